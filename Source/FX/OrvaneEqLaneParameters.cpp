@@ -1,0 +1,5 @@
+#include "OrvaneEqLaneParameters.h"
+
+void addOrvaneEqLaneParameters (orvane::params::ParameterList&)
+{
+}

@@ -1,0 +1,10 @@
+#include "ParameterLayout.h"
+
+namespace orvane::params
+{
+
+void addFilterAndLfoParameters (ParameterList&, const SharedChoiceLists&)
+{
+}
+
+} // namespace orvane::params

@@ -1,0 +1,6 @@
+#include "ListenedParameters.h"
+
+namespace orvane::params
+{
+
+} // namespace orvane::params

@@ -1,0 +1,6 @@
+#include "StoredStateParameters.h"
+
+namespace orvane::params
+{
+
+} // namespace orvane::params

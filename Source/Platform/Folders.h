@@ -1,0 +1,29 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/*  The folder roots of this platform. Nothing else in the product asks JUCE for special
+    locations: every per-user, shared-data, documents, downloads or temporary path starts
+    from one of these functions.
+*/
+namespace orvane::platform
+{
+
+/** Per-user application data: $XDG_CONFIG_HOME when set and absolute, else ~/.config. */
+juce::File getUserApplicationDataFolder();
+
+/** Data the system shares between its instances and users' presets and packs:
+    $XDG_DATA_HOME when set and absolute, else ~/.local/share (always writable by the user).
+*/
+juce::File getCommonApplicationDataFolder();
+
+/** The user's documents folder (may not exist yet). */
+juce::File getDocumentsFolder();
+
+/** The user's downloads folder: XDG_DOWNLOAD_DIR from ~/.config/user-dirs.dirs, else ~/Downloads. */
+juce::File getDownloadsFolder();
+
+/** The temporary folder: $TMPDIR, else /tmp. */
+juce::File getTempFolder();
+
+} // namespace orvane::platform

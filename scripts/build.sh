@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Configures and builds one configuration of ORVANE.
+#   scripts/build.sh release   the plug-in and the standalone program, optimised
+#   scripts/build.sh test      the same plus the test suite, the host check and the benchmarks,
+#                              optimised with assertions kept
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+kind=${1:-release}
+
+case "$kind" in
+    release) options=(-DCMAKE_BUILD_TYPE=Release -DORVANE_COPY_VST3=ON) ;;
+    test)    options=(-DCMAKE_BUILD_TYPE=Release -DORVANE_ASSERTIONS=ON -DORVANE_BUILD_TESTS=ON -DORVANE_BUILD_BENCH=ON) ;;
+    *)       echo "usage: $0 [release|test]" >&2; exit 2 ;;
+esac
+
+if command -v ccache >/dev/null 2>&1; then
+    export CCACHE_BASEDIR="$root"
+    options+=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+
+generator=()
+if command -v ninja >/dev/null 2>&1; then generator=(-G Ninja); fi
+
+build="$root/build/$kind"
+cmake -S "$root" -B "$build" "${generator[@]}" "${options[@]}"
+cmake --build "$build" --parallel "$(nproc)"

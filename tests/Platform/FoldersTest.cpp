@@ -1,0 +1,93 @@
+#include "Platform/Folders.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace
+{
+/** Sets an environment variable for the life of the object, restoring it afterwards. */
+class ScopedEnvironment
+{
+public:
+    ScopedEnvironment (const char* nameToSet, const char* value) : name (nameToSet)
+    {
+        if (const char* old = std::getenv (name))
+            previous = old;
+
+        if (value != nullptr)
+            setenv (name, value, 1);
+        else
+            unsetenv (name);
+    }
+
+    ~ScopedEnvironment()
+    {
+        if (previous.has_value())
+            setenv (name, previous->c_str(), 1);
+        else
+            unsetenv (name);
+    }
+
+private:
+    const char* name;
+    std::optional<std::string> previous;
+};
+
+juce::File home() { return juce::File (juce::SystemStats::getEnvironmentVariable ("HOME", {})); }
+} // namespace
+
+TEST (Folders, UserDataFollowsAbsoluteXdgConfigHomeElseDotConfig)
+{
+    struct Case { const char* value; juce::String expected; };
+    const Case cases[] = {
+        { nullptr, home().getChildFile (".config").getFullPathName() },
+        { "/srv/config", "/srv/config" },
+        { "relative/config", home().getChildFile (".config").getFullPathName() },
+        { "", home().getChildFile (".config").getFullPathName() },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.value == nullptr ? "unset" : c.value);
+        ScopedEnvironment env ("XDG_CONFIG_HOME", c.value);
+        EXPECT_EQ (orvane::platform::getUserApplicationDataFolder().getFullPathName(), c.expected);
+    }
+}
+
+TEST (Folders, CommonDataFollowsAbsoluteXdgDataHomeElseLocalShare)
+{
+    {
+        ScopedEnvironment env ("XDG_DATA_HOME", nullptr);
+        EXPECT_EQ (orvane::platform::getCommonApplicationDataFolder(), home().getChildFile (".local/share"));
+    }
+    {
+        ScopedEnvironment env ("XDG_DATA_HOME", "/data/share");
+        EXPECT_EQ (orvane::platform::getCommonApplicationDataFolder(), juce::File ("/data/share"));
+    }
+    {
+        ScopedEnvironment env ("XDG_DATA_HOME", "share");
+        EXPECT_EQ (orvane::platform::getCommonApplicationDataFolder(), home().getChildFile (".local/share"));
+    }
+}
+
+TEST (Folders, DownloadsReadsUserDirsAndFallsBackToHomeDownloads)
+{
+    ScopedEnvironment env ("XDG_CONFIG_HOME", nullptr);
+    const auto userDirs = home().getChildFile (".config/user-dirs.dirs");
+    userDirs.deleteFile();
+
+    EXPECT_EQ (orvane::platform::getDownloadsFolder(), home().getChildFile ("Downloads"));
+
+    ASSERT_TRUE (userDirs.create().wasOk());
+    ASSERT_TRUE (userDirs.replaceWithText ("# written by xdg-user-dirs-update\nXDG_DOWNLOAD_DIR=\"$HOME/Incoming\"\n"));
+    EXPECT_EQ (orvane::platform::getDownloadsFolder(), home().getChildFile ("Incoming"));
+
+    userDirs.deleteFile();
+}
+
+TEST (Folders, TestsRunInsideATemporaryHome)
+{
+    EXPECT_TRUE (home().getFullPathName().contains ("orvane-test-"));
+    EXPECT_TRUE (orvane::platform::getTempFolder().isAChildOf (home()));
+}
