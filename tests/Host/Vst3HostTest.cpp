@@ -61,9 +61,18 @@ TEST_F (HostFixture, HostSeesEveryParameterInLayoutOrder)
         EXPECT_EQ (hosted[i]->getNumSteps(), expected[(size_t) i]->getNumSteps());
     }
 
-    // Whatever the host adds after the product's own parameters is its MIDI controller emulation.
+    // After the product's own parameters come only the VST3 wrapper's: one host bypass and the
+    // MIDI controller parameters through which VST3 delivers controllers (MIDI learn needs them).
+    int bypassCount = 0;
+
     for (int i = count; i < hosted.size(); ++i)
-        EXPECT_TRUE (hosted[i]->getName (1024).startsWith ("MIDI CC ")) << hosted[i]->getName (1024);
+    {
+        const auto name = hosted[i]->getName (1024);
+        bypassCount += name == "Bypass" ? 1 : 0;
+        EXPECT_TRUE (name == "Bypass" || name.startsWith ("MIDI CC ")) << name;
+    }
+
+    EXPECT_EQ (bypassCount, 1);
 }
 
 TEST_F (HostFixture, RendersFiniteAudioThroughTheHostedInstance)
