@@ -56,9 +56,15 @@ TEST_F (HostFixture, HostSeesEveryParameterInLayoutOrder)
     for (int i = 0; i < count; ++i)
     {
         SCOPED_TRACE ("position " + juce::String (i + 1).toStdString());
-        EXPECT_EQ (hosted[i]->getName (1024), expected[(size_t) i]->getName (1024));
-        EXPECT_NEAR (hosted[i]->getDefaultValue(), expected[(size_t) i]->getDefaultValue(), 1.0e-6f);
-        EXPECT_EQ (hosted[i]->getNumSteps(), expected[(size_t) i]->getNumSteps());
+        const auto& own = *expected[(size_t) i];
+        EXPECT_EQ (hosted[i]->getName (1024), own.getName (1024));
+        EXPECT_NEAR (hosted[i]->getDefaultValue(), own.getDefaultValue(), 1.0e-6f);
+
+        // The VST3 wrapper publishes a step count only for discrete parameters (choices and
+        // switches); int and float parameters reach the host as continuous.
+        const auto expectedSteps = own.isDiscrete() ? own.getNumSteps()
+                                                    : juce::AudioProcessor::getDefaultNumParameterSteps();
+        EXPECT_EQ (hosted[i]->getNumSteps(), expectedSteps);
     }
 
     // After the product's own parameters come only the VST3 wrapper's: one host bypass and the
