@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <set>
 #include <stdexcept>
 
 /*  Checks shared by the parameter family tests. Each family test writes its expected rows
@@ -179,6 +180,15 @@ inline void expectRow (const ParameterList& list, const IntSetting& setting)
         *parameter = setting.requested;
         EXPECT_EQ (parameter->get(), setting.expected);
     }
+}
+
+/** Requires every id of the list to be different. */
+inline void expectDistinctIds (const ParameterList& list)
+{
+    std::set<juce::String> ids;
+
+    for (const auto& parameter : list)
+        EXPECT_TRUE (ids.insert (parameter->paramID).second) << "duplicate id " << parameter->paramID;
 }
 
 //==============================================================================
