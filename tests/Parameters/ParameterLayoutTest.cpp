@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 
 using namespace orvane::params;
 
@@ -74,4 +75,123 @@ TEST (ParameterIds, NumberedIdsHaveNoLeadingZeros)
     EXPECT_EQ (numberedId ("MOD", 7, "_DST"), "MOD7_DST");
     EXPECT_EQ (numberedId ("arpStepProb_", 0), "arpStepProb_0");
     EXPECT_EQ (numberedId ("LFO", 12, "_RATE"), "LFO12_RATE");
+}
+
+//==============================================================================
+namespace
+{
+const ParameterList& layoutList()
+{
+    static const auto list = createParameterList();
+    return list;
+}
+} // namespace
+
+TEST (ParameterLayout, HoldsExactly2139DistinctIds)
+{
+    const auto& list = layoutList();
+    ASSERT_EQ ((int) list.size(), totalParameterCount);
+
+    std::set<juce::String> ids;
+    for (const auto& p : list)
+        ids.insert (p->getParameterID());
+
+    EXPECT_EQ ((int) ids.size(), totalParameterCount);
+}
+
+TEST (ParameterLayout, FamilyBoundariesSitAtTheirHostPositions)
+{
+    struct Case { int position; const char* id; };
+    const Case cases[] = {
+        { 1, "OSC1_ENGINE_TYPE" },        { 20, "OSC1_MUTATE_AMOUNT" },
+        { 21, "OSC2_ENGINE_TYPE" },       { 40, "OSC2_MUTATE_AMOUNT" },
+        { 41, "OSC1_MUTATE_SMF_DENSITY" }, { 46, "OSC2_MUTATE_SMF_GAIN" },
+        { 47, "OSC1_DNAFLUX_ENABLE" },    { 60, "OSC2_DNAFLUX_SMF_GAIN" },
+        { 61, "SUB_WAVE" },               { 68, "FM_AMOUNT" },
+        { 113, "MSEG_TIME_SCALE" },       { 122, "FILTER1_TYPE" },
+        { 185, "LFO8_ENVELOPE" },         { 186, "ARP_ON" },
+        { 416, "DIST_ALGO" },
+        { 1553, "VOICES" },               { 1559, "VISUALIZATION_MODE" },
+        { 1560, "MACRO1" },               { 1567, "MACRO8" },
+        { 1628, "MOD1_GRAIN_DST" },       { 1659, "MOD32_GRAIN_DST" },
+        { 2108, "MOD1_OEQ_DST" },         { 2139, "MOD32_OEQ_DST" },
+    };
+
+    const auto& list = layoutList();
+    ASSERT_EQ ((int) list.size(), totalParameterCount);
+
+    for (const auto& c : cases)
+        EXPECT_EQ (list[(size_t) c.position - 1]->getParameterID(), c.id) << "position " << c.position;
+}
+
+TEST (ParameterLayout, EveryDefaultLiesInsideItsRange)
+{
+    for (const auto& p : layoutList())
+    {
+        SCOPED_TRACE (p->getParameterID().toStdString());
+        const auto normalisedDefault = p->getDefaultValue();
+        EXPECT_GE (normalisedDefault, 0.0f);
+        EXPECT_LE (normalisedDefault, 1.0f);
+
+        if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (p.get()))
+            EXPECT_TRUE (juce::isPositiveAndBelow (choice->getIndex(), choice->choices.size()));
+
+        if (auto* f = dynamic_cast<juce::AudioParameterFloat*> (p.get()))
+        {
+            EXPECT_GE (f->get(), f->range.start);
+            EXPECT_LE (f->get(), f->range.end);
+        }
+    }
+}
+
+TEST (ParameterLayout, CommonAttributesHoldForEveryParameter)
+{
+    for (const auto& p : layoutList())
+    {
+        SCOPED_TRACE (p->getParameterID().toStdString());
+        EXPECT_TRUE (p->getLabel().isEmpty());
+        EXPECT_TRUE (p->isAutomatable());
+        EXPECT_FALSE (p->isMetaParameter());
+        EXPECT_FALSE (p->isOrientationInverted());
+        EXPECT_EQ (p->getCategory(), juce::AudioProcessorParameter::genericParameter);
+        EXPECT_EQ (p->getVersionHint(), 0);
+        EXPECT_FALSE (p->getName (1024).isEmpty());
+    }
+}
+
+TEST (ParameterLayout, IdsAreCaseSensitiveAndShortIdsExist)
+{
+    const auto& list = layoutList();
+    auto find = [&list] (const juce::String& id)
+    {
+        for (const auto& p : list)
+            if (p->getParameterID() == id)
+                return p.get();
+        return static_cast<juce::RangedAudioParameter*> (nullptr);
+    };
+
+    EXPECT_NE (find ("MIX"), nullptr);
+    EXPECT_NE (find ("PAN"), nullptr);
+    EXPECT_NE (find ("osc1_forge_mode"), nullptr);
+    EXPECT_EQ (find ("OSC1_FORGE_MODE"), nullptr);
+}
+
+TEST (ParameterLayout, IntParametersClampToTheirBounds)
+{
+    const auto& list = layoutList();
+    for (const auto& p : list)
+    {
+        if (p->getParameterID() != "OSC1_WT_TABLE")
+            continue;
+
+        auto* table = dynamic_cast<juce::AudioParameterInt*> (p.get());
+        ASSERT_NE (table, nullptr);
+        *table = 0;
+        EXPECT_EQ (table->get(), 1);
+        *table = 5000;
+        EXPECT_EQ (table->get(), 4096);
+        return;
+    }
+
+    FAIL() << "OSC1_WT_TABLE missing";
 }
