@@ -210,20 +210,30 @@ TEST (NoteDnaRuntimeStore, AudioBlocksPinAndCopyWhileTablesArePublished)
         voiceCopies = voices[0].copies;
     });
 
+    int syncs = 0;
+
     for (int i = 1; i <= 300; ++i)
     {
         if (! store.preparePublication (*tables[(size_t) (i % 2)]).commit())
-            --i;   // saturated for a moment: try again
+            continue;   // saturated for a moment
 
-        while (blocks.load() < i / 10)
-            std::this_thread::yield();
+        // Now and then wait until a whole block has begun after this publication.
+        if (i % 10 == 0)
+        {
+            const auto seen = blocks.load();
+
+            while (blocks.load() < seen + 2)
+                std::this_thread::yield();
+
+            ++syncs;
+        }
     }
 
     stop = true;
     audio.join();
 
     EXPECT_EQ (torn.load(), 0);
-    EXPECT_GT (voiceCopies, 1);
+    EXPECT_GE (voiceCopies, syncs) << "each wait shows the voices a newer table";
     EXPECT_LE (voiceCopies, (int) store.getLastGeneration()) << "a voice recopies at most once per publication";
 
     // With the audio side gone, the next commit frees everything retired.

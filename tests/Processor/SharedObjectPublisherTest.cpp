@@ -294,8 +294,9 @@ TEST_F (SharedObjectPublisherTest, StressReadersNeverSeeAFreedBlockAndTheAudioSi
 
                 badReads.fetch_add (ok ? 0 : 1);
                 lastGeneration = block->generation;
-                audioReads.fetch_add (1);
             }
+
+            audioReads.fetch_add (1);
         }
 
         guard.disarm();
@@ -327,9 +328,14 @@ TEST_F (SharedObjectPublisherTest, StressReadersNeverSeeAFreedBlockAndTheAudioSi
         if (i % 13 == 0)
             publisher->reclaim();
 
-        if (i % 500 == 0)
-            while (audioReads.load() < i / 500)
+        // Now and then wait until both readers have made progress against the newest block.
+        if (i % 200 == 0)
+        {
+            const auto audioSeen = audioReads.load(), visitSeen = visitReads.load();
+
+            while (audioReads.load() < audioSeen + 2 || visitReads.load() < visitSeen + 2)
                 std::this_thread::yield();
+        }
     }
 
     writerDone = true;
