@@ -1,20 +1,74 @@
 #pragma once
 
+#include "FX/ModularFXEngine.h"
+#include "FX/OrvaneEQAnalyzerService.h"
+#include "Forge/ForgePresetSnapshot.h"
+#include "Genesis/GenesisDataSubmitter.h"
+#include "Online/PresetPreviewEngine.h"
 #include "Parameters/ParameterLayout.h"
+#include "Processor/ModEqRouteTable.h"
+#include "Processor/ParameterSnapshot.h"
+#include "Processor/Synth.h"
+#include "UI/Filter/AdvancedFilterAnalyzer.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
+#include <atomic>
+#include <memory>
+
+class PresetManager;
+class RorizorozEngine;
+class SynthVoice;
+
+namespace ORVANE::Sampling { class SampleAssetManager; }
+namespace fernquartz::updater { class ProductUpdaterLease; }
+
 /*  The processor core.
 
-    CopperWrenAudioProcessor is the object the standalone wrapper or a VST3 host creates.
-    It owns the parameter state (state type "PARAMS_V2") built from the parameter model.
+    CopperWrenAudioProcessor is the one object a host or the standalone wrapper creates. It
+    builds and owns every engine, manager, worker thread and timer of one instance and lives
+    longer than any editor.
+
+    Ownership and life cycle. The members below are declared in the order the constructor
+    builds them; the compiler destroys them in reverse. Worker threads start during
+    construction in this order: the preview player's pool worker, "ORVANE EQ Analyzer",
+    "ORVANE Filter Core Analyzer", "OrvaneGenesisDataSubmitter", "ORVANE SampleAssetManager",
+    "ORVANE SampleToWavetableConversion", "ORVANE Preset Scan Thread" and last
+    "ORVANE Forge Generator", after the first parameter snapshot; the 16 ms processor timer
+    starts right after it. The destructor stops every thread before it destroys anything that
+    thread reads, each with a bounded wait: submitter 750 ms, sample managers 5000 ms each,
+    Forge 500 ms, analyzers 1500 ms each, preset scan 2000 ms.
+
+    Threads. Construction, destruction, the timer, editor creation and the settings calls run
+    on the message thread. processBlock runs on the audio thread and never allocates, locks,
+    waits or touches files; it reads parameters only through the parameter snapshot and
+    routes only through the modulation route table.
 */
-class CopperWrenAudioProcessor final : public juce::AudioProcessor
+class CopperWrenAudioProcessor final : public juce::AudioProcessor,
+                                       public ModularFXEngine,
+                                       public juce::AudioProcessorValueTreeState::Listener,
+                                       public juce::ValueTree::Listener,
+                                       public juce::ChangeBroadcaster,
+                                       private juce::Timer,
+                                       public juce::AudioProcessorParameter::Listener
 {
 public:
     static constexpr int kMaxWavetableSlots = orvane::params::maxWavetableSlots;
+    static constexpr int numVoices = 16;
+    static constexpr int timerIntervalMs = 16;
 
+    class ForgeGenerationThread;
+    class SampleToWavetableConversionManager;
+
+    using ParameterSnapshot = ::ParameterSnapshot;
+
+    /** Builds everything and starts the worker threads and the timer. Message thread. */
     CopperWrenAudioProcessor();
+
+    /** Stops every worker in order, then destroys the members. Message thread, after every
+        editor is gone and audio processing has stopped.
+    */
     ~CopperWrenAudioProcessor() override;
 
     //==============================================================================
@@ -26,18 +80,22 @@ public:
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
 
     //==============================================================================
-    juce::AudioProcessorEditor* createEditor() override;
-    bool hasEditor() const override { return true; }
-
     const juce::String getName() const override { return "ORVANE"; }
+
+    /** 0, 15, 20 or 30 seconds, from the delay and reverb mixes of the last snapshot. */
+    double getTailLengthSeconds() const override;
+
     bool acceptsMidi() const override { return true; }
     bool producesMidi() const override { return false; }
-    bool isMidiEffect() const override { return false; }
-    double getTailLengthSeconds() const override { return 0.0; }
+
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
 
     int getNumPrograms() override { return 1; }
     int getCurrentProgram() override { return 0; }
     void setCurrentProgram (int) override {}
+
+    /** Hosts refuse a program without a name, so the one program is called "Default". */
     const juce::String getProgramName (int) override { return "Default"; }
     void changeProgramName (int, const juce::String&) override {}
 
@@ -45,10 +103,139 @@ public:
     void setStateInformation (const void* data, int sizeInBytes) override;
 
     //==============================================================================
+    juce::String addModule (const juce::String& moduleType, int insertPosition) override;
+    void removeModule (const juce::String& moduleId) override;
+    void moveModule (int fromIndex, int toIndex) override;
+    void setModuleEnabled (const juce::String& moduleId, bool enabled) override;
+    void setModuleLabel (const juce::String& moduleId, const juce::String& label, bool notify) override;
+
+    //==============================================================================
+    /** The consent to Genesis data collection, from the global settings file (true when
+        absent). Message thread.
+    */
+    bool isGenesisParticipationEnabled() const;
+
+    /** Stores the consent, saves the settings file at once, hands the stored value to the
+        submitter and sends a change message. Message thread.
+    */
+    void setGenesisParticipationEnabled (bool enabled);
+
+    //==============================================================================
+    /** Refreshes the parameter snapshot from the parameter state, reads the 32 routes from the
+        route table and points every voice at the snapshot. The audio thread at the start of a
+        block; the message thread only while audio is stopped.
+    */
+    void updateParameterSnapshot() noexcept;
+
+    const ParameterSnapshot& getParameterSnapshot() const noexcept { return snapshot; }
+
+    /** The parameter intake of the route table: when the id is one of the 160 modulation slot
+        ids, writes that one field of the slot (selectors take the nearest integer, depth the
+        value) and returns true; returns false for any other id. Any thread.
+    */
+    bool updateModRouteFromParameter (const juce::String& parameterId, float value) noexcept;
+
+    /** Slot n (0..31) as the modulation matrix sees it; the empty route when the read is not
+        valid. The thread that takes the parameter snapshot.
+    */
+    ModRoute getModEqRouteSlot (int slot) noexcept;
+
+    ModEqRouteTable& getModEqRouteTable() noexcept { return modRouteTable; }
+
+    /** Rebuilds the route table from the slot parameters and the chain's ORVANE EQ instances. */
+    void syncOrvaneEqInstancesFromChain();
+
+    //==============================================================================
     juce::AudioProcessorValueTreeState& getValueTreeState() noexcept { return parameters; }
+    Synth& getSynth() noexcept { return synth; }
+    SynthVoice* getVoice (int index) const noexcept;
+
+    std::atomic<int32_t>& getVoiceCacheGeneration() noexcept { return voiceCacheGeneration; }
+    std::atomic<uint64_t>& getStateRevision() noexcept { return stateRevision; }
+    int getCutoffEnvLawVersion() const noexcept { return cutoffEnvLawVersion.load(); }
+    int getOscillatorTableIndex (int oscillator) const noexcept;
+
+    /** The worker threads of this instance in start order, for diagnostics; the preview
+        player's pool worker is not a juce::Thread of its own and is counted separately.
+    */
+    juce::Array<const juce::Thread*> getWorkerThreads() const;
+    const orvane::online::PresetPreviewEngine& getPreviewPlayer() const noexcept { return previewPlayer; }
+    const orvane::intent::GenesisDataSubmitter& getGenesisSubmitter() const noexcept { return genesisSubmitter; }
+    const fernquartz::updater::ProductUpdaterLease* getUpdaterLease() const noexcept { return updaterLease.get(); }
+
+    /** The processor timer's interval in milliseconds, 0 when it is not running. */
+    int getProcessorTimerInterval() const noexcept { return getTimerInterval(); }
 
 private:
+    //==============================================================================
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override {}
+    void parameterValueChanged (int, float) override {}
+    void parameterGestureChanged (int, bool) override {}
+    void timerCallback() override;
+
+    void buildModSlotIds();
+    void registerListeners();
+    void removeListeners();
+    void createVoices();
+    void resyncAfterPresetLoad();
+    void updateTailLength() noexcept;
+
+    /** The parameter and state-tree ids of one modulation slot. */
+    struct ModSlotIds
+    {
+        juce::String source, destination, grainDestination, eqDestination, depth;
+        juce::Identifier laneProperty, eqInstanceProperty;
+    };
+
+    //==============================================================================
+    orvane::intent::GenesisDataSubmitter genesisSubmitter;
+    juce::CriticalSection msegLock;
+
     juce::AudioProcessorValueTreeState parameters;
+    std::unique_ptr<PresetManager> presetManager;
+
+    juce::CriticalSection processorLock;
+    std::atomic<bool> stateLoadGuard { false };
+
+    std::array<std::atomic<int32_t>, 2> oscillatorTableIndex { { { 1 }, { 1 } } };
+    std::array<bool, 2> oscillatorTableSeen { { false, false } };
+
+    ParameterSnapshot snapshot;
+    ParameterSnapshotReader snapshotReader;
+    std::atomic<double> tailLengthSeconds { 0.0 };
+
+    orvane::online::PresetPreviewEngine previewPlayer;
+
+    std::atomic<int32_t> voiceCacheGeneration { 1 };
+    std::atomic<int32_t> cutoffEnvLawVersion { 2 };
+
+    Synth synth;
+    std::array<SynthVoice*, numVoices> voices {};   // owned by synth
+
+    ORVANE::DSP::OrvaneEQAnalyzerService eqAnalyzer;
+    std::unique_ptr<RorizorozEngine> fxEngine;
+    std::unique_ptr<ORVANE::Sampling::SampleAssetManager> sampleAssetManager;
+
+    std::unique_ptr<SampleToWavetableConversionManager> sampleToWavetableManager;
+
+    ModEqRouteTable modRouteTable;
+    std::array<ModSlotIds, numModulationSlots> modSlotIds;
+
+    std::unique_ptr<ForgeGenerationThread> forgeThread;
+    juce::CriticalSection forgeQueueLock;
+    std::atomic<int32_t> forgeRequestCounter { 0 };
+    int32_t forgeLastAppliedRequestId = 0;
+    std::atomic<int32_t> forgeEpoch { 1 };
+    std::atomic<bool> forgeResetInProgress { false };
+
+    std::atomic<uint64_t> stateRevision { 1 };
+
+    std::array<ForgePresetSnapshot, 2> committedForgeSnapshots;
+    juce::Random mutationRandom;
+
+    ORVANE::Visualization::AdvancedFilterAnalyzer filterAnalyzer;
+    std::unique_ptr<fernquartz::updater::ProductUpdaterLease> updaterLease;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CopperWrenAudioProcessor)
 };

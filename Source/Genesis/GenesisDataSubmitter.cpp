@@ -1,0 +1,64 @@
+#include "GenesisDataSubmitter.h"
+
+namespace orvane::intent
+{
+
+GenesisDataSubmitter::GenesisDataSubmitter()
+    : juce::Thread ("OrvaneGenesisDataSubmitter")
+{
+    // Whoever asks the thread to exit also wakes it, so a stop never waits out its timeout.
+    addListener (this);
+}
+
+GenesisDataSubmitter::~GenesisDataSubmitter()
+{
+    started.store (false);
+    signalThreadShouldExit();
+    wakeEvent.signal();
+    stopThread (stopTimeoutMs);
+    removeListener (this);
+}
+
+void GenesisDataSubmitter::startOnce()
+{
+    bool expected = false;
+
+    if (started.compare_exchange_strong (expected, true))
+        startThread (juce::Thread::Priority::low);
+}
+
+void GenesisDataSubmitter::setParticipationEnabled (bool enabled)
+{
+    if (participationEnabled.exchange (enabled) && ! enabled)
+        pendingQuarantine.store (true);
+
+    wakeUp();
+}
+
+void GenesisDataSubmitter::requestQuarantine()
+{
+    pendingQuarantine.store (true);
+    wakeUp();
+}
+
+void GenesisDataSubmitter::wakeUp()
+{
+    nextWaitMs.store (-1);
+    wakeEvent.signal();
+}
+
+void GenesisDataSubmitter::exitSignalSent()
+{
+    wakeEvent.signal();
+}
+
+void GenesisDataSubmitter::run()
+{
+    while (! threadShouldExit())
+    {
+        const auto waitMs = nextWaitMs.exchange (-1);
+        wakeEvent.wait (waitMs > 0 ? waitMs : -1);
+    }
+}
+
+} // namespace orvane::intent

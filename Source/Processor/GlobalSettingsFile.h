@@ -1,0 +1,22 @@
+#pragma once
+
+#include <juce_data_structures/juce_data_structures.h>
+
+/*  The application-wide settings file: one juce::PropertiesFile per process, shared by every
+    processor and editor and, on disk, by the standalone program and the plug-in. It lies at
+    <per-user application data>/Orvane/ORVANE.ui, stored as XML, and is written 250 ms after
+    the last change. Each subsystem reads and writes its own keys.
+*/
+
+/** The one settings file of the process; created on the first call and never replaced.
+    Message thread.
+*/
+juce::PropertiesFile* getGlobalSettingsFile();
+
+/** The options the settings file is built with. */
+juce::PropertiesFile::Options makeGlobalSettingsOptions();
+
+/** Key of the consent to the anonymous collection and upload of Genesis session logs
+    (a boolean, true when absent).
+*/
+static constexpr const char* genesisParticipationKey = "genesisParticipationEnabled";

@@ -1,0 +1,115 @@
+#include "Processor/GlobalSettingsFile.h"
+
+#include "Platform/Folders.h"
+#include "Processor/CopperWrenAudioProcessor.h"
+
+#include "Support/MessagePump.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace
+{
+using orvane::test::pumpMessagesUntil;
+
+/** What is on disk right now, read by a second, read-only properties object. */
+juce::var readFromDisk (const juce::String& key)
+{
+    auto options = makeGlobalSettingsOptions();
+    options.doNotSave = true;
+    juce::PropertiesFile onDisk (getGlobalSettingsFile()->getFile(), options);
+    return onDisk.getValue (key, "<absent>");
+}
+
+struct ChangeCounter final : juce::ChangeListener
+{
+    int count = 0;
+    void changeListenerCallback (juce::ChangeBroadcaster*) override { ++count; }
+};
+
+/** Leaves the shared settings as a fresh profile would have them. */
+struct SettingsFixture : ::testing::Test
+{
+    void SetUp() override
+    {
+        auto* settings = getGlobalSettingsFile();
+        settings->clear();
+        settings->saveIfNeeded();
+    }
+
+    void TearDown() override { SetUp(); }
+};
+} // namespace
+
+TEST_F (SettingsFixture, LivesInThePerUserFolderAndReadsConsentAsGivenWhenAbsent)
+{
+    auto* settings = getGlobalSettingsFile();
+    const auto expected = orvane::platform::getUserApplicationDataFolder().getChildFile ("Orvane").getChildFile ("ORVANE.ui");
+
+    EXPECT_EQ (settings->getFile(), expected);
+    EXPECT_TRUE (settings->getFile().isAChildOf (juce::File::getSpecialLocation (juce::File::userHomeDirectory)))
+        << "tests must stay inside the sandboxed home";
+    EXPECT_EQ (getGlobalSettingsFile(), settings) << "created once, never replaced";
+
+    CopperWrenAudioProcessor processor;
+    EXPECT_TRUE (processor.isGenesisParticipationEnabled());
+    EXPECT_TRUE (processor.getGenesisSubmitter().isParticipationEnabled());
+}
+
+TEST_F (SettingsFixture, TwoProcessorsShareOneFileAndWithdrawnConsentIsSavedAtOnce)
+{
+    CopperWrenAudioProcessor first, second;
+    ChangeCounter changes;
+    first.addChangeListener (&changes);
+
+    first.setGenesisParticipationEnabled (false);
+
+    EXPECT_FALSE (second.isGenesisParticipationEnabled());
+    EXPECT_EQ (readFromDisk (genesisParticipationKey).toString(), "0") << "written without waiting for the timer";
+    EXPECT_FALSE (first.getGenesisSubmitter().isParticipationEnabled());
+    EXPECT_TRUE (first.getGenesisSubmitter().isQuarantinePending());
+
+    CopperWrenAudioProcessor third;
+    EXPECT_FALSE (third.getGenesisSubmitter().isParticipationEnabled()) << "a new instance starts with the stored consent";
+
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return changes.count > 0; })) << "open editors hear of the change";
+    first.removeChangeListener (&changes);
+
+    first.setGenesisParticipationEnabled (true);
+    EXPECT_TRUE (third.isGenesisParticipationEnabled());
+    EXPECT_EQ (readFromDisk (genesisParticipationKey).toString(), "1");
+}
+
+TEST_F (SettingsFixture, ChangesReachTheDiskThroughTheSaveTimer)
+{
+    getGlobalSettingsFile()->setValue ("skin", "Graphite");
+
+    EXPECT_TRUE (pumpMessagesUntil ([] { return readFromDisk ("skin").toString() == "Graphite"; }));
+    EXPECT_FALSE (getGlobalSettingsFile()->needsToBeSaved());
+}
+
+TEST_F (SettingsFixture, FailedSaveKeepsTheValueAndIsRetriedOnTheNextChange)
+{
+    auto* settings = getGlobalSettingsFile();
+    const auto folder = settings->getFile().getParentDirectory();
+
+    // A plain file where the folder should be makes every save fail, even for root.
+    ASSERT_TRUE (folder.deleteRecursively());
+    ASSERT_TRUE (folder.getParentDirectory().createDirectory());
+    ASSERT_TRUE (folder.replaceWithText ("in the way"));
+
+    CopperWrenAudioProcessor processor;
+    processor.setGenesisParticipationEnabled (false);
+
+    EXPECT_FALSE (processor.isGenesisParticipationEnabled()) << "the value stands in memory";
+    EXPECT_TRUE (settings->needsToBeSaved()) << "a failed save is not taken for a saved file";
+    EXPECT_FALSE (settings->saveIfNeeded());
+    EXPECT_FALSE (processor.getGenesisSubmitter().isParticipationEnabled());
+
+    ASSERT_TRUE (folder.deleteFile());
+    settings->setValue ("scale", 1.25);
+
+    EXPECT_TRUE (pumpMessagesUntil ([] { return readFromDisk (genesisParticipationKey).toString() == "0"; }));
+    EXPECT_EQ (readFromDisk ("scale").toString(), "1.25");
+}
