@@ -3,6 +3,9 @@
 #   scripts/build.sh release   the plug-in and the standalone program, optimised
 #   scripts/build.sh test      the same plus the test suite, the host check and the benchmarks,
 #                              optimised with assertions kept
+#   scripts/build.sh asan      the test suite with AddressSanitizer and UndefinedBehaviorSanitizer
+#   scripts/build.sh tsan      the test suite with ThreadSanitizer
+# ORVANE_JOBS limits the parallel jobs (default: all cores).
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -11,8 +14,17 @@ kind=${1:-release}
 case "$kind" in
     release) options=(-DCMAKE_BUILD_TYPE=Release -DORVANE_COPY_VST3=ON) ;;
     test)    options=(-DCMAKE_BUILD_TYPE=Release -DORVANE_ASSERTIONS=ON -DORVANE_BUILD_TESTS=ON -DORVANE_BUILD_BENCH=ON) ;;
-    *)       echo "usage: $0 [release|test]" >&2; exit 2 ;;
+    asan)    sanitizers="-fsanitize=address,undefined -fno-sanitize-recover=undefined" ;;
+    tsan)    sanitizers="-fsanitize=thread" ;;
+    *)       echo "usage: $0 [release|test|asan|tsan]" >&2; exit 2 ;;
 esac
+
+if [ -n "${sanitizers:-}" ]; then
+    flags="$sanitizers -fno-omit-frame-pointer -g1"
+    options=(-DCMAKE_BUILD_TYPE=Release -DORVANE_ASSERTIONS=ON -DORVANE_BUILD_TESTS=ON -DORVANE_BUILD_BENCH=OFF
+             "-DCMAKE_C_FLAGS=$flags" "-DCMAKE_CXX_FLAGS=$flags" "-DCMAKE_EXE_LINKER_FLAGS=$flags"
+             "-DCMAKE_SHARED_LINKER_FLAGS=$flags" "-DCMAKE_MODULE_LINKER_FLAGS=$flags")
+fi
 
 if command -v ccache >/dev/null 2>&1; then
     export CCACHE_BASEDIR="$root"
@@ -24,4 +36,4 @@ if command -v ninja >/dev/null 2>&1; then generator=(-G Ninja); fi
 
 build="$root/build/$kind"
 cmake -S "$root" -B "$build" "${generator[@]}" "${options[@]}"
-cmake --build "$build" --parallel "$(nproc)"
+cmake --build "$build" --parallel "${ORVANE_JOBS:-$(nproc)}"

@@ -2,6 +2,8 @@
 
 #include "ParameterFactories.h"
 
+#include "FX/OrvaneEqLaneParameters.h"
+
 namespace orvane::params
 {
 
@@ -147,19 +149,18 @@ void appendModulationSlotIds (IdList& ids, std::initializer_list<const char*> su
             ids.push_back (numberedId ("MOD", slot, suffix));
 }
 
-void appendOrvaneEqLaneIds (IdList& ids)
+/** The ORVANE EQ lane parameters, lane by lane, from the same table the layout is built from,
+    then the slots' EQ destinations.
+*/
+void appendOrvaneEqIds (IdList& ids)
 {
-    for (int lane = 0; lane <= 7; ++lane)
-    {
-        const auto prefix = numberedId ("rorizoroz_", lane, "_oeq_");
+    for (uint32_t lane = 0; lane < (uint32_t) numOeqLanes; ++lane)
+        for (const auto& spec : oeqLaneParameterSpecs)
+            if (auto id = makeOeqLaneParamId (lane, spec.suffix); id.isNotEmpty())
+                ids.push_back (std::move (id));
 
-        for (int band = 1; band <= 6; ++band)
-            for (const auto* ending : { "_type", "_freq", "_q", "_gain", "_on", "_slope", "_dyn_on",
-                                        "_dyn_thresh", "_dyn_amt" })
-                ids.push_back (prefix + numberedId ("b", band, ending));
-
-        appendWithPrefix (ids, prefix, { "mode", "output" });
-    }
+    for (uint32_t slot = 1; slot <= (uint32_t) numOeqModulationSlots; ++slot)
+        ids.push_back (makeModOeqDestinationParamId (slot));
 }
 
 } // namespace
@@ -185,8 +186,7 @@ std::vector<juce::String> listenedParameterIds()
                             "GRAIN_WINDOW", "GRAIN_FREEZE" });
 
     appendModulationSlotIds (ids, { "_GRAIN_DST" });
-    appendOrvaneEqLaneIds (ids);
-    appendModulationSlotIds (ids, { "_OEQ_DST" });
+    appendOrvaneEqIds (ids);
 
     jassert (ids.size() == (size_t) listenedParameterCount);
     return ids;

@@ -60,6 +60,25 @@ TEST (GlobalParameters, HoldsTheFamilyInHostOrder)
         EXPECT_EQ (list[i]->getParameterID(), expected[i]) << "family position " << i;
 }
 
+TEST (GlobalParameters, SitsAtItsPlaceInTheLayout)
+{
+    // Positions count from 1.
+    const std::pair<int, const char*> boundaries[] = {
+        { 1568, "DELTA_WAVE" },       { 1579, "SYNC_AMOUNT" },
+        { 1580, "OSC1_SAMPLE_MODE" }, { 1599, "OSC2_SAMPLE_GAIN" },
+        { 1600, "OSC1_GRAINFIELD_ENABLE" }, { 1613, "OSC1_GRAIN_FREEZE" },
+        { 1614, "OSC2_GRAINFIELD_ENABLE" }, { 1627, "OSC2_GRAIN_FREEZE" },
+    };
+
+    const auto layout = createParameterList();
+
+    for (const auto& [position, id] : boundaries)
+    {
+        ASSERT_LE ((size_t) position, layout.size());
+        EXPECT_EQ (layout[(size_t) position - 1]->getParameterID(), id) << "position " << position;
+    }
+}
+
 TEST (GlobalParameters, FloatRowsMatchTheirRanges)
 {
     struct Row { const char* id; const char* name; float minimum, maximum, interval, skew, defaultValue; };

@@ -134,3 +134,40 @@ TEST (ListenedParameters, GrainBlockFollowsTheLayoutOrder)
     for (size_t i = 0; i < grains.size(); ++i)
         EXPECT_EQ (ids[1446 + i], grains[i]->getParameterID()) << "grain " << i;
 }
+
+TEST (ListenedParameters, TogetherWithTheUnlistenedCoverTheLayoutExactly)
+{
+    const auto layout = createParameterList();
+    const auto excluded = unlistenedIds();
+
+    std::set<juce::String> layoutIds;
+    for (const auto& p : layout)
+        layoutIds.insert (p->getParameterID());
+
+    for (const auto& id : listenedParameterIds())
+        EXPECT_EQ (layoutIds.count (id), 1u) << "listened id missing from the layout: " << id;
+
+    for (const auto& id : excluded)
+        EXPECT_EQ (layoutIds.count (id), 1u) << "unlistened id missing from the layout: " << id;
+
+    EXPECT_EQ (layout.size(), (size_t) listenedParameterCount + excluded.size());
+}
+
+TEST (ListenedParameters, RackAndEqBlocksFollowTheLayoutOrder)
+{
+    const auto layout = createParameterList();
+    const auto ids = listenedParameterIds();
+    ASSERT_EQ (layout.size(), 2139u);
+
+    // { first listened index, first layout position (from 1), count }
+    const struct { size_t listened; size_t position; size_t count; } blocks[] = {
+        { 270, 521, 1032 },  // FX rack slots 0 to 7
+        { 1474, 1628, 32 },  // grain destinations
+        { 1506, 1660, 480 }, // ORVANE EQ lanes and destinations
+    };
+
+    for (const auto& block : blocks)
+        for (size_t i = 0; i < block.count; ++i)
+            EXPECT_EQ (ids[block.listened + i], layout[block.position - 1 + i]->getParameterID())
+                << "layout position " << block.position + i;
+}

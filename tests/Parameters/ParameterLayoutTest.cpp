@@ -134,7 +134,9 @@ TEST (ParameterLayout, EveryDefaultLiesInsideItsRange)
         EXPECT_LE (normalisedDefault, 1.0f);
 
         if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (p.get()))
+        {
             EXPECT_TRUE (juce::isPositiveAndBelow (choice->getIndex(), choice->choices.size()));
+        }
 
         if (auto* f = dynamic_cast<juce::AudioParameterFloat*> (p.get()))
         {
