@@ -1,0 +1,115 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+/*  The delay-attack-hold-decay-sustain-release envelope of a voice.
+
+    Decay and release are exponential on the linear level and reach about 0.67 % of their
+    distance (e^-5) after one stage time; only the attack is curved, and the curve shapes the
+    value handed out, not the level, so a release started during a curved attack continues
+    from the linear level. Everything rate-dependent is derived once per parameter update in
+    prepareParameters(), so the per-sample path is multiplications, comparisons and, during a
+    curved attack, one power.
+
+    Audio thread only. The voice fills the inactive parameter block, prepares it and swaps it
+    in; getNextSample() reads the active block once per call.
+*/
+class VoiceStageEnvelope
+{
+public:
+    enum State : int
+    {
+        idle = 0,
+        delay = 1,
+        attack = 2,
+        hold = 3,
+        decay = 4,
+        sustain = 5,
+        release = 6
+    };
+
+    /** The seven values the voice sets (times in seconds, sustain 0..1, curve -1..1) and the
+        six that prepareParameters() derives from them.
+    */
+    struct Parameters
+    {
+        float delay = 0.0f;
+        float attack = 0.01f;
+        float hold = 0.0f;
+        float decay = 0.1f;
+        float sustain = 1.0f;
+        float release = 0.1f;
+        float curve = 0.0f;
+
+        int64_t delaySamples = 0;
+        int64_t holdSamples = 0;
+        float attackIncrement = 0.0f;
+        float curvePower = 1.0f;
+        float decayCoefficient = 0.0f;
+        float releaseCoefficient = 0.0f;
+    };
+
+    static constexpr double defaultSampleRate = 44100.0;
+
+    VoiceStageEnvelope() noexcept;
+
+    //==============================================================================
+    /** Sets the rate (Hz) the envelope is clocked at and returns it to idle with level 0 and
+        both counters 0; a rate not above 0 (or not finite) becomes 44100. The derived values of
+        the parameter blocks follow at the next prepareParameters().
+    */
+    void setSampleRate (double newSampleRate) noexcept;
+    double getSampleRate() const noexcept { return sampleRate; }
+
+    /** Clamps the seven set values of a block in place and derives the other six for this
+        envelope's sample rate. Non-finite values are treated as their lower bound (curve 0).
+    */
+    void prepareParameters (Parameters& block) const noexcept;
+
+    /** The block the voice writes; it is not read until activateInactiveParameters(). */
+    Parameters& getInactiveParameters() noexcept { return parameterBlocks[1 - activeIndex]; }
+
+    /** Prepares the inactive block and makes it the one getNextSample() reads. */
+    void activateInactiveParameters() noexcept;
+
+    const Parameters& getActiveParameters() const noexcept { return parameterBlocks[activeIndex]; }
+
+    //==============================================================================
+    /** Restarts from level 0 in the delay stage, whatever the envelope was doing. */
+    void noteOn() noexcept;
+
+    /** Enters the release from any stage but idle. */
+    void noteOff() noexcept;
+
+    /** Returns to idle with level 0 and both counters 0. */
+    void reset() noexcept;
+
+    /** Advances one sample and returns the value, 0..1. */
+    float getNextSample() noexcept;
+
+    //==============================================================================
+    State getState() const noexcept { return state; }
+    bool isIdle() const noexcept { return state == idle; }
+
+    /** The linear level, 0..1, as last computed. */
+    float getLevel() const noexcept { return level; }
+
+    /** The current value without advancing: the level clamped to 0..1, raised to the active
+        block's curve power while in the attack. What modulation and displays read.
+    */
+    float getCurrentValue() const noexcept;
+
+    /** Calls of getNextSample() since the last note-on; any thread may read it. */
+    int64_t getSampleCounter() const noexcept { return sampleCounter.load (std::memory_order_relaxed); }
+
+private:
+    double sampleRate = defaultSampleRate;
+    State state = idle;
+    float level = 0.0f;
+    int64_t stageCounter = 0;
+    std::atomic<int64_t> sampleCounter { 0 };
+
+    Parameters parameterBlocks[2];
+    int activeIndex = 0;
+};
