@@ -14,71 +14,51 @@ namespace ORVANE::Generators
 
 namespace
 {
-constexpr const char* classicAnalog = "Classic / Analog";
-constexpr const char* digitalFm = "Digital / FM";
-constexpr const char* organicVocal = "Organic / Vocal";
-constexpr const char* spectralMotion = "Spectral / Motion";
-constexpr const char* omegaSuite = "Omega Suite";
 constexpr int seamPairs = 8;
 constexpr int maxBuildThreads = 8;
 
 namespace R = FactoryRecipes;
 
-const std::array<FactoryWavetableDescriptor, numFactoryWavetables> descriptors { {
-    { "Evolving Analog",        classicAnalog,  R::evolvingAnalog },
-    { "Digital Aggression",     digitalFm,      R::digitalAggression },
-    { "Acoustic Hybrids",       organicVocal,   R::acousticHybrids },
-    { "Juno Chorus Pad",        classicAnalog,  R::junoChorusPad },
-    { "Moog Bass Morph",        classicAnalog,  R::moogBassMorph },
-    { "Acid Screamer",          classicAnalog,  R::acidScreamer },
-    { "Polyphonic Brass",       classicAnalog,  R::polyphonicBrass },
-    { "Soft Sync Lead",         classicAnalog,  R::softSyncLead },
-    { "Neuro Bass Formant",     organicVocal,   R::neuroBassFormant },
-    { "Glassy Wavescanner",     spectralMotion, R::glassyWavescanner },
-    { "Wavefolder Mayhem",      spectralMotion, R::wavefolderMayhem },
-    { "Glitch & Stutter",       digitalFm,      R::glitchAndStutter },
-    { "FM Growl Machine",       digitalFm,      R::fmGrowlMachine },
-    { "Metallic Bell",          digitalFm,      R::metallicBell },
-    { "Human Choir",            organicVocal,   R::humanChoir },
-    { "Crystal Spires",         spectralMotion, R::crystalSpires },
-    { "Resonant Feedback",      spectralMotion, R::resonantFeedback },
-    { "Phased Interference",    spectralMotion, R::phasedInterference },
-    { "Recursive Distortion",   spectralMotion, R::recursiveDistortion },
-    { "Harmonic Manifold",      spectralMotion, R::harmonicManifold },
-    { "Golden Choir",           organicVocal,   R::goldenChoir },
-    { "Phi Supersaw",           classicAnalog,  R::phiSupersaw },
-    { "Tamed Chaos",            classicAnalog,  R::tamedChaos },
-    { "Bio-Mechanical Voice",   omegaSuite,     R::bioMechanicalVoice },
-    { "Lorenz Attractor Trace", omegaSuite,     R::lorenzAttractorTrace },
-    { "Cryogenic Buckling",     omegaSuite,     R::cryogenicBuckling },
-    { "Recursive Fold-Distort", omegaSuite,     R::recursiveFoldDistort },
-    { "Quantum Quantizer",      omegaSuite,     R::quantumQuantizer },
-    { "Shepard-Risset Spiral",  omegaSuite,     R::shepardRissetSpiral },
-    { "Plasma Interaction",     omegaSuite,     R::plasmaInteraction },
-    { "Hyper-Comb Feedback",    omegaSuite,     R::hyperCombFeedback },
-    { "Tchebyshev Morph",       omegaSuite,     R::tchebyshevMorph },
-    { "Void Texture Scramble",  omegaSuite,     R::voidTextureScramble },
+constexpr std::array<FactoryWavetableDescriptor, numFactoryWavetables> descriptors { {
+    { "Evolving Analog", R::evolvingAnalog },
+    { "Digital Aggression", R::digitalAggression },
+    { "Acoustic Hybrids", R::acousticHybrids },
+    { "Juno Chorus Pad", R::junoChorusPad },
+    { "Moog Bass Morph", R::moogBassMorph },
+    { "Acid Screamer", R::acidScreamer },
+    { "Polyphonic Brass", R::polyphonicBrass },
+    { "Soft Sync Lead", R::softSyncLead },
+    { "Neuro Bass Formant", R::neuroBassFormant },
+    { "Glassy Wavescanner", R::glassyWavescanner },
+    { "Wavefolder Mayhem", R::wavefolderMayhem },
+    { "Glitch & Stutter", R::glitchAndStutter },
+    { "FM Growl Machine", R::fmGrowlMachine },
+    { "Metallic Bell", R::metallicBell },
+    { "Human Choir", R::humanChoir },
+    { "Crystal Spires", R::crystalSpires },
+    { "Resonant Feedback", R::resonantFeedback },
+    { "Phased Interference", R::phasedInterference },
+    { "Recursive Distortion", R::recursiveDistortion },
+    { "Harmonic Manifold", R::harmonicManifold },
+    { "Golden Choir", R::goldenChoir },
+    { "Phi Supersaw", R::phiSupersaw },
+    { "Tamed Chaos", R::tamedChaos },
+    { "Bio-Mechanical Voice", R::bioMechanicalVoice },
+    { "Lorenz Attractor Trace", R::lorenzAttractorTrace },
+    { "Cryogenic Buckling", R::cryogenicBuckling },
+    { "Recursive Fold-Distort", R::recursiveFoldDistort },
+    { "Quantum Quantizer", R::quantumQuantizer },
+    { "Shepard-Risset Spiral", R::shepardRissetSpiral },
+    { "Plasma Interaction", R::plasmaInteraction },
+    { "Hyper-Comb Feedback", R::hyperCombFeedback },
+    { "Tchebyshev Morph", R::tchebyshevMorph },
+    { "Void Texture Scramble", R::voidTextureScramble },
 } };
 } // namespace
 
 const std::array<FactoryWavetableDescriptor, numFactoryWavetables>& getFactoryWavetableDescriptors()
 {
     return descriptors;
-}
-
-juce::String getFactoryWavetableId (int tableIndex)
-{
-    return "orvane.factory.procedural.slot_" + juce::String (tableIndex).paddedLeft ('0', 2);
-}
-
-juce::StringArray getFactoryWavetableCategoryPath (int tableIndex)
-{
-    const auto entry = tableIndex - firstFactoryTableIndex;
-
-    // The category follows the index: anything beyond the factory range reads as motion.
-    const auto* category = juce::isPositiveAndBelow (entry, numFactoryWavetables) ? descriptors[(size_t) entry].category
-                                                                                  : spectralMotion;
-    return { "Factory", "Procedural", category };
 }
 
 void conditionFactoryFrame (float* frame, int count)

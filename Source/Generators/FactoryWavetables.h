@@ -30,20 +30,11 @@ using FactoryWavetableCreator = void (*) (std::vector<float>& samples);
 struct FactoryWavetableDescriptor
 {
     const char* name;       // display name (UTF-8)
-    const char* category;   // browser category below "Factory", "Procedural"
     FactoryWavetableCreator create;
 };
 
 /** The creators in table order: entry k becomes table index firstFactoryTableIndex + k. */
 const std::array<FactoryWavetableDescriptor, numFactoryWavetables>& getFactoryWavetableDescriptors();
-
-/** The registry id of a factory table index, "orvane.factory.procedural.slot_" and the
-    index in two digits.
-*/
-juce::String getFactoryWavetableId (int tableIndex);
-
-/** The browser category path of a factory table index. */
-juce::StringArray getFactoryWavetableCategoryPath (int tableIndex);
 
 /** One rendered factory table. */
 struct FactoryWavetable

@@ -1,18 +1,19 @@
 #include "BuiltInWavetables.h"
 
-#include <cmath>
+#include "Generators/FactoryWavetables.h"
 
-const std::array<const char*, 33> proceduralFactoryTableNames {
-    "Evolving Analog", "Digital Aggression", "Acoustic Hybrids", "Juno Chorus Pad",
-    "Moog Bass Morph", "Acid Screamer", "Polyphonic Brass", "Soft Sync Lead",
-    "Neuro Bass Formant", "Glassy Wavescanner", "Wavefolder Mayhem", "Glitch & Stutter",
-    "FM Growl Machine", "Metallic Bell", "Human Choir", "Crystal Spires",
-    "Resonant Feedback", "Phased Interference", "Recursive Distortion", "Harmonic Manifold",
-    "Golden Choir", "Phi Supersaw", "Tamed Chaos", "Bio-Mechanical Voice",
-    "Lorenz Attractor Trace", "Cryogenic Buckling", "Recursive Fold-Distort", "Quantum Quantizer",
-    "Shepard-Risset Spiral", "Plasma Interaction", "Hyper-Comb Feedback", "Tchebyshev Morph",
-    "Void Texture Scramble"
-};
+static_assert (ORVANE::Generators::numFactoryWavetables == 33);
+
+// The generators own the names, in their rendering order.
+const std::array<const char*, 33> proceduralFactoryTableNames = []
+{
+    std::array<const char*, 33> names {};
+
+    for (size_t t = 0; t < names.size(); ++t)
+        names[t] = ORVANE::Generators::getFactoryWavetableDescriptors()[t].name;
+
+    return names;
+}();
 
 juce::String builtInWavetableId (int index)
 {
@@ -45,20 +46,6 @@ juce::StringArray builtInWavetableCategoryPath (int index)
     }
 }
 
-std::vector<float> renderProceduralFactoryFrames (int tableNumber)
-{
-    // Stand-in until the factory generators render the real tables: one sine frame at
-    // harmonic tableNumber + 1, so every table is distinct, deterministic and playable.
-    constexpr int n = WavetableSet::frameSize;
-    const double harmonic = (double) (tableNumber + 1);
-    std::vector<float> samples ((size_t) n);
-
-    for (int i = 0; i < n; ++i)
-        samples[(size_t) i] = (float) std::sin (juce::MathConstants<double>::twoPi * harmonic * i / n);
-
-    return samples;
-}
-
 std::vector<std::shared_ptr<WavetableSet>> makeBuiltInWavetableSets()
 {
     std::vector<std::shared_ptr<WavetableSet>> sets;
@@ -68,10 +55,13 @@ std::vector<std::shared_ptr<WavetableSet>> makeBuiltInWavetableSets()
     basicShapes->initBasicShapes();
     sets.push_back (std::move (basicShapes));
 
+    // Rendered once per process and shared by every processor built after the first.
+    const auto& bank = ORVANE::Generators::getFactoryWavetables();
+
     for (size_t t = 0; t < proceduralFactoryTableNames.size(); ++t)
     {
         auto set = std::make_shared<WavetableSet>();
-        set->loadFramesNamedUtf8 (renderProceduralFactoryFrames ((int) t), proceduralFactoryTableNames[t]);
+        set->loadFramesNamedUtf8 (bank[t].samples, proceduralFactoryTableNames[t]);
         set->factoryContent = true;
         sets.push_back (std::move (set));
     }

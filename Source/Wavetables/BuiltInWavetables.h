@@ -22,9 +22,6 @@ juce::String builtInWavetableId (int index);
 /** The browser category of a built-in index (follows the index, not the table's name). */
 juce::StringArray builtInWavetableCategoryPath (int index);
 
-/** Frames of procedural factory table 0..32 as one flat array of 2048-sample frames. */
-std::vector<float> renderProceduralFactoryFrames (int tableNumber);
-
 /** Basic Shapes followed by the 33 procedural factory tables, each loaded under its name;
     the factory tables are marked factoryContent. Message thread (processor construction).
 */

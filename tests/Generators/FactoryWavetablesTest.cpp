@@ -20,44 +20,43 @@ constexpr double twoPi = 6.283185307179586;
 struct ExpectedTable
 {
     const char* name;
-    const char* category;
     const char* sha256;   // of the table's float bytes, reviewed by ear and by spectrum
 };
 
 const std::array<ExpectedTable, numFactoryWavetables> expectedTables { {
-    { "Evolving Analog",        "Classic / Analog",  "1266b0eb0a216ee8bdec185fe95a9b99e0fd726fc92e7d4318ede13182952c8c" },
-    { "Digital Aggression",     "Digital / FM",      "a374129ceebdffb42cce3958697367f5437866378a2444ff652c4197da433146" },
-    { "Acoustic Hybrids",       "Organic / Vocal",   "fff722640000a05a335fa8803029b9b01d2465bd18dfd4047daa2d952e694759" },
-    { "Juno Chorus Pad",        "Classic / Analog",  "05d0156d51b35bd7167f696e68a987383d676c70dff108ef27c51fe741337ea8" },
-    { "Moog Bass Morph",        "Classic / Analog",  "c9bed80b6997b03b0e24308bf063fddc44998e8797345ab620508257faf46e1a" },
-    { "Acid Screamer",          "Classic / Analog",  "2001ccda6325705a7e1f8f44e6c5e7a40f73c5550e718e58b31f4e134929e25a" },
-    { "Polyphonic Brass",       "Classic / Analog",  "cee646f6445ca010dd2290c1133dd1ed782732e7b33852579bf41bb28d4ad44f" },
-    { "Soft Sync Lead",         "Classic / Analog",  "8d62bf3d626dc148f0ce8bbb495951c24457458339b9fa248ef84e8bed3d09c4" },
-    { "Neuro Bass Formant",     "Organic / Vocal",   "3ec044ccd273a4ee448fbf7a8ff7606d995bfbb567aa1ccd19d7dac0d1bbe50f" },
-    { "Glassy Wavescanner",     "Spectral / Motion", "33ae236210f230c42ab35cc7c05d3e47cea7a76c865baac4c678e9a43aa78db4" },
-    { "Wavefolder Mayhem",      "Spectral / Motion", "1dae47aeefd417c960680ecd3e54e7df3f3f09b20f9a6a0443bde9e02c1304e3" },
-    { "Glitch & Stutter",       "Digital / FM",      "38595a05d2933be6de7b3d4b1dd47909d19363d984d65818b34a9394d34b8c40" },
-    { "FM Growl Machine",       "Digital / FM",      "e87b725b802c7ec4673efc93b9b365d9319cfb0590af2287489ea9d49ac63a1a" },
-    { "Metallic Bell",          "Digital / FM",      "db5c3550d992bdc1029eaa305bf7851518d4c23b955e59a35f7d60d93115f1eb" },
-    { "Human Choir",            "Organic / Vocal",   "faaa6ab2447142d21b43e4136ff5ae6a06f66598f6bcb69255e262fbf4e3af37" },
-    { "Crystal Spires",         "Spectral / Motion", "d08ef70a29ae4909bd9e47dafcf4b41180db79b3a5de35765d218f70623a7590" },
-    { "Resonant Feedback",      "Spectral / Motion", "e8ba5e22136576121ae297b577daefebbab04a4dc95037bb0038d54e0bd01d5f" },
-    { "Phased Interference",    "Spectral / Motion", "7795a21cb4f50d9219f34e53b04c1a5c58f324fb695ab97fd756591af5b623a5" },
-    { "Recursive Distortion",   "Spectral / Motion", "5f91654cdabfa7609464099d516c8aecd7ea7621574c4ac7742fe24b82d7fbec" },
-    { "Harmonic Manifold",      "Spectral / Motion", "c6459726a7df32e8017df4058f01e70545e445eeb89919e2dca8bf942cdc8d22" },
-    { "Golden Choir",           "Organic / Vocal",   "e6e7046cad549d2006365cc178f5002ec0e034ef69b80915fbd59ad85f642a6e" },
-    { "Phi Supersaw",           "Classic / Analog",  "866f26f968e0418d0c1d3fb843a393484b03cf4fe73a9ddc375fa0298d5a3a38" },
-    { "Tamed Chaos",            "Classic / Analog",  "5fbca50c39134d53c255f4a21a4b3b304e94b627366f01335e464745f0b9b648" },
-    { "Bio-Mechanical Voice",   "Omega Suite",       "d7b235ed7b691ca4ae1a9c6b48bc31b057c570443d1a4057eb56076b1fde3310" },
-    { "Lorenz Attractor Trace", "Omega Suite",       "efe1b17cf5a706c60654cc94ee693700a0f619c320758b26ca3087bea5f3a883" },
-    { "Cryogenic Buckling",     "Omega Suite",       "73ae00aa1bfbb9a5c279f12b1b2f61a824e50803f41407c7a8a5d256898c74a8" },
-    { "Recursive Fold-Distort", "Omega Suite",       "6f26705553ad7a26d48040dbbe5fd5040f90e530915aaf73a3066b658bf6ecc1" },
-    { "Quantum Quantizer",      "Omega Suite",       "29ca1200920890017e2eba7c448be5708407ccadc2476c1dcb22eacc8e7b33d1" },
-    { "Shepard-Risset Spiral",  "Omega Suite",       "fcf0520576f6e8e37e83722fe99fd9311ec9cc1088afbe2b837b5ba5de9a1c2a" },
-    { "Plasma Interaction",     "Omega Suite",       "f17462e63416ba0bea6191ecadd7eb5afb308c3e0d217e770a4796e731ea7c2e" },
-    { "Hyper-Comb Feedback",    "Omega Suite",       "8be52e42cbad0149fb9d467af641c22fb5457d4aaaad48b3fdbf2d6566c865df" },
-    { "Tchebyshev Morph",       "Omega Suite",       "8a75abb82b0f5cf929447d07bdfcd7246e8c9f56167b4ae7a8c55195ed9d1cd8" },
-    { "Void Texture Scramble",  "Omega Suite",       "d2cc953e36f34e64904477dc48b3f96af5c0b43271d2649a863098d8f3c7fe47" },
+    { "Evolving Analog", "1266b0eb0a216ee8bdec185fe95a9b99e0fd726fc92e7d4318ede13182952c8c" },
+    { "Digital Aggression", "a374129ceebdffb42cce3958697367f5437866378a2444ff652c4197da433146" },
+    { "Acoustic Hybrids", "fff722640000a05a335fa8803029b9b01d2465bd18dfd4047daa2d952e694759" },
+    { "Juno Chorus Pad", "05d0156d51b35bd7167f696e68a987383d676c70dff108ef27c51fe741337ea8" },
+    { "Moog Bass Morph", "c9bed80b6997b03b0e24308bf063fddc44998e8797345ab620508257faf46e1a" },
+    { "Acid Screamer", "2001ccda6325705a7e1f8f44e6c5e7a40f73c5550e718e58b31f4e134929e25a" },
+    { "Polyphonic Brass", "cee646f6445ca010dd2290c1133dd1ed782732e7b33852579bf41bb28d4ad44f" },
+    { "Soft Sync Lead", "8d62bf3d626dc148f0ce8bbb495951c24457458339b9fa248ef84e8bed3d09c4" },
+    { "Neuro Bass Formant", "3ec044ccd273a4ee448fbf7a8ff7606d995bfbb567aa1ccd19d7dac0d1bbe50f" },
+    { "Glassy Wavescanner", "33ae236210f230c42ab35cc7c05d3e47cea7a76c865baac4c678e9a43aa78db4" },
+    { "Wavefolder Mayhem", "1dae47aeefd417c960680ecd3e54e7df3f3f09b20f9a6a0443bde9e02c1304e3" },
+    { "Glitch & Stutter", "38595a05d2933be6de7b3d4b1dd47909d19363d984d65818b34a9394d34b8c40" },
+    { "FM Growl Machine", "e87b725b802c7ec4673efc93b9b365d9319cfb0590af2287489ea9d49ac63a1a" },
+    { "Metallic Bell", "db5c3550d992bdc1029eaa305bf7851518d4c23b955e59a35f7d60d93115f1eb" },
+    { "Human Choir", "faaa6ab2447142d21b43e4136ff5ae6a06f66598f6bcb69255e262fbf4e3af37" },
+    { "Crystal Spires", "d08ef70a29ae4909bd9e47dafcf4b41180db79b3a5de35765d218f70623a7590" },
+    { "Resonant Feedback", "e8ba5e22136576121ae297b577daefebbab04a4dc95037bb0038d54e0bd01d5f" },
+    { "Phased Interference", "7795a21cb4f50d9219f34e53b04c1a5c58f324fb695ab97fd756591af5b623a5" },
+    { "Recursive Distortion", "5f91654cdabfa7609464099d516c8aecd7ea7621574c4ac7742fe24b82d7fbec" },
+    { "Harmonic Manifold", "c6459726a7df32e8017df4058f01e70545e445eeb89919e2dca8bf942cdc8d22" },
+    { "Golden Choir", "e6e7046cad549d2006365cc178f5002ec0e034ef69b80915fbd59ad85f642a6e" },
+    { "Phi Supersaw", "866f26f968e0418d0c1d3fb843a393484b03cf4fe73a9ddc375fa0298d5a3a38" },
+    { "Tamed Chaos", "5fbca50c39134d53c255f4a21a4b3b304e94b627366f01335e464745f0b9b648" },
+    { "Bio-Mechanical Voice", "d7b235ed7b691ca4ae1a9c6b48bc31b057c570443d1a4057eb56076b1fde3310" },
+    { "Lorenz Attractor Trace", "efe1b17cf5a706c60654cc94ee693700a0f619c320758b26ca3087bea5f3a883" },
+    { "Cryogenic Buckling", "73ae00aa1bfbb9a5c279f12b1b2f61a824e50803f41407c7a8a5d256898c74a8" },
+    { "Recursive Fold-Distort", "6f26705553ad7a26d48040dbbe5fd5040f90e530915aaf73a3066b658bf6ecc1" },
+    { "Quantum Quantizer", "29ca1200920890017e2eba7c448be5708407ccadc2476c1dcb22eacc8e7b33d1" },
+    { "Shepard-Risset Spiral", "fcf0520576f6e8e37e83722fe99fd9311ec9cc1088afbe2b837b5ba5de9a1c2a" },
+    { "Plasma Interaction", "f17462e63416ba0bea6191ecadd7eb5afb308c3e0d217e770a4796e731ea7c2e" },
+    { "Hyper-Comb Feedback", "8be52e42cbad0149fb9d467af641c22fb5457d4aaaad48b3fdbf2d6566c865df" },
+    { "Tchebyshev Morph", "8a75abb82b0f5cf929447d07bdfcd7246e8c9f56167b4ae7a8c55195ed9d1cd8" },
+    { "Void Texture Scramble", "d2cc953e36f34e64904477dc48b3f96af5c0b43271d2649a863098d8f3c7fe47" },
 } };
 
 const FactoryWavetable& tableNamed (const char* name)
@@ -116,20 +115,7 @@ TEST (FactoryWavetables, ListsThe33TablesInRegistrationOrder)
     const auto& descriptors = getFactoryWavetableDescriptors();
 
     for (size_t k = 0; k < descriptors.size(); ++k)
-    {
-        const auto index = firstFactoryTableIndex + (int) k;
-        SCOPED_TRACE (index);
-        EXPECT_STREQ (descriptors[k].name, expectedTables[k].name);
-        EXPECT_STREQ (descriptors[k].category, expectedTables[k].category);
-        EXPECT_EQ (getFactoryWavetableCategoryPath (index),
-                   juce::StringArray ("Factory", "Procedural", expectedTables[k].category));
-    }
-
-    EXPECT_EQ (getFactoryWavetableId (2), "orvane.factory.procedural.slot_02");
-    EXPECT_EQ (getFactoryWavetableId (34), "orvane.factory.procedural.slot_34");
-    EXPECT_EQ (getFactoryWavetableCategoryPath (24)[2], "Classic / Analog");
-    EXPECT_EQ (getFactoryWavetableCategoryPath (25)[2], "Omega Suite");
-    EXPECT_EQ (getFactoryWavetableCategoryPath (40)[2], "Spectral / Motion");
+        EXPECT_STREQ (descriptors[k].name, expectedTables[k].name) << k;
 }
 
 TEST (FactoryWavetables, EveryTableHas64FramesPeakingAtMinusPointOneDecibel)
