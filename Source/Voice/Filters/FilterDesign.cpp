@@ -1,0 +1,17 @@
+#include "Voice/Filters/FilterDesign.h"
+
+#include <complex>
+
+namespace ORVANEFilters
+{
+
+double getBiquadMagnitude (const std::array<float, 6>& design, double frequencyHz, double sampleRate) noexcept
+{
+    const auto c = normaliseBiquad (design);
+    const auto z = std::polar (1.0, -juce::MathConstants<double>::twoPi * frequencyHz / sampleRate);
+    const auto numerator = (double) c[0] + (double) c[1] * z + (double) c[2] * z * z;
+    const auto denominator = 1.0 + (double) c[3] * z + (double) c[4] * z * z;
+    return std::abs (numerator / denominator);
+}
+
+} // namespace ORVANEFilters

@@ -1,0 +1,195 @@
+#pragma once
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+#include <cmath>
+
+/*  Shared building blocks of the filter models.
+
+    Every model designs its coefficients from a cutoff in Hz. Whatever the cutoff range a
+    parameter allows, a design is only stable below half the sample rate, so each model
+    passes its effective cutoff (or formant frequency) through limitToStableFrequency()
+    before designing, in processing and in the display response alike.
+*/
+namespace ORVANEFilters
+{
+
+/** Fraction of the sample rate that no designed cutoff may exceed. */
+inline constexpr double maximumCutoffFraction = 0.49;
+
+/** Clamps a design frequency to at most 0.49 times the sample rate (nothing happens
+    while the sample rate is unknown). Any thread.
+*/
+inline float limitToStableFrequency (float frequencyHz, double sampleRate) noexcept
+{
+    if (sampleRate > 0.0)
+        return std::min (frequencyHz, (float) (sampleRate * maximumCutoffFraction));
+
+    return frequencyHz;
+}
+
+/** Normalised biquad coefficients b0, b1, b2, a1, a2 (a0 divided out). */
+using BiquadCoefficients = std::array<float, 5>;
+
+/** Divides a JUCE array design (b0, b1, b2, a0, a1, a2) by its a0. */
+inline BiquadCoefficients normaliseBiquad (const std::array<float, 6>& design) noexcept
+{
+    const auto inverseA0 = 1.0f / design[3];
+    return { design[0] * inverseA0, design[1] * inverseA0, design[2] * inverseA0,
+             design[4] * inverseA0, design[5] * inverseA0 };
+}
+
+/** Biquad coefficients that pass the signal unchanged. */
+inline constexpr BiquadCoefficients passThroughBiquad { 1.0f, 0.0f, 0.0f, 0.0f, 0.0f };
+
+/** Linear magnitude of a JUCE array design at a frequency, evaluated in double precision
+    exactly as juce::dsp::IIR::Coefficients does, without allocating a coefficient object.
+    Display thread or any other.
+*/
+double getBiquadMagnitude (const std::array<float, 6>& design, double frequencyHz, double sampleRate) noexcept;
+
+/** One sample of a transposed direct form II biquad (the arithmetic of
+    juce::dsp::IIR::Filter for second-order designs). */
+struct BiquadState
+{
+    float v1 = 0.0f, v2 = 0.0f;
+
+    inline float process (const BiquadCoefficients& c, float input) noexcept
+    {
+        const auto output = c[0] * input + v1;
+        v1 = c[1] * input - c[3] * output + v2;
+        v2 = c[2] * input - c[4] * output;
+        return output;
+    }
+
+    void snapToZero() noexcept
+    {
+        juce::dsp::util::snapToZero (v1);
+        juce::dsp::util::snapToZero (v2);
+    }
+};
+
+/** Coefficients of the topology-preserving state-variable filter, computed exactly as
+    juce::dsp::StateVariableTPTFilter does, so that one core can deliver its low-pass,
+    band-pass and high-pass outputs at once.
+*/
+struct TptCoefficients
+{
+    float g = 0.0f, h = 1.0f, r2 = 1.0f;
+
+    /** cutoff in Hz (below half the sample rate), resonance is JUCE's (Q, above 0). */
+    void design (float cutoffHz, float resonance, double sampleRate) noexcept
+    {
+        g = (float) std::tan (juce::MathConstants<double>::pi * cutoffHz / sampleRate);
+        r2 = (float) (1.0 / resonance);
+        h = (float) (1.0 / (1.0 + r2 * g + g * g));
+    }
+};
+
+/** Integrator state of one channel of a TPT state-variable filter. */
+struct TptState
+{
+    float s1 = 0.0f, s2 = 0.0f;
+
+    struct Outputs { float lowPass, bandPass, highPass; };
+
+    inline Outputs process (const TptCoefficients& c, float input) noexcept
+    {
+        const auto highPass = c.h * (input - s1 * (c.g + c.r2) - s2);
+        const auto bandPass = highPass * c.g + s1;
+        s1 = highPass * c.g + bandPass;
+        const auto lowPass = bandPass * c.g + s2;
+        s2 = bandPass * c.g + lowPass;
+        return { lowPass, bandPass, highPass };
+    }
+
+    void snapToZero() noexcept
+    {
+        juce::dsp::util::snapToZero (s1);
+        juce::dsp::util::snapToZero (s2);
+    }
+};
+
+/** The trapezoidal state-variable step of the SVF family (integrators ic1, ic2). */
+struct SvfStepCoefficients
+{
+    float g = 0.0f, k = 2.0f, a1 = 1.0f;
+
+    /** g = tan (pi fc / fs) in single precision, k = 1 / Q. */
+    void design (float cutoffHz, float q, double sampleRate) noexcept
+    {
+        g = std::tan (juce::MathConstants<float>::pi * cutoffHz / (float) sampleRate);
+        k = 1.0f / q;
+        a1 = 1.0f / (1.0f + g * (g + k));
+    }
+};
+
+struct SvfStepState
+{
+    float ic1 = 0.0f, ic2 = 0.0f;
+
+    struct Outputs { float lowPass, bandPass, highPass; };
+
+    inline Outputs process (const SvfStepCoefficients& c, float input) noexcept
+    {
+        const auto bandPass = (c.g * (input - ic2) + ic1) * c.a1;
+        const auto lowPass = ic2 + c.g * bandPass;
+        const auto highPass = input - lowPass - c.k * bandPass;
+        ic1 = 2.0f * bandPass - ic1;
+        ic2 = 2.0f * lowPass - ic2;
+        return { lowPass, bandPass, highPass };
+    }
+};
+
+//==============================================================================
+/** Range of every filter cutoff setting, in Hz. */
+inline constexpr float minimumCutoffHz = 20.0f;
+inline constexpr float maximumCutoffHz = 20000.0f;
+
+/** A cutoff setting clamped to 20..20000 Hz; a non-finite one reads as 20 kHz. */
+inline float cleanCutoffHz (float hz) noexcept
+{
+    return std::isfinite (hz) ? juce::jlimit (minimumCutoffHz, maximumCutoffHz, hz) : maximumCutoffHz;
+}
+
+/** A setting clamped to lo..hi; a non-finite one reads as fallback. */
+inline float cleanSetting (float value, float lo, float hi, float fallback) noexcept
+{
+    return std::isfinite (value) ? juce::jlimit (lo, hi, value) : fallback;
+}
+
+/** A character 0..3; anything else reads as 0. */
+inline int cleanCharacter (int character) noexcept
+{
+    return character >= 0 && character <= 3 ? character : 0;
+}
+
+//==============================================================================
+/** Odd cubic soft clip; it is not limited: the curve turns back above |y| = 1. */
+inline float cubicSoftClip (float y) noexcept { return y - y * y * y / 3.0f; }
+
+/** tanh for positive values, a harder tanh at half height for negative ones. */
+inline float asymmetricTanh (float y) noexcept
+{
+    return y > 0.0f ? std::tanh (y) : 0.5f * std::tanh (2.0f * y);
+}
+
+/** Position on a three-point equal-power morph: for m below 0.5 the crossfade runs from
+    the first to the middle point (secondHalf false), above it from the middle to the last;
+    angle runs 0..pi/2 within each half. */
+struct MorphAngle
+{
+    bool secondHalf;
+    float angle;
+};
+
+inline MorphAngle getMorphAngle (float m) noexcept
+{
+    if (m < 0.5f)
+        return { false, m * 2.0f * juce::MathConstants<float>::halfPi };
+
+    return { true, (m - 0.5f) * 2.0f * juce::MathConstants<float>::halfPi };
+}
+
+} // namespace ORVANEFilters

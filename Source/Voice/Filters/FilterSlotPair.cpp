@@ -1,0 +1,272 @@
+#include "Voice/Filters/FilterSlotPair.h"
+
+#include "Voice/Filters/FilterDesign.h"
+
+namespace ORVANEFilters
+{
+
+namespace
+{
+constexpr float maximumKeyNote = 127.0f;
+constexpr float centreKeyNote = 60.0f;
+constexpr float maximumKeytrack = 2.0f;
+constexpr float keytrackOctaveLimit = 20.0f;
+
+// The current envelope law moves the cutoff in the normalised log range 20 Hz..20 kHz.
+const float logMinimumCutoff = std::log (minimumCutoffHz);
+const float logCutoffRange = std::log (maximumCutoffHz) - std::log (minimumCutoffHz);
+constexpr float envelopeRangeShare = 0.35f;
+constexpr float fullEnvelopeAmount = 10000.0f;
+
+// Linked cutoffs: the band case spreads up to 5 octaves either side of the centre,
+// otherwise slot B sits -48..+48 semitones from it.
+constexpr float bandOctaves = 5.0f;
+constexpr float offsetOctaveSpan = 8.0f;
+constexpr float offsetOctaveCentre = 4.0f;
+
+constexpr float ladderDriveRange = 7.0f;
+constexpr float ladderCutoffBoost = 0.5f;
+
+bool isFinite (float x) noexcept { return std::abs (x) <= std::numeric_limits<float>::max(); }
+
+float cleanFinite (float value) noexcept { return std::isfinite (value) ? value : 0.0f; }
+
+template <typename Shaper>
+void shapeBlock (const juce::dsp::AudioBlock<float>& block, Shaper shaper) noexcept
+{
+    for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
+    {
+        auto* data = block.getChannelPointer (ch);
+
+        for (size_t i = 0; i < block.getNumSamples(); ++i)
+            data[i] = shaper (data[i]);
+    }
+}
+} // namespace
+
+FilterSlotPair::FilterSlotPair()
+{
+    for (auto& slot : slots)
+    {
+        for (int type = 0; type < numFilterTypes; ++type)
+            slot.models[(size_t) type] = makeFilterModel (type);
+
+        slot.model = slot.models[0].get();
+    }
+}
+
+void FilterSlotPair::prepare (const juce::dsp::ProcessSpec& newSpec)
+{
+    spec = newSpec;
+
+    if ((juce::uint32) workBuffer.getNumChannels() != spec.numChannels
+        || (juce::uint32) workBuffer.getNumSamples() != spec.maximumBlockSize)
+        workBuffer.setSize ((int) spec.numChannels, (int) spec.maximumBlockSize);
+
+    for (auto& slot : slots)
+        for (auto& model : slot.models)
+            model->prepare (spec);
+}
+
+BaseFilter& FilterSlotPair::getModel (int slot) noexcept
+{
+    return *slots[slotIndex (slot)].model;
+}
+
+void FilterSlotPair::setFilterType (int slotNumber, int type) noexcept
+{
+    const auto t = type >= 0 && type < numFilterTypes ? type : 0;
+    auto& slot = slots[slotIndex (slotNumber)];
+
+    if (t == slot.type)
+        return;
+
+    slot.type = t;
+    slot.model = slot.models[(size_t) t].get();
+    slot.model->restoreInitialState();
+
+    // The model was prepared with this spec already, so preparing again allocates nothing.
+    if (spec.sampleRate > 0.0)
+        slot.model->prepare (spec);
+
+    slot.model->reset();
+}
+
+float FilterSlotPair::applyCutoffEnvelope (float cutoffHz, float level, float amount, bool legacyLaw) noexcept
+{
+    if (legacyLaw)
+        return juce::jlimit (minimumCutoffHz, maximumCutoffHz, cutoffHz + level * amount);
+
+    const auto c = juce::jlimit (minimumCutoffHz, maximumCutoffHz, cutoffHz);
+    const auto n = (std::log (c) - logMinimumCutoff) / logCutoffRange;
+    const auto moved = n + envelopeRangeShare * level * juce::jlimit (-1.0f, 1.0f, amount / fullEnvelopeAmount);
+    return std::exp (logMinimumCutoff + logCutoffRange * juce::jlimit (0.0f, 1.0f, moved));
+}
+
+void FilterSlotPair::setParameters (const FilterPairSettings& s) noexcept
+{
+    auto& a = slots[0];
+    auto& b = slots[1];
+
+    auto cutoffA = cleanCutoffHz (s.cutoffA);
+    auto cutoffB = cleanCutoffHz (s.cutoffB);
+    auto resonanceA = cleanSetting (s.resonanceA, 0.0f, 1.0f, 0.0f);
+    auto resonanceB = cleanSetting (s.resonanceB, 0.0f, 1.0f, 0.0f);
+    const auto keyNote = cleanSetting (s.keyNote, 0.0f, maximumKeyNote, centreKeyNote);
+    const auto keytrack = cleanSetting (s.keytrack, 0.0f, maximumKeytrack, 1.0f);
+    const auto level = cleanFinite (s.envelopeLevel);
+    const auto amountA = cleanFinite (s.envelopeAmountA);
+    const auto amountB = cleanFinite (s.envelopeAmountB);
+    const auto law = s.legacyEnvelopeLaw;
+
+    const auto octaves = juce::jlimit (-keytrackOctaveLimit, keytrackOctaveLimit,
+                                       (keyNote - centreKeyNote) / 12.0f * (keytrack - 1.0f));
+    const auto keyFactor = std::exp2 (octaves);
+
+    if (s.link)
+    {
+        const auto centre = std::max (applyCutoffEnvelope (cutoffA, level, amountA, law) * keyFactor, minimumCutoffHz);
+        const auto position = std::log10 (std::max (cutoffB, minimumCutoffHz) / minimumCutoffHz) / std::log10 (1000.0f);
+        const auto isBand = (a.type == (int) FilterType::lp24Ladder || a.type == (int) FilterType::lp12)
+                            && b.type == (int) FilterType::hp12;
+
+        if (isBand)
+        {
+            cutoffA = centre * std::exp2 (bandOctaves * position);
+            cutoffB = centre * std::exp2 (-bandOctaves * position);
+            resonanceB = resonanceA;
+        }
+        else
+        {
+            cutoffA = centre;
+            cutoffB = centre * std::exp2 (offsetOctaveSpan * position - offsetOctaveCentre);
+        }
+    }
+    else
+    {
+        const auto resolve = [&] (const Slot& slot, float cutoff, float sweep, float amount)
+        {
+            const auto base = slot.type == (int) FilterType::phaseFilter ? cutoff + cleanFinite (sweep)
+                                                                         : applyCutoffEnvelope (cutoff, level, amount, law);
+            return base * keyFactor;
+        };
+
+        cutoffA = resolve (a, cutoffA, s.phaseSweepA, amountA);
+        cutoffB = resolve (b, cutoffB, s.phaseSweepB, amountB);
+    }
+
+    a.cutoff = cleanCutoffHz (cutoffA);
+    b.cutoff = cleanCutoffHz (cutoffB);
+    a.resonance = cleanSetting (resonanceA, 0.0f, 1.0f, 0.0f);
+    b.resonance = cleanSetting (resonanceB, 0.0f, 1.0f, 0.0f);
+    a.drive = cleanSetting (s.driveA, 0.0f, 1.0f, 0.0f);
+    b.drive = cleanSetting (s.driveB, 0.0f, 1.0f, 0.0f);
+    a.character = cleanCharacter (s.characterA);
+    b.character = cleanCharacter (s.characterB);
+    balance = cleanSetting (s.balance, 0.0f, 1.0f, 0.5f);
+}
+
+void FilterSlotPair::applyLadderDrive (const juce::dsp::AudioBlock<float>& block, float drive, float cutoffHz,
+                                       int character) noexcept
+{
+    const auto logMinimum = std::log10 (minimumCutoffHz);
+    const auto cutoffShare = (std::log10 (cutoffHz) - logMinimum) / (std::log10 (maximumCutoffHz) - logMinimum);
+    const auto g = (1.0f + ladderCutoffBoost * cutoffShare) * (1.0f + ladderDriveRange * drive);
+
+    switch (character)
+    {
+        case 1:
+            shapeBlock (block, [g] (float x) { return std::tanh (0.8f * g * x); });
+            break;
+        case 2:
+            shapeBlock (block, [g] (float x)
+            {
+                const auto v = g * x;
+                return v > 0.0f ? std::tanh (v) : 0.4f * std::tanh (v);
+            });
+            break;
+        case 3:
+            shapeBlock (block, [g] (float x) { return std::sin (g * x * juce::MathConstants<float>::halfPi); });
+            break;
+        default:
+            block.multiplyBy (g);
+            break;
+    }
+}
+
+bool FilterSlotPair::sanitiseBuffer (const juce::dsp::AudioBlock<float>& block) noexcept
+{
+    bool replaced = false;
+
+    for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
+    {
+        auto* data = block.getChannelPointer (ch);
+
+        for (size_t i = 0; i < block.getNumSamples(); ++i)
+        {
+            const auto finite = isFinite (data[i]);
+            replaced |= ! finite;
+            data[i] = finite ? data[i] : 0.0f;
+        }
+    }
+
+    return replaced;
+}
+
+void FilterSlotPair::runSlot (Slot& slot, const juce::dsp::AudioBlock<float>& block, float noteFrequencyHz) noexcept
+{
+    if (slot.type == (int) FilterType::lp24Ladder)
+        applyLadderDrive (block, slot.drive, slot.cutoff, slot.character);
+
+    slot.model->setParameters (slot.cutoff, slot.resonance, slot.drive, slot.character, noteFrequencyHz);
+    slot.model->process (block);
+    sanitiseBuffer (block);
+}
+
+void FilterSlotPair::process (juce::AudioBuffer<float>& buffer, float noteFrequencyHz) noexcept
+{
+    process (juce::dsp::AudioBlock<float> (buffer), noteFrequencyHz);
+}
+
+void FilterSlotPair::process (const juce::dsp::AudioBlock<float>& block, float noteFrequencyHz) noexcept
+{
+    const auto numChannels = std::min (block.getNumChannels(), (size_t) workBuffer.getNumChannels());
+    const auto numSamples = block.getNumSamples();
+    const auto capacity = (size_t) workBuffer.getNumSamples();
+
+    if (numChannels == 0 || numSamples == 0 || capacity == 0)
+        return;
+
+    const auto channels = block.getSubsetChannelBlock (0, numChannels);
+
+    for (size_t start = 0; start < numSamples; start += capacity)
+        processChunk (channels.getSubBlock (start, std::min (capacity, numSamples - start)), noteFrequencyHz);
+}
+
+void FilterSlotPair::processChunk (const juce::dsp::AudioBlock<float>& block, float noteFrequencyHz) noexcept
+{
+    const auto work = juce::dsp::AudioBlock<float> (workBuffer)
+                          .getSubsetChannelBlock (0, block.getNumChannels())
+                          .getSubBlock (0, block.getNumSamples());
+    work.copyFrom (block);
+
+    runSlot (slots[0], block, noteFrequencyHz);
+
+    if (routingMode == parallelRouting)
+    {
+        runSlot (slots[1], work, noteFrequencyHz);
+        block.multiplyBy (1.0f - balance);
+        block.addProductOf (work, balance);
+    }
+    else
+    {
+        work.copyFrom (block);
+        runSlot (slots[1], block, noteFrequencyHz);
+        block.multiplyBy (balance);
+        block.addProductOf (work, 1.0f - balance);
+    }
+
+    sanitiseBuffer (block);
+}
+
+} // namespace ORVANEFilters

@@ -1,0 +1,134 @@
+#pragma once
+
+#include "Voice/Filters/BaseFilter.h"
+#include "Voice/Filters/FilterModelFactory.h"
+
+#include <array>
+#include <memory>
+
+namespace ORVANEFilters
+{
+
+/** The filter settings of one render sub-block, in the order the pair resolves them. */
+struct FilterPairSettings
+{
+    float cutoffA = 20000.0f;       ///< Hz, 20..20000
+    float resonanceA = 0.0f;        ///< 0..1
+    float driveA = 0.0f;            ///< 0..1
+    int characterA = 0;             ///< 0..3
+    float cutoffB = 20000.0f;
+    float resonanceB = 0.0f;
+    float driveB = 0.0f;
+    int characterB = 0;
+    float balance = 0.5f;           ///< 0..1, the share of slot B in the mix
+    bool link = false;              ///< slot B's cutoff follows slot A's
+    float keyNote = 60.0f;          ///< MIDI note number 0..127
+    float keytrack = 1.0f;          ///< 0..2; 1 tracks nothing, 2 an octave per octave
+    float envelopeLevel = 0.0f;     ///< current level of the filter envelope
+    float envelopeAmountA = 0.0f;   ///< Hz-scaled envelope amounts (-10000..10000 for the current law)
+    float envelopeAmountB = 0.0f;
+    float phaseSweepA = 0.0f;       ///< Hz added to a "Phase Filter" slot's cutoff
+    float phaseSweepB = 0.0f;
+    bool legacyEnvelopeLaw = false; ///< the additive law of old saved states
+};
+
+/** A voice's two filter slots, A and B, each running one of the 13 filter types, in series
+    (B after A) or in parallel, mixed by a balance.
+
+    Every model a slot can switch to is built at construction and prepared in prepare, so
+    selecting a type on the audio thread allocates nothing: the chosen model is returned to
+    its freshly built state and becomes the slot's model.
+
+    One thread uses a pair: a voice's pair on the audio thread, the response worker's pair
+    on its own thread.
+*/
+class FilterSlotPair
+{
+public:
+    static constexpr int numSlots = 2;
+
+    /** Routing written by the owner: 1 runs the slots in parallel, anything else in series. */
+    static constexpr int parallelRouting = 1;
+
+    /** Builds every model of both slots (allocates); both slots start as "LP24 Ladder". */
+    FilterSlotPair();
+
+    //==============================================================================
+    /** Prepares every model for the spec and sizes the work buffer to its channels and
+        maximum block size. Not the audio thread.
+    */
+    void prepare (const juce::dsp::ProcessSpec& spec);
+
+    /** Selects the type 0..12 of a slot (0 = A, 1 = B); other types select 0. Selecting the
+        slot's current type keeps its model and state; another type starts from a fresh
+        model. Audio thread, once per block; never allocates.
+    */
+    void setFilterType (int slot, int type) noexcept;
+
+    /** Routing mode (parallelRouting or serial). Audio thread. */
+    void setRoutingMode (int mode) noexcept { routingMode = mode; }
+
+    /** Resolves key tracking, the filter envelope and linking into per-slot settings for
+        the next process calls. Audio thread, once per sub-block.
+    */
+    void setParameters (const FilterPairSettings& settings) noexcept;
+
+    /** Filters the block in place: slot A, then slot B in series or in parallel, mixed by
+        the balance. The note frequency in Hz tunes the comb. Channels beyond those prepared
+        are left alone; a block longer than the prepared maximum runs in pieces. Audio thread.
+    */
+    void process (const juce::dsp::AudioBlock<float>& block, float noteFrequencyHz) noexcept;
+
+    void process (juce::AudioBuffer<float>& buffer, float noteFrequencyHz) noexcept;
+
+    //==============================================================================
+    /** The model a slot runs now, for resets at note start. */
+    BaseFilter& getModel (int slot) noexcept;
+
+    int getFilterType (int slot) const noexcept { return slots[slotIndex (slot)].type; }
+    int getRoutingMode() const noexcept { return routingMode; }
+    float getCutoffHz (int slot) const noexcept { return slots[slotIndex (slot)].cutoff; }
+    float getResonance (int slot) const noexcept { return slots[slotIndex (slot)].resonance; }
+    float getBalance() const noexcept { return balance; }
+
+    //==============================================================================
+    /** The cutoff after the filter envelope: the legacy law adds level x amount Hz; the
+        current law moves the cutoff by up to 0.35 of the log range 20 Hz..20 kHz per unit of
+        level at full amount (10000). The result lies in 20..20000 Hz.
+    */
+    static float applyCutoffEnvelope (float cutoffHz, float level, float amount, bool legacyLaw) noexcept;
+
+    /** The gain and curve put in front of an "LP24 Ladder" slot. */
+    static void applyLadderDrive (const juce::dsp::AudioBlock<float>& block, float drive, float cutoffHz,
+                                  int character) noexcept;
+
+    /** Replaces NaN and infinite samples with 0; true when any was replaced. */
+    static bool sanitiseBuffer (const juce::dsp::AudioBlock<float>& block) noexcept;
+
+private:
+    struct Slot
+    {
+        std::array<std::unique_ptr<BaseFilter>, numFilterTypes> models;
+        BaseFilter* model = nullptr;
+        int type = 0;
+        float cutoff = 20000.0f;
+        float resonance = 0.0f;
+        float drive = 0.0f;
+        int character = 0;
+    };
+
+    static size_t slotIndex (int slot) noexcept { return slot == 0 ? 0 : 1; }
+
+    void runSlot (Slot& slot, const juce::dsp::AudioBlock<float>& block, float noteFrequencyHz) noexcept;
+    void processChunk (const juce::dsp::AudioBlock<float>& block, float noteFrequencyHz) noexcept;
+
+    std::array<Slot, numSlots> slots;
+    juce::dsp::ProcessSpec spec { 0.0, 0, 0 };
+    juce::AudioBuffer<float> workBuffer;
+    int routingMode = 0;
+    float balance = 0.5f;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FilterSlotPair)
+};
+
+} // namespace ORVANEFilters

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "Voice/Filters/BaseFilter.h"
+
+namespace ORVANEFilters
+{
+
+/** "LP24 Ladder": JUCE's four-pole ladder in its 24 dB low-pass mode. The slot pair's
+    pre-drive, not this model, uses the slot's drive and character.
+*/
+class LadderFilterModel final : public BaseFilter
+{
+public:
+    LadderFilterModel();
+
+    void prepare (const juce::dsp::ProcessSpec& spec) override;
+    void reset() noexcept override;
+    void process (const juce::dsp::AudioBlock<float>& block) noexcept override;
+    void setParameters (float cutoffHz, float resonance, float drive, int character,
+                        float noteFrequencyHz) noexcept override;
+    double getMagnitudeForFrequency (double frequencyHz, double sampleRate) const override;
+    void restoreInitialState() noexcept override;
+
+private:
+    juce::dsp::LadderFilter<float> filter;
+    double sampleRate = 44100.0;
+    float cutoff = 20000.0f;
+    float resonance = 0.0f;
+    float drive = 0.0f;
+    int character = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LadderFilterModel)
+};
+
+} // namespace ORVANEFilters

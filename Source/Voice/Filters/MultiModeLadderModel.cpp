@@ -1,0 +1,164 @@
+#include "Voice/Filters/MultiModeLadderModel.h"
+
+#include "Voice/Filters/FilterDesign.h"
+
+namespace ORVANEFilters
+{
+
+namespace
+{
+constexpr double rampSeconds = 0.005;
+constexpr float third = 1.0f / 3.0f;
+
+// The display raises the two-pole magnitude to 0.5 (6 dB per octave) .. 2 (24 dB).
+constexpr float displayQPerResonance = 14.293f;
+constexpr float displayMinimumQ = 0.707f;
+
+inline float processLadderSample (std::array<float, 5>& s, float x, float e, float feedback, float inputScale,
+                                  float driveGain, const std::array<float, 4>& taps) noexcept
+{
+    const auto u = std::tanh (driveGain * (x * inputScale - s[4] * feedback));
+    s[0] += e * (u - s[0]);
+    s[1] += e * (s[0] - s[1]);
+    s[2] += e * (s[1] - s[2]);
+    s[3] += e * (s[2] - s[3]);
+    s[4] = s[3];
+    return taps[0] * s[0] + taps[1] * s[1] + taps[2] * s[2] + taps[3] * s[3];
+}
+} // namespace
+
+void MultiModeLadderModel::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    sampleRate = spec.sampleRate;
+    state.resize (spec.numChannels, ChannelState {});
+
+    const auto steps = (int) std::floor (sampleRate * rampSeconds);
+
+    for (auto* ramp : { &cutoffRamp, &resonanceRamp, &slopeRamp, &driveRamp })
+        ramp->reset (steps);
+
+    reset();
+}
+
+void MultiModeLadderModel::reset() noexcept
+{
+    for (auto& s : state)
+        s.fill (0.0f);
+}
+
+MultiModeLadderModel::Coefficients MultiModeLadderModel::makeCoefficients (float cutoffHz, float resonanceValue,
+                                                                           float slopeValue,
+                                                                           float driveValue) const noexcept
+{
+    Coefficients c {};
+    const auto g = std::tan (juce::MathConstants<float>::pi * limitToStableFrequency (cutoffHz, sampleRate)
+                             / (float) sampleRate);
+    c.e = g / (1.0f + g);
+    c.feedback = 4.0f * resonanceValue;
+    c.inputScale = 1.0f - 0.4f * resonanceValue;
+    c.driveGain = 4.0f * driveValue + 1.0f;
+
+    c.tapWeights = {};
+
+    if (slopeValue <= third)
+    {
+        const auto s = slopeValue / third;
+        c.tapWeights[0] = 1.0f - s;
+        c.tapWeights[1] = s;
+    }
+    else if (slopeValue <= 2.0f * third)
+    {
+        const auto s = (slopeValue - third) / third;
+        c.tapWeights[1] = 1.0f - s;
+        c.tapWeights[2] = s;
+    }
+    else
+    {
+        const auto s = (slopeValue - 2.0f * third) / third;
+        c.tapWeights[2] = 1.0f - s;
+        c.tapWeights[3] = s;
+    }
+
+    return c;
+}
+
+void MultiModeLadderModel::process (const juce::dsp::AudioBlock<float>& block) noexcept
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    const auto numChannels = std::min (block.getNumChannels(), state.size());
+    const auto numSamples = (int) block.getNumSamples();
+
+    const auto ramping = cutoffRamp.isSmoothing() || resonanceRamp.isSmoothing() || slopeRamp.isSmoothing()
+                         || driveRamp.isSmoothing();
+
+    if (! ramping)
+    {
+        // Settled: one design serves the whole block, and each channel runs on its own.
+        const auto c = makeCoefficients (cutoffRamp.getTargetValue(), resonanceRamp.getTargetValue(),
+                                         slopeRamp.getTargetValue(), driveRamp.getTargetValue());
+
+        for (size_t ch = 0; ch < numChannels; ++ch)
+        {
+            auto* data = block.getChannelPointer (ch);
+            auto s = state[ch];
+
+            for (int i = 0; i < numSamples; ++i)
+                data[i] = processLadderSample (s, data[i], c.e, c.feedback, c.inputScale, c.driveGain, c.tapWeights);
+
+            state[ch] = s;
+        }
+
+        return;
+    }
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto c = makeCoefficients (cutoffRamp.getNextValue(), resonanceRamp.getNextValue(),
+                                         slopeRamp.getNextValue(), driveRamp.getNextValue());
+
+        for (size_t ch = 0; ch < numChannels; ++ch)
+        {
+            auto* data = block.getChannelPointer (ch);
+            data[i] = processLadderSample (state[ch], data[i], c.e, c.feedback, c.inputScale, c.driveGain,
+                                           c.tapWeights);
+        }
+    }
+}
+
+void MultiModeLadderModel::setParameters (float cutoffHz, float newResonance, float newDrive, int character,
+                                          float) noexcept
+{
+    cutoff = cutoffHz;
+    resonance = newResonance;
+    drive = newDrive;
+    slope = (float) character / 3.0f;
+
+    cutoffRamp.setTargetValue (cutoff);
+    resonanceRamp.setTargetValue (resonance);
+    driveRamp.setTargetValue (drive);
+    slopeRamp.setTargetValue (slope);
+}
+
+double MultiModeLadderModel::getMagnitudeForFrequency (double frequencyHz, double displayRate) const
+{
+    const auto q = resonance * displayQPerResonance + displayMinimumQ;
+    const auto design = juce::dsp::IIR::ArrayCoefficients<float>::makeLowPass (
+        displayRate, limitToStableFrequency (cutoff, displayRate), q);
+    return std::pow (getBiquadMagnitude (design, frequencyHz, displayRate), (double) slope * 1.5 + 0.5);
+}
+
+void MultiModeLadderModel::restoreInitialState() noexcept
+{
+    cutoff = 1000.0f;
+    resonance = 0.0f;
+    slope = 1.0f;
+    drive = 0.0f;
+
+    for (auto* ramp : { &cutoffRamp, &resonanceRamp, &slopeRamp, &driveRamp })
+        ramp->setCurrentAndTargetValue (0.0f);
+
+    reset();
+}
+
+} // namespace ORVANEFilters

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "Voice/Filters/BaseFilter.h"
+
+#include <array>
+#include <vector>
+
+namespace ORVANEFilters
+{
+
+/** "Varislope LPF": a saturating cascade of four one-pole low-passes with resonant
+    feedback, whose output tap slides between the first and the fourth pole (6, 12, 18
+    or 24 dB per octave by character). Cutoff, resonance, drive and slope follow 5 ms
+    linear ramps, so a character change crossfades between taps.
+*/
+class MultiModeLadderModel final : public BaseFilter
+{
+public:
+    MultiModeLadderModel() = default;
+
+    void prepare (const juce::dsp::ProcessSpec& spec) override;
+    void reset() noexcept override;
+    void process (const juce::dsp::AudioBlock<float>& block) noexcept override;
+    void setParameters (float cutoffHz, float resonance, float drive, int character,
+                        float noteFrequencyHz) noexcept override;
+    double getMagnitudeForFrequency (double frequencyHz, double sampleRate) const override;
+    void restoreInitialState() noexcept override;
+
+private:
+    struct Coefficients
+    {
+        float e, feedback, inputScale, driveGain;
+        std::array<float, 4> tapWeights;
+    };
+
+    Coefficients makeCoefficients (float cutoffHz, float resonanceValue, float slopeValue,
+                                   float driveValue) const noexcept;
+
+    using ChannelState = std::array<float, 5>; // four poles, then the feedback memory
+
+    std::vector<ChannelState> state;
+    double sampleRate = 44100.0;
+    juce::SmoothedValue<float> cutoffRamp, resonanceRamp, slopeRamp, driveRamp;
+    float cutoff = 1000.0f;
+    float resonance = 0.0f;
+    float slope = 1.0f;
+    float drive = 0.0f;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MultiModeLadderModel)
+};
+
+} // namespace ORVANEFilters

@@ -1,0 +1,270 @@
+#include "Voice/Filters/PhaseFilterModel.h"
+
+namespace ORVANEFilters
+{
+
+namespace
+{
+constexpr double crossfadeSeconds = 0.03;
+constexpr int initialStageCount = 4;
+constexpr float linearDriveLimit = 0.01f;
+constexpr float maximumCutoffDivisor = 2.1f;
+
+int stageCountForCharacter (int character) noexcept
+{
+    switch (character)
+    {
+        case 0:  return 2;
+        case 2:  return 6;
+        case 3:  return 8;
+        default: return 4;
+    }
+}
+
+float maximumFeedbackForStages (int stages) noexcept
+{
+    if (stages < 6)
+        return 0.98f;
+
+    return stages < 8 ? 0.96f : 0.94f;
+}
+
+template <bool Saturate>
+inline float saturate (float c, float gain) noexcept
+{
+    if constexpr (Saturate)
+        return std::tanh (gain * c);
+    else
+        return c;
+}
+} // namespace
+
+void PhaseFilterModel::Chain::resetStates() noexcept
+{
+    for (auto& stage : states)
+        stage.fill (BiquadState {});
+}
+
+PhaseFilterModel::PhaseFilterModel()
+{
+    restoreInitialState();
+}
+
+void PhaseFilterModel::setStageCount (int count) noexcept
+{
+    jassert (count >= 1 && count <= maximumStages);
+    count = juce::jlimit (1, maximumStages, count);
+
+    auto& chain = currentChain();
+
+    if (count == stageCount && storedSpec.sampleRate > 0.0 && chain.numStages > 0)
+        return;
+
+    stageCount = count;
+
+    for (int k = chain.numStages; k < count; ++k)
+    {
+        chain.coefficients[(size_t) k] = passThroughBiquad;
+        chain.states[(size_t) k].fill (BiquadState {});
+    }
+
+    chain.numStages = count;
+
+    if (storedSpec.sampleRate > 0.0)
+        chain.resetStates();
+}
+
+void PhaseFilterModel::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    storedSpec = spec;
+    sampleRate = spec.sampleRate;
+    crossfade.reset ((int) std::floor (sampleRate * crossfadeSeconds));
+    setStageCount (stageCount);
+    reset();
+}
+
+void PhaseFilterModel::reset() noexcept
+{
+    for (auto& chain : chains)
+    {
+        chain.resetStates();
+        chain.memoryLeft = 0.0f;
+        chain.memoryRight = 0.0f;
+    }
+
+    crossfading = false;
+    crossfade.setCurrentAndTargetValue (0.0f);
+}
+
+void PhaseFilterModel::setParameters (float cutoffHz, float resonance, float newDrive, int character,
+                                      float) noexcept
+{
+    const auto count = stageCountForCharacter (character);
+
+    if (count != stageCount)
+    {
+        // The chain that was sounding fades out with its own feedback memory while the new
+        // one starts from silence; a fade in progress loses its outgoing chain.
+        auto& outgoing = currentChain();
+        current = 1 - current;
+        auto& incoming = currentChain();
+        incoming.numStages = 0;
+        incoming.memoryLeft = outgoing.memoryLeft;
+        incoming.memoryRight = outgoing.memoryRight;
+        setStageCount (count);
+
+        crossfade.setCurrentAndTargetValue (0.0f);
+        crossfading = true;
+        crossfade.setTargetValue (1.0f);
+    }
+
+    const auto maximumFeedback = maximumFeedbackForStages (stageCount);
+    feedback = juce::jlimit (0.0f, maximumFeedback, resonance * maximumFeedback);
+    cutoff = limitToStableFrequency (
+        juce::jlimit (minimumCutoffHz, (float) sampleRate / maximumCutoffDivisor, cutoffHz), sampleRate);
+    drive = newDrive;
+
+    const auto design = normaliseBiquad (juce::dsp::IIR::ArrayCoefficients<float>::makeAllPass (
+        sampleRate, cutoff, juce::MathConstants<float>::sqrt2 * 0.5f));
+
+    auto& chain = currentChain();
+
+    for (int k = 0; k < chain.numStages; ++k)
+        chain.coefficients[(size_t) k] = design;
+}
+
+void PhaseFilterModel::process (const juce::dsp::AudioBlock<float>& block) noexcept
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    const auto numChannels = block.getNumChannels();
+
+    if (numChannels == 0)
+        return;
+
+    auto* left = block.getChannelPointer (0);
+    auto* right = numChannels > 1 ? block.getChannelPointer (1) : nullptr;
+    const auto n = (int) block.getNumSamples();
+    const auto saturate = drive > linearDriveLimit;
+
+    if (crossfading)
+    {
+        if (right != nullptr)
+            saturate ? processCrossfade<true, true> (left, right, n) : processCrossfade<true, false> (left, right, n);
+        else
+            saturate ? processCrossfade<false, true> (left, right, n) : processCrossfade<false, false> (left, right, n);
+    }
+    else
+    {
+        if (right != nullptr)
+            saturate ? processSteady<true, true> (left, right, n) : processSteady<true, false> (left, right, n);
+        else
+            saturate ? processSteady<false, true> (left, right, n) : processSteady<false, false> (left, right, n);
+    }
+}
+
+template <bool Stereo, bool Saturate>
+void PhaseFilterModel::processSteady (float* left, float* right, int numSamples) noexcept
+{
+    auto& chain = currentChain();
+    const auto numStages = (size_t) chain.numStages;
+    const auto gain = 1.0f + 4.0f * drive * drive;
+    const auto fb = feedback;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        auto l = fb * chain.memoryLeft + left[i];
+        auto r = Stereo ? fb * chain.memoryRight + right[i] : 0.0f;
+
+        for (size_t k = 0; k < numStages; ++k)
+        {
+            l = chain.states[k][0].process (chain.coefficients[k], l);
+
+            if constexpr (Stereo)
+                r = chain.states[k][1].process (chain.coefficients[k], r);
+        }
+
+        chain.memoryLeft = l;
+        left[i] = saturate<Saturate> (l, gain);
+
+        if constexpr (Stereo)
+        {
+            chain.memoryRight = r;
+            right[i] = saturate<Saturate> (r, gain);
+        }
+    }
+}
+
+template <bool Stereo, bool Saturate>
+void PhaseFilterModel::processCrossfade (float* left, float* right, int numSamples) noexcept
+{
+    auto& incoming = currentChain();
+    auto& outgoing = oldChain();
+    const auto gain = 1.0f + 4.0f * drive * drive;
+    const auto fb = feedback;
+
+    const auto runChain = [fb] (Chain& chain, size_t channel, float& memory, float x) noexcept
+    {
+        auto c = fb * memory + x;
+
+        for (size_t k = 0; k < (size_t) chain.numStages; ++k)
+            c = chain.states[k][channel].process (chain.coefficients[k], c);
+
+        memory = c;
+        return c;
+    };
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        // Once the fade has arrived the weight stays 1 and the outgoing chain no longer counts.
+        const auto g = crossfade.getNextValue();
+
+        const auto l = runChain (incoming, 0, incoming.memoryLeft, left[i]);
+        const auto dl = runChain (outgoing, 0, outgoing.memoryLeft, left[i]);
+        left[i] = saturate<Saturate> ((1.0f - g) * dl + g * l, gain);
+
+        if constexpr (Stereo)
+        {
+            const auto r = runChain (incoming, 1, incoming.memoryRight, right[i]);
+            const auto dr = runChain (outgoing, 1, outgoing.memoryRight, right[i]);
+            right[i] = saturate<Saturate> ((1.0f - g) * dr + g * r, gain);
+        }
+    }
+
+    if (! crossfade.isSmoothing())
+    {
+        crossfading = false;
+        outgoing.numStages = 0;
+    }
+}
+
+double PhaseFilterModel::getMagnitudeForFrequency (double frequencyHz, double) const
+{
+    if (frequencyHz <= 0.0)
+        return 1.0;
+
+    const auto phi = -2.0 * stageCount * std::atan ((cutoff - frequencyHz) / (cutoff + frequencyHz));
+    const auto e = 1.0 - 2.0 * feedback * std::cos (phi) + (double) feedback * feedback;
+    return e < 1.0e-9 ? 1.0 : 1.0 / std::sqrt (e);
+}
+
+void PhaseFilterModel::restoreInitialState() noexcept
+{
+    current = 0;
+    chains[1].numStages = 0;
+    chains[0].numStages = 0;
+    stageCount = initialStageCount;
+
+    auto& chain = chains[0];
+
+    for (int k = 0; k < initialStageCount; ++k)
+        chain.coefficients[(size_t) k] = passThroughBiquad;
+
+    chain.numStages = initialStageCount;
+    cutoff = 1000.0f;
+    feedback = 0.0f;
+    drive = 0.0f;
+    reset();
+}
+
+} // namespace ORVANEFilters
