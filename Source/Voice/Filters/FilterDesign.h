@@ -166,8 +166,13 @@ inline int cleanCharacter (int character) noexcept
 }
 
 //==============================================================================
-/** Odd cubic soft clip; it is not limited: the curve turns back above |y| = 1. */
-inline float cubicSoftClip (float y) noexcept { return y - y * y * y / 3.0f; }
+/** Odd cubic soft clip y - y^3/3, reaching +-2/3 at |y| = 1 and held there beyond: the bare
+    cubic turns back above 1 and grows with the cube of a loud input. */
+inline float cubicSoftClip (float y) noexcept
+{
+    const auto x = juce::jlimit (-1.0f, 1.0f, y);
+    return x - x * x * x / 3.0f;
+}
 
 /** tanh for positive values, a harder tanh at half height for negative ones. */
 inline float asymmetricTanh (float y) noexcept

@@ -98,9 +98,14 @@ float FilterSlotPair::applyCutoffEnvelope (float cutoffHz, float level, float am
         return juce::jlimit (minimumCutoffHz, maximumCutoffHz, cutoffHz + level * amount);
 
     const auto c = juce::jlimit (minimumCutoffHz, maximumCutoffHz, cutoffHz);
+    const auto shift = envelopeRangeShare * level * juce::jlimit (-1.0f, 1.0f, amount / fullEnvelopeAmount);
+
+    // An idle envelope leaves the cutoff exactly where the knob put it.
+    if (shift == 0.0f)
+        return c;
+
     const auto n = (std::log (c) - logMinimumCutoff) / logCutoffRange;
-    const auto moved = n + envelopeRangeShare * level * juce::jlimit (-1.0f, 1.0f, amount / fullEnvelopeAmount);
-    return std::exp (logMinimumCutoff + logCutoffRange * juce::jlimit (0.0f, 1.0f, moved));
+    return std::exp (logMinimumCutoff + logCutoffRange * juce::jlimit (0.0f, 1.0f, n + shift));
 }
 
 void FilterSlotPair::setParameters (const FilterPairSettings& s) noexcept
@@ -248,6 +253,9 @@ void FilterSlotPair::processChunk (const juce::dsp::AudioBlock<float>& block, fl
     const auto work = juce::dsp::AudioBlock<float> (workBuffer)
                           .getSubsetChannelBlock (0, block.getNumChannels())
                           .getSubBlock (0, block.getNumSamples());
+
+    // A non-finite input sample would settle in a model's state and silence it for good.
+    sanitiseBuffer (block);
     work.copyFrom (block);
 
     runSlot (slots[0], block, noteFrequencyHz);

@@ -89,6 +89,8 @@ public:
     int getRoutingMode() const noexcept { return routingMode; }
     float getCutoffHz (int slot) const noexcept { return slots[slotIndex (slot)].cutoff; }
     float getResonance (int slot) const noexcept { return slots[slotIndex (slot)].resonance; }
+    float getDrive (int slot) const noexcept { return slots[slotIndex (slot)].drive; }
+    int getCharacter (int slot) const noexcept { return slots[slotIndex (slot)].character; }
     float getBalance() const noexcept { return balance; }
 
     //==============================================================================

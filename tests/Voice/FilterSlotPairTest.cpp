@@ -1,0 +1,470 @@
+#include "Voice/FilterTestSupport.h"
+
+#include "Support/AudioThreadGuard.h"
+#include "Voice/Filters/FilterSlotPair.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using namespace orvane::test;
+using ORVANEFilters::FilterPairSettings;
+using ORVANEFilters::FilterSlotPair;
+using ORVANEFilters::FilterType;
+
+constexpr double rate = 48000.0;
+constexpr int blockSize = 64;
+
+struct PreparedPair
+{
+    FilterSlotPair pair;
+
+    explicit PreparedPair (int typeA = 0, int typeB = 0, juce::uint32 channels = 2)
+    {
+        pair.prepare ({ rate, (juce::uint32) blockSize, channels });
+        pair.setFilterType (0, typeA);
+        pair.setFilterType (1, typeB);
+    }
+};
+
+juce::AudioBuffer<float> makeStereo (const std::vector<float>& signal)
+{
+    juce::AudioBuffer<float> buffer (2, (int) signal.size());
+
+    for (int ch = 0; ch < 2; ++ch)
+        std::copy (signal.begin(), signal.end(), buffer.getWritePointer (ch));
+
+    return buffer;
+}
+
+void processInBlocks (FilterSlotPair& pair, juce::AudioBuffer<float>& buffer, float noteHz = 261.63f)
+{
+    juce::dsp::AudioBlock<float> block (buffer);
+
+    for (int start = 0; start < buffer.getNumSamples(); start += blockSize)
+        pair.process (block.getSubBlock ((size_t) start, (size_t) std::min (blockSize, buffer.getNumSamples() - start)), noteHz);
+}
+
+float peakOf (const juce::AudioBuffer<float>& buffer)
+{
+    return buffer.getMagnitude (0, buffer.getNumSamples());
+}
+
+//==============================================================================
+TEST (FilterSlotPair, TypesOutsideTheTableSelectTheLadder)
+{
+    const std::pair<int, int> cases[] = { { 13, 0 }, { -1, 0 }, { 12, 12 }, { 5, 5 }, { 1000, 0 } };
+
+    for (auto [requested, expected] : cases)
+    {
+        PreparedPair p (4, 4);
+        p.pair.setFilterType (0, requested);
+        p.pair.setFilterType (1, requested);
+        EXPECT_EQ (p.pair.getFilterType (0), expected) << requested;
+        EXPECT_EQ (p.pair.getFilterType (1), expected) << requested;
+    }
+}
+
+TEST (FilterSlotPair, CleansEverySetting)
+{
+    const auto nan = std::numeric_limits<float>::quiet_NaN();
+    const auto inf = std::numeric_limits<float>::infinity();
+
+    struct Case
+    {
+        float cutoff, resonance, drive, balance;
+        int character;
+        float expectedCutoff, expectedResonance, expectedDrive, expectedBalance;
+        int expectedCharacter;
+    };
+
+    const Case cases[] = {
+        { nan, nan, nan, nan, 4, 20000.0f, 0.0f, 0.0f, 0.5f, 0 },
+        { inf, inf, inf, inf, -1, 20000.0f, 0.0f, 0.0f, 0.5f, 0 },
+        { -inf, -5.0f, -5.0f, -5.0f, 3, 20000.0f, 0.0f, 0.0f, 0.0f, 3 },
+        { -1.0e9f, 0.5f, 0.5f, 0.5f, 0, 20.0f, 0.5f, 0.5f, 0.5f, 0 },
+        { 1.0e9f, 5.0f, 5.0f, 5.0f, 2, 20000.0f, 1.0f, 1.0f, 1.0f, 2 },
+        { 5.0f, 0.25f, 0.75f, 0.3f, 1, 20.0f, 0.25f, 0.75f, 0.3f, 1 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "cutoff " << c.cutoff << " resonance " << c.resonance);
+        PreparedPair p (1, 1);
+        FilterPairSettings s;
+        s.cutoffA = s.cutoffB = c.cutoff;
+        s.resonanceA = s.resonanceB = c.resonance;
+        s.driveA = s.driveB = c.drive;
+        s.characterA = s.characterB = c.character;
+        s.balance = c.balance;
+        s.keyNote = nan;
+        s.keytrack = nan;
+        s.envelopeLevel = nan;
+        s.envelopeAmountA = s.envelopeAmountB = inf;
+        p.pair.setParameters (s);
+
+        for (int slot = 0; slot < 2; ++slot)
+        {
+            EXPECT_NEAR (p.pair.getCutoffHz (slot), c.expectedCutoff, c.expectedCutoff * 1.0e-5f);
+            EXPECT_EQ (p.pair.getResonance (slot), c.expectedResonance);
+            EXPECT_EQ (p.pair.getDrive (slot), c.expectedDrive);
+            EXPECT_EQ (p.pair.getCharacter (slot), c.expectedCharacter);
+        }
+
+        EXPECT_EQ (p.pair.getBalance(), c.expectedBalance);
+    }
+}
+
+//==============================================================================
+TEST (FilterSlotPair, KeepsItsStateForTheSameTypeAndStartsFreshOnAnother)
+{
+    PreparedPair p (1, 1);
+    FilterPairSettings s;
+    s.cutoffA = 1000.0f;
+    s.resonanceA = 1.0f;
+    s.balance = 0.0f; // serial with balance 0: slot A alone
+    p.pair.setParameters (s);
+
+    juce::AudioBuffer<float> impulse (2, blockSize), silence (2, blockSize);
+    impulse.clear();
+    impulse.setSample (0, 0, 1.0f);
+    impulse.setSample (1, 0, 1.0f);
+    p.pair.process (impulse, 261.63f);
+
+    p.pair.setFilterType (0, 1);
+    silence.clear();
+    p.pair.process (silence, 261.63f);
+    EXPECT_GT (peakOf (silence), 0.01f) << "the same type rings on";
+
+    p.pair.setFilterType (0, 2);
+    silence.clear();
+    p.pair.process (silence, 261.63f);
+    EXPECT_EQ (peakOf (silence), 0.0f) << "a new type starts from silence";
+
+    p.pair.setFilterType (0, 1);
+    silence.clear();
+    p.pair.process (silence, 261.63f);
+    EXPECT_EQ (peakOf (silence), 0.0f) << "returning to the first type does not bring its history back";
+}
+
+//==============================================================================
+// Serial: B(A(x)) x balance + A(x) x (1 - balance). Parallel: A(x) x (1 - balance) + B(x) x balance.
+// The expectation is built from two models of the same types run on their own.
+TEST (FilterSlotPair, MixesSerialAndParallelRoutingsByTheBalance)
+{
+    struct Case { int routing; float balance; };
+    const Case cases[] = { { 0, 0.0f }, { 0, 1.0f }, { 0, 0.25f }, { 1, 0.0f }, { 1, 1.0f }, { 1, 0.25f }, { 7, 0.6f } };
+    const auto input = makeNoise (512, 0.5f, 3);
+    const ModelSettings a { 800.0f, 0.3f, 0.2f, 0 };
+    const ModelSettings b { 2000.0f, 0.6f, 0.0f, 2 };
+
+    const auto runAlone = [] (int type, const ModelSettings& settings, const std::vector<float>& x)
+    {
+        auto model = ORVANEFilters::makeFilterModel (type);
+        model->prepare ({ rate, (juce::uint32) blockSize, 2 });
+        model->reset();
+        return renderThrough (*model, settings, x, blockSize);
+    };
+
+    const auto aOut = runAlone (1, a, input);
+    const auto bAfterA = runAlone (2, b, aOut);
+    const auto bAlone = runAlone (2, b, input);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "routing " << c.routing << " balance " << c.balance);
+        PreparedPair p (1, 2);
+        p.pair.setRoutingMode (c.routing);
+        FilterPairSettings s;
+        s.cutoffA = a.cutoffHz;
+        s.resonanceA = a.resonance;
+        s.driveA = a.drive;
+        s.characterA = a.character;
+        s.cutoffB = b.cutoffHz;
+        s.resonanceB = b.resonance;
+        s.driveB = b.drive;
+        s.characterB = b.character;
+        s.balance = c.balance;
+        p.pair.setParameters (s);
+
+        auto buffer = makeStereo (input);
+        processInBlocks (p.pair, buffer);
+
+        const auto parallel = c.routing == FilterSlotPair::parallelRouting;
+
+        for (size_t i = 0; i < input.size(); ++i)
+        {
+            const auto expected = parallel ? aOut[i] * (1.0f - c.balance) + bAlone[i] * c.balance
+                                           : bAfterA[i] * c.balance + aOut[i] * (1.0f - c.balance);
+            ASSERT_NEAR (buffer.getSample (1, (int) i), expected, 1.0e-6f) << "sample " << i;
+        }
+    }
+}
+
+//==============================================================================
+struct LinkCase
+{
+    int typeA, typeB;
+    float cutoffB;
+    float expectedCutoffA, expectedCutoffB;
+    bool resonanceFollowsA;
+};
+
+// Linked, slot A's cutoff is the centre C (here 1000 Hz). A low-pass A with an "HP12" B form
+// a band C x 2^(5p) .. C x 2^(-5p), p = log1000 (cutoff B / 20); any other pair puts B at
+// C x 2^(8p - 4). Envelope amount B and the phase sweeps are ignored.
+TEST (FilterSlotPair, LinkedCutoffsFollowSlotA)
+{
+    const auto middle = 20.0f * std::sqrt (1000.0f); // p = 0.5
+    const LinkCase cases[] = {
+        { 1, 2, 20.0f, 1000.0f, 1000.0f, true },
+        { 1, 2, 20000.0f, 20000.0f, 1000.0f / 32.0f, true },
+        { 0, 2, middle, 1000.0f * std::exp2 (2.5f), 1000.0f * std::exp2 (-2.5f), true },
+        { 1, 3, middle, 1000.0f, 1000.0f, false },
+        { 1, 3, 20.0f, 1000.0f, 1000.0f / 16.0f, false },
+        { 2, 2, 20000.0f, 1000.0f, 16000.0f, false },
+        { 10, 7, middle, 1000.0f, 1000.0f, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "types " << c.typeA << "/" << c.typeB << " cutoff B " << c.cutoffB);
+        PreparedPair p (c.typeA, c.typeB);
+        FilterPairSettings s;
+        s.link = true;
+        s.cutoffA = 1000.0f;
+        s.cutoffB = c.cutoffB;
+        s.resonanceA = 0.7f;
+        s.resonanceB = 0.2f;
+        s.envelopeLevel = 1.0f;
+        s.envelopeAmountB = 10000.0f;
+        s.phaseSweepA = s.phaseSweepB = 3000.0f;
+        p.pair.setParameters (s);
+
+        EXPECT_NEAR (p.pair.getCutoffHz (0), c.expectedCutoffA, c.expectedCutoffA * 1.0e-4f);
+        EXPECT_NEAR (p.pair.getCutoffHz (1), c.expectedCutoffB, c.expectedCutoffB * 1.0e-4f);
+        EXPECT_EQ (p.pair.getResonance (1), c.resonanceFollowsA ? 0.7f : 0.2f);
+    }
+}
+
+TEST (FilterSlotPair, KeyTrackingScalesBothCutoffsAroundMiddleC)
+{
+    struct Case { float keytrack, note, factor; };
+    const Case cases[] = { { 2.0f, 72.0f, 2.0f }, { 0.0f, 72.0f, 0.5f }, { 2.0f, 48.0f, 0.5f }, { 1.5f, 84.0f, 2.0f },
+                           { 1.0f, 127.0f, 1.0f }, { 1.0f, 0.0f, 1.0f } };
+
+    for (bool linked : { false, true })
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (testing::Message() << "keytrack " << c.keytrack << " note " << c.note << " linked " << linked);
+            PreparedPair p (1, 3);
+            FilterPairSettings s;
+            s.link = linked;
+            s.cutoffA = 1000.0f;
+            s.cutoffB = linked ? 20.0f * std::sqrt (1000.0f) : 500.0f;
+            s.keytrack = c.keytrack;
+            s.keyNote = c.note;
+            p.pair.setParameters (s);
+
+            EXPECT_NEAR (p.pair.getCutoffHz (0), 1000.0f * c.factor, 0.05f);
+            EXPECT_NEAR (p.pair.getCutoffHz (1), (linked ? 1000.0f : 500.0f) * c.factor, 0.05f);
+        }
+}
+
+TEST (FilterSlotPair, EnvelopeLawsMoveTheCutoff)
+{
+    struct Case { bool legacy; float cutoff, level, amount, expected; };
+    const auto ratio = std::pow (1000.0f, 0.35f); // 0.35 of the 20 Hz..20 kHz log range, ~3.49 octaves
+    const Case cases[] = {
+        { false, 20.0f, 1.0f, 10000.0f, 20.0f * ratio },       { false, 20000.0f, 1.0f, -10000.0f, 20000.0f / ratio },
+        { false, 20000.0f, 1.0f, 10000.0f, 20000.0f },         { false, 1000.0f, 0.0f, 10000.0f, 1000.0f },
+        { false, 1000.0f, 0.5f, 20000.0f, 1000.0f * std::sqrt (ratio) },
+        { true, 1000.0f, 0.5f, 5000.0f, 3500.0f },             { true, 1000.0f, 1.0f, -5000.0f, 20.0f },
+        { true, 19000.0f, 1.0f, 5000.0f, 20000.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "legacy " << c.legacy << " cutoff " << c.cutoff << " amount " << c.amount);
+        EXPECT_NEAR (FilterSlotPair::applyCutoffEnvelope (c.cutoff, c.level, c.amount, c.legacy), c.expected,
+                     c.expected * 1.0e-4f);
+
+        PreparedPair p (1, 0);
+        FilterPairSettings s;
+        s.cutoffA = c.cutoff;
+        s.envelopeLevel = c.level;
+        s.envelopeAmountA = c.amount;
+        s.legacyEnvelopeLaw = c.legacy;
+        p.pair.setParameters (s);
+        EXPECT_NEAR (p.pair.getCutoffHz (0), c.expected, c.expected * 1.0e-4f);
+    }
+}
+
+TEST (FilterSlotPair, APhaseFilterSlotTakesTheSweepInsteadOfTheEnvelope)
+{
+    PreparedPair p ((int) FilterType::phaseFilter, (int) FilterType::phaseFilter);
+    FilterPairSettings s;
+    s.cutoffA = 1000.0f;
+    s.cutoffB = 1000.0f;
+    s.phaseSweepA = 500.0f;
+    s.phaseSweepB = -300.0f;
+    s.envelopeLevel = 1.0f;
+    s.envelopeAmountA = s.envelopeAmountB = 10000.0f;
+    p.pair.setParameters (s);
+
+    EXPECT_FLOAT_EQ (p.pair.getCutoffHz (0), 1500.0f);
+    EXPECT_FLOAT_EQ (p.pair.getCutoffHz (1), 700.0f);
+}
+
+TEST (FilterSlotPair, LadderPreDriveGainRisesWithDriveAndCutoff)
+{
+    struct Case { float drive, cutoff, gain; };
+    const Case cases[] = { { 1.0f, 20000.0f, 12.0f }, { 1.0f, 20.0f, 8.0f }, { 0.0f, 20000.0f, 1.5f }, { 0.0f, 20.0f, 1.0f },
+                           { 0.5f, 20.0f * std::sqrt (1000.0f), 4.5f * 1.25f } };
+
+    for (const auto& c : cases)
+    {
+        juce::AudioBuffer<float> buffer (2, 4);
+        buffer.clear();
+        buffer.setSample (0, 1, 0.01f);
+        buffer.setSample (1, 3, -0.02f);
+        FilterSlotPair::applyLadderDrive (juce::dsp::AudioBlock<float> (buffer), c.drive, c.cutoff, 0);
+        EXPECT_NEAR (buffer.getSample (0, 1), 0.01f * c.gain, 1.0e-6f);
+        EXPECT_NEAR (buffer.getSample (1, 3), -0.02f * c.gain, 1.0e-6f);
+    }
+
+    // The curves of the other characters stay within their limits however hard they are driven.
+    for (int character = 1; character < 4; ++character)
+    {
+        juce::AudioBuffer<float> buffer (1, 3);
+        buffer.setSample (0, 0, 5.0f);
+        buffer.setSample (0, 1, -5.0f);
+        buffer.setSample (0, 2, 0.0f);
+        FilterSlotPair::applyLadderDrive (juce::dsp::AudioBlock<float> (buffer), 1.0f, 20000.0f, character);
+        EXPECT_LE (buffer.getMagnitude (0, 3), 1.0f) << character;
+        EXPECT_EQ (buffer.getSample (0, 2), 0.0f) << character;
+    }
+}
+
+//==============================================================================
+TEST (FilterSlotPair, NonFiniteSamplesNeitherLeaveThePairNorSilenceIt)
+{
+    const auto nan = std::numeric_limits<float>::quiet_NaN();
+    const auto inf = std::numeric_limits<float>::infinity();
+
+    for (int routing : { 0, 1 })
+        for (int type = 0; type < ORVANEFilters::numFilterTypes; ++type)
+        {
+            SCOPED_TRACE (testing::Message() << "type " << type << " routing " << routing);
+            PreparedPair p (type, type);
+            p.pair.setRoutingMode (routing);
+            FilterPairSettings s;
+            s.cutoffA = 500.0f;
+            p.pair.setParameters (s);
+
+            auto buffer = makeStereo (makeNoise (blockSize * 4, 0.5f, 11));
+            buffer.setSample (0, 3, nan);
+            buffer.setSample (1, 70, inf);
+            buffer.setSample (0, 130, -inf);
+            processInBlocks (p.pair, buffer, nan);
+
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < buffer.getNumSamples(); ++i)
+                    ASSERT_TRUE (std::isfinite (buffer.getSample (ch, i))) << ch << ", " << i;
+
+            // The bad samples left no trace in the models: clean input sounds again.
+            auto clean = makeStereo (makeNoise (blockSize * 4, 0.5f, 12));
+            processInBlocks (p.pair, clean, 220.0f);
+            EXPECT_GT (peakOf (clean), 1.0e-3f);
+        }
+}
+
+TEST (FilterSlotPair, LeavesEmptyBlocksUnpreparedPairsAndExtraChannelsAlone)
+{
+    FilterSlotPair unprepared;
+    auto untouched = makeStereo ({ 0.5f, -0.25f });
+    unprepared.process (untouched, 440.0f);
+    EXPECT_EQ (untouched.getSample (0, 0), 0.5f);
+    EXPECT_EQ (untouched.getSample (1, 1), -0.25f);
+
+    PreparedPair mono (1, 1, 1);
+    FilterPairSettings s;
+    s.cutoffA = s.cutoffB = 100.0f;
+    mono.pair.setParameters (s);
+    auto stereo = makeStereo (makeNoise (blockSize, 0.5f, 5));
+    const auto before = std::vector<float> (stereo.getReadPointer (1), stereo.getReadPointer (1) + blockSize);
+    mono.pair.process (stereo, 440.0f);
+
+    for (int i = 0; i < blockSize; ++i)
+        ASSERT_EQ (stereo.getSample (1, i), before[(size_t) i]);
+
+    juce::AudioBuffer<float> empty (2, 0);
+    mono.pair.process (empty, 440.0f);
+}
+
+TEST (FilterSlotPair, ABlockLongerThanPreparedRunsAsConsecutivePieces)
+{
+    const auto input = makeNoise (blockSize * 3 + 9, 0.5f, 21);
+    FilterPairSettings s;
+    s.cutoffA = 700.0f;
+    s.resonanceA = 0.8f;
+    s.cutoffB = 3000.0f;
+    s.balance = 0.4f;
+
+    PreparedPair whole (12, 8), pieces (12, 8);
+    whole.pair.setParameters (s);
+    pieces.pair.setParameters (s);
+
+    auto longBuffer = makeStereo (input);
+    whole.pair.process (longBuffer, 220.0f);
+
+    auto pieceBuffer = makeStereo (input);
+    processInBlocks (pieces.pair, pieceBuffer, 220.0f);
+
+    for (int i = 0; i < longBuffer.getNumSamples(); ++i)
+        ASSERT_EQ (longBuffer.getSample (0, i), pieceBuffer.getSample (0, i)) << i;
+}
+
+//==============================================================================
+// A voice changes filter types on the audio thread: switching through every type and
+// character on both slots, with settings and processing in between, allocates, frees and
+// waits on nothing.
+TEST (FilterSlotPair, SwitchingTypesWhileProcessingTouchesNoHeap)
+{
+    FilterSlotPair pair;
+    pair.prepare ({ 44100.0, 16, 2 });
+    juce::AudioBuffer<float> buffer (2, 16);
+    auto noise = makeNoise (16, 0.5f, 9);
+    FilterPairSettings s;
+    s.resonanceA = 0.7f;
+    s.resonanceB = 0.9f;
+    s.driveA = 0.6f;
+    s.driveB = 0.1f;
+
+    AudioThreadGuard guard;
+
+    for (int round = 0; round < 3; ++round)
+        for (int type = 0; type < ORVANEFilters::numFilterTypes; ++type)
+            for (int character = 0; character < 4; ++character)
+            {
+                pair.setFilterType (0, type);
+                pair.setFilterType (1, (type + 5 + round) % ORVANEFilters::numFilterTypes);
+                pair.setRoutingMode (character % 2);
+                s.characterA = character;
+                s.characterB = 3 - character;
+                s.cutoffA = 200.0f + 1000.0f * (float) character;
+                s.cutoffB = 18000.0f - 3000.0f * (float) character;
+                pair.setParameters (s);
+
+                for (int ch = 0; ch < 2; ++ch)
+                    std::copy (noise.begin(), noise.end(), buffer.getWritePointer (ch));
+
+                pair.process (buffer, 110.0f * (float) (character + 1));
+                pair.getModel (0).reset();
+            }
+
+    guard.disarm();
+    ORVANE_EXPECT_AUDIO_THREAD_CLEAN (guard);
+}
+
+} // namespace
