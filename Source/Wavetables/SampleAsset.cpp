@@ -1,0 +1,16 @@
+#include "SampleAsset.h"
+
+#include "Processor/SampleTransientMarkers.h"
+
+namespace ORVANE::Sampling
+{
+
+void SampleAsset::detectOnsets()
+{
+    onsets.clear();
+    onsetsReady = false;
+    onsets = findTransientMarkers (buffer);
+    onsetsReady = true;
+}
+
+} // namespace ORVANE::Sampling
