@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 /*  The shared vocabulary of the factory recipes. Everything is single precision and
     written in the order the recipes state it, so tables come out bit-identical on every
@@ -97,6 +98,38 @@ struct Biquad
         return y;
     }
 };
+
+/** Sines of fixed partial ratios for every sample of a frame, sample-major: entry
+    i * ratios.size() + k is sin of ratios[k] * t turns. A recipe whose ratios stay the same
+    across the table computes its sines once instead of once per frame; the values are the
+    same, so the table is too.
+*/
+inline std::vector<float> tabulatePartialSines (const std::vector<float>& ratios)
+{
+    std::vector<float> sines ((size_t) factoryFrameSize * ratios.size());
+    auto* out = sines.data();
+
+    for (int i = 0; i < factoryFrameSize; ++i)
+    {
+        const auto t = (float) i * frameIncrement;
+
+        for (auto ratio : ratios)
+            *out++ = sinTurns (ratio * t);
+    }
+
+    return sines;
+}
+
+/** Sum of gains[k] * sines[k] in term order. */
+inline float weightedPartialSum (const float* sines, const float* gains, size_t count) noexcept
+{
+    float sum = 0.0f;
+
+    for (size_t k = 0; k < count; ++k)
+        sum += gains[k] * sines[k];
+
+    return sum;
+}
 
 /** The frame loop every creator shares: 64 frames at p = f / 63, each computed into a
     zeroed scratch frame by renderFrame (f, p, frame), conditioned and copied into place.

@@ -64,42 +64,38 @@ void acousticHybrids (std::vector<float>& samples)
     static constexpr std::array<float, 5> bellRatios { 1.0f, 2.706f, 5.0f, 8.93f, 14.11f };
     static constexpr std::array<float, 4> faintRatios { 2.17f, 3.62f, 4.41f, 6.83f };
 
-    renderTable (samples, [] (int, float p, float* y)
+    // Terms in summation order: the harmonics, the bell partials, the faint partials.
+    std::vector<float> ratios;
+    for (int j = 1; j <= numHarmonics; ++j)
+        ratios.push_back ((float) j);
+    ratios.insert (ratios.end(), bellRatios.begin(), bellRatios.end());
+    ratios.insert (ratios.end(), faintRatios.begin(), faintRatios.end());
+
+    const auto sines = tabulatePartialSines (ratios);
+    const auto numTerms = ratios.size();
+    std::vector<float> gains (numTerms);
+
+    renderTable (samples, [&] (int, float p, float* y)
     {
         const auto a = 2.0f * p;
         const auto sawWeight = std::pow (std::max (1.0f - a, 0.0f), 1.25f);
         const auto fundamentalWeight = std::pow (1.0f - std::min (std::abs (a - 1.0f), 1.0f), 1.25f);
         const auto bellWeight = std::pow (std::max (a - 1.0f, 0.0f), 1.25f);
         const auto total = sawWeight + fundamentalWeight + bellWeight + 1.0e-12f;
-
-        std::array<float, numHarmonics + 1> harmonicGain {};
+        const auto distance = p - 0.5f;
 
         for (int j = 1; j <= numHarmonics; ++j)
         {
             const auto fundamental = j == 1 ? 0.9f * fundamentalWeight / total : 0.0f;
-            harmonicGain[(size_t) j] = fundamental + (1.0f / (float) j) * sawWeight / total;
+            gains[(size_t) j - 1] = fundamental + (1.0f / (float) j) * sawWeight / total;
         }
 
-        const auto bellGain = bellWeight / total;
-        const auto distance = p - 0.5f;
-        const auto faintGain = 0.12f * std::exp (-40.0f * (distance * distance));
+        std::fill (gains.begin() + numHarmonics, gains.begin() + numHarmonics + (ptrdiff_t) bellRatios.size(), bellWeight / total);
+        std::fill (gains.begin() + numHarmonics + (ptrdiff_t) bellRatios.size(), gains.end(),
+                   0.12f * std::exp (-40.0f * (distance * distance)));
 
         for (int i = 0; i < n; ++i)
-        {
-            const auto t = timeOf (i);
-            float sum = 0.0f;
-
-            for (int j = 1; j <= numHarmonics; ++j)
-                sum += sinTurns ((float) j * t) * harmonicGain[(size_t) j];
-
-            for (auto r : bellRatios)
-                sum += bellGain * sinTurns (r * t);
-
-            for (auto r : faintRatios)
-                sum += faintGain * sinTurns (r * t);
-
-            y[i] = sum;
-        }
+            y[i] = weightedPartialSum (sines.data() + (size_t) i * numTerms, gains.data(), numTerms);
     });
 }
 
@@ -313,23 +309,18 @@ void fmGrowlMachine (std::vector<float>& samples)
 
 void metallicBell (std::vector<float>& samples)
 {
-    static constexpr std::array<float, 6> ratios { 1.0f, 2.7f, 4.9f, 7.9f, 12.1f, 18.0f };
+    const std::vector<float> ratios { 1.0f, 2.7f, 4.9f, 7.9f, 12.1f, 18.0f };
+    const auto sines = tabulatePartialSines (ratios);
+    std::vector<float> gains (ratios.size());
 
-    renderTable (samples, [] (int, float p, float* y)
+    renderTable (samples, [&] (int, float p, float* y)
     {
-        std::array<float, ratios.size()> gain {};
-
         for (size_t k = 0; k < ratios.size(); ++k)
-            gain[k] = std::exp (-0.6f * (ratios[k] - 1.0f)) * (0.39999998f * p + 0.6f);
+            gains[k] = std::exp (-0.6f * (ratios[k] - 1.0f)) * (0.39999998f * p + 0.6f);
 
         for (int i = 0; i < n; ++i)
         {
-            const auto t = timeOf (i);
-            float s = 0.0f;
-
-            for (size_t k = 0; k < ratios.size(); ++k)
-                s += gain[k] * sinTurns (t * ratios[k]);
-
+            const auto s = weightedPartialSum (sines.data() + (size_t) i * ratios.size(), gains.data(), ratios.size());
             y[i] = lerp (0.7f * s, std::tanh (3.0f * s), p);
         }
     });
@@ -352,38 +343,30 @@ void humanChoir (std::vector<float>& samples)
 
 void crystalSpires (std::vector<float>& samples)
 {
+    // Six groups of six harmonics, group j stretched by 1 % per group.
     static constexpr int numGroups = 6;
     static constexpr int harmonicsPerGroup = 6;
-    static constexpr size_t numTerms = (size_t) (numGroups * harmonicsPerGroup);
+    std::vector<float> ratios;
 
-    renderTable (samples, [] (int, float p, float* y)
+    for (int j = 0; j < numGroups; ++j)
+        for (int k = 1; k <= harmonicsPerGroup; ++k)
+            ratios.push_back ((float) k * (0.01f * (float) j + 1.0f));
+
+    const auto sines = tabulatePartialSines (ratios);
+    std::vector<float> gains (ratios.size());
+
+    renderTable (samples, [&] (int, float p, float* y)
     {
         const auto b = pi * p;
-        std::array<float, numTerms> gain {};
-        std::array<float, numTerms> ratio {};
 
         for (int j = 0; j < numGroups; ++j)
-        {
             for (int k = 1; k <= harmonicsPerGroup; ++k)
-            {
-                const auto term = (size_t) (j * harmonicsPerGroup + k - 1);
-                gain[term] = std::exp (-0.6f * (float) (j + k)) * (0.5f * sinTurns ((float) j + b) + 0.5f);
-                ratio[term] = (float) k * (0.01f * (float) j + 1.0f);
-            }
-        }
+                gains[(size_t) (j * harmonicsPerGroup + k - 1)] = std::exp (-0.6f * (float) (j + k)) * (0.5f * sinTurns ((float) j + b) + 0.5f);
 
         const auto level = 0.5f * p + 0.5f;
 
         for (int i = 0; i < n; ++i)
-        {
-            const auto t = timeOf (i);
-            float sum = 0.0f;
-
-            for (size_t term = 0; term < numTerms; ++term)
-                sum += gain[term] * sinTurns (ratio[term] * t);
-
-            y[i] = level * sum;
-        }
+            y[i] = level * weightedPartialSum (sines.data() + (size_t) i * ratios.size(), gains.data(), ratios.size());
     });
 }
 

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cmath>
 #include <future>
+#include <string_view>
 #include <system_error>
 #include <thread>
 
@@ -128,12 +129,26 @@ FactoryWavetableBank buildFactoryWavetables (int maxThreads)
         bank[k].tableIndex = firstFactoryTableIndex + (int) k;
     }
 
+    // The slowest recipes go first so that no thread is left with one of them at the end.
+    static constexpr std::array<std::string_view, 4> slowest { "Harmonic Manifold", "Glassy Wavescanner",
+                                                                "Golden Choir", "Phi Supersaw" };
+    std::vector<size_t> order;
+
+    for (const auto name : slowest)
+        for (size_t k = 0; k < descriptors.size(); ++k)
+            if (descriptors[k].name == name)
+                order.push_back (k);
+
+    for (size_t k = 0; k < descriptors.size(); ++k)
+        if (std::find (order.begin(), order.end(), k) == order.end())
+            order.push_back (k);
+
     std::atomic<size_t> nextTable { 0 };
 
-    const auto renderTables = [&bank, &nextTable]
+    const auto renderTables = [&bank, &nextTable, &order]
     {
-        for (auto k = nextTable.fetch_add (1); k < descriptors.size(); k = nextTable.fetch_add (1))
-            descriptors[k].create (bank[k].samples);
+        for (auto next = nextTable.fetch_add (1); next < order.size(); next = nextTable.fetch_add (1))
+            descriptors[order[next]].create (bank[order[next]].samples);
     };
 
     const auto threads = maxThreads > 0 ? maxThreads : juce::jlimit (1, maxBuildThreads, (int) std::thread::hardware_concurrency());
