@@ -20,7 +20,7 @@ constexpr double twoPi = 6.283185307179586;
 struct ExpectedTable
 {
     const char* name;
-    const char* sha256;   // of the table's float bytes, reviewed by ear and by spectrum
+    const char* sha256;   // of the table's float bytes, pinned after reviewing levels and spectra
 };
 
 const std::array<ExpectedTable, numFactoryWavetables> expectedTables { {
