@@ -1,0 +1,756 @@
+#include "MidiLearnManager.h"
+
+#include <array>
+
+namespace
+{
+constexpr uint64_t keyMask = 0x7FF;                         // bits 0..10 of a binding
+constexpr int generationShift = 11;                         // binding: bits 11..34
+constexpr uint64_t generationMask = 0xFFFFFF;               // 24 bits
+constexpr uint64_t valueMask = 0x7F;                        // pending: bits 0..6
+constexpr int counterShift = 7;                             // pending: bits 7..39
+constexpr uint64_t counterMax = ((uint64_t) 1 << 33) - 1;
+constexpr uint64_t counterRenewal = counterMax - 4096;
+constexpr int pendingGenerationShift = 40;                  // pending: bits 40..63
+constexpr uint64_t indexMask = 0x3FFF;                      // request: bits 0..13
+constexpr int serialShift = 14;                             // request: bits 14..45
+constexpr int numControllers = 120;
+constexpr int numChannels = 16;
+constexpr int maxNameLength = 128;
+
+constexpr int sampleEngine = 2;
+
+thread_local MidiLearnManager* managerActingOnThisThread = nullptr;
+
+/** Marks this thread as acting for a manager while a host-visible call runs. */
+struct ActingScope
+{
+    explicit ActingScope (MidiLearnManager* m) noexcept : previous (managerActingOnThisThread) { managerActingOnThisThread = m; }
+    ~ActingScope() { managerActingOnThisThread = previous; }
+    MidiLearnManager* previous;
+};
+
+uint64_t bindingKey (uint64_t binding) noexcept { return binding & keyMask; }
+uint64_t bindingGeneration (uint64_t binding) noexcept { return (binding >> generationShift) & generationMask; }
+uint64_t pendingGeneration (uint64_t pending) noexcept { return pending >> pendingGenerationShift; }
+uint64_t pendingCounter (uint64_t pending) noexcept { return (pending >> counterShift) & counterMax; }
+uint64_t pendingValue (uint64_t pending) noexcept { return pending & valueMask; }
+
+uint64_t makeBinding (uint64_t key, uint64_t generation) noexcept { return (key & keyMask) | (generation << generationShift); }
+uint64_t makePending (uint64_t generation, uint64_t counter, uint64_t value) noexcept
+{
+    return (generation << pendingGenerationShift) | (counter << counterShift) | (value & valueMask);
+}
+
+uint64_t nextGeneration (uint64_t generation) noexcept
+{
+    const auto next = (generation + 1) & generationMask;
+    return next == 0 ? 1 : next;
+}
+
+/** The packed learned result: value in bits 0..6, key 7..17, entry index 18..31, request serial
+    32..63. Unsigned throughout, since the serial fills the top bit.
+*/
+uint64_t makeLearnedResult (uint64_t key, uint64_t request, uint64_t value) noexcept
+{
+    return ((key | (request << 11)) << 7) | (value & valueMask);
+}
+
+uint64_t learnedValue (uint64_t result) noexcept { return result & valueMask; }
+uint64_t learnedKey (uint64_t result) noexcept { return (result >> 7) & keyMask; }
+uint64_t learnedIndex (uint64_t result) noexcept { return (result >> 18) & indexMask; }
+uint64_t learnedSerial (uint64_t result) noexcept { return result >> 32; }
+uint64_t requestIndex (uint64_t request) noexcept { return request & indexMask; }
+uint64_t requestSerialOf (uint64_t request) noexcept { return request >> serialShift; }
+
+const std::array<const char*, 127> fixedLearnableIds { {
+    "OSC1_WT_POSITION", "OSC1_SAMPLE_START", "OSC1_SEMITONE", "OSC1_FINE", "OSC1_LEVEL", "OSC1_PW",
+    "OSC1_UNISON_DETUNE", "OSC1_UNISON_SPREAD", "OSC1_UNISON_BLEND", "OSC1_UNISON_DRIFT", "OSC1_SAMPLE_GAIN",
+    "OSC1_SAMPLE_LOOP_XFADE_MS", "OSC1_SAMPLE_START_RANDOM", "OSC1_WARP_AMOUNT", "OSC1_DNAFLUX_AMOUNT",
+    "OSC2_WT_POSITION", "OSC2_SAMPLE_START", "OSC2_SEMITONE", "OSC2_FINE", "OSC2_LEVEL", "OSC2_PW",
+    "OSC2_UNISON_DETUNE", "OSC2_UNISON_SPREAD", "OSC2_UNISON_BLEND", "OSC2_UNISON_DRIFT", "OSC2_SAMPLE_GAIN",
+    "OSC2_SAMPLE_LOOP_XFADE_MS", "OSC2_SAMPLE_START_RANDOM", "OSC2_WARP_AMOUNT", "OSC2_DNAFLUX_AMOUNT",
+    "OSC1_GRAIN_POSITION", "OSC1_GRAIN_SCAN_RATE", "OSC1_GRAIN_SIZE_MS", "OSC1_GRAIN_DENSITY",
+    "OSC1_GRAIN_SPRAY", "OSC1_GRAIN_PITCH_SPREAD", "OSC1_GRAIN_COHERENCE", "OSC1_GRAIN_STEREO_FIELD",
+    "OSC1_GRAIN_ANCHOR", "OSC2_GRAIN_POSITION", "OSC2_GRAIN_SCAN_RATE", "OSC2_GRAIN_SIZE_MS",
+    "OSC2_GRAIN_DENSITY", "OSC2_GRAIN_SPRAY", "OSC2_GRAIN_PITCH_SPREAD", "OSC2_GRAIN_COHERENCE",
+    "OSC2_GRAIN_STEREO_FIELD", "OSC2_GRAIN_ANCHOR", "FILTER1_CUTOFF", "FILTER1_RESONANCE", "FILTER1_DRIVE",
+    "FILTER2_CUTOFF", "FILTER2_RESONANCE", "FILTER2_DRIVE", "FILTER_BALANCE", "FILTER1_ENV_AMOUNT",
+    "FILTER2_ENV_AMOUNT", "KEYTRACK", "DELTA_RATIO", "DELTA_AMOUNT", "DELTA_FEEDBACK", "DELTA_LEVEL",
+    "FM_DEPTH_A_B", "FM_DEPTH_B_A", "FM_DEPTH_D_A", "FM_DEPTH_D_B", "SYNC_AMOUNT", "MIX", "PAN", "SUB_LEVEL",
+    "NOISE_LEVEL", "NOISE_COLOR", "MACRO1", "MACRO2", "MACRO3", "MACRO4", "MACRO5", "MACRO6", "MACRO7",
+    "MACRO8", "LFO1_RATE", "LFO2_RATE", "LFO3_RATE", "LFO4_RATE", "LFO5_RATE", "LFO6_RATE", "LFO7_RATE",
+    "LFO8_RATE", "AMP_DELAY", "ATTACK", "AMP_HOLD", "DECAY", "SUSTAIN", "RELEASE", "AMP_CURVE",
+    "AMP_MSEG_TIME", "AMP_MSEG_RELEASE_TIME", "FILTER_DELAY", "FILTER_ATTACK", "FILTER_HOLD", "FILTER_DECAY",
+    "FILTER_SUSTAIN", "FILTER_RELEASE", "FILTER_CURVE", "FILTER_MSEG_TIME", "FILTER_MSEG_RELEASE_TIME",
+    "MOD1_DELAY", "MOD1_ATTACK", "MOD1_HOLD", "MOD1_DECAY", "MOD1_SUSTAIN", "MOD1_RELEASE", "MOD1_CURVE",
+    "MOD1_MSEG_TIME", "MOD1_MSEG_RELEASE_TIME", "MOD2_DELAY", "MOD2_ATTACK", "MOD2_HOLD", "MOD2_DECAY",
+    "MOD2_SUSTAIN", "MOD2_RELEASE", "MOD2_CURVE", "MOD2_MSEG_TIME", "MOD2_MSEG_RELEASE_TIME", "DELTA_WAVE",
+    "OSC1_UNISON_VOICES", "OSC2_UNISON_VOICES"
+} };
+
+const std::array<const char*, 102> chainLearnableSuffixes { {
+    "dist_drive", "dist_tone", "dist_mix", "eq_low_gain", "eq_mid_freq", "eq_mid_gain", "eq_mid_q",
+    "eq_high_gain", "delay_time", "delay_feedback", "delay_mix", "delay_tone", "delay_rhythm",
+    "delay_spread", "delay_character", "reverb_size", "reverb_tone", "reverb_mix", "reverb_pre_delay",
+    "reverb_width", "reverb_low_decay", "reverb_character", "chorus_rate", "chorus_depth", "chorus_feedback",
+    "chorus_centre_delay", "chorus_mix", "phaser_rate", "phaser_depth", "phaser_feedback",
+    "phaser_centre_freq", "phaser_mix", "parallax_width", "parallax_depth", "parallax_mix", "parallax_bloom",
+    "parallax_air", "parallax_skew", "parallax_center_lock", "parallax_precedence", "parallax_anchor",
+    "fracture_rate", "fracture_slice", "fracture_gate", "fracture_chance", "fracture_swing",
+    "fracture_jitter", "fracture_reverse", "fracture_spread", "fracture_mix", "prism_focus", "prism_span",
+    "prism_warp", "prism_diffuse", "prism_memory", "prism_tilt", "prism_split", "prism_mix", "dyn_threshold",
+    "dyn_amount", "dyn_mix", "dyn_drive", "dyn_ratio", "dyn_attack", "dyn_release", "dyn_output", "dyn_knee",
+    "dyn_sc_hpf", "dyn_updown_balance", "dyn_ceiling", "dyn_makeup", "oeq_b1_freq", "oeq_b1_q",
+    "oeq_b1_gain", "oeq_b1_dyn_thresh", "oeq_b1_dyn_amt", "oeq_b2_freq", "oeq_b2_q", "oeq_b2_gain",
+    "oeq_b2_dyn_thresh", "oeq_b2_dyn_amt", "oeq_b3_freq", "oeq_b3_q", "oeq_b3_gain", "oeq_b3_dyn_thresh",
+    "oeq_b3_dyn_amt", "oeq_b4_freq", "oeq_b4_q", "oeq_b4_gain", "oeq_b4_dyn_thresh", "oeq_b4_dyn_amt",
+    "oeq_b5_freq", "oeq_b5_q", "oeq_b5_gain", "oeq_b5_dyn_thresh", "oeq_b5_dyn_amt", "oeq_b6_freq",
+    "oeq_b6_q", "oeq_b6_gain", "oeq_b6_dyn_thresh", "oeq_b6_dyn_amt", "oeq_output"
+} };
+
+bool isSteppedId (const juce::String& id)
+{
+    return id == "OSC1_SEMITONE" || id == "OSC2_SEMITONE" || id == "DELTA_WAVE" || id == "OSC1_UNISON_VOICES"
+           || id == "OSC2_UNISON_VOICES";
+}
+
+bool contains (const auto& table, const juce::String& text)
+{
+    for (const auto* entry : table)
+        if (text == entry)
+            return true;
+    return false;
+}
+
+int grainOscillatorOf (const juce::String& id)
+{
+    if (id.startsWith ("OSC1_GRAIN_"))
+        return 1;
+    if (id.startsWith ("OSC2_GRAIN_"))
+        return 2;
+    return 0;
+}
+
+bool isTrue (const std::atomic<float>* value, float threshold) noexcept
+{
+    return value != nullptr && value->load (std::memory_order_relaxed) >= threshold;
+}
+
+int engineType (const std::atomic<float>* value) noexcept
+{
+    return value != nullptr ? (int) value->load (std::memory_order_relaxed) : 0;
+}
+} // namespace
+
+int getMidiLearnParameterKind (const juce::String& parameterId)
+{
+    if (contains (fixedLearnableIds, parameterId))
+        return isSteppedId (parameterId) ? 2 : 1;
+
+    // Chain parameters: "rorizoroz_" + chain position 0..7 + "_" + suffix
+    const juce::String prefix ("rorizoroz_");
+    if (parameterId.startsWith (prefix) && parameterId.length() > prefix.length() + 2)
+    {
+        const auto digit = parameterId[prefix.length()];
+        if (digit >= '0' && digit <= '7' && parameterId[prefix.length() + 1] == '_')
+        {
+            const auto suffix = parameterId.substring (prefix.length() + 2);
+            if (contains (chainLearnableSuffixes, suffix))
+                return suffix == "delay_rhythm" ? 2 : 1;
+        }
+    }
+
+    return 0;
+}
+
+//==============================================================================
+MidiLearnManager::MidiLearnManager (juce::AudioProcessor& owner, juce::AudioProcessorValueTreeState& state)
+    : processor (owner),
+      clock ([] { return juce::Time::getMillisecondCounter(); })
+{
+    std::vector<juce::RangedAudioParameter*> collected;
+
+    for (auto* p : processor.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p))
+            if (ranged->getParameterID().isNotEmpty() && state.getParameter (ranged->getParameterID()) == ranged)
+                collected.push_back (ranged);
+
+    count = (int) collected.size();
+    enabled = count <= maxEntries;
+    entries = std::make_unique<Entry[]> ((size_t) count);
+
+    for (int i = 0; i < count; ++i)
+    {
+        auto& e = entries[(size_t) i];
+        e.parameter = collected[(size_t) i];
+        e.parameterId = e.parameter->getParameterID();
+        e.name = e.parameter->getName (maxNameLength);
+        e.kind = getMidiLearnParameterKind (e.parameterId);
+        e.grainOscillator = grainOscillatorOf (e.parameterId);
+        e.binding.store (makeBinding (unboundKey, 1));
+        e.pending.store (makePending (1, 0, 0));
+        e.applied = e.pending.load();
+        indexById.set (e.parameterId, i);
+    }
+
+    osc1EngineType = state.getRawParameterValue ("OSC1_ENGINE_TYPE");
+    osc2EngineType = state.getRawParameterValue ("OSC2_ENGINE_TYPE");
+    osc1GrainfieldEnable = state.getRawParameterValue ("OSC1_GRAINFIELD_ENABLE");
+    osc2GrainfieldEnable = state.getRawParameterValue ("OSC2_GRAINFIELD_ENABLE");
+
+    startTimer (timerIntervalMs);
+}
+
+MidiLearnManager::~MidiLearnManager()
+{
+    detach();
+}
+
+uint32_t MidiLearnManager::now() const
+{
+    return clock();
+}
+
+void MidiLearnManager::setClockForTesting (std::function<uint32_t()> newClock)
+{
+    clock = std::move (newClock);
+}
+
+MidiLearnManager* MidiLearnManager::getManagerActingOnThisThread() noexcept
+{
+    return managerActingOnThisThread;
+}
+
+//==============================================================================
+int MidiLearnManager::findParameterIndex (const juce::String& parameterId) const
+{
+    if (! enabled || parameterId.isEmpty() || ! indexById.contains (parameterId))
+        return -1;
+
+    const int index = indexById[parameterId];
+    return entries[(size_t) index].kind != 0 ? index : -1;
+}
+
+bool MidiLearnManager::isLearnable (int index) const noexcept
+{
+    if (! enabled || index < 0 || index >= count)
+        return false;
+
+    const auto& e = entries[(size_t) index];
+    if (e.kind == 0)
+        return false;
+
+    if (e.grainOscillator == 1)
+        return engineType (osc1EngineType) == sampleEngine && isTrue (osc1GrainfieldEnable, 0.5f);
+    if (e.grainOscillator == 2)
+        return engineType (osc2EngineType) == sampleEngine && isTrue (osc2GrainfieldEnable, 0.5f);
+
+    return true;
+}
+
+//==============================================================================
+void MidiLearnManager::processMidi (const juce::MidiBuffer& midi) noexcept
+{
+    if (detached.load() || intakePauseCount.load() != 0)
+        return;
+
+    for (const auto meta : midi)
+    {
+        if (intakePauseCount.load() != 0)
+            return;
+
+        if (meta.numBytes < 3 || (meta.data[0] & 0xF0) != 0xB0)
+            continue;
+
+        const int controller = meta.data[1] & 0x7F;
+        if (controller >= numControllers)
+            continue;
+
+        const auto key = (uint64_t) ((meta.data[0] & 0x0F) * numControllers + controller);
+        const auto value = (uint64_t) juce::jmin (meta.data[2] & 0xFF, 127);
+        int learned = -1;
+
+        // Only the thread that swaps the armed request to 0 completes it, so one message wins.
+        auto request = armedRequest.load();
+        if (request != 0 && armedRequest.compare_exchange_strong (request, 0))
+        {
+            const auto index = (int) requestIndex (request);
+            if (index < count && isLearnable (index) && requestSerialOf (request) != 0)
+            {
+                learnedResult.store (makeLearnedResult (key, request, value));
+                learned = index;
+            }
+        }
+
+        for (int i = 0; i < count; ++i)
+        {
+            auto& e = entries[(size_t) i];
+            if (i == learned || bindingKey (e.binding.load (std::memory_order_relaxed)) != key || ! isLearnable (i))
+                continue;
+
+            const auto generation = bindingGeneration (e.binding.load());
+            auto current = e.pending.load();
+
+            for (;;)
+            {
+                uint64_t counter = 1;
+                if (pendingGeneration (current) == generation)
+                {
+                    if (pendingCounter (current) >= counterMax)
+                        break;
+                    counter = pendingCounter (current) + 1;
+                }
+
+                if (e.pending.compare_exchange_weak (current, makePending (generation, counter, value)))
+                    break;
+            }
+        }
+    }
+}
+
+//==============================================================================
+bool MidiLearnManager::tryBeginAccess()
+{
+    if (detached.load() || suspendCount.load() != 0)
+        return false;
+
+    inUse.fetch_add (1);
+
+    if (detached.load() || suspendCount.load() != 0)
+    {
+        endAccess();
+        return false;
+    }
+
+    return true;
+}
+
+void MidiLearnManager::endAccess()
+{
+    {
+        const std::lock_guard<std::mutex> lock (accessMutex);
+        inUse.fetch_sub (1);
+    }
+    accessIdle.notify_all();
+}
+
+void MidiLearnManager::waitUntilIdle()
+{
+    if (managerActingOnThisThread == this)
+        return;
+
+    std::unique_lock<std::mutex> lock (accessMutex);
+    accessIdle.wait (lock, [this] { return inUse.load() == 0; });
+}
+
+//==============================================================================
+void MidiLearnManager::setBinding (Entry& e, int key)
+{
+    const auto generation = nextGeneration (bindingGeneration (e.binding.load()));
+    e.binding.store (makeBinding ((uint64_t) key, generation));
+    e.pending.store (makePending (generation, 0, 0));
+    e.applied = e.pending.load();
+}
+
+void MidiLearnManager::pushPendingValue (Entry& e, int value) noexcept
+{
+    const auto generation = bindingGeneration (e.binding.load());
+    auto current = e.pending.load();
+
+    for (;;)
+    {
+        const auto counter = pendingGeneration (current) == generation ? juce::jmin (pendingCounter (current) + 1, counterMax)
+                                                                       : (uint64_t) 1;
+        if (e.pending.compare_exchange_weak (current, makePending (generation, counter, (uint64_t) value)))
+            return;
+    }
+}
+
+void MidiLearnManager::endGesture (Entry& e)
+{
+    if (! e.gestureOpen)
+        return;
+
+    e.gestureOpen = false;
+    const ActingScope acting (this);
+    e.parameter->endChangeGesture();
+}
+
+uint64_t MidiLearnManager::makeRequest (int index)
+{
+    uint32_t serial = requestSerial.fetch_add (1) + 1;
+    while (serial == 0)
+        serial = requestSerial.fetch_add (1) + 1;
+
+    return ((uint64_t) serial << serialShift) | (uint64_t) index;
+}
+
+//==============================================================================
+void MidiLearnManager::commitLearned()
+{
+    const auto result = learnedResult.load();
+    if (result == 0 || result == consumedResult)
+        return;
+
+    const auto request = currentRequest.load();
+    const auto index = (int) learnedIndex (result);
+
+    const bool matches = enabled && request != 0 && learnedSerial (result) == requestSerialOf (request)
+                         && (uint64_t) index == requestIndex (request) && isLearnable (index);
+    if (! matches)
+    {
+        consumedResult = result;
+        return;
+    }
+
+    auto& e = entries[(size_t) index];
+    const auto bindingBefore = e.binding.load();
+    endGesture (e);
+
+    // Ending the gesture calls into the host, which may have changed things meanwhile: try again
+    // next tick rather than commit over them.
+    if (detached.load() || suspendCount.load() != 0 || currentRequest.load() != request || e.binding.load() != bindingBefore)
+        return;
+
+    setBinding (e, (int) learnedKey (result));
+    pushPendingValue (e, (int) learnedValue (result));
+    consumedResult = result;
+
+    auto expected = request;
+    currentRequest.compare_exchange_strong (expected, 0);
+    armedRequest.store (0);
+}
+
+void MidiLearnManager::applyEntry (Entry& e)
+{
+    const auto pending = e.pending.load();
+    if (pending == e.applied)
+        return;
+
+    const auto binding = e.binding.load();
+    if (bindingKey (binding) == unboundKey || pendingGeneration (pending) != bindingGeneration (binding))
+    {
+        e.applied = pending;
+        return;
+    }
+
+    const ActingScope acting (this);
+
+    if (! e.gestureOpen)
+    {
+        e.gestureOpen = true;
+        e.parameter->beginChangeGesture();
+        if (e.binding.load() != binding)
+            return;
+    }
+
+    auto v = (float) pendingValue (pending) / 127.0f;
+    if (e.kind == 2)
+    {
+        const auto& range = e.parameter->getNormalisableRange();
+        v = range.convertTo0to1 (range.snapToLegalValue (range.convertFrom0to1 (v)));
+    }
+
+    e.parameter->setValueNotifyingHost (v);
+    e.applied = pending;
+    e.lastAppliedTime = now();
+}
+
+void MidiLearnManager::timerCallback()
+{
+    if (! tryBeginAccess())
+        return;
+
+    commitLearned();
+
+    for (int i = 0; i < count; ++i)
+    {
+        if (detached.load() || suspendCount.load() != 0)
+            break;
+
+        auto& e = entries[(size_t) i];
+
+        if (! isLearnable (i))
+        {
+            endGesture (e);
+            e.applied = e.pending.load();
+            continue;
+        }
+
+        applyEntry (e);
+
+        const auto binding = e.binding.load();
+        const auto pending = e.pending.load();
+        if (bindingKey (binding) != unboundKey && pendingGeneration (pending) == bindingGeneration (binding)
+            && pendingCounter (pending) >= counterRenewal)
+        {
+            endGesture (e);
+            setBinding (e, (int) bindingKey (binding));
+        }
+
+        if (e.gestureOpen && now() - e.lastAppliedTime > gestureHoldMs)
+            endGesture (e);
+    }
+
+    endAccess();
+}
+
+//==============================================================================
+void MidiLearnManager::beginLearn (int index)
+{
+    if (! isLearnable (index) || ! tryBeginAccess())
+        return;
+
+    const auto request = makeRequest (index);
+    currentRequest.store (request);
+    armedRequest.store (request);
+    endAccess();
+}
+
+void MidiLearnManager::clearBinding (int index)
+{
+    if (index < 0 || index >= count || ! tryBeginAccess())
+        return;
+
+    auto& e = entries[(size_t) index];
+    const auto bindingBefore = e.binding.load();
+    endGesture (e);
+
+    if (e.binding.load() == bindingBefore)
+        setBinding (e, unboundKey);
+
+    const auto request = currentRequest.load();
+    if (request != 0 && (int) requestIndex (request) == index)
+    {
+        currentRequest.store (0);
+        armedRequest.store (0);
+    }
+
+    endAccess();
+}
+
+void MidiLearnManager::cancelLearn()
+{
+    if (! tryBeginAccess())
+        return;
+
+    currentRequest.store (0);
+    armedRequest.store (0);
+    endAccess();
+}
+
+MidiLearnBindingInfo MidiLearnManager::getBinding (const juce::String& parameterId) const
+{
+    MidiLearnBindingInfo info;
+    const int index = findParameterIndex (parameterId);
+
+    if (index < 0 || ! isLearnable (index))
+        return info;
+
+    const auto binding = entries[(size_t) index].binding.load();
+    const auto key = (int) bindingKey (binding);
+    const auto request = currentRequest.load();
+
+    info.learnable = true;
+    info.bound = key != unboundKey;
+    info.generation = (int32_t) bindingGeneration (binding);
+    info.learning = request != 0 && (int) requestIndex (request) == index;
+
+    if (info.bound)
+    {
+        info.channel = key / numControllers + 1;
+        info.cc = key % numControllers;
+    }
+
+    return info;
+}
+
+//==============================================================================
+void MidiLearnManager::writeMap (juce::ValueTree& stateTree) const
+{
+    for (int i = stateTree.getNumChildren(); --i >= 0;)
+        if (stateTree.getChild (i).hasType ("MidiLearnMap"))
+            stateTree.removeChild (i, nullptr);
+
+    juce::ValueTree map ("MidiLearnMap");
+    map.setProperty ("version", 1, nullptr);
+
+    if (enabled)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            const auto& e = entries[(size_t) i];
+            if (e.kind == 0)
+                continue;
+
+            // The audio thread may record a value meanwhile; read the pair again until stable.
+            uint64_t binding, pending;
+            do
+            {
+                binding = e.binding.load();
+                pending = e.pending.load();
+            } while (binding != e.binding.load());
+
+            const auto key = (int) bindingKey (binding);
+            if (key == unboundKey)
+                continue;
+
+            juce::ValueTree child ("Binding");
+            child.setProperty ("parameterId", e.parameterId, nullptr);
+            child.setProperty ("channel", key / numControllers + 1, nullptr);
+            child.setProperty ("cc", key % numControllers, nullptr);
+
+            if (isLearnable (i) && pending != e.applied && pendingGeneration (pending) == bindingGeneration (binding))
+                child.setProperty ("pendingValue7", (int) pendingValue (pending), nullptr);
+
+            map.appendChild (child, nullptr);
+        }
+
+        const auto result = learnedResult.load();
+        const auto request = currentRequest.load();
+        const auto index = (int) learnedIndex (result);
+
+        if (result != 0 && result != consumedResult && request != 0 && learnedSerial (result) == requestSerialOf (request)
+            && (uint64_t) index == requestIndex (request) && isLearnable (index))
+        {
+            const auto key = (int) learnedKey (result);
+            juce::ValueTree child ("PendingLearn");
+            child.setProperty ("parameterId", entries[(size_t) index].parameterId, nullptr);
+            child.setProperty ("channel", key / numControllers + 1, nullptr);
+            child.setProperty ("cc", key % numControllers, nullptr);
+            child.setProperty ("value7", (int) learnedValue (result), nullptr);
+            map.appendChild (child, nullptr);
+        }
+    }
+
+    stateTree.appendChild (map, nullptr);
+}
+
+namespace
+{
+/** The key of a stored channel and controller, or -1 when either is out of range. */
+int storedKey (const juce::ValueTree& child)
+{
+    if (! child.hasProperty ("channel") || ! child.hasProperty ("cc"))
+        return -1;
+
+    const int channel = child["channel"];
+    const int cc = child["cc"];
+
+    if (channel < 1 || channel > numChannels || cc < 0 || cc >= numControllers)
+        return -1;
+
+    return (channel - 1) * numControllers + cc;
+}
+} // namespace
+
+void MidiLearnManager::applyMap (const juce::ValueTree& mapTree)
+{
+    std::vector<int> newKeys ((size_t) count, unboundKey);
+    std::vector<int> restoredValues ((size_t) count, -1);
+    juce::ValueTree pendingLearn;
+
+    for (const auto& child : mapTree)
+    {
+        if (child.hasType ("Binding"))
+        {
+            const int index = findParameterIndex (child["parameterId"].toString());
+            const int key = storedKey (child);
+            if (index < 0 || key < 0)
+                continue;
+
+            newKeys[(size_t) index] = key;
+            if (child.hasProperty ("pendingValue7"))
+                restoredValues[(size_t) index] = juce::jlimit (0, 127, (int) child["pendingValue7"]);
+        }
+        else if (child.hasType ("PendingLearn"))
+        {
+            pendingLearn = child;
+        }
+    }
+
+    armedRequest.store (0);
+    currentRequest.store (0);
+    learnedResult.store (0);
+    consumedResult = 0;
+
+    for (int i = 0; i < count; ++i)
+        setBinding (entries[(size_t) i], newKeys[(size_t) i]);
+
+    for (int i = 0; i < count; ++i)
+        if (newKeys[(size_t) i] != unboundKey && restoredValues[(size_t) i] >= 0 && isLearnable (i))
+            pushPendingValue (entries[(size_t) i], restoredValues[(size_t) i]);
+
+    if (pendingLearn.isValid())
+    {
+        const int index = findParameterIndex (pendingLearn["parameterId"].toString());
+        const int key = storedKey (pendingLearn);
+
+        if (index >= 0 && key >= 0 && isLearnable (index))
+        {
+            const auto request = makeRequest (index);
+            const auto value = (uint64_t) juce::jlimit (0, 127, (int) pendingLearn["value7"]);
+            currentRequest.store (request);
+            armedRequest.store (0);
+            consumedResult = 0;
+            learnedResult.store (makeLearnedResult ((uint64_t) key, request, value));
+        }
+    }
+}
+
+void MidiLearnManager::renewAllGenerations()
+{
+    for (int i = 0; i < count; ++i)
+        setBinding (entries[(size_t) i], (int) bindingKey (entries[(size_t) i].binding.load()));
+
+    armedRequest.store (0);
+    currentRequest.store (0);
+    learnedResult.store (0);
+    consumedResult = 0;
+}
+
+void MidiLearnManager::closeOpenGestures()
+{
+    if (! juce::MessageManager::getInstance()->isThisTheMessageThread())
+    {
+        juce::WeakReference<MidiLearnManager> weak (this);
+        juce::MessageManager::callAsync ([weak]
+        {
+            if (auto* manager = weak.get())
+                manager->closeOpenGestures();
+        });
+        return;
+    }
+
+    for (int i = 0; i < count; ++i)
+        endGesture (entries[(size_t) i]);
+}
+
+//==============================================================================
+void MidiLearnManager::detach()
+{
+    if (detachStarted.exchange (true))
+        return;
+
+    detached.store (true);
+    stopTimer();
+    waitUntilIdle();
+    closeOpenGestures();
+}
+
+void MidiLearnManager::suspend (bool pauseIntake)
+{
+    suspendCount.fetch_add (1);
+    if (pauseIntake)
+        intakePauseCount.fetch_add (1);
+
+    waitUntilIdle();
+}
+
+void MidiLearnManager::resume (bool pauseIntake)
+{
+    if (pauseIntake)
+        intakePauseCount.fetch_sub (1);
+    suspendCount.fetch_sub (1);
+}
