@@ -1,6 +1,7 @@
 #include "ModulationMatrix.h"
 
 #include "ModulationTables.h"
+#include "Wavetables/ModulationDepth.h"
 
 #include <algorithm>
 #include <cmath>
@@ -154,19 +155,6 @@ int ModDestinationValues::orvaneEqFieldIndex (int lane, int eqParameter) noexcep
 void clearModDestinationValues (ModDestinationValues& out) noexcept
 {
     out.values.fill (0.0f);
-}
-
-float shapeModulationDepth (float x) noexcept
-{
-    x = std::clamp (x, -1.0f, 1.0f);
-
-    if (x >= 0.98f)
-        return 1.0f;
-    if (x <= -0.98f)
-        return -1.0f;
-    if (std::abs (x) < 0.0005f)
-        return 0.0f;
-    return x;
 }
 
 float getModulationSourceValue (int code, const ModSourceValues& s) noexcept

@@ -92,9 +92,6 @@ struct ModDestinationValues
 /** Sets all 1012 fields to 0. */
 void clearModDestinationValues (ModDestinationValues& out) noexcept;
 
-/** Clamps to -1..1, snaps |x| >= 0.98 to +-1 and |x| < 0.0005 to 0. */
-float shapeModulationDepth (float x) noexcept;
-
 /** The value of a source code (1..25); 0 for any other code. */
 float getModulationSourceValue (int code, const ModSourceValues& sources) noexcept;
 

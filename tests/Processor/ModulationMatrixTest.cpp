@@ -140,16 +140,6 @@ TEST (ModulationMatrix, RoutesProduceExactlyTheirDestinationValues)
     }
 }
 
-TEST (ModulationMatrix, DepthShapingSnapsEndsAndRest)
-{
-    const std::pair<float, float> cases[] = {
-        { 2.0f, 1.0f }, { 0.98f, 1.0f }, { 0.979f, 0.979f }, { -0.98f, -1.0f }, { -5.0f, -1.0f },
-        { 0.0004f, 0.0f }, { -0.0004f, 0.0f }, { 0.0005f, 0.0005f }, { 0.3f, 0.3f },
-    };
-    for (const auto& [in, out] : cases)
-        EXPECT_EQ (shapeModulationDepth (in), out) << in;
-}
-
 TEST (ModulationMatrix, SourceCodesMapToTheirFields)
 {
     ModSourceValues s;
