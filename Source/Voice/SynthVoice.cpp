@@ -32,6 +32,7 @@ bool SynthVoice::canPlaySound (juce::SynthesiserSound* sound)
 
 void SynthVoice::startNote (int, float, juce::SynthesiserSound*, int)
 {
+    startGlideOrigin = glideOrigin;
 }
 
 void SynthVoice::stopNote (float, bool)

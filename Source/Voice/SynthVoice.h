@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Processor/Synth.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 class CopperWrenAudioProcessor;
@@ -10,7 +12,8 @@ struct ParameterSnapshot;
 
     The render chain is not part of this build: a voice accepts notes and renders silence.
 */
-class SynthVoice final : public juce::SynthesiserVoice
+class SynthVoice final : public juce::SynthesiserVoice,
+                         public GlideOriginTarget
 {
 public:
     SynthVoice() = default;
@@ -35,6 +38,13 @@ public:
     int getSeenCacheGeneration() const noexcept { return seenCacheGeneration; }
 
     //==============================================================================
+    /** Written by the synthesiser just before a start and cleared right after. */
+    void setGlideOrigin (const GlideOrigin& origin) noexcept override { glideOrigin = origin; }
+
+    /** The glide origin the current note started with. */
+    const GlideOrigin& getStartGlideOrigin() const noexcept { return startGlideOrigin; }
+
+    //==============================================================================
     bool canPlaySound (juce::SynthesiserSound*) override;
     void startNote (int midiNoteNumber, float velocity, juce::SynthesiserSound*, int currentPitchWheelPosition) override;
     void stopNote (float velocity, bool allowTailOff) override;
@@ -51,6 +61,9 @@ private:
     double preparedSampleRate = 44100.0;
     int preparedBlockSize = 1;
     int preparedChannels = 1;
+
+    GlideOrigin glideOrigin;
+    GlideOrigin startGlideOrigin;
 
     const ParameterSnapshot* snapshot = nullptr;
     bool snapshotChanged = false;
