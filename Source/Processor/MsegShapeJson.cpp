@@ -5,6 +5,11 @@
 #include <cmath>
 #include <limits>
 
+namespace
+{
+const juce::Identifier timeKeyName { "t" };
+}
+
 namespace ORVANE::Envelopes
 {
 namespace
@@ -134,7 +139,7 @@ namespace
 
     ModPoint readPoint (const juce::var& element)
     {
-        return { toDouble (element[timeKey]), toDouble (element[levelKey]), toFloat (toDouble (element[curveKey])) };
+        return { readMsegPointTime (element), toDouble (element[levelKey]), toFloat (toDouble (element[curveKey])) };
     }
 
     void appendPoints (const juce::var& array, std::vector<ModPoint>& points)
@@ -163,9 +168,9 @@ namespace
     juce::var pointToVar (const ModPoint& point)
     {
         auto* object = new juce::DynamicObject();
-        object->setProperty (timeKey, point.time);
-        object->setProperty (levelKey, point.level);
-        object->setProperty (curveKey, (double) point.curve);
+        object->setProperty (timeKey, point.t);
+        object->setProperty (levelKey, point.l);
+        object->setProperty (curveKey, (double) point.c);
         return juce::var (object);
     }
 
@@ -266,7 +271,7 @@ MsegStepGrid readMsegStepGrid (const juce::String& shapeText)
     if (root.getDynamicObject() == nullptr)
         return {};
 
-    if (static_cast<bool> (root[stepGridEnabledKey]))
+    if (const auto& enabled = root[stepGridEnabledKey]; enabled.isBool() && static_cast<bool> (enabled))
         return { true, std::clamp (toSaturatedInt (root[stepGridStepsKey]), 1, maxStepGridSteps) };
 
     const auto* points = root[pointsKey].getArray();
@@ -284,7 +289,7 @@ MsegStepGrid readMsegStepGrid (const juce::String& shapeText)
         if (toSaturatedInt (segment) != (int32_t) SegmentShape::Step)
             return {};
 
-    const auto timeOf = [points] (int i) { return toDouble (points->getReference (i)[timeKey]); };
+    const auto timeOf = [points] (int i) { return readMsegPointTime (points->getReference (i)); };
     const auto firstGap = timeOf (1) - timeOf (0);
 
     if (! (std::isfinite (firstGap) && firstGap > 0.0))
@@ -348,11 +353,11 @@ void sanitiseMsegShape (std::vector<ModPoint>& points, std::vector<SegmentShape>
 
     points.erase (std::remove_if (points.begin(), points.end(),
                                   [] (const ModPoint& p)
-                                  { return ! (std::isfinite (p.time) && std::isfinite (p.level) && std::isfinite (p.curve)); }),
+                                  { return ! (std::isfinite (p.t) && std::isfinite (p.l) && std::isfinite (p.c)); }),
                   points.end());
 
-    if (points.size() > (size_t) maxPublishedPoints)
-        points.resize ((size_t) maxPublishedPoints);
+    if (points.size() > (size_t) maxShapePoints)
+        points.resize ((size_t) maxShapePoints);
 
     if (points.size() < 2)
     {
@@ -364,13 +369,13 @@ void sanitiseMsegShape (std::vector<ModPoint>& points, std::vector<SegmentShape>
 
     for (auto& p : points)
     {
-        p.time = std::clamp (p.time, 0.0, maxPublishedPointTime);
-        p.level = std::clamp (p.level, 0.0, 1.0);
-        p.curve = std::clamp (p.curve, -1.0f, 1.0f);
+        p.t = std::clamp (p.t, 0.0, maxPublishedPointTime);
+        p.l = std::clamp (p.l, 0.0, 1.0);
+        p.c = std::clamp (p.c, -1.0f, 1.0f);
     }
 
     std::stable_sort (points.begin(), points.end(),
-                      [] (const ModPoint& a, const ModPoint& b) { return a.time < b.time; });
+                      [] (const ModPoint& a, const ModPoint& b) { return a.t < b.t; });
 
     if (points.size() != numParsed || shapes.size() != points.size() - 1)
         shapes.assign (points.size() - 1, SegmentShape::CustomCurve);
@@ -381,3 +386,14 @@ void sanitiseMsegShape (std::vector<ModPoint>& points, std::vector<SegmentShape>
 }
 
 } // namespace ORVANE::Envelopes
+
+ORVANE::Envelopes::MsegStepGrid parseMsegShapeJson (const juce::String& shapeJson)
+{
+    return ORVANE::Envelopes::readMsegStepGrid (shapeJson);
+}
+
+double readMsegPointTime (const juce::var& point)
+{
+    const auto* object = point.getDynamicObject();
+    return object != nullptr ? static_cast<double> (object->getProperty (timeKeyName)) : 0.0;
+}

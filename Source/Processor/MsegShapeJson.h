@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Processor/MsegShapeTypes.h"
+
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
@@ -23,70 +25,19 @@
     and convert numbers without overflow; sanitiseMsegShape makes what reaches the voices safe.
 
     Everything here is pure and thread-agnostic; it allocates, so never call it on the audio
-    thread.
+    thread. The point, segment and step-grid types are those the voices play
+    (MsegShapeTypes.h).
 */
 namespace ORVANE::Envelopes
 {
 
-/** One point: time (seconds of shape time before the envelope's time scale), level (0..1) and
-    curve (-1..1, bends the tangent of custom-curve segments at this point). JSON keys "t", "l", "c".
-*/
-struct ModPoint
-{
-    double time = 0.0;
-    double level = 0.0;
-    float curve = 0.0f;
-
-    bool operator== (const ModPoint& other) const noexcept
-    {
-        return time == other.time && level == other.level && curve == other.curve;
-    }
-};
-
-/** The shape of one segment, stored as its integer id. Readers keep unknown ids as they are;
-    the publication turns them into CustomCurve.
-*/
-enum class SegmentShape : int32_t
-{
-    CustomCurve = 0,
-    Linear = 1,
-    Sine = 2,
-    Triangle = 3,
-    Square = 4,
-    RampUp = 5,
-    RampDown = 6,
-    ExpUp = 7,
-    ExpDown = 8,
-    LogUp = 9,
-    LogDown = 10,
-    Bounce = 11,
-    Stair = 12,
-    SampleAndHold = 13,
-    SampleAndGlide = 14,
-    Chaos = 15,
-    Step = 16
-};
-
 static constexpr int32_t maxSegmentShapeId = 16;
+static constexpr int32_t maxStepGridSteps = 128;
 
 /** The name the envelope editor shows for a segment shape ("Custom Curve" .. "Chaos"); empty
     for Step and for unknown ids.
 */
 juce::String getSegmentShapeDisplayName (SegmentShape shape);
-
-/** Whether a shape is a step sequence, and of how many equal steps (1..128). */
-struct MsegStepGrid
-{
-    bool enabled = false;
-    int32_t steps = 1;
-
-    bool operator== (const MsegStepGrid& other) const noexcept
-    {
-        return enabled == other.enabled && steps == other.steps;
-    }
-};
-
-static constexpr int32_t maxStepGridSteps = 128;
 
 /** Points and segment shapes of one shape. */
 struct MsegShape
@@ -143,14 +94,11 @@ juce::String msegShapeToJson (const std::vector<ModPoint>& points, const std::ve
 juce::String buildMsegJson (const juce::String& envelopeText, const juce::String& lfoText);
 
 //==============================================================================
-/** The most points a published shape holds; voices can size their buffers to it. */
-static constexpr int maxPublishedPoints = 1024;
-
 /** The longest point time a published shape holds, in seconds of shape time. */
 static constexpr double maxPublishedPointTime = 1000.0;
 
 /** Makes a parsed shape safe for the voices: points with a non-finite value are dropped, the
-    first maxPublishedPoints kept, times clamped to 0..maxPublishedPointTime, levels to 0..1 and
+    first maxShapePoints kept, times clamped to 0..maxPublishedPointTime, levels to 0..1 and
     curves to -1..1, and the points sorted by time (stable), so that voices never sort. Unknown
     segment ids become CustomCurve. When points were dropped and the shape count no longer
     fits, the shapes become CustomCurve entries; fewer than two points give the parse default.
@@ -165,3 +113,9 @@ juce::var parseBoundedJson (const juce::String& text);
 static constexpr int maxJsonNesting = 64;
 
 } // namespace ORVANE::Envelopes
+
+/** The voices' name for ORVANE::Envelopes::readMsegStepGrid. */
+ORVANE::Envelopes::MsegStepGrid parseMsegShapeJson (const juce::String& shapeJson);
+
+/** The "t" of a point object as a double; 0 when the value is no object or has no "t". */
+double readMsegPointTime (const juce::var& point);

@@ -34,14 +34,6 @@ StateLease StateAuthority::acquire (StateLeaseReason requestedReason)
 
     released.wait (lock, [this] { return ! active && ! capturing; });
 
-    if (midiLearn != nullptr)
-    {
-        midiLearn->raiseSuspendCount();
-
-        if (replacesState)
-            midiLearn->raiseIntakePauseCount();
-    }
-
     capturing = true;
     captureThread = holderThread = thread;
     reason = requestedReason;
@@ -55,6 +47,7 @@ StateLease StateAuthority::acquire (StateLeaseReason requestedReason)
 
     superseded = false;
     midiLearnRelated = midiLearnSuspended = replacesState;
+    queuedApplyPaused = false;
     hostRestoreApplied = requestedReason == StateLeaseReason::HostRestore;
     queuedBlob.reset();
     queuedTicket = 0;
@@ -67,8 +60,8 @@ StateLease StateAuthority::acquire (StateLeaseReason requestedReason)
     const auto granted = serial;
     lock.unlock();
 
-    if (midiLearn != nullptr && ! midiLearn->isCurrentThreadMarked())
-        midiLearn->waitUntilIdle();
+    if (midiLearn != nullptr)
+        midiLearn->suspend (replacesState);
 
     auto snapshot = owner.serializeStateWithMidiLearn();
 
@@ -101,12 +94,7 @@ StateLease StateAuthority::acquire (StateLeaseReason requestedReason)
     lock.unlock();
 
     if (midiLearn != nullptr)
-    {
-        if (replacesState)
-            midiLearn->lowerIntakePauseCount();
-
-        midiLearn->lowerSuspendCount();
-    }
+        midiLearn->resume (replacesState);
 
     released.notify_all();
     return {};
@@ -141,11 +129,12 @@ void StateAuthority::release (StateLease lease)
 
             hostRestoreApplied = true;
             midiLearnRelated = true;
-            const bool raisePause = ! std::exchange (midiLearnSuspended, true);
+            const bool pauseNow = ! midiLearnSuspended && ! queuedApplyPaused;
+            queuedApplyPaused = queuedApplyPaused || pauseNow;
             lock.unlock();
 
-            if (raisePause && midiLearn != nullptr)
-                midiLearn->raiseIntakePauseCount();
+            if (pauseNow && midiLearn != nullptr)
+                midiLearn->suspend (true);
 
             beginQueuedApply (lease, ticket);
             owner.restoreQueuedHostBlob (blob.getData(), blob.getSize(), lease);
@@ -195,7 +184,8 @@ void StateAuthority::release (StateLease lease)
             return;
     }
 
-    const bool lowerPause = midiLearnSuspended;
+    const bool grantPaused = midiLearnSuspended;
+    const bool queuedPaused = queuedApplyPaused;
     auto snapshot = std::move (preSessionSnapshot);
     auto blob = std::move (queuedBlob);
     clearLeaseLocked();
@@ -203,10 +193,10 @@ void StateAuthority::release (StateLease lease)
 
     if (midiLearn != nullptr)
     {
-        if (lowerPause)
-            midiLearn->lowerIntakePauseCount();
+        if (queuedPaused)
+            midiLearn->resume (true);
 
-        midiLearn->lowerSuspendCount();
+        midiLearn->resume (grantPaused);
     }
 
     released.notify_all();
@@ -218,7 +208,7 @@ void StateAuthority::clearLeaseLocked()
     holderThread = {};
     reason = StateLeaseReason::StateRead;
     serial = 0;
-    superseded = midiLearnRelated = midiLearnSuspended = hostRestoreApplied = false;
+    superseded = midiLearnRelated = midiLearnSuspended = queuedApplyPaused = hostRestoreApplied = false;
     preSessionSnapshot.reset();
     queuedBlob.reset();
     queuedTicket = 0;

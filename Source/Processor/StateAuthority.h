@@ -56,22 +56,21 @@ static_assert (sizeof (StateLease) == 16);
 class StateAuthority
 {
 public:
-    /** What the authority needs of MIDI learn. The counts are atomic on the manager's side. */
+    /** What the authority needs of MIDI learn. */
     class MidiLearnControl
     {
     public:
         virtual ~MidiLearnControl() = default;
 
-        virtual void raiseSuspendCount() = 0;
-        virtual void lowerSuspendCount() = 0;
-        virtual void raiseIntakePauseCount() = 0;
-        virtual void lowerIntakePauseCount() = 0;
+        /** Makes MIDI learn refuse new accesses (and, with pauseIntake, ignore controllers on
+            the audio thread), then waits until no access is in progress unless the calling
+            thread is inside one. Balanced by resume with the same argument.
+        */
+        virtual void suspend (bool pauseIntake) = 0;
+        virtual void resume (bool pauseIntake) = 0;
 
         /** True on the thread currently working on the manager's behalf. */
         virtual bool isCurrentThreadMarked() const = 0;
-
-        /** Blocks until no message-thread access of the manager is in progress. */
-        virtual void waitUntilIdle() = 0;
 
         /** Ends every change gesture MIDI learn opened. */
         virtual void closeOpenGestures() = 0;
@@ -193,7 +192,8 @@ private:
     uint64_t nextSerial = 1;
     bool superseded = false;
     bool midiLearnRelated = false;
-    bool midiLearnSuspended = false;
+    bool midiLearnSuspended = false;    // the grant paused MIDI learn's intake
+    bool queuedApplyPaused = false;     // a queued blob paused it under a lease that had not
     bool hostRestoreApplied = false;
     juce::MemoryBlock preSessionSnapshot;
     juce::MemoryBlock queuedBlob;

@@ -8,6 +8,14 @@
 
 using namespace ORVANE::Envelopes;
 
+namespace ORVANE::Envelopes
+{
+static bool operator== (const ModPoint& a, const ModPoint& b)
+{
+    return a.t == b.t && a.l == b.l && a.c == b.c;
+}
+} // namespace ORVANE::Envelopes
+
 namespace
 {
 constexpr auto C = SegmentShape::CustomCurve;
@@ -47,7 +55,7 @@ std::string describe (const MsegShape& shape)
     std::ostringstream s;
 
     for (const auto& p : shape.points)
-        s << '(' << p.time << ',' << p.level << ',' << p.curve << ')';
+        s << '(' << p.t << ',' << p.l << ',' << p.c << ')';
 
     s << " |";
 
@@ -255,9 +263,9 @@ TEST (MsegShapeJson, SanitisingCapsThePointCount)
     huge.shapes.assign (huge.points.size() - 1, SegmentShape::Stair);
     const auto shape = sanitised (huge);
 
-    ASSERT_EQ (shape.points.size(), (size_t) maxPublishedPoints);
-    ASSERT_EQ (shape.shapes.size(), (size_t) maxPublishedPoints - 1);
+    ASSERT_EQ (shape.points.size(), (size_t) maxShapePoints);
+    ASSERT_EQ (shape.shapes.size(), (size_t) maxShapePoints - 1);
     EXPECT_TRUE (std::is_sorted (shape.points.begin(), shape.points.end(),
-                                 [] (const ModPoint& a, const ModPoint& b) { return a.time < b.time; }));
-    EXPECT_EQ (shape.points.front().time, maxPublishedPointTime) << "times above the bound clamp to it";
+                                 [] (const ModPoint& a, const ModPoint& b) { return a.t < b.t; }));
+    EXPECT_EQ (shape.points.front().t, maxPublishedPointTime) << "times above the bound clamp to it";
 }

@@ -14,12 +14,17 @@ namespace
 /** A MIDI learn manager reduced to what the authority touches. */
 struct FakeMidiLearn final : StateAuthority::MidiLearnControl
 {
-    void raiseSuspendCount() override { ++suspendCount; }
-    void lowerSuspendCount() override { --suspendCount; }
-    void raiseIntakePauseCount() override { ++intakePauseCount; }
-    void lowerIntakePauseCount() override { --intakePauseCount; }
+    void suspend (bool pauseIntake) override
+    {
+        ++suspendCount;
+        intakePauseCount += pauseIntake ? 1 : 0;
+    }
+    void resume (bool pauseIntake) override
+    {
+        --suspendCount;
+        intakePauseCount -= pauseIntake ? 1 : 0;
+    }
     bool isCurrentThreadMarked() const override { return markedThread.load() == std::this_thread::get_id(); }
-    void waitUntilIdle() override {}
     void closeOpenGestures() override
     {
         ++gestureClosings;
@@ -52,6 +57,7 @@ struct FakeOwner final : StateAuthority::Owner
     void restoreQueuedHostBlob (const void* data, size_t size, StateLease lease) override
     {
         const std::lock_guard lock (stateMutex);
+        intakePausedDuringRestore = intakePaused != nullptr && intakePaused->load() > 0;
         state = juce::String::fromUTF8 (static_cast<const char*> (data), (int) size);
         restoredUnder.push_back (lease.serial);
         restoredBlobs.add (state);
@@ -69,6 +75,8 @@ struct FakeOwner final : StateAuthority::Owner
     std::thread::id writerThread {};
     int prePreviewDrops = 0;
     StateAuthority::MidiLearnControl* midiLearn = nullptr;
+    const std::atomic<int>* intakePaused = nullptr;
+    bool intakePausedDuringRestore = false;
 };
 
 bool queueText (StateAuthority& authority, const juce::String& text)
@@ -202,6 +210,16 @@ TEST (StateAuthority, MidiLearnIsSuspendedWhileALeaseIsHeldAndSettledAtRelease)
         authority.release (load);
         EXPECT_EQ (midiLearn.mapsApplied, 1);
         EXPECT_EQ ((int) midiLearn.lastMap["version"], 1) << "the stash is a deep copy";
+    }
+
+    {
+        // A host blob applied at the end of a read still pauses the controller intake.
+        owner.intakePaused = &midiLearn.intakePauseCount;
+        const auto read = authority.acquire (StateLeaseReason::StateRead);
+        ASSERT_TRUE (queueText (authority, "queued during a read"));
+        authority.release (read);
+        EXPECT_TRUE (owner.intakePausedDuringRestore);
+        EXPECT_EQ (midiLearn.renewals, 2) << "and settles the bindings";
     }
 
     EXPECT_EQ (midiLearn.suspendCount, 0);
