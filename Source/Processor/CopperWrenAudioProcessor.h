@@ -7,6 +7,7 @@
 #include "Online/PresetPreviewEngine.h"
 #include "Parameters/ParameterLayout.h"
 #include "Processor/ModEqRouteTable.h"
+#include "Processor/MsegShapeTypes.h"
 #include "Processor/ParameterSnapshot.h"
 #include "Processor/Synth.h"
 #include "UI/Filter/AdvancedFilterAnalyzer.h"
@@ -153,6 +154,16 @@ public:
     std::atomic<int32_t>& getVoiceCacheGeneration() noexcept { return voiceCacheGeneration; }
     std::atomic<uint64_t>& getStateRevision() noexcept { return stateRevision; }
     int getCutoffEnvLawVersion() const noexcept { return cutoffEnvLawVersion.load(); }
+    const std::atomic<int32_t>& getCutoffEnvLawVersionState() const noexcept { return cutoffEnvLawVersion; }
+
+    /** The last pitch wheel position (0..1, 0.5 centred) and mod wheel value (0..1) the block's
+        MIDI carried; a voice starting a note takes them. Written by the audio thread.
+    */
+    std::atomic<float>& getLastPitchWheel() noexcept { return lastPitchWheel; }
+    std::atomic<float>& getLastModWheel() noexcept { return lastModWheel; }
+
+    /** The MSEG shapes published to the voices, one publisher per envelope. */
+    ORVANE::Envelopes::ShapePublishers& getMsegShapePublishers() noexcept { return msegShapes; }
     int getOscillatorTableIndex (int oscillator) const noexcept;
 
     /** The worker threads of this instance in start order, for diagnostics; the preview
@@ -209,6 +220,9 @@ private:
 
     std::atomic<int32_t> voiceCacheGeneration { 1 };
     std::atomic<int32_t> cutoffEnvLawVersion { 2 };
+    std::atomic<float> lastPitchWheel { 0.5f };
+    std::atomic<float> lastModWheel { 0.0f };
+    ORVANE::Envelopes::ShapePublishers msegShapes;
 
     Synth synth;
     std::array<SynthVoice*, numVoices> voices {};   // owned by synth

@@ -1,20 +1,170 @@
 #include "SynthVoice.h"
 
+#include "Processor/CopperWrenAudioProcessor.h"
 #include "SynthSound.h"
+#include "VoiceTargets.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace
+{
+constexpr double fallbackSampleRate = 44100.0;
+constexpr double panRampSeconds = 0.03;
+constexpr double parameterRampSeconds = 0.005;
+constexpr float twoPi = juce::MathConstants<float>::twoPi;
+
+// Shape generations start here so that the first render call always builds a shape.
+constexpr uint64_t noShapeYet = std::numeric_limits<uint64_t>::max();
+
+/** The shape an envelope plays while the processor publishes none: silent, 1 ms long. */
+const ORVANE::Envelopes::ModPoint defaultShapePoints[] { { 0.0, 0.0, 0.0f }, { 0.001, 0.0, 0.0f } };
+const ORVANE::Envelopes::SegmentShape defaultShapeSegments[] { ORVANE::Envelopes::SegmentShape::Linear };
+
+double usableRate (double rate, double fallback) noexcept
+{
+    if (rate > 0.0 && std::isfinite (rate))
+        return rate;
+
+    return fallback > 0.0 && std::isfinite (fallback) ? fallback : fallbackSampleRate;
+}
+
+int stepsFor (double seconds, double rate) noexcept
+{
+    return (int) std::floor (seconds * rate);
+}
+
+double noteToFrequency (double midiNote) noexcept
+{
+    return 440.0 * std::exp2 ((midiNote - 69.0) / 12.0);
+}
+
+std::unique_ptr<juce::dsp::Oversampling<float>> makeOversampler (int numChannels, int numStages)
+{
+    using Oversampling = juce::dsp::Oversampling<float>;
+    auto chain = std::make_unique<Oversampling> ((size_t) numChannels);
+    chain->addOversamplingStage (Oversampling::filterHalfBandPolyphaseIIR, 0.05f, -90.0f, 0.06f, -75.0f);
+
+    if (numStages > 1)
+        chain->addOversamplingStage (Oversampling::filterHalfBandPolyphaseIIR, 0.10f, -80.0f, 0.12f, -65.0f);
+
+    return chain;
+}
+} // namespace
+
+//==============================================================================
+SynthVoice::SynthVoice()
+{
+    // Builds the target lookup here, on the message thread, never first on the audio thread.
+    VoiceTargets::get();
+
+    noiseRandom.setSeed (1);
+    noiseRandom.setSeedRandomly();
+    noteRandom.setSeedRandomly();
+    msegShapeGenerations.fill (noShapeYet);
+}
+
+SynthVoice::~SynthVoice() = default;
 
 void SynthVoice::attachToProcessor (CopperWrenAudioProcessor& owner, int index) noexcept
 {
+    VoiceProcessorLink processorLink;
+    processorLink.filterParameterGeneration = &owner.getVoiceCacheGeneration();
+    processorLink.cutoffEnvLawVersion = &owner.getCutoffEnvLawVersionState();
+    processorLink.lastPitchWheel = &owner.getLastPitchWheel();
+    processorLink.lastModWheel = &owner.getLastModWheel();
+    processorLink.msegShapes = &owner.getMsegShapePublishers();
+    processorLink.transport = &owner.getParameterSnapshot().transport;
+
+    attachToLink (processorLink, index);
     processor = &owner;
+}
+
+void SynthVoice::attachToLink (const VoiceProcessorLink& newLink, int index) noexcept
+{
+    link = newLink;
     voiceIndex = index;
+    attached = true;
 }
 
 void SynthVoice::prepare (double sampleRate, int blockSize, int numOutputChannels)
 {
-    preparedSampleRate = sampleRate;
-    preparedBlockSize = juce::jmax (1, blockSize);
-    preparedChannels = juce::jmax (1, numOutputChannels);
+    baseSampleRate = sampleRate;
+    renderSampleRate = sampleRate;
+    maximumBlockSize = std::max (1, blockSize);
+    channelCount = std::max (1, numOutputChannels);
+    oversamplingIndex = 0;
+
+    oversamplers[0] = makeOversampler (channelCount, 1);
+    oversamplers[1] = makeOversampler (channelCount, 2);
+
+    for (auto& chain : oversamplers)
+        chain->initProcessing ((size_t) maximumBlockSize);
+
+    renderBuffer.setSize (channelCount, maximumBlockSize);
+    subBlocks.assign ((size_t) (maximumBlockSize + subBlockLength - 1) / subBlockLength, {});
+    numSubBlocksRendered = 0;
+    channelPointers.assign ((size_t) channelCount, nullptr);
+
+    const auto rate = usableRate (sampleRate, fallbackSampleRate);
+    pan.reset (stepsFor (panRampSeconds, rate));
+
+    for (auto& ramp : filterRamps)
+        ramp.reset (stepsFor (parameterRampSeconds, rate));
+
+    filters.prepare ({ rate, (juce::uint32) maximumBlockSize, (juce::uint32) channelCount });
+    filters.getModel (0).reset();
+    filters.getModel (1).reset();
+
+    setRenderSampleRate (sampleRate);
+    lastOscillator2Output = 0.0f;
 }
 
+void SynthVoice::setRenderSampleRate (double rate) noexcept
+{
+    const auto r = usableRate (rate, baseSampleRate);
+
+    const bool glideRunning = ramps.getCountdown (VoiceRampBank::glide) > 0 && glideRate > 0.0f;
+    const auto glideTarget = ramps.getTarget (VoiceRampBank::glide);
+    const auto glideCurrent = ramps.getCurrent (VoiceRampBank::glide);
+    const auto remainingSeconds = glideRunning ? std::abs (glideTarget - glideCurrent) / glideRate : 0.0f;
+
+    renderSampleRate = r;
+
+    for (auto& envelope : stageEnvelopes)
+        envelope.setSampleRate (r);
+
+    for (auto& envelope : msegEnvelopes)
+        envelope.setSampleRate (r);
+
+    if (glideRunning)
+    {
+        const auto steps = stepsFor (remainingSeconds, r);
+        const auto distance = std::abs (glideTarget - glideCurrent);
+
+        if (steps >= 1 && distance > 1.0e-6f)
+        {
+            ramps.reset (VoiceRampBank::glide, steps);
+            ramps.setCurrentAndTarget (VoiceRampBank::glide, glideCurrent);
+            ramps.setTarget (VoiceRampBank::glide, glideTarget);
+            glideRate = (float) (distance / (steps / r));
+        }
+        else
+        {
+            ramps.setCurrentAndTarget (VoiceRampBank::glide, glideTarget);
+            glideRate = 0.0f;
+        }
+    }
+    else
+    {
+        glideRate = 0.0f;
+    }
+
+    resetParameterRamps (r);
+}
+
+//==============================================================================
 void SynthVoice::setSnapshot (const ParameterSnapshot* newSnapshot) noexcept
 {
     if (newSnapshot == snapshot)
@@ -25,21 +175,447 @@ void SynthVoice::setSnapshot (const ParameterSnapshot* newSnapshot) noexcept
     seenCacheGeneration = 0;
 }
 
+void SynthVoice::setTempo (const TransportSnapshot& transport) noexcept
+{
+    const auto tempo = transport.tempo;
+
+    if (tempo > 0.0)
+        for (auto& envelope : msegEnvelopes)
+            envelope.setTempo (tempo);
+
+    if (! transport.playing)
+    {
+        for (auto& envelope : msegEnvelopes)
+            envelope.setTransportPosition (transport.ppqPosition, false);
+
+        return;
+    }
+
+    auto position = transport.ppqPosition;
+
+    if (! (position > 0.0) && tempo > 0.0 && baseSampleRate > 0.0)
+        position = transport.samplePosition / baseSampleRate * tempo / 60.0;
+
+    if (! (position > 0.0))
+        return;
+
+    for (auto& envelope : msegEnvelopes)
+        envelope.setTransportPosition (position, true);
+}
+
+//==============================================================================
 bool SynthVoice::canPlaySound (juce::SynthesiserSound* sound)
 {
     return dynamic_cast<SynthSound*> (sound) != nullptr;
 }
 
-void SynthVoice::startNote (int, float, juce::SynthesiserSound*, int)
+void SynthVoice::startNote (int midiNoteNumber, float newVelocity, juce::SynthesiserSound*, int)
 {
-    startGlideOrigin = glideOrigin;
+    const auto origin = glideOrigin;
+    glideOrigin = {};
+
+    if (snapshot == nullptr)
+    {
+        endVoice();
+        return;
+    }
+
+    velocity = newVelocity;
+    note = midiNoteNumber;
+    updateLockContext();
+    refreshNoteLocks (true);
+
+    const auto& targets = VoiceTargets::get();
+    const auto& s = *snapshot;
+
+    for (size_t k = 0; k < 2; ++k)
+    {
+        const auto& osc = s.oscillators[k];
+        const auto& t = targets.oscillators[k];
+        unisonVoices[k] = std::clamp ((int32_t) std::nearbyint (resolve (t.unisonVoices, (float) osc.unisonVoices)), 1, 16);
+        unisonPhaseRandom[k] = std::clamp (resolve (t.unisonPhaseRandom, osc.unisonPhaseRandom), 0.0f, 1.0f);
+        sampleRootNote[k] = std::clamp ((int32_t) std::nearbyint (resolve (t.sampleRootNote, (float) osc.sample.rootNote)), 0, 127);
+        sampleMode[k] = resolveDiscrete (t.sampleMode, osc.sample.mode);
+        sampleReverse[k] = resolveDiscrete (t.sampleReverse, osc.sample.reverse ? 1 : 0) != 0;
+    }
+
+    glideTimeMs = std::max (0.0f, resolve (targets.glideTime, s.glideTime));
+
+    applyBlockParameters();
+    applyOversamplingChoice();
+    startGlide (origin.valid, origin.previousNote);
+
+    if (attached)
+    {
+        if (link.lastPitchWheel != nullptr)
+            pitchBend = std::clamp (2.0f * link.lastPitchWheel->load (std::memory_order_relaxed) - 1.0f, -1.0f, 1.0f);
+
+        if (link.lastModWheel != nullptr)
+            modWheel = std::clamp (link.lastModWheel->load (std::memory_order_relaxed), 0.0f, 1.0f);
+    }
+
+    filters.getModel (0).reset();
+    filters.getModel (1).reset();
+
+    // Every note draws its own seed from the voice's engine; the sources derive their streams
+    // from it. The plain sine sources restart in phase.
+    noteSeed = (uint32_t) noteRandom.nextInt();
+    sourcePhase = {};
+    ++noteCounter;
+
+    for (size_t e = 0; e < numEnvelopes; ++e)
+    {
+        const auto mode = resolveDiscrete (targets.envelopes[e].modeSwitch, s.envelopes[e].modeSwitch);
+
+        if (mode == 1 && msegEnvelopes[e].getNumShapePoints() >= 2)
+        {
+            msegActive[e] = true;
+            msegEnvelopes[e].noteOn();
+        }
+        else
+        {
+            msegActive[e] = false;
+            stageEnvelopes[e].noteOn();
+        }
+    }
+
+    updateLockContext();
+
+    if (attached && link.transport != nullptr && std::any_of (msegActive.begin(), msegActive.end(), [] (bool b) { return b; }))
+        setTempo (*link.transport);
 }
 
-void SynthVoice::stopNote (float, bool)
+void SynthVoice::startGlide (bool fromPreviousNote, float previousNote) noexcept
+{
+    const auto m = (float) note;
+    const auto seconds = std::max (0.0f, glideTimeMs / 1000.0f);
+    const auto r = usableRate (renderSampleRate, baseSampleRate);
+
+    // The glide time is the same whatever the interval: the speed follows the interval.
+    if (fromPreviousNote && seconds > 0.0f && std::abs (m - previousNote) > 1.0e-6f)
+    {
+        const auto steps = stepsFor (seconds, r);
+
+        if (steps >= 1)
+        {
+            ramps.reset (VoiceRampBank::glide, steps);
+            ramps.setCurrentAndTarget (VoiceRampBank::glide, previousNote);
+            ramps.setTarget (VoiceRampBank::glide, m);
+            glideRate = (float) (std::abs (m - previousNote) / (steps / r));
+            return;
+        }
+    }
+
+    ramps.setCurrentAndTarget (VoiceRampBank::glide, m);
+    glideRate = 0.0f;
+}
+
+void SynthVoice::stopNote (float, bool allowTailOff)
+{
+    if (! allowTailOff)
+    {
+        endVoice();
+        return;
+    }
+
+    for (auto& envelope : stageEnvelopes)
+        if (! envelope.isIdle())
+            envelope.noteOff();
+
+    for (auto& envelope : msegEnvelopes)
+        envelope.noteOff();
+}
+
+void SynthVoice::pitchWheelMoved (int newPitchWheelValue)
+{
+    pitchBend = std::clamp ((float) (newPitchWheelValue - 8192) / 8192.0f, -1.0f, 1.0f);
+}
+
+void SynthVoice::controllerMoved (int controllerNumber, int newControllerValue)
+{
+    if (controllerNumber == 1)
+        modWheel = std::clamp ((float) newControllerValue / 127.0f, 0.0f, 1.0f);
+}
+
+void SynthVoice::endVoice() noexcept
 {
     clearCurrentNote();
 }
 
-void SynthVoice::renderNextBlock (juce::AudioBuffer<float>&, int, int)
+//==============================================================================
+float SynthVoice::advanceEnvelope (int envelope) noexcept
 {
+    const auto e = (size_t) envelope;
+    return msegActive[e] ? msegEnvelopes[e].getNextSample() : stageEnvelopes[e].getNextSample();
+}
+
+float SynthVoice::getEnvelopeValue (int envelope) const noexcept
+{
+    const auto e = (size_t) (envelope & 3);
+    return msegActive[e] ? msegEnvelopes[e].getLastOutput() : stageEnvelopes[e].getCurrentValue();
+}
+
+double SynthVoice::getEnvelopeTimeSeconds (int envelope) const noexcept
+{
+    const auto e = (size_t) (envelope & 3);
+
+    if (msegActive[e])
+        return msegEnvelopes[e].getPosition();
+
+    const auto rate = stageEnvelopes[e].getSampleRate();
+    return rate > 0.0 ? (double) stageEnvelopes[e].getSampleCounter() / rate : 0.0;
+}
+
+//==============================================================================
+void SynthVoice::refreshMsegShapes() noexcept
+{
+    if (link.msegShapes == nullptr)
+        return;
+
+    for (size_t e = 0; e < numEnvelopes; ++e)
+    {
+        const ORVANE::Envelopes::ShapePublisher::ScopedPin pin ((*link.msegShapes)[e]);
+        const auto* block = pin.get();
+        const auto generation = block != nullptr ? block->generation : 0;
+
+        if (generation == msegShapeGenerations[e])
+            continue;
+
+        if (block != nullptr && ! block->points.empty())
+        {
+            msegEnvelopes[e].setShape (block->points, block->segments);
+            msegEnvelopes[e].setStepGrid (block->stepGrid);
+        }
+        else
+        {
+            msegEnvelopes[e].setShape (defaultShapePoints, 2, defaultShapeSegments, 1);
+        }
+
+        msegShapeGenerations[e] = generation;
+    }
+}
+
+void SynthVoice::applyOversamplingChoice() noexcept
+{
+    const auto index = std::clamp (snapshot->oversampling, 0, 2);
+    const auto* chain = index > 0 ? oversamplers[(size_t) index - 1].get() : nullptr;
+    const auto factor = chain != nullptr ? (int) chain->getOversamplingFactor() : 1;
+    const auto rate = factor * baseSampleRate;
+
+    if (index != oversamplingIndex || std::abs (rate - renderSampleRate) > 1.0e-9)
+    {
+        oversamplingIndex = index;
+        setRenderSampleRate (rate);
+    }
+}
+
+void SynthVoice::renderNextBlock (juce::AudioBuffer<float>& output, int startSample, int numSamples)
+{
+    if (snapshot != nullptr && attached)
+        refreshMsegShapes();
+
+    if (snapshot == nullptr || numSamples <= 0 || maximumBlockSize <= 0)
+        return;
+
+    // A free voice takes a new oversampling choice at once: adopting it only when a note plays
+    // would restart that note's envelopes in its first block and silence it.
+    if (! isVoiceActive())
+    {
+        applyOversamplingChoice();
+        return;
+    }
+
+    updateLockContext();
+    refreshNoteLocks (false);
+    refreshFilterCache();
+    applyBlockParameters();
+
+    if (attached)
+    {
+        for (int slot = 0; slot < 2; ++slot)
+        {
+            filters.setFilterType (slot, snapshot->filters[(size_t) slot].type);
+            filterTypes[(size_t) slot] = snapshot->filters[(size_t) slot].type;
+        }
+    }
+
+    applyOversamplingChoice();
+    fillVoiceRoutes();
+
+    // A call longer than the prepared block runs in pieces, so that no buffer grows and no
+    // oversampler is handed more than it was prepared for.
+    for (int done = 0; done < numSamples; done += maximumBlockSize)
+        renderChunk (output, startSample + done, std::min (maximumBlockSize, numSamples - done));
+
+    freeIfAmplitudeIdle();
+}
+
+void SynthVoice::renderChunk (juce::AudioBuffer<float>& output, int startSample, int numSamples) noexcept
+{
+    if (output.getNumChannels() <= 0)
+        return;
+
+    chunkStartSample = startSample;
+
+    for (int ch = 0; ch < channelCount; ++ch)
+        juce::FloatVectorOperations::clear (renderBuffer.getWritePointer (ch), numSamples);
+
+    numSubBlocksRendered = 0;
+
+    if (oversamplingIndex == 0 || oversamplers[(size_t) oversamplingIndex - 1] == nullptr)
+    {
+        renderSubBlocks (renderBuffer.getArrayOfWritePointers(), channelCount, numSamples, 1);
+    }
+    else
+    {
+        auto& chain = *oversamplers[(size_t) oversamplingIndex - 1];
+        auto baseBlock = juce::dsp::AudioBlock<float> (renderBuffer).getSubBlock (0, (size_t) numSamples);
+        auto upBlock = chain.processSamplesUp (baseBlock);
+
+        for (int ch = 0; ch < channelCount; ++ch)
+            channelPointers[(size_t) ch] = upBlock.getChannelPointer ((size_t) ch);
+
+        renderSubBlocks (channelPointers.data(), channelCount, numSamples, (int) chain.getOversamplingFactor());
+        chain.processSamplesDown (baseBlock);
+    }
+
+    applyFilterPass();
+    mixIntoOutput (output, startSample, numSamples);
+}
+
+void SynthVoice::renderSubBlocks (float* const* channels, int numChannels, int numSamples, int factor) noexcept
+{
+    for (int offset = 0; offset < numSamples; offset += subBlockLength)
+    {
+        const auto length = std::min (subBlockLength, numSamples - offset);
+
+        evaluateModulation (offset, length);
+        updateEnvelopeParameters();
+
+        auto& entry = subBlocks[(size_t) numSubBlocksRendered];
+        advanceFilterRamps (entry, offset, length);
+        renderSubBlock (channels, numChannels, offset * factor, length * factor);
+        entry.baseFrequency = (float) baseFrequency;
+        ++numSubBlocksRendered;
+    }
+}
+
+void SynthVoice::applyFilterPass() noexcept
+{
+    const bool legacyLaw = link.cutoffEnvLawVersion != nullptr && link.cutoffEnvLawVersion->load (std::memory_order_relaxed) < 2;
+    const juce::dsp::AudioBlock<float> whole (renderBuffer);
+
+    for (int i = 0; i < numSubBlocksRendered; ++i)
+    {
+        const auto& entry = subBlocks[(size_t) i];
+
+        ORVANEFilters::FilterPairSettings settings;
+        settings.cutoffA = entry.cutoffA;
+        settings.resonanceA = entry.resonanceA;
+        settings.driveA = entry.driveA;
+        settings.characterA = filterCache.characterA;
+        settings.cutoffB = entry.cutoffB;
+        settings.resonanceB = entry.resonanceB;
+        settings.driveB = entry.driveB;
+        settings.characterB = filterCache.characterB;
+        settings.balance = entry.balance;
+        settings.link = filterCache.link;
+        settings.keyNote = (float) note;
+        settings.keytrack = filterCache.keytrack;
+        settings.envelopeLevel = entry.filterEnvelopeLevel;
+        settings.envelopeAmountA = filterCache.envAmountA;
+        settings.envelopeAmountB = filterCache.envAmountB;
+        settings.phaseSweepA = entry.phaseSweepA;
+        settings.phaseSweepB = entry.phaseSweepB;
+        settings.legacyEnvelopeLaw = legacyLaw;
+
+        filters.setParameters (settings);
+        filters.process (whole.getSubBlock ((size_t) entry.offset, (size_t) entry.length), entry.baseFrequency);
+    }
+}
+
+void SynthVoice::mixIntoOutput (juce::AudioBuffer<float>& output, int startSample, int numSamples) noexcept
+{
+    const auto* left = renderBuffer.getReadPointer (0);
+
+    if (output.getNumChannels() >= 2)
+    {
+        const auto* right = renderBuffer.getReadPointer (std::min (1, channelCount - 1));
+        auto* outLeft = output.getWritePointer (0, startSample);
+        auto* outRight = output.getWritePointer (1, startSample);
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto p = pan.getNextValue();
+            outLeft[i] += (p > 0.0f ? 1.0f - p : 1.0f) * left[i];
+            outRight[i] += (p > 0.0f ? 1.0f : 1.0f + p) * right[i];
+        }
+    }
+    else
+    {
+        output.addFrom (0, startSample, left, numSamples);
+    }
+}
+
+bool SynthVoice::freeIfAmplitudeIdle() noexcept
+{
+    const bool idle = msegActive[amplitudeEnvelope] ? msegEnvelopes[amplitudeEnvelope].isIdle()
+                                                    : stageEnvelopes[amplitudeEnvelope].isIdle();
+
+    if (idle)
+        endVoice();
+
+    return idle;
+}
+
+//==============================================================================
+void SynthVoice::renderSubBlock (float* const* channels, int numChannels, int offset, int numSamples) noexcept
+{
+    // The plain sine sources that stand in for the oscillator engines: oscillator 1 and 2 at
+    // their pitch, mixed, levelled and shaped by the amplitude envelope.
+    const auto& s = *snapshot;
+    const auto rate = renderSampleRate;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        ramps.advanceAll();
+
+        const auto glideNote = (double) ramps.getCurrent (VoiceRampBank::glide);
+        baseFrequency = noteToFrequency (glideNote);
+
+        const auto amplitude = advanceEnvelope (amplitudeEnvelope);
+        advanceEnvelope (filterEnvelope);
+        getModEnvelope1Value();
+        getModEnvelope2Value();
+
+        float value = 0.0f;
+
+        for (size_t k = 0; k < 2; ++k)
+        {
+            const auto semitones = ramps.getCurrent (k == 0 ? VoiceRampBank::pitchOffset1 : VoiceRampBank::pitchOffset2)
+                                   + s.oscillators[k].semitone
+                                   + ramps.getCurrent (k == 0 ? VoiceRampBank::fine1 : VoiceRampBank::fine2) / 100.0f;
+            const auto frequency = baseFrequency * std::exp2 ((double) semitones / 12.0);
+            const auto level = std::clamp (ramps.getCurrent (k == 0 ? VoiceRampBank::level1 : VoiceRampBank::level2), 0.0f, 1.0f);
+            const auto mix = std::clamp (ramps.getCurrent (VoiceRampBank::mix), 0.0f, 1.0f);
+            const auto share = k == 0 ? 1.0f - mix : mix;
+
+            value += share * level * std::sin (twoPi * sourcePhase[k]);
+            sourcePhase[k] += (float) (frequency / rate);
+            sourcePhase[k] -= std::floor (sourcePhase[k]);
+        }
+
+        value *= amplitude;
+
+        for (int ch = 0; ch < numChannels; ++ch)
+            channels[ch][offset + i] += value;
+    }
+
+    tablePositionDisplay[0].store (std::clamp (ramps.getCurrent (VoiceRampBank::tablePosition1), 0.0f, 1.0f), std::memory_order_relaxed);
+    tablePositionDisplay[1].store (std::clamp (ramps.getCurrent (VoiceRampBank::tablePosition2), 0.0f, 1.0f), std::memory_order_relaxed);
+    pitchDisplay.store (ramps.getTarget (VoiceRampBank::pitchOffset1) * 12.0f + ramps.getTarget (VoiceRampBank::fine1), std::memory_order_relaxed);
+    cutoffDisplay.store (filterRamps[0].getTargetValue(), std::memory_order_relaxed);
+    resonanceDisplay.store (filterRamps[1].getTargetValue(), std::memory_order_relaxed);
+    fmDepthDisplay.store (ramps.getTarget (VoiceRampBank::fmAToB), std::memory_order_relaxed);
+    warpDisplay.store (ramps.getTarget (VoiceRampBank::warpAmount1), std::memory_order_relaxed);
 }

@@ -1,30 +1,94 @@
 #pragma once
 
+#include "MsegEnvelope.h"
+#include "NoteLockResolver.h"
+#include "Processor/ModulationMatrix.h"
+#include "Processor/MsegShapeTypes.h"
+#include "Processor/ParameterSnapshot.h"
 #include "Processor/Synth.h"
+#include "VoiceRampBank.h"
+#include "VoiceStageEnvelope.h"
+#include "Voice/Filters/FilterSlotPair.h"
+#include "Wavetables/VoiceTableSlots.h"
 
-#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+#include <atomic>
+#include <memory>
 
 class CopperWrenAudioProcessor;
-struct ParameterSnapshot;
 
-/*  One of the 16 voices. The processor creates them, tells each its index and itself, and
-    hands them to its synthesiser, which owns them.
+/** What a voice reads of its processor besides the snapshot. Pointers into the processor, set
+    once before audio starts; any of them may be null (the voice then does without).
+*/
+struct VoiceProcessorLink
+{
+    const std::atomic<int32_t>* filterParameterGeneration = nullptr;   // bumped when a cached filter setting changed
+    const std::atomic<int32_t>* cutoffEnvLawVersion = nullptr;         // below 2: the legacy cutoff envelope law
+    const std::atomic<float>* lastPitchWheel = nullptr;                // 0..1, 0.5 is the centre
+    const std::atomic<float>* lastModWheel = nullptr;                  // 0..1
+    ORVANE::Envelopes::ShapePublishers* msegShapes = nullptr;          // the four published MSEG shapes
+    const TransportSnapshot* transport = nullptr;                      // the current block's transport
+};
 
-    The render chain is not part of this build: a voice accepts notes and renders silence.
+/** The filter ramps of one 16-sample render unit, as the filter pass uses them after the
+    unit has been rendered.
+*/
+struct VoiceSubBlock
+{
+    int32_t offset = 0;
+    int32_t length = 0;
+    float cutoffA = 20000.0f, resonanceA = 0.0f, driveA = 0.0f;
+    float cutoffB = 20000.0f, resonanceB = 0.0f, driveB = 0.0f;
+    float balance = 0.0f;
+    float filterEnvelopeLevel = 0.0f;
+    float phaseSweepA = 0.0f, phaseSweepB = 0.0f;
+    float baseFrequency = 440.0f;
+};
+
+/*  One of the 16 voices.
+
+    The processor's synthesiser starts, stops and renders it on the audio thread. Per render
+    call the voice refreshes its MSEG shapes from the processor's publications, its note's Note
+    DNA locks and its filter cache, applies the block-level settings, filter types and
+    oversampling, then walks the call in 16-sample sub-blocks: per-voice modulation, envelope
+    parameters and filter ramps once per sub-block, the sources sample by sample (at the
+    oversampled rate), then the two filter slots at the base rate and the panned output mix.
+    The voice frees itself at the end of the call in which its amplitude envelope went idle.
+
+    Real-time rules: everything is sized in prepare(); a call longer than the prepared block
+    size, or onto more channels, is rendered in pieces within what was prepared; shared shapes
+    are pinned once per call; nothing on the render path allocates, frees, locks or waits.
+
+    Threads: construction, attachToProcessor() and prepare() on the message thread while audio
+    is stopped; everything else on the audio thread unless its comment says otherwise.
 */
 class SynthVoice final : public juce::SynthesiserVoice,
                          public GlideOriginTarget
 {
 public:
-    SynthVoice() = default;
+    static constexpr int subBlockLength = 16;
+    static constexpr int numEnvelopes = 4;
+    static constexpr int amplitudeEnvelope = 0, filterEnvelope = 1, modEnvelope1 = 2, modEnvelope2 = 3;
 
+    SynthVoice();
+    ~SynthVoice() override;
+
+    //==============================================================================
     /** Called once by the processor right after construction. */
     void attachToProcessor (CopperWrenAudioProcessor& owner, int index) noexcept;
 
+    /** The same for a host without a processor object (tests, previews). */
+    void attachToLink (const VoiceProcessorLink& link, int index) noexcept;
+
     CopperWrenAudioProcessor* getProcessor() const noexcept { return processor; }
     int getVoiceIndex() const noexcept { return voiceIndex; }
+    bool isAttached() const noexcept { return attached; }
 
-    /** Stores the sample rate, block size and channel count (each at least 1). */
+    /** Builds the oversampling chains, sizes every buffer for `blockSize` samples of
+        `numOutputChannels` channels (each at least 1) and prepares the filters. Audio stopped.
+    */
     void prepare (double sampleRate, int blockSize, int numOutputChannels);
 
     //==============================================================================
@@ -37,37 +101,231 @@ public:
     bool hasSnapshotChanged() const noexcept { return snapshotChanged; }
     int getSeenCacheGeneration() const noexcept { return seenCacheGeneration; }
 
-    //==============================================================================
-    /** Written by the synthesiser just before a start and cleared right after. */
+    /** The block's per-sample modulation sources: channels 0..7 LFO 1..8, 8..15 macros. */
+    void setModulationSources (const juce::AudioBuffer<float>* sources) noexcept { modulationSources = sources; }
+
+    /** The Note DNA table the processor holds pinned for this render call, or null. */
+    void setNoteDnaTable (const ORVANE::NoteDNA::RuntimeTable* table) noexcept { noteDnaTable = table; }
+
+    /** The previous note of the MIDI channel the next note starts on, written by the
+        synthesiser just before startNote(); startNote() reads and clears it.
+    */
     void setGlideOrigin (const GlideOrigin& origin) noexcept override { glideOrigin = origin; }
 
-    /** The glide origin the current note started with. */
-    const GlideOrigin& getStartGlideOrigin() const noexcept { return startGlideOrigin; }
+    /** Tempo and position for the MSEG envelopes; the processor calls it once per block. */
+    void setTempo (const TransportSnapshot& transport) noexcept;
+
+    /** The arpeggiator step (0..15) that the "Arp Pos" source reads. */
+    void setArpStep (int step) noexcept { arpStep = step; }
+
+    /** The table slots the processor's table publication writes into. Any thread. */
+    VoiceTableSlots& getTableSlots() noexcept { return tableSlots; }
 
     //==============================================================================
     bool canPlaySound (juce::SynthesiserSound*) override;
     void startNote (int midiNoteNumber, float velocity, juce::SynthesiserSound*, int currentPitchWheelPosition) override;
     void stopNote (float velocity, bool allowTailOff) override;
-    void pitchWheelMoved (int) override {}
-    void controllerMoved (int, int) override {}
+    void pitchWheelMoved (int newPitchWheelValue) override;
+    void controllerMoved (int controllerNumber, int newControllerValue) override;
 
     using juce::SynthesiserVoice::renderNextBlock;
     void renderNextBlock (juce::AudioBuffer<float>&, int startSample, int numSamples) override;
 
-private:
-    CopperWrenAudioProcessor* processor = nullptr;
-    int voiceIndex = 0;
+    //==============================================================================
+    /** Advances modulation envelope 1 (2) by one rendered sample and returns its value. */
+    float getModEnvelope1Value() noexcept { return advanceEnvelope (modEnvelope1); }
+    float getModEnvelope2Value() noexcept { return advanceEnvelope (modEnvelope2); }
 
-    double preparedSampleRate = 44100.0;
-    int preparedBlockSize = 1;
-    int preparedChannels = 1;
+    /** An envelope's current value for displays and telemetry, without advancing it. */
+    float getEnvelopeValue (int envelope) const noexcept;
+
+    /** Time since the envelope's note-on, in seconds: the MSEG position while it runs its
+        MSEG, else the DAHDSR's sample count over its rate.
+    */
+    double getEnvelopeTimeSeconds (int envelope) const noexcept;
+
+    bool isMsegActive (int envelope) const noexcept { return msegActive[(size_t) envelope]; }
+    const VoiceStageEnvelope& getStageEnvelope (int envelope) const noexcept { return stageEnvelopes[(size_t) envelope]; }
+    const MsegEnvelope& getMsegEnvelope (int envelope) const noexcept { return msegEnvelopes[(size_t) envelope]; }
+
+    //==============================================================================
+    /** Display readouts; written on the audio thread, read from any thread. */
+    float getPitchDisplay() const noexcept { return pitchDisplay.load (std::memory_order_relaxed); }
+    float getCutoffDisplay() const noexcept { return cutoffDisplay.load (std::memory_order_relaxed); }
+    float getResonanceDisplay() const noexcept { return resonanceDisplay.load (std::memory_order_relaxed); }
+    float getFmDepthDisplay() const noexcept { return fmDepthDisplay.load (std::memory_order_relaxed); }
+    float getWarpDisplay() const noexcept { return warpDisplay.load (std::memory_order_relaxed); }
+    float getTablePositionDisplay (int oscillator) const noexcept { return tablePositionDisplay[(size_t) (oscillator & 1)].load (std::memory_order_relaxed); }
+
+    //==============================================================================
+    /** State read by tests and the processor's displays. */
+    int getNote() const noexcept { return note; }
+    float getVelocity() const noexcept { return velocity; }
+    float getPitchBend() const noexcept { return pitchBend; }
+    float getModWheel() const noexcept { return modWheel; }
+    float getGlideNote() const noexcept { return ramps.getCurrent (VoiceRampBank::glide); }
+    float getGlideRate() const noexcept { return glideRate; }
+    double getBaseFrequency() const noexcept { return baseFrequency; }
+    double getRenderSampleRate() const noexcept { return renderSampleRate; }
+    int getOversamplingIndex() const noexcept { return oversamplingIndex; }
+    int getUnisonVoices (int oscillator) const noexcept { return unisonVoices[(size_t) (oscillator & 1)]; }
+    float getGlideTimeMs() const noexcept { return glideTimeMs; }
+    uint32_t getNoteSeed() const noexcept { return noteSeed; }
+    int getNoteCounter() const noexcept { return noteCounter; }
+    const VoiceRampBank& getRamps() const noexcept { return ramps; }
+    const NoteLockResolver& getLockResolver() const noexcept { return locks; }
+    const ModDestinationValues& getDestinations() const noexcept { return destinations; }
+    float getPanTarget() const noexcept { return pan.getTargetValue(); }
+    float getPanValue() const noexcept { return pan.getCurrentValue(); }
+    int getNumSubBlocksRendered() const noexcept { return numSubBlocksRendered; }
+    const VoiceSubBlock* getSubBlocks() const noexcept { return subBlocks.data(); }
+    int getFilterType (int slot) const noexcept { return filterTypes[(size_t) (slot & 1)]; }
+
+private:
+    //==============================================================================
+    // Lifecycle and render driver
+    void setRenderSampleRate (double rate) noexcept;
+    void refreshMsegShapes() noexcept;
+    void applyOversamplingChoice() noexcept;
+    void renderChunk (juce::AudioBuffer<float>& output, int startSample, int numSamples) noexcept;
+    void renderSubBlocks (float* const* channels, int numChannels, int numSamples, int factor) noexcept;
+    void applyFilterPass() noexcept;
+    void mixIntoOutput (juce::AudioBuffer<float>& output, int startSample, int numSamples) noexcept;
+    bool freeIfAmplitudeIdle() noexcept;
+    void endVoice() noexcept;
+    void startGlide (bool fromPreviousNote, float previousNote) noexcept;
+    float advanceEnvelope (int envelope) noexcept;
+    void renderSubBlock (float* const* channels, int numChannels, int offset, int numSamples) noexcept;
+
+    //==============================================================================
+    // Parameter resolution and per-voice modulation
+    void refreshNoteLocks (bool force) noexcept;
+    void refreshFilterCache() noexcept;
+    void applyBlockParameters() noexcept;
+    void evaluateModulation (int offset, int length) noexcept;
+    void updateEnvelopeParameters() noexcept;
+    void advanceFilterRamps (VoiceSubBlock& entry, int offset, int length) noexcept;
+    void resetParameterRamps (double rate) noexcept;
+    void updateLockContext() noexcept;
+    float resolve (ORVANE::NoteDNA::TargetId target, float base) const noexcept { return locks.resolveContinuous (target, base); }
+    int resolveDiscrete (ORVANE::NoteDNA::TargetId target, int base) const noexcept { return locks.resolveDiscrete (target, base); }
+    float envelopeLevelForModulation (int envelope) const noexcept;
+    void fillModulationSources (ModSourceValues& sources, int offset, int length) const noexcept;
+    void fillVoiceRoutes() noexcept;
+
+    //==============================================================================
+    // Displays: written on the audio thread, read by the editor's timers.
+    std::array<std::atomic<float>, 2> tablePositionDisplay {};
+    std::atomic<float> pitchDisplay { 0.0f };
+    std::atomic<float> cutoffDisplay { 20000.0f };
+    std::atomic<float> resonanceDisplay { 0.0f };
+    std::atomic<float> fmDepthDisplay { 0.0f };
+    std::atomic<float> warpDisplay { 0.0f };
+
+    CopperWrenAudioProcessor* processor = nullptr;
+    VoiceProcessorLink link;
+    bool attached = false;
+    const ParameterSnapshot* snapshot = nullptr;
+    const juce::AudioBuffer<float>* modulationSources = nullptr;
+    const ORVANE::NoteDNA::RuntimeTable* noteDnaTable = nullptr;
+    NoteLockResolver locks;
+
+    std::array<int32_t, 2> unisonVoices { { 1, 1 } };
+    std::array<float, 2> unisonPhaseRandom {};
+    std::array<int32_t, 2> sampleRootNote { { 60, 60 } };
+    std::array<int32_t, 2> sampleMode { { 1, 1 } };
+    std::array<bool, 2> sampleReverse {};
+    float glideTimeMs = 0.0f;
+
+    std::array<std::unique_ptr<juce::dsp::Oversampling<float>>, 2> oversamplers;
+    int32_t oversamplingIndex = 0;
+    int32_t maximumBlockSize = 0;
+    int32_t channelCount = 2;
+
+    // Settings the sound sources take once per block.
+    std::array<int32_t, 2> oscillatorWaveform {};
+    int32_t subWaveform = 2;
+    int32_t deltaWaveform = 0;
+    std::array<float, 2> unisonDetune {}, unisonSpread {}, unisonBlend {}, unisonDrift {}, unisonPhaseRandomTarget {};
+    float syncAmount = 0.0f;
+    std::array<float, 2> sourcePhase {};   // phases of the plain sine sources, in cycles
+
+    juce::Random noiseRandom;
+    juce::Random noteRandom;
+    uint32_t noteSeed = 0;
+
+    VoiceTableSlots tableSlots;
+    ORVANEFilters::FilterSlotPair filters;
+    ModulationMatrix modulation;
+    ModRouteLocks routeLocks;
+    ModDestinationValues destinations;
+
+    std::array<VoiceStageEnvelope, numEnvelopes> stageEnvelopes;
+    std::array<MsegEnvelope, numEnvelopes> msegEnvelopes;
+
+    double baseSampleRate = 44100.0;
+    double renderSampleRate = 0.0;
+    int32_t note = 60;
+    int32_t arpStep = 0;
+    int32_t voiceIndex = 0;
+    int32_t noteCounter = 0;
+    float velocity = 1.0f;
+    float noiseState = 0.0f;
+    float pitchBend = 0.0f;
+    float modWheel = 0.0f;
+    double baseFrequency = 0.0;
 
     GlideOrigin glideOrigin;
-    GlideOrigin startGlideOrigin;
+    float glideRate = 0.0f;
 
-    const ParameterSnapshot* snapshot = nullptr;
-    bool snapshotChanged = false;
-    int seenCacheGeneration = 0;
+    VoiceRampBank ramps;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> pan;
+    std::array<juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>, 7> filterRamps;
+
+    /** The filter settings that change only with the snapshot or the note's locks. */
+    struct FilterCache
+    {
+        float cutoffA = 20000.0f, resonanceA = 0.0f, driveA = 0.0f;
+        float cutoffB = 20000.0f, resonanceB = 0.0f, driveB = 0.0f;
+        float balance = 0.5f;
+        float keytrack = 1.0f, envAmountA = 0.0f, envAmountB = 0.0f;
+        int characterA = 0, characterB = 0;
+        bool link = false;
+    } filterCache;
+
+    bool snapshotChanged = true;
+    int32_t seenCacheGeneration = 0;
+    uint64_t seenLockGeneration = 0;
+    uint32_t seenLockSerial = 0;
+
+    std::array<float, 2> phaseSweep {};
+    float filterEnvelopeLevel = 0.0f;
+    std::array<float, 2> modEnvelopeLevel {};
+    std::array<int32_t, 2> filterTypes {};
+
+    juce::AudioBuffer<float> renderBuffer;
+    std::vector<VoiceSubBlock> subBlocks;
+    int numSubBlocksRendered = 0;
+    int chunkStartSample = 0;   // where the chunk being rendered starts in the host's block
+    std::vector<float*> channelPointers;
+
+    /** What an envelope's parameters were last derived from. */
+    struct EnvelopeInputs
+    {
+        float delay = -1.0f, attack = 0.0f, hold = 0.0f, decay = 0.0f, sustain = 0.0f, release = 0.0f, curve = 0.0f;
+        float msegTime = 0.0f, msegRelease = 0.0f;
+        int playMode = -1;
+        double sampleRate = 0.0;
+
+        bool operator== (const EnvelopeInputs&) const = default;
+    };
+
+    std::array<EnvelopeInputs, numEnvelopes> envelopeInputs {};
+    std::array<uint64_t, numEnvelopes> msegShapeGenerations;
+    std::array<bool, numEnvelopes> msegLoopSeen {};
+    std::array<bool, numEnvelopes> msegActive {};
+
+    float lastOscillator2Output = 0.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SynthVoice)
 };

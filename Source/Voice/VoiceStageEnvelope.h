@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 
 /*  The delay-attack-hold-decay-sustain-release envelope of a voice.
@@ -51,6 +53,9 @@ public:
     };
 
     static constexpr double defaultSampleRate = 44100.0;
+
+    /** A decay or release this close to its target has arrived. */
+    static constexpr float settleDistance = 0.00001f;
 
     VoiceStageEnvelope() noexcept;
 
@@ -113,3 +118,94 @@ private:
     Parameters parameterBlocks[2];
     int activeIndex = 0;
 };
+
+//==============================================================================
+inline float VoiceStageEnvelope::getNextSample() noexcept
+{
+    // Only this thread writes the counter, so a relaxed load and store suffice; readers on other
+    // threads still never see a torn value.
+    sampleCounter.store (sampleCounter.load (std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+
+    const auto& p = parameterBlocks[activeIndex];
+    float value = 0.0f;
+
+    switch (state)
+    {
+        case idle:
+            return 0.0f;
+
+        case delay:
+            ++stageCounter;
+            level = 0.0f;
+
+            if (stageCounter >= p.delaySamples)
+                state = attack;
+
+            break;
+
+        case attack:
+            level += p.attackIncrement;
+
+            if (level >= 1.0f)
+            {
+                level = 1.0f;
+                stageCounter = 0;
+                state = hold;
+            }
+
+            value = std::clamp (level, 0.0f, 1.0f);
+
+            if (p.curvePower != 1.0f)
+                value = std::pow (value, p.curvePower);
+
+            break;
+
+        case hold:
+            ++stageCounter;
+            level = 1.0f;
+
+            if (stageCounter >= p.holdSamples)
+                state = decay;
+
+            value = 1.0f;
+            break;
+
+        case decay:
+            level = (level - p.sustain) * p.decayCoefficient + p.sustain;
+
+            if (std::abs (level - p.sustain) < settleDistance)
+            {
+                level = p.sustain;
+                state = sustain;
+            }
+
+            value = level;
+            break;
+
+        case sustain:
+            level = p.sustain;
+            value = level;
+            break;
+
+        case release:
+            level *= p.releaseCoefficient;
+
+            if (level < settleDistance)
+            {
+                level = 0.0f;
+                state = idle;
+            }
+
+            value = level;
+            break;
+
+        default:
+            level = 0.0f;
+            break;
+    }
+
+    if (! (value >= 0.0f) || ! std::isfinite (value))
+        return 0.0f;
+
+    return std::min (value, 1.0f);
+}

@@ -1,4 +1,4 @@
-#include "Processor/MsegShapeJson.h"
+#include "Voice/MsegShapeJson.h"
 
 #include <gtest/gtest.h>
 

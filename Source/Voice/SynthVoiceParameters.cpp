@@ -1,0 +1,415 @@
+// SynthVoice, continued: how a parameter value reaches the voice's DSP. Each value passes the
+// block's snapshot, then the sounding note's lock (while the voice's configuration uses the
+// parameter), then the voice's own modulation; the results become ramp targets once per
+// 16-sample sub-block.
+
+#include "SynthVoice.h"
+
+#include "VoiceTargets.h"
+#include "Wavetables/ModulationDepth.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+using Ramp = VoiceRampBank::Ramp;
+using Field = ModDestinationValues;
+
+constexpr int numFilterRamps = 7;   // cutoff, resonance, drive of slot A and B, balance
+
+/** The field of a destination code among the oscillator level and unison codes 21..32. */
+constexpr int levelAndUnisonField (int code) noexcept { return Field::oscLevelAndUnison + code - 21; }
+
+/** The field of a code among "WT Pos 1" .. "DNA Flux 2" (33..40). */
+constexpr int tableField (int code) noexcept { return Field::wavetablePosition + code - 33; }
+
+/** The field of a code among the sample destinations 183..190. */
+constexpr int sampleField (int code) noexcept { return Field::sample + code - 183; }
+
+// Per envelope, the fields of its DAHDSR destinations (attack, hold, decay, sustain, release,
+// delay, curve in the matrix's layout).
+constexpr int envelopeAttack = 0, envelopeHold = 1, envelopeDecay = 2, envelopeSustain = 3,
+              envelopeRelease = 4, envelopeDelay = 5, envelopeCurve = 6, fieldsPerEnvelope = 7;
+
+const juce::NormalisableRange<float> semitoneRange { -48.0f, 48.0f };
+const juce::NormalisableRange<float> pulseWidthRange { 0.05f, 0.95f };
+const juce::NormalisableRange<float> unitRange { 0.0f, 1.0f };
+const juce::NormalisableRange<float> deltaRatioRange { 0.25f, 32.0f, 0.01f, 0.3f };
+} // namespace
+
+//==============================================================================
+void SynthVoice::updateLockContext() noexcept
+{
+    auto& context = locks.getContext();
+    context.snapshot = snapshot;
+    context.msegActive = msegActive;
+
+    for (size_t e = 0; e < numEnvelopes; ++e)
+        context.msegShapePoints[e] = msegEnvelopes[e].getNumShapePoints();
+
+    for (size_t k = 0; k < 2; ++k)
+        context.dnaFluxAvailable[k] = tableSlots.oscillators[k].dnaFluxPresent.load (std::memory_order_relaxed);
+}
+
+void SynthVoice::refreshNoteLocks (bool force) noexcept
+{
+    locks.refresh (noteDnaTable, note, force);
+}
+
+void SynthVoice::resetParameterRamps (double rate) noexcept
+{
+    ramps.resetParameterRamps ((int) std::floor (0.005 * rate));
+}
+
+//==============================================================================
+void SynthVoice::refreshFilterCache() noexcept
+{
+    const auto generation = link.filterParameterGeneration != nullptr ? link.filterParameterGeneration->load (std::memory_order_relaxed) : 0;
+
+    if (! snapshotChanged && generation == seenCacheGeneration && locks.getTableGeneration() == seenLockGeneration
+        && locks.getSerial() == seenLockSerial)
+        return;
+
+    const auto& t = VoiceTargets::get();
+    const auto& s = *snapshot;
+    auto& f = filterCache;
+
+    f.cutoffA = s.filters[0].cutoff;
+    f.resonanceA = s.filters[0].resonance;
+    f.driveA = s.filters[0].drive;
+    f.cutoffB = s.filters[1].cutoff;
+    f.resonanceB = s.filters[1].resonance;
+    f.driveB = s.filters[1].drive;
+    f.balance = s.filterBalance;
+    f.keytrack = resolve (t.keytrack, s.keyTracking);
+    f.envAmountA = resolve (t.filter1EnvAmount, s.filters[0].envAmount);
+    f.envAmountB = resolve (t.filter2EnvAmount, s.filters[1].envAmount);
+    f.characterA = resolveDiscrete (t.filter1Character, s.filters[0].character);
+    f.characterB = resolveDiscrete (t.filter2Character, s.filters[1].character);
+    f.link = resolveDiscrete (t.filterLink, s.filterLink ? 1 : 0) != 0;
+
+    seenCacheGeneration = generation;
+    seenLockGeneration = locks.getTableGeneration();
+    seenLockSerial = locks.getSerial();
+    snapshotChanged = false;
+}
+
+//==============================================================================
+void SynthVoice::applyBlockParameters() noexcept
+{
+    if (snapshot == nullptr)
+        return;
+
+    const auto& t = VoiceTargets::get();
+    const auto& s = *snapshot;
+
+    for (size_t k = 0; k < 2; ++k)
+    {
+        const auto& osc = s.oscillators[k];
+        oscillatorWaveform[k] = resolveDiscrete (t.oscillators[k].wave, osc.wave);
+        unisonVoices[k] = std::clamp (unisonVoices[k], 1, 16);
+    }
+
+    const auto sub = resolveDiscrete (t.subWave, s.subWave);
+    subWaveform = sub == 1 ? 1 : (sub == 2 ? 3 : 2);
+
+    // The block's plain values; the first sub-block replaces them with the resolved and
+    // modulated ones.
+    const auto& o1 = s.oscillators[0];
+    const auto& o2 = s.oscillators[1];
+    ramps.setTarget (Ramp::fine1, o1.fine);
+    ramps.setTarget (Ramp::fine2, o2.fine);
+    ramps.setTarget (Ramp::tablePosition1, o1.wavetablePosition);
+    ramps.setTarget (Ramp::tablePosition2, o2.wavetablePosition);
+    ramps.setTarget (Ramp::pulseWidth1, o1.pulseWidth);
+    ramps.setTarget (Ramp::pulseWidth2, o2.pulseWidth);
+    ramps.setTarget (Ramp::fmAmount, s.fmAmount);
+    ramps.setTarget (Ramp::mix, s.mix);
+    ramps.setTarget (Ramp::subLevel, s.subLevel);
+    ramps.setTarget (Ramp::noiseLevel, s.noiseLevel);
+    ramps.setTarget (Ramp::noiseColour, s.noiseColour);
+    ramps.setTarget (Ramp::sampleGain1, o1.sample.gain);
+    ramps.setTarget (Ramp::sampleGain2, o2.sample.gain);
+    ramps.setTarget (Ramp::level1, o1.level);
+    ramps.setTarget (Ramp::level2, o2.level);
+    ramps.setTarget (Ramp::warpAmount1, o1.warpAmount);
+    ramps.setTarget (Ramp::warpAmount2, o2.warpAmount);
+    ramps.setTarget (Ramp::dnaFlux1, o1.dnaFluxAmount);
+    ramps.setTarget (Ramp::dnaFlux2, o2.dnaFluxAmount);
+    ramps.setTarget (Ramp::deltaRatio, s.deltaRatio);
+    ramps.setTarget (Ramp::deltaFeedback, s.deltaFeedback);
+    ramps.setTarget (Ramp::deltaLevel, s.deltaLevel);
+    ramps.setTarget (Ramp::deltaAmount, s.deltaAmount);
+    ramps.setTarget (Ramp::fmAToB, s.fmDepthAB);
+    ramps.setTarget (Ramp::fmBToA, s.fmDepthBA);
+    ramps.setTarget (Ramp::fmDeltaToA, s.fmDepthDA);
+    ramps.setTarget (Ramp::fmDeltaToB, s.fmDepthDB);
+    pan.setTargetValue (s.pan);
+
+    for (size_t k = 0; k < 2; ++k)
+    {
+        const auto& osc = s.oscillators[k];
+        unisonDetune[k] = osc.unisonDetune;
+        unisonSpread[k] = osc.unisonSpread;
+        unisonBlend[k] = osc.unisonBlend;
+        unisonDrift[k] = osc.unisonDrift;
+        unisonPhaseRandomTarget[k] = unisonPhaseRandom[k];
+    }
+
+    syncAmount = s.syncAmount;
+    deltaWaveform = std::clamp (resolveDiscrete (t.deltaWave, s.deltaWave), 0, 5);
+    filters.setRoutingMode (resolveDiscrete (t.filterRouting, s.filterRouting) == ORVANEFilters::FilterSlotPair::parallelRouting
+                                ? ORVANEFilters::FilterSlotPair::parallelRouting
+                                : 0);
+}
+
+//==============================================================================
+float SynthVoice::envelopeLevelForModulation (int envelope) const noexcept
+{
+    return getEnvelopeValue (envelope);
+}
+
+void SynthVoice::fillModulationSources (ModSourceValues& sources, int offset, int length) const noexcept
+{
+    // The LFOs are read at the sub-block's last sample, counted in the processor's block: the
+    // synthesiser may start this render call part-way into it.
+    const auto* buffer = modulationSources;
+    const auto numSamples = buffer != nullptr ? buffer->getNumSamples() : 0;
+
+    for (size_t i = 0; i < sources.lfo.size(); ++i)
+    {
+        if (numSamples <= 0 || (int) i >= buffer->getNumChannels())
+        {
+            sources.lfo[i] = 0.0f;
+            continue;
+        }
+
+        const auto index = std::clamp (chunkStartSample + offset + std::max (length - 1, 0), 0, numSamples - 1);
+        sources.lfo[i] = buffer->getSample ((int) i, index);
+    }
+
+    sources.ampEnvelope = envelopeLevelForModulation (amplitudeEnvelope);
+    sources.filterEnvelope = envelopeLevelForModulation (filterEnvelope);
+    sources.modEnvelope1 = envelopeLevelForModulation (modEnvelope1);
+    sources.modEnvelope2 = envelopeLevelForModulation (modEnvelope2);
+    sources.velocity = velocity;
+    sources.note = (float) (note - 60) / 60.0f;
+    sources.arpPosition = (float) arpStep / 15.0f;
+    sources.modWheel = modWheel;
+    sources.delta = 0.0f;
+
+    const auto& targets = VoiceTargets::get();
+
+    for (size_t m = 0; m < sources.macros.size(); ++m)
+        sources.macros[m] = std::clamp (resolve (targets.macros[m], snapshot->macros[m]) + snapshot->macroModulationOffsets[m], 0.0f, 1.0f);
+}
+
+void SynthVoice::fillVoiceRoutes() noexcept
+{
+    // The routes, the note's locks and the grain flags cannot change within a render call (the
+    // snapshot and the pinned table stay put), so the voice's routes are built once per call.
+    const auto& t = VoiceTargets::get();
+
+    for (size_t k = 0; k < routeLocks.slots.size(); ++k)
+    {
+        auto& slot = routeLocks.slots[k];
+        slot = {};
+
+        if (const auto* lock = locks.findApplicableLock (t.slotSource[k]))
+        {
+            slot.hasSource = true;
+            slot.source = lock->index;
+        }
+
+        if (const auto* lock = locks.findApplicableLock (t.slotDestination[k]))
+        {
+            slot.hasDestination = true;
+            slot.destination = lock->index;
+        }
+
+        if (const auto* lock = locks.findApplicableLock (t.slotGrainDestination[k]))
+        {
+            slot.hasGrainTarget = true;
+            slot.grainTarget = lock->index;
+        }
+
+        if (const auto* lock = locks.findApplicableLock (t.slotDepth[k]))
+        {
+            const auto& entry = ORVANE::NoteDNA::getTargetDescriptor (t.slotDepth[k]);
+
+            if (! entry.discrete && entry.isModeAllowed (lock->getMode()))
+            {
+                slot.hasDepth = true;
+                slot.depth = entry.applyLock (snapshot->routes[k].depth, lock->getMode(), lock->value);
+            }
+        }
+    }
+
+    modulation.routes = snapshot->routes;
+    modulation.osc1GrainActive = locks.isGrainFieldActive (0);
+    modulation.osc2GrainActive = locks.isGrainFieldActive (1);
+    modulation.applyNoteLocks (routeLocks);
+}
+
+void SynthVoice::evaluateModulation (int offset, int length) noexcept
+{
+    refreshNoteLocks (false);
+
+    ModSourceValues sources;
+    fillModulationSources (sources, offset, length);
+    filterEnvelopeLevel = sources.filterEnvelope;
+    modEnvelopeLevel = { sources.modEnvelope1, sources.modEnvelope2 };
+
+    modulation.evaluate (destinations, sources);
+
+    const auto& t = VoiceTargets::get();
+    const auto& s = *snapshot;
+    const auto& d = destinations;
+
+    for (size_t k = 0; k < 2; ++k)
+    {
+        const auto& osc = s.oscillators[k];
+        const auto& ot = t.oscillators[k];
+        const int shift = (int) k;
+
+        const auto semitone = applyModulationDepth (resolve (ot.semitone, osc.semitone), d[Field::pitch + 1 + shift] + d[Field::pitch], semitoneRange);
+        ramps.setTarget (Ramp::pitchOffset1 + shift, semitone - osc.semitone + d[Field::fineTune] + 2.0f * pitchBend);
+        ramps.setTarget (Ramp::fine1 + shift, resolve (ot.fine, osc.fine) + d[Field::oscFine + shift]);
+        ramps.setTarget (Ramp::tablePosition1 + shift, resolve (ot.wavetablePosition, osc.wavetablePosition) + d[tableField (33 + shift)] + d[tableField (35 + shift)]);
+        ramps.setTarget (Ramp::pulseWidth1 + shift, applyModulationDepth (resolve (ot.pulseWidth, osc.pulseWidth), d[Field::pulseWidth + shift], pulseWidthRange));
+        ramps.setTarget (Ramp::level1 + shift, resolve (ot.level, osc.level) + d[levelAndUnisonField (21 + shift)]);
+        ramps.setTarget (Ramp::warpAmount1 + shift, resolve (ot.warpAmount, osc.warpAmount) + d[tableField (37 + shift)]);
+        ramps.setTarget (Ramp::dnaFlux1 + shift, std::clamp (resolve (ot.dnaFluxAmount, osc.dnaFluxAmount) + d[tableField (39 + shift)], 0.0f, 1.0f));
+        ramps.setTarget (Ramp::sampleGain1 + shift, std::clamp (resolve (ot.sampleGain, osc.sample.gain) + d[sampleField (184 + 2 * shift)], 0.0f, 2.0f));
+
+        // Unison settings are read once per sub-block, unsmoothed.
+        const int detuneCode = k == 0 ? 23 : 25, blendCode = k == 0 ? 27 : 30;
+        unisonDetune[k] = resolve (ot.unisonDetune, osc.unisonDetune) + d[levelAndUnisonField (detuneCode)];
+        unisonSpread[k] = resolve (ot.unisonSpread, osc.unisonSpread) + d[levelAndUnisonField (detuneCode + 1)];
+        unisonBlend[k] = resolve (ot.unisonBlend, osc.unisonBlend) + d[levelAndUnisonField (blendCode)];
+        unisonPhaseRandomTarget[k] = unisonPhaseRandom[k] + d[levelAndUnisonField (blendCode + 1)];
+        unisonDrift[k] = resolve (ot.unisonDrift, osc.unisonDrift) + d[levelAndUnisonField (blendCode + 2)];
+    }
+
+    ramps.setTarget (Ramp::fmAmount, s.fmAmount + d[Field::fmAmount]);
+    ramps.setTarget (Ramp::mix, applyModulationDepth (resolve (t.mix, s.mix), d[Field::mix], unitRange));
+    ramps.setTarget (Ramp::subLevel, resolve (t.subLevel, s.subLevel) + d[Field::panSubNoise + 1]);
+    ramps.setTarget (Ramp::noiseLevel, resolve (t.noiseLevel, s.noiseLevel) + d[Field::panSubNoise + 2]);
+    ramps.setTarget (Ramp::noiseColour, resolve (t.noiseColour, s.noiseColour));
+    pan.setTargetValue (resolve (t.pan, s.pan) + d[Field::panSubNoise]);
+
+    ramps.setTarget (Ramp::deltaRatio, applyModulationDepth (resolve (t.deltaRatio, s.deltaRatio), d[Field::delta], deltaRatioRange));
+    ramps.setTarget (Ramp::deltaFeedback, std::clamp (resolve (t.deltaFeedback, s.deltaFeedback) + d[Field::delta + 1], 0.0f, 1.0f));
+    ramps.setTarget (Ramp::deltaLevel, std::clamp (resolve (t.deltaLevel, s.deltaLevel) + d[Field::delta + 2], 0.0f, 1.0f));
+    ramps.setTarget (Ramp::deltaAmount, std::clamp (resolve (t.deltaAmount, s.deltaAmount) + d[Field::delta + 3], 0.0f, 1.0f));
+    syncAmount = std::clamp (resolve (t.syncAmount, s.syncAmount) + d[Field::syncAmount], 0.0f, 1.0f);
+    ramps.setTarget (Ramp::fmAToB, std::clamp (resolve (t.fmDepthAB, s.fmDepthAB) + d[Field::fmRouting], 0.0f, 4.0f));
+    ramps.setTarget (Ramp::fmDeltaToA, std::clamp (resolve (t.fmDepthDA, s.fmDepthDA) + d[Field::fmRouting + 1], 0.0f, 4.0f));
+    ramps.setTarget (Ramp::fmDeltaToB, std::clamp (resolve (t.fmDepthDB, s.fmDepthDB) + d[Field::fmRouting + 2], 0.0f, 4.0f));
+    ramps.setTarget (Ramp::fmBToA, std::clamp (resolve (t.fmDepthBA, s.fmDepthBA) + d[Field::fmRouting + 3], 0.0f, 4.0f));
+
+    const auto& f = filterCache;
+    filterRamps[0].setTargetValue (applyCutoffModulation (resolve (t.filter1Cutoff, f.cutoffA), d[Field::filter]));
+    filterRamps[1].setTargetValue (applyModulationDepth (resolve (t.filter1Resonance, f.resonanceA), d[Field::filter + 1], unitRange));
+    filterRamps[2].setTargetValue (resolve (t.filter1Drive, f.driveA) + d[Field::filter + 2]);
+    filterRamps[3].setTargetValue (applyCutoffModulation (resolve (t.filter2Cutoff, f.cutoffB), d[Field::filter + 3]));
+    filterRamps[4].setTargetValue (applyModulationDepth (resolve (t.filter2Resonance, f.resonanceB), d[Field::filter + 4], unitRange));
+    filterRamps[5].setTargetValue (resolve (t.filter2Drive, f.driveB) + d[Field::filter + 5]);
+    filterRamps[6].setTargetValue (resolve (t.filterBalance, f.balance) + d[Field::filter + 6]);
+
+    phaseSweep = { d[Field::phaseFilterSweep], d[Field::phaseFilterSweep + 1] };
+}
+
+//==============================================================================
+void SynthVoice::updateEnvelopeParameters() noexcept
+{
+    if (snapshot == nullptr)
+        return;
+
+    const auto& t = VoiceTargets::get();
+    const auto& s = *snapshot;
+    const auto& d = destinations;
+
+    const auto timeScale = std::max (resolve (t.msegTimeScale, s.msegTimeScale) + d[Field::msegTime], 0.01f);
+    const auto tempo = s.transport.tempo > 0.0 ? s.transport.tempo : 120.0;
+
+    for (size_t e = 0; e < numEnvelopes; ++e)
+    {
+        const auto& values = s.envelopes[e];
+        const auto& et = t.envelopes[e];
+        const auto base = Field::envelopes + (int) e * fieldsPerEnvelope;
+
+        const EnvelopeInputs inputs {
+            std::clamp (resolve (et.stages[0], values.delay) + d[base + envelopeDelay], 0.0f, 4.0f),
+            std::clamp (resolve (et.stages[1], values.attack) + d[base + envelopeAttack], 0.0005f, 4.0f),
+            std::clamp (resolve (et.stages[2], values.hold) + d[base + envelopeHold], 0.0f, 4.0f),
+            std::clamp (resolve (et.stages[3], values.decay) + d[base + envelopeDecay], 0.0005f, 4.0f),
+            applyModulationDepth (resolve (et.stages[4], values.sustain), d[base + envelopeSustain], unitRange),
+            std::clamp (resolve (et.stages[5], values.release) + d[base + envelopeRelease], 0.0005f, 4.0f),
+            std::clamp (resolve (et.stages[6], values.curve) + d[base + envelopeCurve], -1.0f, 1.0f),
+            std::clamp (std::max (resolve (et.msegTime, s.msegTime[e]) + d[Field::msegTime + 1 + (int) e], 0.01f) * timeScale, 0.01f, 16.0f),
+            std::clamp (resolve (et.msegReleaseTime, s.msegReleaseTime[e]) + d[Field::msegRelease + (int) e], 0.001f, 4.0f),
+            e == 0 ? resolveAmpMsegPlayMode (values.modeSwitch, values.msegPlayMode) : values.msegPlayMode,
+            renderSampleRate
+        };
+
+        auto& mseg = msegEnvelopes[e];
+
+        // Deriving coefficients takes exponentials: done only when an input or the rate changed,
+        // which gives the same blocks as preparing them every sub-block.
+        if (! (inputs == envelopeInputs[e]))
+        {
+            auto& p = stageEnvelopes[e].getInactiveParameters();
+            p.delay = inputs.delay;
+            p.attack = inputs.attack;
+            p.hold = inputs.hold;
+            p.decay = inputs.decay;
+            p.sustain = inputs.sustain;
+            p.release = inputs.release;
+            p.curve = inputs.curve;
+            stageEnvelopes[e].activateInactiveParameters();
+
+            mseg.setRateAndRelease (inputs.playMode == MsegEnvelope::envelopeMode ? inputs.msegTime : 1.0f, inputs.msegRelease);
+            envelopeInputs[e] = inputs;
+        }
+
+        mseg.setPlayMode (inputs.playMode);
+
+        // Only a changed switch is written, so the envelope may change its own loop between.
+        const bool loop = resolveDiscrete (et.msegLoop, values.msegLoopEnabled ? 1 : 0) != 0;
+
+        if (loop != msegLoopSeen[e])
+        {
+            mseg.setLoop (loop);
+            msegLoopSeen[e] = loop;
+        }
+
+        mseg.setTempo (tempo);
+        mseg.setSyncIndex (e == 0 ? values.msegRateSync : resolveDiscrete (et.msegRateSync, values.msegRateSync));
+    }
+}
+
+//==============================================================================
+void SynthVoice::advanceFilterRamps (VoiceSubBlock& entry, int offset, int length) noexcept
+{
+    entry.offset = offset;
+    entry.length = length;
+    entry.baseFrequency = 440.0f;
+
+    std::array<float, numFilterRamps> values {};
+
+    for (size_t i = 0; i < numFilterRamps; ++i)
+        values[i] = length > 0 ? filterRamps[i].skip (length) : filterRamps[i].getCurrentValue();
+
+    entry.cutoffA = values[0];
+    entry.resonanceA = values[1];
+    entry.driveA = values[2];
+    entry.cutoffB = values[3];
+    entry.resonanceB = values[4];
+    entry.driveB = values[5];
+    entry.balance = values[6];
+    entry.filterEnvelopeLevel = filterEnvelopeLevel;
+    entry.phaseSweepA = phaseSweep[0];
+    entry.phaseSweepB = phaseSweep[1];
+}

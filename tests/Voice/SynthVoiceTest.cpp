@@ -1,0 +1,448 @@
+#include "VoiceTestRig.h"
+
+#include "Support/AudioThreadGuard.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using orvane::test::VoiceRig;
+using ORVANE::Envelopes::SegmentShape;
+
+namespace
+{
+float peak (const juce::AudioBuffer<float>& buffer, int channel, int start = 0, int end = -1)
+{
+    end = end < 0 ? buffer.getNumSamples() : end;
+    float result = 0.0f;
+
+    for (int i = start; i < end; ++i)
+        result = std::max (result, std::abs (buffer.getSample (channel, i)));
+
+    return result;
+}
+
+/** Renders n samples in one call; returns nothing, for tests that look at the voice. */
+void renderSamples (VoiceRig& rig, int numSamples)
+{
+    juce::AudioBuffer<float> buffer (2, numSamples);
+    rig.render (buffer);
+}
+} // namespace
+
+//==============================================================================
+TEST (SynthVoice, RenderCallsSplitIntoSixteenSampleSubBlocks)
+{
+    struct Case
+    {
+        int preparedBlockSize, callSize, oversampling;
+        std::vector<int> lastChunkLengths;   // sub-block lengths of the call's last piece
+    };
+
+    const Case cases[] {
+        { 512, 37, 0, { 16, 16, 5 } },
+        { 512, 16, 0, { 16 } },
+        { 512, 1, 0, { 1 } },
+        { 512, 100, 0, { 16, 16, 16, 16, 16, 16, 4 } },
+        // Sub-blocks count base-rate samples at 4x too; a note started after the oversampling
+        // choice changed keeps sounding through its first block.
+        { 512, 37, 2, { 16, 16, 5 } },
+        { 64, 100, 0, { 16, 16, 4 } },              // longer than prepared: pieces of 64 and 36
+        { 64, 100, 1, { 16, 16, 4 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "block " << c.callSize << " prepared " << c.preparedBlockSize << " oversampling " << c.oversampling);
+        VoiceRig rig (1, c.preparedBlockSize);
+        rig.snapshot.oversampling = c.oversampling;
+        rig.noteOn (60);
+
+        juce::AudioBuffer<float> buffer (2, c.callSize);
+        orvane::test::AudioThreadGuard guard;
+        rig.voice().renderNextBlock (buffer, 0, c.callSize);
+        guard.disarm();
+
+        ASSERT_EQ (rig.voice().getNumSubBlocksRendered(), (int) c.lastChunkLengths.size());
+        int offset = 0;
+
+        for (size_t i = 0; i < c.lastChunkLengths.size(); ++i)
+        {
+            EXPECT_EQ (rig.voice().getSubBlocks()[i].offset, offset);
+            EXPECT_EQ (rig.voice().getSubBlocks()[i].length, c.lastChunkLengths[i]);
+            offset += c.lastChunkLengths[i];
+        }
+
+        EXPECT_GT (peak (buffer, 0), 0.0f);
+        EXPECT_TRUE (rig.voice().isVoiceActive());
+
+        ORVANE_EXPECT_AUDIO_THREAD_CLEAN (guard);
+    }
+}
+
+TEST (SynthVoice, GlideReachesTheNoteAfterTheGlideTime)
+{
+    struct Case
+    {
+        const char* name;
+        double sampleRate;
+        int oversampling;
+        float glideTimeMs;
+        bool hasPreviousNote;
+        float previousNote;
+        int expectedSteps;   // base-rate samples from the previous note to the new one; 0: no glide
+    };
+
+    const Case cases[] {
+        { "100 ms at 48 kHz", 48000.0, 0, 100.0f, true, 60.0f, 4800 },
+        { "100 ms at 44.1 kHz", 44100.0, 0, 100.0f, true, 60.0f, 4410 },
+        { "100 ms at 48 kHz, 2x oversampling", 48000.0, 1, 100.0f, true, 60.0f, 4800 },
+        { "first note on the channel", 48000.0, 0, 100.0f, false, 0.0f, 0 },
+        { "repeated note", 48000.0, 0, 100.0f, true, 72.0f, 0 },
+        { "glide time 0", 48000.0, 0, 0.0f, true, 60.0f, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        VoiceRig rig;
+        rig.snapshot.glideTime = c.glideTimeMs;
+        rig.snapshot.oversampling = c.oversampling;
+        rig.voice().prepare (c.sampleRate, 512, 2);
+
+        rig.voice().setGlideOrigin ({ c.hasPreviousNote, c.previousNote, 1 });
+        rig.noteOn (72);
+
+        if (c.expectedSteps == 0)
+        {
+            EXPECT_EQ (rig.voice().getGlideNote(), 72.0f);
+            EXPECT_EQ (rig.voice().getGlideRate(), 0.0f);
+            continue;
+        }
+
+        EXPECT_EQ (rig.voice().getGlideNote(), c.previousNote);
+        EXPECT_FLOAT_EQ (rig.voice().getGlideRate(), 120.0f);   // 12 semitones in 0.1 s
+
+        renderSamples (rig, c.expectedSteps - 1);
+        EXPECT_TRUE (rig.voice().getRamps().isRunning (VoiceRampBank::glide));
+        EXPECT_NEAR (rig.voice().getGlideNote(), 72.0f, 0.05f);
+        renderSamples (rig, 1);
+        EXPECT_FALSE (rig.voice().getRamps().isRunning (VoiceRampBank::glide));
+        EXPECT_EQ (rig.voice().getGlideNote(), 72.0f);
+    }
+}
+
+TEST (SynthVoice, GlideSourceIsUsedOnceAndCleared)
+{
+    VoiceRig rig;
+    rig.snapshot.glideTime = 100.0f;
+    rig.voice().setGlideOrigin ({ true, 60.0f, 3 });
+    rig.noteOn (72);
+    EXPECT_EQ (rig.voice().getGlideNote(), 60.0f);
+
+    rig.noteOff (0, false);
+    rig.noteOn (67);
+    EXPECT_EQ (rig.voice().getGlideNote(), 67.0f);
+}
+
+TEST (SynthVoice, WheelsAndControllers)
+{
+    VoiceRig rig;
+
+    const std::pair<int, float> pitchCases[] { { 8192, 0.0f }, { 0, -1.0f }, { 16383, 8191.0f / 8192.0f }, { 4096, -0.5f } };
+
+    for (const auto& [wheel, bend] : pitchCases)
+    {
+        rig.voice().pitchWheelMoved (wheel);
+        EXPECT_EQ (rig.voice().getPitchBend(), bend) << wheel;
+    }
+
+    rig.voice().controllerMoved (1, 127);
+    EXPECT_EQ (rig.voice().getModWheel(), 1.0f);
+    rig.voice().controllerMoved (1, 0);
+    EXPECT_EQ (rig.voice().getModWheel(), 0.0f);
+    rig.voice().controllerMoved (7, 100);
+    rig.voice().controllerMoved (64, 127);
+    EXPECT_EQ (rig.voice().getModWheel(), 0.0f);
+    EXPECT_EQ (rig.voice().getPitchBend(), -0.5f);
+
+    // A new note takes the processor's last wheel positions.
+    rig.pitchWheel = 0.75f;
+    rig.modWheel = 0.25f;
+    rig.noteOn (60);
+    EXPECT_EQ (rig.voice().getPitchBend(), 0.5f);
+    EXPECT_EQ (rig.voice().getModWheel(), 0.25f);
+
+    // The wheel spans +-2 semitones on the oscillators' pitch.
+    renderSamples (rig, 32);
+    EXPECT_EQ (rig.voice().getRamps().getTarget (VoiceRampBank::pitchOffset1), 1.0f);
+}
+
+TEST (SynthVoice, FreesItselfAtTheEndOfTheBlockInWhichTheAmplitudeEnvelopeIdles)
+{
+    VoiceRig rig;
+    rig.noteOn (60);
+    renderSamples (rig, 512);
+    ASSERT_EQ (rig.voice().getStageEnvelope (0).getState(), VoiceStageEnvelope::sustain);
+
+    rig.noteOff();
+    ASSERT_TRUE (rig.voice().isVoiceActive());
+
+    // A 10 ms release from full level at 48 kHz falls below 1e-5 after
+    // ceil(480 / 5 x ln(1e5)) = 1106 samples: inside the 18th block of 64.
+    constexpr int blockSize = 64, idleSample = 1106;
+    int freedAfterBlock = -1;
+
+    for (int block = 0; block < 40 && freedAfterBlock < 0; ++block)
+    {
+        const auto out = rig.render (blockSize);
+
+        if (! rig.voice().isVoiceActive())
+        {
+            freedAfterBlock = block;
+            const auto idleInBlock = idleSample - block * blockSize;
+            EXPECT_LT (peak (out, 0, std::min (blockSize, idleInBlock + 2)), 1.0e-4f);
+        }
+    }
+
+    EXPECT_EQ (freedAfterBlock, (idleSample - 1) / blockSize);
+    EXPECT_EQ (rig.voice().getCurrentlyPlayingNote(), -1);
+
+    // Once free, the voice renders nothing.
+    EXPECT_EQ (peak (rig.render (64), 0), 0.0f);
+}
+
+TEST (SynthVoice, NoteStopsAtOnceWithoutTailOff)
+{
+    VoiceRig rig;
+    rig.noteOn (60);
+    renderSamples (rig, 64);
+    rig.noteOff (0, false);
+    EXPECT_FALSE (rig.voice().isVoiceActive());
+    EXPECT_EQ (peak (rig.render (64), 0), 0.0f);
+}
+
+TEST (SynthVoice, NoteWithoutSnapshotLeavesTheVoiceFree)
+{
+    VoiceRig rig;
+    rig.voice().setSnapshot (nullptr);
+    rig.noteOn (60);
+
+    EXPECT_FALSE (rig.voice().isVoiceActive());
+    EXPECT_EQ (rig.voice().getNoteCounter(), 0);
+    EXPECT_EQ (peak (rig.render (64), 0), 0.0f);
+
+    rig.voice().setSnapshot (&rig.snapshot);
+    EXPECT_TRUE (rig.voice().hasSnapshotChanged());
+    rig.noteOn (60);
+    EXPECT_TRUE (rig.voice().isVoiceActive());
+}
+
+TEST (SynthVoice, OversamplingChangeRestartsDahdsrButNotMsegAmplitude)
+{
+    for (const bool msegAmplitude : { false, true })
+    {
+        SCOPED_TRACE (msegAmplitude ? "MSEG amplitude" : "DAHDSR amplitude");
+        VoiceRig rig;
+
+        if (msegAmplitude)
+        {
+            rig.publishShape (0, { { 0.0, 1.0, 0.0f }, { 1.0, 1.0, 0.0f } }, { SegmentShape::Linear });
+            rig.snapshot.envelopes[0].modeSwitch = 1;
+        }
+
+        renderSamples (rig, 16);
+        rig.noteOn (60);
+        renderSamples (rig, 256);
+        ASSERT_EQ (rig.voice().isMsegActive (0), msegAmplitude);
+
+        rig.snapshot.oversampling = 1;
+        const auto out = rig.render (256);
+        EXPECT_EQ (rig.voice().getRenderSampleRate(), 96000.0);
+        EXPECT_EQ (rig.voice().getOversamplingIndex(), 1);
+        EXPECT_EQ (rig.voice().isVoiceActive(), msegAmplitude);
+
+        if (msegAmplitude)
+        {
+            EXPECT_GT (peak (out, 0, 128), 0.5f);
+        }
+    }
+}
+
+TEST (SynthVoice, OutputMixPansAndFeedsMonoFromTheLeftChannel)
+{
+    // Two identical voices, one of them panned hard left.
+    VoiceRig centred, left;
+    left.snapshot.pan = -1.0f;
+
+    for (auto* rig : { &centred, &left })
+        rig->noteOn (60);
+
+    // The pan ramp takes 30 ms (1440 samples at 48 kHz) to move from 0 to -1.
+    centred.render (1439);
+    left.render (1439);
+    EXPECT_GT (left.voice().getPanValue(), -1.0f);
+    centred.render (1);
+    left.render (1);
+    EXPECT_EQ (left.voice().getPanValue(), -1.0f);
+
+    const auto reference = centred.render (256);
+    const auto panned = left.render (256);
+    EXPECT_EQ (peak (panned, 1), 0.0f);
+
+    for (int i = 0; i < 256; ++i)
+        ASSERT_EQ (panned.getSample (0, i), reference.getSample (0, i)) << i;
+
+    // A mono output receives the left channel, unpanned.
+    juce::AudioBuffer<float> mono (1, 256);
+    left.render (mono);
+    const auto referenceAgain = centred.render (256);
+
+    for (int i = 0; i < 256; ++i)
+        ASSERT_EQ (mono.getSample (0, i), referenceAgain.getSample (0, i)) << i;
+}
+
+TEST (SynthVoice, PitchModulationReachesTheTopOfTheSemitoneRange)
+{
+    VoiceRig rig;
+    rig.snapshot.oscillators[0].semitone = 5.0f;
+    rig.snapshot.routes[0].source = 13;        // velocity
+    rig.snapshot.routes[0].destination = 2;    // "Osc1 Pitch"
+    rig.snapshot.routes[0].depth = 1.0f;
+    rig.noteOn (60, 1.0f);
+    renderSamples (rig, 16);
+
+    // The plain semitone is added back per sample: the offset lifts 5 to 48.
+    EXPECT_FLOAT_EQ (rig.voice().getRamps().getTarget (VoiceRampBank::pitchOffset1), 43.0f);
+}
+
+TEST (SynthVoice, SteadyParametersNeverRestartTheirRamps)
+{
+    VoiceRig rig;
+    rig.snapshot.oscillators[0].fine = 12.0f;
+    rig.snapshot.pan = 0.25f;
+    rig.noteOn (60);
+    renderSamples (rig, 4096);
+
+    EXPECT_FALSE (rig.voice().getRamps().isAnyRunning());
+    EXPECT_EQ (rig.voice().getRamps().getCurrent (VoiceRampBank::fine1), 12.0f);
+    EXPECT_EQ (rig.voice().getRamps().getCurrent (VoiceRampBank::level1), 1.0f);
+    EXPECT_EQ (rig.voice().getPanValue(), 0.25f);
+
+    renderSamples (rig, 64);
+    EXPECT_FALSE (rig.voice().getRamps().isAnyRunning());
+}
+
+TEST (SynthVoice, MsegShapesFollowThePublications)
+{
+    VoiceRig rig;
+    EXPECT_EQ (rig.voice().getMsegEnvelope (1).getNumShapePoints(), 1);
+
+    // Nothing published: the silent default of two points, so the MSEG mode can run.
+    renderSamples (rig, 16);
+    EXPECT_EQ (rig.voice().getMsegEnvelope (1).getNumShapePoints(), 2);
+    EXPECT_EQ (rig.voice().getMsegEnvelope (1).getShape().duration, 0.001);
+
+    rig.publishShape (1, { { 0.0, 0.0, 0.0f }, { 0.5, 1.0, 0.0f }, { 1.0, 0.0, 0.0f } }, { SegmentShape::Step, SegmentShape::Step }, { true, 2 });
+    renderSamples (rig, 16);
+    EXPECT_EQ (rig.voice().getMsegEnvelope (1).getNumShapePoints(), 3);
+    EXPECT_TRUE (rig.voice().getMsegEnvelope (1).getStepGrid().enabled);
+    EXPECT_EQ (rig.voice().getMsegEnvelope (1).getStepGrid().steps, 2);
+
+    // The filter envelope switched to MSEG now runs it.
+    rig.snapshot.envelopes[1].modeSwitch = 1;
+    rig.noteOn (60);
+    EXPECT_TRUE (rig.voice().isMsegActive (1));
+    EXPECT_FALSE (rig.voice().isMsegActive (0));
+
+    rig.shapes[1].withdraw();
+    renderSamples (rig, 16);
+    EXPECT_EQ (rig.voice().getMsegEnvelope (1).getShape().duration, 0.001);
+}
+
+TEST (SynthVoice, EnvelopeTelemetryReadsWithoutAdvancing)
+{
+    VoiceRig rig;
+    rig.snapshot.envelopes[2].attack = 1.0f;
+    rig.noteOn (60);
+    renderSamples (rig, 4800);
+
+    const auto counter = rig.voice().getStageEnvelope (2).getSampleCounter();
+    const auto value = rig.voice().getEnvelopeValue (2);
+
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ (rig.voice().getEnvelopeValue (2), value);
+
+    EXPECT_EQ (rig.voice().getStageEnvelope (2).getSampleCounter(), counter);
+    EXPECT_NEAR (value, 0.1f, 0.001f);   // a tenth of the way through a 1 s attack
+    EXPECT_NEAR (rig.voice().getEnvelopeTimeSeconds (2), 0.1, 1.0e-9);
+}
+
+TEST (SynthVoice, SixteenVoicesRenderWithoutAllocating)
+{
+    VoiceRig rig (16, 256);
+    rig.publishShape (2, { { 0.0, 0.0, 0.0f }, { 0.25, 1.0, 0.0f }, { 0.5, 0.2, 0.0f } }, { SegmentShape::Sine, SegmentShape::Chaos });
+    rig.snapshot.envelopes[2].modeSwitch = 1;
+    rig.snapshot.envelopes[2].msegPlayMode = 1;
+    rig.snapshot.oscillators[0].unisonVoices = 16;
+    rig.snapshot.routes[0] = { 1, 8, 0, 0, 0.5f };    // LFO 1 to cutoff 1
+    rig.snapshot.routes[1] = { 7, 18, 0, 0, 0.3f };   // modulation envelope 1 to pan
+
+    juce::AudioBuffer<float> lfos (16, 256);
+    lfos.clear();
+    juce::AudioBuffer<float> buffer (2, 256);
+
+    for (auto* voice : rig.voices)
+        voice->setModulationSources (&lfos);
+
+    rig.render (buffer);   // first block: shapes built, oversampling chosen
+
+    orvane::test::AudioThreadGuard::Counts total;
+    const auto guarded = [&total] (auto&& work)
+    {
+        orvane::test::AudioThreadGuard guard;
+        work();
+        guard.disarm();
+        const auto counts = guard.getCounts();
+        total.allocations += counts.allocations;
+        total.frees += counts.frees;
+        total.lockWaits += counts.lockWaits;
+    };
+
+    guarded ([&]
+    {
+        for (int v = 0; v < 16; ++v)
+            rig.noteOn (48 + v, 0.8f, v);
+
+        for (int block = 0; block < 8; ++block)
+            rig.render (buffer, 100);
+    });
+
+    // A new shape published between blocks is rebuilt by every voice without allocating.
+    rig.publishShape (2, { { 0.0, 1.0, 0.0f }, { 0.1, 0.0, 0.0f }, { 0.2, 0.5, 0.5f }, { 0.4, 0.0, 0.0f } },
+                      { SegmentShape::ExpDown, SegmentShape::SampleAndHold, SegmentShape::CustomCurve });
+
+    guarded ([&]
+    {
+        for (int v = 0; v < 16; v += 2)
+            rig.noteOff (v);
+
+        for (int block = 0; block < 8; ++block)
+            rig.render (buffer);
+
+        for (int v = 0; v < 16; v += 2)
+            rig.noteOn (60 + v, 0.5f, v);
+
+        rig.render (buffer);
+    });
+
+    EXPECT_EQ (rig.voice (3).getMsegEnvelope (2).getNumShapePoints(), 4);
+    EXPECT_GT (peak (buffer, 0), 0.0f);
+
+    if (! orvane::test::AudioThreadGuard::isAvailable())
+        GTEST_SKIP() << "audio-thread guard unavailable in this build";
+
+    EXPECT_EQ (total.allocations, 0);
+    EXPECT_EQ (total.frees, 0);
+    EXPECT_EQ (total.lockWaits, 0);
+}
