@@ -2,6 +2,7 @@
 
 #include "Parameters/ParameterLayout.h"
 #include "Processor/CopperWrenAudioProcessor.h"
+#include "Support/BareProcessor.h"
 #include "Voice/SynthVoice.h"
 
 #include <gtest/gtest.h>
@@ -15,29 +16,7 @@ namespace
 /** A parameter state with the full layout, without a processor's threads. */
 struct SnapshotFixture : ::testing::Test
 {
-    struct Host final : juce::AudioProcessor
-    {
-        Host() : AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)) {}
-        const juce::String getName() const override { return {}; }
-        void prepareToPlay (double, int) override {}
-        void releaseResources() override {}
-        using AudioProcessor::processBlock;
-        void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-        double getTailLengthSeconds() const override { return 0.0; }
-        bool acceptsMidi() const override { return true; }
-        bool producesMidi() const override { return false; }
-        juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-        bool hasEditor() const override { return false; }
-        int getNumPrograms() override { return 1; }
-        int getCurrentProgram() override { return 0; }
-        void setCurrentProgram (int) override {}
-        const juce::String getProgramName (int) override { return {}; }
-        void changeProgramName (int, const juce::String&) override {}
-        void getStateInformation (juce::MemoryBlock&) override {}
-        void setStateInformation (const void*, int) override {}
-    };
-
-    Host host;
+    orvane::test::BareProcessor host;
     juce::AudioProcessorValueTreeState state { host, nullptr, "PARAMS_V2", orvane::params::createLayout() };
     ParameterSnapshot snapshot;
     ParameterSnapshotReader reader { state, snapshot };

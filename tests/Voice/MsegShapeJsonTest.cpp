@@ -1,4 +1,4 @@
-#include "Voice/MsegShapeJson.h"
+#include "Processor/MsegShapeJson.h"
 
 #include <gtest/gtest.h>
 
