@@ -1,0 +1,142 @@
+#pragma once
+
+#include "UnisonStack.h"
+#include "WavetableReading.h"
+
+#include <array>
+#include <cstdint>
+
+class WavetableSet;
+
+/*  A wavetable oscillator stack: up to 16 unison readers that each read a WavetableSet at
+    their own phase, morph between its frames by the table position, bend their phase with a
+    phase warp, choose a band-limited mip level from the frequency they effectively play, and
+    optionally crossfade with a second table (the oscillator's DNA-flux table).
+
+    Tables: the voice pins its table slots once per block and hands the sets in with
+    setTables(); they must stay pinned until the next setTables() call (the voice hands in
+    nullptr when it lets go). The source never owns, frees or atomically loads a table.
+
+    Rendering works on a block of samples per call: the block's warp mode, interpolation,
+    flux switch and drift pick one compiled loop, whose per-copy work is branch-free across
+    the copies (the copies are lanes of 16-wide arrays). Sets whose levels cannot take the
+    fast reads (no usable mip levels) are read copy by copy with readWavetableSample.
+
+    Audio thread only, apart from construction.
+*/
+class TableOscillatorSource
+{
+public:
+    /** What changes per sample, and the block's settings. Arrays hold numSamples values. */
+    struct BlockInputs
+    {
+        const float* frequency = nullptr;       // Hz
+        const float* position = nullptr;        // table position 0..1
+        const float* phaseOffset = nullptr;     // cycles: the voice's phase modulation
+        const float* warpAmount = nullptr;      // -1..1
+        const float* fluxAmount = nullptr;      // 0..1; read only while fluxEnabled
+        int warpMode = 0;                       // 0..7, see PhaseWarp
+        int interpolation = 0;                  // 1 Catmull-Rom, anything else linear
+        bool fluxEnabled = false;
+    };
+
+    TableOscillatorSource() = default;
+
+    //==============================================================================
+    /** The table played (nullptr: silence) and the DNA-flux companion (nullptr: no
+        crossfade) for the following render calls. Both must stay alive, unchanged, until
+        the next call. Once per block.
+    */
+    void setTables (const WavetableSet* table, const WavetableSet* fluxTable) noexcept;
+
+    const WavetableSet* getTable() const noexcept { return mainView.set; }
+    const WavetableSet* getFluxTable() const noexcept { return fluxView.set; }
+
+    /** Unison settings for the next block; marks the layout for rebuilding. */
+    void setSettings (const UnisonSettings& settings) noexcept { stack.setSettings (settings); }
+    UnisonStack& getStack() noexcept { return stack; }
+    const UnisonStack& getStack() const noexcept { return stack; }
+
+    /** The per-note reset: reseeds drift and layout and restarts every reader at its start
+        phase with no previous phase offset.
+    */
+    void reseed (uint32_t seed) noexcept;
+
+    //==============================================================================
+    /** Renders numSamples samples into left and right (overwriting) and writes into
+        `wrapped` whether reader 0 completed a cycle in each sample. Without a table the
+        output is silence and no phase moves. sampleRate is the render rate in Hz (44100 when
+        not finite and positive).
+    */
+    void render (const BlockInputs& inputs, float* left, float* right, uint8_t* wrapped, int numSamples,
+                 double sampleRate) noexcept;
+
+    /** One sample, as render() with a block of one. */
+    void renderSample (float frequency, float position, float phaseOffset, int warpMode, float warpAmount,
+                       int interpolation, float& left, float& right, double sampleRate) noexcept;
+
+    /** The flux switch and amount renderSample() uses. */
+    void setFlux (bool enabled, float amount) noexcept
+    {
+        singleFluxEnabled = enabled;
+        singleFluxAmount = amount;
+    }
+
+    bool hasWrappedThisSample() const noexcept { return wrappedThisSample; }
+
+    //==============================================================================
+    /** Hard sync: every reader restarts at phase 0 and forgets its previous phase offset. */
+    void restartPhases() noexcept;
+
+    /** Soft sync: every reader's phase p becomes the fractional part of (1 - amount) * p, and
+        the readers forget their previous phase offset.
+    */
+    void scalePhases (float amount) noexcept;
+
+    float getPhase (int reader) const noexcept { return phases[(size_t) (reader & (maxUnisonVoices - 1))]; }
+
+private:
+    template <int Warp, bool Cubic, bool Flux, bool Drifting>
+    void renderFast (const BlockInputs& in, float* left, float* right, uint8_t* wrapped, int numSamples,
+                     float rate) noexcept;
+
+    void renderGeneric (const BlockInputs& in, bool flux, float* left, float* right, uint8_t* wrapped,
+                        int numSamples, float rate) noexcept;
+
+    template <int Warp, bool Cubic, bool Flux>
+    void dispatchDrift (const BlockInputs& in, float* left, float* right, uint8_t* wrapped, int numSamples,
+                        float rate) noexcept;
+
+    UnisonStack stack;
+    WavetableReadView mainView;
+    WavetableReadView fluxView;
+    alignas (64) std::array<float, maxUnisonVoices> phases {};
+
+    // Every reader sees the same phase offset, so the previous one is kept once for all.
+    float previousPhaseOffset = 0.0f;
+    bool hasPreviousPhaseOffset = false;
+
+    bool wrappedThisSample = false;
+    bool singleFluxEnabled = false;
+    float singleFluxAmount = 0.0f;
+};
+
+/** The source of an oscillator slot in the "Wavetable" engine: plays the table chosen by the
+    oscillator's table parameter (or the mutated table standing in for it).
+*/
+class WavetableOscillatorSource final : public TableOscillatorSource
+{
+};
+
+/** The source of an oscillator slot while its Forge mode is on: plays the Forge's live table. */
+class ForgeOscillatorSource final : public TableOscillatorSource
+{
+public:
+    /** Blend, phase randomness and drift (clamped to 0..1) and the mode, unchanged; marks the
+        layout for rebuilding.
+    */
+    void setUnisonCharacter (float blend, float phaseRandom, float drift, int mode) noexcept
+    {
+        getStack().setUnisonCharacter (blend, phaseRandom, drift, mode);
+    }
+};

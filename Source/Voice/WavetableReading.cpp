@@ -1,0 +1,294 @@
+#include "WavetableReading.h"
+
+#include "Wavetables/WavetableSet.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr float sqrt2 = 1.41421356237309515f;
+
+float clamp01 (float x) noexcept
+{
+    return x > 0.0f ? (x < 1.0f ? x : 1.0f) : 0.0f;
+}
+
+float readMipFrame (const float* data, int length, int mask, float ph, int interpolation) noexcept
+{
+    const float x = (float) length * ph;
+    const int k = (int) x;
+    const float t = x - (float) k;
+
+    if (interpolation == 1)
+        return catmullRomInterpolate (t, data[(k - 1) & mask], data[k & mask], data[(k + 1) & mask], data[(k + 2) & mask]);
+
+    const float y0 = data[k & mask];
+    return y0 + (data[(k + 1) & mask] - y0) * t;
+}
+
+float readMipLevel (const WavetableMipLevel& level, int numFrames, float ph, float pos, int interpolation) noexcept
+{
+    if (! level.isUsable ((size_t) numFrames))
+        return 0.0f;
+
+    const float x = (float) (numFrames - 1) * pos;
+    const int k = (int) x;
+    const int k1 = k + 1 < numFrames ? k + 1 : numFrames - 1;
+    const float* base = level.samples.data();
+    const float a = readMipFrame (base + (size_t) k * (size_t) level.length, level.length, level.mask, ph, interpolation);
+    const float b = readMipFrame (base + (size_t) k1 * (size_t) level.length, level.length, level.mask, ph, interpolation);
+    const float v = a + (b - a) * (x - (float) k);
+    return std::isfinite (v) ? v : 0.0f;
+}
+
+float readFrames (const WavetableSet& set, float ph, float pos, int interpolation) noexcept
+{
+    const int n = set.getNumFrames();
+    const float x = (float) (n - 1) * pos;
+    const int k = (int) x;
+    const int k1 = k + 1 < n ? k + 1 : n - 1;
+    const float a = WavetableFrameRef (set.frames[(size_t) k].data()).sampleAt (ph, interpolation);
+    const float b = WavetableFrameRef (set.frames[(size_t) k1].data()).sampleAt (ph, interpolation);
+    const float v = a + (b - a) * (x - (float) k);
+    return std::isfinite (v) ? v : 0.0f;
+}
+
+float warpUnwrapped (float p, int mode, float b) noexcept
+{
+    if (b == 0.0f)
+        return p;
+
+    const float a = std::abs (b);
+
+    switch (mode)
+    {
+        case (int) PhaseWarp::bend:
+        {
+            const float exponent = 1.0f + 3.0f * a;
+            const float x = b > 0.0f ? p : 1.0f - p;
+            const float bent = std::exp (std::log (std::max (x, 1.0e-9f)) * exponent);
+            return b > 0.0f ? bent : 1.0f - bent;
+        }
+
+        case (int) PhaseWarp::sync:
+        {
+            const float stretch = 1.0f + 8.0f * a;
+
+            if (b > 0.0f)
+                return p * stretch;
+
+            const float x = (1.0f - p) * stretch;
+            return 1.0f - (x - std::floor (x));
+        }
+
+        case (int) PhaseWarp::mirror:
+            if (b > 0.0f)
+                return p <= 1.0f - b ? p : 2.0f * (1.0f - b) - p;
+
+            return p >= a ? p : 2.0f * a - p;
+
+        case (int) PhaseWarp::fm:
+            return p + 0.25f * b * std::sin (2.0f * juce::MathConstants<float>::pi * p);
+
+        case (int) PhaseWarp::quantize:
+        {
+            const float steps = juce::jlimit (4.0f, 64.0f, std::round (64.0f - 60.0f * a));
+
+            if (b > 0.0f)
+                return p + (std::floor (steps * p) / steps - p) * a;
+
+            return p + (1.0f - std::floor (steps * (1.0f - p)) / steps - p) * a;
+        }
+
+        case (int) PhaseWarp::formantShift:
+            return p + 0.12f * b * std::sin (4.0f * juce::MathConstants<float>::pi * p);
+
+        case (int) PhaseWarp::softSync:
+            return b > 0.0f ? softSyncFold (p, a) : 1.0f - softSyncFold (1.0f - p, a);
+
+        default:
+            return p;
+    }
+}
+} // namespace
+
+//==============================================================================
+float softSyncFold (float x, float amount) noexcept
+{
+    const float c = std::min (amount, 1.0f);
+    const float s = (3.0f - 2.0f * c) * c * c;
+    const float e = 0.78f - 0.52f * s;
+    const float f = (0.16f - 0.08f * s) / 2.0f;
+    const float g = std::max (e - f, 0.02f);
+    const float h = 0.86f + 0.12f * s;
+
+    float shaped;
+
+    if (x <= g)
+    {
+        shaped = h * x / std::max (g, 1.0e-6f);
+    }
+    else
+    {
+        const float f2 = std::min (e + f, 0.98f);
+        const float m = 0.16f - 0.13f * s;
+
+        if (x >= f2)
+        {
+            shaped = m + (1.0f - m) * (x - f2) / std::max (1.0f - f2, 1.0e-6f);
+        }
+        else
+        {
+            const float k = (x - g) / std::max (f2 - g, 1.0e-6f);
+            shaped = h + (m - h) * (3.0f - 2.0f * k) * k * k;
+        }
+    }
+
+    return x + (shaped - x) * s;
+}
+
+float applyPhaseWarp (float phase, int warpMode, float warpAmount) noexcept
+{
+    if (warpMode == (int) PhaseWarp::off)
+        return phase;
+
+    const float warped = warpUnwrapped (phase, warpMode, warpAmount);
+    const float wrapped = warped - std::floor (warped);
+    return wrapped < 1.0f ? wrapped : 0.0f;
+}
+
+float warpHarmonicFactor (int warpMode, float warpAmount) noexcept
+{
+    const float r = std::isfinite (warpAmount) ? std::min (std::abs (warpAmount), 1.0f) : 0.0f;
+
+    switch (warpMode)
+    {
+        case (int) PhaseWarp::bend:         return 1.0f + 3.0f * r;
+        case (int) PhaseWarp::sync:         return 1.0f + 8.0f * r;
+        case (int) PhaseWarp::mirror:       return 1.0f + 2.0f * r;
+        case (int) PhaseWarp::fm:           return 1.0f + 1.6f * r;
+        case (int) PhaseWarp::quantize:     return 1.0f + 4.0f * r;
+        case (int) PhaseWarp::formantShift: return 1.0f + 1.55f * r;
+        case (int) PhaseWarp::softSync:     return 1.0f + 17.0f * r * r * (3.0f - 2.0f * r);
+        default:                            return 1.0f;
+    }
+}
+
+float estimateWarpedFrequency (TableUnisonVoice& reader, float frequency, float increment, float phaseOffset,
+                               int warpMode, float warpAmount, double sampleRate) noexcept
+{
+    const double sr = std::isfinite (sampleRate) && sampleRate > 0.0 ? sampleRate : 44100.0;
+    const float offset = std::isfinite (phaseOffset) ? phaseOffset : 0.0f;
+
+    const float delta = reader.hasPreviousPhaseOffset ? offset - reader.previousPhaseOffset : 0.0f;
+    reader.hasPreviousPhaseOffset = true;
+    reader.previousPhaseOffset = offset;
+
+    float instantaneous = std::abs (delta + increment) * (float) sr;
+    instantaneous = std::isfinite (instantaneous) ? instantaneous : 0.0f;
+
+    const float played = std::isfinite (frequency) ? std::abs (frequency) : 0.0f;
+    const float e = std::max (instantaneous, played) * warpHarmonicFactor (warpMode, warpAmount);
+
+    if (! std::isfinite (e) || e < 1.0f)
+        return 1.0f;
+
+    return std::min (e, std::max (0.49f * (float) sr, 1.0f));
+}
+
+float readWavetableSample (const WavetableSet& set, float phase, float position, float frequency,
+                           double sampleRate, int interpolation) noexcept
+{
+    const int n = set.getNumFrames();
+
+    if (n == 0)
+        return 0.0f;
+
+    const float ph = phase - std::floor (phase);
+    const float pos = clamp01 (position);
+    const auto& levels = set.mipLevels;
+
+    const bool bandLimited = set.mipsReady && ! levels.empty() && std::isfinite (frequency)
+                             && std::isfinite (sampleRate) && std::abs (frequency) > 1.1920929e-7f && sampleRate > 0.0;
+
+    if (bandLimited)
+    {
+        const float harmonics = std::max ((float) (0.5 * sampleRate) / std::abs (frequency), 1.0f);
+        const size_t last = levels.size() - 1;
+        size_t i = last;
+
+        for (size_t k = 0; k < levels.size(); ++k)
+        {
+            if ((float) levels[k].harmonicLimit <= harmonics)
+            {
+                i = k;
+                break;
+            }
+        }
+
+        if (levels[i].isUsable ((size_t) n))
+        {
+            const float vi = readMipLevel (levels[i], n, ph, pos, interpolation);
+            const size_t j = std::min (i + 1, last);
+            const float o = (float) std::max (levels[i].harmonicLimit, 1);
+            float v = vi;
+
+            if (j != i && levels[j].isUsable ((size_t) n) && harmonics < o * sqrt2)
+            {
+                const float t = clamp01 ((harmonics - o) / (o * sqrt2 - o));
+                const float vj = readMipLevel (levels[j], n, ph, pos, interpolation);
+                v = vj + (vi - vj) * t;
+            }
+
+            return std::isfinite (v) ? v : 0.0f;
+        }
+    }
+
+    return readFrames (set, ph, pos, interpolation);
+}
+
+//==============================================================================
+WavetableReadView WavetableReadView::of (const WavetableSet* set) noexcept
+{
+    WavetableReadView view;
+    view.chooseLimit.fill (-1.0f);
+
+    if (set == nullptr)
+        return view;
+
+    view.set = set;
+    view.numFrames = set->getNumFrames();
+    view.numLevels = (int) set->mipLevels.size();
+
+    bool fast = set->mipsReady && view.numFrames > 0 && view.numLevels > 0 && view.numLevels <= maxLevels;
+
+    for (int k = 0; fast && k < view.numLevels; ++k)
+    {
+        const auto& level = set->mipLevels[(size_t) k];
+
+        if (! level.isUsable ((size_t) view.numFrames)
+            || (k > 0 && level.harmonicLimit > set->mipLevels[(size_t) k - 1].harmonicLimit))
+        {
+            fast = false;
+            break;
+        }
+
+        const float base = (float) std::max (level.harmonicLimit, 1);
+        view.data[(size_t) k] = level.samples.data();
+        view.length[(size_t) k] = level.length;
+        view.mask[(size_t) k] = level.mask;
+        view.lengthF[(size_t) k] = (float) level.length;
+        view.chooseLimit[(size_t) k] = k < view.numLevels - 1 ? (float) level.harmonicLimit : -1.0f;
+        view.fadeBase[(size_t) k] = base;
+        view.fadeInvSpan[(size_t) k] = 1.0f / (base * sqrt2 - base);
+        view.canFade[(size_t) k] = k < view.numLevels - 1 ? 1.0f : 0.0f;
+    }
+
+    view.fastPath = fast;
+    return view;
+}
+
+bool WavetableReadView::sharesLevelsWith (const WavetableReadView& other) const noexcept
+{
+    return numLevels == other.numLevels && chooseLimit == other.chooseLimit && canFade == other.canFade;
+}

@@ -1,0 +1,96 @@
+#pragma once
+
+#include "VoiceMath.h"
+#include "Wavetables/WavetableMipLevels.h"
+
+#include <array>
+
+class WavetableSet;
+
+/*  Reading a WavetableSet in a wavetable oscillator.
+
+    A read morphs between the two frames around the table position and takes the
+    band-limited mip level whose harmonics fit below half the sample rate at the frequency
+    being played; just above a level's limit the next smaller level fades in over half an
+    octave, so a sweep never steps audibly from one level to the next. Phase warps bend the
+    read phase and so widen the played spectrum: each warp has a harmonic factor by which the
+    level choice treats the frequency as higher, and phase modulation counts through the
+    instantaneous frequency it causes.
+
+    The free functions here are the plain, one-reader form (also the fallback for sets without
+    usable levels); the table sources run the same rules over all unison copies at once.
+    Audio thread safe: nothing allocates.
+*/
+
+/** The warp modes of the wavetable oscillators. */
+enum class PhaseWarp : int
+{
+    off = 0, bend = 1, sync = 2, mirror = 3, fm = 4, quantize = 5, formantShift = 6, softSync = 7
+};
+
+inline constexpr int numPhaseWarps = 8;
+
+/** One unison reader of a table source. */
+struct TableUnisonVoice
+{
+    bool wrapped = false;
+    float phase = 0.0f;                     // cycles 0..1
+    float previousPhaseOffset = 0.0f;       // the phase offset of the reader's previous sample
+    bool hasPreviousPhaseOffset = false;
+};
+
+/** The warped phase 0..1 of phase p for a warp mode and an amount -1..1. Mode 0 returns p
+    unchanged; other modes wrap the result into 0..1 (a mode outside 1..7 applies no warp).
+*/
+float applyPhaseWarp (float phase, int warpMode, float warpAmount) noexcept;
+
+/** How much a warp widens the played spectrum (1 for none), for the mip-level choice. */
+float warpHarmonicFactor (int warpMode, float warpAmount) noexcept;
+
+/** The "Soft Sync" fold of x for an amount a >= 0. */
+float softSyncFold (float x, float amount) noexcept;
+
+/** The frequency in Hz that the mip choice treats as the highest fundamental of the warped,
+    phase-modulated cycle; 1 when there is none. Updates the reader's previous phase offset.
+*/
+float estimateWarpedFrequency (TableUnisonVoice& reader, float frequency, float increment, float phaseOffset,
+                               int warpMode, float warpAmount, double sampleRate) noexcept;
+
+/** One band-limited sample of the set at a phase (cycles), a table position 0..1 and the
+    frequency (Hz) the mip choice is made for. Interpolation 1 is Catmull-Rom, any other value
+    linear. A set without usable levels falls back to reading its frames; no frames gives 0.
+*/
+float readWavetableSample (const WavetableSet& set, float phase, float position, float frequency,
+                           double sampleRate, int interpolation) noexcept;
+
+//==============================================================================
+/** What the table sources need of one set for a block of samples, gathered once when the
+    voice pins its tables: the level pointers and the constants of the level choice. A set
+    whose levels are all usable and ordered from most to fewest harmonics takes the fast
+    path; any other set is read through readWavetableSample.
+*/
+struct WavetableReadView
+{
+    static constexpr int maxLevels = (int) wavetableMipLevelSpecs.size();
+
+    const WavetableSet* set = nullptr;
+    int numFrames = 0;
+    int numLevels = 0;
+    bool fastPath = false;
+
+    std::array<const float*, maxLevels> data {};
+    std::array<int, maxLevels> length {};
+    std::array<int, maxLevels> mask {};
+    std::array<float, maxLevels> lengthF {};
+    std::array<float, maxLevels> chooseLimit {};    // harmonic limit; -1 from the last level on, so that
+                                                    // counting the limits above L gives the level index
+    std::array<float, maxLevels> fadeBase {};       // max (limit, 1)
+    std::array<float, maxLevels> fadeInvSpan {};    // 1 / (fadeBase * (sqrt 2 - 1))
+    std::array<float, maxLevels> canFade {};        // 1 when the next level exists to fade to
+
+    /** An empty view (no table) for nullptr. */
+    static WavetableReadView of (const WavetableSet* set) noexcept;
+
+    /** Whether the two views choose levels alike, so one choice serves both. */
+    bool sharesLevelsWith (const WavetableReadView& other) const noexcept;
+};

@@ -1,0 +1,366 @@
+#include "Voice/TableOscillatorSource.h"
+#include "Voice/UnisonVaOscillator.h"
+#include "OscillatorTestSupport.h"
+#include "Support/AudioThreadGuard.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+using orvane::test::makeConstantFramesSet;
+using orvane::test::makeLevelMarkerSet;
+
+namespace
+{
+/** Per-sample inputs of one render, filled with constants or ramps. */
+struct Inputs
+{
+    explicit Inputs (int n)
+        : frequency ((size_t) n, 440.0f), position ((size_t) n, 0.0f), offset ((size_t) n, 0.0f),
+          warp ((size_t) n, 0.0f), flux ((size_t) n, 0.0f)
+    {
+    }
+
+    TableOscillatorSource::BlockInputs at (int start, int mode, int interpolation, bool fluxEnabled) const
+    {
+        TableOscillatorSource::BlockInputs in;
+        in.frequency = frequency.data() + start;
+        in.position = position.data() + start;
+        in.phaseOffset = offset.data() + start;
+        in.warpAmount = warp.data() + start;
+        in.fluxAmount = flux.data() + start;
+        in.warpMode = mode;
+        in.interpolation = interpolation;
+        in.fluxEnabled = fluxEnabled;
+        return in;
+    }
+
+    std::vector<float> frequency, position, offset, warp, flux;
+};
+
+struct Output
+{
+    std::vector<float> left, right;
+    std::vector<uint8_t> wrapped;
+};
+
+Output renderSource (TableOscillatorSource& source, const Inputs& in, int mode, int interpolation, bool flux,
+                     double rate, int blockSize = 48)
+{
+    const int n = (int) in.frequency.size();
+    Output out { std::vector<float> ((size_t) n), std::vector<float> ((size_t) n), std::vector<uint8_t> ((size_t) n) };
+
+    for (int start = 0; start < n; start += blockSize)
+    {
+        const int count = std::min (blockSize, n - start);
+        source.render (in.at (start, mode, interpolation, flux), out.left.data() + start, out.right.data() + start,
+                       out.wrapped.data() + start, count, rate);
+    }
+
+    return out;
+}
+
+/** Basic shapes with slow modulation everywhere: position sweep, phase modulation, warp
+    amount sweeping through both signs.
+*/
+Inputs modulatedInputs (int n, float frequency)
+{
+    Inputs in (n);
+
+    for (int i = 0; i < n; ++i)
+    {
+        const float x = (float) i / (float) n;
+        in.frequency[(size_t) i] = frequency * (1.0f + 0.5f * x);
+        in.position[(size_t) i] = x;
+        in.offset[(size_t) i] = 0.3f * std::sin (40.0f * x);
+        in.warp[(size_t) i] = std::sin (9.0f * x);
+        in.flux[(size_t) i] = x;
+    }
+
+    return in;
+}
+
+UnisonSettings singleCopy() { return { 1, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0 }; }
+} // namespace
+
+//==============================================================================
+TEST (TableOscillatorSource, SingleReaderFollowsThePlainReadForEveryWarp)
+{
+    // Reader by reader the source must do what the one-reader functions describe: warp the
+    // phase, estimate the effective frequency, read. A power-of-two rate keeps the phases
+    // bit-identical; the remaining differences come from the source's polynomial exp, log and
+    // sine in the warps.
+    WavetableSet set;
+    set.initBasicShapes();
+    const double rate = 32768.0;
+    const int n = 3000;
+    const auto in = modulatedInputs (n, 330.0f);
+
+    for (int mode = 0; mode < numPhaseWarps; ++mode)
+    {
+        for (int interpolation : { 0, 1 })
+        {
+            SCOPED_TRACE (testing::Message() << "warp " << mode << " interpolation " << interpolation);
+            TableOscillatorSource source;
+            source.setSettings (singleCopy());
+            source.reseed (1u);
+            source.setTables (&set, nullptr);
+            const auto out = renderSource (source, in, mode, interpolation, false, rate);
+
+            TableUnisonVoice reader;
+            double worst = 0.0;
+
+            for (int i = 0; i < n; ++i)
+            {
+                const float f = in.frequency[(size_t) i];
+                const float off = in.offset[(size_t) i];
+                const float readPhase = applyPhaseWarp (off + reader.phase - std::floor (off + reader.phase), mode, in.warp[(size_t) i]);
+                const float effective = estimateWarpedFrequency (reader, f, (float) (f / rate), off, mode, in.warp[(size_t) i], rate);
+                const float v = readWavetableSample (set, readPhase, in.position[(size_t) i], effective, rate, interpolation);
+                worst = std::max (worst, (double) std::abs (out.left[(size_t) i] - 0.7071f * v));
+
+                reader.phase += (float) (f / rate);
+                reader.phase -= std::floor (reader.phase);
+            }
+
+            EXPECT_LT (worst, mode == 1 || mode == 4 || mode == 6 ? 2.0e-3 : 1.0e-5);
+        }
+    }
+}
+
+TEST (TableOscillatorSource, WarpsMoveTheMipChoice)
+{
+    // With the level-marker set the output tells the level: 100 Hz at 44.1 kHz plays level
+    // 128 (marker 4); "Sync" at full amount makes it 900 Hz (L 24.5: level 16, marker 7),
+    // "Soft Sync" 1800 Hz (L 12.25: level 8 fading to 4, t 0.53).
+    const auto set = makeLevelMarkerSet();
+    struct Case { int mode; float amount; float expected; };
+    const Case cases[] = {
+        { 0, 0.0f, 4.0f },
+        { 2, 1.0f, 7.0f },
+        { 2, -1.0f, 7.0f },
+        { 4, 1.0f, 6.0f - (22050.0f / 260.0f - 64.0f) / (64.0f * std::sqrt (2.0f) - 64.0f) },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.mode);
+        TableOscillatorSource source;
+        source.setSettings (singleCopy());
+        source.reseed (1u);
+        source.setTables (set.get(), nullptr);
+
+        Inputs in (64);
+        std::fill (in.frequency.begin(), in.frequency.end(), 100.0f);
+        std::fill (in.warp.begin(), in.warp.end(), c.amount);
+        const auto out = renderSource (source, in, c.mode, 1, false, 44100.0);
+        EXPECT_NEAR (out.left.back(), 0.7071f * c.expected, 1.0e-4f);
+    }
+}
+
+TEST (TableOscillatorSource, FastReadsMatchTheFallbackForAFullStack)
+{
+    // The same table once with a trailing unusable level, which sends every read through
+    // readWavetableSample (and changes no choice): both must agree, 16 detuned drifting copies,
+    // phase modulation, position sweep, warps and the flux crossfade included.
+    WavetableSet plain;
+    plain.initBasicShapes();
+    WavetableSet fallback = plain;
+    fallback.mipLevels.push_back (WavetableMipLevel {});
+
+    const auto fluxSet = makeConstantFramesSet ({ 0.25f, -0.5f });
+    const int n = 1000;
+    const auto in = modulatedInputs (n, 220.0f);
+    const UnisonSettings full { 16, 0.7f, 1.0f, 0.4f, 1.0f, 0.8f, 1 };
+
+    for (int mode : { 0, 2, 3, 5, 7 })
+    {
+        SCOPED_TRACE (mode);
+        TableOscillatorSource fast, slow;
+
+        for (auto* s : { &fast, &slow })
+        {
+            s->setSettings (full);
+            s->reseed (77u);
+        }
+
+        fast.setTables (&plain, fluxSet.get());
+        slow.setTables (&fallback, fluxSet.get());
+
+        // A power-of-two rate: both paths step their phases identically.
+        const auto a = renderSource (fast, in, mode, 1, true, 32768.0);
+        const auto b = renderSource (slow, in, mode, 1, true, 32768.0);
+
+        for (int i = 0; i < n; ++i)
+        {
+            ASSERT_NEAR (a.left[(size_t) i], b.left[(size_t) i], 2.0e-5f) << "sample " << i;
+            ASSERT_NEAR (a.right[(size_t) i], b.right[(size_t) i], 2.0e-5f) << "sample " << i;
+            ASSERT_EQ (a.wrapped[(size_t) i], b.wrapped[(size_t) i]);
+        }
+    }
+}
+
+TEST (TableOscillatorSource, WithoutATableItIsSilentAndStill)
+{
+    TableOscillatorSource source;
+    source.setSettings ({ 4, 0.5f, 1.0f, 0.0f, 1.0f, 0.0f, 0 });
+    source.reseed (5u);
+    const float phase = source.getPhase (2);
+
+    Inputs in (100);
+    const auto out = renderSource (source, in, 0, 1, false, 48000.0);
+
+    for (int i = 0; i < 100; ++i)
+    {
+        ASSERT_EQ (out.left[(size_t) i], 0.0f);
+        ASSERT_EQ (out.right[(size_t) i], 0.0f);
+        ASSERT_EQ (out.wrapped[(size_t) i], 0);
+    }
+
+    EXPECT_EQ (source.getPhase (2), phase);
+}
+
+TEST (TableOscillatorSource, FluxCrossfadeWeighsTheCompanionTable)
+{
+    const auto main = makeConstantFramesSet ({ 1.0f });
+    const auto companion = makeConstantFramesSet ({ 3.0f });
+
+    struct Case { const char* name; bool enabled; bool present; float amount; float expected; };
+    const Case cases[] = {
+        { "off", false, true, 1.0f, 1.0f },
+        { "no companion", true, false, 1.0f, 1.0f },
+        { "amount at the threshold", true, true, 0.00001f, 1.0f },
+        { "just above it", true, true, 0.0001f, 1.0002f },
+        { "half", true, true, 0.5f, 2.0f },
+        { "full", true, true, 1.0f, 3.0f },
+        { "beyond full", true, true, 4.0f, 3.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        TableOscillatorSource source;
+        source.setSettings (singleCopy());
+        source.reseed (1u);
+        source.setTables (main.get(), c.present ? companion.get() : nullptr);
+        source.setFlux (c.enabled, c.amount);
+
+        float left = 0.0f, right = 0.0f;
+        source.renderSample (440.0f, 0.0f, 0.0f, 0, 0.0f, 1, left, right, 48000.0);
+        EXPECT_NEAR (left, 0.7071f * c.expected, 1.0e-5f);
+    }
+}
+
+TEST (TableOscillatorSource, FrequencyZeroHoldsThePhasesAndPlaysTheFullBand)
+{
+    const auto set = makeLevelMarkerSet();
+    TableOscillatorSource source;
+    source.setSettings ({ 3, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 2 });
+    source.reseed (11u);
+    source.setTables (set.get(), nullptr);
+    const float phase = source.getPhase (1);
+
+    Inputs in (50);
+    std::fill (in.frequency.begin(), in.frequency.end(), 0.0f);
+    const auto out = renderSource (source, in, 0, 0, false, 48000.0);
+
+    EXPECT_EQ (source.getPhase (1), phase);
+
+    // Level 0 (marker 1) from all three copies, centred: "Diffused" at blend 0 gives the
+    // outer copies exp (-12.5) of the centre's gain before the power normalisation.
+    const float outer = std::exp (-12.5f);
+    const float expected = std::cos (0.25f * juce::MathConstants<float>::pi) * (1.0f + 2.0f * outer)
+                           / std::sqrt (1.0f + 2.0f * outer * outer);
+    EXPECT_NEAR (out.left.back(), expected, 1.0e-5f);
+    EXPECT_NEAR (out.right.back(), expected, 1.0e-5f);
+}
+
+TEST (TableOscillatorSource, SyncRestartsOrScalesEveryReader)
+{
+    const auto set = makeLevelMarkerSet();
+    TableOscillatorSource source;
+    source.setSettings ({ 5, 0.5f, 0.0f, 0.0f, 1.0f, 0.0f, 0 });
+    source.reseed (21u);
+    source.setTables (set.get(), nullptr);
+    renderSource (source, Inputs (33), 0, 0, false, 48000.0);
+
+    std::array<float, 5> before {};
+
+    for (int c = 0; c < 5; ++c)
+        before[(size_t) c] = source.getPhase (c);
+
+    source.scalePhases (0.5f);
+
+    for (int c = 0; c < 5; ++c)
+        EXPECT_NEAR (source.getPhase (c), 0.5f * before[(size_t) c], 1.0e-7f);
+
+    source.restartPhases();
+
+    for (int c = 0; c < 5; ++c)
+        EXPECT_EQ (source.getPhase (c), 0.0f);
+}
+
+TEST (TableOscillatorSource, ExtremeInputsStayFinite)
+{
+    WavetableSet set;
+    set.initBasicShapes();
+    TableOscillatorSource source;
+    source.setSettings ({ 16, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 4 });
+    source.reseed (3u);
+    source.setTables (&set, &set);
+
+    const float extremes[] = { 0.0f, -1.0e5f, 1.0e5f, std::nanf (""), std::numeric_limits<float>::infinity() };
+
+    for (int mode = 0; mode < numPhaseWarps; ++mode)
+        for (float value : extremes)
+        {
+            Inputs in (16);
+            std::fill (in.frequency.begin(), in.frequency.end(), value);
+            std::fill (in.position.begin(), in.position.end(), value);
+            std::fill (in.offset.begin(), in.offset.end(), value);
+            std::fill (in.warp.begin(), in.warp.end(), value);
+            std::fill (in.flux.begin(), in.flux.end(), value);
+            const auto out = renderSource (source, in, mode, 1, true, 48000.0);
+
+            for (float v : out.left)
+                ASSERT_TRUE (std::isfinite (v)) << mode << " " << value;
+        }
+}
+
+//==============================================================================
+TEST (OscillatorStacks, SteadyRenderingAllocatesNothing)
+{
+    WavetableSet set;
+    set.initBasicShapes();
+    TableOscillatorSource table;
+    UnisonVaOscillator va;
+    const UnisonSettings chaos { 16, 0.8f, 1.0f, 0.5f, 1.0f, 1.0f, 4 };
+    const auto in = modulatedInputs (256, 200.0f);
+    Output out { std::vector<float> (256), std::vector<float> (256), std::vector<uint8_t> (256) };
+
+    orvane::test::AudioThreadGuard guard;
+
+    table.setTables (&set, &set);
+
+    for (int block = 0; block < 20; ++block)
+    {
+        table.setSettings (chaos);
+        va.setSettings (chaos);
+        va.setWaveform (block % 4);
+
+        if (block % 5 == 0)
+        {
+            table.reseed ((uint32_t) block);
+            va.reseed ((uint32_t) block);
+        }
+
+        table.render (in.at (0, block % numPhaseWarps, block & 1, true), out.left.data(), out.right.data(),
+                      out.wrapped.data(), 256, 96000.0);
+        va.render (in.frequency.data(), in.position.data(), in.offset.data(), out.left.data(), out.right.data(),
+                   out.wrapped.data(), 256, 96000.0);
+    }
+
+    guard.disarm();
+    ORVANE_EXPECT_AUDIO_THREAD_CLEAN (guard);
+}

@@ -1,0 +1,351 @@
+#include "Voice/UnisonSpread.h"
+#include "Voice/UnisonStack.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace
+{
+constexpr float quarterPi = 0.785398163f;
+
+float cents (float c) { return std::pow (2.0f, c / 1200.0f); }
+float semitones (float s) { return std::pow (2.0f, s / 12.0f); }
+
+/** One expected copy: pitch ratio, pan pair and gain before the power normalisation. */
+struct CopyExpectation
+{
+    float pitchRatio;
+    float panAngle;     // radians, 0 hard left .. pi/2 hard right
+    float rawGain;
+};
+
+struct LayoutCase
+{
+    const char* name;
+    int mode, count;
+    float spread, blend, detune;
+    std::vector<CopyExpectation> copies;
+};
+
+/** Pan angle of a pan position p at spread s: (clamp (s p) + 1) pi / 4. */
+float angleOf (float spread, float position) { return (std::clamp (spread * position, -1.0f, 1.0f) + 1.0f) * quarterPi; }
+
+std::vector<LayoutCase> layoutCases()
+{
+    const float qw2 = std::pow (2.0f / 3.0f, 1.6f);   // "Binaural" narrowing of the second pair at blend 0
+
+    return {
+        { "single copy, any mode", 3, 1, 1.0f, 0.7f, 1.0f, { { 1.0f, quarterPi, 1.0f } } },
+        { "Classic, blend 0: centre loudest, hard left and right",
+          0, 3, 1.0f, 0.0f, 1.0f,
+          { { cents (-40.0f), 0.0f, 0.7f }, { 1.0f, quarterPi, 1.1f }, { cents (40.0f), 2.0f * quarterPi, 0.7f } } },
+        { "Classic, blend 1: edges loudest",
+          0, 3, 1.0f, 1.0f, 1.0f,
+          { { cents (-40.0f), 0.0f, 1.1f }, { 1.0f, quarterPi, 0.7f }, { cents (40.0f), 2.0f * quarterPi, 1.1f } } },
+        { "Classic, half detune, no spread",
+          0, 2, 0.0f, 0.0f, 0.5f,
+          { { cents (-20.0f), quarterPi, 0.7f }, { cents (20.0f), quarterPi, 0.7f } } },
+        { "Hyper, blend 0: positions 0.9, 110 cents",
+          1, 2, 1.0f, 0.0f, 1.0f,
+          { { cents (-0.9f * 110.0f), angleOf (1.0f, -0.55f), 0.65f }, { cents (0.9f * 110.0f), angleOf (1.0f, 0.55f), 0.65f } } },
+        { "Diffused: sine fan, Gaussian gains",
+          2, 3, 0.0f, 0.0f, 1.0f,
+          { { cents (-70.0f), quarterPi, std::exp (-12.5f) }, { 1.0f, quarterPi, 1.0f }, { cents (70.0f), quarterPi, std::exp (-12.5f) } } },
+        { "Binaural: pairs to opposite sides, later pairs narrower",
+          3, 4, 1.0f, 0.0f, 1.0f,
+          { { cents (-0.7f * 0.6f * 60.0f), angleOf (1.0f, -0.6f), 1.1f * 0.4f + 0.8f * 0.6f },
+            { cents (0.7f * 0.6f * 60.0f), angleOf (1.0f, 0.6f), 1.1f * 0.4f + 0.8f * 0.6f },
+            { cents (-0.7f * 0.6f * qw2 * 60.0f), angleOf (1.0f, -0.6f * qw2), 1.1f * (1.0f - 0.6f * qw2) + 0.8f * 0.6f * qw2 },
+            { cents (0.7f * 0.6f * qw2 * 60.0f), angleOf (1.0f, 0.6f * qw2), 1.1f * (1.0f - 0.6f * qw2) + 0.8f * 0.6f * qw2 } } },
+        { "Shadow, two copies: the second an octave up at gain e",
+          5, 2, 1.0f, 0.5f, 1.0f,
+          { { cents (-0.525f * 25.0f), angleOf (1.0f, -0.6f), 1.0f }, { 2.0f * cents (0.525f * 25.0f), angleOf (1.0f, 0.6f), 0.5f } } },
+        { "Shadow, three copies: octave down, unison, octave up",
+          5, 3, 0.0f, 0.5f, 0.0f,
+          { { 0.5f, quarterPi, 0.5f }, { 1.0f, quarterPi, 1.0f }, { 2.0f, quarterPi, 0.5f } } },
+        { "Fifth, six copies: 0, 7, 12 semitones twice, alternating sides",
+          6, 6, 1.0f, 0.0f, 0.0f,
+          { { 1.0f, angleOf (1.0f, -0.6f), 1.15f }, { semitones (7.0f), angleOf (1.0f, 0.6f), 0.85f },
+            { 2.0f, angleOf (1.0f, -0.6f), 0.7f }, { 1.0f, angleOf (1.0f, 0.6f), 1.15f },
+            { semitones (7.0f), angleOf (1.0f, -0.6f), 0.85f }, { 2.0f, angleOf (1.0f, 0.6f), 0.7f } } },
+    };
+}
+
+} // namespace
+
+TEST (UnisonSpread, LayoutTableMatchesEachSpreadMode)
+{
+    for (const auto& c : layoutCases())
+    {
+        SCOPED_TRACE (c.name);
+        UnisonSettings settings;
+        settings.voices = c.count;
+        settings.spread = c.spread;
+        settings.blend = c.blend;
+        settings.detune = c.detune;
+        settings.mode = c.mode;
+
+        std::mt19937 engine (1);
+        std::array<UnisonVoiceLayout, maxUnisonVoices> out {};
+        int count = 0;
+        buildUnisonSpread (settings, out, count, engine);
+        ASSERT_EQ (count, (int) c.copies.size());
+
+        float sumOfSquares = 0.0f;
+
+        for (const auto& e : c.copies)
+            sumOfSquares += e.rawGain * e.rawGain;
+
+        for (int i = 0; i < count; ++i)
+        {
+            SCOPED_TRACE (i);
+            const auto& expected = c.copies[(size_t) i];
+            EXPECT_NEAR (out[(size_t) i].pitchRatio, expected.pitchRatio, 1.0e-5f);
+            EXPECT_NEAR (out[(size_t) i].panLeft, count == 1 ? 0.7071f : std::cos (expected.panAngle), 1.0e-5f);
+            EXPECT_NEAR (out[(size_t) i].panRight, count == 1 ? 0.7071f : std::sin (expected.panAngle), 1.0e-5f);
+            EXPECT_NEAR (out[(size_t) i].gain, expected.rawGain / std::sqrt (sumOfSquares), 1.0e-5f);
+            EXPECT_EQ (out[(size_t) i].startPhase, 0.0f);
+        }
+    }
+}
+
+TEST (UnisonSpread, ChaosLayoutsStayInRangeAndKeepPowerConstant)
+{
+    std::mt19937 engine (7);
+    UnisonSettings settings { 16, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 4 };
+    std::array<UnisonVoiceLayout, maxUnisonVoices> first {}, second {};
+    int count = 0;
+
+    buildUnisonSpread (settings, first, count, engine);
+    buildUnisonSpread (settings, second, count, engine);
+
+    float power = 0.0f;
+    bool differs = false;
+
+    for (int i = 0; i < count; ++i)
+    {
+        EXPECT_LE (std::abs (first[(size_t) i].detunePosition), 1.5f);
+        EXPECT_LE (first[(size_t) i].pitchRatio, cents (1.5f * 180.0f) * 1.0001f);
+        EXPECT_GE (first[(size_t) i].pitchRatio, cents (-1.5f * 180.0f) * 0.9999f);
+        power += first[(size_t) i].gain * first[(size_t) i].gain;
+        differs |= first[(size_t) i].detunePosition != second[(size_t) i].detunePosition;
+    }
+
+    EXPECT_NEAR (power, 1.0f, 1.0e-5f);
+    EXPECT_TRUE (differs) << "each rebuild continues the engine and draws a new random layout";
+}
+
+TEST (UnisonSpread, VanishingGainsFallBackToEqualGains)
+{
+    // Shadow with blend 0 silences the octave copies; two copies: the octave one has gain 0.
+    std::mt19937 engine (1);
+    UnisonSettings settings { 2, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 5 };
+    std::array<UnisonVoiceLayout, maxUnisonVoices> out {};
+    int count = 0;
+    buildUnisonSpread (settings, out, count, engine);
+    EXPECT_NEAR (out[0].gain, 1.0f, 1.0e-6f);
+    EXPECT_EQ (out[1].gain, 0.0f);
+}
+
+TEST (UnisonSpread, StartPhasesCoverTheirRangeOnlyWithPhaseRandomness)
+{
+    struct Case { int mode; float phaseRandom; float maximumRadians; };
+    const Case cases[] = {
+        { 0, 0.0f, 0.0f },
+        { 0, 1.0f, 3.14159265f },           // Classic halves the randomness
+        { 1, 0.5f, 3.14159265f },
+        { 4, 0.5f, 1.5f * 3.14159265f },    // Chaos raises it by half ...
+        { 4, 0.8f, 2.0f * 3.14159265f },    // ... up to the full cycle
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.mode);
+        std::mt19937 engine (3);
+        UnisonSettings settings { 16, 0.5f, 0.5f, 0.5f, c.phaseRandom, 0.0f, c.mode };
+        float largest = 0.0f;
+
+        for (int round = 0; round < 20; ++round)
+        {
+            std::array<UnisonVoiceLayout, maxUnisonVoices> out {};
+            int count = 0;
+            buildUnisonSpread (settings, out, count, engine);
+
+            for (int i = 0; i < count; ++i)
+            {
+                EXPECT_GE (out[(size_t) i].startPhase, 0.0f);
+                EXPECT_LT (out[(size_t) i].startPhase, c.maximumRadians + 1.0e-6f);
+                largest = std::max (largest, out[(size_t) i].startPhase);
+            }
+        }
+
+        if (c.maximumRadians > 0.0f)
+        {
+            EXPECT_GT (largest, 0.9f * c.maximumRadians);
+        }
+    }
+}
+
+//==============================================================================
+TEST (UnisonDetune, SmallDetuneBeatsAtFixedHzLargeDetuneSpreadsInCents)
+{
+    struct Case { const char* name; float frequency, position, detune; int mode; float expectedHz; };
+    const Case cases[] = {
+        // 2.5 Hz x 0.1^0.65 = 0.5603 Hz above the centre.
+        { "beat at detune 0.1", 1000.0f, 1.0f, 0.1f, 0, 1000.0f + 2.5f * std::pow (0.1f, 0.65f) },
+        { "beat is the same at another pitch", 200.0f, -1.0f, 0.1f, 0, 200.0f - 2.5f * std::pow (0.1f, 0.65f) },
+        { "cents from detune 0.75 on", 1000.0f, 1.0f, 0.75f, 0, 1000.0f * cents (0.75f * 40.0f) },
+        { "cents at full detune, Hyper", 440.0f, -1.0f, 1.0f, 1, 440.0f * cents (-110.0f) },
+        { "cents only below 5 Hz", 4.0f, 1.0f, 0.1f, 0, 4.0f * cents (0.1f * 40.0f) },
+        { "beat limited to a fifth of the frequency", 10.0f, 1.0f, 0.2f, 4, 12.0f },
+        { "Chaos: 130 cents, position limited to 1.5", 1000.0f, 2.0f, 1.0f, 4, 1000.0f * cents (1.5f * 130.0f) },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const float ratio = unisonVoiceDetuneRatio (c.frequency, c.position, c.detune, c.mode, std::pow (c.detune, 0.65f));
+        EXPECT_NEAR (c.frequency * ratio, c.expectedHz, 1.0e-4f * c.expectedHz);
+    }
+
+    // Between 0.2 and 0.75 the factor blends smoothly from the beat to the interval: at the
+    // midpoint (smoothstep 0.5) it lies halfway.
+    const float mid = 0.475f;
+    const float beat = 1.0f + 2.5f * std::pow (mid, 0.65f) / 1000.0f;
+    EXPECT_NEAR (unisonVoiceDetuneRatio (1000.0f, 1.0f, mid, 0, std::pow (mid, 0.65f)),
+                 0.5f * (beat + cents (mid * 40.0f)), 1.0e-6f);
+}
+
+TEST (UnisonDetune, CentsToRatioIsAccurateOverTheUsedRange)
+{
+    double worst = 0.0;
+
+    for (float c = -4800.0f; c <= 4800.0f; c += 0.37f)
+        worst = std::max (worst, std::abs ((double) centsToRatio (c) / std::exp2 ((double) c / 1200.0) - 1.0));
+
+    EXPECT_LT (worst, 3.0e-6);
+    EXPECT_TRUE (std::isfinite (centsToRatio (std::nanf (""))));
+}
+
+//==============================================================================
+namespace
+{
+UnisonSettings driftSettings (float drift)
+{
+    return { 4, 0.3f, 1.0f, 0.5f, 0.0f, drift, 0 };
+}
+
+/** Lane frequencies of a stack over n samples for stack frequency f. */
+std::vector<std::array<float, maxUnisonVoices>> stackFrequencies (UnisonStack& stack, int n, double rate)
+{
+    std::vector<std::array<float, maxUnisonVoices>> result ((size_t) n);
+    stack.prepareBlock (rate);
+
+    for (auto& lanes : result)
+    {
+        if (stack.isDrifting())
+        {
+            stack.beginDriftSample();
+            stack.computeFrequencies<true> (440.0f, lanes.data());
+            stack.endDriftSample();
+        }
+        else
+        {
+            stack.computeFrequencies<false> (440.0f, lanes.data());
+        }
+    }
+
+    return result;
+}
+} // namespace
+
+TEST (UnisonDrift, WandersWithinItsCentsBoundSlowly)
+{
+    UnisonStack stack;
+    stack.setSettings (driftSettings (1.0f));
+    float starts[maxUnisonVoices];
+    stack.reseed (1234u, starts);
+
+    UnisonStack still;
+    still.setSettings (driftSettings (0.0f));
+    still.reseed (1234u, starts);
+
+    const double rate = 48000.0;
+    const auto drifting = stackFrequencies (stack, 48000, rate);
+    const auto steady = stackFrequencies (still, 1, rate)[0];
+
+    float largestCents = 0.0f, largestStepCents = 0.0f;
+
+    for (size_t s = 0; s < drifting.size(); ++s)
+    {
+        for (int c = 0; c < 4; ++c)
+        {
+            const float centsOff = 1200.0f * std::log2 (drifting[s][(size_t) c] / steady[(size_t) c]);
+            largestCents = std::max (largestCents, std::abs (centsOff));
+
+            if (s > 0)
+            {
+                const float step = 1200.0f * std::log2 (drifting[s][(size_t) c] / drifting[s - 1][(size_t) c]);
+                largestStepCents = std::max (largestStepCents, std::abs (step));
+            }
+        }
+    }
+
+    // Up to 20 cents of wander plus a fixed offset of up to 6 cents at drift 1.
+    EXPECT_LE (largestCents, 26.0f);
+    EXPECT_GT (largestCents, 2.0f);
+    // A low-pass of at most 6 Hz moves at most 2 pi 6 / 48000 of the way to a target (of at
+    // most 40 cents away) per sample.
+    EXPECT_LT (largestStepCents, 40.0f * 2.0f * 3.1416f * 6.0f / 48000.0f + 1.0e-3f);
+}
+
+TEST (UnisonDrift, IsReproducibleFromTheSeedAndDrawsNothingWhileOff)
+{
+    float starts[maxUnisonVoices];
+
+    UnisonStack direct;
+    direct.setSettings (driftSettings (0.6f));
+    direct.reseed (99u, starts);
+    const auto expected = stackFrequencies (direct, 200, 48000.0);
+
+    // Same seed, but 500 samples with drift off before it comes on: had the off period drawn
+    // from the drift streams, the sequence would differ.
+    UnisonStack delayed;
+    delayed.setSettings (driftSettings (0.6f));
+    delayed.reseed (99u, starts);
+    delayed.setSettings (driftSettings (0.0f));
+    stackFrequencies (delayed, 500, 48000.0);
+    delayed.setSettings (driftSettings (0.6f));
+    const auto actual = stackFrequencies (delayed, 200, 48000.0);
+
+    for (size_t s = 0; s < expected.size(); ++s)
+        for (int c = 0; c < 4; ++c)
+            ASSERT_EQ (actual[s][(size_t) c], expected[s][(size_t) c]) << "sample " << s << " copy " << c;
+}
+
+TEST (UnisonStackReseed, SameSeedGivesSameStartPhasesOnlyWithPhaseRandomness)
+{
+    auto phasesFor = [] (uint32_t seed, float phaseRandom)
+    {
+        UnisonStack stack;
+        stack.setSettings ({ 8, 0.5f, 0.5f, 0.5f, phaseRandom, 0.0f, 1 });
+        std::array<float, maxUnisonVoices> starts {};
+        stack.reseed (seed, starts.data());
+        return starts;
+    };
+
+    const auto a = phasesFor (5u, 1.0f);
+    EXPECT_EQ (a, phasesFor (5u, 1.0f));
+    EXPECT_NE (a, phasesFor (6u, 1.0f));
+
+    for (float p : a)
+    {
+        EXPECT_GE (p, 0.0f);
+        EXPECT_LT (p, 1.0f);
+    }
+
+    for (float p : phasesFor (5u, 0.0f))
+        EXPECT_EQ (p, 0.0f);
+}
