@@ -7,7 +7,7 @@
 #include "Online/PresetPreviewEngine.h"
 #include "Parameters/ParameterLayout.h"
 #include "Processor/ModEqRouteTable.h"
-#include "Processor/MsegShapeTypes.h"
+#include "Processor/MsegShapePublication.h"
 #include "Processor/ParameterSnapshot.h"
 #include "Processor/Synth.h"
 #include "UI/Filter/AdvancedFilterAnalyzer.h"
@@ -162,8 +162,8 @@ public:
     std::atomic<float>& getLastPitchWheel() noexcept { return lastPitchWheel; }
     std::atomic<float>& getLastModWheel() noexcept { return lastModWheel; }
 
-    /** The MSEG shapes published to the voices, one publisher per envelope. */
-    ORVANE::Envelopes::ShapePublishers& getMsegShapePublishers() noexcept { return msegShapes; }
+    /** The MSEG shapes published to the voices. */
+    MsegShapePublication& getMsegShapePublication() noexcept { return msegShapes; }
     int getOscillatorTableIndex (int oscillator) const noexcept;
 
     /** The worker threads of this instance in start order, for diagnostics; the preview
@@ -222,7 +222,7 @@ private:
     std::atomic<int32_t> cutoffEnvLawVersion { 2 };
     std::atomic<float> lastPitchWheel { 0.5f };
     std::atomic<float> lastModWheel { 0.0f };
-    ORVANE::Envelopes::ShapePublishers msegShapes;
+    MsegShapePublication msegShapes;
 
     Synth synth;
     std::array<SynthVoice*, numVoices> voices {};   // owned by synth

@@ -74,8 +74,10 @@ void SynthVoice::attachToProcessor (CopperWrenAudioProcessor& owner, int index) 
     processorLink.cutoffEnvLawVersion = &owner.getCutoffEnvLawVersionState();
     processorLink.lastPitchWheel = &owner.getLastPitchWheel();
     processorLink.lastModWheel = &owner.getLastModWheel();
-    processorLink.msegShapes = &owner.getMsegShapePublishers();
     processorLink.transport = &owner.getParameterSnapshot().transport;
+
+    for (int e = 0; e < numEnvelopes; ++e)
+        processorLink.msegShapes[(size_t) e] = owner.getMsegShapePublication().getPublisher (e);
 
     attachToLink (processorLink, index);
     processor = &owner;
@@ -369,12 +371,12 @@ double SynthVoice::getEnvelopeTimeSeconds (int envelope) const noexcept
 //==============================================================================
 void SynthVoice::refreshMsegShapes() noexcept
 {
-    if (link.msegShapes == nullptr)
-        return;
-
     for (size_t e = 0; e < numEnvelopes; ++e)
     {
-        const ORVANE::Envelopes::ShapePublisher::ScopedPin pin ((*link.msegShapes)[e]);
+        if (link.msegShapes[e] == nullptr)
+            continue;
+
+        const ORVANE::Envelopes::ShapePublisher::ScopedPin pin (*link.msegShapes[e]);
         const auto* block = pin.get();
         const auto generation = block != nullptr ? block->generation : 0;
 

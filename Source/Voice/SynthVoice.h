@@ -28,7 +28,7 @@ struct VoiceProcessorLink
     const std::atomic<int32_t>* cutoffEnvLawVersion = nullptr;         // below 2: the legacy cutoff envelope law
     const std::atomic<float>* lastPitchWheel = nullptr;                // 0..1, 0.5 is the centre
     const std::atomic<float>* lastModWheel = nullptr;                  // 0..1
-    ORVANE::Envelopes::ShapePublishers* msegShapes = nullptr;          // the four published MSEG shapes
+    std::array<ORVANE::Envelopes::ShapePublisher*, 4> msegShapes {};    // the published MSEG shape of each envelope
     const TransportSnapshot* transport = nullptr;                      // the current block's transport
 };
 

@@ -86,7 +86,9 @@ struct VoiceRig
         link.cutoffEnvLawVersion = &cutoffLaw;
         link.lastPitchWheel = &pitchWheel;
         link.lastModWheel = &modWheel;
-        link.msegShapes = &shapes;
+        for (size_t e = 0; e < shapes.size(); ++e)
+            link.msegShapes[e] = &shapes[e];
+
         link.transport = &snapshot.transport;
 
         for (int i = 0; i < numVoices; ++i)
