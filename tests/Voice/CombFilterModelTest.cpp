@@ -53,31 +53,44 @@ TEST (CombFilterModel, WithoutFeedbackAddsOneEchoFromTheNextCall)
     comb.reset();
     juce::AudioBuffer<float> buffer (2, 256);
 
-    const auto runImpulse = [&]
+    const auto runImpulse = [&] (float noteHz)
     {
         buffer.clear();
         buffer.setSample (0, 0, 1.0f);
         buffer.setSample (1, 0, 1.0f);
-        comb.setParameters (10010.0f, 0.0f, 0.5f, 0, 480.0f); // 100 samples at 48 kHz
+        comb.setParameters (10010.0f, 0.0f, 0.5f, 0, noteHz);
         comb.process (juce::dsp::AudioBlock<float> (buffer));
     };
 
-    runImpulse();
+    const auto clearLine = [&]
+    {
+        for (int i = 0; i < 40; ++i)
+        {
+            buffer.clear();
+            comb.process (juce::dsp::AudioBlock<float> (buffer));
+        }
+    };
+
+    runImpulse (480.0f); // 100 samples at 48 kHz
     EXPECT_EQ (buffer.getSample (0, 0), 1.0f);
     EXPECT_EQ (buffer.getMagnitude (0, 1, 255), 0.0f) << "the first call still runs at the old delay";
 
-    // Clear the line of the first impulse before the measured call.
-    for (int i = 0; i < 40; ++i)
-    {
-        buffer.clear();
-        comb.process (juce::dsp::AudioBlock<float> (buffer));
-    }
-
-    runImpulse();
+    clearLine();
+    runImpulse (480.0f);
 
     for (int ch = 0; ch < 2; ++ch)
         for (int i = 0; i < 256; ++i)
             EXPECT_EQ (buffer.getSample (ch, i), i == 0 || i == 100 ? 1.0f : 0.0f) << ch << ", " << i;
+
+    // 440 Hz asks for 109.0909 samples: the echo is shared linearly between samples 109 and 110.
+    runImpulse (440.0f);
+    clearLine();
+    runImpulse (440.0f);
+    const auto fraction = 48000.0f / 440.0f - 109.0f;
+    EXPECT_NEAR (buffer.getSample (1, 109), 1.0f - fraction, 1.0e-5f);
+    EXPECT_NEAR (buffer.getSample (1, 110), fraction, 1.0e-5f);
+    EXPECT_EQ (buffer.getMagnitude (1, 1, 108), 0.0f);
+    EXPECT_EQ (buffer.getMagnitude (1, 111, 145), 0.0f);
 }
 
 } // namespace

@@ -222,8 +222,8 @@ void AdvancedVowelFilterModel::processBlock (const juce::dsp::AudioBlock<float>&
         }
         else
         {
-            l = std::tanh (saturationGain * l);
-            r = std::tanh (saturationGain * r);
+            l = fastTanh (saturationGain * l);
+            r = fastTanh (saturationGain * r);
         }
 
         left[i] = l;

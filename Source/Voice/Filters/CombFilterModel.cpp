@@ -24,17 +24,28 @@ CombFilterModel::CombFilterModel()
 void CombFilterModel::prepare (const juce::dsp::ProcessSpec& spec)
 {
     sampleRate = spec.sampleRate;
-    delayLine.prepare (spec);
     maximumDelay = (int) (sampleRate * maximumDelaySeconds);
-    delayLine.setMaximumDelayInSamples (maximumDelay + 1);
+    const auto ringChannels = (int) std::min (spec.numChannels, (juce::uint32) maximumChannels);
+
+    if (ring.getNumChannels() != ringChannels || ring.getNumSamples() != getRingSize())
+        ring.setSize (ringChannels, getRingSize());
+
     dampingState.resize (spec.numChannels);
     damping.design (limitToStableFrequency (dampingHz, sampleRate), dampingResonance, sampleRate);
     reset();
 }
 
+void CombFilterModel::setDelay (float delaySamples) noexcept
+{
+    const auto clamped = juce::jlimit (0.0f, (float) (getRingSize() - 2), delaySamples);
+    delayWhole = (int) std::floor (clamped);
+    delayFraction = clamped - (float) delayWhole;
+}
+
 void CombFilterModel::reset() noexcept
 {
-    delayLine.reset();
+    ring.clear();
+    writeIndex = 0;
     std::fill (dampingState.begin(), dampingState.end(), TptState {});
 
     for (auto& d : diffusers)
@@ -51,38 +62,77 @@ void CombFilterModel::process (const juce::dsp::AudioBlock<float>& block) noexce
     juce::ScopedNoDenormals noDenormals;
 
     const auto nextDelay = getTargetDelaySamples();
-    const auto numChannels = std::min ({ block.getNumChannels(), (size_t) maximumChannels, dampingState.size() });
+    const auto numChannels = std::min ({ block.getNumChannels(), (size_t) ring.getNumChannels(), dampingState.size() });
+
+    if (numChannels == 2)
+        processChannels<2> (block);
+    else if (numChannels == 1)
+        processChannels<1> (block);
+
+    const auto size = ring.getNumSamples();
+
+    if (size > 0)
+        writeIndex = (writeIndex + (int) block.getNumSamples()) % size;
+
+    setDelay (nextDelay);
+}
+
+template <size_t NumChannels>
+void CombFilterModel::processChannels (const juce::dsp::AudioBlock<float>& block) noexcept
+{
+    struct Channel
+    {
+        float* data;
+        float* line;
+        Diffuser diffuser;
+        TptState damping;
+    };
+
+    std::array<Channel, NumChannels> channels;
+
+    for (size_t ch = 0; ch < NumChannels; ++ch)
+        channels[ch] = { block.getChannelPointer (ch), ring.getWritePointer ((int) ch), diffusers[ch], dampingState[ch] };
+
     const auto numSamples = (int) block.getNumSamples();
     const auto loopGain = feedback * loopGainScale;
     const auto sign = invertedFeedback ? -1.0f : 1.0f;
+    const auto fraction = delayFraction;
     const auto d = damping;
+    const auto size = ring.getNumSamples();
+    auto write = writeIndex;
 
-    for (size_t ch = 0; ch < numChannels; ++ch)
+    // The samples written delayWhole and delayWhole + 1 steps ago, wrapped into the ring.
+    auto newer = write - delayWhole;
+    newer += newer < 0 ? size : 0;
+    auto older = newer - 1;
+    older += older < 0 ? size : 0;
+
+    for (int i = 0; i < numSamples; ++i)
     {
-        auto* data = block.getChannelPointer (ch);
-        auto diffuser = diffusers[ch];
-        auto dampingFilter = dampingState[ch];
-        const auto channel = (int) ch;
-
-        for (int i = 0; i < numSamples; ++i)
+        for (auto& c : channels)
         {
-            const auto x = data[i];
-            const auto w = delayLine.popSample (channel);
-            const auto g = std::tanh ((w + x) * loopGain);
-            const auto y = diffuser.coefficient * g + diffuser.previousInput
-                           - diffuser.coefficient * diffuser.previousOutput;
-            diffuser.previousInput = g;
-            diffuser.previousOutput = y;
-            const auto u = dampingFilter.process (d, y).lowPass;
-            delayLine.pushSample (channel, u * sign + x);
-            data[i] = w + x;
+            const auto x = c.data[i];
+            const auto w = c.line[newer] + fraction * (c.line[older] - c.line[newer]);
+            const auto g = fastTanh ((w + x) * loopGain);
+            const auto y = c.diffuser.coefficient * g + c.diffuser.previousInput
+                           - c.diffuser.coefficient * c.diffuser.previousOutput;
+            c.diffuser.previousInput = g;
+            c.diffuser.previousOutput = y;
+            const auto u = c.damping.process (d, y).lowPass;
+            c.line[write] = u * sign + x;
+            c.data[i] = w + x;
         }
 
-        diffusers[ch] = diffuser;
-        dampingState[ch] = dampingFilter;
+        write = write + 1 == size ? 0 : write + 1;
+        older = newer;
+        newer = newer + 1 == size ? 0 : newer + 1;
     }
 
-    delayLine.setDelay (juce::jlimit (0.0f, (float) (getRingSize() - 2), nextDelay));
+    for (size_t ch = 0; ch < NumChannels; ++ch)
+    {
+        diffusers[ch] = channels[ch].diffuser;
+        dampingState[ch] = channels[ch].damping;
+    }
 }
 
 void CombFilterModel::setParameters (float cutoffHz, float resonance, float drive, int character,
@@ -124,7 +174,7 @@ void CombFilterModel::restoreInitialState() noexcept
     invertedFeedback = false;
     dampingHz = initialDampingHz;
     damping.design (limitToStableFrequency (dampingHz, sampleRate), dampingResonance, sampleRate);
-    delayLine.setDelay (0.0f);
+    setDelay (0.0f);
     reset();
 }
 

@@ -46,11 +46,20 @@ private:
         float previousOutput = 0.0f;
     };
 
-    // The line's ring holds maximumDelay + 2 samples, the size the delay bounds assume;
-    // JUCE 7 sizes it from the requested maximum plus one, hence the extra sample asked for.
+    // The ring holds maximumDelay + 2 samples, the size the delay bounds are computed from.
     int getRingSize() const noexcept { return std::max (4, maximumDelay + 2); }
 
-    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear> delayLine;
+    void setDelay (float delaySamples) noexcept;
+
+    template <size_t NumChannels>
+    void processChannels (const juce::dsp::AudioBlock<float>& block) noexcept;
+
+    // A linearly interpolated delay line per channel, read before it is written each sample;
+    // hand-rolled because the library line costs two calls and two integer divisions per sample.
+    juce::AudioBuffer<float> ring;
+    int writeIndex = 0;
+    int delayWhole = 0;
+    float delayFraction = 0.0f;
     TptCoefficients damping;
     std::vector<TptState> dampingState;
     std::array<Diffuser, maximumChannels> diffusers;

@@ -166,6 +166,65 @@ inline int cleanCharacter (int character) noexcept
 }
 
 //==============================================================================
+/** Runs fn (state, sample) -> sample over every sample of the first numChannels channels of
+    a block, in place, with states[ch] as channel ch's state. Channels go in pairs through one
+    loop, so the two independent recursions overlap instead of waiting on each other.
+*/
+template <typename State, typename SampleFunction>
+inline void processChannelsInPairs (const juce::dsp::AudioBlock<float>& block, size_t numChannels, State* states,
+                                    SampleFunction&& fn) noexcept
+{
+    const auto numSamples = block.getNumSamples();
+    size_t ch = 0;
+
+    for (; ch + 1 < numChannels; ch += 2)
+    {
+        auto* left = block.getChannelPointer (ch);
+        auto* right = block.getChannelPointer (ch + 1);
+        auto leftState = states[ch];
+        auto rightState = states[ch + 1];
+
+        for (size_t i = 0; i < numSamples; ++i)
+        {
+            left[i] = fn (leftState, left[i]);
+            right[i] = fn (rightState, right[i]);
+        }
+
+        states[ch] = leftState;
+        states[ch + 1] = rightState;
+    }
+
+    if (ch < numChannels)
+    {
+        auto* data = block.getChannelPointer (ch);
+        auto state = states[ch];
+
+        for (size_t i = 0; i < numSamples; ++i)
+            data[i] = fn (state, data[i]);
+
+        states[ch] = state;
+    }
+}
+
+//==============================================================================
+/** tanh for the audio path: within 2e-7 of std::tanh everywhere and never beyond +-1, at a
+    fraction of its cost (the library tanh dominates a filter's per-sample budget).
+
+    The [7/6] Pade approximant of tanh is evaluated at x/2, where it is exact to float
+    precision, and doubled with tanh x = 2t / (1 + t^2), which also keeps the result within
+    +-1 however large x is. One division per call; no branches.
+*/
+inline float fastTanh (float x) noexcept
+{
+    constexpr float saturation = 10.0f; // tanh (10) rounds to 1 in float
+    const auto y = 0.5f * juce::jlimit (-saturation, saturation, x);
+    const auto y2 = y * y;
+    const auto n = y * (135135.0f + y2 * (17325.0f + y2 * (378.0f + y2)));
+    const auto d = 135135.0f + y2 * (62370.0f + y2 * (3150.0f + 28.0f * y2));
+    return juce::jlimit (-1.0f, 1.0f, 2.0f * n * d / (d * d + n * n));
+}
+
+//==============================================================================
 /** Odd cubic soft clip y - y^3/3, reaching +-2/3 at |y| = 1 and held there beyond: the bare
     cubic turns back above 1 and grows with the cube of a loud input. */
 inline float cubicSoftClip (float y) noexcept
@@ -177,7 +236,7 @@ inline float cubicSoftClip (float y) noexcept
 /** tanh for positive values, a harder tanh at half height for negative ones. */
 inline float asymmetricTanh (float y) noexcept
 {
-    return y > 0.0f ? std::tanh (y) : 0.5f * std::tanh (2.0f * y);
+    return y > 0.0f ? fastTanh (y) : 0.5f * fastTanh (2.0f * y);
 }
 
 /** Position on a three-point equal-power morph: for m below 0.5 the crossfade runs from

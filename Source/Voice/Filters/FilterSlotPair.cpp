@@ -181,13 +181,13 @@ void FilterSlotPair::applyLadderDrive (const juce::dsp::AudioBlock<float>& block
     switch (character)
     {
         case 1:
-            shapeBlock (block, [g] (float x) { return std::tanh (0.8f * g * x); });
+            shapeBlock (block, [g] (float x) { return fastTanh (0.8f * g * x); });
             break;
         case 2:
             shapeBlock (block, [g] (float x)
             {
                 const auto v = g * x;
-                return v > 0.0f ? std::tanh (v) : 0.4f * std::tanh (v);
+                return v > 0.0f ? fastTanh (v) : 0.4f * fastTanh (v);
             });
             break;
         case 3:

@@ -70,35 +70,27 @@ template <int Character>
 void FormantFilterModel::processBlock (const juce::dsp::AudioBlock<float>& block) noexcept
 {
     const auto numChannels = std::min (block.getNumChannels(), state.size());
-    const auto numSamples = (int) block.getNumSamples();
     const auto inputGain = Character != 0 ? 1.0f + 9.0f * drive : 1.0f;
     const auto outputScale = 1.0f / std::sqrt (inputGain);
     const auto d = designs;
 
-    for (size_t ch = 0; ch < numChannels; ++ch)
+    processChannelsInPairs (block, numChannels, state.data(), [&] (ChannelState& s, float input) noexcept
     {
-        auto* data = block.getChannelPointer (ch);
-        auto s = state[ch];
+        const auto x = input * inputGain;
+        auto sum = s[0].process (d[0], x).bandPass;
+        sum += s[1].process (d[1], x).bandPass;
+        sum += s[2].process (d[2], x).bandPass;
+        const auto y = sum * sumGain;
 
-        for (int i = 0; i < numSamples; ++i)
-        {
-            const auto x = data[i] * inputGain;
-            auto sum = s[0].process (d[0], x).bandPass;
-            sum += s[1].process (d[1], x).bandPass;
-            sum += s[2].process (d[2], x).bandPass;
-            const auto y = sum * sumGain;
+        if constexpr (Character == 0)
+            return y;
+        else
+            return shapeFormantSum<Character> (y) * outputScale;
+    });
 
-            if constexpr (Character == 0)
-                data[i] = y;
-            else
-                data[i] = shapeFormantSum<Character> (y) * outputScale;
-        }
-
-        for (auto& formant : s)
+    for (size_t ch = 0; ch < numChannels; ++ch)
+        for (auto& formant : state[ch])
             formant.snapToZero();
-
-        state[ch] = s;
-    }
 }
 
 void FormantFilterModel::setParameters (float cutoffHz, float newResonance, float newDrive, int newCharacter,

@@ -35,7 +35,7 @@ inline float morphSample (TptState& s, const TptCoefficients& c, const MorphWeig
     const auto y = w.lowPass * o.lowPass + w.bandPass * o.bandPass + w.highPass * o.highPass;
 
     if constexpr (Saturate)
-        return std::tanh (saturationGain * y);
+        return fastTanh (saturationGain * y);
     else
         return y;
 }
@@ -85,17 +85,13 @@ void MorphingSvfModel::processBlock (const juce::dsp::AudioBlock<float>& block) 
 
     if (! cutoffMoving && ! morphMoving)
     {
-        for (size_t ch = 0; ch < numChannels; ++ch)
+        processChannelsInPairs (block, numChannels, state.data(), [&] (TptState& s, float x) noexcept
         {
-            auto* data = block.getChannelPointer (ch);
-            auto s = state[ch];
+            return morphSample<Saturate> (s, c, weights, x, saturationGain);
+        });
 
-            for (int i = 0; i < numSamples; ++i)
-                data[i] = morphSample<Saturate> (s, c, weights, data[i], saturationGain);
-
-            s.snapToZero();
-            state[ch] = s;
-        }
+        for (size_t ch = 0; ch < numChannels; ++ch)
+            state[ch].snapToZero();
 
         return;
     }

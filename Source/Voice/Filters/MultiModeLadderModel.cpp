@@ -17,7 +17,7 @@ constexpr float displayMinimumQ = 0.707f;
 inline float processLadderSample (std::array<float, 5>& s, float x, float e, float feedback, float inputScale,
                                   float driveGain, const std::array<float, 4>& taps) noexcept
 {
-    const auto u = std::tanh (driveGain * (x * inputScale - s[4] * feedback));
+    const auto u = fastTanh (driveGain * (x * inputScale - s[4] * feedback));
     s[0] += e * (u - s[0]);
     s[1] += e * (s[0] - s[1]);
     s[2] += e * (s[1] - s[2]);
@@ -98,16 +98,10 @@ void MultiModeLadderModel::process (const juce::dsp::AudioBlock<float>& block) n
         const auto c = makeCoefficients (cutoffRamp.getTargetValue(), resonanceRamp.getTargetValue(),
                                          slopeRamp.getTargetValue(), driveRamp.getTargetValue());
 
-        for (size_t ch = 0; ch < numChannels; ++ch)
+        processChannelsInPairs (block, numChannels, state.data(), [&c] (ChannelState& s, float x) noexcept
         {
-            auto* data = block.getChannelPointer (ch);
-            auto s = state[ch];
-
-            for (int i = 0; i < numSamples; ++i)
-                data[i] = processLadderSample (s, data[i], c.e, c.feedback, c.inputScale, c.driveGain, c.tapWeights);
-
-            state[ch] = s;
-        }
+            return processLadderSample (s, x, c.e, c.feedback, c.inputScale, c.driveGain, c.tapWeights);
+        });
 
         return;
     }

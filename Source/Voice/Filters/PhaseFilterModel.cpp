@@ -33,7 +33,7 @@ template <bool Saturate>
 inline float saturate (float c, float gain) noexcept
 {
     if constexpr (Saturate)
-        return std::tanh (gain * c);
+        return fastTanh (gain * c);
     else
         return c;
 }

@@ -22,13 +22,13 @@ inline void followIfMoved (float value, float& lastSeen, juce::SmoothedValue<flo
     }
 }
 
+template <typename Weights>
 inline float processSemSample (SvfStepState& s, float x, const SvfStepCoefficients& c, float inputGain,
-                               float outputGain, float notchWeight, float lowPassWeight,
-                               float bandPassWeight) noexcept
+                               float outputGain, const Weights& w) noexcept
 {
-    const auto o = s.process (c, std::tanh (x * inputGain));
+    const auto o = s.process (c, fastTanh (x * inputGain));
     const auto notch = (o.lowPass + o.highPass) * notchScale;
-    return (notch * notchWeight + o.lowPass * lowPassWeight + o.bandPass * bandPassWeight) * outputGain;
+    return (notch * w.notch + o.lowPass * w.lowPass + o.bandPass * w.bandPass) * outputGain;
 }
 } // namespace
 
@@ -60,20 +60,24 @@ void SemFilterModel::reset() noexcept
     morphRamp.setCurrentAndTargetValue (morph);
 }
 
-SemFilterModel::SampleSettings SemFilterModel::makeSettings (float cutoffHz, float q, float driveValue,
-                                                             float morphValue) const noexcept
+SemFilterModel::MorphWeights SemFilterModel::getMorphWeights (float morphValue) noexcept
+{
+    const auto m = getMorphAngle (morphValue);
+    const auto sinT = std::sin (m.angle);
+    const auto cosT = std::cos (m.angle);
+
+    if (! m.secondHalf)
+        return { sinT, cosT, 0.0f };
+
+    return { cosT, 0.0f, sinT };
+}
+
+SemFilterModel::SampleSettings SemFilterModel::makeSettings (float cutoffHz, float q, float driveValue) const noexcept
 {
     SampleSettings s;
     s.c.design (limitToStableFrequency (cutoffHz, sampleRate), std::max (q, 0.0001f), sampleRate);
     s.inputGain = 1.0f + 4.0f * driveValue;
     s.outputGain = 1.0f / (1.0f + 0.5f * driveValue);
-
-    const auto m = getMorphAngle (morphValue);
-    const auto sinT = std::sin (m.angle);
-    const auto cosT = std::cos (m.angle);
-    s.notchWeight = m.secondHalf ? cosT : sinT;
-    s.lowPassWeight = m.secondHalf ? 0.0f : cosT;
-    s.bandPassWeight = m.secondHalf ? sinT : 0.0f;
     return s;
 }
 
@@ -86,42 +90,44 @@ void SemFilterModel::process (const juce::dsp::AudioBlock<float>& block) noexcep
     followIfMoved (drive, lastDrive, driveRamp, drive);
     followIfMoved (morph, lastMorph, morphRamp, morph);
 
+    if (morphRamp.isSmoothing())
+        processRamping<true> (block);
+    else if (cutoffRamp.isSmoothing() || qRamp.isSmoothing() || driveRamp.isSmoothing())
+        processRamping<false> (block);
+    else
+        processSettled (block);
+}
+
+void SemFilterModel::processSettled (const juce::dsp::AudioBlock<float>& block) noexcept
+{
+    const auto numChannels = std::min (block.getNumChannels(), state.size());
+    const auto p = makeSettings (cutoffRamp.getTargetValue(), qRamp.getTargetValue(), driveRamp.getTargetValue());
+    const auto w = getMorphWeights (morphRamp.getTargetValue());
+
+    processChannelsInPairs (block, numChannels, state.data(), [&p, &w] (SvfStepState& s, float x) noexcept
+    {
+        return processSemSample (s, x, p.c, p.inputGain, p.outputGain, w);
+    });
+}
+
+template <bool MorphMoving>
+void SemFilterModel::processRamping (const juce::dsp::AudioBlock<float>& block) noexcept
+{
     const auto numChannels = std::min (block.getNumChannels(), state.size());
     const auto numSamples = (int) block.getNumSamples();
-
-    const auto ramping = cutoffRamp.isSmoothing() || qRamp.isSmoothing() || driveRamp.isSmoothing()
-                         || morphRamp.isSmoothing();
-
-    if (! ramping)
-    {
-        const auto p = makeSettings (cutoffRamp.getTargetValue(), qRamp.getTargetValue(),
-                                     driveRamp.getTargetValue(), morphRamp.getTargetValue());
-
-        for (size_t ch = 0; ch < numChannels; ++ch)
-        {
-            auto* data = block.getChannelPointer (ch);
-            auto s = state[ch];
-
-            for (int i = 0; i < numSamples; ++i)
-                data[i] = processSemSample (s, data[i], p.c, p.inputGain, p.outputGain, p.notchWeight,
-                                            p.lowPassWeight, p.bandPassWeight);
-
-            state[ch] = s;
-        }
-
-        return;
-    }
+    auto w = getMorphWeights (morphRamp.getTargetValue());
 
     for (int i = 0; i < numSamples; ++i)
     {
-        const auto p = makeSettings (cutoffRamp.getNextValue(), qRamp.getNextValue(), driveRamp.getNextValue(),
-                                     morphRamp.getNextValue());
+        const auto p = makeSettings (cutoffRamp.getNextValue(), qRamp.getNextValue(), driveRamp.getNextValue());
+
+        if constexpr (MorphMoving)
+            w = getMorphWeights (morphRamp.getNextValue());
 
         for (size_t ch = 0; ch < numChannels; ++ch)
         {
             auto* data = block.getChannelPointer (ch);
-            data[i] = processSemSample (state[ch], data[i], p.c, p.inputGain, p.outputGain, p.notchWeight,
-                                        p.lowPassWeight, p.bandPassWeight);
+            data[i] = processSemSample (state[ch], data[i], p.c, p.inputGain, p.outputGain, w);
         }
     }
 }

@@ -29,10 +29,22 @@ private:
     struct SampleSettings
     {
         SvfStepCoefficients c;
-        float inputGain, outputGain, notchWeight, lowPassWeight, bandPassWeight;
+        float inputGain, outputGain;
     };
 
-    SampleSettings makeSettings (float cutoffHz, float q, float driveValue, float morphValue) const noexcept;
+    /** Equal-power weights of the notch, low-pass and band-pass outputs. */
+    struct MorphWeights
+    {
+        float notch, lowPass, bandPass;
+    };
+
+    SampleSettings makeSettings (float cutoffHz, float q, float driveValue) const noexcept;
+    static MorphWeights getMorphWeights (float morphValue) noexcept;
+
+    void processSettled (const juce::dsp::AudioBlock<float>& block) noexcept;
+
+    template <bool MorphMoving>
+    void processRamping (const juce::dsp::AudioBlock<float>& block) noexcept;
 
     double sampleRate = 44100.0;
     float cutoff = 1000.0f, resonance = 0.1f, drive = 0.0f, morph = 0.0f;

@@ -24,7 +24,7 @@ inline float selectOutput (const SvfStepState::Outputs& o) noexcept
 template <int Character>
 inline float shape (float y) noexcept
 {
-    if constexpr (Character == 0) return std::tanh (y);
+    if constexpr (Character == 0) return fastTanh (y);
     else if constexpr (Character == 1) return cubicSoftClip (y);
     else if constexpr (Character == 2) return juce::jlimit (-1.0f, 1.0f, y);
     else return asymmetricTanh (y);
@@ -37,28 +37,26 @@ struct BlockSettings
 };
 
 template <int Mode, int Character>
-void processChannel (float* data, int numSamples, SvfStepState& channelState, const BlockSettings& b) noexcept
+void processChannels (const juce::dsp::AudioBlock<float>& block, size_t numChannels, SvfStepState* states,
+                      const BlockSettings& b) noexcept
 {
-    auto s = channelState;
-
-    for (int i = 0; i < numSamples; ++i)
+    processChannelsInPairs (block, numChannels, states, [&b] (SvfStepState& s, float x) noexcept
     {
-        const auto y = selectOutput<Mode> (s.process (b.c, data[i])) * b.inputGain;
-        data[i] = shape<Character> (y) * b.outputGain;
-    }
-
-    channelState = s;
+        const auto y = selectOutput<Mode> (s.process (b.c, x)) * b.inputGain;
+        return shape<Character> (y) * b.outputGain;
+    });
 }
 
 template <int Mode>
-void processChannelForCharacter (int character, float* data, int n, SvfStepState& s, const BlockSettings& b) noexcept
+void processForCharacter (int character, const juce::dsp::AudioBlock<float>& block, size_t numChannels,
+                          SvfStepState* states, const BlockSettings& b) noexcept
 {
     switch (character)
     {
-        case 1:  processChannel<Mode, 1> (data, n, s, b); break;
-        case 2:  processChannel<Mode, 2> (data, n, s, b); break;
-        case 3:  processChannel<Mode, 3> (data, n, s, b); break;
-        default: processChannel<Mode, 0> (data, n, s, b); break;
+        case 1:  processChannels<Mode, 1> (block, numChannels, states, b); break;
+        case 2:  processChannels<Mode, 2> (block, numChannels, states, b); break;
+        case 3:  processChannels<Mode, 3> (block, numChannels, states, b); break;
+        default: processChannels<Mode, 0> (block, numChannels, states, b); break;
     }
 }
 } // namespace
@@ -87,22 +85,16 @@ void SvfFilterModel::process (const juce::dsp::AudioBlock<float>& block) noexcep
     b.outputGain = 1.0f / (1.0f + 0.5f * drive);
 
     const auto numChannels = std::min (block.getNumChannels(), state.size());
-    const auto n = (int) block.getNumSamples();
+    auto* states = state.data();
 
-    for (size_t ch = 0; ch < numChannels; ++ch)
+    switch (mode)
     {
-        auto* data = block.getChannelPointer (ch);
-        auto& s = state[ch];
-
-        switch (mode)
-        {
-            case 0:  processChannelForCharacter<0> (character, data, n, s, b); break;
-            case 1:  processChannelForCharacter<1> (character, data, n, s, b); break;
-            case 2:  processChannelForCharacter<2> (character, data, n, s, b); break;
-            case 3:  processChannelForCharacter<3> (character, data, n, s, b); break;
-            case 4:  processChannelForCharacter<4> (character, data, n, s, b); break;
-            default: processChannelForCharacter<-1> (character, data, n, s, b); break;
-        }
+        case 0:  processForCharacter<0> (character, block, numChannels, states, b); break;
+        case 1:  processForCharacter<1> (character, block, numChannels, states, b); break;
+        case 2:  processForCharacter<2> (character, block, numChannels, states, b); break;
+        case 3:  processForCharacter<3> (character, block, numChannels, states, b); break;
+        case 4:  processForCharacter<4> (character, block, numChannels, states, b); break;
+        default: processForCharacter<-1> (character, block, numChannels, states, b); break;
     }
 }
 

@@ -1,0 +1,54 @@
+#include "Voice/Filters/FilterDesign.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using namespace ORVANEFilters;
+
+TEST (FilterDesign, FastTanhFollowsTanhAndNeverLeavesTheUnitRange)
+{
+    double worst = 0.0;
+
+    for (double x = -40.0; x <= 40.0; x += 1.0e-3)
+    {
+        const auto y = fastTanh ((float) x);
+        worst = std::max (worst, std::abs ((double) y - std::tanh ((double) (float) x)));
+        ASSERT_LE (std::abs (y), 1.0f) << x;
+    }
+
+    EXPECT_LT (worst, 2.5e-7);
+
+    // Quiet signals pass with their relative precision intact.
+    for (float x : { 1.0e-20f, 3.0e-8f, 1.0e-5f, -2.0e-3f })
+        EXPECT_NEAR (fastTanh (x) / std::tanh (x), 1.0f, 1.0e-6f) << x;
+
+    EXPECT_EQ (fastTanh (std::numeric_limits<float>::infinity()), 1.0f);
+    EXPECT_EQ (fastTanh (-std::numeric_limits<float>::infinity()), -1.0f);
+}
+
+TEST (FilterDesign, BiquadMagnitudeAgreesWithJuceCoefficients)
+{
+    using Design = juce::dsp::IIR::ArrayCoefficients<float>;
+    const std::array<float, 6> designs[] = { Design::makeLowPass (48000.0, 1000.0f, 3.0f),
+                                             Design::makeBandPass (44100.0, 300.0f, 12.0f),
+                                             Design::makeAllPass (96000.0, 9000.0f, 0.7f),
+                                             Design::makePeakFilter (48000.0, 2000.0f, 2.0f, 1.9952623f) };
+
+    for (const auto& design : designs)
+    {
+        const juce::dsp::IIR::Coefficients<float>::Ptr owner (new juce::dsp::IIR::Coefficients<float> (design));
+
+        for (double f : { 20.0, 300.0, 1000.0, 2500.0, 15000.0 })
+            EXPECT_NEAR (getBiquadMagnitude (design, f, 48000.0), owner->getMagnitudeForFrequency (f, 48000.0), 1.0e-9) << f;
+    }
+}
+
+TEST (FilterDesign, DesignFrequenciesStayBelowHalfTheSampleRate)
+{
+    EXPECT_EQ (limitToStableFrequency (20000.0f, 44100.0), 20000.0f);
+    EXPECT_EQ (limitToStableFrequency (20000.0f, 22050.0), (float) (22050.0 * 0.49));
+    EXPECT_EQ (limitToStableFrequency (20000.0f, 0.0), 20000.0f);
+}
+
+} // namespace
