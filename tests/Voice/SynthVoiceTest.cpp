@@ -302,6 +302,37 @@ TEST (SynthVoice, OutputMixPansAndFeedsMonoFromTheLeftChannel)
         ASSERT_EQ (mono.getSample (0, i), referenceAgain.getSample (0, i)) << i;
 }
 
+TEST (SynthVoice, TheSoundingNotesLocksReachTheVoice)
+{
+    using namespace ORVANE::NoteDNA;
+    const auto pan = *findTargetByParameterId ("PAN");
+    const auto unison = *findTargetByParameterId ("OSC1_UNISON_VOICES");
+
+    RuntimeTable table;
+    auto& set = table.notes[60];
+    set.lockCount = 2;
+    set.locks[0] = { pan, (uint8_t) LockMode::Absolute, { 0.0f } };     // the bottom of -1..1
+    set.locks[1] = { unison, (uint8_t) LockMode::Absolute, { 1.0f } };  // the top of 1..16
+    set.slotOfTarget[(size_t) toIndex (pan)] = 0;
+    set.slotOfTarget[(size_t) toIndex (unison)] = 1;
+    set.lockHash = set.computeLockHash();
+    table.generation = 3;
+
+    VoiceRig rig;
+    rig.voice().setNoteDnaTable (&table);
+
+    rig.noteOn (60);
+    renderSamples (rig, 32);
+    EXPECT_EQ (rig.voice().getPanTarget(), -1.0f);
+    EXPECT_EQ (rig.voice().getUnisonVoices (0), 16);
+
+    rig.noteOff (0, false);
+    rig.noteOn (61);
+    renderSamples (rig, 32);
+    EXPECT_EQ (rig.voice().getPanTarget(), 0.0f);
+    EXPECT_EQ (rig.voice().getUnisonVoices (0), 1);
+}
+
 TEST (SynthVoice, PitchModulationReachesTheTopOfTheSemitoneRange)
 {
     VoiceRig rig;
