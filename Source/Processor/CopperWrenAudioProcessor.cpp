@@ -9,6 +9,7 @@
 #include "Updater/ProductUpdaterCoordinator.h"
 #include "Voice/SynthSound.h"
 #include "Voice/SynthVoice.h"
+#include "Wavetables/BuiltInWavetables.h"
 #include "Wavetables/ContentFolders.h"
 #include "Wavetables/SampleAssetManager.h"
 #include "Wavetables/SampleToWavetableConversionManager.h"
@@ -19,6 +20,13 @@ constexpr float fxTailThreshold = 0.0005f;
 constexpr double delayTailSeconds = 20.0;
 constexpr double reverbTailSeconds = 15.0;
 constexpr double frozenReverbTailSeconds = 30.0;
+
+/** The parameters that decide which table an oscillator plays. */
+bool isOscillatorTableInput (const juce::String& parameterId) noexcept
+{
+    return parameterId == "OSC1_WT_TABLE" || parameterId == "OSC2_WT_TABLE"
+        || parameterId == "osc1_forge_mode" || parameterId == "osc2_forge_mode";
+}
 } // namespace
 
 //==============================================================================
@@ -42,6 +50,8 @@ CopperWrenAudioProcessor::CopperWrenAudioProcessor()
 
     sampleAssetManager = std::make_unique<ORVANE::Sampling::SampleAssetManager> (getOrvaneAppDataFolder());
     sampleToWavetableManager = std::make_unique<SampleToWavetableConversionManager> (getGeneratedWavetablesFolder());
+
+    buildWavetables();
 
     fxEngine = std::make_unique<RorizorozEngine>();
 
@@ -157,8 +167,42 @@ void CopperWrenAudioProcessor::createVoices()
     synth.addSound (new SynthSound());
 }
 
+void CopperWrenAudioProcessor::buildWavetables()
+{
+    // Indices 1 to 34 always name Basic Shapes and the procedural factory tables.
+    for (auto& set : makeBuiltInWavetableSets())
+        wavetableRegistry.appendToBank (std::move (set));
+
+    wavetableRegistry.registerBuiltInWavetables();
+    wavetableRegistry.rebuildAvailableWavetables();
+
+    std::vector<VoiceTableSlots*> slots;
+
+    for (auto& s : voiceTableSlots)
+        slots.push_back (&s);
+
+    tablePublisher.setVoiceSlots (std::move (slots));
+    tablePublisher.publishOscillatorWavetables();
+}
+
+OscillatorTableInputs CopperWrenAudioProcessor::getOscillatorTableInputs (int oscillator) const
+{
+    OscillatorTableInputs inputs;
+    const auto n = juce::String (oscillator);
+
+    if (const auto* table = parameters.getRawParameterValue ("OSC" + n + "_WT_TABLE"))
+        inputs.tableParameter = table->load();
+
+    if (const auto* forge = parameters.getRawParameterValue ("osc" + n + "_forge_mode"))
+        inputs.forgeMode = forge->load() > 0.5f;
+
+    return inputs;
+}
+
 void CopperWrenAudioProcessor::resyncAfterPresetLoad()
 {
+    publishOscillatorWavetables();
+    hydrateWavetablesFromStableIds();
     sendChangeMessage();
 }
 
@@ -267,11 +311,18 @@ bool CopperWrenAudioProcessor::updateModRouteFromParameter (const juce::String& 
 
 void CopperWrenAudioProcessor::parameterChanged (const juce::String& parameterID, float newValue)
 {
-    updateModRouteFromParameter (parameterID, newValue);
+    if (updateModRouteFromParameter (parameterID, newValue))
+        return;
+
+    // Host automation may arrive on the audio thread: off the message thread this only
+    // raises a request that the timer publishes.
+    if (isOscillatorTableInput (parameterID))
+        tablePublisher.handleTableInputChanged();
 }
 
 void CopperWrenAudioProcessor::timerCallback()
 {
+    tablePublisher.publishPendingRequest();
 }
 
 //==============================================================================
@@ -290,7 +341,11 @@ void CopperWrenAudioProcessor::setStateInformation (const void* data, int sizeIn
 {
     if (auto xml = getXmlFromBinary (data, sizeInBytes))
         if (xml->hasTagName (parameters.state.getType()))
+        {
             parameters.replaceState (juce::ValueTree::fromXml (*xml));
+            hydrateWavetablesFromStableIds();
+            tablePublisher.handleTableInputChanged();
+        }
 }
 
 //==============================================================================

@@ -11,6 +11,9 @@
 #include "Processor/ParameterSnapshot.h"
 #include "Processor/Synth.h"
 #include "UI/Filter/AdvancedFilterAnalyzer.h"
+#include "Wavetables/OscillatorTableSelection.h"
+#include "Wavetables/OscillatorWavetablePublisher.h"
+#include "Wavetables/WavetableRegistry.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -147,6 +150,32 @@ public:
     void syncOrvaneEqInstancesFromChain();
 
     //==============================================================================
+    /** The table registry: indices 1..4096, entries and lazy loading. Message thread. */
+    WavetableRegistry& getWavetableRegistry() noexcept { return wavetableRegistry; }
+
+    /** The set of registry slot 0..4095 (an empty slot gives Basic Shapes); never for the
+        audio thread, which plays what the voices' table slots hold.
+    */
+    std::shared_ptr<WavetableSet> getWavetableSetForSlot (int slot) const { return wavetableRegistry.getWavetableSetForSlot (slot); }
+
+    /** The editor's choice of table for oscillator 1 or 2; a table that cannot be loaded
+        changes nothing. Message thread.
+    */
+    void setOscillatorWavetable (int oscillator, int index) { tableSelection.setOscillatorWavetable (oscillator, index); }
+
+    juce::String getOscillatorWavetableStableId (int oscillator) const { return tableSelection.getOscillatorWavetableStableId (oscillator); }
+    void setOscillatorWavetableStableId (int oscillator, const juce::String& id) { tableSelection.setOscillatorWavetableStableId (oscillator, id); }
+
+    /** Maps the restored stable ids back to table indices. The thread running the restore. */
+    void hydrateWavetablesFromStableIds() { tableSelection.hydrateWavetablesFromStableIds(); }
+
+    /** Hands both oscillators' tables to every voice. Message thread or the restore thread. */
+    void publishOscillatorWavetables() { tablePublisher.publishOscillatorWavetables(); }
+
+    /** The table slots voice 0..15 plays from; the voice pins them on the audio thread. */
+    VoiceTableSlots& getVoiceTableSlots (int voiceIndex) noexcept { return voiceTableSlots[(size_t) juce::jlimit (0, numVoices - 1, voiceIndex)]; }
+
+    //==============================================================================
     juce::AudioProcessorValueTreeState& getValueTreeState() noexcept { return parameters; }
     Synth& getSynth() noexcept { return synth; }
     SynthVoice* getVoice (int index) const noexcept;
@@ -191,6 +220,8 @@ private:
     void createVoices();
     void resyncAfterPresetLoad();
     void updateTailLength() noexcept;
+    void buildWavetables();
+    OscillatorTableInputs getOscillatorTableInputs (int oscillator) const;
 
     /** The parameter and state-tree ids of one modulation slot. */
     struct ModSlotIds
@@ -209,6 +240,8 @@ private:
     juce::CriticalSection processorLock;
     std::atomic<bool> stateLoadGuard { false };
 
+    WavetableRegistry wavetableRegistry { processorLock };
+
     std::array<std::atomic<int32_t>, 2> oscillatorTableIndex { { { 1 }, { 1 } } };
     std::array<bool, 2> oscillatorTableSeen { { false, false } };
 
@@ -224,8 +257,15 @@ private:
     std::atomic<float> lastModWheel { 0.0f };
     MsegShapePublication msegShapes;
 
+    std::array<VoiceTableSlots, numVoices> voiceTableSlots;   // outlive the voices that read them
     Synth synth;
     std::array<SynthVoice*, numVoices> voices {};   // owned by synth
+
+    OscillatorWavetablePublisher tablePublisher { wavetableRegistry, [this] (int osc) { return getOscillatorTableInputs (osc); } };
+    OscillatorTableSelection tableSelection { parameters, wavetableRegistry,
+                                              { {},
+                                                [this] { tablePublisher.publishOscillatorWavetables(); },
+                                                [this] { updateHostDisplay(); sendChangeMessage(); } } };
 
     ORVANE::DSP::OrvaneEQAnalyzerService eqAnalyzer;
     std::unique_ptr<RorizorozEngine> fxEngine;

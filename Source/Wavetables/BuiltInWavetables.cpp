@@ -46,7 +46,9 @@ juce::StringArray builtInWavetableCategoryPath (int index)
     }
 }
 
-std::vector<std::shared_ptr<WavetableSet>> makeBuiltInWavetableSets()
+namespace
+{
+std::vector<std::shared_ptr<WavetableSet>> buildBuiltInWavetableSets()
 {
     std::vector<std::shared_ptr<WavetableSet>> sets;
     sets.reserve (1 + proceduralFactoryTableNames.size());
@@ -55,7 +57,6 @@ std::vector<std::shared_ptr<WavetableSet>> makeBuiltInWavetableSets()
     basicShapes->initBasicShapes();
     sets.push_back (std::move (basicShapes));
 
-    // Rendered once per process and shared by every processor built after the first.
     const auto& bank = ORVANE::Generators::getFactoryWavetables();
 
     for (size_t t = 0; t < proceduralFactoryTableNames.size(); ++t)
@@ -66,5 +67,15 @@ std::vector<std::shared_ptr<WavetableSet>> makeBuiltInWavetableSets()
         sets.push_back (std::move (set));
     }
 
+    return sets;
+}
+} // namespace
+
+std::vector<std::shared_ptr<WavetableSet>> makeBuiltInWavetableSets()
+{
+    // The tables and their mip levels come out the same in every instance, and a shared set
+    // is never changed, so one copy per process serves them all: every further plug-in
+    // instance (and every host scan) skips thousands of mip-level builds and their memory.
+    static const auto sets = buildBuiltInWavetableSets();
     return sets;
 }

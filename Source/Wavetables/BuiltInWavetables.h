@@ -23,6 +23,7 @@ juce::String builtInWavetableId (int index);
 juce::StringArray builtInWavetableCategoryPath (int index);
 
 /** Basic Shapes followed by the 33 procedural factory tables, each loaded under its name;
-    the factory tables are marked factoryContent. Message thread (processor construction).
+    the factory tables are marked factoryContent. The sets are built once per process and
+    every caller receives the same, read-only sets. Any thread (processor construction).
 */
 std::vector<std::shared_ptr<WavetableSet>> makeBuiltInWavetableSets();

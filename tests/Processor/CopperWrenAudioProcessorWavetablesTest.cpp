@@ -1,0 +1,111 @@
+#include "Processor/CopperWrenAudioProcessor.h"
+
+#include "Support/MessagePump.h"
+#include "Wavetables/WavFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using orvane::test::framedRamp;
+using orvane::test::pumpMessagesUntil;
+using orvane::test::ScratchFolder;
+using orvane::test::writeWav;
+
+namespace
+{
+/** The table voice v's oscillator plays from, read through a pin as the voice reads it. */
+const WavetableSet* voiceTable (CopperWrenAudioProcessor& processor, int voice, int oscillator)
+{
+    const WavetableSlot::ScopedPin pin (processor.getVoiceTableSlots (voice).oscillators[(size_t) oscillator - 1].wavetable);
+    return pin.get() != nullptr ? pin.get()->table.get() : nullptr;
+}
+
+bool allVoicesPlay (CopperWrenAudioProcessor& processor, int oscillator, const std::string& name)
+{
+    for (int v = 0; v < CopperWrenAudioProcessor::numVoices; ++v)
+    {
+        const auto* table = voiceTable (processor, v, oscillator);
+
+        if (table == nullptr || table->name != name)
+            return false;
+    }
+
+    return true;
+}
+
+WavetableRegistryEntry userTable (const juce::File& file)
+{
+    EXPECT_TRUE (writeWav (file, { framedRamp (2) }));
+
+    WavetableRegistryEntry e;
+    e.id = "user:wavetable:" + file.getFullPathName();
+    e.displayName = file.getFileNameWithoutExtension();
+    e.origin = WavetableOrigin::UserFile;
+    e.categoryPath = { "User" };
+    e.filePath = file.getFullPathName();
+    return e;
+}
+
+void setTableParameter (CopperWrenAudioProcessor& processor, int oscillator, float index)
+{
+    auto* p = processor.getValueTreeState().getParameter ("OSC" + juce::String (oscillator) + "_WT_TABLE");
+    p->setValueNotifyingHost (p->convertTo0to1 (index));
+}
+} // namespace
+
+TEST (ProcessorWavetables, BuiltInTablesHoldTheirIndicesAndEveryVoiceStartsOnBasicShapes)
+{
+    CopperWrenAudioProcessor processor;
+    auto& registry = processor.getWavetableRegistry();
+
+    EXPECT_EQ (registry.getBankSize(), 34);
+    EXPECT_EQ (registry.findWavetableEntry (1).id, "orvane.basic.shapes");
+    EXPECT_EQ (registry.findWavetableEntry (2).displayName, "Evolving Analog");
+    EXPECT_EQ (registry.findWavetableEntry (34).displayName, "Void Texture Scramble");
+    EXPECT_EQ (processor.getWavetableSetForSlot (33)->getNumFrames(), registry.getWavetableSetForSlot (33)->getNumFrames());
+
+    EXPECT_TRUE (allVoicesPlay (processor, 1, "Basic Shapes"));
+    EXPECT_TRUE (allVoicesPlay (processor, 2, "Basic Shapes"));
+}
+
+TEST (ProcessorWavetables, SelectionsAndAutomationReachEveryVoice)
+{
+    CopperWrenAudioProcessor processor;
+
+    processor.setOscillatorWavetable (1, 3);
+    EXPECT_TRUE (allVoicesPlay (processor, 1, "Digital Aggression"));
+    EXPECT_EQ (processor.getOscillatorWavetableStableId (1), "orvane.factory.procedural.slot_03");
+
+    // Automation from a host thread is published by the processor's timer.
+    std::thread host ([&processor] { setTableParameter (processor, 2, 13.0f); });
+    host.join();
+
+    EXPECT_TRUE (pumpMessagesUntil ([&processor] { return allVoicesPlay (processor, 2, "Glitch & Stutter"); }));
+    EXPECT_TRUE (allVoicesPlay (processor, 1, "Digital Aggression"));
+}
+
+TEST (ProcessorWavetables, SavedTableChoiceSurvivesARestoreWhereItsIndexMoved)
+{
+    ScratchFolder folder;
+    juce::MemoryBlock saved;
+
+    {
+        CopperWrenAudioProcessor original;
+        const int index = original.getWavetableRegistry().registerWavetable (userTable (folder["Glass.wav"]));
+        original.setOscillatorWavetable (2, index);
+        ASSERT_TRUE (allVoicesPlay (original, 2, "Glass"));
+        original.getStateInformation (saved);
+    }
+
+    CopperWrenAudioProcessor restored;
+    auto& registry = restored.getWavetableRegistry();
+    const int other = registry.registerWavetable (userTable (folder["Moss.wav"]));
+    const int glass = registry.registerWavetable (userTable (folder["Glass.wav"]));
+    ASSERT_EQ (glass, other + 1);
+
+    restored.setStateInformation (saved.getData(), (int) saved.getSize());
+
+    EXPECT_EQ (restored.getValueTreeState().getRawParameterValue ("OSC2_WT_TABLE")->load(), (float) glass);
+    EXPECT_TRUE (allVoicesPlay (restored, 2, "Glass"));
+}
