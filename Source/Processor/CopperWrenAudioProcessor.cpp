@@ -178,8 +178,8 @@ void CopperWrenAudioProcessor::buildWavetables()
 
     std::vector<VoiceTableSlots*> slots;
 
-    for (auto& s : voiceTableSlots)
-        slots.push_back (&s);
+    for (int v = 0; v < numVoices; ++v)
+        slots.push_back (getVoiceTableSlots (v));
 
     tablePublisher.setVoiceSlots (std::move (slots));
     tablePublisher.publishOscillatorWavetables();
@@ -410,6 +410,12 @@ void CopperWrenAudioProcessor::setGenesisParticipationEnabled (bool enabled)
 SynthVoice* CopperWrenAudioProcessor::getVoice (int index) const noexcept
 {
     return juce::isPositiveAndBelow (index, numVoices) ? voices[(size_t) index] : nullptr;
+}
+
+VoiceTableSlots* CopperWrenAudioProcessor::getVoiceTableSlots (int voiceIndex) noexcept
+{
+    auto* voice = getVoice (voiceIndex);
+    return voice != nullptr ? &voice->getTableSlots() : nullptr;
 }
 
 int CopperWrenAudioProcessor::getOscillatorTableIndex (int oscillator) const noexcept

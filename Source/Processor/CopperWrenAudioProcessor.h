@@ -172,8 +172,8 @@ public:
     /** Hands both oscillators' tables to every voice. Message thread or the restore thread. */
     void publishOscillatorWavetables() { tablePublisher.publishOscillatorWavetables(); }
 
-    /** The table slots voice 0..15 plays from; the voice pins them on the audio thread. */
-    VoiceTableSlots& getVoiceTableSlots (int voiceIndex) noexcept { return voiceTableSlots[(size_t) juce::jlimit (0, numVoices - 1, voiceIndex)]; }
+    /** The table slots voice 0..15 plays from; null for another index. */
+    VoiceTableSlots* getVoiceTableSlots (int voiceIndex) noexcept;
 
     //==============================================================================
     juce::AudioProcessorValueTreeState& getValueTreeState() noexcept { return parameters; }
@@ -257,7 +257,6 @@ private:
     std::atomic<float> lastModWheel { 0.0f };
     MsegShapePublication msegShapes;
 
-    std::array<VoiceTableSlots, numVoices> voiceTableSlots;   // outlive the voices that read them
     Synth synth;
     std::array<SynthVoice*, numVoices> voices {};   // owned by synth
 

@@ -17,7 +17,7 @@ namespace
 /** The table voice v's oscillator plays from, read through a pin as the voice reads it. */
 const WavetableSet* voiceTable (CopperWrenAudioProcessor& processor, int voice, int oscillator)
 {
-    const WavetableSlot::ScopedPin pin (processor.getVoiceTableSlots (voice).oscillators[(size_t) oscillator - 1].wavetable);
+    const WavetableSlot::ScopedPin pin (processor.getVoiceTableSlots (voice)->oscillators[(size_t) oscillator - 1].wavetable);
     return pin.get() != nullptr ? pin.get()->table.get() : nullptr;
 }
 
