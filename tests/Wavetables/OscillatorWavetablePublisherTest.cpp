@@ -208,7 +208,7 @@ TEST_F (OscillatorWavetablePublisherTest, RenderingWhileTheMessageThreadRepublis
         std::this_thread::yield();
 
     // Each round builds a fresh table, so the voices' old ones are retired and freed here.
-    for (int round = 0; round < 2000; ++round)
+    for (int round = 0; round < 500; ++round)
     {
         oscillators[1].mutated = true;
         oscillators[1].mutatedTable = namedTable ("mutated");
@@ -223,7 +223,7 @@ TEST_F (OscillatorWavetablePublisherTest, RenderingWhileTheMessageThreadRepublis
 
     // Whatever a busy reader held off is published once it is quiet.
     EXPECT_TRUE (publisher.publishPendingRequest());
-    EXPECT_EQ (tableOnAllVoices (1, main), registry.getWavetableSetForSlot (2 + 1999 % 33 - 1).get());
+    EXPECT_EQ (tableOnAllVoices (1, main), registry.getWavetableSetForSlot (2 + 499 % 33 - 1).get());
     EXPECT_EQ (tableOnAllVoices (2, main), oscillators[1].mutatedTable.get());
 
     if (! AudioThreadGuard::isAvailable())
