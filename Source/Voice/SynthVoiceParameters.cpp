@@ -32,6 +32,26 @@ constexpr int sampleField (int code) noexcept { return Field::sample + code - 18
 constexpr int envelopeAttack = 0, envelopeHold = 1, envelopeDecay = 2, envelopeSustain = 3,
               envelopeRelease = 4, envelopeDelay = 5, envelopeCurve = 6, fieldsPerEnvelope = 7;
 
+/** applyModulationDepth, skipping the trip through the range's normalised space when there
+    is no modulation (most values of most sub-blocks): the value is then only clamped.
+*/
+float modulateInRange (float value, float depth, const juce::NormalisableRange<float>& range) noexcept
+{
+    if (depth == 0.0f && std::isfinite (value))
+        return std::clamp (value, range.start, range.end);
+
+    return applyModulationDepth (value, depth, range);
+}
+
+/** applyCutoffModulation with the same shortcut; cutoffs live in 20..20000 Hz. */
+float modulateCutoff (float hz, float depth) noexcept
+{
+    if (depth == 0.0f && std::isfinite (hz))
+        return std::clamp (hz, 20.0f, 20000.0f);
+
+    return applyCutoffModulation (hz, depth);
+}
+
 const juce::NormalisableRange<float> semitoneRange { -48.0f, 48.0f };
 const juce::NormalisableRange<float> pulseWidthRange { 0.05f, 0.95f };
 const juce::NormalisableRange<float> unitRange { 0.0f, 1.0f };
@@ -273,11 +293,11 @@ void SynthVoice::evaluateModulation (int offset, int length) noexcept
         const auto& ot = t.oscillators[k];
         const int shift = (int) k;
 
-        const auto semitone = applyModulationDepth (resolve (ot.semitone, osc.semitone), d[Field::pitch + 1 + shift] + d[Field::pitch], semitoneRange);
+        const auto semitone = modulateInRange (resolve (ot.semitone, osc.semitone), d[Field::pitch + 1 + shift] + d[Field::pitch], semitoneRange);
         ramps.setTarget (Ramp::pitchOffset1 + shift, semitone - osc.semitone + d[Field::fineTune] + 2.0f * pitchBend);
         ramps.setTarget (Ramp::fine1 + shift, resolve (ot.fine, osc.fine) + d[Field::oscFine + shift]);
         ramps.setTarget (Ramp::tablePosition1 + shift, resolve (ot.wavetablePosition, osc.wavetablePosition) + d[tableField (33 + shift)] + d[tableField (35 + shift)]);
-        ramps.setTarget (Ramp::pulseWidth1 + shift, applyModulationDepth (resolve (ot.pulseWidth, osc.pulseWidth), d[Field::pulseWidth + shift], pulseWidthRange));
+        ramps.setTarget (Ramp::pulseWidth1 + shift, modulateInRange (resolve (ot.pulseWidth, osc.pulseWidth), d[Field::pulseWidth + shift], pulseWidthRange));
         ramps.setTarget (Ramp::level1 + shift, resolve (ot.level, osc.level) + d[levelAndUnisonField (21 + shift)]);
         ramps.setTarget (Ramp::warpAmount1 + shift, resolve (ot.warpAmount, osc.warpAmount) + d[tableField (37 + shift)]);
         ramps.setTarget (Ramp::dnaFlux1 + shift, std::clamp (resolve (ot.dnaFluxAmount, osc.dnaFluxAmount) + d[tableField (39 + shift)], 0.0f, 1.0f));
@@ -293,13 +313,13 @@ void SynthVoice::evaluateModulation (int offset, int length) noexcept
     }
 
     ramps.setTarget (Ramp::fmAmount, s.fmAmount + d[Field::fmAmount]);
-    ramps.setTarget (Ramp::mix, applyModulationDepth (resolve (t.mix, s.mix), d[Field::mix], unitRange));
+    ramps.setTarget (Ramp::mix, modulateInRange (resolve (t.mix, s.mix), d[Field::mix], unitRange));
     ramps.setTarget (Ramp::subLevel, resolve (t.subLevel, s.subLevel) + d[Field::panSubNoise + 1]);
     ramps.setTarget (Ramp::noiseLevel, resolve (t.noiseLevel, s.noiseLevel) + d[Field::panSubNoise + 2]);
     ramps.setTarget (Ramp::noiseColour, resolve (t.noiseColour, s.noiseColour));
     pan.setTargetValue (resolve (t.pan, s.pan) + d[Field::panSubNoise]);
 
-    ramps.setTarget (Ramp::deltaRatio, applyModulationDepth (resolve (t.deltaRatio, s.deltaRatio), d[Field::delta], deltaRatioRange));
+    ramps.setTarget (Ramp::deltaRatio, modulateInRange (resolve (t.deltaRatio, s.deltaRatio), d[Field::delta], deltaRatioRange));
     ramps.setTarget (Ramp::deltaFeedback, std::clamp (resolve (t.deltaFeedback, s.deltaFeedback) + d[Field::delta + 1], 0.0f, 1.0f));
     ramps.setTarget (Ramp::deltaLevel, std::clamp (resolve (t.deltaLevel, s.deltaLevel) + d[Field::delta + 2], 0.0f, 1.0f));
     ramps.setTarget (Ramp::deltaAmount, std::clamp (resolve (t.deltaAmount, s.deltaAmount) + d[Field::delta + 3], 0.0f, 1.0f));
@@ -310,11 +330,11 @@ void SynthVoice::evaluateModulation (int offset, int length) noexcept
     ramps.setTarget (Ramp::fmBToA, std::clamp (resolve (t.fmDepthBA, s.fmDepthBA) + d[Field::fmRouting + 3], 0.0f, 4.0f));
 
     const auto& f = filterCache;
-    filterRamps[0].setTargetValue (applyCutoffModulation (resolve (t.filter1Cutoff, f.cutoffA), d[Field::filter]));
-    filterRamps[1].setTargetValue (applyModulationDepth (resolve (t.filter1Resonance, f.resonanceA), d[Field::filter + 1], unitRange));
+    filterRamps[0].setTargetValue (modulateCutoff (resolve (t.filter1Cutoff, f.cutoffA), d[Field::filter]));
+    filterRamps[1].setTargetValue (modulateInRange (resolve (t.filter1Resonance, f.resonanceA), d[Field::filter + 1], unitRange));
     filterRamps[2].setTargetValue (resolve (t.filter1Drive, f.driveA) + d[Field::filter + 2]);
-    filterRamps[3].setTargetValue (applyCutoffModulation (resolve (t.filter2Cutoff, f.cutoffB), d[Field::filter + 3]));
-    filterRamps[4].setTargetValue (applyModulationDepth (resolve (t.filter2Resonance, f.resonanceB), d[Field::filter + 4], unitRange));
+    filterRamps[3].setTargetValue (modulateCutoff (resolve (t.filter2Cutoff, f.cutoffB), d[Field::filter + 3]));
+    filterRamps[4].setTargetValue (modulateInRange (resolve (t.filter2Resonance, f.resonanceB), d[Field::filter + 4], unitRange));
     filterRamps[5].setTargetValue (resolve (t.filter2Drive, f.driveB) + d[Field::filter + 5]);
     filterRamps[6].setTargetValue (resolve (t.filterBalance, f.balance) + d[Field::filter + 6]);
 
@@ -345,7 +365,7 @@ void SynthVoice::updateEnvelopeParameters() noexcept
             std::clamp (resolve (et.stages[1], values.attack) + d[base + envelopeAttack], 0.0005f, 4.0f),
             std::clamp (resolve (et.stages[2], values.hold) + d[base + envelopeHold], 0.0f, 4.0f),
             std::clamp (resolve (et.stages[3], values.decay) + d[base + envelopeDecay], 0.0005f, 4.0f),
-            applyModulationDepth (resolve (et.stages[4], values.sustain), d[base + envelopeSustain], unitRange),
+            modulateInRange (resolve (et.stages[4], values.sustain), d[base + envelopeSustain], unitRange),
             std::clamp (resolve (et.stages[5], values.release) + d[base + envelopeRelease], 0.0005f, 4.0f),
             std::clamp (resolve (et.stages[6], values.curve) + d[base + envelopeCurve], -1.0f, 1.0f),
             std::clamp (std::max (resolve (et.msegTime, s.msegTime[e]) + d[Field::msegTime + 1 + (int) e], 0.01f) * timeScale, 0.01f, 16.0f),
