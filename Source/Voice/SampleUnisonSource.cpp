@@ -113,6 +113,7 @@ void SamplePlayer::start (const SamplePlaybackSettings& settings, float startOff
     const double p = reverse ? to - r * (to - from) : from + r * (to - from);
 
     assetRate = std::isfinite (asset->sampleRate) && asset->sampleRate > 0.0 ? asset->sampleRate : 44100.0;
+    rateScale = assetRate / (440.0 * std::exp2 ((rootNote - 69) / 12.0)) * (reverse ? -1.0 : 1.0);
     const float fadeMs = settings.crossfadeMs + crossfadeOffset;
     crossfade = std::min ((le - ls) * 0.5, std::isfinite (fadeMs) ? std::max ((double) fadeMs, 0.0) * assetRate / 1000.0 : 0.0);
     fadeLength = (mode == 2 && crossfade > 1.0 && le - ls >= minimumLoopFrames) ? std::min ((le - ls) * 0.5, crossfade) : 0.0;
@@ -210,10 +211,7 @@ void SamplePlayer::renderSample (float frequency, const SamplePlaybackSettings& 
         || ! std::isfinite (frequency) || frequency <= 0.0f)
         return;
 
-    const double rootHz = 440.0 * std::exp2 ((rootNote - 69) / 12.0);
-    double rate = (double) frequency / rootHz * assetRate / sampleRate;
-    if (reverse)
-        rate = -rate;
+    const double rate = (double) frequency * rateScale / sampleRate;
     if (rate == 0.0 || ! std::isfinite (rate))
         return;
 

@@ -79,6 +79,7 @@ private:
     const float* channel1 = nullptr;       // channel0 for a mono asset
     int lastFrame = 0;
     double assetRate = 44100.0;
+    double rateScale = 1.0;                // asset rate over root frequency, negative in reverse
 
     double position = 0.0;
     int mode = 1;
