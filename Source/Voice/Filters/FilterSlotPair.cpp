@@ -27,6 +27,7 @@ constexpr float offsetOctaveCentre = 4.0f;
 constexpr float ladderDriveRange = 7.0f;
 constexpr float ladderCutoffBoost = 0.5f;
 
+// A comparison rather than std::isfinite, so that the sanitising loop vectorises.
 bool isFinite (float x) noexcept { return std::abs (x) <= std::numeric_limits<float>::max(); }
 
 float cleanFinite (float value) noexcept { return std::isfinite (value) ? value : 0.0f; }

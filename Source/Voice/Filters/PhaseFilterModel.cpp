@@ -103,8 +103,9 @@ void PhaseFilterModel::setParameters (float cutoffHz, float resonance, float new
 
     if (count != stageCount)
     {
-        // The chain that was sounding fades out with its own feedback memory while the new
-        // one starts from silence; a fade in progress loses its outgoing chain.
+        // The sounding chain fades out on its own feedback memory; the incoming chain starts
+        // with cleared stages and a copy of that memory. A fade in progress loses its
+        // outgoing chain.
         auto& outgoing = currentChain();
         current = 1 - current;
         auto& incoming = currentChain();
@@ -147,19 +148,21 @@ void PhaseFilterModel::process (const juce::dsp::AudioBlock<float>& block) noexc
     const auto n = (int) block.getNumSamples();
     const auto saturate = drive > linearDriveLimit;
 
+    const auto stereo = right != nullptr;
+
     if (crossfading)
     {
-        if (right != nullptr)
-            saturate ? processCrossfade<true, true> (left, right, n) : processCrossfade<true, false> (left, right, n);
-        else
-            saturate ? processCrossfade<false, true> (left, right, n) : processCrossfade<false, false> (left, right, n);
+        if (stereo && saturate)       processCrossfade<true, true> (left, right, n);
+        else if (stereo)              processCrossfade<true, false> (left, right, n);
+        else if (saturate)            processCrossfade<false, true> (left, right, n);
+        else                          processCrossfade<false, false> (left, right, n);
     }
     else
     {
-        if (right != nullptr)
-            saturate ? processSteady<true, true> (left, right, n) : processSteady<true, false> (left, right, n);
-        else
-            saturate ? processSteady<false, true> (left, right, n) : processSteady<false, false> (left, right, n);
+        if (stereo && saturate)       processSteady<true, true> (left, right, n);
+        else if (stereo)              processSteady<true, false> (left, right, n);
+        else if (saturate)            processSteady<false, true> (left, right, n);
+        else                          processSteady<false, false> (left, right, n);
     }
 }
 
