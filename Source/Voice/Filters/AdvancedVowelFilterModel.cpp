@@ -190,7 +190,7 @@ void AdvancedVowelFilterModel::processBlock (const juce::dsp::AudioBlock<float>&
         auto u = 0.5f * (left[i] + rightIn[i]);
 
         if constexpr (Mode == 2 || Mode == 3)
-            u += juce::jlimit (-feedbackLimit, feedbackLimit, 0.5f * (feedbackLeft + feedbackRight)) * feedbackGain;
+            u += clampMagnitude (0.5f * (feedbackLeft + feedbackRight), feedbackLimit) * feedbackGain;
 
         float l = 0.0f, r = 0.0f;
 
@@ -217,8 +217,8 @@ void AdvancedVowelFilterModel::processBlock (const juce::dsp::AudioBlock<float>&
 
         if constexpr (Linear)
         {
-            l = juce::jlimit (-linearLimit, linearLimit, l);
-            r = juce::jlimit (-linearLimit, linearLimit, r);
+            l = clampMagnitude (l, linearLimit);
+            r = clampMagnitude (r, linearLimit);
         }
         else
         {

@@ -5,6 +5,10 @@
 #include <array>
 #include <cmath>
 
+#if defined(__SSE2__) || defined(_M_X64)
+ #include <xmmintrin.h>
+#endif
+
 /*  Shared building blocks of the filter models.
 
     Every model designs its coefficients from a cutoff in Hz. Whatever the cutoff range a
@@ -207,6 +211,20 @@ inline void processChannelsInPairs (const juce::dsp::AudioBlock<float>& block, s
 }
 
 //==============================================================================
+/** v clamped to -limit..limit (limit >= 0). On x86 this is one max and one min instruction:
+    the compiler turns the plain comparisons into a branch, which mispredicts whenever a
+    signal keeps crossing the limit.
+*/
+inline float clampMagnitude (float v, float limit) noexcept
+{
+   #if defined(__SSE2__) || defined(_M_X64)
+    return _mm_cvtss_f32 (_mm_min_ss (_mm_max_ss (_mm_set_ss (v), _mm_set_ss (-limit)), _mm_set_ss (limit)));
+   #else
+    return juce::jlimit (-limit, limit, v);
+   #endif
+}
+
+//==============================================================================
 /** tanh for the audio path: within 2e-7 of std::tanh everywhere and never beyond +-1, at a
     fraction of its cost (the library tanh dominates a filter's per-sample budget).
 
@@ -217,11 +235,11 @@ inline void processChannelsInPairs (const juce::dsp::AudioBlock<float>& block, s
 inline float fastTanh (float x) noexcept
 {
     constexpr float saturation = 10.0f; // tanh (10) rounds to 1 in float
-    const auto y = 0.5f * juce::jlimit (-saturation, saturation, x);
+    const auto y = 0.5f * clampMagnitude (x, saturation);
     const auto y2 = y * y;
     const auto n = y * (135135.0f + y2 * (17325.0f + y2 * (378.0f + y2)));
     const auto d = 135135.0f + y2 * (62370.0f + y2 * (3150.0f + 28.0f * y2));
-    return juce::jlimit (-1.0f, 1.0f, 2.0f * n * d / (d * d + n * n));
+    return clampMagnitude (2.0f * n * d / (d * d + n * n), 1.0f);
 }
 
 //==============================================================================
@@ -229,7 +247,7 @@ inline float fastTanh (float x) noexcept
     cubic turns back above 1 and grows with the cube of a loud input. */
 inline float cubicSoftClip (float y) noexcept
 {
-    const auto x = juce::jlimit (-1.0f, 1.0f, y);
+    const auto x = clampMagnitude (y, 1.0f);
     return x - x * x * x / 3.0f;
 }
 

@@ -20,7 +20,7 @@ inline float shapeFormantSum (float y) noexcept
 {
     if constexpr (Character == 1) return cubicSoftClip (y);
     else if constexpr (Character == 2) return asymmetricTanh (y);
-    else return juce::jlimit (-1.0f, 1.0f, y);
+    else return clampMagnitude (y, 1.0f);
 }
 } // namespace
 

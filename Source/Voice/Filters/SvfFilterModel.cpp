@@ -26,7 +26,7 @@ inline float shape (float y) noexcept
 {
     if constexpr (Character == 0) return fastTanh (y);
     else if constexpr (Character == 1) return cubicSoftClip (y);
-    else if constexpr (Character == 2) return juce::jlimit (-1.0f, 1.0f, y);
+    else if constexpr (Character == 2) return clampMagnitude (y, 1.0f);
     else return asymmetricTanh (y);
 }
 
