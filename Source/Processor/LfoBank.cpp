@@ -1,0 +1,191 @@
+#include "LfoBank.h"
+
+#include "Arpeggiator.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr double glideSeconds = 0.05;
+}
+
+bool LfoScopeTrace::readBucket (int index, BucketValue& out) const noexcept
+{
+    const auto& b = buckets[(size_t) index];
+    const auto before = b.sequence.load (std::memory_order_acquire);
+    if ((before & 1u) != 0)
+        return false;
+
+    out.changeCount = b.changeCount.load (std::memory_order_relaxed);
+    out.phase = b.phase.load (std::memory_order_relaxed);
+    out.value = b.value.load (std::memory_order_relaxed);
+
+    std::atomic_thread_fence (std::memory_order_acquire);
+    return b.sequence.load (std::memory_order_relaxed) == before;
+}
+
+//==============================================================================
+float LfoBank::computeBaseRate (bool sync, int rateSyncIndex, float freeRateHz, double tempoBpm) noexcept
+{
+    const auto beats = getArpRateDivisionBeats (rateSyncIndex);
+
+    if (sync && tempoBpm > 0.0 && beats > 0.0f)
+        return (float) (tempoBpm / 60.0) / beats;
+
+    return freeRateHz;
+}
+
+float LfoBank::computeEffectiveRate (float baseRateHz, float modulationHz) noexcept
+{
+    return juce::jlimit (minimumRateHz, maximumRateHz, baseRateHz + modulationHz);
+}
+
+void LfoBank::prepare (double sampleRate)
+{
+    for (auto& lfo : runtimes)
+    {
+        lfo.sampleRate = sampleRate;
+        lfo.glide.reset ((int) std::floor (glideSeconds * sampleRate));
+        lfo.glide.setCurrentAndTargetValue (lfo.glide.getTargetValue());
+    }
+}
+
+void LfoBank::setBlockSettings (int lfo, int shape, bool bipolar, bool envelope, float effectiveRateHz) noexcept
+{
+    auto& r = runtimes[(size_t) lfo];
+    r.shape = shape;
+    r.bipolar = bipolar;
+    r.envelope = envelope;
+    r.rate = effectiveRateHz;
+}
+
+void LfoBank::publishDisplaySettings() noexcept
+{
+    for (size_t i = 0; i < (size_t) numLfos; ++i)
+    {
+        const auto& r = runtimes[i];
+        auto& trace = traces[i];
+        auto& shown = published[i];
+
+        trace.shape.store (r.shape, std::memory_order_relaxed);
+        trace.bipolar.store (r.bipolar ? 1 : 0, std::memory_order_relaxed);
+        trace.envelope.store (r.envelope ? 1 : 0, std::memory_order_relaxed);
+
+        if (! shown.published || shown.shape != r.shape || shown.bipolar != r.bipolar || shown.envelope != r.envelope)
+        {
+            trace.changeCount.fetch_add (1, std::memory_order_relaxed);
+            shown = { r.shape, r.bipolar, r.envelope, true };
+        }
+    }
+}
+
+void LfoBank::writeBucket (LfoScopeTrace& trace, int bucket, float phase, float value) noexcept
+{
+    auto& b = trace.buckets[(size_t) bucket];
+    auto sequence = b.sequence.load (std::memory_order_relaxed) + 1;
+    if ((sequence & 1u) == 0)
+        ++sequence;
+
+    b.sequence.store (sequence, std::memory_order_relaxed);
+    std::atomic_thread_fence (std::memory_order_release);
+    b.phase.store (phase, std::memory_order_relaxed);
+    b.value.store (value, std::memory_order_relaxed);
+    b.changeCount.store (trace.changeCount.load (std::memory_order_relaxed), std::memory_order_relaxed);
+    b.sequence.store (sequence + 1, std::memory_order_release);
+
+    trace.lastPhase.store (phase, std::memory_order_relaxed);
+    trace.lastValue.store (value, std::memory_order_relaxed);
+}
+
+float LfoBank::renderSample (int lfo, bool isLastSample, int& lastBucket) noexcept
+{
+    auto& r = runtimes[(size_t) lfo];
+    auto& trace = traces[(size_t) lfo];
+
+    const float increment = r.sampleRate > 0.0 ? r.rate / (float) r.sampleRate : 0.0f;
+    const float oldPhase = r.phase;
+
+    if (r.envelope)
+    {
+        if (r.phase < 1.0f)
+            r.phase = juce::jmin (r.phase + increment, 1.0f);
+    }
+    else
+    {
+        r.phase += increment;
+        if (r.phase >= 1.0f)
+        {
+            r.phase -= 1.0f;
+            if (r.shape == sampleAndHold || r.shape == sampleAndGlide)
+            {
+                r.heldValue = 2.0f * r.random.nextFloat() - 1.0f;
+                if (r.shape == sampleAndGlide)
+                    r.glide.setTargetValue (r.heldValue);
+            }
+        }
+    }
+
+    const float p = r.phase;
+    float raw = 0.0f;
+    switch (r.shape)
+    {
+        case sine:           raw = std::sin (juce::MathConstants<float>::twoPi * p); break;
+        case saw:            raw = 2.0f * p - 1.0f; break;
+        case square:         raw = p < 0.5f ? 1.0f : -1.0f; break;
+        case triangle:       raw = 1.0f - 4.0f * std::abs (p - 0.5f); break;
+        case sampleAndHold:  raw = r.heldValue; break;
+        case sampleAndGlide: raw = r.glide.getNextValue(); break;
+        default:             raw = 0.0f; break;
+    }
+
+    const float value = r.bipolar ? raw : (r.shape == saw ? p : (raw + 1.0f) * 0.5f);
+
+    const float displayPhase = juce::jlimit (0.0f, 1.0f, p);
+    if (! r.envelope && oldPhase > displayPhase)
+        trace.changeCount.fetch_add (1, std::memory_order_relaxed);
+
+    const int bucket = juce::jlimit (0, LfoScopeTrace::numBuckets - 1,
+                                     (int) std::floor (displayPhase * (float) LfoScopeTrace::numBuckets));
+    if (bucket != lastBucket || isLastSample)
+    {
+        writeBucket (trace, bucket, displayPhase, value);
+        lastBucket = bucket;
+    }
+
+    return value;
+}
+
+void LfoBank::render (juce::AudioBuffer<float>& modulationSources, int numSamples) noexcept
+{
+    if (numSamples <= 0 || modulationSources.getNumChannels() < numLfos)
+        return;
+
+    std::array<float*, numLfos> channels {};
+    for (int i = 0; i < numLfos; ++i)
+        channels[(size_t) i] = modulationSources.getWritePointer (i);
+
+    std::array<int, numLfos> lastBuckets;
+    lastBuckets.fill (-1);
+
+    for (int s = 0; s < numSamples; ++s)
+    {
+        const bool last = s == numSamples - 1;
+        for (int i = 0; i < numLfos; ++i)
+            channels[(size_t) i][s] = renderSample (i, last, lastBuckets[(size_t) i]);
+    }
+
+    for (int i = 0; i < numLfos; ++i)
+        lastOutput[(size_t) i].store (channels[(size_t) i][numSamples - 1], std::memory_order_relaxed);
+}
+
+void LfoBank::retriggerEnvelopes() noexcept
+{
+    for (auto& r : runtimes)
+    {
+        if (! r.envelope)
+            continue;
+
+        r.phase = 0.0f;
+        r.glide.setCurrentAndTargetValue (0.0f);
+    }
+}
