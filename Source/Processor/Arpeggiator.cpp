@@ -1,5 +1,7 @@
 #include "Arpeggiator.h"
 
+#include "ParameterSnapshot.h"
+
 #include <algorithm>
 #include <cmath>
 #include <ctime>
@@ -477,6 +479,38 @@ void Arpeggiator::updateParameters (const ArpParameters& p) noexcept
         step.humanizeTiming = in.humanizeTiming;
         step.humanizeVelocity = in.humanizeVelocity;
     }
+}
+
+void Arpeggiator::updateParameters (const ParameterSnapshot& snapshot) noexcept
+{
+    const auto& a = snapshot.arpeggiator;
+    const auto& t = snapshot.transport;
+
+    ArpParameters p;
+    p.enabled = a.on;
+    p.mode = a.mode;
+    p.octaves = a.octaves;
+    p.rateIndex = a.rateSync;
+    p.gate = a.gate;
+    p.swing = a.swing;
+    p.hostMoving = t.hostMoving;
+    p.hostRestarted = t.started || t.jumped;
+    p.hostBeats = t.movementPpqPosition;
+
+    for (size_t i = 0; i < p.steps.size(); ++i)
+    {
+        auto& step = p.steps[i];
+        step.on = a.stepEnabled[i];
+        step.velocity = a.stepVelocity[i];
+        step.gate = a.stepGate[i];
+        step.probability = a.stepProbability[i];
+        step.ratchet = a.stepRatchet[i];
+        step.pitch = (float) a.stepPitch[i];
+        step.humanizeTiming = a.stepHumaniseTiming[i];
+        step.humanizeVelocity = a.stepHumaniseVelocity[i];
+    }
+
+    updateParameters (p);
 }
 
 double Arpeggiator::nextUniform() noexcept

@@ -10,6 +10,8 @@
 #include <random>
 #include <vector>
 
+struct ParameterSnapshot;
+
 /*  The arpeggiator.
 
     Two stages turn the notes held on the MIDI input into a rhythmic sequence over a 16-step
@@ -221,6 +223,9 @@ public:
 
     /** Copies the per-block settings. Audio thread, before process(). */
     void updateParameters (const ArpParameters& parameters) noexcept;
+
+    /** The same from the parameter snapshot and its transport fields. */
+    void updateParameters (const ParameterSnapshot& snapshot) noexcept;
 
     /** Rewrites one block: midiOut is cleared, then receives the arpeggiated notes and every
         input event that is not a note. The transport gives the tempo, the block's first sample

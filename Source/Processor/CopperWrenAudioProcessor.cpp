@@ -11,11 +11,28 @@
 #include "Voice/SynthVoice.h"
 #include "Wavetables/BuiltInWavetables.h"
 #include "Wavetables/ContentFolders.h"
+#include "Wavetables/ModulationDepth.h"
 #include "Wavetables/SampleAssetManager.h"
 #include "Wavetables/SampleToWavetableConversionManager.h"
 
 namespace
 {
+constexpr double minimumPreviewRate = 8000.0;
+constexpr double maximumPreviewRate = 192000.0;
+constexpr double previewRateTolerance = 0.5;
+constexpr int numModulationChannels = 16;
+constexpr int firstMacroChannel = 8;
+constexpr float silentMasterDecibels = -100.0f;
+constexpr float attackThreshold = 0.01f;
+constexpr size_t blockMidiBytes = 64 * 1024;
+
+const juce::NormalisableRange<float> unitRange (0.0f, 1.0f);
+
+bool isNoteOnWithVelocity (const juce::MidiMessageMetadata& meta) noexcept
+{
+    return meta.numBytes >= 3 && (meta.data[0] & 0xF0) == 0x90 && meta.data[2] > 0;
+}
+
 constexpr float fxTailThreshold = 0.0005f;
 constexpr double delayTailSeconds = 20.0;
 constexpr double reverbTailSeconds = 15.0;
@@ -45,6 +62,7 @@ CopperWrenAudioProcessor::CopperWrenAudioProcessor()
     genesisSubmitter.startOnce();
 
     registerListeners();
+    midiLearn = std::make_unique<MidiLearnManager> (*this, parameters);
     createVoices();
     mutationRandom.setSeed (juce::Time::currentTimeMillis());
 
@@ -58,6 +76,8 @@ CopperWrenAudioProcessor::CopperWrenAudioProcessor()
     presetManager = std::make_unique<PresetManager> (parameters);
     presetManager->onPresetLoaded = [this] { resyncAfterPresetLoad(); };
 
+    masterLevelValue = parameters.getRawParameterValue ("MASTER_LEVEL");
+    keyboardMidi.ensureSize (blockMidiBytes);
     updateParameterSnapshot();
 
     forgeThread->startThread (juce::Thread::Priority::normal);
@@ -66,6 +86,9 @@ CopperWrenAudioProcessor::CopperWrenAudioProcessor()
 
 CopperWrenAudioProcessor::~CopperWrenAudioProcessor()
 {
+    midiLearn->detach();
+    midiLearn.reset();
+
     updaterLease.reset();
 
     previewPlayer.stop();
@@ -207,12 +230,65 @@ void CopperWrenAudioProcessor::resyncAfterPresetLoad()
 }
 
 //==============================================================================
-void CopperWrenAudioProcessor::prepareToPlay (double, int)
+void CopperWrenAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
+    const int maxBlock = juce::jmax (1, maximumExpectedSamplesPerBlock);
+    const int numChannels = getTotalNumOutputChannels();
+
+    // Only the preview player takes a clamped rate; every engine below gets the host's.
+    const auto previewRate = juce::jlimit (minimumPreviewRate, maximumPreviewRate, sampleRate);
+    if (std::abs (previewRate - previewPlayer.previewSampleRate.load()) > previewRateTolerance)
+        previewPlayer.stop();
+    previewPlayer.previewSampleRate.store (previewRate);
+    previewPlayer.prepared.store (true);
+
+    synth.allNotesOff (0, false);
+    synth.setCurrentPlaybackSampleRate (sampleRate);
+
+    arpeggiator.prepare (sampleRate, maxBlock);
+    arpeggiator.reset();
+
+    for (auto* voice : voices)
+        if (voice != nullptr)
+            voice->prepare (sampleRate, maxBlock, numChannels);
+
+    lfos.prepare (sampleRate);
+
+    if (fxEngine != nullptr)
+        fxEngine->prepare ({ sampleRate, (juce::uint32) maxBlock, (juce::uint32) juce::jmax (1, numChannels) });
+
+    eqAnalyzer.prepare (sampleRate);
+
+    if (filterAnalyzer.isInputEnabled())
+        filterAnalyzer.setInputEnabled (false);
+    filterAnalyzer.wake();
+    filterAnalyzer.setSampleRate (sampleRate);
+    filterAnalyzer.wake();
+
+    if (modulationSourceBuffer.getNumSamples() != maxBlock || modulationSourceBuffer.getNumChannels() != numModulationChannels)
+        modulationSourceBuffer.setSize (numModulationChannels, maxBlock);
+
+    // Sized once here so that no block ever grows them.
+    mergedMidi.ensureSize (blockMidiBytes);
+    chunkMidi.ensureSize (blockMidiBytes);
+    arpMidi.ensureSize (Arpeggiator::maxOutputBytes);
+    preparedBlockSize = maxBlock;
+    preparedSampleRate = sampleRate;
+
+    transportClock.resetForPreparation();
+    outputMeter.prepare (sampleRate);
 }
 
 void CopperWrenAudioProcessor::releaseResources()
 {
+    if (filterAnalyzer.isInputEnabled())
+        filterAnalyzer.setInputEnabled (false);
+    filterAnalyzer.wake();
+
+    previewPlayer.prepared.store (false);
+    previewPlayer.stop();
+    synth.allNotesOff (0, false);
+    performanceMidi.clearHeldNotes();
 }
 
 bool CopperWrenAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
@@ -221,11 +297,393 @@ bool CopperWrenAudioProcessor::isBusesLayoutSupported (const BusesLayout& layout
         && layouts.getMainOutputChannelSet() == juce::AudioChannelSet::stereo();
 }
 
-void CopperWrenAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+void CopperWrenAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
-    juce::ScopedNoDenormals noDenormals;
+    const int numSamples = buffer.getNumSamples();
+
+    if (preparedBlockSize <= 0 || numSamples <= preparedBlockSize)
+    {
+        processChunk (buffer, midi);
+        return;
+    }
+
+    // A host that sends more than it announced gets the block in prepared-size pieces, so that
+    // no work buffer ever has to grow on this thread.
+    for (int start = 0; start < numSamples; start += preparedBlockSize)
+    {
+        const int length = juce::jmin (preparedBlockSize, numSamples - start);
+        juce::AudioBuffer<float> piece (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start, length);
+        chunkMidi.clear();
+        chunkMidi.addEvents (midi, start, length, -start);
+        processChunk (piece, chunkMidi);
+    }
+}
+
+void CopperWrenAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& hostMidi) noexcept
+{
+    const int numSamples = buffer.getNumSamples();
+
+    for (const auto meta : hostMidi)
+        if (isNoteOnWithVelocity (meta))
+            performanceMidi.noteOnSeen (meta.data[1]);
+
+    if (midiLearn != nullptr)
+        midiLearn->processMidi (hostMidi);
+
     updateParameterSnapshot();
-    buffer.clear();
+
+    const juce::ScopedNoDenormals noDenormals;
+
+    if (! buffer.hasBeenCleared())
+        buffer.clear();
+
+    if (numSamples <= 0)
+        return;
+
+    updateBlockTransport (numSamples);
+    renderModulationSources (numSamples);
+
+    arpeggiator.updateParameters (snapshot);
+
+    const bool arpOn = snapshot.arpeggiator.on;
+    if (arpOn != lastArpOn)
+    {
+        synth.allNotesOff (0, true);
+        arpeggiator.clearPendingEvents();
+        performanceMidi.clearHeldNotes();
+        lastArpOn = arpOn;
+    }
+
+    synth.setNoteStealingEnabled (true);
+
+    for (auto* voice : voices)
+    {
+        if (voice == nullptr)
+            continue;
+
+        voice->setSnapshot (&snapshot);
+        voice->setModulationSources (&modulationSourceBuffer);
+
+        if (voice->isVoiceActive())
+            voice->setTempo (voiceTempo);
+    }
+
+    juce::MidiBuffer* blockMidi = &hostMidi;
+    {
+        // The keyboard's events wait for the next block when its lock is busy.
+        const juce::ScopedTryLock keyboard (keyboardLock);
+        if (keyboard.isLocked() && ! keyboardMidi.isEmpty())
+        {
+            mergedMidi.clear();
+            mergedMidi.addEvents (hostMidi, 0, -1, 0);
+            mergedMidi.addEvents (keyboardMidi, 0, numSamples, 0);
+            keyboardMidi.clear();
+            blockMidi = &mergedMidi;
+        }
+    }
+
+    for (const auto meta : *blockMidi)
+        performanceMidi.handle (meta.data, meta.numBytes);
+
+    if (! arpOn)
+    {
+        arpeggiator.reset();
+    }
+    else
+    {
+        arpeggiator.process (*blockMidi, arpMidi, voiceTransport, numSamples);
+        blockMidi = &arpMidi;
+        snapshot.arpeggiator.currentStep = arpeggiator.getPosition();
+    }
+
+    for (const auto meta : *blockMidi)
+    {
+        if (isNoteOnWithVelocity (meta))
+        {
+            lfos.retriggerEnvelopes();
+            break;
+        }
+    }
+
+    {
+        const ORVANE::NoteDNA::RuntimeTablePin pin (noteDnaStore);
+
+        for (auto* voice : voices)
+            if (voice != nullptr)
+                voice->setNoteDnaTable (pin.getTable());
+
+        synth.renderNextBlock (buffer, *blockMidi, 0, numSamples);
+
+        for (auto* voice : voices)
+            if (voice != nullptr)
+                voice->setNoteDnaTable (nullptr);
+    }
+
+    filterAnalyzer.pushAudio (buffer);
+
+    evaluateBlockModulation();
+
+    if (fxEngine != nullptr)
+        fxEngine->drainCommandQueue();
+
+    for (int i = 0; i < ParameterSnapshot::numMacros; ++i)
+        macroOffsets[(size_t) i] = blockModulation[ModDestinationValues::macros + i];
+    for (int i = 0; i < LfoBank::numLfos; ++i)
+        lfoRateOffsets[(size_t) i] = blockModulation[ModDestinationValues::lfoRates + i];
+    snapshot.macroModulationOffsets = macroOffsets;
+
+    publishEnvelopeTelemetry();
+    publishDisplayModulation();
+
+    buffer.setNotClear();
+    {
+        const juce::ScopedNoDenormals effectsNoDenormals;
+        if (fxEngine != nullptr)
+            fxEngine->drainCommandQueue();
+    }
+
+    renderOscillatorScopes();
+    publishOscillatorTelemetry();
+
+    previewPlayer.mixInto (buffer, numSamples);
+    applyMasterLevel (buffer, numSamples);
+    outputMeter.process (buffer, numSamples);
+
+    // Cleared, not freed: its storage was sized by prepareToPlay.
+    arpMidi.clear();
+}
+
+void CopperWrenAudioProcessor::updateBlockTransport (int numSamples) noexcept
+{
+    const auto host = captureHostPosition (getPlayHead());
+    blockTransport = updateTransportClock (host, transportClock, numSamples, preparedSampleRate);
+    const auto& position = blockTransport.position;
+
+    if (blockTransport.resync)
+        arpeggiator.resync ((double) position.timeInSamples, position.tempo);
+
+    auto& t = snapshot.transport;
+    t.tempo = position.tempo;
+    t.ppqPosition = position.ppqPosition;
+    t.ppqPositionOfLastBarStart = position.ppqPositionOfLastBarStart;
+    t.samplePosition = (double) position.timeInSamples;
+    t.playing = blockTransport.playing;
+    t.started = blockTransport.started;
+    t.jumped = blockTransport.jumped;
+    t.freeRunning = blockTransport.freeRunning;
+
+    const double movement = blockTransport.hostPpqValid ? host.position.ppqPosition : position.ppqPosition;
+    const bool moved = std::abs (movement - lastMovementPpq) > 1.0e-9;
+    t.movementPpqPosition = movement;
+    t.hostMoving = blockTransport.hostPpqValid && host.hasPosition
+                   && (host.position.isPlaying || host.position.isRecording)
+                   && (moved || blockTransport.started || blockTransport.jumped);
+    t.runningWithTempo = blockTransport.playing && position.tempo > 0.0;
+    lastMovementPpq = movement;
+
+    // The arpeggiator and the voices run while the arpeggiator is on, even with the host stopped.
+    voiceTransport = blockTransport;
+    voiceTempo = t;
+    if (snapshot.arpeggiator.on)
+    {
+        voiceTransport.position.isPlaying = true;
+        voiceTempo.playing = true;
+    }
+
+    displayTimeSeconds.store (position.timeInSeconds);
+    displayTempo.store (position.tempo);
+}
+
+void CopperWrenAudioProcessor::renderModulationSources (int numSamples) noexcept
+{
+    for (int i = 0; i < LfoBank::numLfos; ++i)
+    {
+        const auto& lfo = snapshot.lfos[(size_t) i];
+        const auto base = LfoBank::computeBaseRate (lfo.sync, lfo.rateSync, lfo.rateHz, snapshot.transport.tempo);
+        lfos.setBlockSettings (i, lfo.shape, lfo.bipolar, lfo.envelope,
+                               LfoBank::computeEffectiveRate (base, lfoRateOffsets[(size_t) i]));
+    }
+
+    modulationSourceBuffer.clear();
+    lfos.publishDisplaySettings();
+    lfos.render (modulationSourceBuffer, numSamples);
+
+    for (int i = 0; i < ParameterSnapshot::numMacros; ++i)
+    {
+        const auto value = juce::jlimit (0.0f, 1.0f, snapshot.macros[(size_t) i] + macroOffsets[(size_t) i]);
+        juce::FloatVectorOperations::fill (modulationSourceBuffer.getWritePointer (firstMacroChannel + i), value, numSamples);
+    }
+}
+
+void CopperWrenAudioProcessor::evaluateBlockModulation() noexcept
+{
+    blockMatrix.routes = snapshot.routes;
+    blockMatrix.osc1GrainActive = false;
+    blockMatrix.osc2GrainActive = false;
+
+    ModSourceValues sources;
+    for (int i = 0; i < LfoBank::numLfos; ++i)
+        sources.lfo[(size_t) i] = lfos.getLastOutput (i);
+    sources.modWheel = performanceMidi.modWheelSource.load();
+    sources.macros = snapshot.macros;
+
+    blockMatrix.evaluate (blockModulation, sources);
+}
+
+void CopperWrenAudioProcessor::publishEnvelopeTelemetry() noexcept
+{
+    auto* voice = dynamic_cast<SynthVoice*> (synth.getLastStartedVoice());
+    const bool active = voice != nullptr && voice->isVoiceActive();
+
+    for (int e = 0; e < 4; ++e)
+    {
+        const float level = active ? voice->getEnvelopeValue (e) : 0.0f;
+        envelopeLevelsForModulation[(size_t) e].store (level);
+        envelopeLevelsForDisplays[(size_t) e].store (level);
+
+        if (active)
+            envelopePositions[(size_t) e].store (voice->getEnvelopeTimeSeconds (e));
+    }
+
+    if (voice != nullptr)
+        performanceMidi.modWheelSource.store (voice->getModWheel());
+}
+
+void CopperWrenAudioProcessor::publishDisplayModulation() noexcept
+{
+    auto* voice = dynamic_cast<SynthVoice*> (synth.getLastStartedVoice());
+    const bool active = voice != nullptr && voice->isVoiceActive();
+
+    ModSourceValues sources;
+    for (int i = 0; i < LfoBank::numLfos; ++i)
+        sources.lfo[(size_t) i] = lfos.getLastOutput (i);
+    sources.ampEnvelope = envelopeLevelsForModulation[0].load();
+    sources.filterEnvelope = envelopeLevelsForModulation[1].load();
+    sources.modEnvelope1 = envelopeLevelsForModulation[2].load();
+    sources.modEnvelope2 = envelopeLevelsForModulation[3].load();
+    if (active)
+    {
+        sources.velocity = voice->getVelocity();
+        sources.note = ((float) voice->getCurrentlyPlayingNote() - 60.0f) / 60.0f;
+    }
+    sources.modWheel = performanceMidi.modWheelSource.load();
+    for (int i = 0; i < ParameterSnapshot::numMacros; ++i)
+        sources.macros[(size_t) i] = juce::jlimit (0.0f, 1.0f, snapshot.macros[(size_t) i] + macroOffsets[(size_t) i]);
+
+    blockMatrix.evaluate (displayModulation, sources);
+    const auto& out = displayModulation;
+    using D = ModDestinationValues;
+
+    for (int n = 0; n < 2; ++n)
+    {
+        // Each oscillator's table position moves with its "WT Pos" and its "Forge Pos" entries.
+        const auto position = snapshot.oscillators[(size_t) n].wavetablePosition + out[D::wavetablePosition + n]
+                              + out[D::wavetablePosition + 2 + n];
+        modulatedWavetablePosition[(size_t) n].store (juce::jlimit (0.0f, 1.0f, position));
+    }
+
+    const auto& f1 = snapshot.filters[0];
+    const auto& f2 = snapshot.filters[1];
+
+    DisplayModulationValues values;
+    values.cutoff1 = applyCutoffModulation (f1.cutoff, out[D::filter + 0]);
+    values.resonance1 = applyModulationDepth (juce::jlimit (0.0f, 1.0f, f1.resonance), out[D::filter + 1], unitRange);
+    values.drive1 = juce::jlimit (0.0f, 1.0f, f1.drive + out[D::filter + 2]);
+    values.cutoff2 = applyCutoffModulation (f2.cutoff, out[D::filter + 3]);
+    values.resonance2 = applyModulationDepth (juce::jlimit (0.0f, 1.0f, f2.resonance), out[D::filter + 4], unitRange);
+    values.drive2 = juce::jlimit (0.0f, 1.0f, f2.drive + out[D::filter + 5]);
+    values.balance = juce::jlimit (0.0f, 1.0f, snapshot.filterBalance + out[D::filter + 6]);
+    values.filterRouteSignature = filterRouteSignature (snapshot.routes);
+
+    modulatedCutoff[0].store (values.cutoff1);
+    modulatedCutoff[1].store (values.cutoff2);
+    displayModulationBlock.write (values);
+}
+
+void CopperWrenAudioProcessor::renderOscillatorScopes() noexcept
+{
+    // Table publication holds the processor lock; a busy lock skips this block's scope frame
+    // rather than make the audio thread wait. No oscillator table is published to the
+    // processor yet, so there is nothing to draw under it.
+    const juce::ScopedTryLock sl (processorLock);
+    juce::ignoreUnused (sl.isLocked());
+}
+
+void CopperWrenAudioProcessor::publishOscillatorTelemetry() noexcept
+{
+    auto* voice = dynamic_cast<SynthVoice*> (synth.getLastStartedVoice());
+    if (voice == nullptr)
+        return;
+
+    const bool active = voice->isVoiceActive();
+
+    for (size_t n = 0; n < 2; ++n)
+    {
+        auto record = lastOscillatorTelemetry[n];
+        const auto& osc = snapshot.oscillators[n];
+
+        if (active)
+        {
+            const float level = voice->getEnvelopeValue (0);
+            const std::array<float, 5> values { voice->getPitchDisplay(), voice->getCutoffDisplay(),
+                                                voice->getResonanceDisplay(), voice->getFmDepthDisplay(),
+                                                voice->getWarpDisplay() };
+
+            record.changes = { std::abs (values[3] - record.voiceValues[3]), std::abs (values[4] - record.voiceValues[4]),
+                               std::abs (osc.mutateAmount - lastMutateAmount[n]),
+                               std::abs (values[1] - record.voiceValues[1]) * 1.0e-4f };
+            record.attackTrigger = (level > attackThreshold && record.amplitudeLevel < attackThreshold) ? 1.0f : 0.0f;
+            record.amplitudeLevel = level;
+            record.voiceValues = values;
+            record.unisonSpread = osc.unisonSpread;
+            record.unisonVoices = osc.unisonVoices;
+            lastMutateAmount[n] = osc.mutateAmount;
+        }
+        else
+        {
+            record.amplitudeLevel = 0.0f;
+            record.voiceValues[0] = 0.0f;
+            record.changes = {};
+            record.attackTrigger = 0.0f;
+        }
+
+        for (int i = 0; i < LfoBank::numLfos; ++i)
+            record.lfoPhases[(size_t) i] = lfos.getPhase (i);
+
+        lastOscillatorTelemetry[n] = record;
+        oscillatorTelemetry[n].write (record);
+    }
+}
+
+bool CopperWrenAudioProcessor::readOscillatorTelemetry (int oscillator, OscillatorTelemetry& out) const noexcept
+{
+    return oscillatorTelemetry[(size_t) (oscillator & 1)].tryRead (out);
+}
+
+void CopperWrenAudioProcessor::applyMasterLevel (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
+{
+    const float decibels = masterLevelValue != nullptr ? masterLevelValue->load() : 0.0f;
+    const float gain = decibels > silentMasterDecibels ? juce::Decibels::decibelsToGain (decibels, silentMasterDecibels) : 0.0f;
+
+    if (! buffer.hasBeenCleared())
+        buffer.applyGain (0, numSamples, gain);
+}
+
+void CopperWrenAudioProcessor::addKeyboardMidi (const juce::MidiMessage& message)
+{
+    const juce::ScopedLock sl (keyboardLock);
+    keyboardMidi.addEvent (message, 0);
+}
+
+void CopperWrenAudioProcessor::cancelMidiLearn()
+{
+    if (midiLearn != nullptr)
+        midiLearn->cancelLearn();
+}
+
+MidiLearnBindingInfo CopperWrenAudioProcessor::getMidiLearnBinding (const juce::String& parameterId) const
+{
+    return midiLearn != nullptr ? midiLearn->getBinding (parameterId) : MidiLearnBindingInfo {};
 }
 
 //==============================================================================

@@ -6,9 +6,18 @@
 #include "Genesis/GenesisDataSubmitter.h"
 #include "Online/PresetPreviewEngine.h"
 #include "Parameters/ParameterLayout.h"
+#include "Processor/Arpeggiator.h"
+#include "Processor/HostTransport.h"
+#include "Processor/LfoBank.h"
+#include "Processor/MidiLearnManager.h"
 #include "Processor/ModEqRouteTable.h"
+#include "Processor/ModulationDisplay.h"
+#include "Processor/ModulationMatrix.h"
 #include "Processor/MsegShapePublication.h"
+#include "Processor/NoteDnaRuntimeStore.h"
+#include "Processor/OutputMeter.h"
 #include "Processor/ParameterSnapshot.h"
+#include "Processor/PerformanceMidiState.h"
 #include "Processor/Synth.h"
 #include "UI/Filter/AdvancedFilterAnalyzer.h"
 #include "Wavetables/OscillatorTableSelection.h"
@@ -19,6 +28,7 @@
 
 #include <array>
 #include <atomic>
+#include <limits>
 #include <memory>
 
 class PresetManager;
@@ -64,6 +74,7 @@ public:
 
     class ForgeGenerationThread;
     class SampleToWavetableConversionManager;
+    using MidiLearnManager = ::MidiLearnManager;
 
     using ParameterSnapshot = ::ParameterSnapshot;
 
@@ -176,6 +187,68 @@ public:
     VoiceTableSlots* getVoiceTableSlots (int voiceIndex) noexcept;
 
     //==============================================================================
+    /** Applies one MIDI message to the performance state (wheels and held keys). The
+        processing block for every message of a block; the on-screen keyboard on the message
+        thread.
+    */
+    void handlePerformanceMidi (const juce::MidiMessage& message) noexcept { performanceMidi.handle (message); }
+
+    /** Queues a message of the on-screen keyboard; the next block plays it at its start.
+        Message thread.
+    */
+    void addKeyboardMidi (const juce::MidiMessage& message);
+
+    const PerformanceMidiState& getPerformanceMidiState() const noexcept { return performanceMidi; }
+
+    //==============================================================================
+    MidiLearnManager* getMidiLearnManager() noexcept { return midiLearn.get(); }
+
+    /** Cancels any MIDI learn in progress. Message thread. */
+    void cancelMidiLearn();
+
+    /** What the MIDI learn menu shows for a parameter. Message thread. */
+    MidiLearnBindingInfo getMidiLearnBinding (const juce::String& parameterId) const;
+
+    //==============================================================================
+    /** Audio-to-UI values the processing block leaves each block. Any thread. */
+    struct OscillatorTelemetry
+    {
+        float amplitudeLevel = 0.0f;
+        std::array<float, 5> voiceValues { 0.0f, 20000.0f, 0.0f, 0.0f, 0.0f };   // pitch, cutoff, resonance, FM depth, warp
+        float unisonSpread = 0.0f;
+        int32_t unisonVoices = 1;
+        float attackTrigger = 0.0f;
+        std::array<float, 4> changes {};       // |d FM depth|, |d warp|, |d mutate amount|, |d cutoff| x 1e-4
+        std::array<float, LfoBank::numLfos> lfoPhases {};
+    };
+
+    const LfoBank& getLfoBank() const noexcept { return lfos; }
+    const OutputMeter& getOutputMeter() const noexcept { return outputMeter; }
+    OutputMeter& getOutputMeter() noexcept { return outputMeter; }
+    const DisplayModulationBlock& getDisplayModulationBlock() const noexcept { return displayModulationBlock; }
+    bool readOscillatorTelemetry (int oscillator, OscillatorTelemetry& out) const noexcept;
+    float getEnvelopeDisplayLevel (int envelope) const noexcept { return envelopeLevelsForModulation[(size_t) envelope].load(); }
+    float getEnvelopeLevel (int envelope) const noexcept { return envelopeLevelsForDisplays[(size_t) envelope].load(); }
+    double getEnvelopePosition (int envelope) const noexcept { return envelopePositions[(size_t) envelope].load(); }
+    float getModulatedWavetablePosition (int oscillator) const noexcept { return modulatedWavetablePosition[(size_t) (oscillator & 1)].load(); }
+    float getModulatedCutoff (int filter) const noexcept { return modulatedCutoff[(size_t) (filter & 1)].load(); }
+    double getTransportTimeSeconds() const noexcept { return displayTimeSeconds.load(); }
+    double getTransportTempo() const noexcept { return displayTempo.load(); }
+
+    /** The 16 modulation source channels of the last block (LFO 1..8, macros 1..8). Audio thread. */
+    const juce::AudioBuffer<float>& getModulationSourceBuffer() const noexcept { return modulationSourceBuffer; }
+
+    /** The block-rate modulation result of the last block. Audio thread. */
+    const ModDestinationValues& getBlockModulation() const noexcept { return blockModulation; }
+
+    /** The transport of the last block as received, and as handed to the voices. Audio thread. */
+    const BlockTransport& getBlockTransport() const noexcept { return blockTransport; }
+    const BlockTransport& getVoiceTransport() const noexcept { return voiceTransport; }
+
+    ORVANE::NoteDNA::RuntimeStore& getNoteDnaRuntimeStore() noexcept { return noteDnaStore; }
+    const Arpeggiator& getArpeggiator() const noexcept { return arpeggiator; }
+
+    //==============================================================================
     juce::AudioProcessorValueTreeState& getValueTreeState() noexcept { return parameters; }
     Synth& getSynth() noexcept { return synth; }
     SynthVoice* getVoice (int index) const noexcept;
@@ -188,8 +261,8 @@ public:
     /** The last pitch wheel position (0..1, 0.5 centred) and mod wheel value (0..1) the block's
         MIDI carried; a voice starting a note takes them. Written by the audio thread.
     */
-    std::atomic<float>& getLastPitchWheel() noexcept { return lastPitchWheel; }
-    std::atomic<float>& getLastModWheel() noexcept { return lastModWheel; }
+    std::atomic<float>& getLastPitchWheel() noexcept { return performanceMidi.pitchBend; }
+    std::atomic<float>& getLastModWheel() noexcept { return performanceMidi.modWheel; }
 
     /** The MSEG shapes published to the voices. */
     MsegShapePublication& getMsegShapePublication() noexcept { return msegShapes; }
@@ -200,6 +273,7 @@ public:
     */
     juce::Array<const juce::Thread*> getWorkerThreads() const;
     const orvane::online::PresetPreviewEngine& getPreviewPlayer() const noexcept { return previewPlayer; }
+    orvane::online::PresetPreviewEngine& getPreviewPlayer() noexcept { return previewPlayer; }
     const orvane::intent::GenesisDataSubmitter& getGenesisSubmitter() const noexcept { return genesisSubmitter; }
     const fernquartz::updater::ProductUpdaterLease* getUpdaterLease() const noexcept { return updaterLease.get(); }
 
@@ -213,6 +287,16 @@ private:
     void parameterValueChanged (int, float) override {}
     void parameterGestureChanged (int, bool) override {}
     void timerCallback() override;
+
+    void processChunk (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) noexcept;
+    void updateBlockTransport (int numSamples) noexcept;
+    void renderModulationSources (int numSamples) noexcept;
+    void evaluateBlockModulation() noexcept;
+    void publishEnvelopeTelemetry() noexcept;
+    void publishDisplayModulation() noexcept;
+    void renderOscillatorScopes() noexcept;
+    void publishOscillatorTelemetry() noexcept;
+    void applyMasterLevel (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
 
     void buildModSlotIds();
     void registerListeners();
@@ -232,6 +316,7 @@ private:
 
     //==============================================================================
     orvane::intent::GenesisDataSubmitter genesisSubmitter;
+    Arpeggiator arpeggiator;
     juce::CriticalSection msegLock;
 
     juce::AudioProcessorValueTreeState parameters;
@@ -247,14 +332,13 @@ private:
 
     ParameterSnapshot snapshot;
     ParameterSnapshotReader snapshotReader;
+    std::unique_ptr<MidiLearnManager> midiLearn;
     std::atomic<double> tailLengthSeconds { 0.0 };
 
     orvane::online::PresetPreviewEngine previewPlayer;
 
     std::atomic<int32_t> voiceCacheGeneration { 1 };
     std::atomic<int32_t> cutoffEnvLawVersion { 2 };
-    std::atomic<float> lastPitchWheel { 0.5f };
-    std::atomic<float> lastModWheel { 0.0f };
     MsegShapePublication msegShapes;
 
     Synth synth;
@@ -289,6 +373,46 @@ private:
 
     ORVANE::Visualization::AdvancedFilterAnalyzer filterAnalyzer;
     std::unique_ptr<fernquartz::updater::ProductUpdaterLease> updaterLease;
+
+    //==============================================================================
+    // The audio side: touched by the processing block, by prepareToPlay and releaseResources
+    // while processing is stopped, and read through atomics by the UI.
+    ORVANE::NoteDNA::RuntimeStore noteDnaStore;
+
+    juce::CriticalSection keyboardLock;
+    juce::MidiBuffer keyboardMidi;         // guarded by keyboardLock
+    juce::MidiBuffer mergedMidi, chunkMidi, arpMidi;
+    bool lastArpOn = false;
+
+    LfoBank lfos;
+    juce::AudioBuffer<float> modulationSourceBuffer;
+    std::array<float, LfoBank::numLfos> lfoRateOffsets {};
+    std::array<float, ParameterSnapshot::numMacros> macroOffsets {};
+
+    TransportClockState transportClock;
+    BlockTransport blockTransport, voiceTransport;
+    TransportSnapshot voiceTempo;
+    double lastMovementPpq = std::numeric_limits<double>::quiet_NaN();
+    std::atomic<double> displayTimeSeconds { 0.0 }, displayTempo { 120.0 };
+
+    PerformanceMidiState performanceMidi;
+    OutputMeter outputMeter;
+    int preparedBlockSize = 0;
+    double preparedSampleRate = 0.0;
+    const std::atomic<float>* masterLevelValue = nullptr;
+
+    ModulationMatrix blockMatrix;
+    ModDestinationValues blockModulation, displayModulation;
+
+    std::array<std::atomic<float>, 4> envelopeLevelsForModulation {}, envelopeLevelsForDisplays {};
+    std::array<std::atomic<double>, 4> envelopePositions {};
+    std::array<std::atomic<float>, 2> modulatedWavetablePosition {};
+    std::array<std::atomic<float>, 2> modulatedCutoff { { { 20000.0f }, { 20000.0f } } };
+    DisplayModulationBlock displayModulationBlock;
+
+    std::array<SequencedRecord<OscillatorTelemetry>, 2> oscillatorTelemetry;
+    std::array<OscillatorTelemetry, 2> lastOscillatorTelemetry {};
+    std::array<float, 2> lastMutateAmount {};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CopperWrenAudioProcessor)
 };

@@ -97,62 +97,74 @@ void LfoBank::writeBucket (LfoScopeTrace& trace, int bucket, float phase, float 
     trace.lastValue.store (value, std::memory_order_relaxed);
 }
 
-float LfoBank::renderSample (int lfo, bool isLastSample, int& lastBucket) noexcept
+void LfoBank::renderLfo (int lfo, float* channel, int numSamples) noexcept
 {
     auto& r = runtimes[(size_t) lfo];
     auto& trace = traces[(size_t) lfo];
 
     const float increment = r.sampleRate > 0.0 ? r.rate / (float) r.sampleRate : 0.0f;
-    const float oldPhase = r.phase;
+    const int shape = r.shape;
+    const bool envelope = r.envelope;
+    const bool bipolar = r.bipolar;
+    const bool drawsValues = shape == sampleAndHold || shape == sampleAndGlide;
+    float phase = r.phase;
+    int lastBucket = -1;
 
-    if (r.envelope)
+    for (int s = 0; s < numSamples; ++s)
     {
-        if (r.phase < 1.0f)
-            r.phase = juce::jmin (r.phase + increment, 1.0f);
-    }
-    else
-    {
-        r.phase += increment;
-        if (r.phase >= 1.0f)
+        const float oldPhase = phase;
+        bool wrapped = false;
+
+        if (envelope)
         {
-            r.phase -= 1.0f;
-            if (r.shape == sampleAndHold || r.shape == sampleAndGlide)
+            if (phase < 1.0f)
+                phase = juce::jmin (phase + increment, 1.0f);
+        }
+        else
+        {
+            phase += increment;
+            if (phase >= 1.0f)
             {
-                r.heldValue = 2.0f * r.random.nextFloat() - 1.0f;
-                if (r.shape == sampleAndGlide)
-                    r.glide.setTargetValue (r.heldValue);
+                phase -= 1.0f;
+                wrapped = true;
+
+                if (drawsValues)
+                {
+                    r.heldValue = 2.0f * r.random.nextFloat() - 1.0f;
+                    if (shape == sampleAndGlide)
+                        r.glide.setTargetValue (r.heldValue);
+                }
             }
+        }
+
+        float raw;
+        switch (shape)
+        {
+            case sine:           raw = std::sin (juce::MathConstants<float>::twoPi * phase); break;
+            case saw:            raw = 2.0f * phase - 1.0f; break;
+            case square:         raw = phase < 0.5f ? 1.0f : -1.0f; break;
+            case triangle:       raw = 1.0f - 4.0f * std::abs (phase - 0.5f); break;
+            case sampleAndHold:  raw = r.heldValue; break;
+            case sampleAndGlide: raw = r.glide.getNextValue(); break;
+            default:             raw = 0.0f; break;
+        }
+
+        const float value = bipolar ? raw : (shape == saw ? phase : (raw + 1.0f) * 0.5f);
+        channel[s] = value;
+
+        const float displayPhase = juce::jlimit (0.0f, 1.0f, phase);
+        if (! envelope && (wrapped || oldPhase > displayPhase))
+            trace.changeCount.fetch_add (1, std::memory_order_relaxed);
+
+        const int bucket = juce::jmin ((int) (displayPhase * (float) LfoScopeTrace::numBuckets), LfoScopeTrace::numBuckets - 1);
+        if (bucket != lastBucket || s == numSamples - 1)
+        {
+            writeBucket (trace, bucket, displayPhase, value);
+            lastBucket = bucket;
         }
     }
 
-    const float p = r.phase;
-    float raw = 0.0f;
-    switch (r.shape)
-    {
-        case sine:           raw = std::sin (juce::MathConstants<float>::twoPi * p); break;
-        case saw:            raw = 2.0f * p - 1.0f; break;
-        case square:         raw = p < 0.5f ? 1.0f : -1.0f; break;
-        case triangle:       raw = 1.0f - 4.0f * std::abs (p - 0.5f); break;
-        case sampleAndHold:  raw = r.heldValue; break;
-        case sampleAndGlide: raw = r.glide.getNextValue(); break;
-        default:             raw = 0.0f; break;
-    }
-
-    const float value = r.bipolar ? raw : (r.shape == saw ? p : (raw + 1.0f) * 0.5f);
-
-    const float displayPhase = juce::jlimit (0.0f, 1.0f, p);
-    if (! r.envelope && oldPhase > displayPhase)
-        trace.changeCount.fetch_add (1, std::memory_order_relaxed);
-
-    const int bucket = juce::jlimit (0, LfoScopeTrace::numBuckets - 1,
-                                     (int) std::floor (displayPhase * (float) LfoScopeTrace::numBuckets));
-    if (bucket != lastBucket || isLastSample)
-    {
-        writeBucket (trace, bucket, displayPhase, value);
-        lastBucket = bucket;
-    }
-
-    return value;
+    r.phase = phase;
 }
 
 void LfoBank::render (juce::AudioBuffer<float>& modulationSources, int numSamples) noexcept
@@ -160,22 +172,14 @@ void LfoBank::render (juce::AudioBuffer<float>& modulationSources, int numSample
     if (numSamples <= 0 || modulationSources.getNumChannels() < numLfos)
         return;
 
-    std::array<float*, numLfos> channels {};
+    // The LFOs never read each other, so each runs through the whole block in turn: the same
+    // samples as interleaving them, with one LFO's state in registers at a time.
     for (int i = 0; i < numLfos; ++i)
-        channels[(size_t) i] = modulationSources.getWritePointer (i);
-
-    std::array<int, numLfos> lastBuckets;
-    lastBuckets.fill (-1);
-
-    for (int s = 0; s < numSamples; ++s)
     {
-        const bool last = s == numSamples - 1;
-        for (int i = 0; i < numLfos; ++i)
-            channels[(size_t) i][s] = renderSample (i, last, lastBuckets[(size_t) i]);
+        float* channel = modulationSources.getWritePointer (i);
+        renderLfo (i, channel, numSamples);
+        lastOutput[(size_t) i].store (channel[numSamples - 1], std::memory_order_relaxed);
     }
-
-    for (int i = 0; i < numLfos; ++i)
-        lastOutput[(size_t) i].store (channels[(size_t) i][numSamples - 1], std::memory_order_relaxed);
 }
 
 void LfoBank::retriggerEnvelopes() noexcept

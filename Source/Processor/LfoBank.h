@@ -121,7 +121,7 @@ private:
         bool published = false;
     };
 
-    float renderSample (int lfo, bool isLastSample, int& lastBucket) noexcept;
+    void renderLfo (int lfo, float* channel, int numSamples) noexcept;
     void writeBucket (LfoScopeTrace& trace, int bucket, float phase, float value) noexcept;
 
     std::array<LfoRuntime, numLfos> runtimes;

@@ -1,13 +1,10 @@
 #include "Processor/MidiLearnManager.h"
 
+#include "Support/MessagePump.h"
+
 #include <gtest/gtest.h>
 
 #include <thread>
-
-namespace juce
-{
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
 
 namespace
 {
@@ -391,8 +388,7 @@ TEST (MidiLearnManager, GesturesClosedFromAnotherThreadAreClosedOnTheMessageThre
     other.join();
     EXPECT_EQ (probe.ends, 0);
 
-    while (juce::dispatchNextMessageOnSystemQueue (true)) {}
-    EXPECT_EQ (probe.ends, 1);
+    EXPECT_TRUE (orvane::test::pumpMessagesUntil ([&probe] { return probe.ends == 1; }));
 }
 
 TEST (MidiLearnManager, DetachStopsEverything)
