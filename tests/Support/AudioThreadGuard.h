@@ -47,7 +47,9 @@ public:
     /** Arms the guard on the calling thread. */
     AudioThreadGuard() noexcept;
 
-    /** Disarms it if it is still armed. */
+    /** Disarms it if it is still armed. A guard armed on another thread must have been
+        disarmed there first.
+    */
     ~AudioThreadGuard();
 
     /** Stops counting. Call it from the thread that armed the guard. */
