@@ -5,6 +5,8 @@
 #include "Parameters/ListenedParameters.h"
 #include "Presets/PresetManager.h"
 #include "Processor/GlobalSettingsFile.h"
+#include "Processor/MsegShapeJson.h"
+#include "Processor/ProcessorStateServices.h"
 #include "UI/Editor/CopperWrenAudioProcessorEditor.h"
 #include "Updater/ProductUpdaterCoordinator.h"
 #include "Voice/SynthSound.h"
@@ -63,6 +65,7 @@ CopperWrenAudioProcessor::CopperWrenAudioProcessor()
 
     registerListeners();
     midiLearn = std::make_unique<MidiLearnManager> (*this, parameters);
+    stateServices = std::make_unique<StateServices> (*this, midiLearn.get(), &noteDnaStore);
     createVoices();
     mutationRandom.setSeed (juce::Time::currentTimeMillis());
 
@@ -78,6 +81,12 @@ CopperWrenAudioProcessor::CopperWrenAudioProcessor()
 
     masterLevelValue = parameters.getRawParameterValue ("MASTER_LEVEL");
     keyboardMidi.ensureSize (blockMidiBytes);
+
+    installDefaultMsegShapes();
+
+    for (int envelope = 0; envelope < ORVANE::Envelopes::numEnvelopes; ++envelope)
+        parameters.state.setProperty (ORVANE::Envelopes::getMsegJsonProperty (envelope), getPublishedMsegJson (envelope), nullptr);
+
     updateParameterSnapshot();
 
     forgeThread->startThread (juce::Thread::Priority::normal);
@@ -87,6 +96,8 @@ CopperWrenAudioProcessor::CopperWrenAudioProcessor()
 CopperWrenAudioProcessor::~CopperWrenAudioProcessor()
 {
     midiLearn->detach();
+    stateServices->shutdown();
+    stateServices.reset();
     midiLearn.reset();
 
     updaterLease.reset();
@@ -781,29 +792,13 @@ void CopperWrenAudioProcessor::parameterChanged (const juce::String& parameterID
 void CopperWrenAudioProcessor::timerCallback()
 {
     tablePublisher.publishPendingRequest();
+    stateServices->timerTick();
 }
 
 //==============================================================================
 juce::AudioProcessorEditor* CopperWrenAudioProcessor::createEditor()
 {
     return new CopperWrenAudioProcessorEditor (*this);
-}
-
-void CopperWrenAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
-{
-    if (auto xml = parameters.copyState().createXml())
-        copyXmlToBinary (*xml, destData);
-}
-
-void CopperWrenAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
-{
-    if (auto xml = getXmlFromBinary (data, sizeInBytes))
-        if (xml->hasTagName (parameters.state.getType()))
-        {
-            parameters.replaceState (juce::ValueTree::fromXml (*xml));
-            hydrateWavetablesFromStableIds();
-            tablePublisher.handleTableInputChanged();
-        }
 }
 
 //==============================================================================

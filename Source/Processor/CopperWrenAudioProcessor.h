@@ -18,7 +18,10 @@
 #include "Processor/OutputMeter.h"
 #include "Processor/ParameterSnapshot.h"
 #include "Processor/PerformanceMidiState.h"
+#include "Processor/StagedRestore.h"
+#include "Processor/StateAuthority.h"
 #include "Processor/Synth.h"
+#include "Processor/UndoHistory.h"
 #include "UI/Filter/AdvancedFilterAnalyzer.h"
 #include "Wavetables/OscillatorTableSelection.h"
 #include "Wavetables/OscillatorWavetablePublisher.h"
@@ -73,6 +76,7 @@ public:
     static constexpr int timerIntervalMs = 16;
 
     class ForgeGenerationThread;
+    class StateServices;
     class SampleToWavetableConversionManager;
     using MidiLearnManager = ::MidiLearnManager;
 
@@ -280,12 +284,93 @@ public:
     /** The processor timer's interval in milliseconds, 0 when it is not running. */
     int getProcessorTimerInterval() const noexcept { return getTimerInterval(); }
 
+    //==============================================================================
+    // The whole state: saving, leases, restoring, undo (ProcessorStateServices.cpp).
+    // Everything here runs on the message thread unless it says otherwise.
+
+    /** A deep copy of the state tree as it is saved, without a "MidiLearnMap"; brings the
+        derived properties up to date first when called on the message thread. Any thread.
+    */
+    juce::ValueTree copyStateForSave();
+
+    /** The saved state without the MIDI learn map (undo steps, Genesis). Any thread. */
+    juce::MemoryBlock serializeFullState();
+
+    /** The saved state with the MIDI learn map (host saves, a lease's pre-session snapshot). */
+    juce::MemoryBlock serializeStateWithMidiLearn();
+
+    /** Writes the cutoff envelope law version into a tree, without undo. */
+    void storeCutoffEnvLawVersion (juce::ValueTree tree);
+
+    /** Replaces the whole state by a blob under a lease, reporting the stage it reached (see
+        getRestoreStatus); a blob whose Note DNA does not compile is refused. Presets, Genesis.
+    */
+    bool restoreStateUnderLease (const void* data, int sizeInBytes, StateLease lease);
+    bool canonicalRestore (const void* data, int sizeInBytes, StateLease lease);
+    static juce::String getRestoreStageName (int32_t stage);
+    RestoreStatus::Value getRestoreStatus() const;
+
+    /** Advances the state revision, acquires a lease and holds the route table for writing
+        unless the lease is nested; empty when refused. Any thread; may wait.
+    */
+    StateLease acquireStateLease (StateLeaseReason reason);
+    void releaseStateLease (StateLease lease);
+    bool isStateLeaseCurrent (StateLease lease) const;
+    bool isStateLeaseSuperseded (StateLease lease) const;
+    bool canCommitUnderStateLease (StateLease lease) const { return isStateLeaseSuperseded (lease); }
+    StateAuthority& getStateAuthority() noexcept;
+
+    /** True while a host state waits to be applied on the message thread. Any thread. */
+    bool hasPendingHostState() const;
+
+    /** True from the start of a restore until the message thread has settled it; undo steps
+        are not recorded meanwhile. Any thread.
+    */
+    bool isStateLoadGuardRaised() const noexcept { return stateLoadGuard.load(); }
+
+    //==============================================================================
+    using UndoTransaction = ::UndoTransaction;
+
+    UndoHistory& getUndoHistory() noexcept;
+    UndoSnapshot captureUndoSnapshot();
+    void beginUndoTransaction (const juce::String& name);
+    void endUndoTransaction();
+    void abortUndoTransaction();
+    void undo();
+    void redo();
+    UndoSnapshot capturePresetLoadUndoSnapshot();
+    void pushUndoSnapshot (const UndoSnapshot& before);
+    void pushCurrentStateAsUndoStep();
+    void resetUndoHistory() { pushCurrentStateAsUndoStep(); }
+
+    //==============================================================================
+    /** Parses an envelope's (0..3) MSEG text, taking the role its play mode selects, and
+        publishes the shape to the voices. The message thread or a restore.
+    */
+    void publishMsegShape (int envelope, const juce::String& json);
+
+    /** Publishes the four MSEG properties of the state tree and sends a change message. */
+    void syncMsegFromState();
+
+    /** Writes the default dual document into the four MSEG properties and publishes the
+        envelope default to every envelope. Construction.
+    */
+    void installDefaultMsegShapes();
+
+    /** When an envelope is switched to MSEG without a shape, publishes the fallback shape. */
+    void ensureMsegShapeForMode (int envelope, bool switchedOn);
+
+    /** Copies of an envelope's published shape; empty outside 0..3. Not the audio thread. */
+    std::shared_ptr<const std::vector<ORVANE::Envelopes::ModPoint>> getMsegPoints (int envelope) const;
+    std::shared_ptr<const std::vector<ORVANE::Envelopes::SegmentShape>> getMsegSegmentShapes (int envelope) const;
+    juce::String getPublishedMsegJson (int envelope) const;
+
 private:
     //==============================================================================
     void parameterChanged (const juce::String& parameterID, float newValue) override;
     void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override {}
     void parameterValueChanged (int, float) override {}
-    void parameterGestureChanged (int, bool) override {}
+    void parameterGestureChanged (int parameterIndex, bool gestureIsStarting) override;
     void timerCallback() override;
 
     void processChunk (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) noexcept;
@@ -367,6 +452,7 @@ private:
     std::atomic<bool> forgeResetInProgress { false };
 
     std::atomic<uint64_t> stateRevision { 1 };
+    std::unique_ptr<StateServices> stateServices;   // created after MIDI learn, destroyed before it
 
     std::array<ForgePresetSnapshot, 2> committedForgeSnapshots;
     juce::Random mutationRandom;

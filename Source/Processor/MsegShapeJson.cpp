@@ -181,6 +181,20 @@ namespace
 } // namespace
 
 //==============================================================================
+const juce::Identifier& getMsegJsonProperty (int envelope)
+{
+    static const juce::Identifier properties[] = { "AMP_MSEG_JSON", "FILTER_MSEG_JSON", "MOD1_MSEG_JSON", "MOD2_MSEG_JSON" };
+    jassert (juce::isPositiveAndBelow (envelope, numEnvelopes));
+    return properties[juce::jlimit (0, numEnvelopes - 1, envelope)];
+}
+
+const char* getMsegPlayModeParameterId (int envelope)
+{
+    static const char* const ids[] = { "AMP_MSEG_PLAY_MODE", "FILTER_MSEG_PLAY_MODE", "MOD1_MSEG_PLAY_MODE", "MOD2_MSEG_PLAY_MODE" };
+    jassert (juce::isPositiveAndBelow (envelope, numEnvelopes));
+    return ids[juce::jlimit (0, numEnvelopes - 1, envelope)];
+}
+
 juce::String getSegmentShapeDisplayName (SegmentShape shape)
 {
     static const char* const names[] = { "Custom Curve", "Linear", "Sine", "Triangle", "Square",
@@ -377,7 +391,11 @@ void sanitiseMsegShape (std::vector<ModPoint>& points, std::vector<SegmentShape>
     std::stable_sort (points.begin(), points.end(),
                       [] (const ModPoint& a, const ModPoint& b) { return a.t < b.t; });
 
-    if (points.size() != numParsed || shapes.size() != points.size() - 1)
+    // Entries beyond the last segment are never played; a list that no longer fits the points
+    // (points were dropped, or entries are missing) cannot be trusted segment by segment.
+    if (points.size() == numParsed && shapes.size() > points.size() - 1)
+        shapes.resize (points.size() - 1);
+    else if (shapes.size() != points.size() - 1)
         shapes.assign (points.size() - 1, SegmentShape::CustomCurve);
 
     for (auto& shape : shapes)

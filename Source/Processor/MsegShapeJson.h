@@ -34,6 +34,14 @@ namespace ORVANE::Envelopes
 static constexpr int32_t maxSegmentShapeId = 16;
 static constexpr int32_t maxStepGridSteps = 128;
 
+/** The state-tree property holding an envelope's (0..3) shape text: AMP_MSEG_JSON,
+    FILTER_MSEG_JSON, MOD1_MSEG_JSON, MOD2_MSEG_JSON.
+*/
+const juce::Identifier& getMsegJsonProperty (int envelope);
+
+/** The id of an envelope's (0..3) MSEG play-mode parameter; 0.5 or more plays the LFO role. */
+const char* getMsegPlayModeParameterId (int envelope);
+
 /** The name the envelope editor shows for a segment shape ("Custom Curve" .. "Chaos"); empty
     for Step and for unknown ids.
 */
@@ -100,8 +108,9 @@ static constexpr double maxPublishedPointTime = 1000.0;
 /** Makes a parsed shape safe for the voices: points with a non-finite value are dropped, the
     first maxShapePoints kept, times clamped to 0..maxPublishedPointTime, levels to 0..1 and
     curves to -1..1, and the points sorted by time (stable), so that voices never sort. Unknown
-    segment ids become CustomCurve. When points were dropped and the shape count no longer
-    fits, the shapes become CustomCurve entries; fewer than two points give the parse default.
+    segment ids become CustomCurve. Entries beyond the last segment are cut off; when points
+    were dropped or entries are missing, the shapes become CustomCurve entries. Fewer than two
+    points give the parse default.
 */
 void sanitiseMsegShape (std::vector<ModPoint>& points, std::vector<SegmentShape>& shapes);
 

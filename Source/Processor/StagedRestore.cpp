@@ -139,6 +139,7 @@ StagedRestore::Outcome StagedRestore::restore (const void* data, int sizeInBytes
     const auto incomingLawVersion = tree.hasProperty (cutoffEnvLawVersionProperty) ? (int) tree[cutoffEnvLawVersionProperty] : 1;
 
     StateMigrations::addMissingGrainParameters (tree);
+    StateMigrations::sanitiseParameterValues (tree, parameters);
     host.sanitiseOrvaneEqStateValues (tree);
 
     auto noteDna = host.prepareNoteDna (tree, options.emptyNoteDnaOnInvalid);

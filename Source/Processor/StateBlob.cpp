@@ -3,6 +3,9 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cstring>
+#include <limits>
+#include <string_view>
+#include <vector>
 
 namespace StateBlob
 {
@@ -11,96 +14,202 @@ namespace
     constexpr juce::uint32 magic = 0x21324356;
     constexpr int headerSize = 8;
 
-    /** Index just past the first occurrence of terminator at or after from, or length. */
-    size_t skipPast (const char* text, size_t length, size_t from, const char* terminator)
+    bool isNameStart (char c) noexcept
     {
-        const auto terminatorLength = std::strlen (terminator);
-
-        for (auto i = from; i + terminatorLength <= length; ++i)
-            if (std::memcmp (text + i, terminator, terminatorLength) == 0)
-                return i + terminatorLength;
-
-        return length;
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_' || c == ':';
     }
 
-    bool startsWith (const char* text, size_t length, size_t at, const char* prefix)
+    bool isNameChar (char c) noexcept
     {
-        const auto prefixLength = std::strlen (prefix);
-        return at + prefixLength <= length && std::memcmp (text + at, prefix, prefixLength) == 0;
+        return isNameStart (c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
     }
+
+    bool isSpace (char c) noexcept
+    {
+        return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+    }
+
+    /** A cursor over the text with the few reads the grammar needs. */
+    struct Reader
+    {
+        std::string_view text;
+        size_t pos = 0;
+
+        bool atEnd() const noexcept { return pos >= text.size(); }
+        char peek (size_t ahead = 0) const noexcept { return pos + ahead < text.size() ? text[pos + ahead] : '\0'; }
+        bool startsWith (std::string_view s) const noexcept { return text.substr (pos, s.size()) == s; }
+
+        void skipSpace() noexcept
+        {
+            while (! atEnd() && isSpace (text[pos]))
+                ++pos;
+        }
+
+        std::string_view readName() noexcept
+        {
+            if (! isNameStart (peek()))
+                return {};
+
+            const auto start = pos;
+
+            while (! atEnd() && isNameChar (text[pos]))
+                ++pos;
+
+            return text.substr (start, pos - start);
+        }
+
+        /** A quoted attribute value: no '<', and every '&' starting a character reference or
+            one of the five predefined entities.
+        */
+        bool readQuotedValue() noexcept
+        {
+            const auto quote = peek();
+
+            if (quote != '"' && quote != '\'')
+                return false;
+
+            for (++pos; ! atEnd(); ++pos)
+            {
+                const auto c = text[pos];
+
+                if (c == quote)
+                {
+                    ++pos;
+                    return true;
+                }
+
+                if (c == '<')
+                    return false;
+
+                if (c == '&' && ! readReference())
+                    return false;
+            }
+
+            return false;
+        }
+
+        bool readReference() noexcept
+        {
+            static constexpr std::string_view entities[] = { "&amp;", "&lt;", "&gt;", "&quot;", "&apos;" };
+
+            for (auto entity : entities)
+            {
+                if (startsWith (entity))
+                {
+                    pos += entity.size() - 1;
+                    return true;
+                }
+            }
+
+            if (peek (1) != '#')
+                return false;
+
+            const bool hex = peek (2) == 'x';
+            auto i = pos + (hex ? 3 : 2);
+            const auto firstDigit = i;
+
+            while (i < text.size() && i - firstDigit < 8 && (juce::CharacterFunctions::isDigit (text[i]) || (hex && juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) text[i]) >= 0)))
+                ++i;
+
+            if (i == firstDigit || i >= text.size() || text[i] != ';')
+                return false;
+
+            pos = i;
+            return true;
+        }
+    };
 } // namespace
 
 bool isSafeStateXml (const char* text, size_t length, int maxDepth)
 {
-    int depth = 0;
-    size_t i = 0;
+    Reader in { std::string_view (text, length) };
+    std::vector<std::string_view> open;
 
-    while (i < length && text[i] != 0)
+    in.skipSpace();
+
+    if (in.startsWith ("<?xml"))
     {
-        if (text[i] != '<')
-        {
-            ++i;
-            continue;
-        }
+        const auto end = in.text.find ("?>", in.pos);
 
-        if (startsWith (text, length, i, "<?"))
-        {
-            i = skipPast (text, length, i + 2, "?>");
-        }
-        else if (startsWith (text, length, i, "<!--"))
-        {
-            i = skipPast (text, length, i + 4, "-->");
-        }
-        else if (startsWith (text, length, i, "<![CDATA["))
-        {
-            i = skipPast (text, length, i + 9, "]]>");
-        }
-        else if (startsWith (text, length, i, "<!"))
-        {
-            // A document type declaration: its entities would be expanded recursively.
+        if (end == std::string_view::npos)
             return false;
-        }
-        else if (startsWith (text, length, i, "</"))
+
+        in.pos = end + 2;
+        in.skipSpace();
+    }
+
+    do
+    {
+        if (in.peek() != '<')
+            return false;   // text content, or nothing where an element must be
+
+        ++in.pos;
+
+        if (in.peek() == '/')
         {
-            --depth;
-            i = skipPast (text, length, i + 2, ">");
+            ++in.pos;
+
+            if (open.empty() || in.readName() != open.back())
+                return false;
+
+            in.skipSpace();
+
+            if (in.peek() != '>')
+                return false;
+
+            ++in.pos;
+            open.pop_back();
         }
         else
         {
-            // An opening tag: find its end outside quoted attribute values.
-            char quote = 0;
-            char previous = 0;
-            ++i;
+            const auto name = in.readName();
 
-            for (; i < length && text[i] != 0; ++i)
+            if (name.empty())
+                return false;   // declarations, comments, processing instructions or a bad name
+
+            for (;;)
             {
-                const auto c = text[i];
+                const bool spaced = isSpace (in.peek());
+                in.skipSpace();
 
-                if (quote != 0)
+                if (in.startsWith ("/>"))
                 {
-                    if (c == quote)
-                        quote = 0;
-                }
-                else if (c == '"' || c == '\'')
-                {
-                    quote = c;
-                }
-                else if (c == '>')
-                {
+                    in.pos += 2;
                     break;
                 }
 
-                previous = c;
+                if (in.peek() == '>')
+                {
+                    ++in.pos;
+
+                    if ((int) open.size() >= maxDepth)
+                        return false;
+
+                    open.push_back (name);
+                    break;
+                }
+
+                if (! spaced || in.readName().empty())
+                    return false;
+
+                in.skipSpace();
+
+                if (in.peek() != '=')
+                    return false;
+
+                ++in.pos;
+                in.skipSpace();
+
+                if (! in.readQuotedValue())
+                    return false;
             }
-
-            if (previous != '/' && ++depth > maxDepth)
-                return false;
-
-            ++i;
         }
-    }
 
-    return true;
+        in.skipSpace();
+    }
+    while (! open.empty());
+
+    return in.atEnd();
 }
 
 juce::MemoryBlock fromTree (const juce::ValueTree& tree)
@@ -122,7 +231,11 @@ std::unique_ptr<juce::XmlElement> readXml (const void* data, int sizeInBytes)
     const auto textLength = juce::jmin ((size_t) declaredLength, (size_t) (sizeInBytes - headerSize));
     const auto* text = static_cast<const char*> (data) + headerSize;
 
-    if (! isSafeStateXml (text, textLength, maxXmlNesting))
+    // JUCE decodes the whole range without bounds checks on multi-byte sequences; a zero byte
+    // inside it (never in a blob this program wrote) would end the validation early.
+    if (std::memchr (text, 0, textLength) != nullptr
+        || ! juce::CharPointer_UTF8::isValidString (text, (int) juce::jmin (textLength, (size_t) std::numeric_limits<int>::max()))
+        || ! isSafeStateXml (text, textLength, maxXmlNesting))
         return {};
 
     return juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);

@@ -8,10 +8,12 @@
     of the XML text that follows (little-endian, without its terminating zero), the XML text on
     a single line with the standard declaration, and a zero byte.
 
-    Blobs come from hosts, presets and projects, so readXml treats them as outside input: it
-    refuses anything that is not this layout, XML nested deeper than maxXmlNesting and any
-    document type declaration before the XML parser (which recurses per level and expands a
-    declaration's entities recursively) sees it.
+    Blobs come from hosts, presets and projects, so readXml treats them as outside input: the
+    text must be valid UTF-8 and have the form this program writes (an optional XML declaration,
+    then elements with ASCII names and quoted attributes, nothing else, nested at most
+    maxXmlNesting deep) before the XML parser sees it. That keeps away what the parser handles
+    badly: deep nesting (it recurses per level), document type declarations (it expands their
+    entities recursively) and malformed names and text, which it half accepts.
 */
 namespace StateBlob
 {
@@ -29,9 +31,11 @@ juce::MemoryBlock fromTree (const juce::ValueTree& tree);
 */
 std::unique_ptr<juce::XmlElement> readXml (const void* data, int sizeInBytes);
 
-/** True when the XML text (of the given length, or up to a zero byte) holds no document type
-    declaration and never opens more than maxDepth elements at once; processing instructions,
-    comments, CDATA sections and quoted attribute values are skipped.
+/** True when the text (of the given length) has exactly the saved-state form: optional
+    whitespace and XML declaration, then one element whose descendants are elements only, with
+    names made of ASCII letters, digits, '_', ':', '-' and '.' (not starting with a digit, '-' or
+    '.'), attribute values in quotes without '<' and with well-formed references, at most
+    maxDepth open elements at once, and nothing but whitespace after it.
 */
 bool isSafeStateXml (const char* text, size_t length, int maxDepth);
 

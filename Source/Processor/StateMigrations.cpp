@@ -103,6 +103,35 @@ int addMissingGrainParameters (juce::ValueTree tree)
     return added;
 }
 
+int sanitiseParameterValues (juce::ValueTree tree, juce::AudioProcessorValueTreeState& parameters)
+{
+    int changed = 0;
+
+    for (auto child : tree)
+    {
+        if (! child.hasType (paramType))
+            continue;
+
+        auto* parameter = parameters.getParameter (child[idProperty].toString());
+
+        if (parameter == nullptr || ! child.hasProperty (valueProperty))
+            continue;
+
+        const auto& range = parameter->getNormalisableRange();
+        const auto stored = static_cast<double> (child[valueProperty]);
+        const auto safe = std::isfinite (stored) ? juce::jlimit ((double) range.start, (double) range.end, stored)
+                                                 : (double) parameter->convertFrom0to1 (parameter->getDefaultValue());
+
+        if (safe != stored)
+        {
+            child.setProperty (valueProperty, safe, nullptr);
+            ++changed;
+        }
+    }
+
+    return changed;
+}
+
 int mapLegacyModDestination (int destination) noexcept
 {
     struct Range

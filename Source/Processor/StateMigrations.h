@@ -36,6 +36,13 @@ void appendParameterToTree (juce::ValueTree tree, const juce::String& id, double
 */
 int addMissingGrainParameters (juce::ValueTree tree);
 
+/** Makes the stored values of the tree's "PARAM" children safe to load into the parameter
+    state: a value that is not a finite number becomes the parameter's default, a finite one is
+    limited to the parameter's range. Children naming no parameter are left alone. Returns how
+    many values were changed.
+*/
+int sanitiseParameterValues (juce::ValueTree tree, juce::AudioProcessorValueTreeState& parameters);
+
 /** The FX-slot destination of a destination code of the old fixed FX chain; every other code
     maps to itself.
 */

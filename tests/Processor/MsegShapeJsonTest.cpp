@@ -242,6 +242,10 @@ TEST (MsegShapeJson, SanitisingMakesHostileShapesSafeForTheVoices)
         { "unknown segment ids become custom curves",
           { { { 0, 0, 0 }, { 1, 1, 0 }, { 2, 0, 0 } }, { (SegmentShape) 17, (SegmentShape) -1 } },
           { { { 0, 0, 0 }, { 1, 1, 0 }, { 2, 0, 0 } }, { C, C } } },
+        { "entries beyond the last segment are cut off", makeModeFallbackShape(),
+          { makeParseDefaultShape().points, { SegmentShape::ExpUp, SegmentShape::ExpDown, L } } },
+        { "too few entries become custom curves", { { { 0, 0, 0 }, { 1, 1, 0 }, { 2, 0, 0 } }, { L } },
+          { { { 0, 0, 0 }, { 1, 1, 0 }, { 2, 0, 0 } }, { C, C } } },
         { "nothing finite left", { { { nan, 0, 0 }, { 1, nan, 0 } }, { L } }, parseDefault },
     };
 

@@ -241,6 +241,14 @@ TEST_F (StagedRestoreFixture, RefusedBlobsReportTheirStageAndLeaveThePreviousSta
         { "truncated", [&] (auto& f) { auto b = goodBlob (f); b.setSize (40); return b; }, nothing, RestoreStage::BinaryStateConversion, conversionText, O::refused },
         { "wrong root", [] (auto&) { return StateBlob::fromTree (juce::ValueTree ("PARAMS_V1")); }, nothing, RestoreStage::BinaryStateConversion, conversionText, O::refused },
         { "not XML", [] (auto&) { return blobOfText ("just words"); }, nothing, RestoreStage::BinaryStateConversion, conversionText, O::refused },
+        { "invalid UTF-8", [] (auto&) { return blobOfText ("<PARAMS_V2 a=\"\xC3\"/>"); },
+          nothing, RestoreStage::BinaryStateConversion, conversionText, O::refused },
+        { "a zero byte inside the text", [] (auto&) { return blobOfText (std::string ("<PARAMS_V2/>\0\xF0", 14)); },
+          nothing, RestoreStage::BinaryStateConversion, conversionText, O::refused },
+        { "a tag name starting with a digit", [] (auto&) { return blobOfText ("<PARAMS_V2><1x/></PARAMS_V2>"); },
+          nothing, RestoreStage::BinaryStateConversion, conversionText, O::refused },
+        { "text content", [] (auto&) { return blobOfText ("<PARAMS_V2>words</PARAMS_V2>"); },
+          nothing, RestoreStage::BinaryStateConversion, conversionText, O::refused },
         { "entity declarations", [] (auto&) { return blobOfText (R"(<?xml version="1.0"?><!DOCTYPE P [<!ENTITY a "aaaa"><!ENTITY b "&a;&a;&a;">]><PARAMS_V2 x="&b;"/>)"); },
           nothing, RestoreStage::BinaryStateConversion, conversionText, O::refused },
         { "nested too deep", [] (auto&)
@@ -441,6 +449,25 @@ TEST_F (StagedRestoreFixture, OlderStatesAreMigrated)
           {
               EXPECT_EQ (f.host.resolved, juce::StringArray ("140/3/rorizoroz_3_reverb_size"));
               EXPECT_EQ (f.parameters.state["MOD4_DISPLAY"].toString(), "Reverb 4 Size");
+          } },
+        { "stored values that are not finite take the default, others are limited to the range",
+          [] (auto& tree, auto&)
+          {
+              paramNode (tree, "FILTER1_CUTOFF").setProperty ("value", "nan", nullptr);
+              paramNode (tree, "FILTER2_CUTOFF").setProperty ("value", "-inf", nullptr);
+              setStored (tree, "OSC2_SEMITONE", 1.0e30);
+              setStored (tree, "OSC1_SEMITONE", -1.0e30);
+          },
+          [] (auto& f)
+          {
+              for (auto* id : { "FILTER1_CUTOFF", "FILTER2_CUTOFF" })
+              {
+                  auto* parameter = f.parameters.getParameter (id);
+                  EXPECT_FLOAT_EQ (f.plain (id), parameter->convertFrom0to1 (parameter->getDefaultValue())) << id;
+              }
+
+              EXPECT_EQ (f.plain ("OSC2_SEMITONE"), f.parameters.getParameter ("OSC2_SEMITONE")->getNormalisableRange().end);
+              EXPECT_EQ (f.plain ("OSC1_SEMITONE"), f.parameters.getParameter ("OSC1_SEMITONE")->getNormalisableRange().start);
           } },
         { "table indices are taken from the parameters",
           [] (auto& tree, auto&) { setStored (tree, "OSC2_WT_TABLE", 7.0); },

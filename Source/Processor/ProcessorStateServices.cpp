@@ -1,0 +1,642 @@
+#include "Processor/ProcessorStateServices.h"
+
+#include "Processor/MidiLearnManager.h"
+#include "Processor/NoteDnaCompiler.h"
+#include "Processor/StateBlob.h"
+
+namespace
+{
+const juce::Identifier cutoffEnvLawVersionProperty { "cutoffEnvLawVersion" };
+const juce::Identifier midiLearnMapType { "MidiLearnMap" };
+const juce::Identifier paramType { "PARAM" };
+const juce::Identifier idProperty { "id" };
+const juce::Identifier valueProperty { "value" };
+
+const char* const noteDnaSaturatedText = "Note DNA runtime publication is saturated; state replacement was not committed.";
+
+bool isOnMessageThread()
+{
+    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+    return messageManager == nullptr || messageManager->isThisTheMessageThread();
+}
+
+/** A prepared Note DNA publication the restore commits once the parameters are replaced. */
+struct PreparedRuntimeTable final : StagedRestore::PreparedNoteDna
+{
+    explicit PreparedRuntimeTable (ORVANE::NoteDNA::RuntimePublication&& p) : publication (std::move (p)) {}
+    bool commit() override { return publication.commit(); }
+
+    ORVANE::NoteDNA::RuntimePublication publication;
+};
+
+/** Without a runtime store the locks are only checked. */
+struct NothingToPublish final : StagedRestore::PreparedNoteDna
+{
+    bool commit() override { return true; }
+};
+} // namespace
+
+//==============================================================================
+/** MIDI learn as the state authority drives it. */
+class CopperWrenAudioProcessor::StateServices::MidiLearnAdapter final : public StateAuthority::MidiLearnControl
+{
+public:
+    explicit MidiLearnAdapter (MidiLearnManager& m) : manager (m) {}
+
+    void suspend (bool pauseIntake) override { manager.suspend (pauseIntake); }
+    void resume (bool pauseIntake) override { manager.resume (pauseIntake); }
+    bool isCurrentThreadMarked() const override { return MidiLearnManager::getManagerActingOnThisThread() == &manager; }
+    void closeOpenGestures() override { manager.closeOpenGestures(); }
+    void applyMap (const juce::ValueTree& map) override { manager.applyMap (map); }
+    void renewGenerations() override { manager.renewAllGenerations(); }
+
+private:
+    MidiLearnManager& manager;
+};
+
+//==============================================================================
+CopperWrenAudioProcessor::StateServices::StateServices (CopperWrenAudioProcessor& p, MidiLearnManager* manager,
+                                                       ORVANE::NoteDNA::RuntimeStore* store)
+    : restorer (*this, p.parameters, restoreStatus),
+      processor (p),
+      midiLearnManager (manager),
+      noteDnaStore (store),
+      deferredStateLoadClear (p.stateLoadGuard)
+{
+    if (midiLearnManager != nullptr)
+        midiLearnAdapter = std::make_unique<MidiLearnAdapter> (*midiLearnManager);
+
+    processor.parameters.state.addListener (this);
+    refreshSavingSnapshot();
+}
+
+CopperWrenAudioProcessor::StateServices::~StateServices()
+{
+    shutdown();
+    processor.parameters.state.removeListener (this);
+}
+
+void CopperWrenAudioProcessor::StateServices::shutdown()
+{
+    shutDown = true;
+    cancelPendingUpdate();
+    deferredStateLoadClear.cancelPendingUpdate();
+    undoHistory.shutdown();
+}
+
+void CopperWrenAudioProcessor::StateServices::timerTick()
+{
+    if (shutDown)
+        return;
+
+    if (hasPendingHostBlob())
+        handleAsyncUpdate();
+
+    processor.msegShapes.retryPending();
+
+    if (snapshotStale.load())
+        refreshSavingSnapshot();
+}
+
+//==============================================================================
+void CopperWrenAudioProcessor::StateServices::removeMidiLearnMaps (juce::ValueTree& tree)
+{
+    for (int i = tree.getNumChildren(); --i >= 0;)
+        if (tree.getChild (i).hasType (midiLearnMapType))
+            tree.removeChild (i, nullptr);
+}
+
+juce::ValueTree CopperWrenAudioProcessor::StateServices::copyStateForSave()
+{
+    if (isOnMessageThread())
+    {
+        // The derived children (FX module states, sample assets, generated tables) are brought
+        // up to date by their owners; the cutoff law version is the processor's.
+        processor.storeCutoffEnvLawVersion (processor.parameters.state);
+        auto copy = processor.parameters.copyState();
+        removeMidiLearnMaps (copy);
+        return copy;
+    }
+
+    return copyLiveStateWithoutWriting();
+}
+
+juce::ValueTree CopperWrenAudioProcessor::StateServices::copyLiveStateWithoutWriting() const
+{
+    juce::ValueTree snapshot;
+
+    {
+        const std::lock_guard lock (savingSnapshotMutex);
+        snapshot = savingSnapshot;
+    }
+
+    auto copy = snapshot.createCopy();
+
+    // The snapshot's parameter values may lag behind; the atomics never do.
+    for (auto child : copy)
+        if (child.hasType (paramType))
+            if (const auto* value = processor.parameters.getRawParameterValue (child[idProperty].toString()))
+                child.setProperty (valueProperty, value->load(), nullptr);
+
+    copy.setProperty (cutoffEnvLawVersionProperty, processor.cutoffEnvLawVersion.load(), nullptr);
+    removeMidiLearnMaps (copy);
+    return copy;
+}
+
+void CopperWrenAudioProcessor::StateServices::refreshSavingSnapshot()
+{
+    snapshotStale = false;
+    auto fresh = processor.parameters.copyState();
+    removeMidiLearnMaps (fresh);
+
+    const std::lock_guard lock (savingSnapshotMutex);
+    std::swap (savingSnapshot, fresh);
+}
+
+juce::MemoryBlock CopperWrenAudioProcessor::StateServices::serializeFullState()
+{
+    return StateBlob::fromTree (copyStateForSave());
+}
+
+juce::MemoryBlock CopperWrenAudioProcessor::StateServices::serializeStateWithMidiLearn()
+{
+    auto copy = copyStateForSave();
+
+    if (midiLearnManager != nullptr)
+        midiLearnManager->writeMap (copy);
+
+    return StateBlob::fromTree (copy);
+}
+
+void CopperWrenAudioProcessor::StateServices::getStateInformation (juce::MemoryBlock& destination)
+{
+    if (authority.copyPreSessionSnapshotIfHolder (destination))
+        return;
+
+    {
+        const std::lock_guard lock (pendingHostBlobMutex);
+
+        if (! pendingHostBlob.isEmpty())
+        {
+            destination = pendingHostBlob;
+            return;
+        }
+    }
+
+    const auto lease = authority.acquire (StateLeaseReason::StateRead);
+
+    if (lease.isEmpty())
+    {
+        destination = serializeStateWithMidiLearn();
+        return;
+    }
+
+    if (! authority.copyPreSessionSnapshot (lease, destination))
+        destination = serializeStateWithMidiLearn();
+
+    authority.release (lease);
+}
+
+//==============================================================================
+void CopperWrenAudioProcessor::StateServices::setStateInformation (const void* data, int sizeInBytes)
+{
+    const auto xml = StateBlob::readXml (data, sizeInBytes);
+
+    if (xml == nullptr || ! xml->hasTagName (processor.parameters.state.getType().toString()))
+        return;
+
+    if (authority.queueHostBlobIfHolder (data, (size_t) sizeInBytes))
+        return;
+
+    juce::MemoryBlock blob (data, (size_t) sizeInBytes);
+
+    if (! isStateWriterThread())
+    {
+        deferHostBlob (std::move (blob));
+        return;
+    }
+
+    // A blob given here is newer than any still waiting.
+    {
+        const std::lock_guard lock (pendingHostBlobMutex);
+        pendingHostBlob.reset();
+    }
+
+    applyHostBlob (blob);
+}
+
+void CopperWrenAudioProcessor::StateServices::applyHostBlob (const juce::MemoryBlock& blob)
+{
+    const auto lease = acquireReplacementLease (StateLeaseReason::HostRestore);
+
+    if (lease.isEmpty())
+    {
+        deferHostBlob (blob);
+        return;
+    }
+
+    const auto outcome = restorer.restoreUnderLease (blob.getData(), (int) blob.getSize(), lease, restoreOptionsForOwnStates());
+    releaseReplacementLease (lease);
+
+    if (outcome == StagedRestore::Outcome::refusedTransiently)
+        deferHostBlob (blob);
+    else
+        refreshSavingSnapshot();
+}
+
+void CopperWrenAudioProcessor::StateServices::restoreQueuedHostBlob (const void* data, size_t size, StateLease lease)
+{
+    const auto outcome = restorer.restore (data, (int) size, lease, restoreOptionsForOwnStates());
+
+    if (outcome == StagedRestore::Outcome::refusedTransiently)
+        deferHostBlob (juce::MemoryBlock (data, size));
+}
+
+bool CopperWrenAudioProcessor::StateServices::isStateWriterThread() const
+{
+    return isOnMessageThread();
+}
+
+void CopperWrenAudioProcessor::StateServices::deferHostBlob (juce::MemoryBlock blob)
+{
+    {
+        const std::lock_guard lock (pendingHostBlobMutex);
+        pendingHostBlob = std::move (blob);
+    }
+
+    if (! shutDown)
+        triggerAsyncUpdate();
+}
+
+bool CopperWrenAudioProcessor::StateServices::takePendingHostBlob (juce::MemoryBlock& blob)
+{
+    const std::lock_guard lock (pendingHostBlobMutex);
+
+    if (pendingHostBlob.isEmpty())
+        return false;
+
+    blob = std::move (pendingHostBlob);
+    pendingHostBlob.reset();
+    return true;
+}
+
+bool CopperWrenAudioProcessor::StateServices::hasPendingHostBlob() const
+{
+    const std::lock_guard lock (pendingHostBlobMutex);
+    return ! pendingHostBlob.isEmpty();
+}
+
+void CopperWrenAudioProcessor::StateServices::handleAsyncUpdate()
+{
+    if (shutDown)
+        return;
+
+    juce::MemoryBlock blob;
+
+    if (takePendingHostBlob (blob))
+        applyHostBlob (blob);
+}
+
+bool CopperWrenAudioProcessor::StateServices::restoreStateUnderLease (const void* data, int sizeInBytes, StateLease lease)
+{
+    return restorer.restoreUnderLease (data, sizeInBytes, lease, {}) == StagedRestore::Outcome::restored;
+}
+
+bool CopperWrenAudioProcessor::StateServices::restoreStateUnderLease (const juce::MemoryBlock& state, StateLease lease)
+{
+    // Undo steps are this instance's own states; one whose locks no longer compile is still
+    // restored rather than leaving the history stuck.
+    const auto outcome = restorer.restoreUnderLease (state.getData(), (int) state.getSize(), lease, restoreOptionsForOwnStates());
+    return outcome == StagedRestore::Outcome::restored;
+}
+
+bool CopperWrenAudioProcessor::StateServices::canonicalRestore (const void* data, int sizeInBytes, StateLease lease)
+{
+    return restorer.restore (data, sizeInBytes, lease, {}) == StagedRestore::Outcome::restored;
+}
+
+//==============================================================================
+StateLease CopperWrenAudioProcessor::StateServices::acquireReplacementLease (StateLeaseReason reason)
+{
+    processor.stateRevision.fetch_add (1);
+    auto lease = authority.acquire (reason);
+
+    if (! lease.isEmpty() && ! lease.nested)
+    {
+        processor.modRouteTable.beginTableWrite();
+        lease.routeTableWriteHeld = true;
+    }
+
+    return lease;
+}
+
+void CopperWrenAudioProcessor::StateServices::releaseReplacementLease (StateLease lease)
+{
+    authority.release (lease);
+
+    if (lease.routeTableWriteHeld)
+        processor.modRouteTable.endTableWrite();
+}
+
+StateAuthority::MidiLearnControl* CopperWrenAudioProcessor::StateServices::getMidiLearnControl()
+{
+    return midiLearnAdapter.get();
+}
+
+//==============================================================================
+void CopperWrenAudioProcessor::StateServices::raiseStateLoadGuard()
+{
+    processor.stateLoadGuard = true;
+}
+
+void CopperWrenAudioProcessor::StateServices::postStateLoadGuardClear()
+{
+    deferredStateLoadClear.triggerAsyncUpdate();
+}
+
+void CopperWrenAudioProcessor::StateServices::beginRouteTableWrite()
+{
+    processor.modRouteTable.beginTableWrite();
+}
+
+void CopperWrenAudioProcessor::StateServices::endRouteTableWrite()
+{
+    processor.modRouteTable.endTableWrite();
+}
+
+void CopperWrenAudioProcessor::StateServices::setCutoffEnvLawVersion (int version)
+{
+    processor.cutoffEnvLawVersion = version;
+}
+
+int CopperWrenAudioProcessor::StateServices::getCutoffEnvLawVersion()
+{
+    return processor.cutoffEnvLawVersion.load();
+}
+
+StagedRestore::NoteDnaPreparation CopperWrenAudioProcessor::StateServices::prepareNoteDna (const juce::ValueTree& newState,
+                                                                                        bool emptyTableOnInvalid)
+{
+    StagedRestore::NoteDnaPreparation result;
+    auto table = std::make_unique<ORVANE::NoteDNA::RuntimeTable>();
+    ORVANE::NoteDNA::CompileDiagnostics diagnostics;
+
+    if (! ORVANE::NoteDNA::compile (newState, *table, &diagnostics))
+    {
+        result.message = diagnostics.messages.joinIntoString (" ");
+
+        if (! emptyTableOnInvalid)
+            return result;
+
+        table = std::make_unique<ORVANE::NoteDNA::RuntimeTable>();
+    }
+
+    if (noteDnaStore == nullptr)
+    {
+        result.prepared = std::make_unique<NothingToPublish>();
+        return result;
+    }
+
+    auto publication = noteDnaStore->preparePublication (*table);
+
+    if (! publication.isPrepared())
+    {
+        result.message = noteDnaSaturatedText;
+        result.transient = true;
+        return result;
+    }
+
+    result.prepared = std::make_unique<PreparedRuntimeTable> (std::move (publication));
+    return result;
+}
+
+void CopperWrenAudioProcessor::StateServices::detachStateListener()
+{
+    processor.parameters.state.removeListener (&processor);
+}
+
+void CopperWrenAudioProcessor::StateServices::attachStateListener()
+{
+    processor.parameters.state.addListener (&processor);
+}
+
+void CopperWrenAudioProcessor::StateServices::syncMsegFromState()
+{
+    processor.syncMsegFromState();
+}
+
+void CopperWrenAudioProcessor::StateServices::syncMutationAndTables()
+{
+    processor.publishOscillatorWavetables();
+}
+
+void CopperWrenAudioProcessor::StateServices::hydrateWavetablesFromStableIds()
+{
+    processor.hydrateWavetablesFromStableIds();
+    processor.tablePublisher.handleTableInputChanged();
+}
+
+void CopperWrenAudioProcessor::StateServices::syncOrvaneEqInstancesFromChain()
+{
+    processor.syncOrvaneEqInstancesFromChain();
+}
+
+void CopperWrenAudioProcessor::StateServices::setOscillatorTableIndex (int oscillator, int tableIndex)
+{
+    if (juce::isPositiveAndBelow (oscillator - 1, 2))
+        processor.oscillatorTableIndex[(size_t) (oscillator - 1)] = tableIndex;
+}
+
+void CopperWrenAudioProcessor::StateServices::incrementVoiceCacheGeneration()
+{
+    processor.voiceCacheGeneration.fetch_add (1);
+}
+
+void CopperWrenAudioProcessor::StateServices::sendStateChangeMessage()
+{
+    processor.sendChangeMessage();
+}
+
+//==============================================================================
+bool CopperWrenAudioProcessor::StateServices::isStateLoadGuardRaised()
+{
+    return processor.stateLoadGuard.load();
+}
+
+void CopperWrenAudioProcessor::StateServices::undoHistoryChanged()
+{
+    processor.sendChangeMessage();
+}
+
+//==============================================================================
+void CopperWrenAudioProcessor::StateServices::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
+{
+    // Parameter values reach a save through their atomics; everything else needs a new snapshot.
+    if (! tree.hasType (paramType))
+        markSnapshotStale();
+
+    if (tree != processor.parameters.state)
+        return;
+
+    for (int e = 0; e < ORVANE::Envelopes::numEnvelopes; ++e)
+        if (property == ORVANE::Envelopes::getMsegJsonProperty (e))
+            processor.publishMsegShape (e, tree[property].toString());
+}
+
+//==============================================================================
+void CopperWrenAudioProcessor::publishMsegShape (int envelope, const juce::String& json)
+{
+    if (! juce::isPositiveAndBelow (envelope, ORVANE::Envelopes::numEnvelopes))
+        return;
+
+    const auto* playMode = parameters.getRawParameterValue (ORVANE::Envelopes::getMsegPlayModeParameterId (envelope));
+    const bool useLfo = playMode != nullptr && playMode->load() >= 0.5f;
+    msegShapes.publishText (envelope, json, useLfo);
+}
+
+void CopperWrenAudioProcessor::syncMsegFromState()
+{
+    for (int e = 0; e < ORVANE::Envelopes::numEnvelopes; ++e)
+        publishMsegShape (e, parameters.state[ORVANE::Envelopes::getMsegJsonProperty (e)].toString());
+
+    sendChangeMessage();
+}
+
+void CopperWrenAudioProcessor::installDefaultMsegShapes()
+{
+    using namespace ORVANE::Envelopes;
+
+    const auto envelopeDefault = makeEnvelopeDefaultShape();
+    const auto lfoDefault = makeLfoDefaultShape();
+    const auto dual = buildMsegJson (msegShapeToJson (envelopeDefault.points, envelopeDefault.shapes),
+                                     msegShapeToJson (lfoDefault.points, lfoDefault.shapes));
+
+    for (int e = 0; e < numEnvelopes; ++e)
+        parameters.state.setProperty (getMsegJsonProperty (e), dual, nullptr);
+
+    for (int e = 0; e < numEnvelopes; ++e)
+        msegShapes.publishShape (e, envelopeDefault);
+}
+
+void CopperWrenAudioProcessor::ensureMsegShapeForMode (int envelope, bool switchedOn)
+{
+    if (! switchedOn || msegShapes.getNumPublishedPoints (envelope) >= 2)
+        return;
+
+    if (msegShapes.publishShape (envelope, ORVANE::Envelopes::makeModeFallbackShape()))
+        sendChangeMessage();
+}
+
+std::shared_ptr<const std::vector<ORVANE::Envelopes::ModPoint>> CopperWrenAudioProcessor::getMsegPoints (int envelope) const
+{
+    return msegShapes.getPoints (envelope);
+}
+
+std::shared_ptr<const std::vector<ORVANE::Envelopes::SegmentShape>> CopperWrenAudioProcessor::getMsegSegmentShapes (int envelope) const
+{
+    return msegShapes.getSegmentShapes (envelope);
+}
+
+juce::String CopperWrenAudioProcessor::getPublishedMsegJson (int envelope) const
+{
+    return msegShapes.getPublishedJson (envelope);
+}
+
+//==============================================================================
+void CopperWrenAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    stateServices->getStateInformation (destData);
+}
+
+void CopperWrenAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    stateServices->setStateInformation (data, sizeInBytes);
+}
+
+juce::ValueTree CopperWrenAudioProcessor::copyStateForSave()
+{
+    return stateServices->copyStateForSave();
+}
+
+juce::MemoryBlock CopperWrenAudioProcessor::serializeFullState()
+{
+    return stateServices->serializeFullState();
+}
+
+juce::MemoryBlock CopperWrenAudioProcessor::serializeStateWithMidiLearn()
+{
+    return stateServices->serializeStateWithMidiLearn();
+}
+
+void CopperWrenAudioProcessor::storeCutoffEnvLawVersion (juce::ValueTree tree)
+{
+    tree.setProperty (cutoffEnvLawVersionProperty, cutoffEnvLawVersion.load(), nullptr);
+}
+
+bool CopperWrenAudioProcessor::restoreStateUnderLease (const void* data, int sizeInBytes, StateLease lease)
+{
+    return stateServices->restoreStateUnderLease (data, sizeInBytes, lease);
+}
+
+bool CopperWrenAudioProcessor::canonicalRestore (const void* data, int sizeInBytes, StateLease lease)
+{
+    return stateServices->canonicalRestore (data, sizeInBytes, lease);
+}
+
+juce::String CopperWrenAudioProcessor::getRestoreStageName (int32_t stage)
+{
+    return ::getRestoreStageName (stage);
+}
+
+RestoreStatus::Value CopperWrenAudioProcessor::getRestoreStatus() const
+{
+    return stateServices->restoreStatus.get();
+}
+
+StateLease CopperWrenAudioProcessor::acquireStateLease (StateLeaseReason reason)
+{
+    return stateServices->acquireReplacementLease (reason);
+}
+
+void CopperWrenAudioProcessor::releaseStateLease (StateLease lease)
+{
+    stateServices->releaseReplacementLease (lease);
+}
+
+bool CopperWrenAudioProcessor::isStateLeaseCurrent (StateLease lease) const
+{
+    return stateServices->authority.isLeaseCurrent (lease);
+}
+
+bool CopperWrenAudioProcessor::isStateLeaseSuperseded (StateLease lease) const
+{
+    return stateServices->authority.isLeaseSuperseded (lease);
+}
+
+StateAuthority& CopperWrenAudioProcessor::getStateAuthority() noexcept
+{
+    return stateServices->authority;
+}
+
+bool CopperWrenAudioProcessor::hasPendingHostState() const
+{
+    return stateServices->hasPendingHostBlob();
+}
+
+//==============================================================================
+UndoHistory& CopperWrenAudioProcessor::getUndoHistory() noexcept { return stateServices->undoHistory; }
+UndoSnapshot CopperWrenAudioProcessor::captureUndoSnapshot() { return stateServices->undoHistory.captureSnapshot(); }
+void CopperWrenAudioProcessor::beginUndoTransaction (const juce::String& name) { stateServices->undoHistory.beginTransaction (name); }
+void CopperWrenAudioProcessor::endUndoTransaction() { stateServices->undoHistory.endTransaction(); }
+void CopperWrenAudioProcessor::abortUndoTransaction() { stateServices->undoHistory.abortTransaction(); }
+void CopperWrenAudioProcessor::undo() { stateServices->undoHistory.undo(); }
+void CopperWrenAudioProcessor::redo() { stateServices->undoHistory.redo(); }
+UndoSnapshot CopperWrenAudioProcessor::capturePresetLoadUndoSnapshot() { return stateServices->undoHistory.capturePresetLoadSnapshot(); }
+void CopperWrenAudioProcessor::pushUndoSnapshot (const UndoSnapshot& before) { stateServices->undoHistory.pushSnapshot (before); }
+void CopperWrenAudioProcessor::pushCurrentStateAsUndoStep() { stateServices->undoHistory.pushCurrentStateAsStep(); }
+
+void CopperWrenAudioProcessor::parameterGestureChanged (int, bool gestureIsStarting)
+{
+    if (stateServices != nullptr)
+        stateServices->undoHistory.parameterGestureChanged (gestureIsStarting);
+}

@@ -1,0 +1,174 @@
+#pragma once
+
+#include "Processor/CopperWrenAudioProcessor.h"
+#include "Processor/NoteDnaRuntimeStore.h"
+#include "Processor/StagedRestore.h"
+#include "Processor/StateAuthority.h"
+#include "Processor/UndoHistory.h"
+
+#include <mutex>
+
+class MidiLearnManager;
+
+/*  The processor's whole-state services: saving, the state authority and its leases, the
+    staged restore and the undo history, wired to the processor's engines.
+
+    Threads. The live state tree is written on the message thread only. A host may save and
+    restore from any thread:
+    - getStateInformation on another thread never touches the live tree: it copies a snapshot
+      of the tree that the message thread keeps current (refreshed on its timer when the tree
+      changed) and fills in the parameters' current values from their atomics;
+    - setStateInformation on another thread (or one that would have to wait inside a MIDI learn
+      operation) hands the blob to the message thread, which applies it promptly; until then a
+      save returns that blob, so the host always gets back what it gave.
+    Whole-state replacements therefore only run on the message thread, and other threads only
+    ever hold read leases, during which they never wait for the message thread: leases cannot
+    deadlock.
+
+    Failures that pass by themselves (a saturated Note DNA store, a sample publication that
+    could not be withdrawn) leave a host blob pending and it is retried on the timer; a host
+    project whose Note DNA locks do not compile is restored with an empty lock table, keeping
+    the stored locks so that the next save writes them back.
+*/
+class CopperWrenAudioProcessor::StateServices final : public StateAuthority::Owner,
+                                                      public StagedRestore::Host,
+                                                      public UndoHistory::Host,
+                                                      private juce::ValueTree::Listener,
+                                                      private juce::AsyncUpdater
+{
+public:
+    /** The MIDI learn manager and the Note DNA store may be absent (nullptr): then no map is
+        saved or settled, and Note DNA is only checked, not published.
+    */
+    StateServices (CopperWrenAudioProcessor& processor, MidiLearnManager* midiLearn, ORVANE::NoteDNA::RuntimeStore* noteDnaStore);
+    ~StateServices() override;
+
+    /** The destructor's first state step: no deferred work runs any more. Message thread. */
+    void shutdown();
+
+    /** The processor's 16 ms timer: pending host blobs and MSEG shapes are retried and the
+        saving snapshot refreshed. Message thread.
+    */
+    void timerTick();
+
+    //==============================================================================
+    juce::ValueTree copyStateForSave();
+    juce::MemoryBlock serializeFullState() override;
+    juce::MemoryBlock serializeStateWithMidiLearn() override;
+    void getStateInformation (juce::MemoryBlock& destination);
+    void setStateInformation (const void* data, int sizeInBytes);
+
+    /** The restore of a preset, Genesis state or other caller's blob: a state whose Note DNA
+        does not compile is refused.
+    */
+    bool restoreStateUnderLease (const void* data, int sizeInBytes, StateLease lease);
+    bool canonicalRestore (const void* data, int sizeInBytes, StateLease lease);
+
+    /** The replacement protocol's first steps: advance the state revision, acquire, and hold
+        the route table for writing when the lease is not nested.
+    */
+    StateLease acquireReplacementLease (StateLeaseReason reason) override;
+    void releaseReplacementLease (StateLease lease) override;
+
+    /** True while a host blob waits for the message thread. */
+    bool hasPendingHostBlob() const;
+
+    //==============================================================================
+    StateAuthority authority { *this };
+    RestoreStatus restoreStatus;
+    StagedRestore restorer;
+    UndoHistory undoHistory { *this };
+
+private:
+    //==============================================================================
+    // StateAuthority::Owner
+    void restoreQueuedHostBlob (const void* data, size_t size, StateLease lease) override;
+    bool isStateWriterThread() const override;
+    void deferHostBlob (juce::MemoryBlock blob) override;
+    StateAuthority::MidiLearnControl* getMidiLearnControl() override;
+
+    // StagedRestore::Host
+    bool beginTicketedRestore (StateLease lease) override { return authority.beginTicketedRestore (lease); }
+    void endQueuedApply (StateLease lease) override { authority.endQueuedApply (lease); }
+    bool isLeaseSuperseded (StateLease lease) override { return authority.isLeaseSuperseded (lease); }
+    void stashMidiLearnMap (StateLease lease, bool present, const juce::ValueTree& map) override { authority.stashMidiLearnMap (lease, present, map); }
+    void raiseStateLoadGuard() override;
+    void postStateLoadGuardClear() override;
+    void beginRouteTableWrite() override;
+    void endRouteTableWrite() override;
+    void cancelPendingForgeWork() override {}
+    void setCutoffEnvLawVersion (int version) override;
+    int getCutoffEnvLawVersion() override;
+    void sanitiseOrvaneEqStateValues (juce::ValueTree&) override {}
+    StagedRestore::NoteDnaPreparation prepareNoteDna (const juce::ValueTree& newState, bool emptyTableOnInvalid) override;
+    bool clearSamplePublication() override { return true; }
+    void detachStateListener() override;
+    void attachStateListener() override;
+    void normaliseRorizorozChain (juce::ValueTree) override {}
+    void rebuildLegacyRorizorozChain() override {}
+    void syncMsegFromState() override;
+    void syncForgeFromState() override {}
+    void syncMutationAndTables() override;
+    void restoreGeneratedWavetables() override {}
+    void hydrateWavetablesFromStableIds() override;
+    void restoreOscillatorSamples() override {}
+    void restoreRorizorozChain() override {}
+    std::vector<StagedRestore::FxModulationTarget> buildOeqModulationTargets() override { return {}; }
+    std::optional<StagedRestore::FxModulationTarget> resolveEqModDestination (int, int, const juce::String&) override { return std::nullopt; }
+    void syncOrvaneEqInstancesFromChain() override;
+    void setOscillatorTableIndex (int oscillator, int tableIndex) override;
+    void incrementVoiceCacheGeneration() override;
+    void sendStateChangeMessage() override;
+
+    // UndoHistory::Host
+    bool isStateLoadGuardRaised() override;
+    bool restoreStateUnderLease (const juce::MemoryBlock& state, StateLease lease) override;
+    bool isLeaseCurrent (StateLease lease) override { return authority.isLeaseCurrent (lease); }
+    void undoHistoryChanged() override;
+
+    // juce::ValueTree::Listener: keeps the saving snapshot and the MSEG publication current.
+    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
+    void valueTreeChildAdded (juce::ValueTree&, juce::ValueTree&) override { markSnapshotStale(); }
+    void valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree&, int) override { markSnapshotStale(); }
+    void valueTreeChildOrderChanged (juce::ValueTree&, int, int) override { markSnapshotStale(); }
+    void valueTreeRedirected (juce::ValueTree&) override { markSnapshotStale(); }
+
+    // juce::AsyncUpdater: applies a host blob handed to the message thread.
+    void handleAsyncUpdate() override;
+
+    //==============================================================================
+    /** Host projects and undo steps: never refused for locks that do not compile. */
+    StagedRestore::Options restoreOptionsForOwnStates() const { return { true }; }
+    void applyHostBlob (const juce::MemoryBlock& blob);
+    bool takePendingHostBlob (juce::MemoryBlock& blob);
+    void markSnapshotStale() noexcept { snapshotStale = true; }
+    void refreshSavingSnapshot();
+    juce::ValueTree copyLiveStateWithoutWriting() const;
+    static void removeMidiLearnMaps (juce::ValueTree& tree);
+
+    /** The DeferredStateLoadClear: lowers the restore's load guard on the message thread. */
+    struct DeferredStateLoadClear final : juce::AsyncUpdater
+    {
+        explicit DeferredStateLoadClear (std::atomic<bool>& g) : guard (g) {}
+        void handleAsyncUpdate() override { guard = false; }
+        std::atomic<bool>& guard;
+    };
+
+    class MidiLearnAdapter;
+
+    CopperWrenAudioProcessor& processor;
+    MidiLearnManager* const midiLearnManager;
+    ORVANE::NoteDNA::RuntimeStore* const noteDnaStore;
+    DeferredStateLoadClear deferredStateLoadClear;
+    std::unique_ptr<MidiLearnAdapter> midiLearnAdapter;
+
+    mutable std::mutex pendingHostBlobMutex;
+    juce::MemoryBlock pendingHostBlob;       // guarded by pendingHostBlobMutex
+
+    mutable std::mutex savingSnapshotMutex;
+    juce::ValueTree savingSnapshot;          // guarded by savingSnapshotMutex; never modified once set
+    std::atomic<bool> snapshotStale { true };
+    bool shutDown = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StateServices)
+};

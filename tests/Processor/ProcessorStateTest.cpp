@@ -1,0 +1,422 @@
+#include "Processor/CopperWrenAudioProcessor.h"
+
+#include "Processor/MsegShapeJson.h"
+#include "Processor/MsegShapePublication.h"
+#include "Processor/StateBlob.h"
+#include "Support/MessagePump.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <map>
+#include <random>
+#include <thread>
+
+namespace
+{
+using orvane::test::pumpMessagesUntil;
+
+const juce::String stepShape = R"({"points": [{"t": 0, "l": 0}, {"t": 0.25, "l": 1}, {"t": 0.5, "l": 0.5}, {"t": 0.75, "l": 0}], "segments": [16, 16, 16]})";
+
+juce::ValueTree noteDnaTree (bool valid)
+{
+    juce::ValueTree note ("Note", { { "midi", 60 } });
+    note.appendChild (juce::ValueTree ("Lock", { { "target", "OSC1_FINE" }, { "mode", "rel" }, { "value", 0.25 } }), nullptr);
+
+    if (! valid)
+        note.appendChild (juce::ValueTree ("Lock", { { "target", "OSC1_FINE" }, { "mode", "rel" }, { "value", 0.5 } }), nullptr);
+
+    juce::ValueTree noteDna ("NoteDNA", { { "version", 1 } });
+    noteDna.appendChild (note, nullptr);
+    return noteDna;
+}
+
+struct ProcessorStateFixture : ::testing::Test
+{
+    std::unique_ptr<CopperWrenAudioProcessor> processor = std::make_unique<CopperWrenAudioProcessor>();
+
+    static void setPlain (CopperWrenAudioProcessor& p, const juce::String& id, float value)
+    {
+        auto* parameter = p.getValueTreeState().getParameter (id);
+        ASSERT_NE (parameter, nullptr) << id;
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+    }
+
+    static float plain (CopperWrenAudioProcessor& p, const juce::String& id)
+    {
+        return p.getValueTreeState().getRawParameterValue (id)->load();
+    }
+
+    static juce::MemoryBlock save (CopperWrenAudioProcessor& p)
+    {
+        juce::MemoryBlock blob;
+        p.getStateInformation (blob);
+        return blob;
+    }
+
+    /** A processor whose state differs from the defaults in parameters, shapes and locks. */
+    void customise (CopperWrenAudioProcessor& p)
+    {
+        setPlain (p, "FILTER1_CUTOFF", 1234.0f);
+        setPlain (p, "OSC2_SEMITONE", -7.0f);
+        setPlain (p, "MOD3_DST", 48.0f);
+        setPlain (p, "FILTER_MSEG_PLAY_MODE", 1.0f);
+        auto state = p.getValueTreeState().state;
+        state.setProperty ("FILTER_MSEG_JSON", ORVANE::Envelopes::buildMsegJson (p.getPublishedMsegJson (0), stepShape), nullptr);
+        state.setProperty ("uiPresetName", juce::String::fromUTF8 ("Glass \"Harp\" & <Bells> \xc3\xa9\n\t\xe6\x97\xa5\x01"), nullptr);
+        state.appendChild (noteDnaTree (true), nullptr);
+    }
+
+    /** Lets the restore's load guard come down and the timer run. */
+    static void settle (CopperWrenAudioProcessor& p)
+    {
+        ASSERT_TRUE (pumpMessagesUntil ([&p]
+        {
+            return ! p.isStateLoadGuardRaised() && ! p.getUndoHistory().isCommitPending() && ! p.hasPendingHostState();
+        }));
+    }
+};
+} // namespace
+
+//==============================================================================
+TEST_F (ProcessorStateFixture, TheBlobIsBinaryXmlOfTheParameterStateWithItsLengthAndZero)
+{
+    const auto blob = save (*processor);
+    ASSERT_GT (blob.getSize(), 9u);
+
+    const auto* bytes = static_cast<const uint8_t*> (blob.getData());
+    EXPECT_EQ (std::string (reinterpret_cast<const char*> (bytes), 4), "VC2!");
+    EXPECT_EQ (juce::ByteOrder::littleEndianInt (bytes + 4), (juce::uint32) blob.getSize() - 9);
+    EXPECT_EQ (bytes[blob.getSize() - 1], 0);
+
+    const juce::String text (reinterpret_cast<const char*> (bytes + 8), blob.getSize() - 9);
+    EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
+    EXPECT_FALSE (text.containsAnyOf ("\r\n")) << "one line";
+
+    const auto tree = juce::ValueTree::fromXml (*StateBlob::readXml (blob.getData(), (int) blob.getSize()));
+    EXPECT_TRUE (tree.hasType ("PARAMS_V2"));
+    EXPECT_EQ ((int) tree["cutoffEnvLawVersion"], 2);
+
+    // A new instance stores the envelope default as a plain shape document in all four.
+    const auto envelopeDefault = ORVANE::Envelopes::makeEnvelopeDefaultShape();
+    for (int e = 0; e < 4; ++e)
+    {
+        ORVANE::Envelopes::MsegShape stored;
+        ORVANE::Envelopes::parseMsegShape (tree[ORVANE::Envelopes::getMsegJsonProperty (e)].toString(), stored.points, stored.shapes);
+        EXPECT_EQ (stored.points.size(), envelopeDefault.points.size());
+        EXPECT_EQ (stored.shapes, envelopeDefault.shapes);
+    }
+}
+
+TEST_F (ProcessorStateFixture, AStateSurvivesARoundTripThroughAFreshInstance)
+{
+    customise (*processor);
+    const auto saved = save (*processor);
+
+    auto fresh = std::make_unique<CopperWrenAudioProcessor>();
+    fresh->setStateInformation (saved.getData(), (int) saved.getSize());
+    settle (*fresh);
+
+    EXPECT_EQ (fresh->getRestoreStatus().stage, RestoreStage::Success) << fresh->getRestoreStatus().message;
+    EXPECT_EQ (save (*fresh), saved) << "the restored instance saves the same bytes";
+    EXPECT_FLOAT_EQ (plain (*fresh, "FILTER1_CUTOFF"), 1234.0f);
+    EXPECT_EQ (plain (*fresh, "OSC2_SEMITONE"), -7.0f);
+    EXPECT_EQ (fresh->getValueTreeState().state["uiPresetName"], processor->getValueTreeState().state["uiPresetName"]);
+
+    // The filter envelope plays its LFO role: the step shape, with its grid.
+    ASSERT_NE (fresh->getMsegPoints (1), nullptr);
+    EXPECT_EQ (fresh->getMsegPoints (1)->size(), 4u);
+    EXPECT_TRUE (fresh->getMsegShapePublication().getStepGrid (1).enabled);
+    EXPECT_EQ (fresh->getMsegShapePublication().getStepGrid (1).steps, 3);
+    EXPECT_EQ (fresh->getMsegPoints (0)->size(), 3u);
+}
+
+TEST_F (ProcessorStateFixture, AProjectWhoseLocksDoNotCompileIsRestoredAndKeepsThem)
+{
+    customise (*processor);
+    auto state = processor->getValueTreeState().state;
+    state.removeChild (state.getChildWithName ("NoteDNA"), nullptr);
+    state.appendChild (noteDnaTree (false), nullptr);
+    const auto saved = save (*processor);
+
+    auto fresh = std::make_unique<CopperWrenAudioProcessor>();
+
+    // A preset with these locks is refused as a whole, at the Note DNA stage.
+    const auto lease = fresh->acquireStateLease (StateLeaseReason::PresetLoad);
+    EXPECT_FALSE (fresh->restoreStateUnderLease (saved.getData(), (int) saved.getSize(), lease));
+    fresh->releaseStateLease (lease);
+    EXPECT_EQ (fresh->getRestoreStatus().stage, RestoreStage::NoteDnaPrepareSync);
+    EXPECT_EQ (fresh->getRestoreStatus().message, "Note DNA compile: duplicate target 'OSC1_FINE' on MIDI 60.");
+    EXPECT_NE (plain (*fresh, "FILTER1_CUTOFF"), 1234.0f);
+    settle (*fresh);
+
+    // The host's project is restored all the same, and saves its locks back unchanged.
+    fresh->setStateInformation (saved.getData(), (int) saved.getSize());
+    settle (*fresh);
+    EXPECT_EQ (fresh->getRestoreStatus().stage, RestoreStage::Success);
+    EXPECT_EQ (fresh->getRestoreStatus().message, "Note DNA compile: duplicate target 'OSC1_FINE' on MIDI 60.");
+    EXPECT_FLOAT_EQ (plain (*fresh, "FILTER1_CUTOFF"), 1234.0f);
+    EXPECT_EQ (save (*fresh), saved);
+}
+
+TEST_F (ProcessorStateFixture, RefusedBlobsLeaveTheStateAsItWas)
+{
+    customise (*processor);
+    const auto before = save (*processor);
+    const std::string wrongRoot = "<?xml version=\"1.0\"?><PARAMS_V1 cutoffEnvLawVersion=\"1\"/>";
+
+    juce::MemoryBlock truncated (before.getData(), before.getSize() / 2);
+    juce::MemoryBlock wrongRootBlob;
+    juce::AudioProcessor::copyXmlToBinary (*juce::parseXML (wrongRoot), wrongRootBlob);
+
+    for (const auto& blob : { truncated, wrongRootBlob, juce::MemoryBlock ("garbage", 7), juce::MemoryBlock() })
+    {
+        processor->setStateInformation (blob.getData(), (int) blob.getSize());
+        settle (*processor);
+        EXPECT_EQ (save (*processor), before);
+    }
+}
+
+//==============================================================================
+TEST_F (ProcessorStateFixture, HostStateFromAnotherThreadIsAppliedOnTheMessageThread)
+{
+    auto source = std::make_unique<CopperWrenAudioProcessor>();
+    customise (*source);
+    const auto saved = save (*source);
+    const auto original = save (*processor);
+
+    juce::MemoryBlock seenByHost;
+    std::thread host ([&]
+    {
+        processor->setStateInformation (saved.getData(), (int) saved.getSize());
+        processor->getStateInformation (seenByHost);
+    });
+    host.join();
+
+    EXPECT_EQ (seenByHost, saved) << "the host gets back what it gave, even before it is applied";
+    EXPECT_NE (plain (*processor, "FILTER1_CUTOFF"), 1234.0f) << "the live state is written on the message thread only";
+
+    ASSERT_TRUE (pumpMessagesUntil ([this] { return ! processor->hasPendingHostState(); }));
+    EXPECT_FLOAT_EQ (plain (*processor, "FILTER1_CUTOFF"), 1234.0f);
+    EXPECT_EQ (save (*processor), saved);
+    EXPECT_NE (saved, original);
+}
+
+TEST_F (ProcessorStateFixture, ASaveFromAnotherThreadWritesNothingAndSeesCurrentValues)
+{
+    settle (*processor);
+    setPlain (*processor, "FILTER1_CUTOFF", 777.0f);
+    processor->getValueTreeState().state.setProperty ("uiPresetName", "Night Bus", nullptr);
+    pumpMessagesUntil ([] { return false; }, 40);   // the timer refreshes the saving snapshot
+
+    struct Counter final : juce::ValueTree::Listener
+    {
+        void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override { ++changes; }
+        std::atomic<int> changes { 0 };
+    } counter;
+
+    processor->getValueTreeState().state.addListener (&counter);
+    setPlain (*processor, "FILTER2_CUTOFF", 555.0f);
+
+    juce::MemoryBlock fromHost;
+    std::thread ([&] { processor->getStateInformation (fromHost); }).join();
+    processor->getValueTreeState().state.removeListener (&counter);
+
+    EXPECT_EQ (counter.changes, 0) << "no write to the live tree from the host's thread";
+
+    const auto tree = juce::ValueTree::fromXml (*StateBlob::readXml (fromHost.getData(), (int) fromHost.getSize()));
+    EXPECT_EQ (tree["uiPresetName"].toString(), "Night Bus");
+    const auto valueOf = [&tree] (const char* id) { return (float) tree.getChildWithProperty ("id", id)["value"]; };
+    EXPECT_FLOAT_EQ (valueOf ("FILTER1_CUTOFF"), 777.0f);
+    EXPECT_FLOAT_EQ (valueOf ("FILTER2_CUTOFF"), 555.0f) << "values come from the parameters, not a stale tree";
+}
+
+TEST_F (ProcessorStateFixture, TheLeaseHolderSavesTheStateFromBeforeItsSession)
+{
+    const auto before = save (*processor);
+    const auto lease = processor->acquireStateLease (StateLeaseReason::PresetLoad);
+    ASSERT_FALSE (lease.isEmpty());
+    setPlain (*processor, "FILTER1_CUTOFF", 99.0f);
+
+    EXPECT_EQ (save (*processor), before);
+    processor->releaseStateLease (lease);
+    EXPECT_NE (save (*processor), before);
+}
+
+TEST_F (ProcessorStateFixture, AHostStateArrivingDuringAPresetLoadSupersedesItAndIsApplied)
+{
+    auto source = std::make_unique<CopperWrenAudioProcessor>();
+    customise (*source);
+    const auto hostBlob = save (*source);
+    setPlain (*source, "FILTER1_CUTOFF", 4321.0f);
+    const auto presetBlob = save (*source);
+
+    const auto lease = processor->acquireStateLease (StateLeaseReason::PresetLoad);
+    processor->setStateInformation (hostBlob.getData(), (int) hostBlob.getSize());   // same thread: queued
+    EXPECT_FALSE (processor->restoreStateUnderLease (presetBlob.getData(), (int) presetBlob.getSize(), lease));
+    EXPECT_EQ (processor->getRestoreStatus().stage, RestoreStage::StateAuthoritySuperseded);
+    EXPECT_EQ (processor->getRestoreStatus().message, "Preset load was superseded by newer session state.");
+    processor->releaseStateLease (lease);
+
+    EXPECT_FLOAT_EQ (plain (*processor, "FILTER1_CUTOFF"), 1234.0f) << "the host's state is applied before the lease ends";
+}
+
+//==============================================================================
+TEST_F (ProcessorStateFixture, AGestureIsUndoneAndRedoneExactly)
+{
+    settle (*processor);
+    const auto before = processor->serializeFullState();
+    auto* cutoff = processor->getValueTreeState().getParameter ("FILTER1_CUTOFF");
+
+    cutoff->beginChangeGesture();
+    cutoff->setValueNotifyingHost (0.25f);
+    cutoff->endChangeGesture();
+    ASSERT_TRUE (pumpMessagesUntil ([this] { return processor->getUndoHistory().getNumUndoSteps() == 1; }));
+    const auto after = processor->serializeFullState();
+
+    processor->undo();
+    EXPECT_EQ (processor->serializeFullState(), before);
+    settle (*processor);
+
+    processor->redo();
+    EXPECT_EQ (processor->serializeFullState(), after);
+    EXPECT_EQ (processor->getRestoreStatus().stage, RestoreStage::Success);
+}
+
+//==============================================================================
+TEST_F (ProcessorStateFixture, MutatedBlobsNeverCrashAndRefusedOnesChangeNothing)
+{
+    customise (*processor);
+    settle (*processor);
+    const auto seed = save (*processor);
+    const std::string seedText (static_cast<const char*> (seed.getData()) + 8, seed.getSize() - 9);
+
+    std::mt19937 random (20261217u);
+    const auto pick = [&random] (size_t n) { return n == 0 ? (size_t) 0 : (size_t) (random() % n); };
+    const char* const hostileValues[] = { "nan", "inf", "-1e999", "1e308", "", "-0", "99999999999999999999999", "&amp;&lt;", "{\"points\":[[[[[[" };
+
+    std::map<juce::String, int> outcomes;
+
+    for (int iteration = 0; iteration < 300; ++iteration)
+    {
+        SCOPED_TRACE ("iteration " + std::to_string (iteration));
+        auto text = seedText;
+
+        switch (random() % 6)
+        {
+            case 0: for (int i = 0; i < 8; ++i) text[pick (text.size())] = (char) (random() % 256); break;
+            case 1: text.resize (pick (text.size())); break;
+            case 2: text.insert (pick (text.size()), text.substr (pick (text.size()), 200)); break;
+            case 3:
+            {
+                // Replace an attribute value with something hostile.
+                for (int i = 0; i < 20; ++i)
+                {
+                    const auto quote = text.find ("=\"", pick (text.size()));
+                    if (quote == std::string::npos) continue;
+                    const auto end = text.find ('"', quote + 2);
+                    if (end == std::string::npos) continue;
+                    text.replace (quote + 2, end - quote - 2, hostileValues[pick (std::size (hostileValues))]);
+                }
+                break;
+            }
+            case 4: text.insert (pick (text.size()), std::string (300, '<')); break;
+            default: text.erase (pick (text.size()), 1 + pick (50)); break;
+        }
+
+        juce::MemoryBlock blob;
+        juce::MemoryOutputStream out (blob, false);
+        out.writeInt (0x21324356);
+        out.writeInt (random() % 10 == 0 ? (int) random() : (int) text.size());
+        out.write (text.data(), text.size());
+        out.writeByte (0);
+        out.flush();
+
+        const auto before = save (*processor);
+        const auto xml = StateBlob::readXml (blob.getData(), (int) blob.getSize());
+        const bool readable = xml != nullptr && xml->hasTagName ("PARAMS_V2");
+        processor->setStateInformation (blob.getData(), (int) blob.getSize());
+        settle (*processor);
+
+        const auto status = processor->getRestoreStatus();
+        const auto outcome = readable ? getRestoreStageName ((int32_t) status.stage) : juce::String ("ignored");
+        ++outcomes[outcome];
+
+        if (outcome != "SUCCESS")
+        {
+            EXPECT_EQ (save (*processor), before) << outcome << ": " << status.message;
+        }
+
+        for (int e = 0; e < 4; ++e)
+            EXPECT_GE (processor->getMsegPoints (e)->size(), 2u);
+    }
+
+    // The mutations reach both sides: refused blobs and blobs that restore.
+    EXPECT_GT (outcomes["SUCCESS"], 10);
+    EXPECT_GT (outcomes["ignored"], 10);
+}
+
+//==============================================================================
+TEST_F (ProcessorStateFixture, AHostThreadSavingAndRestoringBesidePresetLoadsAndUndoNeverDeadlocks)
+{
+    auto source = std::make_unique<CopperWrenAudioProcessor>();
+    customise (*source);
+    const auto blobA = save (*source);
+    setPlain (*source, "FILTER1_CUTOFF", 200.0f);
+    const auto blobB = save (*source);
+    source.reset();
+
+    std::atomic<bool> hostDone { false };
+    std::atomic<int> hostRounds { 0 };
+
+    std::thread host ([&]
+    {
+        for (int i = 0; i < 150; ++i)
+        {
+            juce::MemoryBlock saved;
+            processor->getStateInformation (saved);
+            EXPECT_TRUE (StateBlob::readXml (saved.getData(), (int) saved.getSize()) != nullptr);
+
+            const auto& blob = i % 2 == 0 ? blobA : blobB;
+            processor->setStateInformation (blob.getData(), (int) blob.getSize());
+            ++hostRounds;
+        }
+
+        hostDone = true;
+    });
+
+    int round = 0;
+
+    while (! hostDone.load() || round < 20)
+    {
+        const auto& blob = round % 2 == 0 ? blobB : blobA;
+        const auto lease = processor->acquireStateLease (StateLeaseReason::PresetLoad);
+
+        if (! lease.isEmpty())
+        {
+            const auto snapshot = processor->capturePresetLoadUndoSnapshot();
+
+            if (processor->restoreStateUnderLease (blob.getData(), (int) blob.getSize(), lease) && processor->isStateLeaseCurrent (lease))
+                processor->pushUndoSnapshot (snapshot);
+
+            processor->releaseStateLease (lease);
+        }
+
+        pumpMessagesUntil ([] { return false; }, 2);
+
+        if (round % 3 == 0)
+            processor->undo();
+
+        ++round;
+    }
+
+    host.join();
+    settle (*processor);
+    EXPECT_EQ (hostRounds, 150);
+
+    // Nothing is left held or half done: a restore still goes through completely.
+    EXPECT_FALSE (processor->getStateAuthority().isBusy());
+    processor->setStateInformation (blobA.getData(), (int) blobA.getSize());
+    EXPECT_EQ (processor->getRestoreStatus().stage, RestoreStage::Success);
+    EXPECT_FLOAT_EQ (plain (*processor, "FILTER1_CUTOFF"), 1234.0f);
+}
