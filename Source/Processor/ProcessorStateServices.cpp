@@ -115,6 +115,14 @@ juce::ValueTree CopperWrenAudioProcessor::StateServices::copyStateForSave()
         processor.storeCutoffEnvLawVersion (processor.parameters.state);
         auto copy = processor.parameters.copyState();
         removeMidiLearnMaps (copy);
+
+        if (snapshotStale.exchange (false))
+        {
+            auto fresh = copy.createCopy();
+            const std::lock_guard lock (savingSnapshotMutex);
+            std::swap (savingSnapshot, fresh);
+        }
+
         return copy;
     }
 

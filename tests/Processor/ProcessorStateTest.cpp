@@ -207,7 +207,7 @@ TEST_F (ProcessorStateFixture, ASaveFromAnotherThreadWritesNothingAndSeesCurrent
     settle (*processor);
     setPlain (*processor, "FILTER1_CUTOFF", 777.0f);
     processor->getValueTreeState().state.setProperty ("uiPresetName", "Night Bus", nullptr);
-    pumpMessagesUntil ([] { return false; }, 40);   // the timer refreshes the saving snapshot
+    save (*processor);   // a save on the message thread (like the timer) refreshes the snapshot
 
     struct Counter final : juce::ValueTree::Listener
     {
