@@ -74,6 +74,9 @@ CopperWrenAudioProcessor::CopperWrenAudioProcessor()
 
     buildWavetables();
 
+    // The state names its oscillators' tables from the start, as every restored state does.
+    hydrateWavetablesFromStableIds();
+
     fxEngine = std::make_unique<RorizorozEngine>();
 
     presetManager = std::make_unique<PresetManager> (parameters);

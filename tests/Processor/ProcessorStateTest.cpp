@@ -1,5 +1,6 @@
 #include "Processor/CopperWrenAudioProcessor.h"
 
+#include "Processor/MidiLearnManager.h"
 #include "Processor/MsegShapeJson.h"
 #include "Processor/MsegShapePublication.h"
 #include "Processor/StateBlob.h"
@@ -65,6 +66,19 @@ struct ProcessorStateFixture : ::testing::Test
         state.setProperty ("FILTER_MSEG_JSON", ORVANE::Envelopes::buildMsegJson (p.getPublishedMsegJson (0), stepShape), nullptr);
         state.setProperty ("uiPresetName", juce::String::fromUTF8 ("Glass \"Harp\" & <Bells> \xc3\xa9\n\t\xe6\x97\xa5\x01"), nullptr);
         state.appendChild (noteDnaTree (true), nullptr);
+        bindController (p, "FILTER1_CUTOFF", 3, 74);
+    }
+
+    static void bindController (CopperWrenAudioProcessor& p, const juce::String& parameterId, int channel, int cc)
+    {
+        juce::ValueTree map ("MidiLearnMap", { { "version", 1 } });
+        map.appendChild (juce::ValueTree ("Binding", { { "parameterId", parameterId }, { "channel", channel }, { "cc", cc } }), nullptr);
+        p.getMidiLearnManager()->applyMap (map);
+    }
+
+    static juce::ValueTree treeOf (const juce::MemoryBlock& blob)
+    {
+        return juce::ValueTree::fromXml (*StateBlob::readXml (blob.getData(), (int) blob.getSize()));
     }
 
     /** Lets the restore's load guard come down and the timer run. */
@@ -122,6 +136,18 @@ TEST_F (ProcessorStateFixture, AStateSurvivesARoundTripThroughAFreshInstance)
     EXPECT_FLOAT_EQ (plain (*fresh, "FILTER1_CUTOFF"), 1234.0f);
     EXPECT_EQ (plain (*fresh, "OSC2_SEMITONE"), -7.0f);
     EXPECT_EQ (fresh->getValueTreeState().state["uiPresetName"], processor->getValueTreeState().state["uiPresetName"]);
+
+    // The MIDI learn bindings travel with the host's save, never with undo steps.
+    const auto binding = fresh->getMidiLearnBinding ("FILTER1_CUTOFF");
+    EXPECT_TRUE (binding.bound);
+    EXPECT_EQ (binding.channel, 3);
+    EXPECT_EQ (binding.cc, 74);
+    int maps = 0;
+    for (const auto& child : treeOf (saved))
+        maps += child.hasType ("MidiLearnMap") ? 1 : 0;
+    EXPECT_EQ (maps, 1);
+    EXPECT_FALSE (treeOf (processor->serializeFullState()).getChildWithName ("MidiLearnMap").isValid());
+    EXPECT_FALSE (fresh->getValueTreeState().state.getChildWithName ("MidiLearnMap").isValid());
 
     // The filter envelope plays its LFO role: the step shape, with its grid.
     ASSERT_NE (fresh->getMsegPoints (1), nullptr);
@@ -281,6 +307,38 @@ TEST_F (ProcessorStateFixture, AGestureIsUndoneAndRedoneExactly)
     processor->redo();
     EXPECT_EQ (processor->serializeFullState(), after);
     EXPECT_EQ (processor->getRestoreStatus().stage, RestoreStage::Success);
+}
+
+TEST_F (ProcessorStateFixture, MidiLearnWaitsWhileALeaseIsHeldAndItsBindingsSurviveUndo)
+{
+    bindController (*processor, "OSC1_FINE", 1, 20);
+    auto& midiLearn = *processor->getMidiLearnManager();
+    const auto index = midiLearn.findParameterIndex ("FILTER2_CUTOFF");
+    ASSERT_GE (index, 0);
+
+    {
+        const auto lease = processor->acquireStateLease (StateLeaseReason::PresetLoad);
+        midiLearn.beginLearn (index);
+        EXPECT_FALSE (processor->getMidiLearnBinding ("FILTER2_CUTOFF").learning) << "refused while the state may change";
+        processor->releaseStateLease (lease);
+    }
+
+    midiLearn.beginLearn (index);
+    EXPECT_TRUE (processor->getMidiLearnBinding ("FILTER2_CUTOFF").learning);
+    processor->cancelMidiLearn();
+    settle (*processor);
+
+    processor->beginUndoTransaction ("Edit");
+    setPlain (*processor, "FILTER1_CUTOFF", 321.0f);
+    processor->endUndoTransaction();
+    processor->undo();
+    settle (*processor);
+
+    EXPECT_NE (plain (*processor, "FILTER1_CUTOFF"), 321.0f);
+    const auto binding = processor->getMidiLearnBinding ("OSC1_FINE");
+    EXPECT_TRUE (binding.bound);
+    EXPECT_EQ (binding.channel, 1);
+    EXPECT_EQ (binding.cc, 20);
 }
 
 //==============================================================================
