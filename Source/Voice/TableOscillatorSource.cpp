@@ -1,5 +1,6 @@
 #include "TableOscillatorSource.h"
 
+#include "VoiceSimd.h"
 #include "Wavetables/WavetableSet.h"
 
 #include <cmath>
@@ -67,21 +68,24 @@ WarpSample prepareWarp (float b) noexcept
     return w;
 }
 
-inline float softSyncLane (float x, const WarpSample& w) noexcept
+using namespace voicesimd;
+
+inline Float4 softSyncLanes (Float4 x, const WarpSample& w) noexcept
 {
-    const float rise = w.h * x * w.invRise;
-    const float k = (x - w.g) * w.invFall;
-    const float fall = w.h + (w.m - w.h) * (3.0f - 2.0f * k) * k * k;
-    const float tail = w.m + (1.0f - w.m) * (x - w.f2) * w.invTail;
-    const float shaped = x <= w.g ? rise : (x >= w.f2 ? tail : fall);
-    return x + (shaped - x) * w.s;
+    const Float4 h = broadcast (w.h), m = broadcast (w.m), g = broadcast (w.g), f2 = broadcast (w.f2);
+    const Float4 rise = h * x * broadcast (w.invRise);
+    const Float4 k = (x - g) * broadcast (w.invFall);
+    const Float4 fall = h + (m - h) * (broadcast (3.0f) - broadcast (2.0f) * k) * k * k;
+    const Float4 tail = m + (broadcast (1.0f) - m) * (x - f2) * broadcast (w.invTail);
+    const Float4 shaped = select (x <= g, rise, select (x >= f2, tail, fall));
+    return x + (shaped - x) * broadcast (w.s);
 }
 
-/** The warped, wrapped phase of p (0..1); the same laws as applyPhaseWarp, written with
-    selects so that the loop over readers vectorises.
+/** The warped, wrapped phases of p (0..1): the laws of applyPhaseWarp, four readers at a time.
+    The sign of the amount holds for the whole sample, so it picks the law by a plain branch.
 */
 template <int Warp>
-inline float warpLane (float p, const WarpSample& w) noexcept
+inline Float4 warpLanes (Float4 p, const WarpSample& w) noexcept
 {
     if constexpr (Warp == (int) PhaseWarp::off)
     {
@@ -89,115 +93,236 @@ inline float warpLane (float p, const WarpSample& w) noexcept
     }
     else
     {
-        float x = p;
+        if (w.identity)
+            return select (p < broadcast (1.0f), p, broadcast (0.0f));
+
+        const Float4 one = broadcast (1.0f);
+        Float4 x = p;
 
         if constexpr (Warp == (int) PhaseWarp::bend)
         {
-            const float base = w.positive ? p : 1.0f - p;
-            const float bent = exp2Of (log2Of (base > 1.0e-9f ? base : 1.0e-9f) * w.stretch);
-            x = w.positive ? bent : 1.0f - bent;
+            const Float4 base = w.positive ? p : one - p;
+            const Float4 bent = exp2Of (log2Of (maxOf (base, broadcast (1.0e-9f))) * broadcast (w.stretch));
+            x = w.positive ? bent : one - bent;
         }
         else if constexpr (Warp == (int) PhaseWarp::sync)
         {
-            const float back = (1.0f - p) * w.stretch;
-            x = w.positive ? p * w.stretch : 1.0f - fractionOf (back);
+            x = w.positive ? p * broadcast (w.stretch) : one - fractionOf ((one - p) * broadcast (w.stretch));
         }
         else if constexpr (Warp == (int) PhaseWarp::mirror)
         {
-            const float up = p <= 1.0f - w.amount ? p : 2.0f * (1.0f - w.amount) - p;
-            const float down = p >= w.magnitude ? p : 2.0f * w.magnitude - p;
-            x = w.positive ? up : down;
+            if (w.positive)
+            {
+                const Float4 fold = broadcast (1.0f - w.amount);
+                x = select (p <= fold, p, broadcast (2.0f * (1.0f - w.amount)) - p);
+            }
+            else
+            {
+                const Float4 fold = broadcast (w.magnitude);
+                x = select (p >= fold, p, broadcast (2.0f * w.magnitude) - p);
+            }
         }
         else if constexpr (Warp == (int) PhaseWarp::fm)
         {
-            x = p + 0.25f * w.amount * sinCycle (p);
+            x = p + broadcast (0.25f * w.amount) * sinCycle (p);
         }
         else if constexpr (Warp == (int) PhaseWarp::quantize)
         {
-            const float up = floorOf (w.steps * p) / w.steps;
-            const float down = 1.0f - floorOf (w.steps * (1.0f - p)) / w.steps;
-            x = p + ((w.positive ? up : down) - p) * w.magnitude;
+            const Float4 steps = broadcast (w.steps);
+            const Float4 target = w.positive ? floorOf (steps * p) / steps : one - floorOf (steps * (one - p)) / steps;
+            x = p + (target - p) * broadcast (w.magnitude);
         }
         else if constexpr (Warp == (int) PhaseWarp::formantShift)
         {
-            x = p + 0.12f * w.amount * sinCycle (fractionOf (2.0f * p));
+            x = p + broadcast (0.12f * w.amount) * sinCycle (fractionOf (broadcast (2.0f) * p));
         }
         else if constexpr (Warp == (int) PhaseWarp::softSync)
         {
-            x = w.positive ? softSyncLane (p, w) : 1.0f - softSyncLane (1.0f - p, w);
+            x = w.positive ? softSyncLanes (p, w) : one - softSyncLanes (one - p, w);
         }
 
-        x = w.identity ? p : x;
-        const float wrapped = x - floorOf (x);
-        return wrapped < 1.0f ? wrapped : 0.0f;
+        const Float4 wrapped = x - floorOf (x);
+        return select (wrapped < one, wrapped, broadcast (0.0f));
     }
 }
 
-/** The frames a position morphs between, for one set. */
-struct FramePair
-{
-    int first = 0;
-    int second = 0;
-    float fraction = 0.0f;
-};
-
-inline FramePair framesAt (int numFrames, float position) noexcept
-{
-    FramePair pair;
-    const float x = (float) (numFrames - 1) * position;
-    pair.first = (int) x;
-    pair.second = pair.first + 1 < numFrames ? pair.first + 1 : numFrames - 1;
-    pair.fraction = x - (float) pair.first;
-    return pair;
-}
-
+/** Catmull-Rom (or linear) between y1 and y2 at t, lane by lane, in Horner form. */
 template <bool Cubic>
-inline float readLevel (const WavetableReadView& view, int level, float phase, const FramePair& frames) noexcept
+ORVANE_ALWAYS_INLINE Float4 interpolate (Float4 y0, Float4 y1, Float4 y2, Float4 y3, Float4 t) noexcept
 {
-    const int length = view.length[(size_t) level];
-    const int mask = view.mask[(size_t) level];
-    const float* a = view.data[(size_t) level] + (size_t) frames.first * (size_t) length;
-    const float* b = view.data[(size_t) level] + (size_t) frames.second * (size_t) length;
-
-    const float x = view.lengthF[(size_t) level] * phase;
-    const int k = (int) x;
-    const float t = x - (float) k;
-
-    float ya, yb;
-
     if constexpr (Cubic)
     {
-        const int i0 = (k - 1) & mask, i1 = k & mask, i2 = (k + 1) & mask, i3 = (k + 2) & mask;
-        ya = catmullRomInterpolate (t, a[i0], a[i1], a[i2], a[i3]);
-        yb = catmullRomInterpolate (t, b[i0], b[i1], b[i2], b[i3]);
+        const Float4 half = broadcast (0.5f);
+        const Float4 c1 = half * (y2 - y0);
+        const Float4 c2 = y0 - broadcast (2.5f) * y1 + broadcast (2.0f) * y2 - half * y3;
+        const Float4 c3 = half * (y3 - y0) + broadcast (1.5f) * (y1 - y2);
+        return ((c3 * t + c2) * t + c1) * t + y1;
     }
     else
     {
-        const int i1 = k & mask, i2 = (k + 1) & mask;
-        ya = a[i1] + (a[i2] - a[i1]) * t;
-        yb = b[i1] + (b[i2] - b[i1]) * t;
+        return y1 + (y2 - y1) * t;
+    }
+}
+
+/** The read positions of four lanes in frames of the given lengths: the whole sample index of
+    each into k, the fraction returned.
+*/
+ORVANE_ALWAYS_INLINE Float4 splitPosition (Float4 lengths, Float4 phase, int* k) noexcept
+{
+    const Float4 x = lengths * phase;
+    const Int4 whole = truncateToInt (x);
+    store (k, whole);
+    return x - toFloat (whole);
+}
+
+/** Interpolates four lanes' neighbour rows (row j holds lane j's four neighbours). */
+template <bool Cubic>
+ORVANE_ALWAYS_INLINE Float4 interpolateRows (Float4 (&rows)[4], Float4 t) noexcept
+{
+    transpose (rows[0], rows[1], rows[2], rows[3]);
+    return interpolate<Cubic> (rows[0], rows[1], rows[2], rows[3], t);
+}
+
+/** The four neighbours k - 1 .. k + 2 of a frame position, wrapped within the frame. */
+ORVANE_ALWAYS_INLINE Float4 neighbours (const float* frame, int k, int mask) noexcept
+{
+    if (k >= 1 && k + 2 <= mask)
+        return loadUnaligned (frame + k - 1);
+
+    alignas (16) const int idx[4] = { (k - 1) & mask, k & mask, (k + 1) & mask, (k + 2) & mask };
+    return gather (frame, idx);
+}
+
+/** One band-limited read per lane at the lanes' phases, each lane from its own level, morphed
+    between the position's two frames. Each lane's four neighbours are loaded as one vector,
+    then the lanes are transposed so that the interpolation runs across them. Usually all four
+    readers play the same level; then its addresses are worked out once.
+*/
+template <bool Cubic>
+ORVANE_ALWAYS_INLINE Float4 readLanes (const WavetableReadView& view, const int* level, Float4 phase, const FramePair& frames) noexcept
+{
+    const Float4 morph = broadcast (frames.fraction);
+    alignas (16) int k[4];
+    Float4 taps[4];
+    Float4 t;
+
+    if (level[0] == level[1] && level[0] == level[2] && level[0] == level[3])
+    {
+        const auto l = (size_t) level[0];
+        const int mask = view.mask[l];
+        const float* a = view.data[l] + (size_t) frames.first * (size_t) view.length[l];
+        const float* b = view.data[l] + (size_t) frames.second * (size_t) view.length[l];
+        t = splitPosition (broadcast (view.lengthF[l]), phase, k);
+
+        for (int j = 0; j < 4; ++j)
+        {
+            const Float4 ta = neighbours (a, k[j], mask);
+            taps[j] = ta + (neighbours (b, k[j], mask) - ta) * morph;
+        }
+    }
+    else
+    {
+        t = splitPosition (gather (view.lengthF.data(), level), phase, k);
+
+        for (int j = 0; j < 4; ++j)
+        {
+            const auto l = (size_t) level[j];
+            const int length = view.length[l];
+            const Float4 ta = neighbours (view.data[l] + (size_t) frames.first * (size_t) length, k[j], view.mask[l]);
+            const Float4 tb = neighbours (view.data[l] + (size_t) frames.second * (size_t) length, k[j], view.mask[l]);
+            taps[j] = ta + (tb - ta) * morph;
+        }
     }
 
-    return ya + (yb - ya) * frames.fraction;
+    return interpolateRows<Cubic> (taps, t);
 }
 
-/** A level's read with the fade to the next level; `weight` is the share of `level`. */
-template <bool Cubic>
-inline float readFaded (const WavetableReadView& view, int level, float weight, float phase,
-                        const FramePair& frames) noexcept
+/** A read with the fade to the next level: `read` reads the given levels, `weight` is each
+    lane's share of its own level.
+*/
+template <typename Read>
+ORVANE_ALWAYS_INLINE Float4 readWithFade (const int* level, Float4 weight, Read&& read) noexcept
 {
-    const float vi = readLevel<Cubic> (view, level, phase, frames);
+    const Float4 vi = read (level);
+    const Mask4 fading = weight < broadcast (1.0f);
 
-    if (weight >= 1.0f)
+    if (anyLane (fading) == 0)
         return vi;
 
-    const float vj = readLevel<Cubic> (view, level + 1, phase, frames);
-    return vj + (vi - vj) * weight;
+    alignas (16) int next[4];
+
+    for (int j = 0; j < 4; ++j)
+        next[j] = level[j] < WavetableReadView::maxLevels - 1 ? level[j] + 1 : level[j];
+
+    const Float4 vj = read (next);
+    return select (fading, vj + (vi - vj) * weight, vi);
 }
 
-inline float finiteOrZero (float v) noexcept
+/** The morphed, padded copies a render call reads while its table position holds still:
+    fetched from the cache the first time a level is used in the call.
+*/
+struct CachedFrames
 {
-    return (v <= largestFinite && v >= -largestFinite) ? v : 0.0f;
+    MorphedLevelCache& cache;
+    const WavetableReadView& view;
+    const FramePair& frames;
+    std::array<const float*, WavetableReadView::maxLevels> frame {};
+
+    ORVANE_ALWAYS_INLINE const float* get (int level) noexcept
+    {
+        auto& f = frame[(size_t) level];
+
+        if (f == nullptr)
+            f = cache.get (view, level, frames);
+
+        return f;
+    }
+};
+
+/** readLanes from morphed, padded copies of the levels: one load of four neighbours per lane,
+    and no wrap to look out for.
+*/
+template <bool Cubic>
+ORVANE_ALWAYS_INLINE Float4 readCachedLanes (CachedFrames& cached, const int* level, bool uniform, Float4 phase) noexcept
+{
+    const WavetableReadView& view = cached.view;
+    alignas (16) int k[4];
+    Float4 taps[4];
+    Float4 t;
+
+    if (uniform)
+    {
+        const auto l = (size_t) level[0];
+        const float* frame = cached.get (level[0]);
+        const int mask = view.mask[l];
+        t = splitPosition (broadcast (view.lengthF[l]), phase, k);
+
+        for (int j = 0; j < 4; ++j)
+            taps[j] = loadUnaligned (frame + (k[j] & mask));
+    }
+    else
+    {
+        t = splitPosition (gather (view.lengthF.data(), level), phase, k);
+
+        for (int j = 0; j < 4; ++j)
+            taps[j] = loadUnaligned (cached.get (level[j]) + (k[j] & view.mask[(size_t) level[j]]));
+    }
+
+    return interpolateRows<Cubic> (taps, t);
+}
+
+bool isSteady (const float* values, int n) noexcept
+{
+    for (int i = 1; i < n; ++i)
+        if (values[i] != values[0])
+            return false;
+
+    return true;
+}
+
+inline Float4 finiteOrZero (Float4 v) noexcept
+{
+    return select (abs (v) <= broadcast (largestFinite), v, broadcast (0.0f));
 }
 
 inline float usableRate (double sampleRate) noexcept
@@ -207,13 +332,22 @@ inline float usableRate (double sampleRate) noexcept
 } // namespace
 
 //==============================================================================
-void TableOscillatorSource::setTables (const WavetableSet* table, const WavetableSet* fluxTable) noexcept
+void TableOscillatorSource::setTables (const WavetableSet* table, uint64_t tableVersion, const WavetableSet* fluxTable,
+                                       uint64_t fluxVersion) noexcept
 {
-    if (table != mainView.set)
+    if (table != mainView.set || tableVersion != mainVersion)
+    {
         mainView = WavetableReadView::of (table);
+        mainVersion = tableVersion;
+        mainCache.invalidate();
+    }
 
-    if (fluxTable != fluxView.set)
+    if (fluxTable != fluxView.set || fluxVersion != fluxTableVersion)
+    {
         fluxView = WavetableReadView::of (fluxTable);
+        fluxTableVersion = fluxVersion;
+        fluxCache.invalidate();
+    }
 }
 
 void TableOscillatorSource::reseed (uint32_t seed) noexcept
@@ -286,7 +420,7 @@ void TableOscillatorSource::render (const BlockInputs& in, float* left, float* r
     const float rate = usableRate (sampleRate);
     const bool flux = in.fluxEnabled && fluxView.set != nullptr;
 
-    if (! mainView.fastPath || (flux && (! fluxView.fastPath || ! fluxView.sharesLevelsWith (mainView))))
+    if (! mainView.fastPath || (flux && ! fluxView.fastPath))
     {
         renderGeneric (in, flux, left, right, wrapped, numSamples, rate);
         return;
@@ -332,23 +466,32 @@ template <int Warp, bool Cubic, bool Flux, bool Drifting>
 void TableOscillatorSource::renderFast (const BlockInputs& in, float* left, float* right, uint8_t* wrapped,
                                         int numSamples, float rate) noexcept
 {
-    constexpr int width = UnisonStack::laneWidth;
-    constexpr int levelCompares = WavetableReadView::maxLevels - 1;
+    constexpr int lastLevel = WavetableReadView::maxLevels - 1;
+    const Float4 fadeScale = broadcast (1.0f / (1.41421356237309515f - 1.0f));
 
     const WavetableReadView& view = mainView;
     const int lanes = stack.getLaneCount();
-    const float invRate = 1.0f / rate;
-    const float halfRate = 0.5f * rate;
-    const float highestFrequency = std::max (0.49f * rate, 1.0f);
+    const Float4 rateV = broadcast (rate);
+    const Float4 invRate = broadcast (1.0f / rate);
+    const Float4 halfRate = broadcast (0.5f * rate);
+    const Float4 highestFrequency = broadcast (std::max (0.49f * rate, 1.0f));
+    const Float4 one = broadcast (1.0f), zero = broadcast (0.0f);
     const float* gainL = stack.gainLeft.data();
     const float* gainR = stack.gainRight.data();
     float* phase = phases.data();
 
-    alignas (64) float laneFrequency[maxUnisonVoices];
-    alignas (64) float readPhase[maxUnisonVoices];
-    alignas (64) float harmonics[maxUnisonVoices];
-    alignas (64) int level[maxUnisonVoices];
-    alignas (64) float wrapFlag[maxUnisonVoices];
+    alignas (16) float laneFrequency[maxUnisonVoices];
+    alignas (16) int level[4];
+
+    // A position that holds still for the call lets the reads use the cached morphed frames.
+    // The choice is made here, once: each branch runs its own copy of the sample loop.
+    auto run = [&] (auto cachedTag)
+    {
+    constexpr bool cached = decltype (cachedTag)::value;
+    const FramePair steadyFrames = framesAt (view.numFrames, clamp01 (in.position[0]));
+    const FramePair steadyFluxFrames = framesAt (std::max (fluxView.numFrames, 1), clamp01 (in.position[0]));
+    CachedFrames mainFrames { mainCache, view, steadyFrames, {} };
+    CachedFrames fluxFrameCopies { fluxCache, fluxView, steadyFluxFrames, {} };
 
     for (int s = 0; s < numSamples; ++s)
     {
@@ -360,88 +503,99 @@ void TableOscillatorSource::renderFast (const BlockInputs& in, float* left, floa
         const float position = clamp01 (in.position[s]);
         const FramePair frames = framesAt (view.numFrames, position);
         FramePair fluxFrames;
-        float fluxWeight = 0.0f;
+        Float4 fluxWeight = zero;
 
         if constexpr (Flux)
         {
             fluxFrames = framesAt (fluxView.numFrames, position);
             const float amount = in.fluxAmount[s];
-            fluxWeight = amount > fluxThreshold ? (amount < 1.0f ? amount : 1.0f) : 0.0f;
+            fluxWeight = broadcast (amount > fluxThreshold ? (amount < 1.0f ? amount : 1.0f) : 0.0f);
         }
 
         const WarpSample warp = prepareWarp<Warp> (in.warpAmount[s]);
+        const Float4 harmonicFactor = broadcast (warp.harmonicFactor);
+        const Float4 offsetV = broadcast (offset);
+        const Float4 deltaV = broadcast (delta);
 
         if constexpr (Drifting)
             stack.beginDriftSample();
 
-        stack.computeFrequencies<Drifting> (in.frequency[s], laneFrequency);
+        stack.computeFrequencies<Drifting> (boundedFrequency (in.frequency[s]), laneFrequency);
 
-        // Phases, warps and the level choice of every reader: vectorised across the readers.
-        for (int g = 0; g < lanes; g += width)
+        Float4 sumL = zero, sumR = zero;
+        Mask4 firstCycled = allOf (false);
+
+        for (int c = 0; c < lanes; c += UnisonStack::laneWidth)
         {
-            for (int k = 0; k < width; ++k)
-            {
-                const int c = g + k;
-                const float f = laneFrequency[c];
-                const float increment = f * invRate;
+            // Phase, warp and level choice of four readers. Frequencies, offsets and phases are
+            // finite and bounded here, so no lane needs a guard against NaN or overflow.
+            const Float4 f = load (laneFrequency + c);
+            const Float4 increment = f * invRate;
+            const Float4 current = load (phase + c);
+            const Float4 summed = current + offsetV;
+            const Float4 readPhase = warpLanes<Warp> (clampTo (summed - floorInRange (summed), 0.0f, 1.0f), warp);
 
-                readPhase[c] = warpLane<Warp> (readPhaseOf (phase[c], offset), warp);
+            const Float4 instantaneous = abs (deltaV + increment) * rateV;
+            const Float4 e = maxOf (instantaneous, abs (f)) * harmonicFactor;
+            const Float4 effective = maxOf (minOf (e, highestFrequency), one);
+            const Float4 harmonics = maxOf (halfRate / effective, one);
 
-                float instantaneous = std::abs (delta + increment) * rate;
-                instantaneous = instantaneous <= largestFinite ? instantaneous : 0.0f;
-                float played = std::abs (f);
-                played = played <= largestFinite ? played : 0.0f;
-                const float e = (instantaneous > played ? instantaneous : played) * warp.harmonicFactor;
-                const float effective = (e >= 1.0f && e <= largestFinite) ? (e < highestFrequency ? e : highestFrequency) : 1.0f;
-                float h = halfRate / effective;
-                h = h > 1.0f ? h : 1.0f;
-                harmonics[c] = h;
+            // The standard levels halve their harmonic limit from 1024 down: the first one whose
+            // limit is at most L is level 10 - floor (log2 L), and its limit o = 2^floor (log2 L)
+            // makes L / o the mantissa of L. The next level fades in while L < o sqrt 2.
+            Int4 exponent;
+            Float4 mantissa;
+            splitExponent (harmonics, exponent, mantissa);
+            const Float4 index = clampTo (broadcast ((float) lastLevel) - toFloat (exponent), 0.0f, (float) lastLevel);
+            const Int4 levelIndex = truncateToInt (index);
+            store (level, levelIndex);
+            const bool uniform = anyLane (index != broadcast (firstLane (index))) == 0;
+            const Float4 overLimit = harmonics * powerOfTwo (truncateToInt (index - broadcast ((float) lastLevel)));
+            const Float4 fade = clampTo ((overLimit - one) * fadeScale, 0.0f, 1.0f);
+            const Float4 weight = select (index < broadcast ((float) lastLevel), fade, one);
 
-                int index = 0;
+            Mask4 cycled;
+            store (phase + c, advancePhase (current, increment, cycled));
+            firstCycled = c == 0 ? cycled : firstCycled;
 
-                for (int l = 0; l < levelCompares; ++l)
-                    index += view.chooseLimit[(size_t) l] > h ? 1 : 0;
+            // The reads.
+            Float4 v, vf;
 
-                level[c] = index;
+            if constexpr (cached)
+                v = readWithFade (level, weight, [&] (const int* l) { return readCachedLanes<Cubic> (mainFrames, l, uniform, readPhase); });
+            else
+                v = readWithFade (level, weight, [&] (const int* l) { return readLanes<Cubic> (view, l, readPhase, frames); });
 
-                float next = phase[c] + increment;
-                next = (next < integralLimit && next > -integralLimit) ? next : 0.0f;
-                const bool cycled = next >= 1.0f;
-                phase[c] = cycled ? next - floorOf (next) : next;
-                wrapFlag[c] = cycled ? 1.0f : 0.0f;
-            }
-        }
-
-        // The table reads, reader by reader.
-        float sumL = 0.0f, sumR = 0.0f;
-
-        for (int c = 0; c < lanes; ++c)
-        {
-            const int l = level[c];
-            const float weight = view.canFade[(size_t) l] > 0.0f
-                                     ? clamp01 ((harmonics[c] - view.fadeBase[(size_t) l]) * view.fadeInvSpan[(size_t) l])
-                                     : 1.0f;
-
-            float v = finiteOrZero (readFaded<Cubic> (view, l, weight, readPhase[c], frames));
+            v = finiteOrZero (v);
 
             if constexpr (Flux)
             {
-                const float vf = finiteOrZero (readFaded<Cubic> (fluxView, l, weight, readPhase[c], fluxFrames));
-                v += (vf - v) * fluxWeight;
+                if constexpr (cached)
+                    vf = readWithFade (level, weight, [&] (const int* l) { return readCachedLanes<Cubic> (fluxFrameCopies, l, uniform, readPhase); });
+                else
+                    vf = readWithFade (level, weight, [&] (const int* l) { return readLanes<Cubic> (fluxView, l, readPhase, fluxFrames); });
+
+                v = v + (finiteOrZero (vf) - v) * fluxWeight;
             }
 
-            sumL += v * gainL[c];
-            sumR += v * gainR[c];
+            sumL = sumL + v * load (gainL + c);
+            sumR = sumR + v * load (gainR + c);
         }
 
-        left[s] = sumL;
-        right[s] = sumR;
-        wrappedThisSample = wrapFlag[0] != 0.0f;
+        left[s] = sum (sumL);
+        right[s] = sum (sumR);
+        wrappedThisSample = (anyLane (firstCycled) & 1) != 0;
         wrapped[s] = wrappedThisSample ? 1 : 0;
 
         if constexpr (Drifting)
             stack.endDriftSample();
     }
+    };
+
+    if (isSteady (in.position, numSamples))
+        run (std::true_type {});
+    else
+        run (std::false_type {});
 }
 
 void TableOscillatorSource::renderGeneric (const BlockInputs& in, bool flux, float* left, float* right,
@@ -462,11 +616,11 @@ void TableOscillatorSource::renderGeneric (const BlockInputs& in, bool flux, flo
         if (drifting)
         {
             stack.beginDriftSample();
-            stack.computeFrequencies<true> (in.frequency[s], laneFrequency);
+            stack.computeFrequencies<true> (boundedFrequency (in.frequency[s]), laneFrequency);
         }
         else
         {
-            stack.computeFrequencies<false> (in.frequency[s], laneFrequency);
+            stack.computeFrequencies<false> (boundedFrequency (in.frequency[s]), laneFrequency);
         }
 
         // One reader record stands for all: every reader sees the same phase offsets.

@@ -45,9 +45,18 @@ public:
     //==============================================================================
     /** The table played (nullptr: silence) and the DNA-flux companion (nullptr: no
         crossfade) for the following render calls. Both must stay alive, unchanged, until
-        the next call. Once per block.
+        the next call. Each comes with a version that changes whenever a different table is
+        handed in (the publication's generation), so that a new table at a recycled address is
+        still recognised. Once per block.
     */
-    void setTables (const WavetableSet* table, const WavetableSet* fluxTable) noexcept;
+    void setTables (const WavetableSet* table, uint64_t tableVersion, const WavetableSet* fluxTable,
+                    uint64_t fluxVersion) noexcept;
+
+    /** For tables that are never replaced while in use (tests, previews). */
+    void setTables (const WavetableSet* table, const WavetableSet* fluxTable) noexcept
+    {
+        setTables (table, 0, fluxTable, 0);
+    }
 
     const WavetableSet* getTable() const noexcept { return mainView.set; }
     const WavetableSet* getFluxTable() const noexcept { return fluxView.set; }
@@ -110,6 +119,10 @@ private:
     UnisonStack stack;
     WavetableReadView mainView;
     WavetableReadView fluxView;
+    uint64_t mainVersion = 0;
+    uint64_t fluxTableVersion = 0;
+    MorphedLevelCache mainCache;
+    MorphedLevelCache fluxCache;
     alignas (64) std::array<float, maxUnisonVoices> phases {};
 
     // Every reader sees the same phase offset, so the previous one is kept once for all.

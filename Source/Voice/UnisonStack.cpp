@@ -173,10 +173,24 @@ void UnisonStack::refillDriftTargets() noexcept
         target = ORVANE::xorshiftSigned (drift.rng);
 
     // Each copy draws from its own stream, so drawing step by step across the copies gives the
-    // same targets as drawing copy by copy, and vectorises.
-    for (int step = 0; step < driftSteps; ++step)
-        for (int c = 0; c < maxUnisonVoices; ++c)
-            drift.copyTargets[(size_t) step][(size_t) c] = ORVANE::xorshiftSigned (drift.copyRng[(size_t) c]);
+    // same targets as drawing copy by copy, four copies at a time.
+    using namespace voicesimd;
+
+    for (int c = 0; c < maxUnisonVoices; c += UnisonStack::laneWidth)
+    {
+        Int4 s = loadInt (reinterpret_cast<const int*> (drift.copyRng.data() + c));
+
+        for (int step = 0; step < driftSteps; ++step)
+        {
+            s = s ^ shiftLeft<13> (s);
+            s = s ^ shiftRight<17> (s);
+            s = s ^ shiftLeft<5> (s);
+            const Float4 drawn = toFloat (shiftRight<8> (s)) * broadcast (2.0f / 16777216.0f) - broadcast (1.0f);
+            store (drift.copyTargets[(size_t) step].data() + c, drawn);
+        }
+
+        store (reinterpret_cast<int*> (drift.copyRng.data() + c), s);
+    }
 
     drift.stepIndex = 0;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UnisonSpread.h"
+#include "VoiceSimd.h"
 
 #include <array>
 #include <cstdint>
@@ -87,37 +88,39 @@ public:
     }
 
     /** Each lane's frequency in Hz for the stack frequency f: interval, detune factor and,
-        with Drifting, the drift step of every copy.
+        with Drifting, the drift step of every copy. `out` is 16-byte aligned.
     */
     template <bool Drifting>
     void computeFrequencies (float frequency, float* out) noexcept
     {
-        const float t = detuneBlend;
+        using namespace voicesimd;
+        const Float4 f = broadcast (frequency);
+        const Float4 blend = broadcast (detuneBlend);
+        const Float4 five = broadcast (5.0f), fifth = broadcast (0.2f), lowest = broadcast (0.01f);
+        const Float4 smoothing = broadcast (drift.smoothing);
+        const Float4 ownShare = broadcast ((1.0f - drift.globalShare) * 20.0f * settings.drift);
+        const Float4 commonCents = broadcast (drift.globalShare * drift.value * 20.0f * settings.drift);
         const float* targets = drift.copyTargets[(size_t) drift.stepIndex].data();
-        const float smoothing = drift.smoothing;
-        const float ownShare = (1.0f - drift.globalShare) * 20.0f * settings.drift;
-        const float commonCents = drift.globalShare * drift.value * 20.0f * settings.drift;
 
-        for (int c = 0; c < laneCount; ++c)
+        for (int c = 0; c < laneCount; c += laneWidth)
         {
-            const float fi = frequency * interval[(size_t) c];
-            const float fCents = fi * centsRatio[(size_t) c];
-            const float limit = 0.2f * fi;
-            float offset = hzOffset[(size_t) c];
-            offset = offset < limit ? offset : limit;
-            offset = offset > -limit ? offset : -limit;
-            float fHz = fi + offset;
-            fHz = fHz > 0.01f ? fHz : 0.01f;
-            float f = fi < 5.0f ? fCents : fHz + (fCents - fHz) * t;
+            const Float4 fi = f * load (interval.data() + c);
+            const Float4 fCents = fi * load (centsRatio.data() + c);
+            const Float4 limit = fi * fifth;
+            const Float4 offset = maxOf (minOf (load (hzOffset.data() + c), limit), -limit);
+            const Float4 fHz = maxOf (fi + offset, lowest);
+            Float4 result = select (fi < five, fCents, fHz + (fCents - fHz) * blend);
 
             if constexpr (Drifting)
             {
-                float& value = drift.copyValue[(size_t) c];
-                value += (targets[c] - value) * smoothing;
-                f *= centsToRatio (value * ownShare + commonCents + drift.copyOffsetCents[(size_t) c]);
+                Float4 value = load (drift.copyValue.data() + c);
+                value = value + (load (targets + c) - value) * smoothing;
+                store (drift.copyValue.data() + c, value);
+                const Float4 cents = value * ownShare + commonCents + load (drift.copyOffsetCents.data() + c);
+                result = result * exp2Of (cents * broadcast (1.0f / 1200.0f));
             }
 
-            out[c] = f;
+            store (out + c, result);
         }
     }
 

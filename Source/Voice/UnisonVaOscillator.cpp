@@ -2,6 +2,7 @@
 
 #include "PolyBlepOscillator.h"
 #include "VoiceMath.h"
+#include "VoiceSimd.h"
 
 #include <cmath>
 
@@ -9,19 +10,42 @@ namespace
 {
 constexpr int silentWaveform = -1;
 
-template <int Waveform>
-inline float laneValue (float p, float h, float pulseWidth) noexcept
+using namespace voicesimd;
+
+inline Float4 blep (Float4 t, Float4 dt) noexcept
 {
-    using namespace voicemath;
+    const Float4 one = broadcast (1.0f), two = broadcast (2.0f);
+    const Float4 x1 = t / dt;
+    const Float4 before = two * x1 - x1 * x1 - one;
+    const Float4 x2 = (t - one) / dt;
+    const Float4 after = x2 * x2 + two * x2 + one;
+    return select (t < dt, before, select (t > one - dt, after, broadcast (0.0f)));
+}
+
+inline Float4 blamp (Float4 t, Float4 dt) noexcept
+{
+    const Float4 one = broadcast (1.0f), third = broadcast (3.0f);
+    const Float4 x1 = t / dt - one;
+    const Float4 before = -x1 * x1 * x1 / third;
+    const Float4 x2 = (t - one) / dt + one;
+    const Float4 after = x2 * x2 * x2 / third;
+    return select (t < dt, before, select (t > one - dt, after, broadcast (0.0f)));
+}
+
+/** The waveforms of PolyBlepOscillator, four copies at a time. */
+template <int Waveform>
+inline Float4 laneValue (Float4 p, Float4 h, Float4 pulseWidth) noexcept
+{
+    const Float4 one = broadcast (1.0f);
 
     if constexpr (Waveform == PolyBlepOscillator::saw)
     {
-        return 2.0f * p - 1.0f - polyBlep (p, h);
+        return broadcast (2.0f) * p - one - blep (p, h);
     }
     else if constexpr (Waveform == PolyBlepOscillator::pulse)
     {
-        const float edge = fractionOf (p - pulseWidth + 1.0f);
-        return (pulseWidth > p ? 1.0f : -1.0f) + polyBlep (p, h) - polyBlep (edge, h);
+        const Float4 edge = fractionOf (p - pulseWidth + one);
+        return select (pulseWidth > p, one, -one) + blep (p, h) - blep (edge, h);
     }
     else if constexpr (Waveform == PolyBlepOscillator::sine)
     {
@@ -29,13 +53,14 @@ inline float laneValue (float p, float h, float pulseWidth) noexcept
     }
     else if constexpr (Waveform == PolyBlepOscillator::triangle)
     {
-        const float h2 = h < 0.5f ? h : 0.5f;
-        const float q = p < 0.5f ? p + 0.5f : p - 0.5f;
-        return 1.0f - 4.0f * std::abs (p - 0.5f) + 8.0f * h2 * polyBlamp (p, h2) - 8.0f * h2 * polyBlamp (q, h2);
+        const Float4 half = broadcast (0.5f), eight = broadcast (8.0f);
+        const Float4 h2 = minOf (h, half);
+        const Float4 q = select (p < half, p + half, p - half);
+        return one - broadcast (4.0f) * abs (p - half) + eight * h2 * blamp (p, h2) - eight * h2 * blamp (q, h2);
     }
     else
     {
-        return 0.0f;
+        return broadcast (0.0f);
     }
 }
 
@@ -112,53 +137,45 @@ void UnisonVaOscillator::renderBlock (const float* frequency, const float* pulse
                                       float* left, float* right, uint8_t* wrapped, int numSamples,
                                       float sampleRate) noexcept
 {
-    using namespace voicemath;
-    constexpr int width = UnisonStack::laneWidth;
-    static_assert (width == 4, "the sums below add four partial sums");
-
     const int lanes = stack.getLaneCount();
-    const float invRate = 1.0f / sampleRate;
+    const Float4 invRate = broadcast (1.0f / sampleRate);
     const float* gainL = stack.gainLeft.data();
     const float* gainR = stack.gainRight.data();
     float* phase = phases.data();
 
-    alignas (64) float laneFrequency[maxUnisonVoices];
-    alignas (64) float wrapFlag[maxUnisonVoices];
+    alignas (16) float laneFrequency[maxUnisonVoices];
 
     for (int s = 0; s < numSamples; ++s)
     {
-        const float offset = boundedOffset (phaseOffset[s]);
-        const float pw = pulseWidth[s];
+        const Float4 offset = broadcast (voicemath::boundedOffset (phaseOffset[s]));
+        const Float4 pw = broadcast (pulseWidth[s]);
 
         if constexpr (Drifting)
             stack.beginDriftSample();
 
-        stack.computeFrequencies<Drifting> (frequency[s], laneFrequency);
+        stack.computeFrequencies<Drifting> (voicemath::boundedFrequency (frequency[s]), laneFrequency);
 
-        float sumL[width] = {}, sumR[width] = {};
+        Float4 sumL = broadcast (0.0f), sumR = broadcast (0.0f);
+        Mask4 firstCycled = allOf (false);
 
-        for (int g = 0; g < lanes; g += width)
+        for (int c = 0; c < lanes; c += UnisonStack::laneWidth)
         {
-            for (int k = 0; k < width; ++k)
-            {
-                const int c = g + k;
-                const float dt = laneFrequency[c] * invRate;
-                const float value = laneValue<Waveform> (readPhaseOf (phase[c], offset), std::abs (dt), pw);
+            const Float4 dt = load (laneFrequency + c) * invRate;
+            const Float4 current = load (phase + c);
+            const Float4 summed = current + offset;
+            const Float4 value = laneValue<Waveform> (clampTo (summed - floorInRange (summed), 0.0f, 1.0f), abs (dt), pw);
 
-                float next = phase[c] + dt;
-                next = (next < integralLimit && next > -integralLimit) ? next : 0.0f;
-                const bool cycled = next >= 1.0f;
-                phase[c] = cycled ? next - floorOf (next) : next;
-                wrapFlag[c] = cycled ? 1.0f : 0.0f;
+            Mask4 cycled;
+            store (phase + c, advancePhase (current, dt, cycled));
+            firstCycled = c == 0 ? cycled : firstCycled;
 
-                sumL[k] += value * gainL[c];
-                sumR[k] += value * gainR[c];
-            }
+            sumL = sumL + value * load (gainL + c);
+            sumR = sumR + value * load (gainR + c);
         }
 
-        left[s] = (sumL[0] + sumL[1]) + (sumL[2] + sumL[3]);
-        right[s] = (sumR[0] + sumR[1]) + (sumR[2] + sumR[3]);
-        wrappedThisSample = wrapFlag[0] != 0.0f;
+        left[s] = sum (sumL);
+        right[s] = sum (sumR);
+        wrappedThisSample = (anyLane (firstCycled) & 1) != 0;
         wrapped[s] = wrappedThisSample ? 1 : 0;
 
         if constexpr (Drifting)

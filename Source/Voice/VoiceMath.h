@@ -47,6 +47,14 @@ inline float boundedOffset (float offset) noexcept
     return (offset < 4194304.0f && offset > -4194304.0f) ? offset : offset - std::floor (offset);
 }
 
+/** A stack frequency the per-copy loops can take: finite, within +-10^8 Hz (else 0), so that
+    every phase increment stays far inside the int range.
+*/
+inline float boundedFrequency (float frequency) noexcept
+{
+    return (frequency < 1.0e8f && frequency > -1.0e8f) ? frequency : 0.0f;
+}
+
 /** The read phase of phase + offset: its fractional part, held to 0..1 even for a phase
     that ran out of range.
 */

@@ -251,44 +251,74 @@ float readWavetableSample (const WavetableSet& set, float phase, float position,
 WavetableReadView WavetableReadView::of (const WavetableSet* set) noexcept
 {
     WavetableReadView view;
-    view.chooseLimit.fill (-1.0f);
 
     if (set == nullptr)
         return view;
 
     view.set = set;
     view.numFrames = set->getNumFrames();
-    view.numLevels = (int) set->mipLevels.size();
+    const auto& levels = set->mipLevels;
 
-    bool fast = set->mipsReady && view.numFrames > 0 && view.numLevels > 0 && view.numLevels <= maxLevels;
+    bool fast = set->mipsReady && view.numFrames > 0 && levels.size() == (size_t) maxLevels;
 
-    for (int k = 0; fast && k < view.numLevels; ++k)
+    for (size_t k = 0; fast && k < levels.size(); ++k)
     {
-        const auto& level = set->mipLevels[(size_t) k];
+        const auto& level = levels[k];
+        fast = level.isUsable ((size_t) view.numFrames) && level.harmonicLimit == wavetableMipLevelSpecs[k].harmonicLimit;
 
-        if (! level.isUsable ((size_t) view.numFrames)
-            || (k > 0 && level.harmonicLimit > set->mipLevels[(size_t) k - 1].harmonicLimit))
-        {
-            fast = false;
-            break;
-        }
-
-        const float base = (float) std::max (level.harmonicLimit, 1);
-        view.data[(size_t) k] = level.samples.data();
-        view.length[(size_t) k] = level.length;
-        view.mask[(size_t) k] = level.mask;
-        view.lengthF[(size_t) k] = (float) level.length;
-        view.chooseLimit[(size_t) k] = k < view.numLevels - 1 ? (float) level.harmonicLimit : -1.0f;
-        view.fadeBase[(size_t) k] = base;
-        view.fadeInvSpan[(size_t) k] = 1.0f / (base * sqrt2 - base);
-        view.canFade[(size_t) k] = k < view.numLevels - 1 ? 1.0f : 0.0f;
+        view.data[k] = level.samples.data();
+        view.length[k] = level.length;
+        view.mask[k] = level.mask;
+        view.lengthF[k] = (float) level.length;
     }
 
     view.fastPath = fast;
     return view;
 }
 
-bool WavetableReadView::sharesLevelsWith (const WavetableReadView& other) const noexcept
+//==============================================================================
+MorphedLevelCache::MorphedLevelCache()
 {
-    return numLevels == other.numLevels && chooseLimit == other.chooseLimit && canFade == other.canFade;
+    size_t total = 0;
+
+    for (size_t k = 0; k < wavetableMipLevelSpecs.size(); ++k)
+    {
+        offsets[k] = total;
+        total += (size_t) (wavetableMipLevelSpecs[k].length + guardBefore + guardAfter);
+    }
+
+    storage.assign (total, 0.0f);
+}
+
+void MorphedLevelCache::invalidate() noexcept
+{
+    for (auto& key : keys)
+        key.valid = false;
+}
+
+const float* MorphedLevelCache::get (const WavetableReadView& view, int level, const FramePair& frames) noexcept
+{
+    const auto l = (size_t) level;
+    float* out = storage.data() + offsets[l];
+    auto& key = keys[l];
+
+    if (key.valid && key.frames == frames)
+        return out;
+
+    const int length = view.length[l];
+    const float* a = view.data[l] + (size_t) frames.first * (size_t) length;
+    const float* b = view.data[l] + (size_t) frames.second * (size_t) length;
+    const float fraction = frames.fraction;
+    float* body = out + guardBefore;
+
+    for (int k = 0; k < length; ++k)
+        body[k] = a[k] + (b[k] - a[k]) * fraction;
+
+    out[0] = body[length - 1];
+    body[length] = body[0];
+    body[length + 1] = body[1];
+
+    key.frames = frames;
+    key.valid = true;
+    return out;
 }

@@ -4,6 +4,7 @@
 #include "Wavetables/WavetableMipLevels.h"
 
 #include <array>
+#include <vector>
 
 class WavetableSet;
 
@@ -65,9 +66,10 @@ float readWavetableSample (const WavetableSet& set, float phase, float position,
 
 //==============================================================================
 /** What the table sources need of one set for a block of samples, gathered once when the
-    voice pins its tables: the level pointers and the constants of the level choice. A set
-    whose levels are all usable and ordered from most to fewest harmonics takes the fast
-    path; any other set is read through readWavetableSample.
+    voice pins its tables. A set whose levels are exactly the standard eleven (harmonic limits
+    1024 down to 1, halving) and all usable takes the fast path, where the level for L
+    harmonics follows from L's binary exponent alone; any other set is read through
+    readWavetableSample.
 */
 struct WavetableReadView
 {
@@ -75,22 +77,71 @@ struct WavetableReadView
 
     const WavetableSet* set = nullptr;
     int numFrames = 0;
-    int numLevels = 0;
     bool fastPath = false;
 
     std::array<const float*, maxLevels> data {};
     std::array<int, maxLevels> length {};
     std::array<int, maxLevels> mask {};
     std::array<float, maxLevels> lengthF {};
-    std::array<float, maxLevels> chooseLimit {};    // harmonic limit; -1 from the last level on, so that
-                                                    // counting the limits above L gives the level index
-    std::array<float, maxLevels> fadeBase {};       // max (limit, 1)
-    std::array<float, maxLevels> fadeInvSpan {};    // 1 / (fadeBase * (sqrt 2 - 1))
-    std::array<float, maxLevels> canFade {};        // 1 when the next level exists to fade to
 
     /** An empty view (no table) for nullptr. */
     static WavetableReadView of (const WavetableSet* set) noexcept;
+};
 
-    /** Whether the two views choose levels alike, so one choice serves both. */
-    bool sharesLevelsWith (const WavetableReadView& other) const noexcept;
+/** The two frames a table position morphs between, and the share of the second. */
+struct FramePair
+{
+    int first = 0;
+    int second = 0;
+    float fraction = 0.0f;
+
+    bool operator== (const FramePair&) const = default;
+};
+
+/** The frames of a set of numFrames frames (at least 1) at a position 0..1. */
+inline FramePair framesAt (int numFrames, float position) noexcept
+{
+    FramePair pair;
+    const float x = (float) (numFrames - 1) * position;
+    pair.first = (int) x;
+    pair.second = pair.first + 1 < numFrames ? pair.first + 1 : numFrames - 1;
+    pair.fraction = x - (float) pair.first;
+    return pair;
+}
+
+//==============================================================================
+/** Copies of a set's levels already morphed between two frames, for a table position that
+    holds still: reads then take one frame instead of two. Each copy is padded with the frame's
+    last sample before its start and its first two after its end, so the four neighbours of any
+    read position are one contiguous run of four samples.
+
+    The storage is sized at construction; afterwards it is audio-thread only and never
+    allocates. A copy is rebuilt when it is asked for with other frames, or after invalidate().
+*/
+class MorphedLevelCache
+{
+public:
+    static constexpr int guardBefore = 1;
+    static constexpr int guardAfter = 2;
+
+    MorphedLevelCache();
+
+    /** Forgets every copy (the set changed). */
+    void invalidate() noexcept;
+
+    /** The padded copy of `level` of the view's set morphed for `frames`: sample k of the
+        morphed frame sits at index k + 1.
+    */
+    const float* get (const WavetableReadView& view, int level, const FramePair& frames) noexcept;
+
+private:
+    struct Key
+    {
+        FramePair frames;
+        bool valid = false;
+    };
+
+    std::vector<float> storage;
+    std::array<size_t, WavetableReadView::maxLevels> offsets {};
+    std::array<Key, WavetableReadView::maxLevels> keys {};
 };

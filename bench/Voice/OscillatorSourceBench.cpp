@@ -24,7 +24,7 @@ struct BlockData
         {
             const float x = (float) i / blockSize;
             frequency[(size_t) i] = 220.0f * (1.0f + 0.01f * x);
-            position[(size_t) i] = 0.3f + 0.2f * x;
+            position[(size_t) i] = 0.37f;
             offset[(size_t) i] = 0.05f * std::sin (6.0f * x);
             warp[(size_t) i] = 0.4f;
             flux[(size_t) i] = 0.5f;

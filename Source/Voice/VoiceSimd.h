@@ -1,0 +1,277 @@
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__) || defined(_M_X64) || (defined(_M_IX86_FP) && _M_IX86_FP >= 2)
+ #include <emmintrin.h>
+ #define ORVANE_VOICE_SSE2 1
+#else
+ #define ORVANE_VOICE_SSE2 0
+#endif
+
+#if defined(_MSC_VER)
+ #define ORVANE_ALWAYS_INLINE __forceinline
+#else
+ #define ORVANE_ALWAYS_INLINE inline __attribute__((always_inline))
+#endif
+
+/*  Four float lanes, the width the oscillator stacks process their unison copies in.
+
+    The voice's per-copy loops are written once against these few operations; on x86-64 they
+    are SSE2 instructions, elsewhere plain loops over four floats. Everything is branch-free
+    and lane-wise; selects take a mask made by a comparison. The arithmetic rounds exactly as
+    the scalar forms do (no fused operations, no reciprocal estimates).
+*/
+namespace voicesimd
+{
+#if ORVANE_VOICE_SSE2
+
+struct Float4 { __m128 v; };
+struct Int4 { __m128i v; };
+struct Mask4 { __m128 v; };
+
+inline Float4 broadcast (float x) noexcept { return { _mm_set1_ps (x) }; }
+inline Float4 load (const float* p) noexcept { return { _mm_load_ps (p) }; }          // 16-byte aligned
+inline Float4 loadUnaligned (const float* p) noexcept { return { _mm_loadu_ps (p) }; }
+inline Float4 gather (const float* p, const int* idx) noexcept { return { _mm_setr_ps (p[idx[0]], p[idx[1]], p[idx[2]], p[idx[3]]) }; }
+inline void store (float* p, Float4 a) noexcept { _mm_store_ps (p, a.v); }
+
+inline Float4 operator+ (Float4 a, Float4 b) noexcept { return { _mm_add_ps (a.v, b.v) }; }
+inline Float4 operator- (Float4 a, Float4 b) noexcept { return { _mm_sub_ps (a.v, b.v) }; }
+inline Float4 operator* (Float4 a, Float4 b) noexcept { return { _mm_mul_ps (a.v, b.v) }; }
+inline Float4 operator/ (Float4 a, Float4 b) noexcept { return { _mm_div_ps (a.v, b.v) }; }
+inline Float4 operator- (Float4 a) noexcept { return { _mm_xor_ps (a.v, _mm_set1_ps (-0.0f)) }; }
+inline Float4 abs (Float4 a) noexcept { return { _mm_andnot_ps (_mm_set1_ps (-0.0f), a.v) }; }
+
+/** min and max with the scalar ternary's NaN rule: a NaN in `a` gives `b`. */
+inline Float4 minOf (Float4 a, Float4 b) noexcept { return { _mm_min_ps (a.v, b.v) }; }   // a < b ? a : b
+inline Float4 maxOf (Float4 a, Float4 b) noexcept { return { _mm_max_ps (a.v, b.v) }; }   // a > b ? a : b
+
+inline Mask4 operator< (Float4 a, Float4 b) noexcept { return { _mm_cmplt_ps (a.v, b.v) }; }
+inline Mask4 operator<= (Float4 a, Float4 b) noexcept { return { _mm_cmple_ps (a.v, b.v) }; }
+inline Mask4 operator> (Float4 a, Float4 b) noexcept { return { _mm_cmpgt_ps (a.v, b.v) }; }
+inline Mask4 operator>= (Float4 a, Float4 b) noexcept { return { _mm_cmpge_ps (a.v, b.v) }; }
+inline Mask4 operator!= (Float4 a, Float4 b) noexcept { return { _mm_cmpneq_ps (a.v, b.v) }; }
+inline Mask4 operator& (Mask4 a, Mask4 b) noexcept { return { _mm_and_ps (a.v, b.v) }; }
+inline Mask4 operator| (Mask4 a, Mask4 b) noexcept { return { _mm_or_ps (a.v, b.v) }; }
+inline Mask4 allOf (bool b) noexcept { return { _mm_castsi128_ps (_mm_set1_epi32 (b ? -1 : 0)) }; }
+
+/** mask ? a : b, lane by lane. */
+inline Float4 select (Mask4 m, Float4 a, Float4 b) noexcept
+{
+    return { _mm_or_ps (_mm_and_ps (m.v, a.v), _mm_andnot_ps (m.v, b.v)) };
+}
+
+inline int anyLane (Mask4 m) noexcept { return _mm_movemask_ps (m.v); }
+
+/** Truncation towards zero; lanes must lie within the int range. */
+inline Int4 truncateToInt (Float4 a) noexcept { return { _mm_cvttps_epi32 (a.v) }; }
+inline Float4 toFloat (Int4 a) noexcept { return { _mm_cvtepi32_ps (a.v) }; }
+inline Int4 broadcastInt (int x) noexcept { return { _mm_set1_epi32 (x) }; }
+inline Int4 operator+ (Int4 a, Int4 b) noexcept { return { _mm_add_epi32 (a.v, b.v) }; }
+inline Int4 operator- (Int4 a, Int4 b) noexcept { return { _mm_sub_epi32 (a.v, b.v) }; }
+inline Int4 operator& (Int4 a, Int4 b) noexcept { return { _mm_and_si128 (a.v, b.v) }; }
+inline Int4 operator^ (Int4 a, Int4 b) noexcept { return { _mm_xor_si128 (a.v, b.v) }; }
+template <int n> inline Int4 shiftLeft (Int4 a) noexcept { return { _mm_slli_epi32 (a.v, n) }; }
+template <int n> inline Int4 shiftRight (Int4 a) noexcept { return { _mm_srli_epi32 (a.v, n) }; }   // logical
+inline Int4 maskToInt (Mask4 m) noexcept { return { _mm_castps_si128 (m.v) }; }   // -1 or 0
+inline Int4 loadInt (const int* p) noexcept { return { _mm_load_si128 (reinterpret_cast<const __m128i*> (p)) }; }
+inline void store (int* p, Int4 a) noexcept { _mm_store_si128 (reinterpret_cast<__m128i*> (p), a.v); }
+
+/** 2^n for whole n in -126..127, built in the exponent field. */
+inline Float4 powerOfTwo (Int4 n) noexcept
+{
+    return { _mm_castsi128_ps (_mm_slli_epi32 (_mm_add_epi32 (n.v, _mm_set1_epi32 (127)), 23)) };
+}
+
+/** The lanes' exponent fields minus the bias, and their mantissas as 1..2. */
+inline void splitExponent (Float4 a, Int4& exponent, Float4& mantissa) noexcept
+{
+    const __m128i bits = _mm_castps_si128 (a.v);
+    exponent = { _mm_sub_epi32 (_mm_and_si128 (_mm_srli_epi32 (bits, 23), _mm_set1_epi32 (0xFF)), _mm_set1_epi32 (127)) };
+    mantissa = { _mm_castsi128_ps (_mm_or_si128 (_mm_and_si128 (bits, _mm_set1_epi32 (0x007FFFFF)), _mm_set1_epi32 (0x3F800000))) };
+}
+
+inline float sum (Float4 a) noexcept
+{
+    alignas (16) float x[4];
+    _mm_store_ps (x, a.v);
+    return (x[0] + x[1]) + (x[2] + x[3]);
+}
+
+inline float firstLane (Float4 a) noexcept { return _mm_cvtss_f32 (a.v); }
+
+/** Rows a..d become columns: afterwards a holds the first element of each input row. */
+inline void transpose (Float4& a, Float4& b, Float4& c, Float4& d) noexcept
+{
+    _MM_TRANSPOSE4_PS (a.v, b.v, c.v, d.v);
+}
+
+#else
+
+struct Float4 { float v[4]; };
+struct Int4 { int v[4]; };
+struct Mask4 { bool v[4]; };
+
+#define ORVANE_LANES(expr) for (int i = 0; i < 4; ++i) { expr; }
+
+inline Float4 broadcast (float x) noexcept { return { { x, x, x, x } }; }
+inline Float4 load (const float* p) noexcept { return { { p[0], p[1], p[2], p[3] } }; }
+inline Float4 loadUnaligned (const float* p) noexcept { return load (p); }
+inline Float4 gather (const float* p, const int* idx) noexcept { return { { p[idx[0]], p[idx[1]], p[idx[2]], p[idx[3]] } }; }
+inline void store (float* p, Float4 a) noexcept { ORVANE_LANES (p[i] = a.v[i]) }
+
+inline Float4 operator+ (Float4 a, Float4 b) noexcept { Float4 r; ORVANE_LANES (r.v[i] = a.v[i] + b.v[i]) return r; }
+inline Float4 operator- (Float4 a, Float4 b) noexcept { Float4 r; ORVANE_LANES (r.v[i] = a.v[i] - b.v[i]) return r; }
+inline Float4 operator* (Float4 a, Float4 b) noexcept { Float4 r; ORVANE_LANES (r.v[i] = a.v[i] * b.v[i]) return r; }
+inline Float4 operator/ (Float4 a, Float4 b) noexcept { Float4 r; ORVANE_LANES (r.v[i] = a.v[i] / b.v[i]) return r; }
+inline Float4 operator- (Float4 a) noexcept { Float4 r; ORVANE_LANES (r.v[i] = -a.v[i]) return r; }
+inline Float4 abs (Float4 a) noexcept { Float4 r; ORVANE_LANES (r.v[i] = a.v[i] < 0.0f ? -a.v[i] : (a.v[i] == 0.0f ? 0.0f : a.v[i])) return r; }
+inline Float4 minOf (Float4 a, Float4 b) noexcept { Float4 r; ORVANE_LANES (r.v[i] = a.v[i] < b.v[i] ? a.v[i] : b.v[i]) return r; }
+inline Float4 maxOf (Float4 a, Float4 b) noexcept { Float4 r; ORVANE_LANES (r.v[i] = a.v[i] > b.v[i] ? a.v[i] : b.v[i]) return r; }
+
+inline Mask4 operator< (Float4 a, Float4 b) noexcept { Mask4 r; ORVANE_LANES (r.v[i] = a.v[i] < b.v[i]) return r; }
+inline Mask4 operator<= (Float4 a, Float4 b) noexcept { Mask4 r; ORVANE_LANES (r.v[i] = a.v[i] <= b.v[i]) return r; }
+inline Mask4 operator> (Float4 a, Float4 b) noexcept { Mask4 r; ORVANE_LANES (r.v[i] = a.v[i] > b.v[i]) return r; }
+inline Mask4 operator>= (Float4 a, Float4 b) noexcept { Mask4 r; ORVANE_LANES (r.v[i] = a.v[i] >= b.v[i]) return r; }
+inline Mask4 operator!= (Float4 a, Float4 b) noexcept { Mask4 r; ORVANE_LANES (r.v[i] = a.v[i] != b.v[i]) return r; }
+inline Mask4 operator& (Mask4 a, Mask4 b) noexcept { Mask4 r; ORVANE_LANES (r.v[i] = a.v[i] && b.v[i]) return r; }
+inline Mask4 operator| (Mask4 a, Mask4 b) noexcept { Mask4 r; ORVANE_LANES (r.v[i] = a.v[i] || b.v[i]) return r; }
+inline Mask4 allOf (bool b) noexcept { return { { b, b, b, b } }; }
+inline Float4 select (Mask4 m, Float4 a, Float4 b) noexcept { Float4 r; ORVANE_LANES (r.v[i] = m.v[i] ? a.v[i] : b.v[i]) return r; }
+inline int anyLane (Mask4 m) noexcept { int r = 0; ORVANE_LANES (r |= m.v[i] ? (1 << i) : 0) return r; }
+
+inline Int4 truncateToInt (Float4 a) noexcept { Int4 r; ORVANE_LANES (r.v[i] = (int) a.v[i]) return r; }
+inline Float4 toFloat (Int4 a) noexcept { Float4 r; ORVANE_LANES (r.v[i] = (float) a.v[i]) return r; }
+inline Int4 broadcastInt (int x) noexcept { return { { x, x, x, x } }; }
+inline Int4 operator+ (Int4 a, Int4 b) noexcept { Int4 r; ORVANE_LANES (r.v[i] = a.v[i] + b.v[i]) return r; }
+inline Int4 operator- (Int4 a, Int4 b) noexcept { Int4 r; ORVANE_LANES (r.v[i] = a.v[i] - b.v[i]) return r; }
+inline Int4 operator& (Int4 a, Int4 b) noexcept { Int4 r; ORVANE_LANES (r.v[i] = a.v[i] & b.v[i]) return r; }
+inline Int4 operator^ (Int4 a, Int4 b) noexcept { Int4 r; ORVANE_LANES (r.v[i] = a.v[i] ^ b.v[i]) return r; }
+template <int n> inline Int4 shiftLeft (Int4 a) noexcept { Int4 r; ORVANE_LANES (r.v[i] = (int) ((uint32_t) a.v[i] << n)) return r; }
+template <int n> inline Int4 shiftRight (Int4 a) noexcept { Int4 r; ORVANE_LANES (r.v[i] = (int) ((uint32_t) a.v[i] >> n)) return r; }
+inline Int4 maskToInt (Mask4 m) noexcept { Int4 r; ORVANE_LANES (r.v[i] = m.v[i] ? -1 : 0) return r; }
+inline Int4 loadInt (const int* p) noexcept { return { { p[0], p[1], p[2], p[3] } }; }
+inline void store (int* p, Int4 a) noexcept { ORVANE_LANES (p[i] = a.v[i]) }
+
+inline Float4 powerOfTwo (Int4 n) noexcept
+{
+    Float4 r;
+    ORVANE_LANES (const uint32_t bits = (uint32_t) (n.v[i] + 127) << 23; std::memcpy (&r.v[i], &bits, 4))
+    return r;
+}
+
+inline void splitExponent (Float4 a, Int4& exponent, Float4& mantissa) noexcept
+{
+    ORVANE_LANES (uint32_t bits; std::memcpy (&bits, &a.v[i], 4);
+                  exponent.v[i] = (int) ((bits >> 23) & 0xFF) - 127;
+                  const uint32_t m = (bits & 0x007FFFFFu) | 0x3F800000u;
+                  std::memcpy (&mantissa.v[i], &m, 4))
+}
+
+inline float sum (Float4 a) noexcept { return (a.v[0] + a.v[1]) + (a.v[2] + a.v[3]); }
+inline float firstLane (Float4 a) noexcept { return a.v[0]; }
+
+inline void transpose (Float4& a, Float4& b, Float4& c, Float4& d) noexcept
+{
+    const Float4 r[4] = { a, b, c, d };
+    ORVANE_LANES (a.v[i] = r[i].v[0]; b.v[i] = r[i].v[1]; c.v[i] = r[i].v[2]; d.v[i] = r[i].v[3])
+}
+
+#undef ORVANE_LANES
+
+#endif
+
+//==============================================================================
+// Lane forms of the scalar helpers in VoiceMath.h, with the same results.
+
+inline Float4 clampTo (Float4 x, float low, float high) noexcept
+{
+    return minOf (maxOf (x, broadcast (low)), broadcast (high));
+}
+
+/** floor (x), exact for |x| below 2^23; larger magnitudes (and NaN) give 0. */
+inline Float4 floorOf (Float4 x) noexcept
+{
+    const Float4 limit = broadcast (8388608.0f);
+    const Float4 safe = select ((x < limit) & (x > -limit), x, broadcast (0.0f));
+    const Float4 truncated = toFloat (truncateToInt (safe));
+    return truncated - select (truncated > safe, broadcast (1.0f), broadcast (0.0f));
+}
+
+inline Float4 fractionOf (Float4 x) noexcept { return x - floorOf (x); }
+
+/** floor (x) for lanes known to lie within the int range (no NaN). */
+inline Float4 floorInRange (Float4 x) noexcept
+{
+    const Float4 truncated = toFloat (truncateToInt (x));
+    return truncated - select (truncated > x, broadcast (1.0f), broadcast (0.0f));
+}
+
+/** A unison phase advanced by an increment: the new phase in 0..1 (a phase running below 0
+    is brought back into the cycle too, which changes no read), and whether it completed a
+    cycle upwards. Both must be finite with a sum within the int range.
+*/
+inline Float4 advancePhase (Float4 phase, Float4 increment, Mask4& cycled) noexcept
+{
+    const Float4 next = phase + increment;
+    cycled = next >= broadcast (1.0f);
+    return next - floorInRange (next);
+}
+
+inline Float4 readPhaseOf (Float4 phase, Float4 offset) noexcept
+{
+    return clampTo (fractionOf (phase + offset), 0.0f, 1.0f);
+}
+
+/** sin (2 pi p) for p in 0..1. */
+inline Float4 sinCycle (Float4 p) noexcept
+{
+    const Float4 half = broadcast (0.5f), quarter = broadcast (0.25f);
+    Float4 x = select (p >= half, p - broadcast (1.0f), p);
+    x = select (x > quarter, half - x, x);
+    x = select (x < -quarter, -half - x, x);
+    const Float4 z = x * broadcast (6.283185307179586f);
+    const Float4 z2 = z * z;
+    return z * (broadcast (1.0f) + z2 * (broadcast (-1.6666666666666666e-1f)
+                 + z2 * (broadcast (8.3333333333333333e-3f)
+                 + z2 * (broadcast (-1.9841269841269841e-4f)
+                 + z2 * (broadcast (2.7557319223985893e-6f)
+                 + z2 * broadcast (-2.5052108385441720e-8f))))));
+}
+
+/** 2^x, x limited to -125..125 (NaN counts as 0). */
+inline Float4 exp2Of (Float4 x) noexcept
+{
+    x = select (x >= broadcast (-125.0f), x, select (x < broadcast (-125.0f), broadcast (-125.0f), broadcast (0.0f)));
+    x = minOf (x, broadcast (125.0f));
+    const Float4 shifted = x + broadcast (0.5f);
+    const Float4 truncated = toFloat (truncateToInt (shifted));
+    const Float4 whole = truncated - select (truncated > shifted, broadcast (1.0f), broadcast (0.0f));
+    const Float4 r = x - whole;
+    const Float4 p = broadcast (1.0f)
+                     + r * (broadcast (0.6931471880262287f)
+                     + r * (broadcast (0.24022107485308208f)
+                     + r * (broadcast (0.05550357114219461f)
+                     + r * (broadcast (0.009676031918326564f)
+                     + r * broadcast (0.0013390863364533504f)))));
+    return p * powerOfTwo (truncateToInt (whole));
+}
+
+/** log2 (x) for positive normal x. */
+inline Float4 log2Of (Float4 x) noexcept
+{
+    Int4 exponent;
+    Float4 m;
+    splitExponent (x, exponent, m);
+    const Mask4 high = m > broadcast (1.41421356f);
+    m = select (high, m * broadcast (0.5f), m);
+    const Float4 e = toFloat (exponent) + select (high, broadcast (1.0f), broadcast (0.0f));
+    const Float4 z = (m - broadcast (1.0f)) / (m + broadcast (1.0f));
+    const Float4 z2 = z * z;
+    const Float4 series = z * (broadcast (2.0f) + z2 * (broadcast (0.6666666666666666f)
+                          + z2 * (broadcast (0.4f) + z2 * broadcast (0.2857142857142857f))));
+    return e + series * broadcast (1.4426950408889634f);
+}
+} // namespace voicesimd
