@@ -1,45 +1,63 @@
 #include "PolyBlepOscillator.h"
 
 #include <cmath>
+#include <type_traits>
+
+namespace
+{
+constexpr int silentWaveform = -1;
+}
+
+template <int Waveform>
+float PolyBlepOscillator::valueOf (float p, float h, float pulseWidth) noexcept
+{
+    if constexpr (Waveform == saw)
+    {
+        return 2.0f * p - 1.0f - polyBlep (p, h);
+    }
+    else if constexpr (Waveform == pulse)
+    {
+        const float shifted = p - pulseWidth + 1.0f;
+        return (pulseWidth > p ? 1.0f : -1.0f) + polyBlep (p, h) - polyBlep (shifted - std::floor (shifted), h);
+    }
+    else if constexpr (Waveform == sine)
+    {
+        return std::sin (2.0f * 3.14159265358979f * p);
+    }
+    else if constexpr (Waveform == triangle)
+    {
+        // Runs from -1 at p = 0 up to +1 at p = 0.5; the corrections use an increment of at
+        // most half a cycle so that both corners keep their own correction window.
+        const float h2 = h < 0.5f ? h : 0.5f;
+        const float q = p < 0.5f ? p + 0.5f : p - 0.5f;
+        return 1.0f - 4.0f * std::abs (p - 0.5f) + 8.0f * h2 * polyBlamp (p, h2) - 8.0f * h2 * polyBlamp (q, h2);
+    }
+    else
+    {
+        return 0.0f;
+    }
+}
 
 float PolyBlepOscillator::waveformValue (int waveform, float p, float h, float pulseWidth) noexcept
 {
     switch (waveform)
     {
-        case saw:
-            return 2.0f * p - 1.0f - polyBlep (p, h);
-
-        case pulse:
-        {
-            const float shifted = p - pulseWidth + 1.0f;
-            return (pulseWidth > p ? 1.0f : -1.0f) + polyBlep (p, h) - polyBlep (shifted - std::floor (shifted), h);
-        }
-
-        case sine:
-            return std::sin (2.0f * 3.14159265358979f * p);
-
-        case triangle:
-        {
-            // Runs from -1 at p = 0 up to +1 at p = 0.5; the corrections use an increment of at
-            // most half a cycle so that both corners keep their own correction window.
-            const float h2 = h < 0.5f ? h : 0.5f;
-            const float q = p < 0.5f ? p + 0.5f : p - 0.5f;
-            return 1.0f - 4.0f * std::abs (p - 0.5f) + 8.0f * h2 * polyBlamp (p, h2) - 8.0f * h2 * polyBlamp (q, h2);
-        }
-
-        default:
-            return 0.0f;
+        case saw:      return valueOf<saw> (p, h, pulseWidth);
+        case pulse:    return valueOf<pulse> (p, h, pulseWidth);
+        case sine:     return valueOf<sine> (p, h, pulseWidth);
+        case triangle: return valueOf<triangle> (p, h, pulseWidth);
+        default:       return 0.0f;
     }
 }
 
-void PolyBlepOscillator::renderSample (float frequency, float pulseWidth, float phaseOffset, float& out,
-                                       double sampleRate) noexcept
+template <int Waveform>
+float PolyBlepOscillator::step (float frequency, float pulseWidth, float phaseOffset, double sampleRate) noexcept
 {
     wrapped = false;
     const float x = phase + phaseOffset;
     const float p = x - std::floor (x);
     const float dt = (float) (frequency / sampleRate);
-    const float value = waveformValue (waveform, p, std::abs (dt), pulseWidth);
+    const float value = valueOf<Waveform> (p, std::abs (dt), pulseWidth);
 
     phase += dt;
 
@@ -55,5 +73,37 @@ void PolyBlepOscillator::renderSample (float frequency, float pulseWidth, float 
         phase = 0.0f;
     }
 
-    out = value;
+    return value;
+}
+
+void PolyBlepOscillator::renderSample (float frequency, float pulseWidth, float phaseOffset, float& out,
+                                       double sampleRate) noexcept
+{
+    switch (waveform)
+    {
+        case saw:      out = step<saw> (frequency, pulseWidth, phaseOffset, sampleRate); break;
+        case pulse:    out = step<pulse> (frequency, pulseWidth, phaseOffset, sampleRate); break;
+        case sine:     out = step<sine> (frequency, pulseWidth, phaseOffset, sampleRate); break;
+        case triangle: out = step<triangle> (frequency, pulseWidth, phaseOffset, sampleRate); break;
+        default:       out = step<silentWaveform> (frequency, pulseWidth, phaseOffset, sampleRate); break;
+    }
+}
+
+void PolyBlepOscillator::render (const float* frequency, float pulseWidth, float* out, int numSamples,
+                                 double sampleRate) noexcept
+{
+    auto run = [&] (auto tag)
+    {
+        for (int i = 0; i < numSamples; ++i)
+            out[i] = step<decltype (tag)::value> (frequency[i], pulseWidth, 0.0f, sampleRate);
+    };
+
+    switch (waveform)
+    {
+        case saw:      run (std::integral_constant<int, saw> {}); break;
+        case pulse:    run (std::integral_constant<int, pulse> {}); break;
+        case sine:     run (std::integral_constant<int, sine> {}); break;
+        case triangle: run (std::integral_constant<int, triangle> {}); break;
+        default:       run (std::integral_constant<int, silentWaveform> {}); break;
+    }
 }

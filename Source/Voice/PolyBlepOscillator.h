@@ -42,6 +42,11 @@ public:
     */
     void renderSample (float frequency, float pulseWidth, float phaseOffset, float& out, double sampleRate) noexcept;
 
+    /** numSamples samples at per-sample frequencies (Hz), with a fixed pulse width and no phase
+        offset, as the voice's sub oscillator plays. The waveform picks the loop once.
+    */
+    void render (const float* frequency, float pulseWidth, float* out, int numSamples, double sampleRate) noexcept;
+
     /** The value of a waveform at phase p (0..1) for a phase increment h (> 0). */
     static float waveformValue (int waveform, float p, float h, float pulseWidth) noexcept;
 
@@ -50,6 +55,12 @@ public:
     bool hasWrapped() const noexcept { return wrapped; }
 
 private:
+    template <int Waveform>
+    static float valueOf (float p, float h, float pulseWidth) noexcept;
+
+    template <int Waveform>
+    float step (float frequency, float pulseWidth, float phaseOffset, double sampleRate) noexcept;
+
     bool wrapped = false;
     float phase = 0.0f;
     int waveform = saw;

@@ -13,7 +13,6 @@ namespace
 constexpr double fallbackSampleRate = 44100.0;
 constexpr double panRampSeconds = 0.03;
 constexpr double parameterRampSeconds = 0.005;
-constexpr float twoPi = juce::MathConstants<float>::twoPi;
 
 // Shape generations start here so that the first render call always builds a shape.
 constexpr uint64_t noShapeYet = std::numeric_limits<uint64_t>::max();
@@ -33,11 +32,6 @@ double usableRate (double rate, double fallback) noexcept
 int stepsFor (double seconds, double rate) noexcept
 {
     return (int) std::floor (seconds * rate);
-}
-
-double noteToFrequency (double midiNote) noexcept
-{
-    return 440.0 * std::exp2 ((midiNote - 69.0) / 12.0);
 }
 
 std::unique_ptr<juce::dsp::Oversampling<float>> makeOversampler (int numChannels, int numStages)
@@ -62,6 +56,7 @@ SynthVoice::SynthVoice()
     noiseRandom.setSeed (1);
     noiseRandom.setSeedRandomly();
     noteRandom.setSeedRandomly();
+    deltaModulator.setNoiseSeed ((uint64_t) noteRandom.nextInt64());
     msegShapeGenerations.fill (noShapeYet);
 }
 
@@ -164,6 +159,7 @@ void SynthVoice::setRenderSampleRate (double rate) noexcept
     }
 
     resetParameterRamps (r);
+    deltaModulator.prepare (r);
 }
 
 //==============================================================================
@@ -260,9 +256,9 @@ void SynthVoice::startNote (int midiNoteNumber, float newVelocity, juce::Synthes
     filters.getModel (1).reset();
 
     // Every note draws its own seed from the voice's engine; the sources derive their streams
-    // from it. The plain sine sources restart in phase.
+    // from it.
     noteSeed = (uint32_t) noteRandom.nextInt();
-    sourcePhase = {};
+    reseedSources (noteSeed);
     ++noteCounter;
 
     for (size_t e = 0; e < numEnvelopes; ++e)
@@ -443,12 +439,14 @@ void SynthVoice::renderNextBlock (juce::AudioBuffer<float>& output, int startSam
 
     applyOversamplingChoice();
     fillVoiceRoutes();
+    pinTables();
 
     // A call longer than the prepared block runs in pieces, so that no buffer grows and no
     // oversampler is handed more than it was prepared for.
     for (int done = 0; done < numSamples; done += maximumBlockSize)
         renderChunk (output, startSample + done, std::min (maximumBlockSize, numSamples - done));
 
+    releaseTables();
     freeIfAmplitudeIdle();
 }
 
@@ -568,56 +566,4 @@ bool SynthVoice::freeIfAmplitudeIdle() noexcept
         endVoice();
 
     return idle;
-}
-
-//==============================================================================
-void SynthVoice::renderSubBlock (float* const* channels, int numChannels, int offset, int numSamples) noexcept
-{
-    // The plain sine sources that stand in for the oscillator engines: oscillator 1 and 2 at
-    // their pitch, mixed, levelled and shaped by the amplitude envelope.
-    const auto& s = *snapshot;
-    const auto rate = renderSampleRate;
-
-    for (int i = 0; i < numSamples; ++i)
-    {
-        ramps.advanceAll();
-
-        const auto glideNote = (double) ramps.getCurrent (VoiceRampBank::glide);
-        baseFrequency = noteToFrequency (glideNote);
-
-        const auto amplitude = advanceEnvelope (amplitudeEnvelope);
-        advanceEnvelope (filterEnvelope);
-        getModEnvelope1Value();
-        getModEnvelope2Value();
-
-        float value = 0.0f;
-
-        for (size_t k = 0; k < 2; ++k)
-        {
-            const auto semitones = ramps.getCurrent (k == 0 ? VoiceRampBank::pitchOffset1 : VoiceRampBank::pitchOffset2)
-                                   + s.oscillators[k].semitone
-                                   + ramps.getCurrent (k == 0 ? VoiceRampBank::fine1 : VoiceRampBank::fine2) / 100.0f;
-            const auto frequency = baseFrequency * std::exp2 ((double) semitones / 12.0);
-            const auto level = std::clamp (ramps.getCurrent (k == 0 ? VoiceRampBank::level1 : VoiceRampBank::level2), 0.0f, 1.0f);
-            const auto mix = std::clamp (ramps.getCurrent (VoiceRampBank::mix), 0.0f, 1.0f);
-            const auto share = k == 0 ? 1.0f - mix : mix;
-
-            value += share * level * std::sin (twoPi * sourcePhase[k]);
-            sourcePhase[k] += (float) (frequency / rate);
-            sourcePhase[k] -= std::floor (sourcePhase[k]);
-        }
-
-        value *= amplitude;
-
-        for (int ch = 0; ch < numChannels; ++ch)
-            channels[ch][offset + i] += value;
-    }
-
-    tablePositionDisplay[0].store (std::clamp (ramps.getCurrent (VoiceRampBank::tablePosition1), 0.0f, 1.0f), std::memory_order_relaxed);
-    tablePositionDisplay[1].store (std::clamp (ramps.getCurrent (VoiceRampBank::tablePosition2), 0.0f, 1.0f), std::memory_order_relaxed);
-    pitchDisplay.store (ramps.getTarget (VoiceRampBank::pitchOffset1) * 12.0f + ramps.getTarget (VoiceRampBank::fine1), std::memory_order_relaxed);
-    cutoffDisplay.store (filterRamps[0].getTargetValue(), std::memory_order_relaxed);
-    resonanceDisplay.store (filterRamps[1].getTargetValue(), std::memory_order_relaxed);
-    fmDepthDisplay.store (ramps.getTarget (VoiceRampBank::fmAToB), std::memory_order_relaxed);
-    warpDisplay.store (ramps.getTarget (VoiceRampBank::warpAmount1), std::memory_order_relaxed);
 }

@@ -1,11 +1,15 @@
 #pragma once
 
+#include "DeltaModulator.h"
 #include "MsegEnvelope.h"
 #include "NoteLockResolver.h"
+#include "PolyBlepOscillator.h"
 #include "Processor/ModulationMatrix.h"
 #include "Processor/MsegShapeTypes.h"
 #include "Processor/ParameterSnapshot.h"
 #include "Processor/Synth.h"
+#include "TableOscillatorSource.h"
+#include "UnisonVaOscillator.h"
 #include "VoiceRampBank.h"
 #include "VoiceStageEnvelope.h"
 #include "Voice/Filters/FilterSlotPair.h"
@@ -180,6 +184,11 @@ public:
     int getNumSubBlocksRendered() const noexcept { return numSubBlocksRendered; }
     const VoiceSubBlock* getSubBlocks() const noexcept { return subBlocks.data(); }
     int getFilterType (int slot) const noexcept { return filterTypes[(size_t) (slot & 1)]; }
+    const UnisonVaOscillator& getVaOscillator (int oscillator) const noexcept { return vaOscillators[(size_t) (oscillator & 1)]; }
+    const WavetableOscillatorSource& getWavetableSource (int oscillator) const noexcept { return wavetableSources[(size_t) (oscillator & 1)]; }
+    const ForgeOscillatorSource& getForgeSource (int oscillator) const noexcept { return forgeSources[(size_t) (oscillator & 1)]; }
+    const DeltaModulator& getDeltaModulator() const noexcept { return deltaModulator; }
+    float getLastOscillator2Output() const noexcept { return lastOscillator2Output; }
 
 private:
     //==============================================================================
@@ -212,6 +221,46 @@ private:
     float envelopeLevelForModulation (int envelope) const noexcept;
     void fillModulationSources (ModSourceValues& sources, int offset, int length) const noexcept;
     void fillVoiceRoutes() noexcept;
+
+    //==============================================================================
+    // Sound sources and the per-sample render
+    enum class EngineKind { virtualAnalog, table, silent };
+    enum class SyncKind { off, hard, soft };
+
+    /** What an oscillator plays in the current sub-block. */
+    struct EngineChoice
+    {
+        EngineKind kind = EngineKind::virtualAnalog;
+        TableOscillatorSource* table = nullptr;
+        int warpMode = 0;
+        bool fluxEnabled = false;
+    };
+
+    /** The per-sample values of one render sub-block (up to 16 samples at 4x), as the sources
+        take them.
+    */
+    struct RenderLanes
+    {
+        static constexpr int maxLength = subBlockLength * 4;
+        using Lane = std::array<float, maxLength>;
+
+        Lane glide, pitch1, pitch2, fine1, fine2, frequency1, frequency2, halfFrequency;
+        Lane position1, position2, pulseWidth1, pulseWidth2, warp1, warp2, flux1, flux2;
+        Lane deltaRatio, deltaFeedback, deltaLevel, deltaAmount, deltaFrequency, delta;
+        Lane fmAB, fmBA, fmDA, fmDB, mix, subLevel, noiseLevel, noiseColour, level1, level2;
+        Lane offset1, offset2, left1, right1, left2, right2, sub, outLeft, outRight;
+        std::array<uint8_t, maxLength> wrap1, wrap2, deltaActive;
+    };
+
+    void reseedSources (uint32_t seed) noexcept;
+    void configureSources() noexcept;
+    void fillRampLanes (int numSamples) noexcept;
+    void renderOscillator (int oscillator, int start, int numSamples, const float* phaseOffset) noexcept;
+    void renderDelta (int start, int numSamples, bool restartAtWraps) noexcept;
+    void applySync (bool restartDelta) noexcept;
+    void renderSourceSpan (int start, int numSamples, bool oscillator1First) noexcept;
+    void pinTables() noexcept;
+    void releaseTables() noexcept;
 
     //==============================================================================
     // Displays: written on the audio thread, read by the editor's timers.
@@ -248,7 +297,6 @@ private:
     int32_t deltaWaveform = 0;
     std::array<float, 2> unisonDetune {}, unisonSpread {}, unisonBlend {}, unisonDrift {}, unisonPhaseRandomTarget {};
     float syncAmount = 0.0f;
-    std::array<float, 2> sourcePhase {};   // phases of the plain sine sources, in cycles
 
     juce::Random noiseRandom;
     juce::Random noteRandom;
@@ -326,6 +374,20 @@ private:
     std::array<bool, numEnvelopes> msegActive {};
 
     float lastOscillator2Output = 0.0f;
+
+    std::array<UnisonVaOscillator, 2> vaOscillators;
+    std::array<WavetableOscillatorSource, 2> wavetableSources;
+    std::array<ForgeOscillatorSource, 2> forgeSources;
+    PolyBlepOscillator subOscillator;
+    DeltaModulator deltaModulator;
+    std::array<EngineChoice, 2> engines {};
+    SyncKind syncKind = SyncKind::off;
+
+    /** The table blocks pinned for the current render call: per oscillator its wavetable,
+        Forge and DNA-flux slot.
+    */
+    std::array<std::array<PublishedWavetable*, 3>, 2> pinnedTables {};
+    RenderLanes lanes;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SynthVoice)
 };

@@ -335,18 +335,26 @@ inline float usableRate (double sampleRate) noexcept
 void TableOscillatorSource::setTables (const WavetableSet* table, uint64_t tableVersion, const WavetableSet* fluxTable,
                                        uint64_t fluxVersion) noexcept
 {
-    if (table != mainView.set || tableVersion != mainVersion)
-    {
+    // The morphed copies outlive a call without tables (the voice lets go of its pins between
+    // blocks) and are only dropped when a different table arrives.
+    if (table != mainView.set)
         mainView = WavetableReadView::of (table);
-        mainVersion = tableVersion;
+
+    if (table != nullptr && (table != mainCacheSet || tableVersion != mainVersion))
+    {
         mainCache.invalidate();
+        mainCacheSet = table;
+        mainVersion = tableVersion;
     }
 
-    if (fluxTable != fluxView.set || fluxVersion != fluxTableVersion)
-    {
+    if (fluxTable != fluxView.set)
         fluxView = WavetableReadView::of (fluxTable);
-        fluxTableVersion = fluxVersion;
+
+    if (fluxTable != nullptr && (fluxTable != fluxCacheSet || fluxVersion != fluxTableVersion))
+    {
         fluxCache.invalidate();
+        fluxCacheSet = fluxTable;
+        fluxTableVersion = fluxVersion;
     }
 }
 

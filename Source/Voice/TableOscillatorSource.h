@@ -119,6 +119,8 @@ private:
     UnisonStack stack;
     WavetableReadView mainView;
     WavetableReadView fluxView;
+    const WavetableSet* mainCacheSet = nullptr;     // the table the morphed copies were made of
+    const WavetableSet* fluxCacheSet = nullptr;
     uint64_t mainVersion = 0;
     uint64_t fluxTableVersion = 0;
     MorphedLevelCache mainCache;

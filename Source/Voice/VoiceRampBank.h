@@ -79,6 +79,20 @@ public:
         return current[ramp];
     }
 
+    /** Moves one ramp n steps, writing each new value: the values n getNextValue() calls give. */
+    void fill (int ramp, float* out, int n) noexcept
+    {
+        for (int i = 0; i < n; ++i)
+            out[i] = getNextValue (ramp);
+    }
+
+    /** Moves one ramp n steps. */
+    void skip (int ramp, int n) noexcept
+    {
+        for (int i = 0; i < n && (running & bit (ramp)) != 0; ++i)
+            advanceOne (ramp);
+    }
+
     /** Moves every running ramp one step: one rendered sample. */
     void advanceAll() noexcept
     {

@@ -28,6 +28,7 @@ VoiceTargets build()
         o.unisonBlend = find (p + "UNISON_BLEND");
         o.unisonPhaseRandom = find (p + "UNISON_PHASE_RAND");
         o.unisonDrift = find (p + "UNISON_DRIFT");
+        o.unisonMode = find (p + "UNISON_MODE");
         o.wavetablePosition = find (p + "WT_POSITION");
         o.warpMode = find (p + "WARP_MODE");
         o.warpAmount = find (p + "WARP_AMOUNT");
@@ -93,6 +94,7 @@ VoiceTargets build()
     t.fmDepthBA = find ("FM_DEPTH_B_A");
     t.fmDepthDA = find ("FM_DEPTH_D_A");
     t.fmDepthDB = find ("FM_DEPTH_D_B");
+    t.syncMode = find ("SYNC_MODE");
     t.syncAmount = find ("SYNC_AMOUNT");
 
     for (int n = 1; n <= 8; ++n)

@@ -18,7 +18,7 @@ struct VoiceTargets
     struct Oscillator
     {
         TargetId semitone, fine, pulseWidth, level, wave, unisonVoices, unisonDetune, unisonSpread, unisonBlend,
-            unisonPhaseRandom, unisonDrift, wavetablePosition, warpMode, warpAmount, dnaFluxAmount, sampleMode,
+            unisonPhaseRandom, unisonDrift, unisonMode, wavetablePosition, warpMode, warpAmount, dnaFluxAmount, sampleMode,
             sampleRootNote, sampleReverse, sampleGain, grainFieldEnable, grainSeed;
     };
 
@@ -39,7 +39,7 @@ struct VoiceTargets
     TargetId filter2Cutoff, filter2Resonance, filter2Drive, filter2EnvAmount, filter2Character;
     TargetId filterBalance, filterRouting, filterLink, keytrack;
     TargetId deltaWave, deltaRatio, deltaFeedback, deltaLevel, deltaAmount;
-    TargetId fmDepthAB, fmDepthBA, fmDepthDA, fmDepthDB, syncAmount;
+    TargetId fmDepthAB, fmDepthBA, fmDepthDA, fmDepthDB, syncMode, syncAmount;
     std::array<TargetId, 8> macros;
 
     /** Per modulation slot 1..32 (index 0..31): source, destination, grain destination, depth. */

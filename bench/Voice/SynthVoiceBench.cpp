@@ -1,20 +1,59 @@
+#include "../../tests/Voice/OscillatorTestSupport.h"
 #include "../../tests/Voice/VoiceTestRig.h"
+#include "Voice/Filters/FilterModelFactory.h"
 
 #include <benchmark/benchmark.h>
 
+/*  Whole voices holding notes at 48 kHz in 256-sample blocks: sources, envelopes, per-voice
+    modulation (an LFO on the cutoff), oversampling and both filter slots ("LP24 Ladder" into
+    "Varislope LPF").
+
+    Items are voice-samples at the output rate, so 1e9 / items_per_second is the cost in ns of
+    one voice for one output sample; realtime_factor is how many seconds of audio one second
+    of this core renders.
+*/
 namespace
 {
 constexpr int blockSize = 256;
 
-/** Nanoseconds per voice per output sample (the items are voice-samples) for voices holding
-    notes with per-voice modulation (an LFO on cutoff, an envelope on pan) and both filter
-    slots running. The oscillators are the plain sine sources here.
+enum Engine { virtualAnalog = 0, wavetable = 1 };
+
+/** Args: voices, engine, unison copies, oscillators sounding (1 or 2), oversampling index
+    (0 1x, 1 2x, 2 4x), DNA flux on.
 */
 void renderVoices (benchmark::State& state)
 {
     const auto numVoices = (int) state.range (0);
+    const auto engine = (int) state.range (1);
+    const auto copies = (int) state.range (2);
+    const auto oscillators = (int) state.range (3);
+    const bool flux = state.range (5) != 0;
+
     orvane::test::VoiceRig rig (numVoices, blockSize);
     auto& s = rig.snapshot;
+
+    for (auto& osc : s.oscillators)
+    {
+        osc.engineType = engine;
+        osc.wave = 0;
+        osc.unisonVoices = copies;
+        osc.unisonDetune = 0.35f;
+        osc.unisonSpread = 0.8f;
+        osc.unisonBlend = 0.5f;
+        osc.unisonPhaseRandom = 1.0f;
+        osc.unisonDrift = 0.3f;
+        osc.unisonMode = 1;
+        osc.wavetablePosition = 0.4f;
+        osc.dnaFluxEnabled = flux;
+        osc.dnaFluxAmount = 0.5f;
+        osc.level = 0.8f;
+    }
+
+    s.oscillators[1].semitone = 7.0f;
+    s.oscillators[1].level = oscillators > 1 ? 0.8f : 0.0f;
+    s.mix = oscillators > 1 ? 0.5f : 0.0f;
+    s.wavetableQuality = 1;
+    s.oversampling = (int) state.range (4);
 
     for (auto& env : s.envelopes)
     {
@@ -24,12 +63,22 @@ void renderVoices (benchmark::State& state)
         env.release = 0.3f;
     }
 
-    s.filters[0] = { 0, 2000.0f, 0.3f, 0.0f, 0.2f, 0 };
-    s.filters[1] = { 1, 5000.0f, 0.1f, 0.0f, 0.0f, 0 };
+    s.filters[0] = { (int) ORVANEFilters::FilterType::lp24Ladder, 2000.0f, 0.3f, 0.0f, 0.2f, 0 };
+    s.filters[1] = { (int) ORVANEFilters::FilterType::varislopeLpf, 5000.0f, 0.1f, 0.0f, 0.0f, 0 };
     s.filterBalance = 0.5f;
-    s.oversampling = (int) state.range (1);
-    s.routes[0] = { 1, 8, 0, 0, 0.3f };
-    s.routes[1] = { 7, 18, 0, 0, 0.2f };
+    s.routes[0] = { 1, 8, 0, 0, 0.3f };     // an LFO on the cutoff
+
+    WavetableSet shapes;
+    shapes.initBasicShapes();
+    const auto table = std::make_shared<WavetableSet> (shapes);
+    const auto fluxTable = orvane::test::makeSawSet();
+
+    for (auto* voice : rig.voices)
+        for (auto& osc : voice->getTableSlots().oscillators)
+        {
+            osc.wavetable.publish (std::make_unique<PublishedWavetable> (table));
+            osc.dnaFlux.publish (std::make_unique<PublishedWavetable> (fluxTable));
+        }
 
     juce::AudioBuffer<float> lfos (16, blockSize);
 
@@ -43,7 +92,7 @@ void renderVoices (benchmark::State& state)
     for (int v = 0; v < numVoices; ++v)
     {
         rig.voice (v).setModulationSources (&lfos);
-        rig.noteOn (40 + 3 * v, 0.8f, v);
+        rig.noteOn (36 + 3 * v, 0.8f, v);
     }
 
     for (int block = 0; block < 8; ++block)
@@ -63,5 +112,18 @@ void renderVoices (benchmark::State& state)
 }
 } // namespace
 
-// Arguments: voices, oversampling (0 1x, 1 2x, 2 4x).
-BENCHMARK (renderVoices)->Args ({ 1, 0 })->Args ({ 16, 0 })->Args ({ 16, 1 })->Args ({ 16, 2 })->Unit (benchmark::kMicrosecond);
+BENCHMARK (renderVoices)
+    ->ArgNames ({ "voices", "engine", "copies", "oscs", "os", "flux" })
+    ->Args ({ 1, virtualAnalog, 1, 1, 0, 0 })      // VA saw, one copy, LP24, 1x
+    ->Args ({ 16, virtualAnalog, 1, 1, 0, 0 })
+    ->Args ({ 16, virtualAnalog, 1, 1, 1, 0 })
+    ->Args ({ 16, virtualAnalog, 1, 1, 2, 0 })
+    ->Args ({ 1, virtualAnalog, 16, 1, 0, 0 })     // VA unison 16
+    ->Args ({ 1, virtualAnalog, 16, 1, 1, 0 })
+    ->Args ({ 1, virtualAnalog, 16, 1, 2, 0 })
+    ->Args ({ 1, wavetable, 16, 1, 0, 0 })         // wavetable, cubic, unison 16
+    ->Args ({ 1, wavetable, 16, 1, 1, 0 })
+    ->Args ({ 1, wavetable, 16, 1, 2, 0 })
+    ->Args ({ 16, wavetable, 16, 2, 1, 0 })        // the speed target: 16 voices, two tables at unison 16, 2x
+    ->Args ({ 16, wavetable, 16, 2, 2, 1 })        // the worst case: the same with DNA flux at 4x
+    ->Unit (benchmark::kMicrosecond);

@@ -1,0 +1,439 @@
+// SynthVoice, continued: the per-sample render of one sub-block. The sources run on blocks of
+// samples wherever the signal flow allows it (so each source picks its compiled loop once per
+// block); only feedback of oscillator 2 into oscillator 1, or a Delta modulator that feeds
+// oscillator 1 while oscillator sync restarts it, needs the sample-by-sample order.
+
+#include "SynthVoice.h"
+
+#include "VoiceTargets.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+using Ramp = VoiceRampBank::Ramp;
+
+constexpr float deltaActivity = 1.0e-4f;
+
+float clamp01 (float x) noexcept
+{
+    return x > 0.0f ? (x < 1.0f ? x : 1.0f) : 0.0f;
+}
+
+bool anyNonZero (const float* values, int n) noexcept
+{
+    for (int i = 0; i < n; ++i)
+        if (values[i] != 0.0f)
+            return true;
+
+    return false;
+}
+} // namespace
+
+//==============================================================================
+void SynthVoice::reseedSources (uint32_t seed) noexcept
+{
+    // The stacks take the new note's copy count and phase randomness first, so that the
+    // reseed lays out and starts the copies this note plays.
+    configureSources();
+
+    vaOscillators[0].reseed (seed ^ 0x11A2B3C4u);
+    vaOscillators[1].reseed (seed ^ 0x55D6E7F8u);
+    wavetableSources[0].reseed (seed ^ 0x13579BDFu);
+    wavetableSources[1].reseed (seed ^ 0x2468ACE0u);
+    forgeSources[0].reseed (seed ^ 0xCAFEBABEu);
+    forgeSources[1].reseed (seed ^ 0x8BADF00Du);
+}
+
+void SynthVoice::pinTables() noexcept
+{
+    // Pinned once per render call: the blocks, and the tables they hold, stay alive until
+    // releaseTables(), however often the message thread publishes meanwhile.
+    auto tableOf = [] (const PublishedWavetable* block) noexcept { return block != nullptr ? block->table.get() : nullptr; };
+    auto versionOf = [] (const PublishedWavetable* block) noexcept { return block != nullptr ? block->generation : 0; };
+
+    for (size_t k = 0; k < 2; ++k)
+    {
+        auto& slots = tableSlots.oscillators[k];
+        auto& pinned = pinnedTables[k];
+        pinned[0] = slots.wavetable.pin();
+        pinned[1] = slots.forge.pin();
+        pinned[2] = slots.dnaFlux.pin();
+
+        wavetableSources[k].setTables (tableOf (pinned[0]), versionOf (pinned[0]), tableOf (pinned[2]), versionOf (pinned[2]));
+        forgeSources[k].setTables (tableOf (pinned[1]), versionOf (pinned[1]), tableOf (pinned[2]), versionOf (pinned[2]));
+    }
+}
+
+void SynthVoice::releaseTables() noexcept
+{
+    for (size_t k = 0; k < 2; ++k)
+    {
+        wavetableSources[k].setTables (nullptr, nullptr);
+        forgeSources[k].setTables (nullptr, nullptr);
+
+        for (auto*& block : pinnedTables[k])
+        {
+            WavetableSlot::unpin (block);
+            block = nullptr;
+        }
+    }
+}
+
+//==============================================================================
+void SynthVoice::configureSources() noexcept
+{
+    const auto& t = VoiceTargets::get();
+    const auto& s = *snapshot;
+
+    for (size_t k = 0; k < 2; ++k)
+    {
+        const auto& osc = s.oscillators[k];
+        const auto& ot = t.oscillators[k];
+
+        UnisonSettings unison;
+        unison.voices = unisonVoices[k];
+        unison.detune = clamp01 (unisonDetune[k]);
+        unison.spread = clamp01 (unisonSpread[k]);
+        unison.blend = clamp01 (unisonBlend[k]);
+        unison.phaseRandom = clamp01 (unisonPhaseRandomTarget[k]);
+        unison.drift = clamp01 (unisonDrift[k]);
+        unison.mode = resolveDiscrete (ot.unisonMode, osc.unisonMode);
+
+        vaOscillators[k].setSettings (unison);
+        vaOscillators[k].setWaveform (oscillatorWaveform[k]);
+        wavetableSources[k].setSettings (unison);
+        forgeSources[k].setSettings (unison);
+
+        auto& engine = engines[k];
+        const int type = sanitiseEngineType (osc.engineType);
+        engine.kind = type == 0 ? EngineKind::virtualAnalog : (type == 2 ? EngineKind::silent : EngineKind::table);
+        engine.table = osc.forgeModeActive ? static_cast<TableOscillatorSource*> (&forgeSources[k])
+                                           : static_cast<TableOscillatorSource*> (&wavetableSources[k]);
+        engine.warpMode = resolveDiscrete (ot.warpMode, osc.warpMode);
+        engine.fluxEnabled = osc.dnaFluxEnabled;
+    }
+
+    subOscillator.setWaveform (subWaveform);
+    deltaModulator.setWaveform (deltaWaveform);
+
+    const int mode = resolveDiscrete (VoiceTargets::get().syncMode, s.syncMode);
+    syncKind = (mode == 1 || mode == 2) ? SyncKind::hard : ((mode == 3 || mode == 4) ? SyncKind::soft : SyncKind::off);
+}
+
+//==============================================================================
+void SynthVoice::fillRampLanes (int n) noexcept
+{
+    auto& w = lanes;
+
+    // Pitch: f = 440 x 2^((N - 69) / 12 + P / 12 + (semitone x 100 + C) / 1200), in double
+    // precision. While none of its ramps moves, one evaluation serves the whole sub-block.
+    const bool pitchMoving = ramps.isRunning (Ramp::glide) || ramps.isRunning (Ramp::pitchOffset1)
+                             || ramps.isRunning (Ramp::pitchOffset2) || ramps.isRunning (Ramp::fine1)
+                             || ramps.isRunning (Ramp::fine2);
+
+    const double semitone1 = snapshot->oscillators[0].semitone;
+    const double semitone2 = snapshot->oscillators[1].semitone;
+
+    auto frequencyOf = [] (double glideNote, double offset, double semitone, double cents) noexcept
+    {
+        return 440.0 * std::exp2 ((glideNote - 69.0) / 12.0 + offset / 12.0 + (semitone * 100.0 + cents) / 1200.0);
+    };
+
+    if (pitchMoving)
+    {
+        ramps.fill (Ramp::glide, w.glide.data(), n);
+        ramps.fill (Ramp::pitchOffset1, w.pitch1.data(), n);
+        ramps.fill (Ramp::pitchOffset2, w.pitch2.data(), n);
+        ramps.fill (Ramp::fine1, w.fine1.data(), n);
+        ramps.fill (Ramp::fine2, w.fine2.data(), n);
+
+        for (int i = 0; i < n; ++i)
+        {
+            w.frequency1[(size_t) i] = (float) frequencyOf (w.glide[(size_t) i], w.pitch1[(size_t) i], semitone1, w.fine1[(size_t) i]);
+            w.frequency2[(size_t) i] = (float) frequencyOf (w.glide[(size_t) i], w.pitch2[(size_t) i], semitone2, w.fine2[(size_t) i]);
+        }
+    }
+    else
+    {
+        const double glideNote = ramps.getCurrent (Ramp::glide);
+        std::fill_n (w.frequency1.data(), n, (float) frequencyOf (glideNote, ramps.getCurrent (Ramp::pitchOffset1), semitone1, ramps.getCurrent (Ramp::fine1)));
+        std::fill_n (w.frequency2.data(), n, (float) frequencyOf (glideNote, ramps.getCurrent (Ramp::pitchOffset2), semitone2, ramps.getCurrent (Ramp::fine2)));
+    }
+
+    baseFrequency = 440.0 * std::exp2 (((double) ramps.getCurrent (Ramp::glide) - 69.0) / 12.0);
+
+    ramps.fill (Ramp::tablePosition1, w.position1.data(), n);
+    ramps.fill (Ramp::tablePosition2, w.position2.data(), n);
+    ramps.fill (Ramp::pulseWidth1, w.pulseWidth1.data(), n);
+    ramps.fill (Ramp::pulseWidth2, w.pulseWidth2.data(), n);
+    ramps.fill (Ramp::warpAmount1, w.warp1.data(), n);
+    ramps.fill (Ramp::warpAmount2, w.warp2.data(), n);
+    ramps.fill (Ramp::dnaFlux1, w.flux1.data(), n);
+    ramps.fill (Ramp::dnaFlux2, w.flux2.data(), n);
+    ramps.fill (Ramp::deltaRatio, w.deltaRatio.data(), n);
+    ramps.fill (Ramp::deltaFeedback, w.deltaFeedback.data(), n);
+    ramps.fill (Ramp::deltaLevel, w.deltaLevel.data(), n);
+    ramps.fill (Ramp::deltaAmount, w.deltaAmount.data(), n);
+    ramps.fill (Ramp::fmAToB, w.fmAB.data(), n);
+    ramps.fill (Ramp::fmBToA, w.fmBA.data(), n);
+    ramps.fill (Ramp::fmDeltaToA, w.fmDA.data(), n);
+    ramps.fill (Ramp::fmDeltaToB, w.fmDB.data(), n);
+    ramps.fill (Ramp::mix, w.mix.data(), n);
+    ramps.fill (Ramp::subLevel, w.subLevel.data(), n);
+    ramps.fill (Ramp::noiseLevel, w.noiseLevel.data(), n);
+    ramps.fill (Ramp::noiseColour, w.noiseColour.data(), n);
+    ramps.fill (Ramp::level1, w.level1.data(), n);
+    ramps.fill (Ramp::level2, w.level2.data(), n);
+    ramps.skip (Ramp::sampleGain1, n);
+    ramps.skip (Ramp::sampleGain2, n);
+    ramps.skip (Ramp::fmAmount, n);
+
+    for (int i = 0; i < n; ++i)
+    {
+        const auto k = (size_t) i;
+        w.position1[k] = clamp01 (w.position1[k]);
+        w.position2[k] = clamp01 (w.position2[k]);
+        w.pulseWidth1[k] = std::clamp (w.pulseWidth1[k], 0.05f, 0.95f);
+        w.pulseWidth2[k] = std::clamp (w.pulseWidth2[k], 0.05f, 0.95f);
+        w.warp1[k] = std::clamp (w.warp1[k], -1.0f, 1.0f);
+        w.warp2[k] = std::clamp (w.warp2[k], -1.0f, 1.0f);
+        w.flux1[k] = clamp01 (w.flux1[k]);
+        w.flux2[k] = clamp01 (w.flux2[k]);
+        w.halfFrequency[k] = w.frequency1[k] * 0.5f;
+        w.deltaFrequency[k] = w.frequency1[k] * w.deltaRatio[k];
+
+        const float amount = w.deltaAmount[k];
+        w.deltaActive[k] = (w.deltaLevel[k] > deltaActivity
+                            || (amount > deltaActivity && (w.fmDA[k] > deltaActivity || w.fmDB[k] > deltaActivity))) ? 1 : 0;
+    }
+}
+
+//==============================================================================
+void SynthVoice::renderOscillator (int k, int start, int n, const float* phaseOffset) noexcept
+{
+    auto& w = lanes;
+    const auto& engine = engines[(size_t) k];
+    float* left = (k == 0 ? w.left1 : w.left2).data() + start;
+    float* right = (k == 0 ? w.right1 : w.right2).data() + start;
+    uint8_t* wrapped = (k == 0 ? w.wrap1 : w.wrap2).data() + start;
+
+    switch (engine.kind)
+    {
+        case EngineKind::virtualAnalog:
+            vaOscillators[(size_t) k].render ((k == 0 ? w.frequency1 : w.frequency2).data() + start,
+                                              (k == 0 ? w.pulseWidth1 : w.pulseWidth2).data() + start,
+                                              phaseOffset + start, left, right, wrapped, n, renderSampleRate);
+            break;
+
+        case EngineKind::table:
+        {
+            TableOscillatorSource::BlockInputs in;
+            in.frequency = (k == 0 ? w.frequency1 : w.frequency2).data() + start;
+            in.position = (k == 0 ? w.position1 : w.position2).data() + start;
+            in.phaseOffset = phaseOffset + start;
+            in.warpAmount = (k == 0 ? w.warp1 : w.warp2).data() + start;
+            in.fluxAmount = (k == 0 ? w.flux1 : w.flux2).data() + start;
+            in.warpMode = engine.warpMode;
+            in.interpolation = snapshot->wavetableQuality;
+            in.fluxEnabled = engine.fluxEnabled;
+            engine.table->render (in, left, right, wrapped, n, renderSampleRate);
+            break;
+        }
+
+        case EngineKind::silent:
+            std::fill_n (left, n, 0.0f);
+            std::fill_n (right, n, 0.0f);
+            std::fill_n (wrapped, n, (uint8_t) 0);
+            break;
+    }
+}
+
+void SynthVoice::renderDelta (int start, int n, bool restartAtWraps) noexcept
+{
+    auto& w = lanes;
+    const int end = start + n;
+    int i = start;
+
+    while (i < end)
+    {
+        if (w.deltaActive[(size_t) i] == 0)
+        {
+            w.delta[(size_t) i] = 0.0f;
+        }
+        else
+        {
+            // A run of active samples, ending at the first oscillator 1 wrap when that restarts
+            // the modulator.
+            int last = i;
+
+            while (last + 1 < end && w.deltaActive[(size_t) last + 1] != 0 && ! (restartAtWraps && w.wrap1[(size_t) last] != 0))
+                ++last;
+
+            deltaModulator.render (w.deltaFrequency.data() + i, w.deltaFeedback.data() + i, w.delta.data() + i, last - i + 1);
+            i = last;
+        }
+
+        if (restartAtWraps && w.wrap1[(size_t) i] != 0)
+            deltaModulator.restart();
+
+        ++i;
+    }
+}
+
+void SynthVoice::applySync (bool restartDelta) noexcept
+{
+    if (syncKind == SyncKind::hard)
+    {
+        vaOscillators[1].restartPhases();
+        wavetableSources[1].restartPhases();
+        forgeSources[1].restartPhases();
+
+        if (restartDelta)
+            deltaModulator.restart();
+    }
+    else if (syncKind == SyncKind::soft)
+    {
+        const float amount = std::clamp (syncAmount, 0.0f, 1.0f);
+
+        if (amount > 0.0f)
+        {
+            vaOscillators[1].scalePhases (amount);
+            wavetableSources[1].scalePhases (amount);
+            forgeSources[1].scalePhases (amount);
+        }
+
+        if (restartDelta && amount >= 0.999f)
+            deltaModulator.restart();
+    }
+}
+
+void SynthVoice::renderSourceSpan (int start, int n, bool oscillator1First) noexcept
+{
+    auto& w = lanes;
+    const int end = start + n;
+    const bool syncing = syncKind != SyncKind::off && engines[0].kind != EngineKind::silent
+                         && engines[1].kind != EngineKind::silent;
+
+    if (! oscillator1First)
+    {
+        renderDelta (start, n, false);
+
+        for (int i = start; i < end; ++i)
+        {
+            const auto k = (size_t) i;
+            w.offset1[k] = 4.0f * w.deltaAmount[k] * w.delta[k] * w.fmDA[k] + 4.0f * w.fmBA[k] * lastOscillator2Output;
+        }
+
+        renderOscillator (0, start, n, w.offset1.data());
+    }
+    else
+    {
+        // Chosen only when neither the Delta modulator nor oscillator 2 feeds oscillator 1.
+        std::fill_n (w.offset1.data() + start, n, 0.0f);
+        renderOscillator (0, start, n, w.offset1.data());
+        renderDelta (start, n, syncing);
+    }
+
+    for (int i = start; i < end; ++i)
+    {
+        const auto k = (size_t) i;
+        w.offset2[k] = 4.0f * w.fmAB[k] * (w.left1[k] + w.right1[k]) * 0.5f + 4.0f * w.fmDB[k] * w.deltaAmount[k] * w.delta[k];
+    }
+
+    // Oscillator 2 runs up to each wrap of oscillator 1, then takes the sync.
+    int segment = start;
+
+    if (syncing)
+    {
+        for (int i = start; i < end; ++i)
+        {
+            if (w.wrap1[(size_t) i] == 0)
+                continue;
+
+            renderOscillator (1, segment, i + 1 - segment, w.offset2.data());
+            applySync (! oscillator1First);
+            segment = i + 1;
+        }
+    }
+
+    if (segment < end)
+        renderOscillator (1, segment, end - segment, w.offset2.data());
+
+    lastOscillator2Output = (w.left2[(size_t) end - 1] + w.right2[(size_t) end - 1]) * 0.5f;
+}
+
+//==============================================================================
+void SynthVoice::renderSubBlock (float* const* channels, int numChannels, int offset, int numSamples) noexcept
+{
+    auto& w = lanes;
+    const int n = std::min (numSamples, RenderLanes::maxLength);
+
+    configureSources();
+    fillRampLanes (n);
+
+    // Sample by sample only where one source needs another's output of the same sample
+    // before its own: oscillator 2 feeding oscillator 1, or a Delta modulator that both feeds
+    // oscillator 1 and is restarted by oscillator 1's sync.
+    const bool syncRestartsDelta = engines[0].kind != EngineKind::silent && engines[1].kind != EngineKind::silent
+                                   && (syncKind == SyncKind::hard || (syncKind == SyncKind::soft && syncAmount >= 0.999f));
+    bool anyDelta = false, deltaFeedsOscillator1 = false;
+
+    for (int i = 0; i < n; ++i)
+    {
+        const auto k = (size_t) i;
+        anyDelta |= w.deltaActive[k] != 0;
+        deltaFeedsOscillator1 |= w.deltaActive[k] != 0 && w.deltaAmount[k] * w.fmDA[k] != 0.0f;
+    }
+
+    const bool feedback = anyNonZero (w.fmBA.data(), n);
+
+    if (feedback || (syncRestartsDelta && deltaFeedsOscillator1))
+    {
+        for (int i = 0; i < n; ++i)
+            renderSourceSpan (i, 1, false);
+    }
+    else
+    {
+        renderSourceSpan (0, n, syncRestartsDelta && anyDelta);
+    }
+
+    subOscillator.render (w.halfFrequency.data(), 0.5f, w.sub.data(), n, renderSampleRate);
+
+    for (int i = 0; i < n; ++i)
+    {
+        const auto k = (size_t) i;
+        const float r = noiseRandom.nextFloat();
+        const float c = clamp01 (w.noiseColour[k]) * 0.5f;
+        noiseState = (2.0f * r - 1.0f) * (1.0f - c) + c * noiseState;
+
+        const float m = clamp01 (w.mix[k]);
+        const float g1 = clamp01 (w.level1[k]) * (1.0f - m);
+        const float g2 = clamp01 (w.level2[k]) * m;
+        const float common = clamp01 (w.subLevel[k]) * w.sub[k] + clamp01 (w.noiseLevel[k]) * noiseState
+                             + (w.deltaActive[k] != 0 && w.deltaLevel[k] > 0.0f ? w.delta[k] * w.deltaLevel[k] : 0.0f);
+
+        float e = advanceEnvelope (amplitudeEnvelope);
+        e = e >= 0.0f ? (e <= 1.0f ? e : 1.0f) : 0.0f;    // NaN and negative levels silence the sample
+        advanceEnvelope (filterEnvelope);
+        getModEnvelope1Value();
+        getModEnvelope2Value();
+
+        w.outLeft[k] = (w.left2[k] * g2 + w.left1[k] * g1 + common) * e;
+        w.outRight[k] = (w.right2[k] * g2 + w.right1[k] * g1 + common) * e;
+    }
+
+    std::copy_n (w.outLeft.data(), n, channels[0] + offset);
+
+    if (numChannels >= 2)
+        std::copy_n (w.outRight.data(), n, channels[1] + offset);
+
+    tablePositionDisplay[0].store (w.position1[(size_t) n - 1], std::memory_order_relaxed);
+    tablePositionDisplay[1].store (w.position2[(size_t) n - 1], std::memory_order_relaxed);
+    pitchDisplay.store (ramps.getTarget (Ramp::pitchOffset1) * 12.0f + ramps.getTarget (Ramp::fine1), std::memory_order_relaxed);
+    cutoffDisplay.store (filterRamps[0].getTargetValue(), std::memory_order_relaxed);
+    resonanceDisplay.store (filterRamps[1].getTargetValue(), std::memory_order_relaxed);
+    fmDepthDisplay.store (ramps.getTarget (Ramp::fmAToB), std::memory_order_relaxed);
+    warpDisplay.store (ramps.getTarget (Ramp::warpAmount1), std::memory_order_relaxed);
+}

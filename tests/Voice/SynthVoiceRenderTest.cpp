@@ -1,0 +1,352 @@
+#include "OscillatorTestSupport.h"
+#include "Support/AudioThreadGuard.h"
+#include "VoiceTestRig.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using orvane::test::VoiceRig;
+
+namespace
+{
+/** Both oscillators virtual-analogue saws at one copy; oscillator 1 heard alone, no sub, no
+    noise, no Delta.
+*/
+void plainSaws (ParameterSnapshot& s)
+{
+    for (auto& osc : s.oscillators)
+    {
+        osc.engineType = 0;
+        osc.wave = 0;
+        osc.unisonVoices = 1;
+        osc.unisonDetune = 0.0f;
+        osc.unisonPhaseRandom = 0.0f;
+        osc.unisonDrift = 0.0f;
+    }
+
+    s.oscillators[0].level = 1.0f;
+    s.oscillators[1].level = 1.0f;
+    s.mix = 0.0f;
+    s.subLevel = 0.0f;
+    s.noiseLevel = 0.0f;
+    s.deltaLevel = 0.0f;
+    s.deltaAmount = 0.0f;
+    s.deltaRatio = 1.0f;
+}
+
+void publish (WavetableSlot& slot, const std::shared_ptr<WavetableSet>& table)
+{
+    slot.publish (std::make_unique<PublishedWavetable> (table));
+}
+
+float peakOf (const juce::AudioBuffer<float>& buffer, int channel)
+{
+    return buffer.getMagnitude (channel, 0, buffer.getNumSamples());
+}
+
+float differenceOf (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    float worst = 0.0f;
+
+    for (int ch = 0; ch < a.getNumChannels(); ++ch)
+        for (int i = 0; i < a.getNumSamples(); ++i)
+            worst = std::max (worst, std::abs (a.getSample (ch, i) - b.getSample (ch, i)));
+
+    return worst;
+}
+
+/** Renders one note of a rig configured by `setup` and returns the output after the first
+    512 samples, in which the parameter ramps settle from their prepared values.
+*/
+template <typename Setup>
+juce::AudioBuffer<float> renderNote (Setup&& setup, int numSamples = 2048, int numChannels = 2)
+{
+    VoiceRig rig (1, 512, numChannels);
+    plainSaws (rig.snapshot);
+    setup (rig);
+    rig.noteOn (60);
+    rig.render (512, numChannels);
+    juce::AudioBuffer<float> out (numChannels, numSamples);
+    rig.render (out, 512);
+    return out;
+}
+} // namespace
+
+TEST (SynthVoiceRender, DeltaModulatorRunsOnlyWhileHeardOrRoutedIntoAnOscillator)
+{
+    struct Case { const char* name; float level, amount, deltaToA, deltaToB; bool runs; };
+    const Case cases[] = {
+        { "silent and unrouted", 0.0f, 0.0f, 1.0f, 1.0f, false },
+        { "heard", 0.5f, 0.0f, 0.0f, 0.0f, true },
+        { "routed into oscillator 1", 0.0f, 0.5f, 1.0f, 0.0f, true },
+        { "routed into oscillator 2", 0.0f, 0.5f, 0.0f, 1.0f, true },
+        { "an amount without a route", 0.0f, 0.5f, 0.0f, 0.0f, false },
+        { "levels at the threshold", 0.0001f, 0.0001f, 1.0f, 1.0f, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        VoiceRig rig;
+        plainSaws (rig.snapshot);
+        rig.snapshot.deltaLevel = c.level;
+        rig.snapshot.deltaAmount = c.amount;
+        rig.snapshot.fmDepthDA = c.deltaToA;
+        rig.snapshot.fmDepthDB = c.deltaToB;
+        rig.noteOn (60);
+        rig.render (1024);
+        EXPECT_EQ (rig.voice().getDeltaModulator().getPhase() != 0.0f, c.runs);
+    }
+}
+
+TEST (SynthVoiceRender, MixPicksTheOscillatorsSubAndNoiseStayOutsideIt)
+{
+    auto withOscillator2Square = [] (float mix, float level1, float level2)
+    {
+        return renderNote ([=] (VoiceRig& rig)
+        {
+            auto& s = rig.snapshot;
+            s.oscillators[1].wave = 1;
+            s.oscillators[1].semitone = 7.0f;
+            s.mix = mix;
+            s.oscillators[0].level = level1;
+            s.oscillators[1].level = level2;
+            s.subLevel = 0.5f;
+            s.subWave = 0;
+        });
+    };
+
+    EXPECT_EQ (differenceOf (withOscillator2Square (0.0f, 1.0f, 1.0f), withOscillator2Square (0.0f, 1.0f, 0.0f)), 0.0f)
+        << "MIX 0 hears oscillator 1 only";
+    EXPECT_EQ (differenceOf (withOscillator2Square (1.0f, 1.0f, 1.0f), withOscillator2Square (1.0f, 0.0f, 1.0f)), 0.0f)
+        << "MIX 1 hears oscillator 2 only";
+    EXPECT_GT (peakOf (withOscillator2Square (1.0f, 0.0f, 0.0f), 0), 0.2f) << "the sub oscillator sounds at its own level";
+}
+
+TEST (SynthVoiceRender, FeedbackFromOscillator2NeedsAnOscillator2ThatSounds)
+{
+    auto render = [] (bool tableless, float depth)
+    {
+        return renderNote ([=] (VoiceRig& rig)
+        {
+            rig.snapshot.oscillators[1].engineType = tableless ? 1 : 0;   // a wavetable engine without a table is silent
+            rig.snapshot.fmDepthBA = depth;
+        });
+    };
+
+    EXPECT_EQ (differenceOf (render (true, 0.0f), render (true, 4.0f)), 0.0f);
+    EXPECT_GT (differenceOf (render (false, 0.0f), render (false, 4.0f)), 0.1f);
+}
+
+TEST (SynthVoiceRender, HardSyncRestartsOscillator2AndTheDeltaModulatorAtEachWrapOfOscillator1)
+{
+    // After oscillator 1's last wrap both restarted from 0: oscillator 2 (a fifth up) has run
+    // 1.5 times as far as oscillator 1 since then, and the Delta modulator (ratio 1) as far.
+    // Oscillator 1 had already moved on by less than one increment when it wrapped.
+    for (int mode : { 1, 2, 3 })
+    {
+        SCOPED_TRACE (mode);
+        VoiceRig rig;
+        plainSaws (rig.snapshot);
+        auto& s = rig.snapshot;
+        s.oscillators[1].semitone = 7.0f;
+        s.syncMode = mode;
+        s.syncAmount = mode == 3 ? 1.0f : 0.0f;   // "Soft" at full amount restarts as well
+        s.deltaLevel = 0.5f;
+        rig.noteOn (60);
+
+        const double f1 = 440.0 * std::pow (2.0, -9.0 / 12.0);
+        const double ratio = std::pow (2.0, 7.0 / 12.0);
+        const double increment = f1 / VoiceRig::sampleRate;
+
+        rig.render (512);   // the Delta ratio ramps up from its prepared value first
+
+        for (int block = 0; block < 6; ++block)
+        {
+            rig.render (333);
+            const double p1 = rig.voice().getVaOscillator (0).getPhase (0);
+            const double p2 = rig.voice().getVaOscillator (1).getPhase (0);
+            const double pd = rig.voice().getDeltaModulator().getPhase();
+
+            const double behind2 = p1 * ratio - p2 - std::floor (p1 * ratio - p2);
+            EXPECT_LT (behind2, increment * ratio + 1.0e-4) << "block " << block;
+            EXPECT_GE (p1 - pd, -1.0e-5) << "block " << block;
+            EXPECT_LT (p1 - pd, increment + 1.0e-5) << "block " << block;
+        }
+    }
+}
+
+TEST (SynthVoiceRender, NoiseColourIsAOnePoleLowPassWithCoefficientOneHalf)
+{
+    // Colour 1 filters white noise by 0.5 / (1 - 0.5 z^-1): no change at low frequencies and
+    // 0.25 / 1.25, -7 dB, at a quarter of the rate. The voice's filters, kept in their linear
+    // range, shape both alike.
+    constexpr int order = 17;
+    constexpr int size = 1 << order;
+
+    auto spectrum = [] (float colour)
+    {
+        auto out = renderNote ([=] (VoiceRig& rig)
+        {
+            auto& s = rig.snapshot;
+            s.oscillators[0].level = 0.0f;
+            s.oscillators[1].level = 0.0f;
+            s.noiseLevel = 0.01f;    // quiet enough for the filters to stay linear
+            s.noiseColour = colour;
+        }, size + 4096, 1);
+
+        std::vector<float> data ((size_t) size * 2, 0.0f);
+        std::copy_n (out.getReadPointer (0, 4096), size, data.data());
+        juce::dsp::FFT (order).performFrequencyOnlyForwardTransform (data.data());
+        return data;
+    };
+
+    const auto white = spectrum (0.0f);
+    const auto coloured = spectrum (1.0f);
+
+    auto bandRatioDb = [&] (double lowHz, double highHz)
+    {
+        double a = 0.0, b = 0.0;
+
+        for (int k = (int) (lowHz / VoiceRig::sampleRate * size); k < (int) (highHz / VoiceRig::sampleRate * size); ++k)
+        {
+            a += (double) coloured[(size_t) k] * coloured[(size_t) k];
+            b += (double) white[(size_t) k] * white[(size_t) k];
+        }
+
+        return 10.0 * std::log10 (a / b);
+    };
+
+    EXPECT_NEAR (bandRatioDb (200.0, 1000.0), 10.0 * std::log10 (0.25 / (1.25 - std::cos (2.0 * 3.14159265 * 600.0 / 48000.0))), 0.5);
+    EXPECT_NEAR (bandRatioDb (11500.0, 12500.0), 10.0 * std::log10 (0.25 / 1.25), 0.5);
+}
+
+TEST (SynthVoiceRender, MonoBlockTakesTheLeftMix)
+{
+    // Two copies panned hard apart: the left copy alone reaches a mono output.
+    auto setup = [] (VoiceRig& rig)
+    {
+        auto& s = rig.snapshot;
+        s.oscillators[0].unisonVoices = 2;
+        s.oscillators[0].unisonSpread = 1.0f;
+        s.oscillators[0].unisonDetune = 0.5f;
+    };
+
+    const auto stereo = renderNote (setup, 2048, 2);
+    const auto mono = renderNote (setup, 2048, 1);
+
+    float sideDifference = 0.0f;
+
+    for (int i = 0; i < 2048; ++i)
+        sideDifference = std::max (sideDifference, std::abs (stereo.getSample (0, i) - stereo.getSample (1, i)));
+
+    EXPECT_GT (sideDifference, 0.1f) << "the copies are apart";
+
+    for (int i = 0; i < 2048; ++i)
+        ASSERT_NEAR (mono.getSample (0, i), stereo.getSample (0, i), 1.0e-6f) << i;
+}
+
+TEST (SynthVoiceRender, WavetableEnginesPlayThePinnedTableOfTheirSlot)
+{
+    const auto table = orvane::test::makeSawSet();
+
+    struct Case { const char* name; bool forgeMode; bool intoWavetableSlot; bool intoForgeSlot; bool sounds; };
+    const Case cases[] = {
+        { "wavetable slot, wavetable engine", false, true, false, true },
+        { "no table: silence", false, false, false, false },
+        { "Forge mode plays the Forge slot", true, false, true, true },
+        { "Forge mode ignores the wavetable slot", true, true, false, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        VoiceRig rig;
+        plainSaws (rig.snapshot);
+        rig.snapshot.oscillators[0].engineType = 1;
+        rig.snapshot.oscillators[0].forgeModeActive = c.forgeMode;
+
+        auto& slots = rig.voice().getTableSlots().oscillators[0];
+
+        if (c.intoWavetableSlot)
+            publish (slots.wavetable, table);
+
+        if (c.intoForgeSlot)
+            publish (slots.forge, table);
+
+        rig.noteOn (57);
+        const auto out = rig.render (2048);
+        EXPECT_EQ (peakOf (out, 0) > 0.1f, c.sounds);
+    }
+}
+
+TEST (SynthVoiceRender, SteadyWavetableRenderingAllocatesNothingWhileTablesAndFiltersChange)
+{
+    constexpr int numVoices = 16;
+    VoiceRig rig (numVoices, 256);
+    auto& s = rig.snapshot;
+
+    for (auto& osc : s.oscillators)
+    {
+        osc.engineType = 1;
+        osc.unisonVoices = 16;
+        osc.unisonDetune = 0.4f;
+        osc.unisonSpread = 1.0f;
+        osc.unisonDrift = 0.5f;
+        osc.unisonPhaseRandom = 1.0f;
+        osc.unisonMode = 4;
+        osc.warpMode = 7;
+        osc.warpAmount = 0.3f;
+        osc.dnaFluxEnabled = true;
+        osc.dnaFluxAmount = 0.5f;
+        osc.level = 0.5f;
+    }
+
+    s.oscillators[1].semitone = 7.0f;
+    s.mix = 0.5f;
+    s.syncMode = 2;
+    s.deltaLevel = 0.2f;
+    s.deltaAmount = 0.3f;
+    s.fmDepthDA = 0.5f;
+    s.fmDepthAB = 0.3f;
+    s.oversampling = 1;
+
+    const std::vector<std::shared_ptr<WavetableSet>> tables { orvane::test::makeSawSet(), orvane::test::makeSawSet() };
+
+    auto publishAll = [&] (int which)
+    {
+        for (auto* voice : rig.voices)
+            for (auto& osc : voice->getTableSlots().oscillators)
+            {
+                publish (osc.wavetable, tables[(size_t) which]);
+                publish (osc.dnaFlux, tables[(size_t) (1 - which)]);
+            }
+    };
+
+    publishAll (0);
+    juce::AudioBuffer<float> out (2, 256);
+    rig.render (out);
+
+    for (int v = 0; v < numVoices; ++v)
+        rig.noteOn (40 + 2 * v, 0.8f, v);
+
+    rig.render (out);
+
+    for (int block = 0; block < 24; ++block)
+    {
+        publishAll (block % 2);            // the message thread's side: allocates
+        s.filters[0].type = block % 13;
+        s.filters[1].type = (block * 5) % 13;
+
+        orvane::test::AudioThreadGuard guard;
+        rig.render (out);
+        guard.disarm();
+
+        SCOPED_TRACE (block);
+        EXPECT_GT (out.getMagnitude (0, 0, 256), 0.0f);
+        ORVANE_EXPECT_AUDIO_THREAD_CLEAN (guard);
+    }
+}
