@@ -89,7 +89,7 @@ void CopperWrenAudioProcessor::StateServices::timerTick()
     if (shutDown)
         return;
 
-    if (hasPendingHostBlob())
+    if (isPendingHostBlobDue())
         handleAsyncUpdate();
 
     processor.msegShapes.retryPending();
@@ -239,7 +239,7 @@ void CopperWrenAudioProcessor::StateServices::applyHostBlob (const juce::MemoryB
 
     if (lease.isEmpty())
     {
-        deferHostBlob (blob);
+        keepForRetry (blob);
         return;
     }
 
@@ -247,7 +247,7 @@ void CopperWrenAudioProcessor::StateServices::applyHostBlob (const juce::MemoryB
     releaseReplacementLease (lease);
 
     if (outcome == StagedRestore::Outcome::refusedTransiently)
-        deferHostBlob (blob);
+        keepForRetry (blob);
     else
         refreshSavingSnapshot();
 }
@@ -257,7 +257,7 @@ void CopperWrenAudioProcessor::StateServices::restoreQueuedHostBlob (const void*
     const auto outcome = restorer.restore (data, (int) size, lease, restoreOptionsForOwnStates());
 
     if (outcome == StagedRestore::Outcome::refusedTransiently)
-        deferHostBlob (juce::MemoryBlock (data, size));
+        keepForRetry (juce::MemoryBlock (data, size));
 }
 
 bool CopperWrenAudioProcessor::StateServices::isStateWriterThread() const
@@ -270,10 +270,29 @@ void CopperWrenAudioProcessor::StateServices::deferHostBlob (juce::MemoryBlock b
     {
         const std::lock_guard lock (pendingHostBlobMutex);
         pendingHostBlob = std::move (blob);
+        pendingHostBlobDueMs = juce::Time::getMillisecondCounter();
     }
 
     if (! shutDown)
         triggerAsyncUpdate();
+}
+
+void CopperWrenAudioProcessor::StateServices::keepForRetry (juce::MemoryBlock blob)
+{
+    const std::lock_guard lock (pendingHostBlobMutex);
+
+    // A blob that arrived meanwhile is newer and wins.
+    if (pendingHostBlob.isEmpty())
+    {
+        pendingHostBlob = std::move (blob);
+        pendingHostBlobDueMs = juce::Time::getMillisecondCounter() + hostBlobRetryDelayMs;
+    }
+}
+
+bool CopperWrenAudioProcessor::StateServices::isPendingHostBlobDue() const
+{
+    const std::lock_guard lock (pendingHostBlobMutex);
+    return ! pendingHostBlob.isEmpty() && (juce::int32) (juce::Time::getMillisecondCounter() - pendingHostBlobDueMs) >= 0;
 }
 
 bool CopperWrenAudioProcessor::StateServices::takePendingHostBlob (juce::MemoryBlock& blob)

@@ -141,6 +141,12 @@ private:
     StagedRestore::Options restoreOptionsForOwnStates() const { return { true }; }
     void applyHostBlob (const juce::MemoryBlock& blob);
     bool takePendingHostBlob (juce::MemoryBlock& blob);
+
+    /** Keeps a blob refused for a passing reason for the timer to retry, unless a newer one
+        waits already.
+    */
+    void keepForRetry (juce::MemoryBlock blob);
+    bool isPendingHostBlobDue() const;
     void markSnapshotStale() noexcept { snapshotStale = true; }
     void refreshSavingSnapshot();
     juce::ValueTree copyLiveStateWithoutWriting() const;
@@ -164,6 +170,10 @@ private:
 
     mutable std::mutex pendingHostBlobMutex;
     juce::MemoryBlock pendingHostBlob;       // guarded by pendingHostBlobMutex
+    juce::uint32 pendingHostBlobDueMs = 0;   // guarded by pendingHostBlobMutex
+
+    // A restore is far heavier than a timer tick; a passing failure is retried at this pace.
+    static constexpr juce::uint32 hostBlobRetryDelayMs = 100;
 
     mutable std::mutex savingSnapshotMutex;
     juce::ValueTree savingSnapshot;          // guarded by savingSnapshotMutex; never modified once set

@@ -76,6 +76,13 @@ struct ProcessorStateFixture : ::testing::Test
         p.getMidiLearnManager()->applyMap (map);
     }
 
+    /** How many locks the published Note DNA table holds for a note; -1 before any publication. */
+    static int publishedLockCount (CopperWrenAudioProcessor& p, int note)
+    {
+        const ORVANE::NoteDNA::RuntimeTablePin pin (p.getNoteDnaRuntimeStore());
+        return pin.getTable() != nullptr ? (int) pin.getTable()->notes[(size_t) note].lockCount : -1;
+    }
+
     static juce::ValueTree treeOf (const juce::MemoryBlock& blob)
     {
         return juce::ValueTree::fromXml (*StateBlob::readXml (blob.getData(), (int) blob.getSize()));
@@ -137,6 +144,8 @@ TEST_F (ProcessorStateFixture, AStateSurvivesARoundTripThroughAFreshInstance)
     EXPECT_EQ (plain (*fresh, "OSC2_SEMITONE"), -7.0f);
     EXPECT_EQ (fresh->getValueTreeState().state["uiPresetName"], processor->getValueTreeState().state["uiPresetName"]);
 
+    EXPECT_EQ (publishedLockCount (*fresh, 60), 1) << "the restored locks reach the voices";
+
     // The MIDI learn bindings travel with the host's save, never with undo steps.
     const auto binding = fresh->getMidiLearnBinding ("FILTER1_CUTOFF");
     EXPECT_TRUE (binding.bound);
@@ -182,6 +191,7 @@ TEST_F (ProcessorStateFixture, AProjectWhoseLocksDoNotCompileIsRestoredAndKeepsT
     EXPECT_EQ (fresh->getRestoreStatus().stage, RestoreStage::Success);
     EXPECT_EQ (fresh->getRestoreStatus().message, "Note DNA compile: duplicate target 'OSC1_FINE' on MIDI 60.");
     EXPECT_FLOAT_EQ (plain (*fresh, "FILTER1_CUTOFF"), 1234.0f);
+    EXPECT_EQ (publishedLockCount (*fresh, 60), 0) << "the voices play without locks";
     EXPECT_EQ (save (*fresh), saved);
 }
 
@@ -226,6 +236,38 @@ TEST_F (ProcessorStateFixture, HostStateFromAnotherThreadIsAppliedOnTheMessageTh
     EXPECT_FLOAT_EQ (plain (*processor, "FILTER1_CUTOFF"), 1234.0f);
     EXPECT_EQ (save (*processor), saved);
     EXPECT_NE (saved, original);
+}
+
+TEST_F (ProcessorStateFixture, AHostStateRefusedForAPassingReasonIsKeptAndRetried)
+{
+    customise (*processor);
+    const auto project = save (*processor);
+    auto fresh = std::make_unique<CopperWrenAudioProcessor>();
+
+    // Voices that never let go of their Note DNA tables fill the store's retirement places.
+    std::vector<ORVANE::NoteDNA::PublishedTable*> pins;
+
+    for (int i = 0; i < 17; ++i)
+    {
+        fresh->setStateInformation (project.getData(), (int) project.getSize());
+        ASSERT_EQ (fresh->getRestoreStatus().stage, RestoreStage::Success) << i;
+        pins.push_back (fresh->getNoteDnaRuntimeStore().pinCurrent());
+        setPlain (*fresh, "FILTER1_CUTOFF", 100.0f);
+    }
+
+    fresh->setStateInformation (project.getData(), (int) project.getSize());
+    EXPECT_EQ (fresh->getRestoreStatus().stage, RestoreStage::NoteDnaPrepareSync);
+    EXPECT_EQ (fresh->getRestoreStatus().message, "Note DNA runtime publication is saturated; state replacement was not committed.");
+    EXPECT_EQ (plain (*fresh, "FILTER1_CUTOFF"), 100.0f);
+    EXPECT_TRUE (fresh->hasPendingHostState()) << "the project is kept, not dropped";
+    EXPECT_EQ (save (*fresh), project) << "and a save in the meantime returns it";
+
+    for (auto* table : pins)
+        ORVANE::NoteDNA::RuntimeStore::unpin (table);
+
+    ASSERT_TRUE (pumpMessagesUntil ([&fresh] { return ! fresh->hasPendingHostState(); }));
+    EXPECT_EQ (fresh->getRestoreStatus().stage, RestoreStage::Success);
+    EXPECT_FLOAT_EQ (plain (*fresh, "FILTER1_CUTOFF"), 1234.0f);
 }
 
 TEST_F (ProcessorStateFixture, ASaveFromAnotherThreadWritesNothingAndSeesCurrentValues)
