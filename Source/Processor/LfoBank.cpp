@@ -16,11 +16,10 @@ bool LfoScopeTrace::readBucket (int index, BucketValue& out) const noexcept
     if ((before & 1u) != 0)
         return false;
 
-    out.changeCount = b.changeCount.load (std::memory_order_relaxed);
-    out.phase = b.phase.load (std::memory_order_relaxed);
-    out.value = b.value.load (std::memory_order_relaxed);
+    out.changeCount = b.changeCount.load (std::memory_order_acquire);
+    out.phase = b.phase.load (std::memory_order_acquire);
+    out.value = b.value.load (std::memory_order_acquire);
 
-    std::atomic_thread_fence (std::memory_order_acquire);
     return b.sequence.load (std::memory_order_relaxed) == before;
 }
 
@@ -87,10 +86,9 @@ void LfoBank::writeBucket (LfoScopeTrace& trace, int bucket, float phase, float 
         ++sequence;
 
     b.sequence.store (sequence, std::memory_order_relaxed);
-    std::atomic_thread_fence (std::memory_order_release);
-    b.phase.store (phase, std::memory_order_relaxed);
-    b.value.store (value, std::memory_order_relaxed);
-    b.changeCount.store (trace.changeCount.load (std::memory_order_relaxed), std::memory_order_relaxed);
+    b.phase.store (phase, std::memory_order_release);
+    b.value.store (value, std::memory_order_release);
+    b.changeCount.store (trace.changeCount.load (std::memory_order_relaxed), std::memory_order_release);
     b.sequence.store (sequence + 1, std::memory_order_release);
 
     trace.lastPhase.store (phase, std::memory_order_relaxed);

@@ -10,8 +10,8 @@
 
     The writer makes the sequence counter odd, stores the record and makes the counter even
     again; a reader takes a copy as consistent when the counter was even and unchanged across
-    its read. The record is held as relaxed atomic words, so a reader racing the writer reads
-    a torn copy it then throws away, never undefined behaviour.
+    its read. The record is held as atomic words, so a reader racing the writer reads a torn
+    copy it then throws away, never undefined behaviour.
 */
 template <typename Record>
 class SequencedRecord
@@ -24,12 +24,12 @@ public:
     {
         const auto start = sequence.load (std::memory_order_relaxed) + 1;
         sequence.store (start | 1u, std::memory_order_relaxed);
-        std::atomic_thread_fence (std::memory_order_release);
 
+        // Release stores keep the odd count ahead of every word a reader can see.
         std::array<uint32_t, numWords> staged {};
         std::memcpy (staged.data(), &record, sizeof (Record));
         for (size_t i = 0; i < numWords; ++i)
-            words[i].store (staged[i], std::memory_order_relaxed);
+            words[i].store (staged[i], std::memory_order_release);
 
         sequence.store ((start | 1u) + 1, std::memory_order_release);
     }
@@ -43,9 +43,8 @@ public:
 
         std::array<uint32_t, numWords> staged {};
         for (size_t i = 0; i < numWords; ++i)
-            staged[i] = words[i].load (std::memory_order_relaxed);
+            staged[i] = words[i].load (std::memory_order_acquire);
 
-        std::atomic_thread_fence (std::memory_order_acquire);
         if (sequence.load (std::memory_order_relaxed) != before)
             return false;
 
