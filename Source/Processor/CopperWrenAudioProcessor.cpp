@@ -83,6 +83,13 @@ CopperWrenAudioProcessor::CopperWrenAudioProcessor()
     presetManager->onPresetLoaded = [this] { resyncAfterPresetLoad(); };
 
     masterLevelValue = parameters.getRawParameterValue ("MASTER_LEVEL");
+    forgeModeValues = { parameters.getRawParameterValue ("osc1_forge_mode"), parameters.getRawParameterValue ("osc2_forge_mode") };
+
+    for (auto& scope : oscillatorScopes)
+    {
+        scope.setSize (1, oscillatorScopeLength);
+        scope.clear();
+    }
     keyboardMidi.ensureSize (blockMidiBytes);
 
     installDefaultMsegShapes();
@@ -419,19 +426,7 @@ void CopperWrenAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, j
         }
     }
 
-    {
-        const ORVANE::NoteDNA::RuntimeTablePin pin (noteDnaStore);
-
-        for (auto* voice : voices)
-            if (voice != nullptr)
-                voice->setNoteDnaTable (pin.getTable());
-
-        synth.renderNextBlock (buffer, *blockMidi, 0, numSamples);
-
-        for (auto* voice : voices)
-            if (voice != nullptr)
-                voice->setNoteDnaTable (nullptr);
-    }
+    renderVoices (buffer, *blockMidi, numSamples);
 
     filterAnalyzer.pushAudio (buffer);
 
@@ -465,6 +460,43 @@ void CopperWrenAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, j
 
     // Cleared, not freed: its storage was sized by prepareToPlay.
     arpMidi.clear();
+}
+
+void CopperWrenAudioProcessor::renderVoices (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi, int numSamples) noexcept
+{
+    // A note holds the arpeggiator step that played it for its "Arp Pos" source. Free voices
+    // take the step before the render; a voice whose note started or restarted during the
+    // render takes it afterwards, which covers restarts in place and stolen voices.
+    const int arpStep = snapshot.arpeggiator.on ? juce::jlimit (0, ArpScheduler::numSteps - 1, arpeggiator.getPlayingStep()) : 0;
+
+    for (size_t i = 0; i < voices.size(); ++i)
+    {
+        if (auto* voice = voices[i])
+        {
+            voiceNoteCounters[i] = voice->getNoteCounter();
+
+            if (! voice->isVoiceActive())
+                voice->setArpStep (arpStep);
+        }
+    }
+
+    {
+        const ORVANE::NoteDNA::RuntimeTablePin pin (noteDnaStore);
+
+        for (auto* voice : voices)
+            if (voice != nullptr)
+                voice->setNoteDnaTable (pin.getTable());
+
+        synth.renderNextBlock (buffer, midi, 0, numSamples);
+
+        for (auto* voice : voices)
+            if (voice != nullptr)
+                voice->setNoteDnaTable (nullptr);
+    }
+
+    for (size_t i = 0; i < voices.size(); ++i)
+        if (auto* voice = voices[i]; voice != nullptr && voice->getNoteCounter() != voiceNoteCounters[i])
+            voice->setArpStep (arpStep);
 }
 
 void CopperWrenAudioProcessor::updateBlockTransport (int numSamples) noexcept
@@ -616,11 +648,40 @@ void CopperWrenAudioProcessor::publishDisplayModulation() noexcept
 
 void CopperWrenAudioProcessor::renderOscillatorScopes() noexcept
 {
-    // Table publication holds the processor lock; a busy lock skips this block's scope frame
-    // rather than make the audio thread wait. No oscillator table is published to the
-    // processor yet, so there is nothing to draw under it.
+    // The editor copies the scopes under the processor lock; while it holds it this block
+    // draws no scope frame rather than make the audio thread wait.
     const juce::ScopedTryLock sl (processorLock);
-    juce::ignoreUnused (sl.isLocked());
+
+    if (! sl.isLocked() || voices[0] == nullptr)
+        return;
+
+    // Every voice is handed the same tables, chosen as the scope must choose them (the live
+    // Forge table in Forge mode, else the mutated table, else the registry slot), so the first
+    // voice's slots serve. A pin keeps the table alive without the registry's lock and without
+    // this thread ever dropping the last reference to a set.
+    auto& slots = voices[0]->getTableSlots();
+
+    for (size_t n = 0; n < 2; ++n)
+    {
+        auto& oscillator = slots.oscillators[n];
+        const bool forgeMode = forgeModeValues[n] != nullptr && forgeModeValues[n]->load() > 0.5f;
+        const WavetableSlot::ScopedPin pin (forgeMode ? oscillator.forge : oscillator.wavetable);
+
+        if (const auto* block = pin.get(); block != nullptr && block->table != nullptr)
+            block->table->renderFrameAt (modulatedWavetablePosition[n].load(), oscillatorScopes[n]);
+    }
+}
+
+void CopperWrenAudioProcessor::copyOscillatorScopeBuffer (int oscillator, juce::AudioBuffer<float>& out) const
+{
+    if (oscillator != 1 && oscillator != 2)
+    {
+        out.clear();
+        return;
+    }
+
+    const juce::ScopedLock sl (processorLock);
+    out.makeCopyOf (oscillatorScopes[(size_t) oscillator - 1]);
 }
 
 void CopperWrenAudioProcessor::publishOscillatorTelemetry() noexcept

@@ -249,6 +249,20 @@ public:
     const BlockTransport& getBlockTransport() const noexcept { return blockTransport; }
     const BlockTransport& getVoiceTransport() const noexcept { return voiceTransport; }
 
+    /** The block's transport fields as the voices take them: playing while the arpeggiator is
+        on, even with the host stopped. A voice starting a note reads it. Audio thread.
+    */
+    const TransportSnapshot& getVoiceTempo() const noexcept { return voiceTempo; }
+
+    /** Length of an oscillator scope cycle in samples. */
+    static constexpr int oscillatorScopeLength = 256;
+
+    /** Copies oscillator 1's or 2's scope cycle (the oscillator's table at its modulated
+        position, as the last block drew it) into `out` under the processor lock, taking its
+        shape; any other oscillator clears `out`. Message thread.
+    */
+    void copyOscillatorScopeBuffer (int oscillator, juce::AudioBuffer<float>& out) const;
+
     ORVANE::NoteDNA::RuntimeStore& getNoteDnaRuntimeStore() noexcept { return noteDnaStore; }
     const Arpeggiator& getArpeggiator() const noexcept { return arpeggiator; }
 
@@ -380,6 +394,7 @@ private:
     void publishEnvelopeTelemetry() noexcept;
     void publishDisplayModulation() noexcept;
     void renderOscillatorScopes() noexcept;
+    void renderVoices (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi, int numSamples) noexcept;
     void publishOscillatorTelemetry() noexcept;
     void applyMasterLevel (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
 
@@ -495,6 +510,10 @@ private:
     std::array<std::atomic<float>, 2> modulatedWavetablePosition {};
     std::array<std::atomic<float>, 2> modulatedCutoff { { { 20000.0f }, { 20000.0f } } };
     DisplayModulationBlock displayModulationBlock;
+
+    std::array<juce::AudioBuffer<float>, 2> oscillatorScopes;   // guarded by processorLock
+    std::array<const std::atomic<float>*, 2> forgeModeValues {};
+    std::array<int32_t, numVoices> voiceNoteCounters {};
 
     std::array<SequencedRecord<OscillatorTelemetry>, 2> oscillatorTelemetry;
     std::array<OscillatorTelemetry, 2> lastOscillatorTelemetry {};

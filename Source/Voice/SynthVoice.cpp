@@ -69,7 +69,7 @@ void SynthVoice::attachToProcessor (CopperWrenAudioProcessor& owner, int index) 
     processorLink.cutoffEnvLawVersion = &owner.getCutoffEnvLawVersionState();
     processorLink.lastPitchWheel = &owner.getLastPitchWheel();
     processorLink.lastModWheel = &owner.getLastModWheel();
-    processorLink.transport = &owner.getParameterSnapshot().transport;
+    processorLink.transport = &owner.getVoiceTempo();
 
     for (int e = 0; e < numEnvelopes; ++e)
         processorLink.msegShapes[(size_t) e] = owner.getMsegShapePublication().getPublisher (e);

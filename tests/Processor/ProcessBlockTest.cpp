@@ -236,6 +236,57 @@ TEST (ProcessBlock, DisplayModulationFollowsTheRoutes)
     EXPECT_NEAR (rig.processor.getModulatedCutoff (0), 20000.0f, 0.5f);
 }
 
+TEST (ProcessBlock, ScopesDrawTheOscillatorsTableAtItsModulatedPosition)
+{
+    ProcessorRig rig;
+    rig.set ("OSC2_WT_TABLE", 5.0f);
+    rig.set ("OSC2_WT_POSITION", 0.25f);
+    rig.set ("MACRO1", 0.5f);
+    rig.set ("MOD1_SRC", 16.0f);            // Macro 1
+    rig.set ("MOD1_DST", 34.0f);            // "WT Pos 2"
+    rig.set ("MOD1_DEPTH", 1.0f);
+    rig.processor.publishOscillatorWavetables();
+    rig.block();
+
+    juce::AudioBuffer<float> expected (1, CopperWrenAudioProcessor::oscillatorScopeLength);
+    rig.processor.getWavetableSetForSlot (4)->renderFrameAt (0.75f, expected);
+
+    juce::AudioBuffer<float> scope;
+    rig.processor.copyOscillatorScopeBuffer (2, scope);
+    ASSERT_EQ (scope.getNumChannels(), 1);
+    ASSERT_EQ (scope.getNumSamples(), CopperWrenAudioProcessor::oscillatorScopeLength);
+    EXPECT_GT (scope.getMagnitude (0, 0, scope.getNumSamples()), 0.1f);
+    for (int i = 0; i < scope.getNumSamples(); ++i)
+        ASSERT_EQ (scope.getSample (0, i), expected.getSample (0, i)) << i;
+
+    rig.processor.copyOscillatorScopeBuffer (3, scope);
+    EXPECT_EQ (scope.getMagnitude (0, 0, scope.getNumSamples()), 0.0f);
+}
+
+TEST (ProcessBlock, ANoteHoldsTheArpeggiatorStepThatPlayedIt)
+{
+    ProcessorRig rig;
+    rig.set ("ARP_ON", 1.0f);
+    rig.set ("ARP_RATE_SYNC", 12.0f);       // 1/16: 6000 samples at 120 BPM
+    rig.set ("MOD1_SRC", 15.0f);            // "Arp Pos"
+    rig.set ("MOD1_DST", 1.0f);             // "Pitch", unscaled
+    rig.set ("MOD1_DEPTH", 1.0f);
+
+    // Steps 0 and 1 start free voices; steps 2 and 3 restart those voices in place, as their
+    // notes are still releasing.
+    rig.block (notes ({ 60, 64 }));
+    for (int step = 0; step < 4; ++step)
+    {
+        while (rig.processor.getParameterSnapshot().transport.samplePosition < 6000.0 * step + 1024.0)
+            rig.block();
+
+        auto* voice = dynamic_cast<SynthVoice*> (rig.processor.getSynth().getLastStartedVoice());
+        ASSERT_NE (voice, nullptr);
+        EXPECT_EQ (voice->getCurrentlyPlayingNote(), step % 2 == 0 ? 60 : 64);
+        EXPECT_FLOAT_EQ (voice->getDestinations()[ModDestinationValues::pitch], (float) step / 15.0f) << step;
+    }
+}
+
 TEST (ProcessBlock, BlocksLongerThanPreparedArePlayedInPieces)
 {
     ProcessorRig rig;
