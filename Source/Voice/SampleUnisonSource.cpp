@@ -24,6 +24,32 @@ bool isPlayable (const ORVANE::Sampling::SampleAsset* asset) noexcept
 }
 } // namespace
 
+float readSampleCubic (const float* data, int lastFrame, double x) noexcept
+{
+    x = std::clamp (x, 0.0, (double) lastFrame);
+    const int k = (int) x;
+    const float t = (float) (x - (double) k);
+
+    float ym1, y0, y1, y2;
+    if (k >= 1 && k + 2 <= lastFrame)
+    {
+        ym1 = data[k - 1];
+        y0 = data[k];
+        y1 = data[k + 1];
+        y2 = data[k + 2];
+    }
+    else
+    {
+        auto at = [data, lastFrame] (int i) { return data[std::clamp (i, 0, lastFrame)]; };
+        ym1 = at (k - 1);
+        y0 = at (k);
+        y1 = at (k + 1);
+        y2 = at (k + 2);
+    }
+
+    return finiteOrZero (catmullRomInterpolate (t, ym1, y0, y1, y2));
+}
+
 //==============================================================================
 void SamplePlayer::arm (const ORVANE::Sampling::SampleAsset* newAsset, int playedNote, uint32_t randomState) noexcept
 {
@@ -137,32 +163,6 @@ void SamplePlayer::restart() noexcept
     position = mode == 2 ? (reverse ? loopEnd : loopStart) : (reverse ? endFrame : startFrame);
     restartPending = false;
     wrapped = false;
-}
-
-float SamplePlayer::readChannel (const float* data, double x) const noexcept
-{
-    x = std::clamp (x, 0.0, (double) lastFrame);
-    const int k = (int) x;
-    const float t = (float) (x - (double) k);
-
-    float ym1, y0, y1, y2;
-    if (k >= 1 && k + 2 <= lastFrame)
-    {
-        ym1 = data[k - 1];
-        y0 = data[k];
-        y1 = data[k + 1];
-        y2 = data[k + 2];
-    }
-    else
-    {
-        auto at = [data, this] (int i) { return data[std::clamp (i, 0, lastFrame)]; };
-        ym1 = at (k - 1);
-        y0 = at (k);
-        y1 = at (k + 1);
-        y2 = at (k + 2);
-    }
-
-    return finiteOrZero (catmullRomInterpolate (t, ym1, y0, y1, y2));
 }
 
 void SamplePlayer::readFrame (double x, float& left, float& right) const noexcept

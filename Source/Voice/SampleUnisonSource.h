@@ -24,6 +24,11 @@ namespace ORVANE::Sampling { struct SampleAsset; }
     (loopEnd - loopStart - g) frames long.
 */
 
+/** The four-point cubic read of one channel of a sample at frame x, held to 0..lastFrame; the
+    frames beyond either end repeat the end frame. A non-finite result reads as 0.
+*/
+float readSampleCubic (const float* data, int lastFrame, double x) noexcept;
+
 /** The sample parameters of one oscillator as the voice resolves them. */
 struct SamplePlaybackSettings
 {
@@ -71,7 +76,7 @@ public:
     double getCrossfade() const noexcept { return crossfade; }
 
 private:
-    float readChannel (const float* data, double x) const noexcept;
+    float readChannel (const float* data, double x) const noexcept { return readSampleCubic (data, lastFrame, x); }
     void readFrame (double x, float& left, float& right) const noexcept;
 
     const ORVANE::Sampling::SampleAsset* asset = nullptr;

@@ -1,5 +1,5 @@
 #include "Voice/SampleUnisonSource.h"
-#include "Wavetables/SampleAsset.h"
+#include "BenchSampleAsset.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,29 +14,12 @@ namespace
 {
 constexpr int blockSize = 256;
 
-const ORVANE::Sampling::SampleAsset& benchAsset()
-{
-    static const auto asset = []
-    {
-        auto a = std::make_unique<ORVANE::Sampling::SampleAsset>();
-        a->buffer.setSize (2, 96000);
-        for (int c = 0; c < 2; ++c)
-            for (int i = 0; i < 96000; ++i)
-                a->buffer.setSample (c, i, std::sin (0.013f * (float) i + (float) c));
-        a->numChannels = 2;
-        a->lengthSamples = 96000;
-        a->sampleRate = 48000.0;
-        return a;
-    }();
-    return *asset;
-}
-
 void BM_SampleUnisonSource (benchmark::State& state)
 {
     SampleUnisonSource source;
     source.setSampleRate (48000.0);
     source.setUnisonShape ((int) state.range (0), 0.3f, 0.7f);
-    source.noteOn (&benchAsset(), 5, 60);
+    source.noteOn (&benchSampleAsset(), 5, 60);
 
     SamplePlaybackSettings settings;
     settings.mode = 2;

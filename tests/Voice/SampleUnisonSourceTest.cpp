@@ -1,5 +1,5 @@
 #include "Voice/SampleUnisonSource.h"
-#include "Wavetables/SampleAsset.h"
+#include "Voice/SampleTestSupport.h"
 #include "Support/AudioThreadGuard.h"
 
 #include <gtest/gtest.h>
@@ -20,15 +20,7 @@ constexpr float a440 = 440.0f;   // with the played note 69 and no root note: re
 std::unique_ptr<SampleAsset> makeAsset (int channels, int frames, const std::function<float (int, int)>& value,
                                         double rate = renderRate)
 {
-    auto asset = std::make_unique<SampleAsset>();
-    asset->buffer.setSize (channels, frames);
-    for (int c = 0; c < channels; ++c)
-        for (int i = 0; i < frames; ++i)
-            asset->buffer.setSample (c, i, value (c, i));
-    asset->numChannels = channels;
-    asset->lengthSamples = frames;
-    asset->sampleRate = rate;
-    return asset;
+    return orvane::test::makeSampleAsset (channels, frames, value, rate);
 }
 
 /** A mono ramp whose value at frame i is i / 1000, so the output reads back the read position. */
