@@ -10,6 +10,7 @@
 #include "UI/Editor/CopperWrenAudioProcessorEditor.h"
 #include "Updater/ProductUpdaterCoordinator.h"
 #include "Voice/SynthSound.h"
+#include "Voice/Filters/FilterModelFactory.h"
 #include "Voice/SynthVoice.h"
 #include "Wavetables/BuiltInWavetables.h"
 #include "Wavetables/ContentFolders.h"
@@ -66,6 +67,7 @@ CopperWrenAudioProcessor::CopperWrenAudioProcessor()
     registerListeners();
     midiLearn = std::make_unique<MidiLearnManager> (*this, parameters);
     stateServices = std::make_unique<StateServices> (*this, midiLearn.get(), &noteDnaStore);
+    createNoteDnaAuthoring();
     createVoices();
     mutationRandom.setSeed (juce::Time::currentTimeMillis());
 
@@ -96,6 +98,10 @@ CopperWrenAudioProcessor::CopperWrenAudioProcessor()
 
     for (int envelope = 0; envelope < ORVANE::Envelopes::numEnvelopes; ++envelope)
         parameters.state.setProperty (ORVANE::Envelopes::getMsegJsonProperty (envelope), getPublishedMsegJson (envelope), nullptr);
+
+    // Both land on slot 1 and leave it free, with its depth centred and no chain lane.
+    setModulationRoute (0, 0, -1, {}, {});
+    setModulationRoute (0, 0, -1, {}, {});
 
     updateParameterSnapshot();
 
@@ -172,6 +178,41 @@ void CopperWrenAudioProcessor::syncOrvaneEqInstancesFromChain()
     }
 
     modRouteTable.rebuild (instances, routes);
+}
+
+void CopperWrenAudioProcessor::createNoteDnaAuthoring()
+{
+    noteDnaAuthoring = std::make_unique<ORVANE::NoteDNA::AuthoringController> (parameters, noteDnaStore);
+    noteDnaAuthoring->onBeginEditScope = [this] (const juce::String& name) { beginUndoTransaction (name); };
+    noteDnaAuthoring->onEndEditScope = [this] { endUndoTransaction(); };
+    noteDnaAuthoring->onAbandonEditScope = [this] { abortUndoTransaction(); };
+    noteDnaAuthoring->onRuntimePublished = [this] { sendChangeMessage(); };
+
+    if (auto initial = noteDnaAuthoring->prepareStateReplacement (parameters.copyState()); initial.isPrepared())
+        initial.commit();
+}
+
+void CopperWrenAudioProcessor::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
+{
+    if (tree != parameters.state)
+        return;
+
+    if (const auto slot = routeEditor.findSlotOfBindingProperty (property); slot >= 0)
+        routeEditor.rebindSlotEqRoute (slot);
+}
+
+double CopperWrenAudioProcessor::evaluateFilterResponse (int slot, double frequencyHz, float cutoffOverrideHz) const
+{
+    const juce::String prefix (slot == 0 ? "FILTER1_" : "FILTER2_");
+    const auto read = [this, &prefix] (const char* name)
+    {
+        const auto* value = parameters.getRawParameterValue (prefix + name);
+        return value != nullptr ? value->load() : 0.0f;
+    };
+
+    const auto cutoff = cutoffOverrideHz > 0.0f ? cutoffOverrideHz : read ("CUTOFF");
+    return ORVANEFilters::evaluateFilterModelResponse ((int) read ("TYPE"), getSampleRate(), cutoff, read ("RESONANCE"),
+                                                       read ("DRIVE"), (int) read ("CHARACTER"), frequencyHz);
 }
 
 void CopperWrenAudioProcessor::registerListeners()

@@ -13,7 +13,9 @@
 #include "Processor/ModEqRouteTable.h"
 #include "Processor/ModulationDisplay.h"
 #include "Processor/ModulationMatrix.h"
+#include "Processor/ModulationRouteEditor.h"
 #include "Processor/MsegShapePublication.h"
+#include "Processor/NoteDnaAuthoringController.h"
 #include "Processor/NoteDnaRuntimeStore.h"
 #include "Processor/OutputMeter.h"
 #include "Processor/ParameterSnapshot.h"
@@ -164,6 +166,42 @@ public:
     /** Rebuilds the route table from the slot parameters and the chain's ORVANE EQ instances. */
     void syncOrvaneEqInstancesFromChain();
 
+    /** Writes a route into the first free modulation slot and returns its index 0..31, or -1
+        when every slot is in use. lane is the FX chain position of a chain destination (-1 for
+        none); empty texts of a chain route are looked up in the chain. Message thread.
+    */
+    int setModulationRoute (int source, int destination, int lane, const juce::String& parameterId,
+                            const juce::String& displayText)
+    {
+        return routeEditor.setModulationRoute (source, destination, lane, parameterId, displayText);
+    }
+
+    /** Empties modulation slot 0..31; other values do nothing. Message thread. */
+    void clearModulationSlot (int slot) { routeEditor.clearModulationSlot (slot); }
+
+    /** The chain modulation target of a chain destination at position 0..7, if the chain has
+        one. Message thread.
+    */
+    std::optional<StagedRestore::FxModulationTarget> resolveEqModDestination (int destination, int lane,
+                                                                              const juce::String& parameterId) const
+    {
+        return routeEditor.resolveEqModDestination (destination, lane, parameterId);
+    }
+
+    /** Removes slot 0..31's ORVANE EQ instance property and rebinds the slot. Message thread. */
+    void clearModulationSlotOeqInstance (int slot) { routeEditor.clearSlotEqInstance (slot); }
+
+    /** Hands slot 0..31's lane, EQ instance and EQ band to the route table. Message thread. */
+    void rebindModulationSlotOeqRoute (int slot) { routeEditor.rebindSlotEqRoute (slot); }
+
+    //==============================================================================
+    /** Linear magnitude at frequencyHz of filter 1 (slot 0) or 2 (any other slot) with its
+        current, unmodulated parameters, or with cutoffOverrideHz when that is above 0. 1.0
+        before the first prepareToPlay. Builds a model per call: message thread (the filter
+        display).
+    */
+    double evaluateFilterResponse (int slot, double frequencyHz, float cutoffOverrideHz) const;
+
     //==============================================================================
     /** The table registry: indices 1..4096, entries and lazy loading. Message thread. */
     WavetableRegistry& getWavetableRegistry() noexcept { return wavetableRegistry; }
@@ -264,6 +302,9 @@ public:
     void copyOscillatorScopeBuffer (int oscillator, juce::AudioBuffer<float>& out) const;
 
     ORVANE::NoteDNA::RuntimeStore& getNoteDnaRuntimeStore() noexcept { return noteDnaStore; }
+
+    /** Every Note DNA edit and per-note query. Message thread. */
+    ORVANE::NoteDNA::AuthoringController& getNoteDnaAuthoring() noexcept { return *noteDnaAuthoring; }
     const Arpeggiator& getArpeggiator() const noexcept { return arpeggiator; }
 
     //==============================================================================
@@ -382,7 +423,7 @@ public:
 private:
     //==============================================================================
     void parameterChanged (const juce::String& parameterID, float newValue) override;
-    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override {}
+    void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
     void parameterValueChanged (int, float) override {}
     void parameterGestureChanged (int parameterIndex, bool gestureIsStarting) override;
     void timerCallback() override;
@@ -399,6 +440,7 @@ private:
     void applyMasterLevel (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
 
     void buildModSlotIds();
+    void createNoteDnaAuthoring();
     void registerListeners();
     void removeListeners();
     void createVoices();
@@ -458,6 +500,10 @@ private:
 
     ModEqRouteTable modRouteTable;
     std::array<ModSlotIds, numModulationSlots> modSlotIds;
+    // No FX module type exists in this build, so the chain offers no modulation targets.
+    ModulationRouteEditor routeEditor { parameters, modRouteTable,
+                                        { [] { return std::vector<StagedRestore::FxModulationTarget>(); },
+                                          [this] { sendChangeMessage(); } } };
 
     std::unique_ptr<ForgeGenerationThread> forgeThread;
     juce::CriticalSection forgeQueueLock;
@@ -479,6 +525,7 @@ private:
     // The audio side: touched by the processing block, by prepareToPlay and releaseResources
     // while processing is stopped, and read through atomics by the UI.
     ORVANE::NoteDNA::RuntimeStore noteDnaStore;
+    std::unique_ptr<ORVANE::NoteDNA::AuthoringController> noteDnaAuthoring;   // destroyed before the store
 
     juce::CriticalSection keyboardLock;
     juce::MidiBuffer keyboardMidi;         // guarded by keyboardLock
