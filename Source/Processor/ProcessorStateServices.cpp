@@ -29,6 +29,17 @@ struct PreparedRuntimeTable final : StagedRestore::PreparedNoteDna
     ORVANE::NoteDNA::RuntimePublication publication;
 };
 
+/** A whole-state publication through the authoring controller, which it holds until the
+    commit so that no Note DNA edit comes between the restored state and its table.
+*/
+struct PreparedStatePublication final : StagedRestore::PreparedNoteDna
+{
+    explicit PreparedStatePublication (ORVANE::NoteDNA::NoteDnaStatePublication&& p) : publication (std::move (p)) {}
+    bool commit() override { return publication.commit(); }
+
+    ORVANE::NoteDNA::NoteDnaStatePublication publication;
+};
+
 /** Without a runtime store the locks are only checked. */
 struct NothingToPublish final : StagedRestore::PreparedNoteDna
 {
@@ -421,6 +432,23 @@ StagedRestore::NoteDnaPreparation CopperWrenAudioProcessor::StateServices::prepa
     if (noteDnaStore == nullptr)
     {
         result.prepared = std::make_unique<NothingToPublish>();
+        return result;
+    }
+
+    if (auto* authoring = processor.noteDnaAuthoring.get())
+    {
+        // The locks compiled above (or were replaced by none), so only saturation can refuse.
+        const auto source = diagnostics.ok ? newState : juce::ValueTree (newState.getType());
+        auto publication = authoring->prepareStateReplacement (source);
+
+        if (! publication.isPrepared())
+        {
+            result.message = noteDnaSaturatedText;
+            result.transient = true;
+            return result;
+        }
+
+        result.prepared = std::make_unique<PreparedStatePublication> (std::move (publication));
         return result;
     }
 

@@ -114,7 +114,11 @@ private:
     void restoreOscillatorSamples() override {}
     void restoreRorizorozChain() override {}
     std::vector<StagedRestore::FxModulationTarget> buildOeqModulationTargets() override { return {}; }
-    std::optional<StagedRestore::FxModulationTarget> resolveEqModDestination (int, int, const juce::String&) override { return std::nullopt; }
+    std::optional<StagedRestore::FxModulationTarget> resolveEqModDestination (int destination, int lane,
+                                                                              const juce::String& parameterId) override
+    {
+        return processor.resolveEqModDestination (destination, lane, parameterId);
+    }
     void syncOrvaneEqInstancesFromChain() override;
     void setOscillatorTableIndex (int oscillator, int tableIndex) override;
     void incrementVoiceCacheGeneration() override;
