@@ -14,7 +14,7 @@ const char* const noteRangeText = "MIDI note must be 0..127.";
 const char* const discreteText = "Note DNA discrete target/index is invalid.";
 
 template <typename Callback, typename... Args>
-void invoke (const Callback& callback, Args&&... args)
+void callIfSet (const Callback& callback, Args&&... args)
 {
     if (callback)
         callback (std::forward<Args> (args)...);
@@ -132,7 +132,7 @@ bool AuthoringController::performAction (const juce::String& actionName, const E
     if (openedScope)
     {
         editScopeDepth = 1;
-        invoke (onBeginEditScope, actionName);
+        callIfSet (onBeginEditScope, actionName);
     }
 
     std::unique_lock lock (mutex);
@@ -213,7 +213,7 @@ bool AuthoringController::publishRuntime (std::unique_lock<std::recursive_mutex>
     lock.unlock();
 
     if (notify)
-        invoke (onRuntimePublished);
+        callIfSet (onRuntimePublished);
 
     return true;
 }
@@ -252,7 +252,7 @@ juce::ValueTree AuthoringController::copyNoteDnaState() const
 void AuthoringController::beginEditScope (const juce::String& name)
 {
     if (editScopeDepth++ == 0)
-        invoke (onBeginEditScope, name);
+        callIfSet (onBeginEditScope, name);
 }
 
 void AuthoringController::endEditScope()
@@ -261,7 +261,7 @@ void AuthoringController::endEditScope()
         return;
 
     if (--editScopeDepth == 0)
-        invoke (onEndEditScope);
+        callIfSet (onEndEditScope);
 }
 
 void AuthoringController::abandonEditScope()
@@ -270,7 +270,7 @@ void AuthoringController::abandonEditScope()
         return;
 
     editScopeDepth = 0;
-    invoke (onAbandonEditScope);
+    callIfSet (onAbandonEditScope);
 }
 
 //==============================================================================

@@ -401,6 +401,20 @@ TEST_F (AuthoringFixture, ClearAllAndStateReplacementPublishWithoutAScope)
     EXPECT_TRUE (controller.setLock (61, target ("FILTER1_CUTOFF"), LockMode::Absolute, 0.5f));
 }
 
+TEST_F (AuthoringFixture, ActionsRunWithoutCallbacks)
+{
+    controller.onBeginEditScope = nullptr;
+    controller.onEndEditScope = nullptr;
+    controller.onAbandonEditScope = nullptr;
+    controller.onRuntimePublished = nullptr;
+
+    EXPECT_TRUE (controller.setLock (60, target ("FILTER1_CUTOFF"), LockMode::Absolute, 0.5f));
+    EXPECT_FALSE (controller.setLock (128, target ("FILTER1_CUTOFF"), LockMode::Absolute, 0.5f));
+    controller.beginEditScope ("Group");
+    controller.endEditScope();
+    EXPECT_EQ (publishedLockCount (60), 1);
+}
+
 //==============================================================================
 TEST (NoteDnaAuthoringInTheProcessor, EachActionIsOneUndoStepThatUndoesExactly)
 {
