@@ -70,6 +70,7 @@ CopperWrenAudioProcessor::StateServices::StateServices (CopperWrenAudioProcessor
                                                        ORVANE::NoteDNA::RuntimeStore* store)
     : restorer (*this, p.parameters, restoreStatus),
       processor (p),
+      stateType (p.parameters.state.getType()),
       midiLearnManager (manager),
       noteDnaStore (store),
       deferredStateLoadClear (p.stateLoadGuard)
@@ -124,8 +125,7 @@ juce::ValueTree CopperWrenAudioProcessor::StateServices::copyStateForSave()
         // The derived children (FX module states, sample assets, generated tables) are brought
         // up to date by their owners; the cutoff law version is the processor's.
         processor.storeCutoffEnvLawVersion (processor.parameters.state);
-        auto copy = processor.parameters.copyState();
-        removeMidiLearnMaps (copy);
+        auto copy = copyWithCurrentValues (processor.parameters.state);
 
         if (snapshotStale.exchange (false))
         {
@@ -140,6 +140,24 @@ juce::ValueTree CopperWrenAudioProcessor::StateServices::copyStateForSave()
     return copyLiveStateWithoutWriting();
 }
 
+juce::ValueTree CopperWrenAudioProcessor::StateServices::copyWithCurrentValues (const juce::ValueTree& source) const
+{
+    // No parameter state lock is taken, on purpose: a gesture's before-state is copied while
+    // the parameter holds its listener lock, and a state replacement takes that same listener
+    // lock under the parameter state's lock. Reading is safe without it, since only the message
+    // thread writes the live tree and the values come from the parameters' atomics, which never
+    // lag behind the tree.
+    auto copy = source.createCopy();
+
+    for (auto child : copy)
+        if (child.hasType (paramType))
+            if (const auto* value = processor.parameters.getRawParameterValue (child[idProperty].toString()))
+                child.setProperty (valueProperty, value->load(), nullptr);
+
+    removeMidiLearnMaps (copy);
+    return copy;
+}
+
 juce::ValueTree CopperWrenAudioProcessor::StateServices::copyLiveStateWithoutWriting() const
 {
     juce::ValueTree snapshot;
@@ -149,24 +167,15 @@ juce::ValueTree CopperWrenAudioProcessor::StateServices::copyLiveStateWithoutWri
         snapshot = savingSnapshot;
     }
 
-    auto copy = snapshot.createCopy();
-
-    // The snapshot's parameter values may lag behind; the atomics never do.
-    for (auto child : copy)
-        if (child.hasType (paramType))
-            if (const auto* value = processor.parameters.getRawParameterValue (child[idProperty].toString()))
-                child.setProperty (valueProperty, value->load(), nullptr);
-
+    auto copy = copyWithCurrentValues (snapshot);
     copy.setProperty (cutoffEnvLawVersionProperty, processor.cutoffEnvLawVersion.load(), nullptr);
-    removeMidiLearnMaps (copy);
     return copy;
 }
 
 void CopperWrenAudioProcessor::StateServices::refreshSavingSnapshot()
 {
     snapshotStale = false;
-    auto fresh = processor.parameters.copyState();
-    removeMidiLearnMaps (fresh);
+    auto fresh = copyWithCurrentValues (processor.parameters.state);
 
     const std::lock_guard lock (savingSnapshotMutex);
     std::swap (savingSnapshot, fresh);
@@ -221,7 +230,7 @@ void CopperWrenAudioProcessor::StateServices::setStateInformation (const void* d
 {
     const auto xml = StateBlob::readXml (data, sizeInBytes);
 
-    if (xml == nullptr || ! xml->hasTagName (processor.parameters.state.getType().toString()))
+    if (xml == nullptr || ! xml->hasTagName (stateType.toString()))
         return;
 
     if (authority.queueHostBlobIfHolder (data, (size_t) sizeInBytes))

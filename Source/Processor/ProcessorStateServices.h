@@ -154,6 +154,9 @@ private:
     void markSnapshotStale() noexcept { snapshotStale = true; }
     void refreshSavingSnapshot();
     juce::ValueTree copyLiveStateWithoutWriting() const;
+
+    /** A deep copy of a state tree with every parameter's current value and no MIDI learn map. */
+    juce::ValueTree copyWithCurrentValues (const juce::ValueTree& source) const;
     static void removeMidiLearnMaps (juce::ValueTree& tree);
 
     /** The DeferredStateLoadClear: lowers the restore's load guard on the message thread. */
@@ -167,6 +170,11 @@ private:
     class MidiLearnAdapter;
 
     CopperWrenAudioProcessor& processor;
+
+    // The live tree's type, kept apart so that host threads never read the tree object while
+    // a restore on the message thread replaces it.
+    const juce::Identifier stateType;
+
     MidiLearnManager* const midiLearnManager;
     ORVANE::NoteDNA::RuntimeStore* const noteDnaStore;
     DeferredStateLoadClear deferredStateLoadClear;

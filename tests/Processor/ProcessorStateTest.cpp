@@ -4,6 +4,7 @@
 #include "Processor/MsegShapeJson.h"
 #include "Processor/MsegShapePublication.h"
 #include "Processor/StateBlob.h"
+#include "Support/DeadlockWatchdog.h"
 #include "Support/MessagePump.h"
 
 #include <gtest/gtest.h>
@@ -468,6 +469,7 @@ TEST_F (ProcessorStateFixture, AHostThreadSavingAndRestoringBesidePresetLoadsAnd
 
     std::atomic<bool> hostDone { false };
     std::atomic<int> hostRounds { 0 };
+    const orvane::test::DeadlockWatchdog watchdog ("host restores beside preset loads and undo", std::chrono::minutes (10));
 
     std::thread host ([&]
     {

@@ -212,12 +212,28 @@ TEST_F (StagedRestoreFixture, ASuccessfulRestoreRunsTheStagesInOrder)
 }
 
 //==============================================================================
+TEST (RestoreStageNames, EveryStoredValueKeepsItsNameAndOthersAreUnknown)
+{
+    // A failed preset load shows these names, so values and names never move.
+    const std::pair<int32_t, const char*> names[] = {
+        { 0, "NONE" }, { 1, "PRESET_FILE_PARSE" }, { 2, "UNKNOWN" }, { 3, "STATE_AUTHORITY_BEGIN" },
+        { 4, "BINARY_STATE_CONVERSION" }, { 5, "NOTEDNA_PREPARE_SYNC" }, { 6, "SAMPLE_PUBLICATION_CLEAR" },
+        { 7, "APVTS_REPLACE_STATE" }, { 8, "NOTEDNA_PUBLICATION_COMMIT" }, { 9, "MSEG_SYNC" }, { 10, "FORGE_SYNC" },
+        { 11, "AWC_SYNC" }, { 12, "GENERATED_WT_SYNC" }, { 13, "WT_STABLE_ID_HYDRATION" }, { 14, "SAMPLE_SYNC" },
+        { 15, "RORIZOROZ_REBUILD" }, { 16, "MOD_ROUTE_MIGRATION" }, { 17, "STATE_AUTHORITY_SUPERSEDED" },
+        { 18, "SUCCESS" }, { 19, "UNKNOWN" }, { -1, "UNKNOWN" },
+    };
+
+    for (const auto& [value, name] : names)
+        EXPECT_EQ (getRestoreStageName (value), name) << value;
+}
+
 struct RefusalCase
 {
     const char* name;
     std::function<juce::MemoryBlock (StagedRestoreFixture&)> blob;
     std::function<void (FakeRestoreHost&)> configure;
-    RestoreStage stage;
+    const char* stage;
     juce::String message;
     StagedRestore::Outcome outcome;
 };
@@ -236,37 +252,37 @@ TEST_F (StagedRestoreFixture, RefusedBlobsReportTheirStageAndLeaveThePreviousSta
     using O = StagedRestore::Outcome;
 
     const RefusalCase cases[] = {
-        { "not a blob", [] (auto&) { return juce::MemoryBlock ("<PARAMS_V2/>", 12); }, nothing, RestoreStage::BinaryStateConversion, conversionText, O::refused },
-        { "empty", [] (auto&) { return juce::MemoryBlock(); }, nothing, RestoreStage::BinaryStateConversion, conversionText, O::refused },
-        { "truncated", [&] (auto& f) { auto b = goodBlob (f); b.setSize (40); return b; }, nothing, RestoreStage::BinaryStateConversion, conversionText, O::refused },
-        { "wrong root", [] (auto&) { return StateBlob::fromTree (juce::ValueTree ("PARAMS_V1")); }, nothing, RestoreStage::BinaryStateConversion, conversionText, O::refused },
-        { "not XML", [] (auto&) { return blobOfText ("just words"); }, nothing, RestoreStage::BinaryStateConversion, conversionText, O::refused },
+        { "not a blob", [] (auto&) { return juce::MemoryBlock ("<PARAMS_V2/>", 12); }, nothing, "BINARY_STATE_CONVERSION", conversionText, O::refused },
+        { "empty", [] (auto&) { return juce::MemoryBlock(); }, nothing, "BINARY_STATE_CONVERSION", conversionText, O::refused },
+        { "truncated", [&] (auto& f) { auto b = goodBlob (f); b.setSize (40); return b; }, nothing, "BINARY_STATE_CONVERSION", conversionText, O::refused },
+        { "wrong root", [] (auto&) { return StateBlob::fromTree (juce::ValueTree ("PARAMS_V1")); }, nothing, "BINARY_STATE_CONVERSION", conversionText, O::refused },
+        { "not XML", [] (auto&) { return blobOfText ("just words"); }, nothing, "BINARY_STATE_CONVERSION", conversionText, O::refused },
         { "invalid UTF-8", [] (auto&) { return blobOfText ("<PARAMS_V2 a=\"\xC3\"/>"); },
-          nothing, RestoreStage::BinaryStateConversion, conversionText, O::refused },
+          nothing, "BINARY_STATE_CONVERSION", conversionText, O::refused },
         { "a zero byte inside the text", [] (auto&) { return blobOfText (std::string ("<PARAMS_V2/>\0\xF0", 14)); },
-          nothing, RestoreStage::BinaryStateConversion, conversionText, O::refused },
+          nothing, "BINARY_STATE_CONVERSION", conversionText, O::refused },
         { "a tag name starting with a digit", [] (auto&) { return blobOfText ("<PARAMS_V2><1x/></PARAMS_V2>"); },
-          nothing, RestoreStage::BinaryStateConversion, conversionText, O::refused },
+          nothing, "BINARY_STATE_CONVERSION", conversionText, O::refused },
         { "text content", [] (auto&) { return blobOfText ("<PARAMS_V2>words</PARAMS_V2>"); },
-          nothing, RestoreStage::BinaryStateConversion, conversionText, O::refused },
+          nothing, "BINARY_STATE_CONVERSION", conversionText, O::refused },
         { "entity declarations", [] (auto&) { return blobOfText (R"(<?xml version="1.0"?><!DOCTYPE P [<!ENTITY a "aaaa"><!ENTITY b "&a;&a;&a;">]><PARAMS_V2 x="&b;"/>)"); },
-          nothing, RestoreStage::BinaryStateConversion, conversionText, O::refused },
+          nothing, "BINARY_STATE_CONVERSION", conversionText, O::refused },
         { "nested too deep", [] (auto&)
           {
               std::string text = "<PARAMS_V2>";
               for (int i = 0; i < 5000; ++i) text += "<a>";
               return blobOfText (text);
-          }, nothing, RestoreStage::BinaryStateConversion, conversionText, O::refused },
-        { "lease not active", goodBlob, [] (auto& h) { h.leaseActive = false; }, RestoreStage::StateAuthorityBegin,
+          }, nothing, "BINARY_STATE_CONVERSION", conversionText, O::refused },
+        { "lease not active", goodBlob, [] (auto& h) { h.leaseActive = false; }, "STATE_AUTHORITY_BEGIN",
           "Canonical restore could not begin its state-authority substep.", O::refused },
         { "Note DNA does not compile", goodBlob, [] (auto& h) { h.noteDna = FakeRestoreHost::NoteDna::invalid; },
-          RestoreStage::NoteDnaPrepareSync, "Note 61 has a duplicate target.", O::refused },
+          "NOTEDNA_PREPARE_SYNC", "Note 61 has a duplicate target.", O::refused },
         { "Note DNA fails without a message", goodBlob, [] (auto& h) { h.noteDna = FakeRestoreHost::NoteDna::invalidWithoutMessage; },
-          RestoreStage::NoteDnaPrepareSync, "NOTE DNA state preparation failed.", O::refused },
+          "NOTEDNA_PREPARE_SYNC", "NOTE DNA state preparation failed.", O::refused },
         { "Note DNA store saturated", goodBlob, [] (auto& h) { h.noteDna = FakeRestoreHost::NoteDna::saturated; },
-          RestoreStage::NoteDnaPrepareSync, "saturated store", O::refusedTransiently },
+          "NOTEDNA_PREPARE_SYNC", "saturated store", O::refusedTransiently },
         { "samples cannot be withdrawn", goodBlob, [] (auto& h) { h.samplesClear = false; },
-          RestoreStage::SamplePublicationClear, "Sample publication could not be cleared for canonical restore.", O::refusedTransiently },
+          "SAMPLE_PUBLICATION_CLEAR", "Sample publication could not be cleared for canonical restore.", O::refusedTransiently },
     };
 
     setPlain ("FILTER1_CUTOFF", 5000.0f);
@@ -281,7 +297,7 @@ TEST_F (StagedRestoreFixture, RefusedBlobsReportTheirStageAndLeaveThePreviousSta
         c.configure (host);
 
         EXPECT_EQ (restore (c.blob (*this)), c.outcome);
-        EXPECT_EQ (status.get().stage, c.stage);
+        EXPECT_EQ (getRestoreStageName ((int32_t) status.get().stage), c.stage);
         EXPECT_EQ (status.get().message, c.message);
 
         EXPECT_EQ (StateBlob::fromTree (stateCopy()), before) << "the live state is unchanged";

@@ -1,5 +1,7 @@
 #include "Processor/StateAuthority.h"
 
+#include "Support/DeadlockWatchdog.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -338,13 +340,16 @@ TEST (StateAuthority, StressManyThreadsNeverHoldTwoLeasesAndNeverDeadlock)
         }
     };
 
-    std::vector<std::thread> threads;
+    {
+        const orvane::test::DeadlockWatchdog watchdog ("threads acquiring and releasing leases", std::chrono::minutes (5));
+        std::vector<std::thread> threads;
 
-    for (int t = 0; t < numThreads; ++t)
-        threads.emplace_back (work, t + 1);
+        for (int t = 0; t < numThreads; ++t)
+            threads.emplace_back (work, t + 1);
 
-    for (auto& thread : threads)
-        thread.join();
+        for (auto& thread : threads)
+            thread.join();
+    }
 
     EXPECT_EQ (maxHolders, 1);
     EXPECT_GT (granted, 0);
