@@ -54,9 +54,11 @@ private:
     Per-note queries answer from the published table, which always equals the compiled live
     state, instead of compiling a copy of the state for every query.
 
-    Message thread only. The lock is recursive so that callbacks, queries and a prepared
+    Actions, scopes and queries run on the message thread; a whole-state publication may also
+    be prepared and committed by a thread that restores state, and every action and query
+    waits while one is held. The lock is recursive so that callbacks, queries and a prepared
     publication on the same thread do not block each other; it is always taken before the
-    parameter state's lock and the store's lock.
+    store's lock.
 */
 class AuthoringController
 {
