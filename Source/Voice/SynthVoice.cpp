@@ -116,6 +116,12 @@ void SynthVoice::prepare (double sampleRate, int blockSize, int numOutputChannel
 
     setRenderSampleRate (sampleRate);
     lastOscillator2Output = 0.0f;
+
+    for (auto& grains : grainSources)
+    {
+        grains.setSampleRate (rate);
+        grains.clearCounters();
+    }
 }
 
 void SynthVoice::setRenderSampleRate (double rate) noexcept
@@ -160,6 +166,9 @@ void SynthVoice::setRenderSampleRate (double rate) noexcept
 
     resetParameterRamps (r);
     deltaModulator.prepare (r);
+
+    for (auto& source : sampleSources)
+        source.setSampleRate (r);
 }
 
 //==============================================================================
@@ -260,6 +269,7 @@ void SynthVoice::startNote (int midiNoteNumber, float newVelocity, juce::Synthes
     noteSeed = (uint32_t) noteRandom.nextInt();
     reseedSources (noteSeed);
     ++noteCounter;
+    startSampleSources();
 
     for (size_t e = 0; e < numEnvelopes; ++e)
     {
@@ -337,6 +347,7 @@ void SynthVoice::controllerMoved (int controllerNumber, int newControllerValue)
 
 void SynthVoice::endVoice() noexcept
 {
+    releaseSamples();
     clearCurrentNote();
 }
 
@@ -403,6 +414,10 @@ void SynthVoice::applyOversamplingChoice() noexcept
     if (index != oversamplingIndex || std::abs (rate - renderSampleRate) > 1.0e-9)
     {
         oversamplingIndex = index;
+
+        for (auto& grains : grainSources)
+            grains.setSampleRate (rate);
+
         setRenderSampleRate (rate);
     }
 }

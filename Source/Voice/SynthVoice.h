@@ -1,12 +1,15 @@
 #pragma once
 
 #include "DeltaModulator.h"
+#include "GrainSource.h"
 #include "MsegEnvelope.h"
 #include "NoteLockResolver.h"
 #include "PolyBlepOscillator.h"
+#include "SampleUnisonSource.h"
 #include "Processor/ModulationMatrix.h"
 #include "Processor/MsegShapeTypes.h"
 #include "Processor/ParameterSnapshot.h"
+#include "Processor/SampleSourceSlot.h"
 #include "Processor/Synth.h"
 #include "TableOscillatorSource.h"
 #include "UnisonVaOscillator.h"
@@ -34,6 +37,7 @@ struct VoiceProcessorLink
     const std::atomic<float>* lastModWheel = nullptr;                  // 0..1
     std::array<ORVANE::Envelopes::ShapePublisher*, 4> msegShapes {};    // the published MSEG shape of each envelope
     const TransportSnapshot* transport = nullptr;                      // the current block's transport
+    std::array<SampleSourceSlot*, 2> sampleSlots {};                   // where each oscillator's sample is published
 };
 
 /** The filter ramps of one 16-sample render unit, as the filter pass uses them after the
@@ -188,6 +192,24 @@ public:
     const WavetableOscillatorSource& getWavetableSource (int oscillator) const noexcept { return wavetableSources[(size_t) (oscillator & 1)]; }
     const ForgeOscillatorSource& getForgeSource (int oscillator) const noexcept { return forgeSources[(size_t) (oscillator & 1)]; }
     const DeltaModulator& getDeltaModulator() const noexcept { return deltaModulator; }
+    const SampleUnisonSource& getSampleSource (int oscillator) const noexcept { return sampleSources[(size_t) (oscillator & 1)]; }
+    const GrainSource& getGrainSource (int oscillator) const noexcept { return grainSources[(size_t) (oscillator & 1)]; }
+    /** Whether the note holds a sample for the oscillator (pinned until the voice ends). */
+    bool holdsSample (int oscillator) const noexcept { return pinnedSamples[(size_t) (oscillator & 1)] != nullptr; }
+
+    /** Any thread: makes the oscillator's grain source publish its display snapshot (while a
+        grain view watches it) or stop publishing.
+    */
+    void setGrainTelemetryCapture (int oscillator, bool shouldCapture) noexcept
+    {
+        grainSources[(size_t) (oscillator & 1)].setDisplayEnabled (shouldCapture);
+    }
+
+    /** Any thread: the latest grain display snapshot of an oscillator; false when none. */
+    bool readGrainSnapshot (int oscillator, GrainDisplaySnapshot& out) const noexcept
+    {
+        return grainSources[(size_t) (oscillator & 1)].getDisplayPublisher().readSnapshot (out);
+    }
     float getLastOscillator2Output() const noexcept { return lastOscillator2Output; }
 
 private:
@@ -224,7 +246,7 @@ private:
 
     //==============================================================================
     // Sound sources and the per-sample render
-    enum class EngineKind { virtualAnalog, table, silent };
+    enum class EngineKind { virtualAnalog, table, sample, grain, silent };
     enum class SyncKind { off, hard, soft };
 
     /** What an oscillator plays in the current sub-block. */
@@ -245,6 +267,7 @@ private:
         using Lane = std::array<float, maxLength>;
 
         Lane glide, pitch1, pitch2, fine1, fine2, frequency1, frequency2, halfFrequency;
+        Lane sampleGain1, sampleGain2;
         Lane position1, position2, pulseWidth1, pulseWidth2, warp1, warp2, flux1, flux2;
         Lane deltaRatio, deltaFeedback, deltaLevel, deltaAmount, deltaFrequency, delta;
         Lane fmAB, fmBA, fmDA, fmDB, mix, subLevel, noiseLevel, noiseColour, level1, level2;
@@ -261,6 +284,10 @@ private:
     void renderSourceSpan (int start, int numSamples, bool oscillator1First) noexcept;
     void pinTables() noexcept;
     void releaseTables() noexcept;
+    void startSampleSources() noexcept;
+    void releaseSamples() noexcept;
+    void configureSampleEngine (int oscillator, const UnisonSettings& unison) noexcept;
+    void renderSampleEngine (int oscillator, int start, int numSamples) noexcept;
 
     //==============================================================================
     // Displays: written on the audio thread, read by the editor's timers.
@@ -387,6 +414,21 @@ private:
         Forge and DNA-flux slot.
     */
     std::array<std::array<PublishedWavetable*, 3>, 2> pinnedTables {};
+
+    std::array<SampleUnisonSource, 2> sampleSources;
+    std::array<GrainSource, 2> grainSources;
+
+    /** The samples this note plays, pinned from note start until the voice ends, so that the
+        sources can read them without a pin per block and the audio thread never drops the
+        last reference to one.
+    */
+    std::array<PublishedSampleSource*, 2> pinnedSamples {};
+
+    /** The sample and grain settings of the current sub-block, with their modulation. */
+    std::array<SamplePlaybackSettings, 2> sampleSettings {};
+    std::array<std::array<float, 4>, 2> sampleOffsets {};   // start, gain, crossfade (ms), start random
+    std::array<GrainSettings, 2> grainSettings {};
+    std::array<GrainModulationOffsets, 2> grainOffsets {};
     RenderLanes lanes;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SynthVoice)

@@ -108,11 +108,16 @@ void SynthVoice::configureSources() noexcept
 
         auto& engine = engines[k];
         const int type = sanitiseEngineType (osc.engineType);
-        engine.kind = type == 0 ? EngineKind::virtualAnalog : (type == 2 ? EngineKind::silent : EngineKind::table);
+        engine.kind = type == 0 ? EngineKind::virtualAnalog
+                                : (type != 2 ? EngineKind::table
+                                             : (locks.isGrainFieldActive ((int) k) ? EngineKind::grain : EngineKind::sample));
         engine.table = osc.forgeModeActive ? static_cast<TableOscillatorSource*> (&forgeSources[k])
                                            : static_cast<TableOscillatorSource*> (&wavetableSources[k]);
         engine.warpMode = resolveDiscrete (ot.warpMode, osc.warpMode);
         engine.fluxEnabled = osc.dnaFluxEnabled;
+
+        if (engine.kind == EngineKind::sample || engine.kind == EngineKind::grain)
+            configureSampleEngine ((int) k, unison);
     }
 
     subOscillator.setWaveform (subWaveform);
@@ -186,8 +191,16 @@ void SynthVoice::fillRampLanes (int n) noexcept
     ramps.fill (Ramp::noiseColour, w.noiseColour.data(), n);
     ramps.fill (Ramp::level1, w.level1.data(), n);
     ramps.fill (Ramp::level2, w.level2.data(), n);
-    ramps.skip (Ramp::sampleGain1, n);
-    ramps.skip (Ramp::sampleGain2, n);
+    // The sample gain ramp scales the grain engine; the sample source smooths its own gain.
+    if (engines[0].kind == EngineKind::grain)
+        ramps.fill (Ramp::sampleGain1, w.sampleGain1.data(), n);
+    else
+        ramps.skip (Ramp::sampleGain1, n);
+
+    if (engines[1].kind == EngineKind::grain)
+        ramps.fill (Ramp::sampleGain2, w.sampleGain2.data(), n);
+    else
+        ramps.skip (Ramp::sampleGain2, n);
     ramps.skip (Ramp::fmAmount, n);
 
     for (int i = 0; i < n; ++i)
@@ -242,6 +255,11 @@ void SynthVoice::renderOscillator (int k, int start, int n, const float* phaseOf
             break;
         }
 
+        case EngineKind::sample:
+        case EngineKind::grain:
+            renderSampleEngine (k, start, n);
+            break;
+
         case EngineKind::silent:
             std::fill_n (left, n, 0.0f);
             std::fill_n (right, n, 0.0f);
@@ -284,6 +302,19 @@ void SynthVoice::renderDelta (int start, int n, bool restartAtWraps) noexcept
 
 void SynthVoice::applySync (bool restartDelta) noexcept
 {
+    // A sample oscillator 2 restarts its players, a grain one its scan and spawn clock; the
+    // Delta modulator follows only a cycling oscillator 2.
+    const auto kind2 = engines[1].kind;
+    restartDelta = restartDelta && (kind2 == EngineKind::virtualAnalog || kind2 == EngineKind::table);
+
+    if (syncKind == SyncKind::hard || (syncKind == SyncKind::soft && syncAmount >= 0.999f))
+    {
+        if (kind2 == EngineKind::sample)
+            sampleSources[1].syncRestart();
+        else if (kind2 == EngineKind::grain)
+            grainSources[1].requestReset();
+    }
+
     if (syncKind == SyncKind::hard)
     {
         vaOscillators[1].restartPhases();

@@ -39,6 +39,21 @@ VoiceTargets build()
         o.sampleGain = find (p + "SAMPLE_GAIN");
         o.grainFieldEnable = find (p + "GRAINFIELD_ENABLE");
         o.grainSeed = find (p + "GRAIN_SEED");
+        o.sampleStart = find (p + "SAMPLE_START");
+        o.sampleEnd = find (p + "SAMPLE_END");
+        o.sampleLoopStart = find (p + "SAMPLE_LOOP_START");
+        o.sampleLoopEnd = find (p + "SAMPLE_LOOP_END");
+        o.sampleCrossfade = find (p + "SAMPLE_LOOP_XFADE_MS");
+        o.sampleStartRandom = find (p + "SAMPLE_START_RANDOM");
+
+        const char* grainNames[] { "POSITION", "SCAN_RATE", "SIZE_MS", "DENSITY", "SPRAY", "PITCH_SPREAD",
+                                   "COHERENCE", "STEREO_FIELD", "ANCHOR" };
+        for (size_t g = 0; g < o.grainContinuous.size(); ++g)
+            o.grainContinuous[g] = find (p + "GRAIN_" + grainNames[g]);
+
+        o.grainDirection = find (p + "GRAIN_DIRECTION");
+        o.grainWindow = find (p + "GRAIN_WINDOW");
+        o.grainFreeze = find (p + "GRAIN_FREEZE");
     }
 
     const char* prefixes[] { "AMP_", "FILTER_", "MOD1_", "MOD2_" };

@@ -20,6 +20,11 @@ struct VoiceTargets
         TargetId semitone, fine, pulseWidth, level, wave, unisonVoices, unisonDetune, unisonSpread, unisonBlend,
             unisonPhaseRandom, unisonDrift, unisonMode, wavetablePosition, warpMode, warpAmount, dnaFluxAmount, sampleMode,
             sampleRootNote, sampleReverse, sampleGain, grainFieldEnable, grainSeed;
+        TargetId sampleStart, sampleEnd, sampleLoopStart, sampleLoopEnd, sampleCrossfade, sampleStartRandom;
+        /** Grain position, scan rate, size, density, spray, pitch spread, coherence, stereo
+            field and anchor, in the order of their modulation destinations. */
+        std::array<TargetId, 9> grainContinuous;
+        TargetId grainDirection, grainWindow, grainFreeze;
     };
 
     /** One envelope's DAHDSR values in the order delay, attack, hold, decay, sustain, release,

@@ -75,6 +75,7 @@ struct VoiceRig
     std::atomic<float> pitchWheel { 0.5f };
     std::atomic<float> modWheel { 0.0f };
     ORVANE::Envelopes::ShapePublishers shapes;
+    std::array<SampleSourceSlot, 2> samples;   // outlive the voices, which may hold pins
     TestSynth synth;
     SynthSound* sound = nullptr;
     std::vector<SynthVoice*> voices;
@@ -90,6 +91,7 @@ struct VoiceRig
             link.msegShapes[e] = &shapes[e];
 
         link.transport = &snapshot.transport;
+        link.sampleSlots = { &samples[0], &samples[1] };
 
         for (int i = 0; i < numVoices; ++i)
         {
