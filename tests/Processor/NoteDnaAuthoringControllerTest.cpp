@@ -466,4 +466,68 @@ TEST (NoteDnaAuthoringInTheProcessor, EachActionIsOneUndoStepThatUndoesExactly)
     EXPECT_NEAR (authoring.getNoteTargetValue (60, cutoff), 4301.93, 0.05);
 }
 
+TEST (NoteDnaAuthoringInTheProcessor, EveryKindOfEditIsUndoneExactly)
+{
+    using orvane::test::pumpMessagesUntil;
+    CopperWrenAudioProcessor processor;
+    auto& authoring = processor.getNoteDnaAuthoring();
+    auto& live = processor.getValueTreeState().state;
+    const auto cutoff = target ("FILTER1_CUTOFF");
+    const auto wave = target ("OSC1_WAVE");
+
+    const auto noteDnaText = [&live] { return live.getChildWithName ("NoteDNA").toXmlString(); };
+    const auto publishedEqualsLive = [&]
+    {
+        RuntimeTable compiled;
+        const RuntimeTablePin pin (processor.getNoteDnaRuntimeStore());
+        return compile (live, compiled) && pin.getTable() != nullptr && pin.getTable()->notes == compiled.notes;
+    };
+
+    // A starting point with a continuous, a discrete and a legacy lock.
+    ASSERT_TRUE (authoring.setLock (60, cutoff, LockMode::Relative, 0.3f));
+    ASSERT_TRUE (authoring.setDiscreteLock (60, wave, 2));
+    ASSERT_TRUE (authoring.performAction ("Import", [] (juce::ValueTree& tree, juce::String&)
+    {
+        auto note = juce::ValueTree ("Note", { { "midi", 40 } });
+        note.appendChild (juce::ValueTree ("Lock", { { "target", "RETIRED_PARAM" }, { "mode", "rel" }, { "value", 0.1 } }), nullptr);
+        getOrCreateNoteDnaTree (tree).appendChild (note, nullptr);
+        return true;
+    }));
+    ASSERT_TRUE (authoring.copyNote (60));
+
+    const std::vector<std::pair<const char*, std::function<bool()>>> edits {
+        { "lock", [&] { return authoring.setLock (61, cutoff, LockMode::Absolute, 0.2f); } },
+        { "discrete lock", [&] { return authoring.setDiscreteLock (60, wave, 0); } },
+        { "remove", [&] { return authoring.removeLock (60, cutoff); } },
+        { "paste", [&] { return authoring.pasteNote (72); } },
+        { "clear note", [&]
+          {
+              return authoring.performAction ("Clear Note DNA Note", [] (juce::ValueTree& tree, juce::String& e)
+                                              { return clearNoteNode (tree, 60, e); });
+          } },
+        { "legacy removal", [&]
+          {
+              return authoring.performAction ("Remove Legacy Note DNA Lock", [] (juce::ValueTree& tree, juce::String& e)
+                                              { return removeLockByIdentity (tree, 40, "RETIRED_PARAM", e); });
+          } },
+    };
+
+    for (const auto& [name, edit] : edits)
+    {
+        SCOPED_TRACE (name);
+        const auto before = noteDnaText();
+        const auto steps = processor.getUndoHistory().getNumUndoSteps();
+
+        ASSERT_TRUE (edit());
+        EXPECT_NE (noteDnaText(), before);
+        EXPECT_TRUE (publishedEqualsLive());
+        EXPECT_EQ (processor.getUndoHistory().getNumUndoSteps(), steps + 1);
+
+        processor.undo();
+        ASSERT_TRUE (pumpMessagesUntil ([&processor] { return ! processor.isStateLoadGuardRaised(); }));
+        EXPECT_EQ (noteDnaText(), before);
+        EXPECT_TRUE (publishedEqualsLive());
+    }
+}
+
 } // namespace
