@@ -1,7 +1,7 @@
 #include "GrainSource.h"
 
-#include "SampleUnisonSource.h"
 #include "Wavetables/SampleAsset.h"
+#include "Wavetables/WavetableSet.h"
 
 #include <algorithm>
 #include <cmath>
@@ -75,6 +75,39 @@ private:
 };
 
 const WindowTables windowTables;
+
+/** The four-point cubic read of both channels at frame x, held to 0..last (frames beyond
+    either end repeat the end frame). Inlined here because it is most of a grain's cost; the
+    channels share the index arithmetic, and a mono sample reads once.
+*/
+inline void readStereoCubic (const float* left, const float* right, int last, double x, float& l, float& r) noexcept
+{
+    x = std::clamp (x, 0.0, (double) last);
+    const int k = (int) x;
+    const float t = (float) (x - (double) k);
+
+    if (k >= 1 && k + 2 <= last)
+    {
+        const float* a = left + k - 1;
+        l = catmullRomInterpolate (t, a[0], a[1], a[2], a[3]);
+
+        if (right != left)
+        {
+            const float* b = right + k - 1;
+            r = catmullRomInterpolate (t, b[0], b[1], b[2], b[3]);
+        }
+        else
+        {
+            r = l;
+        }
+
+        return;
+    }
+
+    const int i0 = std::max (k - 1, 0), i1 = k, i2 = std::min (k + 1, last), i3 = std::min (k + 2, last);
+    l = catmullRomInterpolate (t, left[i0], left[i1], left[i2], left[i3]);
+    r = right != left ? catmullRomInterpolate (t, right[i0], right[i1], right[i2], right[i3]) : l;
+}
 
 /** The onset nearest to u (the earlier one of two equally near), or -1 when there is none. */
 double nearestOnset (const std::vector<float>& onsets, double u) noexcept
@@ -432,12 +465,10 @@ void GrainSource::renderSample (float frequency, float regionA, float regionB, i
             continue;
         }
 
+        // Grains only run on samples of two frames or more; a non-finite read is caught in
+        // the sum below.
         float l = 0.0f, r = 0.0f;
-        if (lastFrame > 0)
-        {
-            l = readSampleCubic (channel0, lastFrame, g.position);
-            r = channel1 != channel0 ? readSampleCubic (channel1, lastFrame, g.position) : l;
-        }
+        readStereoCubic (channel0, channel1, lastFrame, g.position, l, r);
 
         const float window = windowTables.at (g.window, 1.0 - (double) g.remaining / (double) std::max (g.length, 1));
 
