@@ -1,5 +1,8 @@
 #include "ForgeGenerationThread.h"
 
+#include "Generators/WavetableMutation.h"
+#include "Processor/OscillatorSideState.h"
+
 CopperWrenAudioProcessor::ForgeGenerationThread::ForgeGenerationThread (CopperWrenAudioProcessor& owner)
     : juce::Thread ("ORVANE Forge Generator"),
       processor (owner)
@@ -11,8 +14,65 @@ CopperWrenAudioProcessor::ForgeGenerationThread::~ForgeGenerationThread()
     stopThread (stopTimeoutMs);
 }
 
+juce::AudioBuffer<float> CopperWrenAudioProcessor::ForgeGenerationThread::renderFrames (const ForgePresetSnapshot& snapshot)
+{
+    constexpr int frameSize = WavetableSet::frameSize;
+    juce::AudioBuffer<float> frames (1, framesPerTable * frameSize);
+    auto* out = frames.getWritePointer (0);
+    const float bend = juce::jlimit (0.0f, 1.0f, snapshot.xyPadX);
+
+    for (int f = 0; f < framesPerTable; ++f)
+    {
+        const float z = juce::jmap ((float) f / (float) (framesPerTable - 1), snapshot.zStart, snapshot.zEnd);
+
+        for (int i = 0; i < frameSize; ++i)
+        {
+            const float phase = (float) i / (float) frameSize;
+            const float sine = std::sin (juce::MathConstants<float>::twoPi * phase);
+            const float saw = 2.0f * phase - 1.0f;
+            const float blend = (1.0f - z) * sine + z * saw;
+            *out++ = std::tanh ((1.0f + 3.0f * bend) * blend) / std::tanh (1.0f + 3.0f * bend);
+        }
+    }
+
+    return frames;
+}
+
+bool CopperWrenAudioProcessor::ForgeGenerationThread::runOneJob (ForgeExchange& exchange)
+{
+    if (auto job = exchange.takeGenerationJob())
+    {
+        if (job->generation == exchange.getGeneration())
+        {
+            job->frames = renderFrames (job->snapshot);
+
+            if (job->generation == exchange.getGeneration())
+                exchange.pushGenerationResult (std::move (*job));
+        }
+
+        return true;
+    }
+
+    if (auto job = exchange.takeMutationJob())
+    {
+        const auto& request = job->request;
+        job->result = ORVANE::Generators::renderMutatedWavetable (job->source, request.mode, request.amount, request.seed,
+                                                                  request.smfDensity, request.smfDecay, request.smfGain);
+
+        if (job->result != nullptr)
+            exchange.pushMutationResult (std::move (*job));
+
+        return true;
+    }
+
+    return false;
+}
+
 void CopperWrenAudioProcessor::ForgeGenerationThread::run()
 {
+    auto& exchange = processor.oscillatorState->getExchange();
+
     while (! threadShouldExit())
-        wait (-1);
+        if (! runOneJob (exchange))
+            wait (-1);
 }

@@ -2,23 +2,30 @@
 
 #include "Processor/CopperWrenAudioProcessor.h"
 
-/*  The processor's Forge worker, "ORVANE Forge Generator". It renders Forge tables and DNA-flux
-    mutations offline and leaves the results for the processor's timer; it never touches the
-    voices, the state tree or the UI.
+/*  The processor's Forge worker, "ORVANE Forge Generator". It takes Forge table jobs and
+    DNA-flux mutation jobs from the processor's Forge exchange, renders them without holding
+    the exchange's lock and leaves the results there for the processor's timer; it never
+    touches the voices, the state tree or the UI.
 
-    The Forge's recipes are not part of this build: nothing is ever queued, and the worker
-    sleeps on its event until it is woken or asked to exit.
+    A Forge job whose generation is no longer current (a restore or Forge reset came after its
+    commit) is dropped unrendered. The Forge's recipes are not part of this build: a job is
+    rendered as a plain morph from sine to saw across its Z range, bent by the pad's X.
 */
 class CopperWrenAudioProcessor::ForgeGenerationThread final : public juce::Thread
 {
 public:
     static constexpr int stopTimeoutMs = 500;
+    static constexpr int framesPerTable = 16;
 
     explicit ForgeGenerationThread (CopperWrenAudioProcessor& owner);
     ~ForgeGenerationThread() override;
 
+    /** The frames of a Forge table for the snapshot, channel 0 frames back to back. */
+    static juce::AudioBuffer<float> renderFrames (const ForgePresetSnapshot& snapshot);
+
 private:
     void run() override;
+    bool runOneJob (ForgeExchange& exchange);
 
     CopperWrenAudioProcessor& processor;
 

@@ -2,6 +2,9 @@
 
 #include <juce_core/juce_core.h>
 
+#include <array>
+#include <vector>
+
 /** How the blended Forge frames are conditioned. */
 enum class ForgeFinishMode : int32_t
 {
@@ -10,12 +13,30 @@ enum class ForgeFinishMode : int32_t
     standard = 2
 };
 
+/** One parameter a corner's recipe overrides: its index, an optional key and the value. */
+struct ForgeTweak
+{
+    int32_t id = 0;
+    juce::String key;
+    float value = 0.0f;
+};
+
+/** One of the four parents of a Forge table: a recipe by name and its tweaks. */
+struct ForgeCorner
+{
+    juce::String recipe;
+    std::vector<ForgeTweak> tweaks;
+};
+
 /*  The record that describes one Forge wavetable: the blend position on the X/Y pad, the
-    morph range the 256 frames sweep, the finish and the preset name. The four parent corners
-    join it with the Forge's recipes.
+    morph range the frames sweep, the finish, the preset name and the four parent corners.
+    It travels as JSON under the root key "OrvaneForgePreset", in the oscillators' state
+    properties and in preset files.
 */
 struct ForgePresetSnapshot
 {
+    static constexpr int numCorners = 4;
+
     juce::String presetName { "Untitled" };
     float xyPadX = 0.5f;
     float xyPadY = 0.5f;
@@ -23,4 +44,13 @@ struct ForgePresetSnapshot
     float zStart = 0.0f;
     float zEnd = 1.0f;
     int32_t snapshotSchemaVersion = 2;
+    std::array<ForgeCorner, numCorners> corners;
+
+    /** {"OrvaneForgePreset": {...}} with the morph range ordered and clamped to 0..1. */
+    juce::var toJson() const;
+
+    /** Reads what toJson writes; anything missing or of the wrong kind keeps the reader's
+        default. Never fails.
+    */
+    static ForgePresetSnapshot fromJson (const juce::var& json);
 };

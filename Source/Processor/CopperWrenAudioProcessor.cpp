@@ -40,13 +40,6 @@ constexpr float fxTailThreshold = 0.0005f;
 constexpr double delayTailSeconds = 20.0;
 constexpr double reverbTailSeconds = 15.0;
 constexpr double frozenReverbTailSeconds = 30.0;
-
-/** The parameters that decide which table an oscillator plays. */
-bool isOscillatorTableInput (const juce::String& parameterId) noexcept
-{
-    return parameterId == "OSC1_WT_TABLE" || parameterId == "OSC2_WT_TABLE"
-        || parameterId == "osc1_forge_mode" || parameterId == "osc2_forge_mode";
-}
 } // namespace
 
 //==============================================================================
@@ -63,6 +56,22 @@ CopperWrenAudioProcessor::CopperWrenAudioProcessor()
 
     genesisSubmitter.setParticipationEnabled (isGenesisParticipationEnabled());
     genesisSubmitter.startOnce();
+
+    oscillatorState = std::make_unique<OscillatorSideState> (parameters, OscillatorSideState::Callbacks {
+        [this] (int slot) { return getWavetableSetForSlot (slot); },
+        [this] { publishOscillatorWavetables(); },
+        [this] { sendChangeMessage(); },
+        [this] { forgeThread->notify(); },
+        {} });
+
+    reactions = std::make_unique<ParameterReactions> (parameters, stateLoadGuard, stateRevision, ParameterReactions::Callbacks {
+        [this] (const juce::String& id, float value) { return updateModRouteFromParameter (id, value); },
+        [this] (int envelope, bool msegOn) { ensureMsegShapeForMode (envelope, msegOn); },
+        [this] (int envelope, const juce::String& json) { publishMsegShape (envelope, json); },
+        [this] { publishOscillatorWavetables(); },
+        [this] (int slot) { rebindModulationSlotOeqRoute (slot); },
+        [this] { sendChangeMessage(); },
+        [this] (int oscillator) { oscillatorState->clearMutationActive (oscillator); } });
 
     registerListeners();
     midiLearn = std::make_unique<MidiLearnManager> (*this, parameters);
@@ -281,12 +290,14 @@ OscillatorTableInputs CopperWrenAudioProcessor::getOscillatorTableInputs (int os
     if (const auto* forge = parameters.getRawParameterValue ("osc" + n + "_forge_mode"))
         inputs.forgeMode = forge->load() > 0.5f;
 
+    oscillatorState->addTableInputs (oscillator, inputs);
     return inputs;
 }
 
 void CopperWrenAudioProcessor::resyncAfterPresetLoad()
 {
-    publishOscillatorWavetables();
+    oscillatorState->runForgeSyncStage();
+    oscillatorState->runMutationSyncStage();
     hydrateWavetablesFromStableIds();
     sendChangeMessage();
 }
@@ -883,20 +894,35 @@ bool CopperWrenAudioProcessor::updateModRouteFromParameter (const juce::String& 
     return false;
 }
 
-void CopperWrenAudioProcessor::parameterChanged (const juce::String& parameterID, float newValue)
+void CopperWrenAudioProcessor::rebindModulationSlotOeqRoute (int slot)
 {
-    if (updateModRouteFromParameter (parameterID, newValue))
+    if (! juce::isPositiveAndBelow (slot, numModulationSlots))
         return;
 
-    // Host automation may arrive on the audio thread: off the message thread this only
-    // raises a request that the timer publishes.
-    if (isOscillatorTableInput (parameterID))
-        tablePublisher.handleTableInputChanged();
+    const auto& ids = modSlotIds[(size_t) slot];
+    const auto* eqDestination = parameters.getRawParameterValue (ids.eqDestination);
+
+    modRouteTable.setSlotDestination (slot,
+                                      parameters.state.getProperty (ids.eqInstanceProperty).toString(),
+                                      (int) parameters.state.getProperty (ids.laneProperty, -1),
+                                      eqDestination != nullptr ? juce::roundToInt (eqDestination->load()) : 0);
+}
+
+void CopperWrenAudioProcessor::parameterChanged (const juce::String& parameterID, float newValue)
+{
+    reactions->parameterChanged (parameterID, newValue);
+}
+
+void CopperWrenAudioProcessor::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
+{
+    reactions->propertyChanged (tree, property);
 }
 
 void CopperWrenAudioProcessor::timerCallback()
 {
+    reactions->performPendingReactions();
     tablePublisher.publishPendingRequest();
+    oscillatorState->timerTick (juce::Time::getMillisecondCounter());
     stateServices->timerTick();
 }
 
@@ -978,7 +1004,7 @@ VoiceTableSlots* CopperWrenAudioProcessor::getVoiceTableSlots (int voiceIndex) n
 
 int CopperWrenAudioProcessor::getOscillatorTableIndex (int oscillator) const noexcept
 {
-    return juce::isPositiveAndBelow (oscillator - 1, 2) ? oscillatorTableIndex[(size_t) (oscillator - 1)].load() : 0;
+    return reactions->getCurrentTableIndex (oscillator);
 }
 
 juce::Array<const juce::Thread*> CopperWrenAudioProcessor::getWorkerThreads() const

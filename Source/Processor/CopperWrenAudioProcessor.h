@@ -17,7 +17,9 @@
 #include "Processor/MsegShapePublication.h"
 #include "Processor/NoteDnaAuthoringController.h"
 #include "Processor/NoteDnaRuntimeStore.h"
+#include "Processor/OscillatorSideState.h"
 #include "Processor/OutputMeter.h"
+#include "Processor/ParameterReactions.h"
 #include "Processor/ParameterSnapshot.h"
 #include "Processor/PerformanceMidiState.h"
 #include "Processor/StagedRestore.h"
@@ -156,6 +158,11 @@ public:
     */
     bool updateModRouteFromParameter (const juce::String& parameterId, float value) noexcept;
 
+    /** Re-binds slot 0..31 to the EQ instance and lane its state properties name, with its EQ
+        destination. Message thread.
+    */
+    void rebindModulationSlotOeqRoute (int slot);
+
     /** Slot n (0..31) as the modulation matrix sees it; the empty route when the read is not
         valid. The thread that takes the parameter snapshot.
     */
@@ -227,6 +234,15 @@ public:
 
     /** The table slots voice 0..15 plays from; null for another index. */
     VoiceTableSlots* getVoiceTableSlots (int voiceIndex) noexcept;
+
+    /** Each oscillator's Forge, mutation and DNA-flux state. Message thread. */
+    OscillatorSideState& getOscillatorState() noexcept { return *oscillatorState; }
+
+    /** The Forge page sends a recipe to oscillator 1, 2 or both (3); returns its request number. */
+    int commitForgeToOscillator (const ForgePresetSnapshot& snapshot, int target) { return oscillatorState->commitForgeToOscillator (snapshot, target); }
+
+    /** The Prism panel starts or rerolls an oscillator's DNA flux; the mode used, or -1. */
+    int applyDnaFlux (int oscillator, bool reroll) { return oscillatorState->applyDnaFlux (oscillator, reroll); }
 
     //==============================================================================
     /** Applies one MIDI message to the performance state (wheels and held keys). The
@@ -469,9 +485,6 @@ private:
 
     WavetableRegistry wavetableRegistry { processorLock };
 
-    std::array<std::atomic<int32_t>, 2> oscillatorTableIndex { { { 1 }, { 1 } } };
-    std::array<bool, 2> oscillatorTableSeen { { false, false } };
-
     ParameterSnapshot snapshot;
     ParameterSnapshotReader snapshotReader;
     std::unique_ptr<MidiLearnManager> midiLearn;
@@ -504,18 +517,14 @@ private:
     ModulationRouteEditor routeEditor { parameters, modRouteTable,
                                         { [] { return std::vector<StagedRestore::FxModulationTarget>(); },
                                           [this] { sendChangeMessage(); } } };
+    std::unique_ptr<ParameterReactions> reactions;
 
+    std::unique_ptr<OscillatorSideState> oscillatorState;   // outlives the Forge worker, which reads its exchange
     std::unique_ptr<ForgeGenerationThread> forgeThread;
-    juce::CriticalSection forgeQueueLock;
-    std::atomic<int32_t> forgeRequestCounter { 0 };
-    int32_t forgeLastAppliedRequestId = 0;
-    std::atomic<int32_t> forgeEpoch { 1 };
-    std::atomic<bool> forgeResetInProgress { false };
 
     std::atomic<uint64_t> stateRevision { 1 };
     std::unique_ptr<StateServices> stateServices;   // created after MIDI learn, destroyed before it
 
-    std::array<ForgePresetSnapshot, 2> committedForgeSnapshots;
     juce::Random mutationRandom;
 
     ORVANE::Visualization::AdvancedFilterAnalyzer filterAnalyzer;

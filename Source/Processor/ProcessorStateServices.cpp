@@ -489,9 +489,19 @@ void CopperWrenAudioProcessor::StateServices::syncMsegFromState()
     processor.syncMsegFromState();
 }
 
+void CopperWrenAudioProcessor::StateServices::cancelPendingForgeWork()
+{
+    processor.oscillatorState->cancelPendingForgeWork();
+}
+
+void CopperWrenAudioProcessor::StateServices::syncForgeFromState()
+{
+    processor.oscillatorState->runForgeSyncStage();
+}
+
 void CopperWrenAudioProcessor::StateServices::syncMutationAndTables()
 {
-    processor.publishOscillatorWavetables();
+    processor.oscillatorState->runMutationSyncStage();
 }
 
 void CopperWrenAudioProcessor::StateServices::hydrateWavetablesFromStableIds()
@@ -507,8 +517,7 @@ void CopperWrenAudioProcessor::StateServices::syncOrvaneEqInstancesFromChain()
 
 void CopperWrenAudioProcessor::StateServices::setOscillatorTableIndex (int oscillator, int tableIndex)
 {
-    if (juce::isPositiveAndBelow (oscillator - 1, 2))
-        processor.oscillatorTableIndex[(size_t) (oscillator - 1)] = tableIndex;
+    processor.reactions->setCurrentTableIndex (oscillator, tableIndex);
 }
 
 void CopperWrenAudioProcessor::StateServices::incrementVoiceCacheGeneration()
@@ -533,18 +542,11 @@ void CopperWrenAudioProcessor::StateServices::undoHistoryChanged()
 }
 
 //==============================================================================
-void CopperWrenAudioProcessor::StateServices::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
+void CopperWrenAudioProcessor::StateServices::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier&)
 {
     // Parameter values reach a save through their atomics; everything else needs a new snapshot.
     if (! tree.hasType (paramType))
         markSnapshotStale();
-
-    if (tree != processor.parameters.state)
-        return;
-
-    for (int e = 0; e < ORVANE::Envelopes::numEnvelopes; ++e)
-        if (property == ORVANE::Envelopes::getMsegJsonProperty (e))
-            processor.publishMsegShape (e, tree[property].toString());
 }
 
 //==============================================================================

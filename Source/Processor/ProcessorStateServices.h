@@ -96,7 +96,7 @@ private:
     void postStateLoadGuardClear() override;
     void beginRouteTableWrite() override;
     void endRouteTableWrite() override;
-    void cancelPendingForgeWork() override {}
+    void cancelPendingForgeWork() override;
     void setCutoffEnvLawVersion (int version) override;
     int getCutoffEnvLawVersion() override;
     void sanitiseOrvaneEqStateValues (juce::ValueTree&) override {}
@@ -107,7 +107,7 @@ private:
     void normaliseRorizorozChain (juce::ValueTree) override {}
     void rebuildLegacyRorizorozChain() override {}
     void syncMsegFromState() override;
-    void syncForgeFromState() override {}
+    void syncForgeFromState() override;
     void syncMutationAndTables() override;
     void restoreGeneratedWavetables() override {}
     void hydrateWavetablesFromStableIds() override;
@@ -130,7 +130,7 @@ private:
     bool isLeaseCurrent (StateLease lease) override { return authority.isLeaseCurrent (lease); }
     void undoHistoryChanged() override;
 
-    // juce::ValueTree::Listener: keeps the saving snapshot and the MSEG publication current.
+    // juce::ValueTree::Listener: keeps the saving snapshot current.
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
     void valueTreeChildAdded (juce::ValueTree&, juce::ValueTree&) override { markSnapshotStale(); }
     void valueTreeChildRemoved (juce::ValueTree&, juce::ValueTree&, int) override { markSnapshotStale(); }

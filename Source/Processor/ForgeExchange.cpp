@@ -1,0 +1,123 @@
+#include "ForgeExchange.h"
+
+void eraseMutationJobsOf (std::deque<ForgeMutationJob>& queue, int oscillator)
+{
+    queue.erase (std::remove_if (queue.begin(), queue.end(), [oscillator] (const ForgeMutationJob& job) { return job.oscillator == oscillator; }),
+                 queue.end());
+}
+
+namespace
+{
+template <typename Record>
+std::optional<Record> popFront (std::deque<Record>& queue)
+{
+    if (queue.empty())
+        return std::nullopt;
+
+    std::optional<Record> record (std::move (queue.front()));
+    queue.pop_front();
+    return record;
+}
+} // namespace
+
+int32_t ForgeExchange::submitGeneration (ForgeGenerationJob job)
+{
+    job.request = ++requestCounter;
+    job.generation = generation.load();
+    const auto request = job.request;
+    const auto target = job.target;
+
+    // Replaced records leave the lock before they are freed.
+    std::deque<ForgeGenerationJob> dropped;
+    {
+        const std::lock_guard<std::mutex> sl (lock);
+        const auto kindOf = [] (const ForgeGenerationJob& queued) { return queued.target; };
+
+        for (auto* queue : { &generationJobs, &generationResults })
+        {
+            const auto kept = coalesceForgeRequests (queue->begin(), queue->end(), target, kindOf);
+            std::move (kept, queue->end(), std::back_inserter (dropped));
+            queue->erase (kept, queue->end());
+        }
+
+        generationJobs.push_back (std::move (job));
+    }
+
+    return request;
+}
+
+void ForgeExchange::startNewGeneration()
+{
+    std::deque<ForgeGenerationJob> droppedJobs, droppedResults;
+
+    const std::lock_guard<std::mutex> sl (lock);
+    ++generation;
+    droppedJobs.swap (generationJobs);
+    droppedResults.swap (generationResults);
+}
+
+void ForgeExchange::replaceMutationJob (ForgeMutationJob job)
+{
+    std::deque<ForgeMutationJob> dropped;
+
+    const std::lock_guard<std::mutex> sl (lock);
+
+    for (auto& queued : mutationJobs)
+        if (queued.oscillator == job.oscillator)
+            dropped.push_back (std::move (queued));
+
+    eraseMutationJobsOf (mutationJobs, job.oscillator);
+    mutationJobs.push_back (std::move (job));
+}
+
+void ForgeExchange::eraseMutationWorkOf (int oscillator)
+{
+    std::deque<ForgeMutationJob> dropped;
+
+    const std::lock_guard<std::mutex> sl (lock);
+
+    for (auto* queue : { &mutationJobs, &mutationResults })
+    {
+        for (auto& queued : *queue)
+            if (queued.oscillator == oscillator)
+                dropped.push_back (std::move (queued));
+
+        eraseMutationJobsOf (*queue, oscillator);
+    }
+}
+
+std::optional<ForgeGenerationJob> ForgeExchange::takeGenerationJob()
+{
+    const std::lock_guard<std::mutex> sl (lock);
+    return popFront (generationJobs);
+}
+
+std::optional<ForgeMutationJob> ForgeExchange::takeMutationJob()
+{
+    const std::lock_guard<std::mutex> sl (lock);
+    return popFront (mutationJobs);
+}
+
+void ForgeExchange::pushGenerationResult (ForgeGenerationJob result)
+{
+    const std::lock_guard<std::mutex> sl (lock);
+    generationResults.push_back (std::move (result));
+}
+
+void ForgeExchange::pushMutationResult (ForgeMutationJob result)
+{
+    const std::lock_guard<std::mutex> sl (lock);
+    mutationResults.push_back (std::move (result));
+}
+
+ForgeExchange::Results ForgeExchange::takeResults()
+{
+    const std::lock_guard<std::mutex> sl (lock);
+    return { popFront (generationResults), popFront (mutationResults) };
+}
+
+ForgeExchange::Counts ForgeExchange::getCounts() const
+{
+    const std::lock_guard<std::mutex> sl (lock);
+    return { generationJobs.size(), generationResults.size(), mutationJobs.size(), mutationResults.size() };
+}

@@ -1,0 +1,410 @@
+#include "OscillatorSideState.h"
+
+#include "Generators/WavetableMutation.h"
+
+namespace
+{
+constexpr float unchangedTolerance = 1.0e-6f;
+
+juce::String oscillatorPrefix (int oscillator)
+{
+    return "OSC" + juce::String (oscillator);
+}
+
+juce::Identifier forgeJsonProperty (int oscillator)
+{
+    return oscillatorPrefix (oscillator) + "_FORGE_JSON";
+}
+
+const char* liveForgeName (int target)
+{
+    switch (target)
+    {
+        case forgeTargetOscillator1: return "Live Forge 1";
+        case forgeTargetOscillator2: return "Live Forge 2";
+        default:                     return "Live Forge Both";
+    }
+}
+
+bool targetIncludes (int target, int oscillator) noexcept
+{
+    return forgeTargetsOverlap (target, oscillator);
+}
+} // namespace
+
+//==============================================================================
+OscillatorSideState::OscillatorSideState (juce::AudioProcessorValueTreeState& state, Callbacks c)
+    : parameters (state), callbacks (std::move (c))
+{
+}
+
+std::optional<float> OscillatorSideState::parameterValue (const juce::String& id) const
+{
+    if (const auto* value = parameters.getRawParameterValue (id))
+        return value->load();
+
+    return std::nullopt;
+}
+
+juce::var OscillatorSideState::property (int oscillator, const char* suffix) const
+{
+    return parameters.state.getProperty (oscillatorPrefix (oscillator) + suffix);
+}
+
+void OscillatorSideState::setTable (std::shared_ptr<WavetableSet> Oscillator::*member, int oscillator, std::shared_ptr<WavetableSet> table)
+{
+    {
+        const std::lock_guard<std::mutex> sl (tableLock);
+        std::swap (at (oscillator).*member, table);
+    }
+    // the replaced table is released here, outside the lock
+}
+
+void OscillatorSideState::addTableInputs (int oscillator, OscillatorTableInputs& inputs) const
+{
+    if (! isOscillator (oscillator))
+        return;
+
+    const auto& osc = at (oscillator);
+    const std::lock_guard<std::mutex> sl (tableLock);
+    inputs.liveForgeTable = osc.liveForgeTable;
+    inputs.mutated = osc.mutationActive.load();
+    inputs.mutatedTable = osc.mutatedTable;
+    inputs.dnaFluxActive = osc.dnaFluxActive.load();
+    inputs.dnaFluxTable = osc.dnaFluxTable;
+}
+
+std::shared_ptr<WavetableSet> OscillatorSideState::getLiveForgeTable (int oscillator) const
+{
+    const std::lock_guard<std::mutex> sl (tableLock);
+    return isOscillator (oscillator) ? at (oscillator).liveForgeTable : nullptr;
+}
+
+std::shared_ptr<WavetableSet> OscillatorSideState::getMutatedTable (int oscillator) const
+{
+    const std::lock_guard<std::mutex> sl (tableLock);
+    return isOscillator (oscillator) ? at (oscillator).mutatedTable : nullptr;
+}
+
+std::shared_ptr<WavetableSet> OscillatorSideState::getDnaFluxTable (int oscillator) const
+{
+    const std::lock_guard<std::mutex> sl (tableLock);
+    return isOscillator (oscillator) ? at (oscillator).dnaFluxTable : nullptr;
+}
+
+//==============================================================================
+int OscillatorSideState::commitForgeToOscillator (const ForgePresetSnapshot& snapshot, int target)
+{
+    if (target < forgeTargetOscillator1 || target > forgeTargetBoth)
+        return 0;
+
+    const auto json = juce::JSON::toString (snapshot.toJson());
+
+    for (int oscillator = 1; oscillator <= numOscillators; ++oscillator)
+    {
+        if (! targetIncludes (target, oscillator))
+            continue;
+
+        at (oscillator).forgeSnapshot = snapshot;
+        parameters.state.setProperty (forgeJsonProperty (oscillator), json, nullptr);
+    }
+
+    ForgeGenerationJob job;
+    job.snapshot = snapshot;
+    job.target = target;
+    const auto request = exchange.submitGeneration (std::move (job));
+
+    if (callbacks.wakeForgeWorker)
+        callbacks.wakeForgeWorker();
+
+    return request;
+}
+
+void OscillatorSideState::installLiveForgeTable (const juce::AudioBuffer<float>& frames, int target)
+{
+    if (target < forgeTargetOscillator1 || target > forgeTargetBoth
+        || frames.getNumChannels() < 1 || frames.getNumSamples() < WavetableSet::frameSize)
+        return;
+
+    const auto* samples = frames.getReadPointer (0);
+    auto table = std::make_shared<WavetableSet>();
+
+    if (table->loadFramesNamedUtf8 ({ samples, samples + frames.getNumSamples() }, liveForgeName (target)))
+        publishLiveForgeWavetable (std::move (table), target);
+}
+
+void OscillatorSideState::publishLiveForgeWavetable (std::shared_ptr<WavetableSet> table, int target)
+{
+    if (table == nullptr || target < forgeTargetOscillator1 || target > forgeTargetBoth)
+        return;
+
+    for (int oscillator = 1; oscillator <= numOscillators; ++oscillator)
+        if (targetIncludes (target, oscillator))
+            setTable (&Oscillator::liveForgeTable, oscillator, table);
+
+    callbacks.publishOscillatorWavetables();
+}
+
+void OscillatorSideState::syncForgeFromState (int oscillator)
+{
+    if (! isOscillator (oscillator))
+        return;
+
+    const auto text = parameters.state.getProperty (forgeJsonProperty (oscillator)).toString();
+
+    if (text.isEmpty())
+        return;
+
+    const auto json = juce::JSON::parse (text);
+
+    if (json.isVoid())
+        return;
+
+    commitForgeToOscillator (ForgePresetSnapshot::fromJson (json), oscillator);
+}
+
+void OscillatorSideState::runForgeSyncStage()
+{
+    syncForgeFromState (1);
+    syncForgeFromState (2);
+}
+
+ForgePresetSnapshot OscillatorSideState::getForgeSnapshot (int oscillator) const
+{
+    return isOscillator (oscillator) ? at (oscillator).forgeSnapshot : ForgePresetSnapshot {};
+}
+
+//==============================================================================
+void OscillatorSideState::restoreMutationState (int oscillator)
+{
+    if (! isOscillator (oscillator) || ! (bool) property (oscillator, "_IS_MUTATED"))
+        return;
+
+    const auto prefix = oscillatorPrefix (oscillator);
+    const auto sourceIndex = parameters.state.getProperty (prefix + "_MUTATE_SRC_TABLE", 1);
+    const auto seed = (int64_t) (juce::int64) parameters.state.getProperty (prefix + "_MUTATE_SEED", 0);
+    const auto source = callbacks.getWavetableSetForSlot ((int) sourceIndex - 1);
+
+    if (source == nullptr)
+        return;
+
+    const auto mode = (int) parameterValue (prefix + "_MUTATE_MODE").value_or (0.0f);
+    const auto amount = parameterValue (prefix + "_MUTATE_AMOUNT").value_or (0.0f);
+    const auto density = parameterValue (prefix + "_MUTATE_SMF_DENSITY").value_or (0.0f);
+    const auto decay = parameterValue (prefix + "_MUTATE_SMF_DECAY").value_or (0.0f);
+    const auto gain = parameterValue (prefix + "_MUTATE_SMF_GAIN").value_or (0.0f);
+
+    auto result = ORVANE::Generators::renderMutatedWavetable (source, mode, amount, seed, density, decay, gain);
+
+    if (result == nullptr)
+        return;
+
+    setTable (&Oscillator::mutatedTable, oscillator, std::move (result));
+    at (oscillator).mutationActive.store (true);
+}
+
+void OscillatorSideState::runMutationSyncStage()
+{
+    clearMutationActive (1);
+    clearMutationActive (2);
+    restoreMutationState (1);
+    restoreMutationState (2);
+    callbacks.publishOscillatorWavetables();
+}
+
+void OscillatorSideState::clearMutationActive (int oscillator) noexcept
+{
+    if (isOscillator (oscillator))
+        at (oscillator).mutationActive.store (false);
+}
+
+bool OscillatorSideState::isMutationActive (int oscillator) const noexcept
+{
+    return isOscillator (oscillator) && at (oscillator).mutationActive.load();
+}
+
+//==============================================================================
+void OscillatorSideState::timerTick (uint32_t nowMs)
+{
+    auto results = exchange.takeResults();
+
+    if (auto& generation = results.generation)
+    {
+        // A result committed before the last restore or Forge reset belongs to a state that
+        // no longer exists.
+        if (generation->generation == exchange.getGeneration())
+        {
+            if (generation->table != nullptr)
+                publishLiveForgeWavetable (std::move (generation->table), generation->target);
+            else
+                installLiveForgeTable (generation->frames, generation->target);
+
+            lastAppliedForgeRequest = generation->request;
+            callbacks.sendChangeMessage();
+        }
+    }
+
+    if (auto& mutation = results.mutation; mutation && mutation->result != nullptr && isOscillator (mutation->oscillator))
+    {
+        setTable (&Oscillator::dnaFluxTable, mutation->oscillator, std::move (mutation->result));
+        at (mutation->oscillator).dnaFluxActive.store (true);
+        callbacks.publishOscillatorWavetables();
+    }
+
+    results = {};
+
+    pollDnaFlux (1, nowMs);
+    pollDnaFlux (2, nowMs);
+}
+
+int OscillatorSideState::effectiveMutationMode (int requested) noexcept
+{
+    return ORVANE::Generators::sanitiseMutationMode (requested);
+}
+
+bool OscillatorSideState::isDnaFluxActive (int oscillator) const noexcept
+{
+    return isOscillator (oscillator) && at (oscillator).dnaFluxActive.load();
+}
+
+DnaFluxRequest OscillatorSideState::readDnaFluxRequest (int oscillator, int mode, int64_t seed, float missingShaping) const
+{
+    const auto prefix = oscillatorPrefix (oscillator);
+    DnaFluxRequest request;
+    request.mode = ORVANE::Generators::sanitiseMutationMode (mode);
+    request.amount = 1.0f;
+    request.seed = seed;
+    request.forgeSource = parameterValue (prefix + "_DNAFLUX_SOURCE_FORGE").value_or (0.0f) > 0.5f;
+    request.smfDensity = parameterValue (prefix + "_DNAFLUX_SMF_DENSITY").value_or (missingShaping);
+    request.smfDecay = parameterValue (prefix + "_DNAFLUX_SMF_DECAY").value_or (missingShaping);
+    request.smfGain = parameterValue (prefix + "_DNAFLUX_SMF_GAIN").value_or (missingShaping);
+    return request;
+}
+
+void OscillatorSideState::remember (int oscillator, const DnaFluxRequest& request, uint32_t nowMs)
+{
+    auto& last = at (oscillator).lastRequest;
+    last.submitTimeMs = nowMs;
+    last.mode = request.mode;
+    last.seed = request.seed;
+    last.forgeSource = request.forgeSource;
+    last.density = request.smfDensity;
+    last.decay = request.smfDecay;
+    last.gain = request.smfGain;
+}
+
+void OscillatorSideState::pollDnaFlux (int oscillator, uint32_t nowMs)
+{
+    if (! isOscillator (oscillator))
+        return;
+
+    const auto prefix = oscillatorPrefix (oscillator);
+    auto& osc = at (oscillator);
+
+    if (parameterValue (prefix + "_DNAFLUX_ENABLE").value_or (0.0f) <= 0.5f)
+    {
+        if (osc.dnaFluxActive.load())
+            stopDnaFlux (oscillator);
+
+        return;
+    }
+
+    const auto mode = effectiveMutationMode ((int) parameterValue (prefix + "_DNAFLUX_MODE").value_or (0.0f));
+    const auto seed = (int64_t) (juce::int64) property (oscillator, "_DNAFLUX_SEED");
+
+    if (seed == 0)
+    {
+        applyDnaFlux (oscillator, false);
+        return;
+    }
+
+    const auto request = readDnaFluxRequest (oscillator, mode, seed, 0.0f);
+    const auto& last = osc.lastRequest;
+    const auto near = [] (float a, float b) { return std::abs (a - b) <= unchangedTolerance; };
+
+    if (last.mode == request.mode && last.seed == request.seed && last.forgeSource == request.forgeSource
+        && near (last.density, request.smfDensity) && near (last.decay, request.smfDecay) && near (last.gain, request.smfGain)
+        && osc.dnaFluxActive.load())
+        return;
+
+    if (nowMs - last.submitTimeMs < dnaFluxIntervalMs)
+        return;
+
+    remember (oscillator, request, nowMs);
+    queueDnaFluxMutation (oscillator, request);
+}
+
+int OscillatorSideState::applyDnaFlux (int oscillator, bool reroll)
+{
+    if (! isOscillator (oscillator))
+        return -1;
+
+    const auto prefix = oscillatorPrefix (oscillator);
+
+    if (parameterValue (prefix + "_DNAFLUX_ENABLE").value_or (0.0f) <= 0.5f)
+        return -1;
+
+    const auto mode = effectiveMutationMode ((int) parameterValue (prefix + "_DNAFLUX_MODE").value_or (2.0f));
+    const juce::Identifier seedProperty (prefix + "_DNAFLUX_SEED");
+    auto seed = (int64_t) (juce::int64) parameters.state.getProperty (seedProperty, 0);
+
+    if (reroll || seed == 0)
+    {
+        const auto fresh = ORVANE::Generators::makeFreshSeed (seed);
+
+        if (fresh != seed)
+        {
+            parameters.state.setProperty (seedProperty, (juce::int64) fresh, nullptr);
+            seed = fresh;
+        }
+    }
+
+    const auto request = readDnaFluxRequest (oscillator, mode, seed, 1.0f);
+    remember (oscillator, request, now());
+    at (oscillator).dnaFluxActive.store (true);
+
+    queueDnaFluxMutation (oscillator, request);
+    callbacks.sendChangeMessage();
+    return mode;
+}
+
+void OscillatorSideState::stopDnaFlux (int oscillator)
+{
+    exchange.eraseMutationWorkOf (oscillator);
+
+    if (isOscillator (oscillator))
+    {
+        setTable (&Oscillator::dnaFluxTable, oscillator, nullptr);
+        at (oscillator).dnaFluxActive.store (false);
+    }
+
+    callbacks.publishOscillatorWavetables();
+}
+
+void OscillatorSideState::queueDnaFluxMutation (int oscillator, const DnaFluxRequest& request)
+{
+    if (! isOscillator (oscillator))
+        return;
+
+    std::shared_ptr<WavetableSet> source;
+
+    if (request.forgeSource)
+        source = getLiveForgeTable (oscillator);
+    else if (isMutationActive (oscillator))
+        source = getMutatedTable (oscillator);
+    else
+        source = callbacks.getWavetableSetForSlot (juce::jmax (0, (int) parameterValue (oscillatorPrefix (oscillator) + "_WT_TABLE").value_or (1.0f) - 1));
+
+    if (source == nullptr)
+        return;
+
+    ForgeMutationJob job;
+    job.oscillator = oscillator;
+    job.request = request;
+    job.request.amount = 1.0f;
+    job.source = std::move (source);
+    exchange.replaceMutationJob (std::move (job));
+
+    if (callbacks.wakeForgeWorker)
+        callbacks.wakeForgeWorker();
+}

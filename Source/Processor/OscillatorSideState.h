@@ -1,0 +1,160 @@
+#pragma once
+
+#include "Processor/ForgeExchange.h"
+#include "Wavetables/OscillatorWavetablePublisher.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <functional>
+#include <mutex>
+
+/*  What each main oscillator carries besides its parameters: the Forge recipe its live Forge
+    table was made from, its mutated table and how it was made, its DNA flux, and (only stored)
+    its Prism panel layout.
+
+    The recipe, the mutation's source, seed and flag, and the DNA-flux seed live as properties
+    of the parameter state tree's root (OSCn_FORGE_JSON, OSCn_IS_MUTATED, OSCn_MUTATE_SRC_TABLE,
+    OSCn_MUTATE_SEED, OSCn_DNAFLUX_SEED), so they travel in saved states and presets; the
+    tables are never stored but rebuilt from them after every restore and preset load.
+
+    Forge tables and DNA-flux mutations are rendered by the Forge worker. Its results become
+    live only in timerTick, on the message thread, at most one of each kind per tick, and a
+    Forge result made before the last restore or Forge reset is dropped. DNA flux is polled on
+    the same tick: a changed setting is submitted at most once per 40 ms per oscillator.
+
+    Threads: everything here runs on the message thread, except the table getters (any thread,
+    under a short lock of this object) and the exchange's worker side.
+*/
+class OscillatorSideState
+{
+public:
+    struct Callbacks
+    {
+        /** Registry slot 0..4095 (an empty slot gives slot 0's table); null outside. */
+        std::function<std::shared_ptr<WavetableSet> (int slot)> getWavetableSetForSlot;
+        std::function<void()> publishOscillatorWavetables;
+        std::function<void()> sendChangeMessage;
+        std::function<void()> wakeForgeWorker;
+
+        /** The millisecond counter; juce::Time::getMillisecondCounter when empty. */
+        std::function<uint32_t()> clock;
+    };
+
+    static constexpr int numOscillators = 2;
+    static constexpr uint32_t dnaFluxIntervalMs = 40;
+
+    OscillatorSideState (juce::AudioProcessorValueTreeState& parameters, Callbacks callbacks);
+
+    ForgeExchange& getExchange() noexcept { return exchange; }
+
+    /** Adds oscillator n's live Forge, mutated and DNA-flux tables to its table inputs. */
+    void addTableInputs (int oscillator, OscillatorTableInputs& inputs) const;
+
+    //==============================================================================
+    // The Forge.
+
+    /** Makes the snapshot oscillator 1's, 2's or both oscillators' (target 1, 2, 3) recipe,
+        stores its JSON and queues its table; returns the request number, 0 for another target.
+    */
+    int commitForgeToOscillator (const ForgePresetSnapshot& snapshot, int target);
+
+    /** Builds a table from channel 0 of frames (at least one 2048-sample frame) and makes it
+        the live Forge table of the target.
+    */
+    void installLiveForgeTable (const juce::AudioBuffer<float>& frames, int target);
+    void publishLiveForgeWavetable (std::shared_ptr<WavetableSet> table, int target);
+
+    /** Re-commits oscillator n's stored recipe; an absent, empty or non-JSON text does nothing. */
+    void syncForgeFromState (int oscillator);
+    void runForgeSyncStage();
+
+    /** A restore or Forge reset: work queued for the old state is never installed. */
+    void cancelPendingForgeWork() { exchange.startNewGeneration(); }
+
+    ForgePresetSnapshot getForgeSnapshot (int oscillator) const;
+    int32_t getLastAppliedForgeRequest() const noexcept { return lastAppliedForgeRequest; }
+
+    //==============================================================================
+    // Mutation.
+
+    /** Rebuilds oscillator n's mutated table from its stored source, seed and mutation
+        settings; sets its mutation-active flag only when a table was made.
+    */
+    void restoreMutationState (int oscillator);
+
+    /** Both flags cleared, both mutations rebuilt, the tables published. */
+    void runMutationSyncStage();
+
+    void clearMutationActive (int oscillator) noexcept;
+    bool isMutationActive (int oscillator) const noexcept;
+
+    //==============================================================================
+    // The timer and DNA flux.
+
+    /** Installs at most one finished Forge table and one DNA-flux table, then polls both
+        oscillators' DNA flux.
+    */
+    void timerTick (uint32_t nowMs);
+
+    void pollDnaFlux (int oscillator, uint32_t nowMs);
+
+    /** Starts or restarts DNA flux (reroll: with a new seed). Returns the mode used, or -1 for
+        an oscillator other than 1 or 2 or while its DNA flux is disabled.
+    */
+    int applyDnaFlux (int oscillator, bool reroll);
+
+    void stopDnaFlux (int oscillator);
+
+    /** Queues a DNA-flux mutation of the oscillator's current table, replacing its queued one. */
+    void queueDnaFluxMutation (int oscillator, const DnaFluxRequest& request);
+
+    static int effectiveMutationMode (int requested) noexcept;
+
+    bool isDnaFluxActive (int oscillator) const noexcept;
+
+    //==============================================================================
+    std::shared_ptr<WavetableSet> getLiveForgeTable (int oscillator) const;
+    std::shared_ptr<WavetableSet> getMutatedTable (int oscillator) const;
+    std::shared_ptr<WavetableSet> getDnaFluxTable (int oscillator) const;
+
+private:
+    struct LastRequest
+    {
+        int32_t mode = -1;
+        int64_t seed = 0;
+        bool forgeSource = false;
+        float density = 1.0f, decay = 1.0f, gain = 1.0f;
+        uint32_t submitTimeMs = 0;
+    };
+
+    struct Oscillator
+    {
+        ForgePresetSnapshot forgeSnapshot;
+        std::shared_ptr<WavetableSet> liveForgeTable, mutatedTable, dnaFluxTable;   // guarded by tableLock
+        std::atomic<bool> mutationActive { false };
+        std::atomic<bool> dnaFluxActive { false };
+        LastRequest lastRequest;
+    };
+
+    static bool isOscillator (int oscillator) noexcept { return juce::isPositiveAndBelow (oscillator - 1, numOscillators); }
+    Oscillator& at (int oscillator) noexcept { return oscillators[(size_t) (oscillator - 1)]; }
+    const Oscillator& at (int oscillator) const noexcept { return oscillators[(size_t) (oscillator - 1)]; }
+
+    std::optional<float> parameterValue (const juce::String& id) const;
+    juce::var property (int oscillator, const char* suffix) const;
+    DnaFluxRequest readDnaFluxRequest (int oscillator, int mode, int64_t seed, float missingShaping) const;
+    void remember (int oscillator, const DnaFluxRequest& request, uint32_t nowMs);
+    uint32_t now() const { return callbacks.clock ? callbacks.clock() : juce::Time::getMillisecondCounter(); }
+    void setTable (std::shared_ptr<WavetableSet> Oscillator::*member, int oscillator, std::shared_ptr<WavetableSet> table);
+
+    juce::AudioProcessorValueTreeState& parameters;
+    Callbacks callbacks;
+    ForgeExchange exchange;
+
+    std::array<Oscillator, numOscillators> oscillators;
+    mutable std::mutex tableLock;
+    int32_t lastAppliedForgeRequest = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OscillatorSideState)
+};
