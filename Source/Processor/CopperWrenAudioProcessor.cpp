@@ -201,15 +201,6 @@ void CopperWrenAudioProcessor::createNoteDnaAuthoring()
         initial.commit();
 }
 
-void CopperWrenAudioProcessor::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
-{
-    if (tree != parameters.state)
-        return;
-
-    if (const auto slot = routeEditor.findSlotOfBindingProperty (property); slot >= 0)
-        routeEditor.rebindSlotEqRoute (slot);
-}
-
 double CopperWrenAudioProcessor::evaluateFilterResponse (int slot, double frequencyHz, float cutoffOverrideHz) const
 {
     const juce::String prefix (slot == 0 ? "FILTER1_" : "FILTER2_");
@@ -892,20 +883,6 @@ bool CopperWrenAudioProcessor::updateModRouteFromParameter (const juce::String& 
     }
 
     return false;
-}
-
-void CopperWrenAudioProcessor::rebindModulationSlotOeqRoute (int slot)
-{
-    if (! juce::isPositiveAndBelow (slot, numModulationSlots))
-        return;
-
-    const auto& ids = modSlotIds[(size_t) slot];
-    const auto* eqDestination = parameters.getRawParameterValue (ids.eqDestination);
-
-    modRouteTable.setSlotDestination (slot,
-                                      parameters.state.getProperty (ids.eqInstanceProperty).toString(),
-                                      (int) parameters.state.getProperty (ids.laneProperty, -1),
-                                      eqDestination != nullptr ? juce::roundToInt (eqDestination->load()) : 0);
 }
 
 void CopperWrenAudioProcessor::parameterChanged (const juce::String& parameterID, float newValue)

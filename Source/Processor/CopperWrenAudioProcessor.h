@@ -158,11 +158,6 @@ public:
     */
     bool updateModRouteFromParameter (const juce::String& parameterId, float value) noexcept;
 
-    /** Re-binds slot 0..31 to the EQ instance and lane its state properties name, with its EQ
-        destination. Message thread.
-    */
-    void rebindModulationSlotOeqRoute (int slot);
-
     /** Slot n (0..31) as the modulation matrix sees it; the empty route when the read is not
         valid. The thread that takes the parameter snapshot.
     */
