@@ -1,0 +1,152 @@
+#include "Processor/CopperWrenAudioProcessor.h"
+
+#include "Support/MessagePump.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace
+{
+using orvane::test::pumpMessagesUntil;
+
+void setPlain (CopperWrenAudioProcessor& processor, const juce::String& id, float value)
+{
+    auto* parameter = processor.getValueTreeState().getParameter (id);
+    ASSERT_NE (parameter, nullptr) << id;
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+}
+
+float plain (CopperWrenAudioProcessor& processor, const juce::String& id)
+{
+    return processor.getValueTreeState().getRawParameterValue (id)->load();
+}
+
+/** What every voice's slot for oscillator n holds: the names of its tables, or "" when the
+    voices disagree.
+*/
+juce::String playedTable (CopperWrenAudioProcessor& processor, int oscillator, bool forgeSlot)
+{
+    juce::String name;
+
+    for (int v = 0; v < CopperWrenAudioProcessor::numVoices; ++v)
+    {
+        auto& slots = processor.getVoiceTableSlots (v)->oscillators[(size_t) oscillator - 1];
+        const WavetableSlot::ScopedPin pin (forgeSlot ? slots.forge : slots.wavetable);
+        const juce::String here = pin.get() != nullptr && pin.get()->table != nullptr ? juce::String (pin.get()->table->name) : "-";
+
+        if (v > 0 && here != name)
+            return {};
+
+        name = here;
+    }
+
+    return name;
+}
+
+bool dnaFluxReachesEveryVoice (CopperWrenAudioProcessor& processor, int oscillator)
+{
+    for (int v = 0; v < CopperWrenAudioProcessor::numVoices; ++v)
+        if (! processor.getVoiceTableSlots (v)->oscillators[(size_t) oscillator - 1].dnaFluxPresent.load())
+            return false;
+
+    return true;
+}
+} // namespace
+
+TEST (ProcessorOscillatorState, ForgeMutationDnaFluxAndPrismStateSurviveSaveAndRestore)
+{
+    juce::MemoryBlock saved;
+    ForgePresetSnapshot recipe;
+    recipe.presetName = "Glass";
+    const juce::String prism = R"({"page":"spectral","zoom":2})";
+
+    {
+        CopperWrenAudioProcessor original;
+        auto& root = original.getValueTreeState().state;
+        root.setProperty ("OSC1_IS_MUTATED", true, nullptr);
+        root.setProperty ("OSC1_MUTATE_SRC_TABLE", 3, nullptr);
+        root.setProperty ("OSC1_MUTATE_SEED", (juce::int64) 12345, nullptr);
+        root.setProperty ("OSC1_PRISM_UI_JSON", prism, nullptr);
+        root.setProperty ("OSC2_DNAFLUX_SEED", (juce::int64) 987654321987, nullptr);
+        setPlain (original, "osc2_forge_mode", 1);
+        original.commitForgeToOscillator (recipe, 2);
+        original.getStateInformation (saved);
+    }
+
+    CopperWrenAudioProcessor restored;
+    restored.setStateInformation (saved.getData(), (int) saved.getSize());
+    const auto& root = restored.getValueTreeState().state;
+    auto& oscillators = restored.getOscillatorState();
+
+    // The mutation is rebuilt from its stored source and seed and is what oscillator 1 plays.
+    ASSERT_TRUE (oscillators.isMutationActive (1));
+    EXPECT_EQ (oscillators.getMutatedTable (1)->name, restored.getWavetableSetForSlot (2)->name + " Mutated");
+    EXPECT_EQ (playedTable (restored, 1, false), juce::String (oscillators.getMutatedTable (1)->name));
+
+    EXPECT_EQ (root["OSC1_PRISM_UI_JSON"].toString(), prism);
+    EXPECT_EQ ((juce::int64) root["OSC2_DNAFLUX_SEED"], (juce::int64) 987654321987);
+
+    // The recipe is committed again and its table, rendered by the Forge worker, goes live
+    // on the timer.
+    EXPECT_EQ (oscillators.getForgeSnapshot (2).presetName, "Glass");
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return playedTable (restored, 2, true) == "Live Forge 2"; }));
+    EXPECT_EQ (oscillators.getLastAppliedForgeRequest(), oscillators.getExchange().getRequestCounter());
+}
+
+TEST (ProcessorOscillatorState, DnaFluxReachesTheVoicesThroughTheForgeWorker)
+{
+    CopperWrenAudioProcessor processor;
+    setPlain (processor, "OSC2_DNAFLUX_ENABLE", 1);
+
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return dnaFluxReachesEveryVoice (processor, 2); }));
+    EXPECT_NE ((juce::int64) processor.getValueTreeState().state["OSC2_DNAFLUX_SEED"], 0);
+
+    setPlain (processor, "OSC2_DNAFLUX_ENABLE", 0);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! dnaFluxReachesEveryVoice (processor, 2); }));
+    EXPECT_EQ (processor.getOscillatorState().getDnaFluxTable (2), nullptr);
+}
+
+TEST (ProcessorOscillatorState, HostAutomatedTableChangeEndsForgeModeAndMutationOnTheNextTick)
+{
+    CopperWrenAudioProcessor processor;
+    auto& root = processor.getValueTreeState().state;
+    root.setProperty ("OSC1_IS_MUTATED", true, nullptr);
+    root.setProperty ("OSC1_MUTATE_SRC_TABLE", 2, nullptr);
+    processor.getOscillatorState().runMutationSyncStage();
+    ASSERT_TRUE (processor.getOscillatorState().isMutationActive (1));
+
+    setPlain (processor, "OSC1_WT_TABLE", 4);     // the first change keeps forge mode and mutation
+    EXPECT_TRUE (processor.getOscillatorState().isMutationActive (1));
+    setPlain (processor, "osc1_forge_mode", 1);
+
+    std::thread host ([&] { setPlain (processor, "OSC1_WT_TABLE", 6); });
+    host.join();
+
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return plain (processor, "osc1_forge_mode") == 0.0f; }));
+    EXPECT_FALSE (processor.getOscillatorState().isMutationActive (1));
+    EXPECT_FALSE ((bool) root["OSC1_IS_MUTATED"]);
+    EXPECT_EQ (processor.getOscillatorTableIndex (1), 6);
+    EXPECT_EQ (playedTable (processor, 1, false), juce::String (processor.getWavetableSetForSlot (5)->name));
+}
+
+TEST (ProcessorOscillatorState, EditingAnMsegPropertyPublishesTheShapeAndTellsTheEditor)
+{
+    struct Counter final : juce::ChangeListener
+    {
+        void changeListenerCallback (juce::ChangeBroadcaster*) override { ++count; }
+        int count = 0;
+    } counter;
+
+    CopperWrenAudioProcessor processor;
+    pumpMessagesUntil ([] { return false; }, 50);
+    processor.addChangeListener (&counter);
+
+    const auto before = processor.getMsegPoints (2);
+    const juce::String shape = R"({"points": [{"t": 0, "l": 0}, {"t": 0.25, "l": 1}, {"t": 0.5, "l": 0.5}, {"t": 0.75, "l": 0}], "segments": [16, 16, 16]})";
+    processor.getValueTreeState().state.setProperty ("MOD1_MSEG_JSON", shape, nullptr);
+
+    EXPECT_NE (processor.getMsegPoints (2), before);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return counter.count > 0; }));
+    processor.removeChangeListener (&counter);
+}
