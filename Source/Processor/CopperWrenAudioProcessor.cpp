@@ -709,9 +709,19 @@ void CopperWrenAudioProcessor::renderOscillatorScopes() noexcept
         auto& oscillator = slots.oscillators[n];
         const bool forgeMode = forgeModeValues[n] != nullptr && forgeModeValues[n]->load() > 0.5f;
         const WavetableSlot::ScopedPin pin (forgeMode ? oscillator.forge : oscillator.wavetable);
+        const auto* block = pin.get();
 
-        if (const auto* block = pin.get(); block != nullptr && block->table != nullptr)
-            block->table->renderFrameAt (modulatedWavetablePosition[n].load(), oscillatorScopes[n]);
+        if (block == nullptr || block->table == nullptr)
+            continue;
+
+        // The cycle only changes with the table or the position; a held patch costs nothing.
+        const ScopeSource source { forgeMode, block->generation, modulatedWavetablePosition[n].load() };
+
+        if (source != scopeSources[n])
+        {
+            block->table->renderFrameAt (source.position, oscillatorScopes[n]);
+            scopeSources[n] = source;
+        }
     }
 }
 

@@ -562,7 +562,18 @@ private:
     std::array<std::atomic<float>, 2> modulatedCutoff { { { 20000.0f }, { 20000.0f } } };
     DisplayModulationBlock displayModulationBlock;
 
+    /** What an oscillator scope was last drawn from. */
+    struct ScopeSource
+    {
+        bool forgeSlot = false;
+        uint64_t generation = 0;    // of the published table; 0 never names one
+        float position = -1.0f;
+
+        bool operator== (const ScopeSource&) const = default;
+    };
+
     std::array<juce::AudioBuffer<float>, 2> oscillatorScopes;   // guarded by processorLock
+    std::array<ScopeSource, 2> scopeSources {};
     std::array<const std::atomic<float>*, 2> forgeModeValues {};
     std::array<int32_t, numVoices> voiceNoteCounters {};
 

@@ -259,6 +259,13 @@ TEST (ProcessBlock, ScopesDrawTheOscillatorsTableAtItsModulatedPosition)
     for (int i = 0; i < scope.getNumSamples(); ++i)
         ASSERT_EQ (scope.getSample (0, i), expected.getSample (0, i)) << i;
 
+    rig.set ("OSC2_WT_POSITION", 0.0f);    // a held patch keeps its cycle, a move redraws it
+    rig.blocks (2);
+    rig.processor.getWavetableSetForSlot (4)->renderFrameAt (0.5f, expected);
+    rig.processor.copyOscillatorScopeBuffer (2, scope);
+    for (int i = 0; i < scope.getNumSamples(); ++i)
+        ASSERT_EQ (scope.getSample (0, i), expected.getSample (0, i)) << i;
+
     rig.processor.copyOscillatorScopeBuffer (3, scope);
     EXPECT_EQ (scope.getMagnitude (0, 0, scope.getNumSamples()), 0.0f);
 }
