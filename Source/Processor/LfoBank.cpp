@@ -7,6 +7,22 @@
 namespace
 {
 constexpr double glideSeconds = 0.05;
+
+/** sin (2 pi x) for a phase x in 0..1, within 2e-7 of the true value: the phase folds onto a
+    quarter turn either side of zero, where the odd Taylor polynomial up to x^11 errs by less
+    than 6e-8. Inline and free of calls, so eight sine LFOs stay cheap at every sample.
+*/
+inline float sinOfTurns (float phase) noexcept
+{
+    float q = phase - 0.5f;   // sin (2 pi x) = -sin (2 pi q)
+    q = q > 0.25f ? 0.5f - q : (q < -0.25f ? -0.5f - q : q);
+
+    const float x = q * juce::MathConstants<float>::twoPi;
+    const float x2 = x * x;
+    const float series = 1.0f + x2 * (-1.0f / 6.0f + x2 * (1.0f / 120.0f + x2 * (-1.0f / 5040.0f
+                                   + x2 * (1.0f / 362880.0f + x2 * (-1.0f / 39916800.0f)))));
+    return -(x * series);
+}
 }
 
 bool LfoScopeTrace::readBucket (int index, BucketValue& out) const noexcept
@@ -97,14 +113,28 @@ void LfoBank::writeBucket (LfoScopeTrace& trace, int bucket, float phase, float 
 
 void LfoBank::renderLfo (int lfo, float* channel, int numSamples) noexcept
 {
+    switch (runtimes[(size_t) lfo].shape)
+    {
+        case sine:           renderLfoShape<sine> (lfo, channel, numSamples); break;
+        case saw:            renderLfoShape<saw> (lfo, channel, numSamples); break;
+        case square:         renderLfoShape<square> (lfo, channel, numSamples); break;
+        case triangle:       renderLfoShape<triangle> (lfo, channel, numSamples); break;
+        case sampleAndHold:  renderLfoShape<sampleAndHold> (lfo, channel, numSamples); break;
+        case sampleAndGlide: renderLfoShape<sampleAndGlide> (lfo, channel, numSamples); break;
+        default:             renderLfoShape<-1> (lfo, channel, numSamples); break;
+    }
+}
+
+template <int shape>
+void LfoBank::renderLfoShape (int lfo, float* channel, int numSamples) noexcept
+{
     auto& r = runtimes[(size_t) lfo];
     auto& trace = traces[(size_t) lfo];
 
     const float increment = r.sampleRate > 0.0 ? r.rate / (float) r.sampleRate : 0.0f;
-    const int shape = r.shape;
     const bool envelope = r.envelope;
     const bool bipolar = r.bipolar;
-    const bool drawsValues = shape == sampleAndHold || shape == sampleAndGlide;
+    constexpr bool drawsValues = shape == sampleAndHold || shape == sampleAndGlide;
     float phase = r.phase;
     int lastBucket = -1;
 
@@ -126,28 +156,29 @@ void LfoBank::renderLfo (int lfo, float* channel, int numSamples) noexcept
                 phase -= 1.0f;
                 wrapped = true;
 
-                if (drawsValues)
+                if constexpr (drawsValues)
                 {
                     r.heldValue = 2.0f * r.random.nextFloat() - 1.0f;
-                    if (shape == sampleAndGlide)
+                    if constexpr (shape == sampleAndGlide)
                         r.glide.setTargetValue (r.heldValue);
                 }
             }
         }
 
-        float raw;
-        switch (shape)
-        {
-            case sine:           raw = std::sin (juce::MathConstants<float>::twoPi * phase); break;
-            case saw:            raw = 2.0f * phase - 1.0f; break;
-            case square:         raw = phase < 0.5f ? 1.0f : -1.0f; break;
-            case triangle:       raw = 1.0f - 4.0f * std::abs (phase - 0.5f); break;
-            case sampleAndHold:  raw = r.heldValue; break;
-            case sampleAndGlide: raw = r.glide.getNextValue(); break;
-            default:             raw = 0.0f; break;
-        }
+        float raw = 0.0f;
+        if constexpr (shape == sine)                raw = sinOfTurns (phase);
+        else if constexpr (shape == saw)            raw = 2.0f * phase - 1.0f;
+        else if constexpr (shape == square)         raw = phase < 0.5f ? 1.0f : -1.0f;
+        else if constexpr (shape == triangle)       raw = 1.0f - 4.0f * std::abs (phase - 0.5f);
+        else if constexpr (shape == sampleAndHold)  raw = r.heldValue;
+        else if constexpr (shape == sampleAndGlide) raw = r.glide.getNextValue();
 
-        const float value = bipolar ? raw : (shape == saw ? phase : (raw + 1.0f) * 0.5f);
+        float value;
+        if constexpr (shape == saw)
+            value = bipolar ? raw : phase;
+        else
+            value = bipolar ? raw : (raw + 1.0f) * 0.5f;
+
         channel[s] = value;
 
         const float displayPhase = juce::jlimit (0.0f, 1.0f, phase);

@@ -122,6 +122,7 @@ private:
     };
 
     void renderLfo (int lfo, float* channel, int numSamples) noexcept;
+    template <int shape> void renderLfoShape (int lfo, float* channel, int numSamples) noexcept;
     void writeBucket (LfoScopeTrace& trace, int bucket, float phase, float value) noexcept;
 
     std::array<LfoRuntime, numLfos> runtimes;

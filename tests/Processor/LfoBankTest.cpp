@@ -67,6 +67,24 @@ TEST (LfoBank, ShapesAtAQuarterCycle)
     EXPECT_EQ (rig.bank.getPhase (0), 0.25f);
 }
 
+TEST (LfoBank, SineFollowsTheSineOfItsPhaseOverAWholeCycle)
+{
+    LfoRig rig;
+    rig.bank.setBlockSettings (0, LfoBank::sine, true, false, binaryRate);
+
+    // Sample k of the cycle has advanced the phase to exactly (k + 1) x 2^-15.
+    for (int half = 0; half < 2; ++half)
+    {
+        rig.bank.render (rig.buffer, 16384);
+        for (int i = 0; i < 16384; ++i)
+        {
+            const double phase = (double) (half * 16384 + i + 1) / 32768.0;
+            ASSERT_NEAR (rig.buffer.getSample (0, i), std::sin (juce::MathConstants<double>::twoPi * phase), 2.0e-7)
+                << "phase " << phase;
+        }
+    }
+}
+
 TEST (LfoBank, EnvelopeModeRunsOnceAndRestartsOnANote)
 {
     LfoRig rig;
