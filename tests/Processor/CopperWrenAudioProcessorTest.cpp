@@ -12,6 +12,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <thread>
 
 namespace
 {
@@ -278,6 +279,42 @@ TEST (ProcessorAudio, SilentSteadyStateBlockNeitherAllocatesNorLocks)
         EXPECT_EQ (buffer.getMagnitude (channel, 0, buffer.getNumSamples()), 0.0f);
 
     ORVANE_EXPECT_AUDIO_THREAD_CLEAN (guard);
+}
+
+//==============================================================================
+TEST (ProcessorAudio, AutomationOnTheAudioThreadOnlyTakesInRoutesAndLeavesTablesToTheTimer)
+{
+    CopperWrenAudioProcessor processor;
+    auto* table = processor.getValueTreeState().getParameter ("OSC1_WT_TABLE");
+    ASSERT_NE (table, nullptr);
+    table->setValue (table->convertTo0to1 (5.0f));   // the host's write; the callback follows
+
+    const auto playedTable = [&processor]
+    {
+        return processor.getVoiceTableSlots (0)->oscillators[0].wavetable.visit (
+            [] (const PublishedWavetable* block) { return block != nullptr ? block->table.get() : nullptr; });
+    };
+    const auto* before = playedTable();
+    const auto expected = processor.getWavetableSetForSlot (4);
+    ASSERT_NE (before, expected.get());
+
+    orvane::test::AudioThreadGuard::Counts counts;
+    std::thread audio ([&]
+    {
+        auto& listener = static_cast<juce::AudioProcessorValueTreeState::Listener&> (processor);
+        orvane::test::AudioThreadGuard guard;
+        listener.parameterChanged ("MOD7_DEPTH", 0.5f);
+        listener.parameterChanged ("OSC1_WT_TABLE", 5.0f);
+        guard.disarm();
+        counts = guard.getCounts();
+    });
+    audio.join();
+
+    if (orvane::test::AudioThreadGuard::isAvailable())
+        EXPECT_TRUE (counts.isClean());
+    EXPECT_EQ (processor.getModEqRouteSlot (6).depth, 0.5f);
+    EXPECT_EQ (playedTable(), before);   // nothing published from the audio thread
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return playedTable() == expected.get(); }));
 }
 
 //==============================================================================
