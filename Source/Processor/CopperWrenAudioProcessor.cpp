@@ -3,6 +3,7 @@
 #include "FX/RorizorozEngine.h"
 #include "Forge/ForgeGenerationThread.h"
 #include "Parameters/ListenedParameters.h"
+#include "Platform/MessageThread.h"
 #include "Presets/PresetManager.h"
 #include "Processor/GlobalSettingsFile.h"
 #include "Processor/MsegShapeJson.h"
@@ -49,6 +50,7 @@ CopperWrenAudioProcessor::CopperWrenAudioProcessor()
       snapshotReader (parameters, snapshot),
       forgeThread (std::make_unique<ForgeGenerationThread> (*this))
 {
+    orvane::platform::noteMessageThread();
     buildModSlotIds();
     syncOrvaneEqInstancesFromChain();
 

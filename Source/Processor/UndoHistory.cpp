@@ -1,5 +1,7 @@
 #include "Processor/UndoHistory.h"
 
+#include "Platform/MessageThread.h"
+
 #include <juce_cryptography/juce_cryptography.h>
 
 UndoHistory::UndoHistory (Host& h) : host (h) {}
@@ -47,9 +49,8 @@ void UndoHistory::trim()
 //==============================================================================
 void UndoHistory::parameterGestureChanged (bool gestureIsStarting)
 {
-    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
-
-    if (messageManager == nullptr || ! messageManager->isThisTheMessageThread())
+    // Gestures a host reports from another thread, perhaps its audio thread, are not recorded.
+    if (! orvane::platform::isMessageThread())
         return;
 
     if (! gestureIsStarting)

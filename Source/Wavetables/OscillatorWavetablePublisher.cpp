@@ -1,6 +1,6 @@
 #include "OscillatorWavetablePublisher.h"
 
-#include <juce_events/juce_events.h>
+#include "Platform/MessageThread.h"
 
 #include <cmath>
 
@@ -102,7 +102,7 @@ bool OscillatorWavetablePublisher::publishOscillatorWavetables()
 
 void OscillatorWavetablePublisher::handleTableInputChanged()
 {
-    if (juce::MessageManager::existsAndIsCurrentThread())
+    if (orvane::platform::isMessageThread())
         publishOscillatorWavetables();
     else
         requestPublication();

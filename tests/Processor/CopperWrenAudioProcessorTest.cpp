@@ -287,7 +287,6 @@ TEST (ProcessorAudio, AutomationOnTheAudioThreadOnlyTakesInRoutesAndLeavesTables
     CopperWrenAudioProcessor processor;
     auto* table = processor.getValueTreeState().getParameter ("OSC1_WT_TABLE");
     ASSERT_NE (table, nullptr);
-    table->setValue (table->convertTo0to1 (5.0f));   // the host's write; the callback follows
 
     const auto playedTable = [&processor]
     {
@@ -298,20 +297,31 @@ TEST (ProcessorAudio, AutomationOnTheAudioThreadOnlyTakesInRoutesAndLeavesTables
     const auto expected = processor.getWavetableSetForSlot (4);
     ASSERT_NE (before, expected.get());
 
+    const juce::String depthId ("MOD7_DEPTH"), tableId ("OSC1_WT_TABLE");
     orvane::test::AudioThreadGuard::Counts counts;
+
     std::thread audio ([&]
     {
+        // The host's automation write, with its callbacks on this thread.
+        const auto normalised = table->convertTo0to1 (5.0f);
+        table->setValue (normalised);
+        table->sendValueChangedMessageToListeners (normalised);
+
         auto& listener = static_cast<juce::AudioProcessorValueTreeState::Listener&> (processor);
         orvane::test::AudioThreadGuard guard;
-        listener.parameterChanged ("MOD7_DEPTH", 0.5f);
-        listener.parameterChanged ("OSC1_WT_TABLE", 5.0f);
+        listener.parameterChanged (depthId, 0.5f);
+        listener.parameterChanged (tableId, 5.0f);
         guard.disarm();
         counts = guard.getCounts();
     });
     audio.join();
 
     if (orvane::test::AudioThreadGuard::isAvailable())
-        EXPECT_TRUE (counts.isClean());
+    {
+        EXPECT_TRUE (counts.isClean()) << "allocations " << counts.allocations << ", frees " << counts.frees
+                                       << ", lock waits " << counts.lockWaits;
+    }
+
     EXPECT_EQ (processor.getModEqRouteSlot (6).depth, 0.5f);
     EXPECT_EQ (playedTable(), before);   // nothing published from the audio thread
     EXPECT_TRUE (pumpMessagesUntil ([&] { return playedTable() == expected.get(); }));
