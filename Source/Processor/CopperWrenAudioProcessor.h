@@ -234,7 +234,7 @@ public:
     OscillatorSideState& getOscillatorState() noexcept { return *oscillatorState; }
 
     /** The Forge page sends a recipe to oscillator 1, 2 or both (3); returns its request number. */
-    int commitForgeToOscillator (const ForgePresetSnapshot& snapshot, int target) { return oscillatorState->commitForgeToOscillator (snapshot, target); }
+    int commitForgeToOscillator (const ForgePresetSnapshot& recipe, int target) { return oscillatorState->commitForgeToOscillator (recipe, target); }
 
     /** The Prism panel starts or rerolls an oscillator's DNA flux; the mode used, or -1. */
     int applyDnaFlux (int oscillator, bool reroll) { return oscillatorState->applyDnaFlux (oscillator, reroll); }

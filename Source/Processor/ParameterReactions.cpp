@@ -1,5 +1,6 @@
 #include "ParameterReactions.h"
 
+#include "Platform/MessageThread.h"
 #include "Processor/MsegShapeJson.h"
 
 namespace
@@ -9,9 +10,10 @@ const char* const playModeIds[] { "AMP_MSEG_PLAY_MODE", "FILTER_MSEG_PLAY_MODE",
 const char* const forgeModeIds[] { "osc1_forge_mode", "osc2_forge_mode" };
 const char* const mutatedProperties[] { "OSC1_IS_MUTATED", "OSC2_IS_MUTATED" };
 
+// JUCE's own test takes a mutex; these callbacks may run on the audio thread.
 bool isMessageThread() noexcept
 {
-    return juce::MessageManager::existsAndIsCurrentThread();
+    return orvane::platform::isMessageThread();
 }
 
 template <typename Action>
