@@ -2,6 +2,7 @@
 
 #include "Parameters/ListenedParameters.h"
 #include "Parameters/ParameterLayout.h"
+#include "Support/AudioThreadGuard.h"
 #include "Support/BareProcessor.h"
 
 #include <gtest/gtest.h>
@@ -290,4 +291,48 @@ TEST (ParameterReactions, StateTreePropertiesOnAndOffTheMessageThread)
             EXPECT_EQ (rig.events.joinIntoString (" | "), juce::String (c.expected));
         }
     }
+}
+
+TEST (ParameterReactions, AutomationOnTheAudioThreadNeitherAllocatesNorWaits)
+{
+    orvane::test::BareProcessor processor;
+    juce::AudioProcessorValueTreeState parameters { processor, nullptr, "PARAMS_V2", orvane::params::createLayout() };
+    std::atomic<bool> loadGuard { false };
+    std::atomic<uint64_t> revision { 1 };
+    int messageThreadWork = 0;
+
+    ParameterReactions reactions { parameters, loadGuard, revision, {
+        [] (const juce::String& id, float) { return id.startsWith ("MOD") && id.endsWith ("_SRC"); },
+        [&] (int, bool) { ++messageThreadWork; },
+        [&] (int, const juce::String&) { ++messageThreadWork; },
+        [&] { ++messageThreadWork; },
+        [&] (int) { ++messageThreadWork; },
+        [&] { ++messageThreadWork; },
+        [&] (int) { ++messageThreadWork; } } };
+
+    const juce::String ids[] { "MOD5_SRC", "OSC1_WT_TABLE", "OSC1_WT_TABLE", "OSC2_ENGINE_TYPE", "AMP_MODE_SWITCH",
+                               "FILTER_MSEG_PLAY_MODE", "OSC1_WARP_MODE", "rorizoroz_7_oeq_output" };
+
+    orvane::test::AudioThreadGuard::Counts counts;
+    std::string made;
+    std::thread audio ([&]
+    {
+        orvane::test::AudioThreadGuard guard;
+
+        for (int round = 0; round < 3; ++round)
+            for (const auto& id : ids)
+                reactions.parameterChanged (id, (float) (round + 2));
+
+        guard.disarm();
+        counts = guard.getCounts();
+        made = guard.describe();
+    });
+    audio.join();
+
+    if (! orvane::test::AudioThreadGuard::isAvailable())
+        GTEST_SKIP() << "audio-thread guard unavailable in this build (sanitizer runtime)";
+
+    EXPECT_TRUE (counts.isClean()) << made;
+    EXPECT_EQ (messageThreadWork, 0);
+    EXPECT_TRUE (reactions.hasPendingReactions());
 }
