@@ -1,6 +1,7 @@
 #include "Generators/ChaosCore.h"
 #include "Generators/Combiner_FM.h"
 #include "Generators/Combiner_Mixer.h"
+#include "Generators/GeneratorCreators.h"
 #include "Generators/Source_Oscillator.h"
 #include "Generators/GeneratorTestSupport.h"
 
@@ -184,4 +185,20 @@ TEST (Combiner_Mixer, IdReadsFallThroughToTheSecondChild)
     EXPECT_EQ (snapshot[8].key, "b.pulsewidth");
     for (const auto& entry : snapshot)
         EXPECT_EQ (entry.schemaVersion, 2);
+}
+
+TEST (GeneratorCreators, CombinerMixerFadesFromTheFirstGeneratorToTheSecondAndTakesBoth)
+{
+    std::unique_ptr<IGenerator> first = std::make_unique<ConstantGenerator> (0.25f);
+    std::unique_ptr<IGenerator> second = std::make_unique<ConstantGenerator> (-0.75f);
+
+    auto mixer = createCombinerMixer (first, second);
+
+    EXPECT_EQ (first, nullptr);
+    EXPECT_EQ (second, nullptr);
+
+    const std::pair<float, float> expected[] { { 0.0f, 0.25f }, { 0.5f, -0.25f }, { 1.0f, -0.75f } };
+
+    for (const auto& [position, value] : expected)
+        EXPECT_NEAR (render (*mixer, position).getSample (0, 100), value, 1.0e-6f) << position;
 }
