@@ -2,6 +2,7 @@
 
 #include "Parameters/ListenedParameters.h"
 #include "Parameters/ParameterLayout.h"
+#include "Platform/MessageThread.h"
 #include "Support/AudioThreadGuard.h"
 #include "Support/BareProcessor.h"
 
@@ -18,6 +19,8 @@ struct ReactionRig final : juce::AudioProcessorValueTreeState::Listener, juce::V
 {
     ReactionRig()
     {
+        orvane::platform::noteMessageThread();
+
         for (const auto& id : orvane::params::listenedParameterIds())
             parameters.addParameterListener (id, this);
 
@@ -295,6 +298,7 @@ TEST (ParameterReactions, StateTreePropertiesOnAndOffTheMessageThread)
 
 TEST (ParameterReactions, AutomationOnTheAudioThreadNeitherAllocatesNorWaits)
 {
+    orvane::platform::noteMessageThread();     // as the processor does when it is built
     orvane::test::BareProcessor processor;
     juce::AudioProcessorValueTreeState parameters { processor, nullptr, "PARAMS_V2", orvane::params::createLayout() };
     std::atomic<bool> loadGuard { false };
