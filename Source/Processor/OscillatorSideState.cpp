@@ -11,10 +11,11 @@ juce::String oscillatorPrefix (int oscillator)
     return "OSC" + juce::String (oscillator);
 }
 
-juce::Identifier forgeJsonProperty (int oscillator)
-{
-    return oscillatorPrefix (oscillator) + "_FORGE_JSON";
-}
+const char* const parameterSuffixes[] { "_DNAFLUX_ENABLE", "_DNAFLUX_MODE", "_DNAFLUX_SOURCE_FORGE", "_DNAFLUX_SMF_DENSITY",
+                                        "_DNAFLUX_SMF_DECAY", "_DNAFLUX_SMF_GAIN", "_WT_TABLE", "_MUTATE_MODE", "_MUTATE_AMOUNT",
+                                        "_MUTATE_SMF_DENSITY", "_MUTATE_SMF_DECAY", "_MUTATE_SMF_GAIN" };
+
+const char* const propertySuffixes[] { "_FORGE_JSON", "_IS_MUTATED", "_MUTATE_SRC_TABLE", "_MUTATE_SEED", "_DNAFLUX_SEED" };
 
 const char* liveForgeName (int target)
 {
@@ -36,19 +37,32 @@ bool targetIncludes (int target, int oscillator) noexcept
 OscillatorSideState::OscillatorSideState (juce::AudioProcessorValueTreeState& state, Callbacks c)
     : parameters (state), callbacks (std::move (c))
 {
+    static_assert (std::size (parameterSuffixes) == (size_t) Parameter::count);
+    static_assert (std::size (propertySuffixes) == (size_t) Property::count);
+
+    for (int oscillator = 1; oscillator <= numOscillators; ++oscillator)
+    {
+        const auto prefix = oscillatorPrefix (oscillator);
+
+        for (size_t i = 0; i < (size_t) Parameter::count; ++i)
+            rawValues[(size_t) oscillator - 1][i] = parameters.getRawParameterValue (prefix + parameterSuffixes[i]);
+
+        for (size_t i = 0; i < (size_t) Property::count; ++i)
+            propertyIds[(size_t) oscillator - 1][i] = prefix + propertySuffixes[i];
+    }
 }
 
-std::optional<float> OscillatorSideState::parameterValue (const juce::String& id) const
+std::optional<float> OscillatorSideState::parameterValue (int oscillator, Parameter parameter) const
 {
-    if (const auto* value = parameters.getRawParameterValue (id))
+    if (const auto* value = rawValues[(size_t) oscillator - 1][(size_t) parameter])
         return value->load();
 
     return std::nullopt;
 }
 
-juce::var OscillatorSideState::property (int oscillator, const char* suffix) const
+juce::var OscillatorSideState::property (int oscillator, Property which, const juce::var& fallback) const
 {
-    return parameters.state.getProperty (oscillatorPrefix (oscillator) + suffix);
+    return parameters.state.getProperty (propertyId (oscillator, which), fallback);
 }
 
 void OscillatorSideState::setTable (std::shared_ptr<WavetableSet> Oscillator::*member, int oscillator, std::shared_ptr<WavetableSet> table)
@@ -106,7 +120,7 @@ int OscillatorSideState::commitForgeToOscillator (const ForgePresetSnapshot& sna
             continue;
 
         at (oscillator).forgeSnapshot = snapshot;
-        parameters.state.setProperty (forgeJsonProperty (oscillator), json, nullptr);
+        parameters.state.setProperty (propertyId (oscillator, Property::forgeJson), json, nullptr);
     }
 
     ForgeGenerationJob job;
@@ -150,7 +164,7 @@ void OscillatorSideState::syncForgeFromState (int oscillator)
     if (! isOscillator (oscillator))
         return;
 
-    const auto text = parameters.state.getProperty (forgeJsonProperty (oscillator)).toString();
+    const auto text = property (oscillator, Property::forgeJson, {}).toString();
 
     if (text.isEmpty())
         return;
@@ -177,22 +191,21 @@ ForgePresetSnapshot OscillatorSideState::getForgeSnapshot (int oscillator) const
 //==============================================================================
 void OscillatorSideState::restoreMutationState (int oscillator)
 {
-    if (! isOscillator (oscillator) || ! (bool) property (oscillator, "_IS_MUTATED"))
+    if (! isOscillator (oscillator) || ! (bool) property (oscillator, Property::isMutated, false))
         return;
 
-    const auto prefix = oscillatorPrefix (oscillator);
-    const auto sourceIndex = parameters.state.getProperty (prefix + "_MUTATE_SRC_TABLE", 1);
-    const auto seed = (int64_t) (juce::int64) parameters.state.getProperty (prefix + "_MUTATE_SEED", 0);
+    const auto sourceIndex = property (oscillator, Property::mutateSourceTable, 1);
+    const auto seed = (int64_t) (juce::int64) property (oscillator, Property::mutateSeed, 0);
     const auto source = callbacks.getWavetableSetForSlot ((int) sourceIndex - 1);
 
     if (source == nullptr)
         return;
 
-    const auto mode = (int) parameterValue (prefix + "_MUTATE_MODE").value_or (0.0f);
-    const auto amount = parameterValue (prefix + "_MUTATE_AMOUNT").value_or (0.0f);
-    const auto density = parameterValue (prefix + "_MUTATE_SMF_DENSITY").value_or (0.0f);
-    const auto decay = parameterValue (prefix + "_MUTATE_SMF_DECAY").value_or (0.0f);
-    const auto gain = parameterValue (prefix + "_MUTATE_SMF_GAIN").value_or (0.0f);
+    const auto mode = (int) parameterValue (oscillator, Parameter::mutateMode).value_or (0.0f);
+    const auto amount = parameterValue (oscillator, Parameter::mutateAmount).value_or (0.0f);
+    const auto density = parameterValue (oscillator, Parameter::mutateDensity).value_or (0.0f);
+    const auto decay = parameterValue (oscillator, Parameter::mutateDecay).value_or (0.0f);
+    const auto gain = parameterValue (oscillator, Parameter::mutateGain).value_or (0.0f);
 
     auto result = ORVANE::Generators::renderMutatedWavetable (source, mode, amount, seed, density, decay, gain);
 
@@ -269,15 +282,14 @@ bool OscillatorSideState::isDnaFluxActive (int oscillator) const noexcept
 
 DnaFluxRequest OscillatorSideState::readDnaFluxRequest (int oscillator, int mode, int64_t seed, float missingShaping) const
 {
-    const auto prefix = oscillatorPrefix (oscillator);
     DnaFluxRequest request;
     request.mode = ORVANE::Generators::sanitiseMutationMode (mode);
     request.amount = 1.0f;
     request.seed = seed;
-    request.forgeSource = parameterValue (prefix + "_DNAFLUX_SOURCE_FORGE").value_or (0.0f) > 0.5f;
-    request.smfDensity = parameterValue (prefix + "_DNAFLUX_SMF_DENSITY").value_or (missingShaping);
-    request.smfDecay = parameterValue (prefix + "_DNAFLUX_SMF_DECAY").value_or (missingShaping);
-    request.smfGain = parameterValue (prefix + "_DNAFLUX_SMF_GAIN").value_or (missingShaping);
+    request.forgeSource = parameterValue (oscillator, Parameter::dnaFluxSourceForge).value_or (0.0f) > 0.5f;
+    request.smfDensity = parameterValue (oscillator, Parameter::dnaFluxDensity).value_or (missingShaping);
+    request.smfDecay = parameterValue (oscillator, Parameter::dnaFluxDecay).value_or (missingShaping);
+    request.smfGain = parameterValue (oscillator, Parameter::dnaFluxGain).value_or (missingShaping);
     return request;
 }
 
@@ -298,10 +310,9 @@ void OscillatorSideState::pollDnaFlux (int oscillator, uint32_t nowMs)
     if (! isOscillator (oscillator))
         return;
 
-    const auto prefix = oscillatorPrefix (oscillator);
     auto& osc = at (oscillator);
 
-    if (parameterValue (prefix + "_DNAFLUX_ENABLE").value_or (0.0f) <= 0.5f)
+    if (parameterValue (oscillator, Parameter::dnaFluxEnable).value_or (0.0f) <= 0.5f)
     {
         if (osc.dnaFluxActive.load())
             stopDnaFlux (oscillator);
@@ -309,8 +320,8 @@ void OscillatorSideState::pollDnaFlux (int oscillator, uint32_t nowMs)
         return;
     }
 
-    const auto mode = effectiveMutationMode ((int) parameterValue (prefix + "_DNAFLUX_MODE").value_or (0.0f));
-    const auto seed = (int64_t) (juce::int64) property (oscillator, "_DNAFLUX_SEED");
+    const auto mode = effectiveMutationMode ((int) parameterValue (oscillator, Parameter::dnaFluxMode).value_or (0.0f));
+    const auto seed = (int64_t) (juce::int64) property (oscillator, Property::dnaFluxSeed, 0);
 
     if (seed == 0)
     {
@@ -339,13 +350,11 @@ int OscillatorSideState::applyDnaFlux (int oscillator, bool reroll)
     if (! isOscillator (oscillator))
         return -1;
 
-    const auto prefix = oscillatorPrefix (oscillator);
-
-    if (parameterValue (prefix + "_DNAFLUX_ENABLE").value_or (0.0f) <= 0.5f)
+    if (parameterValue (oscillator, Parameter::dnaFluxEnable).value_or (0.0f) <= 0.5f)
         return -1;
 
-    const auto mode = effectiveMutationMode ((int) parameterValue (prefix + "_DNAFLUX_MODE").value_or (2.0f));
-    const juce::Identifier seedProperty (prefix + "_DNAFLUX_SEED");
+    const auto mode = effectiveMutationMode ((int) parameterValue (oscillator, Parameter::dnaFluxMode).value_or (2.0f));
+    const auto& seedProperty = propertyId (oscillator, Property::dnaFluxSeed);
     auto seed = (int64_t) (juce::int64) parameters.state.getProperty (seedProperty, 0);
 
     if (reroll || seed == 0)
@@ -393,7 +402,7 @@ void OscillatorSideState::queueDnaFluxMutation (int oscillator, const DnaFluxReq
     else if (isMutationActive (oscillator))
         source = getMutatedTable (oscillator);
     else
-        source = callbacks.getWavetableSetForSlot (juce::jmax (0, (int) parameterValue (oscillatorPrefix (oscillator) + "_WT_TABLE").value_or (1.0f) - 1));
+        source = callbacks.getWavetableSetForSlot (juce::jmax (0, (int) parameterValue (oscillator, Parameter::wavetable).value_or (1.0f) - 1));
 
     if (source == nullptr)
         return;

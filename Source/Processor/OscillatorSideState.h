@@ -141,8 +141,19 @@ private:
     Oscillator& at (int oscillator) noexcept { return oscillators[(size_t) (oscillator - 1)]; }
     const Oscillator& at (int oscillator) const noexcept { return oscillators[(size_t) (oscillator - 1)]; }
 
-    std::optional<float> parameterValue (const juce::String& id) const;
-    juce::var property (int oscillator, const char* suffix) const;
+    /** The parameters read here, looked up once per oscillator. */
+    enum class Parameter
+    {
+        dnaFluxEnable, dnaFluxMode, dnaFluxSourceForge, dnaFluxDensity, dnaFluxDecay, dnaFluxGain,
+        wavetable, mutateMode, mutateAmount, mutateDensity, mutateDecay, mutateGain, count
+    };
+
+    /** The oscillator's state properties, by name. */
+    enum class Property { forgeJson, isMutated, mutateSourceTable, mutateSeed, dnaFluxSeed, count };
+
+    std::optional<float> parameterValue (int oscillator, Parameter parameter) const;
+    const juce::Identifier& propertyId (int oscillator, Property property) const { return propertyIds[(size_t) oscillator - 1][(size_t) property]; }
+    juce::var property (int oscillator, Property property, const juce::var& fallback) const;
     DnaFluxRequest readDnaFluxRequest (int oscillator, int mode, int64_t seed, float missingShaping) const;
     void remember (int oscillator, const DnaFluxRequest& request, uint32_t nowMs);
     uint32_t now() const { return callbacks.clock ? callbacks.clock() : juce::Time::getMillisecondCounter(); }
@@ -153,6 +164,8 @@ private:
     ForgeExchange exchange;
 
     std::array<Oscillator, numOscillators> oscillators;
+    std::array<std::array<const std::atomic<float>*, (size_t) Parameter::count>, numOscillators> rawValues {};
+    std::array<std::array<juce::Identifier, (size_t) Property::count>, numOscillators> propertyIds;
     mutable std::mutex tableLock;
     int32_t lastAppliedForgeRequest = 0;
 
