@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 namespace
 {
 constexpr double sampleRate = 48000.0;
@@ -148,4 +151,39 @@ TEST (LfoBank, TracesCountSettingChangesAndWraps)
     EXPECT_NEAR (v.phase, 0.25f, 1.0f / 256.0f);
     EXPECT_NEAR (v.value, 1.0f - 4.0f * std::abs (v.phase - 0.5f), 1e-6f);
     EXPECT_EQ (trace.buckets[64].sequence.load() % 2, 0u);
+}
+
+TEST (LfoBank, TraceReadersNeverSeeATornBucket)
+{
+    LfoRig rig;
+    rig.bank.setBlockSettings (0, LfoBank::saw, true, false, 97.0f);   // every bucket rewritten often
+
+    std::atomic<bool> done { false };
+    std::thread audio ([&]
+    {
+        for (int block = 0; block < 4000; ++block)
+            rig.bank.render (rig.buffer, 64);
+        done = true;
+    });
+
+    // A bipolar saw's value is 2 x phase - 1, and a bucket's phase lies in its 1/256 of the
+    // cycle: a copy mixing two writes breaks one or the other.
+    int consistent = 0, torn = 0;
+    const auto& trace = rig.bank.getTrace (0);
+    while (! done)
+    {
+        for (int i = 0; i < LfoScopeTrace::numBuckets; ++i)
+        {
+            LfoScopeTrace::BucketValue b;
+            if (! trace.readBucket (i, b) || b.changeCount == 0)
+                continue;
+
+            const bool inBucket = juce::jmin ((int) (b.phase * 256.0f), 255) == i;
+            (inBucket && b.value == 2.0f * b.phase - 1.0f ? consistent : torn)++;
+        }
+    }
+    audio.join();
+
+    EXPECT_EQ (torn, 0);
+    EXPECT_GT (consistent, 0);
 }
