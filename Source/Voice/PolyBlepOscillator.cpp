@@ -89,6 +89,12 @@ void PolyBlepOscillator::renderSample (float frequency, float pulseWidth, float 
     }
 }
 
+void PolyBlepOscillator::advance (const float* frequency, int numSamples, double sampleRate) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+        step<silentWaveform> (frequency[i], 0.5f, 0.0f, sampleRate);
+}
+
 void PolyBlepOscillator::render (const float* frequency, float pulseWidth, float* out, int numSamples,
                                  double sampleRate) noexcept
 {

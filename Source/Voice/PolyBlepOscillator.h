@@ -47,6 +47,11 @@ public:
     */
     void render (const float* frequency, float pulseWidth, float* out, int numSamples, double sampleRate) noexcept;
 
+    /** Moves the phase on as render() would, without working out the samples (for a sub
+        oscillator that is not heard).
+    */
+    void advance (const float* frequency, int numSamples, double sampleRate) noexcept;
+
     /** The value of a waveform at phase p (0..1) for a phase increment h (> 0). */
     static float waveformValue (int waveform, float p, float h, float pulseWidth) noexcept;
 

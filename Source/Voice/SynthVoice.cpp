@@ -358,6 +358,25 @@ float SynthVoice::advanceEnvelope (int envelope) noexcept
     return msegActive[e] ? msegEnvelopes[e].getNextSample() : stageEnvelopes[e].getNextSample();
 }
 
+void SynthVoice::advanceEnvelope (int envelope, float* values, int numSamples) noexcept
+{
+    const auto e = (size_t) envelope;
+
+    if (! msegActive[e])
+    {
+        stageEnvelopes[e].advance (values, numSamples);
+        return;
+    }
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float value = msegEnvelopes[e].getNextSample();
+
+        if (values != nullptr)
+            values[i] = value;
+    }
+}
+
 float SynthVoice::getEnvelopeValue (int envelope) const noexcept
 {
     const auto e = (size_t) (envelope & 3);

@@ -226,6 +226,7 @@ private:
     void endVoice() noexcept;
     void startGlide (bool fromPreviousNote, float previousNote) noexcept;
     float advanceEnvelope (int envelope) noexcept;
+    void advanceEnvelope (int envelope, float* values, int numSamples) noexcept;
     void renderSubBlock (float* const* channels, int numChannels, int offset, int numSamples) noexcept;
 
     //==============================================================================
@@ -271,7 +272,7 @@ private:
         Lane position1, position2, pulseWidth1, pulseWidth2, warp1, warp2, flux1, flux2;
         Lane deltaRatio, deltaFeedback, deltaLevel, deltaAmount, deltaFrequency, delta;
         Lane fmAB, fmBA, fmDA, fmDB, mix, subLevel, noiseLevel, noiseColour, level1, level2;
-        Lane offset1, offset2, left1, right1, left2, right2, sub, outLeft, outRight;
+        Lane offset1, offset2, left1, right1, left2, right2, sub, amplitude, outLeft, outRight;
         std::array<uint8_t, maxLength> wrap1, wrap2, deltaActive;
     };
 

@@ -430,7 +430,23 @@ void SynthVoice::renderSubBlock (float* const* channels, int numChannels, int of
         renderSourceSpan (0, n, syncRestartsDelta && anyDelta);
     }
 
-    subOscillator.render (w.halfFrequency.data(), 0.5f, w.sub.data(), n, renderSampleRate);
+    // The envelopes do not depend on each other, so each runs through the sub-block on its
+    // own; only the amplitude's values are used here.
+    advanceEnvelope (amplitudeEnvelope, w.amplitude.data(), n);
+    advanceEnvelope (filterEnvelope, nullptr, n);
+    advanceEnvelope (modEnvelope1, nullptr, n);
+    advanceEnvelope (modEnvelope2, nullptr, n);
+
+    // An unheard sub oscillator only moves its phase on.
+    if (anyNonZero (w.subLevel.data(), n))
+    {
+        subOscillator.render (w.halfFrequency.data(), 0.5f, w.sub.data(), n, renderSampleRate);
+    }
+    else
+    {
+        subOscillator.advance (w.halfFrequency.data(), n, renderSampleRate);
+        std::fill_n (w.sub.data(), n, 0.0f);
+    }
 
     for (int i = 0; i < n; ++i)
     {
@@ -445,11 +461,8 @@ void SynthVoice::renderSubBlock (float* const* channels, int numChannels, int of
         const float common = clamp01 (w.subLevel[k]) * w.sub[k] + clamp01 (w.noiseLevel[k]) * noiseState
                              + (w.deltaActive[k] != 0 && w.deltaLevel[k] > 0.0f ? w.delta[k] * w.deltaLevel[k] : 0.0f);
 
-        float e = advanceEnvelope (amplitudeEnvelope);
+        float e = w.amplitude[k];
         e = e >= 0.0f ? (e <= 1.0f ? e : 1.0f) : 0.0f;    // NaN and negative levels silence the sample
-        advanceEnvelope (filterEnvelope);
-        getModEnvelope1Value();
-        getModEnvelope2Value();
 
         w.outLeft[k] = (w.left2[k] * g2 + w.left1[k] * g1 + common) * e;
         w.outRight[k] = (w.right2[k] * g2 + w.right1[k] * g1 + common) * e;

@@ -173,10 +173,11 @@ void UnisonStack::refillDriftTargets() noexcept
         target = ORVANE::xorshiftSigned (drift.rng);
 
     // Each copy draws from its own stream, so drawing step by step across the copies gives the
-    // same targets as drawing copy by copy, four copies at a time.
+    // same targets as drawing copy by copy, four copies at a time. Lanes past the copy count are
+    // silent and draw nothing; a note that plays more copies reseeds and refills first.
     using namespace voicesimd;
 
-    for (int c = 0; c < maxUnisonVoices; c += UnisonStack::laneWidth)
+    for (int c = 0; c < laneCount; c += UnisonStack::laneWidth)
     {
         Int4 s = loadInt (reinterpret_cast<const int*> (drift.copyRng.data() + c));
 

@@ -116,8 +116,12 @@ public:
                 Float4 value = load (drift.copyValue.data() + c);
                 value = value + (load (targets + c) - value) * smoothing;
                 store (drift.copyValue.data() + c, value);
+                // Drift stays within 26 cents, where 2^(cents / 1200) is e^y with y below 0.016: a
+                // cubic in y is exact to 1e-8, closer than centsToRatio's polynomial.
                 const Float4 cents = value * ownShare + commonCents + load (drift.copyOffsetCents.data() + c);
-                result = result * exp2Of (cents * broadcast (1.0f / 1200.0f));
+                const Float4 y = cents * broadcast (0.69314718f / 1200.0f);
+                const Float4 ratio = broadcast (1.0f) + y * (broadcast (1.0f) + y * (broadcast (0.5f) + y * broadcast (1.0f / 6.0f)));
+                result = result * ratio;
             }
 
             store (out + c, result);

@@ -93,6 +93,12 @@ public:
     /** Advances one sample and returns the value, 0..1. */
     float getNextSample() noexcept;
 
+    /** Advances numSamples samples as that many getNextSample() calls would, writing their
+        values into out (or dropping them when out is null). Idle and sustain take no
+        per-sample work.
+    */
+    void advance (float* out, int numSamples) noexcept;
+
     //==============================================================================
     State getState() const noexcept { return state; }
     bool isIdle() const noexcept { return state == idle; }
@@ -120,6 +126,40 @@ private:
 };
 
 //==============================================================================
+inline void VoiceStageEnvelope::advance (float* out, int numSamples) noexcept
+{
+    if (numSamples <= 0)
+        return;
+
+    if (state == idle || state == sustain)
+    {
+        // Idle returns 0; sustain holds the level at the sustain value, which the per-sample
+        // path would clamp to 0..1 (non-finite giving 0).
+        float value = 0.0f;
+
+        if (state == sustain)
+        {
+            level = parameterBlocks[activeIndex].sustain;
+            value = level >= 0.0f && std::isfinite (level) ? std::min (level, 1.0f) : 0.0f;
+        }
+
+        sampleCounter.store (sampleCounter.load (std::memory_order_relaxed) + numSamples, std::memory_order_relaxed);
+
+        if (out != nullptr)
+            std::fill_n (out, numSamples, value);
+
+        return;
+    }
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const float value = getNextSample();
+
+        if (out != nullptr)
+            out[i] = value;
+    }
+}
+
 inline float VoiceStageEnvelope::getNextSample() noexcept
 {
     // Only this thread writes the counter, so a relaxed load and store suffice; readers on other
