@@ -1,6 +1,7 @@
 #include "TableOscillatorSource.h"
 
 #include "VoiceSimd.h"
+#include "VoiceSimdWide.h"
 #include "Wavetables/WavetableSet.h"
 
 #include <cmath>
@@ -68,196 +69,6 @@ WarpSample prepareWarp (float b) noexcept
     return w;
 }
 
-using namespace voicesimd;
-
-inline Float4 softSyncLanes (Float4 x, const WarpSample& w) noexcept
-{
-    const Float4 h = broadcast (w.h), m = broadcast (w.m), g = broadcast (w.g), f2 = broadcast (w.f2);
-    const Float4 rise = h * x * broadcast (w.invRise);
-    const Float4 k = (x - g) * broadcast (w.invFall);
-    const Float4 fall = h + (m - h) * (broadcast (3.0f) - broadcast (2.0f) * k) * k * k;
-    const Float4 tail = m + (broadcast (1.0f) - m) * (x - f2) * broadcast (w.invTail);
-    const Float4 shaped = select (x <= g, rise, select (x >= f2, tail, fall));
-    return x + (shaped - x) * broadcast (w.s);
-}
-
-/** The warped, wrapped phases of p (0..1): the laws of applyPhaseWarp, four readers at a time.
-    The sign of the amount holds for the whole sample, so it picks the law by a plain branch.
-*/
-template <int Warp>
-inline Float4 warpLanes (Float4 p, const WarpSample& w) noexcept
-{
-    if constexpr (Warp == (int) PhaseWarp::off)
-    {
-        return p;
-    }
-    else
-    {
-        if (w.identity)
-            return select (p < broadcast (1.0f), p, broadcast (0.0f));
-
-        const Float4 one = broadcast (1.0f);
-        Float4 x = p;
-
-        if constexpr (Warp == (int) PhaseWarp::bend)
-        {
-            const Float4 base = w.positive ? p : one - p;
-            const Float4 bent = exp2Of (log2Of (maxOf (base, broadcast (1.0e-9f))) * broadcast (w.stretch));
-            x = w.positive ? bent : one - bent;
-        }
-        else if constexpr (Warp == (int) PhaseWarp::sync)
-        {
-            x = w.positive ? p * broadcast (w.stretch) : one - fractionOf ((one - p) * broadcast (w.stretch));
-        }
-        else if constexpr (Warp == (int) PhaseWarp::mirror)
-        {
-            if (w.positive)
-            {
-                const Float4 fold = broadcast (1.0f - w.amount);
-                x = select (p <= fold, p, broadcast (2.0f * (1.0f - w.amount)) - p);
-            }
-            else
-            {
-                const Float4 fold = broadcast (w.magnitude);
-                x = select (p >= fold, p, broadcast (2.0f * w.magnitude) - p);
-            }
-        }
-        else if constexpr (Warp == (int) PhaseWarp::fm)
-        {
-            x = p + broadcast (0.25f * w.amount) * sinCycle (p);
-        }
-        else if constexpr (Warp == (int) PhaseWarp::quantize)
-        {
-            const Float4 steps = broadcast (w.steps);
-            const Float4 target = w.positive ? floorOf (steps * p) / steps : one - floorOf (steps * (one - p)) / steps;
-            x = p + (target - p) * broadcast (w.magnitude);
-        }
-        else if constexpr (Warp == (int) PhaseWarp::formantShift)
-        {
-            x = p + broadcast (0.12f * w.amount) * sinCycle (fractionOf (broadcast (2.0f) * p));
-        }
-        else if constexpr (Warp == (int) PhaseWarp::softSync)
-        {
-            x = w.positive ? softSyncLanes (p, w) : one - softSyncLanes (one - p, w);
-        }
-
-        const Float4 wrapped = x - floorOf (x);
-        return select (wrapped < one, wrapped, broadcast (0.0f));
-    }
-}
-
-/** Catmull-Rom (or linear) between y1 and y2 at t, lane by lane, in Horner form. */
-template <bool Cubic>
-ORVANE_ALWAYS_INLINE Float4 interpolate (Float4 y0, Float4 y1, Float4 y2, Float4 y3, Float4 t) noexcept
-{
-    if constexpr (Cubic)
-    {
-        const Float4 half = broadcast (0.5f);
-        const Float4 c1 = half * (y2 - y0);
-        const Float4 c2 = y0 - broadcast (2.5f) * y1 + broadcast (2.0f) * y2 - half * y3;
-        const Float4 c3 = half * (y3 - y0) + broadcast (1.5f) * (y1 - y2);
-        return ((c3 * t + c2) * t + c1) * t + y1;
-    }
-    else
-    {
-        return y1 + (y2 - y1) * t;
-    }
-}
-
-/** The read positions of four lanes in frames of the given lengths: the whole sample index of
-    each into k, the fraction returned.
-*/
-ORVANE_ALWAYS_INLINE Float4 splitPosition (Float4 lengths, Float4 phase, int* k) noexcept
-{
-    const Float4 x = lengths * phase;
-    const Int4 whole = truncateToInt (x);
-    store (k, whole);
-    return x - toFloat (whole);
-}
-
-/** Interpolates four lanes' neighbour rows (row j holds lane j's four neighbours). */
-template <bool Cubic>
-ORVANE_ALWAYS_INLINE Float4 interpolateRows (Float4 (&rows)[4], Float4 t) noexcept
-{
-    transpose (rows[0], rows[1], rows[2], rows[3]);
-    return interpolate<Cubic> (rows[0], rows[1], rows[2], rows[3], t);
-}
-
-/** The four neighbours k - 1 .. k + 2 of a frame position, wrapped within the frame. */
-ORVANE_ALWAYS_INLINE Float4 neighbours (const float* frame, int k, int mask) noexcept
-{
-    if (k >= 1 && k + 2 <= mask)
-        return loadUnaligned (frame + k - 1);
-
-    alignas (16) const int idx[4] = { (k - 1) & mask, k & mask, (k + 1) & mask, (k + 2) & mask };
-    return gather (frame, idx);
-}
-
-/** One band-limited read per lane at the lanes' phases, each lane from its own level, morphed
-    between the position's two frames. Each lane's four neighbours are loaded as one vector,
-    then the lanes are transposed so that the interpolation runs across them. Usually all four
-    readers play the same level; then its addresses are worked out once.
-*/
-template <bool Cubic>
-ORVANE_ALWAYS_INLINE Float4 readLanes (const WavetableReadView& view, const int* level, Float4 phase, const FramePair& frames) noexcept
-{
-    const Float4 morph = broadcast (frames.fraction);
-    alignas (16) int k[4];
-    Float4 taps[4];
-    Float4 t;
-
-    if (level[0] == level[1] && level[0] == level[2] && level[0] == level[3])
-    {
-        const auto l = (size_t) level[0];
-        const int mask = view.mask[l];
-        const float* a = view.data[l] + (size_t) frames.first * (size_t) view.length[l];
-        const float* b = view.data[l] + (size_t) frames.second * (size_t) view.length[l];
-        t = splitPosition (broadcast (view.lengthF[l]), phase, k);
-
-        for (int j = 0; j < 4; ++j)
-        {
-            const Float4 ta = neighbours (a, k[j], mask);
-            taps[j] = ta + (neighbours (b, k[j], mask) - ta) * morph;
-        }
-    }
-    else
-    {
-        t = splitPosition (gather (view.lengthF.data(), level), phase, k);
-
-        for (int j = 0; j < 4; ++j)
-        {
-            const auto l = (size_t) level[j];
-            const int length = view.length[l];
-            const Float4 ta = neighbours (view.data[l] + (size_t) frames.first * (size_t) length, k[j], view.mask[l]);
-            const Float4 tb = neighbours (view.data[l] + (size_t) frames.second * (size_t) length, k[j], view.mask[l]);
-            taps[j] = ta + (tb - ta) * morph;
-        }
-    }
-
-    return interpolateRows<Cubic> (taps, t);
-}
-
-/** A read with the fade to the next level: `read` reads the given levels, `weight` is each
-    lane's share of its own level.
-*/
-template <typename Read>
-ORVANE_ALWAYS_INLINE Float4 readWithFade (const int* level, Float4 weight, Read&& read) noexcept
-{
-    const Float4 vi = read (level);
-    const Mask4 fading = weight < broadcast (1.0f);
-
-    if (anyLane (fading) == 0)
-        return vi;
-
-    alignas (16) int next[4];
-
-    for (int j = 0; j < 4; ++j)
-        next[j] = level[j] < WavetableReadView::maxLevels - 1 ? level[j] + 1 : level[j];
-
-    const Float4 vj = read (next);
-    return select (fading, vj + (vi - vj) * weight, vi);
-}
-
 /** The morphed, padded copies a render call reads while its table position holds still:
     fetched from the cache the first time a level is used in the call.
 */
@@ -279,37 +90,19 @@ struct CachedFrames
     }
 };
 
-/** readLanes from morphed, padded copies of the levels: one load of four neighbours per lane,
-    and no wrap to look out for.
-*/
-template <bool Cubic>
-ORVANE_ALWAYS_INLINE Float4 readCachedLanes (CachedFrames& cached, const int* level, bool uniform, Float4 phase) noexcept
+/** The source's state the sample loop works on. */
+struct KernelContext
 {
-    const WavetableReadView& view = cached.view;
-    alignas (16) int k[4];
-    Float4 taps[4];
-    Float4 t;
-
-    if (uniform)
-    {
-        const auto l = (size_t) level[0];
-        const float* frame = cached.get (level[0]);
-        const int mask = view.mask[l];
-        t = splitPosition (broadcast (view.lengthF[l]), phase, k);
-
-        for (int j = 0; j < 4; ++j)
-            taps[j] = loadUnaligned (frame + (k[j] & mask));
-    }
-    else
-    {
-        t = splitPosition (gather (view.lengthF.data(), level), phase, k);
-
-        for (int j = 0; j < 4; ++j)
-            taps[j] = loadUnaligned (cached.get (level[j]) + (k[j] & view.mask[(size_t) level[j]]));
-    }
-
-    return interpolateRows<Cubic> (taps, t);
-}
+    UnisonStack& stack;
+    const WavetableReadView& mainView;
+    const WavetableReadView& fluxView;
+    MorphedLevelCache& mainCache;
+    MorphedLevelCache& fluxCache;
+    float* phases;
+    float& previousPhaseOffset;
+    bool& hasPreviousPhaseOffset;
+    bool& wrappedThisSample;
+};
 
 bool isSteady (const float* values, int n) noexcept
 {
@@ -320,16 +113,39 @@ bool isSteady (const float* values, int n) noexcept
     return true;
 }
 
-inline Float4 finiteOrZero (Float4 v) noexcept
-{
-    return select (abs (v) <= broadcast (largestFinite), v, broadcast (0.0f));
-}
-
 inline float usableRate (double sampleRate) noexcept
 {
     return std::isfinite (sampleRate) && sampleRate > 0.0 ? (float) sampleRate : 44100.0f;
 }
+
+template <typename Body>
+ORVANE_ALWAYS_INLINE void withFlag (bool flag, Body&& body)
+{
+    if (flag)
+        body (std::true_type {});
+    else
+        body (std::false_type {});
+}
 } // namespace
+
+namespace tablekernel4
+{
+using namespace voicesimd;
+#include "TableOscillatorKernel.inl"
+} // namespace tablekernel4
+
+#if ORVANE_VOICE_WIDE
+ #pragma GCC push_options
+ #pragma GCC target ("avx2")
+
+namespace tablekernel8
+{
+using namespace voicesimd8;
+#include "TableOscillatorKernel.inl"
+} // namespace tablekernel8
+
+ #pragma GCC pop_options
+#endif
 
 //==============================================================================
 void TableOscillatorSource::setTables (const WavetableSet* table, uint64_t tableVersion, const WavetableSet* fluxTable,
@@ -434,16 +250,43 @@ void TableOscillatorSource::render (const BlockInputs& in, float* left, float* r
         return;
     }
 
-    // The block's settings pick the compiled loop here, once.
+    renderFastPath (in, flux, left, right, wrapped, numSamples, rate);
+}
+
+void TableOscillatorSource::renderFastPath (const BlockInputs& in, bool flux, float* left, float* right,
+                                            uint8_t* wrapped, int numSamples, float rate) noexcept
+{
+    KernelContext context { stack, mainView, fluxView, mainCache, fluxCache, phases.data(),
+                            previousPhaseOffset, hasPreviousPhaseOffset, wrappedThisSample };
+
+   #if ORVANE_VOICE_WIDE
+    const bool wide = stack.getLaneCount() % voicesimd8::width == 0 && voicesimd8::isAvailable();
+   #endif
+
+    // The block's settings pick the compiled loop here, once; a position that holds still for
+    // the block lets the reads use the cached morphed frames.
     auto withWarp = [&] (auto warpTag)
     {
         constexpr int warp = decltype (warpTag)::value;
-        const bool cubic = in.interpolation == 1;
 
-        if (cubic && flux)        dispatchDrift<warp, true, true> (in, left, right, wrapped, numSamples, rate);
-        else if (cubic)           dispatchDrift<warp, true, false> (in, left, right, wrapped, numSamples, rate);
-        else if (flux)            dispatchDrift<warp, false, true> (in, left, right, wrapped, numSamples, rate);
-        else                      dispatchDrift<warp, false, false> (in, left, right, wrapped, numSamples, rate);
+        withFlag (in.interpolation == 1, [&] (auto cubicTag) {
+        withFlag (flux, [&] (auto fluxTag) {
+        withFlag (stack.isDrifting(), [&] (auto driftTag) {
+        withFlag (isSteady (in.position, numSamples), [&] (auto cachedTag)
+        {
+            constexpr bool cubic = decltype (cubicTag)::value, withFlux = decltype (fluxTag)::value;
+            constexpr bool drifting = decltype (driftTag)::value, cached = decltype (cachedTag)::value;
+
+           #if ORVANE_VOICE_WIDE
+            if (wide)
+            {
+                tablekernel8::renderStack<warp, cubic, withFlux, drifting, cached> (context, in, left, right, wrapped, numSamples, rate);
+                return;
+            }
+           #endif
+
+            tablekernel4::renderStack<warp, cubic, withFlux, drifting, cached> (context, in, left, right, wrapped, numSamples, rate);
+        }); }); }); });
     };
 
     switch (in.warpMode)
@@ -458,152 +301,6 @@ void TableOscillatorSource::render (const BlockInputs& in, float* left, float* r
         case 7: withWarp (std::integral_constant<int, 7> {}); break;
         default: withWarp (std::integral_constant<int, noWarp> {}); break;
     }
-}
-
-template <int Warp, bool Cubic, bool Flux>
-void TableOscillatorSource::dispatchDrift (const BlockInputs& in, float* left, float* right, uint8_t* wrapped,
-                                           int numSamples, float rate) noexcept
-{
-    if (stack.isDrifting())
-        renderFast<Warp, Cubic, Flux, true> (in, left, right, wrapped, numSamples, rate);
-    else
-        renderFast<Warp, Cubic, Flux, false> (in, left, right, wrapped, numSamples, rate);
-}
-
-template <int Warp, bool Cubic, bool Flux, bool Drifting>
-void TableOscillatorSource::renderFast (const BlockInputs& in, float* left, float* right, uint8_t* wrapped,
-                                        int numSamples, float rate) noexcept
-{
-    constexpr int lastLevel = WavetableReadView::maxLevels - 1;
-    const Float4 fadeScale = broadcast (1.0f / (1.41421356237309515f - 1.0f));
-
-    const WavetableReadView& view = mainView;
-    const int lanes = stack.getLaneCount();
-    const Float4 rateV = broadcast (rate);
-    const Float4 invRate = broadcast (1.0f / rate);
-    const Float4 halfRate = broadcast (0.5f * rate);
-    const Float4 highestFrequency = broadcast (std::max (0.49f * rate, 1.0f));
-    const Float4 one = broadcast (1.0f), zero = broadcast (0.0f);
-    const float* gainL = stack.gainLeft.data();
-    const float* gainR = stack.gainRight.data();
-    float* phase = phases.data();
-
-    alignas (16) float laneFrequency[maxUnisonVoices];
-    alignas (16) int level[4];
-
-    // A position that holds still for the call lets the reads use the cached morphed frames.
-    // The choice is made here, once: each branch runs its own copy of the sample loop.
-    auto run = [&] (auto cachedTag)
-    {
-    constexpr bool cached = decltype (cachedTag)::value;
-    const FramePair steadyFrames = framesAt (view.numFrames, clamp01 (in.position[0]));
-    const FramePair steadyFluxFrames = framesAt (std::max (fluxView.numFrames, 1), clamp01 (in.position[0]));
-    CachedFrames mainFrames { mainCache, view, steadyFrames, {} };
-    CachedFrames fluxFrameCopies { fluxCache, fluxView, steadyFluxFrames, {} };
-
-    for (int s = 0; s < numSamples; ++s)
-    {
-        const float offset = boundedOffset (in.phaseOffset[s]);
-        const float delta = hasPreviousPhaseOffset ? offset - previousPhaseOffset : 0.0f;
-        previousPhaseOffset = offset;
-        hasPreviousPhaseOffset = true;
-
-        const float position = clamp01 (in.position[s]);
-        const FramePair frames = framesAt (view.numFrames, position);
-        FramePair fluxFrames;
-        Float4 fluxWeight = zero;
-
-        if constexpr (Flux)
-        {
-            fluxFrames = framesAt (fluxView.numFrames, position);
-            const float amount = in.fluxAmount[s];
-            fluxWeight = broadcast (amount > fluxThreshold ? (amount < 1.0f ? amount : 1.0f) : 0.0f);
-        }
-
-        const WarpSample warp = prepareWarp<Warp> (in.warpAmount[s]);
-        const Float4 harmonicFactor = broadcast (warp.harmonicFactor);
-        const Float4 offsetV = broadcast (offset);
-        const Float4 deltaV = broadcast (delta);
-
-        if constexpr (Drifting)
-            stack.beginDriftSample();
-
-        stack.computeFrequencies<Drifting> (boundedFrequency (in.frequency[s]), laneFrequency);
-
-        Float4 sumL = zero, sumR = zero;
-        Mask4 firstCycled = allOf (false);
-
-        for (int c = 0; c < lanes; c += UnisonStack::laneWidth)
-        {
-            // Phase, warp and level choice of four readers. Frequencies, offsets and phases are
-            // finite and bounded here, so no lane needs a guard against NaN or overflow.
-            const Float4 f = load (laneFrequency + c);
-            const Float4 increment = f * invRate;
-            const Float4 current = load (phase + c);
-            const Float4 summed = current + offsetV;
-            const Float4 readPhase = warpLanes<Warp> (clampTo (summed - floorInRange (summed), 0.0f, 1.0f), warp);
-
-            const Float4 instantaneous = abs (deltaV + increment) * rateV;
-            const Float4 e = maxOf (instantaneous, abs (f)) * harmonicFactor;
-            const Float4 effective = maxOf (minOf (e, highestFrequency), one);
-            const Float4 harmonics = maxOf (halfRate / effective, one);
-
-            // The standard levels halve their harmonic limit from 1024 down: the first one whose
-            // limit is at most L is level 10 - floor (log2 L), and its limit o = 2^floor (log2 L)
-            // makes L / o the mantissa of L. The next level fades in while L < o sqrt 2.
-            Int4 exponent;
-            Float4 mantissa;
-            splitExponent (harmonics, exponent, mantissa);
-            const Float4 index = clampTo (broadcast ((float) lastLevel) - toFloat (exponent), 0.0f, (float) lastLevel);
-            const Int4 levelIndex = truncateToInt (index);
-            store (level, levelIndex);
-            const bool uniform = anyLane (index != broadcast (firstLane (index))) == 0;
-            const Float4 overLimit = harmonics * powerOfTwo (truncateToInt (index - broadcast ((float) lastLevel)));
-            const Float4 fade = clampTo ((overLimit - one) * fadeScale, 0.0f, 1.0f);
-            const Float4 weight = select (index < broadcast ((float) lastLevel), fade, one);
-
-            Mask4 cycled;
-            store (phase + c, advancePhase (current, increment, cycled));
-            firstCycled = c == 0 ? cycled : firstCycled;
-
-            // The reads.
-            Float4 v, vf;
-
-            if constexpr (cached)
-                v = readWithFade (level, weight, [&] (const int* l) { return readCachedLanes<Cubic> (mainFrames, l, uniform, readPhase); });
-            else
-                v = readWithFade (level, weight, [&] (const int* l) { return readLanes<Cubic> (view, l, readPhase, frames); });
-
-            v = finiteOrZero (v);
-
-            if constexpr (Flux)
-            {
-                if constexpr (cached)
-                    vf = readWithFade (level, weight, [&] (const int* l) { return readCachedLanes<Cubic> (fluxFrameCopies, l, uniform, readPhase); });
-                else
-                    vf = readWithFade (level, weight, [&] (const int* l) { return readLanes<Cubic> (fluxView, l, readPhase, fluxFrames); });
-
-                v = v + (finiteOrZero (vf) - v) * fluxWeight;
-            }
-
-            sumL = sumL + v * load (gainL + c);
-            sumR = sumR + v * load (gainR + c);
-        }
-
-        left[s] = sum (sumL);
-        right[s] = sum (sumR);
-        wrappedThisSample = (anyLane (firstCycled) & 1) != 0;
-        wrapped[s] = wrappedThisSample ? 1 : 0;
-
-        if constexpr (Drifting)
-            stack.endDriftSample();
-    }
-    };
-
-    if (isSteady (in.position, numSamples))
-        run (std::true_type {});
-    else
-        run (std::false_type {});
 }
 
 void TableOscillatorSource::renderGeneric (const BlockInputs& in, bool flux, float* left, float* right,

@@ -105,16 +105,11 @@ public:
     float getPhase (int reader) const noexcept { return phases[(size_t) (reader & (maxUnisonVoices - 1))]; }
 
 private:
-    template <int Warp, bool Cubic, bool Flux, bool Drifting>
-    void renderFast (const BlockInputs& in, float* left, float* right, uint8_t* wrapped, int numSamples,
-                     float rate) noexcept;
+    void renderFastPath (const BlockInputs& in, bool flux, float* left, float* right, uint8_t* wrapped,
+                         int numSamples, float rate) noexcept;
 
     void renderGeneric (const BlockInputs& in, bool flux, float* left, float* right, uint8_t* wrapped,
                         int numSamples, float rate) noexcept;
-
-    template <int Warp, bool Cubic, bool Flux>
-    void dispatchDrift (const BlockInputs& in, float* left, float* right, uint8_t* wrapped, int numSamples,
-                        float rate) noexcept;
 
     UnisonStack stack;
     WavetableReadView mainView;

@@ -184,94 +184,24 @@ inline void transpose (Float4& a, Float4& b, Float4& c, Float4& d) noexcept
 #endif
 
 //==============================================================================
-// Lane forms of the scalar helpers in VoiceMath.h, with the same results.
+// The names the width-independent code below (and the kernels built on it) uses.
+using Vec = Float4;
+using Quad = Float4;    // the four neighbours of one lane's read
+using IntV = Int4;
+using MaskV = Mask4;
+inline constexpr int width = 4;
 
-inline Float4 clampTo (Float4 x, float low, float high) noexcept
-{
-    return minOf (maxOf (x, broadcast (low)), broadcast (high));
-}
-
-/** floor (x), exact for |x| below 2^23; larger magnitudes (and NaN) give 0. */
-inline Float4 floorOf (Float4 x) noexcept
-{
-    const Float4 limit = broadcast (8388608.0f);
-    const Float4 safe = select ((x < limit) & (x > -limit), x, broadcast (0.0f));
-    const Float4 truncated = toFloat (truncateToInt (safe));
-    return truncated - select (truncated > safe, broadcast (1.0f), broadcast (0.0f));
-}
-
-inline Float4 fractionOf (Float4 x) noexcept { return x - floorOf (x); }
-
-/** floor (x) for lanes known to lie within the int range (no NaN). */
-inline Float4 floorInRange (Float4 x) noexcept
-{
-    const Float4 truncated = toFloat (truncateToInt (x));
-    return truncated - select (truncated > x, broadcast (1.0f), broadcast (0.0f));
-}
-
-/** A unison phase advanced by an increment: the new phase in 0..1 (a phase running below 0
-    is brought back into the cycle too, which changes no read), and whether it completed a
-    cycle upwards. Both must be finite with a sum within the int range.
+/** Row j holds the four neighbours k - 1 .. k + 2 of lane j's read; afterwards tap c holds
+    neighbour c of every lane.
 */
-inline Float4 advancePhase (Float4 phase, Float4 increment, Mask4& cycled) noexcept
+inline void tapsToColumns (Float4 (&rows)[4], Float4& tap0, Float4& tap1, Float4& tap2, Float4& tap3) noexcept
 {
-    const Float4 next = phase + increment;
-    cycled = next >= broadcast (1.0f);
-    return next - floorInRange (next);
+    transpose (rows[0], rows[1], rows[2], rows[3]);
+    tap0 = rows[0];
+    tap1 = rows[1];
+    tap2 = rows[2];
+    tap3 = rows[3];
 }
 
-inline Float4 readPhaseOf (Float4 phase, Float4 offset) noexcept
-{
-    return clampTo (fractionOf (phase + offset), 0.0f, 1.0f);
-}
-
-/** sin (2 pi p) for p in 0..1. */
-inline Float4 sinCycle (Float4 p) noexcept
-{
-    const Float4 half = broadcast (0.5f), quarter = broadcast (0.25f);
-    Float4 x = select (p >= half, p - broadcast (1.0f), p);
-    x = select (x > quarter, half - x, x);
-    x = select (x < -quarter, -half - x, x);
-    const Float4 z = x * broadcast (6.283185307179586f);
-    const Float4 z2 = z * z;
-    return z * (broadcast (1.0f) + z2 * (broadcast (-1.6666666666666666e-1f)
-                 + z2 * (broadcast (8.3333333333333333e-3f)
-                 + z2 * (broadcast (-1.9841269841269841e-4f)
-                 + z2 * (broadcast (2.7557319223985893e-6f)
-                 + z2 * broadcast (-2.5052108385441720e-8f))))));
-}
-
-/** 2^x, x limited to -125..125 (NaN counts as 0). */
-inline Float4 exp2Of (Float4 x) noexcept
-{
-    x = select (x >= broadcast (-125.0f), x, select (x < broadcast (-125.0f), broadcast (-125.0f), broadcast (0.0f)));
-    x = minOf (x, broadcast (125.0f));
-    const Float4 shifted = x + broadcast (0.5f);
-    const Float4 truncated = toFloat (truncateToInt (shifted));
-    const Float4 whole = truncated - select (truncated > shifted, broadcast (1.0f), broadcast (0.0f));
-    const Float4 r = x - whole;
-    const Float4 p = broadcast (1.0f)
-                     + r * (broadcast (0.6931471880262287f)
-                     + r * (broadcast (0.24022107485308208f)
-                     + r * (broadcast (0.05550357114219461f)
-                     + r * (broadcast (0.009676031918326564f)
-                     + r * broadcast (0.0013390863364533504f)))));
-    return p * powerOfTwo (truncateToInt (whole));
-}
-
-/** log2 (x) for positive normal x. */
-inline Float4 log2Of (Float4 x) noexcept
-{
-    Int4 exponent;
-    Float4 m;
-    splitExponent (x, exponent, m);
-    const Mask4 high = m > broadcast (1.41421356f);
-    m = select (high, m * broadcast (0.5f), m);
-    const Float4 e = toFloat (exponent) + select (high, broadcast (1.0f), broadcast (0.0f));
-    const Float4 z = (m - broadcast (1.0f)) / (m + broadcast (1.0f));
-    const Float4 z2 = z * z;
-    const Float4 series = z * (broadcast (2.0f) + z2 * (broadcast (0.6666666666666666f)
-                          + z2 * (broadcast (0.4f) + z2 * broadcast (0.2857142857142857f))));
-    return e + series * broadcast (1.4426950408889634f);
-}
+#include "VoiceSimdLaneMath.inl"
 } // namespace voicesimd

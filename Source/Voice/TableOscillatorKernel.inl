@@ -1,0 +1,364 @@
+// The sample loop of TableOscillatorSource's fast reads, written once against the lane types
+// of the namespace that includes it (Vec, IntV, MaskV, Quad, width and their operations):
+// TableOscillatorSource.cpp builds it at four lanes and, where the processor has them, at
+// eight. Lanes past the copy count are silent (gain 0), so a stack runs in whole groups of
+// `width` lanes.
+
+/** Each lane's warped, wrapped phase of p (0..1): the laws of applyPhaseWarp. The sign of the
+    amount holds for the whole sample, so it picks the law by a plain branch.
+*/
+inline Vec softSyncLanes (Vec x, const WarpSample& w) noexcept
+{
+    const Vec h = broadcast (w.h), m = broadcast (w.m), g = broadcast (w.g), f2 = broadcast (w.f2);
+    const Vec rise = h * x * broadcast (w.invRise);
+    const Vec k = (x - g) * broadcast (w.invFall);
+    const Vec fall = h + (m - h) * (broadcast (3.0f) - broadcast (2.0f) * k) * k * k;
+    const Vec tail = m + (broadcast (1.0f) - m) * (x - f2) * broadcast (w.invTail);
+    const Vec shaped = select (x <= g, rise, select (x >= f2, tail, fall));
+    return x + (shaped - x) * broadcast (w.s);
+}
+
+template <int Warp>
+inline Vec warpLanes (Vec p, const WarpSample& w) noexcept
+{
+    if constexpr (Warp == (int) PhaseWarp::off)
+    {
+        return p;
+    }
+    else
+    {
+        if (w.identity)
+            return select (p < broadcast (1.0f), p, broadcast (0.0f));
+
+        const Vec one = broadcast (1.0f);
+        Vec x = p;
+
+        if constexpr (Warp == (int) PhaseWarp::bend)
+        {
+            const Vec base = w.positive ? p : one - p;
+            const Vec bent = exp2Of (log2Of (maxOf (base, broadcast (1.0e-9f))) * broadcast (w.stretch));
+            x = w.positive ? bent : one - bent;
+        }
+        else if constexpr (Warp == (int) PhaseWarp::sync)
+        {
+            x = w.positive ? p * broadcast (w.stretch) : one - fractionOf ((one - p) * broadcast (w.stretch));
+        }
+        else if constexpr (Warp == (int) PhaseWarp::mirror)
+        {
+            if (w.positive)
+            {
+                const Vec fold = broadcast (1.0f - w.amount);
+                x = select (p <= fold, p, broadcast (2.0f * (1.0f - w.amount)) - p);
+            }
+            else
+            {
+                const Vec fold = broadcast (w.magnitude);
+                x = select (p >= fold, p, broadcast (2.0f * w.magnitude) - p);
+            }
+        }
+        else if constexpr (Warp == (int) PhaseWarp::fm)
+        {
+            x = p + broadcast (0.25f * w.amount) * sinCycle (p);
+        }
+        else if constexpr (Warp == (int) PhaseWarp::quantize)
+        {
+            const Vec steps = broadcast (w.steps);
+            const Vec target = w.positive ? floorOf (steps * p) / steps : one - floorOf (steps * (one - p)) / steps;
+            x = p + (target - p) * broadcast (w.magnitude);
+        }
+        else if constexpr (Warp == (int) PhaseWarp::formantShift)
+        {
+            x = p + broadcast (0.12f * w.amount) * sinCycle (fractionOf (broadcast (2.0f) * p));
+        }
+        else if constexpr (Warp == (int) PhaseWarp::softSync)
+        {
+            x = w.positive ? softSyncLanes (p, w) : one - softSyncLanes (one - p, w);
+        }
+
+        const Vec wrapped = x - floorOf (x);
+        return select (wrapped < one, wrapped, broadcast (0.0f));
+    }
+}
+
+/** Catmull-Rom (or linear) between y1 and y2 at t, lane by lane, in Horner form. */
+template <bool Cubic>
+ORVANE_ALWAYS_INLINE Vec interpolate (Vec y0, Vec y1, Vec y2, Vec y3, Vec t) noexcept
+{
+    if constexpr (Cubic)
+    {
+        const Vec half = broadcast (0.5f);
+        const Vec c1 = half * (y2 - y0);
+        const Vec c2 = y0 - broadcast (2.5f) * y1 + broadcast (2.0f) * y2 - half * y3;
+        const Vec c3 = half * (y3 - y0) + broadcast (1.5f) * (y1 - y2);
+        return ((c3 * t + c2) * t + c1) * t + y1;
+    }
+    else
+    {
+        return y1 + (y2 - y1) * t;
+    }
+}
+
+/** The read positions of the lanes in frames of the given lengths: the whole sample index of
+    each into k, the fraction returned.
+*/
+ORVANE_ALWAYS_INLINE Vec splitPosition (Vec lengths, Vec phase, int* k) noexcept
+{
+    const Vec x = lengths * phase;
+    const IntV whole = truncateToInt (x);
+    store (k, whole);
+    return x - toFloat (whole);
+}
+
+/** Interpolates the lanes' neighbour rows (row j holds lane j's four neighbours). */
+template <bool Cubic>
+ORVANE_ALWAYS_INLINE Vec interpolateRows (Quad (&rows)[width], Vec t) noexcept
+{
+    Vec y0, y1, y2, y3;
+    tapsToColumns (rows, y0, y1, y2, y3);
+    return interpolate<Cubic> (y0, y1, y2, y3, t);
+}
+
+/** The four neighbours k - 1 .. k + 2 of a frame position, wrapped within the frame. */
+ORVANE_ALWAYS_INLINE Quad neighbours (const float* frame, int k, int mask) noexcept
+{
+    if (k >= 1 && k + 2 <= mask)
+        return voicesimd::loadUnaligned (frame + k - 1);
+
+    alignas (16) const int idx[4] = { (k - 1) & mask, k & mask, (k + 1) & mask, (k + 2) & mask };
+    return voicesimd::gather (frame, idx);
+}
+
+/** One band-limited read per lane at the lanes' phases, each lane from its own level, morphed
+    between the position's two frames. Each lane's four neighbours are loaded as one vector,
+    then the lanes are transposed so that the interpolation runs across them. Usually all
+    lanes play the same level; then its addresses are worked out once.
+*/
+template <bool Cubic>
+ORVANE_ALWAYS_INLINE Vec readLanes (const WavetableReadView& view, const int* level, bool uniform, Vec phase,
+                                    const FramePair& frames) noexcept
+{
+    const Quad morph = voicesimd::broadcast (frames.fraction);
+    alignas (32) int k[width];
+    Quad taps[width];
+    Vec t;
+
+    if (uniform)
+    {
+        const auto l = (size_t) level[0];
+        const int mask = view.mask[l];
+        const float* a = view.data[l] + (size_t) frames.first * (size_t) view.length[l];
+        const float* b = view.data[l] + (size_t) frames.second * (size_t) view.length[l];
+        t = splitPosition (broadcast (view.lengthF[l]), phase, k);
+
+        for (int j = 0; j < width; ++j)
+        {
+            const Quad ta = neighbours (a, k[j], mask);
+            taps[j] = ta + (neighbours (b, k[j], mask) - ta) * morph;
+        }
+    }
+    else
+    {
+        t = splitPosition (gather (view.lengthF.data(), level), phase, k);
+
+        for (int j = 0; j < width; ++j)
+        {
+            const auto l = (size_t) level[j];
+            const int length = view.length[l];
+            const Quad ta = neighbours (view.data[l] + (size_t) frames.first * (size_t) length, k[j], view.mask[l]);
+            const Quad tb = neighbours (view.data[l] + (size_t) frames.second * (size_t) length, k[j], view.mask[l]);
+            taps[j] = ta + (tb - ta) * morph;
+        }
+    }
+
+    return interpolateRows<Cubic> (taps, t);
+}
+
+/** readLanes from morphed, padded copies of the levels: one load of four neighbours per lane,
+    and no wrap to look out for.
+*/
+template <bool Cubic>
+ORVANE_ALWAYS_INLINE Vec readCachedLanes (CachedFrames& cached, const int* level, bool uniform, Vec phase) noexcept
+{
+    const WavetableReadView& view = cached.view;
+    alignas (32) int k[width];
+    Quad taps[width];
+    Vec t;
+
+    if (uniform)
+    {
+        const auto l = (size_t) level[0];
+        const float* frame = cached.get (level[0]);
+        const int mask = view.mask[l];
+        t = splitPosition (broadcast (view.lengthF[l]), phase, k);
+
+        for (int j = 0; j < width; ++j)
+            taps[j] = voicesimd::loadUnaligned (frame + (k[j] & mask));
+    }
+    else
+    {
+        t = splitPosition (gather (view.lengthF.data(), level), phase, k);
+
+        for (int j = 0; j < width; ++j)
+            taps[j] = voicesimd::loadUnaligned (cached.get (level[j]) + (k[j] & view.mask[(size_t) level[j]]));
+    }
+
+    return interpolateRows<Cubic> (taps, t);
+}
+
+/** A read with the fade to the next level: `read` reads the given levels (and whether they
+    are all one), `weight` is each lane's share of its own level.
+*/
+template <typename Read>
+ORVANE_ALWAYS_INLINE Vec readWithFade (const int* level, bool uniform, Vec weight, Read&& read) noexcept
+{
+    const Vec vi = read (level, uniform);
+    const MaskV fading = weight < broadcast (1.0f);
+
+    if (anyLane (fading) == 0)
+        return vi;
+
+    alignas (32) int next[width];
+
+    for (int j = 0; j < width; ++j)
+        next[j] = level[j] < WavetableReadView::maxLevels - 1 ? level[j] + 1 : level[j];
+
+    const Vec vj = read (next, uniform);
+    return select (fading, vj + (vi - vj) * weight, vi);
+}
+
+inline Vec finiteOrZero (Vec v) noexcept
+{
+    return select (abs (v) <= broadcast (largestFinite), v, broadcast (0.0f));
+}
+
+/** The fast sample loop over a whole stack. `Cached` reads the morphed copies of the steady
+    table position.
+*/
+template <int Warp, bool Cubic, bool Flux, bool Drifting, bool Cached>
+void renderStack (KernelContext& ctx, const TableOscillatorSource::BlockInputs& in, float* left, float* right,
+                  uint8_t* wrapped, int numSamples, float rate) noexcept
+{
+    constexpr int lastLevel = WavetableReadView::maxLevels - 1;
+    const Vec fadeScale = broadcast (1.0f / (1.41421356237309515f - 1.0f));
+
+    UnisonStack& stack = ctx.stack;
+    const WavetableReadView& view = ctx.mainView;
+    const WavetableReadView& fluxView = ctx.fluxView;
+    const int lanes = stack.getLaneCount();
+    const Vec rateV = broadcast (rate);
+    const Vec invRate = broadcast (1.0f / rate);
+    const Vec halfRate = broadcast (0.5f * rate);
+    const Vec highestFrequency = broadcast (std::max (0.49f * rate, 1.0f));
+    const Vec one = broadcast (1.0f), zero = broadcast (0.0f);
+    const float* gainL = stack.gainLeft.data();
+    const float* gainR = stack.gainRight.data();
+    float* phase = ctx.phases;
+
+    alignas (64) float laneFrequency[maxUnisonVoices];
+    alignas (32) int level[width];
+
+    const FramePair steadyFrames = framesAt (view.numFrames, clamp01 (in.position[0]));
+    const FramePair steadyFluxFrames = framesAt (std::max (fluxView.numFrames, 1), clamp01 (in.position[0]));
+    CachedFrames mainFrames { ctx.mainCache, view, steadyFrames, {} };
+    CachedFrames fluxFrameCopies { ctx.fluxCache, fluxView, steadyFluxFrames, {} };
+
+    for (int s = 0; s < numSamples; ++s)
+    {
+        const float offset = boundedOffset (in.phaseOffset[s]);
+        const float delta = ctx.hasPreviousPhaseOffset ? offset - ctx.previousPhaseOffset : 0.0f;
+        ctx.previousPhaseOffset = offset;
+        ctx.hasPreviousPhaseOffset = true;
+
+        const float position = clamp01 (in.position[s]);
+        const FramePair frames = framesAt (view.numFrames, position);
+        FramePair fluxFrames;
+        Vec fluxWeight = zero;
+
+        if constexpr (Flux)
+        {
+            fluxFrames = framesAt (fluxView.numFrames, position);
+            const float amount = in.fluxAmount[s];
+            fluxWeight = broadcast (amount > fluxThreshold ? (amount < 1.0f ? amount : 1.0f) : 0.0f);
+        }
+
+        const WarpSample warp = prepareWarp<Warp> (in.warpAmount[s]);
+        const Vec harmonicFactor = broadcast (warp.harmonicFactor);
+        const Vec offsetV = broadcast (offset);
+        const Vec deltaV = broadcast (delta);
+
+        if constexpr (Drifting)
+            stack.beginDriftSample();
+
+        stack.computeFrequencies<Drifting> (boundedFrequency (in.frequency[s]), laneFrequency);
+
+        Vec sumL = zero, sumR = zero;
+        MaskV firstCycled = allOf (false);
+
+        for (int c = 0; c < lanes; c += width)
+        {
+            // Phase, warp and level choice of the group. Frequencies, offsets and phases are
+            // finite and bounded here, so no lane needs a guard against NaN or overflow.
+            const Vec f = load (laneFrequency + c);
+            const Vec increment = f * invRate;
+            const Vec current = load (phase + c);
+            const Vec summed = current + offsetV;
+            const Vec readPhase = warpLanes<Warp> (clampTo (summed - floorInRange (summed), 0.0f, 1.0f), warp);
+
+            const Vec instantaneous = abs (deltaV + increment) * rateV;
+            const Vec e = maxOf (instantaneous, abs (f)) * harmonicFactor;
+            const Vec effective = maxOf (minOf (e, highestFrequency), one);
+            const Vec harmonics = maxOf (halfRate / effective, one);
+
+            // The standard levels halve their harmonic limit from 1024 down: the first one whose
+            // limit is at most L is level 10 - floor (log2 L), and its limit o = 2^floor (log2 L)
+            // makes L / o the mantissa of L. The next level fades in while L < o sqrt 2.
+            IntV exponent;
+            Vec mantissa;
+            splitExponent (harmonics, exponent, mantissa);
+            const Vec index = clampTo (broadcast ((float) lastLevel) - toFloat (exponent), 0.0f, (float) lastLevel);
+            store (level, truncateToInt (index));
+            const bool uniform = anyLane (index != broadcast (firstLane (index))) == 0;
+            const Vec overLimit = harmonics * powerOfTwo (truncateToInt (index - broadcast ((float) lastLevel)));
+            const Vec fade = clampTo ((overLimit - one) * fadeScale, 0.0f, 1.0f);
+            const Vec weight = select (index < broadcast ((float) lastLevel), fade, one);
+
+            MaskV cycled;
+            store (phase + c, advancePhase (current, increment, cycled));
+            firstCycled = c == 0 ? cycled : firstCycled;
+
+            // The reads. A fade reads the next level for every lane: uniform levels stay
+            // uniform one level up.
+            Vec v;
+
+            if constexpr (Cached)
+                v = readWithFade (level, uniform, weight, [&] (const int* l, bool u) { return readCachedLanes<Cubic> (mainFrames, l, u, readPhase); });
+            else
+                v = readWithFade (level, uniform, weight, [&] (const int* l, bool u) { return readLanes<Cubic> (view, l, u, readPhase, frames); });
+
+            v = finiteOrZero (v);
+
+            if constexpr (Flux)
+            {
+                Vec vf;
+
+                if constexpr (Cached)
+                    vf = readWithFade (level, uniform, weight, [&] (const int* l, bool u) { return readCachedLanes<Cubic> (fluxFrameCopies, l, u, readPhase); });
+                else
+                    vf = readWithFade (level, uniform, weight, [&] (const int* l, bool u) { return readLanes<Cubic> (fluxView, l, u, readPhase, fluxFrames); });
+
+                v = v + (finiteOrZero (vf) - v) * fluxWeight;
+            }
+
+            sumL = sumL + v * load (gainL + c);
+            sumR = sumR + v * load (gainR + c);
+        }
+
+        left[s] = sum (sumL);
+        right[s] = sum (sumR);
+        ctx.wrappedThisSample = (anyLane (firstCycled) & 1) != 0;
+        wrapped[s] = ctx.wrappedThisSample ? 1 : 0;
+
+        if constexpr (Drifting)
+            stack.endDriftSample();
+    }
+}

@@ -1,0 +1,92 @@
+// The lane forms of the scalar helpers in VoiceMath.h, with the same results, written once
+// against the lane types of the namespace that includes this file (Vec, IntV, MaskV and
+// their operations). Included by VoiceSimd.h (four lanes) and VoiceSimdWide.h (eight).
+
+inline Vec clampTo (Vec x, float low, float high) noexcept
+{
+    return minOf (maxOf (x, broadcast (low)), broadcast (high));
+}
+
+/** floor (x), exact for |x| below 2^23; larger magnitudes (and NaN) give 0. */
+inline Vec floorOf (Vec x) noexcept
+{
+    const Vec limit = broadcast (8388608.0f);
+    const Vec safe = select ((x < limit) & (x > -limit), x, broadcast (0.0f));
+    const Vec truncated = toFloat (truncateToInt (safe));
+    return truncated - select (truncated > safe, broadcast (1.0f), broadcast (0.0f));
+}
+
+inline Vec fractionOf (Vec x) noexcept { return x - floorOf (x); }
+
+/** floor (x) for lanes known to lie within the int range (no NaN). */
+inline Vec floorInRange (Vec x) noexcept
+{
+    const Vec truncated = toFloat (truncateToInt (x));
+    return truncated - select (truncated > x, broadcast (1.0f), broadcast (0.0f));
+}
+
+/** A unison phase advanced by an increment: the new phase in 0..1 (a phase running below 0
+    is brought back into the cycle too, which changes no read), and whether it completed a
+    cycle upwards. Both must be finite with a sum within the int range.
+*/
+inline Vec advancePhase (Vec phase, Vec increment, MaskV& cycled) noexcept
+{
+    const Vec next = phase + increment;
+    cycled = next >= broadcast (1.0f);
+    return next - floorInRange (next);
+}
+
+inline Vec readPhaseOf (Vec phase, Vec offset) noexcept
+{
+    return clampTo (fractionOf (phase + offset), 0.0f, 1.0f);
+}
+
+/** sin (2 pi p) for p in 0..1. */
+inline Vec sinCycle (Vec p) noexcept
+{
+    const Vec half = broadcast (0.5f), quarter = broadcast (0.25f);
+    Vec x = select (p >= half, p - broadcast (1.0f), p);
+    x = select (x > quarter, half - x, x);
+    x = select (x < -quarter, -half - x, x);
+    const Vec z = x * broadcast (6.283185307179586f);
+    const Vec z2 = z * z;
+    return z * (broadcast (1.0f) + z2 * (broadcast (-1.6666666666666666e-1f)
+                 + z2 * (broadcast (8.3333333333333333e-3f)
+                 + z2 * (broadcast (-1.9841269841269841e-4f)
+                 + z2 * (broadcast (2.7557319223985893e-6f)
+                 + z2 * broadcast (-2.5052108385441720e-8f))))));
+}
+
+/** 2^x, x limited to -125..125 (NaN counts as 0). */
+inline Vec exp2Of (Vec x) noexcept
+{
+    x = select (x >= broadcast (-125.0f), x, select (x < broadcast (-125.0f), broadcast (-125.0f), broadcast (0.0f)));
+    x = minOf (x, broadcast (125.0f));
+    const Vec shifted = x + broadcast (0.5f);
+    const Vec truncated = toFloat (truncateToInt (shifted));
+    const Vec whole = truncated - select (truncated > shifted, broadcast (1.0f), broadcast (0.0f));
+    const Vec r = x - whole;
+    const Vec p = broadcast (1.0f)
+                     + r * (broadcast (0.6931471880262287f)
+                     + r * (broadcast (0.24022107485308208f)
+                     + r * (broadcast (0.05550357114219461f)
+                     + r * (broadcast (0.009676031918326564f)
+                     + r * broadcast (0.0013390863364533504f)))));
+    return p * powerOfTwo (truncateToInt (whole));
+}
+
+/** log2 (x) for positive normal x. */
+inline Vec log2Of (Vec x) noexcept
+{
+    IntV exponent;
+    Vec m;
+    splitExponent (x, exponent, m);
+    const MaskV high = m > broadcast (1.41421356f);
+    m = select (high, m * broadcast (0.5f), m);
+    const Vec e = toFloat (exponent) + select (high, broadcast (1.0f), broadcast (0.0f));
+    const Vec z = (m - broadcast (1.0f)) / (m + broadcast (1.0f));
+    const Vec z2 = z * z;
+    const Vec series = z * (broadcast (2.0f) + z2 * (broadcast (0.6666666666666666f)
+                          + z2 * (broadcast (0.4f) + z2 * broadcast (0.2857142857142857f))));
+    return e + series * broadcast (1.4426950408889634f);
+}
