@@ -231,6 +231,30 @@ inline Vec finiteOrZero (Vec v) noexcept
     return select (abs (v) <= broadcast (largestFinite), v, broadcast (0.0f));
 }
 
+/** The frequencies in Hz of one group of lanes for the stack frequency f, as
+    UnisonStack::computeFrequencies works them out.
+*/
+template <bool Drifting>
+ORVANE_ALWAYS_INLINE Vec laneFrequencies (const UnisonStack::FrequencyLanes& q, Vec f, int c) noexcept
+{
+    const Vec fi = f * load (q.interval + c);
+    const Vec fCents = fi * load (q.centsRatio + c);
+    const Vec limit = fi * broadcast (0.2f);
+    const Vec offset = maxOf (minOf (load (q.hzOffset + c), limit), -limit);
+    const Vec fHz = maxOf (fi + offset, broadcast (0.01f));
+    Vec result = select (fi < broadcast (5.0f), fCents, fHz + (fCents - fHz) * broadcast (q.detuneBlend));
+
+    if constexpr (Drifting)
+    {
+        Vec value = load (q.driftValue + c);
+        value = value + (load (q.driftTargets + c) - value) * broadcast (q.smoothing);
+        store (q.driftValue + c, value);
+        result = result * centsRatioNear (value * broadcast (q.ownShare) + broadcast (q.commonCents) + load (q.driftOffsetCents + c));
+    }
+
+    return result;
+}
+
 /** The fast sample loop over a whole stack. `Cached` reads the morphed copies of the steady
     table position.
 */
@@ -254,7 +278,6 @@ void renderStack (KernelContext& ctx, const TableOscillatorSource::BlockInputs& 
     const float* gainR = stack.gainRight.data();
     float* phase = ctx.phases;
 
-    alignas (64) float laneFrequency[maxUnisonVoices];
     alignas (32) int level[width];
 
     const FramePair steadyFrames = framesAt (view.numFrames, clamp01 (in.position[0]));
@@ -289,7 +312,8 @@ void renderStack (KernelContext& ctx, const TableOscillatorSource::BlockInputs& 
         if constexpr (Drifting)
             stack.beginDriftSample();
 
-        stack.computeFrequencies<Drifting> (boundedFrequency (in.frequency[s]), laneFrequency);
+        const UnisonStack::FrequencyLanes frequencyLanes = stack.getFrequencyLanes();
+        const Vec stackFrequency = broadcast (boundedFrequency (in.frequency[s]));
 
         Vec sumL = zero, sumR = zero;
         MaskV firstCycled = allOf (false);
@@ -298,7 +322,7 @@ void renderStack (KernelContext& ctx, const TableOscillatorSource::BlockInputs& 
         {
             // Phase, warp and level choice of the group. Frequencies, offsets and phases are
             // finite and bounded here, so no lane needs a guard against NaN or overflow.
-            const Vec f = load (laneFrequency + c);
+            const Vec f = laneFrequencies<Drifting> (frequencyLanes, stackFrequency, c);
             const Vec increment = f * invRate;
             const Vec current = load (phase + c);
             const Vec summed = current + offsetV;

@@ -36,14 +36,17 @@ struct WarpSample
 };
 
 template <int Warp>
-WarpSample prepareWarp (float b) noexcept
+ORVANE_ALWAYS_INLINE WarpSample prepareWarp (float b) noexcept
 {
     WarpSample w;
     w.amount = b;
     w.magnitude = std::abs (b);
     w.positive = b > 0.0f;
     w.identity = b == 0.0f;
-    w.harmonicFactor = warpHarmonicFactor (Warp, b);
+
+    // Without a warp the spectrum is not widened (the factor is 1 whatever the amount).
+    if constexpr (Warp != (int) PhaseWarp::off && Warp != noWarp)
+        w.harmonicFactor = warpHarmonicFactor (Warp, b);
 
     if constexpr (Warp == (int) PhaseWarp::bend)
         w.stretch = 1.0f + 3.0f * w.magnitude;

@@ -116,16 +116,39 @@ public:
                 Float4 value = load (drift.copyValue.data() + c);
                 value = value + (load (targets + c) - value) * smoothing;
                 store (drift.copyValue.data() + c, value);
-                // Drift stays within 26 cents, where 2^(cents / 1200) is e^y with y below 0.016: a
-                // cubic in y is exact to 1e-8, closer than centsToRatio's polynomial.
-                const Float4 cents = value * ownShare + commonCents + load (drift.copyOffsetCents.data() + c);
-                const Float4 y = cents * broadcast (0.69314718f / 1200.0f);
-                const Float4 ratio = broadcast (1.0f) + y * (broadcast (1.0f) + y * (broadcast (0.5f) + y * broadcast (1.0f / 6.0f)));
-                result = result * ratio;
+                result = result * centsRatioNear (value * ownShare + commonCents + load (drift.copyOffsetCents.data() + c));
             }
 
             store (out + c, result);
         }
+    }
+
+    /** Everything a lane's frequency is made of for the current sample (after
+        beginDriftSample), for sample loops that work the frequencies out lane group by lane
+        group as computeFrequencies does: f x interval, the cents factor or the Hz offset
+        blended by detuneBlend, then with drift each copy's value stepped towards its target
+        and the cents it gives.
+    */
+    struct FrequencyLanes
+    {
+        const float* interval;
+        const float* centsRatio;
+        const float* hzOffset;
+        float detuneBlend;
+        float* driftValue;
+        const float* driftTargets;
+        const float* driftOffsetCents;
+        float smoothing;
+        float ownShare;
+        float commonCents;
+    };
+
+    FrequencyLanes getFrequencyLanes() noexcept
+    {
+        return { interval.data(), centsRatio.data(), hzOffset.data(), detuneBlend, drift.copyValue.data(),
+                 drift.copyTargets[(size_t) (drift.stepIndex & (driftSteps - 1))].data(), drift.copyOffsetCents.data(),
+                 drift.smoothing, (1.0f - drift.globalShare) * 20.0f * settings.drift,
+                 drift.globalShare * drift.value * 20.0f * settings.drift };
     }
 
     //==============================================================================

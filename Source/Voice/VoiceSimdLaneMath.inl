@@ -90,3 +90,12 @@ inline Vec log2Of (Vec x) noexcept
                           + z2 * (broadcast (0.4f) + z2 * broadcast (0.2857142857142857f))));
     return e + series * broadcast (1.4426950408889634f);
 }
+
+/** 2^(cents / 1200) for the few cents of analog drift (at most 26): with y = cents ln 2 / 1200
+    below 0.016, the cubic of e^y is exact to 1e-8.
+*/
+inline Vec centsRatioNear (Vec cents) noexcept
+{
+    const Vec y = cents * broadcast (0.69314718f / 1200.0f);
+    return broadcast (1.0f) + y * (broadcast (1.0f) + y * (broadcast (0.5f) + y * broadcast (1.0f / 6.0f)));
+}
