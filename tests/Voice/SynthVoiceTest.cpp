@@ -59,6 +59,7 @@ TEST (SynthVoice, RenderCallsSplitIntoSixteenSampleSubBlocks)
         rig.noteOn (60);
 
         juce::AudioBuffer<float> buffer (2, c.callSize);
+        buffer.clear();
         orvane::test::AudioThreadGuard guard;
         rig.voice().renderNextBlock (buffer, 0, c.callSize);
         guard.disarm();
@@ -73,7 +74,10 @@ TEST (SynthVoice, RenderCallsSplitIntoSixteenSampleSubBlocks)
             offset += c.lastChunkLengths[i];
         }
 
-        EXPECT_GT (peak (buffer, 0), 0.0f);
+        // A note's first sample is its amplitude envelope's start, which is silent.
+        if (c.callSize > 1)
+            EXPECT_GT (peak (buffer, 0), 0.0f);
+
         EXPECT_TRUE (rig.voice().isVoiceActive());
 
         ORVANE_EXPECT_AUDIO_THREAD_CLEAN (guard);
