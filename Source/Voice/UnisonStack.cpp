@@ -1,5 +1,7 @@
 #include "UnisonStack.h"
 
+#include "VoiceSimdWide.h"
+
 #include <juce_core/juce_core.h>
 
 #include <cmath>
@@ -8,6 +10,18 @@ namespace
 {
 constexpr float activity = 0.000001f;   // drift and phase randomness at or below this are off
 }
+
+#if ORVANE_VOICE_WIDE
+ #pragma GCC push_options
+ #pragma GCC target ("avx2")
+
+static void drawTargetsWide (uint32_t* rng, float* rows, int lanes) noexcept
+{
+    voicesimd8::drawXorshiftRows (rng, rows, maxUnisonVoices, UnisonStack::driftSteps, lanes);
+}
+
+ #pragma GCC pop_options
+#endif
 
 UnisonStack::UnisonStack()
 {
@@ -173,25 +187,18 @@ void UnisonStack::refillDriftTargets() noexcept
         target = ORVANE::xorshiftSigned (drift.rng);
 
     // Each copy draws from its own stream, so drawing step by step across the copies gives the
-    // same targets as drawing copy by copy, four copies at a time. Lanes past the copy count are
-    // silent and draw nothing; a note that plays more copies reseeds and refills first.
-    using namespace voicesimd;
+    // same targets as drawing copy by copy, a group of copies at a time. Lanes past the copy
+    // count are silent and draw nothing; a note that plays more copies reseeds and refills
+    // first.
+    static_assert (sizeof (drift.copyTargets[0]) == maxUnisonVoices * sizeof (float), "target rows are contiguous");
+    float* rows = drift.copyTargets[0].data();
 
-    for (int c = 0; c < laneCount; c += UnisonStack::laneWidth)
-    {
-        Int4 s = loadInt (reinterpret_cast<const int*> (drift.copyRng.data() + c));
-
-        for (int step = 0; step < driftSteps; ++step)
-        {
-            s = s ^ shiftLeft<13> (s);
-            s = s ^ shiftRight<17> (s);
-            s = s ^ shiftLeft<5> (s);
-            const Float4 drawn = toFloat (shiftRight<8> (s)) * broadcast (2.0f / 16777216.0f) - broadcast (1.0f);
-            store (drift.copyTargets[(size_t) step].data() + c, drawn);
-        }
-
-        store (reinterpret_cast<int*> (drift.copyRng.data() + c), s);
-    }
+   #if ORVANE_VOICE_WIDE
+    if (laneCount % voicesimd8::width == 0 && voicesimd8::isAvailable())
+        drawTargetsWide (drift.copyRng.data(), rows, laneCount);
+    else
+   #endif
+        voicesimd::drawXorshiftRows (drift.copyRng.data(), rows, maxUnisonVoices, driftSteps, laneCount);
 
     drift.stepIndex = 0;
 }

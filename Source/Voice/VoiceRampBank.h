@@ -82,8 +82,17 @@ public:
     /** Moves one ramp n steps, writing each new value: the values n getNextValue() calls give. */
     void fill (int ramp, float* out, int n) noexcept
     {
-        for (int i = 0; i < n; ++i)
-            out[i] = getNextValue (ramp);
+        int i = 0;
+
+        for (; i < n && (running & bit (ramp)) != 0; ++i)
+        {
+            advanceOne (ramp);
+            out[i] = current[ramp];
+        }
+
+        // A ramp at rest holds its value.
+        for (; i < n; ++i)
+            out[i] = current[ramp];
     }
 
     /** Moves one ramp n steps. */

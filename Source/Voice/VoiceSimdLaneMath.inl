@@ -99,3 +99,26 @@ inline Vec centsRatioNear (Vec cents) noexcept
     const Vec y = cents * broadcast (0.69314718f / 1200.0f);
     return broadcast (1.0f) + y * (broadcast (1.0f) + y * (broadcast (0.5f) + y * broadcast (1.0f / 6.0f)));
 }
+
+/** Steps each lane's xorshift32 stream (rng[0 .. lanes), lanes a multiple of the width) `steps`
+    times, writing draw k of lane c, (s >> 8) 2^-24 2 - 1 in -1..1, to rows[k rowStride + c].
+    Rows and streams are aligned to the width.
+*/
+inline void drawXorshiftRows (uint32_t* rng, float* rows, int rowStride, int steps, int lanes) noexcept
+{
+    for (int c = 0; c < lanes; c += width)
+    {
+        IntV s = loadInt (reinterpret_cast<const int*> (rng + c));
+
+        for (int k = 0; k < steps; ++k)
+        {
+            s = s ^ shiftLeft<13> (s);
+            s = s ^ shiftRight<17> (s);
+            s = s ^ shiftLeft<5> (s);
+            store (rows + (size_t) k * (size_t) rowStride + c,
+                   toFloat (shiftRight<8> (s)) * broadcast (2.0f / 16777216.0f) - broadcast (1.0f));
+        }
+
+        store (reinterpret_cast<int*> (rng + c), s);
+    }
+}

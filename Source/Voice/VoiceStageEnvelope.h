@@ -151,6 +151,48 @@ inline void VoiceStageEnvelope::advance (float* out, int numSamples) noexcept
         return;
     }
 
+    if (state == decay || state == release)
+    {
+        // The two exponential stages in a tight loop: the same steps getNextSample() takes, up
+        // to the sample at which the stage settles; the rest of the block then runs on.
+        const auto& p = parameterBlocks[activeIndex];
+        const bool decaying = state == decay;
+        int i = 0;
+
+        while (i < numSamples)
+        {
+            bool settled;
+
+            if (decaying)
+            {
+                level = (level - p.sustain) * p.decayCoefficient + p.sustain;
+                settled = std::abs (level - p.sustain) < settleDistance;
+                level = settled ? p.sustain : level;
+            }
+            else
+            {
+                level *= p.releaseCoefficient;
+                settled = level < settleDistance;
+                level = settled ? 0.0f : level;
+            }
+
+            if (out != nullptr)
+                out[i] = level >= 0.0f && std::isfinite (level) ? std::min (level, 1.0f) : 0.0f;
+
+            ++i;
+
+            if (settled)
+            {
+                state = decaying ? sustain : idle;
+                break;
+            }
+        }
+
+        sampleCounter.store (sampleCounter.load (std::memory_order_relaxed) + i, std::memory_order_relaxed);
+        advance (out != nullptr ? out + i : nullptr, numSamples - i);
+        return;
+    }
+
     for (int i = 0; i < numSamples; ++i)
     {
         const float value = getNextSample();
