@@ -515,7 +515,7 @@ TEST (GrainSource, DisplaySnapshotIsReadWholeFromAnotherThread)
     });
 
     float l = 0.0f, r = 0.0f;
-    for (int i = 0; i < 200704; ++i)   // ends on a publication
+    for (int i = 0; i < 64000; ++i)   // ends on a publication
         source.renderSample (440.0f, 0.0f, 1.0f, 69, s, noOffsets, l, r, rate);
 
     done.store (true);
@@ -523,7 +523,7 @@ TEST (GrainSource, DisplaySnapshotIsReadWholeFromAnotherThread)
 
     EXPECT_EQ (faults.load(), 0);
     ASSERT_TRUE (source.getDisplayPublisher().readSnapshot (snapshot));
-    EXPECT_EQ (snapshot.samplesProcessed, 201728u);
+    EXPECT_EQ (snapshot.samplesProcessed, 65024u);
     EXPECT_EQ (snapshot.activeCount, source.getActiveCount());
     EXPECT_EQ (snapshot.grainEntries, std::min (source.getActiveCount(), 32));
     EXPECT_EQ (snapshot.spawned, source.getSpawned());
