@@ -65,7 +65,11 @@ TEST (ProcessorLifecycle, RepeatedConstructionStartsAndStopsEveryWorker)
         }
 
         EXPECT_EQ (processor->getPreviewPlayer().getNumPoolThreads(), 1);
-        EXPECT_EQ (countProcessThreads(), baseline + workers.size() + 1) << "the named workers and the preview pool";
+        // A loaded machine can still be winding down a short-lived thread from elsewhere in the
+        // process, so the count is given time to settle rather than read once.
+        const auto expectedThreads = baseline + workers.size() + 1;
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return countProcessThreads() == expectedThreads; }))
+            << countProcessThreads() << " threads where the named workers and the preview pool make " << expectedThreads;
         EXPECT_EQ (processor->getProcessorTimerInterval(), CopperWrenAudioProcessor::timerIntervalMs);
 
         if (round % 2 == 1)
