@@ -1,5 +1,6 @@
 #include "../../tests/Voice/OscillatorTestSupport.h"
 #include "../../tests/Voice/VoiceTestRig.h"
+#include "BenchSampleAsset.h"
 #include "Voice/Filters/FilterModelFactory.h"
 
 #include <benchmark/benchmark.h>
@@ -16,7 +17,7 @@ namespace
 {
 constexpr int blockSize = 256;
 
-enum Engine { virtualAnalog = 0, wavetable = 1 };
+enum Engine { virtualAnalog = 0, wavetable = 1, sample = 2, grains = 3 };   // grains: "Sample" with the grain field
 
 /** Args: voices, engine, unison copies, oscillators sounding (1 or 2), oversampling index
     (0 1x, 1 2x, 2 4x), DNA flux on.
@@ -34,7 +35,10 @@ void renderVoices (benchmark::State& state)
 
     for (auto& osc : s.oscillators)
     {
-        osc.engineType = engine;
+        osc.engineType = engine == grains ? sample : engine;
+        osc.grainFieldRequested = osc.grainFieldActive = engine == grains;
+        osc.sample = { 2, 0.0f, 1.0f, 0.2f, 0.6f, 10.0f, 60, false, 0.0f, 1.0f };   // a loop with a crossfade
+        osc.grain = { 0.3f, 0.2f, 200.0f, 60.0f, 0.3f, 2.0f, 0.5f, 0.5f, 0.0f, 0.5f, 3, 1, false };   // 12 grains
         osc.wave = 0;
         osc.unisonVoices = copies;
         osc.unisonDetune = 0.35f;
@@ -79,6 +83,10 @@ void renderVoices (benchmark::State& state)
             osc.wavetable.publish (std::make_unique<PublishedWavetable> (table));
             osc.dnaFlux.publish (std::make_unique<PublishedWavetable> (fluxTable));
         }
+
+    const auto sampleAsset = std::make_shared<ORVANE::Sampling::SampleAsset> (benchSampleAsset());
+    rig.samples[0].publish (sampleAsset);
+    rig.samples[1].publish (sampleAsset);
 
     juce::AudioBuffer<float> lfos (16, blockSize);
 
@@ -126,4 +134,7 @@ BENCHMARK (renderVoices)
     ->Args ({ 1, wavetable, 16, 1, 2, 0 })
     ->Args ({ 16, wavetable, 16, 2, 1, 0 })        // the speed target: 16 voices, two tables at unison 16, 2x
     ->Args ({ 16, wavetable, 16, 2, 2, 1 })        // the worst case: the same with DNA flux at 4x
+    ->Args ({ 1, sample, 16, 1, 0, 0 })            // sample playback, unison 16
+    ->Args ({ 16, sample, 1, 2, 0, 0 })
+    ->Args ({ 16, grains, 1, 2, 0, 0 })            // two grain fields of 12 grains per voice
     ->Unit (benchmark::kMicrosecond);
