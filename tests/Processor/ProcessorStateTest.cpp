@@ -18,6 +18,14 @@ namespace
 {
 using orvane::test::pumpMessagesUntil;
 
+// Every mutated blob is a full save and restore; under the thread checker, which adds nothing
+// to a single-threaded fuzz, a smaller run keeps the suite within its time limit.
+#if defined(__SANITIZE_THREAD__)
+constexpr int fuzzIterations = 60;
+#else
+constexpr int fuzzIterations = 300;
+#endif
+
 const juce::String stepShape = R"({"points": [{"t": 0, "l": 0}, {"t": 0.25, "l": 1}, {"t": 0.5, "l": 0.5}, {"t": 0.75, "l": 0}], "segments": [16, 16, 16]})";
 
 juce::ValueTree noteDnaTree (bool valid)
@@ -398,7 +406,7 @@ TEST_F (ProcessorStateFixture, MutatedBlobsNeverCrashAndRefusedOnesChangeNothing
 
     std::map<juce::String, int> outcomes;
 
-    for (int iteration = 0; iteration < 300; ++iteration)
+    for (int iteration = 0; iteration < fuzzIterations; ++iteration)
     {
         SCOPED_TRACE ("iteration " + std::to_string (iteration));
         auto text = seedText;
@@ -453,8 +461,8 @@ TEST_F (ProcessorStateFixture, MutatedBlobsNeverCrashAndRefusedOnesChangeNothing
     }
 
     // The mutations reach both sides: refused blobs and blobs that restore.
-    EXPECT_GT (outcomes["SUCCESS"], 10);
-    EXPECT_GT (outcomes["ignored"], 10);
+    EXPECT_GT (outcomes["SUCCESS"], fuzzIterations / 30);
+    EXPECT_GT (outcomes["ignored"], fuzzIterations / 30);
 }
 
 //==============================================================================
