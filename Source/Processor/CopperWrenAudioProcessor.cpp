@@ -80,6 +80,7 @@ CopperWrenAudioProcessor::CopperWrenAudioProcessor()
     stateServices = std::make_unique<StateServices> (*this, midiLearn.get(), &noteDnaStore);
     createNoteDnaAuthoring();
     createVoices();
+    publishSampleSourcesToVoices();
     mutationRandom.setSeed (juce::Time::currentTimeMillis());
 
     sampleAssetManager = std::make_unique<ORVANE::Sampling::SampleAssetManager> (getOrvaneAppDataFolder());
@@ -237,6 +238,16 @@ void CopperWrenAudioProcessor::removeListeners()
 
     for (auto* parameter : getParameters())
         parameter->removeListener (this);
+}
+
+void CopperWrenAudioProcessor::publishSampleSourcesToVoices()
+{
+    for (auto& slot : sampleSourceSlots)
+        slot.reclaim();
+
+    for (auto* voice : voices)
+        if (voice != nullptr)
+            voice->setSampleSourceSlots (&sampleSourceSlots[0], &sampleSourceSlots[1]);
 }
 
 void CopperWrenAudioProcessor::createVoices()

@@ -21,6 +21,7 @@
 #include "Processor/OutputMeter.h"
 #include "Processor/ParameterReactions.h"
 #include "Processor/ParameterSnapshot.h"
+#include "Processor/SampleSourceSlot.h"
 #include "Processor/PerformanceMidiState.h"
 #include "Processor/StagedRestore.h"
 #include "Processor/StateAuthority.h"
@@ -336,6 +337,14 @@ public:
 
     /** The MSEG shapes published to the voices. */
     MsegShapePublication& getMsegShapePublication() noexcept { return msegShapes; }
+
+    /** Where oscillator 0 or 1 publishes its sample for the voices. */
+    SampleSourceSlot& getSampleSourceSlot (int oscillator) noexcept { return sampleSourceSlots[(size_t) juce::jlimit (0, 1, oscillator)]; }
+
+    /** Frees the slots' retired samples nobody holds any more and points every voice at both
+        slots. Message thread.
+    */
+    void publishSampleSourcesToVoices();
     int getOscillatorTableIndex (int oscillator) const noexcept;
 
     /** The worker threads of this instance in start order, for diagnostics; the preview
@@ -490,6 +499,9 @@ private:
     std::atomic<int32_t> voiceCacheGeneration { 1 };
     std::atomic<int32_t> cutoffEnvLawVersion { 2 };
     MsegShapePublication msegShapes;
+
+    // Before the synthesiser, so the voices holding pins on published samples are gone first.
+    std::array<SampleSourceSlot, 2> sampleSourceSlots;
 
     Synth synth;
     std::array<SynthVoice*, numVoices> voices {};   // owned by synth

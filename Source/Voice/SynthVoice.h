@@ -90,6 +90,11 @@ public:
     /** The same for a host without a processor object (tests, previews). */
     void attachToLink (const VoiceProcessorLink& link, int index) noexcept;
 
+    /** Points the voice at the slots where the processor publishes each oscillator's sample.
+        Message thread, before audio runs.
+    */
+    void setSampleSourceSlots (SampleSourceSlot* oscillator1, SampleSourceSlot* oscillator2) noexcept { link.sampleSlots = { oscillator1, oscillator2 }; }
+
     CopperWrenAudioProcessor* getProcessor() const noexcept { return processor; }
     int getVoiceIndex() const noexcept { return voiceIndex; }
     bool isAttached() const noexcept { return attached; }

@@ -3,6 +3,7 @@
 #include "Processor/GlobalSettingsFile.h"
 #include "Support/AudioThreadGuard.h"
 #include "Updater/ProductUpdaterCoordinator.h"
+#include "Voice/SampleTestSupport.h"
 #include "Voice/SynthVoice.h"
 
 #include "Support/MessagePump.h"
@@ -283,6 +284,48 @@ TEST (ProcessorAudio, SilentSteadyStateBlockNeitherAllocatesNorLocks)
         EXPECT_EQ (buffer.getMagnitude (channel, 0, buffer.getNumSamples()), 0.0f);
 
     ORVANE_EXPECT_AUDIO_THREAD_CLEAN (guard);
+}
+
+//==============================================================================
+// A sample published in oscillator 1's slot is what a note on the "Sample" engine plays: every
+// voice was pointed at both slots when the processor was built.
+TEST (ProcessorAudio, PublishedSampleReachesTheVoicesOfTheSampleEngine)
+{
+    CopperWrenAudioProcessor processor;
+
+    std::shared_ptr<ORVANE::Sampling::SampleAsset> sample = orvane::test::makeSampleAsset (
+        2, 48000, [] (int, int i) { return 0.5f * std::sin (0.06f * (float) i); }, 48000.0);
+    ASSERT_TRUE (processor.getSampleSourceSlot (0).publish (sample));
+
+    auto* engine = processor.getValueTreeState().getParameter ("OSC1_ENGINE_TYPE");
+    ASSERT_NE (engine, nullptr);
+    engine->setValueNotifyingHost (engine->convertTo0to1 (2.0f));
+
+    processor.prepareToPlay (48000.0, 256);
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, 1.0f), 0);
+
+    float loudest = 0.0f;
+
+    for (int block = 0; block < 8; ++block)
+    {
+        buffer.clear();
+        processor.processBlock (buffer, midi);
+        midi.clear();
+        loudest = std::max (loudest, buffer.getMagnitude (0, 0, buffer.getNumSamples()));
+    }
+
+    int holding = 0;
+
+    for (int i = 0; i < processor.getSynth().getNumVoices(); ++i)
+        if (auto* voice = dynamic_cast<SynthVoice*> (processor.getSynth().getVoice (i)); voice != nullptr && voice->holdsSample (0))
+            ++holding;
+
+    EXPECT_EQ (holding, 1) << "the one sounding note pins oscillator 1's sample";
+    EXPECT_GT (loudest, 0.01f);
+
+    processor.releaseResources();
 }
 
 //==============================================================================

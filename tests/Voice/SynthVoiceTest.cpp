@@ -76,7 +76,9 @@ TEST (SynthVoice, RenderCallsSplitIntoSixteenSampleSubBlocks)
 
         // A note's first sample is its amplitude envelope's start, which is silent.
         if (c.callSize > 1)
+        {
             EXPECT_GT (peak (buffer, 0), 0.0f);
+        }
 
         EXPECT_TRUE (rig.voice().isVoiceActive());
 
