@@ -278,7 +278,16 @@ void renderStack (KernelContext& ctx, const TableOscillatorSource::BlockInputs& 
     const float* gainR = stack.gainRight.data();
     float* phase = ctx.phases;
 
-    alignas (32) int level[width];
+    // Without drift a group's frequencies, and so its increments, levels and fade weights,
+    // depend only on the stack frequency, the offset's step and the warp's harmonic factor.
+    // While those hold (a steady note without FM, the usual case) the group keeps what the
+    // last sample worked out: the same inputs would give the same answer.
+    constexpr int maxGroups = maxUnisonVoices / width;
+    alignas (32) int levels[maxGroups * width];
+    Vec increments[maxGroups], weights[maxGroups];
+    bool uniforms[maxGroups] = {};
+    bool haveChoice = false;
+    float choiceFrequency = 0.0f, choiceDelta = 0.0f, choiceHarmonicFactor = 0.0f;
 
     const FramePair steadyFrames = framesAt (view.numFrames, clamp01 (in.position[0]));
     const FramePair steadyFluxFrames = framesAt (std::max (fluxView.numFrames, 1), clamp01 (in.position[0]));
@@ -313,38 +322,70 @@ void renderStack (KernelContext& ctx, const TableOscillatorSource::BlockInputs& 
             stack.beginDriftSample();
 
         const UnisonStack::FrequencyLanes frequencyLanes = stack.getFrequencyLanes();
-        const Vec stackFrequency = broadcast (boundedFrequency (in.frequency[s]));
+        const float frequency = boundedFrequency (in.frequency[s]);
+        const Vec stackFrequency = broadcast (frequency);
+        const bool reuseChoice = ! Drifting && haveChoice && frequency == choiceFrequency && delta == choiceDelta
+                              && warp.harmonicFactor == choiceHarmonicFactor;
+
+        if constexpr (! Drifting)
+        {
+            haveChoice = true;
+            choiceFrequency = frequency;
+            choiceDelta = delta;
+            choiceHarmonicFactor = warp.harmonicFactor;
+        }
 
         Vec sumL = zero, sumR = zero;
         MaskV firstCycled = allOf (false);
 
         for (int c = 0; c < lanes; c += width)
         {
-            // Phase, warp and level choice of the group. Frequencies, offsets and phases are
-            // finite and bounded here, so no lane needs a guard against NaN or overflow.
-            const Vec f = laneFrequencies<Drifting> (frequencyLanes, stackFrequency, c);
-            const Vec increment = f * invRate;
+            const int group = c / width;
+            int* const level = levels + c;
             const Vec current = load (phase + c);
             const Vec summed = current + offsetV;
             const Vec readPhase = warpLanes<Warp> (clampTo (summed - floorInRange (summed), 0.0f, 1.0f), warp);
+            Vec increment, weight;
+            bool uniform;
 
-            const Vec instantaneous = abs (deltaV + increment) * rateV;
-            const Vec e = maxOf (instantaneous, abs (f)) * harmonicFactor;
-            const Vec effective = maxOf (minOf (e, highestFrequency), one);
-            const Vec harmonics = maxOf (halfRate / effective, one);
+            if (reuseChoice)
+            {
+                increment = increments[group];
+                weight = weights[group];
+                uniform = uniforms[group];
+            }
+            else
+            {
+                // Phase, warp and level choice of the group. Frequencies, offsets and phases are
+                // finite and bounded here, so no lane needs a guard against NaN or overflow.
+                const Vec f = laneFrequencies<Drifting> (frequencyLanes, stackFrequency, c);
+                increment = f * invRate;
 
-            // The standard levels halve their harmonic limit from 1024 down: the first one whose
-            // limit is at most L is level 10 - floor (log2 L), and its limit o = 2^floor (log2 L)
-            // makes L / o the mantissa of L. The next level fades in while L < o sqrt 2.
-            IntV exponent;
-            Vec mantissa;
-            splitExponent (harmonics, exponent, mantissa);
-            const Vec index = clampTo (broadcast ((float) lastLevel) - toFloat (exponent), 0.0f, (float) lastLevel);
-            store (level, truncateToInt (index));
-            const bool uniform = anyLane (index != broadcast (firstLane (index))) == 0;
-            const Vec overLimit = harmonics * powerOfTwo (truncateToInt (index - broadcast ((float) lastLevel)));
-            const Vec fade = clampTo ((overLimit - one) * fadeScale, 0.0f, 1.0f);
-            const Vec weight = select (index < broadcast ((float) lastLevel), fade, one);
+                const Vec instantaneous = abs (deltaV + increment) * rateV;
+                const Vec e = maxOf (instantaneous, abs (f)) * harmonicFactor;
+                const Vec effective = maxOf (minOf (e, highestFrequency), one);
+                const Vec harmonics = maxOf (halfRate / effective, one);
+
+                // The standard levels halve their harmonic limit from 1024 down: the first one whose
+                // limit is at most L is level 10 - floor (log2 L), and its limit o = 2^floor (log2 L)
+                // makes L / o the mantissa of L. The next level fades in while L < o sqrt 2.
+                IntV exponent;
+                Vec mantissa;
+                splitExponent (harmonics, exponent, mantissa);
+                const Vec index = clampTo (broadcast ((float) lastLevel) - toFloat (exponent), 0.0f, (float) lastLevel);
+                store (level, truncateToInt (index));
+                uniform = anyLane (index != broadcast (firstLane (index))) == 0;
+                const Vec overLimit = harmonics * powerOfTwo (truncateToInt (index - broadcast ((float) lastLevel)));
+                const Vec fade = clampTo ((overLimit - one) * fadeScale, 0.0f, 1.0f);
+                weight = select (index < broadcast ((float) lastLevel), fade, one);
+
+                if constexpr (! Drifting)
+                {
+                    increments[group] = increment;
+                    weights[group] = weight;
+                    uniforms[group] = uniform;
+                }
+            }
 
             MaskV cycled;
             store (phase + c, advancePhase (current, increment, cycled));

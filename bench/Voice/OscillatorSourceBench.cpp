@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -61,10 +62,19 @@ void vaSaw (benchmark::State& state)
     state.SetItemsProcessed (state.iterations() * blockSize);
 }
 
-/** Args: copies, render rate in Hz, interpolation, warp mode, DNA flux on. */
+/** Args: copies, render rate in Hz, interpolation, warp mode, DNA flux on, steady (a held
+    note: the pitch and the phase offset stay put through the block).
+*/
 void wavetable (benchmark::State& state)
 {
     BlockData d;
+
+    if (state.range (5) != 0)
+    {
+        std::fill (d.frequency.begin(), d.frequency.end(), 220.0f);
+        std::fill (d.offset.begin(), d.offset.end(), 0.05f);
+    }
+
     WavetableSet set;
     set.initBasicShapes();
     WavetableSet fluxSet = set;
@@ -116,14 +126,15 @@ void delta (benchmark::State& state)
 BENCHMARK (vaSaw)->ArgNames ({ "copies", "rate" })->Args ({ 1, 48000 })->Args ({ 16, 48000 });
 
 BENCHMARK (wavetable)
-    ->ArgNames ({ "copies", "rate", "cubic", "warp", "flux" })
-    ->Args ({ 1, 48000, 1, 0, 0 })
-    ->Args ({ 16, 48000, 0, 0, 0 })
-    ->Args ({ 16, 48000, 1, 0, 0 })
-    ->Args ({ 16, 96000, 1, 0, 0 })
-    ->Args ({ 16, 192000, 1, 0, 0 })
-    ->Args ({ 16, 48000, 1, 1, 0 })
-    ->Args ({ 16, 48000, 1, 7, 0 })
-    ->Args ({ 16, 48000, 1, 0, 1 });
+    ->ArgNames ({ "copies", "rate", "cubic", "warp", "flux", "steady" })
+    ->Args ({ 1, 48000, 1, 0, 0, 0 })
+    ->Args ({ 16, 48000, 0, 0, 0, 0 })
+    ->Args ({ 16, 48000, 1, 0, 0, 0 })
+    ->Args ({ 16, 48000, 1, 0, 0, 1 })
+    ->Args ({ 16, 96000, 1, 0, 0, 0 })
+    ->Args ({ 16, 192000, 1, 0, 0, 0 })
+    ->Args ({ 16, 48000, 1, 1, 0, 0 })
+    ->Args ({ 16, 48000, 1, 7, 0, 0 })
+    ->Args ({ 16, 48000, 1, 0, 1, 0 });
 
 BENCHMARK (delta)->ArgNames ({ "waveform" })->Arg (0)->Arg (1)->Arg (4);
