@@ -201,6 +201,55 @@ TEST (TableOscillatorSource, FastReadsMatchTheFallbackForAFullStack)
     }
 }
 
+TEST (TableOscillatorSource, FastReadsMatchTheFallbackOnHeldNotesThatJump)
+{
+    // Without drift a held pitch lets the fast loop keep each group's level choice and
+    // increments; every jump of the pitch, the phase offset or the warp must renew them.
+    WavetableSet plain;
+    plain.initBasicShapes();
+    WavetableSet fallback = plain;
+    fallback.mipLevels.push_back (WavetableMipLevel {});
+
+    const int n = 1200;
+    Inputs in (n);
+
+    for (int i = 0; i < n; ++i)
+    {
+        in.frequency[(size_t) i] = i < 300 ? 220.0f : (i < 600 ? 1500.0f : (i < 900 ? 95.0f : 5000.0f));
+        in.position[(size_t) i] = 0.4f;
+        in.offset[(size_t) i] = i < 700 ? 0.1f : 0.6f;
+        in.warp[(size_t) i] = i < 1000 ? 0.3f : -0.5f;
+        in.flux[(size_t) i] = 0.0f;
+    }
+
+    const UnisonSettings steady { 16, 0.7f, 1.0f, 0.4f, 1.0f, 0.0f, 1 };
+
+    for (int mode : { 0, 1, 4 })
+    {
+        SCOPED_TRACE (mode);
+        TableOscillatorSource fast, slow;
+
+        for (auto* s : { &fast, &slow })
+        {
+            s->setSettings (steady);
+            s->reseed (5u);
+        }
+
+        fast.setTables (&plain, nullptr);
+        slow.setTables (&fallback, nullptr);
+
+        const auto a = renderSource (fast, in, mode, 1, false, 32768.0);
+        const auto b = renderSource (slow, in, mode, 1, false, 32768.0);
+
+        for (int i = 0; i < n; ++i)
+        {
+            ASSERT_NEAR (a.left[(size_t) i], b.left[(size_t) i], 2.0e-5f) << "sample " << i;
+            ASSERT_NEAR (a.right[(size_t) i], b.right[(size_t) i], 2.0e-5f) << "sample " << i;
+            ASSERT_EQ (a.wrapped[(size_t) i], b.wrapped[(size_t) i]);
+        }
+    }
+}
+
 TEST (TableOscillatorSource, WithoutATableItIsSilentAndStill)
 {
     TableOscillatorSource source;
