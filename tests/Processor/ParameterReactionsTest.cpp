@@ -160,9 +160,13 @@ void runParameterCase (const ParameterCase& c, bool fromHostThread)
         EXPECT_EQ ((bool) rig.parameters.state["OSC" + n + "_IS_MUTATED"], ! resets);
 
         if (resets)
+        {
             EXPECT_EQ (rig.value ("osc" + n + "_forge_mode"), 0.0f);
+        }
         else if (! c.before.empty())
+        {
             EXPECT_EQ (rig.value ("osc" + n + "_forge_mode"), 1.0f);
+        }
     }
     else
     {
