@@ -140,6 +140,14 @@ juce::ValueTree CopperWrenAudioProcessor::StateServices::copyStateForSave()
     return copyLiveStateWithoutWriting();
 }
 
+bool CopperWrenAudioProcessor::StateServices::clearSamplePublication()
+{
+    // Both slots are always asked, so one that gives up still leaves the other withdrawn.
+    const auto first = processor.getSampleSourceSlot (0).withdraw();
+    const auto second = processor.getSampleSourceSlot (1).withdraw();
+    return first && second;
+}
+
 juce::ValueTree CopperWrenAudioProcessor::StateServices::copyWithCurrentValues (const juce::ValueTree& source) const
 {
     // No parameter state lock is taken, on purpose: a gesture's before-state is copied while

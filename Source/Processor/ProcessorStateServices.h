@@ -101,7 +101,7 @@ private:
     int getCutoffEnvLawVersion() override;
     void sanitiseOrvaneEqStateValues (juce::ValueTree&) override {}
     StagedRestore::NoteDnaPreparation prepareNoteDna (const juce::ValueTree& newState, bool emptyTableOnInvalid) override;
-    bool clearSamplePublication() override { return true; }
+    bool clearSamplePublication() override;
     void detachStateListener() override;
     void attachStateListener() override;
     void normaliseRorizorozChain (juce::ValueTree) override {}

@@ -6,6 +6,7 @@
 #include "Processor/StateBlob.h"
 #include "Support/DeadlockWatchdog.h"
 #include "Support/MessagePump.h"
+#include "Voice/SampleTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -173,6 +174,24 @@ TEST_F (ProcessorStateFixture, AStateSurvivesARoundTripThroughAFreshInstance)
     EXPECT_TRUE (fresh->getMsegShapePublication().getStepGrid (1).enabled);
     EXPECT_EQ (fresh->getMsegShapePublication().getStepGrid (1).steps, 3);
     EXPECT_EQ (fresh->getMsegPoints (0)->size(), 3u);
+}
+
+// A restore starts from no published samples, so no voice goes on playing the previous
+// project's sample after the new one is in place.
+TEST_F (ProcessorStateFixture, ARestoreWithdrawsBothPublishedSamples)
+{
+    const auto saved = save (*processor);
+
+    for (int oscillator = 0; oscillator < 2; ++oscillator)
+        ASSERT_TRUE (processor->getSampleSourceSlot (oscillator).publish (
+            orvane::test::makeSampleAsset (1, 256, [] (int, int i) { return (float) i / 256.0f; }, 48000.0)));
+
+    processor->setStateInformation (saved.getData(), (int) saved.getSize());
+    settle (*processor);
+
+    EXPECT_EQ (processor->getRestoreStatus().stage, RestoreStage::Success) << processor->getRestoreStatus().message;
+    EXPECT_EQ (processor->getSampleSourceSlot (0).acquire(), nullptr);
+    EXPECT_EQ (processor->getSampleSourceSlot (1).acquire(), nullptr);
 }
 
 TEST_F (ProcessorStateFixture, AProjectWhoseLocksDoNotCompileIsRestoredAndKeepsThem)
