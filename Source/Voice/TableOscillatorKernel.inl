@@ -289,6 +289,99 @@ void renderStack (KernelContext& ctx, const TableOscillatorSource::BlockInputs& 
     bool haveChoice = false;
     float choiceFrequency = 0.0f, choiceDelta = 0.0f, choiceHarmonicFactor = 0.0f;
 
+    // The level of each lane and its share against the next level up. The standard levels
+    // halve their harmonic limit from 1024 down: the first one whose limit is at most L is
+    // level 10 - floor (log2 L), and its limit o = 2^floor (log2 L) makes L / o the mantissa
+    // of L. The next level fades in while L < o sqrt 2. Every step is monotonic in f, so the
+    // levels and weights of two frequencies bound those of every frequency between them.
+    const auto levelChoice = [&] (Vec f, Vec increment, Vec deltaV, Vec harmonicFactor, Vec& index) noexcept
+    {
+        const Vec instantaneous = abs (deltaV + increment) * rateV;
+        const Vec e = maxOf (instantaneous, abs (f)) * harmonicFactor;
+        const Vec effective = maxOf (minOf (e, highestFrequency), one);
+        const Vec harmonics = maxOf (halfRate / effective, one);
+        IntV exponent;
+        Vec mantissa;
+        splitExponent (harmonics, exponent, mantissa);
+        index = clampTo (broadcast ((float) lastLevel) - toFloat (exponent), 0.0f, (float) lastLevel);
+        const Vec overLimit = harmonics * powerOfTwo (truncateToInt (index - broadcast ((float) lastLevel)));
+        const Vec fade = clampTo ((overLimit - one) * fadeScale, 0.0f, 1.0f);
+        return select (index < broadcast ((float) lastLevel), fade, one);
+    };
+
+    // With drift every copy's frequency moves every sample, but only by a bounded step, so
+    // over a stretch where the pitch, offset and warp leave the rest fixed a group whose lanes
+    // can reach neither another level nor a fade keeps one level choice for the stretch.
+    bool steadyLevels[maxGroups] = {};
+    int steadyEnd = 0;
+
+    const auto planSteadyLevels = [&] (int start) noexcept
+    {
+        const UnisonStack::DriftReach reach = stack.getDriftReach();
+        const int length = std::min (reach.samples, numSamples - start);
+        bool fixedInputs = length > 1;
+        float lowest = 0.0f, highest = 0.0f;
+
+        if (fixedInputs)
+        {
+            const float offset = boundedOffset (in.phaseOffset[start]);
+            fixedInputs = ! ctx.hasPreviousPhaseOffset || ctx.previousPhaseOffset == offset;
+            lowest = highest = boundedFrequency (in.frequency[start]);
+
+            for (int s = start + 1; fixedInputs && s < start + length; ++s)
+            {
+                const float frequency = boundedFrequency (in.frequency[s]);
+                lowest = std::min (lowest, frequency);
+                highest = std::max (highest, frequency);
+                fixedInputs = boundedOffset (in.phaseOffset[s]) == offset && in.warpAmount[s] == in.warpAmount[start];
+            }
+        }
+
+        steadyEnd = start + std::max (length, 1);
+
+        if (! fixedInputs)
+        {
+            std::fill (std::begin (steadyLevels), std::end (steadyLevels), false);
+            return;
+        }
+
+        const UnisonStack::FrequencyLanes q = stack.getFrequencyLanes();
+        const Vec harmonicFactor = broadcast (prepareWarp<Warp> (in.warpAmount[start]).harmonicFactor);
+        const Vec steps = broadcast ((float) length * reach.smoothing * 1.001f);
+        const Vec commonMove = broadcast ((float) length * reach.smoothing * 1.001f * (1.0f + std::max (1.0f, std::abs (reach.commonValue)))
+                                          * std::abs (reach.commonCentsPerUnit));
+        const Vec low = broadcast (lowest), high = broadcast (highest), five = broadcast (5.0f);
+
+        for (int c = 0; c < lanes; c += width)
+        {
+            const Vec value = load (q.driftValue + c);
+            const Vec cents = value * broadcast (q.ownShare) + broadcast (q.commonCents) + load (q.driftOffsetCents + c);
+            const Vec move = steps * (one + maxOf (abs (value), one)) * broadcast (std::abs (q.ownShare)) + commonMove
+                           + broadcast (1.0e-3f);
+
+            // The detune law switches below 5 Hz; a stretch across the switch is not monotonic.
+            const Vec interval = load (q.interval + c);
+            const Vec gLow = laneFrequencies<false> (q, low, c), gHigh = laneFrequencies<false> (q, high, c);
+            const Vec fLow = minOf (gLow, gHigh) * centsRatioNear (cents - move) * broadcast (1.0f - 1.0e-5f);
+            const Vec fHigh = maxOf (gLow, gHigh) * centsRatioNear (cents + move) * broadcast (1.0f + 1.0e-5f);
+            const bool sameLaw = anyLane (select (low * interval < five, one, zero) != select (high * interval < five, one, zero)) == 0;
+
+            Vec indexLow, indexHigh;
+            const Vec weightLow = levelChoice (fLow, fLow * invRate, zero, harmonicFactor, indexLow);
+            const Vec weightHigh = levelChoice (fHigh, fHigh * invRate, zero, harmonicFactor, indexHigh);
+            const bool steady = sameLaw && anyLane (fLow <= zero) == 0 && anyLane (indexLow != indexHigh) == 0
+                             && anyLane (weightLow < one) == 0 && anyLane (weightHigh < one) == 0;
+
+            steadyLevels[c / width] = steady;
+
+            if (steady)
+            {
+                store (levels + c, truncateToInt (indexLow));
+                uniforms[c / width] = anyLane (indexLow != broadcast (firstLane (indexLow))) == 0;
+            }
+        }
+    };
+
     const FramePair steadyFrames = framesAt (view.numFrames, clamp01 (in.position[0]));
     const FramePair steadyFluxFrames = framesAt (std::max (fluxView.numFrames, 1), clamp01 (in.position[0]));
     CachedFrames mainFrames { ctx.mainCache, view, steadyFrames, {} };
@@ -319,7 +412,12 @@ void renderStack (KernelContext& ctx, const TableOscillatorSource::BlockInputs& 
         const Vec deltaV = broadcast (delta);
 
         if constexpr (Drifting)
+        {
+            if (s == steadyEnd)
+                planSteadyLevels (s);
+
             stack.beginDriftSample();
+        }
 
         const UnisonStack::FrequencyLanes frequencyLanes = stack.getFrequencyLanes();
         const float frequency = boundedFrequency (in.frequency[s]);
@@ -361,23 +459,18 @@ void renderStack (KernelContext& ctx, const TableOscillatorSource::BlockInputs& 
                 const Vec f = laneFrequencies<Drifting> (frequencyLanes, stackFrequency, c);
                 increment = f * invRate;
 
-                const Vec instantaneous = abs (deltaV + increment) * rateV;
-                const Vec e = maxOf (instantaneous, abs (f)) * harmonicFactor;
-                const Vec effective = maxOf (minOf (e, highestFrequency), one);
-                const Vec harmonics = maxOf (halfRate / effective, one);
-
-                // The standard levels halve their harmonic limit from 1024 down: the first one whose
-                // limit is at most L is level 10 - floor (log2 L), and its limit o = 2^floor (log2 L)
-                // makes L / o the mantissa of L. The next level fades in while L < o sqrt 2.
-                IntV exponent;
-                Vec mantissa;
-                splitExponent (harmonics, exponent, mantissa);
-                const Vec index = clampTo (broadcast ((float) lastLevel) - toFloat (exponent), 0.0f, (float) lastLevel);
-                store (level, truncateToInt (index));
-                uniform = anyLane (index != broadcast (firstLane (index))) == 0;
-                const Vec overLimit = harmonics * powerOfTwo (truncateToInt (index - broadcast ((float) lastLevel)));
-                const Vec fade = clampTo ((overLimit - one) * fadeScale, 0.0f, 1.0f);
-                weight = select (index < broadcast ((float) lastLevel), fade, one);
+                if (Drifting && steadyLevels[group])
+                {
+                    weight = one;
+                    uniform = uniforms[group];
+                }
+                else
+                {
+                    Vec index;
+                    weight = levelChoice (f, increment, deltaV, harmonicFactor, index);
+                    store (level, truncateToInt (index));
+                    uniform = anyLane (index != broadcast (firstLane (index))) == 0;
+                }
 
                 if constexpr (! Drifting)
                 {

@@ -151,6 +151,25 @@ public:
                  drift.globalShare * drift.value * 20.0f * settings.drift };
     }
 
+    /** How far the drift can move before its targets are drawn again (which may also change
+        its smoothing): the samples left until then, the smoothing, the common value and the
+        cents one unit of it is worth. Every target lies in -1..1, so each sample moves a value
+        v by at most smoothing (1 + max (1, |v|)).
+    */
+    struct DriftReach
+    {
+        int samples;
+        float smoothing;
+        float commonValue;
+        float commonCentsPerUnit;
+    };
+
+    DriftReach getDriftReach() const noexcept
+    {
+        return { drift.stepIndex < driftSteps ? driftSteps - drift.stepIndex : 0, drift.smoothing, drift.value,
+                 drift.globalShare * 20.0f * settings.drift };
+    }
+
     //==============================================================================
     /** Per-lane output gains: layout gain times pan, 0 on silent lanes. */
     alignas (64) std::array<float, maxUnisonVoices> gainLeft {};

@@ -201,10 +201,12 @@ TEST (TableOscillatorSource, FastReadsMatchTheFallbackForAFullStack)
     }
 }
 
-TEST (TableOscillatorSource, FastReadsMatchTheFallbackOnHeldNotesThatJump)
+TEST (TableOscillatorSource, FastReadsMatchTheFallbackOnHeldAndGlidingNotes)
 {
     // Without drift a held pitch lets the fast loop keep each group's level choice and
-    // increments; every jump of the pitch, the phase offset or the warp must renew them.
+    // increments; every jump of the pitch, the phase offset or the warp must renew them. With
+    // drift a group keeps its level over a stretch only while no copy can reach another level
+    // or a fade: the glide takes copies across both, slowly enough to be tempted.
     WavetableSet plain;
     plain.initBasicShapes();
     WavetableSet fallback = plain;
@@ -215,23 +217,23 @@ TEST (TableOscillatorSource, FastReadsMatchTheFallbackOnHeldNotesThatJump)
 
     for (int i = 0; i < n; ++i)
     {
-        in.frequency[(size_t) i] = i < 300 ? 220.0f : (i < 600 ? 1500.0f : (i < 900 ? 95.0f : 5000.0f));
+        const float glide = 1200.0f + 1400.0f * (float) (i - 300) / 300.0f;
+        in.frequency[(size_t) i] = i < 300 ? 220.0f : (i < 600 ? glide : (i < 900 ? 95.0f : 5000.0f));
         in.position[(size_t) i] = 0.4f;
         in.offset[(size_t) i] = i < 700 ? 0.1f : 0.6f;
         in.warp[(size_t) i] = i < 1000 ? 0.3f : -0.5f;
         in.flux[(size_t) i] = 0.0f;
     }
 
-    const UnisonSettings steady { 16, 0.7f, 1.0f, 0.4f, 1.0f, 0.0f, 1 };
-
+    for (float drift : { 0.0f, 0.3f, 1.0f })
     for (int mode : { 0, 1, 4 })
     {
-        SCOPED_TRACE (mode);
+        SCOPED_TRACE (testing::Message() << "drift " << drift << ", mode " << mode);
         TableOscillatorSource fast, slow;
 
         for (auto* s : { &fast, &slow })
         {
-            s->setSettings (steady);
+            s->setSettings ({ 16, 0.7f, 1.0f, 0.4f, 1.0f, drift, 1 });
             s->reseed (5u);
         }
 
