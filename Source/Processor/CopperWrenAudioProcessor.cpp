@@ -150,17 +150,7 @@ CopperWrenAudioProcessor::~CopperWrenAudioProcessor()
 void CopperWrenAudioProcessor::buildModSlotIds()
 {
     for (int n = 1; n <= numModulationSlots; ++n)
-    {
-        auto& ids = modSlotIds[(size_t) (n - 1)];
-        const auto prefix = "MOD" + juce::String (n);
-        ids.source = prefix + "_SRC";
-        ids.destination = prefix + "_DST";
-        ids.grainDestination = prefix + "_GRAIN_DST";
-        ids.eqDestination = prefix + "_OEQ_DST";
-        ids.depth = prefix + "_DEPTH";
-        ids.laneProperty = prefix + "_LANE";
-        ids.eqInstanceProperty = prefix + "_OEQ_INSTANCE_ID";
-    }
+        modSlotIds[(size_t) (n - 1)] = ModulationSlotIds::forSlot (n);
 }
 
 void CopperWrenAudioProcessor::syncOrvaneEqInstancesFromChain()
@@ -185,8 +175,8 @@ void CopperWrenAudioProcessor::syncOrvaneEqInstancesFromChain()
         route.grainTarget = juce::roundToInt (plainValue (ids.grainDestination));
         route.eqParameter = juce::roundToInt (plainValue (ids.eqDestination));
         route.depth = plainValue (ids.depth);
-        route.lane = (int32_t) parameters.state.getProperty (ids.laneProperty, -1);
-        route.instanceId = parameters.state.getProperty (ids.eqInstanceProperty).toString();
+        route.lane = (int32_t) parameters.state.getProperty (ids.lane, -1);
+        route.instanceId = parameters.state.getProperty (ids.eqInstance).toString();
     }
 
     modRouteTable.rebuild (instances, routes);

@@ -470,11 +470,6 @@ private:
     OscillatorTableInputs getOscillatorTableInputs (int oscillator) const;
 
     /** The parameter and state-tree ids of one modulation slot. */
-    struct ModSlotIds
-    {
-        juce::String source, destination, grainDestination, eqDestination, depth;
-        juce::Identifier laneProperty, eqInstanceProperty;
-    };
 
     //==============================================================================
     orvane::intent::GenesisDataSubmitter genesisSubmitter;
@@ -519,7 +514,7 @@ private:
     std::unique_ptr<SampleToWavetableConversionManager> sampleToWavetableManager;
 
     ModEqRouteTable modRouteTable;
-    std::array<ModSlotIds, numModulationSlots> modSlotIds;
+    std::array<ModulationSlotIds, numModulationSlots> modSlotIds;
     // No FX module type exists in this build, so the chain offers no modulation targets.
     ModulationRouteEditor routeEditor { parameters, modRouteTable,
                                         { [] { return std::vector<StagedRestore::FxModulationTarget>(); },

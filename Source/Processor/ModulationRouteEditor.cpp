@@ -28,24 +28,29 @@ constexpr int noLane = -1;
 } // namespace
 
 //==============================================================================
+ModulationSlotIds ModulationSlotIds::forSlot (int n)
+{
+    const auto prefix = "MOD" + juce::String (n);
+    ModulationSlotIds ids;
+    ids.source = prefix + "_SRC";
+    ids.destination = prefix + "_DST";
+    ids.grainDestination = prefix + "_GRAIN_DST";
+    ids.eqDestination = prefix + "_OEQ_DST";
+    ids.depth = prefix + "_DEPTH";
+    ids.lane = prefix + "_LANE";
+    ids.parameterId = prefix + "_PARAM_ID";
+    ids.display = prefix + "_DISPLAY";
+    ids.eqInstance = prefix + "_OEQ_INSTANCE_ID";
+    return ids;
+}
+
+//==============================================================================
 ModulationRouteEditor::ModulationRouteEditor (juce::AudioProcessorValueTreeState& state, ModEqRouteTable& table,
                                               Callbacks c)
     : parameterState (state), routeTable (table), callbacks (std::move (c))
 {
     for (int n = 1; n <= ModEqRouteTable::numSlots; ++n)
-    {
-        auto& ids = slotIds[(size_t) (n - 1)];
-        const auto prefix = "MOD" + juce::String (n);
-        ids.source = prefix + "_SRC";
-        ids.destination = prefix + "_DST";
-        ids.grainDestination = prefix + "_GRAIN_DST";
-        ids.eqDestination = prefix + "_OEQ_DST";
-        ids.depth = prefix + "_DEPTH";
-        ids.lane = prefix + "_LANE";
-        ids.parameterId = prefix + "_PARAM_ID";
-        ids.display = prefix + "_DISPLAY";
-        ids.eqInstance = prefix + "_OEQ_INSTANCE_ID";
-    }
+        slotIds[(size_t) (n - 1)] = ModulationSlotIds::forSlot (n);
 }
 
 ModulationRouteEditor::SlotParameters ModulationRouteEditor::getSlotParameters (int slot) const

@@ -10,6 +10,15 @@
 #include <optional>
 #include <vector>
 
+/** The parameter ids and state properties of modulation slot n (1-based). */
+struct ModulationSlotIds
+{
+    juce::String source, destination, grainDestination, eqDestination, depth;
+    juce::Identifier lane, parameterId, display, eqInstance;
+
+    static ModulationSlotIds forSlot (int n);
+};
+
 /*  Creating and removing modulation routes for the modulation UI.
 
     A route lives in its slot's five parameters (MODn_SRC, _DST, _GRAIN_DST, _OEQ_DST, _DEPTH)
@@ -69,11 +78,7 @@ public:
     int findSlotOfBindingProperty (const juce::Identifier& property) const;
 
 private:
-    struct SlotIds
-    {
-        juce::String source, destination, grainDestination, eqDestination, depth;
-        juce::Identifier lane, parameterId, display, eqInstance;
-    };
+    using SlotIds = ModulationSlotIds;
 
     struct SlotParameters
     {
