@@ -377,6 +377,34 @@ void SynthVoice::advanceEnvelope (int envelope, float* values, int numSamples) n
     }
 }
 
+void SynthVoice::advanceEnvelopes (float* amplitudeValues, int numSamples) noexcept
+{
+    static_assert (amplitudeEnvelope == 0, "the amplitude takes the first lane");
+
+    // DAHDSRs that only decay, hold or release run side by side; the others step alone.
+    std::array<VoiceStageEnvelope*, numEnvelopes> settling {};
+    int numSettling = 0;
+    float* settlingValues = nullptr;
+
+    for (int e = 0; e < numEnvelopes; ++e)
+    {
+        auto* values = e == amplitudeEnvelope ? amplitudeValues : nullptr;
+        auto& stage = stageEnvelopes[(size_t) e];
+
+        if (! msegActive[(size_t) e] && stage.isSettling())
+        {
+            settlingValues = numSettling == 0 ? values : settlingValues;
+            settling[(size_t) numSettling++] = &stage;
+        }
+        else
+        {
+            advanceEnvelope (e, values, numSamples);
+        }
+    }
+
+    VoiceStageEnvelope::advanceSettlingTogether (settling.data(), numSettling, settlingValues, numSamples);
+}
+
 float SynthVoice::getEnvelopeValue (int envelope) const noexcept
 {
     const auto e = (size_t) (envelope & 3);

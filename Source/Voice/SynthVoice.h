@@ -232,6 +232,7 @@ private:
     void startGlide (bool fromPreviousNote, float previousNote) noexcept;
     float advanceEnvelope (int envelope) noexcept;
     void advanceEnvelope (int envelope, float* values, int numSamples) noexcept;
+    void advanceEnvelopes (float* amplitudeValues, int numSamples) noexcept;
     void renderSubBlock (float* const* channels, int numChannels, int offset, int numSamples) noexcept;
 
     //==============================================================================

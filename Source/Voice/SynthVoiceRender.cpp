@@ -430,12 +430,9 @@ void SynthVoice::renderSubBlock (float* const* channels, int numChannels, int of
         renderSourceSpan (0, n, syncRestartsDelta && anyDelta);
     }
 
-    // The envelopes do not depend on each other, so each runs through the sub-block on its
-    // own; only the amplitude's values are used here.
-    advanceEnvelope (amplitudeEnvelope, w.amplitude.data(), n);
-    advanceEnvelope (filterEnvelope, nullptr, n);
-    advanceEnvelope (modEnvelope1, nullptr, n);
-    advanceEnvelope (modEnvelope2, nullptr, n);
+    // The envelopes do not depend on each other, so they run through the sub-block apart from
+    // the sources; only the amplitude's values are used here.
+    advanceEnvelopes (w.amplitude.data(), n);
 
     // An unheard sub oscillator only moves its phase on.
     if (anyNonZero (w.subLevel.data(), n))

@@ -1,7 +1,10 @@
 #include "VoiceStageEnvelope.h"
 
+#include "VoiceSimd.h"
+
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -103,4 +106,93 @@ float VoiceStageEnvelope::getCurrentValue() const noexcept
     }
 
     return clamped;
+}
+
+void VoiceStageEnvelope::advanceSettlingTogether (VoiceStageEnvelope* const* envelopes, int count, float* firstValues,
+                                                  int numSamples) noexcept
+{
+    using namespace voicesimd;
+    constexpr int lanes = 4;
+    count = std::clamp (count, 0, lanes);
+
+    if (count == 0 || numSamples <= 0)
+        return;
+
+    // Every settling stage is one step level = (level - target) * coefficient + target: the
+    // release aims at 0 (where the step is exactly level * coefficient), sustain and idle sit
+    // on their target with coefficient 0. A lane that has settled stays on its target, so the
+    // lanes never leave the loop. Only the decay measures its settling distance both ways.
+    alignas (16) float levels[lanes] {}, targets[lanes] {}, coefficients[lanes] {}, lowerSpans[lanes] {};
+
+    for (int k = 0; k < count; ++k)
+    {
+        const auto& e = *envelopes[k];
+        const auto& p = e.getActiveParameters();
+        lowerSpans[k] = settleDistance;
+
+        if (e.state == decay)
+        {
+            levels[k] = e.level;
+            targets[k] = p.sustain;
+            coefficients[k] = p.decayCoefficient;
+        }
+        else if (e.state == release)
+        {
+            levels[k] = e.level;
+            coefficients[k] = p.releaseCoefficient;
+            lowerSpans[k] = std::numeric_limits<float>::infinity();
+        }
+        else if (e.state == sustain)
+        {
+            levels[k] = targets[k] = p.sustain;
+        }
+    }
+
+    auto level = load (levels);
+    const auto target = load (targets);
+    const auto coefficient = load (coefficients);
+    const auto lowerSpan = load (lowerSpans);
+    const auto distance = broadcast (settleDistance);
+
+    // The value rule of getNextSample(): NaN and negative give 0, above 1 gives 1.
+    const auto valueOf = [] (float x) { return x >= 0.0f && std::isfinite (x) ? std::min (x, 1.0f) : 0.0f; };
+    constexpr int allLanes = (1 << lanes) - 1;
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto next = (level - target) * coefficient + target;
+        const auto offset = next - target;
+        const auto unmoved = (next <= level) & (next >= level);
+        const auto settled = ((offset < distance) & (-offset < lowerSpan)) | unmoved;
+        level = select (settled, target, next);
+
+        if (firstValues != nullptr)
+            firstValues[i] = valueOf (firstLane (level));
+
+        // Once every lane sits on its target, the rest of the block holds.
+        if (anyLane (settled) == allLanes)
+        {
+            if (firstValues != nullptr)
+                std::fill (firstValues + i + 1, firstValues + numSamples, firstValues[i]);
+
+            break;
+        }
+    }
+
+    store (levels, level);
+
+    for (int k = 0; k < count; ++k)
+    {
+        auto& e = *envelopes[k];
+        e.sampleCounter.store (e.sampleCounter.load (std::memory_order_relaxed) + numSamples, std::memory_order_relaxed);
+
+        if (e.state == idle)
+            continue;
+
+        e.level = levels[k];
+
+        // A lane on its target took the settling step: decay becomes sustain, release idle.
+        if (levels[k] == targets[k])
+            e.state = e.state == decay ? sustain : (e.state == release ? idle : e.state);
+    }
 }

@@ -10,7 +10,9 @@
     Decay and release are exponential on the linear level and reach about 0.67 % of their
     distance (e^-5) after one stage time; only the attack is curved, and the curve shapes the
     value handed out, not the level, so a release started during a curved attack continues
-    from the linear level. Everything rate-dependent is derived once per parameter update in
+    from the linear level. A decay or release ends within settleDistance of its target, or
+    where a step no longer moves the level (in float, a long decay otherwise stalls a little
+    short of its sustain). Everything rate-dependent is derived once per parameter update in
     prepareParameters(), so the per-sample path is multiplications, comparisons and, during a
     curved attack, one power.
 
@@ -99,6 +101,19 @@ public:
     */
     void advance (float* out, int numSamples) noexcept;
 
+    /** True while the envelope is idle or in its decay, sustain or release: the stages
+        advanceSettlingTogether() takes.
+    */
+    bool isSettling() const noexcept { return state == idle || state >= decay; }
+
+    /** Advances up to four settling envelopes (see isSettling()) by numSamples samples each,
+        exactly as that many getNextSample() calls on each would. The values of the first go
+        to firstValues unless it is null. The exponential steps of the envelopes do not depend
+        on each other, so they run side by side instead of one envelope after another.
+    */
+    static void advanceSettlingTogether (VoiceStageEnvelope* const* envelopes, int count, float* firstValues,
+                                         int numSamples) noexcept;
+
     //==============================================================================
     State getState() const noexcept { return state; }
     bool isIdle() const noexcept { return state == idle; }
@@ -162,17 +177,18 @@ inline void VoiceStageEnvelope::advance (float* out, int numSamples) noexcept
         while (i < numSamples)
         {
             bool settled;
+            const float previous = level;
 
             if (decaying)
             {
                 level = (level - p.sustain) * p.decayCoefficient + p.sustain;
-                settled = std::abs (level - p.sustain) < settleDistance;
+                settled = std::abs (level - p.sustain) < settleDistance || level == previous;
                 level = settled ? p.sustain : level;
             }
             else
             {
                 level *= p.releaseCoefficient;
-                settled = level < settleDistance;
+                settled = level < settleDistance || level == previous;
                 level = settled ? 0.0f : level;
             }
 
@@ -253,9 +269,13 @@ inline float VoiceStageEnvelope::getNextSample() noexcept
             break;
 
         case decay:
+        {
+            const float previous = level;
             level = (level - p.sustain) * p.decayCoefficient + p.sustain;
 
-            if (std::abs (level - p.sustain) < settleDistance)
+            // Near the sustain a step can round back to the level it started from, and the
+            // decay would then stall short of the sustain for good: that is its end too.
+            if (std::abs (level - p.sustain) < settleDistance || level == previous)
             {
                 level = p.sustain;
                 state = sustain;
@@ -263,6 +283,7 @@ inline float VoiceStageEnvelope::getNextSample() noexcept
 
             value = level;
             break;
+        }
 
         case sustain:
             level = p.sustain;
@@ -270,9 +291,11 @@ inline float VoiceStageEnvelope::getNextSample() noexcept
             break;
 
         case release:
+        {
+            const float previous = level;
             level *= p.releaseCoefficient;
 
-            if (level < settleDistance)
+            if (level < settleDistance || level == previous)
             {
                 level = 0.0f;
                 state = idle;
@@ -280,6 +303,7 @@ inline float VoiceStageEnvelope::getNextSample() noexcept
 
             value = level;
             break;
+        }
 
         default:
             level = 0.0f;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -330,5 +331,110 @@ TEST (VoiceStageEnvelope, BlockAdvanceGivesTheSamplesOfSingleSteps)
             blocked.advance (nullptr, 3);
             EXPECT_EQ (blocked.getSampleCounter(), single.getSampleCounter() + 3);
         }
+    }
+}
+
+TEST (VoiceStageEnvelope, LongDecaysReachTheirSustain)
+{
+    // Close to the sustain a float step can round back to where it started; the decay must
+    // still end, no later than the exponential law says, and hold the sustain exactly.
+    for (const double rate : { 48000.0, 192000.0 })
+    {
+        for (const float decaySeconds : { 0.2f, 4.0f })
+        {
+            SCOPED_TRACE (testing::Message() << rate << " Hz, decay " << decaySeconds << " s");
+            VoiceStageEnvelope envelope;
+            configure (envelope, rate, 0.0f, 0.001f, 0.0f, decaySeconds, 0.7f, 0.1f);
+            envelope.noteOn();
+
+            const auto runs = runStages (envelope, (int) (rate * 10.0));
+            ASSERT_EQ (runs.size(), 4u);
+            EXPECT_LE (runs[3].samples, expectedSettleSamples (0.3, decaySeconds * rate) + 1.0);
+            EXPECT_EQ (envelope.getState(), VoiceStageEnvelope::sustain);
+            EXPECT_EQ (envelope.getNextSample(), 0.7f);
+        }
+    }
+}
+
+TEST (VoiceStageEnvelope, SettlingTogetherGivesTheSamplesOfSingleSteps)
+{
+    struct Setup
+    {
+        float decay, sustain, release;
+        VoiceStageEnvelope::State start;
+        bool noteOffLater;
+    };
+
+    // A decay, a release, a sustain and an idle envelope; the decay settles and the release
+    // ends inside the run, and two note-offs start releases half way.
+    const Setup setups[] {
+        { 0.01f, 0.6f, 0.02f, VoiceStageEnvelope::decay, true },
+        { 0.01f, 0.5f, 0.005f, VoiceStageEnvelope::release, false },
+        { 0.001f, 0.3f, 0.02f, VoiceStageEnvelope::sustain, true },
+        { 0.01f, 0.5f, 0.01f, VoiceStageEnvelope::idle, false },
+    };
+
+    for (const int blockSize : { 1, 16, 64 })
+    {
+        SCOPED_TRACE (testing::Message() << "blocks of " << blockSize);
+        std::array<VoiceStageEnvelope, 4> single, together;
+        std::array<VoiceStageEnvelope*, 4> lanes {};
+
+        for (size_t k = 0; k < 4; ++k)
+        {
+            const auto& s = setups[k];
+
+            for (auto* e : { &single[k], &together[k] })
+            {
+                configure (*e, 48000.0, 0.0f, 0.0005f, 0.0f, s.decay, s.sustain, s.release);
+
+                if (s.start == VoiceStageEnvelope::idle)
+                    continue;
+
+                e->noteOn();
+                const auto until = s.start == VoiceStageEnvelope::release ? VoiceStageEnvelope::decay : s.start;
+
+                while (e->getState() != until)
+                    e->getNextSample();
+
+                if (s.start == VoiceStageEnvelope::release)
+                    e->noteOff();
+            }
+
+            lanes[k] = &together[k];
+        }
+
+        std::vector<float> values ((size_t) blockSize);
+
+        for (int done = 0; done < 4800; done += blockSize)
+        {
+            if (done == 2048)
+                for (size_t k = 0; k < 4; ++k)
+                    if (setups[k].noteOffLater)
+                    {
+                        single[k].noteOff();
+                        together[k].noteOff();
+                    }
+
+            VoiceStageEnvelope::advanceSettlingTogether (lanes.data(), 4, values.data(), blockSize);
+
+            for (int i = 0; i < blockSize; ++i)
+            {
+                ASSERT_EQ (values[(size_t) i], single[0].getNextSample()) << "sample " << done + i;
+
+                for (size_t k = 1; k < 4; ++k)
+                    single[k].getNextSample();
+            }
+
+            for (size_t k = 0; k < 4; ++k)
+            {
+                ASSERT_EQ (together[k].getState(), single[k].getState()) << "envelope " << k << ", sample " << done;
+                ASSERT_EQ (together[k].getLevel(), single[k].getLevel()) << "envelope " << k << ", sample " << done;
+                ASSERT_EQ (together[k].getSampleCounter(), single[k].getSampleCounter());
+            }
+        }
+
+        for (const auto& e : together)
+            EXPECT_TRUE (e.isIdle());
     }
 }
