@@ -121,6 +121,27 @@ bool isRouteDepthCode (int code) noexcept { return inRange (code, firstRouteDept
 
 bool isVoiceSource (int source) noexcept { return inRange (source, 1, 23) || source == 25; }
 
+/** The slot whose depth route i raises, or -1: a route-depth route never aims at its own
+    slot, nor at a slot without a route of its own or that itself aims at a depth.
+*/
+int depthTermTarget (const std::array<ModRoute, numModulationSlots>& routes, int i) noexcept
+{
+    const auto& r = routes[(size_t) i];
+
+    if (r.source == 0 || ! isDestinationRoute (r) || ! isRouteDepthCode (r.destination))
+        return -1;
+
+    const int t = r.destination - firstRouteDepthCode;
+    if (t == i)
+        return -1;
+
+    const auto& target = routes[(size_t) t];
+    const bool qualifies = target.source != 0
+                           && (isGrainRoute (target) || isEqRouteValid (target)
+                               || (target.destination != 0 && ! isRouteDepthCode (target.destination)));
+    return qualifies ? t : -1;
+}
+
 void applyGrainModulation (int subTarget, float value, ModDestinationValues& out, bool osc1, bool osc2) noexcept
 {
     const bool firstOscillator = subTarget <= grainTargetsPerOscillator;
@@ -206,21 +227,12 @@ ModDestinationValues& ModulationMatrix::evaluate (ModDestinationValues& out, con
     for (int i = 0; i < numModulationSlots; ++i)
     {
         const auto& r = routes[(size_t) i];
+        const int t = depthTermTarget (routes, i);
 
-        if (r.source == 0 || ! isDestinationRoute (r) || ! isRouteDepthCode (r.destination))
-            continue;
-
-        const int t = r.destination - firstRouteDepthCode;
-        if (t == i)
+        if (t < 0)
             continue;
 
         const auto& target = routes[(size_t) t];
-        const bool qualifies = target.source != 0
-                               && (isGrainRoute (target) || isEqRouteValid (target)
-                                   || (target.destination != 0 && ! isRouteDepthCode (target.destination)));
-        if (! qualifies)
-            continue;
-
         const float acc = out[ModDestinationValues::routeDepth + t]
                           + shapeModulationDepth (r.depth) * getModulationSourceValue (r.source, sources);
         out[ModDestinationValues::routeDepth + t] = acc;
@@ -366,4 +378,117 @@ void ModulationMatrix::applyNoteLocks (const ModRouteLocks& locks) noexcept
         if (takesDepth)
             r.depth = lock.depth;
     }
+}
+
+//==============================================================================
+void CompiledModulationMatrix::compile (const ModulationMatrix& matrix) noexcept
+{
+    const auto& routes = matrix.routes;
+    numDepthTerms = numContributions = numWrittenFields = numEqFields = 0;
+    clearAll = true;
+
+    // The same passes as ModulationMatrix::evaluate, keeping what they would do instead of
+    // doing it: first the route-depth terms, then every route's contributions in slot order.
+    std::array<bool, numModulationSlots> depthModulated {};
+
+    for (int i = 0; i < numModulationSlots; ++i)
+    {
+        const auto& r = routes[(size_t) i];
+        const int t = depthTermTarget (routes, i);
+
+        if (t < 0)
+            continue;
+
+        const auto& target = routes[(size_t) t];
+        depthTerms[(size_t) numDepthTerms++] = { r.source, t, shapeModulationDepth (r.depth), shapeModulationDepth (target.depth) };
+        depthModulated[(size_t) t] = true;
+        writtenFields[(size_t) numWrittenFields++] = (int16_t) (ModDestinationValues::routeDepth + t);
+    }
+
+    for (int i = 0; i < numModulationSlots; ++i)
+    {
+        const auto& r = routes[(size_t) i];
+
+        if (! isActive (r))
+            continue;
+
+        const bool modulatedDepth = depthModulated[(size_t) i];
+        const float depth = shapeModulationDepth (r.depth);
+
+        if (! modulatedDepth && depth > -0.000001f && depth < 0.000001f)
+            continue;
+
+        auto add = [&] (int field, float factor) noexcept
+        {
+            contributions[(size_t) numContributions++] = { (int16_t) field, r.source, modulatedDepth ? i : -1, depth, factor };
+            writtenFields[(size_t) numWrittenFields++] = (int16_t) field;
+        };
+
+        if (isGrainRoute (r))
+        {
+            const bool firstOscillator = r.grainTarget <= grainTargetsPerOscillator;
+
+            if (firstOscillator ? matrix.osc1GrainActive : matrix.osc2GrainActive)
+                add (ModDestinationValues::grain - 1 + r.grainTarget, grainFactors[(size_t) ((r.grainTarget - 1) % grainTargetsPerOscillator)]);
+        }
+        else if (isEqRouteValid (r))
+        {
+            const int field = ModDestinationValues::orvaneEqFieldIndex (r.lane, r.eqParameter);
+            add (field, 1.0f);
+            eqFields[(size_t) numEqFields++] = (int16_t) field;
+        }
+        else if (inRange (r.destination, 0, numModDestinationCodes - 1))
+        {
+            const auto& slot = destinationLookup[(size_t) r.destination];
+
+            if (slot.field >= 0)
+                add (slot.field, slot.factor);
+
+            if (slot.chainArray >= 0 && inRange (r.lane, 0, numChainPositions - 1))
+                add (ModDestinationValues::chain + slot.chainArray * numChainPositions + r.lane, 1.0f);
+        }
+    }
+}
+
+ModDestinationValues& CompiledModulationMatrix::evaluate (ModDestinationValues& out, const ModSourceValues& sources) noexcept
+{
+    if (clearAll)
+    {
+        clearModDestinationValues (out);
+        clearAll = false;
+    }
+    else
+    {
+        for (int k = 0; k < numWrittenFields; ++k)
+            out[writtenFields[(size_t) k]] = 0.0f;
+    }
+
+    // Only slots a depth term aims at are read from here, after that term wrote them.
+    std::array<float, numModulationSlots> modulatedDepth {};
+
+    for (int k = 0; k < numDepthTerms; ++k)
+    {
+        const auto& term = depthTerms[(size_t) k];
+        const int field = ModDestinationValues::routeDepth + term.target;
+        const float acc = out[field] + term.depth * getModulationSourceValue (term.source, sources);
+        out[field] = acc;
+        modulatedDepth[(size_t) term.target] = shapeModulationDepth (std::clamp (term.targetDepth + acc, -1.0f, 1.0f));
+    }
+
+    for (int k = 0; k < numContributions; ++k)
+    {
+        const auto& c = contributions[(size_t) k];
+        const float depth = c.depthSlot >= 0 ? modulatedDepth[(size_t) c.depthSlot] : c.depth;
+
+        if (depth > -0.000001f && depth < 0.000001f)
+            continue;
+
+        // A factor of 1 leaves the product exactly as the plain sum has it.
+        out[c.field] += getModulationSourceValue (c.source, sources) * depth * c.factor;
+    }
+
+    for (int k = 0; k < numEqFields; ++k)
+        out[eqFields[(size_t) k]] = std::clamp (out[eqFields[(size_t) k]], -1.0f, 1.0f);
+
+    return out;
 }

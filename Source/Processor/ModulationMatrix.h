@@ -134,3 +134,52 @@ public:
     */
     void applyNoteLocks (const ModRouteLocks& locks) noexcept;
 };
+
+/*  A per-voice matrix compiled for evaluation every sub-block.
+
+    compile() keeps only what can contribute: the routes that reach a field, with their shaped
+    depths, and the route-depth terms. evaluate() then visits those alone and clears only the
+    fields they write, instead of clearing about a thousand fields and scanning all 32 routes.
+    The values equal ModulationMatrix::evaluate's for the same routes, flags and sources, field
+    for field and bit for bit.
+
+    The output handed to evaluate() must be the same object every time: the first evaluation
+    after a compile() clears it whole, later ones only the fields written before.
+    Audio thread; no allocation.
+*/
+class CompiledModulationMatrix
+{
+public:
+    /** Takes a copy of what the matrix's routes and grain flags do. */
+    void compile (const ModulationMatrix& matrix) noexcept;
+
+    /** Evaluates into out (see above) and returns it. */
+    ModDestinationValues& evaluate (ModDestinationValues& out, const ModSourceValues& sources) noexcept;
+
+private:
+    /** One route's depth raised by another route: the depth field of `target` accumulates. */
+    struct DepthTerm
+    {
+        int32_t source = 0;
+        int32_t target = 0;
+        float depth = 0.0f;         // the modulating route's shaped depth
+        float targetDepth = 0.0f;   // the target route's own shaped depth
+    };
+
+    /** One addition into a field: source value x depth x factor. */
+    struct Contribution
+    {
+        int16_t field = 0;
+        int32_t source = 0;
+        int32_t depthSlot = -1;   // a slot whose depth the depth terms set, or -1: `depth` holds
+        float depth = 0.0f;
+        float factor = 1.0f;
+    };
+
+    std::array<DepthTerm, numModulationSlots> depthTerms {};
+    std::array<Contribution, 2 * numModulationSlots> contributions {};
+    std::array<int16_t, 3 * numModulationSlots> writtenFields {};
+    std::array<int16_t, 2 * numModulationSlots> eqFields {};
+    int numDepthTerms = 0, numContributions = 0, numWrittenFields = 0, numEqFields = 0;
+    bool clearAll = true;
+};

@@ -339,6 +339,7 @@ private:
     VoiceTableSlots tableSlots;
     ORVANEFilters::FilterSlotPair filters;
     ModulationMatrix modulation;
+    CompiledModulationMatrix compiledModulation;
     ModRouteLocks routeLocks;
     ModDestinationValues destinations;
 

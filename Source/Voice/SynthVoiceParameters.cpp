@@ -270,6 +270,7 @@ void SynthVoice::fillVoiceRoutes() noexcept
     modulation.osc1GrainActive = locks.isGrainFieldActive (0);
     modulation.osc2GrainActive = locks.isGrainFieldActive (1);
     modulation.applyNoteLocks (routeLocks);
+    compiledModulation.compile (modulation);
 }
 
 void SynthVoice::evaluateModulation (int offset, int length) noexcept
@@ -281,7 +282,7 @@ void SynthVoice::evaluateModulation (int offset, int length) noexcept
     filterEnvelopeLevel = sources.filterEnvelope;
     modEnvelopeLevel = { sources.modEnvelope1, sources.modEnvelope2 };
 
-    modulation.evaluate (destinations, sources);
+    compiledModulation.evaluate (destinations, sources);
 
     const auto& t = VoiceTargets::get();
     const auto& s = *snapshot;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -118,6 +119,12 @@ TEST (ModulationMatrix, RoutesProduceExactlyTheirDestinationValues)
 {
     const auto sources = fixtureSources();
 
+    // A voice's compiled matrix runs through every case with one output, as a voice whose
+    // routes change between blocks does: each case must still see only its own fields.
+    CompiledModulationMatrix compiled;
+    ModDestinationValues compiledOut;
+    compiledOut.values.fill (99.0f);
+
     for (const auto& c : matrixCases())
     {
         SCOPED_TRACE (c.name);
@@ -131,12 +138,52 @@ TEST (ModulationMatrix, RoutesProduceExactlyTheirDestinationValues)
         out.values.fill (99.0f);   // evaluate must clear what a previous block left
         matrix.evaluate (out, sources);
 
+        compiled.compile (matrix);
+        compiled.evaluate (compiledOut, sources);
+
         for (int i = 0; i < ModDestinationValues::size; ++i)
         {
             const auto it = c.expected.find (i);
             const float want = it == c.expected.end() ? 0.0f : it->second;
             EXPECT_NEAR (out[i], want, 1e-4f) << "field " << i;
+            EXPECT_NEAR (compiledOut[i], want, 1e-4f) << "compiled, field " << i;
         }
+    }
+}
+
+TEST (ModulationMatrix, CompiledRoutesFollowChangingSourcesExactly)
+{
+    // Every case's routes together, with route depths, EQ, chain and grain routes, evaluated
+    // again and again with new source values: the compiled form must equal the plain one bit
+    // for bit each time, including where a source fell to 0 since the previous evaluation.
+    ModulationMatrix matrix;
+    matrix.osc1GrainActive = matrix.osc2GrainActive = true;
+    int slot = 0;
+
+    for (const auto& c : matrixCases())
+        for (const auto& entry : c.routes)
+            if (slot < numModulationSlots)
+                matrix.routes[(size_t) slot++] = entry.second;
+
+    matrix.routes[9] = route (lfo2, 191 + 12, 0.7f);   // a depth term on a route further down
+
+    CompiledModulationMatrix compiled;
+    compiled.compile (matrix);
+    ModDestinationValues compiledOut, plainOut;
+
+    for (int step = 0; step < 6; ++step)
+    {
+        SCOPED_TRACE (step);
+        ModSourceValues s = fixtureSources();
+        const float x = (float) step / 5.0f;
+        s.lfo = { 1.0f - 2.0f * x, step % 2 == 0 ? 0.0f : 0.5f, -x, x, 0.3f, 0.0f, 0.0f, 0.0f };
+        s.ampEnvelope = x;
+        s.modWheel = 1.0f - x;
+        s.macros[2] = x;
+
+        compiled.evaluate (compiledOut, s);
+        matrix.evaluate (plainOut, s);
+        EXPECT_EQ (0, std::memcmp (compiledOut.values.data(), plainOut.values.data(), sizeof (plainOut.values)));
     }
 }
 
