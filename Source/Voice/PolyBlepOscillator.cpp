@@ -1,6 +1,7 @@
 #include "PolyBlepOscillator.h"
 
 #include <cmath>
+#include <limits>
 #include <type_traits>
 
 namespace
@@ -59,6 +60,12 @@ float PolyBlepOscillator::step (float frequency, float pulseWidth, float phaseOf
     const float dt = (float) (frequency / sampleRate);
     const float value = valueOf<Waveform> (p, std::abs (dt), pulseWidth);
 
+    movePhase (dt);
+    return value;
+}
+
+inline void PolyBlepOscillator::movePhase (float dt) noexcept
+{
     phase += dt;
 
     // Subtracting the whole cycles at once equals subtracting 1 until below 1 (exactly, below
@@ -72,8 +79,6 @@ float PolyBlepOscillator::step (float frequency, float pulseWidth, float phaseOf
     {
         phase = 0.0f;
     }
-
-    return value;
 }
 
 void PolyBlepOscillator::renderSample (float frequency, float pulseWidth, float phaseOffset, float& out,
@@ -91,8 +96,22 @@ void PolyBlepOscillator::renderSample (float frequency, float pulseWidth, float 
 
 void PolyBlepOscillator::advance (const float* frequency, int numSamples, double sampleRate) noexcept
 {
+    // The phase steps exactly as render() moves it; the increment is only worked out again
+    // where the frequency changes.
+    float lastFrequency = std::numeric_limits<float>::quiet_NaN();
+    float dt = 0.0f;
+
     for (int i = 0; i < numSamples; ++i)
-        step<silentWaveform> (frequency[i], 0.5f, 0.0f, sampleRate);
+    {
+        if (frequency[i] != lastFrequency)
+        {
+            lastFrequency = frequency[i];
+            dt = (float) (lastFrequency / sampleRate);
+        }
+
+        wrapped = false;
+        movePhase (dt);
+    }
 }
 
 void PolyBlepOscillator::render (const float* frequency, float pulseWidth, float* out, int numSamples,

@@ -66,6 +66,8 @@ private:
     template <int Waveform>
     float step (float frequency, float pulseWidth, float phaseOffset, double sampleRate) noexcept;
 
+    void movePhase (float dt) noexcept;
+
     bool wrapped = false;
     float phase = 0.0f;
     int waveform = saw;

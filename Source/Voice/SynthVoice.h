@@ -22,6 +22,7 @@
 
 #include <array>
 #include <atomic>
+#include <limits>
 #include <memory>
 
 class CopperWrenAudioProcessor;
@@ -278,13 +279,54 @@ private:
         Lane position1, position2, pulseWidth1, pulseWidth2, warp1, warp2, flux1, flux2;
         Lane deltaRatio, deltaFeedback, deltaLevel, deltaAmount, deltaFrequency, delta;
         Lane fmAB, fmBA, fmDA, fmDB, mix, subLevel, noiseLevel, noiseColour, level1, level2;
-        Lane offset1, offset2, left1, right1, left2, right2, sub, amplitude, outLeft, outRight;
+        Lane offset1, offset2, left1, right1, left2, right2, sub, common, amplitude, outLeft, outRight;
         std::array<uint8_t, maxLength> wrap1, wrap2, deltaActive;
+        Lane zero {};   // the phase offset of an oscillator nothing modulates; never written
+
+        /** The value a resting ramp's lane holds, over how many samples (0: none). */
+        struct Held
+        {
+            float value = 0.0f;
+            int32_t length = 0;
+        };
+
+        std::array<Held, VoiceRampBank::numRamps> held {};
+
+        /** What the frequency lanes were last filled from while the pitch rested. */
+        struct PitchInputs
+        {
+            float glide = 0.0f, pitch1 = 0.0f, fine1 = 0.0f, semitone1 = 0.0f;
+            float pitch2 = 0.0f, fine2 = 0.0f, semitone2 = 0.0f;
+            int32_t length = 0;
+
+            bool holds (const PitchInputs& o) const noexcept
+            {
+                return length >= o.length && glide == o.glide && pitch1 == o.pitch1 && fine1 == o.fine1 && semitone1 == o.semitone1
+                       && pitch2 == o.pitch2 && fine2 == o.fine2 && semitone2 == o.semitone2;
+            }
+        } heldPitch;
+
+        float baseFrequencyGlide = std::numeric_limits<float>::quiet_NaN();   // the glide note baseFrequency was taken at
+
+        /** Which paths of the sub-block can be heard or modulate, as fillRampLanes found them. */
+        struct Shape
+        {
+            bool feedback = false;       // oscillator 2 feeds oscillator 1
+            bool noFmAToB = true;        // the A to B depth rests at 0
+            bool noDelta = true;         // the Delta modulator is inactive throughout
+            bool steadyGains = true;     // mix and both levels rest
+            bool subHeard = false, noiseHeard = false;
+        } shape;
     };
 
     void reseedSources (uint32_t seed) noexcept;
+    void configureEngines() noexcept;
     void configureSources() noexcept;
     void fillRampLanes (int numSamples) noexcept;
+    template <typename Clamp>
+    bool fillLane (int ramp, float* lane, int numSamples, Clamp clamp) noexcept;
+    template <bool SteadyGains, bool WithCommon>
+    void mixSources (int numSamples) noexcept;
     void renderOscillator (int oscillator, int start, int numSamples, const float* phaseOffset) noexcept;
     void renderDelta (int start, int numSamples, bool restartAtWraps) noexcept;
     void applySync (bool restartDelta) noexcept;
@@ -330,6 +372,7 @@ private:
     int32_t subWaveform = 2;
     int32_t deltaWaveform = 0;
     std::array<float, 2> unisonDetune {}, unisonSpread {}, unisonBlend {}, unisonDrift {}, unisonPhaseRandomTarget {};
+    std::array<int32_t, 2> unisonMode {};
     float syncAmount = 0.0f;
 
     juce::Random noiseRandom;

@@ -182,6 +182,8 @@ void SynthVoice::applyBlockParameters() noexcept
     filters.setRoutingMode (resolveDiscrete (t.filterRouting, s.filterRouting) == ORVANEFilters::FilterSlotPair::parallelRouting
                                 ? ORVANEFilters::FilterSlotPair::parallelRouting
                                 : 0);
+
+    configureEngines();
 }
 
 //==============================================================================

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -19,6 +20,14 @@ constexpr float deltaActivity = 1.0e-4f;
 float clamp01 (float x) noexcept
 {
     return x > 0.0f ? (x < 1.0f ? x : 1.0f) : 0.0f;
+}
+
+bool sameBits (float a, float b) noexcept
+{
+    uint32_t x, y;
+    std::memcpy (&x, &a, sizeof (x));
+    std::memcpy (&y, &b, sizeof (y));
+    return x == y;
 }
 
 bool anyNonZero (const float* values, int n) noexcept
@@ -82,7 +91,7 @@ void SynthVoice::releaseTables() noexcept
 }
 
 //==============================================================================
-void SynthVoice::configureSources() noexcept
+void SynthVoice::configureEngines() noexcept
 {
     const auto& t = VoiceTargets::get();
     const auto& s = *snapshot;
@@ -92,19 +101,8 @@ void SynthVoice::configureSources() noexcept
         const auto& osc = s.oscillators[k];
         const auto& ot = t.oscillators[k];
 
-        UnisonSettings unison;
-        unison.voices = unisonVoices[k];
-        unison.detune = clamp01 (unisonDetune[k]);
-        unison.spread = clamp01 (unisonSpread[k]);
-        unison.blend = clamp01 (unisonBlend[k]);
-        unison.phaseRandom = clamp01 (unisonPhaseRandomTarget[k]);
-        unison.drift = clamp01 (unisonDrift[k]);
-        unison.mode = resolveDiscrete (ot.unisonMode, osc.unisonMode);
-
-        vaOscillators[k].setSettings (unison);
         vaOscillators[k].setWaveform (oscillatorWaveform[k]);
-        wavetableSources[k].setSettings (unison);
-        forgeSources[k].setSettings (unison);
+        unisonMode[k] = resolveDiscrete (ot.unisonMode, osc.unisonMode);
 
         auto& engine = engines[k];
         const int type = sanitiseEngineType (osc.engineType);
@@ -115,31 +113,83 @@ void SynthVoice::configureSources() noexcept
                                            : static_cast<TableOscillatorSource*> (&wavetableSources[k]);
         engine.warpMode = resolveDiscrete (ot.warpMode, osc.warpMode);
         engine.fluxEnabled = osc.dnaFluxEnabled;
-
-        if (engine.kind == EngineKind::sample || engine.kind == EngineKind::grain)
-            configureSampleEngine ((int) k, unison);
     }
 
     subOscillator.setWaveform (subWaveform);
     deltaModulator.setWaveform (deltaWaveform);
 
-    const int mode = resolveDiscrete (VoiceTargets::get().syncMode, s.syncMode);
+    const int mode = resolveDiscrete (t.syncMode, s.syncMode);
     syncKind = (mode == 1 || mode == 2) ? SyncKind::hard : ((mode == 3 || mode == 4) ? SyncKind::soft : SyncKind::off);
 }
 
+void SynthVoice::configureSources() noexcept
+{
+    for (size_t k = 0; k < 2; ++k)
+    {
+        UnisonSettings unison;
+        unison.voices = unisonVoices[k];
+        unison.detune = clamp01 (unisonDetune[k]);
+        unison.spread = clamp01 (unisonSpread[k]);
+        unison.blend = clamp01 (unisonBlend[k]);
+        unison.phaseRandom = clamp01 (unisonPhaseRandomTarget[k]);
+        unison.drift = clamp01 (unisonDrift[k]);
+        unison.mode = unisonMode[k];
+
+        vaOscillators[k].setSettings (unison);
+        wavetableSources[k].setSettings (unison);
+        forgeSources[k].setSettings (unison);
+
+        const auto kind = engines[k].kind;
+
+        if (kind == EngineKind::sample || kind == EngineKind::grain)
+            configureSampleEngine ((int) k, unison);
+    }
+}
+
 //==============================================================================
+template <typename Clamp>
+bool SynthVoice::fillLane (int ramp, float* lane, int n, Clamp clamp) noexcept
+{
+    auto& held = lanes.held[(size_t) ramp];
+
+    if (ramps.isRunning (ramp))
+    {
+        ramps.fill (ramp, lane, n);
+
+        for (int i = 0; i < n; ++i)
+            lane[i] = clamp (lane[i]);
+
+        held.length = 0;
+        return false;
+    }
+
+    // A resting ramp's lane already holds its value from an earlier sub-block, most of the time.
+    const float value = clamp (ramps.getCurrent (ramp));
+
+    if (held.length < n || ! sameBits (held.value, value))
+    {
+        std::fill_n (lane, n, value);
+        held.value = value;
+        held.length = n;
+    }
+
+    return true;
+}
+
 void SynthVoice::fillRampLanes (int n) noexcept
 {
     auto& w = lanes;
+    auto& shape = w.shape;
 
     // Pitch: f = 440 x 2^((N - 69) / 12 + P / 12 + (semitone x 100 + C) / 1200), in double
-    // precision. While none of its ramps moves, one evaluation serves the whole sub-block.
+    // precision. While none of its ramps moves, one evaluation serves the whole sub-block, and
+    // the lanes keep it while nothing changes.
     const bool pitchMoving = ramps.isRunning (Ramp::glide) || ramps.isRunning (Ramp::pitchOffset1)
                              || ramps.isRunning (Ramp::pitchOffset2) || ramps.isRunning (Ramp::fine1)
                              || ramps.isRunning (Ramp::fine2);
 
-    const double semitone1 = snapshot->oscillators[0].semitone;
-    const double semitone2 = snapshot->oscillators[1].semitone;
+    const float semitone1 = snapshot->oscillators[0].semitone;
+    const float semitone2 = snapshot->oscillators[1].semitone;
 
     auto frequencyOf = [] (double glideNote, double offset, double semitone, double cents) noexcept
     {
@@ -156,71 +206,117 @@ void SynthVoice::fillRampLanes (int n) noexcept
 
         for (int i = 0; i < n; ++i)
         {
-            w.frequency1[(size_t) i] = (float) frequencyOf (w.glide[(size_t) i], w.pitch1[(size_t) i], semitone1, w.fine1[(size_t) i]);
-            w.frequency2[(size_t) i] = (float) frequencyOf (w.glide[(size_t) i], w.pitch2[(size_t) i], semitone2, w.fine2[(size_t) i]);
+            const auto k = (size_t) i;
+            w.frequency1[k] = (float) frequencyOf (w.glide[k], w.pitch1[k], semitone1, w.fine1[k]);
+            w.frequency2[k] = (float) frequencyOf (w.glide[k], w.pitch2[k], semitone2, w.fine2[k]);
+            w.halfFrequency[k] = w.frequency1[k] * 0.5f;
+        }
+
+        w.heldPitch.length = 0;
+    }
+    else
+    {
+        const RenderLanes::PitchInputs inputs { ramps.getCurrent (Ramp::glide),
+                                                ramps.getCurrent (Ramp::pitchOffset1), ramps.getCurrent (Ramp::fine1), semitone1,
+                                                ramps.getCurrent (Ramp::pitchOffset2), ramps.getCurrent (Ramp::fine2), semitone2,
+                                                n };
+
+        if (! w.heldPitch.holds (inputs))
+        {
+            const double glideNote = inputs.glide;
+            const auto f1 = (float) frequencyOf (glideNote, inputs.pitch1, semitone1, inputs.fine1);
+            std::fill_n (w.frequency1.data(), n, f1);
+            std::fill_n (w.frequency2.data(), n, (float) frequencyOf (glideNote, inputs.pitch2, semitone2, inputs.fine2));
+            std::fill_n (w.halfFrequency.data(), n, f1 * 0.5f);
+            w.heldPitch = inputs;
         }
     }
-    else
+
+    const float glideNow = ramps.getCurrent (Ramp::glide);
+
+    if (glideNow != w.baseFrequencyGlide)
     {
-        const double glideNote = ramps.getCurrent (Ramp::glide);
-        std::fill_n (w.frequency1.data(), n, (float) frequencyOf (glideNote, ramps.getCurrent (Ramp::pitchOffset1), semitone1, ramps.getCurrent (Ramp::fine1)));
-        std::fill_n (w.frequency2.data(), n, (float) frequencyOf (glideNote, ramps.getCurrent (Ramp::pitchOffset2), semitone2, ramps.getCurrent (Ramp::fine2)));
+        baseFrequency = 440.0 * std::exp2 (((double) glideNow - 69.0) / 12.0);
+        w.baseFrequencyGlide = glideNow;
     }
 
-    baseFrequency = 440.0 * std::exp2 (((double) ramps.getCurrent (Ramp::glide) - 69.0) / 12.0);
+    // The engines' own lanes; a lane no engine reads only has its ramp moved on.
+    const auto pulseWidthOf = [] (float x) noexcept { return std::clamp (x, 0.05f, 0.95f); };
+    const auto warpOf = [] (float x) noexcept { return std::clamp (x, -1.0f, 1.0f); };
+    const auto plain = [] (float x) noexcept { return x; };
 
-    ramps.fill (Ramp::tablePosition1, w.position1.data(), n);
-    ramps.fill (Ramp::tablePosition2, w.position2.data(), n);
-    ramps.fill (Ramp::pulseWidth1, w.pulseWidth1.data(), n);
-    ramps.fill (Ramp::pulseWidth2, w.pulseWidth2.data(), n);
-    ramps.fill (Ramp::warpAmount1, w.warp1.data(), n);
-    ramps.fill (Ramp::warpAmount2, w.warp2.data(), n);
-    ramps.fill (Ramp::dnaFlux1, w.flux1.data(), n);
-    ramps.fill (Ramp::dnaFlux2, w.flux2.data(), n);
-    ramps.fill (Ramp::deltaRatio, w.deltaRatio.data(), n);
-    ramps.fill (Ramp::deltaFeedback, w.deltaFeedback.data(), n);
-    ramps.fill (Ramp::deltaLevel, w.deltaLevel.data(), n);
-    ramps.fill (Ramp::deltaAmount, w.deltaAmount.data(), n);
-    ramps.fill (Ramp::fmAToB, w.fmAB.data(), n);
-    ramps.fill (Ramp::fmBToA, w.fmBA.data(), n);
-    ramps.fill (Ramp::fmDeltaToA, w.fmDA.data(), n);
-    ramps.fill (Ramp::fmDeltaToB, w.fmDB.data(), n);
-    ramps.fill (Ramp::mix, w.mix.data(), n);
-    ramps.fill (Ramp::subLevel, w.subLevel.data(), n);
-    ramps.fill (Ramp::noiseLevel, w.noiseLevel.data(), n);
-    ramps.fill (Ramp::noiseColour, w.noiseColour.data(), n);
-    ramps.fill (Ramp::level1, w.level1.data(), n);
-    ramps.fill (Ramp::level2, w.level2.data(), n);
-    // The sample gain ramp scales the grain engine; the sample source smooths its own gain.
-    if (engines[0].kind == EngineKind::grain)
-        ramps.fill (Ramp::sampleGain1, w.sampleGain1.data(), n);
-    else
-        ramps.skip (Ramp::sampleGain1, n);
+    for (int k = 0; k < 2; ++k)
+    {
+        const auto kind = engines[(size_t) k].kind;
+        const bool table = kind == EngineKind::table, analog = kind == EngineKind::virtualAnalog;
 
-    if (engines[1].kind == EngineKind::grain)
-        ramps.fill (Ramp::sampleGain2, w.sampleGain2.data(), n);
-    else
-        ramps.skip (Ramp::sampleGain2, n);
+        auto lane = [&] (int ramp, RenderLanes::Lane& values, bool used, auto clamp) noexcept
+        {
+            if (used)
+                fillLane (ramp + k, values.data(), n, clamp);
+            else
+                ramps.skip (ramp + k, n);
+        };
+
+        lane (Ramp::tablePosition1, k == 0 ? w.position1 : w.position2, table, clamp01);
+        lane (Ramp::pulseWidth1, k == 0 ? w.pulseWidth1 : w.pulseWidth2, analog, pulseWidthOf);
+        lane (Ramp::warpAmount1, k == 0 ? w.warp1 : w.warp2, table, warpOf);
+        lane (Ramp::dnaFlux1, k == 0 ? w.flux1 : w.flux2, table, clamp01);
+
+        // The sample gain ramp scales the grain engine; the sample source smooths its own gain.
+        lane (Ramp::sampleGain1, k == 0 ? w.sampleGain1 : w.sampleGain2, kind == EngineKind::grain, plain);
+    }
+
     ramps.skip (Ramp::fmAmount, n);
 
-    for (int i = 0; i < n; ++i)
-    {
-        const auto k = (size_t) i;
-        w.position1[k] = clamp01 (w.position1[k]);
-        w.position2[k] = clamp01 (w.position2[k]);
-        w.pulseWidth1[k] = std::clamp (w.pulseWidth1[k], 0.05f, 0.95f);
-        w.pulseWidth2[k] = std::clamp (w.pulseWidth2[k], 0.05f, 0.95f);
-        w.warp1[k] = std::clamp (w.warp1[k], -1.0f, 1.0f);
-        w.warp2[k] = std::clamp (w.warp2[k], -1.0f, 1.0f);
-        w.flux1[k] = clamp01 (w.flux1[k]);
-        w.flux2[k] = clamp01 (w.flux2[k]);
-        w.halfFrequency[k] = w.frequency1[k] * 0.5f;
-        w.deltaFrequency[k] = w.frequency1[k] * w.deltaRatio[k];
+    // Cross-modulation. The Delta modulator runs only in samples where its level or a Delta FM
+    // path uses it; a sub-block where neither can, skips it and its lanes altogether.
+    const bool feedbackSteady = fillLane (Ramp::fmBToA, w.fmBA.data(), n, plain);
+    shape.feedback = feedbackSteady ? w.fmBA[0] != 0.0f : anyNonZero (w.fmBA.data(), n);
+    shape.noFmAToB = fillLane (Ramp::fmAToB, w.fmAB.data(), n, plain) && w.fmAB[0] == 0.0f;
 
+    const bool deltaSteady = fillLane (Ramp::deltaLevel, w.deltaLevel.data(), n, plain)
+                             & fillLane (Ramp::deltaAmount, w.deltaAmount.data(), n, plain)
+                             & fillLane (Ramp::fmDeltaToA, w.fmDA.data(), n, plain)
+                             & fillLane (Ramp::fmDeltaToB, w.fmDB.data(), n, plain);
+
+    auto deltaActiveAt = [&w] (size_t k) noexcept
+    {
         const float amount = w.deltaAmount[k];
-        w.deltaActive[k] = (w.deltaLevel[k] > deltaActivity
-                            || (amount > deltaActivity && (w.fmDA[k] > deltaActivity || w.fmDB[k] > deltaActivity))) ? 1 : 0;
+        return w.deltaLevel[k] > deltaActivity || (amount > deltaActivity && (w.fmDA[k] > deltaActivity || w.fmDB[k] > deltaActivity));
+    };
+
+    shape.noDelta = deltaSteady && ! deltaActiveAt (0);
+
+    if (shape.noDelta)
+    {
+        ramps.skip (Ramp::deltaRatio, n);
+        ramps.skip (Ramp::deltaFeedback, n);
     }
+    else
+    {
+        fillLane (Ramp::deltaRatio, w.deltaRatio.data(), n, plain);
+        fillLane (Ramp::deltaFeedback, w.deltaFeedback.data(), n, plain);
+
+        for (int i = 0; i < n; ++i)
+        {
+            const auto k = (size_t) i;
+            w.deltaFrequency[k] = w.frequency1[k] * w.deltaRatio[k];
+            w.deltaActive[k] = deltaActiveAt (k) ? 1 : 0;
+        }
+    }
+
+    // The mix.
+    shape.steadyGains = fillLane (Ramp::mix, w.mix.data(), n, plain)
+                        & fillLane (Ramp::level1, w.level1.data(), n, plain)
+                        & fillLane (Ramp::level2, w.level2.data(), n, plain);
+    shape.subHeard = ! (fillLane (Ramp::subLevel, w.subLevel.data(), n, plain) && clamp01 (w.subLevel[0]) == 0.0f);
+    shape.noiseHeard = ! (fillLane (Ramp::noiseLevel, w.noiseLevel.data(), n, plain) && clamp01 (w.noiseLevel[0]) == 0.0f);
+
+    if (shape.noiseHeard)
+        fillLane (Ramp::noiseColour, w.noiseColour.data(), n, plain);
+    else
+        ramps.skip (Ramp::noiseColour, n);
 }
 
 //==============================================================================
@@ -343,11 +439,25 @@ void SynthVoice::applySync (bool restartDelta) noexcept
 void SynthVoice::renderSourceSpan (int start, int n, bool oscillator1First) noexcept
 {
     auto& w = lanes;
+    const auto& shape = w.shape;
     const int end = start + n;
     const bool syncing = syncKind != SyncKind::off && engines[0].kind != EngineKind::silent
                          && engines[1].kind != EngineKind::silent;
 
-    if (! oscillator1First)
+    if (oscillator1First)
+    {
+        // Chosen only when neither the Delta modulator nor oscillator 2 feeds oscillator 1.
+        renderOscillator (0, start, n, w.zero.data());
+        renderDelta (start, n, syncing);
+    }
+    else if (shape.noDelta)
+    {
+        for (int i = start; i < end; ++i)
+            w.offset1[(size_t) i] = 4.0f * w.fmBA[(size_t) i] * lastOscillator2Output;
+
+        renderOscillator (0, start, n, shape.feedback ? w.offset1.data() : w.zero.data());
+    }
+    else
     {
         renderDelta (start, n, false);
 
@@ -359,18 +469,28 @@ void SynthVoice::renderSourceSpan (int start, int n, bool oscillator1First) noex
 
         renderOscillator (0, start, n, w.offset1.data());
     }
-    else
-    {
-        // Chosen only when neither the Delta modulator nor oscillator 2 feeds oscillator 1.
-        std::fill_n (w.offset1.data() + start, n, 0.0f);
-        renderOscillator (0, start, n, w.offset1.data());
-        renderDelta (start, n, syncing);
-    }
 
-    for (int i = start; i < end; ++i)
+    const float* offset2 = w.zero.data();
+
+    if (! shape.noDelta)
     {
-        const auto k = (size_t) i;
-        w.offset2[k] = 4.0f * w.fmAB[k] * (w.left1[k] + w.right1[k]) * 0.5f + 4.0f * w.fmDB[k] * w.deltaAmount[k] * w.delta[k];
+        for (int i = start; i < end; ++i)
+        {
+            const auto k = (size_t) i;
+            w.offset2[k] = 4.0f * w.fmAB[k] * (w.left1[k] + w.right1[k]) * 0.5f + 4.0f * w.fmDB[k] * w.deltaAmount[k] * w.delta[k];
+        }
+
+        offset2 = w.offset2.data();
+    }
+    else if (! shape.noFmAToB)
+    {
+        for (int i = start; i < end; ++i)
+        {
+            const auto k = (size_t) i;
+            w.offset2[k] = 4.0f * w.fmAB[k] * (w.left1[k] + w.right1[k]) * 0.5f;
+        }
+
+        offset2 = w.offset2.data();
     }
 
     // Oscillator 2 runs up to each wrap of oscillator 1, then takes the sync.
@@ -383,22 +503,60 @@ void SynthVoice::renderSourceSpan (int start, int n, bool oscillator1First) noex
             if (w.wrap1[(size_t) i] == 0)
                 continue;
 
-            renderOscillator (1, segment, i + 1 - segment, w.offset2.data());
+            renderOscillator (1, segment, i + 1 - segment, offset2);
             applySync (! oscillator1First);
             segment = i + 1;
         }
     }
 
     if (segment < end)
-        renderOscillator (1, segment, end - segment, w.offset2.data());
+        renderOscillator (1, segment, end - segment, offset2);
 
     lastOscillator2Output = (w.left2[(size_t) end - 1] + w.right2[(size_t) end - 1]) * 0.5f;
+}
+
+//==============================================================================
+template <bool SteadyGains, bool WithCommon>
+void SynthVoice::mixSources (int n) noexcept
+{
+    auto& w = lanes;
+    const float m0 = clamp01 (w.mix[0]);
+    const float g10 = clamp01 (w.level1[0]) * (1.0f - m0);
+    const float g20 = clamp01 (w.level2[0]) * m0;
+
+    for (int i = 0; i < n; ++i)
+    {
+        const auto k = (size_t) i;
+        float g1 = g10, g2 = g20;
+
+        if constexpr (! SteadyGains)
+        {
+            const float m = clamp01 (w.mix[k]);
+            g1 = clamp01 (w.level1[k]) * (1.0f - m);
+            g2 = clamp01 (w.level2[k]) * m;
+        }
+
+        float e = w.amplitude[k];
+        e = e >= 0.0f ? (e <= 1.0f ? e : 1.0f) : 0.0f;    // NaN and negative levels silence the sample
+
+        if constexpr (WithCommon)
+        {
+            w.outLeft[k] = (w.left2[k] * g2 + w.left1[k] * g1 + w.common[k]) * e;
+            w.outRight[k] = (w.right2[k] * g2 + w.right1[k] * g1 + w.common[k]) * e;
+        }
+        else
+        {
+            w.outLeft[k] = (w.left2[k] * g2 + w.left1[k] * g1) * e;
+            w.outRight[k] = (w.right2[k] * g2 + w.right1[k] * g1) * e;
+        }
+    }
 }
 
 //==============================================================================
 void SynthVoice::renderSubBlock (float* const* channels, int numChannels, int offset, int numSamples) noexcept
 {
     auto& w = lanes;
+    const auto& shape = w.shape;
     const int n = std::min (numSamples, RenderLanes::maxLength);
 
     configureSources();
@@ -411,16 +569,17 @@ void SynthVoice::renderSubBlock (float* const* channels, int numChannels, int of
                                    && (syncKind == SyncKind::hard || (syncKind == SyncKind::soft && syncAmount >= 0.999f));
     bool anyDelta = false, deltaFeedsOscillator1 = false;
 
-    for (int i = 0; i < n; ++i)
+    if (! shape.noDelta)
     {
-        const auto k = (size_t) i;
-        anyDelta |= w.deltaActive[k] != 0;
-        deltaFeedsOscillator1 |= w.deltaActive[k] != 0 && w.deltaAmount[k] * w.fmDA[k] != 0.0f;
+        for (int i = 0; i < n; ++i)
+        {
+            const auto k = (size_t) i;
+            anyDelta |= w.deltaActive[k] != 0;
+            deltaFeedsOscillator1 |= w.deltaActive[k] != 0 && w.deltaAmount[k] * w.fmDA[k] != 0.0f;
+        }
     }
 
-    const bool feedback = anyNonZero (w.fmBA.data(), n);
-
-    if (feedback || (syncRestartsDelta && deltaFeedsOscillator1))
+    if (shape.feedback || (syncRestartsDelta && deltaFeedsOscillator1))
     {
         for (int i = 0; i < n; ++i)
             renderSourceSpan (i, 1, false);
@@ -434,44 +593,69 @@ void SynthVoice::renderSubBlock (float* const* channels, int numChannels, int of
     // the sources; only the amplitude's values are used here.
     advanceEnvelopes (w.amplitude.data(), n);
 
-    // An unheard sub oscillator only moves its phase on.
-    if (anyNonZero (w.subLevel.data(), n))
+    // What sub oscillator, noise and Delta modulator add to both sides. An unheard sub
+    // oscillator only moves its phase on. Unheard noise draws nothing: its stream is seeded
+    // at random per voice, so the values skipped are unobservable, and its colour filter's
+    // memory holds until it is heard again.
+    bool withCommon = false;
+
+    if (shape.subHeard)
     {
         subOscillator.render (w.halfFrequency.data(), 0.5f, w.sub.data(), n, renderSampleRate);
+
+        for (int i = 0; i < n; ++i)
+            w.common[(size_t) i] = clamp01 (w.subLevel[(size_t) i]) * w.sub[(size_t) i];
+
+        withCommon = true;
     }
     else
     {
         subOscillator.advance (w.halfFrequency.data(), n, renderSampleRate);
-        std::fill_n (w.sub.data(), n, 0.0f);
     }
 
-    for (int i = 0; i < n; ++i)
+    if (shape.noiseHeard)
     {
-        const auto k = (size_t) i;
-        const float r = noiseRandom.nextFloat();
-        const float c = clamp01 (w.noiseColour[k]) * 0.5f;
-        noiseState = (2.0f * r - 1.0f) * (1.0f - c) + c * noiseState;
+        if (! withCommon)
+            std::fill_n (w.common.data(), n, 0.0f);
 
-        const float m = clamp01 (w.mix[k]);
-        const float g1 = clamp01 (w.level1[k]) * (1.0f - m);
-        const float g2 = clamp01 (w.level2[k]) * m;
-        const float common = clamp01 (w.subLevel[k]) * w.sub[k] + clamp01 (w.noiseLevel[k]) * noiseState
-                             + (w.deltaActive[k] != 0 && w.deltaLevel[k] > 0.0f ? w.delta[k] * w.deltaLevel[k] : 0.0f);
+        for (int i = 0; i < n; ++i)
+        {
+            const auto k = (size_t) i;
+            const float r = noiseRandom.nextFloat();
+            const float c = clamp01 (w.noiseColour[k]) * 0.5f;
+            noiseState = (2.0f * r - 1.0f) * (1.0f - c) + c * noiseState;
+            w.common[k] += clamp01 (w.noiseLevel[k]) * noiseState;
+        }
 
-        float e = w.amplitude[k];
-        e = e >= 0.0f ? (e <= 1.0f ? e : 1.0f) : 0.0f;    // NaN and negative levels silence the sample
-
-        w.outLeft[k] = (w.left2[k] * g2 + w.left1[k] * g1 + common) * e;
-        w.outRight[k] = (w.right2[k] * g2 + w.right1[k] * g1 + common) * e;
+        withCommon = true;
     }
+
+    if (! shape.noDelta)
+    {
+        if (! withCommon)
+            std::fill_n (w.common.data(), n, 0.0f);
+
+        for (int i = 0; i < n; ++i)
+        {
+            const auto k = (size_t) i;
+            w.common[k] += (w.deltaActive[k] != 0 && w.deltaLevel[k] > 0.0f ? w.delta[k] * w.deltaLevel[k] : 0.0f);
+        }
+
+        withCommon = true;
+    }
+
+    if (shape.steadyGains)
+        withCommon ? mixSources<true, true> (n) : mixSources<true, false> (n);
+    else
+        withCommon ? mixSources<false, true> (n) : mixSources<false, false> (n);
 
     std::copy_n (w.outLeft.data(), n, channels[0] + offset);
 
     if (numChannels >= 2)
         std::copy_n (w.outRight.data(), n, channels[1] + offset);
 
-    tablePositionDisplay[0].store (w.position1[(size_t) n - 1], std::memory_order_relaxed);
-    tablePositionDisplay[1].store (w.position2[(size_t) n - 1], std::memory_order_relaxed);
+    tablePositionDisplay[0].store (clamp01 (ramps.getCurrent (Ramp::tablePosition1)), std::memory_order_relaxed);
+    tablePositionDisplay[1].store (clamp01 (ramps.getCurrent (Ramp::tablePosition2)), std::memory_order_relaxed);
     pitchDisplay.store (ramps.getTarget (Ramp::pitchOffset1) * 12.0f + ramps.getTarget (Ramp::fine1), std::memory_order_relaxed);
     cutoffDisplay.store (filterRamps[0].getTargetValue(), std::memory_order_relaxed);
     resonanceDisplay.store (filterRamps[1].getTargetValue(), std::memory_order_relaxed);
