@@ -45,13 +45,16 @@ public:
     */
     void resetParameterRamps (int steps) noexcept;
 
-    /** A new target restarts the ramp from its current value; an equal target does nothing. */
+    /** A new target restarts the ramp from its current value; an equal target does nothing.
+        A target equal to the current value is reached at once: a ramp of zero steps would
+        give the same values while counting down for nothing.
+    */
     void setTarget (int ramp, float newTarget) noexcept
     {
         if (newTarget == target[ramp])
             return;
 
-        if (length[ramp] <= 0)
+        if (length[ramp] <= 0 || newTarget == current[ramp])
         {
             setCurrentAndTarget (ramp, newTarget);
             return;

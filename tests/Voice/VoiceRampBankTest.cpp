@@ -5,7 +5,8 @@
 #include <gtest/gtest.h>
 
 // The bank must move exactly like linear juce::SmoothedValue ramps, whatever the sequence of
-// targets, lengths and jumps.
+// targets, lengths and jumps. The one difference: a ramp sent back to the value it holds rests
+// there, where the reference counts down steps of zero; the values are the same.
 TEST (VoiceRampBank, MovesExactlyLikeSmoothedValues)
 {
     using Smoothed = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
@@ -32,6 +33,13 @@ TEST (VoiceRampBank, MovesExactlyLikeSmoothedValues)
             bank.setCurrentAndTarget (ramp, value);
             reference[(size_t) ramp].setCurrentAndTargetValue (value);
         }
+        else if (action < 5)
+        {
+            // Back to where it stands: a block's plain value followed by its modulated one.
+            const auto value = reference[(size_t) ramp].getCurrentValue();
+            bank.setTarget (ramp, value);
+            reference[(size_t) ramp].setTargetValue (value);
+        }
         else if (action < 20)
         {
             // Some targets repeat, which must change nothing.
@@ -54,7 +62,9 @@ TEST (VoiceRampBank, MovesExactlyLikeSmoothedValues)
         for (int r = 0; r < VoiceRampBank::numRamps; ++r)
         {
             ASSERT_EQ (bank.getCurrent (r), reference[(size_t) r].getCurrentValue()) << "ramp " << r << " step " << step;
-            ASSERT_EQ (bank.isRunning (r), reference[(size_t) r].isSmoothing()) << "ramp " << r << " step " << step;
+            const bool referenceMoves = reference[(size_t) r].isSmoothing()
+                                        && reference[(size_t) r].getTargetValue() != reference[(size_t) r].getCurrentValue();
+            ASSERT_EQ (bank.isRunning (r), referenceMoves) << "ramp " << r << " step " << step;
         }
     }
 }
