@@ -97,7 +97,11 @@ void PolyBlepOscillator::renderSample (float frequency, float pulseWidth, float 
 void PolyBlepOscillator::advance (const float* frequency, int numSamples, double sampleRate) noexcept
 {
     // The phase steps exactly as render() moves it; the increment is only worked out again
-    // where the frequency changes.
+    // where the frequency changes. Held in locals, so no store can alias the frequencies.
+    PolyBlepOscillator moved;
+    moved.phase = phase;
+    moved.wrapped = wrapped;
+
     float lastFrequency = std::numeric_limits<float>::quiet_NaN();
     float dt = 0.0f;
 
@@ -109,9 +113,12 @@ void PolyBlepOscillator::advance (const float* frequency, int numSamples, double
             dt = (float) (lastFrequency / sampleRate);
         }
 
-        wrapped = false;
-        movePhase (dt);
+        moved.wrapped = false;
+        moved.movePhase (dt);
     }
+
+    phase = moved.phase;
+    wrapped = moved.wrapped;
 }
 
 void PolyBlepOscillator::render (const float* frequency, float pulseWidth, float* out, int numSamples,
