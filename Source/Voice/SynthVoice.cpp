@@ -532,7 +532,11 @@ void SynthVoice::renderChunk (juce::AudioBuffer<float>& output, int startSample,
     {
         auto& chain = *oversamplers[(size_t) oversamplingIndex - 1];
         auto baseBlock = juce::dsp::AudioBlock<float> (renderBuffer).getSubBlock (0, (size_t) numSamples);
-        auto upBlock = chain.processSamplesUp (baseBlock);
+
+        // The sub-blocks overwrite every up-sampled sample, and the up-sampling filters only
+        // ever take silence, so their state stays zero: filtering the whole silent block would
+        // change nothing. One silent sample yields the chain's up-sampled buffer without that work.
+        auto upBlock = chain.processSamplesUp (baseBlock.getSubBlock (0, 1));
 
         for (int ch = 0; ch < channelCount; ++ch)
             channelPointers[(size_t) ch] = upBlock.getChannelPointer ((size_t) ch);
