@@ -232,13 +232,24 @@ inline float clampMagnitude (float v, float limit) noexcept
     precision, and doubled with tanh x = 2t / (1 + t^2), which also keeps the result within
     +-1 however large x is. One division per call; no branches.
 */
+inline float fastTanhOfDouble (float y) noexcept;
+
 inline float fastTanh (float x) noexcept
 {
     constexpr float saturation = 10.0f; // tanh (10) rounds to 1 in float
-    const auto y = 0.5f * clampMagnitude (x, saturation);
+    return fastTanhOfDouble (0.5f * clampMagnitude (x, saturation));
+}
+
+/** tanh (2 y) for y within +-5, the core of fastTanh() for callers that can fold the halving
+    into their own gains. The polynomials go in pairs of powers, which shortens the chain of
+    dependent operations a recursive filter waits on.
+*/
+inline float fastTanhOfDouble (float y) noexcept
+{
     const auto y2 = y * y;
-    const auto n = y * (135135.0f + y2 * (17325.0f + y2 * (378.0f + y2)));
-    const auto d = 135135.0f + y2 * (62370.0f + y2 * (3150.0f + 28.0f * y2));
+    const auto y4 = y2 * y2;
+    const auto n = y * ((135135.0f + 17325.0f * y2) + y4 * (378.0f + y2));
+    const auto d = (135135.0f + 62370.0f * y2) + y4 * (3150.0f + 28.0f * y2);
     return clampMagnitude (2.0f * n * d / (d * d + n * n), 1.0f);
 }
 

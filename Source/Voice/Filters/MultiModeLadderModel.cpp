@@ -14,14 +14,22 @@ constexpr float third = 1.0f / 3.0f;
 constexpr float displayQPerResonance = 14.293f;
 constexpr float displayMinimumQ = 0.707f;
 
-inline float processLadderSample (std::array<float, 5>& s, float x, float e, float feedback, float inputScale,
-                                  float driveGain, const std::array<float, 4>& taps) noexcept
+constexpr float tanhSaturation = 10.0f;
+
+/** One sample of a channel, u = tanh (D (x K - s4 B)) and s += e (in - s) for each pole,
+    arranged for the chain of dependent operations from one sample's feedback to the next
+    (the whole cost of this filter) and equal to the plain form up to rounding: the drive is
+    spread over input and feedback with fastTanh's halving folded into both gains, and each
+    pole is taken as s (1 - e) + e in, whose first product waits on nothing.
+*/
+inline float processLadderSample (std::array<float, 5>& s, float x, float e, float keep, float halfInputGain,
+                                  float halfFeedbackGain, const std::array<float, 4>& taps) noexcept
 {
-    const auto u = fastTanh (driveGain * (x * inputScale - s[4] * feedback));
-    s[0] += e * (u - s[0]);
-    s[1] += e * (s[0] - s[1]);
-    s[2] += e * (s[1] - s[2]);
-    s[3] += e * (s[2] - s[3]);
+    const auto u = fastTanhOfDouble (clampMagnitude (x * halfInputGain - s[4] * halfFeedbackGain, 0.5f * tanhSaturation));
+    s[0] = s[0] * keep + e * u;
+    s[1] = s[1] * keep + e * s[0];
+    s[2] = s[2] * keep + e * s[1];
+    s[3] = s[3] * keep + e * s[2];
     s[4] = s[3];
     return taps[0] * s[0] + taps[1] * s[1] + taps[2] * s[2] + taps[3] * s[3];
 }
@@ -57,6 +65,9 @@ MultiModeLadderModel::Coefficients MultiModeLadderModel::makeCoefficients (float
     c.feedback = 4.0f * resonanceValue;
     c.inputScale = 1.0f - 0.4f * resonanceValue;
     c.driveGain = 4.0f * driveValue + 1.0f;
+    c.keep = 1.0f - c.e;
+    c.halfInputGain = 0.5f * c.driveGain * c.inputScale;
+    c.halfFeedbackGain = 0.5f * c.driveGain * c.feedback;
 
     c.tapWeights = {};
 
@@ -100,7 +111,7 @@ void MultiModeLadderModel::process (const juce::dsp::AudioBlock<float>& block) n
 
         processChannelsInPairs (block, numChannels, state.data(), [&c] (ChannelState& s, float x) noexcept
         {
-            return processLadderSample (s, x, c.e, c.feedback, c.inputScale, c.driveGain, c.tapWeights);
+            return processLadderSample (s, x, c.e, c.keep, c.halfInputGain, c.halfFeedbackGain, c.tapWeights);
         });
 
         return;
@@ -114,7 +125,7 @@ void MultiModeLadderModel::process (const juce::dsp::AudioBlock<float>& block) n
         for (size_t ch = 0; ch < numChannels; ++ch)
         {
             auto* data = block.getChannelPointer (ch);
-            data[i] = processLadderSample (state[ch], data[i], c.e, c.feedback, c.inputScale, c.driveGain,
+            data[i] = processLadderSample (state[ch], data[i], c.e, c.keep, c.halfInputGain, c.halfFeedbackGain,
                                            c.tapWeights);
         }
     }

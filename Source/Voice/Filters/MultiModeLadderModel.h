@@ -30,6 +30,7 @@ private:
     struct Coefficients
     {
         float e, feedback, inputScale, driveGain;
+        float keep, halfInputGain, halfFeedbackGain; // 1 - e, and the drive spread over both terms
         std::array<float, 4> tapWeights;
     };
 
