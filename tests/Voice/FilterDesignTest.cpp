@@ -27,6 +27,32 @@ TEST (FilterDesign, FastTanhFollowsTanhAndNeverLeavesTheUnitRange)
     EXPECT_EQ (fastTanh (-std::numeric_limits<float>::infinity()), -1.0f);
 }
 
+TEST (FilterDesign, DenormalFlushHoldsForItsScopeAndRestoresTheMode)
+{
+    // Multiplying the smallest normal float by a half gives a denormal, or 0 while flushing.
+    volatile float smallest = std::numeric_limits<float>::min();
+    const auto halved = [&smallest] { return smallest * 0.5f; };
+
+    const bool wasFlushing = juce::FloatVectorOperations::areDenormalsDisabled();
+    juce::FloatVectorOperations::disableDenormalisedNumberSupport (false);
+    ASSERT_NE (halved(), 0.0f);
+
+    {
+        ScopedDenormalFlush flush;
+        EXPECT_EQ (halved(), 0.0f);
+
+        {
+            ScopedDenormalFlush nested;
+            EXPECT_EQ (halved(), 0.0f);
+        }
+
+        EXPECT_EQ (halved(), 0.0f) << "an inner scope left the flush on";
+    }
+
+    EXPECT_NE (halved(), 0.0f) << "the scope restored the mode it found";
+    juce::FloatVectorOperations::disableDenormalisedNumberSupport (wasFlushing);
+}
+
 TEST (FilterDesign, BiquadMagnitudeAgreesWithJuceCoefficients)
 {
     using Design = juce::dsp::IIR::ArrayCoefficients<float>;

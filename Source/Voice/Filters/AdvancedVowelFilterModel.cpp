@@ -105,7 +105,7 @@ AdvancedVowelFilterModel::ModeSettings AdvancedVowelFilterModel::getModeSettings
 
 void AdvancedVowelFilterModel::process (const juce::dsp::AudioBlock<float>& block) noexcept
 {
-    juce::ScopedNoDenormals noDenormals;
+    ScopedDenormalFlush noDenormals;
 
     const auto settings = getModeSettings();
 

@@ -59,7 +59,7 @@ float CombFilterModel::getTargetDelaySamples() const noexcept
 
 void CombFilterModel::process (const juce::dsp::AudioBlock<float>& block) noexcept
 {
-    juce::ScopedNoDenormals noDenormals;
+    ScopedDenormalFlush noDenormals;
 
     const auto nextDelay = getTargetDelaySamples();
     const auto numChannels = std::min ({ block.getNumChannels(), (size_t) ring.getNumChannels(), dampingState.size() });

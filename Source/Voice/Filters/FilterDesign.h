@@ -19,6 +19,38 @@
 namespace ORVANEFilters
 {
 
+/** Flushes denormals to zero for its lifetime, as juce::ScopedNoDenormals does, but leaves
+    the floating-point control register alone when the flush is already on, as it is in the
+    audio callback: writing the register stalls the pipeline, and a voice's filters start
+    and end a scope for every short sub-block.
+*/
+class ScopedDenormalFlush
+{
+public:
+   #if defined(__SSE2__) || defined(_M_X64)
+    ScopedDenormalFlush() noexcept : previous (_mm_getcsr())
+    {
+        if ((previous & flushBits) != flushBits)
+            _mm_setcsr (previous | flushBits);
+    }
+
+    ~ScopedDenormalFlush()
+    {
+        if ((previous & flushBits) != flushBits)
+            _mm_setcsr (previous);
+    }
+
+private:
+    static constexpr unsigned int flushBits = 0x8040; // flush-to-zero and denormals-are-zero
+    unsigned int previous;
+   #else
+private:
+    juce::ScopedNoDenormals noDenormals;
+   #endif
+
+    JUCE_DECLARE_NON_COPYABLE (ScopedDenormalFlush)
+};
+
 /** Fraction of the sample rate that no designed cutoff may exceed. */
 inline constexpr double maximumCutoffFraction = 0.49;
 

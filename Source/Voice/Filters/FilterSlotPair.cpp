@@ -32,6 +32,23 @@ bool isFinite (float x) noexcept { return std::abs (x) <= std::numeric_limits<fl
 
 float cleanFinite (float value) noexcept { return std::isfinite (value) ? value : 0.0f; }
 
+/** block = block x blockGain + other x otherGain, with non-finite results replaced by 0. */
+void mixAndSanitise (const juce::dsp::AudioBlock<float>& block, const juce::dsp::AudioBlock<float>& other, float blockGain,
+                     float otherGain) noexcept
+{
+    for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
+    {
+        auto* data = block.getChannelPointer (ch);
+        const auto* add = other.getChannelPointer (ch);
+
+        for (size_t i = 0; i < block.getNumSamples(); ++i)
+        {
+            const auto mixed = data[i] * blockGain + add[i] * otherGain;
+            data[i] = isFinite (mixed) ? mixed : 0.0f;
+        }
+    }
+}
+
 template <typename Shaper>
 void shapeBlock (const juce::dsp::AudioBlock<float>& block, Shaper shaper) noexcept
 {
@@ -127,7 +144,7 @@ void FilterSlotPair::setParameters (const FilterPairSettings& s) noexcept
 
     const auto octaves = juce::jlimit (-keytrackOctaveLimit, keytrackOctaveLimit,
                                        (keyNote - centreKeyNote) / 12.0f * (keytrack - 1.0f));
-    const auto keyFactor = std::exp2 (octaves);
+    const auto keyFactor = octaves == 0.0f ? 1.0f : std::exp2 (octaves);
 
     if (s.link)
     {
@@ -257,25 +274,21 @@ void FilterSlotPair::processChunk (const juce::dsp::AudioBlock<float>& block, fl
 
     // A non-finite input sample would settle in a model's state and silence it for good.
     sanitiseBuffer (block);
-    work.copyFrom (block);
-
-    runSlot (slots[0], block, noteFrequencyHz);
 
     if (routingMode == parallelRouting)
     {
+        work.copyFrom (block);
+        runSlot (slots[0], block, noteFrequencyHz);
         runSlot (slots[1], work, noteFrequencyHz);
-        block.multiplyBy (1.0f - balance);
-        block.addProductOf (work, balance);
+        mixAndSanitise (block, work, 1.0f - balance, balance);
     }
     else
     {
+        runSlot (slots[0], block, noteFrequencyHz);
         work.copyFrom (block);
         runSlot (slots[1], block, noteFrequencyHz);
-        block.multiplyBy (balance);
-        block.addProductOf (work, 1.0f - balance);
+        mixAndSanitise (block, work, balance, 1.0f - balance);
     }
-
-    sanitiseBuffer (block);
 }
 
 } // namespace ORVANEFilters

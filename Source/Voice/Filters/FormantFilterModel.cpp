@@ -55,7 +55,7 @@ void FormantFilterModel::reset() noexcept
 
 void FormantFilterModel::process (const juce::dsp::AudioBlock<float>& block) noexcept
 {
-    juce::ScopedNoDenormals noDenormals;
+    ScopedDenormalFlush noDenormals;
 
     switch (character)
     {

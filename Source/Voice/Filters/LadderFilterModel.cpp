@@ -33,7 +33,7 @@ void LadderFilterModel::reset() noexcept
 
 void LadderFilterModel::process (const juce::dsp::AudioBlock<float>& block) noexcept
 {
-    juce::ScopedNoDenormals noDenormals;
+    ScopedDenormalFlush noDenormals;
     auto replaced = block;
     filter.process (juce::dsp::ProcessContextReplacing<float> (replaced));
 }

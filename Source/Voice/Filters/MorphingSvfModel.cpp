@@ -60,7 +60,7 @@ void MorphingSvfModel::reset() noexcept
 
 void MorphingSvfModel::process (const juce::dsp::AudioBlock<float>& block) noexcept
 {
-    juce::ScopedNoDenormals noDenormals;
+    ScopedDenormalFlush noDenormals;
 
     if (drive > linearDriveLimit)
         processBlock<true> (block);

@@ -95,7 +95,7 @@ MultiModeLadderModel::Coefficients MultiModeLadderModel::makeCoefficients (float
 
 void MultiModeLadderModel::process (const juce::dsp::AudioBlock<float>& block) noexcept
 {
-    juce::ScopedNoDenormals noDenormals;
+    ScopedDenormalFlush noDenormals;
 
     const auto numChannels = std::min (block.getNumChannels(), state.size());
     const auto numSamples = (int) block.getNumSamples();

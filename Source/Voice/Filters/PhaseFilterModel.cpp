@@ -136,7 +136,7 @@ void PhaseFilterModel::setParameters (float cutoffHz, float resonance, float new
 
 void PhaseFilterModel::process (const juce::dsp::AudioBlock<float>& block) noexcept
 {
-    juce::ScopedNoDenormals noDenormals;
+    ScopedDenormalFlush noDenormals;
 
     const auto numChannels = block.getNumChannels();
 

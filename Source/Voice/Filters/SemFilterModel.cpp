@@ -83,7 +83,7 @@ SemFilterModel::SampleSettings SemFilterModel::makeSettings (float cutoffHz, flo
 
 void SemFilterModel::process (const juce::dsp::AudioBlock<float>& block) noexcept
 {
-    juce::ScopedNoDenormals noDenormals;
+    ScopedDenormalFlush noDenormals;
 
     followIfMoved (cutoff, lastCutoff, cutoffRamp, cutoff);
     followIfMoved (resonance, lastResonance, qRamp, toQ (resonance));

@@ -77,7 +77,7 @@ void SvfFilterModel::reset() noexcept
 
 void SvfFilterModel::process (const juce::dsp::AudioBlock<float>& block) noexcept
 {
-    juce::ScopedNoDenormals noDenormals;
+    ScopedDenormalFlush noDenormals;
 
     BlockSettings b;
     b.c.design (limitToStableFrequency (cutoff, sampleRate), resonance * processQPerResonance + minimumQ, sampleRate);
