@@ -151,30 +151,39 @@ using namespace voicesimd8;
 #endif
 
 //==============================================================================
+namespace
+{
+/** Points a view and its morphed copies at a table. The voice lets go of its pins between
+    blocks: the view then only forgets its table, and takes the same table and version back as
+    it was built, so only a different table is read anew and drops the morphed copies.
+*/
+void attachTable (WavetableReadView& view, MorphedLevelCache& cache, const WavetableSet*& cacheSet, uint64_t& cacheVersion,
+                  const WavetableSet* table, uint64_t version) noexcept
+{
+    if (table == nullptr)
+    {
+        view.set = nullptr;   // nothing reads the levels of a view without a table
+        return;
+    }
+
+    if (table != cacheSet || version != cacheVersion)
+    {
+        view = WavetableReadView::of (table);
+        cache.invalidate();
+        cacheSet = table;
+        cacheVersion = version;
+        return;
+    }
+
+    view.set = table;
+}
+} // namespace
+
 void TableOscillatorSource::setTables (const WavetableSet* table, uint64_t tableVersion, const WavetableSet* fluxTable,
                                        uint64_t fluxVersion) noexcept
 {
-    // The morphed copies outlive a call without tables (the voice lets go of its pins between
-    // blocks) and are only dropped when a different table arrives.
-    if (table != mainView.set)
-        mainView = WavetableReadView::of (table);
-
-    if (table != nullptr && (table != mainCacheSet || tableVersion != mainVersion))
-    {
-        mainCache.invalidate();
-        mainCacheSet = table;
-        mainVersion = tableVersion;
-    }
-
-    if (fluxTable != fluxView.set)
-        fluxView = WavetableReadView::of (fluxTable);
-
-    if (fluxTable != nullptr && (fluxTable != fluxCacheSet || fluxVersion != fluxTableVersion))
-    {
-        fluxCache.invalidate();
-        fluxCacheSet = fluxTable;
-        fluxTableVersion = fluxVersion;
-    }
+    attachTable (mainView, mainCache, mainCacheSet, mainVersion, table, tableVersion);
+    attachTable (fluxView, fluxCache, fluxCacheSet, fluxTableVersion, fluxTable, fluxVersion);
 }
 
 void TableOscillatorSource::reseed (uint32_t seed) noexcept
