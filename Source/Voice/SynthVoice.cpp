@@ -610,11 +610,20 @@ void SynthVoice::mixIntoOutput (juce::AudioBuffer<float>& output, int startSampl
         auto* outLeft = output.getWritePointer (0, startSample);
         auto* outRight = output.getWritePointer (1, startSample);
 
-        for (int i = 0; i < numSamples; ++i)
+        if (pan.isSmoothing())
         {
-            const auto p = pan.getNextValue();
-            outLeft[i] += (p > 0.0f ? 1.0f - p : 1.0f) * left[i];
-            outRight[i] += (p > 0.0f ? 1.0f : 1.0f + p) * right[i];
+            for (int i = 0; i < numSamples; ++i)
+            {
+                const auto p = pan.getNextValue();
+                outLeft[i] += (p > 0.0f ? 1.0f - p : 1.0f) * left[i];
+                outRight[i] += (p > 0.0f ? 1.0f : 1.0f + p) * right[i];
+            }
+        }
+        else
+        {
+            const auto p = pan.getTargetValue();
+            juce::FloatVectorOperations::addWithMultiply (outLeft, left, p > 0.0f ? 1.0f - p : 1.0f, numSamples);
+            juce::FloatVectorOperations::addWithMultiply (outRight, right, p > 0.0f ? 1.0f : 1.0f + p, numSamples);
         }
     }
     else
