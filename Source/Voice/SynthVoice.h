@@ -308,6 +308,16 @@ private:
 
         float baseFrequencyGlide = std::numeric_limits<float>::quiet_NaN();   // the glide note baseFrequency was taken at
 
+        /** The last fill that found every ramp at rest: its length (0: none since), engines
+            and semitones. Until a ramp moves or is set, the lanes hold all of it.
+        */
+        struct RestingFill
+        {
+            int32_t length = 0;
+            std::array<EngineKind, 2> engines {};
+            float semitone1 = 0.0f, semitone2 = 0.0f;
+        } restingFill;
+
         /** Which paths of the sub-block can be heard or modulate, as fillRampLanes found them. */
         struct Shape
         {

@@ -180,6 +180,22 @@ void SynthVoice::fillRampLanes (int n) noexcept
 {
     auto& w = lanes;
     auto& shape = w.shape;
+    auto& resting = w.restingFill;
+
+    // While no ramp moves and none was set since a fill that found them all at rest, every
+    // lane, the base frequency and the shape are still what that fill left.
+    const bool changed = ramps.takeChanges();
+    const bool atRest = ! ramps.isAnyRunning();
+    const std::array<EngineKind, 2> kinds { engines[0].kind, engines[1].kind };
+
+    if (atRest && ! changed && resting.length >= n && resting.engines == kinds
+        && resting.semitone1 == snapshot->oscillators[0].semitone && resting.semitone2 == snapshot->oscillators[1].semitone)
+        return;
+
+    resting.length = 0;
+
+    if (atRest)
+        resting = { n, kinds, snapshot->oscillators[0].semitone, snapshot->oscillators[1].semitone };
 
     // Pitch: f = 440 x 2^((N - 69) / 12 + P / 12 + (semitone x 100 + C) / 1200), in double
     // precision. While none of its ramps moves, one evaluation serves the whole sub-block, and

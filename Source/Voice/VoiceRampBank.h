@@ -60,6 +60,7 @@ public:
             return;
         }
 
+        changed = true;
         target[ramp] = newTarget;
         countdown[ramp] = length[ramp];
         step[ramp] = (target[ramp] - current[ramp]) / (float) countdown[ramp];
@@ -68,6 +69,7 @@ public:
 
     void setCurrentAndTarget (int ramp, float value) noexcept
     {
+        changed = true;
         current[ramp] = target[ramp] = value;
         countdown[ramp] = 0;
         running &= ~bit (ramp);
@@ -120,6 +122,16 @@ public:
     bool isRunning (int ramp) const noexcept { return (running & bit (ramp)) != 0; }
     bool isAnyRunning() const noexcept { return running != 0; }
 
+    /** Whether a value or target was set since the last call (running ramps moving on do not
+        count: isAnyRunning() tells that), clearing the mark.
+    */
+    bool takeChanges() noexcept
+    {
+        const bool wasChanged = changed;
+        changed = false;
+        return wasChanged;
+    }
+
 private:
     static constexpr uint32_t bit (int ramp) noexcept { return 1u << ramp; }
 
@@ -141,4 +153,5 @@ private:
     float current[numRamps] {}, target[numRamps] {}, step[numRamps] {};
     int countdown[numRamps] {}, length[numRamps] {};
     uint32_t running = 0;
+    bool changed = true;
 };

@@ -75,6 +75,39 @@ juce::AudioBuffer<float> renderNote (Setup&& setup, int numSamples = 2048, int n
 }
 } // namespace
 
+TEST (SynthVoiceRender, PlainSettingsChangedAfterSteadyBlocksReachTheSources)
+{
+    // Long steady stretches let the voice keep its per-sample values between sub-blocks; a
+    // semitone or engine change, which moves no ramp, must still reach the sources at once.
+    VoiceRig rig (1, 256);
+    plainSaws (rig.snapshot);
+    rig.noteOn (60);
+    rig.render (2048);
+
+    auto cyclesIn = [] (const juce::AudioBuffer<float>& out)
+    {
+        int rises = 0;   // a saw rises through zero once per cycle and falls back at its wrap
+
+        for (int i = 1; i < out.getNumSamples(); ++i)
+            rises += out.getSample (0, i - 1) < 0.0f && out.getSample (0, i) >= 0.0f ? 1 : 0;
+
+        return rises;
+    };
+
+    const int before = cyclesIn (rig.render (4096));   // 261.6 Hz: about 22 cycles
+    rig.snapshot.oscillators[0].semitone = 12.0f;
+    const int octaveUp = cyclesIn (rig.render (4096));
+    EXPECT_GE (before, 21);
+    EXPECT_NEAR (octaveUp, 2 * before, 2);
+
+    rig.snapshot.oscillators[0].engineType = 1;   // a wavetable engine without a table: silence
+    rig.render (256);
+    EXPECT_LT (peakOf (rig.render (1024), 0), 1.0e-6f);
+
+    rig.snapshot.oscillators[0].engineType = 0;
+    EXPECT_NEAR (cyclesIn (rig.render (4096)), octaveUp, 1);
+}
+
 TEST (SynthVoiceRender, DeltaModulatorRunsOnlyWhileHeardOrRoutedIntoAnOscillator)
 {
     struct Case { const char* name; float level, amount, deltaToA, deltaToB; bool runs; };
