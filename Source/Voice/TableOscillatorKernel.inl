@@ -173,62 +173,85 @@ ORVANE_ALWAYS_INLINE Vec readLanes (const WavetableReadView& view, const int* le
     return interpolateRows<Cubic> (taps, t);
 }
 
-/** readLanes from morphed, padded copies of the levels: one load of four neighbours per lane,
-    and no wrap to look out for.
+/** readLanes from the cached rows of the steady table position: one load of a row per lane,
+    which holds the sample and the interpolation's coefficients, so the read is Horner only.
 */
 template <bool Cubic>
-ORVANE_ALWAYS_INLINE Vec readCachedLanes (CachedFrames& cached, const int* level, bool uniform, Vec phase) noexcept
+ORVANE_ALWAYS_INLINE Vec readRowLanes (CachedFrames& cached, const int* level, bool uniform, Vec phase) noexcept
 {
+    constexpr int rowWidth = MorphedLevelCache::rowWidth;
     const WavetableReadView& view = cached.view;
     alignas (32) int k[width];
-    Quad taps[width];
+    Quad rows[width];
     Vec t;
 
     if (uniform)
     {
         const auto l = (size_t) level[0];
-        const float* frame = cached.get (level[0]);
-        const int mask = view.mask[l];
-        t = splitPosition (broadcast (view.lengthF[l]), phase, k);
+        const float* frame = cached.get (level[0], Cubic);
+        const Vec x = broadcast (view.lengthF[l]) * phase;
+        const IntV whole = truncateToInt (x);
+        t = x - toFloat (whole);
+        store (k, shiftLeft<2> (whole & broadcastInt (view.mask[l])));
 
         for (int j = 0; j < width; ++j)
-            taps[j] = voicesimd::loadUnaligned (frame + (k[j] & mask));
+            rows[j] = voicesimd::load (frame + k[j]);
     }
     else
     {
         t = splitPosition (gather (view.lengthF.data(), level), phase, k);
 
         for (int j = 0; j < width; ++j)
-            taps[j] = voicesimd::loadUnaligned (cached.get (level[j]) + (k[j] & view.mask[(size_t) level[j]]));
+            rows[j] = voicesimd::load (cached.get (level[j], Cubic) + (size_t) (k[j] & view.mask[(size_t) level[j]]) * rowWidth);
     }
 
-    return interpolateRows<Cubic> (taps, t);
-}
+    Vec y, c1, c2, c3;
+    tapsToColumns (rows, y, c1, c2, c3);
 
-/** A read with the fade to the next level: `read` reads the given levels (and whether they
-    are all one), `weight` is each lane's share of its own level.
-*/
-template <typename Read>
-ORVANE_ALWAYS_INLINE Vec readWithFade (const int* level, bool uniform, Vec weight, Read&& read) noexcept
-{
-    const Vec vi = read (level, uniform);
-    const MaskV fading = weight < broadcast (1.0f);
-
-    if (anyLane (fading) == 0)
-        return vi;
-
-    alignas (32) int next[width];
-
-    for (int j = 0; j < width; ++j)
-        next[j] = level[j] < WavetableReadView::maxLevels - 1 ? level[j] + 1 : level[j];
-
-    const Vec vj = read (next, uniform);
-    return select (fading, vj + (vi - vj) * weight, vi);
+    if constexpr (Cubic)
+        return ((c3 * t + c2) * t + c1) * t + y;
+    else
+        return y + c1 * t;
 }
 
 inline Vec finiteOrZero (Vec v) noexcept
 {
     return select (abs (v) <= broadcast (largestFinite), v, broadcast (0.0f));
+}
+
+template <bool Cubic, bool Cached>
+ORVANE_ALWAYS_INLINE Vec readLevels (CachedFrames& cached, const WavetableReadView& view, const FramePair& frames,
+                                     const int* level, bool uniform, Vec phase) noexcept
+{
+    if constexpr (Cached)
+        return readRowLanes<Cubic> (cached, level, uniform, phase);
+    else
+        return readLanes<Cubic> (view, level, uniform, phase, frames);
+}
+
+/** One table's reads for a group: the lanes' own levels, and where any lane fades, the next
+    level up for every lane (uniform levels stay uniform one level up), mixed by `weight`, each
+    lane's share of its own level.
+*/
+template <bool Cubic, bool Cached>
+ORVANE_ALWAYS_INLINE Vec readTable (CachedFrames& cached, const WavetableReadView& view, const FramePair& frames,
+                                    const int* level, const int* next, bool uniform, Vec weight, Vec phase) noexcept
+{
+    const Vec vi = readLevels<Cubic, Cached> (cached, view, frames, level, uniform, phase);
+    const MaskV fading = weight < broadcast (1.0f);
+
+    if (anyLane (fading) == 0)
+        return finiteOrZero (vi);
+
+    const Vec vj = readLevels<Cubic, Cached> (cached, view, frames, next, uniform, phase);
+    return finiteOrZero (select (fading, vj + (vi - vj) * weight, vi));
+}
+
+/** Each lane's next level up (the last stays). */
+ORVANE_ALWAYS_INLINE void nextLevels (const int* level, int* next) noexcept
+{
+    for (int j = 0; j < width; ++j)
+        next[j] = level[j] < WavetableReadView::maxLevels - 1 ? level[j] + 1 : level[j];
 }
 
 /** The frequencies in Hz of one group of lanes for the stack frequency f, as
@@ -255,102 +278,323 @@ ORVANE_ALWAYS_INLINE Vec laneFrequencies (const UnisonStack::FrequencyLanes& q, 
     return result;
 }
 
-/** The fast sample loop over a whole stack. `Cached` reads the morphed copies of the steady
-    table position.
+/** The level of each lane and its share against the next level up. The standard levels halve
+    their harmonic limit from 1024 down: the first one whose limit is at most L is level
+    10 - floor (log2 L), and its limit o = 2^floor (log2 L) makes L / o the mantissa of L. The
+    next level fades in while L < o sqrt 2. Every step is monotonic in f, so the levels and
+    weights of two frequencies bound those of every frequency between them.
 */
-template <int Warp, bool Cubic, bool Flux, bool Drifting, bool Cached>
-void renderStack (KernelContext& ctx, const TableOscillatorSource::BlockInputs& in, float* left, float* right,
-                  uint8_t* wrapped, int numSamples, float rate) noexcept
+struct LevelRule
 {
-    constexpr int lastLevel = WavetableReadView::maxLevels - 1;
-    const Vec fadeScale = broadcast (1.0f / (1.41421356237309515f - 1.0f));
+    static constexpr int lastLevel = WavetableReadView::maxLevels - 1;
 
-    UnisonStack& stack = ctx.stack;
-    const WavetableReadView& view = ctx.mainView;
-    const WavetableReadView& fluxView = ctx.fluxView;
-    const int lanes = stack.getLaneCount();
-    const Vec rateV = broadcast (rate);
-    const Vec invRate = broadcast (1.0f / rate);
-    const Vec halfRate = broadcast (0.5f * rate);
-    const Vec highestFrequency = broadcast (std::max (0.49f * rate, 1.0f));
-    const Vec one = broadcast (1.0f), zero = broadcast (0.0f);
-    const float* gainL = stack.gainLeft.data();
-    const float* gainR = stack.gainRight.data();
-    float* phase = ctx.phases;
-
-    // Without drift a group's frequencies, and so its increments, levels and fade weights,
-    // depend only on the stack frequency, the offset's step and the warp's harmonic factor.
-    // While those hold (a steady note without FM, the usual case) the group keeps what the
-    // last sample worked out: the same inputs would give the same answer.
-    constexpr int maxGroups = maxUnisonVoices / width;
-    alignas (32) int levels[maxGroups * width];
-    Vec increments[maxGroups], weights[maxGroups];
-    bool uniforms[maxGroups] = {};
-    bool haveChoice = false;
-    float choiceFrequency = 0.0f, choiceDelta = 0.0f, choiceHarmonicFactor = 0.0f;
-
-    // The level of each lane and its share against the next level up. The standard levels
-    // halve their harmonic limit from 1024 down: the first one whose limit is at most L is
-    // level 10 - floor (log2 L), and its limit o = 2^floor (log2 L) makes L / o the mantissa
-    // of L. The next level fades in while L < o sqrt 2. Every step is monotonic in f, so the
-    // levels and weights of two frequencies bound those of every frequency between them.
-    const auto levelChoice = [&] (Vec f, Vec increment, Vec deltaV, Vec harmonicFactor, Vec& index) noexcept
+    explicit LevelRule (float rate) noexcept
+        : rateV (broadcast (rate)), halfRate (broadcast (0.5f * rate)), highest (broadcast (std::max (0.49f * rate, 1.0f)))
     {
+    }
+
+    /** The harmonics L that fit below half the rate at the frequency the lanes effectively play. */
+    ORVANE_ALWAYS_INLINE Vec harmonicsOf (Vec f, Vec increment, Vec deltaV, Vec harmonicFactor) const noexcept
+    {
+        const Vec one = broadcast (1.0f);
         const Vec instantaneous = abs (deltaV + increment) * rateV;
         const Vec e = maxOf (instantaneous, abs (f)) * harmonicFactor;
-        const Vec effective = maxOf (minOf (e, highestFrequency), one);
-        const Vec harmonics = maxOf (halfRate / effective, one);
+        const Vec effective = maxOf (minOf (e, highest), one);
+        return maxOf (halfRate / effective, one);
+    }
+
+    /** The share of the level against the next one up, for lanes whose level index is known:
+        `scale` is 2^(index - lastLevel), `below` whether the index is below the last.
+    */
+    static ORVANE_ALWAYS_INLINE Vec weightFor (Vec harmonics, Vec scale, MaskV below) noexcept
+    {
+        const Vec overLimit = harmonics * scale;
+        const Vec fade = clampTo ((overLimit - broadcast (1.0f)) * broadcast (1.0f / (1.41421356237309515f - 1.0f)), 0.0f, 1.0f);
+        return select (below, fade, broadcast (1.0f));
+    }
+
+    static ORVANE_ALWAYS_INLINE Vec scaleOf (Vec index) noexcept
+    {
+        return powerOfTwo (truncateToInt (index - broadcast ((float) lastLevel)));
+    }
+
+    ORVANE_ALWAYS_INLINE Vec choose (Vec f, Vec increment, Vec deltaV, Vec harmonicFactor, Vec& index) const noexcept
+    {
+        const Vec harmonics = harmonicsOf (f, increment, deltaV, harmonicFactor);
         IntV exponent;
         Vec mantissa;
         splitExponent (harmonics, exponent, mantissa);
         index = clampTo (broadcast ((float) lastLevel) - toFloat (exponent), 0.0f, (float) lastLevel);
-        const Vec overLimit = harmonics * powerOfTwo (truncateToInt (index - broadcast ((float) lastLevel)));
-        const Vec fade = clampTo ((overLimit - one) * fadeScale, 0.0f, 1.0f);
-        return select (index < broadcast ((float) lastLevel), fade, one);
-    };
+        return weightFor (harmonics, scaleOf (index), index < broadcast ((float) lastLevel));
+    }
 
-    // With drift every copy's frequency moves every sample, but only by a bounded step, so
-    // over a stretch where the pitch, offset and warp leave the rest fixed a group whose lanes
-    // can reach neither another level nor a fade keeps one level choice for the stretch.
-    bool steadyLevels[maxGroups] = {};
-    int steadyEnd = 0;
+    Vec rateV, halfRate, highest;
+};
 
-    const auto planSteadyLevels = [&] (int start) noexcept
+/** The longest stretch of samples the loop works through group by group: one drawing of the
+    drift targets at most.
+*/
+inline constexpr int maxStretch = UnisonStack::driftSteps;
+
+/** The per-sample inputs of a stretch, the same for every group of lanes. */
+struct Stretch
+{
+    int length = 0;
+    bool fixedPitch = true;         // one stack frequency throughout
+    bool steadyInputs = true;       // one offset throughout, with no step from the previous sample, and one warp amount
+    float lowest = 0.0f, highest = 0.0f;
+
+    float frequency[maxStretch];
+    float offset[maxStretch];
+    float delta[maxStretch];
+    float commonCents[maxStretch];
+    float fluxWeight[maxStretch];
+    FramePair frames[maxStretch];
+    FramePair fluxFrames[maxStretch];
+    WarpSample warp[maxStretch];    // without a warp, only the first
+
+    /** Phase offset 0 throughout with the rest steady: each read phase is the phase itself. */
+    bool isHeld() const noexcept { return fixedPitch && steadyInputs && offset[0] == 0.0f; }
+};
+
+/** How a group's levels are worked out over a stretch. */
+enum LevelMode
+{
+    chooseEachSample = 0,       // level and fade weight anew every sample
+    fixedLevels = 1,            // the levels hold, the fade weights follow the drifting frequencies
+    fixedChoice = 2             // levels and weights hold
+};
+
+/** A group's levels over a stretch. */
+struct GroupLevels
+{
+    alignas (32) int level[width];
+    alignas (32) int next[width];
+    Vec weight, scale;
+    MaskV below;
+    bool uniform;
+    int mode;
+
+    void fix (Vec index, Vec newWeight, int newMode) noexcept
     {
-        const UnisonStack::DriftReach reach = stack.getDriftReach();
-        const int length = std::min (reach.samples, numSamples - start);
-        bool fixedInputs = length > 1;
-        float lowest = 0.0f, highest = 0.0f;
+        store (level, truncateToInt (index));
+        nextLevels (level, next);
+        uniform = anyLane (index != broadcast (firstLane (index))) == 0;
+        weight = newWeight;
+        scale = LevelRule::scaleOf (index);
+        below = index < broadcast ((float) LevelRule::lastLevel);
+        mode = newMode;
+    }
+};
 
-        if (fixedInputs)
+/** What the groups' passes over one stretch share. */
+struct StretchPass
+{
+    const Stretch& st;
+    const UnisonStack::FrequencyLanes& q;
+    const LevelRule& rule;
+    Vec invRate;
+    CachedFrames& mainFrames;
+    CachedFrames& fluxFrames;
+    const WavetableReadView& view;
+    const WavetableReadView& fluxView;
+    float* phases;
+    const float* gainL;
+    const float* gainR;
+    Vec* accL;
+    Vec* accR;
+    uint8_t* wraps;
+};
+
+/** A group's levels at one sample, where they are chosen sample by sample. */
+struct SampleLevels
+{
+    alignas (32) int level[width];
+    alignas (32) int next[width];
+    bool uniform;
+};
+
+/** What a group's first pass over a stretch hands to its reads. */
+struct GroupStretch
+{
+    Vec readPhase[maxStretch];
+    Vec weight[maxStretch];             // unless the choice is fixed
+    SampleLevels levels[maxStretch];    // when chosen sample by sample
+};
+
+/** A group's first pass through a stretch: its frequencies, drift, levels and fade weights,
+    read phases and phases. `Held`: the stretch is held (isHeld), so the frequencies before
+    drift hold and each read phase is the phase. `Mode`: how the levels are worked out.
+*/
+template <int Warp, bool Drifting, bool Held, int Mode>
+void advanceGroup (StretchPass& x, int c, const GroupLevels& g, GroupStretch& out) noexcept
+{
+    const Stretch& st = x.st;
+    const UnisonStack::FrequencyLanes& q = x.q;
+    const Vec one = broadcast (1.0f), zero = broadcast (0.0f);
+    const Vec smoothing = broadcast (q.smoothing), ownShare = broadcast (q.ownShare);
+    const Vec offsetCents = load (q.driftOffsetCents + c);
+    const Vec harmonicFactor = broadcast (st.warp[0].harmonicFactor);
+    Vec value = load (q.driftValue + c);
+    Vec phase = load (x.phases + c);
+
+    const Vec base = Held ? laneFrequencies<false> (q, broadcast (st.frequency[0]), c) : zero;
+    Vec increment = base * x.invRate;
+
+    for (int i = 0; i < st.length; ++i)
+    {
+        // Frequencies, offsets and phases are finite and bounded here, so no lane needs a
+        // guard against NaN or overflow. Without a warp only the first sample's is filled in.
+        const int w = Warp == (int) PhaseWarp::off ? 0 : i;
+        Vec f = Held ? base : laneFrequencies<false> (q, broadcast (st.frequency[i]), c);
+
+        if constexpr (Drifting)
         {
-            const float offset = boundedOffset (in.phaseOffset[start]);
-            fixedInputs = ! ctx.hasPreviousPhaseOffset || ctx.previousPhaseOffset == offset;
-            lowest = highest = boundedFrequency (in.frequency[start]);
-
-            for (int s = start + 1; fixedInputs && s < start + length; ++s)
-            {
-                const float frequency = boundedFrequency (in.frequency[s]);
-                lowest = std::min (lowest, frequency);
-                highest = std::max (highest, frequency);
-                fixedInputs = boundedOffset (in.phaseOffset[s]) == offset && in.warpAmount[s] == in.warpAmount[start];
-            }
+            value = value + (load (q.driftTargets + i * maxUnisonVoices + c) - value) * smoothing;
+            f = f * centsRatioNear (value * ownShare + broadcast (st.commonCents[i]) + offsetCents);
         }
 
-        steadyEnd = start + std::max (length, 1);
+        if constexpr (Drifting || ! Held)
+            increment = f * x.invRate;
 
-        if (! fixedInputs)
+        if constexpr (Mode == chooseEachSample)
         {
-            std::fill (std::begin (steadyLevels), std::end (steadyLevels), false);
+            Vec index;
+            SampleLevels& chosen = out.levels[i];
+            const Vec weight = x.rule.choose (f, increment, broadcast (st.delta[i]), broadcast (st.warp[w].harmonicFactor), index);
+            store (chosen.level, truncateToInt (index));
+            chosen.uniform = anyLane (index != broadcast (firstLane (index))) == 0;
+            out.weight[i] = weight;
+
+            if (anyLane (weight < one) != 0)
+                nextLevels (chosen.level, chosen.next);
+        }
+        else if constexpr (Mode == fixedLevels)
+        {
+            out.weight[i] = LevelRule::weightFor (x.rule.harmonicsOf (f, increment, zero, harmonicFactor), g.scale, g.below);
+        }
+
+        if constexpr (Held)
+        {
+            out.readPhase[i] = warpLanes<Warp> (select (phase < one, phase, zero), st.warp[0]);
+        }
+        else
+        {
+            const Vec summed = phase + broadcast (st.offset[i]);
+            out.readPhase[i] = warpLanes<Warp> (clampTo (summed - floorInRange (summed), 0.0f, 1.0f), st.warp[w]);
+        }
+
+        MaskV cycled;
+        phase = advancePhase (phase, increment, cycled);
+
+        if (c == 0)
+            x.wraps[i] = (uint8_t) (anyLane (cycled) & 1);
+    }
+
+    store (x.phases + c, phase);
+
+    if constexpr (Drifting)
+        store (q.driftValue + c, value);
+}
+
+/** A group's reads through a stretch, added into the per-sample sums by its gains. */
+template <bool Cubic, bool Flux, bool Cached, int Mode>
+void readGroupStretch (StretchPass& x, int c, const GroupLevels& g, const GroupStretch& in) noexcept
+{
+    const Vec gL = load (x.gainL + c), gR = load (x.gainR + c);
+
+    // The first group starts the sums from 0, as the others add to them.
+    alignas (32) static constexpr float zeros[maxStretch * width] = {};
+    const float* sumsL = c == 0 ? zeros : reinterpret_cast<const float*> (x.accL);
+    const float* sumsR = c == 0 ? zeros : reinterpret_cast<const float*> (x.accR);
+
+    for (int i = 0; i < x.st.length; ++i)
+    {
+        const bool each = Mode == chooseEachSample;
+        const int* level = each ? in.levels[i].level : g.level;
+        const int* next = each ? in.levels[i].next : g.next;
+        const bool uniform = each ? in.levels[i].uniform : g.uniform;
+        const Vec weight = Mode == fixedChoice ? g.weight : in.weight[i];
+        const Vec readPhase = in.readPhase[i];
+
+        Vec v = readTable<Cubic, Cached> (x.mainFrames, x.view, x.st.frames[i], level, next, uniform, weight, readPhase);
+
+        if constexpr (Flux)
+        {
+            const Vec vf = readTable<Cubic, Cached> (x.fluxFrames, x.fluxView, x.st.fluxFrames[i], level, next, uniform, weight, readPhase);
+            v = v + (vf - v) * broadcast (x.st.fluxWeight[i]);
+        }
+
+        x.accL[i] = load (sumsL + i * width) + v * gL;
+        x.accR[i] = load (sumsR + i * width) + v * gR;
+    }
+}
+
+using GroupReads = void (*) (StretchPass&, int, const GroupLevels&, const GroupStretch&) noexcept;
+
+template <bool Cubic, bool Flux, bool Cached>
+inline constexpr GroupReads groupReads[3] = { &readGroupStretch<Cubic, Flux, Cached, chooseEachSample>,
+                                              &readGroupStretch<Cubic, Flux, Cached, fixedLevels>,
+                                              &readGroupStretch<Cubic, Flux, Cached, fixedChoice> };
+
+/** The reads of a block's interpolation, flux switch and table position, by level mode. */
+inline const GroupReads* readsFor (bool cubic, bool flux, bool cached) noexcept
+{
+    if (cubic)
+    {
+        if (flux)
+            return cached ? groupReads<true, true, true> : groupReads<true, true, false>;
+
+        return cached ? groupReads<true, false, true> : groupReads<true, false, false>;
+    }
+
+    if (flux)
+        return cached ? groupReads<false, true, true> : groupReads<false, true, false>;
+
+    return cached ? groupReads<false, false, true> : groupReads<false, false, false>;
+}
+
+/** The groups' level modes for a stretch. Without drift, steady inputs fix every group's
+    choice. With drift every copy's frequency moves every sample, but only by a bounded step,
+    so over a stretch whose offset and warp hold a group whose lanes can reach no other level
+    keeps its levels, and its fade weights too where no lane can reach a fade.
+*/
+template <bool Drifting>
+void planLevels (const Stretch& st, const UnisonStack::DriftReach& reach, const UnisonStack::FrequencyLanes& q,
+                 const LevelRule& rule, Vec invRate, int lanes, GroupLevels* groups) noexcept
+{
+    const Vec one = broadcast (1.0f), zero = broadcast (0.0f);
+    const Vec harmonicFactor = broadcast (st.warp[0].harmonicFactor);
+
+    for (int c = 0; c < lanes; c += width)
+        groups[c / width].mode = chooseEachSample;
+
+    if (! st.steadyInputs)
+        return;
+
+    if constexpr (! Drifting)
+    {
+        if (! st.fixedPitch)
             return;
-        }
 
-        const UnisonStack::FrequencyLanes q = stack.getFrequencyLanes();
-        const Vec harmonicFactor = broadcast (prepareWarp<Warp> (in.warpAmount[start]).harmonicFactor);
-        const Vec steps = broadcast ((float) length * reach.smoothing * 1.001f);
-        const Vec commonMove = broadcast ((float) length * reach.smoothing * 1.001f * (1.0f + std::max (1.0f, std::abs (reach.commonValue)))
+        for (int c = 0; c < lanes; c += width)
+        {
+            const Vec f = laneFrequencies<false> (q, broadcast (st.frequency[0]), c);
+            Vec index;
+            const Vec weight = rule.choose (f, f * invRate, zero, harmonicFactor, index);
+            groups[c / width].fix (index, weight, fixedChoice);
+        }
+    }
+    else
+    {
+        if (st.length < 2)
+            return;
+
+        const float length = (float) st.length;
+        const Vec steps = broadcast (length * reach.smoothing * 1.001f);
+        const Vec commonMove = broadcast (length * reach.smoothing * 1.001f * (1.0f + std::max (1.0f, std::abs (reach.commonValue)))
                                           * std::abs (reach.commonCentsPerUnit));
-        const Vec low = broadcast (lowest), high = broadcast (highest), five = broadcast (5.0f);
+        const Vec low = broadcast (st.lowest), high = broadcast (st.highest), five = broadcast (5.0f);
 
         for (int c = 0; c < lanes; c += width)
         {
@@ -367,156 +611,133 @@ void renderStack (KernelContext& ctx, const TableOscillatorSource::BlockInputs& 
             const bool sameLaw = anyLane (select (low * interval < five, one, zero) != select (high * interval < five, one, zero)) == 0;
 
             Vec indexLow, indexHigh;
-            const Vec weightLow = levelChoice (fLow, fLow * invRate, zero, harmonicFactor, indexLow);
-            const Vec weightHigh = levelChoice (fHigh, fHigh * invRate, zero, harmonicFactor, indexHigh);
-            const bool steady = sameLaw && anyLane (fLow <= zero) == 0 && anyLane (indexLow != indexHigh) == 0
-                             && anyLane (weightLow < one) == 0 && anyLane (weightHigh < one) == 0;
+            const Vec weightLow = rule.choose (fLow, fLow * invRate, zero, harmonicFactor, indexLow);
+            const Vec weightHigh = rule.choose (fHigh, fHigh * invRate, zero, harmonicFactor, indexHigh);
 
-            steadyLevels[c / width] = steady;
-
-            if (steady)
+            if (sameLaw && anyLane (fLow <= zero) == 0 && anyLane (indexLow != indexHigh) == 0)
             {
-                store (levels + c, truncateToInt (indexLow));
-                uniforms[c / width] = anyLane (indexLow != broadcast (firstLane (indexLow))) == 0;
+                const bool fades = anyLane (weightLow < one) != 0 || anyLane (weightHigh < one) != 0;
+                groups[c / width].fix (indexLow, one, fades ? fixedLevels : fixedChoice);
             }
         }
-    };
+    }
+}
+
+/** The fast sample loop over a whole stack. The block is cut into stretches of up to
+    maxStretch samples (under drift, aligned with the drawings of its targets); each stretch's
+    per-sample inputs are worked out once, then every group of lanes runs through the stretch
+    twice, first stepping its frequencies, drift and phases, then reading and adding into
+    per-sample sums. `cached` reads the morphed rows of a table position steady over the block.
+*/
+template <int Warp, bool Drifting>
+void renderStack (KernelContext& ctx, const TableOscillatorSource::BlockInputs& in, bool cubic, bool flux, bool cached,
+                  float* left, float* right, uint8_t* wrapped, int numSamples, float rate) noexcept
+{
+    UnisonStack& stack = ctx.stack;
+    const WavetableReadView& view = ctx.mainView;
+    const WavetableReadView& fluxView = ctx.fluxView;
+    const int lanes = stack.getLaneCount();
+    const LevelRule rule (rate);
+    const Vec invRate = broadcast (1.0f / rate);
+    const GroupReads* const reads = readsFor (cubic, flux, cached);
 
     const FramePair steadyFrames = framesAt (view.numFrames, clamp01 (in.position[0]));
     const FramePair steadyFluxFrames = framesAt (std::max (fluxView.numFrames, 1), clamp01 (in.position[0]));
     CachedFrames mainFrames { ctx.mainCache, view, steadyFrames, {} };
     CachedFrames fluxFrameCopies { ctx.fluxCache, fluxView, steadyFluxFrames, {} };
 
-    for (int s = 0; s < numSamples; ++s)
+    constexpr int maxGroups = maxUnisonVoices / width;
+    GroupLevels groups[maxGroups];
+    GroupStretch work;
+    Stretch st;
+    Vec accL[maxStretch], accR[maxStretch];
+    uint8_t wraps[maxStretch];
+
+    for (int start = 0; start < numSamples; start += st.length)
     {
-        const float offset = boundedOffset (in.phaseOffset[s]);
-        const float delta = ctx.hasPreviousPhaseOffset ? offset - ctx.previousPhaseOffset : 0.0f;
-        ctx.previousPhaseOffset = offset;
-        ctx.hasPreviousPhaseOffset = true;
-
-        const float position = clamp01 (in.position[s]);
-        const FramePair frames = framesAt (view.numFrames, position);
-        FramePair fluxFrames;
-        Vec fluxWeight = zero;
-
-        if constexpr (Flux)
-        {
-            fluxFrames = framesAt (fluxView.numFrames, position);
-            const float amount = in.fluxAmount[s];
-            fluxWeight = broadcast (amount > fluxThreshold ? (amount < 1.0f ? amount : 1.0f) : 0.0f);
-        }
-
-        const WarpSample warp = prepareWarp<Warp> (in.warpAmount[s]);
-        const Vec harmonicFactor = broadcast (warp.harmonicFactor);
-        const Vec offsetV = broadcast (offset);
-        const Vec deltaV = broadcast (delta);
+        int n = std::min (maxStretch, numSamples - start);
 
         if constexpr (Drifting)
-        {
-            if (s == steadyEnd)
-                planSteadyLevels (s);
+            n = stack.openDriftStretch (n);
 
-            stack.beginDriftSample();
+        st.length = n;
+        st.fixedPitch = true;
+        st.steadyInputs = true;
+
+        for (int i = 0; i < n; ++i)
+        {
+            const int s = start + i;
+            const float offset = boundedOffset (in.phaseOffset[s]);
+            st.delta[i] = ctx.hasPreviousPhaseOffset ? offset - ctx.previousPhaseOffset : 0.0f;
+            st.offset[i] = offset;
+            ctx.previousPhaseOffset = offset;
+            ctx.hasPreviousPhaseOffset = true;
+
+            const float frequency = boundedFrequency (in.frequency[s]);
+            st.frequency[i] = frequency;
+            st.lowest = i == 0 ? frequency : std::min (st.lowest, frequency);
+            st.highest = i == 0 ? frequency : std::max (st.highest, frequency);
+            st.fixedPitch = st.fixedPitch && frequency == st.frequency[0];
+            st.steadyInputs = st.steadyInputs && st.delta[i] == 0.0f && offset == st.offset[0]
+                           && in.warpAmount[s] == in.warpAmount[start];
+
+            if (Warp != (int) PhaseWarp::off || i == 0)
+                st.warp[i] = prepareWarp<Warp> (in.warpAmount[s]);
+
+            if (! cached)
+            {
+                const float position = clamp01 (in.position[s]);
+                st.frames[i] = framesAt (view.numFrames, position);
+
+                if (flux)
+                    st.fluxFrames[i] = framesAt (fluxView.numFrames, position);
+            }
+
+            if (flux)
+            {
+                const float amount = in.fluxAmount[s];
+                st.fluxWeight[i] = amount > fluxThreshold ? (amount < 1.0f ? amount : 1.0f) : 0.0f;
+            }
         }
 
-        const UnisonStack::FrequencyLanes frequencyLanes = stack.getFrequencyLanes();
-        const float frequency = boundedFrequency (in.frequency[s]);
-        const Vec stackFrequency = broadcast (frequency);
-        const bool reuseChoice = ! Drifting && haveChoice && frequency == choiceFrequency && delta == choiceDelta
-                              && warp.harmonicFactor == choiceHarmonicFactor;
+        const UnisonStack::FrequencyLanes q = stack.getFrequencyLanes();
+        planLevels<Drifting> (st, stack.getDriftReach(), q, rule, invRate, lanes, groups);
 
-        if constexpr (! Drifting)
-        {
-            haveChoice = true;
-            choiceFrequency = frequency;
-            choiceDelta = delta;
-            choiceHarmonicFactor = warp.harmonicFactor;
-        }
+        if constexpr (Drifting)
+            stack.stepCommonDrift (n, st.commonCents);
 
-        Vec sumL = zero, sumR = zero;
-        MaskV firstCycled = allOf (false);
+        StretchPass pass { st, q, rule, invRate, mainFrames, fluxFrameCopies, view, fluxView, ctx.phases,
+                           stack.gainLeft.data(), stack.gainRight.data(), accL, accR, wraps };
+        const bool held = st.isHeld();
 
         for (int c = 0; c < lanes; c += width)
         {
-            const int group = c / width;
-            int* const level = levels + c;
-            const Vec current = load (phase + c);
-            const Vec summed = current + offsetV;
-            const Vec readPhase = warpLanes<Warp> (clampTo (summed - floorInRange (summed), 0.0f, 1.0f), warp);
-            Vec increment, weight;
-            bool uniform;
+            const GroupLevels& g = groups[c / width];
 
-            if (reuseChoice)
-            {
-                increment = increments[group];
-                weight = weights[group];
-                uniform = uniforms[group];
-            }
+            if (held && g.mode == fixedChoice)
+                advanceGroup<Warp, Drifting, true, fixedChoice> (pass, c, g, work);
+            else if (held && g.mode == fixedLevels)
+                advanceGroup<Warp, Drifting, true, fixedLevels> (pass, c, g, work);
+            else if (g.mode == fixedChoice)
+                advanceGroup<Warp, Drifting, false, fixedChoice> (pass, c, g, work);
+            else if (g.mode == fixedLevels)
+                advanceGroup<Warp, Drifting, false, fixedLevels> (pass, c, g, work);
             else
-            {
-                // Phase, warp and level choice of the group. Frequencies, offsets and phases are
-                // finite and bounded here, so no lane needs a guard against NaN or overflow.
-                const Vec f = laneFrequencies<Drifting> (frequencyLanes, stackFrequency, c);
-                increment = f * invRate;
+                advanceGroup<Warp, Drifting, false, chooseEachSample> (pass, c, g, work);
 
-                if (Drifting && steadyLevels[group])
-                {
-                    weight = one;
-                    uniform = uniforms[group];
-                }
-                else
-                {
-                    Vec index;
-                    weight = levelChoice (f, increment, deltaV, harmonicFactor, index);
-                    store (level, truncateToInt (index));
-                    uniform = anyLane (index != broadcast (firstLane (index))) == 0;
-                }
-
-                if constexpr (! Drifting)
-                {
-                    increments[group] = increment;
-                    weights[group] = weight;
-                    uniforms[group] = uniform;
-                }
-            }
-
-            MaskV cycled;
-            store (phase + c, advancePhase (current, increment, cycled));
-            firstCycled = c == 0 ? cycled : firstCycled;
-
-            // The reads. A fade reads the next level for every lane: uniform levels stay
-            // uniform one level up.
-            Vec v;
-
-            if constexpr (Cached)
-                v = readWithFade (level, uniform, weight, [&] (const int* l, bool u) { return readCachedLanes<Cubic> (mainFrames, l, u, readPhase); });
-            else
-                v = readWithFade (level, uniform, weight, [&] (const int* l, bool u) { return readLanes<Cubic> (view, l, u, readPhase, frames); });
-
-            v = finiteOrZero (v);
-
-            if constexpr (Flux)
-            {
-                Vec vf;
-
-                if constexpr (Cached)
-                    vf = readWithFade (level, uniform, weight, [&] (const int* l, bool u) { return readCachedLanes<Cubic> (fluxFrameCopies, l, u, readPhase); });
-                else
-                    vf = readWithFade (level, uniform, weight, [&] (const int* l, bool u) { return readLanes<Cubic> (fluxView, l, u, readPhase, fluxFrames); });
-
-                v = v + (finiteOrZero (vf) - v) * fluxWeight;
-            }
-
-            sumL = sumL + v * load (gainL + c);
-            sumR = sumR + v * load (gainR + c);
+            reads[g.mode] (pass, c, g, work);
         }
 
-        left[s] = sum (sumL);
-        right[s] = sum (sumR);
-        ctx.wrappedThisSample = (anyLane (firstCycled) & 1) != 0;
-        wrapped[s] = ctx.wrappedThisSample ? 1 : 0;
+        for (int i = 0; i < n; ++i)
+        {
+            left[start + i] = sum (accL[i]);
+            right[start + i] = sum (accR[i]);
+            wrapped[start + i] = wraps[i];
+        }
 
         if constexpr (Drifting)
-            stack.endDriftSample();
+            stack.closeDriftStretch (n);
     }
+
+    ctx.wrappedThisSample = wrapped[numSamples - 1] != 0;
 }

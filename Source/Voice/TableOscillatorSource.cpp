@@ -21,24 +21,29 @@ float clamp01 (float x) noexcept
     return x > 0.0f ? (x < 1.0f ? x : 1.0f) : 0.0f;
 }
 
-/** The per-sample constants of a warp: everything that depends on the amount alone. */
+/** The per-sample constants of a warp: everything that depends on the amount alone. Plain
+    data, so that the sample loop's arrays of them cost nothing until prepareWarp fills them.
+*/
 struct WarpSample
 {
-    float amount = 0.0f;        // b
-    float magnitude = 0.0f;     // |b|
-    bool positive = true;
-    bool identity = true;       // b == 0 leaves the phase alone in every mode
-    float stretch = 1.0f;       // "Bend +/-" exponent, "Sync" stretch
-    float steps = 64.0f;        // "Quantize"
-    float s = 0.0f, g = 0.0f, h = 0.0f, f2 = 0.0f, m = 0.0f;            // "Soft Sync"
-    float invRise = 0.0f, invFall = 0.0f, invTail = 0.0f;
-    float harmonicFactor = 1.0f;
+    float amount;               // b
+    float magnitude;            // |b|
+    bool positive;
+    bool identity;              // b == 0 leaves the phase alone in every mode
+    float stretch;              // "Bend +/-" exponent, "Sync" stretch
+    float steps;                // "Quantize"
+    float s, g, h, f2, m;       // "Soft Sync"
+    float invRise, invFall, invTail;
+    float harmonicFactor;
 };
 
 template <int Warp>
 ORVANE_ALWAYS_INLINE WarpSample prepareWarp (float b) noexcept
 {
-    WarpSample w;
+    WarpSample w {};
+    w.stretch = 1.0f;
+    w.steps = 64.0f;
+    w.harmonicFactor = 1.0f;
     w.amount = b;
     w.magnitude = std::abs (b);
     w.positive = b > 0.0f;
@@ -72,8 +77,8 @@ ORVANE_ALWAYS_INLINE WarpSample prepareWarp (float b) noexcept
     return w;
 }
 
-/** The morphed, padded copies a render call reads while its table position holds still:
-    fetched from the cache the first time a level is used in the call.
+/** The morphed rows a render call reads while its table position holds still: fetched from
+    the cache the first time a level is used in the call (a call reads with one interpolation).
 */
 struct CachedFrames
 {
@@ -82,12 +87,12 @@ struct CachedFrames
     const FramePair& frames;
     std::array<const float*, WavetableReadView::maxLevels> frame {};
 
-    ORVANE_ALWAYS_INLINE const float* get (int level) noexcept
+    ORVANE_ALWAYS_INLINE const float* get (int level, bool cubic) noexcept
     {
         auto& f = frame[(size_t) level];
 
         if (f == nullptr)
-            f = cache.get (view, level, frames);
+            f = cache.get (view, level, frames, cubic);
 
         return f;
     }
@@ -131,21 +136,27 @@ ORVANE_ALWAYS_INLINE void withFlag (bool flag, Body&& body)
 }
 } // namespace
 
+namespace
+{
 namespace tablekernel4
 {
 using namespace voicesimd;
 #include "TableOscillatorKernel.inl"
 } // namespace tablekernel4
+} // namespace
 
 #if ORVANE_VOICE_WIDE
  #pragma GCC push_options
  #pragma GCC target ("avx2")
 
+namespace
+{
 namespace tablekernel8
 {
 using namespace voicesimd8;
 #include "TableOscillatorKernel.inl"
 } // namespace tablekernel8
+} // namespace
 
  #pragma GCC pop_options
 #endif
@@ -275,30 +286,29 @@ void TableOscillatorSource::renderFastPath (const BlockInputs& in, bool flux, fl
     const bool wide = stack.getLaneCount() % voicesimd8::width == 0 && voicesimd8::isAvailable();
    #endif
 
-    // The block's settings pick the compiled loop here, once; a position that holds still for
-    // the block lets the reads use the cached morphed frames.
+    // The block's warp and drift pick the compiled loop here, once; a position that holds
+    // still for the block lets the reads use the cached morphed rows.
+    const bool cubic = in.interpolation == 1;
+    const bool cached = isSteady (in.position, numSamples);
+
     auto withWarp = [&] (auto warpTag)
     {
         constexpr int warp = decltype (warpTag)::value;
 
-        withFlag (in.interpolation == 1, [&] (auto cubicTag) {
-        withFlag (flux, [&] (auto fluxTag) {
-        withFlag (stack.isDrifting(), [&] (auto driftTag) {
-        withFlag (isSteady (in.position, numSamples), [&] (auto cachedTag)
+        withFlag (stack.isDrifting(), [&] (auto driftTag)
         {
-            constexpr bool cubic = decltype (cubicTag)::value, withFlux = decltype (fluxTag)::value;
-            constexpr bool drifting = decltype (driftTag)::value, cached = decltype (cachedTag)::value;
+            constexpr bool drifting = decltype (driftTag)::value;
 
            #if ORVANE_VOICE_WIDE
             if (wide)
             {
-                tablekernel8::renderStack<warp, cubic, withFlux, drifting, cached> (context, in, left, right, wrapped, numSamples, rate);
+                tablekernel8::renderStack<warp, drifting> (context, in, cubic, flux, cached, left, right, wrapped, numSamples, rate);
                 return;
             }
            #endif
 
-            tablekernel4::renderStack<warp, cubic, withFlux, drifting, cached> (context, in, left, right, wrapped, numSamples, rate);
-        }); }); }); });
+            tablekernel4::renderStack<warp, drifting> (context, in, cubic, flux, cached, left, right, wrapped, numSamples, rate);
+        });
     };
 
     switch (in.warpMode)

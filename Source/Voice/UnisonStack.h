@@ -87,6 +87,45 @@ public:
             refillDriftTargets();
     }
 
+    /** Opens a stretch of up to maxLength (1..driftSteps) samples over which the drawn
+        targets hold, drawing new ones first when they are used up; returns its length. For
+        sample loops that step the copies themselves: getFrequencyLanes() then gives the
+        targets of the stretch's first sample, those of sample k following at a stride of
+        maxUnisonVoices. Every sample of the stretch is a beginDriftSample() .. endDriftSample()
+        pair: call stepCommonDrift() and closeDriftStretch() for them.
+    */
+    int openDriftStretch (int maxLength) noexcept
+    {
+        if (drift.stepIndex >= driftSteps)
+            refillDriftTargets();
+
+        const int left = driftSteps - (drift.stepIndex & (driftSteps - 1));
+        return maxLength < left ? (maxLength > 1 ? maxLength : 1) : left;
+    }
+
+    /** Steps the stack-wide drift through `length` samples of the open stretch, writing the
+        common cents every copy shares at each into commonCents.
+    */
+    void stepCommonDrift (int length, float* commonCents) noexcept
+    {
+        const int first = drift.stepIndex & (driftSteps - 1);
+
+        for (int k = 0; k < length; ++k)
+        {
+            drift.value += (drift.targets[(size_t) (first + k)] - drift.value) * drift.smoothing;
+            commonCents[k] = drift.globalShare * drift.value * 20.0f * settings.drift;
+        }
+    }
+
+    /** Closes a stretch of `length` samples (as many endDriftSample() calls). */
+    void closeDriftStretch (int length) noexcept
+    {
+        drift.stepIndex += length;
+
+        if (drift.stepIndex >= driftSteps)
+            refillDriftTargets();
+    }
+
     /** Each lane's frequency in Hz for the stack frequency f: interval, detune factor and,
         with Drifting, the drift step of every copy. `out` is 16-byte aligned.
     */

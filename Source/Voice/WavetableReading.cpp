@@ -1,8 +1,10 @@
 #include "WavetableReading.h"
 
+#include "VoiceSimd.h"
 #include "Wavetables/WavetableSet.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace
 {
@@ -264,7 +266,9 @@ WavetableReadView WavetableReadView::of (const WavetableSet* set) noexcept
     for (size_t k = 0; fast && k < levels.size(); ++k)
     {
         const auto& level = levels[k];
-        fast = level.isUsable ((size_t) view.numFrames) && level.harmonicLimit == wavetableMipLevelSpecs[k].harmonicLimit;
+        // The morphed rows are sized for the standard lengths.
+        fast = level.isUsable ((size_t) view.numFrames) && level.harmonicLimit == wavetableMipLevelSpecs[k].harmonicLimit
+            && level.length == wavetableMipLevelSpecs[k].length;
 
         view.data[k] = level.samples.data();
         view.length[k] = level.length;
@@ -280,14 +284,18 @@ WavetableReadView WavetableReadView::of (const WavetableSet* set) noexcept
 MorphedLevelCache::MorphedLevelCache()
 {
     size_t total = 0;
+    int longest = 0;
 
     for (size_t k = 0; k < wavetableMipLevelSpecs.size(); ++k)
     {
         offsets[k] = total;
-        total += (size_t) (wavetableMipLevelSpecs[k].length + guardBefore + guardAfter);
+        total += (size_t) wavetableMipLevelSpecs[k].length * rowWidth;
+        longest = std::max (longest, wavetableMipLevelSpecs[k].length);
     }
 
-    storage.assign (total, 0.0f);
+    storage.assign (total + rowWidth, 0.0f);
+    base = (size_t) ((16 - (reinterpret_cast<uintptr_t> (storage.data()) & 15)) & 15) / sizeof (float);
+    morphed.assign ((size_t) longest + 3, 0.0f);
 }
 
 void MorphedLevelCache::invalidate() noexcept
@@ -296,29 +304,62 @@ void MorphedLevelCache::invalidate() noexcept
         key.valid = false;
 }
 
-const float* MorphedLevelCache::get (const WavetableReadView& view, int level, const FramePair& frames) noexcept
+const float* MorphedLevelCache::get (const WavetableReadView& view, int level, const FramePair& frames, bool cubic) noexcept
 {
+    using namespace voicesimd;
     const auto l = (size_t) level;
-    float* out = storage.data() + offsets[l];
+    float* out = storage.data() + base + offsets[l];
     auto& key = keys[l];
 
-    if (key.valid && key.frames == frames)
+    if (key.valid && key.frames == frames && key.cubic == cubic)
         return out;
 
     const int length = view.length[l];
     const float* a = view.data[l] + (size_t) frames.first * (size_t) length;
     const float* b = view.data[l] + (size_t) frames.second * (size_t) length;
     const float fraction = frames.fraction;
-    float* body = out + guardBefore;
+    float* m = morphed.data();
+    float* body = m + 1;
 
     for (int k = 0; k < length; ++k)
         body[k] = a[k] + (b[k] - a[k]) * fraction;
 
-    out[0] = body[length - 1];
+    m[0] = body[length - 1];
     body[length] = body[0];
     body[length + 1] = body[1];
 
+    // Four rows at a time (every level's length is a multiple of four): the neighbours of
+    // samples k .. k + 3 as columns, then the rows back out by a transpose.
+    const Float4 half = broadcast (0.5f), zero = broadcast (0.0f);
+
+    for (int k = 0; k < length; k += 4)
+    {
+        const Float4 y0 = loadUnaligned (m + k), y1 = loadUnaligned (m + k + 1);
+        const Float4 y2 = loadUnaligned (m + k + 2), y3 = loadUnaligned (m + k + 3);
+        Float4 c0 = y1, c1, c2, c3;
+
+        if (cubic)
+        {
+            c1 = half * (y2 - y0);
+            c2 = y0 - broadcast (2.5f) * y1 + broadcast (2.0f) * y2 - half * y3;
+            c3 = half * (y3 - y0) + broadcast (1.5f) * (y1 - y2);
+        }
+        else
+        {
+            c1 = y2 - y1;
+            c2 = c3 = zero;
+        }
+
+        transpose (c0, c1, c2, c3);
+        float* row = out + (size_t) k * rowWidth;
+        store (row, c0);
+        store (row + rowWidth, c1);
+        store (row + 2 * rowWidth, c2);
+        store (row + 3 * rowWidth, c3);
+    }
+
     key.frames = frames;
+    key.cubic = cubic;
     key.valid = true;
     return out;
 }

@@ -110,38 +110,43 @@ inline FramePair framesAt (int numFrames, float position) noexcept
 }
 
 //==============================================================================
-/** Copies of a set's levels already morphed between two frames, for a table position that
-    holds still: reads then take one frame instead of two. Each copy is padded with the frame's
-    last sample before its start and its first two after its end, so the four neighbours of any
-    read position are one contiguous run of four samples.
+/** Rows of a set's levels already morphed between two frames, for a table position that
+    holds still: a read then loads one row of four values instead of two frames' worth of
+    neighbours. Row k of a level holds what a read between samples k and k + 1 needs: for
+    Catmull-Rom, sample k and the cubic's coefficients c1, c2, c3 (as the interpolation works
+    them out from samples k - 1 .. k + 2, so a read gives the same value either way); for linear
+    reads, sample k, the step to sample k + 1 and two zeros.
 
     The storage is sized at construction; afterwards it is audio-thread only and never
-    allocates. A copy is rebuilt when it is asked for with other frames, or after invalidate().
+    allocates. A level's rows are rebuilt when they are asked for with other frames or another
+    interpolation, or after invalidate().
 */
 class MorphedLevelCache
 {
 public:
-    static constexpr int guardBefore = 1;
-    static constexpr int guardAfter = 2;
+    static constexpr int rowWidth = 4;
 
     MorphedLevelCache();
 
-    /** Forgets every copy (the set changed). */
+    /** Forgets every level's rows (the set changed). */
     void invalidate() noexcept;
 
-    /** The padded copy of `level` of the view's set morphed for `frames`: sample k of the
-        morphed frame sits at index k + 1.
+    /** The rows of `level` of the view's set morphed for `frames`: row k starts at index
+        rowWidth k (16-byte aligned).
     */
-    const float* get (const WavetableReadView& view, int level, const FramePair& frames) noexcept;
+    const float* get (const WavetableReadView& view, int level, const FramePair& frames, bool cubic) noexcept;
 
 private:
     struct Key
     {
         FramePair frames;
+        bool cubic = false;
         bool valid = false;
     };
 
     std::vector<float> storage;
+    std::vector<float> morphed;     // one morphed frame with a sample of wrap before and two after
+    size_t base = 0;                // the first 16-byte aligned index of storage
     std::array<size_t, WavetableReadView::maxLevels> offsets {};
     std::array<Key, WavetableReadView::maxLevels> keys {};
 };
