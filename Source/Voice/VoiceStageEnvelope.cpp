@@ -118,6 +118,27 @@ void VoiceStageEnvelope::advanceSettlingTogether (VoiceStageEnvelope* const* env
     if (count == 0 || numSamples <= 0)
         return;
 
+    // The value rule of getNextSample(): NaN and negative give 0, above 1 gives 1.
+    const auto valueOf = [] (float x) { return x >= 0.0f && std::isfinite (x) ? std::min (x, 1.0f) : 0.0f; };
+
+    // Envelopes that only hold (sustain or idle) take no steps at all.
+    if (std::all_of (envelopes, envelopes + count, [] (const VoiceStageEnvelope* e) { return e->state == sustain || e->state == idle; }))
+    {
+        for (int k = 0; k < count; ++k)
+        {
+            auto& e = *envelopes[k];
+            e.sampleCounter.store (e.sampleCounter.load (std::memory_order_relaxed) + numSamples, std::memory_order_relaxed);
+
+            if (e.state == sustain)
+                e.level = e.getActiveParameters().sustain;
+        }
+
+        if (firstValues != nullptr)
+            std::fill_n (firstValues, numSamples, envelopes[0]->state == sustain ? valueOf (envelopes[0]->level) : 0.0f);
+
+        return;
+    }
+
     // Every settling stage is one step level = (level - target) * coefficient + target: the
     // release aims at 0 (where the step is exactly level * coefficient), sustain and idle sit
     // on their target with coefficient 0. A lane that has settled stays on its target, so the
@@ -154,8 +175,6 @@ void VoiceStageEnvelope::advanceSettlingTogether (VoiceStageEnvelope* const* env
     const auto lowerSpan = load (lowerSpans);
     const auto distance = broadcast (settleDistance);
 
-    // The value rule of getNextSample(): NaN and negative give 0, above 1 gives 1.
-    const auto valueOf = [] (float x) { return x >= 0.0f && std::isfinite (x) ? std::min (x, 1.0f) : 0.0f; };
     constexpr int allLanes = (1 << lanes) - 1;
 
     for (int i = 0; i < numSamples; ++i)

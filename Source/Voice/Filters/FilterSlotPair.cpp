@@ -13,7 +13,6 @@ constexpr float maximumKeytrack = 2.0f;
 constexpr float keytrackOctaveLimit = 20.0f;
 
 // The current envelope law moves the cutoff in the normalised log range 20 Hz..20 kHz.
-const float logMinimumCutoff = std::log (minimumCutoffHz);
 const float logCutoffRange = std::log (maximumCutoffHz) - std::log (minimumCutoffHz);
 constexpr float envelopeRangeShare = 0.35f;
 constexpr float fullEnvelopeAmount = 10000.0f;
@@ -122,8 +121,9 @@ float FilterSlotPair::applyCutoffEnvelope (float cutoffHz, float level, float am
     if (shift == 0.0f)
         return c;
 
-    const auto n = (std::log (c) - logMinimumCutoff) / logCutoffRange;
-    return std::exp (logMinimumCutoff + logCutoffRange * juce::jlimit (0.0f, 1.0f, n + shift));
+    // Moving by a share of the log range is scaling by a power of the range, kept within it:
+    // one exponential instead of a logarithm and an exponential.
+    return juce::jlimit (minimumCutoffHz, maximumCutoffHz, c * std::exp (logCutoffRange * shift));
 }
 
 void FilterSlotPair::setParameters (const FilterPairSettings& s) noexcept
