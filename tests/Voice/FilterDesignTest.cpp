@@ -27,6 +27,31 @@ TEST (FilterDesign, FastTanhFollowsTanhAndNeverLeavesTheUnitRange)
     EXPECT_EQ (fastTanh (-std::numeric_limits<float>::infinity()), -1.0f);
 }
 
+TEST (FilterDesign, OnePoleCoefficientFollowsTheLibraryTan)
+{
+    // Over every angle a clamped cutoff reaches (20 Hz up to 0.49 of the rate, at the rates a
+    // voice runs at), against g / (1 + g) from the double tan of the same float angle, and no
+    // further from it than the float library tan is.
+    double worst = 0.0, worstLibrary = 0.0;
+
+    for (const double rate : { 22050.0, 44100.0, 48000.0, 96000.0, 192000.0, 384000.0 })
+    {
+        for (double hz = 20.0; hz <= 0.49 * rate; hz *= 1.001)
+        {
+            const auto x = juce::MathConstants<float>::pi * limitToStableFrequency ((float) hz, rate) / (float) rate;
+            const auto g = std::tan ((double) x);
+            const auto exact = g / (1.0 + g);
+            const auto g32 = std::tan (x);
+            worst = std::max (worst, std::abs (onePoleCoefficientOfAngle (x) / exact - 1.0));
+            worstLibrary = std::max (worstLibrary, std::abs ((double) (g32 / (1.0f + g32)) / exact - 1.0));
+        }
+    }
+
+    EXPECT_LT (worst, 4.0e-7);
+    EXPECT_LT (worst, 3.0 * worstLibrary + 1.0e-8);
+    EXPECT_NEAR (onePoleCoefficientOfAngle (juce::MathConstants<float>::pi * 0.25f), 0.5f, 1.0e-7f);
+}
+
 TEST (FilterDesign, DenormalFlushHoldsForItsScopeAndRestoresTheMode)
 {
     // Multiplying the smallest normal float by a half gives a denormal, or 0 while flushing.

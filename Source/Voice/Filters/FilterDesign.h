@@ -65,6 +65,20 @@ inline float limitToStableFrequency (float frequencyHz, double sampleRate) noexc
     return frequencyHz;
 }
 
+/** g / (1 + g) for g = tan x, with x from 0 to 0.49 pi (a cutoff up to 0.49 of the sample
+    rate, x = pi fc / fs): the coefficient of a one-pole low-pass, within float rounding of
+    the same expression through the library tan but free of its call and range reduction.
+    Taken as sin x / (sin x + cos x), which stays well conditioned where tan x grows large;
+    both are Taylor polynomials whose first omitted terms lie below 5e-8 on the range.
+*/
+inline float onePoleCoefficientOfAngle (float x) noexcept
+{
+    const auto x2 = x * x;
+    const auto sine = x * (1.0f + x2 * (-1.0f / 6.0f + x2 * (1.0f / 120.0f + x2 * (-1.0f / 5040.0f + x2 * (1.0f / 362880.0f + x2 * (-1.0f / 39916800.0f))))));
+    const auto cosine = 1.0f + x2 * (-0.5f + x2 * (1.0f / 24.0f + x2 * (-1.0f / 720.0f + x2 * (1.0f / 40320.0f + x2 * (-1.0f / 3628800.0f + x2 * (1.0f / 479001600.0f))))));
+    return sine / (sine + cosine);
+}
+
 /** Normalised biquad coefficients b0, b1, b2, a1, a2 (a0 divided out). */
 using BiquadCoefficients = std::array<float, 5>;
 

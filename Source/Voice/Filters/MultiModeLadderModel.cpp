@@ -54,18 +54,22 @@ void MultiModeLadderModel::reset() noexcept
         s.fill (0.0f);
 }
 
+void MultiModeLadderModel::setCutoffCoefficients (Coefficients& c, float cutoffHz) const noexcept
+{
+    c.e = onePoleCoefficientOfAngle (juce::MathConstants<float>::pi * limitToStableFrequency (cutoffHz, sampleRate)
+                                     / (float) sampleRate);
+    c.keep = 1.0f - c.e;
+}
+
 MultiModeLadderModel::Coefficients MultiModeLadderModel::makeCoefficients (float cutoffHz, float resonanceValue,
                                                                            float slopeValue,
                                                                            float driveValue) const noexcept
 {
     Coefficients c {};
-    const auto g = std::tan (juce::MathConstants<float>::pi * limitToStableFrequency (cutoffHz, sampleRate)
-                             / (float) sampleRate);
-    c.e = g / (1.0f + g);
+    setCutoffCoefficients (c, cutoffHz);
     c.feedback = 4.0f * resonanceValue;
     c.inputScale = 1.0f - 0.4f * resonanceValue;
     c.driveGain = 4.0f * driveValue + 1.0f;
-    c.keep = 1.0f - c.e;
     c.halfInputGain = 0.5f * c.driveGain * c.inputScale;
     c.halfFeedbackGain = 0.5f * c.driveGain * c.feedback;
 
@@ -117,10 +121,19 @@ void MultiModeLadderModel::process (const juce::dsp::AudioBlock<float>& block) n
         return;
     }
 
+    // Usually only the cutoff moves; the other settings then stay at their targets, and only
+    // the cutoff's part of the design is redone sample by sample.
+    const bool onlyCutoff = ! (resonanceRamp.isSmoothing() || slopeRamp.isSmoothing() || driveRamp.isSmoothing());
+    auto c = makeCoefficients (cutoffRamp.getTargetValue(), resonanceRamp.getTargetValue(), slopeRamp.getTargetValue(),
+                               driveRamp.getTargetValue());
+
     for (int i = 0; i < numSamples; ++i)
     {
-        const auto c = makeCoefficients (cutoffRamp.getNextValue(), resonanceRamp.getNextValue(),
-                                         slopeRamp.getNextValue(), driveRamp.getNextValue());
+        if (onlyCutoff)
+            setCutoffCoefficients (c, cutoffRamp.getNextValue());
+        else
+            c = makeCoefficients (cutoffRamp.getNextValue(), resonanceRamp.getNextValue(), slopeRamp.getNextValue(),
+                                  driveRamp.getNextValue());
 
         for (size_t ch = 0; ch < numChannels; ++ch)
         {

@@ -36,6 +36,7 @@ private:
 
     Coefficients makeCoefficients (float cutoffHz, float resonanceValue, float slopeValue,
                                    float driveValue) const noexcept;
+    void setCutoffCoefficients (Coefficients& c, float cutoffHz) const noexcept;
 
     using ChannelState = std::array<float, 5>; // four poles, then the feedback memory
 
