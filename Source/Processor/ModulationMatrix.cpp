@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -118,6 +119,8 @@ bool isActive (const ModRoute& r) noexcept
 bool isDestinationRoute (const ModRoute& r) noexcept { return ! isGrainRoute (r) && ! isEqRouteValid (r); }
 
 bool isRouteDepthCode (int code) noexcept { return inRange (code, firstRouteDepthCode, lastRouteDepthCode); }
+
+uint32_t sourceBit (int source) noexcept { return inRange (source, 0, 31) ? 1u << source : 0u; }
 
 bool isVoiceSource (int source) noexcept { return inRange (source, 1, 23) || source == 25; }
 
@@ -385,6 +388,7 @@ void CompiledModulationMatrix::compile (const ModulationMatrix& matrix) noexcept
 {
     const auto& routes = matrix.routes;
     numDepthTerms = numContributions = numWrittenFields = numEqFields = 0;
+    usedSources = 0;
     clearAll = true;
 
     // The same passes as ModulationMatrix::evaluate, keeping what they would do instead of
@@ -401,6 +405,7 @@ void CompiledModulationMatrix::compile (const ModulationMatrix& matrix) noexcept
 
         const auto& target = routes[(size_t) t];
         depthTerms[(size_t) numDepthTerms++] = { r.source, t, shapeModulationDepth (r.depth), shapeModulationDepth (target.depth) };
+        usedSources |= sourceBit (r.source);
         depthModulated[(size_t) t] = true;
         writtenFields[(size_t) numWrittenFields++] = (int16_t) (ModDestinationValues::routeDepth + t);
     }
@@ -421,6 +426,7 @@ void CompiledModulationMatrix::compile (const ModulationMatrix& matrix) noexcept
         auto add = [&] (int field, float factor) noexcept
         {
             contributions[(size_t) numContributions++] = { (int16_t) field, r.source, modulatedDepth ? i : -1, depth, factor };
+            usedSources |= sourceBit (r.source);
             writtenFields[(size_t) numWrittenFields++] = (int16_t) field;
         };
 
@@ -452,6 +458,8 @@ void CompiledModulationMatrix::compile (const ModulationMatrix& matrix) noexcept
 
 ModDestinationValues& CompiledModulationMatrix::evaluate (ModDestinationValues& out, const ModSourceValues& sources) noexcept
 {
+    everythingChanged = clearAll;
+
     if (clearAll)
     {
         clearModDestinationValues (out);
@@ -460,7 +468,11 @@ ModDestinationValues& CompiledModulationMatrix::evaluate (ModDestinationValues& 
     else
     {
         for (int k = 0; k < numWrittenFields; ++k)
-            out[writtenFields[(size_t) k]] = 0.0f;
+        {
+            auto& value = out[writtenFields[(size_t) k]];
+            previousValues[(size_t) k] = value;
+            value = 0.0f;
+        }
     }
 
     // Only slots a depth term aims at are read from here, after that term wrote them.
@@ -490,5 +502,37 @@ ModDestinationValues& CompiledModulationMatrix::evaluate (ModDestinationValues& 
     for (int k = 0; k < numEqFields; ++k)
         out[eqFields[(size_t) k]] = std::clamp (out[eqFields[(size_t) k]], -1.0f, 1.0f);
 
+    // A field written more than once counts at its first entry, which kept its value from
+    // before the clearing.
+    numChangedFields = 0;
+
+    if (! everythingChanged)
+    {
+        for (int k = 0; k < numWrittenFields; ++k)
+        {
+            const auto field = writtenFields[(size_t) k];
+            bool repeated = false;
+
+            for (int j = 0; j < k && ! repeated; ++j)
+                repeated = writtenFields[(size_t) j] == field;
+
+            if (! repeated && std::memcmp (&previousValues[(size_t) k], &out.values[(size_t) field], sizeof (float)) != 0)
+                changedFields[(size_t) numChangedFields++] = field;
+        }
+    }
+
     return out;
+}
+
+int CompiledModulationMatrix::countChanged (int firstField, int lastField) const noexcept
+{
+    if (everythingChanged)
+        return lastField - firstField + 1;
+
+    int count = 0;
+
+    for (int k = 0; k < numChangedFields; ++k)
+        count += inRange (changedFields[(size_t) k], firstField, lastField) ? 1 : 0;
+
+    return count;
 }

@@ -156,6 +156,17 @@ public:
     /** Evaluates into out (see above) and returns it. */
     ModDestinationValues& evaluate (ModDestinationValues& out, const ModSourceValues& sources) noexcept;
 
+    /** The source codes the routes read, one bit per code: any other source value is ignored. */
+    uint32_t getUsedSources() const noexcept { return usedSources; }
+
+    /** How many fields in first..last the last evaluate() left with another value than the
+        evaluation before it; after compile() every field counts as changed.
+    */
+    int countChanged (int firstField, int lastField) const noexcept;
+
+    /** How many fields the last evaluate() changed in all; at least 1 after compile(). */
+    int countChanged() const noexcept { return everythingChanged ? ModDestinationValues::size : numChangedFields; }
+
 private:
     /** One route's depth raised by another route: the depth field of `target` accumulates. */
     struct DepthTerm
@@ -180,6 +191,9 @@ private:
     std::array<Contribution, 2 * numModulationSlots> contributions {};
     std::array<int16_t, 3 * numModulationSlots> writtenFields {};
     std::array<int16_t, 2 * numModulationSlots> eqFields {};
-    int numDepthTerms = 0, numContributions = 0, numWrittenFields = 0, numEqFields = 0;
-    bool clearAll = true;
+    std::array<float, 3 * numModulationSlots> previousValues {};
+    std::array<int16_t, 3 * numModulationSlots> changedFields {};
+    int numDepthTerms = 0, numContributions = 0, numWrittenFields = 0, numEqFields = 0, numChangedFields = 0;
+    uint32_t usedSources = 0;
+    bool clearAll = true, everythingChanged = true;
 };

@@ -393,6 +393,7 @@ private:
     ORVANEFilters::FilterSlotPair filters;
     ModulationMatrix modulation;
     CompiledModulationMatrix compiledModulation;
+    bool allTargetsPending = true;   // the next sub-block sets every ramp target, changed or not
     ModRouteLocks routeLocks;
     ModDestinationValues destinations;
 

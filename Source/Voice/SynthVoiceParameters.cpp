@@ -196,12 +196,17 @@ void SynthVoice::fillModulationSources (ModSourceValues& sources, int offset, in
 {
     // The LFOs are read at the sub-block's last sample, counted in the processor's block: the
     // synthesiser may start this render call part-way into it.
+    // A source no route reads stays 0.
     const auto* buffer = modulationSources;
     const auto numSamples = buffer != nullptr ? buffer->getNumSamples() : 0;
+    const auto used = compiledModulation.getUsedSources();
+    auto isUsed = [used] (int code) noexcept { return ((used >> code) & 1u) != 0; };
 
     for (size_t i = 0; i < sources.lfo.size(); ++i)
     {
-        if (numSamples <= 0 || (int) i >= buffer->getNumChannels())
+        const int code = i < 4 ? (int) i + 1 : (int) i + 5;   // LFO 1..4 are codes 1..4, LFO 5..8 codes 9..12
+
+        if (numSamples <= 0 || (int) i >= buffer->getNumChannels() || ! isUsed (code))
         {
             sources.lfo[i] = 0.0f;
             continue;
@@ -224,7 +229,8 @@ void SynthVoice::fillModulationSources (ModSourceValues& sources, int offset, in
     const auto& targets = VoiceTargets::get();
 
     for (size_t m = 0; m < sources.macros.size(); ++m)
-        sources.macros[m] = std::clamp (resolve (targets.macros[m], snapshot->macros[m]) + snapshot->macroModulationOffsets[m], 0.0f, 1.0f);
+        if (isUsed (16 + (int) m))
+            sources.macros[m] = std::clamp (resolve (targets.macros[m], snapshot->macros[m]) + snapshot->macroModulationOffsets[m], 0.0f, 1.0f);
 }
 
 void SynthVoice::fillVoiceRoutes() noexcept
@@ -273,6 +279,7 @@ void SynthVoice::fillVoiceRoutes() noexcept
     modulation.osc2GrainActive = locks.isGrainFieldActive (1);
     modulation.applyNoteLocks (routeLocks);
     compiledModulation.compile (modulation);
+    allTargetsPending = true;
 }
 
 void SynthVoice::evaluateModulation (int offset, int length) noexcept
@@ -290,7 +297,16 @@ void SynthVoice::evaluateModulation (int offset, int length) noexcept
     const auto& s = *snapshot;
     const auto& d = destinations;
 
-    for (size_t k = 0; k < 2; ++k)
+    // The snapshot, the note's locks, the pitch bend and the filter cache stay put within a
+    // render call, so after its first sub-block only destinations that changed can move a
+    // target; setting the others again would change nothing.
+    const int filterChanges = compiledModulation.countChanged (Field::filter, Field::filter + numFilterRamps - 1)
+                              + compiledModulation.countChanged (Field::phaseFilterSweep, Field::phaseFilterSweep + 1);
+    const bool sourceTargets = allTargetsPending || compiledModulation.countChanged() > filterChanges;
+    const bool filterTargets = allTargetsPending || filterChanges > 0;
+    allTargetsPending = false;
+
+    for (size_t k = 0; k < 2 && sourceTargets; ++k)
     {
         const auto& osc = s.oscillators[k];
         const auto& ot = t.oscillators[k];
@@ -315,22 +331,28 @@ void SynthVoice::evaluateModulation (int offset, int length) noexcept
         unisonDrift[k] = resolve (ot.unisonDrift, osc.unisonDrift) + d[levelAndUnisonField (blendCode + 2)];
     }
 
-    ramps.setTarget (Ramp::fmAmount, s.fmAmount + d[Field::fmAmount]);
-    ramps.setTarget (Ramp::mix, modulateInRange (resolve (t.mix, s.mix), d[Field::mix], unitRange));
-    ramps.setTarget (Ramp::subLevel, resolve (t.subLevel, s.subLevel) + d[Field::panSubNoise + 1]);
-    ramps.setTarget (Ramp::noiseLevel, resolve (t.noiseLevel, s.noiseLevel) + d[Field::panSubNoise + 2]);
-    ramps.setTarget (Ramp::noiseColour, resolve (t.noiseColour, s.noiseColour));
-    pan.setTargetValue (resolve (t.pan, s.pan) + d[Field::panSubNoise]);
+    if (sourceTargets)
+    {
+        ramps.setTarget (Ramp::fmAmount, s.fmAmount + d[Field::fmAmount]);
+        ramps.setTarget (Ramp::mix, modulateInRange (resolve (t.mix, s.mix), d[Field::mix], unitRange));
+        ramps.setTarget (Ramp::subLevel, resolve (t.subLevel, s.subLevel) + d[Field::panSubNoise + 1]);
+        ramps.setTarget (Ramp::noiseLevel, resolve (t.noiseLevel, s.noiseLevel) + d[Field::panSubNoise + 2]);
+        ramps.setTarget (Ramp::noiseColour, resolve (t.noiseColour, s.noiseColour));
+        pan.setTargetValue (resolve (t.pan, s.pan) + d[Field::panSubNoise]);
 
-    ramps.setTarget (Ramp::deltaRatio, modulateInRange (resolve (t.deltaRatio, s.deltaRatio), d[Field::delta], deltaRatioRange));
-    ramps.setTarget (Ramp::deltaFeedback, std::clamp (resolve (t.deltaFeedback, s.deltaFeedback) + d[Field::delta + 1], 0.0f, 1.0f));
-    ramps.setTarget (Ramp::deltaLevel, std::clamp (resolve (t.deltaLevel, s.deltaLevel) + d[Field::delta + 2], 0.0f, 1.0f));
-    ramps.setTarget (Ramp::deltaAmount, std::clamp (resolve (t.deltaAmount, s.deltaAmount) + d[Field::delta + 3], 0.0f, 1.0f));
-    syncAmount = std::clamp (resolve (t.syncAmount, s.syncAmount) + d[Field::syncAmount], 0.0f, 1.0f);
-    ramps.setTarget (Ramp::fmAToB, std::clamp (resolve (t.fmDepthAB, s.fmDepthAB) + d[Field::fmRouting], 0.0f, 4.0f));
-    ramps.setTarget (Ramp::fmDeltaToA, std::clamp (resolve (t.fmDepthDA, s.fmDepthDA) + d[Field::fmRouting + 1], 0.0f, 4.0f));
-    ramps.setTarget (Ramp::fmDeltaToB, std::clamp (resolve (t.fmDepthDB, s.fmDepthDB) + d[Field::fmRouting + 2], 0.0f, 4.0f));
-    ramps.setTarget (Ramp::fmBToA, std::clamp (resolve (t.fmDepthBA, s.fmDepthBA) + d[Field::fmRouting + 3], 0.0f, 4.0f));
+        ramps.setTarget (Ramp::deltaRatio, modulateInRange (resolve (t.deltaRatio, s.deltaRatio), d[Field::delta], deltaRatioRange));
+        ramps.setTarget (Ramp::deltaFeedback, std::clamp (resolve (t.deltaFeedback, s.deltaFeedback) + d[Field::delta + 1], 0.0f, 1.0f));
+        ramps.setTarget (Ramp::deltaLevel, std::clamp (resolve (t.deltaLevel, s.deltaLevel) + d[Field::delta + 2], 0.0f, 1.0f));
+        ramps.setTarget (Ramp::deltaAmount, std::clamp (resolve (t.deltaAmount, s.deltaAmount) + d[Field::delta + 3], 0.0f, 1.0f));
+        syncAmount = std::clamp (resolve (t.syncAmount, s.syncAmount) + d[Field::syncAmount], 0.0f, 1.0f);
+        ramps.setTarget (Ramp::fmAToB, std::clamp (resolve (t.fmDepthAB, s.fmDepthAB) + d[Field::fmRouting], 0.0f, 4.0f));
+        ramps.setTarget (Ramp::fmDeltaToA, std::clamp (resolve (t.fmDepthDA, s.fmDepthDA) + d[Field::fmRouting + 1], 0.0f, 4.0f));
+        ramps.setTarget (Ramp::fmDeltaToB, std::clamp (resolve (t.fmDepthDB, s.fmDepthDB) + d[Field::fmRouting + 2], 0.0f, 4.0f));
+        ramps.setTarget (Ramp::fmBToA, std::clamp (resolve (t.fmDepthBA, s.fmDepthBA) + d[Field::fmRouting + 3], 0.0f, 4.0f));
+    }
+
+    if (! filterTargets)
+        return;
 
     const auto& f = filterCache;
     filterRamps[0].setTargetValue (modulateCutoff (resolve (t.filter1Cutoff, f.cutoffA), d[Field::filter]));

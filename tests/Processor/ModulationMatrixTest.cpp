@@ -169,14 +169,15 @@ TEST (ModulationMatrix, CompiledRoutesFollowChangingSourcesExactly)
 
     CompiledModulationMatrix compiled;
     compiled.compile (matrix);
-    ModDestinationValues compiledOut, plainOut;
+    ModDestinationValues compiledOut, plainOut, previousOut;
 
-    for (int step = 0; step < 6; ++step)
+    for (int step = 0; step < 8; ++step)
     {
         SCOPED_TRACE (step);
         ModSourceValues s = fixtureSources();
-        const float x = (float) step / 5.0f;
-        s.lfo = { 1.0f - 2.0f * x, step % 2 == 0 ? 0.0f : 0.5f, -x, x, 0.3f, 0.0f, 0.0f, 0.0f };
+        const int held = std::min (step, 5);   // the last steps repeat the values
+        const float x = (float) held / 5.0f;
+        s.lfo = { 1.0f - 2.0f * x, held % 2 == 0 ? 0.0f : 0.5f, -x, x, 0.3f, 0.0f, 0.0f, 0.0f };
         s.ampEnvelope = x;
         s.modWheel = 1.0f - x;
         s.macros[2] = x;
@@ -184,7 +185,58 @@ TEST (ModulationMatrix, CompiledRoutesFollowChangingSourcesExactly)
         compiled.evaluate (compiledOut, s);
         matrix.evaluate (plainOut, s);
         EXPECT_EQ (0, std::memcmp (compiledOut.values.data(), plainOut.values.data(), sizeof (plainOut.values)));
+
+        // What changed since the previous evaluation, counted field by field.
+        int changed = 0, changedFilters = 0;
+
+        for (int i = 0; i < ModDestinationValues::size; ++i)
+        {
+            const bool differs = std::memcmp (&plainOut.values[(size_t) i], &previousOut.values[(size_t) i], sizeof (float)) != 0;
+            changed += differs ? 1 : 0;
+            changedFilters += differs && i >= 326 && i <= 332 ? 1 : 0;
+        }
+
+        if (step > 0)
+        {
+            EXPECT_EQ (compiled.countChanged(), changed);
+            EXPECT_EQ (compiled.countChanged (326, 332), changedFilters);
+        }
+
+        EXPECT_EQ (step >= 6, changed == 0);
+        previousOut = plainOut;
     }
+
+    // The sources the compiled routes do not read can take any value.
+    const auto used = compiled.getUsedSources();
+    auto unused = [used] (int code) { return ((used >> code) & 1u) == 0; };
+    const ModSourceValues s = fixtureSources();
+    ModSourceValues probe = s;
+    const float other = -0.77f;
+
+    for (int i = 0; i < 8; ++i)
+    {
+        if (unused (i < 4 ? i + 1 : i + 5))
+            probe.lfo[(size_t) i] = other;
+
+        if (unused (16 + i))
+            probe.macros[(size_t) i] = other;
+    }
+
+    const std::pair<int, float ModSourceValues::*> scalars[] {
+        { 5, &ModSourceValues::ampEnvelope }, { 6, &ModSourceValues::filterEnvelope }, { 7, &ModSourceValues::modEnvelope1 },
+        { 8, &ModSourceValues::modEnvelope2 }, { 13, &ModSourceValues::velocity }, { 14, &ModSourceValues::note },
+        { 15, &ModSourceValues::arpPosition }, { 24, &ModSourceValues::delta }, { 25, &ModSourceValues::modWheel }
+    };
+
+    for (const auto& [code, member] : scalars)
+        if (unused (code))
+            probe.*member = other;
+
+    EXPECT_NE (used, 0u);
+    EXPECT_NE (used, ~0u);
+    matrix.evaluate (previousOut, s);
+    matrix.evaluate (plainOut, probe);
+    EXPECT_EQ (0, std::memcmp (plainOut.values.data(), previousOut.values.data(), sizeof (plainOut.values)));
 }
 
 TEST (ModulationMatrix, SourceCodesMapToTheirFields)
