@@ -96,8 +96,37 @@ void PolyBlepOscillator::renderSample (float frequency, float pulseWidth, float 
 
 void PolyBlepOscillator::advance (const float* frequency, int numSamples, double sampleRate) noexcept
 {
-    // The phase steps exactly as render() moves it; the increment is only worked out again
-    // where the frequency changes. Held in locals, so no store can alias the frequencies.
+    // The phase steps exactly as render() moves it. At one frequency with an increment below
+    // a cycle, a finite phase stays finite, so only the wrap needs a test.
+    const float first = numSamples > 0 ? frequency[0] : 0.0f;
+    bool steady = numSamples > 0;
+
+    for (int i = 1; i < numSamples; ++i)
+        steady = steady && frequency[i] == first;
+
+    const float steadyDt = (float) (first / sampleRate);
+
+    if (steady && std::abs (steadyDt) < 1.0f && std::isfinite (phase))
+    {
+        float p = phase;
+        bool w = false;
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            p += steadyDt;
+            w = p >= 1.0f;
+
+            if (w)
+                p = p < 8388608.0f ? p - std::floor (p) : 0.0f;
+        }
+
+        phase = p;
+        wrapped = w;
+        return;
+    }
+
+    // Otherwise the increment is only worked out again where the frequency changes. Held in
+    // locals, so no store can alias the frequencies.
     PolyBlepOscillator moved;
     moved.phase = phase;
     moved.wrapped = wrapped;

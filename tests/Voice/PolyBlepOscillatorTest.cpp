@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 TEST (PolyBlep, CorrectionsAtWorkedPoints)
@@ -250,5 +251,38 @@ TEST (UnisonVaOscillator, ExtremeInputsStayFinite)
                 for (float v : r.left)
                     ASSERT_TRUE (std::isfinite (v)) << waveform << " " << f << " " << offset;
             }
+    }
+}
+
+TEST (PolyBlepOscillator, AdvanceMovesThePhaseExactlyAsRenderDoes)
+{
+    // An unheard oscillator only moves its phase, which must stay where rendering would have
+    // left it, wrap flag included, whatever the frequencies.
+    struct Case { const char* name; float start; std::vector<float> frequencies; };
+    const double rate = 48000.0;
+    const std::vector<Case> cases {
+        { "steady, wrapping", 0.3f, std::vector<float> (64, 3000.0f) },
+        { "steady, wrapping on the last sample", 0.0f, std::vector<float> (16, 3000.0f) },
+        { "steady, backwards", 0.2f, std::vector<float> (64, -700.0f) },
+        { "steady, above the rate", 0.5f, std::vector<float> (8, 70000.0f) },
+        { "gliding", 0.9f, { 100.0f, 2000.0f, 4000.0f, 8000.0f, 8000.0f, 16000.0f, 23000.0f, 5.0f } },
+        { "starting beyond a cycle", 5.25f, std::vector<float> (8, 440.0f) },
+        { "not finite", 0.1f, { 440.0f, std::numeric_limits<float>::quiet_NaN(), 440.0f, 440.0f } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        PolyBlepOscillator rendered, advanced;
+        rendered.setPhase (c.start);
+        advanced.setPhase (c.start);
+
+        std::vector<float> out (c.frequencies.size());
+        const int n = (int) c.frequencies.size();
+        rendered.render (c.frequencies.data(), 0.5f, out.data(), n, rate);
+        advanced.advance (c.frequencies.data(), n, rate);
+
+        EXPECT_EQ (advanced.getPhase(), rendered.getPhase());
+        EXPECT_EQ (advanced.hasWrapped(), rendered.hasWrapped());
     }
 }
