@@ -318,6 +318,16 @@ struct LevelRule
         return powerOfTwo (truncateToInt (index - broadcast ((float) lastLevel)));
     }
 
+    /** harmonicsOf for positive frequencies and increments, no phase step and a warp that
+        does not widen the spectrum (a factor of exactly 1).
+    */
+    ORVANE_ALWAYS_INLINE Vec harmonicsOfPlain (Vec f, Vec increment) const noexcept
+    {
+        const Vec one = broadcast (1.0f);
+        const Vec effective = maxOf (minOf (maxOf (increment * rateV, f), highest), one);
+        return maxOf (halfRate / effective, one);
+    }
+
     ORVANE_ALWAYS_INLINE Vec choose (Vec f, Vec increment, Vec deltaV, Vec harmonicFactor, Vec& index) const noexcept
     {
         const Vec harmonics = harmonicsOf (f, increment, deltaV, harmonicFactor);
@@ -349,9 +359,20 @@ struct Stretch
     float delta[maxStretch];
     float commonCents[maxStretch];
     float fluxWeight[maxStretch];
-    FramePair frames[maxStretch];
-    FramePair fluxFrames[maxStretch];
     WarpSample warp[maxStretch];    // without a warp, only the first
+
+    // Only for a moving table position; left uninitialised until then.
+    union
+    {
+        FramePair frames[maxStretch];
+    };
+
+    union
+    {
+        FramePair fluxFrames[maxStretch];
+    };
+
+    Stretch() noexcept {}
 
     /** Phase offset 0 throughout with the rest steady: each read phase is the phase itself. */
     bool isHeld() const noexcept { return fixedPitch && steadyInputs && offset[0] == 0.0f; }
@@ -373,10 +394,12 @@ struct GroupLevels
     Vec weight, scale;
     MaskV below;
     bool uniform;
+    bool smallSteps;        // every increment of the stretch lies in 0..1 (exclusive)
     int mode;
 
-    void fix (Vec index, Vec newWeight, int newMode) noexcept
+    void fix (Vec index, Vec newWeight, int newMode, bool newSmallSteps) noexcept
     {
+        smallSteps = newSmallSteps;
         store (level, truncateToInt (index));
         nextLevels (level, next);
         uniform = anyLane (index != broadcast (firstLane (index))) == 0;
@@ -471,7 +494,12 @@ void advanceGroup (StretchPass& x, int c, const GroupLevels& g, GroupStretch& ou
         }
         else if constexpr (Mode == fixedLevels)
         {
-            out.weight[i] = LevelRule::weightFor (x.rule.harmonicsOf (f, increment, zero, harmonicFactor), g.scale, g.below);
+            // The plan keeps levels only for lanes whose frequencies stay positive, and holds
+            // the phase offset: without a warp the effective frequency needs no more.
+            if constexpr (Warp == (int) PhaseWarp::off || Warp == noWarp)
+                out.weight[i] = LevelRule::weightFor (x.rule.harmonicsOfPlain (f, increment), g.scale, g.below);
+            else
+                out.weight[i] = LevelRule::weightFor (x.rule.harmonicsOf (f, increment, zero, harmonicFactor), g.scale, g.below);
         }
 
         if constexpr (Held)
@@ -495,6 +523,78 @@ void advanceGroup (StretchPass& x, int c, const GroupLevels& g, GroupStretch& ou
 
     if constexpr (Drifting)
         store (q.driftValue + c, value);
+}
+
+/** The first pass of G neighbouring groups through a held stretch (isHeld) whose levels the
+    plan fixed and whose increments stay within 0..1: the frequencies before drift hold, each
+    read phase is the phase, and a phase wraps by at most one cycle. The groups step side by
+    side so that their phase and drift recursions overlap.
+*/
+template <int Warp, bool Drifting, int Mode, int G>
+void advanceHeldGroups (StretchPass& x, int c0, const GroupLevels* g, GroupStretch* out) noexcept
+{
+    const Stretch& st = x.st;
+    const UnisonStack::FrequencyLanes& q = x.q;
+    const Vec one = broadcast (1.0f), zero = broadcast (0.0f);
+    const Vec smoothing = broadcast (q.smoothing), ownShare = broadcast (q.ownShare);
+    const Vec harmonicFactor = broadcast (st.warp[0].harmonicFactor);
+    constexpr bool plain = Warp == (int) PhaseWarp::off || Warp == noWarp;
+    Vec offsetCents[(size_t) G], value[(size_t) G], phase[(size_t) G], base[(size_t) G], increment[(size_t) G];
+
+    for (int k = 0; k < G; ++k)
+    {
+        const int c = c0 + k * width;
+        offsetCents[k] = load (q.driftOffsetCents + c);
+        value[k] = load (q.driftValue + c);
+        phase[k] = load (x.phases + c);
+        base[k] = laneFrequencies<false> (q, broadcast (st.frequency[0]), c);
+        increment[k] = base[k] * x.invRate;
+    }
+
+    for (int i = 0; i < st.length; ++i)
+    {
+        const Vec common = broadcast (st.commonCents[i]);
+
+        for (int k = 0; k < G; ++k)
+        {
+            const int c = c0 + k * width;
+            Vec f = base[k];
+
+            if constexpr (Drifting)
+            {
+                value[k] = value[k] + (load (q.driftTargets + i * maxUnisonVoices + c) - value[k]) * smoothing;
+                f = f * centsRatioNear (value[k] * ownShare + common + offsetCents[k]);
+                increment[k] = f * x.invRate;
+            }
+
+            if constexpr (Mode == fixedLevels)
+            {
+                // The plan keeps levels only for lanes whose frequencies stay positive.
+                const Vec harmonics = plain ? x.rule.harmonicsOfPlain (f, increment[k])
+                                            : x.rule.harmonicsOf (f, increment[k], zero, harmonicFactor);
+                out[k].weight[i] = LevelRule::weightFor (harmonics, g[k].scale, g[k].below);
+            }
+
+            out[k].readPhase[i] = warpLanes<Warp> (select (phase[k] < one, phase[k], zero), st.warp[0]);
+
+            // A phase in 0..1 with an increment in 0..1 passes 1 at most once: the same
+            // result as subtracting the floor, with a shorter recursion.
+            const Vec next = phase[k] + increment[k];
+            const MaskV cycled = next >= one;
+            phase[k] = next - select (cycled, one, zero);
+
+            if (c == 0)
+                x.wraps[i] = (uint8_t) (anyLane (cycled) & 1);
+        }
+    }
+
+    for (int k = 0; k < G; ++k)
+    {
+        store (x.phases + c0 + k * width, phase[k]);
+
+        if constexpr (Drifting)
+            store (q.driftValue + c0 + k * width, value[k]);
+    }
 }
 
 /** A group's reads through a stretch, added into the per-sample sums by its gains. */
@@ -581,8 +681,9 @@ void planLevels (const Stretch& st, const UnisonStack::DriftReach& reach, const 
         {
             const Vec f = laneFrequencies<false> (q, broadcast (st.frequency[0]), c);
             Vec index;
-            const Vec weight = rule.choose (f, f * invRate, zero, harmonicFactor, index);
-            groups[c / width].fix (index, weight, fixedChoice);
+            const Vec increment = f * invRate;
+            const Vec weight = rule.choose (f, increment, zero, harmonicFactor, index);
+            groups[c / width].fix (index, weight, fixedChoice, anyLane ((increment < zero) | (increment >= one)) == 0);
         }
     }
     else
@@ -617,7 +718,7 @@ void planLevels (const Stretch& st, const UnisonStack::DriftReach& reach, const 
             if (sameLaw && anyLane (fLow <= zero) == 0 && anyLane (indexLow != indexHigh) == 0)
             {
                 const bool fades = anyLane (weightLow < one) != 0 || anyLane (weightHigh < one) != 0;
-                groups[c / width].fix (indexLow, one, fades ? fixedLevels : fixedChoice);
+                groups[c / width].fix (indexLow, one, fades ? fixedLevels : fixedChoice, anyLane (fHigh * invRate >= one) == 0);
             }
         }
     }
@@ -648,7 +749,7 @@ void renderStack (KernelContext& ctx, const TableOscillatorSource::BlockInputs& 
 
     constexpr int maxGroups = maxUnisonVoices / width;
     GroupLevels groups[maxGroups];
-    GroupStretch work;
+    GroupStretch work[2];
     Stretch st;
     Vec accL[maxStretch], accR[maxStretch];
     uint8_t wraps[maxStretch];
@@ -709,31 +810,65 @@ void renderStack (KernelContext& ctx, const TableOscillatorSource::BlockInputs& 
         StretchPass pass { st, q, rule, invRate, mainFrames, fluxFrameCopies, view, fluxView, ctx.phases,
                            stack.gainLeft.data(), stack.gainRight.data(), accL, accR, wraps };
         const bool held = st.isHeld();
+        const auto heldGroup = [&] (int group) { return held && groups[group].mode != chooseEachSample && groups[group].smallSteps; };
 
-        for (int c = 0; c < lanes; c += width)
+        for (int c = 0; c < lanes;)
         {
-            const GroupLevels& g = groups[c / width];
+            const int group = c / width;
+            const GroupLevels& g = groups[group];
 
-            if (held && g.mode == fixedChoice)
-                advanceGroup<Warp, Drifting, true, fixedChoice> (pass, c, g, work);
-            else if (held && g.mode == fixedLevels)
-                advanceGroup<Warp, Drifting, true, fixedLevels> (pass, c, g, work);
+            if (heldGroup (group) && c + width < lanes && heldGroup (group + 1) && groups[group + 1].mode == g.mode)
+            {
+                if (g.mode == fixedChoice)
+                    advanceHeldGroups<Warp, Drifting, fixedChoice, 2> (pass, c, &g, work);
+                else
+                    advanceHeldGroups<Warp, Drifting, fixedLevels, 2> (pass, c, &g, work);
+
+                reads[g.mode] (pass, c, g, work[0]);
+                reads[g.mode] (pass, c + width, groups[group + 1], work[1]);
+                c += 2 * width;
+                continue;
+            }
+
+            if (heldGroup (group))
+            {
+                if (g.mode == fixedChoice)
+                    advanceHeldGroups<Warp, Drifting, fixedChoice, 1> (pass, c, &g, work);
+                else
+                    advanceHeldGroups<Warp, Drifting, fixedLevels, 1> (pass, c, &g, work);
+            }
             else if (g.mode == fixedChoice)
-                advanceGroup<Warp, Drifting, false, fixedChoice> (pass, c, g, work);
+            {
+                advanceGroup<Warp, Drifting, false, fixedChoice> (pass, c, g, work[0]);
+            }
             else if (g.mode == fixedLevels)
-                advanceGroup<Warp, Drifting, false, fixedLevels> (pass, c, g, work);
+            {
+                advanceGroup<Warp, Drifting, false, fixedLevels> (pass, c, g, work[0]);
+            }
             else
-                advanceGroup<Warp, Drifting, false, chooseEachSample> (pass, c, g, work);
+            {
+                advanceGroup<Warp, Drifting, false, chooseEachSample> (pass, c, g, work[0]);
+            }
 
-            reads[g.mode] (pass, c, g, work);
+            reads[g.mode] (pass, c, g, work[0]);
+            c += width;
         }
 
-        for (int i = 0; i < n; ++i)
+        int i = 0;
+
+        for (; i + 4 <= n; i += 4)
+        {
+            sumEach4 (accL + i, left + start + i);
+            sumEach4 (accR + i, right + start + i);
+        }
+
+        for (; i < n; ++i)
         {
             left[start + i] = sum (accL[i]);
             right[start + i] = sum (accR[i]);
-            wrapped[start + i] = wraps[i];
         }
+
+        std::copy (wraps, wraps + n, wrapped + start);
 
         if constexpr (Drifting)
             stack.closeDriftStretch (n);

@@ -108,6 +108,14 @@ inline void transpose (Float4& a, Float4& b, Float4& c, Float4& d) noexcept
     _MM_TRANSPOSE4_PS (a.v, b.v, c.v, d.v);
 }
 
+/** sum() of each of a[0..3] into out[0..3], added up in the same order. */
+inline void sumEach4 (const Float4* a, float* out) noexcept
+{
+    Float4 r0 = a[0], r1 = a[1], r2 = a[2], r3 = a[3];
+    transpose (r0, r1, r2, r3);
+    _mm_storeu_ps (out, _mm_add_ps (_mm_add_ps (r0.v, r1.v), _mm_add_ps (r2.v, r3.v)));
+}
+
 #else
 
 struct Float4 { float v[4]; };
@@ -178,6 +186,8 @@ inline void transpose (Float4& a, Float4& b, Float4& c, Float4& d) noexcept
     const Float4 r[4] = { a, b, c, d };
     ORVANE_LANES (a.v[i] = r[i].v[0]; b.v[i] = r[i].v[1]; c.v[i] = r[i].v[2]; d.v[i] = r[i].v[3])
 }
+
+inline void sumEach4 (const Float4* a, float* out) noexcept { ORVANE_LANES (out[i] = sum (a[i])) }
 
 #undef ORVANE_LANES
 

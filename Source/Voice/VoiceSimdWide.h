@@ -111,6 +111,17 @@ inline float sum (Float8 a) noexcept
 
 inline float firstLane (Float8 a) noexcept { return _mm256_cvtss_f32 (a.v); }
 
+/** sum() of each of a[0..3] into out[0..3], added up in the same order. */
+inline void sumEach4 (const Float8* a, float* out) noexcept
+{
+    voicesimd::Float4 folded[4];
+
+    for (int k = 0; k < 4; ++k)
+        folded[k] = { _mm_add_ps (_mm256_castps256_ps128 (a[k].v), _mm256_extractf128_ps (a[k].v, 1)) };
+
+    voicesimd::sumEach4 (folded, out);
+}
+
 /** Row j holds the four neighbours of lane j's read; afterwards tap c holds neighbour c of
     every lane.
 */

@@ -62,17 +62,20 @@ void vaSaw (benchmark::State& state)
     state.SetItemsProcessed (state.iterations() * blockSize);
 }
 
-/** Args: copies, render rate in Hz, interpolation, warp mode, DNA flux on, steady (a held
-    note: the pitch and the phase offset stay put through the block).
+/** Args: copies, render rate in Hz, interpolation, warp mode, DNA flux on, steady (1: a held
+    note, the pitch and the phase offset stay put through the block; 2: a held note as a voice
+    plays it, without phase modulation and with a little analog drift).
 */
 void wavetable (benchmark::State& state)
 {
     BlockData d;
+    auto settings = unison ((int) state.range (0));
 
     if (state.range (5) != 0)
     {
         std::fill (d.frequency.begin(), d.frequency.end(), 220.0f);
-        std::fill (d.offset.begin(), d.offset.end(), 0.05f);
+        std::fill (d.offset.begin(), d.offset.end(), state.range (5) == 2 ? 0.0f : 0.05f);
+        settings.drift = state.range (5) == 2 ? 0.3f : settings.drift;
     }
 
     WavetableSet set;
@@ -80,7 +83,7 @@ void wavetable (benchmark::State& state)
     WavetableSet fluxSet = set;
 
     TableOscillatorSource source;
-    source.setSettings (unison ((int) state.range (0)));
+    source.setSettings (settings);
     source.reseed (1u);
     const bool flux = state.range (4) != 0;
     source.setTables (&set, flux ? &fluxSet : nullptr);
@@ -98,7 +101,7 @@ void wavetable (benchmark::State& state)
 
     for (auto _ : state)
     {
-        source.setSettings (unison ((int) state.range (0)));
+        source.setSettings (settings);
         source.render (in, d.left.data(), d.right.data(), d.wrapped.data(), blockSize, rate);
         benchmark::DoNotOptimize (d.left.data());
     }
@@ -131,6 +134,7 @@ BENCHMARK (wavetable)
     ->Args ({ 16, 48000, 0, 0, 0, 0 })
     ->Args ({ 16, 48000, 1, 0, 0, 0 })
     ->Args ({ 16, 48000, 1, 0, 0, 1 })
+    ->Args ({ 16, 96000, 1, 0, 0, 2 })
     ->Args ({ 16, 96000, 1, 0, 0, 0 })
     ->Args ({ 16, 192000, 1, 0, 0, 0 })
     ->Args ({ 16, 48000, 1, 1, 0, 0 })

@@ -205,8 +205,10 @@ TEST (TableOscillatorSource, FastReadsMatchTheFallbackOnHeldAndGlidingNotes)
 {
     // Without drift a held pitch lets the fast loop keep each group's level choice and
     // increments; every jump of the pitch, the phase offset or the warp must renew them. With
-    // drift a group keeps its level over a stretch only while no copy can reach another level
-    // or a fade: the glide takes copies across both, slowly enough to be tempted.
+    // drift a group keeps its level over a stretch only while no copy can reach another level,
+    // and its fade weight only while no copy can reach a fade: the glide takes copies across
+    // both, slowly enough to be tempted. The opening stretch without phase offset reads at the
+    // phases themselves.
     WavetableSet plain;
     plain.initBasicShapes();
     WavetableSet fallback = plain;
@@ -220,7 +222,7 @@ TEST (TableOscillatorSource, FastReadsMatchTheFallbackOnHeldAndGlidingNotes)
         const float glide = 1200.0f + 1400.0f * (float) (i - 300) / 300.0f;
         in.frequency[(size_t) i] = i < 300 ? 220.0f : (i < 600 ? glide : (i < 900 ? 95.0f : 5000.0f));
         in.position[(size_t) i] = 0.4f;
-        in.offset[(size_t) i] = i < 700 ? 0.1f : 0.6f;
+        in.offset[(size_t) i] = i < 150 ? 0.0f : (i < 700 ? 0.1f : 0.6f);
         in.warp[(size_t) i] = i < 1000 ? 0.3f : -0.5f;
         in.flux[(size_t) i] = 0.0f;
     }
