@@ -44,6 +44,9 @@ public:
     uint64_t getTableGeneration() const noexcept { return tableGeneration; }
     uint32_t getSerial() const noexcept { return serial; }
 
+    /** Whether the note holds any lock at all. */
+    bool hasLocks() const noexcept { return locks.lockCount != 0; }
+
     //==============================================================================
     Context& getContext() noexcept { return context; }
     const Context& getContext() const noexcept { return context; }

@@ -52,6 +52,13 @@ float modulateCutoff (float hz, float depth) noexcept
     return applyCutoffModulation (hz, depth);
 }
 
+bool sameRoute (const ModRoute& a, const ModRoute& b) noexcept
+{
+    return a.source == b.source && a.destination == b.destination && a.grainTarget == b.grainTarget
+           && a.eqParameter == b.eqParameter && a.depth == b.depth && a.lane == b.lane
+           && a.eqInstanceSerial == b.eqInstanceSerial && a.eqEpoch == b.eqEpoch && a.eqBound == b.eqBound;
+}
+
 const juce::NormalisableRange<float> semitoneRange { -48.0f, 48.0f };
 const juce::NormalisableRange<float> pulseWidthRange { 0.05f, 0.95f };
 const juce::NormalisableRange<float> unitRange { 0.0f, 1.0f };
@@ -236,7 +243,15 @@ void SynthVoice::fillModulationSources (ModSourceValues& sources, int offset, in
 void SynthVoice::fillVoiceRoutes() noexcept
 {
     // The routes, the note's locks and the grain flags cannot change within a render call (the
-    // snapshot and the pinned table stay put), so the voice's routes are built once per call.
+    // snapshot and the pinned table stay put), so the voice's routes are built once per call,
+    // and only when they changed: without locks they are the snapshot's routes as they stand.
+    allTargetsPending = true;
+    const bool grain1 = locks.isGrainFieldActive (0), grain2 = locks.isGrainFieldActive (1);
+
+    if (! locks.hasLocks() && routesBuilt && grain1 == modulation.osc1GrainActive && grain2 == modulation.osc2GrainActive
+        && std::equal (snapshot->routes.begin(), snapshot->routes.end(), modulation.routes.begin(), sameRoute))
+        return;
+
     const auto& t = VoiceTargets::get();
 
     for (size_t k = 0; k < routeLocks.slots.size(); ++k)
@@ -275,11 +290,11 @@ void SynthVoice::fillVoiceRoutes() noexcept
     }
 
     modulation.routes = snapshot->routes;
-    modulation.osc1GrainActive = locks.isGrainFieldActive (0);
-    modulation.osc2GrainActive = locks.isGrainFieldActive (1);
+    modulation.osc1GrainActive = grain1;
+    modulation.osc2GrainActive = grain2;
     modulation.applyNoteLocks (routeLocks);
     compiledModulation.compile (modulation);
-    allTargetsPending = true;
+    routesBuilt = true;
 }
 
 void SynthVoice::evaluateModulation (int offset, int length) noexcept

@@ -353,6 +353,26 @@ TEST (SynthVoice, PitchModulationReachesTheTopOfTheSemitoneRange)
     EXPECT_FLOAT_EQ (rig.voice().getRamps().getTarget (VoiceRampBank::pitchOffset1), 43.0f);
 }
 
+TEST (SynthVoice, RoutesChangedWhileANotePlaysTakeEffectInTheNextBlock)
+{
+    // The voice keeps its built routes from block to block while they stay as they are; a
+    // changed route must still replace them.
+    VoiceRig rig;
+    rig.snapshot.oscillators[0].semitone = 5.0f;
+    rig.noteOn (60, 1.0f);
+    renderSamples (rig, 64);
+    EXPECT_EQ (rig.voice().getRamps().getTarget (VoiceRampBank::pitchOffset1), 0.0f);
+
+    rig.snapshot.routes[0] = { 13, 2, 0, 0, 1.0f };   // velocity to "Osc1 Pitch"
+    renderSamples (rig, 16);
+    EXPECT_FLOAT_EQ (rig.voice().getRamps().getTarget (VoiceRampBank::pitchOffset1), 43.0f);
+
+    rig.snapshot.routes[0].destination = 3;           // now "Osc2 Pitch": 0 to the top, 48
+    renderSamples (rig, 16);
+    EXPECT_EQ (rig.voice().getRamps().getTarget (VoiceRampBank::pitchOffset1), 0.0f);
+    EXPECT_FLOAT_EQ (rig.voice().getRamps().getTarget (VoiceRampBank::pitchOffset2), 48.0f);
+}
+
 TEST (SynthVoice, SteadyParametersNeverRestartTheirRamps)
 {
     VoiceRig rig;
