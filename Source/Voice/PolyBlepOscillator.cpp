@@ -96,37 +96,8 @@ void PolyBlepOscillator::renderSample (float frequency, float pulseWidth, float 
 
 void PolyBlepOscillator::advance (const float* frequency, int numSamples, double sampleRate) noexcept
 {
-    // The phase steps exactly as render() moves it. At one frequency with an increment below
-    // a cycle, a finite phase stays finite, so only the wrap needs a test.
-    const float first = numSamples > 0 ? frequency[0] : 0.0f;
-    bool steady = numSamples > 0;
-
-    for (int i = 1; i < numSamples; ++i)
-        steady = steady && frequency[i] == first;
-
-    const float steadyDt = (float) (first / sampleRate);
-
-    if (steady && std::abs (steadyDt) < 1.0f && std::isfinite (phase))
-    {
-        float p = phase;
-        bool w = false;
-
-        for (int i = 0; i < numSamples; ++i)
-        {
-            p += steadyDt;
-            w = p >= 1.0f;
-
-            if (w)
-                p = p < 8388608.0f ? p - std::floor (p) : 0.0f;
-        }
-
-        phase = p;
-        wrapped = w;
-        return;
-    }
-
-    // Otherwise the increment is only worked out again where the frequency changes. Held in
-    // locals, so no store can alias the frequencies.
+    // The phase steps exactly as render() moves it; the increment is only worked out again
+    // where the frequency changes. Held in locals, so no store can alias the frequencies.
     PolyBlepOscillator moved;
     moved.phase = phase;
     moved.wrapped = wrapped;
@@ -148,6 +119,38 @@ void PolyBlepOscillator::advance (const float* frequency, int numSamples, double
 
     phase = moved.phase;
     wrapped = moved.wrapped;
+}
+
+void PolyBlepOscillator::advance (float frequency, int numSamples, double sampleRate) noexcept
+{
+    const float dt = (float) (frequency / sampleRate);
+
+    // With an increment below a cycle a finite phase stays finite, so only the wrap needs a
+    // test per sample.
+    if (numSamples > 0 && std::abs (dt) < 1.0f && std::isfinite (phase))
+    {
+        float p = phase;
+        bool w = false;
+
+        for (int i = 0; i < numSamples; ++i)
+        {
+            p += dt;
+            w = p >= 1.0f;
+
+            if (w)
+                p = p < 8388608.0f ? p - std::floor (p) : 0.0f;
+        }
+
+        phase = p;
+        wrapped = w;
+        return;
+    }
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        wrapped = false;
+        movePhase (dt);
+    }
 }
 
 void PolyBlepOscillator::render (const float* frequency, float pulseWidth, float* out, int numSamples,

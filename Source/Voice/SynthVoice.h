@@ -321,6 +321,7 @@ private:
         /** Which paths of the sub-block can be heard or modulate, as fillRampLanes found them. */
         struct Shape
         {
+            bool steadyPitch = false;    // both frequency lanes hold one value
             bool feedback = false;       // oscillator 2 feeds oscillator 1
             bool noFmAToB = true;        // the A to B depth rests at 0
             bool noDelta = true;         // the Delta modulator is inactive throughout

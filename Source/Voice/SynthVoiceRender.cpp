@@ -203,6 +203,7 @@ void SynthVoice::fillRampLanes (int n) noexcept
     const bool pitchMoving = ramps.isRunning (Ramp::glide) || ramps.isRunning (Ramp::pitchOffset1)
                              || ramps.isRunning (Ramp::pitchOffset2) || ramps.isRunning (Ramp::fine1)
                              || ramps.isRunning (Ramp::fine2);
+    shape.steadyPitch = ! pitchMoving;
 
     const float semitone1 = snapshot->oscillators[0].semitone;
     const float semitone2 = snapshot->oscillators[1].semitone;
@@ -626,7 +627,10 @@ void SynthVoice::renderSubBlock (float* const* channels, int numChannels, int of
     }
     else
     {
-        subOscillator.advance (w.halfFrequency.data(), n, renderSampleRate);
+        if (shape.steadyPitch)
+            subOscillator.advance (w.halfFrequency[0], n, renderSampleRate);
+        else
+            subOscillator.advance (w.halfFrequency.data(), n, renderSampleRate);
     }
 
     if (shape.noiseHeard)

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -273,9 +274,10 @@ TEST (PolyBlepOscillator, AdvanceMovesThePhaseExactlyAsRenderDoes)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        PolyBlepOscillator rendered, advanced;
+        PolyBlepOscillator rendered, advanced, advancedAtOne;
         rendered.setPhase (c.start);
         advanced.setPhase (c.start);
+        advancedAtOne.setPhase (c.start);
 
         std::vector<float> out (c.frequencies.size());
         const int n = (int) c.frequencies.size();
@@ -284,5 +286,12 @@ TEST (PolyBlepOscillator, AdvanceMovesThePhaseExactlyAsRenderDoes)
 
         EXPECT_EQ (advanced.getPhase(), rendered.getPhase());
         EXPECT_EQ (advanced.hasWrapped(), rendered.hasWrapped());
+
+        if (std::all_of (c.frequencies.begin(), c.frequencies.end(), [&c] (float f) { return f == c.frequencies[0]; }))
+        {
+            advancedAtOne.advance (c.frequencies[0], n, rate);
+            EXPECT_EQ (advancedAtOne.getPhase(), rendered.getPhase());
+            EXPECT_EQ (advancedAtOne.hasWrapped(), rendered.hasWrapped());
+        }
     }
 }
