@@ -765,25 +765,58 @@ void renderStack (KernelContext& ctx, const TableOscillatorSource::BlockInputs& 
         st.fixedPitch = true;
         st.steadyInputs = true;
 
-        for (int i = 0; i < n; ++i)
+        // A held note's pitch, offset and warp are the same at every sample (the usual case):
+        // checked for the whole stretch at once, then written out without the per-sample work.
+        const float* const frequencies = in.frequency + start;
+        const float* const offsets = in.phaseOffset + start;
+        const float* const amounts = in.warpAmount + start;
+        bool constant = true;
+
+        for (int i = 1; i < n; ++i)
+            constant = constant & (frequencies[i] == frequencies[0]) & (offsets[i] == offsets[0]) & (amounts[i] == amounts[0]);
+
+        if (constant)
         {
-            const int s = start + i;
-            const float offset = boundedOffset (in.phaseOffset[s]);
-            st.delta[i] = ctx.hasPreviousPhaseOffset ? offset - ctx.previousPhaseOffset : 0.0f;
-            st.offset[i] = offset;
+            const float offset = boundedOffset (offsets[0]);
+            const float frequency = boundedFrequency (frequencies[0]);
+            st.delta[0] = ctx.hasPreviousPhaseOffset ? offset - ctx.previousPhaseOffset : 0.0f;
+            std::fill (st.delta + 1, st.delta + n, 0.0f);
+            std::fill (st.offset, st.offset + n, offset);
+            std::fill (st.frequency, st.frequency + n, frequency);
+            st.lowest = st.highest = frequency;
+            st.steadyInputs = st.delta[0] == 0.0f;
             ctx.previousPhaseOffset = offset;
             ctx.hasPreviousPhaseOffset = true;
+            st.warp[0] = prepareWarp<Warp> (amounts[0]);
 
-            const float frequency = boundedFrequency (in.frequency[s]);
-            st.frequency[i] = frequency;
-            st.lowest = i == 0 ? frequency : std::min (st.lowest, frequency);
-            st.highest = i == 0 ? frequency : std::max (st.highest, frequency);
-            st.fixedPitch = st.fixedPitch && frequency == st.frequency[0];
-            st.steadyInputs = st.steadyInputs && st.delta[i] == 0.0f && offset == st.offset[0]
-                           && in.warpAmount[s] == in.warpAmount[start];
+            if constexpr (Warp != (int) PhaseWarp::off)
+                std::fill (st.warp + 1, st.warp + n, st.warp[0]);
+        }
+        else
+        {
+            for (int i = 0; i < n; ++i)
+            {
+                const float offset = boundedOffset (offsets[i]);
+                st.delta[i] = ctx.hasPreviousPhaseOffset ? offset - ctx.previousPhaseOffset : 0.0f;
+                st.offset[i] = offset;
+                ctx.previousPhaseOffset = offset;
+                ctx.hasPreviousPhaseOffset = true;
 
-            if (Warp != (int) PhaseWarp::off || i == 0)
-                st.warp[i] = prepareWarp<Warp> (in.warpAmount[s]);
+                const float frequency = boundedFrequency (frequencies[i]);
+                st.frequency[i] = frequency;
+                st.lowest = i == 0 ? frequency : std::min (st.lowest, frequency);
+                st.highest = i == 0 ? frequency : std::max (st.highest, frequency);
+                st.fixedPitch = st.fixedPitch && frequency == st.frequency[0];
+                st.steadyInputs = st.steadyInputs && st.delta[i] == 0.0f && offset == st.offset[0] && amounts[i] == amounts[0];
+
+                if (Warp != (int) PhaseWarp::off || i == 0)
+                    st.warp[i] = prepareWarp<Warp> (amounts[i]);
+            }
+        }
+
+        for (int i = 0; i < n && (! cached || flux); ++i)
+        {
+            const int s = start + i;
 
             if (! cached)
             {

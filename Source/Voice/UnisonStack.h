@@ -109,12 +109,16 @@ public:
     void stepCommonDrift (int length, float* commonCents) noexcept
     {
         const int first = drift.stepIndex & (driftSteps - 1);
+        const float share = drift.globalShare, amount = settings.drift;
+        float value = drift.value;
 
         for (int k = 0; k < length; ++k)
         {
-            drift.value += (drift.targets[(size_t) (first + k)] - drift.value) * drift.smoothing;
-            commonCents[k] = drift.globalShare * drift.value * 20.0f * settings.drift;
+            value += (drift.targets[(size_t) (first + k)] - value) * drift.smoothing;
+            commonCents[k] = share * value * 20.0f * amount;
         }
+
+        drift.value = value;
     }
 
     /** Closes a stretch of `length` samples (as many endDriftSample() calls). */
