@@ -173,6 +173,19 @@ ORVANE_ALWAYS_INLINE Vec readLanes (const WavetableReadView& view, const int* le
     return interpolateRows<Cubic> (taps, t);
 }
 
+/** The reads at t of the lanes' rows (row j holds lane j's sample and coefficients). */
+template <bool Cubic>
+ORVANE_ALWAYS_INLINE Vec rowsAt (Quad (&rows)[width], Vec t) noexcept
+{
+    Vec y, c1, c2, c3;
+    tapsToColumns (rows, y, c1, c2, c3);
+
+    if constexpr (Cubic)
+        return ((c3 * t + c2) * t + c1) * t + y;
+    else
+        return y + c1 * t;
+}
+
 /** readLanes from the cached rows of the steady table position: one load of a row per lane,
     which holds the sample and the interpolation's coefficients, so the read is Horner only.
 */
@@ -205,13 +218,41 @@ ORVANE_ALWAYS_INLINE Vec readRowLanes (CachedFrames& cached, const int* level, b
             rows[j] = voicesimd::load (cached.get (level[j], Cubic) + (size_t) (k[j] & view.mask[(size_t) level[j]]) * rowWidth);
     }
 
-    Vec y, c1, c2, c3;
-    tapsToColumns (rows, y, c1, c2, c3);
+    return rowsAt<Cubic> (rows, t);
+}
 
-    if constexpr (Cubic)
-        return ((c3 * t + c2) * t + c1) * t + y;
-    else
-        return y + c1 * t;
+/** readRowLanes of the main table and its flux companion at once (their levels have the same
+    lengths): with uniform levels the read positions are worked out once for both.
+*/
+template <bool Cubic>
+ORVANE_ALWAYS_INLINE void readRowLanesPair (CachedFrames& a, CachedFrames& b, const int* level, bool uniform, Vec phase,
+                                            Vec& va, Vec& vb) noexcept
+{
+    if (! uniform)
+    {
+        va = readRowLanes<Cubic> (a, level, false, phase);
+        vb = readRowLanes<Cubic> (b, level, false, phase);
+        return;
+    }
+
+    const auto l = (size_t) level[0];
+    const float* frameA = a.get (level[0], Cubic);
+    const float* frameB = b.get (level[0], Cubic);
+    const Vec x = broadcast (a.view.lengthF[l]) * phase;
+    const IntV whole = truncateToInt (x);
+    const Vec t = x - toFloat (whole);
+    alignas (32) int k[width];
+    store (k, shiftLeft<2> (whole & broadcastInt (a.view.mask[l])));
+    Quad rowsA[width], rowsB[width];
+
+    for (int j = 0; j < width; ++j)
+    {
+        rowsA[j] = voicesimd::load (frameA + k[j]);
+        rowsB[j] = voicesimd::load (frameB + k[j]);
+    }
+
+    va = rowsAt<Cubic> (rowsA, t);
+    vb = rowsAt<Cubic> (rowsB, t);
 }
 
 inline Vec finiteOrZero (Vec v) noexcept
@@ -245,6 +286,30 @@ ORVANE_ALWAYS_INLINE Vec readTable (CachedFrames& cached, const WavetableReadVie
 
     const Vec vj = readLevels<Cubic, Cached> (cached, view, frames, next, uniform, phase);
     return finiteOrZero (select (fading, vj + (vi - vj) * weight, vi));
+}
+
+/** readTable of the main table and its flux companion from their cached rows, each with its
+    fade, into va and vb.
+*/
+template <bool Cubic>
+ORVANE_ALWAYS_INLINE void readCachedPair (CachedFrames& a, CachedFrames& b, const int* level, const int* next, bool uniform,
+                                          Vec weight, Vec phase, Vec& va, Vec& vb) noexcept
+{
+    Vec ia, ib;
+    readRowLanesPair<Cubic> (a, b, level, uniform, phase, ia, ib);
+    const MaskV fading = weight < broadcast (1.0f);
+
+    if (anyLane (fading) == 0)
+    {
+        va = finiteOrZero (ia);
+        vb = finiteOrZero (ib);
+        return;
+    }
+
+    Vec ja, jb;
+    readRowLanesPair<Cubic> (a, b, next, uniform, phase, ja, jb);
+    va = finiteOrZero (select (fading, ja + (ia - ja) * weight, ia));
+    vb = finiteOrZero (select (fading, jb + (ib - jb) * weight, ib));
 }
 
 /** Each lane's next level up (the last stays). */
@@ -617,12 +682,23 @@ void readGroupStretch (StretchPass& x, int c, const GroupLevels& g, const GroupS
         const Vec weight = Mode == fixedChoice ? g.weight : in.weight[i];
         const Vec readPhase = in.readPhase[i];
 
-        Vec v = readTable<Cubic, Cached> (x.mainFrames, x.view, x.st.frames[i], level, next, uniform, weight, readPhase);
+        Vec v;
 
-        if constexpr (Flux)
+        if constexpr (Flux && Cached)
         {
+            Vec vf;
+            readCachedPair<Cubic> (x.mainFrames, x.fluxFrames, level, next, uniform, weight, readPhase, v, vf);
+            v = v + (vf - v) * broadcast (x.st.fluxWeight[i]);
+        }
+        else if constexpr (Flux)
+        {
+            v = readTable<Cubic, Cached> (x.mainFrames, x.view, x.st.frames[i], level, next, uniform, weight, readPhase);
             const Vec vf = readTable<Cubic, Cached> (x.fluxFrames, x.fluxView, x.st.fluxFrames[i], level, next, uniform, weight, readPhase);
             v = v + (vf - v) * broadcast (x.st.fluxWeight[i]);
+        }
+        else
+        {
+            v = readTable<Cubic, Cached> (x.mainFrames, x.view, x.st.frames[i], level, next, uniform, weight, readPhase);
         }
 
         x.accL[i] = load (sumsL + i * width) + v * gL;
