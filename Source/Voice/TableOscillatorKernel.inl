@@ -384,13 +384,15 @@ struct LevelRule
     }
 
     /** harmonicsOf for positive frequencies and increments, no phase step and a warp that
-        does not widen the spectrum (a factor of exactly 1).
+        does not widen the spectrum (a factor of exactly 1), to within a few units in the last
+        place. Only the fade weights of levels the plan fixed come from it, and it runs for
+        every lane and sample, so it multiplies by a near reciprocal instead of dividing.
     */
     ORVANE_ALWAYS_INLINE Vec harmonicsOfPlain (Vec f, Vec increment) const noexcept
     {
         const Vec one = broadcast (1.0f);
         const Vec effective = maxOf (minOf (maxOf (increment * rateV, f), highest), one);
-        return maxOf (halfRate / effective, one);
+        return maxOf (halfRate * reciprocalNear (effective), one);
     }
 
     ORVANE_ALWAYS_INLINE Vec choose (Vec f, Vec increment, Vec deltaV, Vec harmonicFactor, Vec& index) const noexcept

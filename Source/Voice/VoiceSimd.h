@@ -41,6 +41,7 @@ inline Float4 operator+ (Float4 a, Float4 b) noexcept { return { _mm_add_ps (a.v
 inline Float4 operator- (Float4 a, Float4 b) noexcept { return { _mm_sub_ps (a.v, b.v) }; }
 inline Float4 operator* (Float4 a, Float4 b) noexcept { return { _mm_mul_ps (a.v, b.v) }; }
 inline Float4 operator/ (Float4 a, Float4 b) noexcept { return { _mm_div_ps (a.v, b.v) }; }
+inline Float4 roughReciprocal (Float4 a) noexcept { return { _mm_rcp_ps (a.v) }; }   // 12 bits
 inline Float4 operator- (Float4 a) noexcept { return { _mm_xor_ps (a.v, _mm_set1_ps (-0.0f)) }; }
 inline Float4 abs (Float4 a) noexcept { return { _mm_andnot_ps (_mm_set1_ps (-0.0f), a.v) }; }
 
@@ -134,6 +135,7 @@ inline Float4 operator+ (Float4 a, Float4 b) noexcept { Float4 r; ORVANE_LANES (
 inline Float4 operator- (Float4 a, Float4 b) noexcept { Float4 r; ORVANE_LANES (r.v[i] = a.v[i] - b.v[i]) return r; }
 inline Float4 operator* (Float4 a, Float4 b) noexcept { Float4 r; ORVANE_LANES (r.v[i] = a.v[i] * b.v[i]) return r; }
 inline Float4 operator/ (Float4 a, Float4 b) noexcept { Float4 r; ORVANE_LANES (r.v[i] = a.v[i] / b.v[i]) return r; }
+inline Float4 roughReciprocal (Float4 a) noexcept { Float4 r; ORVANE_LANES (r.v[i] = 1.0f / a.v[i]) return r; }
 inline Float4 operator- (Float4 a) noexcept { Float4 r; ORVANE_LANES (r.v[i] = -a.v[i]) return r; }
 inline Float4 abs (Float4 a) noexcept { Float4 r; ORVANE_LANES (r.v[i] = a.v[i] < 0.0f ? -a.v[i] : (a.v[i] == 0.0f ? 0.0f : a.v[i])) return r; }
 inline Float4 minOf (Float4 a, Float4 b) noexcept { Float4 r; ORVANE_LANES (r.v[i] = a.v[i] < b.v[i] ? a.v[i] : b.v[i]) return r; }

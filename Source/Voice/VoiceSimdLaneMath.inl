@@ -91,6 +91,15 @@ inline Vec log2Of (Vec x) noexcept
     return e + series * broadcast (1.4426950408889634f);
 }
 
+/** 1 / x for normal positive x, to a relative 2^-21: the rough reciprocal refined by one
+    Newton step, all on pipelined units where a division holds the divider for several cycles.
+*/
+inline Vec reciprocalNear (Vec x) noexcept
+{
+    const Vec r = roughReciprocal (x);
+    return r * (broadcast (2.0f) - x * r);
+}
+
 /** 2^(cents / 1200) for the few cents of analog drift (at most 26): with y = cents ln 2 / 1200
     below 0.016, the cubic of e^y is exact to 1e-8.
 */

@@ -55,6 +55,7 @@ inline Float8 operator+ (Float8 a, Float8 b) noexcept { return { _mm256_add_ps (
 inline Float8 operator- (Float8 a, Float8 b) noexcept { return { _mm256_sub_ps (a.v, b.v) }; }
 inline Float8 operator* (Float8 a, Float8 b) noexcept { return { _mm256_mul_ps (a.v, b.v) }; }
 inline Float8 operator/ (Float8 a, Float8 b) noexcept { return { _mm256_div_ps (a.v, b.v) }; }
+inline Float8 roughReciprocal (Float8 a) noexcept { return { _mm256_rcp_ps (a.v) }; }   // 12 bits
 inline Float8 operator- (Float8 a) noexcept { return { _mm256_xor_ps (a.v, _mm256_set1_ps (-0.0f)) }; }
 inline Float8 abs (Float8 a) noexcept { return { _mm256_andnot_ps (_mm256_set1_ps (-0.0f), a.v) }; }
 

@@ -1,10 +1,12 @@
 #include "Voice/TableOscillatorSource.h"
 #include "Voice/UnisonVaOscillator.h"
+#include "Voice/VoiceSimd.h"
 #include "OscillatorTestSupport.h"
 #include "Support/AudioThreadGuard.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -252,6 +254,26 @@ TEST (TableOscillatorSource, FastReadsMatchTheFallbackOnHeldAndGlidingNotes)
             ASSERT_EQ (a.wrapped[(size_t) i], b.wrapped[(size_t) i]);
         }
     }
+}
+
+TEST (TableOscillatorSource, NearReciprocalHoldsOverTheFrequenciesOfTheFadeWeights)
+{
+    // The fade weights divide half the rate by frequencies from 1 Hz up to half a 192 kHz rate;
+    // the near reciprocal must stay within 2^-21 of the quotient over all of them.
+    float worst = 0.0f;
+
+    for (double x = 1.0; x < 96000.0; x *= 1.0001)
+    {
+        const float a = (float) x, b = std::nextafter (a, 1.0e6f), c = a * 1.37f, d = a * 1.99f;
+        alignas (16) float lanes[4] = { a, b, c, d };
+        alignas (16) float out[4];
+        voicesimd::store (out, voicesimd::reciprocalNear (voicesimd::load (lanes)));
+
+        for (int i = 0; i < 4; ++i)
+            worst = std::max (worst, (float) std::abs ((double) out[i] * (double) lanes[i] - 1.0));
+    }
+
+    EXPECT_LT (worst, std::ldexp (1.0f, -21));
 }
 
 TEST (TableOscillatorSource, WithoutATableItIsSilentAndStill)
