@@ -15,9 +15,9 @@ constexpr float activity = 0.000001f;   // drift and phase randomness at or belo
  #pragma GCC push_options
  #pragma GCC target ("avx2")
 
-static void drawTargetsWide (uint32_t* rng, float* rows, int lanes) noexcept
+static void drawTargetsWide (uint32_t* rng, float* rows, int lanes, uint32_t& shared, float* sharedDraws) noexcept
 {
-    voicesimd8::drawXorshiftRows (rng, rows, maxUnisonVoices, UnisonStack::driftSteps, lanes);
+    voicesimd8::drawXorshiftRows (rng, rows, maxUnisonVoices, UnisonStack::driftSteps, lanes, shared, sharedDraws);
 }
 
  #pragma GCC pop_options
@@ -183,22 +183,20 @@ void UnisonStack::refillDriftTargets() noexcept
         drift.lastSampleRate = sampleRate;
     }
 
-    for (auto& target : drift.targets)
-        target = ORVANE::xorshiftSigned (drift.rng);
-
-    // Each copy draws from its own stream, so drawing step by step across the copies gives the
-    // same targets as drawing copy by copy, a group of copies at a time. Lanes past the copy
-    // count are silent and draw nothing; a note that plays more copies reseeds and refills
-    // first.
+    // Each copy draws from its own stream, as the stack does, so drawing step by step across
+    // the copies and the stack gives the same targets as drawing stream by stream. Lanes past
+    // the copy count are silent and draw nothing; a note that plays more copies reseeds and
+    // refills first.
     static_assert (sizeof (drift.copyTargets[0]) == maxUnisonVoices * sizeof (float), "target rows are contiguous");
     float* rows = drift.copyTargets[0].data();
 
    #if ORVANE_VOICE_WIDE
     if (laneCount % voicesimd8::width == 0 && voicesimd8::isAvailable())
-        drawTargetsWide (drift.copyRng.data(), rows, laneCount);
+        drawTargetsWide (drift.copyRng.data(), rows, laneCount, drift.rng, drift.targets.data());
     else
    #endif
-        voicesimd::drawXorshiftRows (drift.copyRng.data(), rows, maxUnisonVoices, driftSteps, laneCount);
+        voicesimd::drawXorshiftRows (drift.copyRng.data(), rows, maxUnisonVoices, driftSteps, laneCount,
+                                     drift.rng, drift.targets.data());
 
     drift.stepIndex = 0;
 }

@@ -109,25 +109,66 @@ inline Vec centsRatioNear (Vec cents) noexcept
     return broadcast (1.0f) + y * (broadcast (1.0f) + y * (broadcast (0.5f) + y * broadcast (1.0f / 6.0f)));
 }
 
-/** Steps each lane's xorshift32 stream (rng[0 .. lanes), lanes a multiple of the width) `steps`
-    times, writing draw k of lane c, (s >> 8) 2^-24 2 - 1 in -1..1, to rows[k rowStride + c].
-    Rows and streams are aligned to the width.
+/** G neighbouring groups of lanes' xorshift32 streams stepped side by side, with the shared
+    scalar stream alongside when there is one, so that their recursions overlap.
 */
-inline void drawXorshiftRows (uint32_t* rng, float* rows, int rowStride, int steps, int lanes) noexcept
+template <int G, bool Shared>
+inline void drawXorshiftGroups (uint32_t* rng, float* rows, int rowStride, int steps,
+                                uint32_t* shared, float* sharedDraws) noexcept
 {
-    for (int c = 0; c < lanes; c += width)
-    {
-        IntV s = loadInt (reinterpret_cast<const int*> (rng + c));
+    const Vec scale = broadcast (2.0f / 16777216.0f), one = broadcast (1.0f);
+    IntV s[(size_t) (G > 0 ? G : 1)];
+    uint32_t t = Shared ? *shared : 0u;
 
-        for (int k = 0; k < steps; ++k)
+    for (int g = 0; g < G; ++g)
+        s[g] = loadInt (reinterpret_cast<const int*> (rng + g * width));
+
+    for (int k = 0; k < steps; ++k)
+    {
+        if constexpr (Shared)
         {
-            s = s ^ shiftLeft<13> (s);
-            s = s ^ shiftRight<17> (s);
-            s = s ^ shiftLeft<5> (s);
-            store (rows + (size_t) k * (size_t) rowStride + c,
-                   toFloat (shiftRight<8> (s)) * broadcast (2.0f / 16777216.0f) - broadcast (1.0f));
+            t ^= t << 13;
+            t ^= t >> 17;
+            t ^= t << 5;
+            sharedDraws[k] = (float) (t >> 8) * (2.0f / 16777216.0f) - 1.0f;
         }
 
-        store (reinterpret_cast<int*> (rng + c), s);
+        for (int g = 0; g < G; ++g)
+        {
+            s[g] = s[g] ^ shiftLeft<13> (s[g]);
+            s[g] = s[g] ^ shiftRight<17> (s[g]);
+            s[g] = s[g] ^ shiftLeft<5> (s[g]);
+            store (rows + (size_t) k * (size_t) rowStride + (size_t) (g * width), toFloat (shiftRight<8> (s[g])) * scale - one);
+        }
     }
+
+    for (int g = 0; g < G; ++g)
+        store (reinterpret_cast<int*> (rng + g * width), s[g]);
+
+    if constexpr (Shared)
+        *shared = t;
+}
+
+/** Steps each lane's xorshift32 stream (rng[0 .. lanes), lanes a multiple of the width) `steps`
+    times, writing draw k of lane c, (s >> 8) 2^-24 2 - 1 in -1..1, to rows[k rowStride + c],
+    and the shared stream as many times, writing its draws to sharedDraws[0 .. steps). Rows
+    and streams are aligned to the width.
+*/
+inline void drawXorshiftRows (uint32_t* rng, float* rows, int rowStride, int steps, int lanes,
+                              uint32_t& shared, float* sharedDraws) noexcept
+{
+    int c = 0;
+
+    if (lanes >= 2 * width)
+        drawXorshiftGroups<2, true> (rng, rows, rowStride, steps, &shared, sharedDraws), c = 2 * width;
+    else if (lanes >= width)
+        drawXorshiftGroups<1, true> (rng, rows, rowStride, steps, &shared, sharedDraws), c = width;
+    else
+        drawXorshiftGroups<0, true> (rng, rows, rowStride, steps, &shared, sharedDraws);
+
+    for (; c + 2 * width <= lanes; c += 2 * width)
+        drawXorshiftGroups<2, false> (rng + c, rows + c, rowStride, steps, nullptr, nullptr);
+
+    for (; c < lanes; c += width)
+        drawXorshiftGroups<1, false> (rng + c, rows + c, rowStride, steps, nullptr, nullptr);
 }

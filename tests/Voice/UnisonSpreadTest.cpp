@@ -1,9 +1,12 @@
 #include "Voice/UnisonSpread.h"
 #include "Voice/UnisonStack.h"
+#include "Voice/VoiceSimd.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 namespace
@@ -323,6 +326,42 @@ TEST (UnisonDrift, IsReproducibleFromTheSeedAndDrawsNothingWhileOff)
     for (size_t s = 0; s < expected.size(); ++s)
         for (int c = 0; c < 4; ++c)
             ASSERT_EQ (actual[s][(size_t) c], expected[s][(size_t) c]) << "sample " << s << " copy " << c;
+}
+
+TEST (UnisonDrift, DrawingCopiesSideBySideKeepsEachStream)
+{
+    // Every lane and the shared stream must give the draws of its own stream stepped alone,
+    // whatever the number of lanes and however the groups of lanes are paired.
+    constexpr int stride = 16, steps = 7;
+
+    for (int lanes : { 0, 4, 8, 12, 16 })
+    {
+        SCOPED_TRACE (lanes);
+        alignas (16) uint32_t rng[stride];
+        alignas (16) float rows[steps * stride];
+        uint32_t expected[stride];
+
+        for (int c = 0; c < stride; ++c)
+            rng[c] = expected[c] = 0x9E3779B9u * (uint32_t) (c + 3);
+
+        std::fill (std::begin (rows), std::end (rows), 5.0f);
+        uint32_t shared = 12345u, sharedExpected = shared;
+        float sharedDraws[steps];
+        voicesimd::drawXorshiftRows (rng, rows, stride, steps, lanes, shared, sharedDraws);
+
+        for (int k = 0; k < steps; ++k)
+        {
+            EXPECT_EQ (sharedDraws[k], ORVANE::xorshiftSigned (sharedExpected));
+
+            for (int c = 0; c < stride; ++c)
+                EXPECT_EQ (rows[k * stride + c], c < lanes ? ORVANE::xorshiftSigned (expected[c]) : 5.0f) << k << ", " << c;
+        }
+
+        EXPECT_EQ (shared, sharedExpected);
+
+        for (int c = 0; c < stride; ++c)
+            EXPECT_EQ (rng[c], expected[c]);
+    }
 }
 
 TEST (UnisonStackReseed, SameSeedGivesSameStartPhasesOnlyWithPhaseRandomness)
