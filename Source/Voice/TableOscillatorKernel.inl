@@ -255,6 +255,42 @@ ORVANE_ALWAYS_INLINE void readRowLanesPair (CachedFrames& a, CachedFrames& b, co
     vb = rowsAt<Cubic> (rowsB, t);
 }
 
+/** How a uniform level's read positions give those of the next one up: the standard levels
+    below the first are as long as the level above or half as long. Halving a length halves
+    each position exactly (read phases are 0..1), so the next level's sample index is the
+    level's halved and an odd index carries its sample into the fraction: the values a second
+    split would give, for a shift and an add.
+*/
+enum LevelPairing : int
+{
+    unpaired = 0,
+    sameLength = 1,
+    halfLength = 2
+};
+
+ORVANE_ALWAYS_INLINE LevelPairing levelPairing (const WavetableReadView& view, int level, int up) noexcept
+{
+    const float length = view.lengthF[(size_t) level], lengthUp = view.lengthF[(size_t) up];
+    return lengthUp == length ? sameLength : (lengthUp * 2.0f == length ? halfLength : unpaired);
+}
+
+/** The lanes' reads of a uniform level and the next one up, paired, from their cached rows. */
+template <bool Cubic>
+ORVANE_ALWAYS_INLINE void readRowPair (const float* frame, const float* frameUp, Vec t, Vec tUp, const int* row,
+                                       const int* rowUp, Vec& vi, Vec& vj) noexcept
+{
+    Quad rows[width], rowsUp[width];
+
+    for (int j = 0; j < width; ++j)
+    {
+        rows[j] = voicesimd::load (frame + row[j]);
+        rowsUp[j] = voicesimd::load (frameUp + rowUp[j]);
+    }
+
+    vi = rowsAt<Cubic> (rows, t);
+    vj = rowsAt<Cubic> (rowsUp, tUp);
+}
+
 inline Vec finiteOrZero (Vec v) noexcept
 {
     return select (abs (v) <= broadcast (largestFinite), v, broadcast (0.0f));
@@ -664,6 +700,61 @@ void advanceHeldGroups (StretchPass& x, int c0, const GroupLevels* g, GroupStret
     }
 }
 
+/** readGroupStretch for uniform fixed levels from cached rows whose next level up pairs with
+    the level: the read positions are split once for both levels (and both tables).
+*/
+template <bool Cubic, bool Flux>
+void readPairedStretch (StretchPass& x, const GroupLevels& g, const GroupStretch& in, LevelPairing pairing,
+                        Vec gL, Vec gR, const float* sumsL, const float* sumsR) noexcept
+{
+    const WavetableReadView& view = x.mainFrames.view;
+    const int l = g.level[0], up = g.next[0];
+    const float* frame = x.mainFrames.get (l, Cubic);
+    const float* frameUp = x.mainFrames.get (up, Cubic);
+    const float* fluxFrame = Flux ? x.fluxFrames.get (l, Cubic) : nullptr;
+    const float* fluxFrameUp = Flux ? x.fluxFrames.get (up, Cubic) : nullptr;
+    const Vec length = broadcast (view.lengthF[(size_t) l]);
+    const IntV mask = broadcastInt (view.mask[(size_t) l]), maskUp = broadcastInt (view.mask[(size_t) up]);
+    const bool halved = pairing == halfLength;
+
+    for (int i = 0; i < x.st.length; ++i)
+    {
+        const Vec weight = in.weight[i];
+        const MaskV fading = weight < broadcast (1.0f);
+        const Vec position = length * in.readPhase[i];
+        const IntV whole = truncateToInt (position);
+        const Vec t = position - toFloat (whole);
+        alignas (32) int row[width];
+        alignas (32) int rowUp[width];
+        store (row, shiftLeft<2> (whole & mask));
+        Vec tUp = t;
+
+        if (halved)
+        {
+            tUp = (t + toFloat (whole & broadcastInt (1))) * broadcast (0.5f);
+            store (rowUp, shiftLeft<2> (shiftRight<1> (whole) & maskUp));
+        }
+        else
+        {
+            store (rowUp, shiftLeft<2> (whole & maskUp));
+        }
+
+        Vec vi, vj;
+        readRowPair<Cubic> (frame, frameUp, t, tUp, row, rowUp, vi, vj);
+        Vec v = finiteOrZero (select (fading, vj + (vi - vj) * weight, vi));
+
+        if constexpr (Flux)
+        {
+            readRowPair<Cubic> (fluxFrame, fluxFrameUp, t, tUp, row, rowUp, vi, vj);
+            const Vec vf = finiteOrZero (select (fading, vj + (vi - vj) * weight, vi));
+            v = v + (vf - v) * broadcast (x.st.fluxWeight[i]);
+        }
+
+        x.accL[i] = load (sumsL + i * width) + v * gL;
+        x.accR[i] = load (sumsR + i * width) + v * gR;
+    }
+}
+
 /** A group's reads through a stretch, added into the per-sample sums by its gains. */
 template <bool Cubic, bool Flux, bool Cached, int Mode>
 void readGroupStretch (StretchPass& x, int c, const GroupLevels& g, const GroupStretch& in) noexcept
@@ -674,6 +765,17 @@ void readGroupStretch (StretchPass& x, int c, const GroupLevels& g, const GroupS
     alignas (32) static constexpr float zeros[maxStretch * width] = {};
     const float* sumsL = c == 0 ? zeros : reinterpret_cast<const float*> (x.accL);
     const float* sumsR = c == 0 ? zeros : reinterpret_cast<const float*> (x.accR);
+
+    if constexpr (Cached && Mode == fixedLevels)
+    {
+        const LevelPairing pairing = g.uniform ? levelPairing (x.mainFrames.view, g.level[0], g.next[0]) : unpaired;
+
+        if (pairing != unpaired)
+        {
+            readPairedStretch<Cubic, Flux> (x, g, in, pairing, gL, gR, sumsL, sumsR);
+            return;
+        }
+    }
 
     for (int i = 0; i < x.st.length; ++i)
     {
