@@ -63,6 +63,19 @@ Output renderSource (TableOscillatorSource& source, const Inputs& in, int mode, 
     return out;
 }
 
+/** The fast and the fallback reads agree sample by sample, up to float rounding, and wrap at
+    the same samples.
+*/
+void expectSameOutput (const Output& a, const Output& b)
+{
+    for (size_t i = 0; i < a.left.size(); ++i)
+    {
+        ASSERT_NEAR (a.left[i], b.left[i], 2.0e-5f) << "sample " << i;
+        ASSERT_NEAR (a.right[i], b.right[i], 2.0e-5f) << "sample " << i;
+        ASSERT_EQ (a.wrapped[i], b.wrapped[i]) << "sample " << i;
+    }
+}
+
 /** Basic shapes with slow modulation everywhere: position sweep, phase modulation, warp
     amount sweeping through both signs.
 */
@@ -194,12 +207,7 @@ TEST (TableOscillatorSource, FastReadsMatchTheFallbackForAFullStack)
         const auto a = renderSource (fast, in, mode, 1, true, 32768.0);
         const auto b = renderSource (slow, in, mode, 1, true, 32768.0);
 
-        for (int i = 0; i < n; ++i)
-        {
-            ASSERT_NEAR (a.left[(size_t) i], b.left[(size_t) i], 2.0e-5f) << "sample " << i;
-            ASSERT_NEAR (a.right[(size_t) i], b.right[(size_t) i], 2.0e-5f) << "sample " << i;
-            ASSERT_EQ (a.wrapped[(size_t) i], b.wrapped[(size_t) i]);
-        }
+        expectSameOutput (a, b);
     }
 }
 
@@ -247,12 +255,7 @@ TEST (TableOscillatorSource, FastReadsMatchTheFallbackOnHeldAndGlidingNotes)
         const auto a = renderSource (fast, in, mode, 1, false, 32768.0);
         const auto b = renderSource (slow, in, mode, 1, false, 32768.0);
 
-        for (int i = 0; i < n; ++i)
-        {
-            ASSERT_NEAR (a.left[(size_t) i], b.left[(size_t) i], 2.0e-5f) << "sample " << i;
-            ASSERT_NEAR (a.right[(size_t) i], b.right[(size_t) i], 2.0e-5f) << "sample " << i;
-            ASSERT_EQ (a.wrapped[(size_t) i], b.wrapped[(size_t) i]);
-        }
+        expectSameOutput (a, b);
     }
 }
 
