@@ -147,7 +147,7 @@ using namespace voicesimd;
 
 #if ORVANE_VOICE_WIDE
  #pragma GCC push_options
- #pragma GCC target ("avx2")
+ #pragma GCC target ("avx2,fma")
 
 namespace
 {

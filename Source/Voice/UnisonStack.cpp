@@ -13,7 +13,7 @@ constexpr float activity = 0.000001f;   // drift and phase randomness at or belo
 
 #if ORVANE_VOICE_WIDE
  #pragma GCC push_options
- #pragma GCC target ("avx2")
+ #pragma GCC target ("avx2,fma")
 
 static void drawTargetsWide (uint32_t* rng, float* rows, int lanes, uint32_t& shared, float* sharedDraws) noexcept
 {

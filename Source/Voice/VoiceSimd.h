@@ -203,6 +203,9 @@ using IntV = Int4;
 using MaskV = Mask4;
 inline constexpr int width = 4;
 
+/** a b + c: rounded twice at four lanes (the eight-lane build fuses it). */
+inline Float4 mulAdd (Float4 a, Float4 b, Float4 c) noexcept { return a * b + c; }
+
 /** Row j holds the four neighbours k - 1 .. k + 2 of lane j's read; afterwards tap c holds
     neighbour c of every lane.
 */

@@ -4,12 +4,13 @@
 
 /*  Eight float lanes in one AVX2 register: the same operations as the four lanes of
     VoiceSimd.h, for the oscillator stacks' widest loops. Everything here is compiled for AVX2
-    whatever the build's own target, so it may only run after voicesimd8::isAvailable() said
-    yes; callers pick the eight-lane loop at run time and fall back to four lanes otherwise.
+    and FMA whatever the build's own target, so it may only run after voicesimd8::isAvailable()
+    said yes; callers pick the eight-lane loop at run time and fall back to four lanes otherwise.
 
-    Lane by lane the arithmetic is the four-lane arithmetic (no fused operations, the same
-    comparisons and NaN rules), so a loop gives the same values at either width, apart from the
-    order in which a final sum across lanes adds them up.
+    Lane by lane the arithmetic is the four-lane arithmetic (the same comparisons and NaN
+    rules), so a loop gives the same values at either width, apart from the order in which a
+    final sum across lanes adds them up, and mulAdd, which rounds once here and twice at four
+    lanes.
 */
 #if ORVANE_VOICE_SSE2 && (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__))
  #define ORVANE_VOICE_WIDE 1
@@ -26,13 +27,13 @@ namespace voicesimd8
 /** Whether this processor runs the eight-lane code. */
 inline bool isAvailable() noexcept
 {
-    static const bool available = __builtin_cpu_supports ("avx2") != 0;
+    static const bool available = __builtin_cpu_supports ("avx2") != 0 && __builtin_cpu_supports ("fma") != 0;
     return available;
 }
 } // namespace voicesimd8
 
 #pragma GCC push_options
-#pragma GCC target ("avx2")
+#pragma GCC target ("avx2,fma")
 
 namespace voicesimd8
 {
@@ -55,6 +56,7 @@ inline Float8 operator+ (Float8 a, Float8 b) noexcept { return { _mm256_add_ps (
 inline Float8 operator- (Float8 a, Float8 b) noexcept { return { _mm256_sub_ps (a.v, b.v) }; }
 inline Float8 operator* (Float8 a, Float8 b) noexcept { return { _mm256_mul_ps (a.v, b.v) }; }
 inline Float8 operator/ (Float8 a, Float8 b) noexcept { return { _mm256_div_ps (a.v, b.v) }; }
+inline Float8 mulAdd (Float8 a, Float8 b, Float8 c) noexcept { return { _mm256_fmadd_ps (a.v, b.v, c.v) }; }   // a b + c, rounded once
 inline Float8 roughReciprocal (Float8 a) noexcept { return { _mm256_rcp_ps (a.v) }; }   // 12 bits
 inline Float8 operator- (Float8 a) noexcept { return { _mm256_xor_ps (a.v, _mm256_set1_ps (-0.0f)) }; }
 inline Float8 abs (Float8 a) noexcept { return { _mm256_andnot_ps (_mm256_set1_ps (-0.0f), a.v) }; }
