@@ -116,7 +116,11 @@ template <int G, bool Shared>
 inline void drawXorshiftGroups (uint32_t* rng, float* rows, int rowStride, int steps,
                                 uint32_t* shared, float* sharedDraws) noexcept
 {
-    const Vec scale = broadcast (2.0f / 16777216.0f), one = broadcast (1.0f);
+    // (s >> 8) 2^-23 - 1 without the shift: with the top bit flipped and the low byte cleared,
+    // s read as a signed integer is (s >> 8) 2^8 - 2^31, which 2^-31 scales to the same exact
+    // value. Shifts share one port here, so one fewer per draw is worth having.
+    const IntV flip = broadcastInt (std::numeric_limits<int>::min()), highBits = broadcastInt (~0xFF);
+    const Vec scale = broadcast (1.0f / 2147483648.0f);
     IntV s[(size_t) (G > 0 ? G : 1)];
     uint32_t t = Shared ? *shared : 0u;
 
@@ -138,7 +142,7 @@ inline void drawXorshiftGroups (uint32_t* rng, float* rows, int rowStride, int s
             s[g] = s[g] ^ shiftLeft<13> (s[g]);
             s[g] = s[g] ^ shiftRight<17> (s[g]);
             s[g] = s[g] ^ shiftLeft<5> (s[g]);
-            store (rows + (size_t) k * (size_t) rowStride + (size_t) (g * width), toFloat (shiftRight<8> (s[g])) * scale - one);
+            store (rows + (size_t) k * (size_t) rowStride + (size_t) (g * width), toFloat ((s[g] ^ flip) & highBits) * scale);
         }
     }
 
