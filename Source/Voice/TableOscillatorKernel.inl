@@ -498,11 +498,13 @@ struct GroupLevels
     MaskV below;
     bool uniform;
     bool smallSteps;        // every increment of the stretch lies in 0..1 (exclusive)
+    bool anchored;          // the drift moves no lane's pitch beyond maxAnchoredCents, nor a fading lane's frequency out of the clamps
     int mode;
 
-    void fix (Vec index, Vec newWeight, int newMode, bool newSmallSteps) noexcept
+    void fix (Vec index, Vec newWeight, int newMode, bool newSmallSteps, bool newAnchored) noexcept
     {
         smallSteps = newSmallSteps;
+        anchored = newAnchored;
         store (level, truncateToInt (index));
         nextLevels (level, next);
         uniform = anyLane (index != broadcast (firstLane (index))) == 0;
@@ -628,10 +630,26 @@ void advanceGroup (StretchPass& x, int c, const GroupLevels& g, GroupStretch& ou
         store (q.driftValue + c, value);
 }
 
+/** Natural log of the frequency ratio one cent of drift gives. */
+inline constexpr float logPerCent = 0.693147180559945309f / 1200.0f;
+
+/** The largest pitch move (in cents) over a stretch for which a held group's drift may be
+    worked out against its start: a move of y = cents ln 2 / 1200 is then at most 2.4e-3, and
+    e^y as 1 + y + y^2 / 2 is exact to 2.2e-9.
+*/
+inline constexpr float maxAnchoredCents = 4.0f;
+
 /** The first pass of G neighbouring groups through a held stretch (isHeld) whose levels the
     plan fixed and whose increments stay within 0..1: the frequencies before drift hold, each
     read phase is the phase, and a phase wraps by at most one cycle. The groups step side by
     side so that their phase and drift recursions overlap.
+
+    Under drift a copy's pitch moves by a few cents at most over the stretch (the plan checked
+    maxAnchoredCents), so each lane's increment is worked out once at the stretch's start with
+    its drift value then, and every sample scales it by e^y, y being the log of the pitch move
+    since: the drift step stays per sample, the cents ratio and division drop out. A fixed
+    level's fade weight, clamp01 ((halfRate scale / f - 1) / (sqrt2 - 1)) while f stays inside
+    the effective-frequency clamps (the plan checked that too), follows as A e^-y - 1 / (sqrt2 - 1).
 */
 template <int Warp, bool Drifting, int Mode, int G>
 void advanceHeldGroups (StretchPass& x, int c0, const GroupLevels* g, GroupStretch* out) noexcept
@@ -640,49 +658,64 @@ void advanceHeldGroups (StretchPass& x, int c0, const GroupLevels* g, GroupStret
     const UnisonStack::FrequencyLanes& q = x.q;
     const Vec one = broadcast (1.0f), zero = broadcast (0.0f);
     const Vec smoothing = broadcast (q.smoothing), ownShare = broadcast (q.ownShare);
-    const Vec harmonicFactor = broadcast (st.warp[0].harmonicFactor);
-    constexpr bool plain = Warp == (int) PhaseWarp::off || Warp == noWarp;
-    Vec offsetCents[(size_t) G], value[(size_t) G], phase[(size_t) G], base[(size_t) G], increment[(size_t) G];
+    const Vec ownLog = broadcast (q.ownShare * logPerCent);
+    constexpr float fadeSlope = 1.0f / (1.41421356237309515f - 1.0f);
+    Vec value[(size_t) G], anchor[(size_t) G], phase[(size_t) G], increment[(size_t) G], halfIncrement[(size_t) G];
+    Vec fadeAt[(size_t) G], fadeSlopeAt[(size_t) G], halfFade[(size_t) G];
 
     for (int k = 0; k < G; ++k)
     {
         const int c = c0 + k * width;
-        offsetCents[k] = load (q.driftOffsetCents + c);
-        value[k] = load (q.driftValue + c);
         phase[k] = load (x.phases + c);
-        base[k] = laneFrequencies<false> (q, broadcast (st.frequency[0]), c);
-        increment[k] = base[k] * x.invRate;
+        Vec f = laneFrequencies<false> (q, broadcast (st.frequency[0]), c);
+
+        if constexpr (Drifting)
+        {
+            value[k] = anchor[k] = load (q.driftValue + c);
+            f = f * centsRatioNear (anchor[k] * ownShare + broadcast (st.commonCents[0]) + load (q.driftOffsetCents + c));
+        }
+
+        increment[k] = f * x.invRate;
+        halfIncrement[k] = increment[k] * broadcast (0.5f);
+
+        if constexpr (Mode == fixedLevels)
+        {
+            // Exact once per stretch; lanes on the last level keep a weight of 1.
+            const Vec a = x.rule.halfRate * broadcast (fadeSlope) * g[k].scale / (f * broadcast (st.warp[0].harmonicFactor));
+            fadeAt[k] = select (g[k].below, a - broadcast (fadeSlope), one);
+            fadeSlopeAt[k] = select (g[k].below, -a, zero);
+            halfFade[k] = select (g[k].below, a * broadcast (0.5f), zero);
+        }
     }
 
     for (int i = 0; i < st.length; ++i)
     {
-        const Vec common = broadcast (st.commonCents[i]);
+        const Vec commonLog = broadcast ((st.commonCents[i] - st.commonCents[0]) * logPerCent);
 
         for (int k = 0; k < G; ++k)
         {
             const int c = c0 + k * width;
-            Vec f = base[k];
+            Vec step = increment[k];
 
             if constexpr (Drifting)
             {
-                value[k] = value[k] + (load (q.driftTargets + i * maxUnisonVoices + c) - value[k]) * smoothing;
-                f = f * centsRatioNear (value[k] * ownShare + common + offsetCents[k]);
-                increment[k] = f * x.invRate;
-            }
+                value[k] = mulAdd (load (q.driftTargets + i * maxUnisonVoices + c) - value[k], smoothing, value[k]);
+                const Vec y = mulAdd (value[k] - anchor[k], ownLog, commonLog);
+                step = expSeriesNear (y, increment[k], increment[k], halfIncrement[k]);
 
-            if constexpr (Mode == fixedLevels)
+                if constexpr (Mode == fixedLevels)
+                    out[k].weight[i] = clampTo (expSeriesNear (y, fadeAt[k], fadeSlopeAt[k], halfFade[k]), 0.0f, 1.0f);
+            }
+            else if constexpr (Mode == fixedLevels)
             {
-                // The plan keeps levels only for lanes whose frequencies stay positive.
-                const Vec harmonics = plain ? x.rule.harmonicsOfPlain (f, increment[k])
-                                            : x.rule.harmonicsOf (f, increment[k], zero, harmonicFactor);
-                out[k].weight[i] = LevelRule::weightFor (harmonics, g[k].scale, g[k].below);
+                out[k].weight[i] = clampTo (fadeAt[k], 0.0f, 1.0f);
             }
 
             out[k].readPhase[i] = warpLanes<Warp> (select (phase[k] < one, phase[k], zero), st.warp[0]);
 
             // A phase in 0..1 with an increment in 0..1 passes 1 at most once: the same
             // result as subtracting the floor, with a shorter recursion.
-            const Vec next = phase[k] + increment[k];
+            const Vec next = phase[k] + step;
             const MaskV cycled = next >= one;
             phase[k] = next - select (cycled, one, zero);
 
@@ -863,7 +896,7 @@ void planLevels (const Stretch& st, const UnisonStack::DriftReach& reach, const 
             Vec index;
             const Vec increment = f * invRate;
             const Vec weight = rule.choose (f, increment, zero, harmonicFactor, index);
-            groups[c / width].fix (index, weight, fixedChoice, anyLane ((increment < zero) | (increment >= one)) == 0);
+            groups[c / width].fix (index, weight, fixedChoice, anyLane ((increment < zero) | (increment >= one)) == 0, true);
         }
     }
     else
@@ -898,7 +931,9 @@ void planLevels (const Stretch& st, const UnisonStack::DriftReach& reach, const 
             if (sameLaw && anyLane (fLow <= zero) == 0 && anyLane (indexLow != indexHigh) == 0)
             {
                 const bool fades = anyLane (weightLow < one) != 0 || anyLane (weightHigh < one) != 0;
-                groups[c / width].fix (indexLow, one, fades ? fixedLevels : fixedChoice, anyLane (fHigh * invRate >= one) == 0);
+                const bool inClamps = anyLane ((fLow * harmonicFactor < one) | (fHigh * harmonicFactor > rule.highest)) == 0;
+                const bool anchored = anyLane (move > broadcast (maxAnchoredCents)) == 0 && (inClamps || ! fades);
+                groups[c / width].fix (indexLow, one, fades ? fixedLevels : fixedChoice, anyLane (fHigh * invRate >= one) == 0, anchored);
             }
         }
     }
@@ -1023,7 +1058,11 @@ void renderStack (KernelContext& ctx, const TableOscillatorSource::BlockInputs& 
         StretchPass pass { st, q, rule, invRate, mainFrames, fluxFrameCopies, view, fluxView, ctx.phases,
                            stack.gainLeft.data(), stack.gainRight.data(), accL, accR, wraps };
         const bool held = st.isHeld();
-        const auto heldGroup = [&] (int group) { return held && groups[group].mode != chooseEachSample && groups[group].smallSteps; };
+        const auto heldGroup = [&] (int group)
+        {
+            const GroupLevels& g = groups[group];
+            return held && g.mode != chooseEachSample && g.smallSteps && g.anchored;
+        };
 
         for (int c = 0; c < lanes;)
         {

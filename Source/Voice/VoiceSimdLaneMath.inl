@@ -109,6 +109,15 @@ inline Vec centsRatioNear (Vec cents) noexcept
     return broadcast (1.0f) + y * (broadcast (1.0f) + y * (broadcast (0.5f) + y * broadcast (1.0f / 6.0f)));
 }
 
+/** c0 + c1 y + c2 y^2, for the small y (a natural log) of a pitch move within one stretch of
+    drift: the series of p e^y as (p, p, p / 2), or of a e^-y - d as (a - d, -a, a / 2). While
+    |y| <= 2.4e-3 (4 cents) the terms dropped stay below 2.3e-9 of p or a.
+*/
+inline Vec expSeriesNear (Vec y, Vec c0, Vec c1, Vec c2) noexcept
+{
+    return mulAdd (mulAdd (y, c2, c1), y, c0);
+}
+
 /** G neighbouring groups of lanes' xorshift32 streams stepped side by side, with the shared
     scalar stream alongside when there is one, so that their recursions overlap.
 */

@@ -304,6 +304,48 @@ TEST (UnisonDrift, WandersWithinItsCentsBoundSlowly)
     EXPECT_LT (largestStepCents, 40.0f * 2.0f * 3.1416f * 6.0f / 48000.0f + 1.0e-3f);
 }
 
+TEST (UnisonDrift, PitchMovesWithinAStretchFollowFromItsStart)
+{
+    // The table reader works a held copy's increment and fade weight out once per stretch of
+    // 32 samples and scales them by the series of e^y for the pitch move y since. At the lowest
+    // base rate with drift 1 the smoothing is largest: each sample moves a value (in -1..1) by
+    // at most 2 smoothing, and a unit of value is worth 20 cents (own and common shares), so a
+    // stretch moves at most ~1.1 cents, well within the 4 cents the series is used for.
+    const double smoothing = 1.0 - std::exp (-2.0 * 3.141592653589793 * 6.0 / 44100.0);
+    const double reach = 32.0 * 2.0 * smoothing * 20.0;
+    EXPECT_LT (reach, 4.0);
+
+    const double fadeOffset = 1.0 / (std::sqrt (2.0) - 1.0);
+    double worstRatio = 0.0, worstFade = 0.0;
+
+    for (float start = -26.0f; start <= 26.0f; start += 1.3f)
+    {
+        for (float move = -4.0f; move <= 4.0f; move += 0.125f)
+        {
+            alignas (16) float lanes[4];
+            const float y = move * (0.693147180559945309f / 1200.0f);
+            const auto p = voicesimd::centsRatioNear (voicesimd::broadcast (start));
+            const auto yv = voicesimd::broadcast (y);
+            voicesimd::store (lanes, voicesimd::expSeriesNear (yv, p, p, p * voicesimd::broadcast (0.5f)));
+            const double exact = std::exp2 (((double) start + (double) move) / 1200.0);
+            worstRatio = std::max (worstRatio, std::abs ((double) lanes[0] / exact - 1.0));
+
+            // Fade weights a e^-y - 1 / (sqrt 2 - 1) across their 0..1 span and beyond.
+            for (float a : { 2.0f, 2.9f, 3.4f, 4.0f })
+            {
+                const auto av = voicesimd::broadcast (a);
+                voicesimd::store (lanes, voicesimd::expSeriesNear (yv, av - voicesimd::broadcast ((float) fadeOffset), -av,
+                                                                   av * voicesimd::broadcast (0.5f)));
+                worstFade = std::max (worstFade, std::abs ((double) lanes[0] - ((double) a * std::exp (-(double) y) - fadeOffset)));
+            }
+        }
+    }
+
+    // Float rounding of the ratio and of the weights' span, nothing from the series.
+    EXPECT_LT (worstRatio, 3.0e-7);
+    EXPECT_LT (worstFade, 1.0e-6);
+}
+
 TEST (UnisonDrift, IsReproducibleFromTheSeedAndDrawsNothingWhileOff)
 {
     float starts[maxUnisonVoices];
