@@ -181,9 +181,9 @@ ORVANE_ALWAYS_INLINE Vec rowsAt (Quad (&rows)[width], Vec t) noexcept
     tapsToColumns (rows, y, c1, c2, c3);
 
     if constexpr (Cubic)
-        return ((c3 * t + c2) * t + c1) * t + y;
+        return mulAdd (mulAdd (mulAdd (c3, t, c2), t, c1), t, y);
     else
-        return y + c1 * t;
+        return mulAdd (c1, t, y);
 }
 
 /** readLanes from the cached rows of the steady table position: one load of a row per lane,
@@ -296,6 +296,26 @@ inline Vec finiteOrZero (Vec v) noexcept
     return select (abs (v) <= broadcast (largestFinite), v, broadcast (0.0f));
 }
 
+/** finiteOrZero where reads can give a non-finite value; rows whose samples are all bounded
+    (MorphedLevelCache::isBounded) cannot.
+*/
+template <bool Guard>
+ORVANE_ALWAYS_INLINE Vec guarded (Vec v) noexcept
+{
+    if constexpr (Guard)
+        return finiteOrZero (v);
+    else
+        return v;
+}
+
+/** The fading lanes' mix of their level's read vi and the next level's vj, weight the share
+    of vi; the other lanes keep vi.
+*/
+ORVANE_ALWAYS_INLINE Vec fadeLevels (Vec vi, Vec vj, Vec weight, MaskV fading) noexcept
+{
+    return select (fading, mulAdd (vi - vj, weight, vj), vi);
+}
+
 template <bool Cubic, bool Cached>
 ORVANE_ALWAYS_INLINE Vec readLevels (CachedFrames& cached, const WavetableReadView& view, const FramePair& frames,
                                      const int* level, bool uniform, Vec phase) noexcept
@@ -321,7 +341,7 @@ ORVANE_ALWAYS_INLINE Vec readTable (CachedFrames& cached, const WavetableReadVie
         return finiteOrZero (vi);
 
     const Vec vj = readLevels<Cubic, Cached> (cached, view, frames, next, uniform, phase);
-    return finiteOrZero (select (fading, vj + (vi - vj) * weight, vi));
+    return finiteOrZero (fadeLevels (vi, vj, weight, fading));
 }
 
 /** readTable of the main table and its flux companion from their cached rows, each with its
@@ -344,8 +364,8 @@ ORVANE_ALWAYS_INLINE void readCachedPair (CachedFrames& a, CachedFrames& b, cons
 
     Vec ja, jb;
     readRowLanesPair<Cubic> (a, b, next, uniform, phase, ja, jb);
-    va = finiteOrZero (select (fading, ja + (ia - ja) * weight, ia));
-    vb = finiteOrZero (select (fading, jb + (ib - jb) * weight, ib));
+    va = finiteOrZero (fadeLevels (ia, ja, weight, fading));
+    vb = finiteOrZero (fadeLevels (ib, jb, weight, fading));
 }
 
 /** Each lane's next level up (the last stays). */
@@ -734,9 +754,10 @@ void advanceHeldGroups (StretchPass& x, int c0, const GroupLevels* g, GroupStret
 }
 
 /** readGroupStretch for uniform fixed levels from cached rows whose next level up pairs with
-    the level: the read positions are split once for both levels (and both tables).
+    the level: the read positions are split once for both levels (and both tables). `Guard`:
+    whether a read may not be finite.
 */
-template <bool Cubic, bool Flux>
+template <bool Cubic, bool Flux, int Mode, bool Guard>
 void readPairedStretch (StretchPass& x, const GroupLevels& g, const GroupStretch& in, LevelPairing pairing,
                         Vec gL, Vec gR, const float* sumsL, const float* sumsR) noexcept
 {
@@ -752,7 +773,7 @@ void readPairedStretch (StretchPass& x, const GroupLevels& g, const GroupStretch
 
     for (int i = 0; i < x.st.length; ++i)
     {
-        const Vec weight = in.weight[i];
+        const Vec weight = Mode == fixedChoice ? g.weight : in.weight[i];
         const MaskV fading = weight < broadcast (1.0f);
         const Vec position = length * in.readPhase[i];
         const IntV whole = truncateToInt (position);
@@ -774,18 +795,93 @@ void readPairedStretch (StretchPass& x, const GroupLevels& g, const GroupStretch
 
         Vec vi, vj;
         readRowPair<Cubic> (frame, frameUp, t, tUp, row, rowUp, vi, vj);
-        Vec v = finiteOrZero (select (fading, vj + (vi - vj) * weight, vi));
+        Vec v = guarded<Guard> (fadeLevels (vi, vj, weight, fading));
 
         if constexpr (Flux)
         {
             readRowPair<Cubic> (fluxFrame, fluxFrameUp, t, tUp, row, rowUp, vi, vj);
-            const Vec vf = finiteOrZero (select (fading, vj + (vi - vj) * weight, vi));
-            v = v + (vf - v) * broadcast (x.st.fluxWeight[i]);
+            const Vec vf = guarded<Guard> (fadeLevels (vi, vj, weight, fading));
+            v = mulAdd (vf - v, broadcast (x.st.fluxWeight[i]), v);
         }
 
-        x.accL[i] = load (sumsL + i * width) + v * gL;
-        x.accR[i] = load (sumsR + i * width) + v * gR;
+        x.accL[i] = mulAdd (v, gL, load (sumsL + i * width));
+        x.accR[i] = mulAdd (v, gR, load (sumsR + i * width));
     }
+}
+
+/** readGroupStretch for one uniform level that no lane fades from, from cached rows. */
+template <bool Cubic, bool Flux, bool Guard>
+void readLevelStretch (StretchPass& x, int level, const GroupStretch& in, Vec gL, Vec gR, const float* sumsL,
+                       const float* sumsR) noexcept
+{
+    const float* frame = x.mainFrames.get (level, Cubic);
+    const float* fluxFrame = Flux ? x.fluxFrames.get (level, Cubic) : nullptr;
+    const Vec length = broadcast (x.mainFrames.view.lengthF[(size_t) level]);
+    const IntV mask = broadcastInt (x.mainFrames.view.mask[(size_t) level]);
+
+    for (int i = 0; i < x.st.length; ++i)
+    {
+        const Vec position = length * in.readPhase[i];
+        const IntV whole = truncateToInt (position);
+        const Vec t = position - toFloat (whole);
+        alignas (32) int row[width];
+        store (row, shiftLeft<2> (whole & mask));
+        Quad rows[width];
+
+        for (int j = 0; j < width; ++j)
+            rows[j] = voicesimd::load (frame + row[j]);
+
+        Vec v = guarded<Guard> (rowsAt<Cubic> (rows, t));
+
+        if constexpr (Flux)
+        {
+            for (int j = 0; j < width; ++j)
+                rows[j] = voicesimd::load (fluxFrame + row[j]);
+
+            const Vec vf = guarded<Guard> (rowsAt<Cubic> (rows, t));
+            v = mulAdd (vf - v, broadcast (x.st.fluxWeight[i]), v);
+        }
+
+        x.accL[i] = mulAdd (v, gL, load (sumsL + i * width));
+        x.accR[i] = mulAdd (v, gR, load (sumsR + i * width));
+    }
+}
+
+/** The reads of a group whose uniform levels the plan fixed, from cached rows, through
+    readLevelStretch or readPairedStretch; false where neither applies (the next level up does
+    not pair with a fading level).
+*/
+template <bool Cubic, bool Flux, int Mode>
+bool readUniformStretch (StretchPass& x, const GroupLevels& g, const GroupStretch& in, Vec gL, Vec gR,
+                         const float* sumsL, const float* sumsR) noexcept
+{
+    const int l = g.level[0], up = g.next[0];
+    const bool fades = Mode == fixedLevels || anyLane (g.weight < broadcast (1.0f)) != 0;
+    const LevelPairing pairing = fades ? levelPairing (x.mainFrames.view, l, up) : sameLength;
+
+    if (pairing == unpaired)
+        return false;
+
+    const auto bounded = [] (CachedFrames& cached, int level)
+    {
+        cached.get (level, Cubic);
+        return cached.isBounded (level);
+    };
+
+    bool safe = bounded (x.mainFrames, l) && (! fades || bounded (x.mainFrames, up));
+
+    if constexpr (Flux)
+        safe = safe && bounded (x.fluxFrames, l) && (! fades || bounded (x.fluxFrames, up));
+
+    withFlag (! safe, [&] (auto guard)
+    {
+        if (fades)
+            readPairedStretch<Cubic, Flux, Mode, decltype (guard)::value> (x, g, in, pairing, gL, gR, sumsL, sumsR);
+        else
+            readLevelStretch<Cubic, Flux, decltype (guard)::value> (x, l, in, gL, gR, sumsL, sumsR);
+    });
+
+    return true;
 }
 
 /** A group's reads through a stretch, added into the per-sample sums by its gains. */
@@ -799,16 +895,9 @@ void readGroupStretch (StretchPass& x, int c, const GroupLevels& g, const GroupS
     const float* sumsL = c == 0 ? zeros : reinterpret_cast<const float*> (x.accL);
     const float* sumsR = c == 0 ? zeros : reinterpret_cast<const float*> (x.accR);
 
-    if constexpr (Cached && Mode == fixedLevels)
-    {
-        const LevelPairing pairing = g.uniform ? levelPairing (x.mainFrames.view, g.level[0], g.next[0]) : unpaired;
-
-        if (pairing != unpaired)
-        {
-            readPairedStretch<Cubic, Flux> (x, g, in, pairing, gL, gR, sumsL, sumsR);
+    if constexpr (Cached && Mode != chooseEachSample)
+        if (g.uniform && readUniformStretch<Cubic, Flux, Mode> (x, g, in, gL, gR, sumsL, sumsR))
             return;
-        }
-    }
 
     for (int i = 0; i < x.st.length; ++i)
     {
@@ -825,21 +914,21 @@ void readGroupStretch (StretchPass& x, int c, const GroupLevels& g, const GroupS
         {
             Vec vf;
             readCachedPair<Cubic> (x.mainFrames, x.fluxFrames, level, next, uniform, weight, readPhase, v, vf);
-            v = v + (vf - v) * broadcast (x.st.fluxWeight[i]);
+            v = mulAdd (vf - v, broadcast (x.st.fluxWeight[i]), v);
         }
         else if constexpr (Flux)
         {
             v = readTable<Cubic, Cached> (x.mainFrames, x.view, x.st.frames[i], level, next, uniform, weight, readPhase);
             const Vec vf = readTable<Cubic, Cached> (x.fluxFrames, x.fluxView, x.st.fluxFrames[i], level, next, uniform, weight, readPhase);
-            v = v + (vf - v) * broadcast (x.st.fluxWeight[i]);
+            v = mulAdd (vf - v, broadcast (x.st.fluxWeight[i]), v);
         }
         else
         {
             v = readTable<Cubic, Cached> (x.mainFrames, x.view, x.st.frames[i], level, next, uniform, weight, readPhase);
         }
 
-        x.accL[i] = load (sumsL + i * width) + v * gL;
-        x.accR[i] = load (sumsR + i * width) + v * gR;
+        x.accL[i] = mulAdd (v, gL, load (sumsL + i * width));
+        x.accR[i] = mulAdd (v, gR, load (sumsR + i * width));
     }
 }
 

@@ -96,6 +96,9 @@ struct CachedFrames
 
         return f;
     }
+
+    /** MorphedLevelCache::isBounded for a level already fetched by get(). */
+    bool isBounded (int level) const noexcept { return cache.isBounded (level); }
 };
 
 /** The source's state the sample loop works on. */

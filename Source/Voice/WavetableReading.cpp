@@ -330,13 +330,17 @@ const float* MorphedLevelCache::get (const WavetableReadView& view, int level, c
 
     // Four rows at a time (every level's length is a multiple of four): the neighbours of
     // samples k .. k + 3 as columns, then the rows back out by a transpose.
-    const Float4 half = broadcast (0.5f), zero = broadcast (0.0f);
+    const Float4 half = broadcast (0.5f), zero = broadcast (0.0f), limit = broadcast (boundedLimit);
+    Mask4 bounded = allOf (true);
 
     for (int k = 0; k < length; k += 4)
     {
         const Float4 y0 = loadUnaligned (m + k), y1 = loadUnaligned (m + k + 1);
         const Float4 y2 = loadUnaligned (m + k + 2), y3 = loadUnaligned (m + k + 3);
         Float4 c0 = y1, c1, c2, c3;
+
+        // False for NaN as well.
+        bounded = bounded & (abs (y1) <= limit);
 
         if (cubic)
         {
@@ -361,5 +365,6 @@ const float* MorphedLevelCache::get (const WavetableReadView& view, int level, c
     key.frames = frames;
     key.cubic = cubic;
     key.valid = true;
+    key.bounded = anyLane (bounded) == 15;
     return out;
 }

@@ -136,12 +136,22 @@ public:
     */
     const float* get (const WavetableReadView& view, int level, const FramePair& frames, bool cubic) noexcept;
 
+    /** Whether every morphed sample of the level's rows, as get() last built them, lies within
+        +-boundedLimit: then no row holds anything but modest finite values, and a read at a
+        fraction 0..1 (a sum of four terms, none larger than 6 boundedLimit) and any blend of
+        such reads stay finite.
+    */
+    bool isBounded (int level) const noexcept { return keys[(size_t) level].bounded; }
+
+    static constexpr float boundedLimit = 1.0e30f;
+
 private:
     struct Key
     {
         FramePair frames;
         bool cubic = false;
         bool valid = false;
+        bool bounded = false;
     };
 
     std::vector<float> storage;

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 using orvane::test::makeConstantFramesSet;
@@ -404,6 +405,53 @@ TEST (TableOscillatorSource, ExtremeInputsStayFinite)
             for (float v : out.left)
                 ASSERT_TRUE (std::isfinite (v)) << mode << " " << value;
         }
+}
+
+TEST (TableOscillatorSource, NonFiniteTableReadsGiveSilence)
+{
+    // Every read of a table holding NaN, infinities or samples so large that the cubic
+    // overflows gives 0: held notes that keep one level, held notes that fade between two, and
+    // drifting copies whose fades move, with the flux companion as bad as the main table.
+    // A bad companion leaves the main table's share playing, as in the plain reads.
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const int n = 400;
+    Inputs in (n);
+    std::fill (in.position.begin(), in.position.end(), 0.3f);
+    std::fill (in.flux.begin(), in.flux.end(), 0.5f);
+
+    for (float bad : { nan, inf, -inf, 3.0e38f })
+    for (float frequency : { 300.0f, 220.0f })
+    for (float drift : { 0.0f, 0.3f })
+    {
+        SCOPED_TRACE (testing::Message() << bad << " at " << frequency << " Hz, drift " << drift);
+        std::fill (in.frequency.begin(), in.frequency.end(), frequency);
+        const auto badSet = makeConstantFramesSet ({ bad, bad });
+        const auto plain = makeConstantFramesSet ({ 0.5f, -0.25f });
+        auto fallback = makeConstantFramesSet ({ 0.5f, -0.25f });
+        fallback->mipLevels.push_back (WavetableMipLevel {});
+        TableOscillatorSource source, fast, slow;
+
+        for (auto* s : { &source, &fast, &slow })
+        {
+            s->setSettings ({ 16, 0.05f, 1.0f, 0.4f, 1.0f, drift, 1 });
+            s->reseed (11u);
+        }
+
+        source.setTables (badSet.get(), badSet.get());
+        const auto silent = renderSource (source, in, 0, 1, true, 32768.0);
+
+        for (size_t i = 0; i < silent.left.size(); ++i)
+        {
+            ASSERT_EQ (silent.left[i], 0.0f) << "sample " << i;
+            ASSERT_EQ (silent.right[i], 0.0f) << "sample " << i;
+        }
+
+        fast.setTables (plain.get(), badSet.get());
+        slow.setTables (fallback.get(), badSet.get());
+        const auto a = renderSource (fast, in, 0, 1, true, 32768.0);
+        expectSameOutput (a, renderSource (slow, in, 0, 1, true, 32768.0));
+        EXPECT_GT (std::abs (a.left[(size_t) n - 1]), 0.05f);
+    }
 }
 
 //==============================================================================
