@@ -131,7 +131,7 @@ void BM_FilterSlotPair (benchmark::State& state)
         pair.process (audio, 220.0f);
     });
 }
-BENCHMARK (BM_FilterSlotPair)->ArgNames ({ "typeA", "typeB" })->Args ({ 0, 0 })->Args ({ 1, 2 })->Args ({ 12, 11 })->Args ({ 9, 7 });
+BENCHMARK (BM_FilterSlotPair)->ArgNames ({ "typeA", "typeB" })->Args ({ 0, 0 })->Args ({ 0, 12 })->Args ({ 1, 2 })->Args ({ 12, 11 })->Args ({ 9, 7 });
 
 //==============================================================================
 // JUCE baselines.

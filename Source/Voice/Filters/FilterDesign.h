@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cmath>
+#include <type_traits>
 
 #if defined(__SSE2__) || defined(_M_X64)
  #include <xmmintrin.h>
@@ -217,9 +218,22 @@ inline int cleanCharacter (int character) noexcept
 
 //==============================================================================
 /** Runs fn (state, sample) -> sample over every sample of the first numChannels channels of
-    a block, in place, with states[ch] as channel ch's state. Channels go in pairs through one
-    loop, so the two independent recursions overlap instead of waiting on each other.
+    a block, in place, with states[ch] as channel ch's state; fn may also take the sample's
+    index in the block as a third argument. Channels go in pairs through one loop, so the two
+    independent recursions overlap instead of waiting on each other.
 */
+namespace detail
+{
+template <typename SampleFunction, typename State>
+inline float callWithIndex (SampleFunction& fn, State& state, float x, size_t i) noexcept
+{
+    if constexpr (std::is_invocable_v<SampleFunction&, State&, float, size_t>)
+        return fn (state, x, i);
+    else
+        return fn (state, x);
+}
+} // namespace detail
+
 template <typename State, typename SampleFunction>
 inline void processChannelsInPairs (const juce::dsp::AudioBlock<float>& block, size_t numChannels, State* states,
                                     SampleFunction&& fn) noexcept
@@ -236,8 +250,8 @@ inline void processChannelsInPairs (const juce::dsp::AudioBlock<float>& block, s
 
         for (size_t i = 0; i < numSamples; ++i)
         {
-            left[i] = fn (leftState, left[i]);
-            right[i] = fn (rightState, right[i]);
+            left[i] = detail::callWithIndex (fn, leftState, left[i], i);
+            right[i] = detail::callWithIndex (fn, rightState, right[i], i);
         }
 
         states[ch] = leftState;
@@ -250,7 +264,7 @@ inline void processChannelsInPairs (const juce::dsp::AudioBlock<float>& block, s
         auto state = states[ch];
 
         for (size_t i = 0; i < numSamples; ++i)
-            data[i] = fn (state, data[i]);
+            data[i] = detail::callWithIndex (fn, state, data[i], i);
 
         states[ch] = state;
     }

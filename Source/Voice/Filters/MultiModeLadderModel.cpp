@@ -22,17 +22,39 @@ constexpr float tanhSaturation = 10.0f;
     spread over input and feedback with fastTanh's halving folded into both gains, and each
     pole is taken as s (1 - e) + e in, whose first product waits on nothing.
 */
-inline float processLadderSample (std::array<float, 5>& s, float x, float e, float keep, float halfInputGain,
-                                  float halfFeedbackGain, const std::array<float, 4>& taps) noexcept
+template <typename Run>
+inline float processLadderSample (std::array<float, 5>& s, float x, const Run& run, size_t i) noexcept
 {
-    const auto u = fastTanhOfDouble (clampMagnitude (x * halfInputGain - s[4] * halfFeedbackGain, 0.5f * tanhSaturation));
+    const auto e = run.e[i];
+    const auto keep = run.keep[i];
+    const auto u = fastTanhOfDouble (clampMagnitude (x * run.halfInputGain[i] - s[4] * run.halfFeedbackGain[i],
+                                                     0.5f * tanhSaturation));
     s[0] = s[0] * keep + e * u;
     s[1] = s[1] * keep + e * s[0];
     s[2] = s[2] * keep + e * s[1];
     s[3] = s[3] * keep + e * s[2];
     s[4] = s[3];
-    return taps[0] * s[0] + taps[1] * s[1] + taps[2] * s[2] + taps[3] * s[3];
+    return run.taps[0][i] * s[0] + run.taps[1][i] * s[1] + run.taps[2][i] * s[2] + run.taps[3][i] * s[3];
 }
+/** One design for every sample, in the shape processLadderSample reads. */
+struct SettledRun
+{
+    struct Constant
+    {
+        float value;
+        float operator[] (size_t) const noexcept { return value; }
+    };
+
+    Constant e, keep, halfInputGain, halfFeedbackGain;
+    std::array<Constant, 4> taps;
+
+    template <typename Coefficients>
+    explicit SettledRun (const Coefficients& c) noexcept
+        : e { c.e }, keep { c.keep }, halfInputGain { c.halfInputGain }, halfFeedbackGain { c.halfFeedbackGain },
+          taps { { { c.tapWeights[0] }, { c.tapWeights[1] }, { c.tapWeights[2] }, { c.tapWeights[3] } } }
+    {
+    }
+};
 } // namespace
 
 void MultiModeLadderModel::prepare (const juce::dsp::ProcessSpec& spec)
@@ -97,50 +119,112 @@ MultiModeLadderModel::Coefficients MultiModeLadderModel::makeCoefficients (float
     return c;
 }
 
+bool MultiModeLadderModel::isRamping() const noexcept
+{
+    return cutoffRamp.isSmoothing() || resonanceRamp.isSmoothing() || slopeRamp.isSmoothing() || driveRamp.isSmoothing();
+}
+
+void MultiModeLadderModel::designRun (CoefficientRun& run, int n) noexcept
+{
+    const auto ramping = isRamping();
+    const auto settled = makeCoefficients (cutoffRamp.getTargetValue(), resonanceRamp.getTargetValue(),
+                                           slopeRamp.getTargetValue(), driveRamp.getTargetValue());
+    const auto size = (size_t) n;
+
+    const auto fillSettled = [&run, &settled, size] (bool withCutoff)
+    {
+        if (withCutoff)
+        {
+            std::fill_n (run.e.begin(), size, settled.e);
+            std::fill_n (run.keep.begin(), size, settled.keep);
+        }
+
+        std::fill_n (run.halfInputGain.begin(), size, settled.halfInputGain);
+        std::fill_n (run.halfFeedbackGain.begin(), size, settled.halfFeedbackGain);
+
+        for (size_t k = 0; k < 4; ++k)
+            std::fill_n (run.taps[k].begin(), size, settled.tapWeights[k]);
+    };
+
+    if (! ramping)
+    {
+        fillSettled (true);
+        return;
+    }
+
+    if (! (resonanceRamp.isSmoothing() || slopeRamp.isSmoothing() || driveRamp.isSmoothing()))
+    {
+        // Usually only the cutoff moves: the other settings stay at their targets, and only the
+        // cutoff's part of the design is redone, sample by sample but in one vectorised pass.
+        auto& cutoffs = run.e;
+
+        for (size_t i = 0; i < size; ++i)
+            cutoffs[i] = cutoffRamp.getNextValue();
+
+        const auto limit = limitToStableFrequency (std::numeric_limits<float>::max(), sampleRate);
+        const auto rate = (float) sampleRate;
+
+        for (size_t i = 0; i < size; ++i)
+        {
+            const auto e = onePoleCoefficientOfAngle (juce::MathConstants<float>::pi * std::min (cutoffs[i], limit) / rate);
+            run.e[i] = e;
+            run.keep[i] = 1.0f - e;
+        }
+
+        fillSettled (false);
+        return;
+    }
+
+    for (size_t i = 0; i < size; ++i)
+    {
+        const auto c = makeCoefficients (cutoffRamp.getNextValue(), resonanceRamp.getNextValue(), slopeRamp.getNextValue(),
+                                         driveRamp.getNextValue());
+        run.e[i] = c.e;
+        run.keep[i] = c.keep;
+        run.halfInputGain[i] = c.halfInputGain;
+        run.halfFeedbackGain[i] = c.halfFeedbackGain;
+
+        for (size_t k = 0; k < 4; ++k)
+            run.taps[k][i] = c.tapWeights[k];
+    }
+}
+
+void MultiModeLadderModel::processRun (const juce::dsp::AudioBlock<float>& block, size_t start, int n,
+                                       const CoefficientRun& run) noexcept
+{
+    const auto numChannels = std::min (block.getNumChannels(), state.size());
+    const auto chunk = block.getSubBlock (start, (size_t) n);
+
+    processChannelsInPairs (chunk, numChannels, state.data(), [&run] (ChannelState& s, float x, size_t i) noexcept
+    {
+        return processLadderSample (s, x, run, i);
+    });
+}
+
 void MultiModeLadderModel::process (const juce::dsp::AudioBlock<float>& block) noexcept
 {
     ScopedDenormalFlush noDenormals;
 
-    const auto numChannels = std::min (block.getNumChannels(), state.size());
-    const auto numSamples = (int) block.getNumSamples();
-
-    const auto ramping = cutoffRamp.isSmoothing() || resonanceRamp.isSmoothing() || slopeRamp.isSmoothing()
-                         || driveRamp.isSmoothing();
-
-    if (! ramping)
+    if (! isRamping())
     {
-        // Settled: one design serves the whole block, and each channel runs on its own.
+        // Settled: one design serves the whole block.
         const auto c = makeCoefficients (cutoffRamp.getTargetValue(), resonanceRamp.getTargetValue(),
                                          slopeRamp.getTargetValue(), driveRamp.getTargetValue());
+        const SettledRun run { c };
 
-        processChannelsInPairs (block, numChannels, state.data(), [&c] (ChannelState& s, float x) noexcept
-        {
-            return processLadderSample (s, x, c.e, c.keep, c.halfInputGain, c.halfFeedbackGain, c.tapWeights);
-        });
-
+        processChannelsInPairs (block, std::min (block.getNumChannels(), state.size()), state.data(),
+                                [&run] (ChannelState& s, float x) noexcept { return processLadderSample (s, x, run, 0); });
         return;
     }
 
-    // Usually only the cutoff moves; the other settings then stay at their targets, and only
-    // the cutoff's part of the design is redone sample by sample.
-    const bool onlyCutoff = ! (resonanceRamp.isSmoothing() || slopeRamp.isSmoothing() || driveRamp.isSmoothing());
-    auto c = makeCoefficients (cutoffRamp.getTargetValue(), resonanceRamp.getTargetValue(), slopeRamp.getTargetValue(),
-                               driveRamp.getTargetValue());
+    CoefficientRun run;
+    const auto numSamples = block.getNumSamples();
 
-    for (int i = 0; i < numSamples; ++i)
+    for (size_t start = 0; start < numSamples; start += (size_t) CoefficientRun::maxLength)
     {
-        if (onlyCutoff)
-            setCutoffCoefficients (c, cutoffRamp.getNextValue());
-        else
-            c = makeCoefficients (cutoffRamp.getNextValue(), resonanceRamp.getNextValue(), slopeRamp.getNextValue(),
-                                  driveRamp.getNextValue());
-
-        for (size_t ch = 0; ch < numChannels; ++ch)
-        {
-            auto* data = block.getChannelPointer (ch);
-            data[i] = processLadderSample (state[ch], data[i], c.e, c.keep, c.halfInputGain, c.halfFeedbackGain,
-                                           c.tapWeights);
-        }
+        const auto n = (int) std::min ((size_t) CoefficientRun::maxLength, numSamples - start);
+        designRun (run, n);
+        processRun (block, start, n, run);
     }
 }
 

@@ -27,6 +27,8 @@ public:
     void restoreInitialState() noexcept override;
 
 private:
+    using ChannelState = std::array<float, 5>; // four poles, then the feedback memory
+
     struct Coefficients
     {
         float e, feedback, inputScale, driveGain;
@@ -34,11 +36,28 @@ private:
         std::array<float, 4> tapWeights;
     };
 
+    /** Per-sample coefficients of a run of samples, laid out so that designing them
+        vectorises and the recursion only loads them.
+    */
+    struct CoefficientRun
+    {
+        static constexpr int maxLength = 32;
+
+        alignas (32) std::array<float, maxLength> e, keep, halfInputGain, halfFeedbackGain;
+        alignas (32) std::array<std::array<float, maxLength>, 4> taps;
+    };
+
     Coefficients makeCoefficients (float cutoffHz, float resonanceValue, float slopeValue,
                                    float driveValue) const noexcept;
     void setCutoffCoefficients (Coefficients& c, float cutoffHz) const noexcept;
 
-    using ChannelState = std::array<float, 5>; // four poles, then the feedback memory
+    /** Advances the ramps over n samples (at most maxLength) and designs each sample's
+        coefficients into run.
+    */
+    void designRun (CoefficientRun& run, int n) noexcept;
+    bool isRamping() const noexcept;
+
+    void processRun (const juce::dsp::AudioBlock<float>& block, size_t start, int n, const CoefficientRun& run) noexcept;
 
     std::vector<ChannelState> state;
     double sampleRate = 44100.0;
