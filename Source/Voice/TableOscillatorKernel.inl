@@ -1028,6 +1028,24 @@ void planLevels (const Stretch& st, const UnisonStack::DriftReach& reach, const 
     }
 }
 
+/** Whether x[1 .. n - 1] all equal x[0] (never with a NaN), a group of lanes at a time. */
+inline bool allLikeFirst (const float* x, int n) noexcept
+{
+    const Vec first = broadcast (x[0]);
+    MaskV differs = first != first;
+    int i = 0;
+
+    for (; i + width <= n; i += width)
+        differs = differs | (loadUnaligned (x + i) != first);
+
+    bool same = anyLane (differs) == 0;
+
+    for (; i < n; ++i)
+        same = same && x[i] == x[0];
+
+    return same;
+}
+
 /** The fast sample loop over a whole stack. The block is cut into stretches of up to
     maxStretch samples (under drift, aligned with the drawings of its targets); each stretch's
     per-sample inputs are worked out once, then every group of lanes runs through the stretch
@@ -1074,10 +1092,7 @@ void renderStack (KernelContext& ctx, const TableOscillatorSource::BlockInputs& 
         const float* const frequencies = in.frequency + start;
         const float* const offsets = in.phaseOffset + start;
         const float* const amounts = in.warpAmount + start;
-        bool constant = true;
-
-        for (int i = 1; i < n; ++i)
-            constant = constant & (frequencies[i] == frequencies[0]) & (offsets[i] == offsets[0]) & (amounts[i] == amounts[0]);
+        const bool constant = allLikeFirst (frequencies, n) && allLikeFirst (offsets, n) && allLikeFirst (amounts, n);
 
         if (constant)
         {

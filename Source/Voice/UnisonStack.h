@@ -105,17 +105,39 @@ public:
 
     /** Steps the stack-wide drift through `length` samples of the open stretch, writing the
         common cents every copy shares at each into commonCents.
+
+        The step v + (t - v) s is taken as v (1 - s) + t s (1 - s is exact: s is 1 - e with e
+        in 0.5..1), and four steps at a time from the value before them, so that the recursion
+        through a stretch is one multiply and one add per four samples rather than a
+        subtract, multiply and add per sample; every value stays within a few roundings of the
+        one-step form's.
     */
     void stepCommonDrift (int length, float* commonCents) noexcept
     {
-        const int first = drift.stepIndex & (driftSteps - 1);
-        const float share = drift.globalShare, amount = settings.drift;
+        const float* targets = drift.targets.data() + (drift.stepIndex & (driftSteps - 1));
+        const float s = drift.smoothing, keep = 1.0f - s;
+        const float keep2 = keep * keep, keep3 = keep2 * keep, keep4 = keep2 * keep2;
+        const float scale = drift.globalShare * 20.0f * settings.drift;
         float value = drift.value;
+        int k = 0;
 
-        for (int k = 0; k < length; ++k)
+        for (; k + 4 <= length; k += 4)
         {
-            value += (drift.targets[(size_t) (first + k)] - value) * drift.smoothing;
-            commonCents[k] = share * value * 20.0f * amount;
+            const float b1 = targets[k] * s;
+            const float b2 = b1 * keep + targets[k + 1] * s;
+            const float b3 = b2 * keep + targets[k + 2] * s;
+            const float b4 = b3 * keep + targets[k + 3] * s;
+            commonCents[k] = (value * keep + b1) * scale;
+            commonCents[k + 1] = (value * keep2 + b2) * scale;
+            commonCents[k + 2] = (value * keep3 + b3) * scale;
+            value = value * keep4 + b4;
+            commonCents[k + 3] = value * scale;
+        }
+
+        for (; k < length; ++k)
+        {
+            value = value * keep + targets[k] * s;
+            commonCents[k] = value * scale;
         }
 
         drift.value = value;

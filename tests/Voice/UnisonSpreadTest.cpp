@@ -346,6 +346,54 @@ TEST (UnisonDrift, PitchMovesWithinAStretchFollowFromItsStart)
     EXPECT_LT (worstFade, 1.0e-6);
 }
 
+TEST (UnisonDrift, StretchesStepTheCommonDriftAsSampleBySample)
+{
+    // Stepping the stack-wide drift a stretch at a time (in a shorter recursion) must follow
+    // the sample-by-sample step to within float rounding, over stretches of every length and
+    // across many drawings of the targets, at the lowest base rate where it moves fastest.
+    const double rate = 44100.0;
+    float starts[maxUnisonVoices];
+    UnisonStack bySample, byStretch;
+
+    for (auto* stack : { &bySample, &byStretch })
+    {
+        stack->setSettings (driftSettings (1.0f));
+        stack->reseed (4321u, starts);
+        stack->prepareBlock (rate);
+    }
+
+    const int n = 44100;
+    std::vector<float> expected ((size_t) n), actual ((size_t) n);
+
+    for (auto& cents : expected)
+    {
+        bySample.beginDriftSample();
+        cents = bySample.getFrequencyLanes().commonCents;
+        bySample.endDriftSample();
+    }
+
+    for (int start = 0, round = 0; start < n; ++round)
+    {
+        const int length = byStretch.openDriftStretch (std::min (1 + (round * 7) % 32, n - start));
+        byStretch.stepCommonDrift (length, actual.data() + start);
+        byStretch.closeDriftStretch (length);
+        start += length;
+    }
+
+    float worst = 0.0f, largest = 0.0f;
+
+    for (size_t i = 0; i < expected.size(); ++i)
+    {
+        worst = std::max (worst, std::abs (actual[i] - expected[i]));
+        largest = std::max (largest, std::abs (expected[i]));
+    }
+
+    // The common share at drift 1 spans 6 cents, and its float roundings are ~1e-6 cents;
+    // 1e-4 cents is a frequency ratio of 6e-8, within the rounding of a frequency.
+    EXPECT_GT (largest, 1.0f);
+    EXPECT_LT (worst, 1.0e-4f);
+}
+
 TEST (UnisonDrift, IsReproducibleFromTheSeedAndDrawsNothingWhileOff)
 {
     float starts[maxUnisonVoices];
