@@ -18,24 +18,31 @@ constexpr float tanhSaturation = 10.0f;
 
 /** One sample of a channel, u = tanh (D (x K - s4 B)) and s += e (in - s) for each pole,
     arranged for the chain of dependent operations from one sample's feedback to the next
-    (the whole cost of this filter) and equal to the plain form up to rounding: the drive is
-    spread over input and feedback with fastTanh's halving folded into both gains, and each
-    pole is taken as s (1 - e) + e in, whose first product waits on nothing.
+    (the whole cost of this filter) and equal to the plain form up to rounding. The drive is
+    spread over input and feedback with fastTanh's halving folded into both gains. Each pole
+    is taken as s (1 - e) + e in, and expanded down the cascade to a part that waits only on
+    the previous sample's states plus a power of e times u: s1 = A1 + e^2 u with
+    A1 = s1 (1 - e) + e (1 - e) s0, s2 = A2 + e^3 u with A2 = s2 (1 - e) + e A1, and so on.
+    The four poles then follow u at once rather than one after another.
 */
 template <typename Run>
 inline float processLadderSample (std::array<float, 5>& s, float x, const Run& run, size_t i) noexcept
 {
     const auto e = run.e[i];
     const auto keep = run.keep[i];
+    const auto a1 = s[1] * keep + run.eKeep[i] * s[0];
+    const auto a2 = s[2] * keep + e * a1;
+    const auto a3 = s[3] * keep + e * a2;
     const auto u = fastTanhOfDouble (clampMagnitude (x * run.halfInputGain[i] - s[4] * run.halfFeedbackGain[i],
                                                      0.5f * tanhSaturation));
     s[0] = s[0] * keep + e * u;
-    s[1] = s[1] * keep + e * s[0];
-    s[2] = s[2] * keep + e * s[1];
-    s[3] = s[3] * keep + e * s[2];
+    s[1] = a1 + run.e2[i] * u;
+    s[2] = a2 + run.e3[i] * u;
+    s[3] = a3 + run.e4[i] * u;
     s[4] = s[3];
     return run.taps[0][i] * s[0] + run.taps[1][i] * s[1] + run.taps[2][i] * s[2] + run.taps[3][i] * s[3];
 }
+
 /** One design for every sample, in the shape processLadderSample reads. */
 struct SettledRun
 {
@@ -45,12 +52,13 @@ struct SettledRun
         float operator[] (size_t) const noexcept { return value; }
     };
 
-    Constant e, keep, halfInputGain, halfFeedbackGain;
+    Constant e, keep, eKeep, e2, e3, e4, halfInputGain, halfFeedbackGain;
     std::array<Constant, 4> taps;
 
     template <typename Coefficients>
     explicit SettledRun (const Coefficients& c) noexcept
-        : e { c.e }, keep { c.keep }, halfInputGain { c.halfInputGain }, halfFeedbackGain { c.halfFeedbackGain },
+        : e { c.e }, keep { c.keep }, eKeep { c.e * c.keep }, e2 { c.e * c.e }, e3 { c.e * (c.e * c.e) },
+          e4 { c.e * (c.e * (c.e * c.e)) }, halfInputGain { c.halfInputGain }, halfFeedbackGain { c.halfFeedbackGain },
           taps { { { c.tapWeights[0] }, { c.tapWeights[1] }, { c.tapWeights[2] }, { c.tapWeights[3] } } }
     {
     }
@@ -119,6 +127,18 @@ MultiModeLadderModel::Coefficients MultiModeLadderModel::makeCoefficients (float
     return c;
 }
 
+void MultiModeLadderModel::fillPowers (CoefficientRun& run, size_t n) noexcept
+{
+    for (size_t i = 0; i < n; ++i)
+    {
+        const auto e = run.e[i];
+        run.eKeep[i] = e * run.keep[i];
+        run.e2[i] = e * e;
+        run.e3[i] = e * (e * e);
+        run.e4[i] = e * (e * (e * e));
+    }
+}
+
 bool MultiModeLadderModel::isRamping() const noexcept
 {
     return cutoffRamp.isSmoothing() || resonanceRamp.isSmoothing() || slopeRamp.isSmoothing() || driveRamp.isSmoothing();
@@ -149,6 +169,7 @@ void MultiModeLadderModel::designRun (CoefficientRun& run, int n) noexcept
     if (! ramping)
     {
         fillSettled (true);
+        fillPowers (run, size);
         return;
     }
 
@@ -172,6 +193,7 @@ void MultiModeLadderModel::designRun (CoefficientRun& run, int n) noexcept
         }
 
         fillSettled (false);
+        fillPowers (run, size);
         return;
     }
 
@@ -187,6 +209,8 @@ void MultiModeLadderModel::designRun (CoefficientRun& run, int n) noexcept
         for (size_t k = 0; k < 4; ++k)
             run.taps[k][i] = c.tapWeights[k];
     }
+
+    fillPowers (run, size);
 }
 
 void MultiModeLadderModel::processRun (const juce::dsp::AudioBlock<float>& block, size_t start, int n,

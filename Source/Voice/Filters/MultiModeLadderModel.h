@@ -44,6 +44,7 @@ private:
         static constexpr int maxLength = 32;
 
         alignas (32) std::array<float, maxLength> e, keep, halfInputGain, halfFeedbackGain;
+        alignas (32) std::array<float, maxLength> eKeep, e2, e3, e4; // e (1 - e) and the powers of e
         alignas (32) std::array<std::array<float, maxLength>, 4> taps;
     };
 
@@ -56,6 +57,7 @@ private:
     */
     void designRun (CoefficientRun& run, int n) noexcept;
     bool isRamping() const noexcept;
+    static void fillPowers (CoefficientRun& run, size_t n) noexcept;
 
     void processRun (const juce::dsp::AudioBlock<float>& block, size_t start, int n, const CoefficientRun& run) noexcept;
 
