@@ -255,40 +255,13 @@ ORVANE_ALWAYS_INLINE void readRowLanesPair (CachedFrames& a, CachedFrames& b, co
     vb = rowsAt<Cubic> (rowsB, t);
 }
 
-/** How a uniform level's read positions give those of the next one up: the standard levels
-    below the first are as long as the level above or half as long. Halving a length halves
-    each position exactly (read phases are 0..1), so the next level's sample index is the
-    level's halved and an odd index carries its sample into the fraction: the values a second
-    split would give, for a shift and an add.
+/** Whether a level's next one up is as long or half as long, so that the cache's paired rows
+    serve both (the standard levels below the first all are).
 */
-enum LevelPairing : int
+ORVANE_ALWAYS_INLINE bool pairsWithNextLevel (const WavetableReadView& view, int level, int up) noexcept
 {
-    unpaired = 0,
-    sameLength = 1,
-    halfLength = 2
-};
-
-ORVANE_ALWAYS_INLINE LevelPairing levelPairing (const WavetableReadView& view, int level, int up) noexcept
-{
-    const float length = view.lengthF[(size_t) level], lengthUp = view.lengthF[(size_t) up];
-    return lengthUp == length ? sameLength : (lengthUp * 2.0f == length ? halfLength : unpaired);
-}
-
-/** The lanes' reads of a uniform level and the next one up, paired, from their cached rows. */
-template <bool Cubic>
-ORVANE_ALWAYS_INLINE void readRowPair (const float* frame, const float* frameUp, Vec t, Vec tUp, const int* row,
-                                       const int* rowUp, Vec& vi, Vec& vj) noexcept
-{
-    Quad rows[width], rowsUp[width];
-
-    for (int j = 0; j < width; ++j)
-    {
-        rows[j] = voicesimd::load (frame + row[j]);
-        rowsUp[j] = voicesimd::load (frameUp + rowUp[j]);
-    }
-
-    vi = rowsAt<Cubic> (rows, t);
-    vj = rowsAt<Cubic> (rowsUp, tUp);
+    const int length = view.length[(size_t) level], lengthUp = view.length[(size_t) up];
+    return lengthUp == length || lengthUp * 2 == length;
 }
 
 inline Vec finiteOrZero (Vec v) noexcept
@@ -753,23 +726,22 @@ void advanceHeldGroups (StretchPass& x, int c0, const GroupLevels* g, GroupStret
     }
 }
 
-/** readGroupStretch for uniform fixed levels from cached rows whose next level up pairs with
-    the level: the read positions are split once for both levels (and both tables). `Guard`:
-    whether a read may not be finite.
+/** readGroupStretch for uniform fixed levels whose next level up pairs with the level, from
+    their paired rows: one position split and one row per lane give both levels' reads (and
+    both tables'). `Guard`: whether a read may not be finite.
 */
 template <bool Cubic, bool Flux, int Mode, bool Guard>
-void readPairedStretch (StretchPass& x, const GroupLevels& g, const GroupStretch& in, LevelPairing pairing,
-                        Vec gL, Vec gR, const float* sumsL, const float* sumsR) noexcept
+void readPairedStretch (StretchPass& x, const GroupLevels& g, const GroupStretch& in, Vec gL, Vec gR,
+                        const float* sumsL, const float* sumsR) noexcept
 {
+    constexpr int pairWidth = MorphedLevelCache::pairWidth, rowWidth = MorphedLevelCache::rowWidth;
     const WavetableReadView& view = x.mainFrames.view;
-    const int l = g.level[0], up = g.next[0];
-    const float* frame = x.mainFrames.get (l, Cubic);
-    const float* frameUp = x.mainFrames.get (up, Cubic);
-    const float* fluxFrame = Flux ? x.fluxFrames.get (l, Cubic) : nullptr;
-    const float* fluxFrameUp = Flux ? x.fluxFrames.get (up, Cubic) : nullptr;
+    const int l = g.level[0];
+    const float* pairs = x.mainFrames.getPaired (l, Cubic);
+    const float* fluxPairs = Flux ? x.fluxFrames.getPaired (l, Cubic) : nullptr;
     const Vec length = broadcast (view.lengthF[(size_t) l]);
-    const IntV mask = broadcastInt (view.mask[(size_t) l]), maskUp = broadcastInt (view.mask[(size_t) up]);
-    const bool halved = pairing == halfLength;
+    const IntV mask = broadcastInt (view.mask[(size_t) l]);
+    static_assert (pairWidth == 8, "row offsets are positions shifted by 3");
 
     for (int i = 0; i < x.st.length; ++i)
     {
@@ -779,28 +751,26 @@ void readPairedStretch (StretchPass& x, const GroupLevels& g, const GroupStretch
         const IntV whole = truncateToInt (position);
         const Vec t = position - toFloat (whole);
         alignas (32) int row[width];
-        alignas (32) int rowUp[width];
-        store (row, shiftLeft<2> (whole & mask));
-        Vec tUp = t;
+        store (row, shiftLeft<3> (whole & mask));
+        Quad rows[width], rowsUp[width];
 
-        if (halved)
+        for (int j = 0; j < width; ++j)
         {
-            tUp = (t + toFloat (whole & broadcastInt (1))) * broadcast (0.5f);
-            store (rowUp, shiftLeft<2> (shiftRight<1> (whole) & maskUp));
-        }
-        else
-        {
-            store (rowUp, shiftLeft<2> (whole & maskUp));
+            rows[j] = voicesimd::load (pairs + row[j]);
+            rowsUp[j] = voicesimd::load (pairs + row[j] + rowWidth);
         }
 
-        Vec vi, vj;
-        readRowPair<Cubic> (frame, frameUp, t, tUp, row, rowUp, vi, vj);
-        Vec v = guarded<Guard> (fadeLevels (vi, vj, weight, fading));
+        Vec v = guarded<Guard> (fadeLevels (rowsAt<Cubic> (rows, t), rowsAt<Cubic> (rowsUp, t), weight, fading));
 
         if constexpr (Flux)
         {
-            readRowPair<Cubic> (fluxFrame, fluxFrameUp, t, tUp, row, rowUp, vi, vj);
-            const Vec vf = guarded<Guard> (fadeLevels (vi, vj, weight, fading));
+            for (int j = 0; j < width; ++j)
+            {
+                rows[j] = voicesimd::load (fluxPairs + row[j]);
+                rowsUp[j] = voicesimd::load (fluxPairs + row[j] + rowWidth);
+            }
+
+            const Vec vf = guarded<Guard> (fadeLevels (rowsAt<Cubic> (rows, t), rowsAt<Cubic> (rowsUp, t), weight, fading));
             v = mulAdd (vf - v, broadcast (x.st.fluxWeight[i]), v);
         }
 
@@ -857,26 +827,31 @@ bool readUniformStretch (StretchPass& x, const GroupLevels& g, const GroupStretc
 {
     const int l = g.level[0], up = g.next[0];
     const bool fades = Mode == fixedLevels || anyLane (g.weight < broadcast (1.0f)) != 0;
-    const LevelPairing pairing = fades ? levelPairing (x.mainFrames.view, l, up) : sameLength;
 
-    if (pairing == unpaired)
+    if (fades && ! pairsWithNextLevel (x.mainFrames.view, l, up))
         return false;
 
-    const auto bounded = [] (CachedFrames& cached, int level)
+    const auto bounded = [fades] (CachedFrames& cached, int level)
     {
+        if (fades)
+        {
+            cached.getPaired (level, Cubic);
+            return cached.isPairBounded (level);
+        }
+
         cached.get (level, Cubic);
         return cached.isBounded (level);
     };
 
-    bool safe = bounded (x.mainFrames, l) && (! fades || bounded (x.mainFrames, up));
+    bool safe = bounded (x.mainFrames, l);
 
     if constexpr (Flux)
-        safe = safe && bounded (x.fluxFrames, l) && (! fades || bounded (x.fluxFrames, up));
+        safe = safe && bounded (x.fluxFrames, l);
 
     withFlag (! safe, [&] (auto guard)
     {
         if (fades)
-            readPairedStretch<Cubic, Flux, Mode, decltype (guard)::value> (x, g, in, pairing, gL, gR, sumsL, sumsR);
+            readPairedStretch<Cubic, Flux, Mode, decltype (guard)::value> (x, g, in, gL, gR, sumsL, sumsR);
         else
             readLevelStretch<Cubic, Flux, decltype (guard)::value> (x, l, in, gL, gR, sumsL, sumsR);
     });

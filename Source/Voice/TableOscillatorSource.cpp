@@ -86,19 +86,28 @@ struct CachedFrames
     const WavetableReadView& view;
     const FramePair& frames;
     std::array<const float*, WavetableReadView::maxLevels> frame {};
+    std::array<const float*, WavetableReadView::maxLevels> paired {};
 
-    ORVANE_ALWAYS_INLINE const float* get (int level, bool cubic) noexcept
-    {
-        auto& f = frame[(size_t) level];
+    ORVANE_ALWAYS_INLINE const float* get (int level, bool cubic) noexcept { return fetch<false> (level, cubic); }
 
-        if (f == nullptr)
-            f = cache.get (view, level, frames, cubic);
-
-        return f;
-    }
+    /** MorphedLevelCache::getPaired, fetched the first time the call asks. */
+    ORVANE_ALWAYS_INLINE const float* getPaired (int level, bool cubic) noexcept { return fetch<true> (level, cubic); }
 
     /** MorphedLevelCache::isBounded for a level already fetched by get(). */
     bool isBounded (int level) const noexcept { return cache.isBounded (level); }
+
+    bool isPairBounded (int level) const noexcept { return cache.isPairBounded (level); }
+
+    template <bool Paired>
+    ORVANE_ALWAYS_INLINE const float* fetch (int level, bool cubic) noexcept
+    {
+        auto& f = (Paired ? paired : frame)[(size_t) level];
+
+        if (f == nullptr)
+            f = Paired ? cache.getPaired (view, level, frames, cubic) : cache.get (view, level, frames, cubic);
+
+        return f;
+    }
 };
 
 /** The source's state the sample loop works on. */

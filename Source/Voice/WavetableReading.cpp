@@ -3,6 +3,7 @@
 #include "VoiceSimd.h"
 #include "Wavetables/WavetableSet.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -296,12 +297,76 @@ MorphedLevelCache::MorphedLevelCache()
     storage.assign (total + rowWidth, 0.0f);
     base = (size_t) ((16 - (reinterpret_cast<uintptr_t> (storage.data()) & 15)) & 15) / sizeof (float);
     morphed.assign ((size_t) longest + 3, 0.0f);
+
+    pairStorage.assign (2 * total + pairWidth, 0.0f);
+    pairBase = (size_t) ((32 - (reinterpret_cast<uintptr_t> (pairStorage.data()) & 31)) & 31) / sizeof (float);
+
+    for (size_t k = 0; k < offsets.size(); ++k)
+        pairOffsets[k] = 2 * offsets[k];
 }
 
 void MorphedLevelCache::invalidate() noexcept
 {
     for (auto& key : keys)
         key.valid = false;
+
+    for (auto& key : pairKeys)
+        key.valid = false;
+}
+
+const float* MorphedLevelCache::getPaired (const WavetableReadView& view, int level, const FramePair& frames, bool cubic) noexcept
+{
+    const auto l = (size_t) level;
+    float* out = pairStorage.data() + pairBase + pairOffsets[l];
+    auto& key = pairKeys[l];
+
+    if (key.valid && key.frames == frames && key.cubic == cubic)
+        return out;
+
+    const int up = std::min (level + 1, WavetableReadView::maxLevels - 1);
+    const float* rows = get (view, level, frames, cubic);
+    const float* rowsUp = get (view, up, frames, cubic);
+    const int length = view.length[l];
+    const bool halved = view.length[(size_t) up] * 2 == length;
+    jassert (halved || view.length[(size_t) up] == length);
+
+    for (int k = 0; k < length; ++k)
+    {
+        float* row = out + (size_t) k * pairWidth;
+        std::copy (rows + (size_t) k * rowWidth, rows + (size_t) (k + 1) * rowWidth, row);
+        float* next = row + rowWidth;
+
+        if (! halved)
+        {
+            std::copy (rowsUp + (size_t) k * rowWidth, rowsUp + (size_t) (k + 1) * rowWidth, next);
+            continue;
+        }
+
+        // y + c1 u + c2 u^2 + c3 u^3 at u = (t + odd) / 2, multiplied out in powers of t.
+        const float* r = rowsUp + (size_t) (k / 2) * rowWidth;
+        const float y = r[0], c1 = r[1], c2 = r[2], c3 = r[3];
+
+        if ((k & 1) == 0)
+        {
+            next[0] = y;
+            next[1] = 0.5f * c1;
+            next[2] = 0.25f * c2;
+            next[3] = 0.125f * c3;
+        }
+        else
+        {
+            next[0] = y + (0.5f * c1 + (0.25f * c2 + 0.125f * c3));
+            next[1] = 0.5f * c1 + (0.5f * c2 + 0.375f * c3);
+            next[2] = 0.25f * c2 + 0.375f * c3;
+            next[3] = 0.125f * c3;
+        }
+    }
+
+    key.frames = frames;
+    key.cubic = cubic;
+    key.valid = true;
+    key.bounded = keys[l].bounded && keys[(size_t) up].bounded;
+    return out;
 }
 
 const float* MorphedLevelCache::get (const WavetableReadView& view, int level, const FramePair& frames, bool cubic) noexcept

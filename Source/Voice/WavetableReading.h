@@ -145,6 +145,21 @@ public:
 
     static constexpr float boundedLimit = 1.0e30f;
 
+    /** Rows of eight for reading `level` and its next level up (the last level pairs with
+        itself) at one position, for levels whose next one up is as long or half as long: row k
+        holds row k of the level, then the next level's cubic for the same reads, as a
+        polynomial in the fraction t of the level's own position. Where the next level is half
+        as long its position is (k + t) / 2, so row k carries that level's row k / 2 with
+        (t + k mod 2) / 2 put in for its fraction. Row k starts at index pairWidth k (32-byte
+        aligned).
+    */
+    const float* getPaired (const WavetableReadView& view, int level, const FramePair& frames, bool cubic) noexcept;
+
+    /** isBounded of both levels of getPaired's rows, as it last built them. */
+    bool isPairBounded (int level) const noexcept { return pairKeys[(size_t) level].bounded; }
+
+    static constexpr int pairWidth = 2 * rowWidth;
+
 private:
     struct Key
     {
@@ -159,4 +174,9 @@ private:
     size_t base = 0;                // the first 16-byte aligned index of storage
     std::array<size_t, WavetableReadView::maxLevels> offsets {};
     std::array<Key, WavetableReadView::maxLevels> keys {};
+
+    std::vector<float> pairStorage;
+    size_t pairBase = 0;            // the first 32-byte aligned index of pairStorage
+    std::array<size_t, WavetableReadView::maxLevels> pairOffsets {};
+    std::array<Key, WavetableReadView::maxLevels> pairKeys {};
 };

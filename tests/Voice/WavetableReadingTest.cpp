@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using orvane::test::makeConstantFramesSet;
@@ -169,4 +170,47 @@ TEST (EffectiveFrequency, CountsPhaseModulationWarpsAndLimits)
     TableUnisonVoice fresh;
     EXPECT_NEAR (estimateWarpedFrequency (fresh, 480.0f, 0.01f, 0.4f, 0, 0.0f, 48000.0), 480.0f, 0.01f);
     EXPECT_TRUE (fresh.hasPreviousPhaseOffset);
+}
+
+TEST (MorphedLevelCache, PairedRowsReadTheNextLevelAtTheSamePhase)
+{
+    // Row k of a level's paired rows, at fraction t, reads the level as its own row k does and
+    // the next level up where that level's own rows read the phase (k + t) / length, to float
+    // rounding, whether the next level is as long or half as long.
+    WavetableSet set;
+    set.initBasicShapes();
+    const auto view = WavetableReadView::of (&set);
+    ASSERT_TRUE (view.fastPath);
+    const FramePair frames = framesAt (view.numFrames, 0.37f);
+    MorphedLevelCache cache;
+    constexpr int rowWidth = MorphedLevelCache::rowWidth, pairWidth = MorphedLevelCache::pairWidth;
+    const auto horner = [] (const float* r, double t) { return ((r[3] * t + r[2]) * t + r[1]) * t + r[0]; };
+
+    for (bool cubic : { true, false })
+        for (int level = 0; level < WavetableReadView::maxLevels; ++level)
+        {
+            SCOPED_TRACE (testing::Message() << "level " << level << (cubic ? " cubic" : " linear"));
+            const int up = std::min (level + 1, WavetableReadView::maxLevels - 1);
+            const float* pairs = cache.getPaired (view, level, frames, cubic);
+            const float* rows = cache.get (view, level, frames, cubic);
+            const float* rowsUp = cache.get (view, up, frames, cubic);
+            const int length = view.length[(size_t) level], lengthUp = view.length[(size_t) up];
+            double worst = 0.0;
+
+            for (int k = 0; k < length; ++k)
+            {
+                const float* pair = pairs + (size_t) k * pairWidth;
+                ASSERT_TRUE (std::equal (pair, pair + rowWidth, rows + (size_t) k * rowWidth)) << "row " << k;
+
+                for (double t : { 0.0, 0.3, 0.5, 0.999 })
+                {
+                    const double xUp = ((double) k + t) / length * lengthUp;
+                    const int kUp = (int) xUp;
+                    const double expected = horner (rowsUp + (size_t) kUp * rowWidth, xUp - kUp);
+                    worst = std::max (worst, std::abs (horner (pair + rowWidth, t) - expected));
+                }
+            }
+
+            EXPECT_LT (worst, 2.0e-6);
+        }
 }
