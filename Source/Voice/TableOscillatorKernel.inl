@@ -454,6 +454,7 @@ struct Stretch
     float offset[maxStretch];
     float delta[maxStretch];
     float commonCents[maxStretch];
+    float commonLog[maxStretch];    // under drift: the log of each sample's common pitch factor against the first's
     float fluxWeight[maxStretch];
     WarpSample warp[maxStretch];    // without a warp, only the first
 
@@ -654,12 +655,18 @@ void advanceHeldGroups (StretchPass& x, int c0, const GroupLevels* g, GroupStret
     const Vec ownLog = broadcast (q.ownShare * logPerCent);
     constexpr float fadeSlope = 1.0f / (1.41421356237309515f - 1.0f);
     Vec value[(size_t) G], anchor[(size_t) G], phase[(size_t) G], increment[(size_t) G], halfIncrement[(size_t) G];
-    Vec fadeAt[(size_t) G], fadeSlopeAt[(size_t) G], halfFade[(size_t) G];
+    Vec fadeAt[(size_t) G], fadeSlopeAt[(size_t) G], halfFade[(size_t) G], readAt[(size_t) G];
+    const float* const targets = q.driftTargets;
+    const int length = st.length;
 
     for (int k = 0; k < G; ++k)
     {
         const int c = c0 + k * width;
         phase[k] = load (x.phases + c);
+
+        // Stepping keeps a phase below 1, so only the first can be 1 (a phase brought back
+        // into the cycle from just below 0) and read as 0.
+        readAt[k] = select (phase[k] < one, phase[k], zero);
         Vec f = laneFrequencies<false> (q, broadcast (st.frequency[0]), c);
 
         if constexpr (Drifting)
@@ -681,9 +688,9 @@ void advanceHeldGroups (StretchPass& x, int c0, const GroupLevels* g, GroupStret
         }
     }
 
-    for (int i = 0; i < st.length; ++i)
+    for (int i = 0; i < length; ++i)
     {
-        const Vec commonLog = broadcast ((st.commonCents[i] - st.commonCents[0]) * logPerCent);
+        const Vec commonLog = broadcast (st.commonLog[i]);
 
         for (int k = 0; k < G; ++k)
         {
@@ -692,7 +699,7 @@ void advanceHeldGroups (StretchPass& x, int c0, const GroupLevels* g, GroupStret
 
             if constexpr (Drifting)
             {
-                value[k] = mulAdd (load (q.driftTargets + i * maxUnisonVoices + c) - value[k], smoothing, value[k]);
+                value[k] = mulAdd (load (targets + i * maxUnisonVoices + c) - value[k], smoothing, value[k]);
                 const Vec y = mulAdd (value[k] - anchor[k], ownLog, commonLog);
                 step = expSeriesNear (y, increment[k], increment[k], halfIncrement[k]);
 
@@ -704,13 +711,14 @@ void advanceHeldGroups (StretchPass& x, int c0, const GroupLevels* g, GroupStret
                 out[k].weight[i] = clampTo (fadeAt[k], 0.0f, 1.0f);
             }
 
-            out[k].readPhase[i] = warpLanes<Warp> (select (phase[k] < one, phase[k], zero), st.warp[0]);
+            out[k].readPhase[i] = warpLanes<Warp> (readAt[k], st.warp[0]);
 
             // A phase in 0..1 with an increment in 0..1 passes 1 at most once: the same
             // result as subtracting the floor, with a shorter recursion.
             const Vec next = phase[k] + step;
             const MaskV cycled = next >= one;
             phase[k] = next - select (cycled, one, zero);
+            readAt[k] = phase[k];
 
             if (c == 0)
                 x.wraps[i] = (uint8_t) (anyLane (cycled) & 1);
@@ -983,7 +991,8 @@ void planLevels (const Stretch& st, const UnisonStack::DriftReach& reach, const 
 
             // The detune law switches below 5 Hz; a stretch across the switch is not monotonic.
             const Vec interval = load (q.interval + c);
-            const Vec gLow = laneFrequencies<false> (q, low, c), gHigh = laneFrequencies<false> (q, high, c);
+            const Vec gLow = laneFrequencies<false> (q, low, c);
+            const Vec gHigh = st.fixedPitch ? gLow : laneFrequencies<false> (q, high, c);
             const Vec fLow = minOf (gLow, gHigh) * centsRatioNear (cents - move) * broadcast (1.0f - 1.0e-5f);
             const Vec fHigh = maxOf (gLow, gHigh) * centsRatioNear (cents + move) * broadcast (1.0f + 1.0e-5f);
             const bool sameLaw = anyLane (select (low * interval < five, one, zero) != select (high * interval < five, one, zero)) == 0;
@@ -1132,7 +1141,12 @@ void renderStack (KernelContext& ctx, const TableOscillatorSource::BlockInputs& 
         planLevels<Drifting> (st, stack.getDriftReach(), q, rule, invRate, lanes, groups);
 
         if constexpr (Drifting)
+        {
             stack.stepCommonDrift (n, st.commonCents);
+
+            for (int i = 0; i < n; ++i)
+                st.commonLog[i] = (st.commonCents[i] - st.commonCents[0]) * logPerCent;
+        }
 
         StretchPass pass { st, q, rule, invRate, mainFrames, fluxFrameCopies, view, fluxView, ctx.phases,
                            stack.gainLeft.data(), stack.gainRight.data(), accL, accR, wraps };
