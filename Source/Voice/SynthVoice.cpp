@@ -134,6 +134,7 @@ void SynthVoice::setRenderSampleRate (double rate) noexcept
     const auto remainingSeconds = glideRunning ? std::abs (glideTarget - glideCurrent) / glideRate : 0.0f;
 
     renderSampleRate = r;
+    envelopeInputsPending = true;
 
     for (auto& envelope : stageEnvelopes)
         envelope.setSampleRate (r);

@@ -395,6 +395,7 @@ private:
     ModulationMatrix modulation;
     CompiledModulationMatrix compiledModulation;
     bool allTargetsPending = true;   // the next sub-block sets every ramp target, changed or not
+    bool envelopeInputsPending = true;   // the next sub-block reads every envelope input, changed or not
     bool routesBuilt = false;        // modulation holds routes built for a render call
     ModRouteLocks routeLocks;
     ModDestinationValues destinations;

@@ -32,6 +32,10 @@ constexpr int sampleField (int code) noexcept { return Field::sample + code - 18
 constexpr int envelopeAttack = 0, envelopeHold = 1, envelopeDecay = 2, envelopeSustain = 3,
               envelopeRelease = 4, envelopeDelay = 5, envelopeCurve = 6, fieldsPerEnvelope = 7;
 
+// The envelope parameters read only the MSEG time scale and times, the MSEG releases and the
+// envelope fields, which lie in one run.
+static_assert (Field::msegRelease == Field::msegTime + 5 && Field::envelopes == Field::msegRelease + 4);
+
 /** applyModulationDepth, skipping the trip through the range's normalised space when there
     is no modulation (most values of most sub-blocks): the value is then only clamped.
 */
@@ -246,6 +250,7 @@ void SynthVoice::fillVoiceRoutes() noexcept
     // snapshot and the pinned table stay put), so the voice's routes are built once per call,
     // and only when they changed: without locks they are the snapshot's routes as they stand.
     allTargetsPending = true;
+    envelopeInputsPending = true;
     const bool grain1 = locks.isGrainFieldActive (0), grain2 = locks.isGrainFieldActive (1);
 
     if (! locks.hasLocks() && routesBuilt && grain1 == modulation.osc1GrainActive && grain2 == modulation.osc2GrainActive
@@ -386,6 +391,14 @@ void SynthVoice::updateEnvelopeParameters() noexcept
 {
     if (snapshot == nullptr)
         return;
+
+    // Within a render call the snapshot, the note's locks and the rate stay put, so after its
+    // first sub-block only a changed envelope or MSEG destination can change what follows.
+    if (! envelopeInputsPending
+        && compiledModulation.countChanged (Field::msegTime, Field::envelopes + (int) numEnvelopes * fieldsPerEnvelope - 1) == 0)
+        return;
+
+    envelopeInputsPending = false;
 
     const auto& t = VoiceTargets::get();
     const auto& s = *snapshot;

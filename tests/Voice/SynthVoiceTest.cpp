@@ -417,6 +417,53 @@ TEST (SynthVoice, MsegShapesFollowThePublications)
     EXPECT_EQ (rig.voice().getMsegEnvelope (1).getShape().duration, 0.001);
 }
 
+// A render call reads its envelope inputs in full only at its first sub-block; a modulated
+// envelope setting must still follow every later sub-block of the call.
+TEST (SynthVoice, EnvelopeModulationFollowsEverySubBlockOfARenderCall)
+{
+    struct Case
+    {
+        int destination, envelope;
+        float (*read) (const VoiceStageEnvelope::Parameters&);
+        float unmodulated, modulated;
+    };
+
+    // LFO 1 at depth 0.4: a sustain moves 0.4 of the way to 1, a decay by 0.4 x 2 s.
+    const Case cases[] = {
+        { 88, 0, [] (const VoiceStageEnvelope::Parameters& p) { return p.sustain; }, 0.5f, 0.7f },   // amp sustain
+        { 94, 1, [] (const VoiceStageEnvelope::Parameters& p) { return p.decay; }, 0.2f, 1.0f },     // filter decay
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "destination " << c.destination);
+        VoiceRig rig (1, 256);
+
+        for (auto& env : rig.snapshot.envelopes)
+        {
+            env.sustain = 0.5f;
+            env.decay = 0.2f;
+        }
+
+        rig.snapshot.routes[0] = { 1, c.destination, 0, 0, 0.4f };
+        juce::AudioBuffer<float> lfos (16, 256);
+        lfos.clear();
+        rig.voice().setModulationSources (&lfos);
+        rig.noteOn (60);
+
+        juce::AudioBuffer<float> buffer (2, 256);
+        rig.render (buffer);
+        EXPECT_NEAR (c.read (rig.voice().getStageEnvelope (c.envelope).getActiveParameters()), c.unmodulated, 1.0e-6f);
+
+        // The LFO rises half-way through the next call, after its first sub-block.
+        for (int i = 128; i < 256; ++i)
+            lfos.setSample (0, i, 1.0f);
+
+        rig.render (buffer);
+        EXPECT_NEAR (c.read (rig.voice().getStageEnvelope (c.envelope).getActiveParameters()), c.modulated, 1.0e-6f);
+    }
+}
+
 TEST (SynthVoice, EnvelopeTelemetryReadsWithoutAdvancing)
 {
     VoiceRig rig;
