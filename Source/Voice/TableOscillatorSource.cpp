@@ -126,11 +126,14 @@ struct KernelContext
 
 bool isSteady (const float* values, int n) noexcept
 {
-    for (int i = 1; i < n; ++i)
-        if (values[i] != values[0])
-            return false;
+    // Without an early exit the comparisons run as one vector pass; a sub-block is short.
+    const auto first = values[0];
+    int differing = 0;
 
-    return true;
+    for (int i = 1; i < n; ++i)
+        differing |= values[i] != first ? 1 : 0;
+
+    return differing == 0;
 }
 
 inline float usableRate (double sampleRate) noexcept
