@@ -412,7 +412,8 @@ TEST (TableOscillatorSource, NonFiniteTableReadsGiveSilence)
     // Every read of a table holding NaN, infinities or samples so large that the cubic
     // overflows gives 0: held notes that keep one level, held notes that fade between two, and
     // drifting copies whose fades move, with the flux companion as bad as the main table.
-    // A bad companion leaves the main table's share playing, as in the plain reads.
+    // A bad companion leaves the main table's share playing, as in the plain reads. Twelve
+    // copies run in groups of four lanes, sixteen in groups of eight where the processor can.
     const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
     const int n = 400;
     Inputs in (n);
@@ -422,8 +423,9 @@ TEST (TableOscillatorSource, NonFiniteTableReadsGiveSilence)
     for (float bad : { nan, inf, -inf, 3.0e38f })
     for (float frequency : { 300.0f, 220.0f })
     for (float drift : { 0.0f, 0.3f })
+    for (int copies : { 16, 12 })
     {
-        SCOPED_TRACE (testing::Message() << bad << " at " << frequency << " Hz, drift " << drift);
+        SCOPED_TRACE (testing::Message() << bad << " at " << frequency << " Hz, drift " << drift << ", " << copies << " copies");
         std::fill (in.frequency.begin(), in.frequency.end(), frequency);
         const auto badSet = makeConstantFramesSet ({ bad, bad });
         const auto plain = makeConstantFramesSet ({ 0.5f, -0.25f });
@@ -433,7 +435,7 @@ TEST (TableOscillatorSource, NonFiniteTableReadsGiveSilence)
 
         for (auto* s : { &source, &fast, &slow })
         {
-            s->setSettings ({ 16, 0.05f, 1.0f, 0.4f, 1.0f, drift, 1 });
+            s->setSettings ({ copies, 0.05f, 1.0f, 0.4f, 1.0f, drift, 1 });
             s->reseed (11u);
         }
 
