@@ -519,18 +519,22 @@ void SynthVoice::renderChunk (juce::AudioBuffer<float>& output, int startSample,
         return;
 
     chunkStartSample = startSample;
-
-    for (int ch = 0; ch < channelCount; ++ch)
-        juce::FloatVectorOperations::clear (renderBuffer.getWritePointer (ch), numSamples);
-
     numSubBlocksRendered = 0;
 
+    // The sub-blocks write the first two channels in full, and the down-sampler every channel
+    // of the base block, so only what neither writes is cleared.
     if (oversamplingIndex == 0 || oversamplers[(size_t) oversamplingIndex - 1] == nullptr)
     {
+        for (int ch = std::min (channelCount, 2); ch < channelCount; ++ch)
+            juce::FloatVectorOperations::clear (renderBuffer.getWritePointer (ch), numSamples);
+
         renderSubBlocks (renderBuffer.getArrayOfWritePointers(), channelCount, numSamples, 1);
     }
     else
     {
+        for (int ch = 0; ch < channelCount; ++ch)
+            renderBuffer.setSample (ch, 0, 0.0f);
+
         auto& chain = *oversamplers[(size_t) oversamplingIndex - 1];
         auto baseBlock = juce::dsp::AudioBlock<float> (renderBuffer).getSubBlock (0, (size_t) numSamples);
 
