@@ -454,7 +454,7 @@ struct Stretch
     float offset[maxStretch];
     float delta[maxStretch];
     float commonCents[maxStretch];
-    float commonLog[maxStretch];    // under drift: the log of each sample's common pitch factor against the first's
+    float commonLog[maxStretch];    // under drift: the log of each sample's common pitch factor against the stretch's start
     float fluxWeight[maxStretch];
     WarpSample warp[maxStretch];    // without a warp, only the first
 
@@ -489,6 +489,7 @@ struct GroupLevels
     alignas (32) int level[width];
     alignas (32) int next[width];
     Vec weight, scale;
+    Vec frequency;          // a fixed pitch's lane frequencies with the drift as the stretch starts
     MaskV below;
     bool uniform;
     bool smallSteps;        // every increment of the stretch lies in 0..1 (exclusive)
@@ -651,7 +652,7 @@ void advanceHeldGroups (StretchPass& x, int c0, const GroupLevels* g, GroupStret
     const Stretch& st = x.st;
     const UnisonStack::FrequencyLanes& q = x.q;
     const Vec one = broadcast (1.0f), zero = broadcast (0.0f);
-    const Vec smoothing = broadcast (q.smoothing), ownShare = broadcast (q.ownShare);
+    const Vec smoothing = broadcast (q.smoothing);
     const Vec ownLog = broadcast (q.ownShare * logPerCent);
     constexpr float fadeSlope = 1.0f / (1.41421356237309515f - 1.0f);
     Vec value[(size_t) G], anchor[(size_t) G], phase[(size_t) G], increment[(size_t) G], halfIncrement[(size_t) G];
@@ -667,13 +668,10 @@ void advanceHeldGroups (StretchPass& x, int c0, const GroupLevels* g, GroupStret
         // Stepping keeps a phase below 1, so only the first can be 1 (a phase brought back
         // into the cycle from just below 0) and read as 0.
         readAt[k] = select (phase[k] < one, phase[k], zero);
-        Vec f = laneFrequencies<false> (q, broadcast (st.frequency[0]), c);
+        const Vec f = g[k].frequency;
 
         if constexpr (Drifting)
-        {
             value[k] = anchor[k] = load (q.driftValue + c);
-            f = f * centsRatioNear (anchor[k] * ownShare + broadcast (st.commonCents[0]) + load (q.driftOffsetCents + c));
-        }
 
         increment[k] = f * x.invRate;
         halfIncrement[k] = increment[k] * broadcast (0.5f);
@@ -969,6 +967,7 @@ void planLevels (const Stretch& st, const UnisonStack::DriftReach& reach, const 
             const Vec increment = f * invRate;
             const Vec weight = rule.choose (f, increment, zero, harmonicFactor, index);
             groups[c / width].fix (index, weight, fixedChoice, anyLane ((increment < zero) | (increment >= one)) == 0, true);
+            groups[c / width].frequency = f;
         }
     }
     else
@@ -989,13 +988,19 @@ void planLevels (const Stretch& st, const UnisonStack::DriftReach& reach, const 
             const Vec move = steps * (one + maxOf (abs (value), one)) * broadcast (std::abs (q.ownShare)) + commonMove
                            + broadcast (1.0e-3f);
 
-            // The detune law switches below 5 Hz; a stretch across the switch is not monotonic.
-            const Vec interval = load (q.interval + c);
+            // The pitch moves by a factor e^y with |y| <= reach, and 1 - y <= e^-y, e^y <= 1 + y + y^2
+            // for every reach a stretch can have (below 1).
+            const Vec ratio = centsRatioNear (cents);
+            const Vec reachLog = move * broadcast (logPerCent);
             const Vec gLow = laneFrequencies<false> (q, low, c);
             const Vec gHigh = st.fixedPitch ? gLow : laneFrequencies<false> (q, high, c);
-            const Vec fLow = minOf (gLow, gHigh) * centsRatioNear (cents - move) * broadcast (1.0f - 1.0e-5f);
-            const Vec fHigh = maxOf (gLow, gHigh) * centsRatioNear (cents + move) * broadcast (1.0f + 1.0e-5f);
-            const bool sameLaw = anyLane (select (low * interval < five, one, zero) != select (high * interval < five, one, zero)) == 0;
+            const Vec fLow = minOf (gLow, gHigh) * ratio * (one - reachLog) * broadcast (1.0f - 1.0e-5f);
+            const Vec fHigh = maxOf (gLow, gHigh) * ratio * mulAdd (reachLog, reachLog, one + reachLog) * broadcast (1.0f + 1.0e-5f);
+
+            // The detune law switches below 5 Hz; a stretch across the switch is not monotonic.
+            const Vec interval = load (q.interval + c);
+            const bool sameLaw = st.fixedPitch
+                              || anyLane (select (low * interval < five, one, zero) != select (high * interval < five, one, zero)) == 0;
 
             Vec indexLow, indexHigh;
             const Vec weightLow = rule.choose (fLow, fLow * invRate, zero, harmonicFactor, indexLow);
@@ -1007,6 +1012,7 @@ void planLevels (const Stretch& st, const UnisonStack::DriftReach& reach, const 
                 const bool inClamps = anyLane ((fLow * harmonicFactor < one) | (fHigh * harmonicFactor > rule.highest)) == 0;
                 const bool anchored = anyLane (move > broadcast (maxAnchoredCents)) == 0 && (inClamps || ! fades);
                 groups[c / width].fix (indexLow, one, fades ? fixedLevels : fixedChoice, anyLane (fHigh * invRate >= one) == 0, anchored);
+                groups[c / width].frequency = gLow * ratio;
             }
         }
     }
@@ -1145,7 +1151,7 @@ void renderStack (KernelContext& ctx, const TableOscillatorSource::BlockInputs& 
             stack.stepCommonDrift (n, st.commonCents);
 
             for (int i = 0; i < n; ++i)
-                st.commonLog[i] = (st.commonCents[i] - st.commonCents[0]) * logPerCent;
+                st.commonLog[i] = (st.commonCents[i] - q.commonCents) * logPerCent;
         }
 
         StretchPass pass { st, q, rule, invRate, mainFrames, fluxFrameCopies, view, fluxView, ctx.phases,
