@@ -2,6 +2,8 @@
 
 #include "Voice/Filters/FilterDesign.h"
 
+#include <cstring>
+
 namespace ORVANEFilters
 {
 
@@ -68,6 +70,7 @@ struct SettledRun
 void MultiModeLadderModel::prepare (const juce::dsp::ProcessSpec& spec)
 {
     sampleRate = spec.sampleRate;
+    targetDesignValid = false;
     state.resize (spec.numChannels, ChannelState {});
 
     const auto steps = (int) std::floor (sampleRate * rampSeconds);
@@ -139,6 +142,22 @@ void MultiModeLadderModel::fillPowers (CoefficientRun& run, size_t n) noexcept
     }
 }
 
+const MultiModeLadderModel::Coefficients& MultiModeLadderModel::getTargetCoefficients() noexcept
+{
+    // Settings mostly stay put from one block to the next: the design is redone only when they move.
+    const std::array<float, 4> targets { cutoffRamp.getTargetValue(), resonanceRamp.getTargetValue(),
+                                         slopeRamp.getTargetValue(), driveRamp.getTargetValue() };
+
+    if (! targetDesignValid || std::memcmp (targets.data(), targetDesignSettings.data(), sizeof (targets)) != 0)
+    {
+        targetDesign = makeCoefficients (targets[0], targets[1], targets[2], targets[3]);
+        targetDesignSettings = targets;
+        targetDesignValid = true;
+    }
+
+    return targetDesign;
+}
+
 bool MultiModeLadderModel::isRamping() const noexcept
 {
     return cutoffRamp.isSmoothing() || resonanceRamp.isSmoothing() || slopeRamp.isSmoothing() || driveRamp.isSmoothing();
@@ -147,8 +166,7 @@ bool MultiModeLadderModel::isRamping() const noexcept
 void MultiModeLadderModel::designRun (CoefficientRun& run, int n) noexcept
 {
     const auto ramping = isRamping();
-    const auto settled = makeCoefficients (cutoffRamp.getTargetValue(), resonanceRamp.getTargetValue(),
-                                           slopeRamp.getTargetValue(), driveRamp.getTargetValue());
+    const auto settled = getTargetCoefficients();
     const auto size = (size_t) n;
 
     const auto fillSettled = [&run, &settled, size] (bool withCutoff)
@@ -232,8 +250,7 @@ void MultiModeLadderModel::process (const juce::dsp::AudioBlock<float>& block) n
     if (! isRamping())
     {
         // Settled: one design serves the whole block.
-        const auto c = makeCoefficients (cutoffRamp.getTargetValue(), resonanceRamp.getTargetValue(),
-                                         slopeRamp.getTargetValue(), driveRamp.getTargetValue());
+        const auto c = getTargetCoefficients();
         const SettledRun run { c };
 
         processChannelsInPairs (block, std::min (block.getNumChannels(), state.size()), state.data(),
@@ -284,6 +301,7 @@ void MultiModeLadderModel::restoreInitialState() noexcept
     for (auto* ramp : { &cutoffRamp, &resonanceRamp, &slopeRamp, &driveRamp })
         ramp->setCurrentAndTargetValue (0.0f);
 
+    targetDesignValid = false;
     reset();
 }
 

@@ -57,6 +57,9 @@ private:
     */
     void designRun (CoefficientRun& run, int n) noexcept;
     bool isRamping() const noexcept;
+
+    /** The design for the ramps' targets. */
+    const Coefficients& getTargetCoefficients() noexcept;
     static void fillPowers (CoefficientRun& run, size_t n) noexcept;
 
     void processRun (const juce::dsp::AudioBlock<float>& block, size_t start, int n, const CoefficientRun& run) noexcept;
@@ -68,6 +71,10 @@ private:
     float resonance = 0.0f;
     float slope = 1.0f;
     float drive = 0.0f;
+
+    Coefficients targetDesign {};
+    std::array<float, 4> targetDesignSettings {};   // cutoff, resonance, slope and drive it was made for
+    bool targetDesignValid = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MultiModeLadderModel)
 };
