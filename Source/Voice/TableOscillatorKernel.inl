@@ -869,6 +869,16 @@ bool readUniformStretch (StretchPass& x, const GroupLevels& g, const GroupStretc
 template <bool Cubic, bool Flux, bool Cached, int Mode>
 void readGroupStretch (StretchPass& x, int c, const GroupLevels& g, const GroupStretch& in) noexcept
 {
+    // The companion's reads are finite, so at weight 0 throughout they change nothing.
+    if constexpr (Flux)
+    {
+        if (std::all_of (x.st.fluxWeight, x.st.fluxWeight + x.st.length, [] (float w) { return w == 0.0f; }))
+        {
+            readGroupStretch<Cubic, false, Cached, Mode> (x, c, g, in);
+            return;
+        }
+    }
+
     const Vec gL = load (x.gainL + c), gR = load (x.gainR + c);
 
     // The first group starts the sums from 0, as the others add to them.

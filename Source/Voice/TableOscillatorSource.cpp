@@ -4,6 +4,7 @@
 #include "VoiceSimdWide.h"
 #include "Wavetables/WavetableSet.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <type_traits>

@@ -331,6 +331,40 @@ TEST (TableOscillatorSource, FluxCrossfadeWeighsTheCompanionTable)
     }
 }
 
+TEST (TableOscillatorSource, FluxAmountFollowsSampleBySampleThroughABlock)
+{
+    // Main table 1, companion 3: each sample plays the flux-off sample times 1 + 2 a for its
+    // amount a, through runs at 0 (where the companion adds nothing), runs above 0 and
+    // switches inside a block.
+    const auto main = makeConstantFramesSet ({ 1.0f });
+    const auto companion = makeConstantFramesSet ({ 3.0f });
+    const int n = 480;
+    Inputs in (n);
+    std::fill (in.frequency.begin(), in.frequency.end(), 220.0f);
+
+    for (int i = 0; i < n; ++i)
+        in.flux[(size_t) i] = i < 100 ? 0.0f : (i < 170 ? 0.5f : (i < 171 ? 1.0f : (i < 400 ? 0.0f : 0.25f)));
+
+    TableOscillatorSource plain, fluxed;
+
+    for (auto* s : { &plain, &fluxed })
+    {
+        s->setSettings ({ 16, 0.3f, 1.0f, 0.4f, 1.0f, 0.3f, 1 });
+        s->reseed (9u);
+        s->setTables (main.get(), companion.get());
+    }
+
+    const auto off = renderSource (plain, in, 0, 1, false, 48000.0, 256);
+    const auto on = renderSource (fluxed, in, 0, 1, true, 48000.0, 256);
+
+    for (size_t i = 0; i < (size_t) n; ++i)
+    {
+        const float scale = 1.0f + 2.0f * in.flux[i];
+        ASSERT_NEAR (on.left[i], off.left[i] * scale, 1.0e-5f * std::max (1.0f, std::abs (off.left[i] * scale))) << "sample " << i;
+        ASSERT_NEAR (on.right[i], off.right[i] * scale, 1.0e-5f * std::max (1.0f, std::abs (off.right[i] * scale))) << "sample " << i;
+    }
+}
+
 TEST (TableOscillatorSource, FrequencyZeroHoldsThePhasesAndPlaysTheFullBand)
 {
     const auto set = makeLevelMarkerSet();
