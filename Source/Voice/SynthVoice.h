@@ -16,6 +16,7 @@
 #include "VoiceRampBank.h"
 #include "VoiceStageEnvelope.h"
 #include "Voice/Filters/FilterSlotPair.h"
+#include "Wavetables/ModulationDepth.h"
 #include "Wavetables/VoiceTableSlots.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -395,7 +396,8 @@ private:
     ModulationMatrix modulation;
     CompiledModulationMatrix compiledModulation;
     bool allTargetsPending = true;   // the next sub-block sets every ramp target, changed or not
-    bool envelopeInputsPending = true;   // the next sub-block reads every envelope input, changed or not
+    bool envelopeInputsPending = true;
+    std::array<CutoffModulator, 2> cutoffModulators;   // the filter slots' modulated cutoffs   // the next sub-block reads every envelope input, changed or not
     bool routesBuilt = false;        // modulation holds routes built for a render call
     ModRouteLocks routeLocks;
     ModDestinationValues destinations;

@@ -48,12 +48,12 @@ float modulateInRange (float value, float depth, const juce::NormalisableRange<f
 }
 
 /** applyCutoffModulation with the same shortcut; cutoffs live in 20..20000 Hz. */
-float modulateCutoff (float hz, float depth) noexcept
+float modulateCutoff (float hz, float depth, CutoffModulator& modulator) noexcept
 {
     if (depth == 0.0f && std::isfinite (hz))
         return std::clamp (hz, 20.0f, 20000.0f);
 
-    return applyCutoffModulation (hz, depth);
+    return modulator.apply (hz, depth);
 }
 
 bool sameRoute (const ModRoute& a, const ModRoute& b) noexcept
@@ -375,10 +375,10 @@ void SynthVoice::evaluateModulation (int offset, int length) noexcept
         return;
 
     const auto& f = filterCache;
-    filterRamps[0].setTargetValue (modulateCutoff (resolve (t.filter1Cutoff, f.cutoffA), d[Field::filter]));
+    filterRamps[0].setTargetValue (modulateCutoff (resolve (t.filter1Cutoff, f.cutoffA), d[Field::filter], cutoffModulators[0]));
     filterRamps[1].setTargetValue (modulateInRange (resolve (t.filter1Resonance, f.resonanceA), d[Field::filter + 1], unitRange));
     filterRamps[2].setTargetValue (resolve (t.filter1Drive, f.driveA) + d[Field::filter + 2]);
-    filterRamps[3].setTargetValue (modulateCutoff (resolve (t.filter2Cutoff, f.cutoffB), d[Field::filter + 3]));
+    filterRamps[3].setTargetValue (modulateCutoff (resolve (t.filter2Cutoff, f.cutoffB), d[Field::filter + 3], cutoffModulators[1]));
     filterRamps[4].setTargetValue (modulateInRange (resolve (t.filter2Resonance, f.resonanceB), d[Field::filter + 4], unitRange));
     filterRamps[5].setTargetValue (resolve (t.filter2Drive, f.driveB) + d[Field::filter + 5]);
     filterRamps[6].setTargetValue (resolve (t.filterBalance, f.balance) + d[Field::filter + 6]);

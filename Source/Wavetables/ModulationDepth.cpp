@@ -51,7 +51,12 @@ float applyModulationDepth (float value, float depth, const juce::NormalisableRa
 
 float applyCutoffModulation (float hz, float depth) noexcept
 {
-    return normalisedToCutoffHz (moveByDepth (cutoffHzToNormalised (hz), sanitiseDepth (depth)));
+    return applyCutoffModulationToNormalised (cutoffHzToNormalised (hz), depth);
+}
+
+float applyCutoffModulationToNormalised (float normalised, float depth) noexcept
+{
+    return normalisedToCutoffHz (moveByDepth (normalised, sanitiseDepth (depth)));
 }
 
 float shapeModulationDepth (float depth) noexcept

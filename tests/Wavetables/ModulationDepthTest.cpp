@@ -69,6 +69,24 @@ TEST (ModulationDepth, CutoffModulationUsesTheCutoffLaw)
     EXPECT_NEAR (cutoffHzToNormalised (applyCutoffModulation (1000.0f, 0.5f)), halfWay, 1e-5f);
 }
 
+// The modulator keeps the law's value of the last cutoff: whatever order cutoffs and depths
+// come in, every call must give exactly what applyCutoffModulation gives.
+TEST (ModulationDepth, CutoffModulatorGivesTheSameResultsAsTheFunction)
+{
+    struct Call { float hz, depth; };
+    const Call calls[] = { { 1000.0f, 0.3f }, { 1000.0f, -0.6f }, { 1000.0f, 0.0f }, { 2500.0f, 0.3f },
+                           { 2500.0f, 1.0f }, { 1000.0f, 0.3f }, { notANumber, 0.2f }, { notANumber, -0.2f },
+                           { 5.0f, 0.5f }, { 30000.0f, -0.5f }, { 1000.0f, notANumber }, { 20.0f, 0.7f } };
+    CutoffModulator modulator;
+
+    for (const auto& c : calls)
+    {
+        const auto expected = applyCutoffModulation (c.hz, c.depth);
+        const auto actual = modulator.apply (c.hz, c.depth);
+        EXPECT_EQ (actual, expected) << c.hz << " Hz at depth " << c.depth;
+    }
+}
+
 TEST (ModulationDepth, ShapingSnapsNearEndsAndDropsResidue)
 {
     struct Case { float in, out; };
