@@ -760,6 +760,25 @@ void readPairedStretch (StretchPass& x, const GroupLevels& g, const GroupStretch
         store (row, shiftLeft<3> (whole & mask));
         Quad rows[width], rowsUp[width];
 
+        if constexpr (Flux && ! Guard)
+        {
+            // Every read is finite: the tables' rows mix as their reads would, so each lane
+            // mixes its rows first and is read once.
+            const Quad share = voicesimd::broadcast (x.st.fluxWeight[i]);
+
+            for (int j = 0; j < width; ++j)
+            {
+                const Quad own = voicesimd::load (pairs + row[j]), ownUp = voicesimd::load (pairs + row[j] + rowWidth);
+                rows[j] = mulAddRow (voicesimd::load (fluxPairs + row[j]) - own, share, own);
+                rowsUp[j] = mulAddRow (voicesimd::load (fluxPairs + row[j] + rowWidth) - ownUp, share, ownUp);
+            }
+
+            const Vec v = fadeLevels (rowsAt<Cubic> (rows, t), rowsAt<Cubic> (rowsUp, t), weight, fading);
+            x.accL[i] = mulAdd (v, gL, load (sumsL + i * width));
+            x.accR[i] = mulAdd (v, gR, load (sumsR + i * width));
+            continue;
+        }
+
         for (int j = 0; j < width; ++j)
         {
             rows[j] = voicesimd::load (pairs + row[j]);
@@ -803,6 +822,23 @@ void readLevelStretch (StretchPass& x, int level, const GroupStretch& in, Vec gL
         alignas (32) int row[width];
         store (row, shiftLeft<2> (whole & mask));
         Quad rows[width];
+
+        if constexpr (Flux && ! Guard)
+        {
+            // As in readPairedStretch: finite reads let each lane mix its rows first.
+            const Quad share = voicesimd::broadcast (x.st.fluxWeight[i]);
+
+            for (int j = 0; j < width; ++j)
+            {
+                const Quad own = voicesimd::load (frame + row[j]);
+                rows[j] = mulAddRow (voicesimd::load (fluxFrame + row[j]) - own, share, own);
+            }
+
+            const Vec v = rowsAt<Cubic> (rows, t);
+            x.accL[i] = mulAdd (v, gL, load (sumsL + i * width));
+            x.accR[i] = mulAdd (v, gR, load (sumsR + i * width));
+            continue;
+        }
 
         for (int j = 0; j < width; ++j)
             rows[j] = voicesimd::load (frame + row[j]);

@@ -157,6 +157,10 @@ namespace
 namespace tablekernel4
 {
 using namespace voicesimd;
+
+/** a b + c for one lane's row of four. */
+inline Quad mulAddRow (Quad a, Quad b, Quad c) noexcept { return a * b + c; }
+
 #include "TableOscillatorKernel.inl"
 } // namespace tablekernel4
 } // namespace
@@ -170,6 +174,10 @@ namespace
 namespace tablekernel8
 {
 using namespace voicesimd8;
+
+/** a b + c for one lane's row of four, rounded once. */
+inline Quad mulAddRow (Quad a, Quad b, Quad c) noexcept { return { _mm_fmadd_ps (a.v, b.v, c.v) }; }
+
 #include "TableOscillatorKernel.inl"
 } // namespace tablekernel8
 } // namespace
