@@ -1102,8 +1102,8 @@ void renderStack (KernelContext& ctx, const TableOscillatorSource::BlockInputs& 
 
     const FramePair steadyFrames = framesAt (view.numFrames, clamp01 (in.position[0]));
     const FramePair steadyFluxFrames = framesAt (std::max (fluxView.numFrames, 1), clamp01 (in.position[0]));
-    CachedFrames mainFrames { ctx.mainCache, view, steadyFrames, {} };
-    CachedFrames fluxFrameCopies { ctx.fluxCache, fluxView, steadyFluxFrames, {} };
+    CachedFrames mainFrames (ctx.mainCache, view, steadyFrames);
+    CachedFrames fluxFrameCopies (ctx.fluxCache, fluxView, steadyFluxFrames);
 
     constexpr int maxGroups = maxUnisonVoices / width;
     GroupLevels groups[maxGroups];

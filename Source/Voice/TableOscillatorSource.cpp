@@ -86,8 +86,17 @@ struct CachedFrames
     MorphedLevelCache& cache;
     const WavetableReadView& view;
     const FramePair& frames;
-    std::array<const float*, WavetableReadView::maxLevels> frame {};
-    std::array<const float*, WavetableReadView::maxLevels> paired {};
+
+    // Which levels were fetched, one bit each: cheaper to clear for every call than the
+    // pointer tables, which are only read behind their bit.
+    uint32_t fetched = 0, fetchedPaired = 0;
+    std::array<const float*, WavetableReadView::maxLevels> frame;
+    std::array<const float*, WavetableReadView::maxLevels> paired;
+
+    CachedFrames (MorphedLevelCache& c, const WavetableReadView& v, const FramePair& f) noexcept
+        : cache (c), view (v), frames (f)
+    {
+    }
 
     ORVANE_ALWAYS_INLINE const float* get (int level, bool cubic) noexcept { return fetch<false> (level, cubic); }
 
@@ -102,10 +111,16 @@ struct CachedFrames
     template <bool Paired>
     ORVANE_ALWAYS_INLINE const float* fetch (int level, bool cubic) noexcept
     {
+        static_assert (WavetableReadView::maxLevels <= 32, "one bit per level");
         auto& f = (Paired ? paired : frame)[(size_t) level];
+        auto& known = Paired ? fetchedPaired : fetched;
+        const uint32_t bit = 1u << level;
 
-        if (f == nullptr)
+        if ((known & bit) == 0)
+        {
             f = Paired ? cache.getPaired (view, level, frames, cubic) : cache.get (view, level, frames, cubic);
+            known |= bit;
+        }
 
         return f;
     }
