@@ -289,6 +289,18 @@ ORVANE_ALWAYS_INLINE Vec fadeLevels (Vec vi, Vec vj, Vec weight, MaskV fading) n
     return select (fading, mulAdd (vi - vj, weight, vj), vi);
 }
 
+/** fadeLevels where a level's read may not be finite: each level's read counts as 0 then, so a
+    broken level silences only its own share of the fade, and a mix that overflows gives 0.
+*/
+template <bool Guard>
+ORVANE_ALWAYS_INLINE Vec fadeGuarded (Vec vi, Vec vj, Vec weight, MaskV fading) noexcept
+{
+    if constexpr (Guard)
+        return finiteOrZero (fadeLevels (finiteOrZero (vi), finiteOrZero (vj), weight, fading));
+    else
+        return fadeLevels (vi, vj, weight, fading);
+}
+
 template <bool Cubic, bool Cached>
 ORVANE_ALWAYS_INLINE Vec readLevels (CachedFrames& cached, const WavetableReadView& view, const FramePair& frames,
                                      const int* level, bool uniform, Vec phase) noexcept
@@ -314,7 +326,7 @@ ORVANE_ALWAYS_INLINE Vec readTable (CachedFrames& cached, const WavetableReadVie
         return finiteOrZero (vi);
 
     const Vec vj = readLevels<Cubic, Cached> (cached, view, frames, next, uniform, phase);
-    return finiteOrZero (fadeLevels (vi, vj, weight, fading));
+    return fadeGuarded<true> (vi, vj, weight, fading);
 }
 
 /** readTable of the main table and its flux companion from their cached rows, each with its
@@ -337,8 +349,8 @@ ORVANE_ALWAYS_INLINE void readCachedPair (CachedFrames& a, CachedFrames& b, cons
 
     Vec ja, jb;
     readRowLanesPair<Cubic> (a, b, next, uniform, phase, ja, jb);
-    va = finiteOrZero (fadeLevels (ia, ja, weight, fading));
-    vb = finiteOrZero (fadeLevels (ib, jb, weight, fading));
+    va = fadeGuarded<true> (ia, ja, weight, fading);
+    vb = fadeGuarded<true> (ib, jb, weight, fading);
 }
 
 /** Each lane's next level up (the last stays). */
@@ -785,7 +797,7 @@ void readPairedStretch (StretchPass& x, const GroupLevels& g, const GroupStretch
             rowsUp[j] = voicesimd::load (pairs + row[j] + rowWidth);
         }
 
-        Vec v = guarded<Guard> (fadeLevels (rowsAt<Cubic> (rows, t), rowsAt<Cubic> (rowsUp, t), weight, fading));
+        Vec v = fadeGuarded<Guard> (rowsAt<Cubic> (rows, t), rowsAt<Cubic> (rowsUp, t), weight, fading);
 
         if constexpr (Flux)
         {
@@ -795,7 +807,7 @@ void readPairedStretch (StretchPass& x, const GroupLevels& g, const GroupStretch
                 rowsUp[j] = voicesimd::load (fluxPairs + row[j] + rowWidth);
             }
 
-            const Vec vf = guarded<Guard> (fadeLevels (rowsAt<Cubic> (rows, t), rowsAt<Cubic> (rowsUp, t), weight, fading));
+            const Vec vf = fadeGuarded<Guard> (rowsAt<Cubic> (rows, t), rowsAt<Cubic> (rowsUp, t), weight, fading);
             v = mulAdd (vf - v, broadcast (x.st.fluxWeight[i]), v);
         }
 

@@ -490,6 +490,40 @@ TEST (TableOscillatorSource, NonFiniteTableReadsGiveSilence)
     }
 }
 
+TEST (TableOscillatorSource, ABrokenLevelSilencesOnlyItsShareOfAFade)
+{
+    // Level k of the marker set holds k + 1; here level 3 holds a non-finite value instead. At
+    // 55 Hz (rate 32768) level 2 fades towards level 3 with level 2's share near 0.4: the broken
+    // level reads as 0, so the fade keeps level 2's share, as the plain reads give it.
+    const int n = 400;
+    Inputs in (n);
+    std::fill (in.frequency.begin(), in.frequency.end(), 55.0f);
+
+    for (float bad : { std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity() })
+    for (float drift : { 0.0f, 0.3f })
+    for (int copies : { 16, 12 })
+    {
+        SCOPED_TRACE (testing::Message() << bad << ", drift " << drift << ", " << copies << " copies");
+        const auto plain = makeLevelMarkerSet();
+        std::fill (plain->mipLevels[3].samples.begin(), plain->mipLevels[3].samples.end(), bad);
+        WavetableSet fallback = *plain;
+        fallback.mipLevels.push_back (WavetableMipLevel {});
+        TableOscillatorSource fast, slow;
+
+        for (auto* s : { &fast, &slow })
+        {
+            s->setSettings ({ copies, 0.05f, 1.0f, 0.4f, 1.0f, drift, 1 });
+            s->reseed (5u);
+        }
+
+        fast.setTables (plain.get(), nullptr);
+        slow.setTables (&fallback, nullptr);
+        const auto a = renderSource (fast, in, 0, 1, false, 32768.0);
+        expectSameOutput (a, renderSource (slow, in, 0, 1, false, 32768.0));
+        EXPECT_GT (std::abs (a.left[(size_t) n - 1]), 0.5f);
+    }
+}
+
 //==============================================================================
 TEST (OscillatorStacks, SteadyRenderingAllocatesNothing)
 {
