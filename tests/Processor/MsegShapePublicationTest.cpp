@@ -175,6 +175,9 @@ TEST (MsegShapePublication, VoicesReadPublishedShapesWithoutAllocatingFreeingOrW
     stop = true;
     audio.join();
 
+    // The last publication may have met every retirement place pinned by the reader and wait
+    // as pending; with the reader gone, the timer's retry sends it out.
+    publication.retryPending();
     EXPECT_GT (checksum, 0.0);
     EXPECT_FALSE (publication.hasPending());
 
