@@ -394,6 +394,9 @@ struct LevelRule
 {
     static constexpr int lastLevel = WavetableReadView::maxLevels - 1;
 
+    /** How fast the next level fades in per unit of L / o: from o to o sqrt 2. */
+    static constexpr float fadeSlope = 1.0f / (1.41421356237309515f - 1.0f);
+
     explicit LevelRule (float rate) noexcept
         : rateV (broadcast (rate)), halfRate (broadcast (0.5f * rate)), highest (broadcast (std::max (0.49f * rate, 1.0f)))
     {
@@ -415,7 +418,7 @@ struct LevelRule
     static ORVANE_ALWAYS_INLINE Vec weightFor (Vec harmonics, Vec scale, MaskV below) noexcept
     {
         const Vec overLimit = harmonics * scale;
-        const Vec fade = clampTo ((overLimit - broadcast (1.0f)) * broadcast (1.0f / (1.41421356237309515f - 1.0f)), 0.0f, 1.0f);
+        const Vec fade = clampTo ((overLimit - broadcast (1.0f)) * broadcast (fadeSlope), 0.0f, 1.0f);
         return select (below, fade, broadcast (1.0f));
     }
 
@@ -666,7 +669,7 @@ void advanceHeldGroups (StretchPass& x, int c0, const GroupLevels* g, GroupStret
     const Vec one = broadcast (1.0f), zero = broadcast (0.0f);
     const Vec smoothing = broadcast (q.smoothing);
     const Vec ownLog = broadcast (q.ownShare * logPerCent);
-    constexpr float fadeSlope = 1.0f / (1.41421356237309515f - 1.0f);
+    constexpr float fadeSlope = LevelRule::fadeSlope;
     Vec value[(size_t) G], anchor[(size_t) G], phase[(size_t) G], increment[(size_t) G], halfIncrement[(size_t) G];
     Vec fadeAt[(size_t) G], fadeSlopeAt[(size_t) G], halfFade[(size_t) G], readAt[(size_t) G];
     const float* const targets = q.driftTargets;

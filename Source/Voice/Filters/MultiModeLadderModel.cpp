@@ -45,6 +45,19 @@ inline float processLadderSample (std::array<float, 5>& s, float x, const Run& r
     return run.taps[0][i] * s[0] + run.taps[1][i] * s[1] + run.taps[2][i] * s[2] + run.taps[3][i] * s[3];
 }
 
+/** e (1 - e) and e^2, e^3, e^4 of a pole coefficient e with keep = 1 - e, as processLadderSample
+    reads them: one definition for the settled and the ramping designs.
+*/
+struct PolePowers
+{
+    float eKeep, e2, e3, e4;
+
+    PolePowers (float e, float keep) noexcept
+        : eKeep (e * keep), e2 (e * e), e3 (e * (e * e)), e4 (e * (e * (e * e)))
+    {
+    }
+};
+
 /** One design for every sample, in the shape processLadderSample reads. */
 struct SettledRun
 {
@@ -59,8 +72,14 @@ struct SettledRun
 
     template <typename Coefficients>
     explicit SettledRun (const Coefficients& c) noexcept
-        : e { c.e }, keep { c.keep }, eKeep { c.e * c.keep }, e2 { c.e * c.e }, e3 { c.e * (c.e * c.e) },
-          e4 { c.e * (c.e * (c.e * c.e)) }, halfInputGain { c.halfInputGain }, halfFeedbackGain { c.halfFeedbackGain },
+        : SettledRun (c, PolePowers (c.e, c.keep))
+    {
+    }
+
+    template <typename Coefficients>
+    SettledRun (const Coefficients& c, const PolePowers& p) noexcept
+        : e { c.e }, keep { c.keep }, eKeep { p.eKeep }, e2 { p.e2 }, e3 { p.e3 }, e4 { p.e4 },
+          halfInputGain { c.halfInputGain }, halfFeedbackGain { c.halfFeedbackGain },
           taps { { { c.tapWeights[0] }, { c.tapWeights[1] }, { c.tapWeights[2] }, { c.tapWeights[3] } } }
     {
     }
@@ -134,11 +153,11 @@ void MultiModeLadderModel::fillPowers (CoefficientRun& run, size_t n) noexcept
 {
     for (size_t i = 0; i < n; ++i)
     {
-        const auto e = run.e[i];
-        run.eKeep[i] = e * run.keep[i];
-        run.e2[i] = e * e;
-        run.e3[i] = e * (e * e);
-        run.e4[i] = e * (e * (e * e));
+        const PolePowers p (run.e[i], run.keep[i]);
+        run.eKeep[i] = p.eKeep;
+        run.e2[i] = p.e2;
+        run.e3[i] = p.e3;
+        run.e4[i] = p.e4;
     }
 }
 
