@@ -1,0 +1,129 @@
+#include "Processor/CopperWrenAudioProcessor.h"
+
+#include <juce_cryptography/juce_cryptography.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+/*  A fixed 16-voice patch rendered through the whole processor, pinned bit for bit.
+
+    The patch reaches most of the render path: a factory wavetable at unison 4, a
+    virtual-analogue saw a fifth up, the sub oscillator, both filter
+    slots, an LFO on the first cutoff, 16 held notes, their release and the tail. Every random
+    source (noise, unison phases and drift) stays off, so the render is reproducible. Changes that
+    only move code (folders, links, names) must leave these bytes alone. A change meant to
+    alter the sound updates expectedDigest, after its author has listened to and measured the
+    new render; the level checks below still have to hold.
+*/
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 512;
+constexpr int heldBlocks = 40;      // about 0.43 s
+constexpr int releaseBlocks = 24;
+constexpr const char* expectedDigest = "f3478727ca8c0acf462b879c8af831aa2293e0ef73c71d46c7c8bc8f8823ac75";
+
+void setPlain (CopperWrenAudioProcessor& processor, const char* id, float plainValue)
+{
+    auto* p = processor.getValueTreeState().getParameter (id);
+    ASSERT_NE (p, nullptr) << id;
+    p->setValueNotifyingHost (p->convertTo0to1 (plainValue));
+}
+
+struct Render
+{
+    std::vector<float> samples;     // left and right interleaved per block
+    double heldRms = 0.0;
+    float peak = 0.0f;
+};
+
+Render renderPatch()
+{
+    CopperWrenAudioProcessor processor;
+    auto set = [&processor] (const char* id, float value) { setPlain (processor, id, value); };
+
+    set ("OSC1_ENGINE_TYPE", 1.0f);     // wavetable
+    set ("OSC1_WT_TABLE", 12.0f);       // a procedural factory table
+    set ("OSC1_WT_POSITION", 0.3f);
+    set ("OSC1_UNISON_VOICES", 4.0f);
+    set ("OSC1_UNISON_DETUNE", 0.3f);
+    set ("OSC2_ENGINE_TYPE", 0.0f);     // virtual analogue
+    set ("OSC2_WAVE", 0.0f);            // saw
+    set ("OSC2_SEMITONE", 7.0f);
+    set ("MIX", 0.4f);
+    set ("SUB_LEVEL", 0.2f);
+    set ("FILTER1_CUTOFF", 1800.0f);
+    set ("FILTER1_RESONANCE", 0.4f);
+    set ("MOD1_SRC", 1.0f);             // LFO1
+    set ("MOD1_DST", 8.0f);             // Cutoff 1
+    set ("MOD1_DEPTH", 0.3f);
+
+    processor.prepareToPlay (sampleRate, blockSize);
+
+    Render render;
+    render.samples.reserve ((size_t) (heldBlocks + releaseBlocks) * blockSize * 2);
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    double heldSquares = 0.0;
+
+    for (int block = 0; block < heldBlocks + releaseBlocks; ++block)
+    {
+        juce::MidiBuffer midi;
+
+        for (int v = 0; v < CopperWrenAudioProcessor::numVoices; ++v)
+        {
+            const auto note = 36 + 3 * v;
+
+            if (block == 0)
+                midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) (70 + v)), 7 * v);
+            else if (block == heldBlocks)
+                midi.addEvent (juce::MidiMessage::noteOff (1, note), 5 * v);
+        }
+
+        buffer.clear();
+        processor.processBlock (buffer, midi);
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < blockSize; ++i)
+            {
+                const auto x = buffer.getSample (ch, i);
+                render.samples.push_back (x);
+                render.peak = std::max (render.peak, std::abs (x));
+
+                if (block >= heldBlocks / 2 && block < heldBlocks)
+                    heldSquares += (double) x * x;
+            }
+    }
+
+    render.heldRms = std::sqrt (heldSquares / ((double) (heldBlocks / 2) * blockSize * 2));
+    return render;
+}
+
+juce::String digestOf (const std::vector<float>& samples)
+{
+    return juce::SHA256 (samples.data(), samples.size() * sizeof (float)).toHexString().removeCharacters (" ");
+}
+} // namespace
+
+TEST (RenderGolden, SixteenVoicePatchRendersTheSameBytesTwice)
+{
+    const auto first = renderPatch();
+    const auto second = renderPatch();
+
+    EXPECT_EQ (digestOf (first.samples), digestOf (second.samples));
+}
+
+TEST (RenderGolden, SixteenVoicePatchMatchesThePinnedRender)
+{
+    const auto render = renderPatch();
+
+    for (auto x : render.samples)
+        ASSERT_TRUE (std::isfinite (x));
+
+    // Sixteen full-level voices sum well above one voice's level (RMS 0.63 when pinned), and
+    // the filtered stack never blows up.
+    EXPECT_GT (render.heldRms, 0.1);
+    EXPECT_LT (render.heldRms, 2.0);
+    EXPECT_LT (render.peak, 8.0f);
+    EXPECT_EQ (digestOf (render.samples), juce::String (expectedDigest));
+}
