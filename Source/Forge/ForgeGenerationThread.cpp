@@ -1,20 +1,18 @@
 #include "ForgeGenerationThread.h"
 
-#include "Generators/WavetableMutation.h"
-#include "Processor/OscillatorSideState.h"
+#include "Wavetables/WavetableMutation.h"
 
-CopperWrenAudioProcessor::ForgeGenerationThread::ForgeGenerationThread (CopperWrenAudioProcessor& owner)
-    : juce::Thread ("ORVANE Forge Generator"),
-      processor (owner)
+ForgeGenerationThread::ForgeGenerationThread()
+    : juce::Thread ("ORVANE Forge Generator")
 {
 }
 
-CopperWrenAudioProcessor::ForgeGenerationThread::~ForgeGenerationThread()
+ForgeGenerationThread::~ForgeGenerationThread()
 {
     stopThread (stopTimeoutMs);
 }
 
-juce::AudioBuffer<float> CopperWrenAudioProcessor::ForgeGenerationThread::renderFrames (const ForgePresetSnapshot& snapshot)
+juce::AudioBuffer<float> ForgeGenerationThread::renderFrames (const ForgePresetSnapshot& snapshot)
 {
     constexpr int frameSize = WavetableSet::frameSize;
     juce::AudioBuffer<float> frames (1, framesPerTable * frameSize);
@@ -38,29 +36,29 @@ juce::AudioBuffer<float> CopperWrenAudioProcessor::ForgeGenerationThread::render
     return frames;
 }
 
-bool CopperWrenAudioProcessor::ForgeGenerationThread::runOneJob (ForgeExchange& exchange)
+bool ForgeGenerationThread::runOneJob()
 {
-    if (auto job = exchange.takeGenerationJob())
+    if (auto job = exchange->takeGenerationJob())
     {
-        if (job->generation == exchange.getGeneration())
+        if (job->generation == exchange->getGeneration())
         {
             job->frames = renderFrames (job->snapshot);
 
-            if (job->generation == exchange.getGeneration())
-                exchange.pushGenerationResult (std::move (*job));
+            if (job->generation == exchange->getGeneration())
+                exchange->pushGenerationResult (std::move (*job));
         }
 
         return true;
     }
 
-    if (auto job = exchange.takeMutationJob())
+    if (auto job = exchange->takeMutationJob())
     {
         const auto& request = job->request;
         job->result = ORVANE::Generators::renderMutatedWavetable (job->source, request.mode, request.amount, request.seed,
                                                                   request.smfDensity, request.smfDecay, request.smfGain);
 
         if (job->result != nullptr)
-            exchange.pushMutationResult (std::move (*job));
+            exchange->pushMutationResult (std::move (*job));
 
         return true;
     }
@@ -68,11 +66,11 @@ bool CopperWrenAudioProcessor::ForgeGenerationThread::runOneJob (ForgeExchange& 
     return false;
 }
 
-void CopperWrenAudioProcessor::ForgeGenerationThread::run()
+void ForgeGenerationThread::run()
 {
-    auto& exchange = processor.oscillatorState->getExchange();
+    jassert (exchange != nullptr);
 
     while (! threadShouldExit())
-        if (! runOneJob (exchange))
+        if (! runOneJob())
             wait (-1);
 }

@@ -2,7 +2,7 @@
 
 #include "ParameterFactories.h"
 
-#include "FX/OrvaneEqLaneParameters.h"
+#include "OrvaneEqLaneParameters.h"
 
 namespace orvane::params
 {

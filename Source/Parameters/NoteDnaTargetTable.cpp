@@ -1,6 +1,6 @@
 #include "NoteDnaTargetTable.h"
 
-#include "Wavetables/ModulationDepth.h"
+#include "ModulationDepth.h"
 
 #include <array>
 #include <cmath>

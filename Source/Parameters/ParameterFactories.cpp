@@ -1,6 +1,6 @@
 #include "ParameterFactories.h"
 
-#include "Processor/ModulationTables.h"
+#include "ModulationTables.h"
 
 #include <cmath>
 

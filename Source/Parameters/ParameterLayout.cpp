@@ -1,6 +1,6 @@
 #include "ParameterLayout.h"
 
-#include "FX/OrvaneEqLaneParameters.h"
+#include "OrvaneEqLaneParameters.h"
 
 namespace orvane::params
 {

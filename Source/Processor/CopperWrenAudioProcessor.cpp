@@ -1,21 +1,20 @@
 #include "CopperWrenAudioProcessor.h"
 
-#include "FX/RorizorozEngine.h"
+#include "ProcessorStateServices.h"
 #include "Forge/ForgeGenerationThread.h"
+#include "FX/RorizorozEngine.h"
 #include "Parameters/ListenedParameters.h"
+#include "Parameters/ModulationDepth.h"
 #include "Platform/MessageThread.h"
 #include "Presets/PresetManager.h"
-#include "Processor/GlobalSettingsFile.h"
-#include "Processor/MsegShapeJson.h"
-#include "Processor/ProcessorStateServices.h"
-#include "UI/Editor/CopperWrenAudioProcessorEditor.h"
+#include "Processor/Modulation/MsegShapeJson.h"
+#include "Processor/State/GlobalSettingsFile.h"
 #include "Updater/ProductUpdaterCoordinator.h"
-#include "Voice/SynthSound.h"
 #include "Voice/Filters/FilterModelFactory.h"
+#include "Voice/SynthSound.h"
 #include "Voice/SynthVoice.h"
 #include "Wavetables/BuiltInWavetables.h"
 #include "Wavetables/ContentFolders.h"
-#include "Wavetables/ModulationDepth.h"
 #include "Wavetables/SampleAssetManager.h"
 #include "Wavetables/SampleToWavetableConversionManager.h"
 
@@ -48,7 +47,7 @@ CopperWrenAudioProcessor::CopperWrenAudioProcessor()
     : AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       parameters (*this, nullptr, "PARAMS_V2", orvane::params::createLayout()),
       snapshotReader (parameters, snapshot),
-      forgeThread (std::make_unique<ForgeGenerationThread> (*this))
+      forgeThread (std::make_unique<ForgeGenerationThread>())
 {
     orvane::platform::noteMessageThread();
     buildModSlotIds();
@@ -117,6 +116,7 @@ CopperWrenAudioProcessor::CopperWrenAudioProcessor()
 
     updateParameterSnapshot();
 
+    forgeThread->setExchange (oscillatorState->getExchange());
     forgeThread->startThread (juce::Thread::Priority::normal);
     startTimer (timerIntervalMs);
 }
@@ -240,6 +240,21 @@ void CopperWrenAudioProcessor::publishSampleSourcesToVoices()
             voice->setSampleSourceSlots (&sampleSourceSlots[0], &sampleSourceSlots[1]);
 }
 
+VoiceProcessorLink CopperWrenAudioProcessor::makeVoiceLink()
+{
+    VoiceProcessorLink link;
+    link.filterParameterGeneration = &voiceCacheGeneration;
+    link.cutoffEnvLawVersion = &cutoffEnvLawVersion;
+    link.lastPitchWheel = &performanceMidi.pitchBend;
+    link.lastModWheel = &performanceMidi.modWheel;
+    link.transport = &voiceTempo;
+
+    for (int e = 0; e < SynthVoice::numEnvelopes; ++e)
+        link.msegShapes[(size_t) e] = msegShapes.getPublisher (e);
+
+    return link;
+}
+
 void CopperWrenAudioProcessor::createVoices()
 {
     synth.clearVoices();
@@ -247,7 +262,7 @@ void CopperWrenAudioProcessor::createVoices()
     for (int i = 0; i < numVoices; ++i)
     {
         auto* voice = new SynthVoice();
-        voice->attachToProcessor (*this, i);
+        voice->attachToLink (makeVoiceLink(), i);
         voices[(size_t) i] = voice;
         synth.addVoice (voice);
     }
@@ -914,12 +929,6 @@ void CopperWrenAudioProcessor::timerCallback()
     tablePublisher.publishPendingRequest();
     oscillatorState->timerTick (juce::Time::getMillisecondCounter());
     stateServices->timerTick();
-}
-
-//==============================================================================
-juce::AudioProcessorEditor* CopperWrenAudioProcessor::createEditor()
-{
-    return new CopperWrenAudioProcessorEditor (*this);
 }
 
 //==============================================================================

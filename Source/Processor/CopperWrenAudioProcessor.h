@@ -1,35 +1,36 @@
 #pragma once
 
+#include "OscillatorSideState.h"
+#include "OutputMeter.h"
+#include "ParameterReactions.h"
+#include "ParameterSnapshotReader.h"
+#include "Forge/ForgePresetSnapshot.h"
 #include "FX/ModularFXEngine.h"
 #include "FX/OrvaneEQAnalyzerService.h"
-#include "Forge/ForgePresetSnapshot.h"
 #include "Genesis/GenesisDataSubmitter.h"
 #include "Online/PresetPreviewEngine.h"
 #include "Parameters/ParameterLayout.h"
-#include "Processor/Arpeggiator.h"
-#include "Processor/HostTransport.h"
-#include "Processor/LfoBank.h"
-#include "Processor/MidiLearnManager.h"
-#include "Processor/ModEqRouteTable.h"
-#include "Processor/ModulationDisplay.h"
-#include "Processor/ModulationMatrix.h"
-#include "Processor/ModulationRouteEditor.h"
-#include "Processor/MsegShapePublication.h"
-#include "Processor/NoteDnaAuthoringController.h"
-#include "Processor/NoteDnaRuntimeStore.h"
-#include "Processor/OscillatorSideState.h"
-#include "Processor/OutputMeter.h"
-#include "Processor/ParameterReactions.h"
-#include "Processor/ParameterSnapshot.h"
-#include "Processor/SampleSourceSlot.h"
-#include "Processor/PerformanceMidiState.h"
-#include "Processor/StagedRestore.h"
-#include "Processor/StateAuthority.h"
-#include "Processor/Synth.h"
-#include "Processor/UndoHistory.h"
-#include "UI/Filter/AdvancedFilterAnalyzer.h"
+#include "Processor/Midi/Arpeggiator.h"
+#include "Processor/Midi/HostTransport.h"
+#include "Processor/Midi/MidiLearnManager.h"
+#include "Processor/Midi/PerformanceMidiState.h"
+#include "Processor/Modulation/LfoBank.h"
+#include "Processor/Modulation/ModEqRouteTable.h"
+#include "Processor/Modulation/ModulationDisplay.h"
+#include "Processor/Modulation/ModulationRouteEditor.h"
+#include "Processor/Modulation/MsegShapePublication.h"
+#include "Processor/NoteDna/NoteDnaAuthoringController.h"
+#include "Processor/NoteDna/NoteDnaRuntimeStore.h"
+#include "Processor/State/StagedRestore.h"
+#include "Processor/State/StateAuthority.h"
+#include "Processor/State/UndoHistory.h"
+#include "Voice/Filters/AdvancedFilterAnalyzer.h"
+#include "Voice/ModulationMatrix.h"
+#include "Voice/Synth.h"
+#include "Voice/VoiceProcessorLink.h"
 #include "Wavetables/OscillatorTableSelection.h"
 #include "Wavetables/OscillatorWavetablePublisher.h"
+#include "Wavetables/SampleSourceSlot.h"
 #include "Wavetables/WavetableRegistry.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -39,8 +40,10 @@
 #include <limits>
 #include <memory>
 
+class ForgeGenerationThread;
 class PresetManager;
 class RorizorozEngine;
+class SampleToWavetableConversionManager;
 class SynthVoice;
 
 namespace ORVANE::Sampling { class SampleAssetManager; }
@@ -80,9 +83,7 @@ public:
     static constexpr int numVoices = 16;
     static constexpr int timerIntervalMs = 16;
 
-    class ForgeGenerationThread;
     class StateServices;
-    class SampleToWavetableConversionManager;
     using MidiLearnManager = ::MidiLearnManager;
 
     using ParameterSnapshot = ::ParameterSnapshot;
@@ -112,6 +113,9 @@ public:
     bool acceptsMidi() const override { return true; }
     bool producesMidi() const override { return false; }
 
+    /** Makes the editor. Defined beside the editor (UI/Editor), so that the processor's folder
+        never includes the interface. Message thread.
+    */
     juce::AudioProcessorEditor* createEditor() override;
     bool hasEditor() const override { return true; }
 
@@ -463,6 +467,8 @@ private:
     void createNoteDnaAuthoring();
     void registerListeners();
     void removeListeners();
+    /** The pointers into this processor that every voice reads besides the snapshot. */
+    VoiceProcessorLink makeVoiceLink();
     void createVoices();
     void resyncAfterPresetLoad();
     void updateTailLength() noexcept;

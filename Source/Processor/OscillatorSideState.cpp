@@ -1,6 +1,6 @@
 #include "OscillatorSideState.h"
 
-#include "Generators/WavetableMutation.h"
+#include "Wavetables/WavetableMutation.h"
 
 namespace
 {

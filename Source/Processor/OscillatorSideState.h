@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Processor/ForgeExchange.h"
+#include "Forge/ForgeExchange.h"
 #include "Wavetables/OscillatorWavetablePublisher.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

@@ -1,7 +1,7 @@
 #include "ParameterReactions.h"
 
 #include "Platform/MessageThread.h"
-#include "Processor/MsegShapeJson.h"
+#include "Processor/Modulation/MsegShapeJson.h"
 
 namespace
 {

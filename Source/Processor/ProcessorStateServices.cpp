@@ -1,8 +1,8 @@
-#include "Processor/ProcessorStateServices.h"
+#include "ProcessorStateServices.h"
 
-#include "Processor/MidiLearnManager.h"
-#include "Processor/NoteDnaCompiler.h"
-#include "Processor/StateBlob.h"
+#include "Processor/Midi/MidiLearnManager.h"
+#include "Processor/NoteDna/NoteDnaCompiler.h"
+#include "Processor/State/StateBlob.h"
 
 namespace
 {

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "Processor/CopperWrenAudioProcessor.h"
-#include "Processor/NoteDnaRuntimeStore.h"
-#include "Processor/StagedRestore.h"
-#include "Processor/StateAuthority.h"
-#include "Processor/UndoHistory.h"
+#include "CopperWrenAudioProcessor.h"
+#include "Processor/NoteDna/NoteDnaRuntimeStore.h"
+#include "Processor/State/StagedRestore.h"
+#include "Processor/State/StateAuthority.h"
+#include "Processor/State/UndoHistory.h"
 
 #include <mutex>
 

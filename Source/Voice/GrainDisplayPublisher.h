@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Processor/SequencedRecord.h"
+#include "Core/SequencedRecord.h"
 
 #include <array>
 #include <atomic>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "GrainDisplayPublisher.h"
-#include "Processor/ParameterSnapshot.h"
 #include "UnisonSpread.h"
+#include "Parameters/ParameterSnapshot.h"
 
 #include <array>
 #include <atomic>

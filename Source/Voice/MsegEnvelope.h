@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Processor/MsegShapeTypes.h"
+#include "MsegShapeTypes.h"
 
 #include <cstdint>
 #include <vector>

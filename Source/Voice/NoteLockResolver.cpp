@@ -1,8 +1,8 @@
 #include "NoteLockResolver.h"
 
 #include "MsegEnvelope.h"
-#include "Processor/ParameterSnapshot.h"
 #include "VoiceTargets.h"
+#include "Parameters/ParameterSnapshot.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Processor/NoteDnaRuntimeTable.h"
+#include "Parameters/NoteDnaRuntimeTable.h"
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,5 @@
 #include "SynthVoice.h"
 
-#include "Processor/CopperWrenAudioProcessor.h"
 #include "SynthSound.h"
 #include "VoiceTargets.h"
 
@@ -61,22 +60,6 @@ SynthVoice::SynthVoice()
 }
 
 SynthVoice::~SynthVoice() = default;
-
-void SynthVoice::attachToProcessor (CopperWrenAudioProcessor& owner, int index) noexcept
-{
-    VoiceProcessorLink processorLink;
-    processorLink.filterParameterGeneration = &owner.getVoiceCacheGeneration();
-    processorLink.cutoffEnvLawVersion = &owner.getCutoffEnvLawVersionState();
-    processorLink.lastPitchWheel = &owner.getLastPitchWheel();
-    processorLink.lastModWheel = &owner.getLastModWheel();
-    processorLink.transport = &owner.getVoiceTempo();
-
-    for (int e = 0; e < numEnvelopes; ++e)
-        processorLink.msegShapes[(size_t) e] = owner.getMsegShapePublication().getPublisher (e);
-
-    attachToLink (processorLink, index);
-    processor = &owner;
-}
 
 void SynthVoice::attachToLink (const VoiceProcessorLink& newLink, int index) noexcept
 {

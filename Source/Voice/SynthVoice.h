@@ -2,21 +2,22 @@
 
 #include "DeltaModulator.h"
 #include "GrainSource.h"
+#include "ModulationMatrix.h"
 #include "MsegEnvelope.h"
+#include "MsegShapeTypes.h"
 #include "NoteLockResolver.h"
 #include "PolyBlepOscillator.h"
 #include "SampleUnisonSource.h"
-#include "Processor/ModulationMatrix.h"
-#include "Processor/MsegShapeTypes.h"
-#include "Processor/ParameterSnapshot.h"
-#include "Processor/SampleSourceSlot.h"
-#include "Processor/Synth.h"
+#include "Synth.h"
 #include "TableOscillatorSource.h"
 #include "UnisonVaOscillator.h"
+#include "VoiceProcessorLink.h"
 #include "VoiceRampBank.h"
 #include "VoiceStageEnvelope.h"
+#include "Parameters/ModulationDepth.h"
+#include "Parameters/ParameterSnapshot.h"
 #include "Voice/Filters/FilterSlotPair.h"
-#include "Wavetables/ModulationDepth.h"
+#include "Wavetables/SampleSourceSlot.h"
 #include "Wavetables/VoiceTableSlots.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -25,22 +26,6 @@
 #include <atomic>
 #include <limits>
 #include <memory>
-
-class CopperWrenAudioProcessor;
-
-/** What a voice reads of its processor besides the snapshot. Pointers into the processor, set
-    once before audio starts; any of them may be null (the voice then does without).
-*/
-struct VoiceProcessorLink
-{
-    const std::atomic<int32_t>* filterParameterGeneration = nullptr;   // bumped when a cached filter setting changed
-    const std::atomic<int32_t>* cutoffEnvLawVersion = nullptr;         // below 2: the legacy cutoff envelope law
-    const std::atomic<float>* lastPitchWheel = nullptr;                // 0..1, 0.5 is the centre
-    const std::atomic<float>* lastModWheel = nullptr;                  // 0..1
-    std::array<ORVANE::Envelopes::ShapePublisher*, 4> msegShapes {};    // the published MSEG shape of each envelope
-    const TransportSnapshot* transport = nullptr;                      // the current block's transport
-    std::array<SampleSourceSlot*, 2> sampleSlots {};                   // where each oscillator's sample is published
-};
 
 /** The filter ramps of one 16-sample render unit, as the filter pass uses them after the
     unit has been rendered.
@@ -71,7 +56,7 @@ struct VoiceSubBlock
     size, or onto more channels, is rendered in pieces within what was prepared; shared shapes
     are pinned once per call; nothing on the render path allocates, frees, locks or waits.
 
-    Threads: construction, attachToProcessor() and prepare() on the message thread while audio
+    Threads: construction, attachToLink() and prepare() on the message thread while audio
     is stopped; everything else on the audio thread unless its comment says otherwise.
 */
 class SynthVoice final : public juce::SynthesiserVoice,
@@ -86,10 +71,9 @@ public:
     ~SynthVoice() override;
 
     //==============================================================================
-    /** Called once by the processor right after construction. */
-    void attachToProcessor (CopperWrenAudioProcessor& owner, int index) noexcept;
-
-    /** The same for a host without a processor object (tests, previews). */
+    /** Called once by its owner right after construction: the processor hands every voice the
+        link it builds, tests and previews a link of their own.
+    */
     void attachToLink (const VoiceProcessorLink& link, int index) noexcept;
 
     /** Points the voice at the slots where the processor publishes each oscillator's sample.
@@ -97,7 +81,6 @@ public:
     */
     void setSampleSourceSlots (SampleSourceSlot* oscillator1, SampleSourceSlot* oscillator2) noexcept { link.sampleSlots = { oscillator1, oscillator2 }; }
 
-    CopperWrenAudioProcessor* getProcessor() const noexcept { return processor; }
     int getVoiceIndex() const noexcept { return voiceIndex; }
     bool isAttached() const noexcept { return attached; }
 
@@ -359,7 +342,6 @@ private:
     std::atomic<float> fmDepthDisplay { 0.0f };
     std::atomic<float> warpDisplay { 0.0f };
 
-    CopperWrenAudioProcessor* processor = nullptr;
     VoiceProcessorLink link;
     bool attached = false;
     const ParameterSnapshot* snapshot = nullptr;

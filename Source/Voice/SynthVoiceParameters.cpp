@@ -6,7 +6,7 @@
 #include "SynthVoice.h"
 
 #include "VoiceTargets.h"
-#include "Wavetables/ModulationDepth.h"
+#include "Parameters/ModulationDepth.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "SampleAsset.h"
 
-#include "Processor/SampleTransientMarkers.h"
+#include "SampleTransientMarkers.h"
 
 namespace ORVANE::Sampling
 {

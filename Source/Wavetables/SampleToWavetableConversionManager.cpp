@@ -1,18 +1,18 @@
 #include "SampleToWavetableConversionManager.h"
 
-CopperWrenAudioProcessor::SampleToWavetableConversionManager::SampleToWavetableConversionManager (const juce::File& root)
+SampleToWavetableConversionManager::SampleToWavetableConversionManager (const juce::File& root)
     : juce::Thread ("ORVANE SampleToWavetableConversion"),
       generatedRoot (root)
 {
     startThread();
 }
 
-CopperWrenAudioProcessor::SampleToWavetableConversionManager::~SampleToWavetableConversionManager()
+SampleToWavetableConversionManager::~SampleToWavetableConversionManager()
 {
     stopThread (stopTimeoutMs);
 }
 
-void CopperWrenAudioProcessor::SampleToWavetableConversionManager::run()
+void SampleToWavetableConversionManager::run()
 {
     while (! threadShouldExit())
         wait (-1);

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "Processor/CopperWrenAudioProcessor.h"
+#include <juce_core/juce_core.h>
 
-/*  The worker that turns a loaded sample into a wavetable, on its own thread
+/*  The processor's worker that turns a loaded sample into a wavetable, on its own thread
     "ORVANE SampleToWavetableConversion", and hands each result to the message thread.
 
     Sample conversion is not part of this build: no job is ever queued, and the worker sleeps
     until it is asked to exit.
 */
-class CopperWrenAudioProcessor::SampleToWavetableConversionManager final : public juce::Thread
+class SampleToWavetableConversionManager final : public juce::Thread
 {
 public:
     static constexpr int stopTimeoutMs = 5000;

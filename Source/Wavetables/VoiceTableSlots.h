@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Processor/SharedObjectPublisher.h"
 #include "WavetableSet.h"
+#include "Core/SharedObjectPublisher.h"
 
 #include <array>
 #include <atomic>

@@ -1,4 +1,4 @@
-#include "Processor/LfoBank.h"
+#include "Processor/Modulation/LfoBank.h"
 
 #include <benchmark/benchmark.h>
 

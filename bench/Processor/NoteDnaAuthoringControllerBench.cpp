@@ -1,4 +1,4 @@
-#include "Processor/NoteDnaAuthoringController.h"
+#include "Processor/NoteDna/NoteDnaAuthoringController.h"
 
 #include "Parameters/ParameterLayout.h"
 

@@ -1,4 +1,4 @@
-#include "Processor/Arpeggiator.h"
+#include "Processor/Midi/Arpeggiator.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "Processor/CopperWrenAudioProcessor.h"
 
-#include "Processor/GlobalSettingsFile.h"
+#include "Processor/State/GlobalSettingsFile.h"
 #include "Support/AudioThreadGuard.h"
 #include "Updater/ProductUpdaterCoordinator.h"
 #include "Voice/SampleTestSupport.h"
@@ -108,7 +108,7 @@ TEST (ProcessorLifecycle, FreshInstanceHoldsItsDocumentedStartState)
         auto* voice = dynamic_cast<SynthVoice*> (synth.getVoice (i));
         ASSERT_NE (voice, nullptr);
         EXPECT_EQ (voice->getVoiceIndex(), i);
-        EXPECT_EQ (voice->getProcessor(), &processor);
+        EXPECT_TRUE (voice->isAttached());
         EXPECT_EQ (voice->getSnapshot(), &processor.getParameterSnapshot());
     }
 

@@ -1,4 +1,4 @@
-#include "Processor/GlobalSettingsFile.h"
+#include "Processor/State/GlobalSettingsFile.h"
 
 #include "Platform/Folders.h"
 #include "Processor/CopperWrenAudioProcessor.h"

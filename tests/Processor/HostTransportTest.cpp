@@ -1,4 +1,4 @@
-#include "Processor/HostTransport.h"
+#include "Processor/Midi/HostTransport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Processor/MidiLearnManager.h"
+#include "Processor/Midi/MidiLearnManager.h"
 
 #include "Support/MessagePump.h"
 

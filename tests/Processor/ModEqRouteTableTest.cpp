@@ -1,4 +1,4 @@
-#include "Processor/ModEqRouteTable.h"
+#include "Processor/Modulation/ModEqRouteTable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Processor/ModulationDisplay.h"
+#include "Processor/Modulation/ModulationDisplay.h"
 
 #include <gtest/gtest.h>
 

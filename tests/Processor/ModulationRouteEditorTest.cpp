@@ -1,5 +1,5 @@
 #include "Processor/CopperWrenAudioProcessor.h"
-#include "Processor/ModulationRouteEditor.h"
+#include "Processor/Modulation/ModulationRouteEditor.h"
 
 #include "Parameters/ParameterLayout.h"
 #include "Support/BareProcessor.h"

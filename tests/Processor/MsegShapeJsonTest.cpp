@@ -1,4 +1,4 @@
-#include "Processor/MsegShapeJson.h"
+#include "Processor/Modulation/MsegShapeJson.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Processor/MsegShapePublication.h"
+#include "Processor/Modulation/MsegShapePublication.h"
 
 #include "Support/AudioThreadGuard.h"
 

@@ -1,6 +1,6 @@
 #include "Processor/CopperWrenAudioProcessor.h"
-#include "Processor/NoteDnaAuthoringController.h"
-#include "Processor/NoteDnaTreeEdits.h"
+#include "Processor/NoteDna/NoteDnaAuthoringController.h"
+#include "Processor/NoteDna/NoteDnaTreeEdits.h"
 
 #include "Parameters/ParameterLayout.h"
 #include "Support/BareProcessor.h"

@@ -1,4 +1,4 @@
-#include "Processor/NoteDnaCompiler.h"
+#include "Processor/NoteDna/NoteDnaCompiler.h"
 
 #include <gtest/gtest.h>
 

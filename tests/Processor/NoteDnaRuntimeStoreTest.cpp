@@ -1,5 +1,5 @@
-#include "Processor/NoteDnaCompiler.h"
-#include "Processor/NoteDnaRuntimeStore.h"
+#include "Processor/NoteDna/NoteDnaCompiler.h"
+#include "Processor/NoteDna/NoteDnaRuntimeStore.h"
 #include "Support/AudioThreadGuard.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "Processor/OscillatorSideState.h"
 
-#include "Generators/WavetableMutation.h"
 #include "Parameters/ParameterLayout.h"
 #include "Support/BareProcessor.h"
+#include "Wavetables/WavetableMutation.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Processor/ParameterSnapshot.h"
+#include "Processor/ParameterSnapshotReader.h"
 
 #include "Parameters/ParameterLayout.h"
 #include "Processor/CopperWrenAudioProcessor.h"

@@ -1,4 +1,4 @@
-#include "Processor/PerformanceMidiState.h"
+#include "Processor/Midi/PerformanceMidiState.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "Processor/CopperWrenAudioProcessor.h"
 
-#include "Processor/MidiLearnManager.h"
-#include "Processor/MsegShapeJson.h"
-#include "Processor/MsegShapePublication.h"
-#include "Processor/StateBlob.h"
+#include "Processor/Midi/MidiLearnManager.h"
+#include "Processor/Modulation/MsegShapeJson.h"
+#include "Processor/Modulation/MsegShapePublication.h"
+#include "Processor/State/StateBlob.h"
 #include "Support/DeadlockWatchdog.h"
 #include "Support/MessagePump.h"
 #include "Voice/SampleTestSupport.h"

@@ -1,7 +1,7 @@
-#include "Processor/StagedRestore.h"
+#include "Processor/State/StagedRestore.h"
 
 #include "Parameters/ParameterLayout.h"
-#include "Processor/StateBlob.h"
+#include "Processor/State/StateBlob.h"
 #include "Support/BareProcessor.h"
 
 #include <gtest/gtest.h>

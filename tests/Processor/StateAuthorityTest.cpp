@@ -1,4 +1,4 @@
-#include "Processor/StateAuthority.h"
+#include "Processor/State/StateAuthority.h"
 
 #include "Support/DeadlockWatchdog.h"
 

@@ -1,4 +1,4 @@
-#include "Processor/UndoHistory.h"
+#include "Processor/State/UndoHistory.h"
 
 #include "Support/MessagePump.h"
 

@@ -1,6 +1,6 @@
 #include "Voice/NoteLockResolver.h"
 
-#include "Processor/ParameterSnapshot.h"
+#include "Parameters/ParameterSnapshot.h"
 #include "Voice/VoiceTargets.h"
 
 #include <gtest/gtest.h>

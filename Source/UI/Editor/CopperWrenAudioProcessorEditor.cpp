@@ -8,3 +8,9 @@ CopperWrenAudioProcessorEditor::CopperWrenAudioProcessorEditor (CopperWrenAudioP
 }
 
 CopperWrenAudioProcessorEditor::~CopperWrenAudioProcessorEditor() = default;
+
+//==============================================================================
+juce::AudioProcessorEditor* CopperWrenAudioProcessor::createEditor()
+{
+    return new CopperWrenAudioProcessorEditor (*this);
+}

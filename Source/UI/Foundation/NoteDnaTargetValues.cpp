@@ -1,6 +1,6 @@
 #include "NoteDnaTargetValues.h"
 
-#include "Wavetables/ModulationDepth.h"
+#include "Parameters/ModulationDepth.h"
 
 #include <array>
 #include <cstring>

@@ -3,8 +3,8 @@
 #include "NoteDnaInteractionService.h"
 #include "NoteDnaTargetValues.h"
 #include "Processor/CopperWrenAudioProcessor.h"
-#include "Processor/NoteDnaAuthoringController.h"
-#include "Processor/NoteDnaTreeEdits.h"
+#include "Processor/NoteDna/NoteDnaAuthoringController.h"
+#include "Processor/NoteDna/NoteDnaTreeEdits.h"
 
 #include <cmath>
 #include <sstream>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "OrvaneNativeReadoutOverlay.h"
-#include "Processor/NoteDnaCompiler.h"
+#include "Processor/NoteDna/NoteDnaCompiler.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,6 +1,6 @@
 #include "UI/Foundation/NoteDnaTargetValues.h"
 
-#include "Wavetables/ModulationDepth.h"
+#include "Parameters/ModulationDepth.h"
 
 #include <gtest/gtest.h>
 
