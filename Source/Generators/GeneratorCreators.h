@@ -1,9 +1,19 @@
 #pragma once
 
+#include "Generators/AethericGlass.h"
+#include "Generators/BioformantTensorOrganism.h"
 #include "Generators/Combiner_Mixer.h"
+#include "Generators/CrystallineFormant.h"
+#include "Generators/FractalFM.h"
+#include "Generators/GranularHybrid.h"
+#include "Generators/PhaseScatter.h"
+#include "Generators/SpectralModalGenerator.h"
 
 #include <memory>
 
+/*  The recipe creators live beside their classes (createAethericGlass, createFractalFM, ...);
+    this header gathers them for the recipe tables.
+*/
 namespace ORVANE::Generators
 {
 

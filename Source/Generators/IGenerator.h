@@ -96,6 +96,12 @@ protected:
         return std::isfinite (amount) ? juce::jlimit (0.0f, 1.0f, amount) : 0.0f;
     }
 
+    /** The morph position limited to 0..1 (infinities read as the nearer end, NaN as 0). */
+    static float limitPosition (float position) noexcept
+    {
+        return std::isnan (position) ? 0.0f : juce::jlimit (0.0f, 1.0f, position);
+    }
+
     /** The plain snapshot rule of generators whose parameters have no keys: each finite
         entry in order goes to setParameterById; keys and schema are ignored, nothing is
         logged.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "VoiceMath.h"
+#include "Generators/GeneratorHash.h"
 
 #include <array>
 #include <cstdint>
@@ -19,16 +20,10 @@
 
 namespace ORVANE
 {
-/** The lowbias32 integer hash that spreads the 32-bit seeds of the voice's random streams. */
-constexpr uint32_t mix (uint32_t x) noexcept
-{
-    x ^= x >> 16;
-    x *= 0x7FEB352Du;
-    x ^= x >> 15;
-    x *= 0x846CA68Bu;
-    x ^= x >> 16;
-    return x;
-}
+/** The lowbias32 integer hash that spreads the 32-bit seeds of the voice's random streams:
+    the generators' hash.
+*/
+using Generators::mix;
 
 /** One xorshift32 step of s; returns the drawn value in -1..1. */
 inline float xorshiftSigned (uint32_t& s) noexcept
