@@ -102,40 +102,29 @@ float resonancePhase (float k, const Resonance& r) noexcept
     return std::atan2 (k - r.centre, std::max (w, 0.5f));
 }
 
-/** The reflection sum of the tube's junctions and lips at bin k: Algorithm of the tube
-    response, shared by its level and phase with different junction and lip weights.
+/** sin (2 pi e ((j + 1) 0.0625 3.4 + 0.35)) (1 - 0.035 j) for bins 0..900 and junction j:
+    the junction pattern of the formant phase, the same for every tract.
 */
-struct TubeSum
+struct JunctionPhasePattern
 {
-    float re = 1.0f;
-    float im = 0.0f;
-    float h = 0.0f;
+    std::array<std::array<float, numJunctions>, modelBins + 1> values;
+
+    JunctionPhasePattern() noexcept
+    {
+        for (int k = 0; k <= modelBins; ++k)
+        {
+            const auto e = clamp01 ((float) k / (float) modelBins);
+
+            for (int j = 0; j < numJunctions; ++j)
+                values[(size_t) k][(size_t) j] = std::sin (twoPi * e * ((float) (j + 1) * 0.0625f * 3.4f + 0.35f)) * (1.0f - 0.035f * (float) j);
+        }
+    }
 };
 
-TubeSum sumTubeReflections (int k, const TractShape& tract, const OrganismState& s, const TractAnalysis& info, float junctionBase,
-                            float junctionLimit, float lipLimit, float lipScale, float lipSlope) noexcept
+const JunctionPhasePattern& junctionPhasePattern()
 {
-    TubeSum sum;
-    const auto c = clamp01 ((float) k / (float) modelBins);
-    sum.h = twoPi * c * (0.88f * clamp01 ((tract.tractLength - 0.45f) / 1.25f) + 0.74f);
-    const auto base = 0.955f - 0.23f * s.roughness;
-    const auto f = 0.63f * info.tension + junctionBase;
-
-    for (int j = 1; j <= numJunctions; ++j)
-    {
-        const auto l = (float) j * 0.0625f;
-        const auto r = juce::jlimit (-junctionLimit, junctionLimit, std::pow (base, (float) j) * info.reflections[(size_t) j - 1] * f);
-        const auto angle = (0.16f * std::sin (twoPi * (l + info.areaCentroid)) + 3.85f * l + 0.2f) * sum.h;
-        sum.re += r * std::cos (angle);
-        sum.im += r * std::sin (angle);
-    }
-
-    const auto m = juce::jlimit (-lipLimit, lipLimit, (1.0f - tract.lipRadiation) / (tract.lipRadiation + 1.0f + 0.000001f));
-    const auto r = std::pow (base, 16.0f) * m * (lipScale - lipSlope * s.lipOpening);
-    const auto angle = (0.8f * s.lipOpening + 3.75f) * sum.h;
-    sum.re += r * std::cos (angle);
-    sum.im += r * std::sin (angle);
-    return sum;
+    static const JunctionPhasePattern pattern;
+    return pattern;
 }
 } // namespace
 
@@ -171,6 +160,77 @@ float wrapPi (float a) noexcept
         a += twoPi;
 
     return a;
+}
+
+TubeResponse::TubeResponse (const TractShape& tract, const OrganismState& s, const TractAnalysis& info, float depth) noexcept
+    : nasalDepth (depth)
+{
+    lengthScale = 0.88f * clamp01 ((tract.tractLength - 0.45f) / 1.25f) + 0.74f;
+    const auto base = 0.955f - 0.23f * s.roughness;
+    const auto levelFactor = 0.63f * info.tension + 0.55f;
+    const auto phaseFactor = 0.63f * info.tension + 0.45f;
+
+    for (int j = 1; j <= numJunctions; ++j)
+    {
+        const auto l = (float) j * 0.0625f;
+        const auto reflection = std::pow (base, (float) j) * info.reflections[(size_t) j - 1];
+        levelWeights[(size_t) j - 1] = juce::jlimit (-0.48f, 0.48f, reflection * levelFactor);
+        phaseWeights[(size_t) j - 1] = juce::jlimit (-0.42f, 0.42f, reflection * phaseFactor);
+        angleShapes[(size_t) j - 1] = 0.16f * std::sin (twoPi * (l + info.areaCentroid)) + 3.85f * l + 0.2f;
+    }
+
+    const auto lipBase = std::pow (base, 16.0f);
+    const auto lip = (1.0f - tract.lipRadiation) / (tract.lipRadiation + 1.0f + 0.000001f);
+    lipLevelWeight = lipBase * juce::jlimit (-0.62f, 0.62f, lip) * (0.82f - 0.4f * s.lipOpening);
+    lipPhaseWeight = lipBase * juce::jlimit (-0.52f, 0.52f, lip) * (0.72f - 0.36f * s.lipOpening);
+    lipAngleShape = 0.8f * s.lipOpening + 3.75f;
+
+    const auto glottis = std::max (tract.areas[0], 0.035f);
+    glottisWeight = 0.36f * juce::jlimit (-0.45f, 0.45f, (glottis - 0.75f) / (glottis + 0.75f));
+
+    notchRate1 = 1.6f * info.minAreaPlace + 1.25f;
+    notchOffset1 = pi * info.areaCentroid;
+    notchRate2 = 1.65f * info.reflectionCentre + 2.1f;
+    notchOffset2 = pi * info.minAreaPlace;
+}
+
+TubeResponse::Answer TubeResponse::at (int k) const noexcept
+{
+    const auto c = clamp01 ((float) k / (float) modelBins);
+    const auto h = twoPi * c * lengthScale;
+    float levelRe = 1.0f, levelIm = 0.0f, phaseRe = 1.0f, phaseIm = 0.0f;
+
+    for (size_t j = 0; j < (size_t) numJunctions; ++j)
+    {
+        const auto angle = angleShapes[j] * h;
+        const auto cosine = std::cos (angle);
+        const auto sine = std::sin (angle);
+        levelRe += levelWeights[j] * cosine;
+        levelIm += levelWeights[j] * sine;
+        phaseRe += phaseWeights[j] * cosine;
+        phaseIm += phaseWeights[j] * sine;
+    }
+
+    const auto lipAngle = lipAngleShape * h;
+    const auto lipCosine = std::cos (lipAngle);
+    const auto lipSine = std::sin (lipAngle);
+    levelRe += lipLevelWeight * lipCosine;
+    levelIm += lipLevelWeight * lipSine;
+    phaseRe += lipPhaseWeight * lipCosine;
+    phaseIm += lipPhaseWeight * lipSine;
+
+    levelRe += glottisWeight * std::cos (0.42f * h);
+    levelIm += glottisWeight * std::sin (0.42f * h);
+
+    auto level = 20.0f * std::log10 (std::max (std::sqrt (levelRe * levelRe + levelIm * levelIm), 0.055f));
+
+    // Nasal notches.
+    if (nasalDepth > 0.001f)
+        level -= 5.2f * nasalDepth * std::pow (0.5f * std::cos (notchRate1 * h + notchOffset1) + 0.5f, 4.0f)
+                 + 3.8f * nasalDepth * std::pow (0.5f * std::cos (notchRate2 * h + notchOffset2) + 0.5f, 5.0f);
+
+    level *= 0.7f + 0.3f * (1.0f - smoothStep (clamp01 ((c - 0.82f) / 0.18f)));
+    return { juce::jlimit (-12.0f, 10.0f, level), juce::jlimit (-0.85f, 0.85f, std::atan2 (phaseIm, phaseRe)) };
 }
 } // namespace Bioformant
 
@@ -506,38 +566,22 @@ float BioformantModel::formantPhase (int k, const FormantSet& set, const TractAn
     const auto p = 0.45f * sign * formantSum - 0.3f * sign * zeroSum;
     const auto e = clamp01 (bin / (float) modelBins);
     auto t = (info.areaCentroid - 0.5f) * 0.32f * e;
+    const auto& pattern = junctionPhasePattern().values[(size_t) juce::jlimit (0, modelBins, k)];
 
-    for (int j = 0; j < numJunctions; ++j)
-        t += std::sin (twoPi * e * ((float) (j + 1) * 0.0625f * 3.4f + 0.35f)) * (1.0f - 0.035f * (float) j) * info.reflections[(size_t) j] * 0.12f;
+    for (size_t j = 0; j < (size_t) numJunctions; ++j)
+        t += pattern[j] * info.reflections[j] * 0.12f;
 
     return juce::jlimit (-0.72f, 0.72f, (0.65f * info.tension + 0.35f) * t) * sign + p;
 }
 
 float BioformantModel::tractLevelDb (int k, const TractShape& tract, const OrganismState& s, const TractAnalysis& info) const noexcept
 {
-    auto sum = sumTubeReflections (k, tract, s, info, 0.55f, 0.48f, 0.62f, 0.82f, 0.4f);
-
-    const auto a = std::max (tract.areas[0], 0.035f);
-    const auto v = 0.36f * juce::jlimit (-0.45f, 0.45f, (a - 0.75f) / (a + 0.75f));
-    sum.re += v * std::cos (0.42f * sum.h);
-    sum.im += v * std::sin (0.42f * sum.h);
-
-    auto level = 20.0f * std::log10 (std::max (std::sqrt (sum.re * sum.re + sum.im * sum.im), 0.055f));
-    const auto depth = unitValue (nasalBranch) * s.nasalCoupling;
-
-    if (depth > 0.001f)
-        level -= 5.2f * depth * std::pow (0.5f * std::cos ((1.6f * info.minAreaPlace + 1.25f) * sum.h + pi * info.areaCentroid) + 0.5f, 4.0f)
-                 + 3.8f * depth * std::pow (0.5f * std::cos ((1.65f * info.reflectionCentre + 2.1f) * sum.h + pi * info.minAreaPlace) + 0.5f, 5.0f);
-
-    const auto c = clamp01 ((float) k / (float) modelBins);
-    level *= 0.7f + 0.3f * (1.0f - smoothStep (clamp01 ((c - 0.82f) / 0.18f)));
-    return juce::jlimit (-12.0f, 10.0f, level);
+    return TubeResponse (tract, s, info, unitValue (nasalBranch) * s.nasalCoupling).at (k).levelDb;
 }
 
 float BioformantModel::tractPhase (int k, const TractShape& tract, const OrganismState& s, const TractAnalysis& info) const noexcept
 {
-    const auto sum = sumTubeReflections (k, tract, s, info, 0.45f, 0.42f, 0.52f, 0.72f, 0.36f);
-    return juce::jlimit (-0.85f, 0.85f, std::atan2 (sum.im, sum.re));
+    return TubeResponse (tract, s, info, unitValue (nasalBranch) * s.nasalCoupling).at (k).phase;
 }
 
 float BioformantModel::breathResonanceDb (int k, const FormantSet& set, const TractAnalysis& info, float centre) const noexcept

@@ -146,6 +146,36 @@ struct SpeciesProfile
 
 const SpeciesProfile& speciesProfile (int index) noexcept;
 
+/** A tube's reflection-sum response, prepared once for a tract and its state: answers
+    the level and the phase at any bin with one pass over the junctions.
+*/
+class TubeResponse
+{
+public:
+    struct Answer
+    {
+        float levelDb;  // -12..10
+        float phase;    // radians, -0.85..0.85
+    };
+
+    /** nasalDepth: the nasal branch times the state's nasal coupling. */
+    TubeResponse (const TractShape& tract, const OrganismState& s, const TractAnalysis& info, float nasalDepth) noexcept;
+
+    Answer at (int k) const noexcept;
+
+private:
+    std::array<float, numJunctions> levelWeights {};
+    std::array<float, numJunctions> phaseWeights {};
+    std::array<float, numJunctions> angleShapes {};
+    float lipLevelWeight = 0.0f;
+    float lipPhaseWeight = 0.0f;
+    float lipAngleShape = 0.0f;
+    float lengthScale = 0.0f;
+    float glottisWeight = 0.0f;
+    float nasalDepth = 0.0f;
+    float notchRate1 = 0.0f, notchOffset1 = 0.0f, notchRate2 = 0.0f, notchOffset2 = 0.0f;
+};
+
 float clamp01 (float x) noexcept;
 float smoothStep (float t) noexcept;
 float wrapPi (float angle) noexcept;

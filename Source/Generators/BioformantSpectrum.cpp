@@ -64,6 +64,7 @@ void BioformantSpectrum::buildFrameSpectrum (int f, float* magnitudes, float* ph
     const auto tract = model.buildTractShape (s);
     const auto info = model.analyseTract (tract, s);
     const auto set = model.buildFormantSet (tract, s, info);
+    const TubeResponse tube (tract, s, info, model.unitValue (nasalBranch) * s.nasalCoupling);
 
     const auto tubeWeight = juce::jlimit (0.15f, 0.9f,
                                           0.08f * info.tension + 0.12f * info.junctionRoughness + 0.05f * clamp01 ((1.05f - info.minArea) / 1.015f)
@@ -85,8 +86,8 @@ void BioformantSpectrum::buildFrameSpectrum (int f, float* magnitudes, float* ph
         const auto r = gritGain (k, s, seed);
 
         const auto formants = model.formantLevelDb (k, set);
-        const auto tube = model.tractLevelDb (k, tract, s, info);
-        const auto levelDb = juce::jlimit (-13.5f, 11.0f, formants + (tube - formants) * tubeWeight);
+        const auto tubeAnswer = tube.at (k);
+        const auto levelDb = juce::jlimit (-13.5f, 11.0f, formants + (tubeAnswer.levelDb - formants) * tubeWeight);
         const auto tilt = std::pow (std::max (bin, 1.0f) / 64.0f, tiltExponent);
         const auto rolloff = 1.0f - smoothStep (clamp01 ((bin - rolloffStart) / rolloffWidth)) + 0.00000001f;
 
@@ -95,7 +96,7 @@ void BioformantSpectrum::buildFrameSpectrum (int f, float* magnitudes, float* ph
         magnitudes[k] = std::exp (juce::jlimit (-14.0f, 6.5f, logLevel));
 
         auto phase = model.formantPhase (k, set, info, law) + phaseLawOffset (k, law, seed, f)
-                     + tubeWeight * model.tractPhase (k, tract, s, info) + gritPhaseJitter (k, s, exciter, seed);
+                     + tubeWeight * tubeAnswer.phase + gritPhaseJitter (k, s, exciter, seed);
 
         if (law == 3)
             phase += signedUnit (mix (mix ((uint32_t) k + phi) ^ seed ^ 0x54E8401Bu)) * 0.11f * gr;

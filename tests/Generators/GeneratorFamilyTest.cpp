@@ -8,6 +8,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <thread>
 
 using namespace ORVANE::Generators;
 
@@ -243,6 +244,52 @@ TEST (GeneratorFamily, MutationStaysInsideTheRangesAndAmountZeroChangesNothing)
                 ASSERT_GE (value, info.minValue) << info.name;
                 ASSERT_LE (value, info.maxValue) << info.name;
             }
+        }
+    }
+}
+
+TEST (GeneratorFamily, ByIdGeneratorsIgnoreKeyedEntriesWithoutAnIdSilently)
+{
+    for (const auto& c : allGenerators())
+    {
+        if (juce::String (c.name) == "Bioformant Tensor Organism")
+            continue;   // keyed: it looks keys up itself
+
+        orvane::test::CapturingLogger logger;
+        auto generator = c.create();
+        const auto before = generator->getParameterSnapshot();
+        generator->setParametersFromSnapshots ({ { -1, "anything", 0.5f, 2 }, { -1, {}, 0.5f, 1 } });
+
+        for (size_t i = 0; i < before.size(); ++i)
+            EXPECT_EQ (generator->getParameterSnapshot()[i].value, before[i].value) << c.name;
+
+        EXPECT_TRUE (logger.lines.isEmpty()) << c.name;
+    }
+}
+
+TEST (GeneratorFamily, TwoThreadsRenderingOneCachedGeneratorSeeTheSameTable)
+{
+    // The cached generators build their stack under a lock, testing staleness again inside,
+    // so two threads that render the object at once both read the one finished stack.
+    for (const auto& create : { std::function<std::unique_ptr<IGenerator>()> (createSpectralModalGenerator),
+                                std::function<std::unique_ptr<IGenerator>()> (createBioformantTensorOrganism) })
+    {
+        auto shared = create();
+        auto reference = create();
+        shared->setParameterById (2, 0.7f);
+        reference->setParameterById (2, 0.7f);
+        const auto expected = orvane::test::renderGeneratorFrame (*reference, 0.25f);
+
+        juce::AudioBuffer<float> first (1, orvane::test::generatorFrameSize);
+        juce::AudioBuffer<float> second (1, orvane::test::generatorFrameSize);
+        std::thread other ([&] { shared->renderFrame (0.25f, second); });
+        shared->renderFrame (0.25f, first);
+        other.join();
+
+        for (int i = 0; i < orvane::test::generatorFrameSize; ++i)
+        {
+            ASSERT_EQ (first.getSample (0, i), expected.getSample (0, i)) << shared->getName();
+            ASSERT_EQ (second.getSample (0, i), expected.getSample (0, i)) << shared->getName();
         }
     }
 }
