@@ -112,3 +112,36 @@ TEST (AethericGlass, LoudFramesComeDownToTheTargetAndQuietOnesStay)
     EXPECT_LT (peakOf (a), 0.95f);
     EXPECT_LT (orvane::test::largestDifferenceFromScaled (a, b, 2.0f), 1.0e-6f);
 }
+
+TEST (AethericGlass, FastPartialsKeepExactPhasesOverManyFrames)
+{
+    // At 92 cycles per frame the fundamental's partial i runs 92 i / 2048 cycles per sample,
+    // up to 11.5 for partial 256: exact binary fractions, so a phase kept as a fraction of
+    // a cycle repeats exactly and every frame holds only the bins 92 i (mod 2048, folded).
+    // A phase that only dropped one cycle per sample would climb past where floats hold
+    // 1/2048 steps within the first frames and smear the partials across the spectrum.
+    AethericGlass glass;
+    glass.setParameterById (AethericGlass::fundamentalId, 92.0f * 44100.0f / 2048.0f);
+    glass.setParameterById (AethericGlass::densityId, 1.0f);
+    glass.setParameterById (AethericGlass::spectralTiltId, 1.0f);
+
+    std::vector<bool> expectedBins (frameSize / 2 + 1, false);
+    for (int i = 1; i <= AethericGlass::maxPartials; ++i)
+    {
+        const auto bin = (92 * i) % frameSize;
+        expectedBins[(size_t) std::min (bin, frameSize - bin)] = true;
+    }
+
+    juce::AudioBuffer<float> frame;
+    for (int f = 0; f < 8; ++f)
+        frame = render (glass, 0.0f);
+
+    const auto spectrum = orvane::test::spectrumOfFrame (frame.getReadPointer (0), frameSize);
+    double expected = 0.0;
+    double stray = 0.0;
+    for (int k = 0; k <= frameSize / 2; ++k)
+        (expectedBins[(size_t) k] ? expected : stray) += std::norm (spectrum[(size_t) k]);
+
+    EXPECT_GT (expected, 0.0);
+    EXPECT_LT (stray, expected * 1.0e-9);
+}
