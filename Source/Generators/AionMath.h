@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Generators/GeneratorHash.h"
+
 #include <juce_core/juce_core.h>
 
 #include <algorithm>
@@ -19,17 +21,6 @@ inline constexpr float twoPi = 6.2831855f;
 inline constexpr uint32_t goldenStep = 0x9E3779B9u;
 inline constexpr uint32_t secondStep = 0x85EBCA6Bu;
 
-/** The lowbias32 integer hash. */
-constexpr uint32_t mix (uint32_t x) noexcept
-{
-    x ^= x >> 16;
-    x *= 0x7FEB352Du;
-    x ^= x >> 15;
-    x *= 0x846CA68Bu;
-    x ^= x >> 16;
-    return x;
-}
-
 /** Lattice coordinates may be negative; they hash as their 32-bit two's complement. */
 constexpr uint32_t word (int value) noexcept { return static_cast<uint32_t> (value); }
 
@@ -42,12 +33,6 @@ constexpr uint32_t hash2 (uint32_t i, uint32_t j, uint32_t seed, uint32_t salt) 
 {
     return mix (mix (i + goldenStep) ^ mix (j + secondStep) ^ seed ^ salt);
 }
-
-/** The top 24 bits of a hash mapped to [0, 1). */
-constexpr float unit (uint32_t h) noexcept { return (float) (h >> 8) * (1.0f / 16777216.0f); }
-
-/** The top 24 bits of a hash mapped to [-1, 1). */
-constexpr float signedUnit (uint32_t h) noexcept { return 2.0f * unit (h) - 1.0f; }
 
 inline float clamp01 (float x) noexcept { return std::clamp (x, 0.0f, 1.0f); }
 inline float lerp (float a, float b, float t) noexcept { return a + (b - a) * t; }
