@@ -932,9 +932,9 @@ void CopperWrenAudioProcessor::timerCallback()
 }
 
 //==============================================================================
-juce::String CopperWrenAudioProcessor::addModule (const juce::String& moduleType, int insertPosition)
+juce::String CopperWrenAudioProcessor::addModule (int insertIndex, const juce::String& moduleType)
 {
-    return fxEngine != nullptr ? fxEngine->addModule (moduleType, insertPosition) : juce::String();
+    return fxEngine != nullptr ? fxEngine->addModule (insertIndex, moduleType) : juce::String();
 }
 
 void CopperWrenAudioProcessor::removeModule (const juce::String& moduleId)
@@ -949,10 +949,10 @@ void CopperWrenAudioProcessor::moveModule (int fromIndex, int toIndex)
         fxEngine->moveModule (fromIndex, toIndex);
 }
 
-void CopperWrenAudioProcessor::setModuleEnabled (const juce::String& moduleId, bool enabled)
+void CopperWrenAudioProcessor::setModuleBypassed (const juce::String& moduleId, bool bypassed)
 {
     if (fxEngine != nullptr)
-        fxEngine->setModuleEnabled (moduleId, enabled);
+        fxEngine->setModuleBypassed (moduleId, bypassed);
 }
 
 void CopperWrenAudioProcessor::setModuleLabel (const juce::String& moduleId, const juce::String& label, bool notify)

@@ -131,10 +131,10 @@ public:
     void setStateInformation (const void* data, int sizeInBytes) override;
 
     //==============================================================================
-    juce::String addModule (const juce::String& moduleType, int insertPosition) override;
+    juce::String addModule (int insertIndex, const juce::String& moduleType) override;
     void removeModule (const juce::String& moduleId) override;
     void moveModule (int fromIndex, int toIndex) override;
-    void setModuleEnabled (const juce::String& moduleId, bool enabled) override;
+    void setModuleBypassed (const juce::String& moduleId, bool bypassed) override;
     void setModuleLabel (const juce::String& moduleId, const juce::String& label, bool notify) override;
 
     //==============================================================================

@@ -253,10 +253,12 @@ TEST (ProcessorIdentity, ForwardsTheFxChainInterfaceToItsEngine)
     CopperWrenAudioProcessor processor;
     ModularFXEngine& chain = processor;
 
-    // No module type exists in this build, so the chain can add nothing.
-    EXPECT_TRUE (chain.addModule ("Delay", -1).isEmpty());
+    EXPECT_EQ (chain.addModule (-1, "Distortion"), "Distortion_0");
+    EXPECT_EQ (chain.addModule (0, "EQ"), "EQ_1");
+    EXPECT_TRUE (chain.addModule (0, "NoSuchModule").isEmpty());
     chain.moveModule (0, 1);
-    chain.removeModule ("delay-1");
+    chain.setModuleBypassed ("EQ_1", true);
+    chain.removeModule ("Distortion_0");
 
     EXPECT_EQ (dynamic_cast<juce::ChangeBroadcaster*> (&chain), static_cast<juce::ChangeBroadcaster*> (&processor));
 }

@@ -1,0 +1,37 @@
+#include "RorizorozEngine.h"
+
+#include "Modules/Distortion.h"
+#include "Modules/EQ.h"
+
+namespace
+{
+    template <typename ModuleClass>
+    std::unique_ptr<FXModule> make()
+    {
+        return std::make_unique<ModuleClass>();
+    }
+
+    struct FactoryEntry
+    {
+        FxModuleType type;
+        std::unique_ptr<FXModule> (*maker)();
+    };
+
+    // One line per module type. A class that needs 64-byte alignment declares alignas (64):
+    // its new and its deletion through FXModule's virtual destructor then use the aligned forms.
+    constexpr FactoryEntry factory[] = {
+        { FxModuleType::distortion, &make<Distortion> },
+        { FxModuleType::eq, &make<EQ> },
+    };
+} // namespace
+
+std::unique_ptr<FXModule> RorizorozEngine::createModule (const juce::String& typeName)
+{
+    const auto typeIndex = getModuleTypeIndex (typeName);
+
+    for (const auto& entry : factory)
+        if ((int) entry.type == typeIndex)
+            return entry.maker();
+
+    return nullptr;
+}

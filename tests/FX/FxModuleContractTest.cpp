@@ -1,0 +1,254 @@
+#include "FX/Modules/Distortion.h"
+#include "FX/Modules/EQ.h"
+#include "FX/RorizorozEngine.h"
+#include "FxModuleTestSupport.h"
+#include "Support/AudioThreadGuard.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+/*  Checks every module type of the factory goes through. A new type adds one row to
+    moduleTypes: its name and a setter that writes one value into all of its lane values.
+*/
+namespace
+{
+struct ModuleType
+{
+    const char* name;
+    void (*setLane) (ParameterSnapshot&, int lane, float value);
+    std::initializer_list<FxModTarget> targets;
+};
+
+template <typename T>
+void put (std::array<T, 8>& values, int lane, float value)
+{
+    if constexpr (std::is_same_v<T, float>)
+        values[(size_t) lane] = value;
+    else if constexpr (std::is_same_v<T, bool>)
+        values[(size_t) lane] = value > 0.5f;
+    else
+        values[(size_t) lane] = std::isfinite (value) ? (int) juce::jlimit (-1.0e6f, 1.0e6f, value) : 0;
+}
+
+const ModuleType moduleTypes[] = {
+    { "Distortion",
+      [] (ParameterSnapshot& s, int lane, float v)
+      {
+          auto& f = s.fxSlots;
+          for (auto* values : { &f.distDrive, &f.distTone, &f.distMix, &f.distBitDepth, &f.distRateReduce, &f.distDownsample })
+              put (*values, lane, v);
+          put (f.distAlgo, lane, v);
+      },
+      { FxModTarget::distDrive, FxModTarget::distMix, FxModTarget::distTone } },
+    { "EQ",
+      [] (ParameterSnapshot& s, int lane, float v)
+      {
+          auto& f = s.fxSlots;
+          for (auto* values : { &f.eqLowGain, &f.eqMidFreq, &f.eqMidGain, &f.eqMidQ, &f.eqHighGain })
+              put (*values, lane, v);
+      },
+      { FxModTarget::eqLow, FxModTarget::eqMidFreq, FxModTarget::eqMidGain, FxModTarget::eqMidQ, FxModTarget::eqHigh } },
+};
+
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 256;
+
+juce::AudioBuffer<float> noise (int length, float amplitude, int seed)
+{
+    juce::AudioBuffer<float> buffer (2, length);
+    juce::Random random (seed);
+
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < length; ++i)
+            buffer.setSample (c, i, amplitude * (random.nextFloat() * 2.0f - 1.0f));
+
+    return buffer;
+}
+
+bool allFinite (const juce::AudioBuffer<float>& buffer)
+{
+    for (int c = 0; c < buffer.getNumChannels(); ++c)
+        for (int i = 0; i < buffer.getNumSamples(); ++i)
+            if (! std::isfinite (buffer.getSample (c, i)))
+                return false;
+
+    return true;
+}
+
+std::unique_ptr<FXModule> makePrepared (const ModuleType& type)
+{
+    auto module = RorizorozEngine::createModule (type.name);
+    module->prepare ({ sampleRate, (juce::uint32) blockSize, 2 });
+    return module;
+}
+} // namespace
+
+TEST (FxModuleFactory, MakesEachTypeItsOwnClassAndNothingForOtherNames)
+{
+    EXPECT_NE (dynamic_cast<Distortion*> (RorizorozEngine::createModule ("Distortion").get()), nullptr);
+    EXPECT_NE (dynamic_cast<EQ*> (RorizorozEngine::createModule ("EQ").get()), nullptr);
+
+    for (const auto* name : { "distortion", "EQ ", " EQ", "", "Rorizoroz" })
+        EXPECT_EQ (RorizorozEngine::createModule (name), nullptr) << "'" << name << "'";
+}
+
+TEST (FxModuleContract, ALaneOutsideTheChainReadsLaneZero)
+{
+    for (const auto& type : moduleTypes)
+    {
+        SCOPED_TRACE (type.name);
+        ParameterSnapshot snapshot;
+
+        for (int lane = 0; lane < 8; ++lane)
+            type.setLane (snapshot, lane, lane == 0 ? 0.9f : 0.1f);
+
+        const auto input = noise (blockSize, 0.5f, 1);
+        const auto outputAt = [&] (int lane)
+        {
+            auto module = makePrepared (type);
+            snapshot.currentFxChainPosition = lane;
+            module->updateParameters (snapshot);
+            auto buffer = input;
+            orvane::test::processInBlocks (*module, buffer, blockSize);
+            return buffer;
+        };
+
+        const auto reference = outputAt (0);
+        const auto differs = [&] (const juce::AudioBuffer<float>& other)
+        {
+            for (int i = 0; i < blockSize; ++i)
+                if (other.getSample (0, i) != reference.getSample (0, i))
+                    return true;
+            return false;
+        };
+
+        EXPECT_TRUE (differs (outputAt (3))) << "the lanes' settings must tell apart";
+
+        for (const auto lane : { 8, 9, -1 })
+            EXPECT_FALSE (differs (outputAt (lane))) << "lane " << lane;
+    }
+}
+
+TEST (FxModuleContract, EveryModuleStaysFiniteUnderABoundsSweep)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float infinity = std::numeric_limits<float>::infinity();
+    const float values[] = { -1.0e5f, -1.0f, 0.0f, 0.5f, 1.0f, 6.0f, 36.0f, 1.0e5f, nan, infinity };
+    const float depths[] = { -1.0e5f, -1.0f, 0.0f, 1.0f, 1.0e5f, nan };
+    const float amplitudes[] = { 1.0e-30f, 1.0f, 1.0e5f };
+
+    for (const auto& type : moduleTypes)
+    {
+        SCOPED_TRACE (type.name);
+
+        for (const auto value : values)
+        {
+            for (const auto depth : depths)
+            {
+                ParameterSnapshot snapshot;
+                type.setLane (snapshot, 0, value);
+                ModulatedFxBlock offsets;
+                for (const auto target : type.targets)
+                    offsets.offsets[(size_t) target].fill (depth);
+
+                // Every algorithm of a choice parameter, whatever the sweep's value reads as.
+                for (int choice = -1; choice <= 7; ++choice)
+                {
+                    if (std::string (type.name) == "Distortion")
+                        snapshot.fxSlots.distAlgo[0] = choice;
+                    else if (choice > -1)
+                        break;
+
+                    auto module = makePrepared (type);
+                    module->updateParameters (snapshot);
+                    module->updateModulatedParameters (offsets);
+
+                    for (const auto amplitude : amplitudes)
+                    {
+                        auto buffer = noise (2 * blockSize, amplitude, 5);
+                        orvane::test::processInBlocks (*module, buffer, blockSize);
+                        ASSERT_TRUE (allFinite (buffer)) << "value " << value << " depth " << depth << " choice " << choice
+                                                         << " amplitude " << amplitude;
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST (FxModuleContract, EmptyAndOversizedBlocksAreLeftAlone)
+{
+    for (const auto& type : moduleTypes)
+    {
+        SCOPED_TRACE (type.name);
+        auto module = makePrepared (type);
+        ParameterSnapshot snapshot;
+        type.setLane (snapshot, 0, 1.0f);
+        module->updateParameters (snapshot);
+
+        auto oversized = noise (blockSize + 1, 0.5f, 2);
+        const auto original = oversized;
+        juce::dsp::AudioBlock<float> block (oversized);
+        module->process (juce::dsp::ProcessContextReplacing<float> (block));
+
+        juce::dsp::AudioBlock<float> empty (oversized.getArrayOfWritePointers(), 2, 0, 0);
+        module->process (juce::dsp::ProcessContextReplacing<float> (empty));
+
+        for (int i = 0; i < oversized.getNumSamples(); ++i)
+            ASSERT_EQ (oversized.getSample (1, i), original.getSample (1, i));
+    }
+}
+
+TEST (FxModuleContract, AnUnpreparedModuleLeavesBlocksAlone)
+{
+    for (const auto& type : moduleTypes)
+    {
+        auto module = RorizorozEngine::createModule (type.name);
+        auto buffer = noise (blockSize, 0.5f, 4);
+        const auto original = buffer;
+        juce::dsp::AudioBlock<float> block (buffer);
+        module->process (juce::dsp::ProcessContextReplacing<float> (block));
+        EXPECT_EQ (buffer.getSample (0, 7), original.getSample (0, 7)) << type.name;
+    }
+}
+
+//==============================================================================
+TEST (FxChainAudioThread, ABlockThroughAFullChainWithPendingEditsAllocatesAndFreesNothing)
+{
+    RorizorozEngine engine;
+    engine.prepare ({ sampleRate, (juce::uint32) blockSize, 2 });
+
+    for (int i = 0; i < RorizorozEngine::maxModules; ++i)
+        engine.addModule (i, moduleTypes[i % 2].name);
+
+    ParameterSnapshot snapshot;
+    ModulatedFxBlock offsets;
+    for (int lane = 0; lane < 8; ++lane)
+        for (const auto& type : moduleTypes)
+            type.setLane (snapshot, lane, 0.3f + 0.05f * (float) lane);
+
+    auto buffer = noise (blockSize, 0.5f, 6);
+    const auto runBlock = [&] { orvane::test::runChainBlock (engine, buffer, snapshot, offsets); };
+
+    runBlock();
+
+    // Every kind of edit waits in the ring; the guarded block applies them all.
+    engine.removeModule (engine.getEntry (2).moduleId);
+    engine.addModule (0, "EQ");
+    engine.moveModule (0, 7);
+    engine.setModuleBypassed (engine.getEntry (3).moduleId, true);
+    for (auto& perLane : offsets.offsets)
+        perLane.fill (0.25f);
+    ++snapshot.fxSlots.distAlgo[1];
+
+    orvane::test::AudioThreadGuard guard;
+    runBlock();
+    runBlock();
+    guard.disarm();
+
+    EXPECT_EQ (engine.getNumPendingCommands(), 0);
+    EXPECT_EQ (engine.getProcessingCount(), 8);
+    EXPECT_TRUE (allFinite (buffer));
+    ORVANE_EXPECT_AUDIO_THREAD_CLEAN (guard);
+}
