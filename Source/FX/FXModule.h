@@ -25,7 +25,7 @@
     audio-thread state.
 
     A module type drops in as its own file pair plus one line in the factory table
-    (FxModuleFactory.cpp).
+    (Modules/FxModuleFactory.cpp).
 */
 class FXModule
 {

@@ -94,10 +94,12 @@ TEST (LegacyReverbEngine, FreezeHoldsTheTailThatOtherwiseDecays)
             buffer.setSample (0, i, (i % 2 == 0) ? 0.5f : -0.5f);
 
         juce::dsp::AudioBlock<float> block (buffer);
-        engine.process (juce::dsp::ProcessContextReplacing<float> (block.getSubBlock (0, 4800)));
+        auto excited = block.getSubBlock (0, 4800);
+        engine.process (juce::dsp::ProcessContextReplacing<float> (excited));
 
         engine.setParameters (settings (0.3f, 1.0f, freeze));
-        engine.process (juce::dsp::ProcessContextReplacing<float> (block.getSubBlock (4800)));
+        auto tail = block.getSubBlock (4800);
+        engine.process (juce::dsp::ProcessContextReplacing<float> (tail));
         return energy (buffer, 0, 40000, 48000) / energy (buffer, 0, 4800, 12800);
     };
 

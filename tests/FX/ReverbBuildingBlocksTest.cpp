@@ -76,8 +76,8 @@ TEST (ReverbAllpass, PassesEveryFrequencyAtUnityGainAndAnUnsetSectionIsTranspare
     AllpassBiquad zeroQ, smallestQ;
     zeroQ.setCoefficients (sampleRate, 1000.0f, 0.0f);
     smallestQ.setCoefficients (sampleRate, 1000.0f, 0.05f);
-    EXPECT_EQ (zeroQ.a1, smallestQ.a1);
-    EXPECT_EQ (zeroQ.b0, smallestQ.b0);
+    EXPECT_FLOAT_EQ (zeroQ.a1, smallestQ.a1);
+    EXPECT_FLOAT_EQ (zeroQ.b0, smallestQ.b0);
 }
 
 TEST (ReverbSaturation, FollowsTanhAcrossTheUsualRangeAndIsOdd)

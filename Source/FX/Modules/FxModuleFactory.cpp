@@ -1,7 +1,7 @@
-#include "RorizorozEngine.h"
+#include "FX/RorizorozEngine.h"
 
-#include "Modules/Distortion.h"
-#include "Modules/EQ.h"
+#include "Distortion.h"
+#include "EQ.h"
 
 namespace
 {
