@@ -112,6 +112,7 @@ void balanceBands (Spectrum& spectrum, const Parameters& parameters, const Genom
             energies[(size_t) bandOf (k)] += magnitudes[k] * magnitudes[k];
 
         const auto total = energies[0] + energies[1] + energies[2] + energies[3];
+        const auto terms = worldFrameTerms (parameters, genome, i);
         std::array<float, 4> gains;
 
         for (size_t b = 0; b < gains.size(); ++b)
@@ -120,7 +121,7 @@ void balanceBands (Spectrum& spectrum, const Parameters& parameters, const Genom
         for (int k = 1; k <= lastPartial; ++k)
         {
             auto m = gains[(size_t) bandOf (k)] * magnitudes[k]
-                     * (1.0f - clamp01 (profile.shapeA * worldSuppression (parameters, genome, k, i)));
+                     * (1.0f - clamp01 (profile.shapeA * worldSuppression (parameters, genome, terms, k, i)));
             m *= ripple (genome, depth, k, u) + 1.0f;
 
             if (k <= 18)

@@ -30,7 +30,7 @@ struct Amplitude
 };
 
 Amplitude worldPartialShape (const Parameters& parameters, const Genome& genome, const Field& field,
-                             const BlendShape& shape, int k, int i) noexcept
+                             const BlendShape& shape, const WorldFrameTerms& terms, int k, int i) noexcept
 {
     const auto n = (float) k;
     const auto u = frameTime (i);
@@ -66,11 +66,8 @@ Amplitude worldPartialShape (const Parameters& parameters, const Genome& genome,
             auto nearest = 1000000.0f;
             auto comb = 0.0f;
 
-            for (int r = 0; r < 16; ++r)
+            for (const auto centre : terms.combCentres)
             {
-                const auto rf = (float) r;
-                const auto centre = (std::sin (((rf * 0.017f + 0.11f) * u + genome.binJitter[(size_t) r]) * twoPi) * 0.03f + 1.0f)
-                                    * (rf * 2.7f + 5.0f) * genome.partialRatios[(size_t) r];
                 const auto d = n - centre;
                 nearest = std::min (nearest, std::abs (d));
                 comb += (ip * 0.06f + 0.018f) / ((shape.comb * 0.16f + 0.018f) * d * d + 1.0f);
@@ -100,13 +97,11 @@ Amplitude worldPartialShape (const Parameters& parameters, const Genome& genome,
             auto nearness = 0.0f;
             auto resonance = 0.0f;
 
-            for (int f = 0; f < 6; ++f)
+            for (size_t f = 0; f < terms.formantLog.size(); ++f)
             {
-                const auto ff = (float) f;
-                const auto centre = (std::sin (((ff * 0.021f + 0.1f) * u + ff * 0.17f) * twoPi) * 0.15f + 1.0f) * genome.formantCentres[(size_t) f];
-                const auto width = (br * 1.4f + 1.2f) * genome.formantWidths[(size_t) f];
-                nearness += 1.0f / (square (e - std::log2 (centre * 1.33f + 1.0f)) * width * 1.8f + 1.0f);
-                resonance += (shape.body * 0.06f + 0.018f) / (width * square (e - std::log2 (centre + 1.0f)) + 1.0f);
+                const auto width = terms.formantWidth[f];
+                nearness += 1.0f / (square (e - terms.formantNear[f]) * width * 1.8f + 1.0f);
+                resonance += (shape.body * 0.06f + 0.018f) / (width * square (e - terms.formantLog[f]) + 1.0f);
             }
 
             nearness *= 0.1f;
@@ -118,10 +113,9 @@ Amplitude worldPartialShape (const Parameters& parameters, const Genome& genome,
             const auto s5 = steppedTime (genome, u);
             auto comb = 0.0f;
 
-            for (int r = 0; r < 12; ++r)
+            for (size_t r = 0; r < 12; ++r)
             {
-                const auto rf = (float) r;
-                const auto d = n - (std::sin (rf + s5 * twoPi) * 0.04f + 1.0f) * ((float) (r % 4) * 0.2f + 1.0f) * (rf * 7.0f + 6.0f);
+                const auto d = n - terms.combCentres[r];
                 comb += (es * 0.04f + 0.02f) / (d * d * 0.035f + 1.0f);
             }
 
@@ -162,7 +156,7 @@ Amplitude worldPartialShape (const Parameters& parameters, const Genome& genome,
 }
 
 /** The timbre stage's magnitude change and phase increment of partial k in frame i. */
-Amplitude worldTimbre (const Parameters& parameters, const Genome& genome, int k, int i, float r) noexcept
+Amplitude worldTimbre (const Parameters& parameters, const Genome& genome, const WorldFrameTerms& terms, int k, int i, float r) noexcept
 {
     const auto n = (float) k;
     const auto u = frameTime (i);
@@ -190,11 +184,8 @@ Amplitude worldTimbre (const Parameters& parameters, const Genome& genome, int k
         {
             auto sum = 0.0f;
 
-            for (const auto ratio : genome.partialRatios)
-            {
-                const auto centre = (std::sin ((ratio * 0.07f + u * 0.31f) * twoPi) * 0.08f + 1.0f) * (genome.bias (0) * 2.0f + 5.0f) * ratio;
-                sum += 1.0f / (genome.w (1) * 52.0f * square ((n - centre) / std::max (centre * 0.06f, 2.0f)) + 1.0f);
-            }
+            for (size_t m = 0; m < terms.ratioCentres.size(); ++m)
+                sum += 1.0f / (genome.w (1) * 52.0f * square ((n - terms.ratioCentres[m]) / terms.ratioWidths[m]) + 1.0f);
 
             const auto inside = clamp01 (0.28f * sum);
             r = (inside * 0.52f + 0.76f) * r;
@@ -220,12 +211,8 @@ Amplitude worldTimbre (const Parameters& parameters, const Genome& genome, int k
         {
             auto sum = 0.0f;
 
-            for (int m = 0; m < 5; ++m)
-            {
-                const auto centre = (std::sin ((((float) m * 0.03f + 0.13f) * u + genome.genomePhases[(size_t) m] * 0.07f) * twoPi) * 0.1f + 1.0f)
-                                    * genome.formantCentres[(size_t) m];
-                sum += 1.0f / (square (e - std::log2 (centre + 1.0f)) * (br * 1.2f + 1.4f) * genome.formantWidths[(size_t) m] + 1.0f);
-            }
+            for (size_t m = 0; m < terms.timbreLog.size(); ++m)
+                sum += 1.0f / (square (e - terms.timbreLog[m]) * (br * 1.2f + 1.4f) * genome.formantWidths[m] + 1.0f);
 
             const auto f = clamp01 (0.22f * sum);
             r = (f * 0.36f + 0.88f) * r;
@@ -332,7 +319,78 @@ float worldBlendAmount (const Parameters& parameters, const Genome& genome, int 
     return std::clamp (amount, 0.28f, 0.9f);
 }
 
+WorldFrameTerms worldFrameTerms (const Parameters& parameters, const Genome& genome, int i) noexcept
+{
+    const auto u = frameTime (i);
+    WorldFrameTerms terms;
+
+    switch (genome.world)
+    {
+        case 1:
+            for (int r = 0; r < 16; ++r)
+            {
+                const auto rf = (float) r;
+                terms.combCentres[(size_t) r] = (std::sin (((rf * 0.017f + 0.11f) * u + genome.binJitter[(size_t) r]) * twoPi) * 0.03f + 1.0f)
+                                                * (rf * 2.7f + 5.0f) * genome.partialRatios[(size_t) r];
+
+                const auto ratio = genome.partialRatios[(size_t) r];
+                const auto centre = (std::sin ((ratio * 0.07f + u * 0.31f) * twoPi) * 0.08f + 1.0f) * (genome.bias (0) * 2.0f + 5.0f) * ratio;
+                terms.ratioCentres[(size_t) r] = centre;
+                terms.ratioWidths[(size_t) r] = std::max (centre * 0.06f, 2.0f);
+            }
+            break;
+
+        case 4:
+        {
+            const auto br = parameters[bodyResonanceId];
+
+            for (int f = 0; f < 6; ++f)
+            {
+                const auto ff = (float) f;
+                const auto centre = (std::sin (((ff * 0.021f + 0.1f) * u + ff * 0.17f) * twoPi) * 0.15f + 1.0f) * genome.formantCentres[(size_t) f];
+                terms.formantNear[(size_t) f] = std::log2 (centre * 1.33f + 1.0f);
+                terms.formantLog[(size_t) f] = std::log2 (centre + 1.0f);
+                terms.formantWidth[(size_t) f] = (br * 1.4f + 1.2f) * genome.formantWidths[(size_t) f];
+            }
+
+            for (int m = 0; m < 5; ++m)
+            {
+                const auto mf = (float) m;
+                const auto carved = (std::sin ((mf * 0.02f + 0.12f) * u * twoPi) * 0.1f + 1.0f) * genome.formantCentres[(size_t) m];
+                terms.suppressionLog[(size_t) m] = std::log2 (carved + 1.0f);
+
+                const auto emphasised = (std::sin (((mf * 0.03f + 0.13f) * u + genome.genomePhases[(size_t) m] * 0.07f) * twoPi) * 0.1f + 1.0f)
+                                        * genome.formantCentres[(size_t) m];
+                terms.timbreLog[(size_t) m] = std::log2 (emphasised + 1.0f);
+            }
+            break;
+        }
+
+        case 5:
+        {
+            const auto s5 = steppedTime (genome, u);
+
+            for (int r = 0; r < 12; ++r)
+            {
+                const auto rf = (float) r;
+                terms.combCentres[(size_t) r] = (std::sin (rf + s5 * twoPi) * 0.04f + 1.0f) * ((float) (r % 4) * 0.2f + 1.0f) * (rf * 7.0f + 6.0f);
+            }
+            break;
+        }
+
+        default:
+            break;
+    }
+
+    return terms;
+}
+
 float worldSuppression (const Parameters& parameters, const Genome& genome, int k, int i) noexcept
+{
+    return worldSuppression (parameters, genome, worldFrameTerms (parameters, genome, i), k, i);
+}
+
+float worldSuppression (const Parameters& parameters, const Genome& genome, const WorldFrameTerms& terms, int k, int i) noexcept
 {
     const auto n = (float) k;
     const auto v = frameTime (i);
@@ -360,11 +418,8 @@ float worldSuppression (const Parameters& parameters, const Genome& genome, int 
         {
             auto sum = 0.0f;
 
-            for (int m = 0; m < 5; ++m)
-            {
-                const auto centre = (std::sin (((float) m * 0.02f + 0.12f) * v * twoPi) * 0.1f + 1.0f) * genome.formantCentres[(size_t) m];
-                sum += 1.0f / (square (e - std::log2 (centre + 1.0f)) * genome.formantWidths[(size_t) m] * 1.65f + 1.0f);
-            }
+            for (size_t m = 0; m < terms.suppressionLog.size(); ++m)
+                sum += 1.0f / (square (e - terms.suppressionLog[m]) * genome.formantWidths[m] * 1.65f + 1.0f);
 
             value = sm (ramp (n, 28.0f, 392.0f)) * (1.0f - clamp01 (0.25f * sum)) * 0.56f;
             break;
@@ -400,11 +455,11 @@ float worldSuppression (const Parameters& parameters, const Genome& genome, int 
 }
 
 WorldPartial worldPartial (const Parameters& parameters, const Genome& genome, const Field& field,
-                           const BlendShape& shape, int k, int i) noexcept
+                           const BlendShape& shape, const WorldFrameTerms& terms, int k, int i) noexcept
 {
-    const auto raw = worldPartialShape (parameters, genome, field, shape, k, i);
+    const auto raw = worldPartialShape (parameters, genome, field, shape, terms, k, i);
     auto amplitude = raw.magnitude * (shape.fertility * 0.62f + 0.72f)
-                     * (1.0f - clamp01 (worldSuppression (parameters, genome, k, i) * shape.suppression * 0.26f));
+                     * (1.0f - clamp01 (worldSuppression (parameters, genome, terms, k, i) * shape.suppression * 0.26f));
 
     if (! (std::isfinite (amplitude) && amplitude > 1.0e-8f))
         amplitude = 1.0e-8f;
@@ -422,12 +477,13 @@ void blendWorldPartials (Spectrum& spectrum, const Parameters& parameters, const
     {
         auto* magnitudes = spectrum.magnitudeRow (i);
         auto* phases = spectrum.phaseRow (i);
+        const auto terms = worldFrameTerms (parameters, genome, i);
         auto worldEnergy = 0.0f;
         auto energy = 0.0f;
 
         for (int k = 1; k <= lastPartial; ++k)
         {
-            world[(size_t) k] = worldPartial (parameters, genome, field, shape, k, i);
+            world[(size_t) k] = worldPartial (parameters, genome, field, shape, terms, k, i);
             worldEnergy += square (world[(size_t) k].amplitude);
             energy += square (magnitudes[k]);
         }
@@ -459,10 +515,11 @@ void applyWorldTimbre (Spectrum& spectrum, const Parameters& parameters, const G
     {
         auto* magnitudes = spectrum.magnitudeRow (i);
         auto* phases = spectrum.phaseRow (i);
+        const auto terms = worldFrameTerms (parameters, genome, i);
 
         for (int k = 1; k <= lastPartial; ++k)
         {
-            auto [r, increment] = worldTimbre (parameters, genome, k, i, magnitudes[k]);
+            auto [r, increment] = worldTimbre (parameters, genome, terms, k, i, magnitudes[k]);
 
             if (k <= 18)
                 r = std::max (r, lowPartialFloor (genome, k, i, hg, anchor));

@@ -18,8 +18,26 @@ BlendShape worldBlendShape (const Parameters& parameters, const Genome& genome) 
 /** How much of the world's partial spectrum a frame takes, 0.28 to 0.9. */
 float worldBlendAmount (const Parameters& parameters, const Genome& genome, int i) noexcept;
 
+/** The values of frame i that the world's per-partial functions share (comb and formant
+    centres that move with time), worked out once per frame.
+*/
+struct WorldFrameTerms
+{
+    std::array<float, 16> combCentres {};   // world 1's comb (16), world 5's comb (12)
+    std::array<float, 16> ratioCentres {};  // world 1's timbre emphasis
+    std::array<float, 16> ratioWidths {};
+    std::array<float, 6> formantNear {};    // world 4: log2 of the shifted formant centres
+    std::array<float, 6> formantLog {};
+    std::array<float, 6> formantWidth {};
+    std::array<float, 5> suppressionLog {};
+    std::array<float, 5> timbreLog {};
+};
+
+WorldFrameTerms worldFrameTerms (const Parameters& parameters, const Genome& genome, int i) noexcept;
+
 /** How strongly the world carves partial k of frame i, 0 to 1. */
 float worldSuppression (const Parameters& parameters, const Genome& genome, int k, int i) noexcept;
+float worldSuppression (const Parameters& parameters, const Genome& genome, const WorldFrameTerms& terms, int k, int i) noexcept;
 
 struct WorldPartial
 {
@@ -28,7 +46,7 @@ struct WorldPartial
 };
 
 WorldPartial worldPartial (const Parameters& parameters, const Genome& genome, const Field& field,
-                           const BlendShape& shape, int k, int i) noexcept;
+                           const BlendShape& shape, const WorldFrameTerms& terms, int k, int i) noexcept;
 
 /** Blends each frame with the world's partial spectrum, energy-matched to the frame, and
     moves the phases towards the world's phase offsets.
