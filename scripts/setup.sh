@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-    build-essential cmake ninja-build pkg-config ccache git
+    build-essential cmake ninja-build pkg-config ccache git python3
     juce-modules-source
     libsodium-dev libcurl4-gnutls-dev
     libflac-dev libvorbis-dev libogg-dev zlib1g-dev

@@ -75,11 +75,6 @@ void addInt (ParameterList& list, const juce::String& id, const juce::String& na
                                                                minimum, maximum, defaultValue));
 }
 
-juce::String numberedId (const char* prefix, int number, const char* suffix)
-{
-    return juce::String (prefix) + juce::String (number) + suffix;
-}
-
 SharedChoiceLists SharedChoiceLists::build()
 {
     SharedChoiceLists lists;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ParameterIds.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
@@ -45,10 +47,6 @@ void addBool (ParameterList& list, const juce::String& id, const juce::String& n
 
 void addInt (ParameterList& list, const juce::String& id, const juce::String& name,
              int minimum, int maximum, int defaultValue);
-
-//==============================================================================
-/** Builds a numbered id: a literal prefix, a decimal number without leading zeros and a literal suffix. */
-juce::String numberedId (const char* prefix, int number, const char* suffix = "");
 
 //==============================================================================
 /** The fourteen choice lists that several families share, built once per layout. */

@@ -1,5 +1,7 @@
 #include "StoredStateParameters.h"
 
+#include <juce_audio_processors/juce_audio_processors.h>
+
 #include <cmath>
 #include <vector>
 

@@ -1,6 +1,8 @@
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_data_structures/juce_data_structures.h>
+
+namespace juce { class RangedAudioParameter; }
 
 /*  Reading and writing one parameter's value inside a stored state tree (a copy of the
     "PARAMS_V2" parameter state or a tree of the same form), without a live parameter state.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OscillatorSideState.h"
+#include "OscillatorTableSelection.h"
 #include "OutputMeter.h"
 #include "ParameterReactions.h"
 #include "ParameterSnapshotReader.h"
@@ -28,7 +29,6 @@
 #include "Voice/ModulationMatrix.h"
 #include "Voice/Synth.h"
 #include "Voice/VoiceProcessorLink.h"
-#include "Wavetables/OscillatorTableSelection.h"
 #include "Wavetables/OscillatorWavetablePublisher.h"
 #include "Wavetables/SampleSourceSlot.h"
 #include "Wavetables/WavetableRegistry.h"

@@ -1,6 +1,6 @@
 #include "VoiceTargets.h"
 
-#include "Parameters/ParameterFactories.h"
+#include "Parameters/ParameterIds.h"
 
 namespace
 {

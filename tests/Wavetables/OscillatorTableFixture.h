@@ -1,7 +1,7 @@
 #pragma once
 
+#include "Processor/OscillatorTableSelection.h"
 #include "Wavetables/BuiltInWavetables.h"
-#include "Wavetables/OscillatorTableSelection.h"
 #include "Wavetables/OscillatorWavetablePublisher.h"
 
 #include "WavFixtures.h"

@@ -1,4 +1,4 @@
-#include "OscillatorTableFixture.h"
+#include "Wavetables/OscillatorTableFixture.h"
 
 using orvane::test::OscillatorTableRig;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "WavetableRegistry.h"
+#include "Wavetables/WavetableRegistry.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
