@@ -1,5 +1,6 @@
 #include "FX/Modules/Distortion.h"
 #include "FX/Modules/EQ.h"
+#include "FX/Modules/OrvaneReverb.h"
 #include "FX/RorizorozEngine.h"
 #include "FxModuleTestSupport.h"
 #include "Support/AudioThreadGuard.h"
@@ -49,6 +50,18 @@ const ModuleType moduleTypes[] = {
               put (*values, lane, v);
       },
       { FxModTarget::eqLow, FxModTarget::eqMidFreq, FxModTarget::eqMidGain, FxModTarget::eqMidQ, FxModTarget::eqHigh } },
+    { "Reverb",
+      [] (ParameterSnapshot& s, int lane, float v)
+      {
+          auto& f = s.fxSlots;
+          for (auto* values : { &f.reverbSize, &f.reverbTone, &f.reverbPreDelay, &f.reverbWidth, &f.reverbMix,
+                                &f.reverbLowDecay, &f.reverbCharacter, &f.reverbDucking })
+              put (*values, lane, v);
+          put (f.reverbAlgorithm, lane, v);
+          put (f.reverbFreeze, lane, v);
+      },
+      { FxModTarget::reverbSize, FxModTarget::reverbMix, FxModTarget::reverbTone, FxModTarget::reverbPreDelay,
+        FxModTarget::reverbWidth, FxModTarget::reverbLowDecay, FxModTarget::reverbCharacter } },
 };
 
 constexpr double sampleRate = 48000.0;
@@ -88,6 +101,7 @@ TEST (FxModuleFactory, MakesEachTypeItsOwnClassAndNothingForOtherNames)
 {
     EXPECT_NE (dynamic_cast<Distortion*> (RorizorozEngine::createModule ("Distortion").get()), nullptr);
     EXPECT_NE (dynamic_cast<EQ*> (RorizorozEngine::createModule ("EQ").get()), nullptr);
+    EXPECT_NE (dynamic_cast<OrvaneReverb*> (RorizorozEngine::createModule ("Reverb").get()), nullptr);
 
     for (const auto* name : { "distortion", "EQ ", " EQ", "", "Rorizoroz" })
         EXPECT_EQ (RorizorozEngine::createModule (name), nullptr) << "'" << name << "'";
@@ -220,7 +234,7 @@ TEST (FxChainAudioThread, ABlockThroughAFullChainWithPendingEditsAllocatesAndFre
     engine.prepare ({ sampleRate, (juce::uint32) blockSize, 2 });
 
     for (int i = 0; i < RorizorozEngine::maxModules; ++i)
-        engine.addModule (i, moduleTypes[i % 2].name);
+        engine.addModule (i, moduleTypes[(size_t) i % std::size (moduleTypes)].name);
 
     ParameterSnapshot snapshot;
     ModulatedFxBlock offsets;

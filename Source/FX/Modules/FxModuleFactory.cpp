@@ -2,6 +2,7 @@
 
 #include "Distortion.h"
 #include "EQ.h"
+#include "OrvaneReverb.h"
 
 namespace
 {
@@ -22,6 +23,7 @@ namespace
     constexpr FactoryEntry factory[] = {
         { FxModuleType::distortion, &make<Distortion> },
         { FxModuleType::eq, &make<EQ> },
+        { FxModuleType::reverb, &make<OrvaneReverb> },
     };
 } // namespace
 

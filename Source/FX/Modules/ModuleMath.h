@@ -19,6 +19,14 @@ inline float limitDesignFrequency (float frequencyHz, double sampleRate) noexcep
     return (float) juce::jmin ((double) frequencyHz, 0.45 * sampleRate);
 }
 
+/** value limited to low..high; a NaN gives low, so a bad parameter can never reach a
+    smoother, a delay time or a filter design.
+*/
+inline float limitSafely (float value, float low, float high) noexcept
+{
+    return value > low ? (value < high ? value : high) : low;
+}
+
 /** Float equality within one epsilon of the larger magnitude (or the smallest normal number);
     non-finite values compare with ==, so a NaN never equals anything.
 */
