@@ -1,5 +1,10 @@
 #include "ModulatedFxBlock.h"
 
+#include "Parameters/ModulationTables.h"
+#include "Voice/ModulationMatrix.h"
+
+#include <cstring>
+
 using T = FxModTarget;
 
 const std::array<FxModTargetDestinations, numFxModTargets> fxModTargetDestinations { {
@@ -86,3 +91,49 @@ const std::array<FxModTargetDestinations, numFxModTargets> fxModTargetDestinatio
     { T::dynUpDownBalance, nullptr, "Mx Dyn Up/Down" },
     { T::dynScHpf, nullptr, "Mx Dyn SC HPF" },
 } };
+
+//==============================================================================
+namespace
+{
+    int findDestinationCode (const char* name) noexcept
+    {
+        if (name == nullptr)
+            return -1;
+
+        for (const auto& entry : ModDestinationTable)
+            if (std::strcmp (entry.name, name) == 0)
+                return entry.id;
+
+        return -1;
+    }
+} // namespace
+
+ModulatedFxBlockReader::ModulatedFxBlockReader()
+{
+    for (const auto& row : fxModTargetDestinations)
+    {
+        auto& place = places[(size_t) row.target];
+        const auto fixedCode = findDestinationCode (row.fixedDestination);
+        const auto laneCode = findDestinationCode (row.laneDestination);
+
+        place.fixedField = fixedCode >= 0 ? ModDestinationValues::scalarFieldIndex (fixedCode) : -1;
+
+        for (int lane = 0; lane < ModulatedFxBlock::numLanes; ++lane)
+            place.laneFields[(size_t) lane] = ModDestinationValues::chainFieldIndex (laneCode, lane);
+    }
+}
+
+void ModulatedFxBlockReader::read (const ModDestinationValues& modulation, ModulatedFxBlock& block) const noexcept
+{
+    for (size_t target = 0; target < places.size(); ++target)
+    {
+        const auto& place = places[target];
+        const auto fixed = place.fixedField >= 0 ? modulation[place.fixedField] : 0.0f;
+
+        for (size_t lane = 0; lane < place.laneFields.size(); ++lane)
+        {
+            const auto field = place.laneFields[lane];
+            block.offsets[target][lane] = fixed + (field >= 0 ? modulation[field] : 0.0f);
+        }
+    }
+}

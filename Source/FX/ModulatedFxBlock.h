@@ -3,6 +3,8 @@
 #include <array>
 #include <cstddef>
 
+struct ModDestinationValues;
+
 /*  The block's modulation of the FX modules.
 
     The modulation matrix gives each modulatable FX parameter a fixed destination (for example
@@ -64,4 +66,25 @@ struct ModulatedFxBlock
         for (auto& perLane : offsets)
             perLane.fill (0.0f);
     }
+};
+
+/** Gathers a ModulatedFxBlock from the modulation matrix's block-rate result. The places of the
+    destinations in that result are found once, at construction (message thread); read runs on
+    the audio thread and allocates nothing.
+*/
+class ModulatedFxBlockReader
+{
+public:
+    ModulatedFxBlockReader();
+
+    void read (const ModDestinationValues& modulation, ModulatedFxBlock& block) const noexcept;
+
+private:
+    struct Places
+    {
+        int fixedField = -1;                                        // -1: no fixed destination
+        std::array<int, ModulatedFxBlock::numLanes> laneFields {};  // -1: unknown destination
+    };
+
+    std::array<Places, numFxModTargets> places;
 };

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "FXModule.h"
-#include "FxModuleTypes.h"
+#include "Parameters/FxModuleTypes.h"
 #include "ModularFXEngine.h"
 
 #include <juce_events/juce_events.h>

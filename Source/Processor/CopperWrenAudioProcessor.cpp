@@ -494,7 +494,11 @@ void CopperWrenAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, j
     evaluateBlockModulation();
 
     if (fxEngine != nullptr)
+    {
         fxEngine->drainCommandQueue();
+        fxModulationReader.read (blockModulation, fxModulation);
+        fxEngine->updateModulatedParameters (fxModulation);
+    }
 
     for (int i = 0; i < ParameterSnapshot::numMacros; ++i)
         macroOffsets[(size_t) i] = blockModulation[ModDestinationValues::macros + i];
@@ -506,10 +510,14 @@ void CopperWrenAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, j
     publishDisplayModulation();
 
     buffer.setNotClear();
+
+    if (fxEngine != nullptr)
     {
-        const juce::ScopedNoDenormals effectsNoDenormals;
-        if (fxEngine != nullptr)
-            fxEngine->drainCommandQueue();
+        fxEngine->updateParameters (snapshot);
+
+        // The chain drains the ring once more and runs with flush-to-zero on.
+        juce::dsp::AudioBlock<float> block (buffer);
+        fxEngine->processChain (juce::dsp::ProcessContextReplacing<float> (block));
     }
 
     renderOscillatorScopes();

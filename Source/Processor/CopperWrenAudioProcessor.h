@@ -7,6 +7,7 @@
 #include "ParameterSnapshotReader.h"
 #include "Forge/ForgePresetSnapshot.h"
 #include "FX/ModularFXEngine.h"
+#include "FX/ModulatedFxBlock.h"
 #include "FX/OrvaneEQAnalyzerService.h"
 #include "Genesis/GenesisDataSubmitter.h"
 #include "Online/PresetPreviewEngine.h"
@@ -299,6 +300,11 @@ public:
     /** The block-rate modulation result of the last block. Audio thread. */
     const ModDestinationValues& getBlockModulation() const noexcept { return blockModulation; }
 
+    /** The FX chain. Its editing, its message-side view and its active modules belong to the
+        message thread; its audio side to the processing block.
+    */
+    RorizorozEngine* getFxEngine() noexcept { return fxEngine.get(); }
+
     /** The transport of the last block as received, and as handed to the voices. Audio thread. */
     const BlockTransport& getBlockTransport() const noexcept { return blockTransport; }
     const BlockTransport& getVoiceTransport() const noexcept { return voiceTransport; }
@@ -568,6 +574,8 @@ private:
 
     ModulationMatrix blockMatrix;
     ModDestinationValues blockModulation, displayModulation;
+    ModulatedFxBlockReader fxModulationReader;
+    ModulatedFxBlock fxModulation;
 
     std::array<std::atomic<float>, 4> envelopeLevelsForModulation {}, envelopeLevelsForDisplays {};
     std::array<std::atomic<double>, 4> envelopePositions {};

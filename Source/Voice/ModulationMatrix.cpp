@@ -166,6 +166,11 @@ int ModDestinationValues::chainFieldIndex (int code, int chainPosition) noexcept
     return array < 0 ? -1 : chain + array * numChainPositions + chainPosition;
 }
 
+int ModDestinationValues::scalarFieldIndex (int code) noexcept
+{
+    return inRange (code, 0, numModDestinationCodes - 1) ? destinationLookup[(size_t) code].field : -1;
+}
+
 int ModDestinationValues::orvaneEqFieldIndex (int lane, int eqParameter) noexcept
 {
     if (! inRange (lane, 0, numChainPositions - 1) || ! inRange (eqParameter, 1, 30))

@@ -85,6 +85,11 @@ struct ModDestinationValues
     */
     static int chainFieldIndex (int code, int chainPosition) noexcept;
 
+    /** The scalar field a destination code adds into (its values scaled by the code's factor),
+        or -1 for a code with none.
+    */
+    static int scalarFieldIndex (int code) noexcept;
+
     /** The ORVANE EQ field of a lane 0..7 and an EQ band parameter 1..30; -1 otherwise. */
     static int orvaneEqFieldIndex (int lane, int eqParameter) noexcept;
 };

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "FX/FXModule.h"
-#include "FX/FxModuleTypes.h"
+#include "Parameters/FxModuleTypes.h"
 
 #include <array>
 #include <atomic>

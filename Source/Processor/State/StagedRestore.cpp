@@ -2,6 +2,7 @@
 
 #include "StateBlob.h"
 #include "StateMigrations.h"
+#include "Parameters/FxParameterState.h"
 
 #include <cmath>
 
@@ -343,7 +344,7 @@ void StagedRestore::migrateModulationRoutes (StateLease lease, bool& stopped)
 
 void StagedRestore::setPlainValue (const juce::String& parameterId, double plainValue)
 {
-    StateMigrations::setParameterPlainValueClamped (parameters.getParameter (parameterId), plainValue);
+    orvane::params::setParameterPlainValueClamped (parameters.getParameter (parameterId), plainValue);
 }
 
 double StagedRestore::readPlainValueOr (const juce::String& parameterId, double fallback) const

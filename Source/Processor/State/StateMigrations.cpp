@@ -153,16 +153,4 @@ bool isFxSlotDestination (int destination) noexcept
     return (destination >= 134 && destination <= 182) || (destination >= 223 && destination <= 246);
 }
 
-void setParameterPlainValueClamped (juce::RangedAudioParameter* parameter, double plainValue)
-{
-    if (parameter == nullptr || std::isnan (plainValue))
-        return;
-
-    const auto& range = parameter->getNormalisableRange();
-    const auto limited = (float) juce::jlimit ((double) range.start, (double) range.end, plainValue);
-
-    if (std::abs (parameter->convertTo0to1 (limited) - parameter->getValue()) > 1.0e-6f)
-        orvane::params::setParameterPlainValue (parameter, limited);
-}
-
 } // namespace StateMigrations

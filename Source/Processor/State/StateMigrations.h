@@ -51,10 +51,4 @@ int mapLegacyModDestination (int destination) noexcept;
 /** True for the FX-slot destination codes (134..182 and 223..246). */
 bool isFxSlotDestination (int destination) noexcept;
 
-/** Sets a live parameter from a plain value clamped to its range; the host hears of it only
-    when the normalised value moves by more than 1e-6. Nothing happens for a null parameter or
-    a NaN. The thread that owns the state.
-*/
-void setParameterPlainValueClamped (juce::RangedAudioParameter* parameter, double plainValue);
-
 } // namespace StateMigrations

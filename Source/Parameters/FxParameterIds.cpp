@@ -1,7 +1,7 @@
 #include "FxParameterIds.h"
 
 #include "FxModuleTypes.h"
-#include "Parameters/OrvaneEqLaneTable.h"
+#include "OrvaneEqLaneTable.h"
 
 #include <array>
 #include <initializer_list>

@@ -1,6 +1,5 @@
-#include "FX/FxModuleTypes.h"
-#include "FX/FxParameterIds.h"
-#include "FX/RorizorozEngine.h"
+#include "Parameters/FxModuleTypes.h"
+#include "Parameters/FxParameterIds.h"
 #include "Parameters/ParameterExpectations.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +16,7 @@ TEST (FxModuleTypes, NamesAreMatchedExactlyInTableOrder)
 
     for (const auto& c : cases)
     {
-        EXPECT_EQ (RorizorozEngine::getModuleTypeIndex (c.name), c.index) << "'" << c.name << "'";
+        EXPECT_EQ (getFxModuleTypeIndex (c.name), c.index) << "'" << c.name << "'";
         EXPECT_EQ (getRorizorozModuleParamPrefix (c.name), c.prefix) << "'" << c.name << "'";
     }
 }
