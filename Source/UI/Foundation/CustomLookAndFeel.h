@@ -1,0 +1,126 @@
+#pragma once
+
+#include "UI/Foundation/ModKnobRingStyle.h"
+#include "UI/Foundation/SkinColourScheme.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <span>
+
+struct MenuStyle;
+
+/** Marks the slider class of modulatable parameters: the look-and-feel draws its value arc
+    closer to the dial to leave room for the modulation rings around it.
+*/
+class ModulatableKnobTag
+{
+public:
+    virtual ~ModulatableKnobTag() = default;
+};
+
+/** The shared look-and-feel of the editor. Holds one skin's palette and resolved colour scheme,
+    publishes them as JUCE colour ids and draws knobs, linear sliders, labels, text editors,
+    bubbles, group outlines, toggle buttons and popup menus in that skin; it also paints the
+    modulation rings of modulatable knobs. Panels derive their own look-and-feels from it.
+
+    Panels tune its drawing through properties of the control being drawn:
+    "orvaneLabelPadPx" (int, extra label padding), "orvaneDiscreteSteps" (int, detent count),
+    "orvaneQuietDetentCrown" (bool, draws the detent ticks) and "drawBipolar" (bool).
+
+    Message thread only. Painting allocates nothing of its own: fonts are built when the
+    look-and-feel is made and copied (reference-counted) when drawing.
+*/
+class CustomLookAndFeel : public juce::LookAndFeel_V4
+{
+public:
+    /** Builds the look-and-feel of the first non-overlay skin of that theme (2 reads as 0; a
+        theme no skin carries gives the first catalogue skin).
+    */
+    explicit CustomLookAndFeel (ThemeID themeId = ThemeID::OrvaneBlack);
+    ~CustomLookAndFeel() override;
+
+    /** Re-skins: copies the palette, resolves the scheme and sets the standard colour ids.
+        Allocates nothing once every colour id has been set once.
+    */
+    void applySkin (const SkinDescriptor& skin);
+
+    const SkinPalette& getSkinPalette() const noexcept { return skinPalette; }
+    const SkinColourScheme& getColourScheme() const noexcept { return scheme; }
+
+    //==============================================================================
+    void drawToggleButton (juce::Graphics&, juce::ToggleButton&, bool shouldDrawButtonAsHighlighted,
+                           bool shouldDrawButtonAsDown) override;
+
+    void fillTextEditorBackground (juce::Graphics&, int width, int height, juce::TextEditor&) override;
+    void drawTextEditorOutline (juce::Graphics&, int width, int height, juce::TextEditor&) override;
+
+    void drawBubble (juce::Graphics&, juce::BubbleComponent&, const juce::Point<float>& tip,
+                     const juce::Rectangle<float>& body) override;
+
+    void drawPopupMenuBackground (juce::Graphics&, int width, int height) override;
+    void drawPopupMenuItem (juce::Graphics&, const juce::Rectangle<int>& area, bool isSeparator, bool isActive,
+                            bool isHighlighted, bool isTicked, bool hasSubMenu, const juce::String& text,
+                            const juce::String& shortcutKeyText, const juce::Drawable* icon,
+                            const juce::Colour* textColour) override;
+    void drawPopupMenuSectionHeader (juce::Graphics&, const juce::Rectangle<int>& area,
+                                     const juce::String& sectionName) override;
+    juce::Font getPopupMenuFont() override;
+
+    void drawLabel (juce::Graphics&, juce::Label&) override;
+    juce::BorderSize<int> getLabelBorderSize (juce::Label&) override;
+
+    void drawLinearSlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos, float minSliderPos,
+                           float maxSliderPos, juce::Slider::SliderStyle, juce::Slider&) override;
+    void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height, float sliderPosProportional,
+                           float rotaryStartAngle, float rotaryEndAngle, juce::Slider&) override;
+    juce::Label* createSliderTextBox (juce::Slider&) override;
+    juce::Font getSliderPopupFont (juce::Slider&) override;
+
+    void drawGroupComponentOutline (juce::Graphics&, int width, int height, const juce::String& text,
+                                    const juce::Justification&, juce::GroupComponent&) override;
+
+    juce::Typeface::Ptr getTypefaceForFont (const juce::Font&) override;
+
+    //==============================================================================
+    /** Paints a modulatable knob's routes, one ring each, outermost first: the sweep segments,
+        the arc from the value to the depth end, the live dot and the depth handle. Routes stop
+        at the first ring not larger than four ring widths.
+    */
+    void drawModulationRings (juce::Graphics&, const ModKnobRingGeometry&, juce::Slider& knob,
+                              std::span<const ModRingRouteDisplay> routes);
+
+    /** Paints one sweep segment (positions 0..1 along the knob's travel) on a ring. */
+    void drawModulationRingSegment (const ModRingSegmentContext&, float start, float end, juce::Colour colour,
+                                    float alpha);
+
+    /** Paints the drop highlight while a modulation source is dragged over the knob, in the
+        look-and-feel's thumb colour; a disabled knob shows none.
+    */
+    void drawModulationDropHalo (juce::Graphics&, const ModKnobRingGeometry&, bool knobEnabled);
+
+private:
+    MenuStyle makeMenuStyle() const;
+
+    SkinPalette skinPalette {};
+    SkinColourScheme scheme;
+    int defaultLabelPadding = 1;
+
+    juce::Font menuFont, sectionHeaderFont, groupFont, lightPopupFont, toggleFont;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CustomLookAndFeel)
+};
+
+/** The square dial area of a rotary slider, in the slider's coordinates: the slider's size
+    less a text box below it, less a margin of 8% (2..6 px) on each side, centred.
+*/
+juce::Rectangle<float> getModKnobDialBounds (const juce::Slider& slider);
+
+/** The bubble background used when a bubble sets none: the light skin's accent darkened by
+    0.12, else #FF111317.
+*/
+juce::Colour getDefaultBubbleBackground (const SkinColourScheme& scheme);
+
+/** The scheme a component paints with: that of the first CustomLookAndFeel found from the
+    component up through its parents, else the first catalogue skin's (resolved once).
+*/
+const SkinColourScheme& findSkinColourScheme (const juce::Component& component);

@@ -1,0 +1,459 @@
+#include "UI/Foundation/SkinColourScheme.h"
+
+#include "UI/Foundation/SkinColourSchemeFillers.h"
+
+#include <bit>
+
+namespace
+{
+using C = juce::Colour;
+
+constexpr juce::uint32 blackPaletteBackground = 0xFF12141A;
+constexpr juce::uint32 blackPaletteAccent = 0xFFD86A00;
+
+C opaque (C c) noexcept
+{
+    return c.withAlpha ((juce::uint8) 0xFF);
+}
+
+HeaderColours makeHeader (const SkinPalette& p)
+{
+    return { p.background, C (0xF2F5F7FA), C (0xC7B4B9C4), C (0xFF145077), p.control,
+             C (0xFF111317), C (0xFF145077), C (0xFFD3D3D3), C (0xFFFFFFFF), C (0x1AFFFFFF),
+             p.accent.withAlpha ((juce::uint8) 0xD9), p.accent };
+}
+
+ControlColours makeControls (const SkinPalette& p)
+{
+    return { p.control, p.outline, C (0x59000000), p.thumb, p.text,
+             p.text.withAlpha ((juce::uint8) 0xA6), p.text.withAlpha ((juce::uint8) 0x6B),
+             p.field, p.outline.withAlpha ((juce::uint8) 0x59), p.control,
+             p.accent.withAlpha ((juce::uint8) 0x38), p.accent };
+}
+
+VisualizerPalette makeVisualizer (const SkinPalette& p)
+{
+    VisualizerPalette v;
+    v.background = p.surface;
+    v.backgroundDeep = p.background.darker (0.18f);
+    v.trace = p.outline.withAlpha ((juce::uint8) 0x73);
+    v.well = p.background.darker (0.3f);
+    v.sheen = p.outline.withAlpha ((juce::uint8) 0x29);
+    v.sheenSoft = p.outline.withAlpha ((juce::uint8) 0x14);
+    v.secondaryHot = C (0xFF20A0E0).brighter (0.35f);
+    v.traceLine = opaque (p.secondary);
+    v.traceHaze = p.secondary.withAlpha ((juce::uint8) 0x1F);
+    v.traceFill = p.secondary.withAlpha ((juce::uint8) 0x33);
+    v.label = p.text;
+    return v;
+}
+
+AccentColourSet makeAccents (const SkinPalette& p)
+{
+    return { p.accent, opaque (p.secondary), p.textMuted, p.textFaint, p.outline, C (0x66000000), p.glow, p.accentAltDim };
+}
+
+void applyForge (ForgeColours& forge, const SkinPalette& p)
+{
+    forge.panel = makeBaseSkinColourScheme (p);
+    forge.controls = makeControls (p);
+    forge.visualizer = makeVisualizer (p);
+    forge.visualizerExtras = { p.accent, p.accent.withAlpha ((juce::uint8) 0x47), C (0xFF20A0E0),
+                               p.accent.withAlpha ((juce::uint8) 0x2E), p.text };
+    forge.lanes = { PaletteRules::makeLane (p, p.laneColour1), PaletteRules::makeLane (p, p.laneColour2),
+                    PaletteRules::makeLane (p, p.laneColour3), PaletteRules::makeLane (p, p.laneColour4) };
+}
+
+void applyModulation (ModulationColours& modulation, const SkinPalette& p)
+{
+    modulation.panel = makeBaseSkinColourScheme (p);
+    auto& e = modulation.entries;
+    e[0] = p.background;
+    e[1] = p.accent.withAlpha ((juce::uint8) 0x0F);
+    e[2] = p.accent.withAlpha ((juce::uint8) 0x4C);
+    e[3] = p.background.darker (0.7f);
+    e[4] = p.background.brighter (0.35f).withAlpha ((juce::uint8) 0xD9);
+    e[5] = p.text.withAlpha ((juce::uint8) 0xE6);
+    e[6] = p.control;
+    e[7] = p.accent.withAlpha ((juce::uint8) 0x38);
+    e[8] = p.text;
+    e[9] = p.background;
+    e[10] = C (0xFF131416);
+    e[11] = C (0xFF1E1F21);
+    e[12] = C (0xFF111214);
+    e[29] = p.accent.withAlpha ((juce::uint8) 0x40);
+}
+
+void applyMasterHead (MasterColours& m, const SkinPalette& p)
+{
+    m[0] = p.background;
+    m[1] = p.accent.withAlpha ((juce::uint8) 0x80);
+    m[2] = C (0x0FFFFFFF);
+    m[3] = p.control;
+    m[4] = p.accent.withAlpha ((juce::uint8) 0x80);
+    m[5] = p.accent;
+    m[6] = p.accent.withAlpha ((juce::uint8) 0x8C);
+    m[7] = p.accent;
+    m[8] = p.accent;
+    m[9] = p.text;
+}
+
+void applyChrome (ChromeColours& chrome)
+{
+    chrome.palette.well = C (0xFF020507);
+    chrome.palette.glowInner = C (0xFF071018);
+    chrome.palette.glowOuter = C (0xFF010204);
+    chrome.palette.sheen = C (0x1FFFFFFF);
+    chrome.palette.sheenSoft = C (0x0DFFFFFF);
+    chrome.palette.secondaryHot = C (0xFF23B8E3);
+    chrome.palette.traceLine = C (0xFFD16D14);
+    chrome.palette.white = C (0xFF4DD0F4);
+    chrome.tail[18] = C (0xFF010204);
+    chrome.tail[19] = C (0xFF03060A);
+    chrome.tail[42] = C (0xFFD16D14);
+}
+
+void applyMasterDetailHead (MasterDetailColours& d, const SkinPalette& p)
+{
+    d[0] = p.control;
+    d[1] = p.background;
+    d[2] = p.accent;
+    d[3] = p.accent;
+    d[4] = C (0x8CFFFFFF);
+    d[5] = C (0x99000000);
+    d[6] = p.accent.withAlpha ((juce::uint8) 0x40);
+    d[7] = p.text;
+    d[8] = p.accent.withAlpha ((juce::uint8) 0x2E);
+    d[9] = p.accent;
+    d[10] = p.background;
+    d[11] = p.text;
+}
+
+SkinColourScheme resolveFromPalette (const SkinPalette& p)
+{
+    SkinColourScheme s;
+    fillDefaultColourScheme (s);
+
+    s.panel = makeBaseSkinColourScheme (p);
+    s.header = makeHeader (p);
+    s.controls = makeControls (p);
+    s.visualizer = makeVisualizer (p);
+    s.visualizerAlt.palette = s.visualizer;
+    s.visualizerAlt.accentFill = p.accent.withAlpha ((juce::uint8) 0x8C);
+    s.visualizerAlt.accentClear = p.accent.withAlpha ((juce::uint8) 0x00);
+    s.visualizerAlt.steel = C (0xFF2D3D4D);
+    s.visualizerAlt.steelDeep = C (0xFF071829);
+    s.visualizerAlt.secondaryWash = C (0x3820A0E0);
+    s.visualizerAlt.sheenFaint = C (0x05FFFFFF);
+    s.accents = makeAccents (p);
+    s.oscillatorPairs = { C (0xFF1CA3F7), C (0xFFFF8C00), C (0xFFFF8C00), C (0xFF1CA3F7),
+                          p.accent, opaque (p.secondary), p.accent, C (0xFF20A0E0),
+                          C (0xFF20A0E0), C (0xFFFF8C00), C (0xFF1CA3F7), opaque (p.accentLight) };
+
+    applyForge (s.forge, p);
+    applyModulation (s.modulation, p);
+    applyMasterHead (s.master, p);
+    PaletteRules::applyMasterTail (s.master, p);
+
+    s.fxRack.background = p.background;
+    s.fxRack.halo = p.accent.withAlpha ((juce::uint8) 0x80);
+    s.fxRack.text = p.text;
+    s.fxRack.surface = p.background.brighter (0.04f);
+    s.fxRack.accent = p.accent;
+    s.fxRack.active = p.accent;
+
+    s.keyboard = KeyboardColours {};
+
+    auto& xy = s.xyPad.entries;
+    xy[0] = p.background.brighter (0.03f);
+    xy[1] = p.background.darker (0.06f);
+    xy[4] = p.outline.withAlpha ((juce::uint8) 0x29);
+    xy[5] = p.outline.withAlpha ((juce::uint8) 0x12);
+    xy[6] = p.outline.withAlpha ((juce::uint8) 0x24);
+
+    s.dropdown.body = p.field;
+    s.dropdown.bodyRaised = p.field.brighter (0.08f);
+    s.dropdown.outline = p.outline.withAlpha ((juce::uint8) 0x59);
+    s.dropdown.arrow = p.accent;
+    s.dropdown.text = p.text;
+    s.dropdown.textDim = p.text.withAlpha ((juce::uint8) 0x8C);
+    s.dropdown.accent = p.accent;
+
+    applyChrome (s.chrome);
+
+    for (auto& style : s.surfaceStyles)
+        style.fill = p.background;
+
+    applyMasterDetailHead (s.masterDetail, p);
+    PaletteRules::applyMasterDetailTail (s.masterDetail, p);
+    return s;
+}
+} // namespace
+
+//==============================================================================
+AccentColourSet makeDefaultAccentColourSet()
+{
+    return {};
+}
+
+ConsoleColours makeDefaultConsoleColours()
+{
+    return { // deep console surfaces
+             C (0xFF091014), C (0xFF05080B), C (0xFF0C1217), C (0xFF070B0F), C (0xFF091318),
+             C (0xFF05090D), C (0xFF0E161C), C (0xFF111B22), C (0xFF03060A), C (0xFF162029),
+             // white lines and text
+             C (0x07FFFFFF), C (0x0AFFFFFF), C (0x0FFFFFFF), C (0x13FFFFFF), C (0x1AFFFFFF),
+             C (0x24FFFFFF), C (0x33FFFFFF), C (0x47FFFFFF), C (0x5CFFFFFF), C (0x75FFFFFF),
+             C (0x9EFFFFFF), C (0xB8FFFFFF), C (0xCCFFFFFF), C (0xDBFFFFFF), C (0xEBFFFFFF),
+             // shadows
+             C (0x57000000), C (0xAD000000), C (0x8F000000), C (0x40000000), C (0x26000000),
+             // accents: cyan, violet, amber, deep cyan, light cyan, orange
+             C (0xFF21D8EF), C (0xFF9D4DFF), C (0xFFF2962F), C (0xFF20BFE8), C (0xFF58DCFF), C (0xFFF19A2D),
+             C (0x4021D8EF), C (0x409D4DFF), C (0x40F2962F), C (0x4020BFE8), C (0x4058DCFF), C (0x40F19A2D),
+             C (0x1A21D8EF), C (0x1A9D4DFF), C (0x1AF2962F), C (0x1A20BFE8), C (0x1A58DCFF), C (0x1AF19A2D) };
+}
+
+OscillatorColourPairs makeDefaultOscillatorPairs()
+{
+    return { C (0xFFD86A00), C (0xFFB85A00), C (0xFF20A0E0), C (0xFF60C0FF), C (0xFFD86A00), C (0xFF20A0E0),
+             C (0xFFD86A00), C (0xFF20A0E0), C (0xFF20A0E0), C (0xFFFF8C00), C (0xFF1CA3F7), C (0xFFFF8C00) };
+}
+
+MasterColours makeDefaultMasterColours()
+{
+    return { C (0xFF12141A), C (0x80D86A00), C (0x0FFFFFFF), C (0xFF242629), C (0x80D86A00), C (0xFFD86A00),
+             C (0x8CD86A00), C (0xFFD86A00), C (0xFFD86A00), C (0xD9D86A00), C (0xB2FFFFFF), C (0x12FFFFFF),
+             C (0x80FFFFFF), C (0xE6FFFFFF), C (0xFFFFFFFF), C (0xFA12141A), C (0x4CD86A00), C (0x80090A0D),
+             C (0x08D86A00), C (0xFF1D2028), C (0x80000000), C (0x0DD86A00), C (0xCCD86A00), C (0xFF050607),
+             C (0x33D86A00), C (0x1AD86A00), C (0xFF090A0D), C (0x1AD86A00), C (0x99D86A00) };
+}
+
+EqColours makeDefaultEqColours()
+{
+    return { // graphite surfaces
+             C (0xFF13181B), C (0xFF0C1012), C (0xFF1C2124), C (0xFF101417), C (0xFF171C1F),
+             C (0xFF22282C), C (0xFF090C0E), C (0xFF262C30), C (0xFF2E3539), C (0xFF050708),
+             // white lines and text
+             C (0x05FFFFFF), C (0x08FFFFFF), C (0x0AFFFFFF), C (0x0DFFFFFF), C (0x10FFFFFF),
+             C (0x14FFFFFF), C (0x1AFFFFFF), C (0x1FFFFFFF), C (0x26FFFFFF), C (0x2EFFFFFF),
+             C (0x38FFFFFF), C (0x47FFFFFF), C (0x59FFFFFF), C (0x6BFFFFFF), C (0x80FFFFFF),
+             C (0x99FFFFFF), C (0xB3FFFFFF), C (0xCCFFFFFF), C (0xE0FFFFFF), C (0xF2FFFFFF),
+             // ambers and their washes
+             C (0xFFE8AC3C), C (0xFFF5BF55), C (0xFFFFE7B0), C (0xFFF0A535), C (0xFFF6AD3A), C (0xFFF2BD5C),
+             C (0xFFC98A2C), C (0x1AE8AC3C), C (0x33E8AC3C), C (0x59E8AC3C), C (0x80F0A535), C (0x26F6AD3A),
+             C (0x0FF5BF55), C (0x40C98A2C), C (0xB3FFE7B0),
+             // cool greys and blues
+             C (0x859AA6B2), C (0xEB7CC0DC), C (0x143BB4E0), C (0x4D9AA6B2), C (0xFF3BB4E0), C (0x3D7CC0DC),
+             // band hues, their glows and fills
+             C (0xFF3A9DF9), C (0xFFF9A93C), C (0xFFCF5CFB), C (0xFFFCDD22), C (0xFFFFC857),
+             C (0x403A9DF9), C (0x40F9A93C), C (0x40CF5CFB), C (0x40FCDD22), C (0x40FFC857),
+             C (0x1A3A9DF9), C (0x1AF9A93C), C (0x1ACF5CFB), C (0x1AFCDD22), C (0x1AFFC857),
+             // shadows and greys
+             C (0x33000000), C (0x59000000), C (0x80000000), C (0xA6000000), C (0xCC000000),
+             C (0xFF000000), C (0xFF0A0D0F), C (0xFF1A1F22), C (0xFF3A4248), C (0xFF59636B), C (0xFF8A949C) };
+}
+
+MasterDetailColours makeDefaultMasterDetailColours()
+{
+    return { C (0xFF242629), C (0xFF12141A), C (0xFFD86A00), C (0xFFD86A00), C (0x8CFFFFFF), C (0x99000000),
+             C (0x40D86A00), C (0xD9D86A00), C (0x2ED86A00), C (0xFFD86A00), C (0xFF12141A), C (0xD9D86A00),
+             C (0x59000000), C (0x12FFFFFF), C (0x80FFFFFF), C (0xE6FFFFFF), C (0x26FFFFFF), C (0x80FFFFFF),
+             C (0xCCA0A8B0) };
+}
+
+std::array<juce::Colour, 22> ForgeColours::makeDefaultFixed()
+{
+    return { C (0xFF393B40), C (0xCCC0C0C0), C (0xFF27292E), C (0xFF393B40), C (0xFFD05C00), C (0xFFC0C0C0),
+             C (0xFFA04600), C (0xFF20A0E0), C (0xFFC0C0C0), C (0xFF000000), C (0xFFD05C00), C (0xFF303237),
+             C (0xB2C0C0C0), C (0xFF1D1F24), C (0x9920A0E0), C (0xFFC0C0C0), C (0xFFFFFFFF), C (0xFF20A0E0),
+             C (0xEBFF8C00), C (0xFF12141A), C (0x8CD3D3D3), C (0xF2FFA500) };
+}
+
+std::array<juce::Colour, 31> ModulationColours::makeDefaultEntries()
+{
+    return { C (0xFF12141A), C (0x0FD86A00), C (0x4CD86A00), C (0xFF12141A), C (0x1FFFFFFF), C (0xE6FFFFFF),
+             C (0xFF242629), C (0x38D86A00), C (0xD9D86A00), C (0xFF12141A), C (0xFF101218), C (0xFF15171A),
+             C (0xFF101114), C (0x12FFFFFF), C (0x99000000), C (0x0AFFFFFF), C (0x40FFFFFF), C (0x80000000),
+             C (0x0DFFFFFF), C (0xD1FFFFFF), C (0xE6000000), C (0x21FFFFFF), C (0x26FFFFFF), C (0xFF4B4B4B),
+             C (0xFF555555), C (0xFF000000), C (0xFF000000), C (0xCCFFFFFF), C (0xFFD05C00), C (0x40D86A00),
+             C (0x59000000) };
+}
+
+std::array<juce::Colour, 21> KeyboardColours::makeDefaultEntries()
+{
+    return { C (0xFF08090B), C (0x05FFFFFF), C (0x8000E0FF), C (0xFF1A1C20), C (0xFF000000), C (0xFFFFFFFF),
+             C (0x66000000), C (0xFF050505), C (0xFF030303), C (0x80000000), C (0x1AFFFFFF), C (0xFF00E0FF),
+             C (0xFF00E0FF), C (0xFF00E0FF), C (0xFF101113), C (0x1AFFFFFF), C (0x1F00E0FF), C (0x4000E0FF),
+             C (0x99FFFFFF), C (0x5900E0FF), C (0x4CFFFFFF) };
+}
+
+std::array<juce::Colour, 12> XyPadColours::makeDefaultEntries()
+{
+    return { C (0xFF12141A), C (0xFF0F1117), C (0x1AFFFFFF), C (0x0DFFFFFF), C (0x29D05C00), C (0x12D05C00),
+             C (0x24D05C00), C (0xFF20A0E0), C (0xFFD05C00), C (0xB8FFFFFF), C (0xE6FFFFFF), C (0x5C000000) };
+}
+
+std::array<juce::Colour, 55> ChromeColours::makeDefaultTail()
+{
+    return { // 0..9 deep blue-black steps (0, 1, 3 and 4 shade the dark section fills)
+             C (0xFF010204), C (0xFF03060A), C (0xFF071018), C (0xFF0A1017), C (0xFF131B26),
+             C (0xFF1C2734), C (0xFF0D141C), C (0xFF16202B), C (0xFF222E3C), C (0xFF2A3848),
+             // 10..14 chrome accents: orange, hot orange, cyan, light cyan, deep cyan
+             C (0xFFD16D14), C (0xFFF48C1A), C (0xFF23B8E3), C (0xFF4DD0F4), C (0xFF0A5E74),
+             // 15..17 white text steps, 18..19 wells, 20..21 accent washes, 22 light-section edge
+             C (0xE0FFFFFF), C (0xADFFFFFF), C (0x66FFFFFF), C (0xFF03060A), C (0xFF010204),
+             C (0x40D16D14), C (0x4023B8E3), C (0x1FFFFFFF),
+             // 23 holds tailAmount; 24..25 light-section top and bottom
+             C(), C (0xFF1A2330), C (0xFF0E141B),
+             // 26..31 sheens and shadows
+             C (0x26FFFFFF), C (0x14FFFFFF), C (0x0AFFFFFF), C (0x59000000), C (0x8C000000), C (0xBF000000),
+             // 32..37 translucent accent companions
+             C (0x1AD16D14), C (0x33D16D14), C (0x80D16D14), C (0x1A23B8E3), C (0x3323B8E3), C (0x8023B8E3),
+             // 38..41 warm highlight and alert, with their washes; 42 trace highlight
+             C (0xFFFFB547), C (0xFFD65B66), C (0x80FFB547), C (0x80D65B66), C (0xFF4DD0F4),
+             // 43..54 frames, glass and deep steps
+             C (0xFF2B3A4A), C (0xFF3A4C5E), C (0xCC4DD0F4), C (0x33F48C1A), C (0x66F48C1A), C (0xFF0F1720),
+             C (0xFF05090E), C (0xEBFFFFFF), C (0x8AFFFFFF), C (0x38FFFFFF), C (0x1F000000), C (0xFF000000) };
+}
+
+juce::Colour ChromeColours::getBlockEntry (int index) const noexcept
+{
+    static constexpr int paletteStart = 1;
+    static constexpr int tailStart = paletteStart + 20;
+
+    if (index == 0)
+        return C ((juce::uint32) palette.mode);
+
+    if (juce::isPositiveAndBelow (index - paletteStart, 20))
+    {
+        const C* colours[] = { &palette.background, &palette.backgroundDeep, &palette.trace, &palette.grid,
+                               &palette.well, &palette.glowInner, &palette.glowOuter, &palette.sheen,
+                               &palette.sheenSoft, &palette.secondaryFill, &palette.secondaryHaze,
+                               &palette.secondaryGlow, &palette.secondaryLine, &palette.secondaryHot,
+                               &palette.traceLine, &palette.traceHaze, &palette.traceFill, &palette.shadow,
+                               &palette.white, &palette.label };
+        return *colours[index - paletteStart];
+    }
+
+    if (index - tailStart == tailAmountIndex)
+        return C (std::bit_cast<juce::uint32> (tailAmount));
+
+    if (juce::isPositiveAndBelow (index - tailStart, (int) tail.size()))
+        return tail[(size_t) (index - tailStart)];
+
+    return {};
+}
+
+MenuColours SkinColourScheme::getMenuColours() const noexcept
+{
+    return { header.menuBackground, header.menuHighlight, header.menuText, header.menuHighlightedText,
+             header.menuSeparator, header.menuAccentSoft, header.menuAccent };
+}
+
+//==============================================================================
+void fillDefaultColourScheme (SkinColourScheme& scheme)
+{
+    scheme = SkinColourScheme {};
+}
+
+PanelColours makeBaseSkinColourScheme (const SkinPalette& p)
+{
+    PanelColours panel;
+    panel.background = p.background;
+    panel.surface = p.surface;
+    panel.surfaceRaised = p.surface.brighter (0.04f);
+    panel.surfaceSunken = p.background.darker (0.12f);
+    panel.accentHalo = p.outline;
+    return panel;
+}
+
+VisualizerPalette makeDefaultVisualizerPalette()
+{
+    return {};
+}
+
+SkinColourScheme resolveSkinColourScheme (const SkinDescriptor& skin)
+{
+    struct OwnFiller
+    {
+        const char* id;
+        void (*fill) (SkinColourScheme&, const SkinPalette&);
+    };
+
+    static constexpr OwnFiller ownFillers[] = {
+        { "orvane.albino", fillAlbinoColourScheme },
+        { "orvane.arctic_ion", fillArcticIonColourScheme },
+        { "orvane.cobalt", fillCobaltColourScheme },
+        { "orvane.nocturne_amethyst", fillNocturneAmethystColourScheme },
+        { "orvane.pro", fillProColourScheme }
+    };
+
+    for (const auto& own : ownFillers)
+    {
+        if (skin.id == own.id)
+        {
+            SkinColourScheme scheme;
+            own.fill (scheme, skin.palette);
+            return scheme;
+        }
+    }
+
+    return resolveFromPalette (skin.palette);
+}
+
+SkinColourScheme makeSkinColourScheme (const SkinDescriptor& skin)
+{
+    return resolveSkinColourScheme (skin);
+}
+
+SkinColourScheme makeDefaultSkinColourScheme()
+{
+    return resolveSkinColourScheme (getDefaultSkin());
+}
+
+//==============================================================================
+namespace PaletteRules
+{
+void applyMasterTail (MasterColours& m, const SkinPalette& p)
+{
+    m[10] = C (0xB2FFFFFF);
+    m[11] = C (0x12FFFFFF);
+    m[12] = C (0x80FFFFFF);
+    m[13] = C (0xE6FFFFFF);
+    m[14] = C (0xFFFFFFFF);
+    m[15] = p.background.withAlpha ((juce::uint8) 0xFA);
+    m[16] = p.outline.withAlpha ((juce::uint8) 0x4C);
+    m[17] = p.background.darker (0.5f).withAlpha ((juce::uint8) 0x80);
+    m[18] = p.text.withAlpha ((juce::uint8) 0x08);
+    m[19] = p.surface;
+    m[20] = C (0x80000000);
+    m[21] = p.text.withAlpha ((juce::uint8) 0x0D);
+    m[22] = p.text.withAlpha ((juce::uint8) 0xCC);
+    m[23] = p.background.darker (0.8f);
+    m[24] = p.outline.withAlpha ((juce::uint8) 0x33);
+    m[25] = p.outline.withAlpha ((juce::uint8) 0x1A);
+    m[26] = p.background.darker (0.5f);
+    m[27] = p.text.withAlpha ((juce::uint8) 0x1A);
+    m[28] = p.text.withAlpha ((juce::uint8) 0x99);
+}
+
+void applyMasterDetailTail (MasterDetailColours& d, const SkinPalette& p)
+{
+    d[12] = C (0x59000000);
+    d[13] = C (0x12FFFFFF);
+    d[14] = C (0x80FFFFFF);
+    d[15] = C (0xE6FFFFFF);
+    d[16] = C (0x26FFFFFF);
+    d[17] = C (0x80FFFFFF);
+
+    const bool isBlackPalette = p.background == C (blackPaletteBackground) && p.accent == C (blackPaletteAccent);
+    d[18] = isBlackPalette ? C (0xCCA0A8B0) : d[11].withAlpha ((juce::uint8) 0xCC);
+}
+
+AccentColourSet makeLane (const SkinPalette& p, juce::Colour laneColour)
+{
+    return { laneColour, opaque (p.secondary), p.textMuted, p.textFaint,
+             laneColour.withAlpha ((juce::uint8) 0x80), C (0x66000000),
+             laneColour.withAlpha ((juce::uint8) 0x47), p.accentAltDim };
+}
+} // namespace PaletteRules
