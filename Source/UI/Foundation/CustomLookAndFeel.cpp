@@ -106,6 +106,7 @@ void CustomLookAndFeel::applySkin (const SkinDescriptor& skin)
     setColour (juce::ComboBox::outlineColourId, light ? controls.controlAccent : p.accent);
     setColour (juce::ComboBox::arrowColourId, light ? controls.controlAccent : p.accent);
     setColour (juce::ComboBox::textColourId, light ? controls.controlAccent : p.text);
+    setColour (juce::ComboBox::backgroundColourId, light ? controls.fieldBackground : p.field);
     setColour (juce::PopupMenu::backgroundColourId, header.menuBackground);
     setColour (juce::PopupMenu::highlightedBackgroundColourId, header.menuHighlight);
     setColour (juce::PopupMenu::textColourId, header.menuText);
@@ -132,12 +133,19 @@ void CustomLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton&
                        ? button.findColour (juce::ToggleButton::tickColourId)
                        : skinPalette.accent;
 
+    auto textColour = c;
+
     if (button.getToggleState())
     {
-        g.setColour (c.darker (0.3f));
+        const auto fill = c.darker (0.3f);
+        g.setColour (fill);
         g.fillRoundedRectangle (r, cornerSize);
         g.setColour (c);
         g.drawRoundedRectangle (r, cornerSize, 1.5f);
+
+        // The accent on its own darkened accent cannot be read: the text takes the fill's
+        // contrasting ink (white on the dark fills, black on the light gold one).
+        textColour = fill.contrasting (1.0f);
     }
     else
     {
@@ -147,7 +155,7 @@ void CustomLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton&
         g.drawRoundedRectangle (r, cornerSize, 1.5f);
     }
 
-    g.setColour (c);
+    g.setColour (textColour);
     g.setFont (toggleFont);
     g.drawText (button.getButtonText(), button.getLocalBounds(), juce::Justification::centred, true);
 }

@@ -224,6 +224,33 @@ TEST (CustomLookAndFeel, ToggleUsesTheTickColourOrTheAccentAndIgnoresHover)
     toggle.setLookAndFeel (nullptr);
 }
 
+// An "on" toggle's text drawn in the accent over the darkened accent could not be read (crimson
+// on dark crimson in the light skin): it takes the fill's contrasting ink instead.
+TEST (CustomLookAndFeel, OnToggleTextStaysReadableInEverySkin)
+{
+    for (const auto& skin : getThemeMenuSkins())
+    {
+        SCOPED_TRACE (skin.id);
+        CustomLookAndFeel lookAndFeel;
+        lookAndFeel.applySkin (skin);
+        juce::ToggleButton toggle ("SYNC");
+        toggle.setLookAndFeel (&lookAndFeel);
+        toggle.setSize (80, 26);
+
+        for (bool on : { true, false })
+        {
+            toggle.setToggleState (on, juce::dontSendNotification);
+            const auto image = renderComponent (toggle);
+            const auto fill = image.getPixelAt (6, 13);
+            const auto ink = mostDifferentPixel (image, { 20, 6, 40, 14 }, fill);
+            const auto contrast = std::abs (ink.getPerceivedBrightness() - fill.getPerceivedBrightness());
+            EXPECT_GT (contrast, on ? 0.35f : 0.2f) << (on ? "on" : "off");
+        }
+
+        toggle.setLookAndFeel (nullptr);
+    }
+}
+
 TEST (CustomLookAndFeel, BubbleArrowPointsAtTheTipUnlessTheTipIsInside)
 {
     CustomLookAndFeel lookAndFeel;
