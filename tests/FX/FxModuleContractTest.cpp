@@ -1,3 +1,4 @@
+#include "FX/Modules/Delay.h"
 #include "FX/Modules/Distortion.h"
 #include "FX/Modules/EQ.h"
 #include "FX/Modules/OrvaneReverb.h"
@@ -50,6 +51,25 @@ const ModuleType moduleTypes[] = {
               put (*values, lane, v);
       },
       { FxModTarget::eqLow, FxModTarget::eqMidFreq, FxModTarget::eqMidGain, FxModTarget::eqMidQ, FxModTarget::eqHigh } },
+    { "Delay",
+      [] (ParameterSnapshot& s, int lane, float v)
+      {
+          auto& f = s.fxSlots;
+          for (auto* values : { &f.delayTime, &f.delayFeedback, &f.delayMix, &f.delayTone, &f.delayModRate,
+                                &f.delayModDepth, &f.delayRhythm, &f.delaySpread, &f.delayCharacter })
+              put (*values, lane, v);
+          for (size_t t = 0; t < 8; ++t)
+          {
+              put (f.delayTapLevel[t], lane, v);
+              put (f.delayTapFeedback[t], lane, v);
+          }
+          put (f.delayRateSync, lane, v);
+          put (f.delaySync, lane, v);
+          put (f.delayPingPong, lane, v);
+      },
+      { FxModTarget::delayTime, FxModTarget::delayFeedback, FxModTarget::delayMix, FxModTarget::delayTone,
+        FxModTarget::delayModRate, FxModTarget::delayModDepth, FxModTarget::delayRhythm, FxModTarget::delaySpread,
+        FxModTarget::delayCharacter } },
     { "Reverb",
       [] (ParameterSnapshot& s, int lane, float v)
       {
@@ -101,6 +121,7 @@ TEST (FxModuleFactory, MakesEachTypeItsOwnClassAndNothingForOtherNames)
 {
     EXPECT_NE (dynamic_cast<Distortion*> (RorizorozEngine::createModule ("Distortion").get()), nullptr);
     EXPECT_NE (dynamic_cast<EQ*> (RorizorozEngine::createModule ("EQ").get()), nullptr);
+    EXPECT_NE (dynamic_cast<Delay*> (RorizorozEngine::createModule ("Delay").get()), nullptr);
     EXPECT_NE (dynamic_cast<OrvaneReverb*> (RorizorozEngine::createModule ("Reverb").get()), nullptr);
 
     for (const auto* name : { "distortion", "EQ ", " EQ", "", "Rorizoroz" })

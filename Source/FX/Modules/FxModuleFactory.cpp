@@ -1,5 +1,6 @@
 #include "FX/RorizorozEngine.h"
 
+#include "Delay.h"
 #include "Distortion.h"
 #include "EQ.h"
 #include "OrvaneReverb.h"
@@ -23,6 +24,7 @@ namespace
     constexpr FactoryEntry factory[] = {
         { FxModuleType::distortion, &make<Distortion> },
         { FxModuleType::eq, &make<EQ> },
+        { FxModuleType::delay, &make<Delay> },
         { FxModuleType::reverb, &make<OrvaneReverb> },
     };
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -25,6 +26,20 @@ inline float limitDesignFrequency (float frequencyHz, double sampleRate) noexcep
 inline float limitSafely (float value, float low, float high) noexcept
 {
     return value > low ? (value < high ? value : high) : low;
+}
+
+/** Beats per tempo-synced division, in the order of the modules' division lists: "4 Bars",
+    "2 Bars", "1 Bar", "1/2", "1/2D", "1/2T", "1/4", "1/4D", "1/4T", "1/8", "1/8D", "1/8T",
+    "1/16", "1/16D", "1/16T", "1/32".
+*/
+inline constexpr std::array<float, 16> syncDivisionBeats { 16.0f, 8.0f, 4.0f, 2.0f, 3.0f, 1.3333334f, 1.0f, 1.5f,
+                                                           0.6666667f, 0.5f, 0.75f, 0.33333334f, 0.25f, 0.375f,
+                                                           0.16666667f, 0.125f };
+
+/** The beats of a division; one beat for an index outside the list. */
+inline float getSyncDivisionBeats (int index) noexcept
+{
+    return index >= 0 && index < (int) syncDivisionBeats.size() ? syncDivisionBeats[(size_t) index] : 1.0f;
 }
 
 /** Float equality within one epsilon of the larger magnitude (or the smallest normal number);
