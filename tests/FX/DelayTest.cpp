@@ -304,8 +304,7 @@ TEST (Delay, ToneIsALowPassBelowTheMiddleAndAHighPassAbove)
 TEST (Delay, ModDepthSweepsTheReadPointByUpToTenMilliseconds)
 {
     // Clicks every 2000 samples come back at their send time plus the read delay at that
-    // moment; the centroid of each echo's main lobe (the two-sample interpolated click) gives it.
-    // The 1200-sample windows around 4800 samples never see a neighbour's echo.
+    // moment. The 1200-sample windows around 4800 samples never see a neighbour's echo.
     for (const auto depth : { 0.0f, 0.5f, 1.0f })
     {
         SCOPED_TRACE (depth);
@@ -324,28 +323,14 @@ TEST (Delay, ModDepthSweepsTheReadPointByUpToTenMilliseconds)
         fixture.run (buffer);
 
         double smallest = 1.0e9, largest = 0.0;
-        const auto* left = buffer.getReadPointer (0);
 
         for (int sent = 0; sent < 48000; sent += 2000)
         {
-            const auto start = sent + 4200, end = sent + 5400;
-            const auto top = peak (left, start, end);
+            const auto measured = orvane::test::measureClickDelay (buffer.getReadPointer (0), sent, 4200, 5400);
 
-            if (top < 0.3)
-                continue;   // a read point that steps forward may skip a click
+            if (measured < 0.0)
+                continue;
 
-            double weight = 0.0, moment = 0.0;
-
-            for (int i = start; i < end; ++i)
-            {
-                if (left[i] > 0.2 * top)
-                {
-                    weight += left[i];
-                    moment += left[i] * i;
-                }
-            }
-
-            const auto measured = moment / weight - sent;
             smallest = std::min (smallest, measured);
             largest = std::max (largest, measured);
         }

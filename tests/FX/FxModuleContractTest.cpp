@@ -1,7 +1,9 @@
+#include "FX/Modules/Chorus.h"
 #include "FX/Modules/Delay.h"
 #include "FX/Modules/Distortion.h"
 #include "FX/Modules/EQ.h"
 #include "FX/Modules/OrvaneReverb.h"
+#include "FX/Modules/Phaser.h"
 #include "FX/RorizorozEngine.h"
 #include "FxModuleTestSupport.h"
 #include "Support/AudioThreadGuard.h"
@@ -82,6 +84,24 @@ const ModuleType moduleTypes[] = {
       },
       { FxModTarget::reverbSize, FxModTarget::reverbMix, FxModTarget::reverbTone, FxModTarget::reverbPreDelay,
         FxModTarget::reverbWidth, FxModTarget::reverbLowDecay, FxModTarget::reverbCharacter } },
+    { "Chorus",
+      [] (ParameterSnapshot& s, int lane, float v)
+      {
+          auto& f = s.fxSlots;
+          for (auto* values : { &f.chorusRate, &f.chorusDepth, &f.chorusFeedback, &f.chorusCentreDelay, &f.chorusMix })
+              put (*values, lane, v);
+      },
+      { FxModTarget::chorusRate, FxModTarget::chorusDepth, FxModTarget::chorusFeedback, FxModTarget::chorusCentreDelay,
+        FxModTarget::chorusMix } },
+    { "Phaser",
+      [] (ParameterSnapshot& s, int lane, float v)
+      {
+          auto& f = s.fxSlots;
+          for (auto* values : { &f.phaserRate, &f.phaserDepth, &f.phaserFeedback, &f.phaserCentreFreq, &f.phaserMix })
+              put (*values, lane, v);
+      },
+      { FxModTarget::phaserRate, FxModTarget::phaserDepth, FxModTarget::phaserFeedback, FxModTarget::phaserCentreFreq,
+        FxModTarget::phaserMix } },
 };
 
 constexpr double sampleRate = 48000.0;
@@ -123,6 +143,8 @@ TEST (FxModuleFactory, MakesEachTypeItsOwnClassAndNothingForOtherNames)
     EXPECT_NE (dynamic_cast<EQ*> (RorizorozEngine::createModule ("EQ").get()), nullptr);
     EXPECT_NE (dynamic_cast<Delay*> (RorizorozEngine::createModule ("Delay").get()), nullptr);
     EXPECT_NE (dynamic_cast<OrvaneReverb*> (RorizorozEngine::createModule ("Reverb").get()), nullptr);
+    EXPECT_NE (dynamic_cast<Chorus*> (RorizorozEngine::createModule ("Chorus").get()), nullptr);
+    EXPECT_NE (dynamic_cast<Phaser*> (RorizorozEngine::createModule ("Phaser").get()), nullptr);
 
     for (const auto* name : { "distortion", "EQ ", " EQ", "", "Rorizoroz" })
         EXPECT_EQ (RorizorozEngine::createModule (name), nullptr) << "'" << name << "'";

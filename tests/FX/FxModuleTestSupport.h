@@ -2,6 +2,7 @@
 
 #include "FX/RorizorozEngine.h"
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <vector>
@@ -44,6 +45,33 @@ inline double toneAmplitude (const float* samples, int start, int end, double fr
         sum += (double) samples[i] * std::polar (1.0, -omega * i);
 
     return 2.0 * std::abs (sum) / (double) (end - start);
+}
+
+/** The delay, in samples, with which a click sent at sample `sent` comes back within
+    [sent + from, sent + to): the centroid of the echo's main lobe (samples above 0.2 of its
+    peak), so an interpolated two-sample click counts at its fractional position. Negative when
+    nothing above `floor` came back (a read point that steps forward may skip a click).
+*/
+inline double measureClickDelay (const float* samples, int sent, int from, int to, double floor = 0.3)
+{
+    double top = 0.0;
+    for (int i = sent + from; i < sent + to; ++i)
+        top = std::max (top, (double) samples[i]);
+
+    if (top < floor)
+        return -1.0;
+
+    double weight = 0.0, moment = 0.0;
+    for (int i = sent + from; i < sent + to; ++i)
+    {
+        if (samples[i] > 0.2 * top)
+        {
+            weight += samples[i];
+            moment += samples[i] * i;
+        }
+    }
+
+    return moment / weight - sent;
 }
 
 /** The gain in dB that a module applies to a steady sine (amplitude 0.1) on both channels,

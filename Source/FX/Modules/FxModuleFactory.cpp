@@ -1,9 +1,11 @@
 #include "FX/RorizorozEngine.h"
 
+#include "Chorus.h"
 #include "Delay.h"
 #include "Distortion.h"
 #include "EQ.h"
 #include "OrvaneReverb.h"
+#include "Phaser.h"
 
 namespace
 {
@@ -26,6 +28,8 @@ namespace
         { FxModuleType::eq, &make<EQ> },
         { FxModuleType::delay, &make<Delay> },
         { FxModuleType::reverb, &make<OrvaneReverb> },
+        { FxModuleType::chorus, &make<Chorus> },
+        { FxModuleType::phaser, &make<Phaser> },
     };
 } // namespace
 

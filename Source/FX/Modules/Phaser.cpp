@@ -1,0 +1,86 @@
+#include "Phaser.h"
+
+#include "Parameters/ModulationDepth.h"
+
+namespace
+{
+    const juce::NormalisableRange<float> centreRange { 20.0f, 20000.0f, 1.0f, 0.3f };
+} // namespace
+
+void Phaser::prepare (const juce::dsp::ProcessSpec& spec)
+{
+    const auto used = limits.prepare (spec, maxChannels);
+    telemetry.prepare (0);
+
+    if (! used)
+        return;
+
+    sampleRate = used->sampleRate;
+    preparedChannels = (int) used->numChannels;
+
+    // The phaser starts at the module's values instead of gliding in from its own defaults;
+    // the centre is mapped again for the new sample rate.
+    applyWorkingValues();
+    phaser.prepare (*used);
+    applyWorkingValues();
+    monoPartner.setSize (1, (int) used->maximumBlockSize);
+    telemetry.prepare (preparedChannels);
+    limits.accept (*used);
+}
+
+void Phaser::updateParameters (const ParameterSnapshot& snapshot) noexcept
+{
+    chainPosition = readChainPosition (snapshot);
+    const auto lane = (size_t) chainPosition;
+    const auto& s = snapshot.fxSlots;
+
+    values = { s.phaserRate[lane], s.phaserDepth[lane], s.phaserFeedback[lane], s.phaserMix[lane] };
+    centreHz = s.phaserCentreFreq[lane];
+}
+
+void Phaser::updateModulatedParameters (const ModulatedFxBlock& block) noexcept
+{
+    offsets = { block.get (FxModTarget::phaserRate, chainPosition), block.get (FxModTarget::phaserDepth, chainPosition),
+                block.get (FxModTarget::phaserFeedback, chainPosition), block.get (FxModTarget::phaserMix, chainPosition) };
+    centreOffset = block.get (FxModTarget::phaserCentreFreq, chainPosition);
+}
+
+ModulationFxState Phaser::applyWorkingValues() noexcept
+{
+    const auto working = applyModulationFxOffsets (values, offsets);
+    const auto centre = applyModulationDepth (centreHz, centreOffset, centreRange);
+
+    phaser.setRate (working.rate);
+    phaser.setDepth (working.depth);
+    phaser.setFeedback (working.feedback);
+    phaser.setCentreFrequency (juce::jmin (centre, (float) (0.49 * sampleRate)));
+    phaser.setMix (working.mix);
+    return working;
+}
+
+void Phaser::process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept
+{
+    auto block = limits.usableBlock (context);
+    const auto numSamples = block.getNumSamples();
+
+    if (numSamples == 0)
+        return;
+
+    const auto working = applyWorkingValues();
+
+    if ((int) block.getNumChannels() == preparedChannels)
+    {
+        phaser.process (juce::dsp::ProcessContextReplacing<float> (block));
+    }
+    else
+    {
+        // A mono block through a phaser prepared for stereo: the second side runs on a copy.
+        auto* partner = monoPartner.getWritePointer (0);
+        std::copy_n (block.getChannelPointer (0), numSamples, partner);
+        float* channels[] = { block.getChannelPointer (0), partner };
+        juce::dsp::AudioBlock<float> pair (channels, 2, numSamples);
+        phaser.process (juce::dsp::ProcessContextReplacing<float> (pair));
+    }
+
+    telemetry.capture (block, working);
+}
