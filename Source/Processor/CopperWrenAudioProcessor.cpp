@@ -343,7 +343,6 @@ void CopperWrenAudioProcessor::prepareToPlay (double sampleRate, int maximumExpe
 
     if (filterAnalyzer.isInputEnabled())
         filterAnalyzer.setInputEnabled (false);
-    filterAnalyzer.wake();
     filterAnalyzer.setSampleRate (sampleRate);
     filterAnalyzer.wake();
 
@@ -443,7 +442,6 @@ void CopperWrenAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, j
         if (voice == nullptr)
             continue;
 
-        voice->setSnapshot (&snapshot);
         voice->setModulationSources (&modulationSourceBuffer);
 
         if (voice->isVoiceActive())

@@ -286,8 +286,8 @@ public:
     OutputMeter& getOutputMeter() noexcept { return outputMeter; }
     const DisplayModulationBlock& getDisplayModulationBlock() const noexcept { return displayModulationBlock; }
     bool readOscillatorTelemetry (int oscillator, OscillatorTelemetry& out) const noexcept;
-    float getEnvelopeDisplayLevel (int envelope) const noexcept { return envelopeLevelsForModulation[(size_t) envelope].load(); }
-    float getEnvelopeLevel (int envelope) const noexcept { return envelopeLevelsForDisplays[(size_t) envelope].load(); }
+    float getEnvelopeDisplayLevel (int envelope) const noexcept { return envelopeLevelsForDisplays[(size_t) envelope].load(); }
+    float getEnvelopeLevel (int envelope) const noexcept { return envelopeLevelsForModulation[(size_t) envelope].load(); }
     double getEnvelopePosition (int envelope) const noexcept { return envelopePositions[(size_t) envelope].load(); }
     float getModulatedWavetablePosition (int oscillator) const noexcept { return modulatedWavetablePosition[(size_t) (oscillator & 1)].load(); }
     float getModulatedCutoff (int filter) const noexcept { return modulatedCutoff[(size_t) (filter & 1)].load(); }
