@@ -61,9 +61,6 @@ public:
     /** The number of worker threads of the pool (one). */
     int getNumPoolThreads() const noexcept { return pool.getNumThreads(); }
 
-    /** Generation of fetch requests; a finished fetch of an older generation is dropped. */
-    uint64_t getRequestGeneration() const noexcept { return requestGeneration.load(); }
-
     //==============================================================================
     // Read by the processing block (audio thread), written under the player's lock.
     std::atomic<bool> prepared { false };

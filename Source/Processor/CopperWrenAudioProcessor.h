@@ -309,11 +309,6 @@ public:
     const BlockTransport& getBlockTransport() const noexcept { return blockTransport; }
     const BlockTransport& getVoiceTransport() const noexcept { return voiceTransport; }
 
-    /** The block's transport fields as the voices take them: playing while the arpeggiator is
-        on, even with the host stopped. A voice starting a note reads it. Audio thread.
-    */
-    const TransportSnapshot& getVoiceTempo() const noexcept { return voiceTempo; }
-
     /** Length of an oscillator scope cycle in samples. */
     static constexpr int oscillatorScopeLength = 256;
 
@@ -337,13 +332,6 @@ public:
     std::atomic<int32_t>& getVoiceCacheGeneration() noexcept { return voiceCacheGeneration; }
     std::atomic<uint64_t>& getStateRevision() noexcept { return stateRevision; }
     int getCutoffEnvLawVersion() const noexcept { return cutoffEnvLawVersion.load(); }
-    const std::atomic<int32_t>& getCutoffEnvLawVersionState() const noexcept { return cutoffEnvLawVersion; }
-
-    /** The last pitch wheel position (0..1, 0.5 centred) and mod wheel value (0..1) the block's
-        MIDI carried; a voice starting a note takes them. Written by the audio thread.
-    */
-    std::atomic<float>& getLastPitchWheel() noexcept { return performanceMidi.pitchBend; }
-    std::atomic<float>& getLastModWheel() noexcept { return performanceMidi.modWheel; }
 
     /** The MSEG shapes published to the voices. */
     MsegShapePublication& getMsegShapePublication() noexcept { return msegShapes; }

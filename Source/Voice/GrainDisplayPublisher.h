@@ -60,9 +60,6 @@ public:
     */
     bool readSnapshot (GrainDisplaySnapshot& out) const noexcept;
 
-    /** The number of publications so far. Any thread. */
-    uint64_t getNumPublished() const noexcept { return latest.load (std::memory_order_acquire); }
-
 private:
     struct Slot
     {

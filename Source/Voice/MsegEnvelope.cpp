@@ -112,11 +112,6 @@ float evaluateMsegSegment (int32_t shape, double w, double start, double end,
     }
 }
 
-float getMsegSyncBeats (int syncIndex) noexcept
-{
-    return syncIndex >= 0 && syncIndex < MsegEnvelope::numSyncChoices ? syncBeats[syncIndex] : 1.0f;
-}
-
 int resolveAmpMsegPlayMode (int ampModeSwitch, int ampMsegPlayMode) noexcept
 {
     return ampModeSwitch == 1 ? 0 : std::clamp (ampMsegPlayMode, 0, 2);

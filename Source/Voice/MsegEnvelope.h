@@ -46,11 +46,6 @@ struct MsegRuntimeShape
 float evaluateMsegSegment (int32_t shape, double w, double start, double end,
                            double durationSeconds, double startTangent, double endTangent) noexcept;
 
-/** The sync lengths, in quarter-note beats, of the 16 choices of the MSEG sync parameters
-    ("4 Bars" .. "1/32"), as stored single-precision values.
-*/
-float getMsegSyncBeats (int syncIndex) noexcept;
-
 /** The play mode the amplitude MSEG uses: the play-mode choice clamped to 0..2, but always 0
     ("Envelope") while the amplitude envelope is switched to MSEG, so that the amplitude
     envelope always ends and frees its voice.
@@ -107,15 +102,12 @@ public:
     void setRateAndRelease (float newRate, float releaseSeconds) noexcept;
 
     void setPlayMode (int newPlayMode) noexcept { playMode = newPlayMode; }
-    int getPlayMode() const noexcept { return playMode; }
 
     /** Tempo in beats per minute; the voice passes 120 when the host reports none. */
     void setTempo (double beatsPerMinute) noexcept { bpm = beatsPerMinute; }
-    double getTempo() const noexcept { return bpm; }
 
     /** Index 0..15 into the sync choices; anything else counts as one beat. */
     void setSyncIndex (int newSyncIndex) noexcept { syncIndex = newSyncIndex; }
-    int getSyncIndex() const noexcept { return syncIndex; }
 
     /** Play mode 0 only: loop the whole shape instead of holding its end. */
     void setLoop (bool shouldLoop) noexcept { loop = shouldLoop; }
@@ -141,7 +133,6 @@ public:
     //==============================================================================
     State getState() const noexcept { return state; }
     bool isIdle() const noexcept { return state == idle; }
-    bool isGateOn() const noexcept { return gate; }
 
     /** The value returned by the previous getNextSample(), without advancing. */
     float getLastOutput() const noexcept { return lastOutput; }

@@ -40,7 +40,6 @@ public:
     */
     bool refresh (const ORVANE::NoteDNA::RuntimeTable* table, int note, bool force) noexcept;
 
-    const ORVANE::NoteDNA::NoteLockSet& getLocks() const noexcept { return locks; }
     uint64_t getTableGeneration() const noexcept { return tableGeneration; }
     uint32_t getSerial() const noexcept { return serial; }
 

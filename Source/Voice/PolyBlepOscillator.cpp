@@ -39,18 +39,6 @@ float PolyBlepOscillator::valueOf (float p, float h, float pulseWidth) noexcept
     }
 }
 
-float PolyBlepOscillator::waveformValue (int waveform, float p, float h, float pulseWidth) noexcept
-{
-    switch (waveform)
-    {
-        case saw:      return valueOf<saw> (p, h, pulseWidth);
-        case pulse:    return valueOf<pulse> (p, h, pulseWidth);
-        case sine:     return valueOf<sine> (p, h, pulseWidth);
-        case triangle: return valueOf<triangle> (p, h, pulseWidth);
-        default:       return 0.0f;
-    }
-}
-
 template <int Waveform>
 float PolyBlepOscillator::step (float frequency, float pulseWidth, float phaseOffset, double sampleRate) noexcept
 {

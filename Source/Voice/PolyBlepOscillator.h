@@ -55,9 +55,6 @@ public:
     /** The same at one frequency for every sample. */
     void advance (float frequency, int numSamples, double sampleRate) noexcept;
 
-    /** The value of a waveform at phase p (0..1) for a phase increment h (> 0). */
-    static float waveformValue (int waveform, float p, float h, float pulseWidth) noexcept;
-
     float getPhase() const noexcept { return phase; }
     void setPhase (float newPhase) noexcept { phase = newPhase; }
     bool hasWrapped() const noexcept { return wrapped; }

@@ -163,15 +163,11 @@ public:
     float getModWheel() const noexcept { return modWheel; }
     float getGlideNote() const noexcept { return ramps.getCurrent (VoiceRampBank::glide); }
     float getGlideRate() const noexcept { return glideRate; }
-    double getBaseFrequency() const noexcept { return baseFrequency; }
     double getRenderSampleRate() const noexcept { return renderSampleRate; }
     int getOversamplingIndex() const noexcept { return oversamplingIndex; }
     int getUnisonVoices (int oscillator) const noexcept { return unisonVoices[(size_t) (oscillator & 1)]; }
-    float getGlideTimeMs() const noexcept { return glideTimeMs; }
-    uint32_t getNoteSeed() const noexcept { return noteSeed; }
     int getNoteCounter() const noexcept { return noteCounter; }
     const VoiceRampBank& getRamps() const noexcept { return ramps; }
-    const NoteLockResolver& getLockResolver() const noexcept { return locks; }
     const ModDestinationValues& getDestinations() const noexcept { return destinations; }
     float getPanTarget() const noexcept { return pan.getTargetValue(); }
     float getPanValue() const noexcept { return pan.getCurrentValue(); }
@@ -179,8 +175,6 @@ public:
     const VoiceSubBlock* getSubBlocks() const noexcept { return subBlocks.data(); }
     int getFilterType (int slot) const noexcept { return filterTypes[(size_t) (slot & 1)]; }
     const UnisonVaOscillator& getVaOscillator (int oscillator) const noexcept { return vaOscillators[(size_t) (oscillator & 1)]; }
-    const WavetableOscillatorSource& getWavetableSource (int oscillator) const noexcept { return wavetableSources[(size_t) (oscillator & 1)]; }
-    const ForgeOscillatorSource& getForgeSource (int oscillator) const noexcept { return forgeSources[(size_t) (oscillator & 1)]; }
     const DeltaModulator& getDeltaModulator() const noexcept { return deltaModulator; }
     const SampleUnisonSource& getSampleSource (int oscillator) const noexcept { return sampleSources[(size_t) (oscillator & 1)]; }
     const GrainSource& getGrainSource (int oscillator) const noexcept { return grainSources[(size_t) (oscillator & 1)]; }
@@ -200,7 +194,6 @@ public:
     {
         return grainSources[(size_t) (oscillator & 1)].getDisplayPublisher().readSnapshot (out);
     }
-    float getLastOscillator2Output() const noexcept { return lastOscillator2Output; }
 
 private:
     //==============================================================================

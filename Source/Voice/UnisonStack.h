@@ -47,9 +47,6 @@ public:
     */
     void setUnisonCharacter (float blend, float phaseRandom, float drift, int mode) noexcept;
 
-    const UnisonSettings& getSettings() const noexcept { return settings; }
-    void markLayoutDirty() noexcept { layoutDirty = true; }
-    bool isLayoutDirty() const noexcept { return layoutDirty; }
     const UnisonLayout& getLayout() const noexcept { return layout; }
 
     /** The per-note reset: reseeds the drift streams and, with phase randomness on, the

@@ -546,15 +546,3 @@ juce::StringArray WavetableRegistry::getMessages() const
     const juce::ScopedLock sl (registryLock);
     return messages;
 }
-
-void WavetableRegistry::addMessage (const juce::String& message)
-{
-    const juce::ScopedLock sl (registryLock);
-    messages.add (message);
-}
-
-void WavetableRegistry::clearMessages()
-{
-    const juce::ScopedLock sl (registryLock);
-    messages.clear();
-}

@@ -148,8 +148,6 @@ public:
     //==============================================================================
     /** Diagnostic messages (capacity, skipped pack items). Nothing displays them. */
     juce::StringArray getMessages() const;
-    void addMessage (const juce::String& message);
-    void clearMessages();
 
 private:
     std::shared_ptr<WavetableSet> loadSlot (int slot) const;

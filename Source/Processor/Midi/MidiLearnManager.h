@@ -122,7 +122,6 @@ public:
     /** Replaces the millisecond clock that times gestures (for tests). */
     void setClockForTesting (std::function<uint32_t()> clock);
 
-    int getNumEntries() const noexcept { return count; }
     bool isEnabled() const noexcept { return enabled; }
 
 private:

@@ -185,15 +185,6 @@ void ModulationRouteEditor::clearSlotEqInstance (int slot)
     rebindSlotEqRoute (slot);
 }
 
-int ModulationRouteEditor::findSlotOfBindingProperty (const juce::Identifier& property) const
-{
-    for (int slot = 0; slot < ModEqRouteTable::numSlots; ++slot)
-        if (slotIds[(size_t) slot].lane == property || slotIds[(size_t) slot].eqInstance == property)
-            return slot;
-
-    return -1;
-}
-
 void ModulationRouteEditor::setOrRemoveProperty (const juce::Identifier& property, const juce::String& text)
 {
     if (text.isNotEmpty())

@@ -74,9 +74,6 @@ public:
     /** Removes the slot's EQ instance property and rebinds the slot. */
     void clearSlotEqInstance (int slot);
 
-    /** The slot 0..31 whose lane or EQ instance property this is, or -1. */
-    int findSlotOfBindingProperty (const juce::Identifier& property) const;
-
 private:
     using SlotIds = ModulationSlotIds;
 

@@ -195,16 +195,6 @@ const char* getMsegPlayModeParameterId (int envelope)
     return ids[juce::jlimit (0, numEnvelopes - 1, envelope)];
 }
 
-juce::String getSegmentShapeDisplayName (SegmentShape shape)
-{
-    static const char* const names[] = { "Custom Curve", "Linear", "Sine", "Triangle", "Square",
-                                         "Ramp Up", "Ramp Down", "Exp Up", "Exp Down", "Log Up",
-                                         "Log Down", "Bounce", "Stair", "Sample & Hold",
-                                         "Sample & Glide", "Chaos" };
-    const auto id = (int) shape;
-    return juce::isPositiveAndBelow (id, (int) std::size (names)) ? juce::String (names[id]) : juce::String();
-}
-
 MsegShape makeEnvelopeDefaultShape()
 {
     return makeShape ({ { 0.0, 0.0, 0.0f }, { 0.001, 1.0, 0.0f }, { 0.5, 1.0, 0.0f } },

@@ -42,11 +42,6 @@ const juce::Identifier& getMsegJsonProperty (int envelope);
 /** The id of an envelope's (0..3) MSEG play-mode parameter; 0.5 or more plays the LFO role. */
 const char* getMsegPlayModeParameterId (int envelope);
 
-/** The name the envelope editor shows for a segment shape ("Custom Curve" .. "Chaos"); empty
-    for Step and for unknown ids.
-*/
-juce::String getSegmentShapeDisplayName (SegmentShape shape);
-
 /** Points and segment shapes of one shape. */
 struct MsegShape
 {
@@ -100,17 +95,6 @@ juce::String msegShapeToJson (const std::vector<ModPoint>& points, const std::ve
     null member.
 */
 juce::String buildMsegJson (const juce::String& envelopeText, const juce::String& lfoText);
-
-/** The envelope editor's names for the same readers and writers, so that the editor, the FX
-    engine and the processor share one implementation of the format. A role of 1 is "lfo",
-    any other "env".
-*/
-inline juce::String extractMsegSectionJson (const juce::String& text, int role) { return selectMsegShapeJson (text, role == 1); }
-inline juce::String buildDualMsegJson (const juce::String& envelopeText, const juce::String& lfoText) { return buildMsegJson (envelopeText, lfoText); }
-inline void readMsegPointsAndSegments (const juce::String& text, std::vector<ModPoint>& points, std::vector<SegmentShape>& shapes)
-{
-    parseMsegShape (text, points, shapes);
-}
 
 //==============================================================================
 /** The longest point time a published shape holds, in seconds of shape time. */

@@ -119,12 +119,6 @@ bool AuthoringController::pasteNote (int midiNote, juce::String* error)
                           error);
 }
 
-bool AuthoringController::hasCopiedNote() const
-{
-    const std::lock_guard lock (mutex);
-    return clipboard.isValid();
-}
-
 bool AuthoringController::performAction (const juce::String& actionName, const Edit& edit, juce::String* error)
 {
     const bool openedScope = editScopeDepth == 0;

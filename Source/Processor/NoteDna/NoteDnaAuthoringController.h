@@ -108,9 +108,6 @@ public:
     /** Replaces the note's locks by the clipboard's ("Paste Note DNA Note"). */
     bool pasteNote (int midiNote, juce::String* error = nullptr);
 
-    /** True while a copied note waits on the clipboard. */
-    bool hasCopiedNote() const;
-
     /** Runs an edit under an action name: in its own scope unless one is open, on a copy of
         the state, then publishes the result. Used by the actions above and by callers with
         edits of their own ("Clear Note DNA Note", "Remove Legacy Note DNA Lock", ...).

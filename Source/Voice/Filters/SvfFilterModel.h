@@ -15,15 +15,6 @@ namespace ORVANEFilters
 class SvfFilterModel final : public BaseFilter
 {
 public:
-    enum class Mode
-    {
-        lowPass = 0,
-        highPass,
-        bandPass,
-        notch,
-        peak
-    };
-
     /** mode 0..4 is the filter type minus one; any other value outputs silence. */
     explicit SvfFilterModel (int mode);
 
