@@ -2,6 +2,7 @@
 #include "FX/Modules/Delay.h"
 #include "FX/Modules/Distortion.h"
 #include "FX/Modules/EQ.h"
+#include "FX/Modules/Fracture.h"
 #include "FX/Modules/OrvaneReverb.h"
 #include "FX/Modules/Phaser.h"
 #include "FX/RorizorozEngine.h"
@@ -13,7 +14,9 @@
 #include <limits>
 
 /*  Checks every module type of the factory goes through. A new type adds one row to
-    moduleTypes: its name and a setter that writes one value into all of its lane values.
+    moduleTypes: its name, a setter that writes one value into all of its lane values, its
+    modulation targets, and how many blocks it needs before its settings show in its output
+    (a stutter first needs a slice's worth of recorded input).
 */
 namespace
 {
@@ -22,6 +25,7 @@ struct ModuleType
     const char* name;
     void (*setLane) (ParameterSnapshot&, int lane, float value);
     std::initializer_list<FxModTarget> targets;
+    int blocksToShow = 2;
 };
 
 template <typename T>
@@ -102,6 +106,20 @@ const ModuleType moduleTypes[] = {
       },
       { FxModTarget::phaserRate, FxModTarget::phaserDepth, FxModTarget::phaserFeedback, FxModTarget::phaserCentreFreq,
         FxModTarget::phaserMix } },
+    { "Fracture",
+      [] (ParameterSnapshot& s, int lane, float v)
+      {
+          auto& f = s.fxSlots;
+          for (auto* values : { &f.fractureRate, &f.fractureSwing, &f.fractureSlice, &f.fractureGate, &f.fractureChance,
+                                &f.fractureJitter, &f.fractureReverse, &f.fractureSpread, &f.fractureMix })
+              put (*values, lane, v);
+          put (f.fractureSync, lane, v);
+          put (f.fractureRepeat, lane, v);
+      },
+      { FxModTarget::fractureRate, FxModTarget::fractureSwing, FxModTarget::fractureSlice, FxModTarget::fractureGate,
+        FxModTarget::fractureChance, FxModTarget::fractureJitter, FxModTarget::fractureReverse, FxModTarget::fractureSpread,
+        FxModTarget::fractureMix },
+      120 },
 };
 
 constexpr double sampleRate = 48000.0;
@@ -145,6 +163,7 @@ TEST (FxModuleFactory, MakesEachTypeItsOwnClassAndNothingForOtherNames)
     EXPECT_NE (dynamic_cast<OrvaneReverb*> (RorizorozEngine::createModule ("Reverb").get()), nullptr);
     EXPECT_NE (dynamic_cast<Chorus*> (RorizorozEngine::createModule ("Chorus").get()), nullptr);
     EXPECT_NE (dynamic_cast<Phaser*> (RorizorozEngine::createModule ("Phaser").get()), nullptr);
+    EXPECT_NE (dynamic_cast<Fracture*> (RorizorozEngine::createModule ("Fracture").get()), nullptr);
 
     for (const auto* name : { "distortion", "EQ ", " EQ", "", "Rorizoroz" })
         EXPECT_EQ (RorizorozEngine::createModule (name), nullptr) << "'" << name << "'";
@@ -160,7 +179,7 @@ TEST (FxModuleContract, ALaneOutsideTheChainReadsLaneZero)
         for (int lane = 0; lane < 8; ++lane)
             type.setLane (snapshot, lane, lane == 0 ? 0.9f : 0.1f);
 
-        const auto input = noise (blockSize, 0.5f, 1);
+        const auto input = noise (type.blocksToShow * blockSize, 0.5f, 1);
         const auto outputAt = [&] (int lane)
         {
             auto module = makePrepared (type);
@@ -174,7 +193,7 @@ TEST (FxModuleContract, ALaneOutsideTheChainReadsLaneZero)
         const auto reference = outputAt (0);
         const auto differs = [&] (const juce::AudioBuffer<float>& other)
         {
-            for (int i = 0; i < blockSize; ++i)
+            for (int i = 0; i < reference.getNumSamples(); ++i)
                 if (other.getSample (0, i) != reference.getSample (0, i))
                     return true;
             return false;
@@ -223,7 +242,7 @@ TEST (FxModuleContract, EveryModuleStaysFiniteUnderABoundsSweep)
 
                     for (const auto amplitude : amplitudes)
                     {
-                        auto buffer = noise (2 * blockSize, amplitude, 5);
+                        auto buffer = noise (type.blocksToShow * blockSize, amplitude, 5);
                         orvane::test::processInBlocks (*module, buffer, blockSize);
                         ASSERT_TRUE (allFinite (buffer)) << "value " << value << " depth " << depth << " choice " << choice
                                                          << " amplitude " << amplitude;

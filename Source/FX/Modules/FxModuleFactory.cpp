@@ -4,6 +4,7 @@
 #include "Delay.h"
 #include "Distortion.h"
 #include "EQ.h"
+#include "Fracture.h"
 #include "OrvaneReverb.h"
 #include "Phaser.h"
 
@@ -30,6 +31,7 @@ namespace
         { FxModuleType::reverb, &make<OrvaneReverb> },
         { FxModuleType::chorus, &make<Chorus> },
         { FxModuleType::phaser, &make<Phaser> },
+        { FxModuleType::fracture, &make<Fracture> },
     };
 } // namespace
 
