@@ -64,7 +64,8 @@ void vaSaw (benchmark::State& state)
 
 /** Args: copies, render rate in Hz, interpolation, warp mode, DNA flux on, steady (1: a held
     note, the pitch and the phase offset stay put through the block; 2: a held note as a voice
-    plays it, without phase modulation and with a little analog drift).
+    plays it, without phase modulation and with a little analog drift; 3: the same while the
+    table position glides, so that every read morphs between two frames).
 */
 void wavetable (benchmark::State& state)
 {
@@ -74,9 +75,13 @@ void wavetable (benchmark::State& state)
     if (state.range (5) != 0)
     {
         std::fill (d.frequency.begin(), d.frequency.end(), 220.0f);
-        std::fill (d.offset.begin(), d.offset.end(), state.range (5) == 2 ? 0.0f : 0.05f);
-        settings.drift = state.range (5) == 2 ? 0.3f : settings.drift;
+        std::fill (d.offset.begin(), d.offset.end(), state.range (5) >= 2 ? 0.0f : 0.05f);
+        settings.drift = state.range (5) >= 2 ? 0.3f : settings.drift;
     }
+
+    if (state.range (5) == 3)
+        for (int i = 0; i < blockSize; ++i)
+            d.position[(size_t) i] = 0.37f + 0.0001f * (float) i;
 
     WavetableSet set;
     set.initBasicShapes();
@@ -135,6 +140,9 @@ BENCHMARK (wavetable)
     ->Args ({ 16, 48000, 1, 0, 0, 0 })
     ->Args ({ 16, 48000, 1, 0, 0, 1 })
     ->Args ({ 16, 96000, 1, 0, 0, 2 })
+    ->Args ({ 16, 96000, 0, 0, 0, 2 })
+    ->Args ({ 16, 96000, 1, 0, 0, 3 })
+    ->Args ({ 16, 96000, 0, 0, 0, 3 })
     ->Args ({ 16, 96000, 1, 0, 0, 0 })
     ->Args ({ 16, 192000, 1, 0, 0, 0 })
     ->Args ({ 16, 48000, 1, 1, 0, 0 })

@@ -20,7 +20,8 @@ constexpr int blockSize = 256;
 enum Engine { virtualAnalog = 0, wavetable = 1, sample = 2, grains = 3 };   // grains: "Sample" with the grain field
 
 /** Args: voices, engine, unison copies, oscillators sounding (1 or 2), oversampling index
-    (0 1x, 1 2x, 2 4x), DNA flux on.
+    (0 1x, 1 2x, 2 4x), DNA flux on, wavetable quality (0 "Linear (Fast)", 1 "Cubic (High
+    Fidelity)").
 */
 void renderVoices (benchmark::State& state)
 {
@@ -56,7 +57,7 @@ void renderVoices (benchmark::State& state)
     s.oscillators[1].semitone = 7.0f;
     s.oscillators[1].level = oscillators > 1 ? 0.8f : 0.0f;
     s.mix = oscillators > 1 ? 0.5f : 0.0f;
-    s.wavetableQuality = 1;
+    s.wavetableQuality = (int) state.range (6);
     s.oversampling = (int) state.range (4);
 
     for (auto& env : s.envelopes)
@@ -121,20 +122,21 @@ void renderVoices (benchmark::State& state)
 } // namespace
 
 BENCHMARK (renderVoices)
-    ->ArgNames ({ "voices", "engine", "copies", "oscs", "os", "flux" })
-    ->Args ({ 1, virtualAnalog, 1, 1, 0, 0 })      // VA saw, one copy, LP24, 1x
-    ->Args ({ 16, virtualAnalog, 1, 1, 0, 0 })
-    ->Args ({ 16, virtualAnalog, 1, 1, 1, 0 })
-    ->Args ({ 16, virtualAnalog, 1, 1, 2, 0 })
-    ->Args ({ 1, virtualAnalog, 16, 1, 0, 0 })     // VA unison 16
-    ->Args ({ 1, virtualAnalog, 16, 1, 1, 0 })
-    ->Args ({ 1, virtualAnalog, 16, 1, 2, 0 })
-    ->Args ({ 1, wavetable, 16, 1, 0, 0 })         // wavetable, cubic, unison 16
-    ->Args ({ 1, wavetable, 16, 1, 1, 0 })
-    ->Args ({ 1, wavetable, 16, 1, 2, 0 })
-    ->Args ({ 16, wavetable, 16, 2, 1, 0 })        // the speed target: 16 voices, two tables at unison 16, 2x
-    ->Args ({ 16, wavetable, 16, 2, 2, 1 })        // the worst case: the same with DNA flux at 4x
-    ->Args ({ 1, sample, 16, 1, 0, 0 })            // sample playback, unison 16
-    ->Args ({ 16, sample, 1, 2, 0, 0 })
-    ->Args ({ 16, grains, 1, 2, 0, 0 })            // two grain fields of 12 grains per voice
+    ->ArgNames ({ "voices", "engine", "copies", "oscs", "os", "flux", "quality" })
+    ->Args ({ 1, virtualAnalog, 1, 1, 0, 0, 1 })      // VA saw, one copy, LP24, 1x
+    ->Args ({ 16, virtualAnalog, 1, 1, 0, 0, 1 })
+    ->Args ({ 16, virtualAnalog, 1, 1, 1, 0, 1 })
+    ->Args ({ 16, virtualAnalog, 1, 1, 2, 0, 1 })
+    ->Args ({ 1, virtualAnalog, 16, 1, 0, 0, 1 })     // VA unison 16
+    ->Args ({ 1, virtualAnalog, 16, 1, 1, 0, 1 })
+    ->Args ({ 1, virtualAnalog, 16, 1, 2, 0, 1 })
+    ->Args ({ 1, wavetable, 16, 1, 0, 0, 1 })         // wavetable, "Cubic (High Fidelity)", unison 16
+    ->Args ({ 1, wavetable, 16, 1, 1, 0, 1 })
+    ->Args ({ 1, wavetable, 16, 1, 2, 0, 1 })
+    ->Args ({ 16, wavetable, 16, 2, 1, 0, 0 })        // the speed target: 16 voices, two tables at unison 16, 2x,
+    ->Args ({ 16, wavetable, 16, 2, 1, 0, 1 })        // with each wavetable quality
+    ->Args ({ 16, wavetable, 16, 2, 2, 1, 1 })        // the worst case: the same with DNA flux at 4x
+    ->Args ({ 1, sample, 16, 1, 0, 0, 1 })            // sample playback, unison 16
+    ->Args ({ 16, sample, 1, 2, 0, 0, 1 })
+    ->Args ({ 16, grains, 1, 2, 0, 0, 1 })            // two grain fields of 12 grains per voice
     ->Unit (benchmark::kMicrosecond);
