@@ -80,58 +80,81 @@ inline Vec warpLanes (Vec p, const WarpSample& w) noexcept
     }
 }
 
-/** Catmull-Rom (or linear) between y1 and y2 at t, lane by lane, in Horner form. */
+/** The read of the level's interpolation at fraction t, lane by lane, in Horner form, from the
+    four taps that start one sample before the read's segment. `Cubic`: the cubic B-spline of
+    y0 .. y3 between y1 and y2. Otherwise the quadratic B-spline of y0 .. y2 centred on y1 (the
+    sample nearest the read, t running from half a sample before it to half a sample after);
+    y3 is unused.
+*/
 template <bool Cubic>
 ORVANE_ALWAYS_INLINE Vec interpolate (Vec y0, Vec y1, Vec y2, Vec y3, Vec t) noexcept
 {
+    const Vec half = broadcast (0.5f);
+
     if constexpr (Cubic)
     {
-        const Vec half = broadcast (0.5f);
+        const Vec sixth = broadcast (1.0f / 6.0f);
+        const Vec c0 = mulAdd (y0 + y2, sixth, y1 * broadcast (2.0f / 3.0f));
         const Vec c1 = half * (y2 - y0);
-        const Vec c2 = y0 - broadcast (2.5f) * y1 + broadcast (2.0f) * y2 - half * y3;
-        const Vec c3 = half * (y3 - y0) + broadcast (1.5f) * (y1 - y2);
-        return ((c3 * t + c2) * t + c1) * t + y1;
+        const Vec c2 = mulAdd (y0 + y2, half, -y1);
+        const Vec c3 = mulAdd (y3 - y0, sixth, half * (y1 - y2));
+        return mulAdd (mulAdd (mulAdd (c3, t, c2), t, c1), t, c0);
     }
     else
     {
-        return y1 + (y2 - y1) * t;
+        juce::ignoreUnused (y3);
+        const Vec c0 = half * (y0 + y1);
+        const Vec c1 = y1 - y0;
+        const Vec c2 = mulAdd (y0 + y2, half, -y1);
+        return mulAdd (mulAdd (c2, t, c1), t, c0);
     }
 }
 
-/** The read positions of the lanes in frames of the given lengths: the whole sample index of
-    each into k, the fraction returned.
+/** Where the lanes' reads fall in frames of the given lengths: the index of each read's segment
+    into `whole` (for the quadratic, the nearest sample, which may be `length` itself), the
+    fraction within it returned. The taps start one sample before the segment.
 */
-ORVANE_ALWAYS_INLINE Vec splitPosition (Vec lengths, Vec phase, int* k) noexcept
+template <bool Cubic>
+ORVANE_ALWAYS_INLINE Vec splitPosition (Vec lengths, Vec phase, IntV& whole) noexcept
 {
-    const Vec x = lengths * phase;
-    const IntV whole = truncateToInt (x);
-    store (k, whole);
+    const Vec x = Cubic ? lengths * phase : mulAdd (lengths, phase, broadcast (0.5f));
+    whole = truncateToInt (x);
     return x - toFloat (whole);
 }
 
-/** Interpolates the lanes' neighbour rows (row j holds lane j's four neighbours). */
+/** splitPosition with each lane's first tap, wrapped into its frame by `masks`, stored to k. */
 template <bool Cubic>
-ORVANE_ALWAYS_INLINE Vec interpolateRows (Quad (&rows)[width], Vec t) noexcept
+ORVANE_ALWAYS_INLINE Vec splitToTaps (Vec lengths, IntV masks, Vec phase, int* k) noexcept
+{
+    IntV whole;
+    const Vec t = splitPosition<Cubic> (lengths, phase, whole);
+    store (k, (whole & masks) - broadcastInt (1));
+    return t;
+}
+
+/** Interpolates the lanes' taps (row j holds lane j's four taps). */
+template <bool Cubic>
+ORVANE_ALWAYS_INLINE Vec interpolateTaps (Quad (&taps)[width], Vec t) noexcept
 {
     Vec y0, y1, y2, y3;
-    tapsToColumns (rows, y0, y1, y2, y3);
+    tapsToColumns (taps, y0, y1, y2, y3);
     return interpolate<Cubic> (y0, y1, y2, y3, t);
 }
 
-/** The four neighbours k - 1 .. k + 2 of a frame position, wrapped within the frame. */
-ORVANE_ALWAYS_INLINE Quad neighbours (const float* frame, int k, int mask) noexcept
+/** The four samples from `first` on of a frame, wrapped within the frame. */
+ORVANE_ALWAYS_INLINE Quad neighbours (const float* frame, int first, int mask) noexcept
 {
-    if (k >= 1 && k + 2 <= mask)
-        return voicesimd::loadUnaligned (frame + k - 1);
+    if (first >= 0 && first + 3 <= mask)
+        return voicesimd::loadUnaligned (frame + first);
 
-    alignas (16) const int idx[4] = { (k - 1) & mask, k & mask, (k + 1) & mask, (k + 2) & mask };
+    alignas (16) const int idx[4] = { first & mask, (first + 1) & mask, (first + 2) & mask, (first + 3) & mask };
     return voicesimd::gather (frame, idx);
 }
 
 /** One band-limited read per lane at the lanes' phases, each lane from its own level, morphed
-    between the position's two frames. Each lane's four neighbours are loaded as one vector,
-    then the lanes are transposed so that the interpolation runs across them. Usually all
-    lanes play the same level; then its addresses are worked out once.
+    between the position's two frames. Each lane's four taps are loaded as one vector, then the
+    lanes are transposed so that the interpolation runs across them. Usually all lanes play the
+    same level; then its addresses are worked out once.
 */
 template <bool Cubic>
 ORVANE_ALWAYS_INLINE Vec readLanes (const WavetableReadView& view, const int* level, bool uniform, Vec phase,
@@ -148,7 +171,7 @@ ORVANE_ALWAYS_INLINE Vec readLanes (const WavetableReadView& view, const int* le
         const int mask = view.mask[l];
         const float* a = view.data[l] + (size_t) frames.first * (size_t) view.length[l];
         const float* b = view.data[l] + (size_t) frames.second * (size_t) view.length[l];
-        t = splitPosition (broadcast (view.lengthF[l]), phase, k);
+        t = splitToTaps<Cubic> (broadcast (view.lengthF[l]), broadcastInt (mask), phase, k);
 
         for (int j = 0; j < width; ++j)
         {
@@ -158,7 +181,8 @@ ORVANE_ALWAYS_INLINE Vec readLanes (const WavetableReadView& view, const int* le
     }
     else
     {
-        t = splitPosition (gather (view.lengthF.data(), level), phase, k);
+        const Vec lengths = gather (view.lengthF.data(), level);
+        t = splitToTaps<Cubic> (lengths, truncateToInt (lengths) - broadcastInt (1), phase, k);
 
         for (int j = 0; j < width; ++j)
         {
@@ -170,29 +194,40 @@ ORVANE_ALWAYS_INLINE Vec readLanes (const WavetableReadView& view, const int* le
         }
     }
 
-    return interpolateRows<Cubic> (taps, t);
+    return interpolateTaps<Cubic> (taps, t);
 }
 
-/** The reads at t of the lanes' rows (row j holds lane j's sample and coefficients). */
+/** splitPosition with the index of each lane's row (MorphedLevelCache), wrapped into its level
+    by `masks`, stored to k.
+*/
+template <bool Cubic>
+ORVANE_ALWAYS_INLINE Vec splitToRows (Vec lengths, IntV masks, Vec phase, int* k) noexcept
+{
+    IntV whole;
+    const Vec t = splitPosition<Cubic> (lengths, phase, whole);
+    store (k, shiftLeft<2> (whole & masks));
+    return t;
+}
+
+/** The reads at t of the lanes' rows (row j holds lane j's coefficients). */
 template <bool Cubic>
 ORVANE_ALWAYS_INLINE Vec rowsAt (Quad (&rows)[width], Vec t) noexcept
 {
-    Vec y, c1, c2, c3;
-    tapsToColumns (rows, y, c1, c2, c3);
+    Vec c0, c1, c2, c3;
+    tapsToColumns (rows, c0, c1, c2, c3);
 
     if constexpr (Cubic)
-        return mulAdd (mulAdd (mulAdd (c3, t, c2), t, c1), t, y);
+        return mulAdd (mulAdd (mulAdd (c3, t, c2), t, c1), t, c0);
     else
-        return mulAdd (c1, t, y);
+        return mulAdd (mulAdd (c2, t, c1), t, c0);
 }
 
 /** readLanes from the cached rows of the steady table position: one load of a row per lane,
-    which holds the sample and the interpolation's coefficients, so the read is Horner only.
+    which holds the interpolation's coefficients, so the read is Horner only.
 */
 template <bool Cubic>
 ORVANE_ALWAYS_INLINE Vec readRowLanes (CachedFrames& cached, const int* level, bool uniform, Vec phase) noexcept
 {
-    constexpr int rowWidth = MorphedLevelCache::rowWidth;
     const WavetableReadView& view = cached.view;
     alignas (32) int k[width];
     Quad rows[width];
@@ -202,20 +237,18 @@ ORVANE_ALWAYS_INLINE Vec readRowLanes (CachedFrames& cached, const int* level, b
     {
         const auto l = (size_t) level[0];
         const float* frame = cached.get (level[0], Cubic);
-        const Vec x = broadcast (view.lengthF[l]) * phase;
-        const IntV whole = truncateToInt (x);
-        t = x - toFloat (whole);
-        store (k, shiftLeft<2> (whole & broadcastInt (view.mask[l])));
+        t = splitToRows<Cubic> (broadcast (view.lengthF[l]), broadcastInt (view.mask[l]), phase, k);
 
         for (int j = 0; j < width; ++j)
             rows[j] = voicesimd::load (frame + k[j]);
     }
     else
     {
-        t = splitPosition (gather (view.lengthF.data(), level), phase, k);
+        const Vec lengths = gather (view.lengthF.data(), level);
+        t = splitToRows<Cubic> (lengths, truncateToInt (lengths) - broadcastInt (1), phase, k);
 
         for (int j = 0; j < width; ++j)
-            rows[j] = voicesimd::load (cached.get (level[j], Cubic) + (size_t) (k[j] & view.mask[(size_t) level[j]]) * rowWidth);
+            rows[j] = voicesimd::load (cached.get (level[j], Cubic) + k[j]);
     }
 
     return rowsAt<Cubic> (rows, t);
@@ -238,11 +271,8 @@ ORVANE_ALWAYS_INLINE void readRowLanesPair (CachedFrames& a, CachedFrames& b, co
     const auto l = (size_t) level[0];
     const float* frameA = a.get (level[0], Cubic);
     const float* frameB = b.get (level[0], Cubic);
-    const Vec x = broadcast (a.view.lengthF[l]) * phase;
-    const IntV whole = truncateToInt (x);
-    const Vec t = x - toFloat (whole);
     alignas (32) int k[width];
-    store (k, shiftLeft<2> (whole & broadcastInt (a.view.mask[l])));
+    const Vec t = splitToRows<Cubic> (broadcast (a.view.lengthF[l]), broadcastInt (a.view.mask[l]), phase, k);
     Quad rowsA[width], rowsB[width];
 
     for (int j = 0; j < width; ++j)
@@ -253,15 +283,6 @@ ORVANE_ALWAYS_INLINE void readRowLanesPair (CachedFrames& a, CachedFrames& b, co
 
     va = rowsAt<Cubic> (rowsA, t);
     vb = rowsAt<Cubic> (rowsB, t);
-}
-
-/** Whether a level's next one up is as long or half as long, so that the cache's paired rows
-    serve both (the standard levels below the first all are).
-*/
-ORVANE_ALWAYS_INLINE bool pairsWithNextLevel (const WavetableReadView& view, int level, int up) noexcept
-{
-    const int length = view.length[(size_t) level], lengthUp = view.length[(size_t) up];
-    return lengthUp == length || lengthUp * 2 == length;
 }
 
 inline Vec finiteOrZero (Vec v) noexcept
@@ -747,71 +768,68 @@ void advanceHeldGroups (StretchPass& x, int c0, const GroupLevels* g, GroupStret
     }
 }
 
-/** readGroupStretch for uniform fixed levels whose next level up pairs with the level, from
-    their paired rows: one position split and one row per lane give both levels' reads (and
-    both tables'). `Guard`: whether a read may not be finite.
+/** One sample's rows of a level for the lanes' row indices k, mixed towards the flux
+    companion's by `share` when `flux` is given: the reads are linear in the rows, so the mix of
+    the rows reads as the mix of the reads.
+*/
+ORVANE_ALWAYS_INLINE void loadRows (const float* rows, const float* flux, Quad share, const int* k, Quad (&out)[width]) noexcept
+{
+    for (int j = 0; j < width; ++j)
+    {
+        const Quad own = voicesimd::load (rows + k[j]);
+        out[j] = flux == nullptr ? own : mulAddRow (voicesimd::load (flux + k[j]) - own, share, own);
+    }
+}
+
+/** readGroupStretch for uniform fixed levels that lanes fade from, from cached rows: each
+    sample splits its position in the level and in the next one up, reads both and fades.
+    `Guard`: whether a read may not be finite.
 */
 template <bool Cubic, bool Flux, int Mode, bool Guard>
-void readPairedStretch (StretchPass& x, const GroupLevels& g, const GroupStretch& in, Vec gL, Vec gR,
+void readFadingStretch (StretchPass& x, const GroupLevels& g, const GroupStretch& in, Vec gL, Vec gR,
                         const float* sumsL, const float* sumsR) noexcept
 {
-    constexpr int pairWidth = MorphedLevelCache::pairWidth, rowWidth = MorphedLevelCache::rowWidth;
     const WavetableReadView& view = x.mainFrames.view;
-    const int l = g.level[0];
-    const float* pairs = x.mainFrames.getPaired (l, Cubic);
-    const float* fluxPairs = Flux ? x.fluxFrames.getPaired (l, Cubic) : nullptr;
-    const Vec length = broadcast (view.lengthF[(size_t) l]);
-    const IntV mask = broadcastInt (view.mask[(size_t) l]);
-    static_assert (pairWidth == 8, "row offsets are positions shifted by 3");
+    const int l = g.level[0], up = g.next[0];
+    const float* rows = x.mainFrames.get (l, Cubic);
+    const float* rowsUp = x.mainFrames.get (up, Cubic);
+    const float* fluxRows = Flux ? x.fluxFrames.get (l, Cubic) : nullptr;
+    const float* fluxRowsUp = Flux ? x.fluxFrames.get (up, Cubic) : nullptr;
+    const Vec length = broadcast (view.lengthF[(size_t) l]), lengthUp = broadcast (view.lengthF[(size_t) up]);
+    const IntV mask = broadcastInt (view.mask[(size_t) l]), maskUp = broadcastInt (view.mask[(size_t) up]);
+    const Quad none {};
 
     for (int i = 0; i < x.st.length; ++i)
     {
         const Vec weight = Mode == fixedChoice ? g.weight : in.weight[i];
         const MaskV fading = weight < broadcast (1.0f);
-        const Vec position = length * in.readPhase[i];
-        const IntV whole = truncateToInt (position);
-        const Vec t = position - toFloat (whole);
-        alignas (32) int row[width];
-        store (row, shiftLeft<3> (whole & mask));
-        Quad rows[width], rowsUp[width];
+        alignas (32) int k[width], kUp[width];
+        const Vec t = splitToRows<Cubic> (length, mask, in.readPhase[i], k);
+        const Vec tUp = splitToRows<Cubic> (lengthUp, maskUp, in.readPhase[i], kUp);
+        Quad own[width], ownUp[width];
+        Vec v;
 
         if constexpr (Flux && ! Guard)
         {
-            // Every read is finite: the tables' rows mix as their reads would, so each lane
-            // mixes its rows first and is read once.
+            // Every read is finite: each lane mixes its rows first and is read once per level.
             const Quad share = voicesimd::broadcast (x.st.fluxWeight[i]);
-
-            for (int j = 0; j < width; ++j)
-            {
-                const Quad own = voicesimd::load (pairs + row[j]), ownUp = voicesimd::load (pairs + row[j] + rowWidth);
-                rows[j] = mulAddRow (voicesimd::load (fluxPairs + row[j]) - own, share, own);
-                rowsUp[j] = mulAddRow (voicesimd::load (fluxPairs + row[j] + rowWidth) - ownUp, share, ownUp);
-            }
-
-            const Vec v = fadeLevels (rowsAt<Cubic> (rows, t), rowsAt<Cubic> (rowsUp, t), weight, fading);
-            x.accL[i] = mulAdd (v, gL, load (sumsL + i * width));
-            x.accR[i] = mulAdd (v, gR, load (sumsR + i * width));
-            continue;
+            loadRows (rows, fluxRows, share, k, own);
+            loadRows (rowsUp, fluxRowsUp, share, kUp, ownUp);
+            v = fadeLevels (rowsAt<Cubic> (own, t), rowsAt<Cubic> (ownUp, tUp), weight, fading);
         }
-
-        for (int j = 0; j < width; ++j)
+        else
         {
-            rows[j] = voicesimd::load (pairs + row[j]);
-            rowsUp[j] = voicesimd::load (pairs + row[j] + rowWidth);
-        }
+            loadRows (rows, nullptr, none, k, own);
+            loadRows (rowsUp, nullptr, none, kUp, ownUp);
+            v = fadeGuarded<Guard> (rowsAt<Cubic> (own, t), rowsAt<Cubic> (ownUp, tUp), weight, fading);
 
-        Vec v = fadeGuarded<Guard> (rowsAt<Cubic> (rows, t), rowsAt<Cubic> (rowsUp, t), weight, fading);
-
-        if constexpr (Flux)
-        {
-            for (int j = 0; j < width; ++j)
+            if constexpr (Flux)
             {
-                rows[j] = voicesimd::load (fluxPairs + row[j]);
-                rowsUp[j] = voicesimd::load (fluxPairs + row[j] + rowWidth);
+                loadRows (fluxRows, nullptr, none, k, own);
+                loadRows (fluxRowsUp, nullptr, none, kUp, ownUp);
+                const Vec vf = fadeGuarded<Guard> (rowsAt<Cubic> (own, t), rowsAt<Cubic> (ownUp, tUp), weight, fading);
+                v = mulAdd (vf - v, broadcast (x.st.fluxWeight[i]), v);
             }
-
-            const Vec vf = fadeGuarded<Guard> (rowsAt<Cubic> (rows, t), rowsAt<Cubic> (rowsUp, t), weight, fading);
-            v = mulAdd (vf - v, broadcast (x.st.fluxWeight[i]), v);
         }
 
         x.accL[i] = mulAdd (v, gL, load (sumsL + i * width));
@@ -824,49 +842,36 @@ template <bool Cubic, bool Flux, bool Guard>
 void readLevelStretch (StretchPass& x, int level, const GroupStretch& in, Vec gL, Vec gR, const float* sumsL,
                        const float* sumsR) noexcept
 {
-    const float* frame = x.mainFrames.get (level, Cubic);
-    const float* fluxFrame = Flux ? x.fluxFrames.get (level, Cubic) : nullptr;
+    const float* rows = x.mainFrames.get (level, Cubic);
+    const float* fluxRows = Flux ? x.fluxFrames.get (level, Cubic) : nullptr;
     const Vec length = broadcast (x.mainFrames.view.lengthF[(size_t) level]);
     const IntV mask = broadcastInt (x.mainFrames.view.mask[(size_t) level]);
+    const Quad none {};
 
     for (int i = 0; i < x.st.length; ++i)
     {
-        const Vec position = length * in.readPhase[i];
-        const IntV whole = truncateToInt (position);
-        const Vec t = position - toFloat (whole);
-        alignas (32) int row[width];
-        store (row, shiftLeft<2> (whole & mask));
-        Quad rows[width];
+        alignas (32) int k[width];
+        const Vec t = splitToRows<Cubic> (length, mask, in.readPhase[i], k);
+        Quad own[width];
+        Vec v;
 
         if constexpr (Flux && ! Guard)
         {
-            // As in readPairedStretch: finite reads let each lane mix its rows first.
-            const Quad share = voicesimd::broadcast (x.st.fluxWeight[i]);
-
-            for (int j = 0; j < width; ++j)
-            {
-                const Quad own = voicesimd::load (frame + row[j]);
-                rows[j] = mulAddRow (voicesimd::load (fluxFrame + row[j]) - own, share, own);
-            }
-
-            const Vec v = rowsAt<Cubic> (rows, t);
-            x.accL[i] = mulAdd (v, gL, load (sumsL + i * width));
-            x.accR[i] = mulAdd (v, gR, load (sumsR + i * width));
-            continue;
+            // As in readFadingStretch: finite reads let each lane mix its rows first.
+            loadRows (rows, fluxRows, voicesimd::broadcast (x.st.fluxWeight[i]), k, own);
+            v = rowsAt<Cubic> (own, t);
         }
-
-        for (int j = 0; j < width; ++j)
-            rows[j] = voicesimd::load (frame + row[j]);
-
-        Vec v = guarded<Guard> (rowsAt<Cubic> (rows, t));
-
-        if constexpr (Flux)
+        else
         {
-            for (int j = 0; j < width; ++j)
-                rows[j] = voicesimd::load (fluxFrame + row[j]);
+            loadRows (rows, nullptr, none, k, own);
+            v = guarded<Guard> (rowsAt<Cubic> (own, t));
 
-            const Vec vf = guarded<Guard> (rowsAt<Cubic> (rows, t));
-            v = mulAdd (vf - v, broadcast (x.st.fluxWeight[i]), v);
+            if constexpr (Flux)
+            {
+                loadRows (fluxRows, nullptr, none, k, own);
+                const Vec vf = guarded<Guard> (rowsAt<Cubic> (own, t));
+                v = mulAdd (vf - v, broadcast (x.st.fluxWeight[i]), v);
+            }
         }
 
         x.accL[i] = mulAdd (v, gL, load (sumsL + i * width));
@@ -875,45 +880,37 @@ void readLevelStretch (StretchPass& x, int level, const GroupStretch& in, Vec gL
 }
 
 /** The reads of a group whose uniform levels the plan fixed, from cached rows, through
-    readLevelStretch or readPairedStretch; false where neither applies (the next level up does
-    not pair with a fading level).
+    readLevelStretch or readFadingStretch.
 */
 template <bool Cubic, bool Flux, int Mode>
-bool readUniformStretch (StretchPass& x, const GroupLevels& g, const GroupStretch& in, Vec gL, Vec gR,
+void readUniformStretch (StretchPass& x, const GroupLevels& g, const GroupStretch& in, Vec gL, Vec gR,
                          const float* sumsL, const float* sumsR) noexcept
 {
     const int l = g.level[0], up = g.next[0];
     const bool fades = Mode == fixedLevels || anyLane (g.weight < broadcast (1.0f)) != 0;
 
-    if (fades && ! pairsWithNextLevel (x.mainFrames.view, l, up))
-        return false;
-
-    const auto bounded = [fades] (CachedFrames& cached, int level)
+    const auto bounded = [fades, l, up] (CachedFrames& cached)
     {
-        if (fades)
-        {
-            cached.getPaired (level, Cubic);
-            return cached.isPairBounded (level);
-        }
+        cached.get (l, Cubic);
 
-        cached.get (level, Cubic);
-        return cached.isBounded (level);
+        if (fades)
+            cached.get (up, Cubic);
+
+        return cached.isBounded (l) && (! fades || cached.isBounded (up));
     };
 
-    bool safe = bounded (x.mainFrames, l);
+    bool safe = bounded (x.mainFrames);
 
     if constexpr (Flux)
-        safe = safe && bounded (x.fluxFrames, l);
+        safe = safe && bounded (x.fluxFrames);
 
     withFlag (! safe, [&] (auto guard)
     {
         if (fades)
-            readPairedStretch<Cubic, Flux, Mode, decltype (guard)::value> (x, g, in, gL, gR, sumsL, sumsR);
+            readFadingStretch<Cubic, Flux, Mode, decltype (guard)::value> (x, g, in, gL, gR, sumsL, sumsR);
         else
             readLevelStretch<Cubic, Flux, decltype (guard)::value> (x, l, in, gL, gR, sumsL, sumsR);
     });
-
-    return true;
 }
 
 /** A group's reads through a stretch, added into the per-sample sums by its gains. */
@@ -938,8 +935,13 @@ void readGroupStretch (StretchPass& x, int c, const GroupLevels& g, const GroupS
     const float* sumsR = c == 0 ? zeros : reinterpret_cast<const float*> (x.accR);
 
     if constexpr (Cached && Mode != chooseEachSample)
-        if (g.uniform && readUniformStretch<Cubic, Flux, Mode> (x, g, in, gL, gR, sumsL, sumsR))
+    {
+        if (g.uniform)
+        {
+            readUniformStretch<Cubic, Flux, Mode> (x, g, in, gL, gR, sumsL, sumsR);
             return;
+        }
+    }
 
     for (int i = 0; i < x.st.length; ++i)
     {

@@ -88,42 +88,32 @@ struct CachedFrames
     const FramePair& frames;
 
     // Which levels were fetched, one bit each: cheaper to clear for every call than the
-    // pointer tables, which are only read behind their bit.
-    uint32_t fetched = 0, fetchedPaired = 0;
+    // pointer table, which is only read behind its bit.
+    uint32_t fetched = 0;
     std::array<const float*, WavetableReadView::maxLevels> frame;
-    std::array<const float*, WavetableReadView::maxLevels> paired;
 
     CachedFrames (MorphedLevelCache& c, const WavetableReadView& v, const FramePair& f) noexcept
         : cache (c), view (v), frames (f)
     {
     }
 
-    ORVANE_ALWAYS_INLINE const float* get (int level, bool cubic) noexcept { return fetch<false> (level, cubic); }
+    /** MorphedLevelCache::get, fetched the first time the call asks. */
+    ORVANE_ALWAYS_INLINE const float* get (int level, bool cubic) noexcept
+    {
+        static_assert (WavetableReadView::maxLevels <= 32, "one bit per level");
+        const uint32_t bit = 1u << level;
 
-    /** MorphedLevelCache::getPaired, fetched the first time the call asks. */
-    ORVANE_ALWAYS_INLINE const float* getPaired (int level, bool cubic) noexcept { return fetch<true> (level, cubic); }
+        if ((fetched & bit) == 0)
+        {
+            frame[(size_t) level] = cache.get (view, level, frames, cubic);
+            fetched |= bit;
+        }
+
+        return frame[(size_t) level];
+    }
 
     /** MorphedLevelCache::isBounded for a level already fetched by get(). */
     bool isBounded (int level) const noexcept { return cache.isBounded (level); }
-
-    bool isPairBounded (int level) const noexcept { return cache.isPairBounded (level); }
-
-    template <bool Paired>
-    ORVANE_ALWAYS_INLINE const float* fetch (int level, bool cubic) noexcept
-    {
-        static_assert (WavetableReadView::maxLevels <= 32, "one bit per level");
-        auto& f = (Paired ? paired : frame)[(size_t) level];
-        auto& known = Paired ? fetchedPaired : fetched;
-        const uint32_t bit = 1u << level;
-
-        if ((known & bit) == 0)
-        {
-            f = Paired ? cache.getPaired (view, level, frames, cubic) : cache.get (view, level, frames, cubic);
-            known |= bit;
-        }
-
-        return f;
-    }
 };
 
 /** The source's state the sample loop works on. */
@@ -173,7 +163,7 @@ namespace tablekernel4
 {
 using namespace voicesimd;
 
-/** a b + c for one lane's row of four. */
+/** a b + c for one lane's four taps. */
 inline Quad mulAddRow (Quad a, Quad b, Quad c) noexcept { return a * b + c; }
 
 #include "TableOscillatorKernel.inl"
@@ -190,7 +180,7 @@ namespace tablekernel8
 {
 using namespace voicesimd8;
 
-/** a b + c for one lane's row of four, rounded once. */
+/** a b + c for one lane's four taps, rounded once. */
 inline Quad mulAddRow (Quad a, Quad b, Quad c) noexcept { return { _mm_fmadd_ps (a.v, b.v, c.v) }; }
 
 #include "TableOscillatorKernel.inl"

@@ -36,7 +36,7 @@ public:
         const float* warpAmount = nullptr;      // -1..1
         const float* fluxAmount = nullptr;      // 0..1; read only while fluxEnabled
         int warpMode = 0;                       // 0..7, see PhaseWarp
-        int interpolation = 0;                  // 1 Catmull-Rom, anything else linear
+        int interpolation = 0;                  // 1 cubic B-spline, anything else quadratic (see WavetableReading.h)
         bool fluxEnabled = false;
     };
 

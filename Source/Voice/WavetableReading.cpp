@@ -16,17 +16,31 @@ float clamp01 (float x) noexcept
     return x > 0.0f ? (x < 1.0f ? x : 1.0f) : 0.0f;
 }
 
+/** The read at phase ph of a level's periodic frame of `length` samples: interpolation 1 is
+    the cubic B-spline of samples k - 1 .. k + 2 between k and k + 1, any other the quadratic
+    B-spline of samples k - 1 .. k + 1 around the nearest sample k. Both weigh their samples by
+    positive shares that sum to 1.
+*/
 float readMipFrame (const float* data, int length, int mask, float ph, int interpolation) noexcept
 {
-    const float x = (float) length * ph;
+    const bool cubic = interpolation == 1;
+    const float x = (float) length * ph + (cubic ? 0.0f : 0.5f);
     const int k = (int) x;
     const float t = x - (float) k;
+    const float y0 = data[(k - 1) & mask], y1 = data[k & mask], y2 = data[(k + 1) & mask];
 
-    if (interpolation == 1)
-        return catmullRomInterpolate (t, data[(k - 1) & mask], data[k & mask], data[(k + 1) & mask], data[(k + 2) & mask]);
+    if (cubic)
+    {
+        const float y3 = data[(k + 2) & mask];
+        const float c0 = (y0 + y2) * (1.0f / 6.0f) + y1 * (2.0f / 3.0f);
+        const float c1 = 0.5f * (y2 - y0);
+        const float c2 = 0.5f * (y0 + y2) - y1;
+        const float c3 = (y3 - y0) * (1.0f / 6.0f) + 0.5f * (y1 - y2);
+        return ((c3 * t + c2) * t + c1) * t + c0;
+    }
 
-    const float y0 = data[k & mask];
-    return y0 + (data[(k + 1) & mask] - y0) * t;
+    const float c2 = 0.5f * (y0 + y2) - y1;
+    return (c2 * t + (y1 - y0)) * t + 0.5f * (y0 + y1);
 }
 
 float readMipLevel (const WavetableMipLevel& level, int numFrames, float ph, float pos, int interpolation) noexcept
@@ -297,76 +311,12 @@ MorphedLevelCache::MorphedLevelCache()
     storage.assign (total + rowWidth, 0.0f);
     base = (size_t) ((16 - (reinterpret_cast<uintptr_t> (storage.data()) & 15)) & 15) / sizeof (float);
     morphed.assign ((size_t) longest + 3, 0.0f);
-
-    pairStorage.assign (2 * total + pairWidth, 0.0f);
-    pairBase = (size_t) ((32 - (reinterpret_cast<uintptr_t> (pairStorage.data()) & 31)) & 31) / sizeof (float);
-
-    for (size_t k = 0; k < offsets.size(); ++k)
-        pairOffsets[k] = 2 * offsets[k];
 }
 
 void MorphedLevelCache::invalidate() noexcept
 {
     for (auto& key : keys)
         key.valid = false;
-
-    for (auto& key : pairKeys)
-        key.valid = false;
-}
-
-const float* MorphedLevelCache::getPaired (const WavetableReadView& view, int level, const FramePair& frames, bool cubic) noexcept
-{
-    const auto l = (size_t) level;
-    float* out = pairStorage.data() + pairBase + pairOffsets[l];
-    auto& key = pairKeys[l];
-
-    if (key.valid && key.frames == frames && key.cubic == cubic)
-        return out;
-
-    const int up = std::min (level + 1, WavetableReadView::maxLevels - 1);
-    const float* rows = get (view, level, frames, cubic);
-    const float* rowsUp = get (view, up, frames, cubic);
-    const int length = view.length[l];
-    const bool halved = view.length[(size_t) up] * 2 == length;
-    jassert (halved || view.length[(size_t) up] == length);
-
-    for (int k = 0; k < length; ++k)
-    {
-        float* row = out + (size_t) k * pairWidth;
-        std::copy (rows + (size_t) k * rowWidth, rows + (size_t) (k + 1) * rowWidth, row);
-        float* next = row + rowWidth;
-
-        if (! halved)
-        {
-            std::copy (rowsUp + (size_t) k * rowWidth, rowsUp + (size_t) (k + 1) * rowWidth, next);
-            continue;
-        }
-
-        // y + c1 u + c2 u^2 + c3 u^3 at u = (t + odd) / 2, multiplied out in powers of t.
-        const float* r = rowsUp + (size_t) (k / 2) * rowWidth;
-        const float y = r[0], c1 = r[1], c2 = r[2], c3 = r[3];
-
-        if ((k & 1) == 0)
-        {
-            next[0] = y;
-            next[1] = 0.5f * c1;
-            next[2] = 0.25f * c2;
-            next[3] = 0.125f * c3;
-        }
-        else
-        {
-            next[0] = y + (0.5f * c1 + (0.25f * c2 + 0.125f * c3));
-            next[1] = 0.5f * c1 + (0.5f * c2 + 0.375f * c3);
-            next[2] = 0.25f * c2 + 0.375f * c3;
-            next[3] = 0.125f * c3;
-        }
-    }
-
-    key.frames = frames;
-    key.cubic = cubic;
-    key.valid = true;
-    key.bounded = keys[l].bounded && keys[(size_t) up].bounded;
-    return out;
 }
 
 const float* MorphedLevelCache::get (const WavetableReadView& view, int level, const FramePair& frames, bool cubic) noexcept
@@ -393,30 +343,33 @@ const float* MorphedLevelCache::get (const WavetableReadView& view, int level, c
     body[length] = body[0];
     body[length + 1] = body[1];
 
-    // Four rows at a time (every level's length is a multiple of four): the neighbours of
-    // samples k .. k + 3 as columns, then the rows back out by a transpose.
-    const Float4 half = broadcast (0.5f), zero = broadcast (0.0f), limit = broadcast (boundedLimit);
+    // Four rows at a time (every level's length is a multiple of four): the taps k - 1 .. k + 2
+    // of samples k .. k + 3 as columns, then the rows back out by a transpose.
+    const Float4 half = broadcast (0.5f), sixth = broadcast (1.0f / 6.0f), limit = broadcast (boundedLimit);
     Mask4 bounded = allOf (true);
 
     for (int k = 0; k < length; k += 4)
     {
         const Float4 y0 = loadUnaligned (m + k), y1 = loadUnaligned (m + k + 1);
         const Float4 y2 = loadUnaligned (m + k + 2), y3 = loadUnaligned (m + k + 3);
-        Float4 c0 = y1, c1, c2, c3;
+        Float4 c0, c1, c2, c3;
 
         // False for NaN as well.
         bounded = bounded & (abs (y1) <= limit);
 
         if (cubic)
         {
+            c0 = (y0 + y2) * sixth + y1 * broadcast (2.0f / 3.0f);
             c1 = half * (y2 - y0);
-            c2 = y0 - broadcast (2.5f) * y1 + broadcast (2.0f) * y2 - half * y3;
-            c3 = half * (y3 - y0) + broadcast (1.5f) * (y1 - y2);
+            c2 = half * (y0 + y2) - y1;
+            c3 = (y3 - y0) * sixth + half * (y1 - y2);
         }
         else
         {
-            c1 = y2 - y1;
-            c2 = c3 = zero;
+            c0 = half * (y0 + y1);
+            c1 = y1 - y0;
+            c2 = half * (y0 + y2) - y1;
+            c3 = broadcast (0.0f);
         }
 
         transpose (c0, c1, c2, c3);

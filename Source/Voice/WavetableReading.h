@@ -18,6 +18,16 @@ class WavetableSet;
     level choice treats the frequency as higher, and phase modulation counts through the
     instantaneous frequency it causes.
 
+    Within a level a read interpolates between samples with a B-spline: "Cubic (High
+    Fidelity)" (interpolation 1) the cubic one through four samples, "Linear (Fast)" (any
+    other) the quadratic one through the three around the nearest sample, one multiply-add
+    less. A B-spline weighs its samples by positive shares that sum to 1, and passes a level's
+    harmonic k of N samples with sinc^p (k / N) (p = 4 cubic, 3 quadratic) but each of its
+    interpolation images, which fold back as aliases, with about (k / N)^p. The levels store
+    sixteen samples per period of their highest harmonic, so every image lies at least 94 dB
+    (cubic) or 71 dB (quadratic) below its harmonic, and no harmonic loses more than 0.2 dB;
+    only the first levels, capped at a frame's length, keep fewer and serve the lowest notes.
+
     The free functions here are the plain, one-reader form (also the fallback for sets without
     usable levels); the table sources run the same rules over all unison copies at once.
     Audio thread safe: nothing allocates.
@@ -58,8 +68,9 @@ float estimateWarpedFrequency (TableUnisonVoice& reader, float frequency, float 
                                int warpMode, float warpAmount, double sampleRate) noexcept;
 
 /** One band-limited sample of the set at a phase (cycles), a table position 0..1 and the
-    frequency (Hz) the mip choice is made for. Interpolation 1 is Catmull-Rom, any other value
-    linear. A set without usable levels falls back to reading its frames; no frames gives 0.
+    frequency (Hz) the mip choice is made for. Interpolation 1 reads a level with the cubic
+    B-spline, any other value with the quadratic one. A set without usable levels falls back to
+    reading its frames (Catmull-Rom or linear, see WavetableFrameRef); no frames gives 0.
 */
 float readWavetableSample (const WavetableSet& set, float phase, float position, float frequency,
                            double sampleRate, int interpolation) noexcept;
@@ -111,11 +122,11 @@ inline FramePair framesAt (int numFrames, float position) noexcept
 
 //==============================================================================
 /** Rows of a set's levels already morphed between two frames, for a table position that
-    holds still: a read then loads one row of four values instead of two frames' worth of
-    neighbours. Row k of a level holds what a read between samples k and k + 1 needs: for
-    Catmull-Rom, sample k and the cubic's coefficients c1, c2, c3 (as the interpolation works
-    them out from samples k - 1 .. k + 2, so a read gives the same value either way); for linear
-    reads, sample k, the step to sample k + 1 and two zeros.
+    holds still: a read then loads one row of four values instead of two frames' worth of taps.
+    Row k of a level holds the coefficients c0 .. c3 of the interpolation's polynomial in the
+    fraction t of the read's segment k (see readWavetableSample): for the cubic B-spline the
+    segment between samples k and k + 1, for the quadratic one (c3 = 0) the segment around
+    sample k.
 
     The storage is sized at construction; afterwards it is audio-thread only and never
     allocates. A level's rows are rebuilt when they are asked for with other frames or another
@@ -137,28 +148,13 @@ public:
     const float* get (const WavetableReadView& view, int level, const FramePair& frames, bool cubic) noexcept;
 
     /** Whether every morphed sample of the level's rows, as get() last built them, lies within
-        +-boundedLimit: then no row holds anything but modest finite values, and a read at a
-        fraction 0..1 (a sum of four terms, none larger than 6 boundedLimit) and any blend of
-        such reads stay finite.
+        +-boundedLimit: the interpolations weigh their samples by shares that are positive and
+        sum to 1, and no coefficient exceeds a few times the largest sample, so every read, and
+        any blend of reads, then stays finite.
     */
     bool isBounded (int level) const noexcept { return keys[(size_t) level].bounded; }
 
     static constexpr float boundedLimit = 1.0e30f;
-
-    /** Rows of eight for reading `level` and its next level up (the last level pairs with
-        itself) at one position, for levels whose next one up is as long or half as long: row k
-        holds row k of the level, then the next level's cubic for the same reads, as a
-        polynomial in the fraction t of the level's own position. Where the next level is half
-        as long its position is (k + t) / 2, so row k carries that level's row k / 2 with
-        (t + k mod 2) / 2 put in for its fraction. Row k starts at index pairWidth k (32-byte
-        aligned).
-    */
-    const float* getPaired (const WavetableReadView& view, int level, const FramePair& frames, bool cubic) noexcept;
-
-    /** isBounded of both levels of getPaired's rows, as it last built them. */
-    bool isPairBounded (int level) const noexcept { return pairKeys[(size_t) level].bounded; }
-
-    static constexpr int pairWidth = 2 * rowWidth;
 
 private:
     struct Key
@@ -174,9 +170,4 @@ private:
     size_t base = 0;                // the first 16-byte aligned index of storage
     std::array<size_t, WavetableReadView::maxLevels> offsets {};
     std::array<Key, WavetableReadView::maxLevels> keys {};
-
-    std::vector<float> pairStorage;
-    size_t pairBase = 0;            // the first 32-byte aligned index of pairStorage
-    std::array<size_t, WavetableReadView::maxLevels> pairOffsets {};
-    std::array<Key, WavetableReadView::maxLevels> pairKeys {};
 };

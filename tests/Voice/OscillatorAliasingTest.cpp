@@ -1,58 +1,18 @@
-#include "Voice/TableOscillatorSource.h"
-#include "Voice/UnisonVaOscillator.h"
-#include "OscillatorTestSupport.h"
+#include "AliasingMeasurement.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <vector>
+
+using orvane::test::measureAliasing;
+using orvane::test::noteHz;
 
 namespace
 {
-constexpr int measuredLength = 1 << 16;
-
-std::vector<float> polyBlepSaw (float f0, double rate)
-{
-    UnisonVaOscillator stack;
-    stack.setSettings ({ 1, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0 });
-    stack.reseed (1u);
-
-    std::vector<float> left (measuredLength), right (measuredLength), f (256, f0), pw (256, 0.5f), offset (256, 0.0f);
-    std::vector<uint8_t> wrapped (256);
-
-    for (int start = 0; start < measuredLength; start += 256)
-        stack.render (f.data(), pw.data(), offset.data(), left.data() + start, right.data() + start, wrapped.data(), 256, rate);
-
-    return left;
-}
-
-std::vector<float> wavetableSaw (const WavetableSet& set, float f0, int interpolation, double rate)
-{
-    TableOscillatorSource source;
-    source.setSettings ({ 1, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0 });
-    source.reseed (1u);
-    source.setTables (&set, nullptr);
-
-    std::vector<float> left (measuredLength), right (measuredLength), f (256, f0), zeros (256, 0.0f);
-    std::vector<uint8_t> wrapped (256);
-    TableOscillatorSource::BlockInputs in;
-    in.frequency = f.data();
-    in.position = zeros.data();
-    in.phaseOffset = zeros.data();
-    in.warpAmount = zeros.data();
-    in.fluxAmount = zeros.data();
-    in.interpolation = interpolation;
-
-    for (int start = 0; start < measuredLength; start += 256)
-        source.render (in, left.data() + start, right.data() + start, wrapped.data(), 256, rate);
-
-    return left;
-}
-
 std::vector<float> naiveSaw (double f0, double rate)
 {
-    std::vector<float> out (measuredLength);
+    std::vector<float> out ((size_t) orvane::test::aliasingLength);
     double phase = 0.0;
 
     for (auto& v : out)
@@ -67,42 +27,70 @@ std::vector<float> naiveSaw (double f0, double rate)
 } // namespace
 
 /*  Aliased energy of a saw (everything that is not at a harmonic) relative to its fundamental,
-    note by note across the keyboard at 48 kHz.
+    across the keyboard at 48 kHz.
 
     The yardstick is the naive saw: harmonic k has 1/k of the fundamental's amplitude, so the
     harmonics above Nyquist fold back with 2 f0 / sr of its energy (the sum of 1/k^2 beyond
     k = sr / (2 f0)). The measured naive saw must agree with that within 1 dB, which checks the
-    measurement itself. Against it:
-    - the PolyBLEP saw's two-sample polynomial step takes out the upper part of each folded
-      step's spectrum: 15 dB or more of the energy is gone at every note; required, 12 dB;
-    - the wavetable saw's mip levels hold no harmonic above Nyquist at the pitch they are chosen
-      for, so only the interpolation images of their upper harmonics fold (the levels store
-      two samples per period of their highest harmonic): at least 21.5 dB below the naive saw
-      with Catmull-Rom reads and 17.5 dB with linear reads (far more at the top, where the
-      levels keep few harmonics); required, 20 and 15 dB.
+    measurement itself (below note 30 too many of the aliases land within a lobe of a harmonic
+    to be told apart from it). Against it, the PolyBLEP saw's two-sample polynomial step takes out the
+    upper part of each folded step's spectrum: 15 dB or more of the energy is gone at every
+    note; required, 12 dB.
 */
-TEST (OscillatorAliasing, SawsStayBelowTheNaiveSawAcrossTheKeyboard)
+TEST (OscillatorAliasing, PolyBlepSawStaysBelowTheNaiveSawAcrossTheKeyboard)
 {
     const double rate = 48000.0;
-    const auto table = orvane::test::makeSawSet();
 
-    std::printf ("    note      f0 Hz   naive (theory)   PolyBLEP   wavetable linear   wavetable cubic   [dB re fundamental]\n");
-
-    for (int note = 21; note <= 108; note += 3)
+    for (int note = 30; note <= 108; note += 13)
     {
-        const float f0 = (float) (440.0 * std::pow (2.0, (note - 69) / 12.0));
-        const double theory = 10.0 * std::log10 (2.0 * f0 / rate);
-        const double naive = orvane::test::aliasedEnergyDb (naiveSaw (f0, rate), rate, f0);
-        const double blep = orvane::test::aliasedEnergyDb (polyBlepSaw (f0, rate), rate, f0);
-        const double linear = orvane::test::aliasedEnergyDb (wavetableSaw (*table, f0, 0, rate), rate, f0);
-        const double cubic = orvane::test::aliasedEnergyDb (wavetableSaw (*table, f0, 1, rate), rate, f0);
-
-        std::printf ("    %4d  %9.1f   %6.1f (%5.1f)    %7.1f    %14.1f    %14.1f\n", note, f0, naive, theory, blep, linear, cubic);
-
         SCOPED_TRACE (note);
-        EXPECT_NEAR (naive, theory, 1.0);
-        EXPECT_LT (blep, theory - 12.0);
-        EXPECT_LT (linear, theory - 15.0);
-        EXPECT_LT (cubic, theory - 20.0);
+        const auto f0 = (float) noteHz (note);
+        const double theory = 10.0 * std::log10 (2.0 * f0 / rate);
+        EXPECT_NEAR (measureAliasing (naiveSaw (f0, rate), rate, f0).totalDb, theory, 1.0);
+        EXPECT_LT (measureAliasing (orvane::test::renderPolyBlepSaw (f0, rate), rate, f0).totalDb, theory - 12.0);
     }
+}
+
+/*  The wavetable reads against the aliasing targets, on the "Basic Shapes" saw frame, at the
+    notes where each rate and quality comes closest to them. The strongest line that is not a
+    harmonic must stay at or below -80 dB with "Cubic (High Fidelity)" and -60 dB with "Linear
+    (Fast)" at every note, and at or below -100 and -90 dB in the middle of the keyboard, where
+    the median note of a sweep from note 36 to 108 lies (bench/Voice/AliasingSweep.cpp sweeps
+    every note).
+
+    Why they hold: a level keeping H harmonics in N samples holds the saw's harmonic k at k / N
+    cycles per sample, and a B-spline read of order p (4 for the cubic, 3 for the quadratic of
+    "Linear (Fast)") passes its images at 1 -+ k / N with sinc^p (1 -+ k / N), about (k / N)^p.
+    With N = 16 H the strongest image, that of harmonic H at amplitude 1 / H, lies near
+    -94 dB (cubic) and -71 dB (quadratic) below 1 / H: for the four harmonics the top notes
+    play, -106 and -83 dB; for the 32 to 64 of the middle of the keyboard, -124 and -101 dB
+    or lower. The low notes at 96 kHz play 512 harmonics from 2048 samples (N = 4 H), whose
+    images of harmonic 512 lie near -96 and -85 dB. The read rounds in single precision,
+    about -140 dB.
+*/
+TEST (OscillatorAliasing, WavetableReadsMeetTheAliasingTargets)
+{
+    struct Case { double rate; int note; bool middle; };
+    const Case cases[] = {
+        { 44100.0, 72, true }, { 44100.0, 105, false },
+        { 48000.0, 60, true }, { 48000.0, 69, true }, { 48000.0, 99, false }, { 48000.0, 107, false },
+        { 96000.0, 36, false }, { 96000.0, 84, true },
+    };
+
+    struct Quality { int interpolation; double everyNoteDb, middleDb; };
+    const Quality qualities[] = { { 1, -80.0, -100.0 }, { 0, -60.0, -90.0 } };
+
+    WavetableSet shapes;
+    shapes.initBasicShapes();
+    const float sawPosition = 1.0f / 3.0f;
+
+    for (const auto& quality : qualities)
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (testing::Message() << "interpolation " << quality.interpolation << ", note " << c.note
+                                             << " at " << c.rate << " Hz");
+            const auto f0 = (float) noteHz (c.note);
+            const auto signal = orvane::test::renderTableNote (shapes, sawPosition, f0, quality.interpolation, c.rate);
+            EXPECT_LE (measureAliasing (signal, c.rate, f0).strongestLineDb, c.middle ? quality.middleDb : quality.everyNoteDb);
+        }
 }

@@ -190,9 +190,10 @@ TEST (TableOscillatorSource, FastReadsMatchTheFallbackForAFullStack)
     const auto in = modulatedInputs (n, 220.0f);
     const UnisonSettings full { 16, 0.7f, 1.0f, 0.4f, 1.0f, 0.8f, 1 };
 
+    for (int interpolation : { 0, 1 })
     for (int mode : { 0, 2, 3, 5, 7 })
     {
-        SCOPED_TRACE (mode);
+        SCOPED_TRACE (testing::Message() << "interpolation " << interpolation << ", mode " << mode);
         TableOscillatorSource fast, slow;
 
         for (auto* s : { &fast, &slow })
@@ -205,8 +206,8 @@ TEST (TableOscillatorSource, FastReadsMatchTheFallbackForAFullStack)
         slow.setTables (&fallback, fluxSet.get());
 
         // A power-of-two rate: both paths step their phases identically.
-        const auto a = renderSource (fast, in, mode, 1, true, 32768.0);
-        const auto b = renderSource (slow, in, mode, 1, true, 32768.0);
+        const auto a = renderSource (fast, in, mode, interpolation, true, 32768.0);
+        const auto b = renderSource (slow, in, mode, interpolation, true, 32768.0);
 
         expectSameOutput (a, b);
     }
@@ -219,11 +220,20 @@ TEST (TableOscillatorSource, FastReadsMatchTheFallbackOnHeldAndGlidingNotes)
     // drift a group keeps its level over a stretch only while no copy can reach another level,
     // and its fade weight only while no copy can reach a fade: the glide takes copies across
     // both, slowly enough to be tempted. The opening stretch without phase offset reads at the
-    // phases themselves.
+    // phases themselves. The flux crossfade joins in halfway, with a companion of its own
+    // shapes (a triangle and a sine: no steep edge, where the drift's float rounding in the two
+    // paths would show), so that the held position's cached reads of both tables are compared.
     WavetableSet plain;
     plain.initBasicShapes();
     WavetableSet fallback = plain;
     fallback.mipLevels.push_back (WavetableMipLevel {});
+    WavetableSet fluxSet;
+    fluxSet.loadFrames ([&plain]
+    {
+        auto frames = plain.frames[3];
+        frames.insert (frames.end(), plain.frames[0].begin(), plain.frames[0].end());
+        return frames;
+    }(), "Triangle and sine");
 
     const int n = 1200;
     Inputs in (n);
@@ -235,13 +245,14 @@ TEST (TableOscillatorSource, FastReadsMatchTheFallbackOnHeldAndGlidingNotes)
         in.position[(size_t) i] = 0.4f;
         in.offset[(size_t) i] = i < 150 ? 0.0f : (i < 700 ? 0.1f : 0.6f);
         in.warp[(size_t) i] = i < 1000 ? 0.3f : -0.5f;
-        in.flux[(size_t) i] = 0.0f;
+        in.flux[(size_t) i] = i < 450 ? 0.0f : 0.5f + 0.4f * std::sin (0.01f * (float) i);
     }
 
+    for (int interpolation : { 0, 1 })
     for (float drift : { 0.0f, 0.3f, 1.0f })
     for (int mode : { 0, 1, 4 })
     {
-        SCOPED_TRACE (testing::Message() << "drift " << drift << ", mode " << mode);
+        SCOPED_TRACE (testing::Message() << "interpolation " << interpolation << ", drift " << drift << ", mode " << mode);
         TableOscillatorSource fast, slow;
 
         for (auto* s : { &fast, &slow })
@@ -250,11 +261,11 @@ TEST (TableOscillatorSource, FastReadsMatchTheFallbackOnHeldAndGlidingNotes)
             s->reseed (5u);
         }
 
-        fast.setTables (&plain, nullptr);
-        slow.setTables (&fallback, nullptr);
+        fast.setTables (&plain, &fluxSet);
+        slow.setTables (&fallback, &fluxSet);
 
-        const auto a = renderSource (fast, in, mode, 1, false, 32768.0);
-        const auto b = renderSource (slow, in, mode, 1, false, 32768.0);
+        const auto a = renderSource (fast, in, mode, interpolation, true, 32768.0);
+        const auto b = renderSource (slow, in, mode, interpolation, true, 32768.0);
 
         expectSameOutput (a, b);
     }

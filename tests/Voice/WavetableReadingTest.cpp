@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
+#include <utility>
 
 using orvane::test::makeConstantFramesSet;
 using orvane::test::makeLevelMarkerSet;
@@ -62,30 +64,60 @@ TEST (WavetableRead, PositionMorphsBetweenNeighbouringFrames)
     EXPECT_NEAR (readWavetableSample (*single, 0.5f, 1.0f, 440.0f, 48000.0, 1), 0.8f, 1.0e-6f);
 }
 
-TEST (WavetableRead, CubicInterpolationTracksAHighHarmonicBetterThanLinear)
+TEST (WavetableRead, EachQualityPassesAHarmonicAndItsImagesAsItsBSplineDoes)
 {
-    // The 100th harmonic has about 20 samples per cycle in the full-band level: a linear read
-    // between samples is off by up to (2 pi / 20.48)^2 / 8 = 1.2 %, a cubic one far less.
+    // A B-spline of degree p - 1 on unit spacing has the Fourier transform sinc^p (f), sinc (f)
+    // = sin (pi f) / (pi f). Read continuously over a level of N samples holding harmonic k,
+    // it plays the harmonic with sinc^p (k / N) of its amplitude, in phase, and the images at
+    // N - k and N + k with sinc^p (1 -+ k / N): p = 4 for "Cubic (High Fidelity)", 3 for
+    // "Linear (Fast)". Harmonic 3 lands in the level of limit 4, 64 samples long, which a
+    // 4 kHz note at 48 kHz plays alone (L = 6 harmonics fit).
     std::vector<float> frame ((size_t) WavetableSet::frameSize);
 
-    for (size_t k = 0; k < frame.size(); ++k)
-        frame[k] = (float) std::sin (2.0 * juce::MathConstants<double>::pi * 100.0 * (double) k / WavetableSet::frameSize);
+    for (size_t n = 0; n < frame.size(); ++n)
+        frame[n] = (float) std::sin (juce::MathConstants<double>::twoPi * 3.0 * (double) n / WavetableSet::frameSize);
 
     WavetableSet set;
-    set.loadFrames (frame, "Harmonic 100");
+    set.loadFrames (frame, "Harmonic 3");
+    ASSERT_EQ (set.mipLevels[8].length, 64);
 
-    double worstLinear = 0.0, worstCubic = 0.0;
-
-    for (int k = 0; k < 400; ++k)
+    const auto sincPower = [] (double f, int p)
     {
-        const float phase = ((float) k + 0.5f) / (float) WavetableSet::frameSize;
-        const double exact = std::sin (2.0 * juce::MathConstants<double>::pi * 100.0 * phase);
-        worstLinear = std::max (worstLinear, std::abs (readWavetableSample (set, phase, 0.0f, 10.0f, 48000.0, 0) - exact));
-        worstCubic = std::max (worstCubic, std::abs (readWavetableSample (set, phase, 0.0f, 10.0f, 48000.0, 1) - exact));
-    }
+        const double x = juce::MathConstants<double>::pi * f;
+        return std::pow (std::sin (x) / x, p);
+    };
 
-    EXPECT_NEAR (worstLinear, 0.0118, 0.002);
-    EXPECT_LT (worstCubic, 0.1 * worstLinear);
+    constexpr int points = 4096;
+
+    for (const auto& [interpolation, p] : { std::pair { 1, 4 }, std::pair { 0, 3 } })
+    {
+        SCOPED_TRACE (interpolation);
+        std::vector<double> read (points);
+
+        for (int m = 0; m < points; ++m)
+            read[(size_t) m] = readWavetableSample (set, (float) m / points, 0.0f, 4000.0f, 48000.0, interpolation);
+
+        // The complex amplitude of harmonic j of the read: sin (2 pi k x) has -i at harmonic k.
+        const auto harmonic = [&read] (int j)
+        {
+            std::complex<double> sum;
+
+            for (int m = 0; m < points; ++m)
+                sum += read[(size_t) m] * std::polar (2.0 / points, -juce::MathConstants<double>::twoPi * j * m / points);
+
+            return sum;
+        };
+
+        const auto played = harmonic (3);
+        EXPECT_NEAR (played.real(), 0.0, 1.0e-5);
+        EXPECT_NEAR (played.imag(), -sincPower (3.0 / 64.0, p), 1.0e-5);
+
+        for (int image : { 61, 67 })
+        {
+            const double expected = std::abs (sincPower (image / 64.0, p));
+            EXPECT_NEAR (std::abs (harmonic (image)), expected, 0.01 * expected) << "image " << image;
+        }
+    }
 }
 
 //==============================================================================
@@ -170,47 +202,4 @@ TEST (EffectiveFrequency, CountsPhaseModulationWarpsAndLimits)
     TableUnisonVoice fresh;
     EXPECT_NEAR (estimateWarpedFrequency (fresh, 480.0f, 0.01f, 0.4f, 0, 0.0f, 48000.0), 480.0f, 0.01f);
     EXPECT_TRUE (fresh.hasPreviousPhaseOffset);
-}
-
-TEST (MorphedLevelCache, PairedRowsReadTheNextLevelAtTheSamePhase)
-{
-    // Row k of a level's paired rows, at fraction t, reads the level as its own row k does and
-    // the next level up where that level's own rows read the phase (k + t) / length, to float
-    // rounding, whether the next level is as long or half as long.
-    WavetableSet set;
-    set.initBasicShapes();
-    const auto view = WavetableReadView::of (&set);
-    ASSERT_TRUE (view.fastPath);
-    const FramePair frames = framesAt (view.numFrames, 0.37f);
-    MorphedLevelCache cache;
-    constexpr int rowWidth = MorphedLevelCache::rowWidth, pairWidth = MorphedLevelCache::pairWidth;
-    const auto horner = [] (const float* r, double t) { return ((r[3] * t + r[2]) * t + r[1]) * t + r[0]; };
-
-    for (bool cubic : { true, false })
-        for (int level = 0; level < WavetableReadView::maxLevels; ++level)
-        {
-            SCOPED_TRACE (testing::Message() << "level " << level << (cubic ? " cubic" : " linear"));
-            const int up = std::min (level + 1, WavetableReadView::maxLevels - 1);
-            const float* pairs = cache.getPaired (view, level, frames, cubic);
-            const float* rows = cache.get (view, level, frames, cubic);
-            const float* rowsUp = cache.get (view, up, frames, cubic);
-            const int length = view.length[(size_t) level], lengthUp = view.length[(size_t) up];
-            double worst = 0.0;
-
-            for (int k = 0; k < length; ++k)
-            {
-                const float* pair = pairs + (size_t) k * pairWidth;
-                ASSERT_TRUE (std::equal (pair, pair + rowWidth, rows + (size_t) k * rowWidth)) << "row " << k;
-
-                for (double t : { 0.0, 0.3, 0.5, 0.999 })
-                {
-                    const double xUp = ((double) k + t) / length * lengthUp;
-                    const int kUp = (int) xUp;
-                    const double expected = horner (rowsUp + (size_t) kUp * rowWidth, xUp - kUp);
-                    worst = std::max (worst, std::abs (horner (pair + rowWidth, t) - expected));
-                }
-            }
-
-            EXPECT_LT (worst, 2.0e-6);
-        }
 }

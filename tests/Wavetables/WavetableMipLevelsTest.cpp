@@ -78,7 +78,7 @@ TEST (WavetableMipLevels, FullBandFrameKeepsItsSpectrumUpToEachLimitAndNothingAb
     ASSERT_EQ (set.mipLevels.size(), 11u);
 
     const auto source = spectrumOf (noise.data(), 2048);
-    const int expectedLengths[] = { 2048, 1024, 512, 256, 128, 64, 64, 64, 64, 64, 64 };
+    const int expectedLengths[] = { 2048, 2048, 2048, 2048, 1024, 512, 256, 128, 64, 64, 64 };
 
     for (int level = 0; level < 11; ++level)
     {
