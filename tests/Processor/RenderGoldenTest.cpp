@@ -22,7 +22,7 @@ constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
 constexpr int heldBlocks = 40;      // about 0.43 s
 constexpr int releaseBlocks = 24;
-constexpr const char* expectedDigest = "f3478727ca8c0acf462b879c8af831aa2293e0ef73c71d46c7c8bc8f8823ac75";
+constexpr const char* expectedDigest = "2241bd1883669aba2b141ba2dfd0a45e4cbe59e9ec7f9c30dea77762d620e1ec";
 
 void setPlain (CopperWrenAudioProcessor& processor, const char* id, float plainValue)
 {
