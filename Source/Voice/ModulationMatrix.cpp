@@ -27,64 +27,144 @@ struct DestinationSlot
 };
 
 using DestinationLookup = std::array<DestinationSlot, numModDestinationCodes>;
+using D = ModDestinationValues;
+
+// What one unit of route depth moves a destination by, in the destination's own units.
+constexpr float plainUnit = 1.0f;
+constexpr float fineCentsPerUnit = 100.0f;
+constexpr float loopCrossfadeMsPerUnit = 200.0f;
+constexpr float phaseSweepHzPerUnit = 8000.0f;
+constexpr float envelopeSecondsPerUnit = 2.0f;     // envelope and MSEG times
+constexpr float lfoRateHzPerUnit = 20.0f;
+constexpr float fmRoutingDepthPerUnit = 4.0f;      // the full FM routing depth range
+
+/** Consecutive destination codes that add into consecutive scalar fields, one row each. */
+struct DestinationRun
+{
+    int firstCode, lastCode;
+    int firstField;
+    float factor;
+};
+
+constexpr std::array<DestinationRun, 24> destinationRuns { {
+    { 1, 3, D::pitch, plainUnit },                          // Pitch, Osc1 Pitch, Osc2 Pitch
+    { 4, 4, D::fineTune, plainUnit },
+    { 5, 6, D::oscFine, fineCentsPerUnit },
+    { 7, 7, D::fmAmount, plainUnit },
+    { 8, 14, D::filter, plainUnit },                        // Cutoff 1 .. Filt Bal
+    { 15, 15, D::mix, plainUnit },
+    { 16, 17, D::pulseWidth, plainUnit },
+    { 18, 20, D::panSubNoise, plainUnit },
+    { 21, 32, D::oscLevelAndUnison, plainUnit },
+    { 33, 40, D::wavetablePosition, plainUnit },            // WT Pos 1, 2, Forge 1, 2, Warp, DNA Flux
+    { 41, 53, D::fixedEffects, plainUnit },
+    { 57, 64, D::lfoRates, lfoRateHzPerUnit },
+    { 65, 66, D::reverbSizeMix, plainUnit },
+    { 67, 72, D::chorusPhaser, plainUnit },
+    { 73, 74, D::phaseFilterSweep, phaseSweepHzPerUnit },
+    { 75, 79, D::msegTime, envelopeSecondsPerUnit },
+    { 80, 83, D::msegRelease, envelopeSecondsPerUnit },
+    { 112, 119, D::macros, plainUnit },
+    { 120, 123, D::delta, plainUnit },
+    { 124, 127, D::fmRouting, fmRoutingDepthPerUnit },
+    { 128, 128, D::syncAmount, plainUnit },
+    { 129, 133, D::reverbExtra, plainUnit },
+    { 183, 186, D::sample, plainUnit },
+    { 187, 188, D::sample + 4, loopCrossfadeMsPerUnit },    // the two loop crossfades
+} };
+
+/** The sample run resumes after the crossfades. */
+constexpr DestinationRun lastSampleRun { 189, 190, D::sample + 6, plainUnit };
+
+// The four envelopes' destination codes: seven per envelope from code 84, ordered delay,
+// attack, hold, decay, sustain, release, curve; their fields (D::envelopes, seven per
+// envelope) are ordered attack, hold, decay, sustain, release, delay, curve.
+constexpr int firstEnvelopeCode = 84;
+constexpr int codesPerEnvelope = 7;
+
+struct EnvelopeDestination
+{
+    int fieldOffset;
+    float factor;
+};
+
+constexpr std::array<EnvelopeDestination, codesPerEnvelope> envelopeDestinations { {
+    { 5, envelopeSecondsPerUnit },    // delay
+    { 0, envelopeSecondsPerUnit },    // attack
+    { 1, envelopeSecondsPerUnit },    // hold
+    { 2, envelopeSecondsPerUnit },    // decay
+    { 3, plainUnit },                 // sustain
+    { 4, envelopeSecondsPerUnit },    // release
+    { 6, plainUnit },                 // curve
+} };
+
+/** Every scalar (code, field, factor) in one list: the runs, then the envelopes. */
+template <typename Visit>
+constexpr void forEachScalarDestination (Visit&& visit)
+{
+    const auto visitRun = [&visit] (const DestinationRun& run)
+    {
+        for (int code = run.firstCode; code <= run.lastCode; ++code)
+            visit (code, run.firstField + code - run.firstCode, run.factor);
+    };
+
+    for (const auto& run : destinationRuns)
+        visitRun (run);
+
+    visitRun (lastSampleRun);
+
+    for (int envelope = 0; envelope < D::numEnvelopes; ++envelope)
+        for (int k = 0; k < codesPerEnvelope; ++k)
+            visit (firstEnvelopeCode + envelope * codesPerEnvelope + k,
+                   D::envelopes + envelope * D::fieldsPerEnvelope + envelopeDestinations[(size_t) k].fieldOffset,
+                   envelopeDestinations[(size_t) k].factor);
+}
+
+/** The chain destinations ("Mx" entries). */
+constexpr bool isChainCode (int code)
+{
+    return (code >= 134 && code <= 182) || (code >= 223 && code <= 246);
+}
+
+/** No code lands twice, no two codes share a field, every field lies below the chain arrays,
+    and no scalar code is a chain or route-depth code.
+*/
+constexpr bool scalarDestinationsAreDisjoint()
+{
+    std::array<bool, numModDestinationCodes> codeSeen {};
+    std::array<bool, D::chain> fieldSeen {};
+    bool ok = true;
+
+    forEachScalarDestination ([&] (int code, int field, float)
+    {
+        const bool codeFits = code > 0 && code < numModDestinationCodes && ! isChainCode (code)
+                              && ! (code >= firstRouteDepthCode && code <= lastRouteDepthCode);
+        const bool fieldFits = field >= 0 && field < D::chain;
+
+        if (! codeFits || ! fieldFits || codeSeen[(size_t) code] || fieldSeen[(size_t) field])
+        {
+            ok = false;
+            return;
+        }
+
+        codeSeen[(size_t) code] = true;
+        fieldSeen[(size_t) field] = true;
+    });
+
+    return ok;
+}
+
+static_assert (scalarDestinationsAreDisjoint());
 
 DestinationLookup makeDestinationLookup()
 {
-    using D = ModDestinationValues;
     DestinationLookup lookup {};
 
-    auto put = [&lookup] (int code, int field, float factor = 1.0f)
+    forEachScalarDestination ([&lookup] (int code, int field, float factor)
     {
         lookup[(size_t) code].field = (int16_t) field;
         lookup[(size_t) code].factor = factor;
-    };
-    auto putRun = [&put] (int firstCode, int lastCode, int firstField, float factor = 1.0f)
-    {
-        for (int code = firstCode; code <= lastCode; ++code)
-            put (code, firstField + code - firstCode, factor);
-    };
-
-    put (4, D::fineTune);
-    putRun (1, 3, D::pitch);
-    putRun (5, 6, D::oscFine, 100.0f);
-    putRun (21, 32, D::oscLevelAndUnison);
-    putRun (16, 17, D::pulseWidth);
-    putRun (33, 40, D::wavetablePosition);
-    putRun (183, 190, D::sample);
-    put (187, D::sample + 4, 200.0f);   // loop crossfades, in ms
-    put (188, D::sample + 5, 200.0f);
-    putRun (8, 14, D::filter);
-    put (15, D::mix);
-    put (7, D::fmAmount);
-    putRun (18, 20, D::panSubNoise);
-    putRun (41, 53, D::fixedEffects);
-    putRun (65, 66, D::reverbSizeMix);
-    putRun (129, 133, D::reverbExtra);
-    putRun (67, 72, D::chorusPhaser);
-    putRun (73, 74, D::phaseFilterSweep, 8000.0f);
-    putRun (75, 79, D::msegTime, 2.0f);
-    putRun (80, 83, D::msegRelease, 2.0f);
-
-    // Each envelope's codes run delay, attack, hold, decay, sustain, release, curve; its fields
-    // run attack, hold, decay, sustain, release, delay, curve. Times scale by 2, levels by 1.
-    for (int env = 0; env < 4; ++env)
-    {
-        const int delayCode = 84 + env * 7;
-        const int base = D::envelopes + env * 7;
-        put (delayCode + 1, base + 0, 2.0f);
-        put (delayCode + 2, base + 1, 2.0f);
-        put (delayCode + 3, base + 2, 2.0f);
-        put (delayCode + 4, base + 3, 1.0f);
-        put (delayCode + 5, base + 4, 2.0f);
-        put (delayCode + 0, base + 5, 2.0f);
-        put (delayCode + 6, base + 6, 1.0f);
-    }
-
-    putRun (112, 119, D::macros);
-    putRun (57, 64, D::lfoRates, 20.0f);
-    putRun (120, 123, D::delta);
-    putRun (124, 127, D::fmRouting, 4.0f);
-    put (128, D::syncAmount);
+    });
 
     // Chain arrays stand in the order of the chain destinations in the destination table.
     int16_t chainArray = 0;

@@ -67,6 +67,8 @@ struct ModDestinationValues
     static constexpr int msegTime = 366;          // 366..370
     static constexpr int msegRelease = 371;       // 371..374
     static constexpr int envelopes = 375;         // 4 envelopes x {attack, hold, decay, sustain, release, delay, curve}
+    static constexpr int numEnvelopes = 4;
+    static constexpr int fieldsPerEnvelope = 7;
     static constexpr int macros = 403;            // 403..410
     static constexpr int lfoRates = 411;          // 411..418, in Hz (x20)
     static constexpr int delta = 419;             // 419..422
@@ -93,6 +95,37 @@ struct ModDestinationValues
     /** The ORVANE EQ field of a lane 0..7 and an EQ band parameter 1..30; -1 otherwise. */
     static int orvaneEqFieldIndex (int lane, int eqParameter) noexcept;
 };
+
+// Each run of fields starts where the one before it ends, and the chain arrays fill the rest.
+static_assert (ModDestinationValues::pitch == ModDestinationValues::fineTune + 1);
+static_assert (ModDestinationValues::oscFine == ModDestinationValues::pitch + 3);
+static_assert (ModDestinationValues::oscLevelAndUnison == ModDestinationValues::oscFine + 2);
+static_assert (ModDestinationValues::pulseWidth == ModDestinationValues::oscLevelAndUnison + 12);
+static_assert (ModDestinationValues::wavetablePosition == ModDestinationValues::pulseWidth + 2);
+static_assert (ModDestinationValues::sample == ModDestinationValues::wavetablePosition + 8);
+static_assert (ModDestinationValues::grain == ModDestinationValues::sample + 8);
+static_assert (ModDestinationValues::routeDepth == ModDestinationValues::grain + 18);
+static_assert (ModDestinationValues::orvaneEq == ModDestinationValues::routeDepth + 32);
+static_assert (ModDestinationValues::numOrvaneEqFields == 8 * 6 * 5);   // lanes x bands x band parameters
+static_assert (ModDestinationValues::filter == ModDestinationValues::orvaneEq + ModDestinationValues::numOrvaneEqFields);
+static_assert (ModDestinationValues::mix == ModDestinationValues::filter + 7);
+static_assert (ModDestinationValues::fmAmount == ModDestinationValues::mix + 1);
+static_assert (ModDestinationValues::panSubNoise == ModDestinationValues::fmAmount + 1);
+static_assert (ModDestinationValues::fixedEffects == ModDestinationValues::panSubNoise + 3);
+static_assert (ModDestinationValues::reverbSizeMix == ModDestinationValues::fixedEffects + 13);
+static_assert (ModDestinationValues::reverbExtra == ModDestinationValues::reverbSizeMix + 2);
+static_assert (ModDestinationValues::chorusPhaser == ModDestinationValues::reverbExtra + 5);
+static_assert (ModDestinationValues::phaseFilterSweep == ModDestinationValues::chorusPhaser + 6);
+static_assert (ModDestinationValues::msegTime == ModDestinationValues::phaseFilterSweep + 2);
+static_assert (ModDestinationValues::msegRelease == ModDestinationValues::msegTime + 5);
+static_assert (ModDestinationValues::envelopes == ModDestinationValues::msegRelease + 4);
+static_assert (ModDestinationValues::macros == ModDestinationValues::envelopes + ModDestinationValues::numEnvelopes * ModDestinationValues::fieldsPerEnvelope);
+static_assert (ModDestinationValues::lfoRates == ModDestinationValues::macros + 8);
+static_assert (ModDestinationValues::delta == ModDestinationValues::lfoRates + 8);
+static_assert (ModDestinationValues::fmRouting == ModDestinationValues::delta + 4);
+static_assert (ModDestinationValues::syncAmount == ModDestinationValues::fmRouting + 4);
+static_assert (ModDestinationValues::chain == ModDestinationValues::syncAmount + 1);
+static_assert (ModDestinationValues::size == ModDestinationValues::chain + ModDestinationValues::numChainCodes * 8);
 
 /** Sets all 1012 fields to 0. */
 void clearModDestinationValues (ModDestinationValues& out) noexcept;

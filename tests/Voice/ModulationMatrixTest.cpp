@@ -1,5 +1,7 @@
 #include "Voice/ModulationMatrix.h"
 
+#include "Parameters/ModulationTables.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -321,4 +323,32 @@ TEST (ModulationMatrix, NoteLocksRetargetRoutesAndRouteDepths)
     EXPECT_EQ (m.routes[1].destination, 0);
     EXPECT_EQ (m.routes[2].destination, 1);
     EXPECT_EQ (m.routes[5].destination, cutoff1);
+}
+
+TEST (ModulationMatrix, EveryVoiceAndBlockDestinationAddsIntoAFieldOfItsOwn)
+{
+    // Voice and block destinations each own one scalar field; chain and route-depth
+    // destinations own none (they land in the chain arrays and the depth sums instead).
+    std::map<int, int> codeOfField;
+
+    for (const auto& entry : ModDestinationTable)
+    {
+        SCOPED_TRACE (entry.name);
+        const auto field = ModDestinationValues::scalarFieldIndex (entry.id);
+
+        if (isVoiceModDestination (entry.id) || isGlobalModDestination (entry.id))
+        {
+            ASSERT_GE (field, 0);
+            EXPECT_LT (field, ModDestinationValues::chain);
+            EXPECT_TRUE (codeOfField.emplace (field, entry.id).second) << "field shared with code " << codeOfField[field];
+        }
+        else
+        {
+            EXPECT_EQ (field, -1);
+        }
+    }
+
+    // Codes 1..40, 73..111, 120..128 and 183..190 are the voice's; 41..53, 57..72, 112..119
+    // and 129..133 the block's.
+    EXPECT_EQ (codeOfField.size(), 40u + 39u + 9u + 8u + 13u + 16u + 8u + 5u);
 }
