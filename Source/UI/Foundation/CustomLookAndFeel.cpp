@@ -72,7 +72,8 @@ CustomLookAndFeel::CustomLookAndFeel (ThemeID themeId)
       sectionHeaderFont (EmbeddedFonts::makeFont (EmbeddedFonts::rajdhani, 13.0f, juce::Font::bold).withExtraKerningFactor (0.08f)),
       groupFont (EmbeddedFonts::makeFont (EmbeddedFonts::rajdhani, 14.0f)),
       lightPopupFont (EmbeddedFonts::makeFont (EmbeddedFonts::rajdhani, 13.0f, juce::Font::bold)),
-      toggleFont (EmbeddedFonts::makeFont (EmbeddedFonts::rajdhani, 12.0f, juce::Font::bold))
+      toggleFont (EmbeddedFonts::makeFont (EmbeddedFonts::rajdhani, 12.0f, juce::Font::bold)),
+      comboFont (EmbeddedFonts::makeFont (EmbeddedFonts::rajdhani, 14.0f).withExtraKerningFactor (0.06f))
 {
     fillDefaultColourScheme (scheme);
 
@@ -291,7 +292,12 @@ void CustomLookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
 {
     g.fillAll (label.findColour (juce::Label::backgroundColourId));
 
-    if (! label.isBeingEdited())
+    // The text colour is the skin's, not the label's; but a label whose own text colour is
+    // fully transparent asks for no text at all (a combo box hiding its selected text).
+    const auto hidesText = label.isColourSpecified (juce::Label::textColourId)
+                           && label.findColour (juce::Label::textColourId).getAlpha() == 0;
+
+    if (! label.isBeingEdited() && ! hidesText)
     {
         g.setColour (findColour (juce::Label::textColourId));
         g.setFont (getLabelFont (label));

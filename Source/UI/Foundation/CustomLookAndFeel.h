@@ -9,6 +9,19 @@
 
 struct MenuStyle;
 
+/** Where the parts of a combo box lie, for a box of W x H (see CustomLookAndFeel::drawComboBox):
+    a bezel of width `bezel` around the inner area, the arrow zone at the right of the inner
+    area and the text well left of it (0.9 apart; no width when there is no room).
+*/
+struct ComboBoxLayout
+{
+    float corner = 0.0f, bezel = 0.0f, innerCorner = 0.0f;
+    float innerWidth = 0.0f, innerHeight = 0.0f, arrowWidth = 0.0f;
+    juce::Rectangle<float> arrowZone, well;
+
+    static ComboBoxLayout forSize (float width, float height) noexcept;
+};
+
 /** Marks the slider class of modulatable parameters: the look-and-feel draws its value arc
     closer to the dial to leave room for the modulation rings around it.
 */
@@ -76,6 +89,24 @@ public:
     juce::Label* createSliderTextBox (juce::Slider&) override;
     juce::Font getSliderPopupFont (juce::Slider&) override;
 
+    /** The combo box: a raised body with a recessed text well holding a dark screen with faint
+        scan lines, an arrow zone with a chevron, a gloss band that follows the mouse and an
+        accent glow that grows with hover, focus and press. An OrvaneDropdown supplies eased
+        amounts; any other box switches them on and off. The button rectangle is ignored.
+    */
+    void drawComboBox (juce::Graphics&, int width, int height, bool isButtonDown, int buttonX, int buttonY, int buttonW,
+                       int buttonH, juce::ComboBox&) override;
+    juce::Font getComboBoxFont (juce::ComboBox&) override;
+    void positionComboBoxText (juce::ComboBox&, juce::Label&) override;
+
+    /** The light band across a combo box's well; strength 0..1, offset in pixels. */
+    static void drawComboGloss (juce::Graphics&, juce::Rectangle<float> area, float corner, float strength,
+                                float horizontalOffset, juce::Colour colour);
+
+    /** The combo box's down chevron, with its shadow and highlight; intensity 0..1. */
+    static void drawComboChevron (juce::Graphics&, juce::Rectangle<float> area, juce::Colour colour, float intensity,
+                                  bool isButtonDown);
+
     void drawGroupComponentOutline (juce::Graphics&, int width, int height, const juce::String& text,
                                     const juce::Justification&, juce::GroupComponent&) override;
 
@@ -105,7 +136,7 @@ private:
     SkinColourScheme scheme;
     int defaultLabelPadding = 1;
 
-    juce::Font menuFont, sectionHeaderFont, groupFont, lightPopupFont, toggleFont;
+    juce::Font menuFont, sectionHeaderFont, groupFont, lightPopupFont, toggleFont, comboFont;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CustomLookAndFeel)
 };

@@ -1,5 +1,6 @@
 #include "NoteDnaInteractionService.h"
 
+#include "NoteDnaTargetValues.h"
 #include "NoteDnaWriteGesture.h"
 #include "Processor/CopperWrenAudioProcessor.h"
 
@@ -7,6 +8,8 @@ using namespace ORVANE::NoteDNA;
 
 namespace
 {
+constexpr int followIntervalMs = 16;
+
 int clampNote (int note) noexcept { return juce::jlimit (0, 127, note); }
 } // namespace
 
@@ -15,11 +18,16 @@ NoteDnaInteractionService::NoteDnaInteractionService (CopperWrenAudioProcessor& 
 {
     gesture = std::make_unique<NoteDnaWriteGesture> (*this, processor);
     getRegistry().emplace_back (&processor, this);
+    takeProcessorCounters();
     rebuildLockedNoteBits (true);
+    startTimer (followIntervalMs);
 }
 
 NoteDnaInteractionService::~NoteDnaInteractionService()
 {
+    stopTimer();
+
+    // The editor is going: restoring the locks of a running write must not call back into it.
     onStateChanged = nullptr;
     gesture->cancel();
     overlay->hideNow();
@@ -65,13 +73,14 @@ void NoteDnaInteractionService::toggleWrite()
     else
     {
         if (selectedNote < 0)
-            selectedNote = clampNote (processor.getNoteDnaAuthoring().currentNote);
+            selectedNote = modelSelectedNote();
 
         pushSelectedNoteToModel();
         writeState = NoteSelected;
     }
 
     rebuildLockedNoteBits (true);
+    takeProcessorCounters();
     notifyStateChanged();
 }
 
@@ -103,6 +112,37 @@ void NoteDnaInteractionService::disarm (bool cancel)
     }
 
     overlay->hideNow();
+    notifyStateChanged();
+}
+
+void NoteDnaInteractionService::setNotePageActive (bool active)
+{
+    if (active == pageActive)
+        return;
+
+    pageActive = active;
+    noteHold = false;
+    pendingNote = -1;
+
+    if (active)
+    {
+        if (selectedNote < 0)
+            selectedNote = modelSelectedNote();
+
+        pushSelectedNoteToModel();
+
+        if (writeState == WaitingForNote)
+            writeState = NoteSelected;
+
+        takeProcessorCounters();
+        rebuildLockedNoteBits (true);
+    }
+    else if (writeState == Off)
+    {
+        selectedNote = -1;
+        lockedTargets.reset();
+    }
+
     notifyStateChanged();
 }
 
@@ -142,6 +182,16 @@ void NoteDnaInteractionService::applyPendingNote()
         writeState = NoteSelected;
 
     refreshCurrentNoteTargets();
+}
+
+void NoteDnaInteractionService::endNoteHold()
+{
+    if (! noteHold)
+        return;
+
+    noteHold = false;
+    applyPendingNote();
+    notifyStateChanged();
 }
 
 void NoteDnaInteractionService::gestureEnded (NoteDnaWriteGesture* ended, bool refresh)
@@ -197,6 +247,48 @@ void NoteDnaInteractionService::markLock (int note, int target, bool locked)
     notifyStateChanged();
 }
 
+bool NoteDnaInteractionService::isTargetLockedOnSelectedNote (int target) const noexcept
+{
+    return juce::isPositiveAndBelow (target, (int) lockedTargets.size()) && lockedTargets[(size_t) target];
+}
+
+bool NoteDnaInteractionService::queryTarget (const juce::String& parameterId, NoteDnaTargetState& state) const
+{
+    const auto* descriptor = findNoteDnaTarget (parameterId);
+
+    if (descriptor == nullptr)
+        return false;
+
+    const auto& model = processor.getNoteDnaAuthoring();
+    const auto target = descriptor->id;
+    const auto note = selectedNote;
+    const auto hasNote = note >= 0;
+
+    state = {};
+    state.found = true;
+    state.targetId = (uint16_t) toIndex (target);
+    state.discrete = descriptor->discrete;
+
+    // Without a selected note only a target filter could refuse; the model applies none.
+    state.canAuthor = hasNote ? model.canAuthorTargetId (parameterId, note) : true;
+    state.lockedOnSelectedNote = hasNote && isTargetLockedOnSelectedNote (state.targetId);
+
+    if (state.discrete)
+    {
+        state.baseIndex = model.getTargetBaseIndex (target);
+        state.noteIndex = hasNote ? model.getNoteTargetIndex (note, target) : state.baseIndex;
+        state.baseValue = (float) state.baseIndex;
+        state.noteValue = (float) state.noteIndex;
+    }
+    else
+    {
+        state.baseValue = model.getTargetBaseValue (target);
+        state.noteValue = hasNote ? model.getNoteTargetValue (note, target) : state.baseValue;
+    }
+
+    return true;
+}
+
 void NoteDnaInteractionService::showStatusReadout (juce::Component* control, juce::Point<float> anchor,
                                                    juce::Rectangle<float> targetArea, const NativeReadoutContent& content,
                                                    int kind, bool force)
@@ -214,6 +306,55 @@ void NoteDnaInteractionService::notifyStateChanged()
         onStateChanged();
 }
 
+void NoteDnaInteractionService::timerCallback()
+{
+    // A control destroyed mid-write can no longer end its write: the write is taken back.
+    if (gesture->hasLostItsControl())
+        gesture->cancel();
+
+    if (const auto generation = readNoteDnaGeneration(); generation != lastNoteDnaGeneration)
+    {
+        lastNoteDnaGeneration = generation;
+
+        if (gesture->isActive())
+        {
+            // The state the write began on is gone: drop it without restoring anything.
+            gesture->abandon();
+        }
+        else
+        {
+            if (noteHold)
+            {
+                noteHold = false;
+                pendingNote = -1;
+            }
+
+            if (writeState != Off)
+                disarm (false);
+
+            if (pageActive)
+            {
+                selectedNote = modelSelectedNote();
+                rebuildLockedNoteBits (true);
+                notifyStateChanged();
+            }
+            else
+            {
+                rebuildLockedNoteBits (true);
+            }
+        }
+    }
+
+    if (const auto sequence = readNoteOnSequence(); sequence != lastNoteOnSequence)
+    {
+        lastNoteOnSequence = sequence;
+        const auto note = processor.getPerformanceMidiState().lastNoteOn.load();
+
+        if ((writeState != Off || pageActive) && juce::isPositiveAndBelow (note, 128))
+            setSelectedNote (note);
+    }
+}
+
 //==============================================================================
 void NoteDnaInteractionService::pushSelectedNoteToModel()
 {
@@ -225,4 +366,27 @@ void NoteDnaInteractionService::settleStateAfterGesture()
 {
     if (writeState != Off)
         writeState = selectedNote >= 0 ? NoteSelected : WaitingForNote;
+}
+
+void NoteDnaInteractionService::takeProcessorCounters()
+{
+    lastNoteOnSequence = readNoteOnSequence();
+    lastNoteDnaGeneration = readNoteDnaGeneration();
+}
+
+int NoteDnaInteractionService::modelSelectedNote() const
+{
+    return clampNote (processor.getNoteDnaAuthoring().currentNote);
+}
+
+uint64_t NoteDnaInteractionService::readNoteDnaGeneration() const
+{
+    // The whole Note DNA state is only ever replaced with the whole state (restores, undo and
+    // redo, preset loads), each of which advances the processor's state generation.
+    return processor.getStateRevision().load();
+}
+
+uint64_t NoteDnaInteractionService::readNoteOnSequence() const
+{
+    return (uint64_t) processor.getPerformanceMidiState().noteOnCount.load();
 }

@@ -2,12 +2,12 @@
 
 #include "NoteDnaInteractionService.h"
 #include "NoteDnaTargetValues.h"
+#include "ParameterValueFormatting.h"
 #include "Processor/CopperWrenAudioProcessor.h"
 #include "Processor/NoteDna/NoteDnaAuthoringController.h"
 #include "Processor/NoteDna/NoteDnaTreeEdits.h"
 
 #include <cmath>
-#include <sstream>
 
 using namespace ORVANE::NoteDNA;
 
@@ -28,21 +28,6 @@ const juce::String& deltaSign()
 {
     static const juce::String text (juce::CharPointer_UTF8 ("\xce\x94"));
     return text;
-}
-
-juce::String noteName (int midiNote)
-{
-    static const char* const names[] { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
-    const auto n = juce::jlimit (0, 127, midiNote);
-    return juce::String (names[n % 12]) + juce::String (n / 12 - 1);
-}
-
-juce::String signedPercent (float amount)
-{
-    auto percent = std::abs (amount) < 5.0e-4f ? 0.0f : amount * 100.0f;
-    std::ostringstream stream;
-    stream << percent;
-    return juce::String (percent > 0.0f ? "+" : "") + juce::String (stream.str()) + "%";
 }
 
 bool holdsLockOf (const LockInfo& lock, TargetId target) noexcept
@@ -160,6 +145,7 @@ int NoteDnaWriteGesture::begin (juce::Component* target, const juce::StringArray
 
     transactionName = name.isNotEmpty() ? name : juce::String (defaultTransactionName);
     control = target;
+    beganAtControl = target != nullptr;
     stateStamp = processor.getStateRevision().load();
     wrote = false;
     active = true;
@@ -353,7 +339,7 @@ bool NoteDnaWriteGesture::removeLock (juce::Component* target, const juce::Strin
 
     if (std::none_of (locks.begin(), locks.end(), [descriptor] (const LockInfo& l) { return holdsLockOf (l, descriptor->id); }))
     {
-        showAtControl (target, makeContent (title, "NO LOCK", "Nothing to remove", noteName (selected)), ReadoutPhase::begin,
+        showAtControl (target, makeContent (title, "NO LOCK", "Nothing to remove", formatMidiNoteName (selected)), ReadoutPhase::begin,
                        true, true);
         return true;
     }
@@ -365,7 +351,7 @@ bool NoteDnaWriteGesture::removeLock (juce::Component* target, const juce::Strin
     {
         controller.endEditScope();
         service.markLock (selected, toIndex (descriptor->id), false);
-        showAtControl (target, makeContent (title, "LOCK REMOVED", "Parent value restored for this note", noteName (selected)),
+        showAtControl (target, makeContent (title, "LOCK REMOVED", "Parent value restored for this note", formatMidiNoteName (selected)),
                        ReadoutPhase::end, true, true);
     }
     else
@@ -387,8 +373,13 @@ const NoteDnaTargetBinding* NoteDnaWriteGesture::findBinding (const juce::String
 }
 
 //==============================================================================
-juce::String NoteDnaWriteGesture::formatContinuousValue (const NoteDnaTargetBinding&, float value) const
+juce::String NoteDnaWriteGesture::formatContinuousValue (const NoteDnaTargetBinding& binding, float value) const
 {
+    const auto* parameter = processor.getValueTreeState().getParameter (binding.parameterId);
+
+    if (const auto formatted = formatParameterValue (binding.parameterId, value, parameter, nullptr); formatted.formatted)
+        return formatted.text;
+
     return juce::String (value, 3);
 }
 
@@ -516,6 +507,7 @@ void NoteDnaWriteGesture::reset()
 {
     bindings.clear();
     control = nullptr;
+    beganAtControl = false;
     transactionName.clear();
     stateStamp = 0;
     note = -1;
@@ -538,7 +530,7 @@ NativeReadoutContent NoteDnaWriteGesture::makeContent (juce::String title, juce:
 
 juce::String NoteDnaWriteGesture::selectedNoteName() const
 {
-    return service.selectedNote >= 0 ? noteName (service.selectedNote) : juce::String ("WRITE");
+    return service.selectedNote >= 0 ? formatMidiNoteName (service.selectedNote) : juce::String ("WRITE");
 }
 
 void NoteDnaWriteGesture::showAtControl (juce::Component* target, const NativeReadoutContent& content, int phase, bool force,
@@ -584,7 +576,7 @@ void NoteDnaWriteGesture::showLiveReadout (int phase, bool force)
         title << " + " << (int) bindings.size() - 1;
 
     juce::String value, detail, badge;
-    const auto name = noteName (note);
+    const auto name = formatMidiNoteName (note);
 
     if (! first.discrete)
     {
@@ -594,7 +586,7 @@ void NoteDnaWriteGesture::showLiveReadout (int phase, bool force)
 
         if (first.mode == LockMode::Relative)
             detail << dotSeparator() << " " << deltaSign() << " "
-                   << signedPercent (toNormalisedLockValue (descriptor, parent, LockMode::Relative, first.currentValue));
+                   << formatPercentValue (toNormalisedLockValue (descriptor, parent, LockMode::Relative, first.currentValue), 0);
 
         badge = name + dotSeparator() + (first.mode == LockMode::Absolute ? " ABS" : " REL");
     }

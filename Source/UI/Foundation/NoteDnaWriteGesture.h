@@ -112,6 +112,9 @@ public:
 
     bool isActive() const noexcept { return active; }
     juce::Component* getControl() const noexcept { return control.getComponent(); }
+
+    /** True while a write that began at a control is open after that control was destroyed. */
+    bool hasLostItsControl() const noexcept { return active && beganAtControl && control == nullptr; }
     int getNote() const noexcept { return note; }
     const std::vector<NoteDnaTargetBinding>& getBindings() const noexcept { return bindings; }
     const juce::String& getTransactionName() const noexcept { return transactionName; }
@@ -152,6 +155,7 @@ private:
     uint64_t stateStamp = 0;
     bool active = false;
     bool wrote = false;
+    bool beganAtControl = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NoteDnaWriteGesture)
 };

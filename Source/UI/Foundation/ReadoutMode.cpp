@@ -21,3 +21,18 @@ bool legacyReadoutsHidden() noexcept
 {
     return getReadoutMode() != ReadoutMode::Legacy;
 }
+
+namespace
+{
+std::atomic<bool> nativeReadoutVisible { false };
+} // namespace
+
+bool isNativeReadoutVisible() noexcept
+{
+    return nativeReadoutVisible.load (std::memory_order_relaxed);
+}
+
+void setNativeReadoutVisible (bool visible) noexcept
+{
+    nativeReadoutVisible.store (visible, std::memory_order_relaxed);
+}

@@ -17,3 +17,9 @@ void setReadoutMode (ReadoutMode mode) noexcept;
 
 /** True when JUCE's slider value popups stay hidden: in Native and Off mode. */
 bool legacyReadoutsHidden() noexcept;
+
+/** True while a native readout overlay shows a readout; set and cleared by the overlays, and
+    cleared when the mode switches to Legacy or Off. Message thread.
+*/
+bool isNativeReadoutVisible() noexcept;
+void setNativeReadoutVisible (bool visible) noexcept;

@@ -3,6 +3,8 @@
 #include "Processor/CopperWrenAudioProcessor.h"
 #include "UI/Foundation/NoteDnaInteractionService.h"
 #include "UI/Foundation/NoteDnaTargetValues.h"
+#include "UI/Foundation/ParameterValueFormatting.h"
+#include "UI/Foundation/ReadoutTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +29,7 @@ TargetId targetOf (const char* parameterId)
 */
 struct GestureFixture : ::testing::Test
 {
+    orvane::test::ManualReadoutClock clock;
     CopperWrenAudioProcessor processor;
     juce::Component host, knob, otherKnob;
     std::unique_ptr<Service> service;
@@ -104,8 +107,11 @@ TEST_F (GestureFixture, BeginStartsOnlyWhenArmedOverTargetsAndSaysWhyItRefuses)
     EXPECT_EQ (service->captureNote, 60);
     EXPECT_EQ (service->activeGesture, &gesture());
 
-    // A second press while the write is open is refused.
+    // A second press while the write is open is refused. Another control's refusal leaves the
+    // readout with the control whose write owns it; at that control it says why.
     EXPECT_EQ (gesture().begin (&otherKnob, { "OSC1_LEVEL" }, {}), Gesture::Rejected);
+    EXPECT_EQ (readout().title, "OSC 1 FINE + 1");
+    EXPECT_EQ (gesture().begin (&knob, { "OSC1_LEVEL" }, {}), Gesture::Rejected);
     EXPECT_EQ (readout().value, "GESTURE ACTIVE");
     EXPECT_EQ (readout().detail, "Finish the current Note DNA edit first");
     EXPECT_EQ (readout().badge, "C4");
@@ -144,6 +150,8 @@ TEST_F (GestureFixture, TheLiveReadoutShowsTheLocalAndParentValuesAndTheMode)
     EXPECT_EQ (readout().badge, "C4 " + dot + " REL");
     EXPECT_TRUE (readoutVisible());
 
+    // Updates during a drag reach the readout at most twelve times a second.
+    clock.advance (100.0);
     ASSERT_TRUE (gesture().writeValue ("OSC1_FINE", 50.0f));
     EXPECT_EQ (readout().value, "LOCAL " + gesture().formatContinuousValue (binding, 50.0f));
     EXPECT_EQ (readout().detail, "Parent " + gesture().formatContinuousValue (binding, 0.0f) + " " + dot + " " + delta + " +50%");
@@ -151,7 +159,7 @@ TEST_F (GestureFixture, TheLiveReadoutShowsTheLocalAndParentValuesAndTheMode)
 
     gesture().end();
     EXPECT_EQ (service->getOverlay()->getLastPhase(), 4);
-    EXPECT_TRUE (service->getOverlay()->isFadingOut());
+    EXPECT_TRUE (service->getOverlay()->isInReleaseHold());
 
     // With two targets the title names the first and counts the others.
     ASSERT_EQ (gesture().begin (&knob, { "FILTER1_CUTOFF", "FILTER1_RESONANCE" }, "Note DNA Advanced Filter Node Gesture"),
@@ -176,6 +184,7 @@ TEST_F (GestureFixture, TheFilterCharacterIsNamedAfterTheFilterType)
     setParameter ("FILTER1_TYPE", 7.0f);
     armOn (60);
     ASSERT_EQ (gesture().begin (&knob, { "FILTER1_CHARACTER" }, {}), Gesture::Capturing);
+    clock.advance (100.0);
     ASSERT_TRUE (gesture().writeDiscreteValue ("FILTER1_CHARACTER", 3));
     EXPECT_EQ (readout().value, "LOCAL Damping 600 Hz");
 }

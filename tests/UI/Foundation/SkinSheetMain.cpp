@@ -1,12 +1,17 @@
 /*  Writes one PNG per skin showing the shared look-and-feel's widgets, for checking by eye:
     knobs, toggles, a combo box, labels, a text editor, a group, a linear slider, the hexagonal
-    buttons, a knob with modulation rings, a drop halo, a value bubble and a popup menu.
+    buttons, a knob with modulation rings, a drop halo, a value bubble and a popup menu. Then,
+    for a dark and the light skin, one PNG of the Note DNA aware controls idle, hovered, armed
+    and writing ("aware-<skin>.png"), and the UI glyphs ("glyphs.png").
 
         orvane_skin_sheet <output folder>
 
     Headless: everything is painted into images, no display is needed.
 */
 
+#include "AwareControlsSheet.h"
+#include "GlyphSheet.h"
+#include "Support/TestSandbox.h"
 #include "UI/Foundation/CanonicalMenuLookAndFeel.h"
 #include "UI/Foundation/CustomLookAndFeel.h"
 #include "UI/Foundation/EmbeddedFonts.h"
@@ -313,6 +318,21 @@ private:
     MenuPreview menu;
     BubblePreview bubble;
 };
+
+bool writeSheet (const juce::Image& image, const juce::File& file)
+{
+    file.deleteFile();
+    juce::FileOutputStream stream (file);
+
+    if (! stream.openedOk() || ! juce::PNGImageFormat().writeImageToStream (image, stream))
+    {
+        std::cerr << "cannot write " << file.getFullPathName() << "\n";
+        return false;
+    }
+
+    std::cout << file.getFullPathName() << "\n";
+    return true;
+}
 } // namespace
 
 int main (int argc, char** argv)
@@ -343,18 +363,16 @@ int main (int argc, char** argv)
             sheet.paintBubble (g);
         }
 
-        const auto file = folder.getChildFile (skin.id + ".png");
-        file.deleteFile();
-        juce::FileOutputStream stream (file);
-
-        if (! stream.openedOk() || ! juce::PNGImageFormat().writeImageToStream (image, stream))
-        {
-            std::cerr << "cannot write " << file.getFullPathName() << "\n";
+        if (! writeSheet (image, folder.getChildFile (skin.id + ".png")))
             return 1;
-        }
-
-        std::cout << file.getFullPathName() << "\n";
     }
 
-    return 0;
+    // The aware controls run a processor, which keeps settings: give it a home of its own.
+    const orvane::test::TestSandbox sandbox;
+
+    for (const auto* skinId : { "orvane.black", "orvane.albino" })
+        if (! writeSheet (renderAwareControlsSheet (*findSkin (skinId)), folder.getChildFile (juce::String ("aware-") + skinId + ".png")))
+            return 1;
+
+    return writeSheet (renderGlyphSheet(), folder.getChildFile ("glyphs.png")) ? 0 : 1;
 }

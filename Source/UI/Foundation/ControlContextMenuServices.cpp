@@ -1,0 +1,7 @@
+#include "ControlContextMenuServices.h"
+
+ControlContextMenuServices& getControlContextMenuServices()
+{
+    static ControlContextMenuServices services;
+    return services;
+}

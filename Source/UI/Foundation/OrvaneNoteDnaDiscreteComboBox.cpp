@@ -1,0 +1,133 @@
+#include "OrvaneNoteDnaDiscreteComboBox.h"
+
+#include "NoteDnaWriteGesture.h"
+
+OrvaneNoteDnaDiscreteComboBox::OrvaneNoteDnaDiscreteComboBox (const juce::String& name)
+    : juce::ComboBox (name)
+{
+}
+
+OrvaneNoteDnaDiscreteComboBox::~OrvaneNoteDnaDiscreteComboBox() = default;
+
+void OrvaneNoteDnaDiscreteComboBox::setNoteDnaBinding (CopperWrenAudioProcessor* processor,
+                                                       juce::AudioProcessorValueTreeState* state,
+                                                       const juce::String& id)
+{
+    parameterState = state;
+    parameterId = id;
+    binding.set (processor, state, id);
+}
+
+bool OrvaneNoteDnaDiscreteComboBox::isBoundToParameter() const noexcept
+{
+    return parameterState != nullptr && parameterId.isNotEmpty();
+}
+
+void OrvaneNoteDnaDiscreteComboBox::mouseDown (const juce::MouseEvent& e)
+{
+    if (isEnabled() && isBoundToParameter())
+    {
+        const auto result = binding.beginGesture (this, actionName);
+
+        if (result == NoteDnaWriteGesture::Capturing)
+        {
+            openNoteDnaMenu();
+            return;
+        }
+
+        if (result == NoteDnaWriteGesture::Rejected)
+        {
+            binding.endGesture();
+            resynchronise();
+            return;
+        }
+    }
+
+    juce::ComboBox::mouseDown (e);
+}
+
+void OrvaneNoteDnaDiscreteComboBox::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+{
+    const auto result = isBoundToParameter() ? binding.beginGesture (this, actionName) : (int) NoteDnaWriteGesture::NotStarted;
+
+    if (result == NoteDnaWriteGesture::NotStarted)
+    {
+        juce::ComboBox::mouseWheelMove (e, wheel);
+        return;
+    }
+
+    if (result == NoteDnaWriteGesture::Capturing && getNumItems() > 0)
+    {
+        // A notch up steps to the previous choice, as the framework's own wheel handling does.
+        const auto step = wheel.deltaY >= 0.0f ? -1 : 1;
+        const auto index = juce::jlimit (0, getNumItems() - 1, binding.getDisplayedValue() + step);
+
+        if (! binding.writeValue (index))
+        {
+            binding.cancelGesture();
+            resynchronise();
+            return;
+        }
+    }
+
+    binding.endGesture();
+    resynchronise();
+}
+
+juce::PopupMenu OrvaneNoteDnaDiscreteComboBox::buildNoteDnaMenu() const
+{
+    juce::PopupMenu menu;
+    const auto* choice = parameterState != nullptr
+                             ? dynamic_cast<const juce::AudioParameterChoice*> (parameterState->getParameter (parameterId))
+                             : nullptr;
+
+    if (choice == nullptr)
+        return menu;
+
+    const auto displayed = binding.getState() == NoteDnaDiscreteBinding::Capturing ? binding.getDisplayedValue()
+                                                                                   : binding.getParameterValue();
+
+    for (int i = 0; i < choice->choices.size(); ++i)
+        menu.addItem (i + 1, choice->choices[i], true, i == displayed);
+
+    return menu;
+}
+
+void OrvaneNoteDnaDiscreteComboBox::handleNoteDnaMenuResult (int itemId)
+{
+    if (itemId > 0 && binding.getState() == NoteDnaDiscreteBinding::Capturing && ! binding.writeValue (itemId - 1))
+        binding.cancelGesture();
+    else
+        binding.endGesture();
+
+    resynchronise();
+}
+
+void OrvaneNoteDnaDiscreteComboBox::resynchronise()
+{
+    if (getNumItems() > 0)
+        setSelectedId (getItemId (juce::jlimit (0, getNumItems() - 1, binding.getParameterValue())), juce::dontSendNotification);
+}
+
+void OrvaneNoteDnaDiscreteComboBox::openNoteDnaMenu()
+{
+    auto menu = buildNoteDnaMenu();
+
+    if (menu.getNumItems() == 0)
+    {
+        binding.endGesture();
+        resynchronise();
+        return;
+    }
+
+    juce::Component::SafePointer<OrvaneNoteDnaDiscreteComboBox> safeThis (this);
+    launchNoteDnaMenu (std::move (menu), [safeThis] (int itemId) {
+        if (auto* box = safeThis.getComponent())
+            box->handleNoteDnaMenuResult (itemId);
+    });
+}
+
+void OrvaneNoteDnaDiscreteComboBox::launchNoteDnaMenu (juce::PopupMenu menu, std::function<void (int)> onResult)
+{
+    menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this).withDeletionCheck (*this), std::move (onResult));
+}

@@ -1,0 +1,91 @@
+#include "UI/Foundation/PanelBase.h"
+
+#include "Support/BareProcessor.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using Apvts = juce::AudioProcessorValueTreeState;
+
+struct PageFixture : ::testing::Test
+{
+    orvane::test::BareProcessor processor;
+    Apvts state { processor, nullptr, "STATE", makeLayout() };
+    juce::ComboBox first, oversampling; // outlive the attachment lists
+    PanelBase::SliderAttachments sliders;
+    PanelBase::ComboBoxAttachments comboBoxes;
+    PanelBase::ButtonAttachments buttons;
+
+    static Apvts::ParameterLayout makeLayout()
+    {
+        Apvts::ParameterLayout layout;
+        layout.add (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { "OVERSAMPLING", 1 }, "Oversampling",
+                                                                  juce::StringArray { "1x", "2x", "4x" }, 0));
+        layout.add (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { "MODE", 1 }, "Mode",
+                                                                  juce::StringArray { "A", "B" }, 0));
+        return layout;
+    }
+};
+
+TEST_F (PageFixture, AnAttachedComboBoxNumbersItsItemsFromOneAndFollowsItsParameter)
+{
+    PanelBase page (state, sliders, comboBoxes, buttons);
+    page.addAttachedComboBox (first, { "A", "B" }, "MODE");
+    page.addAttachedComboBox (oversampling, { "1x", "2x", "4x" }, "OVERSAMPLING");
+
+    EXPECT_EQ (oversampling.getNumItems(), 3);
+    EXPECT_EQ (oversampling.getItemId (0), 1);
+    EXPECT_EQ (oversampling.getItemId (2), 3);
+    EXPECT_EQ (oversampling.getItemText (2), "4x");
+    EXPECT_TRUE (oversampling.isVisible());
+    EXPECT_EQ (oversampling.getParentComponent(), &page);
+    EXPECT_EQ (page.getIndexOfChildComponent (&oversampling), page.getNumChildComponents() - 1) << "added on top";
+
+    // The attachment is the list's last entry and binds the box to the parameter.
+    ASSERT_EQ (comboBoxes.size(), 2u);
+    auto* parameter = state.getParameter ("OVERSAMPLING");
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (2.0f));
+    EXPECT_EQ (oversampling.getSelectedId(), 3);
+
+    comboBoxes.pop_back();
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (1.0f));
+    EXPECT_EQ (oversampling.getSelectedId(), 3) << "the last attachment was this box's";
+}
+
+TEST (PanelHelpers, RotaryKnobsHaveAnEditableBoxBelowOrNoneAtAll)
+{
+    juce::Slider withBox, bare;
+    bare.setTextBoxStyle (juce::Slider::TextBoxLeft, false, 80, 30);
+    configureRotarySlider (withBox, true);
+    configureRotarySlider (bare, false);
+
+    for (auto* s : { &withBox, &bare })
+    {
+        EXPECT_EQ (s->getSliderStyle(), juce::Slider::RotaryHorizontalVerticalDrag);
+        EXPECT_EQ (s->findColour (juce::Slider::textBoxTextColourId), juce::Colours::white);
+    }
+
+    EXPECT_EQ (withBox.getTextBoxPosition(), juce::Slider::TextBoxBelow);
+    EXPECT_TRUE (withBox.isTextBoxEditable());
+    EXPECT_EQ (withBox.getTextBoxWidth(), 50);
+    EXPECT_EQ (withBox.getTextBoxHeight(), 20);
+
+    EXPECT_EQ (bare.getTextBoxPosition(), juce::Slider::NoTextBox);
+    EXPECT_FALSE (bare.isTextBoxEditable());
+    EXPECT_EQ (bare.getTextBoxWidth(), 0);
+    EXPECT_EQ (bare.getTextBoxHeight(), 0);
+}
+
+TEST (PanelHelpers, PanelLabelsAreCentredWhiteTwelvePixelCaptions)
+{
+    juce::Label label;
+    setupPanelLabel (label, "CUTOFF");
+
+    EXPECT_EQ (label.getText(), "CUTOFF");
+    EXPECT_EQ (label.getJustificationType(), juce::Justification (juce::Justification::centred));
+    EXPECT_EQ (label.findColour (juce::Label::textColourId), juce::Colours::white);
+    EXPECT_FLOAT_EQ (label.getFont().getHeight(), 12.0f);
+    EXPECT_FALSE (label.getFont().isBold());
+}
+} // namespace
