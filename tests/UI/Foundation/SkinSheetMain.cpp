@@ -1,8 +1,9 @@
 /*  Writes one PNG per skin showing the shared look-and-feel's widgets, for checking by eye:
     knobs, toggles, a combo box, labels, a text editor, a group, a linear slider, the hexagonal
     buttons, a knob with modulation rings, a drop halo, a value bubble and a popup menu. Then,
-    for a dark and the light skin, one PNG of the Note DNA aware controls idle, hovered, armed
-    and writing ("aware-<skin>.png"), and the UI glyphs ("glyphs.png").
+    again per skin, the combo box in its states ("combo-<skin>.png") and the Note DNA aware
+    controls idle, hovered, armed and writing ("aware-<skin>.png"); last the UI glyphs
+    ("glyphs.png").
 
         orvane_skin_sheet <output folder>
 
@@ -10,6 +11,7 @@
 */
 
 #include "AwareControlsSheet.h"
+#include "ComboSheet.h"
 #include "GlyphSheet.h"
 #include "Support/TestSandbox.h"
 #include "UI/Foundation/CanonicalMenuLookAndFeel.h"
@@ -370,9 +372,12 @@ int main (int argc, char** argv)
     // The aware controls run a processor, which keeps settings: give it a home of its own.
     const orvane::test::TestSandbox sandbox;
 
-    for (const auto* skinId : { "orvane.black", "orvane.albino" })
-        if (! writeSheet (renderAwareControlsSheet (*findSkin (skinId)), folder.getChildFile (juce::String ("aware-") + skinId + ".png")))
+    for (const auto& skin : getThemeMenuSkins())
+    {
+        if (! writeSheet (renderComboSheet (skin), folder.getChildFile ("combo-" + skin.id + ".png"))
+            || ! writeSheet (renderAwareControlsSheet (skin), folder.getChildFile ("aware-" + skin.id + ".png")))
             return 1;
+    }
 
     return writeSheet (renderGlyphSheet(), folder.getChildFile ("glyphs.png")) ? 0 : 1;
 }
