@@ -14,7 +14,7 @@ namespace
 {
 using Apvts = juce::AudioProcessorValueTreeState;
 
-constexpr int panelWidth = 520, panelHeight = 250, sheetScale = 2;
+constexpr int panelWidth = 520, panelHeight = 180, sheetScale = 2;
 constexpr const char* stateNames[] { "IDLE", "HOVER", "ARMED", "WRITING" };
 
 /** The readout clock of the sheet: it only moves when the sheet moves it. */
@@ -119,7 +119,7 @@ public:
         g.fillRoundedRectangle (getLocalBounds().reduced (6).toFloat(), 6.0f);
         g.setColour (scheme.panel.textSecondary);
         g.setFont (EmbeddedFonts::makeFont (EmbeddedFonts::orbitron, 13.0f, juce::Font::bold));
-        g.drawText (title, 20, 14, 200, 20, juce::Justification::centredLeft);
+        g.drawText (title, 20, 14, panelWidth - 40, 20, juce::Justification::centredLeft);
     }
 
 private:
