@@ -104,23 +104,57 @@ TEST (ReverbDecayLaw, ALoopFallsSixtyDecibelsInTheDecayTime)
     EXPECT_NEAR (loopDecayGain (0.001f, 0.0f), 0.001f, 1e-6f) << "the decay time counts as at least 1 ms";
 }
 
-TEST (ReverbDelayLine, ReadsAtItsLengthAndClampsWildLengths)
+TEST (ReverbDelayLine, ReadsAtItsLengthInterpolatesAndClampsWildLengths)
 {
-    ModulatedDelayLine delay (0.05f);
-    delay.prepare (sampleRate);
+    TailDelayLine line;
+    line.prepare (40.0);
 
-    std::vector<float> out;
+    std::vector<float> whole, half;
     for (int i = 0; i < 20; ++i)
     {
-        out.push_back (delay.read (10.0f));
-        delay.write (i == 0 ? 1.0f : 0.0f);
+        whole.push_back (line.read (10.0f));
+        half.push_back (line.read (10.5f));
+        line.write (i == 0 ? 1.0f : 0.0f);
     }
 
     for (int i = 0; i < 20; ++i)
-        EXPECT_EQ (out[(size_t) i], i == 10 ? 1.0f : 0.0f) << i;
+    {
+        EXPECT_EQ (whole[(size_t) i], i == 10 ? 1.0f : 0.0f) << i;
+        EXPECT_EQ (half[(size_t) i], i == 10 || i == 11 ? 0.5f : 0.0f) << i;
+    }
 
-    for (const auto length : { -5.0f, 1.0e9f, std::numeric_limits<float>::quiet_NaN() })
-        EXPECT_TRUE (std::isfinite (delay.read (length))) << length;
+    // Past the longest delay the read stays at the longest one; NaN and short ones read 1.
+    for (int i = 0; i < 100; ++i)
+        line.write ((float) i);
+
+    EXPECT_EQ (line.read (1.0e9f), line.read (40.0f));
+    EXPECT_EQ (line.read (40.0f), 60.0f);
+    EXPECT_EQ (line.read (-5.0f), 99.0f);
+    EXPECT_EQ (line.read (std::numeric_limits<float>::quiet_NaN()), 99.0f);
+}
+
+TEST (ReverbDelayLine, AResetLineReadsSilenceUntilWrittenAgain)
+{
+    // An engine switch resets lines without sweeping them: nothing written before the reset
+    // may come back, at any delay, while new samples arrive.
+    TailDelayLine line;
+    line.prepare (1000.0);
+
+    for (int i = 0; i < 3000; ++i)
+        line.write (1.0f);
+
+    line.reset();
+
+    for (int written = 0; written < 1100; ++written)
+    {
+        for (const auto delay : { 1.0f, 1.5f, 37.25f, 999.5f, 1000.0f })
+        {
+            const auto expected = delay <= (float) written ? 0.5f : (delay < (float) written + 1.0f ? 0.5f * (1.0f - (delay - std::floor (delay))) : 0.0f);
+            ASSERT_EQ (line.read (delay), expected) << "delay " << delay << " after " << written << " writes";
+        }
+
+        line.write (0.5f);
+    }
 }
 
 TEST (ReverbEngineControls, FreezeFadesTheInputOutAndBackOverFortyMilliseconds)

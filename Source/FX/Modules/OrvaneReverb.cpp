@@ -1,6 +1,9 @@
 #include "OrvaneReverb.h"
 
+#include "FX/Reverb/EventHorizonEngine.h"
 #include "FX/Reverb/LegacyEngine.h"
+#include "FX/Reverb/PrismEngine.h"
+#include "FX/Reverb/SingularityEngine.h"
 #include "ModuleMath.h"
 #include "Parameters/ModulationDepth.h"
 
@@ -49,6 +52,9 @@ OrvaneReverb::EngineSet OrvaneReverb::makeEngines()
 {
     EngineSet set;
     set[legacy] = std::make_unique<Rorizoroz::LegacyEngine>();
+    set[eventHorizon] = std::make_unique<Rorizoroz::EventHorizonEngine>();
+    set[prism] = std::make_unique<Rorizoroz::PrismEngine>();
+    set[singularity] = std::make_unique<Rorizoroz::SingularityEngine>();
     return set;
 }
 

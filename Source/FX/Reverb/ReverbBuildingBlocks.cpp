@@ -18,7 +18,6 @@ namespace
     }
 
     constexpr float maximumLoopGain = 0.995f;
-    constexpr double delayLineSeconds = 3.0;
     constexpr double lengthRampSeconds = 0.03;
 } // namespace
 
@@ -56,19 +55,24 @@ float loopDecayGain (float loopSeconds, float decaySeconds) noexcept
 }
 
 //==============================================================================
-void ModulatedDelayLine::prepare (double sampleRate)
+void TailDelayLine::prepare (double longestDelaySamples)
 {
-    const auto fs = usableRate (sampleRate);
-    line.prepare ({ fs, 1, 1 });
-    line.setMaximumDelayInSamples ((int) (delayLineSeconds * fs));
-    lengthSamples.reset ((int) std::floor (lengthRampSeconds * fs));
+    longest = (float) juce::jlimit (1.0, (double) (1 << 28), std::isfinite (longestDelaySamples) ? longestDelaySamples : 1.0);
+
+    // One sample beyond the longest delay is read by the interpolation.
+    const auto size = juce::nextPowerOfTwo ((int) std::ceil (longest) + 2);
+    buffer.assign ((size_t) size, 0.0f);
+    mask = size - 1;
+    writeIndex = 0;
+    written = 0;
+    validLimit = (int) std::ceil (longest) + 1;
 }
 
-float ModulatedDelayLine::read (float lengthInSamples) noexcept
+//==============================================================================
+void ModulatedDelayLine::prepare (double sampleRate, double longestLengthSamples)
 {
-    const auto longest = (float) (line.getMaximumDelayInSamples() - 1);
-    line.setDelay (juce::jlimit (0.0f, longest, std::isfinite (lengthInSamples) ? lengthInSamples : 0.0f));
-    return line.popSample (0);
+    line.prepare (longestLengthSamples);
+    lengthSamples.reset ((int) std::floor (lengthRampSeconds * usableRate (sampleRate)));
 }
 
 //==============================================================================
