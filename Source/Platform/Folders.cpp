@@ -8,6 +8,10 @@ static juce::File getHomeFolder()
     return juce::File::getSpecialLocation (juce::File::userHomeDirectory);
 }
 
+/** The variable's folder when it is absolute, else the fallback below the home folder; empty
+    when there is no home folder either (an empty File's child would be formed at the
+    file-system root).
+*/
 static juce::File absoluteFolderFromEnvironment (const char* variable, const juce::String& fallbackBelowHome)
 {
     const auto value = juce::SystemStats::getEnvironmentVariable (variable, {});
@@ -15,7 +19,12 @@ static juce::File absoluteFolderFromEnvironment (const char* variable, const juc
     if (juce::File::isAbsolutePath (value))
         return juce::File (value);
 
-    return getHomeFolder().getChildFile (fallbackBelowHome);
+    const auto home = getHomeFolder();
+
+    if (home == juce::File() || home.isRoot())
+        return {};
+
+    return home.getChildFile (fallbackBelowHome);
 }
 
 juce::File getUserApplicationDataFolder()
@@ -26,6 +35,16 @@ juce::File getUserApplicationDataFolder()
 juce::File getCommonApplicationDataFolder()
 {
     return absoluteFolderFromEnvironment ("XDG_DATA_HOME", ".local/share");
+}
+
+juce::File getCommonProductDataFolder()
+{
+    const auto base = getCommonApplicationDataFolder();
+
+    if (base == juce::File())
+        return {};
+
+    return base.getChildFile ("ORVANE").getChildFile ("ORVANE");
 }
 
 juce::File getDocumentsFolder()

@@ -9,13 +9,22 @@
 namespace orvane::platform
 {
 
-/** Per-user application data: $XDG_CONFIG_HOME when set and absolute, else ~/.config. */
+/** Per-user application data: $XDG_CONFIG_HOME when set and absolute, else ~/.config; empty
+    when neither gives a folder.
+*/
 juce::File getUserApplicationDataFolder();
 
 /** Data the system shares between its instances and users' presets and packs:
-    $XDG_DATA_HOME when set and absolute, else ~/.local/share (always writable by the user).
+    $XDG_DATA_HOME when set and absolute, else ~/.local/share (always writable by the user);
+    empty when neither gives a folder.
 */
 juce::File getCommonApplicationDataFolder();
+
+/** The product's folder below the common application data: <common>/ORVANE/ORVANE, which
+    holds "Presets", "FactoryPresets", "Packs" and the other shared content. Empty, never a
+    folder at the file-system root, when the common folder is unknown.
+*/
+juce::File getCommonProductDataFolder();
 
 /** The user's documents folder (may not exist yet). */
 juce::File getDocumentsFolder();

@@ -1,12 +1,231 @@
 #include "PresetManager.h"
 
-PresetManager::PresetManager (juce::AudioProcessorValueTreeState& parameterState)
-    : parameters (parameterState)
+#include "Platform/Folders.h"
+#include "PresetStateFile.h"
+#include "Processor/CopperWrenAudioProcessor.h"
+
+namespace
 {
+const juce::Identifier uiPresetNameProperty { "uiPresetName" };
+constexpr int numMacros = 8;
+
+/** The whole-state services of the real processor. */
+class ProcessorPresetAccess final : public PresetManager::ProcessorAccess
+{
+public:
+    explicit ProcessorPresetAccess (CopperWrenAudioProcessor& p) : processor (p) {}
+
+    juce::ValueTree copyStateForSave() override { return processor.copyStateForSave(); }
+
+    StateLease acquireLease (StateLeaseReason reason, int maxWaitMs) override
+    {
+        return processor.acquireStateLease (reason, maxWaitMs);
+    }
+
+    void releaseLease (StateLease lease) override { processor.releaseStateLease (lease); }
+    bool isLeaseCurrent (StateLease lease) override { return processor.isStateLeaseCurrent (lease); }
+
+    bool restoreStateUnderLease (const juce::MemoryBlock& state, StateLease lease) override
+    {
+        return processor.restoreStateUnderLease (state.getData(), (int) state.getSize(), lease);
+    }
+
+    RestoreStatus::Value getRestoreStatus() override { return processor.getRestoreStatus(); }
+    UndoSnapshot capturePresetLoadUndoSnapshot() override { return processor.capturePresetLoadUndoSnapshot(); }
+    UndoSnapshot captureUndoSnapshot() override { return processor.captureUndoSnapshot(); }
+    void pushUndoSnapshot (const UndoSnapshot& snapshot) override { processor.pushUndoSnapshot (snapshot); }
+
+private:
+    CopperWrenAudioProcessor& processor;
+};
+} // namespace
+
+std::unique_ptr<PresetManager::ProcessorAccess> PresetManager::makeProcessorAccess (CopperWrenAudioProcessor& processor)
+{
+    return std::make_unique<ProcessorPresetAccess> (processor);
+}
+
+//==============================================================================
+PresetManager::PresetManager (juce::AudioProcessorValueTreeState& parameterState, std::unique_ptr<ProcessorAccess> processorAccess)
+    : parameters (parameterState), processor (std::move (processorAccess))
+{
+    // Without a shared data folder no folder is formed at all (an empty base would put them
+    // at the file-system root): the index finds nothing and saves report the missing folder.
+    const auto product = orvane::platform::getCommonProductDataFolder();
+
+    if (product != juce::File())
+    {
+        const auto userFolder = product.getChildFile ("Presets");
+        const auto packsFolder = product.getChildFile ("Packs");
+
+        if (! userFolder.exists())
+            userFolder.createDirectory();
+
+        juce::Array<juce::File> packs;
+
+        if (packsFolder.isDirectory())
+            packs = packsFolder.findChildFiles (juce::File::findDirectories, false, "*", juce::File::FollowSymlinks::no);
+
+        index.setRoots (product.getChildFile ("FactoryPresets"), userFolder, packs);
+    }
+
+    index.addChangeListener (this);
     index.startFullScan();
 }
 
 PresetManager::~PresetManager()
 {
+    index.removeChangeListener (this);
     index.stopScan();
+}
+
+//==============================================================================
+void PresetManager::changeListenerCallback (juce::ChangeBroadcaster* source)
+{
+    if (source == &index)
+        sendChangeMessage();
+}
+
+void PresetManager::handleProcessorStateChanged()
+{
+    sendChangeMessage();
+}
+
+juce::String PresetManager::getCurrentPresetName() const
+{
+    if (const auto stored = parameters.state.getProperty (uiPresetNameProperty).toString(); stored.isNotEmpty())
+        return stored;
+
+    if (currentPreset.name.isNotEmpty())
+        return currentPreset.name;
+
+    return "Init";
+}
+
+void PresetManager::storeCompareSlot (orvane::ABSlot slot, const juce::ValueTree& state, const juce::String& presetName)
+{
+    auto& target = compareSlots[(size_t) slot];
+    target.state = state.createCopy();
+    target.presetName = presetName;
+}
+
+void PresetManager::resetBrowseQuery()
+{
+    browseQueryActive = false;
+    browseQuery = {};
+    browsePackId.clear();
+}
+
+bool PresetManager::isPresetLoadable (const orvane::PresetInfo& record) const
+{
+    return record.isLoadable();
+}
+
+bool PresetManager::isPresetRecordLoadable (const orvane::PresetInfo& record) const
+{
+    return record.isLoadable();
+}
+
+//==============================================================================
+bool PresetManager::failLoad (const juce::String& message, juce::String* error)
+{
+    lastError = message;
+
+    if (error != nullptr)
+        *error = message;
+
+    return false;
+}
+
+bool PresetManager::loadPreset (const orvane::PresetInfo& record, orvane::ABSlot slot, juce::String* error)
+{
+    if (! record.isLoadable())
+        return failLoad ("The selected preset file is missing or invalid.", error);
+
+    const auto tree = orvane::readPresetStateFile (record.file);
+
+    if (! tree.isValid())
+        return failLoad ("The selected preset file could not be loaded.", error);
+
+    lastError.clear();
+
+    if (error != nullptr)
+        error->clear();
+
+    const auto noAuthority = "Preset load could not acquire state authority.";
+    const auto superseded = "Preset load superseded by newer session state.";
+
+    if (processor == nullptr)
+        return failLoad (noAuthority, error);
+
+    const auto lease = processor->acquireLease (StateLeaseReason::PresetLoad, leaseWaitMs);
+
+    if (lease.isEmpty())
+        return failLoad (noAuthority, error);
+
+    const auto before = processor->capturePresetLoadUndoSnapshot();
+
+    juce::MemoryBlock state;
+
+    if (const auto xml = tree.createXml())
+        juce::AudioProcessor::copyXmlToBinary (*xml, state);
+
+    const bool restored = processor->restoreStateUnderLease (state, lease);
+
+    if (! restored || ! processor->isLeaseCurrent (lease))
+    {
+        juce::String message = superseded;
+
+        if (! restored && processor->isLeaseCurrent (lease))
+        {
+            const auto status = processor->getRestoreStatus();
+            message = "Preset load failed at " + getRestoreStageName ((int32_t) status.stage);
+
+            if (status.message.isNotEmpty())
+                message << ": " << status.message;
+
+            // A restore can fail after it replaced part of the sound: the way back stays.
+            if (processor->captureUndoSnapshot().md5 != before.md5)
+                processor->pushUndoSnapshot (before);
+        }
+
+        processor->releaseLease (lease);
+        return failLoad (message, error);
+    }
+
+    auto live = parameters.state;
+
+    for (int n = 1; n <= numMacros; ++n)
+    {
+        const juce::Identifier label ("MACRO" + juce::String (n) + "_LABEL");
+
+        if (! live.hasProperty (label))
+            live.setProperty (label, "MACRO " + juce::String (n), nullptr);
+    }
+
+    live.setProperty (uiPresetNameProperty, record.name, nullptr);
+
+    const auto stopIfSuperseded = [&]
+    {
+        if (processor->isLeaseCurrent (lease))
+            return false;
+
+        processor->releaseLease (lease);
+        return true;
+    };
+
+    if (stopIfSuperseded())
+        return failLoad (superseded, error);
+
+    storeCompareSlot (slot, parameters.copyState(), record.name);
+    activeCompareSlot = slot;
+    currentPreset = record;
+
+    if (stopIfSuperseded())
+        return failLoad (superseded, error);
+
+    processor->pushUndoSnapshot (before);
+    sendChangeMessage();
+    processor->releaseLease (lease);
+    return true;
 }

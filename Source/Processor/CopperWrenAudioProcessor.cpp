@@ -92,8 +92,8 @@ CopperWrenAudioProcessor::CopperWrenAudioProcessor()
 
     fxEngine = std::make_unique<RorizorozEngine>();
 
-    presetManager = std::make_unique<PresetManager> (parameters);
-    presetManager->onPresetLoaded = [this] { resyncAfterPresetLoad(); };
+    presetManager = std::make_unique<PresetManager> (parameters, PresetManager::makeProcessorAccess (*this));
+    presetManager->onStateReplaced = [this] { resyncAfterPresetLoad(); };
 
     masterLevelValue = parameters.getRawParameterValue ("MASTER_LEVEL");
     forgeModeValues = { parameters.getRawParameterValue ("osc1_forge_mode"), parameters.getRawParameterValue ("osc2_forge_mode") };
@@ -188,7 +188,13 @@ void CopperWrenAudioProcessor::createNoteDnaAuthoring()
     noteDnaAuthoring->onBeginEditScope = [this] (const juce::String& name) { beginUndoTransaction (name); };
     noteDnaAuthoring->onEndEditScope = [this] { endUndoTransaction(); };
     noteDnaAuthoring->onAbandonEditScope = [this] { abortUndoTransaction(); };
-    noteDnaAuthoring->onRuntimePublished = [this] { sendChangeMessage(); };
+    noteDnaAuthoring->onRuntimePublished = [this]
+    {
+        if (presetManager != nullptr)
+            presetManager->handleProcessorStateChanged();
+
+        sendChangeMessage();
+    };
 
     if (auto initial = noteDnaAuthoring->prepareStateReplacement (parameters.copyState()); initial.isPrepared())
         initial.commit();
@@ -1012,6 +1018,11 @@ int CopperWrenAudioProcessor::getOscillatorTableIndex (int oscillator) const noe
     return reactions->getCurrentTableIndex (oscillator);
 }
 
+PresetManager& CopperWrenAudioProcessor::getPresetManager() noexcept
+{
+    return *presetManager;
+}
+
 juce::Array<const juce::Thread*> CopperWrenAudioProcessor::getWorkerThreads() const
 {
     juce::Array<const juce::Thread*> threads;
@@ -1024,9 +1035,6 @@ juce::Array<const juce::Thread*> CopperWrenAudioProcessor::getWorkerThreads() co
 
     if (sampleToWavetableManager != nullptr)
         threads.add (sampleToWavetableManager.get());
-
-    if (presetManager != nullptr)
-        threads.add (&presetManager->getIndex().getScanThread());
 
     threads.add (forgeThread.get());
     return threads;

@@ -60,8 +60,9 @@ namespace fernquartz::updater { class ProductUpdaterLease; }
     builds them; the compiler destroys them in reverse. Worker threads start during
     construction in this order: the preview player's pool worker, "ORVANE EQ Analyzer",
     "ORVANE Filter Core Analyzer", "OrvaneGenesisDataSubmitter", "ORVANE SampleAssetManager",
-    "ORVANE SampleToWavetableConversion", "ORVANE Preset Scan Thread" and last
-    "ORVANE Forge Generator", after the first parameter snapshot; the 16 ms processor timer
+    "ORVANE SampleToWavetableConversion", "ORVANE Preset Scan Thread" (for the first scan of
+    the presets; it ends when the scan is done) and last "ORVANE Forge Generator", after the
+    first parameter snapshot; the 16 ms processor timer
     starts right after it. The destructor stops every thread before it destroys anything that
     thread reads, each with a bounded wait: submitter 750 ms, sample managers 5000 ms each,
     Forge 500 ms, analyzers 1500 ms each, preset scan 2000 ms.
@@ -345,8 +346,12 @@ public:
     void publishSampleSourcesToVoices();
     int getOscillatorTableIndex (int oscillator) const noexcept;
 
-    /** The worker threads of this instance in start order, for diagnostics; the preview
-        player's pool worker is not a juce::Thread of its own and is counted separately.
+    /** The preset library: loads, saves and the index of presets on disk. Message thread. */
+    PresetManager& getPresetManager() noexcept;
+
+    /** The long-lived worker threads of this instance in start order, for diagnostics; the
+        preview player's pool worker is not a juce::Thread of its own and is counted separately,
+        and the preset scan thread lives only while a scan runs.
     */
     juce::Array<const juce::Thread*> getWorkerThreads() const;
     const orvane::online::PresetPreviewEngine& getPreviewPlayer() const noexcept { return previewPlayer; }
@@ -384,9 +389,10 @@ public:
     RestoreStatus::Value getRestoreStatus() const;
 
     /** Advances the state revision, acquires a lease and holds the route table for writing
-        unless the lease is nested; empty when refused. Any thread; may wait.
+        unless the lease is nested; empty when refused. Any thread; may wait, at most maxWaitMs
+        when that is not negative (message-thread callers bound their wait).
     */
-    StateLease acquireStateLease (StateLeaseReason reason);
+    StateLease acquireStateLease (StateLeaseReason reason, int maxWaitMs = -1);
     void releaseStateLease (StateLease lease);
     bool isStateLeaseCurrent (StateLease lease) const;
     bool isStateLeaseSuperseded (StateLease lease) const;

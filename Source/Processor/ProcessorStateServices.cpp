@@ -371,10 +371,10 @@ bool CopperWrenAudioProcessor::StateServices::canonicalRestore (const void* data
 }
 
 //==============================================================================
-StateLease CopperWrenAudioProcessor::StateServices::acquireReplacementLease (StateLeaseReason reason)
+StateLease CopperWrenAudioProcessor::StateServices::acquireReplacementLease (StateLeaseReason reason, int maxWaitMs)
 {
     processor.stateRevision.fetch_add (1);
-    auto lease = authority.acquire (reason);
+    auto lease = authority.acquire (reason, maxWaitMs);
 
     if (! lease.isEmpty() && ! lease.nested)
     {
@@ -667,9 +667,9 @@ RestoreStatus::Value CopperWrenAudioProcessor::getRestoreStatus() const
     return stateServices->restoreStatus.get();
 }
 
-StateLease CopperWrenAudioProcessor::acquireStateLease (StateLeaseReason reason)
+StateLease CopperWrenAudioProcessor::acquireStateLease (StateLeaseReason reason, int maxWaitMs)
 {
-    return stateServices->acquireReplacementLease (reason);
+    return stateServices->acquireReplacementLease (reason, maxWaitMs);
 }
 
 void CopperWrenAudioProcessor::releaseStateLease (StateLease lease)

@@ -64,10 +64,12 @@ public:
     bool restoreStateUnderLease (const void* data, int sizeInBytes, StateLease lease);
     bool canonicalRestore (const void* data, int sizeInBytes, StateLease lease);
 
-    /** The replacement protocol's first steps: advance the state revision, acquire, and hold
-        the route table for writing when the lease is not nested.
+    /** The replacement protocol's first steps: advance the state revision, acquire (waiting at
+        most maxWaitMs when that is not negative), and hold the route table for writing when
+        the lease is not nested.
     */
-    StateLease acquireReplacementLease (StateLeaseReason reason) override;
+    StateLease acquireReplacementLease (StateLeaseReason reason, int maxWaitMs);
+    StateLease acquireReplacementLease (StateLeaseReason reason) override { return acquireReplacementLease (reason, -1); }
     void releaseReplacementLease (StateLease lease) override;
 
     /** True while a host blob waits for the message thread. */

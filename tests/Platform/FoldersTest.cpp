@@ -71,6 +71,23 @@ TEST (Folders, CommonDataFollowsAbsoluteXdgDataHomeElseLocalShare)
     }
 }
 
+TEST (Folders, TheProductFolderLiesBelowCommonDataAndIsNeverFormedWithoutABase)
+{
+    {
+        ScopedEnvironment env ("XDG_DATA_HOME", "/data/share");
+        EXPECT_EQ (orvane::platform::getCommonProductDataFolder(), juce::File ("/data/share/ORVANE/ORVANE"));
+    }
+
+    ScopedEnvironment noData ("XDG_DATA_HOME", nullptr);
+    ScopedEnvironment noConfig ("XDG_CONFIG_HOME", nullptr);
+    ScopedEnvironment emptyHome ("HOME", "");
+
+    // An empty base would otherwise put "/.local/share/ORVANE/ORVANE" at the file-system root.
+    EXPECT_EQ (orvane::platform::getCommonApplicationDataFolder(), juce::File());
+    EXPECT_EQ (orvane::platform::getCommonProductDataFolder(), juce::File());
+    EXPECT_EQ (orvane::platform::getUserApplicationDataFolder(), juce::File());
+}
+
 TEST (Folders, DownloadsReadsUserDirsAndFallsBackToHomeDownloads)
 {
     ScopedEnvironment env ("XDG_CONFIG_HOME", nullptr);

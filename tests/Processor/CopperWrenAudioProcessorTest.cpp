@@ -35,7 +35,6 @@ const juce::StringArray expectedWorkerNames { "ORVANE EQ Analyzer",
                                               "OrvaneGenesisDataSubmitter",
                                               "ORVANE SampleAssetManager",
                                               "ORVANE SampleToWavetableConversion",
-                                              "ORVANE Preset Scan Thread",
                                               "ORVANE Forge Generator" };
 
 /** The documented stop timeouts: submitter, both sample managers, Forge, both analyzers,

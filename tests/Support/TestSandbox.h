@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -9,13 +10,18 @@ namespace orvane::test
 {
 
 /** Points HOME and TMPDIR at a fresh temporary folder for the life of the object and
-    removes the XDG overrides, so that nothing a test does reaches the real home folder.
+    removes the XDG overrides, so that nothing a test does reaches the real home folder. The
+    previous values come back when it ends, so sandboxes nest (one per test inside the run's).
 */
 class TestSandbox
 {
 public:
     TestSandbox()
     {
+        for (auto& [name, value] : previous)
+            if (const char* current = std::getenv (name))
+                value = current;
+
         const char* base = std::getenv ("TMPDIR");
         std::string pattern = std::string (base != nullptr && *base != '\0' ? base : "/tmp") + "/orvane-test-XXXXXX";
 
@@ -36,6 +42,14 @@ public:
 
     ~TestSandbox()
     {
+        for (const auto& [name, value] : previous)
+        {
+            if (value.has_value())
+                setenv (name, value->c_str(), 1);
+            else
+                unsetenv (name);
+        }
+
         std::error_code ignored;
         std::filesystem::remove_all (root, ignored);
     }
@@ -44,6 +58,9 @@ public:
 
 private:
     std::filesystem::path root;
+    std::pair<const char*, std::optional<std::string>> previous[5] {
+        { "HOME", {} }, { "TMPDIR", {} }, { "XDG_CONFIG_HOME", {} }, { "XDG_DATA_HOME", {} }, { "XDG_CACHE_HOME", {} }
+    };
 };
 
 } // namespace orvane::test

@@ -1,5 +1,6 @@
 #include "StateAuthority.h"
 
+#include <chrono>
 #include <limits>
 #include <utility>
 
@@ -8,7 +9,7 @@ StateAuthority::StateAuthority (Owner& ownerToUse) : owner (ownerToUse) {}
 StateAuthority::~StateAuthority() = default;
 
 //==============================================================================
-StateLease StateAuthority::acquire (StateLeaseReason requestedReason)
+StateLease StateAuthority::acquire (StateLeaseReason requestedReason, int maxWaitMs)
 {
     const auto thread = std::this_thread::get_id();
     auto* midiLearn = owner.getMidiLearnControl();
@@ -32,7 +33,12 @@ StateLease StateAuthority::acquire (StateLeaseReason requestedReason)
     if ((active || capturing) && midiLearn != nullptr && midiLearn->isCurrentThreadMarked())
         return {};
 
-    released.wait (lock, [this] { return ! active && ! capturing; });
+    const auto isFree = [this] { return ! active && ! capturing; };
+
+    if (maxWaitMs < 0)
+        released.wait (lock, isFree);
+    else if (! released.wait_for (lock, std::chrono::milliseconds (maxWaitMs), isFree))
+        return {};
 
     capturing = true;
     captureThread = holderThread = thread;

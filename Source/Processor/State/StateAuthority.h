@@ -115,13 +115,14 @@ public:
     ~StateAuthority();
 
     //==============================================================================
-    /** Grants a lease, waiting while another thread's lease is being granted or held. Returns
-        the empty lease when refused (a second acquisition on the holder's thread, except an
-        IntentTransactionRestore inside an IntentLivePreview, which gets the holder's serial
-        marked nested; a call from inside a MIDI learn operation that would have to wait; or a
-        lease superseded while its MIDI learn gestures were being ended). Any thread.
+    /** Grants a lease, waiting while another thread's lease is being granted or held (at most
+        maxWaitMs when that is not negative). Returns the empty lease when refused (a second
+        acquisition on the holder's thread, except an IntentTransactionRestore inside an
+        IntentLivePreview, which gets the holder's serial marked nested; a call from inside a
+        MIDI learn operation that would have to wait; a wait that ran out; or a lease superseded
+        while its MIDI learn gestures were being ended). Any thread.
     */
-    StateLease acquire (StateLeaseReason reason);
+    StateLease acquire (StateLeaseReason reason, int maxWaitMs = -1);
 
     /** Applies queued host blobs, settles MIDI learn and ends the lease. Nothing happens for
         an empty or nested lease. The holder's thread.

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <cstdint>
+#include <optional>
+
+/*  Reading files that arrive from outside (packs, downloads, shared presets), and replacing
+    small files as a whole.
+
+    JUCE's existsAsFile is also true for FIFOs and devices, and opening a FIFO for reading
+    blocks until a writer appears; its whole-file reads take any size. The readers here open
+    regular files only and never read more than the caller allows.
+
+    JUCE's File::replaceWithText ignores a failed write (a full disk) and replaces the target
+    with whatever part reached the temporary file; replaceFileWithText replaces it only with a
+    complete, flushed copy.
+*/
+namespace orvane::platform
+{
+
+/** True when the path names a regular file (after following symbolic links). */
+bool isRegularFile (const juce::File& file);
+
+/** The whole content of a regular file of at most maxBytes bytes; nothing when the path names
+    no regular file, the file is larger or it cannot be read. Any thread.
+*/
+std::optional<juce::MemoryBlock> readRegularFile (const juce::File& file, int64_t maxBytes);
+
+/** Creates or truncates the file and writes the bytes, flushed to disk; true only when the
+    file then holds every byte. (JUCE's FileOutputStream reports a write that stopped short,
+    for example on a full disk, as a success.) Not the audio thread.
+*/
+bool writeWholeFile (const juce::File& file, const void* data, size_t size);
+
+/** Writes the text (UTF-8, no byte-order mark, as it is) to a hidden temporary file beside
+    the target, flushes it to disk and, only when every byte was written, renames it
+    over the target (up to five attempts, 100 ms apart). The target keeps its previous content
+    (or stays absent) on every failure, and the temporary file is removed. Not the audio thread.
+*/
+bool replaceFileWithText (const juce::File& target, const juce::String& text);
+
+} // namespace orvane::platform
