@@ -11,8 +11,6 @@
 #include <functional>
 #include <memory>
 
-class CopperWrenAudioProcessor;
-
 namespace orvane
 {
 /** The two compare slots. */
@@ -46,7 +44,9 @@ class PresetManager : public juce::ChangeBroadcaster,
                       public juce::ChangeListener
 {
 public:
-    /** What the manager needs of its processor: the whole-state services. */
+    /** What the manager needs of its processor: the whole-state services. The processor builds
+        one over itself for the manager it owns.
+    */
     class ProcessorAccess
     {
     public:
@@ -69,9 +69,6 @@ public:
         virtual UndoSnapshot captureUndoSnapshot() = 0;
         virtual void pushUndoSnapshot (const UndoSnapshot& snapshot) = 0;
     };
-
-    /** The access the processor hands its own manager. */
-    static std::unique_ptr<ProcessorAccess> makeProcessorAccess (CopperWrenAudioProcessor& processor);
 
     /** The longest a load waits on the message thread for another thread's lease. */
     static constexpr int leaseWaitMs = 1000;

@@ -1,6 +1,6 @@
 #include "PresetSidecar.h"
 
-#include "JsonText.h"
+#include "Core/JsonText.h"
 #include "Platform/FileAccess.h"
 
 #include <cmath>

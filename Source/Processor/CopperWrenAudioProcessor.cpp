@@ -1,5 +1,6 @@
 #include "CopperWrenAudioProcessor.h"
 
+#include "ProcessorPresetAccess.h"
 #include "ProcessorStateServices.h"
 #include "Forge/ForgeGenerationThread.h"
 #include "FX/RorizorozEngine.h"
@@ -92,7 +93,7 @@ CopperWrenAudioProcessor::CopperWrenAudioProcessor()
 
     fxEngine = std::make_unique<RorizorozEngine>();
 
-    presetManager = std::make_unique<PresetManager> (parameters, PresetManager::makeProcessorAccess (*this));
+    presetManager = std::make_unique<PresetManager> (parameters, makePresetAccess (*this));
     presetManager->onStateReplaced = [this] { resyncAfterPresetLoad(); };
 
     masterLevelValue = parameters.getRawParameterValue ("MASTER_LEVEL");

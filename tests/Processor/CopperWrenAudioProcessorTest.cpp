@@ -46,8 +46,18 @@ constexpr int sumOfStopTimeoutsMs = 750 + 5000 + 5000 + 500 + 1500 + 1500 + 2000
 //==============================================================================
 TEST (ProcessorLifecycle, RepeatedConstructionStartsAndStopsEveryWorker)
 {
-    // The first instance creates what JUCE keeps for the whole process (its timer thread).
+    // The first instance creates what JUCE keeps for the whole process: its timer thread,
+    // which the message loop starts, so one tick is awaited before counting.
     std::make_unique<CopperWrenAudioProcessor>().reset();
+
+    struct Tick final : juce::Timer
+    {
+        bool ticked = false;
+        void timerCallback() override { ticked = true; stopTimer(); }
+    } tick;
+
+    tick.startTimer (1);
+    ASSERT_TRUE (pumpMessagesUntil ([&tick] { return tick.ticked; }));
     const auto baseline = countProcessThreads();
 
     for (int round = 0; round < 6; ++round)

@@ -1,5 +1,7 @@
 #include "MsegShapeJson.h"
 
+#include "Core/JsonText.h"
+
 #include <algorithm>
 #include <iterator>
 #include <cmath>
@@ -23,73 +25,6 @@ namespace
     const juce::Identifier stepGridStepsKey { "stepGridSteps" };
     const juce::Identifier envKey { "env" };
     const juce::Identifier lfoKey { "lfo" };
-
-    // The JSON parser accumulates an integer literal's digits in a signed 64-bit value; 18
-    // digits always fit.
-    constexpr int maxIntegerDigits = 18;
-
-    /** Scans the text the way the JSON parser will read it and refuses nesting deeper than
-        maxJsonNesting (the parser recurses once per level) and integer literals too long to
-        accumulate without overflow.
-    */
-    bool isSafeToParse (const juce::String& text)
-    {
-        int depth = 0;
-        int digitRun = 0;
-        bool inString = false;
-        bool afterBackslash = false;
-        bool inFractionOrExponent = false;
-        juce::juce_wchar quote = 0;
-
-        for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
-        {
-            const auto c = *p;
-
-            if (inString)
-            {
-                if (afterBackslash)
-                    afterBackslash = false;
-                else if (c == '\\')
-                    afterBackslash = true;
-                else if (c == quote)
-                    inString = false;
-
-                continue;
-            }
-
-            if (c >= '0' && c <= '9')
-            {
-                if (! inFractionOrExponent && ++digitRun > maxIntegerDigits)
-                    return false;
-
-                continue;
-            }
-
-            if (c == '.' || c == 'e' || c == 'E')
-                inFractionOrExponent = digitRun > 0 || inFractionOrExponent;
-            else if (c != '+' && c != '-')
-                inFractionOrExponent = false;
-
-            digitRun = 0;
-
-            if (c == '"' || c == '\'')
-            {
-                inString = true;
-                quote = c;
-            }
-            else if (c == '{' || c == '[')
-            {
-                if (++depth > maxJsonNesting)
-                    return false;
-            }
-            else if (c == '}' || c == ']')
-            {
-                --depth;
-            }
-        }
-
-        return true;
-    }
 
     double toDouble (const juce::var& value)
     {
@@ -223,10 +158,7 @@ MsegShape makeModeFallbackShape()
 //==============================================================================
 juce::var parseBoundedJson (const juce::String& text)
 {
-    if (! isSafeToParse (text))
-        return {};
-
-    return juce::JSON::parse (text);
+    return orvane::json::parseBounded (text, maxJsonNesting);
 }
 
 void parseMsegShape (const juce::String& text, std::vector<ModPoint>& points, std::vector<SegmentShape>& shapes)

@@ -1,4 +1,4 @@
-#include "Presets/JsonText.h"
+#include "Core/JsonText.h"
 
 #include <gtest/gtest.h>
 

@@ -5,9 +5,9 @@
 /*  JSON text as this program writes and reads it.
 
     JUCE 7's writer escapes every non-ASCII character, writes U+0007 as the non-standard "\a"
-    and prints doubles with up to 20 digits. toSingleLineText writes the form the files of the
-    preset library use everywhere: raw UTF-8, only the escapes JSON defines, one blank after
-    every colon and comma, numbers with at most 15 significant digits.
+    and prints doubles with up to 20 digits. toSingleLineText writes the form this program's
+    files use: raw UTF-8, only the escapes JSON defines, one blank after every colon and
+    comma, numbers with at most 15 significant digits.
 
     Files and downloads are outside input, and JUCE's parser recurses once per nesting level
     and accumulates integer literals without an overflow check; parseBounded refuses such text

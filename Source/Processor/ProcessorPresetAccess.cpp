@@ -1,0 +1,40 @@
+#include "ProcessorPresetAccess.h"
+
+#include "CopperWrenAudioProcessor.h"
+
+namespace
+{
+class ProcessorPresetAccess final : public PresetManager::ProcessorAccess
+{
+public:
+    explicit ProcessorPresetAccess (CopperWrenAudioProcessor& p) : processor (p) {}
+
+    juce::ValueTree copyStateForSave() override { return processor.copyStateForSave(); }
+
+    StateLease acquireLease (StateLeaseReason reason, int maxWaitMs) override
+    {
+        return processor.acquireStateLease (reason, maxWaitMs);
+    }
+
+    void releaseLease (StateLease lease) override { processor.releaseStateLease (lease); }
+    bool isLeaseCurrent (StateLease lease) override { return processor.isStateLeaseCurrent (lease); }
+
+    bool restoreStateUnderLease (const juce::MemoryBlock& state, StateLease lease) override
+    {
+        return processor.restoreStateUnderLease (state.getData(), (int) state.getSize(), lease);
+    }
+
+    RestoreStatus::Value getRestoreStatus() override { return processor.getRestoreStatus(); }
+    UndoSnapshot capturePresetLoadUndoSnapshot() override { return processor.capturePresetLoadUndoSnapshot(); }
+    UndoSnapshot captureUndoSnapshot() override { return processor.captureUndoSnapshot(); }
+    void pushUndoSnapshot (const UndoSnapshot& snapshot) override { processor.pushUndoSnapshot (snapshot); }
+
+private:
+    CopperWrenAudioProcessor& processor;
+};
+} // namespace
+
+std::unique_ptr<PresetManager::ProcessorAccess> makePresetAccess (CopperWrenAudioProcessor& processor)
+{
+    return std::make_unique<ProcessorPresetAccess> (processor);
+}
