@@ -3,6 +3,7 @@
 #include "Chorus.h"
 #include "Delay.h"
 #include "Distortion.h"
+#include "Dynamics.h"
 #include "EQ.h"
 #include "Fracture.h"
 #include "OrvaneReverb.h"
@@ -32,6 +33,7 @@ namespace
         { FxModuleType::chorus, &make<Chorus> },
         { FxModuleType::phaser, &make<Phaser> },
         { FxModuleType::fracture, &make<Fracture> },
+        { FxModuleType::dynamics, &make<Dynamics> },
     };
 } // namespace
 
