@@ -4,7 +4,9 @@
 #include "FX/Modules/EQ.h"
 #include "FX/Modules/Fracture.h"
 #include "FX/Modules/OrvaneReverb.h"
+#include "FX/Modules/Parallax.h"
 #include "FX/Modules/Phaser.h"
+#include "FX/Modules/SpectralPrism.h"
 #include "FX/RorizorozEngine.h"
 #include "FxModuleTestSupport.h"
 #include "Support/AudioThreadGuard.h"
@@ -120,6 +122,28 @@ const ModuleType moduleTypes[] = {
         FxModTarget::fractureChance, FxModTarget::fractureJitter, FxModTarget::fractureReverse, FxModTarget::fractureSpread,
         FxModTarget::fractureMix },
       120 },
+    { "Parallax",
+      [] (ParameterSnapshot& s, int lane, float v)
+      {
+          auto& f = s.fxSlots;
+          for (auto* values : { &f.parallaxWidth, &f.parallaxDepth, &f.parallaxBloom, &f.parallaxCenterLock, &f.parallaxSkew,
+                                &f.parallaxPrecedence, &f.parallaxAir, &f.parallaxAnchor, &f.parallaxMix })
+              put (*values, lane, v);
+      },
+      { FxModTarget::parallaxWidth, FxModTarget::parallaxDepth, FxModTarget::parallaxBloom, FxModTarget::parallaxCenterLock,
+        FxModTarget::parallaxSkew, FxModTarget::parallaxPrecedence, FxModTarget::parallaxAir, FxModTarget::parallaxAnchor,
+        FxModTarget::parallaxMix } },
+    { "Prism",
+      [] (ParameterSnapshot& s, int lane, float v)
+      {
+          auto& f = s.fxSlots;
+          for (auto* values : { &f.prismFocus, &f.prismSpan, &f.prismWarp, &f.prismDiffuse, &f.prismMemory, &f.prismTilt,
+                                &f.prismSplit, &f.prismMix })
+              put (*values, lane, v);
+      },
+      { FxModTarget::prismFocus, FxModTarget::prismSpan, FxModTarget::prismWarp, FxModTarget::prismDiffuse,
+        FxModTarget::prismMemory, FxModTarget::prismTilt, FxModTarget::prismSplit, FxModTarget::prismMix },
+      4 },
 };
 
 constexpr double sampleRate = 48000.0;
@@ -164,6 +188,8 @@ TEST (FxModuleFactory, MakesEachTypeItsOwnClassAndNothingForOtherNames)
     EXPECT_NE (dynamic_cast<Chorus*> (RorizorozEngine::createModule ("Chorus").get()), nullptr);
     EXPECT_NE (dynamic_cast<Phaser*> (RorizorozEngine::createModule ("Phaser").get()), nullptr);
     EXPECT_NE (dynamic_cast<Fracture*> (RorizorozEngine::createModule ("Fracture").get()), nullptr);
+    EXPECT_NE (dynamic_cast<Parallax*> (RorizorozEngine::createModule ("Parallax").get()), nullptr);
+    EXPECT_NE (dynamic_cast<SpectralPrism*> (RorizorozEngine::createModule ("Prism").get()), nullptr);
 
     for (const auto* name : { "distortion", "EQ ", " EQ", "", "Rorizoroz" })
         EXPECT_EQ (RorizorozEngine::createModule (name), nullptr) << "'" << name << "'";

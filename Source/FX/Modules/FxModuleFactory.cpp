@@ -7,7 +7,9 @@
 #include "EQ.h"
 #include "Fracture.h"
 #include "OrvaneReverb.h"
+#include "Parallax.h"
 #include "Phaser.h"
+#include "SpectralPrism.h"
 
 namespace
 {
@@ -32,7 +34,9 @@ namespace
         { FxModuleType::reverb, &make<OrvaneReverb> },
         { FxModuleType::chorus, &make<Chorus> },
         { FxModuleType::phaser, &make<Phaser> },
+        { FxModuleType::parallax, &make<Parallax> },
         { FxModuleType::fracture, &make<Fracture> },
+        { FxModuleType::prism, &make<SpectralPrism> },
         { FxModuleType::dynamics, &make<Dynamics> },
     };
 } // namespace

@@ -28,6 +28,17 @@ inline float limitSafely (float value, float low, float high) noexcept
     return value > low ? (value < high ? value : high) : low;
 }
 
+/** minimum..maximum with the given step, skewed so that the middle of the travel reads
+    centre: the form of a parameter declared "skewed with its centre at" a value, for
+    applyModulationDepth.
+*/
+inline juce::NormalisableRange<float> centredRange (float minimum, float maximum, float step, float centre)
+{
+    juce::NormalisableRange<float> range { minimum, maximum, step };
+    range.setSkewForCentre (centre);
+    return range;
+}
+
 /** Beats per tempo-synced division, in the order of the modules' division lists: "4 Bars",
     "2 Bars", "1 Bar", "1/2", "1/2D", "1/2T", "1/4", "1/4D", "1/4T", "1/8", "1/8D", "1/8T",
     "1/16", "1/16D", "1/16T", "1/32".
