@@ -2,7 +2,9 @@
 
 #include <juce_events/juce_events.h>
 
-/*  Telling the message thread from the others without taking a lock.
+#include <functional>
+
+/*  Telling the message thread from the others without taking a lock, and handing work to it.
 
     JUCE's own test guards the message thread's id with a mutex. Parameter callbacks can
     arrive on a host's audio thread, which must never lock, so the callbacks that have to know
@@ -21,5 +23,20 @@ void noteMessageThread();
     falls back to JUCE's test, which locks.
 */
 bool isMessageThread() noexcept;
+
+/** Whether work handed to the message thread ran there. */
+enum class HandOverResult
+{
+    ranOnMessageThread,
+    notTaken    // no message loop, or it did not start the work in time; the work never runs
+};
+
+/** Posts work to the message thread and waits until it has run there. When the message
+    thread has not started it within takeUpTimeoutMs (it is busy, or waiting for the calling
+    thread), the work is withdrawn and never runs. Once started, the work is waited for
+    however long it takes. Any thread but the message thread and the audio thread; the work
+    may reference the caller's locals.
+*/
+HandOverResult runOnMessageThreadAndWait (std::function<void()> work, int takeUpTimeoutMs);
 
 } // namespace orvane::platform

@@ -938,6 +938,10 @@ void CopperWrenAudioProcessor::valueTreePropertyChanged (juce::ValueTree& tree, 
 
 void CopperWrenAudioProcessor::timerCallback()
 {
+    // A host restore running on another thread owns the state until it is done.
+    if (stateServices->isRestoringOffMessageThread())
+        return;
+
     reactions->performPendingReactions();
     tablePublisher.publishPendingRequest();
     oscillatorState->timerTick (juce::Time::getMillisecondCounter());

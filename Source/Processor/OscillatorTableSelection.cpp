@@ -122,3 +122,21 @@ void OscillatorTableSelection::hydrateWavetablesFromStableIds()
             setOscillatorWavetableStableId (oscillator, entry.id);
     }
 }
+
+void OscillatorTableSelection::writeStableIdsOfIndices (juce::ValueTree savedState) const
+{
+    for (int oscillator = 1; oscillator <= 2; ++oscillator)
+    {
+        const auto stored = orvane::params::readParameterValueFromTree (savedState, tableParameterId (oscillator));
+
+        if (! stored.found)
+            continue;
+
+        const auto id = registry.findWavetableEntry (juce::roundToInt (stored.value)).id;
+
+        if (id.isEmpty())
+            savedState.removeProperty (stableIdProperty (oscillator), nullptr);
+        else
+            savedState.setProperty (stableIdProperty (oscillator), id, nullptr);
+    }
+}

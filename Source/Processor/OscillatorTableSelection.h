@@ -50,6 +50,13 @@ public:
     /** Maps each oscillator's stored id back to an index after a restore. */
     void hydrateWavetablesFromStableIds();
 
+    /** Makes the stable ids of a state about to be saved name the tables its table parameters
+        hold. A host or an automation lane can move a table parameter without the editor, and
+        the id would otherwise win over the index on the next restore. Writes only the given
+        tree (a saved copy); any thread but the audio thread.
+    */
+    void writeStableIdsOfIndices (juce::ValueTree savedState) const;
+
     static juce::String tableParameterId (int oscillator);
     static juce::Identifier stableIdProperty (int oscillator);
 

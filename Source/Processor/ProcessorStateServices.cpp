@@ -2,6 +2,7 @@
 
 #include "Processor/Midi/MidiLearnManager.h"
 #include "Processor/NoteDna/NoteDnaCompiler.h"
+#include "Platform/MessageThread.h"
 #include "Processor/State/StateBlob.h"
 
 namespace
@@ -11,6 +12,8 @@ const juce::Identifier midiLearnMapType { "MidiLearnMap" };
 const juce::Identifier paramType { "PARAM" };
 const juce::Identifier idProperty { "id" };
 const juce::Identifier valueProperty { "value" };
+
+thread_local bool restoringOnThisThread = false;
 
 const char* const noteDnaSaturatedText = "Note DNA runtime publication is saturated; state replacement was not committed.";
 
@@ -120,7 +123,7 @@ void CopperWrenAudioProcessor::StateServices::removeMidiLearnMaps (juce::ValueTr
 
 juce::ValueTree CopperWrenAudioProcessor::StateServices::copyStateForSave()
 {
-    if (isOnMessageThread())
+    if (isStateWriterThread())
     {
         // The derived children (FX module states, sample assets, generated tables) are brought
         // up to date by their owners; the cutoff law version is the processor's.
@@ -163,6 +166,7 @@ juce::ValueTree CopperWrenAudioProcessor::StateServices::copyWithCurrentValues (
                 child.setProperty (valueProperty, value->load(), nullptr);
 
     removeMidiLearnMaps (copy);
+    processor.tableSelection.writeStableIdsOfIndices (copy);
     return copy;
 }
 
@@ -244,15 +248,35 @@ void CopperWrenAudioProcessor::StateServices::setStateInformation (const void* d
     if (authority.queueHostBlobIfHolder (data, (size_t) sizeInBytes))
         return;
 
-    juce::MemoryBlock blob (data, (size_t) sizeInBytes);
+    const juce::MemoryBlock blob (data, (size_t) sizeInBytes);
 
-    if (! isStateWriterThread())
+    if (isStateWriterThread())
     {
-        deferHostBlob (std::move (blob));
+        applyNewestHostBlob (blob);
         return;
     }
 
-    // A blob given here is newer than any still waiting.
+    // A host reads the parameters back as soon as this returns, so the restore is finished
+    // here: on the message thread, which everything else that touches the live tree runs on,
+    // while this thread waits ...
+    const auto handedOver = orvane::platform::runOnMessageThreadAndWait ([this, &blob]
+    {
+        if (! shutDown && ! authority.queueHostBlobIfHolder (blob.getData(), blob.getSize()))
+            applyNewestHostBlob (blob);
+    }, messageThreadTakeUpTimeoutMs);
+
+    if (handedOver == orvane::platform::HandOverResult::ranOnMessageThread)
+        return;
+
+    // ... or, when the message thread does not take it up in time (busy, or itself waiting
+    // for this thread), on this thread, with the processor's timer held off meanwhile.
+    const RestoringOffMessageThread scope (*this);
+    applyNewestHostBlob (blob);
+}
+
+void CopperWrenAudioProcessor::StateServices::applyNewestHostBlob (const juce::MemoryBlock& blob)
+{
+    // A blob given now is newer than any still waiting for a retry.
     {
         const std::lock_guard lock (pendingHostBlobMutex);
         pendingHostBlob.reset();
@@ -290,7 +314,25 @@ void CopperWrenAudioProcessor::StateServices::restoreQueuedHostBlob (const void*
 
 bool CopperWrenAudioProcessor::StateServices::isStateWriterThread() const
 {
-    return isOnMessageThread();
+    if (isOnMessageThread() || restoringOnThisThread)
+        return true;
+
+    // A thread holding the message manager's lock keeps the message thread out meanwhile.
+    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+    return messageManager != nullptr && messageManager->currentThreadHasLockedMessageManager();
+}
+
+CopperWrenAudioProcessor::StateServices::RestoringOffMessageThread::RestoringOffMessageThread (StateServices& s)
+    : services (s), wasRestoring (restoringOnThisThread)
+{
+    restoringOnThisThread = true;
+    services.restoresOffMessageThread.fetch_add (1);
+}
+
+CopperWrenAudioProcessor::StateServices::RestoringOffMessageThread::~RestoringOffMessageThread()
+{
+    services.restoresOffMessageThread.fetch_sub (1);
+    restoringOnThisThread = wasRestoring;
 }
 
 void CopperWrenAudioProcessor::StateServices::deferHostBlob (juce::MemoryBlock blob)

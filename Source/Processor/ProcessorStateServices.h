@@ -13,22 +13,26 @@ class MidiLearnManager;
 /*  The processor's whole-state services: saving, the state authority and its leases, the
     staged restore and the undo history, wired to the processor's engines.
 
-    Threads. The live state tree is written on the message thread only. A host may save and
-    restore from any thread:
+    Threads. The live state tree is written on the message thread, and by a host restore that
+    could not reach it (below). A host may save and restore from any thread:
     - getStateInformation on another thread never touches the live tree: it copies a snapshot
       of the tree that the message thread keeps current (refreshed on its timer when the tree
       changed) and fills in the parameters' current values from their atomics;
-    - setStateInformation on another thread (or one that would have to wait inside a MIDI learn
-      operation) hands the blob to the message thread, which applies it promptly; until then a
-      save returns that blob, so the host always gets back what it gave.
-    Whole-state replacements therefore only run on the message thread, and other threads only
-    ever hold read leases, during which they never wait for the message thread: leases cannot
-    deadlock.
+    - setStateInformation is complete when it returns, because hosts read every parameter
+      straight back. Off the message thread the restore is handed to the message thread and
+      waited for; when the message thread has not taken it up within
+      messageThreadTakeUpTimeoutMs (it is busy, or it is itself waiting for the host's thread,
+      which would never end), the restore runs on the host's thread instead, under the same
+      lease, while the processor's timer stays idle. A thread that holds the message manager's
+      lock restores at once, since the message thread cannot run meanwhile.
+    Other threads only ever hold read leases or a host restore's lease; none of them waits for
+    the message thread while holding one, so leases cannot deadlock.
 
     Failures that pass by themselves (a saturated Note DNA store, a sample publication that
-    could not be withdrawn) leave a host blob pending and it is retried on the timer; a host
-    project whose Note DNA locks do not compile is restored with an empty lock table, keeping
-    the stored locks so that the next save writes them back.
+    could not be withdrawn) leave a host blob pending and it is retried on the timer (a save
+    meanwhile returns that blob); a host project whose Note DNA locks do not compile is
+    restored with an empty lock table, keeping the stored locks so that the next save writes
+    them back.
 */
 class CopperWrenAudioProcessor::StateServices final : public StateAuthority::Owner,
                                                       public StagedRestore::Host,
@@ -74,6 +78,14 @@ public:
 
     /** True while a host blob waits for the message thread. */
     bool hasPendingHostBlob() const;
+
+    /** True while a host restore runs on a thread other than the message thread; the
+        processor's timer leaves the state alone meanwhile. Any thread.
+    */
+    bool isRestoringOffMessageThread() const noexcept { return restoresOffMessageThread.load() > 0; }
+
+    /** How long a host restore waits for the message thread to take it up. */
+    static constexpr int messageThreadTakeUpTimeoutMs = 250;
 
     //==============================================================================
     StateAuthority authority { *this };
@@ -146,6 +158,21 @@ private:
     /** Host projects and undo steps: never refused for locks that do not compile. */
     StagedRestore::Options restoreOptionsForOwnStates() const { return { true }; }
     void applyHostBlob (const juce::MemoryBlock& blob);
+    void applyNewestHostBlob (const juce::MemoryBlock& blob);
+
+    /** Marks the calling thread as the state's writer for a host restore that could not
+        reach the message thread.
+    */
+    struct RestoringOffMessageThread
+    {
+        explicit RestoringOffMessageThread (StateServices& services);
+        ~RestoringOffMessageThread();
+
+        StateServices& services;
+        const bool wasRestoring;
+
+        JUCE_DECLARE_NON_COPYABLE (RestoringOffMessageThread)
+    };
     bool takePendingHostBlob (juce::MemoryBlock& blob);
 
     /** Keeps a blob refused for a passing reason for the timer to retry, unless a newer one
@@ -192,7 +219,8 @@ private:
     mutable std::mutex savingSnapshotMutex;
     juce::ValueTree savingSnapshot;          // guarded by savingSnapshotMutex; never modified once set
     std::atomic<bool> snapshotStale { true };
-    bool shutDown = false;
+    std::atomic<int> restoresOffMessageThread { 0 };
+    std::atomic<bool> shutDown { false };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StateServices)
 };

@@ -1,8 +1,14 @@
 #include "Parameters/ParameterLayout.h"
 #include "Support/TestSandbox.h"
 
+#include "Support/MessagePump.h"
+
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <map>
+#include <thread>
 
 namespace
 {
@@ -21,7 +27,90 @@ struct HostFixture : ::testing::Test
 
         return std::make_unique<juce::PluginDescription> (*types[0]);
     }
+
+    std::unique_ptr<juce::AudioPluginInstance> createInstance()
+    {
+        auto description = findDescription();
+
+        if (description == nullptr)
+            return {};
+
+        juce::String error;
+        return format.createInstanceFromDescription (*description, 48000.0, 512, error);
+    }
 };
+
+/** A host state with every parameter of the product moved to a random value, and the
+    normalised value each parameter must report once that state is restored, worked out from
+    the plain values the state stores and the product's own parameter ranges.
+*/
+struct RandomisedHostState
+{
+    juce::MemoryBlock blob;
+    std::vector<float> expected;
+};
+
+void moveEveryParameter (juce::AudioPluginInstance& instance, int count, juce::Random& random)
+{
+    const auto& hosted = instance.getParameters();
+
+    for (int i = 0; i < count; ++i)
+        hosted[i]->setValue (random.nextFloat());
+}
+
+RandomisedHostState makeRandomisedState (juce::AudioPluginInstance& instance, juce::int64 seed)
+{
+    const auto own = orvane::params::createParameterList();
+    juce::Random random (seed);
+    moveEveryParameter (instance, (int) own.size(), random);
+
+    RandomisedHostState state;
+    instance.getStateInformation (state.blob);
+
+    // The host wraps the plug-in's own blob, base64 encoded, in its "IComponent" element.
+    const auto hostXml = juce::AudioProcessor::getXmlFromBinary (state.blob.getData(), (int) state.blob.getSize());
+    juce::MemoryBlock component;
+
+    if (hostXml != nullptr)
+        if (auto* element = hostXml->getChildByName ("IComponent"))
+            component.fromBase64Encoding (element->getAllSubText());
+
+    const auto pluginXml = juce::AudioProcessor::getXmlFromBinary (component.getData(), (int) component.getSize());
+
+    if (pluginXml == nullptr)
+        return state;
+
+    std::map<juce::String, double> stored;
+
+    for (auto* param : pluginXml->getChildWithTagNameIterator ("PARAM"))
+        stored[param->getStringAttribute ("id")] = param->getDoubleAttribute ("value");
+
+    for (const auto& parameter : own)
+    {
+        const auto found = stored.find (parameter->getParameterID());
+        state.expected.push_back (found == stored.end() ? -1.0f : parameter->convertTo0to1 ((float) found->second));
+    }
+
+    return state;
+}
+
+/** Every product parameter reports the value the restored state stores. */
+void expectEveryParameterRestored (juce::AudioPluginInstance& instance, const RandomisedHostState& state)
+{
+    const auto& hosted = instance.getParameters();
+    ASSERT_GE (hosted.size(), (int) state.expected.size());
+    int wrong = 0;
+
+    for (size_t i = 0; i < state.expected.size(); ++i)
+    {
+        const auto actual = hosted[(int) i]->getValue();
+
+        if (std::abs (actual - state.expected[i]) > 1.0e-4f && ++wrong <= 10)
+            ADD_FAILURE() << hosted[(int) i]->getName (64) << " expected " << state.expected[i] << ", actual " << actual;
+    }
+
+    EXPECT_EQ (wrong, 0) << "parameters not restored when the restore returned";
+}
 } // namespace
 
 TEST_F (HostFixture, ScanFindsOneInstrumentWithItsIdentity)
@@ -106,6 +195,59 @@ TEST_F (HostFixture, RendersFiniteAudioThroughTheHostedInstance)
     }
 
     instance->releaseResources();
+}
+
+//==============================================================================
+// A host restores a project and reads every parameter straight back: the values must be the
+// stored ones as soon as the restore returns.
+TEST_F (HostFixture, ARestoredStateHoldsEveryValueWhenTheRestoreReturns)
+{
+    for (const bool withEditor : { false, true })
+    {
+        SCOPED_TRACE (withEditor ? "editor open" : "no editor");
+        auto instance = createInstance();
+        ASSERT_NE (instance, nullptr);
+
+        std::unique_ptr<juce::AudioProcessorEditor> editor (withEditor ? instance->createEditor() : nullptr);
+        ASSERT_EQ (editor != nullptr, withEditor);
+
+        const auto state = makeRandomisedState (*instance, 1901);
+        ASSERT_FALSE (state.expected.empty());
+        ASSERT_EQ (std::count (state.expected.begin(), state.expected.end(), -1.0f), 0) << "every parameter is stored";
+
+        juce::Random other (1902);
+        moveEveryParameter (*instance, (int) state.expected.size(), other);
+
+        instance->setStateInformation (state.blob.getData(), (int) state.blob.getSize());
+        expectEveryParameterRestored (*instance, state);
+        editor.reset();
+    }
+}
+
+// A host may restore from a loader thread of its own while its interface thread keeps running.
+TEST_F (HostFixture, ARestoreFromAHostWorkerThreadIsCompleteWhenItReturns)
+{
+    auto source = createInstance();
+    auto instance = createInstance();
+    ASSERT_NE (source, nullptr);
+    ASSERT_NE (instance, nullptr);
+
+    // Made on another instance, so that no reaction to the random values is still on its way
+    // (a changed table turns the forge mode off, and a host echoes that edit back later).
+    const auto state = makeRandomisedState (*source, 1903);
+    source.reset();
+
+    std::atomic<bool> returned { false };
+    std::thread loader ([&]
+    {
+        instance->setStateInformation (state.blob.getData(), (int) state.blob.getSize());
+        returned = true;
+    });
+
+    // The host's own message thread stays responsive, as its lock for the call needs.
+    EXPECT_TRUE (orvane::test::pumpMessagesUntil ([&returned] { return returned.load(); }, 60000));
+    loader.join();
+    expectEveryParameterRestored (*instance, state);
 }
 
 int main (int argc, char** argv)

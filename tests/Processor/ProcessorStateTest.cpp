@@ -242,28 +242,91 @@ TEST_F (ProcessorStateFixture, RefusedBlobsLeaveTheStateAsItWas)
 }
 
 //==============================================================================
-TEST_F (ProcessorStateFixture, HostStateFromAnotherThreadIsAppliedOnTheMessageThread)
+namespace
+{
+/** Notes the thread the parameter state was replaced on, and every parameter change the
+    processor reports to its listeners (which the plug-in wrappers turn into host edits).
+*/
+struct RestoreObserver final : juce::ValueTree::Listener, juce::AudioProcessorListener
+{
+    void valueTreeRedirected (juce::ValueTree&) override { replacedOn = std::this_thread::get_id(); }
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override { ++reportedChanges; }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+    std::thread::id replacedOn;
+    std::atomic<int> reportedChanges { 0 };
+};
+} // namespace
+
+TEST_F (ProcessorStateFixture, AHostStateFromAnotherThreadIsRestoredOnTheMessageThreadBeforeItReturns)
 {
     auto source = std::make_unique<CopperWrenAudioProcessor>();
     customise (*source);
     const auto saved = save (*source);
-    const auto original = save (*processor);
+    settle (*processor);
 
-    juce::MemoryBlock seenByHost;
+    RestoreObserver observer;
+    processor->getValueTreeState().state.addListener (&observer);
+
+    std::atomic<bool> returned { false };
+    float cutoffWhenReturned = 0.0f;
     std::thread host ([&]
     {
         processor->setStateInformation (saved.getData(), (int) saved.getSize());
-        processor->getStateInformation (seenByHost);
+        cutoffWhenReturned = plain (*processor, "FILTER1_CUTOFF");
+        returned = true;
     });
+
+    ASSERT_TRUE (pumpMessagesUntil ([&returned] { return returned.load(); }));
     host.join();
 
-    EXPECT_EQ (seenByHost, saved) << "the host gets back what it gave, even before it is applied";
-    EXPECT_NE (plain (*processor, "FILTER1_CUTOFF"), 1234.0f) << "the live state is written on the message thread only";
+    EXPECT_FLOAT_EQ (cutoffWhenReturned, 1234.0f) << "restored before the call returned";
+    EXPECT_EQ (observer.replacedOn, std::this_thread::get_id()) << "on the message thread, which was free";
 
-    ASSERT_TRUE (pumpMessagesUntil ([this] { return ! processor->hasPendingHostState(); }));
-    EXPECT_FLOAT_EQ (plain (*processor, "FILTER1_CUTOFF"), 1234.0f);
+    // Nothing of the restore is left to happen later, where a wrapper would report it to the
+    // host as the user's edits.
+    processor->addListener (&observer);
+    settle (*processor);
+    EXPECT_EQ (observer.reportedChanges.load(), 0);
+    processor->removeListener (&observer);
+    processor->getValueTreeState().state.removeListener (&observer);
+
     EXPECT_EQ (save (*processor), saved);
-    EXPECT_NE (saved, original);
+}
+
+// The message thread may be busy with something that waits for the host's thread; the
+// restore must neither wait for it forever nor return unfinished.
+TEST_F (ProcessorStateFixture, AHostStateFromAnotherThreadIsRestoredWhileTheMessageThreadIsBlocked)
+{
+    auto source = std::make_unique<CopperWrenAudioProcessor>();
+    customise (*source);
+    const auto saved = save (*source);
+    settle (*processor);
+
+    const orvane::test::DeadlockWatchdog watchdog ("a host restore while the message thread waits for the host", std::chrono::minutes (2));
+    RestoreObserver observer;
+    processor->getValueTreeState().state.addListener (&observer);
+
+    float cutoffWhenReturned = 0.0f;
+    std::thread::id hostThread;
+    std::thread host ([&]
+    {
+        hostThread = std::this_thread::get_id();
+        processor->setStateInformation (saved.getData(), (int) saved.getSize());
+        cutoffWhenReturned = plain (*processor, "FILTER1_CUTOFF");
+    });
+
+    host.join();   // the message thread is blocked here until the host's call returns
+    processor->getValueTreeState().state.removeListener (&observer);
+
+    EXPECT_FLOAT_EQ (cutoffWhenReturned, 1234.0f);
+    EXPECT_EQ (observer.replacedOn, hostThread) << "restored on the host's thread";
+    EXPECT_EQ (processor->getRestoreStatus().stage, RestoreStage::Success);
+
+    settle (*processor);
+    EXPECT_EQ (save (*processor), saved);
+    ASSERT_NE (processor->getMsegPoints (1), nullptr);
+    EXPECT_EQ (processor->getMsegPoints (1)->size(), 4u) << "the later stages ran as well";
 }
 
 TEST_F (ProcessorStateFixture, AHostStateRefusedForAPassingReasonIsKeptAndRetried)

@@ -351,6 +351,26 @@ TEST_F (StagedRestoreFixture, AnInvalidNoteDnaCanBeRestoredWithAnEmptyTableAndAW
     EXPECT_TRUE (parameters.state.getChildWithName ("NoteDNA").isEquivalentTo (noteDna)) << "the stored locks are kept";
 }
 
+// A host may leave a switch at any value it likes (0.19 reads "off"); a restored state's value
+// is what the host must read back, exactly.
+TEST_F (StagedRestoreFixture, EveryParameterReportsExactlyItsRestoredValue)
+{
+    auto tree = stateCopy();
+    setStored (tree, "OSC_SYNC", 0.0);
+    setStored (tree, "ARP_ON", 1.0);
+
+    auto* oscSync = parameters.getParameter ("OSC_SYNC");
+    auto* arpOn = parameters.getParameter ("ARP_ON");
+    ASSERT_NE (oscSync, nullptr);
+    ASSERT_NE (arpOn, nullptr);
+    oscSync->setValueNotifyingHost (0.19f);
+    arpOn->setValueNotifyingHost (0.93f);
+
+    ASSERT_EQ (restore (StateBlob::fromTree (tree)), StagedRestore::Outcome::restored);
+    EXPECT_EQ (oscSync->getValue(), 0.0f);
+    EXPECT_EQ (arpOn->getValue(), 1.0f);
+}
+
 //==============================================================================
 struct MigrationCase
 {
@@ -398,19 +418,35 @@ TEST_F (StagedRestoreFixture, OlderStatesAreMigrated)
               EXPECT_EQ (f.plain ("SYNC_MODE"), 1.0f);
               EXPECT_EQ (f.plain ("OSC_SYNC"), 1.0f);
           } },
-        { "SYNC_MODE 2 sets OSC_SYNC", [] (auto& tree, auto&) { setStored (tree, "SYNC_MODE", 2.0); },
+        { "SYNC_MODE 2 without a stored OSC_SYNC sets it",
+          [] (auto& tree, auto&)
+          {
+              setStored (tree, "SYNC_MODE", 2.0);
+              tree.removeChild (paramNode (tree, "OSC_SYNC"), nullptr);
+          },
           [] (auto& f)
           {
               EXPECT_EQ (f.plain ("SYNC_MODE"), 2.0f);
               EXPECT_EQ (f.plain ("OSC_SYNC"), 1.0f);
           } },
-        { "SYNC_MODE 0 clears OSC_SYNC",
+        { "SYNC_MODE 0 without a stored OSC_SYNC clears it",
+          [] (auto& tree, auto&)
+          {
+              setStored (tree, "SYNC_MODE", 0.0);
+              tree.removeChild (paramNode (tree, "OSC_SYNC"), nullptr);
+          },
+          [] (auto& f) { EXPECT_EQ (f.plain ("OSC_SYNC"), 0.0f); } },
+        { "both switches stored come back as saved, even when they disagree",
           [] (auto& tree, auto&)
           {
               setStored (tree, "SYNC_MODE", 0.0);
               setStored (tree, "OSC_SYNC", 1.0);
           },
-          [] (auto& f) { EXPECT_EQ (f.plain ("OSC_SYNC"), 0.0f); } },
+          [] (auto& f)
+          {
+              EXPECT_EQ (f.plain ("SYNC_MODE"), 0.0f);
+              EXPECT_EQ (f.plain ("OSC_SYNC"), 1.0f);
+          } },
         { "no cutoff law version reads as 1 and is saved as 1",
           [] (auto& tree, auto&) { tree.removeProperty ("cutoffEnvLawVersion", nullptr); },
           [] (auto& f)

@@ -164,6 +164,7 @@ StagedRestore::Outcome StagedRestore::restore (const void* data, int sizeInBytes
     status.set (RestoreStage::ApvtsReplaceState, {});
     host.detachStateListener();
     parameters.replaceState (tree);
+    alignReportedValues();
 
     host.setCutoffEnvLawVersion (incomingLawVersion);
     host.stashMidiLearnMap (lease, midiLearnMap.isValid(), midiLearnMap);
@@ -268,6 +269,14 @@ void StagedRestore::abortCleanup()
 
 void StagedRestore::migrateOscillatorSync (bool hadSyncMode, bool hadOscSync, StateLease lease, bool& stopped)
 {
+    // A state that stores both switches is restored as it was saved: a host reads every
+    // parameter back and expects the values it saved, whatever the switches' combination.
+    if (hadSyncMode && hadOscSync)
+    {
+        stopped = checkpoint (lease);
+        return;
+    }
+
     const auto syncMode = (int) readPlainValueOr ("SYNC_MODE", 0.0);
     const bool oscSyncOn = parameters.getParameter ("OSC_SYNC") != nullptr && readPlainValueOr ("OSC_SYNC", 0.0) > 0.5;
     int target = syncMode > 0 ? 1 : 0;
@@ -339,6 +348,31 @@ void StagedRestore::migrateModulationRoutes (StateLease lease, bool& stopped)
             if ((stopped = checkpoint (lease)))
                 return;
         }
+    }
+}
+
+void StagedRestore::alignReportedValues()
+{
+    // A switch keeps the raw value a host last sent (0.19 reads "off"), and the replacement
+    // leaves alone a parameter whose value already reads as the stored one; a host reading the
+    // parameters back must see exactly the stored values. Stepped parameters report the
+    // normalised value of their step, so only a raw value left behind differs.
+    for (auto* parameter : parameters.processor.getParameters())
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+
+        if (ranged == nullptr || ! ranged->isDiscrete())
+            continue;
+
+        const auto* stored = parameters.getRawParameterValue (ranged->getParameterID());
+
+        if (stored == nullptr)
+            continue;
+
+        const auto normalised = ranged->convertTo0to1 (stored->load());
+
+        if (ranged->getValue() != normalised)
+            ranged->setValueNotifyingHost (normalised);
     }
 }
 

@@ -183,6 +183,7 @@ public:
 private:
     bool checkpoint (StateLease lease);
     void abortCleanup();
+    void alignReportedValues();
     void migrateOscillatorSync (bool hadSyncMode, bool hadOscSync, StateLease lease, bool& stopped);
     void migrateModulationRoutes (StateLease lease, bool& stopped);
     void setPlainValue (const juce::String& parameterId, double plainValue);

@@ -96,7 +96,9 @@ public:
         /** Restores a host blob queued during the lease, under that lease. */
         virtual void restoreQueuedHostBlob (const void* data, size_t size, StateLease lease) = 0;
 
-        /** True when the calling thread may write the live state (the message thread). */
+        /** True when the calling thread may write the live state (the message thread, or a
+            host restore's thread when the message thread could not be reached).
+        */
         virtual bool isStateWriterThread() const = 0;
 
         /** Takes a queued host blob that release() could not apply on its thread. */
