@@ -208,15 +208,17 @@ TEST_F (HostFixture, ARestoredStateHoldsEveryValueWhenTheRestoreReturns)
         auto instance = createInstance();
         ASSERT_NE (instance, nullptr);
 
-        std::unique_ptr<juce::AudioProcessorEditor> editor (withEditor ? instance->createEditor() : nullptr);
-        ASSERT_EQ (editor != nullptr, withEditor);
-
         const auto state = makeRandomisedState (*instance, 1901);
         ASSERT_FALSE (state.expected.empty());
         ASSERT_EQ (std::count (state.expected.begin(), state.expected.end(), -1.0f), 0) << "every parameter is stored";
 
         juce::Random other (1902);
         moveEveryParameter (*instance, (int) state.expected.size(), other);
+
+        // Opened after the moves: the stand-in generic editor's choice boxes echo a value they
+        // were shown back into the parameter a moment later, which would race the restore.
+        std::unique_ptr<juce::AudioProcessorEditor> editor (withEditor ? instance->createEditor() : nullptr);
+        ASSERT_EQ (editor != nullptr, withEditor);
 
         instance->setStateInformation (state.blob.getData(), (int) state.blob.getSize());
         expectEveryParameterRestored (*instance, state);
