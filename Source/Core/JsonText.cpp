@@ -124,9 +124,10 @@ namespace
     }
 
     /** Scans the text the way the parser will read it. */
-    bool isSafeToParse (const juce::String& text, int maxNesting)
+    Refusal findRefusal (const juce::String& text, int maxNesting, int maxLength)
     {
         int depth = 0;
+        int length = 0;
         int digitRun = 0;
         int stringLength = 0;
         bool inString = false;
@@ -137,6 +138,9 @@ namespace
 
         for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
         {
+            if (++length > maxLength)
+                return Refusal::tooLong;
+
             const auto c = *p;
 
             if (inString)
@@ -164,14 +168,14 @@ namespace
 
             // The parser turns member names into identifiers, which cannot be empty.
             if (c == ':' && afterEmptyString)
-                return false;
+                return Refusal::emptyMemberName;
 
             afterEmptyString = false;
 
             if (c >= '0' && c <= '9')
             {
                 if (! inFractionOrExponent && ++digitRun > maxIntegerDigits)
-                    return false;
+                    return Refusal::integerTooLong;
 
                 continue;
             }
@@ -192,7 +196,7 @@ namespace
             else if (c == '{' || c == '[')
             {
                 if (++depth > maxNesting)
-                    return false;
+                    return Refusal::nestedTooDeeply;
             }
             else if (c == '}' || c == ']')
             {
@@ -200,7 +204,7 @@ namespace
             }
         }
 
-        return true;
+        return Refusal::none;
     }
 } // namespace
 
@@ -211,12 +215,48 @@ juce::String toSingleLineText (const juce::var& value)
     return out.toUTF8();
 }
 
-juce::var parseBounded (const juce::String& text, int maxNesting)
+Refusal checkBounds (const juce::String& text, int maxNesting, int maxLength)
 {
-    if (! isSafeToParse (text, maxNesting))
+    return findRefusal (text, maxNesting, maxLength);
+}
+
+juce::var parseBounded (const juce::String& text, int maxNesting, Refusal* whyRefused, int maxLength)
+{
+    const auto refusal = findRefusal (text, maxNesting, maxLength);
+
+    if (whyRefused != nullptr)
+        *whyRefused = refusal;
+
+    if (refusal != Refusal::none)
         return {};
 
     return juce::JSON::parse (text);
+}
+
+juce::String describe (Refusal refusal)
+{
+    switch (refusal)
+    {
+        case Refusal::tooLong:         return "the text is too long";
+        case Refusal::nestedTooDeeply: return "it is nested too deeply";
+        case Refusal::integerTooLong:  return "it holds a number too long to read";
+        case Refusal::emptyMemberName: return "it holds a member without a name";
+        case Refusal::none:
+        default:                       return {};
+    }
+}
+
+double toClampedNumber (const juce::var& value, double minimum, double maximum, double fallback) noexcept
+{
+    if (! (value.isDouble() || value.isInt() || value.isInt64() || value.isBool()))
+        return fallback;
+
+    const auto number = static_cast<double> (value);
+
+    if (std::isnan (number))
+        return fallback;
+
+    return juce::jlimit (minimum, maximum, number);
 }
 
 } // namespace orvane::json

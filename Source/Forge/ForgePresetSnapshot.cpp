@@ -1,5 +1,9 @@
 #include "ForgePresetSnapshot.h"
 
+#include "Core/JsonText.h"
+
+#include <limits>
+
 namespace
 {
 const juce::Identifier rootKey { "OrvaneForgePreset" };
@@ -80,25 +84,34 @@ juce::var ForgePresetSnapshot::toJson() const
 
 ForgePresetSnapshot ForgePresetSnapshot::fromJson (const juce::var& json)
 {
+    using orvane::json::toClampedNumber;
+
     ForgePresetSnapshot snapshot;
     const auto body = json.getProperty (rootKey, {});
 
     if (! json.isObject() || ! body.isObject())
         return snapshot;
 
-    const auto number = [&body] (const char* key, double fallback)
+    // Every number is read within its field's range, so that a hostile or damaged text can
+    // neither overflow a conversion nor carry infinities into the generator.
+    const auto unit = [&body] (const char* key, double fallback)
     {
-        const auto value = body.getProperty (key, {});
-        return value.isDouble() || value.isInt() || value.isInt64() ? (double) value : fallback;
+        return (float) toClampedNumber (body.getProperty (key, {}), 0.0, 1.0, fallback);
     };
 
+    constexpr auto int32Lowest = (double) std::numeric_limits<int32_t>::min();
+    constexpr auto int32Highest = (double) std::numeric_limits<int32_t>::max();
+    constexpr auto floatLargest = (double) std::numeric_limits<float>::max();
+
     snapshot.presetName = body.getProperty ("presetName", {}).toString();
-    snapshot.xyPadX = (float) number ("xyPadX", 0.0);
-    snapshot.xyPadY = (float) number ("xyPadY", 0.0);
-    snapshot.snapshotSchemaVersion = body.hasProperty ("snapshotSchemaVersion") ? (int32_t) (int) body["snapshotSchemaVersion"] : 1;
+    snapshot.xyPadX = unit ("xyPadX", 0.0);
+    snapshot.xyPadY = unit ("xyPadY", 0.0);
+    snapshot.snapshotSchemaVersion = body.hasProperty ("snapshotSchemaVersion")
+                                         ? (int32_t) toClampedNumber (body["snapshotSchemaVersion"], int32Lowest, int32Highest, 1.0)
+                                         : 1;
     snapshot.finishMode = finishModeFromText (body.getProperty ("finishMode", "standard").toString());
 
-    const auto [start, end] = orderedRange ((float) number ("zStart", 0.0), (float) number ("zEnd", 1.0));
+    const auto [start, end] = orderedRange (unit ("zStart", 0.0), unit ("zEnd", 1.0));
     snapshot.zStart = start;
     snapshot.zEnd = end;
 
@@ -111,10 +124,18 @@ ForgePresetSnapshot ForgePresetSnapshot::fromJson (const juce::var& json)
             corner.recipe = cornerVar.getProperty ("recipe", {}).toString();
 
             if (const auto* tweakList = cornerVar["tweaks"].getArray())
-                for (const auto& tweakVar : *tweakList)
-                    corner.tweaks.push_back ({ (int32_t) (int) tweakVar.getProperty ("id", 0),
+            {
+                const auto count = juce::jmin (maxTweaksPerCorner, tweakList->size());
+                corner.tweaks.reserve ((size_t) count);
+
+                for (int t = 0; t < count; ++t)
+                {
+                    const auto& tweakVar = tweakList->getReference (t);
+                    corner.tweaks.push_back ({ (int32_t) toClampedNumber (tweakVar.getProperty ("id", {}), int32Lowest, int32Highest, 0.0),
                                               tweakVar.getProperty ("key", {}).toString(),
-                                              (float) (double) tweakVar.getProperty ("value", 0.0) });
+                                              (float) toClampedNumber (tweakVar.getProperty ("value", {}), -floatLargest, floatLargest, 0.0) });
+                }
+            }
         }
     }
 

@@ -49,8 +49,16 @@ struct ForgePresetSnapshot
     /** {"OrvaneForgePreset": {...}} with the morph range ordered and clamped to 0..1. */
     juce::var toJson() const;
 
+    /** The deepest nesting a recipe's JSON text may have (it uses five levels). */
+    static constexpr int maxJsonNesting = 16;
+
+    /** The most tweaks a corner keeps when read from JSON; later ones are dropped. */
+    static constexpr int maxTweaksPerCorner = 256;
+
     /** Reads what toJson writes; anything missing or of the wrong kind keeps the reader's
-        default. Never fails.
+        default, and numbers are clamped to their field's range (the pad and the morph range
+        to 0..1, ids to 32 bits, tweak values to finite floats; NaN reads as the default).
+        Never fails.
     */
     static ForgePresetSnapshot fromJson (const juce::var& json);
 };

@@ -1,5 +1,7 @@
 #include "OscillatorSideState.h"
 
+#include "Core/JsonText.h"
+
 #include "Wavetables/WavetableMutation.h"
 
 namespace
@@ -159,28 +161,39 @@ void OscillatorSideState::publishLiveForgeWavetable (std::shared_ptr<WavetableSe
     callbacks.publishOscillatorWavetables();
 }
 
-void OscillatorSideState::syncForgeFromState (int oscillator)
+juce::String OscillatorSideState::syncForgeFromState (int oscillator)
 {
     if (! isOscillator (oscillator))
-        return;
+        return {};
 
     const auto text = property (oscillator, Property::forgeJson, {}).toString();
 
     if (text.isEmpty())
-        return;
+        return {};
 
-    const auto json = juce::JSON::parse (text);
+    auto refusal = orvane::json::Refusal::none;
+    const auto json = orvane::json::parseBounded (text, ForgePresetSnapshot::maxJsonNesting, &refusal);
+
+    if (refusal != orvane::json::Refusal::none)
+        return "The Forge settings of oscillator " + juce::String (oscillator) + " were not loaded: "
+             + orvane::json::describe (refusal) + ".";
 
     if (json.isVoid())
-        return;
+        return {};
 
     commitForgeToOscillator (ForgePresetSnapshot::fromJson (json), oscillator);
+    return {};
 }
 
-void OscillatorSideState::runForgeSyncStage()
+juce::StringArray OscillatorSideState::runForgeSyncStage()
 {
-    syncForgeFromState (1);
-    syncForgeFromState (2);
+    juce::StringArray refusals;
+
+    for (int oscillator = 1; oscillator <= numOscillators; ++oscillator)
+        if (const auto refusal = syncForgeFromState (oscillator); refusal.isNotEmpty())
+            refusals.add (refusal);
+
+    return refusals;
 }
 
 ForgePresetSnapshot OscillatorSideState::getForgeSnapshot (int oscillator) const

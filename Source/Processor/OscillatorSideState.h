@@ -65,9 +65,14 @@ public:
     void installLiveForgeTable (const juce::AudioBuffer<float>& frames, int target);
     void publishLiveForgeWavetable (std::shared_ptr<WavetableSet> table, int target);
 
-    /** Re-commits oscillator n's stored recipe; an absent, empty or non-JSON text does nothing. */
-    void syncForgeFromState (int oscillator);
-    void runForgeSyncStage();
+    /** Re-commits oscillator n's stored recipe; an absent, empty or non-JSON text does nothing.
+        A text refused unread (too long, nested too deeply) is reported: the returned message
+        says so, and is empty otherwise.
+    */
+    juce::String syncForgeFromState (int oscillator);
+
+    /** Both oscillators' syncForgeFromState; the messages of the texts refused. */
+    juce::StringArray runForgeSyncStage();
 
     /** A restore or Forge reset: work queued for the old state is never installed. */
     void cancelPendingForgeWork() { exchange.startNewGeneration(); }

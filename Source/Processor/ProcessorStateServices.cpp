@@ -1,5 +1,7 @@
 #include "ProcessorStateServices.h"
 
+#include "Core/JsonText.h"
+#include "Parameters/OrvaneEqStateRepair.h"
 #include "Processor/Midi/MidiLearnManager.h"
 #include "Processor/NoteDna/NoteDnaCompiler.h"
 #include "Platform/MessageThread.h"
@@ -461,6 +463,16 @@ void CopperWrenAudioProcessor::StateServices::endRouteTableWrite()
     processor.modRouteTable.endTableWrite();
 }
 
+void CopperWrenAudioProcessor::StateServices::sanitiseOrvaneEqStateValues (juce::ValueTree& tree)
+{
+    ::sanitiseOrvaneEqStateValues (tree);
+}
+
+juce::StringArray CopperWrenAudioProcessor::StateServices::takeRefusedContent()
+{
+    return std::exchange (refusedContent, {});
+}
+
 void CopperWrenAudioProcessor::StateServices::setCutoffEnvLawVersion (int version)
 {
     processor.cutoffEnvLawVersion = version;
@@ -536,6 +548,18 @@ void CopperWrenAudioProcessor::StateServices::attachStateListener()
 
 void CopperWrenAudioProcessor::StateServices::syncMsegFromState()
 {
+    using namespace ORVANE::Envelopes;
+
+    // A shape text refused unread leaves its envelope at the parse default; say so.
+    for (int e = 0; e < numEnvelopes; ++e)
+    {
+        const auto& property = getMsegJsonProperty (e);
+
+        if (const auto refusal = orvane::json::checkBounds (processor.parameters.state[property].toString(), maxJsonNesting);
+            refusal != orvane::json::Refusal::none)
+            refusedContent.add ("The shape " + property.toString() + " was not loaded: " + orvane::json::describe (refusal) + ".");
+    }
+
     processor.syncMsegFromState();
 }
 
@@ -546,7 +570,7 @@ void CopperWrenAudioProcessor::StateServices::cancelPendingForgeWork()
 
 void CopperWrenAudioProcessor::StateServices::syncForgeFromState()
 {
-    processor.oscillatorState->runForgeSyncStage();
+    refusedContent.addArray (processor.oscillatorState->runForgeSyncStage());
 }
 
 void CopperWrenAudioProcessor::StateServices::syncMutationAndTables()

@@ -113,7 +113,7 @@ private:
     void cancelPendingForgeWork() override;
     void setCutoffEnvLawVersion (int version) override;
     int getCutoffEnvLawVersion() override;
-    void sanitiseOrvaneEqStateValues (juce::ValueTree&) override {}
+    void sanitiseOrvaneEqStateValues (juce::ValueTree& tree) override;
     StagedRestore::NoteDnaPreparation prepareNoteDna (const juce::ValueTree& newState, bool emptyTableOnInvalid) override;
     bool clearSamplePublication() override;
     void detachStateListener() override;
@@ -137,6 +137,7 @@ private:
     void setOscillatorTableIndex (int oscillator, int tableIndex) override;
     void incrementVoiceCacheGeneration() override;
     void sendStateChangeMessage() override;
+    juce::StringArray takeRefusedContent() override;
 
     // UndoHistory::Host
     bool isStateLoadGuardRaised() override;
@@ -220,6 +221,7 @@ private:
     juce::ValueTree savingSnapshot;          // guarded by savingSnapshotMutex; never modified once set
     std::atomic<bool> snapshotStale { true };
     std::atomic<int> restoresOffMessageThread { 0 };
+    juce::StringArray refusedContent;        // written by the sync stages, on the restore's thread
     std::atomic<bool> shutDown { false };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StateServices)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace orvane;
 
 TEST (JsonText, WritesSingleLineJsonWithStandardEscapesAndRawUtf8)
@@ -67,4 +69,74 @@ TEST (JsonText, BoundedParsingRefusesDeepNestingAndOverlongIntegers)
     EXPECT_TRUE (json::parseBounded ("{\"a\": ", 4).isVoid());
     EXPECT_TRUE (json::parseBounded ("{\"\" : 1}", 4).isVoid()) << "member names become identifiers, never empty";
     EXPECT_TRUE (json::parseBounded ("{\"a\": \"\", \"b\": [\"\"]}", 4).isObject()) << "empty string values are fine";
+}
+
+TEST (JsonText, RefusalsSayWhyAndLongTextsAreRefusedUnread)
+{
+    using json::Refusal;
+
+    struct Case
+    {
+        const char* name;
+        juce::String text;
+        Refusal refusal;
+    };
+
+    const Case cases[] = {
+        { "a hundred thousand open brackets", juce::String::repeatedString ("[", 100000), Refusal::nestedTooDeeply },
+        { "19-digit integer", "[1234567890123456789]", Refusal::integerTooLong },
+        { "empty member name", "{\"\": 1}", Refusal::emptyMemberName },
+        { "longer than allowed", "[" + juce::String::repeatedString ("1, ", 400000) + "1]", Refusal::tooLong },
+        { "not JSON, but nothing to refuse", "{\"a\": ", Refusal::none },
+        { "fine", "[1, {\"a\": [2.5, \"]]]\"]}]", Refusal::none },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        EXPECT_EQ (json::checkBounds (c.text, 8), c.refusal);
+
+        auto refusal = Refusal::tooLong;
+        const auto parsed = json::parseBounded (c.text, 8, &refusal);
+        EXPECT_EQ (refusal, c.refusal);
+
+        if (c.refusal != Refusal::none)
+        {
+            EXPECT_TRUE (parsed.isVoid());
+            EXPECT_TRUE (json::describe (c.refusal).isNotEmpty());
+        }
+    }
+
+    EXPECT_TRUE (json::parseBounded ("[1, 2, 3]", 4, nullptr, 8).isVoid());
+    EXPECT_EQ (json::parseBounded ("[1, 2, 3]", 4, nullptr, 9).size(), 3);
+}
+
+TEST (JsonText, NumbersAreClampedToTheirRangeWithoutUndefinedConversions)
+{
+    constexpr auto infinity = std::numeric_limits<double>::infinity();
+
+    struct Case
+    {
+        juce::var value;
+        double expected;
+    };
+
+    const Case cases[] = {
+        { 0.25, 0.25 },
+        { 7, 1.0 },
+        { (juce::int64) -9000000000000000000LL, -1.0 },
+        { 1.0e308, 1.0 },
+        { infinity, 1.0 },
+        { -infinity, -1.0 },
+        { std::numeric_limits<double>::quiet_NaN(), 0.5 },
+        { "0.75", 0.5 },
+        { juce::var(), 0.5 },
+        { juce::Array<juce::var> { 0.1 }, 0.5 },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (json::toClampedNumber (c.value, -1.0, 1.0, 0.5), c.expected) << c.value.toString();
+
+    // What the parser makes of a literal beyond double's range.
+    EXPECT_EQ (json::toClampedNumber (json::parseBounded ("[1e999]", 4)[0], -1.0, 1.0, 0.5), 1.0);
 }

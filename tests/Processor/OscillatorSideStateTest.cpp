@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace
 {
 std::shared_ptr<WavetableSet> rampTable (const juce::String& name, int numFrames, float slope)
@@ -419,4 +421,33 @@ TEST (ForgePresetSnapshotJson, RoundTripsAndReadsMissingKeysAsDefaults)
     const auto notOurs = ForgePresetSnapshot::fromJson (juce::JSON::parse ("[1, 2]"));
     EXPECT_EQ (notOurs.presetName, "Untitled");
     EXPECT_EQ (notOurs.snapshotSchemaVersion, 2);
+}
+
+TEST (ForgePresetSnapshotJson, HostileNumbersAndListsAreReadWithinTheirFieldsRanges)
+{
+    const auto tweaks = "[" + juce::String::repeatedString (R"({"id": 1e20, "value": 1e300}, )", 5000) + R"({"id": 2}])";
+    const auto text = R"({"OrvaneForgePreset": {"xyPadX": 1e999, "xyPadY": -1e999, "zStart": 1e308, "zEnd": -5,
+                          "snapshotSchemaVersion": -1e300, "corners": [{"recipe": "Hollow", "tweaks": )" + tweaks + "}]}}";
+
+    const auto read = ForgePresetSnapshot::fromJson (juce::JSON::parse (text));
+    EXPECT_EQ (read.xyPadX, 1.0f);
+    EXPECT_EQ (read.xyPadY, 0.0f);
+    EXPECT_EQ (read.zStart, 0.0f);
+    EXPECT_EQ (read.zEnd, 1.0f);
+    EXPECT_EQ (read.snapshotSchemaVersion, std::numeric_limits<int32_t>::min());
+    EXPECT_EQ (read.corners[0].recipe, "Hollow");
+    ASSERT_EQ (read.corners[0].tweaks.size(), (size_t) ForgePresetSnapshot::maxTweaksPerCorner);
+    EXPECT_EQ (read.corners[0].tweaks[0].id, std::numeric_limits<int32_t>::max());
+    EXPECT_EQ (read.corners[0].tweaks[0].value, std::numeric_limits<float>::max());
+
+    // Values a var can hold but JSON text cannot.
+    auto* body = new juce::DynamicObject();
+    body->setProperty ("xyPadX", std::numeric_limits<double>::quiet_NaN());
+    body->setProperty ("zEnd", std::numeric_limits<double>::quiet_NaN());
+    auto* root = new juce::DynamicObject();
+    root->setProperty ("OrvaneForgePreset", juce::var (body));
+
+    const auto fromNaN = ForgePresetSnapshot::fromJson (juce::var (root));
+    EXPECT_EQ (fromNaN.xyPadX, 0.0f);
+    EXPECT_EQ (fromNaN.zEnd, 1.0f);
 }

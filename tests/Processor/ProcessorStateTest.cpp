@@ -474,6 +474,87 @@ TEST_F (ProcessorStateFixture, MidiLearnWaitsWhileALeaseIsHeldAndItsBindingsSurv
     EXPECT_EQ (binding.cc, 20);
 }
 
+// A saved state is outside input: its JSON texts may be nested to exhaust the parser's stack,
+// hold numbers beyond any range, or lists of any length.
+TEST_F (ProcessorStateFixture, HostileJsonInAStateIsRefusedAndReportedWhileTheRestRestores)
+{
+    customise (*processor);
+    settle (*processor);
+    const auto tree = treeOf (save (*processor));
+
+    const char* const jsonProperties[] = { "OSC1_FORGE_JSON", "OSC2_FORGE_JSON", "AMP_MSEG_JSON",
+                                           "FILTER_MSEG_JSON", "MOD1_MSEG_JSON", "MOD2_MSEG_JSON" };
+
+    const auto hugeList = "[" + juce::String::repeatedString ("1e999, ", 100000) + "1]";
+    const juce::String hostileTexts[] = {
+        juce::String::repeatedString ("[", 100000),
+        R"({"OrvaneForgePreset": {"xyPadX": 1e999, "zStart": -1e999, "corners": [{"tweaks": )" + hugeList + R"(}]}, "points": )" + hugeList + "}",
+        R"({"points": [{"t": 1e999, "l": -1e999}, {"t": 1e308, "l": 99999999999999999}], "segments": [1e999]})",
+        "[" + juce::String::repeatedString ("{\"a\": [", 40) + "1e999" + juce::String::repeatedString ("]}", 40) + "]",
+    };
+
+    for (const auto& hostile : hostileTexts)
+    {
+        SCOPED_TRACE (hostile.substring (0, 60));
+        auto state = tree.createCopy();
+
+        for (const auto* property : jsonProperties)
+            state.setProperty (property, hostile, nullptr);
+
+        const auto blob = StateBlob::fromTree (state);
+        processor->setStateInformation (blob.getData(), (int) blob.getSize());
+        settle (*processor);
+
+        const auto status = processor->getRestoreStatus();
+        EXPECT_EQ (status.stage, RestoreStage::Success) << status.message;
+        EXPECT_FLOAT_EQ (plain (*processor, "FILTER1_CUTOFF"), 1234.0f) << "the rest of the state is restored";
+        EXPECT_FLOAT_EQ (plain (*processor, "OSC2_SEMITONE"), -7.0f);
+
+        for (int e = 0; e < 4; ++e)
+        {
+            ASSERT_NE (processor->getMsegPoints (e), nullptr);
+            EXPECT_GE (processor->getMsegPoints (e)->size(), 2u);
+        }
+
+        for (int oscillator = 1; oscillator <= 2; ++oscillator)
+        {
+            const auto forge = processor->getOscillatorState().getForgeSnapshot (oscillator);
+            EXPECT_TRUE (forge.xyPadX >= 0.0f && forge.xyPadX <= 1.0f);
+            EXPECT_TRUE (forge.zStart >= 0.0f && forge.zStart <= forge.zEnd && forge.zEnd <= 1.0f);
+        }
+
+        if (hostile.startsWith ("[["))
+        {
+            // Every refusal is named; nothing is refused in silence.
+            EXPECT_TRUE (status.message.contains ("oscillator 1")) << status.message;
+            EXPECT_TRUE (status.message.contains ("oscillator 2")) << status.message;
+            EXPECT_TRUE (status.message.contains ("FILTER_MSEG_JSON")) << status.message;
+            EXPECT_TRUE (status.message.contains ("nested too deeply")) << status.message;
+        }
+    }
+}
+
+// A broken EQ lane value falls back to the lane's default layout instead of being clamped to
+// the nearest end of its range.
+TEST_F (ProcessorStateFixture, BrokenEqLaneValuesAreRepairedBeforeAnyValueIsClamped)
+{
+    auto state = treeOf (save (*processor));
+
+    for (auto child : state)
+        if (child["id"].toString() == "rorizoroz_4_oeq_b1_freq")
+            child.setProperty ("value", 50000.0, nullptr);
+        else if (child["id"].toString() == "MOD7_OEQ_DST")
+            child.setProperty ("value", 31.0, nullptr);
+
+    const auto blob = StateBlob::fromTree (state);
+    processor->setStateInformation (blob.getData(), (int) blob.getSize());
+    settle (*processor);
+
+    EXPECT_EQ (processor->getRestoreStatus().stage, RestoreStage::Success);
+    EXPECT_FLOAT_EQ (plain (*processor, "rorizoroz_4_oeq_b1_freq"), 80.0f);
+    EXPECT_FLOAT_EQ (plain (*processor, "MOD7_OEQ_DST"), 0.0f);
+}
+
 //==============================================================================
 TEST_F (ProcessorStateFixture, MutatedBlobsNeverCrashAndRefusedOnesChangeNothing)
 {

@@ -51,6 +51,7 @@ struct FakeRestoreHost final : StagedRestore::Host
     void setCutoffEnvLawVersion (int version) override { log ("setCutoffEnvLawVersion"); lawVersion = version; }
     int getCutoffEnvLawVersion() override { return lawVersion; }
     void sanitiseOrvaneEqStateValues (juce::ValueTree&) override { log ("sanitiseOrvaneEqStateValues"); }
+    juce::StringArray takeRefusedContent() override { return {}; }
 
     StagedRestore::NoteDnaPreparation prepareNoteDna (const juce::ValueTree&, bool emptyTableOnInvalid) override
     {

@@ -109,6 +109,7 @@ StagedRestore::Outcome StagedRestore::restoreUnderLease (const void* data, int s
 StagedRestore::Outcome StagedRestore::restore (const void* data, int sizeInBytes, StateLease lease, Options options)
 {
     warning.clear();
+    host.takeRefusedContent();   // anything left by a restore that was superseded
     status.set (RestoreStage::BinaryStateConversion, {});
 
     auto xml = StateBlob::readXml (data, sizeInBytes);
@@ -139,9 +140,10 @@ StagedRestore::Outcome StagedRestore::restore (const void* data, int sizeInBytes
 
     const auto incomingLawVersion = tree.hasProperty (cutoffEnvLawVersionProperty) ? (int) tree[cutoffEnvLawVersionProperty] : 1;
 
+    // The EQ lanes fall back to their module's captured state before any value is clamped.
     StateMigrations::addMissingGrainParameters (tree);
-    StateMigrations::sanitiseParameterValues (tree, parameters);
     host.sanitiseOrvaneEqStateValues (tree);
+    StateMigrations::sanitiseParameterValues (tree, parameters);
 
     auto noteDna = host.prepareNoteDna (tree, options.emptyNoteDnaOnInvalid);
 
@@ -236,6 +238,10 @@ StagedRestore::Outcome StagedRestore::restore (const void* data, int sizeInBytes
         return Outcome::superseded;
 
     live.removeProperty (loadedHadLaneParamsProperty, nullptr);
+
+    if (const auto refused = host.takeRefusedContent(); ! refused.isEmpty())
+        warning = (warning.isEmpty() ? juce::String() : warning + "\n") + refused.joinIntoString ("\n");
+
     host.incrementVoiceCacheGeneration();
     host.sendStateChangeMessage();
     host.postStateLoadGuardClear();
