@@ -900,27 +900,43 @@ ModRoute CopperWrenAudioProcessor::getModEqRouteSlot (int slot) noexcept
 
 bool CopperWrenAudioProcessor::updateModRouteFromParameter (const juce::String& parameterId, float value) noexcept
 {
+    // "MOD" + slot 1..32 (no leading zero) + a field suffix, read in one pass: every parameter
+    // change comes through here, so no id is compared with the 160 slot ids.
+    struct Field
+    {
+        const char* suffix;
+        ModRouteField field;
+    };
+
+    static constexpr Field fields[] { { "_SRC", ModRouteField::source },
+                                      { "_DST", ModRouteField::destination },
+                                      { "_GRAIN_DST", ModRouteField::grainTarget },
+                                      { "_OEQ_DST", ModRouteField::eqParameter },
+                                      { "_DEPTH", ModRouteField::depth } };
+
     if (! parameterId.startsWith ("MOD"))
         return false;
 
-    for (int slot = 0; slot < numModulationSlots; ++slot)
+    auto p = parameterId.getCharPointer() + 3;
+
+    if (*p == '0')
+        return false;
+
+    int slot = 0;
+
+    for (int digits = 0; p.isDigit() && digits < 3; ++digits, ++p)
+        slot = slot * 10 + (int) (*p - '0');
+
+    if (slot < 1 || slot > numModulationSlots)
+        return false;
+
+    for (const auto& [suffix, field] : fields)
     {
-        const auto& ids = modSlotIds[(size_t) slot];
-
-        if (parameterId == ids.source)
-            modRouteTable.setSlotField (slot, ModRouteField::source, value);
-        else if (parameterId == ids.destination)
-            modRouteTable.setSlotField (slot, ModRouteField::destination, value);
-        else if (parameterId == ids.grainDestination)
-            modRouteTable.setSlotField (slot, ModRouteField::grainTarget, value);
-        else if (parameterId == ids.eqDestination)
-            modRouteTable.setSlotField (slot, ModRouteField::eqParameter, value);
-        else if (parameterId == ids.depth)
-            modRouteTable.setSlotField (slot, ModRouteField::depth, value);
-        else
-            continue;
-
-        return true;
+        if (p.compare (juce::CharPointer_ASCII (suffix)) == 0)
+        {
+            modRouteTable.setSlotField (slot - 1, field, value);
+            return true;
+        }
     }
 
     return false;

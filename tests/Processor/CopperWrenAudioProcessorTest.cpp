@@ -415,4 +415,13 @@ TEST (ProcessorRoutes, SlotParameterChangesReachTheNextSnapshot)
     EXPECT_FALSE (processor.updateModRouteFromParameter ("MIX", 0.5f));
     EXPECT_FALSE (processor.updateModRouteFromParameter ("MOD5_DEPTHS", 0.5f));
     EXPECT_FALSE (processor.updateModRouteFromParameter ("MOD33_DEPTH", 0.5f));
+
+    for (const auto* other : { "MOD0_SRC", "MOD05_SRC", "MOD100_SRC", "MOD_SRC", "MOD1_SR", "MOD1__SRC", "MOD1_MSEG_JSON", "MOD2_RATE", "MOD" })
+        EXPECT_FALSE (processor.updateModRouteFromParameter (other, 1.0f)) << other;
+
+    EXPECT_TRUE (processor.updateModRouteFromParameter ("MOD32_OEQ_DST", 3.0f));
+    EXPECT_TRUE (processor.updateModRouteFromParameter ("MOD10_GRAIN_DST", 2.0f));
+    processor.updateParameterSnapshot();
+    EXPECT_EQ (routes[31].eqParameter, 3);
+    EXPECT_EQ (routes[9].grainTarget, 2);
 }
