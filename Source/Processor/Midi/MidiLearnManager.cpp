@@ -199,6 +199,7 @@ MidiLearnManager::MidiLearnManager (juce::AudioProcessor& owner, juce::AudioProc
     osc1GrainfieldEnable = state.getRawParameterValue ("OSC1_GRAINFIELD_ENABLE");
     osc2GrainfieldEnable = state.getRawParameterValue ("OSC2_GRAINFIELD_ENABLE");
 
+    publishControllerIndex();
     startTimer (timerIntervalMs);
 }
 
@@ -255,6 +256,10 @@ void MidiLearnManager::processMidi (const juce::MidiBuffer& midi) noexcept
     if (detached.load() || intakePauseCount.load() != 0)
         return;
 
+    // One pin for the whole buffer; without a current index every entry is checked.
+    const orvane::SharedObjectPublisher<ControllerIndex>::ScopedPin pin (controllerIndex);
+    const auto* byKey = controllerIndexCurrent.load() ? pin.get() : nullptr;
+
     for (const auto meta : midi)
     {
         if (intakePauseCount.load() != 0)
@@ -283,30 +288,76 @@ void MidiLearnManager::processMidi (const juce::MidiBuffer& midi) noexcept
             }
         }
 
-        for (int i = 0; i < count; ++i)
+        if (byKey != nullptr)
         {
-            auto& e = entries[(size_t) i];
-            if (i == learned || bindingKey (e.binding.load (std::memory_order_relaxed)) != key || ! isLearnable (i))
-                continue;
-
-            const auto generation = bindingGeneration (e.binding.load());
-            auto current = e.pending.load();
-
-            for (;;)
-            {
-                uint64_t counter = 1;
-                if (pendingGeneration (current) == generation)
-                {
-                    if (pendingCounter (current) >= counterMax)
-                        break;
-                    counter = pendingCounter (current) + 1;
-                }
-
-                if (e.pending.compare_exchange_weak (current, makePending (generation, counter, value)))
-                    break;
-            }
+            for (auto position = byKey->first[(size_t) key]; position < byKey->first[(size_t) key + 1]; ++position)
+                if (const int i = byKey->entries[position]; i != learned)
+                    recordControllerValue (i, key, value);
+        }
+        else
+        {
+            for (int i = 0; i < count; ++i)
+                if (i != learned)
+                    recordControllerValue (i, key, value);
         }
     }
+}
+
+void MidiLearnManager::recordControllerValue (int i, uint64_t key, uint64_t value) noexcept
+{
+    auto& e = entries[(size_t) i];
+
+    if (bindingKey (e.binding.load (std::memory_order_relaxed)) != key || ! isLearnable (i))
+        return;
+
+    const auto generation = bindingGeneration (e.binding.load());
+    auto current = e.pending.load();
+
+    for (;;)
+    {
+        uint64_t counter = 1;
+        if (pendingGeneration (current) == generation)
+        {
+            if (pendingCounter (current) >= counterMax)
+                return;
+            counter = pendingCounter (current) + 1;
+        }
+
+        if (e.pending.compare_exchange_weak (current, makePending (generation, counter, value)))
+            return;
+    }
+}
+
+void MidiLearnManager::publishControllerIndex()
+{
+    auto index = std::make_unique<ControllerIndex>();
+    std::array<uint16_t, numKeys + 1> counts {};
+
+    // Marked current before the keys are read: a key that changes meanwhile marks it stale again.
+    controllerIndexCurrent.store (true);
+
+    std::vector<int> keys ((size_t) count);
+
+    for (int i = 0; i < count; ++i)
+    {
+        keys[(size_t) i] = (int) bindingKey (entries[(size_t) i].binding.load());
+
+        if (keys[(size_t) i] < numKeys)
+            ++counts[(size_t) keys[(size_t) i] + 1];
+    }
+
+    for (size_t k = 1; k < counts.size(); ++k)
+        index->first[k] = (uint16_t) (index->first[k - 1] + counts[k]);
+
+    index->entries.resize (index->first.back());
+    auto next = index->first;
+
+    for (int i = 0; i < count; ++i)
+        if (keys[(size_t) i] < numKeys)
+            index->entries[next[(size_t) keys[(size_t) i]]++] = (uint16_t) i;
+
+    if (! controllerIndex.publish (std::move (index)))
+        controllerIndexCurrent.store (false);   // every place still pinned: the next tick retries
 }
 
 //==============================================================================
@@ -347,6 +398,9 @@ void MidiLearnManager::waitUntilIdle()
 //==============================================================================
 void MidiLearnManager::setBinding (Entry& e, int key)
 {
+    if ((int) bindingKey (e.binding.load()) != key)
+        controllerIndexCurrent.store (false);
+
     const auto generation = nextGeneration (bindingGeneration (e.binding.load()));
     e.binding.store (makeBinding ((uint64_t) key, generation));
     e.pending.store (makePending (generation, 0, 0));
@@ -414,6 +468,7 @@ void MidiLearnManager::commitLearned()
         return;
 
     setBinding (e, (int) learnedKey (result));
+    publishControllerIndex();
     pushPendingValue (e, (int) learnedValue (result));
     consumedResult = result;
 
@@ -463,6 +518,9 @@ void MidiLearnManager::timerCallback()
         return;
 
     commitLearned();
+
+    if (! controllerIndexCurrent.load())
+        publishControllerIndex();
 
     for (int i = 0; i < count; ++i)
     {
@@ -518,7 +576,10 @@ void MidiLearnManager::clearBinding (int index)
     endGesture (e);
 
     if (e.binding.load() == bindingBefore)
+    {
         setBinding (e, unboundKey);
+        publishControllerIndex();
+    }
 
     const auto request = currentRequest.load();
     if (request != 0 && (int) requestIndex (request) == index)
@@ -677,6 +738,8 @@ void MidiLearnManager::applyMap (const juce::ValueTree& mapTree)
 
     for (int i = 0; i < count; ++i)
         setBinding (entries[(size_t) i], newKeys[(size_t) i]);
+
+    publishControllerIndex();
 
     for (int i = 0; i < count; ++i)
         if (newKeys[(size_t) i] != unboundKey && restoredValues[(size_t) i] >= 0 && isLearnable (i))

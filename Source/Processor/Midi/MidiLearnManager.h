@@ -1,7 +1,10 @@
 #pragma once
 
+#include "Core/SharedObjectPublisher.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -25,6 +28,11 @@
 
     A controller key is (channel - 1) x 120 + controller (0..1919); 2047 means unbound.
     Controllers 120..127 (channel-mode messages) are never learned or applied.
+
+    The audio thread finds the entries bound to a controller through an index by key, which
+    the message thread rebuilds and publishes whenever a key changes; while a new index is on
+    its way the audio thread checks every entry (a block already under way when a key changes
+    still reads the index it began with).
 */
 
 /** 1 continuous, 2 stepped, 0 not learnable (an id outside the learnable set). */
@@ -45,6 +53,7 @@ class MidiLearnManager final : private juce::Timer
 {
 public:
     static constexpr int unboundKey = 2047;
+    static constexpr int numKeys = 16 * 120;
     static constexpr int maxEntries = 16384;   // an entry index fits 14 bits
     static constexpr int timerIntervalMs = 8;
     static constexpr uint32_t gestureHoldMs = 249;
@@ -139,6 +148,18 @@ private:
         uint32_t lastAppliedTime = 0;
     };
 
+    /** The entries bound to each controller key, in entry order. Never changed once published. */
+    struct ControllerIndex
+    {
+        std::array<uint16_t, numKeys + 1> first {};   // key k drives entries[first[k] .. first[k + 1])
+        std::vector<uint16_t> entries;
+        std::atomic<int32_t> pins { 0 };
+        uint64_t generation = 0;
+    };
+
+    void recordControllerValue (int entryIndex, uint64_t key, uint64_t value) noexcept;
+    void publishControllerIndex();
+
     bool tryBeginAccess();
     void endAccess();
     void waitUntilIdle();
@@ -163,6 +184,8 @@ private:
     const std::atomic<float>* osc1GrainfieldEnable = nullptr;
     const std::atomic<float>* osc2GrainfieldEnable = nullptr;
 
+    orvane::SharedObjectPublisher<ControllerIndex> controllerIndex;
+    std::atomic<bool> controllerIndexCurrent { false };   // false from a key change until its index is published
     std::atomic<uint64_t> armedRequest { 0 };
     std::atomic<uint64_t> currentRequest { 0 };
     std::atomic<uint64_t> learnedResult { 0 };
