@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <thread>
+#include <vector>
 
 namespace
 {
@@ -112,4 +114,58 @@ TEST_F (SettingsFixture, FailedSaveKeepsTheValueAndIsRetriedOnTheNextChange)
 
     EXPECT_TRUE (pumpMessagesUntil ([] { return readFromDisk (genesisParticipationKey).toString() == "0"; }));
     EXPECT_EQ (readFromDisk ("scale").toString(), "1.25");
+}
+
+// The standalone program and every process hosting the plug-in keep their own copy of the
+// settings: a save must not undo the keys another copy wrote meanwhile.
+TEST_F (SettingsFixture, CopiesSavingOneFileKeepEachOthersKeys)
+{
+    const auto file = getGlobalSettingsFile()->getFile();
+    auto options = makeGlobalSettingsOptions();
+    options.millisecondsBeforeSaving = -1;
+
+    SharedSettingsFile standalone (file, options), plugIn (file, options);
+    standalone.setValue ("skin", "Graphite");
+    plugIn.setValue ("scale", 1.25);
+    ASSERT_TRUE (standalone.save());
+    ASSERT_TRUE (plugIn.save());
+
+    EXPECT_EQ (readFromDisk ("skin").toString(), "Graphite");
+    EXPECT_EQ (readFromDisk ("scale").toString(), "1.25");
+    EXPECT_EQ (plugIn.getValue ("skin"), "Graphite") << "a save brings in what the others wrote";
+
+    standalone.removeValue ("skin");
+    plugIn.setValue ("scale", 1.5);
+    ASSERT_TRUE (plugIn.save());
+    ASSERT_TRUE (standalone.save());
+
+    EXPECT_EQ (readFromDisk ("skin").toString(), "<absent>") << "a removal is a change too";
+    EXPECT_EQ (readFromDisk ("scale").toString(), "1.5") << "an untouched key is not written back stale";
+
+    // Several copies saving at once from their own threads.
+    constexpr int numCopies = 4, keysEach = 12;
+    std::vector<std::thread> writers;
+
+    for (int copy = 0; copy < numCopies; ++copy)
+    {
+        writers.emplace_back ([&file, &options, copy]
+        {
+            SharedSettingsFile settings (file, options);
+
+            for (int k = 0; k < keysEach; ++k)
+            {
+                settings.setValue ("copy" + juce::String (copy) + "_key" + juce::String (k), k);
+                EXPECT_TRUE (settings.save());
+            }
+        });
+    }
+
+    for (auto& writer : writers)
+        writer.join();
+
+    for (int copy = 0; copy < numCopies; ++copy)
+        for (int k = 0; k < keysEach; ++k)
+            EXPECT_EQ (readFromDisk ("copy" + juce::String (copy) + "_key" + juce::String (k)).toString(), juce::String (k));
+
+    getGlobalSettingsFile()->reload();
 }

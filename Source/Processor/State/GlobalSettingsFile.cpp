@@ -18,7 +18,7 @@ namespace
 class SettingsShutdownFlusher final : private juce::DeletedAtShutdown
 {
 public:
-    SettingsShutdownFlusher (juce::PropertiesFile& f, SettingsShutdownFlusher*& registeredAs)
+    SettingsShutdownFlusher (SharedSettingsFile& f, SettingsShutdownFlusher*& registeredAs)
         : file (f), registration (registeredAs)
     {
         registration = this;
@@ -31,13 +31,13 @@ public:
     }
 
 private:
-    juce::PropertiesFile& file;
+    SharedSettingsFile& file;
     SettingsShutdownFlusher*& registration;
 };
 
 struct GlobalSettingsHolder
 {
-    std::unique_ptr<juce::PropertiesFile> file;
+    std::unique_ptr<SharedSettingsFile> file;
     SettingsShutdownFlusher* flusher = nullptr;
 };
 } // namespace
@@ -58,7 +58,7 @@ juce::PropertiesFile::Options makeGlobalSettingsOptions()
     return options;
 }
 
-juce::PropertiesFile* getGlobalSettingsFile()
+SharedSettingsFile* getGlobalSettingsFile()
 {
     static GlobalSettingsHolder holder;
 
@@ -72,7 +72,7 @@ juce::PropertiesFile* getGlobalSettingsFile()
                               .getChildFile (options.folderName)
                               .getChildFile (options.applicationName + "." + options.filenameSuffix);
 
-        holder.file = std::make_unique<juce::PropertiesFile> (file, options);
+        holder.file = std::make_unique<SharedSettingsFile> (file, options);
     }
 
     if (holder.flusher == nullptr)

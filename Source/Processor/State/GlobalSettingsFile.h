@@ -1,17 +1,18 @@
 #pragma once
 
-#include <juce_data_structures/juce_data_structures.h>
+#include "SharedSettingsFile.h"
 
 /*  The application-wide settings file: one juce::PropertiesFile per process, shared by every
     processor and editor and, on disk, by the standalone program and the plug-in. It lies at
     <per-user application data>/Orvane/ORVANE.ui, stored as XML, and is written 250 ms after
-    the last change. Each subsystem reads and writes its own keys.
+    the last change, merged with what other processes wrote meanwhile (SharedSettingsFile).
+    Each subsystem reads and writes its own keys.
 */
 
 /** The one settings file of the process; created on the first call and never replaced.
     Message thread.
 */
-juce::PropertiesFile* getGlobalSettingsFile();
+SharedSettingsFile* getGlobalSettingsFile();
 
 /** The options the settings file is built with. */
 juce::PropertiesFile::Options makeGlobalSettingsOptions();
