@@ -13,21 +13,12 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <pthread.h>
 #include <thread>
 
 namespace
 {
 using orvane::test::pumpMessagesUntil;
-
-int countProcessThreads()
-{
-    int count = 0;
-
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator ("/proc/self/task"))
-        ++count;
-
-    return count;
-}
 
 /** The names of the processor's worker threads, in the order they start. */
 const juce::StringArray expectedWorkerNames { "ORVANE EQ Analyzer",
@@ -36,6 +27,35 @@ const juce::StringArray expectedWorkerNames { "ORVANE EQ Analyzer",
                                               "ORVANE SampleAssetManager",
                                               "ORVANE SampleToWavetableConversion",
                                               "ORVANE Forge Generator" };
+
+/** What the system calls the processor's workers once labelled. Linux keeps 15 bytes of a
+    thread's name and refuses longer ones, which every worker name is, so the workers would
+    otherwise carry the name of the thread that started them, like many others.
+*/
+const char* const workerLabel = "orvane-worker";
+
+void labelWorkersForTheSystem (const juce::Array<const juce::Thread*>& workers)
+{
+    for (auto* worker : workers)
+        pthread_setname_np ((pthread_t) worker->getThreadId(), workerLabel);
+}
+
+/** The threads of this process that are labelled workers or pool threads (the preview pool's
+    thread names itself "Pool"). Threads that JUCE or the test runner start and end meanwhile
+    carry other names, so they cannot disturb the count.
+*/
+int countProductThreads()
+{
+    int count = 0;
+
+    for (const auto& entry : std::filesystem::directory_iterator ("/proc/self/task"))
+    {
+        const auto name = juce::File (entry.path().string()).getChildFile ("comm").loadFileAsString().trimEnd();
+        count += name == workerLabel || name == "Pool" ? 1 : 0;
+    }
+
+    return count;
+}
 
 /** The documented stop timeouts: submitter, both sample managers, Forge, both analyzers,
     preset scan, preview pool.
@@ -46,19 +66,10 @@ constexpr int sumOfStopTimeoutsMs = 750 + 5000 + 5000 + 500 + 1500 + 1500 + 2000
 //==============================================================================
 TEST (ProcessorLifecycle, RepeatedConstructionStartsAndStopsEveryWorker)
 {
-    // The first instance creates what JUCE keeps for the whole process: its timer thread,
-    // which the message loop starts, so one tick is awaited before counting.
+    // The first instance creates what JUCE keeps for the whole process (its timer thread),
+    // which is not counted: only the processor's labelled workers and pool threads are.
     std::make_unique<CopperWrenAudioProcessor>().reset();
-
-    struct Tick final : juce::Timer
-    {
-        bool ticked = false;
-        void timerCallback() override { ticked = true; stopTimer(); }
-    } tick;
-
-    tick.startTimer (1);
-    ASSERT_TRUE (pumpMessagesUntil ([&tick] { return tick.ticked; }));
-    const auto baseline = countProcessThreads();
+    const auto baseline = countProductThreads();
 
     for (int round = 0; round < 6; ++round)
     {
@@ -75,11 +86,10 @@ TEST (ProcessorLifecycle, RepeatedConstructionStartsAndStopsEveryWorker)
         }
 
         EXPECT_EQ (processor->getPreviewPlayer().getNumPoolThreads(), 1);
-        // A loaded machine can still be winding down a short-lived thread from elsewhere in the
-        // process, so the count is given time to settle rather than read once.
+        labelWorkersForTheSystem (workers);
         const auto expectedThreads = baseline + workers.size() + 1;
-        EXPECT_TRUE (pumpMessagesUntil ([&] { return countProcessThreads() == expectedThreads; }))
-            << countProcessThreads() << " threads where the named workers and the preview pool make " << expectedThreads;
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return countProductThreads() == expectedThreads; }))
+            << countProductThreads() << " threads where the named workers and the preview pool make " << expectedThreads;
         EXPECT_EQ (processor->getProcessorTimerInterval(), CopperWrenAudioProcessor::timerIntervalMs);
 
         if (round % 2 == 1)
@@ -99,8 +109,8 @@ TEST (ProcessorLifecycle, RepeatedConstructionStartsAndStopsEveryWorker)
         const auto tookMs = std::chrono::duration_cast<std::chrono::milliseconds> (std::chrono::steady_clock::now() - started).count();
 
         EXPECT_LT (tookMs, sumOfStopTimeoutsMs);
-        EXPECT_TRUE (pumpMessagesUntil ([&] { return countProcessThreads() == baseline; }))
-            << countProcessThreads() - baseline << " threads outlived their processor";
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return countProductThreads() == baseline; }))
+            << countProductThreads() - baseline << " threads outlived their processor";
     }
 }
 
