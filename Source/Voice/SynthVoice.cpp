@@ -1,6 +1,7 @@
 #include "SynthVoice.h"
 
 #include "SynthSound.h"
+#include "VoiceOversampling.h"
 #include "VoiceTargets.h"
 
 #include <algorithm>
@@ -33,17 +34,6 @@ int stepsFor (double seconds, double rate) noexcept
     return (int) std::floor (seconds * rate);
 }
 
-std::unique_ptr<juce::dsp::Oversampling<float>> makeOversampler (int numChannels, int numStages)
-{
-    using Oversampling = juce::dsp::Oversampling<float>;
-    auto chain = std::make_unique<Oversampling> ((size_t) numChannels);
-    chain->addOversamplingStage (Oversampling::filterHalfBandPolyphaseIIR, 0.05f, -90.0f, 0.06f, -75.0f);
-
-    if (numStages > 1)
-        chain->addOversamplingStage (Oversampling::filterHalfBandPolyphaseIIR, 0.10f, -80.0f, 0.12f, -65.0f);
-
-    return chain;
-}
 } // namespace
 
 //==============================================================================
@@ -76,8 +66,8 @@ void SynthVoice::prepare (double sampleRate, int blockSize, int numOutputChannel
     channelCount = std::max (1, numOutputChannels);
     oversamplingIndex = 0;
 
-    oversamplers[0] = makeOversampler (channelCount, 1);
-    oversamplers[1] = makeOversampler (channelCount, 2);
+    oversamplers[0] = makeVoiceOversampler (channelCount, 1);
+    oversamplers[1] = makeVoiceOversampler (channelCount, 2);
 
     for (auto& chain : oversamplers)
         chain->initProcessing ((size_t) maximumBlockSize);
@@ -515,19 +505,11 @@ void SynthVoice::renderChunk (juce::AudioBuffer<float>& output, int startSample,
     }
     else
     {
-        for (int ch = 0; ch < channelCount; ++ch)
-            renderBuffer.setSample (ch, 0, 0.0f);
-
         auto& chain = *oversamplers[(size_t) oversamplingIndex - 1];
         auto baseBlock = juce::dsp::AudioBlock<float> (renderBuffer).getSubBlock (0, (size_t) numSamples);
 
-        // The sub-blocks overwrite every up-sampled sample, and the up-sampling filters only
-        // ever take silence, so their state stays zero: filtering the whole silent block would
-        // change nothing. One silent sample yields the chain's up-sampled buffer without that work.
-        auto upBlock = chain.processSamplesUp (baseBlock.getSubBlock (0, 1));
-
-        for (int ch = 0; ch < channelCount; ++ch)
-            channelPointers[(size_t) ch] = upBlock.getChannelPointer ((size_t) ch);
+        // The sub-blocks overwrite every up-sampled sample (see VoiceOversampling.h).
+        pointAtUpsampledBuffer (chain, baseBlock, channelPointers.data(), channelCount);
 
         renderSubBlocks (channelPointers.data(), channelCount, numSamples, (int) chain.getOversamplingFactor());
         chain.processSamplesDown (baseBlock);
