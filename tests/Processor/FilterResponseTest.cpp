@@ -24,12 +24,17 @@ double highPass (double f, double fc, double q) { const auto w = warp (f, fc); r
 double bandPass (double f, double fc, double q) { const auto w = warp (f, fc); return w / q / std::abs (denominator (w, q)); }
 double notch (double f, double fc, double q) { const auto w = warp (f, fc); return std::abs (1.0 - w * w) / std::abs (denominator (w, q)); }
 
-double peak (double f, double fc, double q, double gain)
-{
-    const auto w = warp (f, fc);
-    const auto a = std::sqrt (gain);
-    return std::abs (denominator (w, q / a)) / std::abs (denominator (w, q * a));
-}
+/** The state-variable band-pass output, whose peak gain is Q. */
+double bandPassPeakQ (double f, double fc, double q) { const auto w = warp (f, fc); return w / std::abs (denominator (w, q)); }
+
+/** The state-variable peak output, low-pass minus high-pass: (1 + W^2) / |D|. */
+double peakOutput (double f, double fc, double q) { const auto w = warp (f, fc); return (1.0 + w * w) / std::abs (denominator (w, q)); }
+
+std::complex<double> complexLowPass (double f, double fc, double q) { return 1.0 / denominator (warp (f, fc), q); }
+std::complex<double> complexHighPass (double f, double fc, double q) { const auto w = warp (f, fc); return -w * w / denominator (w, q); }
+
+// The state-variable types run at Q 0.5 + 24.5 x resonance.
+constexpr double svfQAtResonance02 = 0.5 + 24.5 * 0.2;
 
 /** The ideal feedback comb: 1 / |1 - b e^(-j 2 pi f / fComb)|. */
 double comb (double f, double combHz, double b) { return 1.0 / std::abs (1.0 - b * std::polar (1.0, -2.0 * pi * f / combHz)); }
@@ -87,11 +92,12 @@ TEST_F (FilterResponseFixture, EachTypeMatchesItsAnalyticResponse)
     // Cutoff 6680 Hz puts the formant scale at 1; cutoff 10010 Hz tunes the comb to the note.
     const std::vector<Setting> settings {
         { "LP24 Ladder", 0, 1000.0f, 0.0f, 0.0f, 0, around1k, [] (double f) { return std::pow (lowPass (f, 1000.0, 0.707), 2.0); } },
-        { "LP12", 1, 1000.0f, 0.2f, 0.0f, 0, around1k, [] (double f) { return lowPass (f, 1000.0, 4.0); } },
-        { "HP12", 2, 1000.0f, 0.2f, 0.0f, 0, around1k, [] (double f) { return highPass (f, 1000.0, 4.0); } },
-        { "BP12", 3, 1000.0f, 0.2f, 0.0f, 0, around1k, [] (double f) { return bandPass (f, 1000.0, 4.0); } },
-        { "Notch", 4, 1000.0f, 0.2f, 0.0f, 0, { 250.0, 900.0, 4000.0 }, [] (double f) { return notch (f, 1000.0, 4.0); } },
-        { "Peak", 5, 1000.0f, 0.2f, 0.0f, 0, around1k, [] (double f) { return peak (f, 1000.0, 4.0, std::pow (10.0, 0.3)); } },
+        { "LP12", 1, 1000.0f, 0.2f, 0.0f, 0, around1k, [] (double f) { return lowPass (f, 1000.0, svfQAtResonance02); } },
+        { "HP12", 2, 1000.0f, 0.2f, 0.0f, 0, around1k, [] (double f) { return highPass (f, 1000.0, svfQAtResonance02); } },
+        { "BP12", 3, 1000.0f, 0.2f, 0.0f, 0, around1k, [] (double f) { return bandPassPeakQ (f, 1000.0, svfQAtResonance02); } },
+        { "Notch", 4, 1000.0f, 0.2f, 0.0f, 0, { 250.0, 900.0, 4000.0 }, [] (double f) { return notch (f, 1000.0, svfQAtResonance02); } },
+        { "Peak", 5, 1000.0f, 0.2f, 0.0f, 0, around1k, [] (double f) { return peakOutput (f, 1000.0, svfQAtResonance02); } },
+        { "Peak, full resonance and drive", 5, 1000.0f, 1.0f, 0.5f, 0, around1k, [] (double f) { return 5.5 / 1.25 * peakOutput (f, 1000.0, 25.0); } },
         { "Formant", 6, 6680.0f, 0.0f, 0.0f, 0, voiceBand, [] (double f)
           { return 0.33 * (bandPass (f, 800.0, 5.0) + bandPass (f, 1150.0, 5.0) + bandPass (f, 2900.0, 5.0)); } },
         { "Comb", 7, 10010.0f, 0.5f, 1.0f, 0, { noteHz, noteHz * 0.5, 200.0 }, [=] (double f) { return comb (f, noteHz, 0.99 * 0.5); } },
@@ -107,9 +113,10 @@ TEST_F (FilterResponseFixture, EachTypeMatchesItsAnalyticResponse)
         { "Phase Filter", 10, 1000.0f, 0.5f, 0.0f, 1, { 300.0, 1000.0, 2500.0 }, [] (double f) { return phaser (f, 1000.0, 4, 0.49); } },
         { "SEM", 11, 1000.0f, 0.0f, 0.0f, 1, around1k, [=] (double f)
           {
-              const auto lp = lowPass (f, 1000.0, 0.5);
-              const auto n = sqrtHalf * (lowPass (f, 1000.0, 0.5) + highPass (f, 1000.0, 0.5));
-              return std::sin (pi / 3.0) * n + std::cos (pi / 3.0) * lp;
+              // The outputs sum with their phases, as the audio mixes them.
+              const auto lp = complexLowPass (f, 1000.0, 0.5);
+              const auto n = 0.7071 * (lp + complexHighPass (f, 1000.0, 0.5));
+              return std::abs (std::sin (pi / 3.0) * n + std::cos (pi / 3.0) * lp);
           } },
         { "Varislope LPF", 12, 1000.0f, 0.0f, 0.0f, 2, around1k, [] (double f) { return std::pow (lowPass (f, 1000.0, 0.707), 1.5); } },
     };

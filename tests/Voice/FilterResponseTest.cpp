@@ -175,26 +175,26 @@ std::vector<ResponseCase> makeCases()
         { FilterType::lp12, 0, 0.0f, 0.0f, 1000.0f, 250.0, svf (lp, 1000.0f, 0.0f), true },
         { FilterType::lp12, 0, 0.0f, 0.0f, 1000.0f, 1000.0, svf (lp, 1000.0f, 0.0f), true },
         { FilterType::lp12, 0, 0.0f, 0.0f, 1000.0f, 4000.0, svf (lp, 1000.0f, 0.0f), true },
-        { FilterType::lp12, 0, 0.0f, butterworthResonance, 1000.0f, 1000.0, svf (lp, 1000.0f, butterworthResonance), false },
-        { FilterType::lp12, 0, 0.0f, 1.0f, 1000.0f, 1000.0, svf (lp, 1000.0f, 1.0f), false },
-        { FilterType::lp12, 2, 1.0f, 0.0f, 1000.0f, 250.0, svf (lp, 1000.0f, 0.0f, 10.0 / 1.5), false },
-        { FilterType::lp12, 1, 0.5f, 0.0f, 5000.0f, 5000.0, svf (lp, 5000.0f, 0.0f, 5.5 / 1.25), false },
+        { FilterType::lp12, 0, 0.0f, butterworthResonance, 1000.0f, 1000.0, svf (lp, 1000.0f, butterworthResonance), true },
+        { FilterType::lp12, 0, 0.0f, 1.0f, 1000.0f, 1000.0, svf (lp, 1000.0f, 1.0f), true },
+        { FilterType::lp12, 2, 1.0f, 0.0f, 1000.0f, 250.0, svf (lp, 1000.0f, 0.0f, 10.0 / 1.5), true },
+        { FilterType::lp12, 1, 0.5f, 0.0f, 5000.0f, 5000.0, svf (lp, 5000.0f, 0.0f, 5.5 / 1.25), true },
 
         { FilterType::hp12, 0, 0.0f, 0.0f, 1000.0f, 250.0, svf (hp, 1000.0f, 0.0f), true },
         { FilterType::hp12, 0, 0.0f, 0.0f, 1000.0f, 1000.0, svf (hp, 1000.0f, 0.0f), true },
-        { FilterType::hp12, 3, 0.0f, 0.5f, 1000.0f, 1000.0, svf (hp, 1000.0f, 0.5f), false },
+        { FilterType::hp12, 3, 0.0f, 0.5f, 1000.0f, 1000.0, svf (hp, 1000.0f, 0.5f), true },
 
-        { FilterType::bp12, 0, 0.0f, 0.0f, 1000.0f, 1000.0, svf (bp, 1000.0f, 0.0f), false },
-        { FilterType::bp12, 0, 0.0f, 1.0f, 1000.0f, 1000.0, svf (bp, 1000.0f, 1.0f), false },
-        { FilterType::bp12, 0, 0.0f, 1.0f, 1000.0f, 1100.0, svf (bp, 1000.0f, 1.0f), false },
+        { FilterType::bp12, 0, 0.0f, 0.0f, 1000.0f, 1000.0, svf (bp, 1000.0f, 0.0f), true },
+        { FilterType::bp12, 0, 0.0f, 1.0f, 1000.0f, 1000.0, svf (bp, 1000.0f, 1.0f), true },
+        { FilterType::bp12, 0, 0.0f, 1.0f, 1000.0f, 1100.0, svf (bp, 1000.0f, 1.0f), true },
 
         { FilterType::notch, 0, 0.0f, 0.0f, 1000.0f, 500.0, notch (1000.0f, 0.0f), true },
         { FilterType::notch, 0, 0.0f, 0.0f, 1000.0f, 900.0, notch (1000.0f, 0.0f), true },
         { FilterType::notch, 0, 0.0f, 0.0f, 1000.0f, 4000.0, notch (1000.0f, 0.0f), true },
 
-        { FilterType::peak, 0, 0.0f, 0.0f, 1000.0f, 1000.0, peak (1000.0f, 0.0f), false },
-        { FilterType::peak, 0, 0.0f, 1.0f, 1000.0f, 1000.0, peak (1000.0f, 1.0f), false },
-        { FilterType::peak, 0, 0.0f, 1.0f, 1000.0f, 300.0, peak (1000.0f, 1.0f), false },
+        { FilterType::peak, 0, 0.0f, 0.0f, 1000.0f, 1000.0, peak (1000.0f, 0.0f), true },
+        { FilterType::peak, 0, 0.0f, 1.0f, 1000.0f, 1000.0, peak (1000.0f, 1.0f), true },
+        { FilterType::peak, 0, 0.0f, 1.0f, 1000.0f, 300.0, peak (1000.0f, 1.0f), true },
 
         { FilterType::formant, 0, 0.0f, 0.0f, 6680.0f, 800.0, formant (6680.0f, 0.0f), false },
         { FilterType::formant, 0, 0.0f, 0.0f, 6680.0f, 2900.0, formant (6680.0f, 0.0f), false },
@@ -227,8 +227,8 @@ std::vector<ResponseCase> makeCases()
 
         { FilterType::sem, 0, 0.0f, 0.0f, 1000.0f, 1000.0, svf (lp, 1000.0f, 0.0f), true },
         { FilterType::sem, 0, 0.0f, 0.5f, 1000.0f, 1000.0, svf (lp, 1000.0f, 0.5f), true },
-        { FilterType::sem, 3, 0.0f, 0.2f, 1000.0f, 1000.0, svf (bp, 1000.0f, 0.2f), false },
-        { FilterType::sem, 0, 1.0f, 0.0f, 1000.0f, 250.0, svf (lp, 1000.0f, 0.0f, 5.0 / 1.5), false },
+        { FilterType::sem, 3, 0.0f, 0.2f, 1000.0f, 1000.0, svf (bp, 1000.0f, 0.2f), true },
+        { FilterType::sem, 0, 1.0f, 0.0f, 1000.0f, 250.0, svf (lp, 1000.0f, 0.0f, 5.0 / 1.5), true },
 
         { FilterType::varislopeLpf, 0, 0.0f, 0.0f, 1000.0f, 250.0, varislope (1000.0f, 1), false },
         { FilterType::varislopeLpf, 0, 0.0f, 0.0f, 1000.0f, 4000.0, varislope (1000.0f, 1), false },

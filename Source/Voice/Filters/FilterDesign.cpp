@@ -14,4 +14,12 @@ double getBiquadMagnitude (const std::array<float, 6>& design, double frequencyH
     return std::abs (numerator / denominator);
 }
 
+SvfResponse getSvfResponse (double frequencyHz, double cutoffHz, double q, double sampleRate) noexcept
+{
+    const auto pi = juce::MathConstants<double>::pi;
+    const std::complex<double> s { 0.0, std::tan (pi * frequencyHz / sampleRate) / std::tan (pi * cutoffHz / sampleRate) };
+    const auto denominator = s * s + s / q + 1.0;
+    return { 1.0 / denominator, s / denominator, s * s / denominator };
+}
+
 } // namespace ORVANEFilters

@@ -2,6 +2,8 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include <complex>
+
 #include <array>
 #include <cmath>
 #include <type_traits>
@@ -90,6 +92,17 @@ inline BiquadCoefficients normaliseBiquad (const std::array<float, 6>& design) n
     return { design[0] * inverseA0, design[1] * inverseA0, design[2] * inverseA0,
              design[4] * inverseA0, design[5] * inverseA0 };
 }
+
+/** The three outputs of the trapezoidal state-variable step (SvfStepState) at a frequency,
+    for a cutoff and Q: exactly the analog prototype at s = j tan (pi f / fs) / tan (pi fc / fs),
+    so a display drawn from it shows the response the audio has. Display thread or any other.
+*/
+struct SvfResponse
+{
+    std::complex<double> lowPass, bandPass, highPass;
+};
+
+SvfResponse getSvfResponse (double frequencyHz, double cutoffHz, double q, double sampleRate) noexcept;
 
 /** Biquad coefficients that pass the signal unchanged. */
 inline constexpr BiquadCoefficients passThroughBiquad { 1.0f, 0.0f, 0.0f, 0.0f, 0.0f };

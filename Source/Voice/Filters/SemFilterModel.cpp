@@ -143,20 +143,14 @@ void SemFilterModel::setParameters (float cutoffHz, float newResonance, float ne
 
 double SemFilterModel::getMagnitudeForFrequency (double frequencyHz, double displayRate) const
 {
-    using Design = juce::dsp::IIR::ArrayCoefficients<float>;
-    const auto q = toQ (resonance);
-    const auto fc = limitToStableFrequency (cutoff, displayRate);
-    const auto lp = getBiquadMagnitude (Design::makeLowPass (displayRate, fc, q), frequencyHz, displayRate);
-    const auto hp = getBiquadMagnitude (Design::makeHighPass (displayRate, fc, q), frequencyHz, displayRate);
-    const auto bp = getBiquadMagnitude (Design::makeBandPass (displayRate, fc, q), frequencyHz, displayRate);
-    const auto notch = (hp + lp) * 0.70710678118;
+    // The audio's mix of the state-variable outputs, summed with their phases, at small signal.
+    const auto r = getSvfResponse (frequencyHz, limitToStableFrequency (cutoff, displayRate), toQ (resonance), displayRate);
+    const auto w = getMorphWeights (morph);
+    const auto notch = (r.lowPass + r.highPass) * (double) notchScale;
+    const auto settings = makeSettings (cutoff, toQ (resonance), drive);
 
-    const auto m = getMorphAngle (morph);
-
-    if (! m.secondHalf)
-        return std::sin (m.angle) * notch + std::cos (m.angle) * lp;
-
-    return std::cos (m.angle) * notch + std::sin (m.angle) * bp;
+    return (double) settings.inputGain * (double) settings.outputGain
+         * std::abs (notch * (double) w.notch + r.lowPass * (double) w.lowPass + r.bandPass * (double) w.bandPass);
 }
 
 void SemFilterModel::restoreInitialState() noexcept

@@ -6,9 +6,10 @@ namespace ORVANEFilters
 namespace
 {
 constexpr float processQPerResonance = 24.5f;
-constexpr float displayQPerResonance = 17.5f;
 constexpr float minimumQ = 0.5f;
-constexpr float displayPeakGain = 1.9952623f; // 10^0.3, about +6 dB
+
+inline float inputGainFor (float drive) noexcept { return 1.0f + 9.0f * drive; }
+inline float outputGainFor (float drive) noexcept { return 1.0f / (1.0f + 0.5f * drive); }
 
 template <int Mode>
 inline float selectOutput (const SvfStepState::Outputs& o) noexcept
@@ -81,8 +82,8 @@ void SvfFilterModel::process (const juce::dsp::AudioBlock<float>& block) noexcep
 
     BlockSettings b;
     b.c.design (limitToStableFrequency (cutoff, sampleRate), resonance * processQPerResonance + minimumQ, sampleRate);
-    b.inputGain = 1.0f + 9.0f * drive;
-    b.outputGain = 1.0f / (1.0f + 0.5f * drive);
+    b.inputGain = inputGainFor (drive);
+    b.outputGain = outputGainFor (drive);
 
     const auto numChannels = std::min (block.getNumChannels(), state.size());
     auto* states = state.data();
@@ -109,18 +110,19 @@ void SvfFilterModel::setParameters (float cutoffHz, float newResonance, float ne
 
 double SvfFilterModel::getMagnitudeForFrequency (double frequencyHz, double displayRate) const
 {
-    using Design = juce::dsp::IIR::ArrayCoefficients<float>;
-    const auto q = resonance * displayQPerResonance + minimumQ;
-    const auto fc = limitToStableFrequency (cutoff, displayRate);
+    // The response the audio has at small signal: the same state-variable design and Q, and
+    // the drive's gains (every shaper passes small signals at unity slope).
+    const auto r = getSvfResponse (frequencyHz, limitToStableFrequency (cutoff, displayRate),
+                                   resonance * processQPerResonance + minimumQ, displayRate);
+    const auto gain = (double) inputGainFor (drive) * (double) outputGainFor (drive);
 
     switch (mode)
     {
-        case 0:  return getBiquadMagnitude (Design::makeLowPass (displayRate, fc, q), frequencyHz, displayRate);
-        case 1:  return getBiquadMagnitude (Design::makeHighPass (displayRate, fc, q), frequencyHz, displayRate);
-        case 2:  return getBiquadMagnitude (Design::makeBandPass (displayRate, fc, q), frequencyHz, displayRate);
-        case 3:  return getBiquadMagnitude (Design::makeNotch (displayRate, fc, q), frequencyHz, displayRate);
-        case 4:  return getBiquadMagnitude (Design::makePeakFilter (displayRate, fc, q, displayPeakGain),
-                                            frequencyHz, displayRate);
+        case 0:  return gain * std::abs (r.lowPass);
+        case 1:  return gain * std::abs (r.highPass);
+        case 2:  return gain * std::abs (r.bandPass);
+        case 3:  return gain * std::abs (r.lowPass + r.highPass);
+        case 4:  return gain * std::abs (r.lowPass - r.highPass);
         default: return 1.0;
     }
 }
