@@ -54,6 +54,12 @@ namespace
         return true;
     }
 
+    /** A NaN rating read from a sidecar counts as unrated, keeping the orders strict. */
+    double ratingOf (const PresetInfo& record) noexcept
+    {
+        return std::isnan (record.rating) ? 0.0 : record.rating;
+    }
+
     /** Whether a orders before b; nothing when the sort keeps index order. */
     std::function<bool (const PresetInfo*, const PresetInfo*)> makeOrder (QuerySort sort)
     {
@@ -71,9 +77,7 @@ namespace
             case (int) QuerySort::TopRated:
                 return [] (const PresetInfo* a, const PresetInfo* b)
                 {
-                    // A NaN rating read from a sidecar counts as unrated, keeping the order strict.
-                    const auto ra = std::isnan (a->rating) ? 0.0 : a->rating;
-                    const auto rb = std::isnan (b->rating) ? 0.0 : b->rating;
+                    const auto ra = ratingOf (*a), rb = ratingOf (*b);
                     return ra != rb ? ra > rb : a->usageCount > b->usageCount;
                 };
             default:
@@ -175,6 +179,42 @@ std::vector<PresetInfo> filterPresetRecords (const std::vector<PresetInfo>& reco
     if (const auto order = makeOrder (query.sort))
         std::sort (kept.begin(), kept.end(), order);
 
+    return copyInOrder (kept);
+}
+
+std::vector<PresetInfo> filterCommunityPresetRecords (const std::vector<PresetInfo>& records, const PresetQuery& query)
+{
+    const auto text = query.searchText.trim();
+    const auto required = query.tags.allTags();
+    std::vector<const PresetInfo*> kept;
+    kept.reserve (records.size());
+
+    const auto hasEveryRequiredTag = [&required] (const PresetInfo& record)
+    {
+        const auto present = record.tags.allTags();
+
+        for (const auto& wanted : required)
+        {
+            const auto trimmed = wanted.trim();
+
+            if (std::none_of (present.begin(), present.end(), [&trimmed] (const auto& t) { return t.trim().equalsIgnoreCase (trimmed); }))
+                return false;
+        }
+
+        return true;
+    };
+
+    for (const auto& record : records)
+        if (textMatches (record, text) && hasEveryRequiredTag (record))
+            kept.push_back (&record);
+
+    // Unlike the index's orders: no second key for ratings, and every other value is by name.
+    const auto sort = (int) query.sort;
+    const auto order = sort == (int) QuerySort::TopRated
+                         ? [] (const PresetInfo* a, const PresetInfo* b) { return ratingOf (*a) > ratingOf (*b); }
+                         : makeOrder (sort >= 1 && sort <= 3 ? query.sort : QuerySort::NameAscending);
+
+    std::sort (kept.begin(), kept.end(), order);
     return copyInOrder (kept);
 }
 
