@@ -22,6 +22,12 @@ namespace orvane::json
 */
 juce::String toSingleLineText (const juce::var& value);
 
+/** True for a JSON object (JUCE's var::isObject is true for arrays as well). */
+inline bool isObject (const juce::var& value) noexcept
+{
+    return value.getDynamicObject() != nullptr;
+}
+
 /** Integer literals longer than this overflow the parser's 64-bit accumulator. */
 static constexpr int maxIntegerDigits = 18;
 

@@ -6,7 +6,6 @@
 namespace
 {
 const juce::Identifier uiPresetNameProperty { "uiPresetName" };
-constexpr int numMacros = 8;
 } // namespace
 
 //==============================================================================
@@ -91,6 +90,22 @@ bool PresetManager::isPresetRecordLoadable (const orvane::PresetInfo& record) co
 }
 
 //==============================================================================
+juce::Identifier PresetManager::getMacroLabelProperty (int macro)
+{
+    return "MACRO" + juce::String (macro) + "_LABEL";
+}
+
+juce::String PresetManager::getDefaultMacroLabel (int macro)
+{
+    return "MACRO " + juce::String (macro);
+}
+
+void PresetManager::keepWayBack (const UndoSnapshot& before)
+{
+    if (processor->captureUndoSnapshot().md5 != before.md5)
+        processor->pushUndoSnapshot (before);
+}
+
 bool PresetManager::failLoad (const juce::String& message, juce::String* error)
 {
     lastError = message;
@@ -149,8 +164,7 @@ bool PresetManager::loadPreset (const orvane::PresetInfo& record, orvane::ABSlot
                 message << ": " << status.message;
 
             // A restore can fail after it replaced part of the sound: the way back stays.
-            if (processor->captureUndoSnapshot().md5 != before.md5)
-                processor->pushUndoSnapshot (before);
+            keepWayBack (before);
         }
 
         processor->releaseLease (lease);
@@ -160,12 +174,8 @@ bool PresetManager::loadPreset (const orvane::PresetInfo& record, orvane::ABSlot
     auto live = parameters.state;
 
     for (int n = 1; n <= numMacros; ++n)
-    {
-        const juce::Identifier label ("MACRO" + juce::String (n) + "_LABEL");
-
-        if (! live.hasProperty (label))
-            live.setProperty (label, "MACRO " + juce::String (n), nullptr);
-    }
+        if (! live.hasProperty (getMacroLabelProperty (n)))
+            live.setProperty (getMacroLabelProperty (n), getDefaultMacroLabel (n), nullptr);
 
     live.setProperty (uiPresetNameProperty, record.name, nullptr);
 

@@ -10,6 +10,9 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
+
+class RorizorozEngine;
 
 namespace orvane
 {
@@ -68,6 +71,17 @@ public:
         virtual UndoSnapshot capturePresetLoadUndoSnapshot() = 0;
         virtual UndoSnapshot captureUndoSnapshot() = 0;
         virtual void pushUndoSnapshot (const UndoSnapshot& snapshot) = 0;
+
+        /** Drops every undo and redo step: the current state is where the history starts. */
+        virtual void resetUndoHistory() = 0;
+
+        /** The FX chain, when the processor has one. */
+        virtual RorizorozEngine* getFxEngine() = 0;
+
+        /** Removes every Note DNA lock and publishes the empty table; false when there is no
+            Note DNA model or the publication failed.
+        */
+        virtual bool clearNoteDna() = 0;
     };
 
     /** The longest a load waits on the message thread for another thread's lease. */
@@ -194,6 +208,27 @@ public:
     */
     void deletePreset (const juce::String& name);
 
+    /** Returns the whole sound to the init preset under an init lease: every parameter at its
+        default (the envelope mode switches at the value nearest zero), no MSEG shapes, plain
+        Forge snapshots, no generated tables, samples, FX modules, mutation or Note DNA locks,
+        default macro labels, named "Init". The undo history starts afresh once the init is
+        complete; an init stopped part-way (its lease superseded, Note DNA not cleared) leaves
+        the sound before it as an undo step. A refused lease changes nothing.
+    */
+    void initialisePreset();
+
+    //==============================================================================
+    /** Loads the next (previous) loadable preset of the list the user is browsing, wrapping
+        around: the browser's published query, else the current preset's own source (every
+        source for Favorites and Recents). Installed community presets come from their folders;
+        one that fails to load is passed over.
+    */
+    void loadNextPreset();
+    void loadPreviousPreset();
+
+    /** The ordered records next/previous step through for a query (and, for Pack, a pack id). */
+    std::vector<orvane::PresetInfo> buildNavigationList (const orvane::PresetQuery& query, const juce::String& packId) const;
+
     //==============================================================================
     orvane::PresetIndex& getIndex() noexcept { return index; }
     const orvane::PresetIndex& getIndex() const noexcept { return index; }
@@ -212,6 +247,16 @@ public:
     std::optional<juce::File> getUserPresetFileFor (const juce::String& name) const;
 
 private:
+    static juce::Identifier getMacroLabelProperty (int macro);
+    static juce::String getDefaultMacroLabel (int macro);
+    static constexpr int numMacros = 8;
+
+    /** Pushes the snapshot as an undo step when the live state is no longer what it holds. */
+    void keepWayBack (const UndoSnapshot& before);
+
+    std::vector<orvane::PresetInfo> buildCurrentNavigationList() const;
+    void stepThroughPresets (int direction);
+
     SaveResult saveAsNew (const PresetSaveRequest& request);
     SaveResult overwrite (const PresetSaveRequest& request);
     juce::ValueTree copyLiveStateForSave();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <iterator>
 
@@ -18,21 +19,105 @@ namespace
         return query.allSources || record.source == query.source;
     }
 
-    bool textMatches (const PresetInfo& record, const juce::String& text)
+    char upperAscii (char c) noexcept
     {
-        if (text.isEmpty())
+        return c >= 'a' && c <= 'z' ? (char) (c - ('a' - 'A')) : c;
+    }
+
+    bool hasNonAsciiBytes (const char* text) noexcept
+    {
+        for (; *text != 0; ++text)
+            if ((unsigned char) *text >= 0x80)
+                return true;
+
+        return false;
+    }
+
+    /** The trimmed search text, and its bytes folded once when it is plain ASCII: comparing
+        folded bytes is many times quicker than JUCE's character-by-character search, and the
+        browser searches every record's texts on each keystroke.
+    */
+    struct SearchText
+    {
+        explicit SearchText (const juce::String& trimmed) : text (trimmed), isAscii (! hasNonAsciiBytes (trimmed.toRawUTF8()))
+        {
+            if (isAscii)
+                for (const auto* p = text.toRawUTF8(); *p != 0; ++p)
+                    folded.push_back (upperAscii (*p));
+        }
+
+        juce::String text;
+        bool isAscii;
+        std::string folded;
+    };
+
+    bool containsIgnoringCase (const juce::String& field, const SearchText& search)
+    {
+        if (search.isAscii)
+        {
+            // ASCII bytes never occur inside a longer UTF-8 sequence, so a byte match is a match.
+            const auto* begin = field.toRawUTF8();
+            const auto* end = begin + std::strlen (begin);
+            const auto sameIgnoringCase = [] (char a, char b) { return upperAscii (a) == b; };
+
+            if (std::search (begin, end, search.folded.begin(), search.folded.end(), sameIgnoringCase) != end)
+                return true;
+
+            // Other characters may fold onto ASCII ones; only then is JUCE's search needed.
+            if (! hasNonAsciiBytes (begin))
+                return false;
+        }
+
+        return field.containsIgnoreCase (search.text);
+    }
+
+    bool textMatches (const PresetInfo& record, const SearchText& search)
+    {
+        if (search.text.isEmpty())
             return true;
 
         for (const auto* field : { &record.name, &record.author, &record.packId, &record.description })
-            if (field->containsIgnoreCase (text))
+            if (containsIgnoringCase (*field, search))
                 return true;
 
         for (const auto list : tagLists)
             for (const auto& tag : record.tags.*list)
-                if (tag.containsIgnoreCase (text))
+                if (containsIgnoringCase (tag, search))
                     return true;
 
         return false;
+    }
+
+    /** A name as compareIgnoreCase compares it: upper-cased, as UTF-8 bytes (whose order is
+        the order of the code points).
+    */
+    std::string nameSortKey (const juce::String& name)
+    {
+        const auto* raw = name.toRawUTF8();
+
+        if (hasNonAsciiBytes (raw))
+            return name.toUpperCase().toStdString();
+
+        std::string key (raw);
+        std::transform (key.begin(), key.end(), key.begin(), upperAscii);
+        return key;
+    }
+
+    /** Sorts by name ignoring case, folding each name once instead of at every comparison. */
+    void sortByName (std::vector<const PresetInfo*>& records, bool descending)
+    {
+        std::vector<std::pair<std::string, const PresetInfo*>> keyed;
+        keyed.reserve (records.size());
+
+        for (const auto* record : records)
+            keyed.emplace_back (nameSortKey (record->name), record);
+
+        std::sort (keyed.begin(), keyed.end(), [descending] (const auto& a, const auto& b)
+        {
+            return descending ? b.first < a.first : a.first < b.first;
+        });
+
+        std::transform (keyed.begin(), keyed.end(), records.begin(), [] (const auto& k) { return k.second; });
     }
 
     bool sharesTag (const juce::StringArray& required, const juce::StringArray& present)
@@ -54,16 +139,19 @@ namespace
         return true;
     }
 
-    /** Whether a orders before b; nothing when the sort keeps index order. */
+    /** A NaN rating read from a sidecar counts as unrated, keeping the orders strict. */
+    double ratingOf (const PresetInfo& record) noexcept
+    {
+        return std::isnan (record.rating) ? 0.0 : record.rating;
+    }
+
+    /** Whether a orders before b, for the orders other than by name; nothing when the sort
+        keeps index order.
+    */
     std::function<bool (const PresetInfo*, const PresetInfo*)> makeOrder (QuerySort sort)
     {
         switch ((int) sort)
         {
-            case (int) QuerySort::NameAscending:
-            case 5:
-                return [] (const PresetInfo* a, const PresetInfo* b) { return a->name.compareIgnoreCase (b->name) < 0; };
-            case (int) QuerySort::NameDescending:
-                return [] (const PresetInfo* a, const PresetInfo* b) { return a->name.compareIgnoreCase (b->name) > 0; };
             case (int) QuerySort::Newest:
                 return [] (const PresetInfo* a, const PresetInfo* b) { return a->modifiedUtc > b->modifiedUtc; };
             case (int) QuerySort::MostUsed:
@@ -71,14 +159,21 @@ namespace
             case (int) QuerySort::TopRated:
                 return [] (const PresetInfo* a, const PresetInfo* b)
                 {
-                    // A NaN rating read from a sidecar counts as unrated, keeping the order strict.
-                    const auto ra = std::isnan (a->rating) ? 0.0 : a->rating;
-                    const auto rb = std::isnan (b->rating) ? 0.0 : b->rating;
+                    const auto ra = ratingOf (*a), rb = ratingOf (*b);
                     return ra != rb ? ra > rb : a->usageCount > b->usageCount;
                 };
             default:
                 return {};
         }
+    }
+
+    /** Sorts by the order (index order, by name, or by a comparison). */
+    void sortRecords (std::vector<const PresetInfo*>& records, QuerySort sort)
+    {
+        if (sort == QuerySort::NameAscending || (int) sort == 5 || sort == QuerySort::NameDescending)
+            sortByName (records, sort == QuerySort::NameDescending);
+        else if (const auto order = makeOrder (sort))
+            std::sort (records.begin(), records.end(), order);
     }
 
     std::vector<PresetInfo> copyInOrder (const std::vector<const PresetInfo*>& order)
@@ -93,42 +188,42 @@ namespace
     }
 
     //==============================================================================
-    bool containsIgnoreCase (const juce::StringArray& list, int end, const juce::String& text)
+    /** A list of texts folded as compareIgnoreCase folds them, sorted and without repeats. */
+    std::vector<std::string> foldedSet (const juce::StringArray& texts)
     {
-        for (int i = 0; i < end; ++i)
-            if (list[i].equalsIgnoreCase (text))
-                return true;
+        std::vector<std::string> set;
+        set.reserve ((size_t) texts.size());
 
-        return false;
+        for (const auto& text : texts)
+            set.push_back (nameSortKey (text));
+
+        std::sort (set.begin(), set.end());
+        set.erase (std::unique (set.begin(), set.end()), set.end());
+        return set;
     }
 
-    /** Distinct elements in both lists over distinct elements in either, comparing letters
-        ignoring case; 0 when either list is empty.
-    */
-    double jaccard (const juce::StringArray& a, const juce::StringArray& b)
+    /** Elements in both sets over elements in either; 0 when either is empty. */
+    template <typename Element>
+    double jaccardOfSets (const std::vector<Element>& a, const std::vector<Element>& b)
     {
-        if (a.isEmpty() || b.isEmpty())
+        if (a.empty() || b.empty())
             return 0.0;
 
-        int distinctA = 0, distinctB = 0, shared = 0;
+        size_t shared = 0;
 
-        for (int i = 0; i < a.size(); ++i)
+        for (auto i = a.begin(), j = b.begin(); i != a.end() && j != b.end();)
         {
-            if (containsIgnoreCase (a, i, a[i]))
-                continue;
-
-            ++distinctA;
-
-            if (containsIgnoreCase (b, b.size(), a[i]))
-                ++shared;
+            if (*i < *j)
+                ++i;
+            else if (*j < *i)
+                ++j;
+            else
+                ++shared, ++i, ++j;
         }
 
-        for (int i = 0; i < b.size(); ++i)
-            if (! containsIgnoreCase (b, i, b[i]))
-                ++distinctB;
-
-        return (double) shared / (double) (distinctA + distinctB - shared);
+        return (double) shared / (double) (a.size() + b.size() - shared);
     }
+
 
     double jaccard (const std::vector<int32_t>& a, const std::vector<int32_t>& b)
     {
@@ -143,9 +238,7 @@ namespace
             list->erase (std::unique (list->begin(), list->end()), list->end());
         }
 
-        std::vector<int32_t> shared;
-        std::set_intersection (sortedA.begin(), sortedA.end(), sortedB.begin(), sortedB.end(), std::back_inserter (shared));
-        return (double) shared.size() / (double) (sortedA.size() + sortedB.size() - shared.size());
+        return jaccardOfSets (sortedA, sortedB);
     }
 
     double analysisDistance (const PresetAnalysis& a, const PresetAnalysis& b)
@@ -164,53 +257,116 @@ namespace
 //==============================================================================
 std::vector<PresetInfo> filterPresetRecords (const std::vector<PresetInfo>& records, const PresetQuery& query)
 {
-    const auto text = query.searchText.trim();
+    const SearchText search (query.searchText.trim());
     std::vector<const PresetInfo*> kept;
     kept.reserve (records.size());
 
     for (const auto& record : records)
-        if (sourceMatches (record, query) && textMatches (record, text) && tagsMatch (record, query.tags))
+        if (sourceMatches (record, query) && textMatches (record, search) && tagsMatch (record, query.tags))
             kept.push_back (&record);
 
-    if (const auto order = makeOrder (query.sort))
-        std::sort (kept.begin(), kept.end(), order);
+    sortRecords (kept, query.sort);
+    return copyInOrder (kept);
+}
+
+std::vector<PresetInfo> filterCommunityPresetRecords (const std::vector<PresetInfo>& records, const PresetQuery& query)
+{
+    const SearchText search (query.searchText.trim());
+    const auto required = query.tags.allTags();
+    std::vector<const PresetInfo*> kept;
+    kept.reserve (records.size());
+
+    const auto hasEveryRequiredTag = [&required] (const PresetInfo& record)
+    {
+        const auto present = record.tags.allTags();
+
+        for (const auto& wanted : required)
+        {
+            const auto trimmed = wanted.trim();
+
+            if (std::none_of (present.begin(), present.end(), [&trimmed] (const auto& t) { return t.trim().equalsIgnoreCase (trimmed); }))
+                return false;
+        }
+
+        return true;
+    };
+
+    for (const auto& record : records)
+        if (textMatches (record, search) && hasEveryRequiredTag (record))
+            kept.push_back (&record);
+
+    // Unlike the index's orders: no second key for ratings, and every other value is by name.
+    const auto sort = (int) query.sort;
+
+    if (sort == (int) QuerySort::TopRated)
+        std::sort (kept.begin(), kept.end(), [] (const PresetInfo* a, const PresetInfo* b) { return ratingOf (*a) > ratingOf (*b); });
+    else
+        sortRecords (kept, sort >= 1 && sort <= 3 ? query.sort : QuerySort::NameAscending);
 
     return copyInOrder (kept);
 }
 
+namespace
+{
+    /** The reference's text lists folded once, for ranking a whole index against it. */
+    struct FoldedReference
+    {
+        explicit FoldedReference (const PresetInfo& r)
+            : type (foldedSet (r.tags.type)), genre (foldedSet (r.tags.genre)), character (foldedSet (r.tags.character)),
+              engine (foldedSet (r.tags.engine)), wtSets (foldedSet (r.analysis.wtSets))
+        {
+        }
+
+        std::vector<std::string> type, genre, character, engine, wtSets;
+    };
+
+    /** Distinct elements in both over distinct elements in either, comparing letters ignoring
+        case; 0 when either list is empty.
+    */
+    double jaccard (const std::vector<std::string>& reference, const juce::StringArray& candidate)
+    {
+        return reference.empty() || candidate.isEmpty() ? 0.0 : jaccardOfSets (reference, foldedSet (candidate));
+    }
+
+    double similarity (const PresetInfo& reference, const FoldedReference& folded, const PresetInfo& candidate)
+    {
+        const auto& c = candidate.tags;
+
+        auto score = 2.0 * jaccard (folded.type, c.type) + 1.5 * jaccard (folded.genre, c.genre)
+                   + 1.0 * jaccard (folded.character, c.character) + 1.5 * jaccard (folded.engine, c.engine);
+
+        const auto& ra = reference.analysis;
+        const auto& ca = candidate.analysis;
+
+        if (ra.forgeUsed && ca.forgeUsed)
+            score += 1.0;
+
+        score += 0.5 * jaccard (folded.wtSets, ca.wtSets) + 0.25 * jaccard (ra.macroUsed, ca.macroUsed);
+
+        if (! ra.isEmpty() || ! ca.isEmpty())
+            score += 10.0 / (1.0 + analysisDistance (ra, ca));
+
+        // Infinite or NaN measures from a sidecar rank last instead of breaking the order.
+        return std::isfinite (score) ? juce::jlimit (0.0, 100.0, score) : 0.0;
+    }
+} // namespace
+
 double computePresetSimilarity (const PresetInfo& reference, const PresetInfo& candidate)
 {
-    const auto& r = reference.tags;
-    const auto& c = candidate.tags;
-
-    auto score = 2.0 * jaccard (r.type, c.type) + 1.5 * jaccard (r.genre, c.genre) + 1.0 * jaccard (r.character, c.character)
-               + 1.5 * jaccard (r.engine, c.engine);
-
-    const auto& ra = reference.analysis;
-    const auto& ca = candidate.analysis;
-
-    if (ra.forgeUsed && ca.forgeUsed)
-        score += 1.0;
-
-    score += 0.5 * jaccard (ra.wtSets, ca.wtSets) + 0.25 * jaccard (ra.macroUsed, ca.macroUsed);
-
-    if (! ra.isEmpty() || ! ca.isEmpty())
-        score += 10.0 / (1.0 + analysisDistance (ra, ca));
-
-    // Infinite or NaN measures from a sidecar rank last instead of breaking the order.
-    return std::isfinite (score) ? juce::jlimit (0.0, 100.0, score) : 0.0;
+    return similarity (reference, FoldedReference (reference), candidate);
 }
 
 std::vector<PresetInfo> findSimilarPresetRecords (const std::vector<PresetInfo>& records, const PresetInfo& reference,
                                                   size_t maxResults)
 {
-    const auto referencePath = reference.file.getFullPathName();
+    const auto referencePath = nameSortKey (reference.file.getFullPathName());
+    const FoldedReference folded (reference);
     std::vector<std::pair<double, const PresetInfo*>> scored;
     scored.reserve (records.size());
 
     for (const auto& record : records)
-        if (! record.file.getFullPathName().equalsIgnoreCase (referencePath))
-            scored.emplace_back (computePresetSimilarity (reference, record), &record);
+        if (nameSortKey (record.file.getFullPathName()) != referencePath)
+            scored.emplace_back (similarity (reference, folded, record), &record);
 
     const auto count = std::min (maxResults, scored.size());
     const auto higher = [] (const auto& a, const auto& b) { return a.first > b.first; };

@@ -41,6 +41,13 @@ struct PresetQuery
 */
 std::vector<PresetInfo> filterPresetRecords (const std::vector<PresetInfo>& records, const PresetQuery& query);
 
+/** Copies of the installed community records that match the query, in its order: the trimmed
+    search text as above, and every tag of the query's lists present (trimmed, ignoring case)
+    somewhere among the record's tags. Source and allSources play no part; TopRated has no
+    second key and orders outside 1..4 sort by name.
+*/
+std::vector<PresetInfo> filterCommunityPresetRecords (const std::vector<PresetInfo>& records, const PresetQuery& query);
+
 /** How alike two records are, 0..17.75: tags (weighted Jaccard similarities of type, genre,
     character and engine, up to 6), both using the Forge (1), shared wavetable sets and macros
     (up to 0.75), and, unless both analyses are empty, 10 / (1 + distance of the analyses).

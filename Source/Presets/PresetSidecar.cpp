@@ -149,7 +149,7 @@ namespace
 
     void readTags (const juce::var& tags, TagSet& field)
     {
-        if (tags.isObject())
+        if (json::isObject (tags))
         {
             readStrings (tags["type"], field.type);
             readStrings (tags["genre"], field.genre);
@@ -161,7 +161,7 @@ namespace
 
     void readAnalysis (const juce::var& analysis, PresetAnalysis& field)
     {
-        if (! analysis.isObject())
+        if (! json::isObject (analysis))
             return;
 
         const std::pair<const char*, float*> measures[] = {
@@ -206,7 +206,7 @@ namespace
 
         for (const auto& entry : *entries)
         {
-            if (! entry.isObject())
+            if (! json::isObject (entry))
                 continue;
 
             MacroSnapshotEntry macro;
@@ -221,7 +221,7 @@ namespace
 
     void readGenerated (const juce::var& generated, std::optional<PresetGenerationInfo>& field)
     {
-        if (! generated.isObject())
+        if (! json::isObject (generated))
             return;
 
         auto& info = field.emplace();
@@ -261,7 +261,7 @@ namespace
         readTime (root, "modifiedUtc", record.modifiedUtc);
         readTags (root["tags"], record.tags);
 
-        if (const auto& store = root["store"]; store.isObject())
+        if (const auto& store = root["store"]; json::isObject (store))
             readString (store, "productId", record.productId);
 
         readAnalysis (root["analysis"], record.analysis);
@@ -275,19 +275,20 @@ namespace
             normaliseTagList (*list);
     }
 
-    /** The sidecar's JSON object, or a void var when it cannot be used. */
-    juce::var readSidecarObject (const juce::File& sidecar)
-    {
-        const auto content = platform::readRegularFile (sidecar, maxSidecarBytes);
-
-        if (! content.has_value() || content->isEmpty()
-            || ! juce::CharPointer_UTF8::isValidString (static_cast<const char*> (content->getData()), (int) content->getSize()))
-            return {};
-
-        auto root = json::parseBounded (content->toString(), maxSidecarNesting);
-        return root.isObject() ? root : juce::var();
-    }
 } // namespace
+
+//==============================================================================
+juce::var readJsonObjectFile (const juce::File& file)
+{
+    const auto content = platform::readRegularFile (file, maxSidecarBytes);
+
+    if (! content.has_value() || content->isEmpty()
+        || ! juce::CharPointer_UTF8::isValidString (static_cast<const char*> (content->getData()), (int) content->getSize()))
+        return {};
+
+    auto root = json::parseBounded (content->toString(), maxSidecarNesting);
+    return json::isObject (root) ? root : juce::var();
+}
 
 //==============================================================================
 juce::File getSidecarFileFor (const juce::File& stateFile)
@@ -318,9 +319,9 @@ PresetInfo readPresetSidecar (const juce::File& stateFile)
     }
 
     auto record = derivePresetInfoFromFile (stateFile);
-    const auto root = readSidecarObject (record.sidecarFile);
+    const auto root = readJsonObjectFile (record.sidecarFile);
 
-    if (root.isObject())
+    if (json::isObject (root))
     {
         readMembers (root, record);
         normaliseTags (record.tags);

@@ -42,6 +42,11 @@ PresetInfo readPresetSidecar (const juce::File& stateFile);
 */
 bool writePresetSidecar (const PresetInfo& record);
 
+/** The JSON object of a regular file of at most maxSidecarBytes nested at most
+    maxSidecarNesting deep, or a void var (missing, oversized, malformed, not an object).
+*/
+juce::var readJsonObjectFile (const juce::File& file);
+
 /** The single-line JSON text writePresetSidecar stores for a record. */
 juce::String presetSidecarToText (const PresetInfo& record);
 

@@ -310,12 +310,26 @@ OscillatorTableInputs CopperWrenAudioProcessor::getOscillatorTableInputs (int os
     return inputs;
 }
 
+bool CopperWrenAudioProcessor::withdrawSamplePublication()
+{
+    // Both slots are always asked, so one that gives up still leaves the other withdrawn.
+    const auto first = getSampleSourceSlot (0).withdraw();
+    const auto second = getSampleSourceSlot (1).withdraw();
+    return first && second;
+}
+
 void CopperWrenAudioProcessor::resyncAfterPresetLoad()
 {
+    // The preset manager replaced the state in place (the init preset): everything derived
+    // from the tree follows it; the change message goes out once the messages are handled.
+    // Without their properties the envelopes take the default shape.
+    syncMsegFromState();
     oscillatorState->runForgeSyncStage();
     oscillatorState->runMutationSyncStage();
     hydrateWavetablesFromStableIds();
-    sendChangeMessage();
+
+    if (withdrawSamplePublication())
+        syncOrvaneEqInstancesFromChain();
 }
 
 //==============================================================================

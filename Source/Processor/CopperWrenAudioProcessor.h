@@ -420,7 +420,8 @@ public:
     UndoSnapshot capturePresetLoadUndoSnapshot();
     void pushUndoSnapshot (const UndoSnapshot& before);
     void pushCurrentStateAsUndoStep();
-    void resetUndoHistory() { pushCurrentStateAsUndoStep(); }
+    /** Drops the pending step and every undo and redo step (the init preset's fresh start). */
+    void resetUndoHistory();
 
     //==============================================================================
     /** Parses an envelope's (0..3) MSEG text, taking the role its play mode selects, and
@@ -471,6 +472,9 @@ private:
     VoiceProcessorLink makeVoiceLink();
     void createVoices();
     void resyncAfterPresetLoad();
+
+    /** Withdraws both oscillators' sample sources; false when either slot gave up. */
+    bool withdrawSamplePublication();
     void updateTailLength() noexcept;
     void buildWavetables();
     OscillatorTableInputs getOscillatorTableInputs (int oscillator) const;

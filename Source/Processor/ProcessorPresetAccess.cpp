@@ -28,6 +28,9 @@ public:
     UndoSnapshot capturePresetLoadUndoSnapshot() override { return processor.capturePresetLoadUndoSnapshot(); }
     UndoSnapshot captureUndoSnapshot() override { return processor.captureUndoSnapshot(); }
     void pushUndoSnapshot (const UndoSnapshot& snapshot) override { processor.pushUndoSnapshot (snapshot); }
+    void resetUndoHistory() override { processor.resetUndoHistory(); }
+    RorizorozEngine* getFxEngine() override { return processor.getFxEngine(); }
+    bool clearNoteDna() override { return processor.getNoteDnaAuthoring().clearAll(); }
 
 private:
     CopperWrenAudioProcessor& processor;

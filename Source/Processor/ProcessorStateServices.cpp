@@ -147,10 +147,7 @@ juce::ValueTree CopperWrenAudioProcessor::StateServices::copyStateForSave()
 
 bool CopperWrenAudioProcessor::StateServices::clearSamplePublication()
 {
-    // Both slots are always asked, so one that gives up still leaves the other withdrawn.
-    const auto first = processor.getSampleSourceSlot (0).withdraw();
-    const auto second = processor.getSampleSourceSlot (1).withdraw();
-    return first && second;
+    return processor.withdrawSamplePublication();
 }
 
 juce::ValueTree CopperWrenAudioProcessor::StateServices::copyWithCurrentValues (const juce::ValueTree& source) const
@@ -774,6 +771,7 @@ void CopperWrenAudioProcessor::redo() { stateServices->undoHistory.redo(); }
 UndoSnapshot CopperWrenAudioProcessor::capturePresetLoadUndoSnapshot() { return stateServices->undoHistory.capturePresetLoadSnapshot(); }
 void CopperWrenAudioProcessor::pushUndoSnapshot (const UndoSnapshot& before) { stateServices->undoHistory.pushSnapshot (before); }
 void CopperWrenAudioProcessor::pushCurrentStateAsUndoStep() { stateServices->undoHistory.pushCurrentStateAsStep(); }
+void CopperWrenAudioProcessor::resetUndoHistory() { stateServices->undoHistory.clear(); }
 
 void CopperWrenAudioProcessor::parameterGestureChanged (int, bool gestureIsStarting)
 {

@@ -55,6 +55,9 @@ struct FakeProcessorAccess final : PresetManager::ProcessorAccess
 
     UndoSnapshot capturePresetLoadUndoSnapshot() override { return captureUndoSnapshot(); }
     void pushUndoSnapshot (const UndoSnapshot& snapshot) override { pushed.push_back (snapshot); }
+    void resetUndoHistory() override { ++undoResets; }
+    RorizorozEngine* getFxEngine() override { return nullptr; }
+    bool clearNoteDna() override { return noteDnaClears; }
 
     juce::AudioProcessorValueTreeState& parameters;
     Restore restore = Restore::succeed;
@@ -66,6 +69,8 @@ struct FakeProcessorAccess final : PresetManager::ProcessorAccess
     StateLeaseReason lastReason = StateLeaseReason::StateRead;
     int lastWaitMs = -2;
     std::vector<UndoSnapshot> pushed;
+    int undoResets = 0;
+    bool noteDnaClears = true;
 };
 
 /** A manager on a bare processor inside a sandboxed home. */

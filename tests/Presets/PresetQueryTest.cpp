@@ -85,6 +85,38 @@ TEST (PresetQueries, SortOrders)
     }
 }
 
+TEST (PresetQueries, SearchAndNameOrderBeyondAscii)
+{
+    const auto utf8 = [] (const char* text) { return juce::String::fromUTF8 (text); };
+    const std::vector<PresetInfo> names {
+        record ("Zulu", PresetSourceType::User, [&] (auto& r) { r.description = utf8 ("\xc3\xa9t\xc3\xa9 pad"); }),
+        record ("x", PresetSourceType::User, [&] (auto& r) { r.name = utf8 ("\xc3\x89mile"); }),
+        record ("a_b", PresetSourceType::User),
+        record ("AB", PresetSourceType::User, [&] (auto& r) { r.tags.freeform = { utf8 ("Caf\xc3\xa9 Keys") }; }),
+    };
+
+    // Names compare as compareIgnoreCase does: upper-cased code points, so "_" sorts after
+    // the letters and an accented capital after Z.
+    PresetQuery query;
+    const juce::StringArray byName { "AB", "a_b", "Zulu", utf8 ("\xc3\x89mile") };
+    EXPECT_EQ (namesOf (filterPresetRecords (names, query)), byName);
+
+    struct Case { juce::String text; juce::StringArray expected; };
+    const Case cases[] = {
+        { utf8 ("\xc3\xa9T\xc3\xa9"), { "Zulu" } },         // a non-ASCII search, ASCII letters in any case
+        { "ete", {} },                                           // accents are not dropped
+        { "MILE", { utf8 ("\xc3\x89mile") } },                 // an ASCII search in a non-ASCII name
+        { "_B", { "a_b" } },
+        { "keys", { "AB" } },
+    };
+
+    for (const auto& c : cases)
+    {
+        query.searchText = c.text;
+        EXPECT_EQ (namesOf (filterPresetRecords (names, query)), c.expected) << c.text;
+    }
+}
+
 TEST (PresetSimilarity, ScoresFollowTagsForgeSetsAndAnalysis)
 {
     const auto analysed = [] (float brightness, int lfos)

@@ -255,6 +255,17 @@ void UndoHistory::pushCurrentStateAsStep()
         record (std::move (current));
 }
 
+void UndoHistory::clear()
+{
+    stopTimer();
+    commitPending = false;
+    gestureSnapshotPending = false;
+    gestureBeforeSnapshot = {};
+    undoStack.clear();
+    redoStack.clear();
+    host.undoHistoryChanged();
+}
+
 //==============================================================================
 UndoTransaction::UndoTransaction (UndoHistory& h, const juce::String& name) : history (h)
 {

@@ -108,6 +108,11 @@ public:
     */
     void pushCurrentStateAsStep();
 
+    /** Drops the pending gesture step and every undo and redo step; the current state is where
+        the history starts. An open transaction stays open.
+    */
+    void clear();
+
     //==============================================================================
     int getNumUndoSteps() const noexcept { return (int) undoStack.size(); }
     int getNumRedoSteps() const noexcept { return (int) redoStack.size(); }

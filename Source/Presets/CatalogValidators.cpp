@@ -1,0 +1,451 @@
+#include "CatalogValidators.h"
+
+#include <limits>
+#include <optional>
+#include <vector>
+
+namespace orvane::store
+{
+
+namespace
+{
+    bool isLowerAlnum (juce::juce_wchar c) noexcept { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
+    bool isDigit (juce::juce_wchar c) noexcept { return c >= '0' && c <= '9'; }
+    bool isAsciiAlnum (juce::juce_wchar c) noexcept { return isLowerAlnum (c) || (c >= 'A' && c <= 'Z'); }
+
+    template <typename Allowed>
+    bool isRun (const juce::String& text, int maxLength, Allowed allowed)
+    {
+        const auto length = text.length();
+
+        if (length < 1 || length > maxLength)
+            return false;
+
+        for (auto p = text.getCharPointer(); ! p.isEmpty();)
+            if (! allowed (p.getAndAdvance()))
+                return false;
+
+        return true;
+    }
+
+    /** 1..9 digits, no leading zero unless "0". */
+    bool isNumericIdentifier (const juce::String& part)
+    {
+        return isRun (part, 9, isDigit) && (part == "0" || ! part.startsWithChar ('0'));
+    }
+
+    /** Dot-separated parts of 0-9, A-Z, a-z and "-", none empty; all-digit parts numeric when
+        the numeric rule applies.
+    */
+    bool isDottedIdentifierList (const juce::String& text, bool numericRule)
+    {
+        if (text.isEmpty())
+            return false;
+
+        const auto parts = juce::StringArray::fromTokens (text, ".", {});
+
+        for (const auto& part : parts)
+        {
+            if (! isRun (part, std::numeric_limits<int>::max(), [] (auto c) { return isAsciiAlnum (c) || c == '-'; }))
+                return false;
+
+            if (numericRule && part.containsOnly ("0123456789") && ! isNumericIdentifier (part))
+                return false;
+        }
+
+        return true;
+    }
+
+    /** The host (lower case) and port of an "https://" URL; nothing for another scheme. */
+    struct UrlAuthority
+    {
+        juce::String host;
+        int port = 0;
+    };
+
+    std::optional<UrlAuthority> readHttpsAuthority (const juce::String& url)
+    {
+        static const juce::String scheme { "https://" };
+
+        if (! url.startsWith (scheme))
+            return std::nullopt;
+
+        auto rest = url.upToFirstOccurrenceOf ("?", false, false).upToFirstOccurrenceOf ("#", false, false)
+                       .substring (scheme.length());
+
+        while (rest.startsWithChar ('/'))
+            rest = rest.substring (1);
+
+        const auto hostEnd = rest.indexOfAnyOf ("/:");
+        UrlAuthority authority;
+        authority.host = (hostEnd < 0 ? rest : rest.substring (0, hostEnd)).toLowerCase();
+
+        if (hostEnd >= 0 && rest[hostEnd] == ':')
+        {
+            const auto portText = rest.substring (hostEnd + 1).upToFirstOccurrenceOf ("/", false, false);
+
+            // Only a plain decimal port is a port; anything else can name no first-party server.
+            if (! isRun (portText, 5, isDigit))
+                authority.port = -1;
+            else
+                authority.port = portText.getIntValue();
+        }
+
+        return authority;
+    }
+
+    bool isSiteHost (const juce::String& host)
+    {
+        const juce::String site { siteDomain };
+        return host == site || host == "www." + site;
+    }
+
+    /** The text of a JSON string literal (quotes included) with its escapes resolved. */
+    std::optional<juce::String> unescapeJsonString (juce::String::CharPointerType p, juce::String::CharPointerType end)
+    {
+        juce::String out;
+        ++p;    // opening quote
+
+        while (p != end)
+        {
+            auto c = p.getAndAdvance();
+
+            if (c == '"')
+                return p == end ? std::optional<juce::String> (out) : std::nullopt;
+
+            if (c < 0x20)
+                return std::nullopt;
+
+            if (c == '\\')
+            {
+                if (p == end)
+                    return std::nullopt;
+
+                switch (c = p.getAndAdvance())
+                {
+                    case '"': case '\\': case '/': break;
+                    case 'b': c = '\b'; break;
+                    case 'f': c = '\f'; break;
+                    case 'n': c = '\n'; break;
+                    case 'r': c = '\r'; break;
+                    case 't': c = '\t'; break;
+                    case 'u':
+                    {
+                        juce::juce_wchar code = 0;
+
+                        for (int i = 0; i < 4; ++i)
+                        {
+                            if (p == end)
+                                return std::nullopt;
+
+                            const auto digit = juce::CharacterFunctions::getHexDigitValue (p.getAndAdvance());
+
+                            if (digit < 0)
+                                return std::nullopt;
+
+                            code = (code << 4) | (juce::juce_wchar) digit;
+                        }
+
+                        c = code;
+                        break;
+                    }
+                    default:
+                        return std::nullopt;
+                }
+            }
+
+            out << juce::String::charToString (c);
+        }
+
+        return std::nullopt;
+    }
+} // namespace
+
+//==============================================================================
+bool isValidCatalogIdentifier (const juce::String& text, int maxLength)
+{
+    return isRun (text, maxLength, [] (auto c) { return isLowerAlnum (c) || c == '.' || c == '_' || c == '-'; })
+        && ! text.startsWithChar ('.') && ! text.startsWithChar ('_') && ! text.startsWithChar ('-');
+}
+
+bool isValidPresetPackProductId (const juce::String& text)
+{
+    const juce::String prefix { presetPackProductPrefix };
+    return text.startsWith (prefix) && text.length() <= prefix.length() + 96
+        && isValidCatalogIdentifier (text.substring (prefix.length()), 96);
+}
+
+bool isValidCatalogSlug (const juce::String& text)
+{
+    return isRun (text, 200, [] (auto c) { return isLowerAlnum (c) || c == '-'; }) && ! text.startsWithChar ('-');
+}
+
+bool isSha256Hex (const juce::String& text)
+{
+    return text.length() == 64 && isRun (text, 64, [] (auto c) { return isDigit (c) || (c >= 'a' && c <= 'f'); });
+}
+
+bool isValidSemanticVersion (const juce::String& text)
+{
+    if (text.isEmpty() || text.length() > 64)
+        return false;
+
+    auto version = text;
+
+    if (const auto plus = text.indexOfChar ('+'); plus >= 0)
+    {
+        const auto build = text.substring (plus + 1);
+
+        if (build.containsChar ('+') || ! isDottedIdentifierList (build, false))
+            return false;
+
+        version = text.substring (0, plus);
+    }
+
+    auto core = version;
+
+    if (const auto dash = version.indexOfChar ('-'); dash >= 0)
+    {
+        if (! isDottedIdentifierList (version.substring (dash + 1), true))
+            return false;
+
+        core = version.substring (0, dash);
+    }
+
+    const auto parts = juce::StringArray::fromTokens (core, ".", {});
+    return parts.size() == 3 && isNumericIdentifier (parts[0]) && isNumericIdentifier (parts[1]) && isNumericIdentifier (parts[2]);
+}
+
+bool isValidIso8601UtcTimestamp (const juce::String& text)
+{
+    if (text.length() != 20)
+        return false;
+
+    for (int i = 0; i < 20; ++i)
+    {
+        const auto c = text[i];
+        const auto expected = i == 4 || i == 7 ? '-' : i == 10 ? 'T' : i == 13 || i == 16 ? ':' : i == 19 ? 'Z' : 0;
+
+        if (expected != 0 ? c != expected : ! isDigit (c))
+            return false;
+    }
+
+    // Out-of-range fields are refused rather than carried into the next unit.
+    const auto field = [&text] (int start, int length) { return text.substring (start, start + length).getIntValue(); };
+    const int year = field (0, 4), month = field (5, 2), day = field (8, 2);
+    const int hour = field (11, 2), minute = field (14, 2), second = field (17, 2);
+
+    if (month < 1 || month > 12 || day < 1 || hour > 23 || minute > 59 || second > 59)
+        return false;
+
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    const int daysInMonth[] = { 31, leap ? 29 : 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31 };
+
+    if (day > daysInMonth[month - 1])
+        return false;
+
+    return juce::Time::fromISO8601 (text).toMilliseconds() > 0;
+}
+
+bool isApprovedPurchaseUrl (const juce::String& url)
+{
+    const auto authority = readHttpsAuthority (url);
+    return authority.has_value() && isSiteHost (authority->host);
+}
+
+bool isFirstPartySecureUrl (const juce::String& url)
+{
+    const auto authority = readHttpsAuthority (url);
+    return authority.has_value() && isSiteHost (authority->host) && (authority->port == 0 || authority->port == 443);
+}
+
+//==============================================================================
+bool isJsonNestingWithinLimit (const juce::String& text, int maxNesting)
+{
+    int depth = 0;
+    bool inString = false;
+
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+
+        if (inString)
+        {
+            if (c == '\\')
+            {
+                if (p.isEmpty())
+                    return false;
+
+                p.getAndAdvance();
+            }
+            else if (c == '"')
+            {
+                inString = false;
+            }
+        }
+        else if (c == '"')
+        {
+            inString = true;
+        }
+        else if (c == '[' || c == '{')
+        {
+            if (++depth > maxNesting)
+                return false;
+        }
+        else if (c == ']' || c == '}')
+        {
+            if (--depth < 0)
+                return false;
+        }
+    }
+
+    return ! inString && depth == 0;
+}
+
+bool hasDuplicateJsonObjectKeys (const juce::String& text)
+{
+    struct Container
+    {
+        bool isObject = false;
+        bool expectsKey = false;
+        std::set<juce::String> keys;
+    };
+
+    std::vector<Container> open;
+    const auto end = text.getCharPointer().findTerminatingNull();
+
+    for (auto p = text.getCharPointer(); p != end;)
+    {
+        const auto start = p;
+        const auto c = p.getAndAdvance();
+
+        if (c == '{' || c == '[')
+        {
+            open.push_back ({ c == '{', c == '{', {} });
+        }
+        else if (c == ',')
+        {
+            if (! open.empty() && open.back().isObject)
+                open.back().expectsKey = true;
+        }
+        else if (c == '}' || c == ']')
+        {
+            if (open.empty())
+                return true;
+
+            open.pop_back();
+        }
+        else if (c == '"')
+        {
+            while (true)
+            {
+                if (p == end)
+                    return true;
+
+                const auto s = p.getAndAdvance();
+
+                if (s == '\\')
+                {
+                    if (p == end)
+                        return true;
+
+                    p.getAndAdvance();
+                }
+                else if (s == '"')
+                {
+                    break;
+                }
+            }
+
+            if (! open.empty() && open.back().isObject && open.back().expectsKey)
+            {
+                const auto key = unescapeJsonString (start, p);
+
+                if (! key.has_value() || ! open.back().keys.insert (*key).second)
+                    return true;
+
+                open.back().expectsKey = false;
+            }
+        }
+    }
+
+    return false;
+}
+
+//==============================================================================
+juce::String readStringField (const juce::var& object, const juce::Identifier& key)
+{
+    if (auto* o = object.getDynamicObject())
+        if (const auto& value = o->getProperty (key); value.isString())
+            return value.toString();
+
+    return {};
+}
+
+juce::int64 readIntegerField (const juce::var& object, const juce::Identifier& key)
+{
+    if (auto* o = object.getDynamicObject())
+        if (const auto& value = o->getProperty (key); value.isInt() || value.isInt64())
+            return (juce::int64) value;
+
+    return -1;
+}
+
+std::set<juce::String> collectObjectKeys (const juce::var& value)
+{
+    std::set<juce::String> keys;
+
+    if (auto* o = value.getDynamicObject())
+        for (const auto& member : o->getProperties())
+            keys.insert (member.name.toString());
+
+    return keys;
+}
+
+bool hasOnlyKeys (const juce::var& value, const std::set<juce::String>& allowed)
+{
+    for (const auto& key : collectObjectKeys (value))
+        if (allowed.count (key) == 0)
+            return false;
+
+    return true;
+}
+
+//==============================================================================
+juce::String toTrimmedLowercase (const juce::String& text)
+{
+    const auto isBlank = [] (juce::juce_wchar c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; };
+    auto start = text.getCharPointer();
+    auto end = start.findTerminatingNull();
+
+    while (start != end && isBlank (*start))
+        ++start;
+
+    while (end != start && isBlank (*(end - 1)))
+        --end;
+
+    juce::String out;
+
+    for (auto p = start; p != end;)
+    {
+        const auto c = p.getAndAdvance();
+        out << juce::String::charToString (c >= 'A' && c <= 'Z' ? (juce::juce_wchar) (c + ('a' - 'A')) : c);
+    }
+
+    return out;
+}
+
+int getCurrencyMinorUnitDigits (const juce::String& currencyCode)
+{
+    const auto code = toTrimmedLowercase (currencyCode);
+
+    if (code == "jpy" || code == "krw")
+        return 0;
+
+    if (code == "bhd" || code == "kwd")
+        return 3;
+
+    return 2;
+}
+
+} // namespace orvane::store
