@@ -166,6 +166,19 @@ public:
 
     int getProcessingCount() const noexcept { return processingCount; }
 
+    /** The first module of that class in processing order, bypassed ones included, or nullptr.
+        Audio thread.
+    */
+    template <typename ModuleClass>
+    ModuleClass* findFirstProcessingModuleOfClass() const noexcept
+    {
+        for (int position = 0; position < processingCount; ++position)
+            if (auto* module = dynamic_cast<ModuleClass*> (slots[(size_t) processingOrder[(size_t) position]].module.get()))
+                return module;
+
+        return nullptr;
+    }
+
     /** The slot index at a processing position, -1 outside the chain. */
     int getProcessingSlot (int position) const noexcept;
 

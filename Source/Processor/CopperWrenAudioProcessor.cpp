@@ -3,6 +3,7 @@
 #include "ProcessorPresetAccess.h"
 #include "ProcessorStateServices.h"
 #include "Forge/ForgeGenerationThread.h"
+#include "FX/Modules/Fracture.h"
 #include "FX/RorizorozEngine.h"
 #include "Parameters/ListenedParameters.h"
 #include "Parameters/ModulationDepth.h"
@@ -537,6 +538,7 @@ void CopperWrenAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, j
         // The chain drains the ring once more and runs with flush-to-zero on.
         juce::dsp::AudioBlock<float> block (buffer);
         fxEngine->processChain (juce::dsp::ProcessContextReplacing<float> (block));
+        publishDelayTelemetry();
     }
 
     renderOscillatorScopes();
@@ -826,6 +828,28 @@ void CopperWrenAudioProcessor::publishOscillatorTelemetry() noexcept
         lastOscillatorTelemetry[n] = record;
         oscillatorTelemetry[n].write (record);
     }
+}
+
+void CopperWrenAudioProcessor::publishDelayTelemetry() noexcept
+{
+    const auto* delay = fxEngine->findFirstProcessingModuleOfClass<Delay>();
+
+    if (delay == nullptr)
+        return;
+
+    DelayDisplayTelemetry record;
+    const auto& taps = delay->getTapTelemetry();
+    record.numTaps = (int) taps.size();
+    std::copy (taps.begin(), taps.end(), record.taps.begin());
+    record.transientCount = delay->getTransientCount();
+    record.maximumDelaySeconds = delay->getMaximumDelaySeconds();
+    delayTelemetry.write (record);
+}
+
+bool CopperWrenAudioProcessor::getFractureVisualState (FractureVisualState& out)
+{
+    auto* fracture = fxEngine != nullptr ? dynamic_cast<Fracture*> (fxEngine->getActiveModuleForType ("Fracture")) : nullptr;
+    return fracture != nullptr && fracture->readVisualState (out);
 }
 
 bool CopperWrenAudioProcessor::readOscillatorTelemetry (int oscillator, OscillatorTelemetry& out) const noexcept

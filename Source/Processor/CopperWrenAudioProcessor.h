@@ -7,6 +7,7 @@
 #include "ParameterSnapshotReader.h"
 #include "Forge/ForgePresetSnapshot.h"
 #include "FX/ModularFXEngine.h"
+#include "FX/Modules/Delay.h"
 #include "FX/ModulatedFxBlock.h"
 #include "FX/OrvaneEQAnalyzerService.h"
 #include "Genesis/GenesisDataSubmitter.h"
@@ -42,6 +43,7 @@
 #include <memory>
 
 class ForgeGenerationThread;
+struct FractureVisualState;
 class PresetManager;
 class RorizorozEngine;
 class SampleToWavetableConversionManager;
@@ -287,6 +289,28 @@ public:
     OutputMeter& getOutputMeter() noexcept { return outputMeter; }
     const DisplayModulationBlock& getDisplayModulationBlock() const noexcept { return displayModulationBlock; }
     bool readOscillatorTelemetry (int oscillator, OscillatorTelemetry& out) const noexcept;
+
+    /** What the delay display draws: the chain's first Delay (in processing order) as of the
+        last block that had one.
+    */
+    struct DelayDisplayTelemetry
+    {
+        static constexpr int maxTaps = 32;
+        int numTaps = 0;
+        std::array<DelayTapTelemetry, maxTaps> taps {};
+        int transientCount = 0;
+        double maximumDelaySeconds = 0.0;
+    };
+
+    /** The latest delay display record (no taps before a Delay has run); false when a write
+        raced the read, and the caller keeps its picture. Any thread.
+    */
+    bool readDelayTelemetry (DelayDisplayTelemetry& out) const noexcept { return delayTelemetry.tryRead (out); }
+
+    /** Copies the next unread visual record of the chain's active Fracture module, oldest
+        first; false (out untouched) with no such module or nothing new. Message thread.
+    */
+    bool getFractureVisualState (FractureVisualState& out);
     float getEnvelopeDisplayLevel (int envelope) const noexcept { return envelopeLevelsForDisplays[(size_t) envelope].load(); }
     float getEnvelopeLevel (int envelope) const noexcept { return envelopeLevelsForModulation[(size_t) envelope].load(); }
     double getEnvelopePosition (int envelope) const noexcept { return envelopePositions[(size_t) envelope].load(); }
@@ -462,6 +486,7 @@ private:
     void renderOscillatorScopes() noexcept;
     void renderVoices (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi, int numSamples) noexcept;
     void publishOscillatorTelemetry() noexcept;
+    void publishDelayTelemetry() noexcept;
     void applyMasterLevel (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
 
     void buildModSlotIds();
@@ -597,6 +622,7 @@ private:
     std::array<int32_t, numVoices> voiceNoteCounters {};
 
     std::array<SequencedRecord<OscillatorTelemetry>, 2> oscillatorTelemetry;
+    SequencedRecord<DelayDisplayTelemetry> delayTelemetry;
     std::array<OscillatorTelemetry, 2> lastOscillatorTelemetry {};
     std::array<float, 2> lastMutateAmount {};
 

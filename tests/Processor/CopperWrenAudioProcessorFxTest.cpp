@@ -1,3 +1,4 @@
+#include "FX/Modules/Fracture.h"
 #include "FX/RorizorozEngine.h"
 #include "Parameters/FxParameterIds.h"
 #include "Parameters/StoredStateParameters.h"
@@ -91,4 +92,56 @@ TEST (ProcessorFxChain, ABlockThroughAFullChainNeitherAllocatesNorLocks)
     EXPECT_EQ (processor.getFxEngine()->getProcessingCount(), 7);
     EXPECT_GT (buffer.getMagnitude (0, 0, 512), 0.0f);
     ORVANE_EXPECT_AUDIO_THREAD_CLEAN (guard);
+}
+
+TEST (ProcessorFxChain, TheDelayDisplayAndTheFractureVisualsReachTheUi)
+{
+    CopperWrenAudioProcessor processor;
+    CopperWrenAudioProcessor::DelayDisplayTelemetry delayRecord;
+    FractureVisualState visual;
+    visual.stutterCount = -7;
+
+    // No Delay has run and no Fracture exists: no taps, no visual record, out left as it was.
+    ASSERT_TRUE (processor.readDelayTelemetry (delayRecord));
+    EXPECT_EQ (delayRecord.numTaps, 0);
+    EXPECT_FALSE (processor.getFractureVisualState (visual));
+    EXPECT_EQ (visual.stutterCount, -7);
+
+    ASSERT_EQ (processor.addModule (0, "Fracture"), "Fracture_0");
+    ASSERT_EQ (processor.addModule (1, "Delay"), "Delay_1");
+    processor.prepareToPlay (48000.0, 256);
+
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 110), 0);
+
+    for (int block = 0; block < 8; ++block)
+    {
+        processor.processBlock (buffer, midi);
+        midi.clear();
+    }
+
+    ASSERT_TRUE (processor.readDelayTelemetry (delayRecord));
+    auto* delay = dynamic_cast<Delay*> (processor.getFxEngine()->getActiveModuleForType ("Delay"));
+    ASSERT_NE (delay, nullptr);
+    EXPECT_EQ (delayRecord.numTaps, Delay::numTaps);
+    EXPECT_DOUBLE_EQ (delayRecord.maximumDelaySeconds, 262144.0 / 48000.0);
+    EXPECT_EQ (delayRecord.transientCount, delay->getTransientCount());
+    EXPECT_GT (delayRecord.transientCount, 0) << "the note's onset is a transient";
+
+    for (int t = 0; t < Delay::numTaps; ++t)
+    {
+        EXPECT_EQ (delayRecord.taps[(size_t) t].delaySeconds, delay->getTapTelemetry()[(size_t) t].delaySeconds) << t;
+        EXPECT_EQ (delayRecord.taps[(size_t) t].pan, delay->getTapTelemetry()[(size_t) t].pan) << t;
+    }
+
+    // The Fracture's ring holds at most three unread records; each call takes one.
+    int records = 0;
+    while (processor.getFractureVisualState (visual))
+        ++records;
+
+    EXPECT_GE (records, 1);
+    EXPECT_LE (records, 3);
+    EXPECT_GE (visual.stutterCount, 0);
+    EXPECT_FALSE (processor.getFractureVisualState (visual));
 }
