@@ -32,14 +32,28 @@ TEST (FactoryBehaviourPrecompute, WritesEveryBuiltInTableInBrowserOrderAndRestor
     ScratchFolder folder;
     CopperWrenAudioProcessor processor;
 
-    // A user table is registered but never analysed.
-    const auto userFile = folder["user.wav"];
-    ASSERT_TRUE (writeWav (userFile, { framedRamp (2) }));
-    WavetableRegistryEntry user;
-    user.id = "user:wavetable:" + userFile.getFullPathName();
-    user.origin = WavetableOrigin::UserFile;
-    user.filePath = userFile.getFullPathName();
-    ASSERT_GT (processor.getWavetableRegistry().registerWavetable (user), 34);
+    // A pack table is analysed (loaded on the way); a pack table whose file has gone and a
+    // user table are not.
+    const auto fileEntry = [&folder] (const char* name, WavetableOrigin origin, bool writeFile)
+    {
+        const auto file = folder[name];
+        if (writeFile)
+        {
+            EXPECT_TRUE (writeWav (file, { framedRamp (2) }));
+        }
+        WavetableRegistryEntry e;
+        e.id = juce::String ("test:") + name;
+        e.origin = origin;
+        e.categoryPath = { "Test" };
+        e.filePath = file.getFullPathName();
+        return e;
+    };
+    auto& registry = processor.getWavetableRegistry();
+    const auto packIndex = registry.registerWavetable (fileEntry ("pack.wav", WavetableOrigin::NativeFactory, true));
+    ASSERT_GT (packIndex, 34);
+    registry.registerWavetable (fileEntry ("gone.wav", WavetableOrigin::NativeFactory, false));
+    ASSERT_GT (registry.registerWavetable (fileEntry ("user.wav", WavetableOrigin::UserFile, true)), 34);
+    registry.rebuildAvailableWavetables();
 
     auto& table = tableParameter (processor);
     table.setValueNotifyingHost (table.convertTo0to1 (7.0f));
@@ -57,11 +71,15 @@ TEST (FactoryBehaviourPrecompute, WritesEveryBuiltInTableInBrowserOrderAndRestor
 
     const auto data = load (text);
     EXPECT_EQ (data.getSchemaVersion(), "1.0.0");
-    ASSERT_EQ (data.getModels().size(), 34u);
+    ASSERT_EQ (data.getModels().size(), 35u);
+    ASSERT_NE (data.findBySlot (packIndex), nullptr);
+    EXPECT_EQ (data.findBySlot (packIndex)->origin, (int) WavetableOrigin::NativeFactory);
+    EXPECT_EQ (data.findByStableId ("test:gone.wav"), nullptr);
+    EXPECT_EQ (data.findByStableId ("test:user.wav"), nullptr);
 
     std::vector<int> expectedOrder;
-    for (const auto& entry : processor.getWavetableRegistry().getWavetableEntries())
-        if (entry.origin != WavetableOrigin::UserFile)
+    for (const auto& entry : registry.getWavetableEntries())
+        if (entry.origin != WavetableOrigin::UserFile && ! entry.missing)
             expectedOrder.push_back (entry.index);
 
     std::vector<int> order;
