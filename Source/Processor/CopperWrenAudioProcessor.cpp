@@ -121,6 +121,8 @@ CopperWrenAudioProcessor::CopperWrenAudioProcessor()
     forgeThread->setExchange (oscillatorState->getExchange());
     forgeThread->startThread (juce::Thread::Priority::normal);
     startTimer (timerIntervalMs);
+
+    runBehaviourPrecomputeWhenAsked();
 }
 
 CopperWrenAudioProcessor::~CopperWrenAudioProcessor()

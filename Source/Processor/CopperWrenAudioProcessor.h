@@ -31,8 +31,10 @@
 #include "Voice/ModulationMatrix.h"
 #include "Voice/Synth.h"
 #include "Voice/VoiceProcessorLink.h"
+#include "Wavetables/OscillatorWavetablePreviews.h"
 #include "Wavetables/OscillatorWavetablePublisher.h"
 #include "Wavetables/SampleSourceSlot.h"
+#include "Wavetables/WavetableAtlasDataProvider.h"
 #include "Wavetables/WavetableRegistry.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -80,7 +82,8 @@ class CopperWrenAudioProcessor final : public juce::AudioProcessor,
                                        public juce::ValueTree::Listener,
                                        public juce::ChangeBroadcaster,
                                        private juce::Timer,
-                                       public juce::AudioProcessorParameter::Listener
+                                       public juce::AudioProcessorParameter::Listener,
+                                       public WavetableAtlasSource
 {
 public:
     static constexpr int kMaxWavetableSlots = orvane::params::maxWavetableSlots;
@@ -341,7 +344,37 @@ public:
         position, as the last block drew it) into `out` under the processor lock, taking its
         shape; any other oscillator clears `out`. Message thread.
     */
-    void copyOscillatorScopeBuffer (int oscillator, juce::AudioBuffer<float>& out) const;
+    void copyOscillatorScopeBuffer (int oscillator, juce::AudioBuffer<float>& out) const override;
+
+    //==============================================================================
+    // The atlas (ProcessorAtlasServices.cpp). Message thread, or the constructing thread.
+
+    /** The table oscillator 1 or 2 plays: its Forge table in Forge mode, else its mutated
+        table while it is mutated, else the registry table of its table parameter.
+    */
+    std::shared_ptr<WavetableSet> getOscillatorTableIdentity (int oscillator) const;
+
+    /** A copy of the oscillator's capture, recaptured when its table changed; false (with a
+        default preview) when the oscillator has no table. Holds the processor lock.
+    */
+    bool getRealWavetablePreview (int oscillator, WavetableAtlasPreview& out) override;
+
+    /** The summary of that capture; false when there is none or it is not valid. */
+    bool getWavetableBehaviourSummary (int oscillator, WavetableBehaviourSummary& out) override;
+
+    float getLiveMorphPosition (int oscillator) const noexcept override;
+    OscillatorVisualTelemetry getOscillatorVisualTelemetry (int oscillator) const override;
+    std::optional<float> getRawParameterValue (const juce::String& parameterId) const override;
+
+    /** Analyses every built-in and Native Factory table on oscillator 1 and writes their
+        behaviour models as one JSON document to output, replacing it in one step. Restores
+        oscillator 1's table choice. On failure the text goes to errorOut and any earlier
+        output stays as it was (FactoryBehaviourPrecompute.cpp).
+    */
+    bool precomputeFactoryBehaviour (const juce::File& output, juce::String* errorOut = nullptr);
+
+    /** The environment variable that asks the constructor for the precompute and names its file. */
+    static constexpr const char* behaviourPrecomputeVariable = "ORVANE_WAVETABLE_BEHAVIOR_PRECOMPUTE_OUTPUT";
 
     ORVANE::NoteDNA::RuntimeStore& getNoteDnaRuntimeStore() noexcept { return noteDnaStore; }
 
@@ -503,6 +536,7 @@ private:
     void updateTailLength() noexcept;
     void buildWavetables();
     OscillatorTableInputs getOscillatorTableInputs (int oscillator) const;
+    void runBehaviourPrecomputeWhenAsked();
 
     /** The parameter and state-tree ids of one modulation slot. */
 
@@ -618,6 +652,7 @@ private:
 
     std::array<juce::AudioBuffer<float>, 2> oscillatorScopes;   // guarded by processorLock
     std::array<ScopeSource, 2> scopeSources {};
+    OscillatorWavetablePreviews wavetablePreviews;              // guarded by processorLock
     std::array<const std::atomic<float>*, 2> forgeModeValues {};
     std::array<int32_t, numVoices> voiceNoteCounters {};
 

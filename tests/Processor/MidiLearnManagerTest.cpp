@@ -118,6 +118,10 @@ TEST (MidiLearnManager, KindsFollowTheLearnableSets)
         { "MACRO8", 1 }, { "MOD2_MSEG_RELEASE_TIME", 1 }, { "ARP_ON", 0 }, { "MASTER_LEVEL", 0 },
         { "rorizoroz_0_delay_rhythm", 2 }, { "rorizoroz_7_oeq_output", 1 }, { "rorizoroz_8_dist_drive", 0 },
         { "rorizoroz_3_dyn_mode", 0 }, { "rorizoroz_3_", 0 }, { "", 0 },
+        { "OSC1_FINE", 1 }, { "OSC1_ENGINE_TYPE", 0 }, { "osc1_semitone", 0 }, { "rorizoroz_3_delay_rhythm", 2 },
+        { "rorizoroz_8_delay_rhythm", 0 }, { "rorizoroz_0_dist_drive", 1 }, { "rorizoroz_0_dist_algo", 0 },
+        { "rorizoroz_1_oeq_b1_type", 0 }, { "rorizoroz_7_oeq_b6_dyn_amt", 1 }, { "rorizoroz_10_dist_drive", 0 },
+        { "rorizoroz_2-delay_time", 0 }, { "xrorizoroz_2_delay_time", 0 },
     };
     for (const auto& [id, kind] : cases)
         EXPECT_EQ (getMidiLearnParameterKind (id), kind) << id;

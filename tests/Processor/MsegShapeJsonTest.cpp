@@ -193,6 +193,33 @@ TEST (MsegShapeJson, SelectsTheRoleOfADualDocument)
         EXPECT_EQ (selectMsegShapeJson (plain, true), plain);
 }
 
+TEST (MsegShapeJson, SectionChoiceTable)
+{
+    // Expected texts are JUCE's own multi-line layout of the chosen value.
+    const auto layout = [] (const char* json) { return juce::JSON::toString (juce::JSON::parse (json)); };
+
+    struct Case
+    {
+        const char* stored;
+        bool useLfo;
+        juce::String expected;
+    };
+
+    const Case cases[] = {
+        { R"({"env": {"a": 1}, "lfo": {"b": 2}})", false, layout (R"({"a": 1})") },
+        { R"({"env": {"a": 1}, "lfo": {"b": 2}})", true, layout (R"({"b": 2})") },
+        { R"({"env": {"a": 1}, "lfo": {}})", true, layout (R"({"a": 1})") },
+        { R"({"env": {"a": 1}})", true, layout (R"({"a": 1})") },
+        { R"({"lfo": {}})", true, "null" },
+        { R"({"env": 3, "lfo": {"b": 2}})", false, "3" },
+        { R"({"points": [], "segments": []})", true, R"({"points": [], "segments": []})" },
+        { "{not json", false, "{not json" },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (selectMsegShapeJson (c.stored, c.useLfo), c.expected) << c.stored << " lfo " << c.useLfo;
+}
+
 TEST (MsegShapeJson, WriterAndDualBuilderRoundTrip)
 {
     const MsegShape shape { { { 0, 0, 0 }, { 0.001, 1, 0.25f }, { 0.5, 0.75, -1 } }, { SegmentShape::Bounce, SegmentShape::Chaos } };

@@ -109,15 +109,12 @@ const std::array<const char*, 102> chainLearnableSuffixes { {
     "oeq_b6_q", "oeq_b6_gain", "oeq_b6_dyn_thresh", "oeq_b6_dyn_amt", "oeq_output"
 } };
 
-bool isSteppedId (const juce::String& id)
-{
-    return id == "OSC1_SEMITONE" || id == "OSC2_SEMITONE" || id == "DELTA_WAVE" || id == "OSC1_UNISON_VOICES"
-           || id == "OSC2_UNISON_VOICES";
-}
+constexpr std::string_view steppedIds[] { "OSC1_SEMITONE", "OSC2_SEMITONE", "DELTA_WAVE", "OSC1_UNISON_VOICES",
+                                          "OSC2_UNISON_VOICES" };
 
-bool contains (const auto& table, const juce::String& text)
+bool contains (const auto& table, std::string_view text) noexcept
 {
-    for (const auto* entry : table)
+    for (const std::string_view entry : table)
         if (text == entry)
             return true;
     return false;
@@ -143,19 +140,19 @@ int engineType (const std::atomic<float>* value) noexcept
 }
 } // namespace
 
-int getMidiLearnParameterKind (const juce::String& parameterId)
+int getMidiLearnParameterKind (std::string_view parameterId) noexcept
 {
     if (contains (fixedLearnableIds, parameterId))
-        return isSteppedId (parameterId) ? 2 : 1;
+        return contains (steppedIds, parameterId) ? 2 : 1;
 
     // Chain parameters: "rorizoroz_" + chain position 0..7 + "_" + suffix
-    const juce::String prefix ("rorizoroz_");
-    if (parameterId.startsWith (prefix) && parameterId.length() > prefix.length() + 2)
+    constexpr std::string_view prefix ("rorizoroz_");
+    if (parameterId.size() > prefix.size() + 2 && parameterId.substr (0, prefix.size()) == prefix)
     {
-        const auto digit = parameterId[prefix.length()];
-        if (digit >= '0' && digit <= '7' && parameterId[prefix.length() + 1] == '_')
+        const auto digit = parameterId[prefix.size()];
+        if (digit >= '0' && digit <= '7' && parameterId[prefix.size() + 1] == '_')
         {
-            const auto suffix = parameterId.substring (prefix.length() + 2);
+            const auto suffix = parameterId.substr (prefix.size() + 2);
             if (contains (chainLearnableSuffixes, suffix))
                 return suffix == "delay_rhythm" ? 2 : 1;
         }
@@ -186,7 +183,7 @@ MidiLearnManager::MidiLearnManager (juce::AudioProcessor& owner, juce::AudioProc
         e.parameter = collected[(size_t) i];
         e.parameterId = e.parameter->getParameterID();
         e.name = e.parameter->getName (maxNameLength);
-        e.kind = getMidiLearnParameterKind (e.parameterId);
+        e.kind = getMidiLearnParameterKind ({ e.parameterId.toRawUTF8(), e.parameterId.getNumBytesAsUTF8() });
         e.grainOscillator = grainOscillatorOf (e.parameterId);
         e.binding.store (makeBinding (unboundKey, 1));
         e.pending.store (makePending (1, 0, 0));

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string_view>
 
 /*  MIDI learn: a controller (MIDI channel and controller number) moves a parameter.
 
@@ -35,8 +36,10 @@
     still reads the index it began with).
 */
 
-/** 1 continuous, 2 stepped, 0 not learnable (an id outside the learnable set). */
-int getMidiLearnParameterKind (const juce::String& parameterId);
+/** 1 continuous, 2 stepped, 0 not learnable (an id outside the learnable set). Exact and
+    case-sensitive; allocates nothing.
+*/
+int getMidiLearnParameterKind (std::string_view parameterId) noexcept;
 
 /** What the MIDI learn menu shows for one parameter. */
 struct MidiLearnBindingInfo

@@ -1,0 +1,85 @@
+#include "CopperWrenAudioProcessor.h"
+
+std::shared_ptr<WavetableSet> CopperWrenAudioProcessor::getOscillatorTableIdentity (int oscillator) const
+{
+    if (oscillator != 1 && oscillator != 2)
+        return {};
+
+    return chooseOscillatorTable (getOscillatorTableInputs (oscillator), wavetableRegistry);
+}
+
+bool CopperWrenAudioProcessor::getRealWavetablePreview (int oscillator, WavetableAtlasPreview& out)
+{
+    const juce::ScopedLock sl (processorLock);
+    const auto inputs = oscillator == 1 || oscillator == 2 ? getOscillatorTableInputs (oscillator) : OscillatorTableInputs {};
+    const auto table = oscillator == 1 || oscillator == 2 ? chooseOscillatorTable (inputs, wavetableRegistry) : nullptr;
+
+    if (table == nullptr)
+    {
+        out = {};
+        return false;
+    }
+
+    const auto label = inputs.forgeMode ? "Forge" : (inputs.mutated && inputs.mutatedTable != nullptr ? "Mutation" : "Library");
+    wavetablePreviews.fill (oscillator, table, label);
+    out = wavetablePreviews.get (oscillator);
+    return out.validate();
+}
+
+bool CopperWrenAudioProcessor::getWavetableBehaviourSummary (int oscillator, WavetableBehaviourSummary& out)
+{
+    const juce::ScopedLock sl (processorLock);
+    out = {};
+
+    WavetableAtlasPreview preview;
+    if (! getRealWavetablePreview (oscillator, preview))
+        return false;
+
+    out = makeBehaviourSummary (preview);
+    return out.isValid();
+}
+
+float CopperWrenAudioProcessor::getLiveMorphPosition (int oscillator) const noexcept
+{
+    if (oscillator != 1 && oscillator != 2)
+        return std::numeric_limits<float>::quiet_NaN();
+
+    return getModulatedWavetablePosition (oscillator - 1);
+}
+
+OscillatorVisualTelemetry CopperWrenAudioProcessor::getOscillatorVisualTelemetry (int oscillator) const
+{
+    OscillatorVisualTelemetry values {};
+    values[2] = 20000.0f;
+    values[8] = 1.0f;
+
+    OscillatorTelemetry t;
+    if ((oscillator != 1 && oscillator != 2) || ! readOscillatorTelemetry (oscillator - 1, t))
+        return values;
+
+    values[0] = t.amplitudeLevel;
+    values[1] = t.voiceValues[0];
+    values[2] = t.voiceValues[1];
+    values[3] = t.voiceValues[2];
+    values[5] = t.voiceValues[3];
+    values[6] = t.voiceValues[4];
+    values[7] = t.unisonSpread;
+    values[8] = (float) t.unisonVoices;
+
+    for (size_t i = 0; i < 6; ++i)
+        values[9 + i] = t.lfoPhases[i];
+
+    values[16] = t.changes[0];
+    values[17] = t.changes[2];
+    values[18] = t.changes[3];
+    values[19] = t.attackTrigger;
+    return values;
+}
+
+std::optional<float> CopperWrenAudioProcessor::getRawParameterValue (const juce::String& parameterId) const
+{
+    if (const auto* value = parameters.getRawParameterValue (parameterId))
+        return value->load();
+
+    return std::nullopt;
+}
