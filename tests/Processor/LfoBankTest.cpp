@@ -170,7 +170,9 @@ TEST (LfoBank, TraceReadersNeverSeeATornBucket)
     // cycle: a copy mixing two writes breaks one or the other.
     int consistent = 0, torn = 0;
     const auto& trace = rig.bank.getTrace (0);
-    while (! done)
+
+    // At least one pass, so a reader the scheduler starts late still checks the buckets.
+    do
     {
         for (int i = 0; i < LfoScopeTrace::numBuckets; ++i)
         {
@@ -182,6 +184,7 @@ TEST (LfoBank, TraceReadersNeverSeeATornBucket)
             (inBucket && b.value == 2.0f * b.phase - 1.0f ? consistent : torn)++;
         }
     }
+    while (! done);
     audio.join();
 
     EXPECT_EQ (torn, 0);
