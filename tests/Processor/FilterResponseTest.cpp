@@ -39,11 +39,15 @@ constexpr double svfQAtResonance02 = 0.5 + 24.5 * 0.2;
 /** The ideal feedback comb: 1 / |1 - b e^(-j 2 pi f / fComb)|. */
 double comb (double f, double combHz, double b) { return 1.0 / std::abs (1.0 - b * std::polar (1.0, -2.0 * pi * f / combHz)); }
 
-/** n first-order all-pass pairs in a feedback loop: 1 / |1 - g e^(j phi)|. */
+/** n second-order all-passes (Q 1/sqrt 2) whose output returns to their input one sample
+    later with gain g: |A^n / (1 - g A^n z^-1)|.
+*/
 double phaser (double f, double fc, int stages, double g)
 {
-    const auto phi = -2.0 * stages * std::atan ((fc - f) / (fc + f));
-    return 1.0 / std::abs (1.0 - g * std::polar (1.0, phi));
+    const auto w = warp (f, fc);
+    const auto allPass = std::complex<double> (1.0 - w * w, -w / 0.70710678118654752) / denominator (w, 0.70710678118654752);
+    const auto chain = std::pow (allPass, stages);
+    return std::abs (chain / (1.0 - g * chain * std::polar (1.0, -2.0 * pi * f / sampleRate)));
 }
 
 struct Setting

@@ -221,9 +221,9 @@ std::vector<ResponseCase> makeCases()
 
         { FilterType::phaseFilter, 1, 0.0f, 0.0f, 1000.0f, 500.0, phase (1000.0f, 4, 0.0f), true },
         { FilterType::phaseFilter, 1, 0.0f, 0.0f, 1000.0f, 3000.0, phase (1000.0f, 4, 0.0f), true },
-        { FilterType::phaseFilter, 1, 0.0f, 1.0f, 1000.0f, 1000.0, phase (1000.0f, 4, 0.98f), false },
-        { FilterType::phaseFilter, 3, 0.0f, 0.5f, 2000.0f, 1500.0, phase (2000.0f, 8, 0.47f), false },
-        { FilterType::phaseFilter, 0, 0.5f, 0.0f, 1000.0f, 700.0, phase (1000.0f, 2, 0.0f, 2.0), false },
+        { FilterType::phaseFilter, 1, 0.0f, 1.0f, 1000.0f, 1000.0, phase (1000.0f, 4, 0.98f), true },
+        { FilterType::phaseFilter, 3, 0.0f, 0.5f, 2000.0f, 1500.0, phase (2000.0f, 8, 0.47f), true },
+        { FilterType::phaseFilter, 0, 0.5f, 0.0f, 1000.0f, 700.0, phase (1000.0f, 2, 0.0f, 2.0), true },
 
         { FilterType::sem, 0, 0.0f, 0.0f, 1000.0f, 1000.0, svf (lp, 1000.0f, 0.0f), true },
         { FilterType::sem, 0, 0.0f, 0.5f, 1000.0f, 1000.0, svf (lp, 1000.0f, 0.5f), true },

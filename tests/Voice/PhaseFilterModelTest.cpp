@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <complex>
+
 namespace
 {
 using namespace orvane::test;
@@ -22,9 +24,11 @@ TEST (PhaseFilterModel, CharacterSetsStagesAndTheFeedbackCeiling)
         EXPECT_EQ (model.getStageCount(), c.stages) << c.character;
         EXPECT_FLOAT_EQ (model.getFeedback(), c.feedbackAtFullResonance) << c.character;
 
-        // At the cutoff every stage turns the phase by half a cycle, so the display peaks at
-        // 1 / (1 - feedback).
-        EXPECT_NEAR (model.getMagnitudeForFrequency (1000.0, 48000.0), 1.0 / (1.0 - c.feedbackAtFullResonance), 1.0e-3);
+        // At the cutoff every stage turns the phase by half a cycle and the even chain passes
+        // the signal unchanged, so only the feedback's one-sample delay is left in the loop:
+        // 1 / |1 - feedback e^(-j w)|, well below 1 / (1 - feedback).
+        const auto loop = 1.0 - (double) c.feedbackAtFullResonance * std::polar (1.0, -juce::MathConstants<double>::twoPi * 1000.0 / 48000.0);
+        EXPECT_NEAR (model.getMagnitudeForFrequency (1000.0, 48000.0), 1.0 / std::abs (loop), 1.0e-3);
     }
 }
 

@@ -241,14 +241,21 @@ void PhaseFilterModel::processCrossfade (float* left, float* right, int numSampl
     }
 }
 
-double PhaseFilterModel::getMagnitudeForFrequency (double frequencyHz, double) const
+double PhaseFilterModel::getMagnitudeForFrequency (double frequencyHz, double displayRate) const
 {
-    if (frequencyHz <= 0.0)
+    if (frequencyHz <= 0.0 || displayRate <= 0.0)
         return 1.0;
 
-    const auto phi = -2.0 * stageCount * std::atan ((cutoff - frequencyHz) / (cutoff + frequencyHz));
-    const auto e = 1.0 - 2.0 * feedback * std::cos (phi) + (double) feedback * feedback;
-    return e < 1.0e-9 ? 1.0 : 1.0 / std::sqrt (e);
+    // The audio's loop at small signal: the chain of all-passes (Q 1/sqrt 2 at the cutoff),
+    // its output fed back to its input one sample later, and the drive's gain.
+    constexpr double q = 0.70710678118654752;
+    const auto r = getSvfResponse (frequencyHz, cutoff, q, displayRate);
+    const auto allPass = r.lowPass + r.highPass - r.bandPass / q;
+    const auto chain = std::pow (allPass, stageCount);
+    const auto delay = std::polar (1.0, -juce::MathConstants<double>::twoPi * frequencyHz / displayRate);
+    const auto gain = drive > linearDriveLimit ? 1.0 + 4.0 * (double) drive * (double) drive : 1.0;
+
+    return gain * std::abs (chain / (1.0 - (double) feedback * chain * delay));
 }
 
 void PhaseFilterModel::restoreInitialState() noexcept
