@@ -53,9 +53,11 @@ bool ForgeGenerationThread::runOneJob()
 
     if (auto job = exchange->takeMutationJob())
     {
+        using namespace ORVANE::Generators;
         const auto& request = job->request;
-        job->result = ORVANE::Generators::renderMutatedWavetable (job->source, request.mode, request.amount, request.seed,
-                                                                  request.smfDensity, request.smfDecay, request.smfGain);
+        const auto seed = request.seed != 0 ? request.seed : makeFreshSeed (0);
+        job->result = renderMutatedWavetable (job->source, request.mode, request.amount, seed, mapSpectralModalSetting (request.smfDensity),
+                                              mapSpectralModalSetting (request.smfDecay), mapSpectralModalSetting (request.smfGain));
 
         if (job->result != nullptr)
             exchange->pushMutationResult (std::move (*job));

@@ -177,4 +177,32 @@ FrameStats conditionFrameSamples (float* samples, int count, const FrameLevelOpt
     return measureFrame (samples, count);
 }
 
+void finishAdditiveFrame (float* samples, int count, bool ceilingOnly) noexcept
+{
+    if (samples == nullptr || count < 1)
+        return;
+
+    double sum = 0.0;
+
+    for (int n = 0; n < count; ++n)
+        sum += samples[n];
+
+    const auto mean = (float) (sum / count);
+
+    for (int n = 0; n < count; ++n)
+        samples[n] -= mean;
+
+    const auto peak = findPeak (samples, count);
+
+    if (! ceilingOnly)
+    {
+        if (peak > 0.000001f)
+            scale (samples, count, std::clamp (0.988f / peak, 0.2f, 1.0f));
+    }
+    else if (peak > 0.99f)
+    {
+        scale (samples, count, std::min (0.988f / peak, 1.0f));
+    }
+}
+
 } // namespace ORVANE::Generators

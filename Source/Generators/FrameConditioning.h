@@ -68,4 +68,11 @@ void removeFrameDc (float* samples, int count);
 
 float computeFrameRms (const float* samples, int count);
 
+/** The level finish of the additive generators' frames: the mean (summed in double) is
+    subtracted; then, with ceilingOnly false, a frame is scaled by 0.988 / peak limited to
+    0.2 .. 1 (a quiet frame is never raised, a loud one lowered at most fivefold), and with
+    ceilingOnly true only a frame peaking above 0.99 is brought down to 0.988.
+*/
+void finishAdditiveFrame (float* samples, int count, bool ceilingOnly) noexcept;
+
 } // namespace ORVANE::Generators

@@ -36,6 +36,19 @@ bool targetIncludes (int target, int oscillator) noexcept
 } // namespace
 
 //==============================================================================
+SpectralModalMutationSettings readSpectralModalMutationSettings (const juce::AudioProcessorValueTreeState& state, int oscillator)
+{
+    const auto prefix = oscillatorPrefix (oscillator == 1 ? 1 : 2);
+    const auto read = [&] (const char* suffix)
+    {
+        const auto* value = state.getRawParameterValue (prefix + suffix);
+        return ORVANE::Generators::mapSpectralModalSetting (value != nullptr ? value->load() : 1.0f);
+    };
+
+    return { read ("_MUTATE_SMF_DENSITY"), read ("_MUTATE_SMF_DECAY"), read ("_MUTATE_SMF_GAIN") };
+}
+
+//==============================================================================
 OscillatorSideState::OscillatorSideState (juce::AudioProcessorValueTreeState& state, Callbacks c)
     : parameters (state), callbacks (std::move (c))
 {
@@ -216,11 +229,9 @@ void OscillatorSideState::restoreMutationState (int oscillator)
 
     const auto mode = (int) parameterValue (oscillator, Parameter::mutateMode).value_or (0.0f);
     const auto amount = parameterValue (oscillator, Parameter::mutateAmount).value_or (0.0f);
-    const auto density = parameterValue (oscillator, Parameter::mutateDensity).value_or (0.0f);
-    const auto decay = parameterValue (oscillator, Parameter::mutateDecay).value_or (0.0f);
-    const auto gain = parameterValue (oscillator, Parameter::mutateGain).value_or (0.0f);
+    const auto settings = readSpectralModalMutationSettings (parameters, oscillator);
 
-    auto result = ORVANE::Generators::renderMutatedWavetable (source, mode, amount, seed, density, decay, gain);
+    auto result = ORVANE::Generators::renderMutatedWavetable (source, mode, amount, seed, settings.density, settings.decay, settings.gain);
 
     if (result == nullptr)
         return;

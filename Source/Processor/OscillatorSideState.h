@@ -26,6 +26,17 @@
     Threads: everything here runs on the message thread, except the table getters (any thread,
     under a short lock of this object) and the exchange's worker side.
 */
+/** The spectral-modal mutation settings, each mapped from its 0.5 .. 2.0 parameter to 0..1. */
+struct SpectralModalMutationSettings
+{
+    float density = 0.0f;
+    float decay = 0.0f;
+    float gain = 0.0f;
+};
+
+/** Oscillator 1's settings, or oscillator 2's for any other value; a missing parameter reads as 1.0. */
+SpectralModalMutationSettings readSpectralModalMutationSettings (const juce::AudioProcessorValueTreeState& state, int oscillator);
+
 class OscillatorSideState
 {
 public:

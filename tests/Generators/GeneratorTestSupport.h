@@ -54,6 +54,16 @@ inline ORVANE::Generators::ComplexSpectrum spectrumOfFrame (const float* frame, 
     return spectrum;
 }
 
+/** The magnitudes of bins 0 .. size/2 - 1 of a real frame whose length is a power of two. */
+inline std::vector<float> magnitudesOfFrame (const float* frame, int size)
+{
+    const auto spectrum = spectrumOfFrame (frame, size);
+    std::vector<float> magnitudes ((size_t) size / 2);
+    for (size_t k = 0; k < magnitudes.size(); ++k)
+        magnitudes[k] = std::abs (spectrum[k]);
+    return magnitudes;
+}
+
 /** The largest difference between frame a and factor times frame b, over channel 0. */
 inline float largestDifferenceFromScaled (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, float factor)
 {

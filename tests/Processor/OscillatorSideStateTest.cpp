@@ -202,7 +202,7 @@ TEST_F (OscillatorStateFixture, DnaFluxStartsSettlesResubmitsAtMostEvery40MsAndS
     ASSERT_TRUE (renderQueuedMutation());
     tick();
     ASSERT_NE (state.getDnaFluxTable (1), nullptr);
-    EXPECT_EQ (state.getDnaFluxTable (1)->name, "T1 Mutated");
+    EXPECT_EQ (state.getDnaFluxTable (1)->name, "T1 (M)");
     const auto running = state.getDnaFluxTable (1);
 
     // A changed setting goes out once; another change waits until 40 ms have passed since.
@@ -297,12 +297,12 @@ TEST_F (OscillatorStateFixture, AStoredMutationIsRebuiltExactlyFromItsProperties
     EXPECT_EQ (publications, 1);
     ASSERT_TRUE (state.isMutationActive (1));
     const auto rebuilt = state.getMutatedTable (1);
-    EXPECT_EQ (rebuilt->name, "T3 Mutated");
+    EXPECT_EQ (rebuilt->name, "T3 (M)");
     EXPECT_EQ (rebuilt->getNumFrames(), 3);
     EXPECT_NE (rebuilt->frames, registry[2]->frames);
 
     ASSERT_TRUE (state.isMutationActive (2));
-    EXPECT_EQ (state.getMutatedTable (2)->name, "T1 Mutated") << "no stored source means table 1";
+    EXPECT_EQ (state.getMutatedTable (2)->name, "T1 (M)") << "no stored source means table 1";
 
     state.runMutationSyncStage();
     EXPECT_EQ (state.getMutatedTable (1)->frames, rebuilt->frames);

@@ -81,7 +81,7 @@ TEST (ProcessorOscillatorState, ForgeMutationDnaFluxAndPrismStateSurviveSaveAndR
 
     // The mutation is rebuilt from its stored source and seed and is what oscillator 1 plays.
     ASSERT_TRUE (oscillators.isMutationActive (1));
-    EXPECT_EQ (oscillators.getMutatedTable (1)->name, restored.getWavetableSetForSlot (2)->name + " Mutated");
+    EXPECT_EQ (oscillators.getMutatedTable (1)->name, restored.getWavetableSetForSlot (2)->name + " (M)");
     EXPECT_EQ (playedTable (restored, 1, false), juce::String (oscillators.getMutatedTable (1)->name));
 
     EXPECT_EQ (root["OSC1_PRISM_UI_JSON"].toString(), prism);
