@@ -1,5 +1,6 @@
 #include "ForgeGenerationThread.h"
 
+#include "ForgeSnapshotRender.h"
 #include "Wavetables/WavetableMutation.h"
 
 ForgeGenerationThread::ForgeGenerationThread()
@@ -42,7 +43,10 @@ bool ForgeGenerationThread::runOneJob()
     {
         if (job->generation == exchange->getGeneration())
         {
-            job->frames = renderFrames (job->snapshot);
+            if (job->mutation.has_value())
+                job->table = renderForgeSnapshotMutation (job->snapshot, *job->mutation, job->target);
+            else
+                job->frames = renderFrames (job->snapshot);
 
             if (job->generation == exchange->getGeneration())
                 exchange->pushGenerationResult (std::move (*job));

@@ -6,6 +6,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <memory>
+#include <optional>
 
 /** The settings of one DNA-flux re-mutation of an oscillator's table. */
 struct DnaFluxRequest
@@ -33,12 +34,29 @@ constexpr bool forgeTargetsOverlap (int32_t a, int32_t b) noexcept
     return (a & b & forgeTargetBoth) != 0;
 }
 
+/** The name of a live Forge table: "Live Forge 1", "Live Forge 2" or "Live Forge Both". */
+constexpr const char* getLiveForgeTableName (int32_t target) noexcept
+{
+    return target == forgeTargetOscillator1 ? "Live Forge 1" : target == forgeTargetOscillator2 ? "Live Forge 2" : "Live Forge Both";
+}
+
+/** A mutation of a re-rendered Forge snapshot; the settings are already mapped to 0..1. */
+struct ForgeSnapshotMutation
+{
+    int32_t mode = 2;
+    float amount = 0.0f;
+    int64_t seed = 0;
+    float density = 0.0f, decay = 0.0f, gain = 0.0f;
+};
+
 /** A Forge table request, and the same record coming back with the rendered frames or a
-    finished table.
+    finished table. A request with a mutation comes back with the mutated table (or none when
+    the mutation could not be made).
 */
 struct ForgeGenerationJob
 {
     ForgePresetSnapshot snapshot;
+    std::optional<ForgeSnapshotMutation> mutation;
     int32_t target = 0;
     int32_t request = 0;           // the commit's number
     int32_t generation = 0;        // the Forge generation at the commit

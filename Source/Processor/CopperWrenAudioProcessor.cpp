@@ -9,6 +9,7 @@
 #include "Parameters/ModulationDepth.h"
 #include "Platform/MessageThread.h"
 #include "Presets/PresetManager.h"
+#include "Processor/Modulation/FxLaneModulationTargets.h"
 #include "Processor/Modulation/MsegShapeJson.h"
 #include "Processor/State/GlobalSettingsFile.h"
 #include "Updater/ProductUpdaterCoordinator.h"
@@ -82,7 +83,6 @@ CopperWrenAudioProcessor::CopperWrenAudioProcessor()
     createNoteDnaAuthoring();
     createVoices();
     publishSampleSourcesToVoices();
-    mutationRandom.setSeed (juce::Time::currentTimeMillis());
 
     sampleAssetManager = std::make_unique<ORVANE::Sampling::SampleAssetManager> (getOrvaneAppDataFolder());
     sampleToWavetableManager = std::make_unique<SampleToWavetableConversionManager> (getGeneratedWavetablesFolder());
@@ -852,6 +852,26 @@ bool CopperWrenAudioProcessor::getFractureVisualState (FractureVisualState& out)
 {
     auto* fracture = fxEngine != nullptr ? dynamic_cast<Fracture*> (fxEngine->getActiveModuleForType ("Fracture")) : nullptr;
     return fracture != nullptr && fracture->readVisualState (out);
+}
+
+std::vector<StagedRestore::FxModulationTarget> CopperWrenAudioProcessor::getFxChainModulationTargets() const
+{
+    std::vector<StagedRestore::FxModulationTarget> targets;
+
+    for (auto& target : buildFxLaneModulationTargets (fxEngine.get()))
+        targets.push_back ({ target.destinationId, target.lane, std::move (target.parameterId), std::move (target.displayName) });
+
+    return targets;
+}
+
+bool CopperWrenAudioProcessor::mutateOscillator (int oscillator, bool reapply)
+{
+    const auto* forgeMode = juce::isPositiveAndBelow (oscillator - 1, 2) ? forgeModeValues[(size_t) oscillator - 1] : nullptr;
+
+    if (forgeMode != nullptr && forgeMode->load() > 0.5f)
+        return mutateForgeWavetable (oscillator, reapply);
+
+    return mutateOscillatorWavetable (oscillator, reapply);
 }
 
 bool CopperWrenAudioProcessor::readOscillatorTelemetry (int oscillator, OscillatorTelemetry& out) const noexcept

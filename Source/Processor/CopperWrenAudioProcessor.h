@@ -248,6 +248,20 @@ public:
     /** The Forge page sends a recipe to oscillator 1, 2 or both (3); returns its request number. */
     int commitForgeToOscillator (const ForgePresetSnapshot& recipe, int target) { return oscillatorState->commitForgeToOscillator (recipe, target); }
 
+    /** The mutate page's MUTATE action (reapply false) and its automatic re-apply (true): the
+        oscillator's live Forge table in Forge mode, else its library table. True when a mutated
+        table was installed (Forge mode: when its render was queued). Message thread.
+    */
+    bool mutateOscillator (int oscillator, bool reapply);
+    bool mutateOscillatorWavetable (int oscillator, bool reapply) { return oscillatorState->mutateOscillatorWavetable (oscillator, reapply); }
+    bool mutateForgeWavetable (int oscillator, bool reapply) { return oscillatorState->mutateForgeWavetable (oscillator, reapply); }
+    bool isAutoMutateEnabled (int oscillator) const { return oscillatorState->isAutoMutateEnabled (oscillator); }
+    void setAutoMutateEnabled (int oscillator, bool enabled) { oscillatorState->setAutoMutateEnabled (oscillator, enabled); }
+    std::shared_ptr<WavetableSet> getLiveForgeTable (int oscillator) const { return oscillatorState->getLiveForgeTable (oscillator); }
+
+    /** The table oscillator 1 (any other value: 2) plays, for the atlas and the visualisers. */
+    std::shared_ptr<WavetableSet> getOscillatorTableIdentity (int oscillator) const { return oscillatorState->getOscillatorTableIdentity (oscillator); }
+
     /** The Prism panel starts or rerolls an oscillator's DNA flux; the mode used, or -1. */
     int applyDnaFlux (int oscillator, bool reroll) { return oscillatorState->applyDnaFlux (oscillator, reroll); }
 
@@ -332,6 +346,11 @@ public:
         message thread; its audio side to the processing block.
     */
     RorizorozEngine* getFxEngine() noexcept { return fxEngine.get(); }
+
+    /** The modulation targets of the modules in the FX chain, as the route editor and the
+        restore take them. Message thread.
+    */
+    std::vector<StagedRestore::FxModulationTarget> getFxChainModulationTargets() const;
 
     /** The transport of the last block as received, and as handed to the voices. Audio thread. */
     const BlockTransport& getBlockTransport() const noexcept { return blockTransport; }
@@ -584,9 +603,8 @@ private:
 
     ModEqRouteTable modRouteTable;
     std::array<ModulationSlotIds, numModulationSlots> modSlotIds;
-    // No FX module type exists in this build, so the chain offers no modulation targets.
     ModulationRouteEditor routeEditor { parameters, modRouteTable,
-                                        { [] { return std::vector<StagedRestore::FxModulationTarget>(); },
+                                        { [this] { return getFxChainModulationTargets(); },
                                           [this] { sendChangeMessage(); } } };
     std::unique_ptr<ParameterReactions> reactions;
 
@@ -595,8 +613,6 @@ private:
 
     std::atomic<uint64_t> stateRevision { 1 };
     std::unique_ptr<StateServices> stateServices;   // created after MIDI learn, destroyed before it
-
-    juce::Random mutationRandom;
 
     ORVANE::Visualization::AdvancedFilterAnalyzer filterAnalyzer;
     std::unique_ptr<fernquartz::updater::ProductUpdaterLease> updaterLease;

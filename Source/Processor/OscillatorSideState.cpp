@@ -1,7 +1,7 @@
 #include "OscillatorSideState.h"
 
 #include "Core/JsonText.h"
-
+#include "Processor/State/ParameterReaders.h"
 #include "Wavetables/WavetableMutation.h"
 
 namespace
@@ -17,17 +17,8 @@ const char* const parameterSuffixes[] { "_DNAFLUX_ENABLE", "_DNAFLUX_MODE", "_DN
                                         "_DNAFLUX_SMF_DECAY", "_DNAFLUX_SMF_GAIN", "_WT_TABLE", "_MUTATE_MODE", "_MUTATE_AMOUNT",
                                         "_MUTATE_SMF_DENSITY", "_MUTATE_SMF_DECAY", "_MUTATE_SMF_GAIN" };
 
-const char* const propertySuffixes[] { "_FORGE_JSON", "_IS_MUTATED", "_MUTATE_SRC_TABLE", "_MUTATE_SEED", "_DNAFLUX_SEED" };
-
-const char* liveForgeName (int target)
-{
-    switch (target)
-    {
-        case forgeTargetOscillator1: return "Live Forge 1";
-        case forgeTargetOscillator2: return "Live Forge 2";
-        default:                     return "Live Forge Both";
-    }
-}
+const char* const propertySuffixes[] { "_FORGE_JSON", "_IS_MUTATED", "_MUTATE_SRC_TABLE", "_MUTATE_SEED", "_DNAFLUX_SEED",
+                                       "_FORGE_MUTATE_SEED", "_AUTO_MUTATE_ENABLED" };
 
 bool targetIncludes (int target, int oscillator) noexcept
 {
@@ -41,8 +32,7 @@ SpectralModalMutationSettings readSpectralModalMutationSettings (const juce::Aud
     const auto prefix = oscillatorPrefix (oscillator == 1 ? 1 : 2);
     const auto read = [&] (const char* suffix)
     {
-        const auto* value = state.getRawParameterValue (prefix + suffix);
-        return ORVANE::Generators::mapSpectralModalSetting (value != nullptr ? value->load() : 1.0f);
+        return ORVANE::Generators::mapSpectralModalSetting (readParameterValueOr (state, prefix + suffix, 1.0f));
     };
 
     return { read ("_MUTATE_SMF_DENSITY"), read ("_MUTATE_SMF_DECAY"), read ("_MUTATE_SMF_GAIN") };
@@ -64,6 +54,8 @@ OscillatorSideState::OscillatorSideState (juce::AudioProcessorValueTreeState& st
 
         for (size_t i = 0; i < (size_t) Property::count; ++i)
             propertyIds[(size_t) oscillator - 1][i] = prefix + propertySuffixes[i];
+
+        forgeModeValues[(size_t) oscillator - 1] = parameters.getRawParameterValue ("osc" + juce::String (oscillator) + "_forge_mode");
     }
 }
 
@@ -158,7 +150,7 @@ void OscillatorSideState::installLiveForgeTable (const juce::AudioBuffer<float>&
     const auto* samples = frames.getReadPointer (0);
     auto table = std::make_shared<WavetableSet>();
 
-    if (table->loadFramesNamedUtf8 ({ samples, samples + frames.getNumSamples() }, liveForgeName (target)))
+    if (table->loadFramesNamedUtf8 ({ samples, samples + frames.getNumSamples() }, getLiveForgeTableName (target)))
         publishLiveForgeWavetable (std::move (table), target);
 }
 
@@ -260,6 +252,144 @@ bool OscillatorSideState::isMutationActive (int oscillator) const noexcept
     return isOscillator (oscillator) && at (oscillator).mutationActive.load();
 }
 
+int64_t OscillatorSideState::drawMutationSeed()
+{
+    auto seed = (int64_t) mutationRandom.nextInt64();
+
+    while (seed == 0)
+        seed = (int64_t) mutationRandom.nextInt64();
+
+    return seed;
+}
+
+int64_t OscillatorSideState::storedSeed (int oscillator, Property which) const
+{
+    return (int64_t) (juce::int64) property (oscillator, which, 0);
+}
+
+bool OscillatorSideState::mutateOscillatorWavetable (int oscillator, bool reapply)
+{
+    if (! isOscillator (oscillator))
+        return false;
+
+    auto table = (int) parameterValue (oscillator, Parameter::wavetable).value_or (0.0f);
+    int64_t seed = 0;
+
+    if (reapply)
+    {
+        const auto& root = parameters.state;
+        const bool storedMutation = (bool) property (oscillator, Property::isMutated, false)
+                                    && root.hasProperty (propertyId (oscillator, Property::mutateSeed))
+                                    && storedSeed (oscillator, Property::mutateSeed) != 0
+                                    && root.hasProperty (propertyId (oscillator, Property::mutateSourceTable));
+
+        if (storedMutation)
+        {
+            table = (int) property (oscillator, Property::mutateSourceTable, 0);
+            seed = storedSeed (oscillator, Property::mutateSeed);
+        }
+        else
+        {
+            seed = ORVANE::Generators::hashMutationSeed (oscillator, false, "table:" + juce::String (table));
+        }
+
+        if (table < 1 || seed == 0)
+            return false;
+    }
+    else
+    {
+        seed = drawMutationSeed();
+    }
+
+    const auto source = callbacks.getWavetableSetForSlot (table - 1);
+
+    if (source == nullptr)
+        return false;
+
+    const auto mode = (int) parameterValue (oscillator, Parameter::mutateMode).value_or (0.0f);
+    const auto amount = parameterValue (oscillator, Parameter::mutateAmount).value_or (0.0f);
+    const auto settings = readSpectralModalMutationSettings (parameters, oscillator);
+    auto result = ORVANE::Generators::renderMutatedWavetable (source, mode, amount, seed, settings.density, settings.decay, settings.gain);
+
+    if (result == nullptr)
+        return false;
+
+    setTable (&Oscillator::mutatedTable, oscillator, std::move (result));
+    at (oscillator).mutationActive.store (true);
+
+    auto root = parameters.state;
+    root.setProperty (propertyId (oscillator, Property::isMutated), true, nullptr);
+    root.setProperty (propertyId (oscillator, Property::mutateSourceTable), table, nullptr);
+    root.setProperty (propertyId (oscillator, Property::mutateSeed), (juce::int64) seed, nullptr);
+
+    callbacks.publishOscillatorWavetables();
+    callbacks.sendChangeMessage();
+    return true;
+}
+
+bool OscillatorSideState::mutateForgeWavetable (int oscillator, bool reapply)
+{
+    if (! isOscillator (oscillator))
+        return false;
+
+    int64_t seed = 0;
+
+    if (reapply)
+    {
+        seed = storedSeed (oscillator, Property::forgeMutateSeed);
+
+        if (seed == 0)
+        {
+            const auto recipe = property (oscillator, Property::forgeJson, {}).toString();
+            seed = ORVANE::Generators::hashMutationSeed (oscillator, true, "forge:" + juce::String (recipe.hashCode64()));
+        }
+    }
+    else
+    {
+        seed = drawMutationSeed();
+    }
+
+    const auto settings = readSpectralModalMutationSettings (parameters, oscillator);
+
+    ForgeGenerationJob job;
+    job.snapshot = at (oscillator).forgeSnapshot;
+    job.target = oscillator;
+    job.mutation = ForgeSnapshotMutation { (int32_t) parameterValue (oscillator, Parameter::mutateMode).value_or (0.0f),
+                                           parameterValue (oscillator, Parameter::mutateAmount).value_or (0.0f), seed,
+                                           settings.density, settings.decay, settings.gain };
+    exchange.submitGeneration (std::move (job));
+
+    if (callbacks.wakeForgeWorker)
+        callbacks.wakeForgeWorker();
+
+    return true;
+}
+
+bool OscillatorSideState::isAutoMutateEnabled (int oscillator) const
+{
+    return isOscillator (oscillator) && (bool) property (oscillator, Property::autoMutateEnabled, false);
+}
+
+void OscillatorSideState::setAutoMutateEnabled (int oscillator, bool enabled)
+{
+    if (isOscillator (oscillator))
+        parameters.state.setProperty (propertyId (oscillator, Property::autoMutateEnabled), enabled, nullptr);
+}
+
+std::shared_ptr<WavetableSet> OscillatorSideState::getOscillatorTableIdentity (int oscillator) const
+{
+    oscillator = oscillator == 1 ? 1 : 2;
+
+    if (const auto* forgeMode = forgeModeValues[(size_t) oscillator - 1]; forgeMode != nullptr && forgeMode->load() > 0.5f)
+        return getLiveForgeTable (oscillator);
+
+    if (isMutationActive (oscillator))
+        if (auto mutated = getMutatedTable (oscillator))
+            return mutated;
+
+    return callbacks.getWavetableSetForSlot ((int) parameterValue (oscillator, Parameter::wavetable).value_or (0.0f) - 1);
+}
+
 //==============================================================================
 void OscillatorSideState::timerTick (uint32_t nowMs)
 {
@@ -272,9 +402,20 @@ void OscillatorSideState::timerTick (uint32_t nowMs)
         if (generation->generation == exchange.getGeneration())
         {
             if (generation->table != nullptr)
+            {
+                // A mutated Forge table keeps its seed, so a re-apply renders it again.
+                if (generation->mutation.has_value())
+                    for (int oscillator = 1; oscillator <= numOscillators; ++oscillator)
+                        if (targetIncludes (generation->target, oscillator))
+                            parameters.state.setProperty (propertyId (oscillator, Property::forgeMutateSeed),
+                                                          (juce::int64) generation->mutation->seed, nullptr);
+
                 publishLiveForgeWavetable (std::move (generation->table), generation->target);
+            }
             else
+            {
                 installLiveForgeTable (generation->frames, generation->target);
+            }
 
             lastAppliedForgeRequest = generation->request;
             callbacks.sendChangeMessage();

@@ -105,6 +105,31 @@ public:
     void clearMutationActive (int oscillator) noexcept;
     bool isMutationActive (int oscillator) const noexcept;
 
+    /** Mutates the oscillator's library table and plays the result. A new variation
+        (reapply false) draws a fresh seed; a re-apply reuses the stored source table and seed
+        when the oscillator is mutated, else the seed hashed from its current table, so the same
+        table always re-applies to the same result. Stores the source table and seed, publishes
+        the tables and sends a change message. False, with nothing changed, for an oscillator
+        other than 1 or 2, a table index below 1, no source table or an empty render.
+    */
+    bool mutateOscillatorWavetable (int oscillator, bool reapply);
+
+    /** Mutates the oscillator's live Forge table: its Forge snapshot is re-rendered through the
+        corner generators at 256 frames and mutated on the Forge worker (the render takes longer
+        than the message thread may block); the result becomes the live Forge table at a later
+        timer tick, which then stores the seed. The seed follows the rules of
+        mutateOscillatorWavetable, the hashed one taken from the Forge recipe. True when queued.
+    */
+    bool mutateForgeWavetable (int oscillator, bool reapply);
+
+    bool isAutoMutateEnabled (int oscillator) const;
+    void setAutoMutateEnabled (int oscillator, bool enabled);
+
+    /** The table the oscillator (1, any other value meaning 2) plays: its live Forge table in
+        Forge mode (possibly none), else its mutated table while mutated, else its library table.
+    */
+    std::shared_ptr<WavetableSet> getOscillatorTableIdentity (int oscillator) const;
+
     //==============================================================================
     // The timer and DNA flux.
 
@@ -165,7 +190,7 @@ private:
     };
 
     /** The oscillator's state properties, by name. */
-    enum class Property { forgeJson, isMutated, mutateSourceTable, mutateSeed, dnaFluxSeed, count };
+    enum class Property { forgeJson, isMutated, mutateSourceTable, mutateSeed, dnaFluxSeed, forgeMutateSeed, autoMutateEnabled, count };
 
     std::optional<float> parameterValue (int oscillator, Parameter parameter) const;
     const juce::Identifier& propertyId (int oscillator, Property property) const { return propertyIds[(size_t) oscillator - 1][(size_t) property]; }
@@ -174,6 +199,8 @@ private:
     void remember (int oscillator, const DnaFluxRequest& request, uint32_t nowMs);
     uint32_t now() const { return callbacks.clock ? callbacks.clock() : juce::Time::getMillisecondCounter(); }
     void setTable (std::shared_ptr<WavetableSet> Oscillator::*member, int oscillator, std::shared_ptr<WavetableSet> table);
+    int64_t drawMutationSeed();
+    int64_t storedSeed (int oscillator, Property property) const;
 
     juce::AudioProcessorValueTreeState& parameters;
     Callbacks callbacks;
@@ -181,6 +208,8 @@ private:
 
     std::array<Oscillator, numOscillators> oscillators;
     std::array<std::array<const std::atomic<float>*, (size_t) Parameter::count>, numOscillators> rawValues {};
+    std::array<const std::atomic<float>*, numOscillators> forgeModeValues {};
+    juce::Random mutationRandom { juce::Time::currentTimeMillis() };
     std::array<std::array<juce::Identifier, (size_t) Property::count>, numOscillators> propertyIds;
     mutable std::mutex tableLock;
     int32_t lastAppliedForgeRequest = 0;

@@ -127,7 +127,7 @@ private:
     void hydrateWavetablesFromStableIds() override;
     void restoreOscillatorSamples() override {}
     void restoreRorizorozChain() override {}
-    std::vector<StagedRestore::FxModulationTarget> buildOeqModulationTargets() override { return {}; }
+    std::vector<StagedRestore::FxModulationTarget> buildOeqModulationTargets() override { return processor.getFxChainModulationTargets(); }
     std::optional<StagedRestore::FxModulationTarget> resolveEqModDestination (int destination, int lane,
                                                                               const juce::String& parameterId) override
     {

@@ -4,6 +4,7 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -42,8 +43,15 @@ void WavetableSet::clearMipLevels()
     mipsReady = false;
 }
 
+uint64_t WavetableSet::makeSerial() noexcept
+{
+    static std::atomic<uint64_t> lastSerial { 0 };
+    return ++lastSerial;
+}
+
 void WavetableSet::takeFrames (const float* samples, size_t count)
 {
+    serial = makeSerial();
     const auto numFrames = count / (size_t) frameSize;
     frames.assign (numFrames, {});
 
@@ -84,6 +92,7 @@ void WavetableSet::initBasicShapes()
     constexpr float twoPi = 6.2831855f;
     constexpr float inverseFrameSize = 1.0f / (float) frameSize;
 
+    serial = makeSerial();
     frames.assign (4, std::vector<float> ((size_t) frameSize));
 
     for (int i = 0; i < frameSize; ++i)

@@ -2,6 +2,7 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,12 @@ public:
 
     int getNumFrames() const noexcept { return (int) frames.size(); }
 
+    /** A number no other set content of this process has had; every load gives a new one. Keys
+        of caches built from a set's frames use it: unlike the set's address, it never comes
+        back for a later table.
+    */
+    uint64_t getSerial() const noexcept { return serial; }
+
     //==============================================================================
     std::string name;
     juce::String sourcePath;
@@ -97,7 +104,10 @@ public:
     bool mipsReady = false;
 
 private:
+    static uint64_t makeSerial() noexcept;
     void takeFrames (const float* samples, size_t count);
+
+    uint64_t serial = makeSerial();
 };
 
 //==============================================================================

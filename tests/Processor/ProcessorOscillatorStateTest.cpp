@@ -1,4 +1,5 @@
 #include "Processor/CopperWrenAudioProcessor.h"
+#include "Wavetables/WavetableMutation.h"
 
 #include "Support/MessagePump.h"
 
@@ -149,4 +150,114 @@ TEST (ProcessorOscillatorState, EditingAnMsegPropertyPublishesTheShapeAndTellsTh
     EXPECT_NE (processor.getMsegPoints (2), before);
     EXPECT_TRUE (pumpMessagesUntil ([&] { return counter.count > 0; }));
     processor.removeChangeListener (&counter);
+}
+
+namespace
+{
+std::vector<float> framesOf (const std::shared_ptr<WavetableSet>& set)
+{
+    std::vector<float> all;
+    if (set != nullptr)
+        for (const auto& frame : set->frames)
+            all.insert (all.end(), frame.begin(), frame.end());
+    return all;
+}
+} // namespace
+
+TEST (ProcessorOscillatorState, MutationStoresItsSeedReachesTheVoicesAndRestoresBitIdentical)
+{
+    juce::MemoryBlock saved;
+    std::vector<float> mutatedFrames;
+    juce::String mutatedName;
+
+    {
+        CopperWrenAudioProcessor processor;
+        setPlain (processor, "OSC1_WT_TABLE", 3);
+        setPlain (processor, "OSC1_MUTATE_MODE", 4);
+        setPlain (processor, "OSC1_MUTATE_AMOUNT", 0.8f);
+        const auto& root = processor.getValueTreeState().state;
+
+        EXPECT_FALSE (processor.mutateOscillator (3, false));
+        ASSERT_TRUE (processor.mutateOscillator (1, false));
+
+        EXPECT_TRUE ((bool) root["OSC1_IS_MUTATED"]);
+        EXPECT_EQ ((int) root["OSC1_MUTATE_SRC_TABLE"], 3);
+        const auto seed = (juce::int64) root["OSC1_MUTATE_SEED"];
+        EXPECT_NE (seed, 0);
+
+        const auto mutated = processor.getOscillatorTableIdentity (1);
+        ASSERT_NE (mutated, nullptr);
+        mutatedName = mutated->name;
+        EXPECT_EQ (mutatedName, juce::String (processor.getWavetableSetForSlot (2)->name) + " (M)");
+        EXPECT_EQ (playedTable (processor, 1, false), mutatedName) << "the table reaches every voice";
+        mutatedFrames = framesOf (mutated);
+
+        // A re-apply renders the stored source and seed again.
+        ASSERT_TRUE (processor.mutateOscillator (1, true));
+        EXPECT_EQ ((juce::int64) root["OSC1_MUTATE_SEED"], seed);
+        EXPECT_EQ (framesOf (processor.getOscillatorTableIdentity (1)), mutatedFrames);
+
+        processor.getStateInformation (saved);
+    }
+
+    CopperWrenAudioProcessor restored;
+    restored.setStateInformation (saved.getData(), (int) saved.getSize());
+    ASSERT_TRUE (restored.getOscillatorState().isMutationActive (1));
+    EXPECT_EQ (framesOf (restored.getOscillatorTableIdentity (1)), mutatedFrames);
+    EXPECT_EQ (playedTable (restored, 1, false), mutatedName);
+}
+
+TEST (ProcessorOscillatorState, ReapplyOfAnUnmutatedTableAlwaysGivesItsOwnVariation)
+{
+    CopperWrenAudioProcessor processor;
+    setPlain (processor, "OSC2_WT_TABLE", 5);
+    setPlain (processor, "OSC2_MUTATE_AMOUNT", 0.6f);
+    const auto& root = processor.getValueTreeState().state;
+
+    ASSERT_TRUE (processor.mutateOscillator (2, true));
+    const auto first = framesOf (processor.getOscillatorTableIdentity (2));
+    EXPECT_EQ ((juce::int64) root["OSC2_MUTATE_SEED"], ORVANE::Generators::hashMutationSeed (2, false, "table:5"));
+
+    // A new variation draws a new seed; a later re-apply keeps that one.
+    ASSERT_TRUE (processor.mutateOscillator (2, false));
+    const auto drawn = (juce::int64) root["OSC2_MUTATE_SEED"];
+    EXPECT_NE (drawn, ORVANE::Generators::hashMutationSeed (2, false, "table:5"));
+    EXPECT_NE (framesOf (processor.getOscillatorTableIdentity (2)), first);
+    ASSERT_TRUE (processor.mutateOscillator (2, true));
+    EXPECT_EQ ((juce::int64) root["OSC2_MUTATE_SEED"], drawn);
+
+    EXPECT_FALSE (processor.isAutoMutateEnabled (2));
+    processor.setAutoMutateEnabled (2, true);
+    EXPECT_TRUE ((bool) root["OSC2_AUTO_MUTATE_ENABLED"]);
+    EXPECT_TRUE (processor.isAutoMutateEnabled (2));
+    EXPECT_FALSE (processor.isAutoMutateEnabled (3));
+}
+
+TEST (ProcessorOscillatorState, ForgeMutationRendersOnTheWorkerAndKeepsItsSeed)
+{
+    CopperWrenAudioProcessor processor;
+    setPlain (processor, "osc1_forge_mode", 1);
+    setPlain (processor, "OSC1_MUTATE_AMOUNT", 0.7f);
+    processor.commitForgeToOscillator (ForgePresetSnapshot {}, 1);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return playedTable (processor, 1, true) == "Live Forge 1"; }));
+    const auto unmutated = processor.getLiveForgeTable (1);
+    const auto& root = processor.getValueTreeState().state;
+
+    ASSERT_TRUE (processor.mutateOscillator (1, false));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return processor.getLiveForgeTable (1) != unmutated; }, 20000));
+
+    const auto mutated = processor.getLiveForgeTable (1);
+    EXPECT_EQ (mutated->name, "Live Forge 1");
+    EXPECT_EQ (mutated->getNumFrames(), 256);
+    EXPECT_EQ (processor.getOscillatorTableIdentity (1), mutated);
+    EXPECT_EQ (playedTable (processor, 1, true), "Live Forge 1");
+    const auto seed = (juce::int64) root["OSC1_FORGE_MUTATE_SEED"];
+    EXPECT_NE (seed, 0);
+    EXPECT_FALSE ((bool) root["OSC1_IS_MUTATED"]) << "the Forge path leaves the library mutation alone";
+
+    // A re-apply renders the same table from the kept seed.
+    ASSERT_TRUE (processor.mutateOscillator (1, true));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return processor.getLiveForgeTable (1) != mutated; }, 20000));
+    EXPECT_EQ (framesOf (processor.getLiveForgeTable (1)), framesOf (mutated));
+    EXPECT_EQ ((juce::int64) root["OSC1_FORGE_MUTATE_SEED"], seed);
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 #include <sys/stat.h>
 
 using orvane::test::framedRamp;
@@ -272,4 +273,21 @@ TEST (CatmullRom, PassesThroughItsPointsAndReproducesQuadratics)
     // y = x² sampled at x = -1, 0, 1, 2.
     for (float t : { 0.25f, 0.5f, 0.75f })
         EXPECT_FLOAT_EQ (catmullRomInterpolate (t, 1.0f, 0.0f, 1.0f, 4.0f), t * t);
+}
+
+TEST (WavetableSetSerial, EveryLoadedContentGetsANumberNoEarlierSetHad)
+{
+    const std::vector<float> samples ((size_t) WavetableSet::frameSize, 0.25f);
+    std::set<uint64_t> seen;
+
+    // A set made where a freed one lived still gets a new number.
+    for (int i = 0; i < 4; ++i)
+    {
+        auto set = std::make_unique<WavetableSet>();
+        EXPECT_TRUE (seen.insert (set->getSerial()).second);
+        set->loadFrames (samples, "A");
+        EXPECT_TRUE (seen.insert (set->getSerial()).second) << "a load renews the number";
+        set->initBasicShapes();
+        EXPECT_TRUE (seen.insert (set->getSerial()).second);
+    }
 }

@@ -1,5 +1,7 @@
 #include "StagedRestore.h"
 
+#include "ParameterReaders.h"
+
 #include "StateBlob.h"
 #include "StateMigrations.h"
 #include "Parameters/FxParameterState.h"
@@ -389,8 +391,5 @@ void StagedRestore::setPlainValue (const juce::String& parameterId, double plain
 
 double StagedRestore::readPlainValueOr (const juce::String& parameterId, double fallback) const
 {
-    if (const auto* value = parameters.getRawParameterValue (parameterId))
-        return value->load();
-
-    return fallback;
+    return readParameterValueOr (parameters, parameterId, (float) fallback);
 }
