@@ -259,9 +259,6 @@ public:
     void setAutoMutateEnabled (int oscillator, bool enabled) { oscillatorState->setAutoMutateEnabled (oscillator, enabled); }
     std::shared_ptr<WavetableSet> getLiveForgeTable (int oscillator) const { return oscillatorState->getLiveForgeTable (oscillator); }
 
-    /** The table oscillator 1 (any other value: 2) plays, for the atlas and the visualisers. */
-    std::shared_ptr<WavetableSet> getOscillatorTableIdentity (int oscillator) const { return oscillatorState->getOscillatorTableIdentity (oscillator); }
-
     /** The Prism panel starts or rerolls an oscillator's DNA flux; the mode used, or -1. */
     int applyDnaFlux (int oscillator, bool reroll) { return oscillatorState->applyDnaFlux (oscillator, reroll); }
 
