@@ -148,6 +148,45 @@ TEST (SampleAssetManager, RejectsOrMissesEachUnusableFileWithItsText)
     EXPECT_FALSE (root.exists()) << "nothing was cached";
 }
 
+TEST (SampleAssetManager, DecodesEachSupportedFormat)
+{
+    ScratchFolder folder;
+    const auto tone = orvane::test::sine (4800, 480.0, 0.5f);
+    juce::WavAudioFormat wav;
+    juce::AiffAudioFormat aiff;
+    juce::FlacAudioFormat flac;
+    juce::OggVorbisAudioFormat ogg;
+
+    const struct { juce::AudioFormat* format; const char* name; int bits; float peakTolerance; } cases[] = {
+        { &wav, "tone.wav", 24, 1e-5f },
+        { &aiff, "tone.aiff", 16, 1e-4f },
+        { &flac, "tone.flac", 24, 1e-5f },
+        { &ogg, "tone.ogg", 16, 0.05f },    // lossy
+    };
+
+    ManagerFixture fixture (folder["content"]);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto file = folder[c.name];
+        {
+            std::unique_ptr<juce::AudioFormatWriter> writer (c.format->createWriterFor (
+                file.createOutputStream().release(), 48000.0, 1, c.bits, {}, 5));
+            ASSERT_NE (writer, nullptr);
+            const float* channels[] = { tone.data() };
+            ASSERT_TRUE (writer->writeFromFloatArrays (channels, 1, (int) tone.size()));
+        }
+
+        const auto result = fixture.manager->load (plainRequest (file));
+        ASSERT_EQ (result.status, Status::loaded) << result.message;
+        EXPECT_EQ (result.asset->lengthSamples, 4800);
+        EXPECT_EQ (result.asset->sampleRate, 48000.0);
+        EXPECT_NEAR (result.asset->peak, 0.5f, c.peakTolerance);
+        EXPECT_TRUE (result.identity.cachedRelativePath.endsWith (juce::File (c.name).getFileNameWithoutExtension() + ".wav"));
+    }
+}
+
 TEST (SampleAssetManager, AcceptsExactlyTheDecodedMemoryLimit)
 {
     // 33554432 mono frames are exactly 128 MiB of floats: accepted (the file announces them;
