@@ -297,6 +297,20 @@ public:
         return false;
     }
 
+    /** Writers: publishes the block the publisher still owns after a withdraw() that gave up,
+        so that readers see it again. Returns false when it owns none.
+    */
+    bool republishCurrent()
+    {
+        const std::lock_guard lock (mutex);
+
+        if (current == nullptr)
+            return false;
+
+        published.exchange (current.get());
+        return true;
+    }
+
     /** Writers: deletes parked blocks that nobody holds. */
     void reclaim()
     {

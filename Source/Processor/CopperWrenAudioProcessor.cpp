@@ -18,7 +18,7 @@
 #include "Voice/SynthVoice.h"
 #include "Wavetables/BuiltInWavetables.h"
 #include "Wavetables/ContentFolders.h"
-#include "Wavetables/SampleAssetManager.h"
+#include "Processor/OscillatorSampleSlots.h"
 #include "Wavetables/SampleToWavetableConversionManager.h"
 
 namespace
@@ -84,7 +84,9 @@ CopperWrenAudioProcessor::CopperWrenAudioProcessor()
     createVoices();
     publishSampleSourcesToVoices();
 
-    sampleAssetManager = std::make_unique<ORVANE::Sampling::SampleAssetManager> (getOrvaneAppDataFolder());
+    sampleSlots = std::make_unique<OscillatorSampleSlots> (parameters, sampleSourceSlots, getOrvaneAppDataFolder(),
+                                                           OscillatorSampleSlots::Callbacks { [this] { publishSampleSourcesToVoices(); },
+                                                                                              [this] { sendChangeMessage(); } });
     sampleToWavetableManager = std::make_unique<SampleToWavetableConversionManager> (getGeneratedWavetablesFolder());
 
     buildWavetables();
@@ -141,7 +143,7 @@ CopperWrenAudioProcessor::~CopperWrenAudioProcessor()
     genesisSubmitter.stopThread (orvane::intent::GenesisDataSubmitter::stopTimeoutMs);
 
     sampleToWavetableManager.reset();
-    sampleAssetManager.reset();
+    sampleSlots->stopLoader();
 
     stopTimer();
     forgeThread->stopThread (ForgeGenerationThread::stopTimeoutMs);
@@ -315,10 +317,7 @@ OscillatorTableInputs CopperWrenAudioProcessor::getOscillatorTableInputs (int os
 
 bool CopperWrenAudioProcessor::withdrawSamplePublication()
 {
-    // Both slots are always asked, so one that gives up still leaves the other withdrawn.
-    const auto first = getSampleSourceSlot (0).withdraw();
-    const auto second = getSampleSourceSlot (1).withdraw();
-    return first && second;
+    return sampleSlots->clearSamplePublicationForRestore();
 }
 
 void CopperWrenAudioProcessor::resyncAfterPresetLoad()
@@ -332,7 +331,10 @@ void CopperWrenAudioProcessor::resyncAfterPresetLoad()
     hydrateWavetablesFromStableIds();
 
     if (withdrawSamplePublication())
+    {
+        sampleSlots->restoreOscillatorSamples();
         syncOrvaneEqInstancesFromChain();
+    }
 }
 
 //==============================================================================
@@ -1111,8 +1113,8 @@ juce::Array<const juce::Thread*> CopperWrenAudioProcessor::getWorkerThreads() co
     threads.add (&filterAnalyzer.getWorkerThread());
     threads.add (&genesisSubmitter);
 
-    if (sampleAssetManager != nullptr)
-        threads.add (&sampleAssetManager->getWorkerThread());
+    if (auto* loader = sampleSlots != nullptr ? sampleSlots->getLoader() : nullptr)
+        threads.add (&loader->getWorkerThread());
 
     if (sampleToWavetableManager != nullptr)
         threads.add (sampleToWavetableManager.get());

@@ -51,7 +51,7 @@ class RorizorozEngine;
 class SampleToWavetableConversionManager;
 class SynthVoice;
 
-namespace ORVANE::Sampling { class SampleAssetManager; }
+class OscillatorSampleSlots;
 namespace fernquartz::updater { class ProductUpdaterLease; }
 
 /*  The processor core.
@@ -417,6 +417,11 @@ public:
         slots. Message thread.
     */
     void publishSampleSourcesToVoices();
+
+    /** The two oscillators' samples: loading, locating, clearing, their state for the editor and
+        their part of the saved state. Message thread.
+    */
+    OscillatorSampleSlots& getSampleSlots() noexcept { return *sampleSlots; }
     int getOscillatorTableIndex (int oscillator) const noexcept;
 
     /** The preset library: loads, saves and the index of presets on disk. Message thread. */
@@ -594,7 +599,7 @@ private:
 
     ORVANE::DSP::OrvaneEQAnalyzerService eqAnalyzer;
     std::unique_ptr<RorizorozEngine> fxEngine;
-    std::unique_ptr<ORVANE::Sampling::SampleAssetManager> sampleAssetManager;
+    std::unique_ptr<OscillatorSampleSlots> sampleSlots;
 
     std::unique_ptr<SampleToWavetableConversionManager> sampleToWavetableManager;
 

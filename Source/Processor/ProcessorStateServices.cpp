@@ -3,6 +3,7 @@
 #include "Core/JsonText.h"
 #include "Parameters/OrvaneEqStateRepair.h"
 #include "Processor/Midi/MidiLearnManager.h"
+#include "Processor/OscillatorSampleSlots.h"
 #include "Processor/NoteDna/NoteDnaCompiler.h"
 #include "Platform/MessageThread.h"
 #include "Processor/State/StateBlob.h"
@@ -147,7 +148,12 @@ juce::ValueTree CopperWrenAudioProcessor::StateServices::copyStateForSave()
 
 bool CopperWrenAudioProcessor::StateServices::clearSamplePublication()
 {
-    return processor.withdrawSamplePublication();
+    return processor.sampleSlots->clearSamplePublicationForRestore();
+}
+
+void CopperWrenAudioProcessor::StateServices::restoreOscillatorSamples()
+{
+    processor.sampleSlots->restoreOscillatorSamples();
 }
 
 juce::ValueTree CopperWrenAudioProcessor::StateServices::copyWithCurrentValues (const juce::ValueTree& source) const

@@ -125,7 +125,7 @@ private:
     void syncMutationAndTables() override;
     void restoreGeneratedWavetables() override {}
     void hydrateWavetablesFromStableIds() override;
-    void restoreOscillatorSamples() override {}
+    void restoreOscillatorSamples() override;
     void restoreRorizorozChain() override {}
     std::vector<StagedRestore::FxModulationTarget> buildOeqModulationTargets() override { return processor.getFxChainModulationTargets(); }
     std::optional<StagedRestore::FxModulationTarget> resolveEqModDestination (int destination, int lane,

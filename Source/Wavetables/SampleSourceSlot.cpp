@@ -13,6 +13,11 @@ bool SampleSourceSlot::withdraw()
     return publisher.withdraw (Publisher::defaultWithdrawAttempts);
 }
 
+bool SampleSourceSlot::republishCurrent()
+{
+    return publisher.republishCurrent();
+}
+
 void SampleSourceSlot::reclaim()
 {
     publisher.reclaim();

@@ -53,6 +53,9 @@ public:
     */
     bool withdraw();
 
+    /** Publishes again the sample a withdraw that gave up still holds; false when none is held. */
+    bool republishCurrent();
+
     /** Frees parked blocks that no voice holds. */
     void reclaim();
 

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <cstdint>
+#include <vector>
+
+/*  The sample cache and the content hashes of samples and of tables converted from samples.
+
+    Every loaded sample is kept as a canonical 32-bit float WAV copy under the content folder at
+    "Samples/User/<content hash>/<cache file name>", so that a saved state finds its audio again
+    after the original file has moved. Samples and converted tables are identified by SHA-256
+    hashes of their decoded audio (never of names or paths), each over a byte sequence that
+    starts with its own domain tag.
+
+    Everything here is stateless and may run on any thread except the audio thread.
+*/
+namespace ORVANE::Sampling
+{
+
+/** The folder of the cache below the content folder, with forward slashes and no trailing one. */
+inline constexpr const char* sampleCacheFolder = "Samples/User";
+
+/** Writes value as four bytes, least significant first. */
+void writeUInt32LE (juce::OutputStream& stream, uint32_t value);
+
+/** The name a source file is cached under: trimmed, the nine characters \ / : * ? " < > |
+    replaced by '_', and ending in ".wav" (an existing ".wav" in any case is kept).
+    sourceFileName is the name only, without folders.
+*/
+juce::String makeSampleCacheFileName (const juce::String& sourceFileName);
+
+/** "Samples/User/" + contentHash + "/" + cacheFileName. */
+juce::String makeSampleCacheRelativePath (const juce::String& contentHash, const juce::String& cacheFileName);
+
+/** True for exactly 64 lower-case hexadecimal digits. */
+bool isContentHashText (const juce::String& text);
+
+/** Writes buffer (1 or 2 channels, at least one sample) as a canonical 32-bit float WAV file
+    with a 44-byte header; non-finite samples are written as +0. The file is written beside the
+    target under a temporary name and renamed over it, so the target is either the old file or
+    the complete new one. On failure returns false and sets error to a user-facing sentence.
+*/
+bool writeCanonicalSampleWav (const juce::File& target, const juce::AudioBuffer<float>& buffer,
+                              double sampleRate, juce::String& error);
+
+/** The sample content hash ("ORVANE_SAMPLE_HASH_V1") of a decoded buffer: 64 lower-case hex
+    digits. The channel count, the length and the exact sample rate enter the hash; non-finite
+    samples count as +0 (-0 keeps its own bits).
+*/
+juce::String computeSampleContentHash (const juce::AudioBuffer<float>& buffer, double sampleRate);
+
+/** The content hash ("ORVANE_GENERATED_WT_V1") of a table converted from a sample. The region
+    ends enter as round (value x 1000000), the product formed in single precision.
+*/
+juce::String computeGeneratedWavetableHash (const std::vector<float>& samples, int frameSize, int frameCount,
+                                            int conversionMode, int channelMode, int textureFlag,
+                                            const juce::String& sourceSampleHash,
+                                            float regionStart01, float regionEnd01);
+
+/** True when file names a regular file (not a folder, FIFO, socket or device), following
+    symbolic links.
+*/
+bool isRegularFile (const juce::File& file);
+
+/** The cache file a stored relative path names, or an empty File when the path is not a safe
+    cache path: it must read "Samples/User/<expectedHash>/<name>.wav" with expectedHash a content
+    hash, the name free of separators and dot names, and the file, with every link resolved, a
+    regular file inside contentRoot's cache folder.
+*/
+juce::File resolveSampleCacheFile (const juce::File& contentRoot, const juce::String& relativePath,
+                                   const juce::String& expectedHash);
+
+} // namespace ORVANE::Sampling
