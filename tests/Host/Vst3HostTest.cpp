@@ -252,6 +252,30 @@ TEST_F (HostFixture, ARestoreFromAHostWorkerThreadIsCompleteWhenItReturns)
     expectEveryParameterRestored (*instance, state);
 }
 
+TEST_F (HostFixture, TheEditorOpensAndClosesAHundredTimes)
+{
+    auto description = findDescription();
+    ASSERT_NE (description, nullptr);
+
+    juce::String error;
+    auto instance = format.createInstanceFromDescription (*description, 48000.0, 256, error);
+    ASSERT_NE (instance, nullptr) << error;
+    ASSERT_TRUE (instance->hasEditor());
+
+    // Leaks, look-and-feels still in use and timers left behind are reported by the plug-in's
+    // own checks when it unloads; ctest fails the run on their messages.
+    for (int round = 0; round < 100; ++round)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr) << "round " << round;
+        EXPECT_EQ (instance->getActiveEditor(), editor.get());
+        editor.reset();
+        ASSERT_EQ (instance->getActiveEditor(), nullptr) << "round " << round;
+    }
+
+    instance.reset();
+}
+
 int main (int argc, char** argv)
 {
     orvane::test::TestSandbox sandbox;
