@@ -1,6 +1,7 @@
 #include "ControlContextMenu.h"
 
 #include "Processor/CopperWrenAudioProcessor.h"
+#include "UI/Foundation/ControlContextMenuServices.h"
 #include "UI/Foundation/NoteDnaInteractionService.h"
 #include "UI/Foundation/ReadoutMode.h"
 
@@ -122,4 +123,16 @@ MidiLearnMenuResult handleMidiLearnMenuResult (int itemId, CopperWrenAudioProces
         default:
             return MidiLearnMenuResult::NotHandled;
     }
+}
+
+void installControlContextMenuServices()
+{
+    auto& services = getControlContextMenuServices();
+    services.addReadoutModeSection = addReadoutModeSection;
+    services.showReadoutModeMenu = showReadoutModeMenu;
+    services.addMidiLearnItems = showMidiLearnMenu;
+    services.handleMidiLearnResult = [] (int itemId, CopperWrenAudioProcessor& processor, const juce::String& parameterId)
+    {
+        handleMidiLearnMenuResult (itemId, processor, parameterId);
+    };
 }

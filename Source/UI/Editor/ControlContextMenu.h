@@ -54,3 +54,9 @@ void showMidiLearnMenu (juce::PopupMenu& menu, CopperWrenAudioProcessor& process
     running write), whether or not the learn is then granted.
 */
 MidiLearnMenuResult handleMidiLearnMenuResult (int itemId, CopperWrenAudioProcessor& processor, const juce::String& parameterId);
+
+/** Hands these functions to the foundation's controls (ControlContextMenuServices), which sit
+    below the editor and build their right-click menus through them. Every editor calls it; the
+    functions are the same each time.
+*/
+void installControlContextMenuServices();

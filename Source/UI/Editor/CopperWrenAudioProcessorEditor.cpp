@@ -1,5 +1,6 @@
 #include "CopperWrenAudioProcessorEditor.h"
 
+#include "ControlContextMenu.h"
 #include "EditorPageMap.h"
 #include "Processor/CopperWrenAudioProcessor.h"
 #include "Processor/State/GlobalSettingsFile.h"
@@ -31,6 +32,7 @@ CopperWrenAudioProcessorEditor::CopperWrenAudioProcessorEditor (CopperWrenAudioP
 {
     addAndMakeVisible (contentComponent);
     setWantsKeyboardFocus (true);
+    installControlContextMenuServices();
 
     noteDnaService = std::make_unique<NoteDnaInteractionService> (audioProcessor, this);
     noteDnaService->onStateChanged = [this] { refreshNoteDnaIndicators(); };

@@ -1,6 +1,7 @@
 #include "UI/Editor/ControlContextMenu.h"
 
 #include "Processor/CopperWrenAudioProcessor.h"
+#include "UI/Foundation/ControlContextMenuServices.h"
 #include "UI/Foundation/NoteDnaInteractionService.h"
 #include "UI/Foundation/ReadoutMode.h"
 
@@ -164,5 +165,22 @@ TEST_F (MidiLearnMenuFixture, LearningDisarmsNoteDnaWriteEvenWhenRefused)
     service.toggleWrite();
     EXPECT_EQ (handleMidiLearnMenuResult (MidiLearnMenuId::ReLearn, processor, "MACRO1"), MidiLearnMenuResult::LearnArmed);
     EXPECT_FALSE (service.isArmed());
+}
+TEST_F (MidiLearnMenuFixture, TheFoundationsControlsBuildAndActThroughTheseMenus)
+{
+    const auto saved = getControlContextMenuServices();
+    getControlContextMenuServices() = {};
+    installControlContextMenuServices();
+    const auto& services = getControlContextMenuServices();
+
+    juce::PopupMenu menu;
+    services.addReadoutModeSection (menu, nullptr);
+    services.addMidiLearnItems (menu, processor, "MACRO1", true);
+    EXPECT_TRUE (describe (menu).endsWith ("|:Off|---|5001:MIDI Learn")) << describe (menu);
+
+    services.handleMidiLearnResult (MidiLearnMenuId::Learn, processor, "MACRO1");
+    EXPECT_TRUE (processor.getMidiLearnBinding ("MACRO1").learning);
+
+    getControlContextMenuServices() = saved;
 }
 } // namespace

@@ -225,8 +225,12 @@ TEST_F (HeaderFixture, TheWriteButtonTogglesOnAClickAndOpensThePanelOnADoubleCli
     const auto withoutPanel = header->buildNoteDnaMenu();
 
     for (juce::PopupMenu::MenuItemIterator it (withoutPanel); it.next();)
+    {
         if (it.getItem().itemID == 1)
+        {
             EXPECT_FALSE (it.getItem().isEnabled);
+        }
+    }
 }
 
 TEST_F (HeaderFixture, SaveTrimsTheNameAndRefusesABlankOne)
