@@ -3,6 +3,7 @@
 #include "ControlContextMenu.h"
 #include "EditorPageMap.h"
 #include "Processor/CopperWrenAudioProcessor.h"
+#include "Presets/PresetManager.h"
 #include "Processor/State/GlobalSettingsFile.h"
 #include "UI/Foundation/NoteDnaInteractionService.h"
 #include "UI/Foundation/NoteDnaWriteGesture.h"
@@ -12,7 +13,6 @@ namespace
 const juce::Identifier uiMacroOpenId ("uiMacroOpen");
 const juce::Identifier uiHeaderPageId ("uiHeaderPage");
 const juce::Identifier uiScaleId ("uiScale");
-const juce::Identifier uiPresetNameId ("uiPresetName");
 const juce::Identifier uiThemeKeyId ("uiThemeKey");
 const char* const fallbackSkinKey = "orvane.black";
 const char* const firstRunSkinKey = "orvane.pro";
@@ -58,11 +58,26 @@ CopperWrenAudioProcessorEditor::CopperWrenAudioProcessorEditor (CopperWrenAudioP
 
     macroSlide = MacroSlide (macroPanelOpen);
 
+    auto& presetManager = audioProcessor.getPresetManager();
     HeaderPanel::PresetActions presetActions;
-    presetActions.getCurrentPresetName = [this]
+    presetActions.getCurrentPresetName = [&presetManager] { return presetManager.getCurrentPresetName(); };
+    presetActions.saveNewPreset = [&presetManager] (const juce::String& name, std::function<void (bool, const juce::String&)> done)
     {
-        const auto name = readUiState (uiPresetNameId);
-        return name.isVoid() ? juce::String ("Init") : name.toString();
+        presetManager.saveNewPreset (name, [done = std::move (done)] (const PresetManager::SaveResult& result)
+        {
+            if (done)
+                done (result.status == PresetManager::SaveResult::Saved, result.message);
+        });
+    };
+    presetActions.canDeleteCurrentPreset = [&presetManager]
+    {
+        return isDeletableUserPreset (presetManager.getCurrentPreset(), presetManager.getUserPresetFolder());
+    };
+    presetActions.deleteCurrentPreset = [&presetManager]
+    {
+        const auto record = presetManager.getCurrentPreset();
+        presetManager.deletePreset (record.name);
+        return ! record.file.existsAsFile();
     };
 
     header = std::make_unique<HeaderPanel> (std::move (presetActions));

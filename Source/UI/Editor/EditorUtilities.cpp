@@ -104,3 +104,9 @@ bool EditorModSourceProvider::getSourcePreview (const juce::String& sourceName, 
     juce::FloatVectorOperations::fill (samples, 0.5f, n);
     return true;
 }
+
+bool isDeletableUserPreset (const orvane::PresetInfo& record, const juce::File& userPresetFolder)
+{
+    return record.source == orvane::PresetSourceType::User && userPresetFolder != juce::File()
+           && record.file.existsAsFile() && record.file.getParentDirectory() == userPresetFolder;
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Parameters/NoteDnaTargetTable.h"
+#include "Presets/PresetInfo.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_data_structures/juce_data_structures.h>
@@ -27,6 +28,11 @@ juce::String readGenomeStartupCamera (const juce::PropertySet* settings = nullpt
     "genesisMediumPanelEnabled" (default true).
 */
 bool readGenesisMediumPanelFlag (const juce::PropertySet* settings = nullptr);
+
+/** True when the record is a user preset whose state file exists directly inside the user
+    presets folder: the only presets the header's DELETE may remove.
+*/
+bool isDeletableUserPreset (const orvane::PresetInfo& record, const juce::File& userPresetFolder);
 
 /** The editor page that shows the control of a Note DNA target. */
 enum class NoteDnaTargetPage

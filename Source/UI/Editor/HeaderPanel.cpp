@@ -402,10 +402,17 @@ void HeaderPanel::showSaveDialog()
         if (result != 1 || header == nullptr || name.isEmpty() || ! header->presets.saveNewPreset)
             return;
 
-        header->presets.saveNewPreset (name, [weakThis] (bool saved)
+        header->presets.saveNewPreset (name, [weakThis] (bool saved, const juce::String& reason)
         {
-            if (auto* h = weakThis.get(); h != nullptr && saved)
+            auto* h = weakThis.get();
+
+            if (h == nullptr)
+                return;
+
+            if (saved)
                 h->refreshPresetName();
+            else
+                h->showMessage ("Save Preset", reason.isNotEmpty() ? reason : juce::String ("Could not save preset."));
         });
     });
 }
@@ -432,12 +439,19 @@ void HeaderPanel::showDeleteDialog()
 
     juce::WeakReference<HeaderPanel> weakThis (this);
 
-    launch (request, [weakThis] (int result, const juce::String&)
+    launch (request, [weakThis, name] (int result, const juce::String&)
     {
         auto* header = weakThis.get();
 
         if (result != 1 || header == nullptr)
             return;
+
+        // Another preset was loaded while the question was open: the answer was not about it.
+        if (header->currentPresetName() != name)
+        {
+            header->refreshPresetName();
+            return;
+        }
 
         // The loaded preset may have changed while the dialog was open: it is checked again.
         const auto& p = header->presets;

@@ -47,8 +47,11 @@ public:
     struct PresetActions
     {
         std::function<juce::String()> getCurrentPresetName;
-        /** Saves the current sound under a name; the completion reports whether it was saved. */
-        std::function<void (const juce::String& name, std::function<void (bool saved)> completion)> saveNewPreset;
+        /** Saves the current sound under a name; the completion reports whether it was saved
+            and, when not, why.
+        */
+        std::function<void (const juce::String& name, std::function<void (bool saved, const juce::String& reason)> completion)>
+            saveNewPreset;
         std::function<void()> loadPreviousPreset;
         std::function<void()> loadNextPreset;
         /** True when the loaded preset is a user preset whose file lies in the user folder. */

@@ -1,7 +1,11 @@
 #include "EditorTestSupport.h"
 
+#include "Presets/PresetManager.h"
 #include "UI/Foundation/NoteDnaInteractionService.h"
 #include "UI/Foundation/NoteDnaWriteGesture.h"
+
+#include <optional>
+#include <utility>
 
 namespace
 {
@@ -402,6 +406,45 @@ TEST_F (EditorFixture, UndoAndRedoFollowTheHistory)
 namespace
 {
 //==============================================================================
+TEST_F (EditorFixture, TheHeaderSavesAndDeletesUserPresetsThroughThePresetLibrary)
+{
+    auto& header = *open().getHeader();
+    std::optional<HeaderPanel::DialogRequest> dialog;
+    HeaderPanel::DialogCallback answer;
+    header.setDialogLauncher ([&] (const HeaderPanel::DialogRequest& request, HeaderPanel::DialogCallback callback)
+                              {
+                                  dialog = request;
+                                  answer = std::move (callback);
+                              });
+    const auto reply = [&] (int result, const juce::String& text)
+    {
+        dialog.reset();
+        std::exchange (answer, {}) (result, text);
+    };
+
+    header.buttonClicked (&header.saveButton);
+    ASSERT_TRUE (dialog.has_value());
+    reply (1, "  Night Drive ");
+
+    auto& presets = processor.getPresetManager();
+    const auto file = presets.getCurrentPreset().file;
+    EXPECT_TRUE (file.existsAsFile());
+    EXPECT_EQ (file.getParentDirectory(), presets.getUserPresetFolder());
+    EXPECT_EQ (header.presetNameButton.getButtonText(), "Night Drive");
+
+    header.buttonClicked (&header.deleteButton);
+    ASSERT_TRUE (dialog.has_value());
+    EXPECT_EQ (dialog->message, "Delete 'Night Drive'?");
+    reply (1, {});
+    EXPECT_FALSE (file.existsAsFile());
+    EXPECT_FALSE (dialog.has_value()) << "a delete that worked says nothing";
+    EXPECT_EQ (header.presetNameButton.getButtonText(), "Init");
+
+    header.buttonClicked (&header.deleteButton);
+    ASSERT_TRUE (dialog.has_value());
+    EXPECT_EQ (dialog->message, "Only user presets can be deleted.") << "no user preset is loaded any more";
+}
+
 TEST_F (EditorFixture, AFirstRunOpensInTheProSkinAndStoresNothing)
 {
     auto& e = open();

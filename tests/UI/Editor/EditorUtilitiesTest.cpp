@@ -18,6 +18,32 @@ TEST (EditorUtilities, BooleanFlagsAreOffOnlyForTheirOffWords)
         EXPECT_TRUE (parseBooleanFlag (on)) << on;
 }
 
+TEST (EditorUtilities, OnlyAUserPresetDirectlyInTheUserFolderIsDeletable)
+{
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("UserPresets");
+    ASSERT_TRUE (folder.getChildFile ("Sub").createDirectory());
+    const auto inside = folder.getChildFile ("Lead.orvpreset"), nested = folder.getChildFile ("Sub/Pad.orvpreset");
+    ASSERT_TRUE (inside.replaceWithText ("x") && nested.replaceWithText ("x"));
+
+    const auto record = [] (orvane::PresetSourceType source, juce::File file)
+    {
+        orvane::PresetInfo info;
+        info.source = source;
+        info.file = file;
+        info.name = file.getFileNameWithoutExtension();
+        return info;
+    };
+
+    using Source = orvane::PresetSourceType;
+    EXPECT_TRUE (isDeletableUserPreset (record (Source::User, inside), folder));
+    EXPECT_FALSE (isDeletableUserPreset (record (Source::Factory, inside), folder));
+    EXPECT_FALSE (isDeletableUserPreset (record (Source::Pack, inside), folder));
+    EXPECT_FALSE (isDeletableUserPreset (record (Source::User, nested), folder)) << "not directly inside";
+    EXPECT_FALSE (isDeletableUserPreset (record (Source::User, folder.getChildFile ("Gone.orvpreset")), folder));
+    EXPECT_FALSE (isDeletableUserPreset (record (Source::User, inside), {}));
+    EXPECT_FALSE (isDeletableUserPreset ({}, folder)) << "nothing loaded";
+}
+
 TEST (EditorUtilities, TheStartupCameraIsFreeUnlessOverviewIsStored)
 {
     juce::PropertySet settings;

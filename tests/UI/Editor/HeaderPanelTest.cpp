@@ -15,6 +15,7 @@ struct HeaderFixture : ::testing::Test
 {
     juce::String presetName { "Glass Choir" };
     juce::StringArray saved;
+    juce::String saveRefusal;
     bool userPreset = true, deleteWorks = true;
     int deletes = 0;
 
@@ -26,11 +27,14 @@ struct HeaderFixture : ::testing::Test
     {
         HeaderPanel::PresetActions actions;
         actions.getCurrentPresetName = [this] { return presetName; };
-        actions.saveNewPreset = [this] (const juce::String& name, std::function<void (bool)> done)
+        actions.saveNewPreset = [this] (const juce::String& name, std::function<void (bool, const juce::String&)> done)
         {
+            if (saveRefusal.isNotEmpty())
+                return done (false, saveRefusal);
+
             saved.add (name);
             presetName = name;
-            done (true);
+            done (true, {});
         };
         actions.canDeleteCurrentPreset = [this] { return userPreset; };
         actions.deleteCurrentPreset = [this]
@@ -255,6 +259,14 @@ TEST_F (HeaderFixture, SaveTrimsTheNameAndRefusesABlankOne)
     header->buttonClicked (&header->saveButton);
     answer (0, "Other");
     EXPECT_EQ (saved.size(), 1);
+
+    saveRefusal = "The preset could not be written.";
+    header->buttonClicked (&header->saveButton);
+    answer (1, "Third");
+    ASSERT_TRUE (dialog.has_value()) << "a refused save says why";
+    EXPECT_EQ (dialog->message, "The preset could not be written.");
+    answer (0);
+    EXPECT_EQ (header->presetNameButton.getButtonText(), "Night Drive");
 }
 
 TEST_F (HeaderFixture, DeleteActsOnlyOnAUserPresetAndSaysWhenItCannot)
@@ -283,6 +295,15 @@ TEST_F (HeaderFixture, DeleteActsOnlyOnAUserPresetAndSaysWhenItCannot)
     EXPECT_EQ (dialog->message, "Only user presets can be deleted.");
     answer (0);
     EXPECT_EQ (deletes, 2);
+
+    // Another preset loaded while the question was open is not deleted.
+    userPreset = true;
+    header->buttonClicked (&header->deleteButton);
+    presetName = "Loaded Meanwhile";
+    answer (1);
+    EXPECT_EQ (deletes, 2);
+    EXPECT_FALSE (dialog.has_value());
+    EXPECT_EQ (header->presetNameButton.getButtonText(), "Loaded Meanwhile");
 
     presetName.clear();
     header->refreshPresetName();
