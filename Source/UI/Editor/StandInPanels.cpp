@@ -228,8 +228,10 @@ void StandInPerformancePage::paint (juce::Graphics& g)
     g.fillAll (lf.findColour (juce::ResizableWindow::backgroundColourId).darker (0.4f));
     g.setColour (lf.findColour (juce::Label::textColourId).withMultipliedAlpha (0.8f));
     g.setFont (EmbeddedFonts::makeFont (EmbeddedFonts::rajdhani, 22.0f, juce::Font::bold));
-    g.drawText ("GENOME", getLocalBounds().withTrimmedBottom (getHeight() / 2 - 20), juce::Justification::centredBottom, false);
-    g.setFont (EmbeddedFonts::makeFont (EmbeddedFonts::rajdhani, 14.0f));
+    // The title ends just above the middle line and the note starts just below it.
+    g.drawText ("GENOME", getLocalBounds().withTrimmedBottom (getHeight() - getHeight() / 2 + 4), juce::Justification::centredBottom,
+                false);
+    g.setFont (EmbeddedFonts::makeFont (EmbeddedFonts::rajdhani, 17.0f));
     g.drawText ("The performance view is not part of this build.", getLocalBounds().withTrimmedTop (getHeight() / 2 + 4),
                 juce::Justification::centredTop, false);
 }

@@ -1,6 +1,7 @@
 // Paints the editor into PNG files without a display: one image per page and view and per skin
-// of the theme menus, at scale 1, into the folder given as the only argument. Run it through scripts/screenshots.sh, which
-// points HOME at a temporary folder so that no settings of the user are read or written.
+// of the theme menus, at scale 1, into the folder given as the only argument. Run it through
+// scripts/screenshots.sh, which points HOME at a temporary folder so that no settings of the
+// user are read or written.
 
 #include "Processor/CopperWrenAudioProcessor.h"
 #include "UI/Editor/CopperWrenAudioProcessorEditor.h"
@@ -62,7 +63,9 @@ int main (int argc, char** argv)
     {
         for (size_t i = 0; i < views.size(); ++i)
         {
+            // Every view starts from the Synth page, so the header shows what that view lights.
             processor.getValueTreeState().state.setProperty ("uiMacroOpen", views[i].macroPanelOpen, nullptr);
+            processor.getValueTreeState().state.setProperty ("uiHeaderPage", 0, nullptr);
             std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
             auto& shell = dynamic_cast<CopperWrenAudioProcessorEditor&> (*editor);
             shell.applyTheme (skin.id, 1, false);
