@@ -449,6 +449,13 @@ public:
     */
     juce::ValueTree copyStateForSave();
 
+    /** Writes one property of the editor's own state ("uiScale", "uiMacroOpen", "uiHeaderPage",
+        the macro labels) into the state tree without undo, and brings the copy that saves from
+        other threads read up to date under its lock, so a host saving meanwhile stores the new
+        value whole. Message thread.
+    */
+    void setUiStateProperty (const juce::Identifier& property, const juce::var& value);
+
     /** The saved state without the MIDI learn map (undo steps, Genesis). Any thread. */
     juce::MemoryBlock serializeFullState();
 

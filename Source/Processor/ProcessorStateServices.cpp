@@ -146,6 +146,12 @@ juce::ValueTree CopperWrenAudioProcessor::StateServices::copyStateForSave()
     return copyLiveStateWithoutWriting();
 }
 
+void CopperWrenAudioProcessor::StateServices::setUiProperty (const juce::Identifier& property, const juce::var& value)
+{
+    processor.parameters.state.setProperty (property, value, nullptr);
+    refreshSavingSnapshot();
+}
+
 bool CopperWrenAudioProcessor::StateServices::clearSamplePublication()
 {
     return processor.sampleSlots->clearSamplePublicationForRestore();
@@ -699,6 +705,11 @@ void CopperWrenAudioProcessor::setStateInformation (const void* data, int sizeIn
 juce::ValueTree CopperWrenAudioProcessor::copyStateForSave()
 {
     return stateServices->copyStateForSave();
+}
+
+void CopperWrenAudioProcessor::setUiStateProperty (const juce::Identifier& property, const juce::var& value)
+{
+    stateServices->setUiProperty (property, value);
 }
 
 juce::MemoryBlock CopperWrenAudioProcessor::serializeFullState()

@@ -57,6 +57,10 @@ public:
 
     //==============================================================================
     juce::ValueTree copyStateForSave();
+
+    /** Sets a property of the live state tree and refreshes the saving snapshot. Message thread. */
+    void setUiProperty (const juce::Identifier& property, const juce::var& value);
+
     juce::MemoryBlock serializeFullState() override;
     juce::MemoryBlock serializeStateWithMidiLearn() override;
     void getStateInformation (juce::MemoryBlock& destination);

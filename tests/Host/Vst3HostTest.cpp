@@ -252,6 +252,58 @@ TEST_F (HostFixture, ARestoreFromAHostWorkerThreadIsCompleteWhenItReturns)
     expectEveryParameterRestored (*instance, state);
 }
 
+TEST_F (HostFixture, TheEditorOpensAndClosesAHundredTimes)
+{
+    auto description = findDescription();
+    ASSERT_NE (description, nullptr);
+
+    juce::String error;
+    auto instance = format.createInstanceFromDescription (*description, 48000.0, 256, error);
+    ASSERT_NE (instance, nullptr) << error;
+    ASSERT_TRUE (instance->hasEditor());
+
+    // Leaks, look-and-feels still in use and timers left behind are reported by the plug-in's
+    // own checks when it unloads; ctest fails the run on their messages.
+    for (int round = 0; round < 100; ++round)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr) << "round " << round;
+        EXPECT_EQ (instance->getActiveEditor(), editor.get());
+        editor.reset();
+        ASSERT_EQ (instance->getActiveEditor(), nullptr) << "round " << round;
+    }
+
+    instance.reset();
+}
+
+TEST_F (HostFixture, TheEditorOpensAtItsSizeTimesTheStoredScale)
+{
+    // The installation-wide scale, stored before the plug-in reads its settings.
+    {
+        juce::PropertiesFile::Options options;
+        options.storageFormat = juce::PropertiesFile::storeAsXML;
+        const auto file = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".config/Orvane/ORVANE.ui");
+        juce::PropertiesFile settings (file, options);
+        settings.setValue ("uiScaleGlobal", 1.5);
+        ASSERT_TRUE (settings.save());
+    }
+
+    auto description = findDescription();
+    ASSERT_NE (description, nullptr);
+
+    juce::String error;
+    auto instance = format.createInstanceFromDescription (*description, 48000.0, 256, error);
+    ASSERT_NE (instance, nullptr) << error;
+
+    // 1340 x 832 with the macro panel open, times 1.5, as the plug-in's view reports it.
+    std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    EXPECT_EQ (editor->getWidth(), 2010);
+    EXPECT_EQ (editor->getHeight(), 1248);
+    editor.reset();
+    instance.reset();
+}
+
 int main (int argc, char** argv)
 {
     orvane::test::TestSandbox sandbox;

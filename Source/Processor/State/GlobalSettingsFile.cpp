@@ -35,8 +35,14 @@ private:
     SettingsShutdownFlusher*& registration;
 };
 
+/** The settings object, made while the holder itself is made. Built any later, the file's own
+    objects would register their leak counters after the holder and be counted as leaked when
+    the library unloads, before the holder has destroyed them.
+*/
 struct GlobalSettingsHolder
 {
+    GlobalSettingsHolder();
+
     std::unique_ptr<SharedSettingsFile> file;
     SettingsShutdownFlusher* flusher = nullptr;
 };
@@ -58,22 +64,22 @@ juce::PropertiesFile::Options makeGlobalSettingsOptions()
     return options;
 }
 
-SharedSettingsFile* getGlobalSettingsFile()
+GlobalSettingsHolder::GlobalSettingsHolder()
 {
-    static GlobalSettingsHolder holder;
+    const auto options = makeGlobalSettingsOptions();
 
-    if (holder.file == nullptr)
-    {
-        const auto options = makeGlobalSettingsOptions();
-
-        // JUCE's default location on Linux would be ~/Orvane; the per-user application data
-        // root is where the rest of the system keeps its settings.
-        const auto file = orvane::platform::getUserApplicationDataFolder()
+    // JUCE's default location on Linux would be ~/Orvane; the per-user application data root
+    // is where the rest of the system keeps its settings.
+    const auto location = orvane::platform::getUserApplicationDataFolder()
                               .getChildFile (options.folderName)
                               .getChildFile (options.applicationName + "." + options.filenameSuffix);
 
-        holder.file = std::make_unique<SharedSettingsFile> (file, options);
-    }
+    file = std::make_unique<SharedSettingsFile> (location, options);
+}
+
+SharedSettingsFile* getGlobalSettingsFile()
+{
+    static GlobalSettingsHolder holder;
 
     if (holder.flusher == nullptr)
         new SettingsShutdownFlusher (*holder.file, holder.flusher);

@@ -1,13 +1,371 @@
 #include "CopperWrenAudioProcessorEditor.h"
 
+#include "ControlContextMenu.h"
+#include "EditorPageMap.h"
 #include "Processor/CopperWrenAudioProcessor.h"
+#include "Presets/PresetManager.h"
+#include "Processor/State/GlobalSettingsFile.h"
+#include "UI/Foundation/NoteDnaInteractionService.h"
+#include "UI/Foundation/NoteDnaWriteGesture.h"
+
+namespace
+{
+const juce::Identifier uiMacroOpenId ("uiMacroOpen");
+const juce::Identifier uiHeaderPageId ("uiHeaderPage");
+const juce::Identifier uiScaleId ("uiScale");
+const juce::Identifier uiThemeKeyId ("uiThemeKey");
+const char* const fallbackSkinKey = "orvane.black";
+const char* const firstRunSkinKey = "orvane.pro";
+
+constexpr int lastHeaderPage = 5;
+
+std::unique_ptr<StandInPage> makePage (CopperWrenAudioProcessor& processor, EditorPart part, const juce::String& title,
+                                       const juce::String& note = {})
+{
+    auto& state = processor.getValueTreeState();
+    return std::make_unique<StandInPage> (state, title, parameterIdsOf (part, state), note, &processor);
+}
+} // namespace
 
 CopperWrenAudioProcessorEditor::CopperWrenAudioProcessorEditor (CopperWrenAudioProcessor& p)
-    : juce::GenericAudioProcessorEditor (p)
+    : juce::AudioProcessorEditor (p), audioProcessor (p)
 {
+    addAndMakeVisible (contentComponent);
+    setWantsKeyboardFocus (true);
+    installControlContextMenuServices();
+
+    noteDnaService = std::make_unique<NoteDnaInteractionService> (audioProcessor, this);
+    noteDnaService->onStateChanged = [this] { refreshNoteDnaIndicators(); };
+
+    auto restoredKey = getGlobalSettingsFile() != nullptr ? getGlobalSettingsFile()->getValue ("uiThemeKey").trim() : juce::String();
+
+    if (restoredKey.isEmpty() && audioProcessor.getValueTreeState().state.hasProperty (uiThemeKeyId))
+        restoredKey = readUiState (uiThemeKeyId).toString().trim();
+
+    if (restoredKey.isEmpty())
+        restoredKey = firstRunSkinKey;
+
+    lookAndFeel = std::make_unique<CustomLookAndFeel> (ThemeID::OrvaneBlack);
+    setLookAndFeel (lookAndFeel.get());
+    applyTheme (restoredKey, 0, false);
+
+    audioProcessor.addChangeListener (this);
+
+    const auto storedMacroOpen = readUiState (uiMacroOpenId);
+
+    if (! storedMacroOpen.isVoid())
+        macroPanelOpen = (bool) storedMacroOpen;
+
+    macroSlide = MacroSlide (macroPanelOpen);
+
+    auto& presetManager = audioProcessor.getPresetManager();
+    HeaderPanel::PresetActions presetActions;
+    presetActions.getCurrentPresetName = [&presetManager] { return presetManager.getCurrentPresetName(); };
+    presetActions.saveNewPreset = [&presetManager] (const juce::String& name, std::function<void (bool, const juce::String&)> done)
+    {
+        presetManager.saveNewPreset (name, [done = std::move (done)] (const PresetManager::SaveResult& result)
+        {
+            if (done)
+                done (result.status == PresetManager::SaveResult::Saved, result.message);
+        });
+    };
+    presetActions.canDeleteCurrentPreset = [&presetManager]
+    {
+        return isDeletableUserPreset (presetManager.getCurrentPreset(), presetManager.getUserPresetFolder());
+    };
+    presetActions.deleteCurrentPreset = [&presetManager]
+    {
+        const auto record = presetManager.getCurrentPreset();
+        presetManager.deletePreset (record.name);
+        return ! record.file.existsAsFile();
+    };
+
+    header = std::make_unique<HeaderPanel> (std::move (presetActions));
+    header->onToggleNoteDnaWrite = [this] { noteDnaService->toggleWrite(); };
+    header->onOpenNoteDnaPanel = [this] { showPage (noteDnaPage); };
+    header->setNoteDnaWriteState (false, false, false);
+    header->applySkin (*getActiveSkin());
+    header->onUndo = [this] { audioProcessor.undo(); };
+    header->onRedo = [this] { audioProcessor.redo(); };
+    refreshUndoButtons();
+
+    auto& state = audioProcessor.getValueTreeState();
+    masterPanel = std::make_unique<StandInMasterPanel> (state);
+    masterPanel->onToggleMacroPanel = [this] { toggleMacroPanel(); };
+
+    macroOverlay = std::make_unique<StandInMacroPanel> (state);
+    macroOverlay->setVisible (true);
+    heliosMiniPanel = std::make_unique<StandInArpStrip> (state);
+
+    buildPages();
+
+    contentComponent.addAndMakeVisible (*header);
+    installHeaderCallbacks();
+
+    contentComponent.addAndMakeVisible (*masterPanel);
+    pages = { synthPanel.get(), livingMatrixPanel.get(), arpPanel.get(), fxPanel.get(), globalPanel.get(),
+              forgePanel.get(), noteDnaPanel.get(), rdPanel.get(), envelopePanel.get() };
+
+    for (auto* page : pages)
+        contentComponent.addAndMakeVisible (page);
+
+    contentComponent.addChildComponent (*advancedFilterPanel);
+    advancedFilterPanel->setOnClose ([this] { hideFilterPage(); });
+
+    keyboard = std::make_unique<StandInKeyboard> (audioProcessor);
+    contentComponent.addAndMakeVisible (*keyboard);
+
+    sampleEditorPanel = std::make_unique<StandInSampleEditor> (audioProcessor);
+    sampleEditorPanel->onClose = [this] { closeSampleEditor(); };
+    contentComponent.addChildComponent (*sampleEditorPanel);
+
+    contentComponent.addChildComponent (*macroOverlay);
+    contentComponent.addChildComponent (*heliosMiniPanel);
+    heliosMiniPanel->onOpenArpPage = [this]
+    {
+        showPage (arpeggiatorPage);
+        header->setActivePage (arpeggiatorPage);
+    };
+
+    performancePage = std::make_unique<StandInPerformancePage>();
+    performancePage->onClose = [this] { closePerformancePage(); };
+    contentComponent.addChildComponent (*performancePage);
+
+    topLayer.setInterceptsMouseClicks (false, true);
+    contentComponent.addAndMakeVisible (topLayer);
+
+    header->onOpenGenome = [this] { openPerformancePage(); };
+
+    const auto storedPage = readUiState (uiHeaderPageId);
+    const auto page = storedPage.isVoid() ? 0 : juce::jlimit (0, lastHeaderPage, (int) storedPage);
+    showPage (page);
+    header->setActivePage (page);
+
+    applyTheme (restoredKey, 0, false);
+
+    if (auto* settings = getGlobalSettingsFile())
+        scaleToMonitorEnabled = settings->getBoolValue ("uiScaleToMonitor", false);
+
+    auto scale = 1.0f;
+    const auto globalScale = getGlobalSettingsFile() != nullptr ? getGlobalSettingsFile()->getDoubleValue ("uiScaleGlobal", 1.0) : 1.0;
+
+    if (globalScale > 0.0)
+        scale = (float) globalScale;
+    else if (const auto stored = readUiState (uiScaleId); ! stored.isVoid())
+        scale = (float) (double) stored;
+
+    setUiScale (scale);
+
+    if (scaleToMonitorEnabled)
+    {
+        juce::Component::SafePointer<CopperWrenAudioProcessorEditor> safeThis (this);
+        juce::MessageManager::callAsync ([safeThis]
+                                         {
+                                             if (safeThis != nullptr)
+                                                 safeThis->fitScaleToMonitor();
+                                         });
+    }
 }
 
-CopperWrenAudioProcessorEditor::~CopperWrenAudioProcessorEditor() = default;
+CopperWrenAudioProcessorEditor::~CopperWrenAudioProcessorEditor()
+{
+    stopTimer();
+    noteDnaService->onStateChanged = nullptr;
+    noteDnaService->disarm (true);
+
+    header->onCheckForUpdates = nullptr;
+    audioProcessor.removeChangeListener (this);
+
+    sliderAttachments.clear();
+    comboBoxAttachments.clear();
+    buttonAttachments.clear();
+    setLookAndFeel (nullptr);
+}
+
+void CopperWrenAudioProcessorEditor::buildPages()
+{
+    auto& p = audioProcessor;
+
+    synthPanel = makePage (p, EditorPart::Synth, "SYNTH");
+    advancedFilterPanel = makePage (p, EditorPart::Filter, "FILTER");
+    arpPanel = makePage (p, EditorPart::Arpeggiator, "ARPEGGIATOR");
+    livingMatrixPanel = makePage (p, EditorPart::LivingMatrix, "LIVING MATRIX");
+    globalPanel = makePage (p, EditorPart::Global, "GLOBAL");
+    forgePanel = makePage (p, EditorPart::Forge, "FORGE");
+    envelopePanel = makePage (p, EditorPart::Envelopes, "ENVELOPES");
+    rdPanel = makePage (p, EditorPart::Mutate, "MUTATE");
+    fxPanel = makePage (p, EditorPart::Fx, "RORIZOROZ FX");
+    noteDnaPanel = makePage (p, EditorPart::NoteDna, "NOTE DNA",
+                             "Arm WRITE in the header, play or pick a note, then move a control to lock it for that note.");
+}
+
+void CopperWrenAudioProcessorEditor::installHeaderCallbacks()
+{
+    header->onPageSelected = [this] (int index) { showPage (index); };
+    header->onNavigate = [this] (HeaderPanel::NavigationTarget target) { navigate (target); };
+    header->onHelpModeChanged = [this] (bool on) { setFeatureHelpVisible (on); };
+    header->setHelpModeActive (featureHelpVisible);
+}
+
+void CopperWrenAudioProcessorEditor::navigate (HeaderPanel::NavigationTarget target)
+{
+    switch (target)
+    {
+        case HeaderPanel::Synth:  showPage (synthPage); break;
+        case HeaderPanel::Sample: showSampleEditor (sampleEditorPanel != nullptr ? sampleEditorPanel->getSelectedOscillator() : 1); break;
+        case HeaderPanel::Filter: showFilterPage(); break;
+        case HeaderPanel::Matrix: showPage (livingMatrixPage); break;
+        case HeaderPanel::Arp:    showPage (arpeggiatorPage); break;
+        case HeaderPanel::Fx:     showPage (fxPage); break;
+        case HeaderPanel::Forge:  showPage (forgePage); break;
+        case HeaderPanel::Global: showPage (globalPage); break;
+    }
+}
+
+//==============================================================================
+const SkinDescriptor* CopperWrenAudioProcessorEditor::getActiveSkin() const
+{
+    if (const auto* skin = findSkin (activeThemeKey))
+        return skin;
+
+    return &getSkinCatalogue().front();
+}
+
+void CopperWrenAudioProcessorEditor::applyTheme (const juce::String& key, int source, bool persist)
+{
+    auto trimmed = key.trim();
+
+    if (trimmed.isEmpty())
+        trimmed = fallbackSkinKey;
+
+    const auto* skin = findSkin (trimmed);
+
+    if (skin == nullptr || skin->overlay)
+    {
+        if (source == 0)
+            selectedThemeKey = fallbackSkinKey;
+
+        DBG ("Unknown or non-base theme key; using Orvane Black without persisting fallback: " << trimmed);
+        skin = &getSkinCatalogue().front();
+        persist = false;
+    }
+    else
+    {
+        selectedThemeKey = skin->id;
+    }
+
+    activeThemeKey = skin->id;
+
+    if (lookAndFeel != nullptr)
+        lookAndFeel->applySkin (*skin);
+
+    applySkinToMenuLookAndFeel (getCanonicalMenuLookAndFeel(),
+                                lookAndFeel != nullptr ? lookAndFeel->getColourScheme() : resolveSkinColourScheme (*skin),
+                                skin->palette);
+
+    if (header != nullptr)
+        header->applySkin (*skin);
+
+    if (persist)
+    {
+        if (auto* settings = getGlobalSettingsFile())
+        {
+            settings->setValue ("uiThemeKey", selectedThemeKey);
+            settings->saveIfNeeded();
+        }
+    }
+
+    // The stand-in pages take their colours from the look-and-feel when they paint.
+    sendLookAndFeelChange();
+    repaint();
+}
+
+void CopperWrenAudioProcessorEditor::setThemeById (ThemeID themeId, int source)
+{
+    if (themeId == (ThemeID) 2)
+        themeId = ThemeID::OrvaneBlack;
+
+    const auto* skin = findSkinByThemeId (themeId);
+    applyTheme (skin != nullptr ? skin->id : juce::String (fallbackSkinKey), source, true);
+}
+
+void CopperWrenAudioProcessorEditor::setFeatureHelpVisible (bool visible)
+{
+    featureHelpVisible = visible;
+}
+
+juce::Component* CopperWrenAudioProcessorEditor::getPage (int index) noexcept
+{
+    return juce::isPositiveAndBelow (index, (int) pages.size()) ? pages[(size_t) index] : nullptr;
+}
+
+//==============================================================================
+void CopperWrenAudioProcessorEditor::refreshNoteDnaIndicators()
+{
+    if (header != nullptr)
+    {
+        const auto stateNow = noteDnaService->writeState;
+        header->setNoteDnaWriteState (stateNow != NoteDnaInteractionService::Off, noteDnaService->selectedNote >= 0,
+                                      stateNow == NoteDnaInteractionService::Capturing);
+    }
+
+    if (keyboard != nullptr)
+        keyboard->repaint();
+}
+
+void CopperWrenAudioProcessorEditor::refreshUndoButtons()
+{
+    if (header == nullptr)
+        return;
+
+    auto& history = audioProcessor.getUndoHistory();
+    header->undoButton.setEnabled (history.getNumUndoSteps() > 0);
+    header->redoButton.setEnabled (history.getNumRedoSteps() > 0);
+}
+
+void CopperWrenAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster*)
+{
+    refreshUndoButtons();
+
+    if (header != nullptr)
+        header->refreshPresetName();
+
+    const auto chosen = selectedThemeKey.trim();
+
+    if (chosen.isNotEmpty() && chosen != activeThemeKey)
+        if (const auto* skin = findSkin (chosen); skin != nullptr && ! skin->overlay)
+            applyTheme (chosen, 0, false);
+}
+
+//==============================================================================
+void CopperWrenAudioProcessorEditor::writeUiState (const juce::Identifier& property, const juce::var& value)
+{
+    audioProcessor.setUiStateProperty (property, value);
+}
+
+juce::var CopperWrenAudioProcessorEditor::readUiState (const juce::Identifier& property) const
+{
+    const auto& tree = audioProcessor.getValueTreeState().state;
+    return tree.hasProperty (property) ? tree[property] : juce::var();
+}
+
+bool CopperWrenAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
+{
+    const auto& mods = key.getModifiers();
+
+    if (key.getKeyCode() == juce::KeyPress::escapeKey && ! mods.isShiftDown() && ! mods.isCtrlDown() && ! mods.isAltDown()
+        && noteDnaService->isArmed())
+    {
+        if (auto& gesture = noteDnaService->getGesture(); gesture.isActive())
+            gesture.cancel();
+        else
+            noteDnaService->disarm (true);
+
+        return true;
+    }
+
+    return false;
+}
 
 //==============================================================================
 juce::AudioProcessorEditor* CopperWrenAudioProcessor::createEditor()

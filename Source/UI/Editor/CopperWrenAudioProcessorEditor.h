@@ -1,20 +1,242 @@
 #pragma once
 
+#include "EditorGeometry.h"
+#include "EditorUtilities.h"
+#include "HeaderPanel.h"
+#include "StandInPanels.h"
+#include "UI/Foundation/CanonicalMenuLookAndFeel.h"
+#include "UI/Foundation/CustomLookAndFeel.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <memory>
+#include <vector>
+
 class CopperWrenAudioProcessor;
+class NoteDnaInteractionService;
 
 /*  The editor window of one processor.
 
-    Its pages are not part of this build: it lists the processor's parameters with JUCE's
-    generic controls, which is enough to play and automate every parameter.
+    Architecture. The editor builds every page, overlay and editor-side service in its
+    constructor and none later; switching pages only shows and hides them. Every child lives in
+    one content component whose coordinates are logical (1170 wide, 1340 with the macro panel
+    open, 832 high) and which carries the interface scale as a transform, so the window is the
+    logical size times the scale (0.5..2.0). The children never call each other: each exposes
+    std::function members that the editor fills, and the editor pushes state back through their
+    setters.
+
+    Pages by index: 0 Synth, 1 Living Matrix, 2 Arpeggiator, 3 FX, 4 Global, 5 Forge, 6 Note DNA,
+    7 the mutate page, 8 the envelope page; 0..5 are the header's pages and the values of the
+    stored "uiHeaderPage". The FILTER tab shows the filter page in place of the Synth page, the
+    SAMPLE tab the sample editor over it, and the Genome button the performance page over the
+    whole window.
+
+    Pages whose own panels are not part of this build are stand-ins that list the page's
+    parameters as controls (StandInPage); the master section, macro column, arpeggiator strip,
+    keyboard, sample editor and performance page have small stand-ins of their own.
+
+    State. The scale, the macro panel and the last header page are stored with the instance
+    ("uiScale", "uiMacroOpen", "uiHeaderPage"); the scale and the monitor fit are also stored in
+    the application's settings ("uiScaleGlobal", which wins, and "uiScaleToMonitor").
+
+    Threads. Everything here runs on the message thread; posted calls hold a safe pointer to the
+    editor and do nothing once it is gone.
 */
-class CopperWrenAudioProcessorEditor final : public juce::GenericAudioProcessorEditor
+class CopperWrenAudioProcessorEditor final : public juce::AudioProcessorEditor,
+                                             public juce::DragAndDropContainer,
+                                             public juce::ChangeListener,
+                                             private juce::Timer
 {
 public:
+    /** Page indexes of the page table. */
+    enum Page
+    {
+        synthPage = 0,
+        livingMatrixPage = 1,
+        arpeggiatorPage = 2,
+        fxPage = 3,
+        globalPage = 4,
+        forgePage = 5,
+        noteDnaPage = 6,
+        mutatePage = 7,
+        envelopePage = 8,
+        numPages = 9
+    };
+
+    /** showPage codes for the last two pages of the table. */
+    static constexpr int secondToLastPageCode = 1000;
+    static constexpr int lastPageCode = 1001;
+
     explicit CopperWrenAudioProcessorEditor (CopperWrenAudioProcessor& processor);
     ~CopperWrenAudioProcessorEditor() override;
 
+    //==============================================================================
+    // Window and scale (CopperWrenAudioProcessorEditorWindow.cpp)
+
+    /** Applies a scale, clamped to 0.5..2.0: sizes the window and stores the scale with the
+        instance and in the settings.
+    */
+    void setUiScale (float scale);
+
+    /** The monitor fit switch: stored in the settings; switching it on fits the scale now. */
+    void setScaleToMonitor (bool enabled);
+
+    /** The largest scale at which the window keeps 80 pixels clear of the monitor's work area;
+        nothing without a window on a display.
+    */
+    void fitScaleToMonitor();
+
+    /** Opens or closes the macro panel with its slide; ignored while a slide runs. */
+    void toggleMacroPanel();
+
+    /** One step of the macro panel slide; the editor's 16 ms timer calls it while it runs. */
+    void advanceMacroSlide();
+
+    float getUiScale() const noexcept { return uiScale; }
+    bool isScaleToMonitorEnabled() const noexcept { return scaleToMonitorEnabled; }
+    bool isMacroPanelOpen() const noexcept { return macroPanelOpen; }
+    const MacroSlide& getMacroSlide() const noexcept { return macroSlide; }
+
+    //==============================================================================
+    // Page navigation (CopperWrenAudioProcessorEditorNavigation.cpp)
+
+    /** Shows page 0..8 (1000 and 1001 for the last two); out-of-range indexes only close the
+        views that cover the pages.
+    */
+    void showPage (int index);
+
+    /** Shows a page by one of its names ("Synth", "Living Matrix", "Arpeggiator",
+        "Rorizoroz FX", "Global", "Forge", "RD", "R&D", "RD_Panel", "R&D Panel",
+        "WavetableTestPanel"); case-sensitive, unknown names do nothing.
+    */
+    void showPageByName (const juce::String& name);
+
+    void showRdPanel();
+    void showFilterPage();
+    void hideFilterPage();
+
+    /** Opens the sample editor over the Synth page on oscillator 1 or 2. */
+    void showSampleEditor (int oscillator);
+    void closeSampleEditor();
+
+    void openPerformancePage();
+    void closePerformancePage();
+
+    int getCurrentPageIndex() const noexcept { return currentPageIndex; }
+    bool isFilterPageShown() const noexcept { return filterPageShown; }
+    bool isPerformancePageOpen() const noexcept { return performancePageOpen; }
+    bool areBackgroundPagesSuspended() const noexcept { return backgroundPagesSuspended; }
+
+    //==============================================================================
+    // Skins
+
+    /** The skin in use: the catalogue skin of the active key, or the first catalogue skin. */
+    const SkinDescriptor* getActiveSkin() const;
+
+    /** Applies a skin by key (trimmed; empty means "orvane.black") to the look-and-feels and
+        the children. An unknown key or an overlay skin falls back to the first catalogue skin
+        and is never stored; otherwise, with persist, the key is stored in the settings as
+        "uiThemeKey". source is 0 when the editor restores its skin, 1 for a user's choice.
+    */
+    void applyTheme (const juce::String& key, int source, bool persist);
+
+    /** Applies the first non-overlay skin of a theme (2 reads as 0), storing the choice. */
+    void setThemeById (ThemeID themeId, int source);
+
+    const juce::String& getActiveThemeKey() const noexcept { return activeThemeKey; }
+    const juce::String& getSelectedThemeKey() const noexcept { return selectedThemeKey; }
+
+    //==============================================================================
+    /** Shows or hides the pages' help marks (the header's help mode). */
+    void setFeatureHelpVisible (bool visible);
+    bool isFeatureHelpVisible() const noexcept { return featureHelpVisible; }
+
+    //==============================================================================
+    // Children, for the wiring of later pages and for tests.
+    HeaderPanel* getHeader() noexcept { return header.get(); }
+    juce::Component* getPage (int index) noexcept;
+    juce::Component* getMasterPanel() noexcept { return masterPanel.get(); }
+    juce::Component* getMacroOverlay() noexcept { return macroOverlay.get(); }
+    juce::Component* getArpStrip() noexcept { return heliosMiniPanel.get(); }
+    juce::Component* getKeyboard() noexcept { return keyboard.get(); }
+    juce::Component* getFilterPage() noexcept { return advancedFilterPanel.get(); }
+    StandInSampleEditor* getSampleEditor() noexcept { return sampleEditorPanel.get(); }
+    juce::Component* getPerformancePage() noexcept { return performancePage.get(); }
+    juce::Component& getContentComponent() noexcept { return contentComponent; }
+    juce::Component& getTopLayer() noexcept { return topLayer; }
+    NoteDnaInteractionService& getNoteDnaService() noexcept { return *noteDnaService; }
+
+    //==============================================================================
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    bool keyPressed (const juce::KeyPress&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void changeListenerCallback (juce::ChangeBroadcaster*) override;
+
 private:
+    void timerCallback() override;
+
+    void buildPages();
+    void installHeaderCallbacks();
+    void navigate (HeaderPanel::NavigationTarget target);
+    void refreshNoteDnaIndicators();
+    void refreshUndoButtons();
+    void writeUiState (const juce::Identifier& property, const juce::var& value);
+    juce::var readUiState (const juce::Identifier& property) const;
+    void resizeWindowForMacroPanel (bool open);
+
+    void suspendBackgroundPages();
+    void resumeBackgroundPages();
+    void hideChromeForPerformancePage();
+    int findPage (const juce::Component* page) const;
+
+    //==============================================================================
+    CopperWrenAudioProcessor& audioProcessor;
+    std::unique_ptr<CustomLookAndFeel> lookAndFeel;
+    SharedLookAndFeelScope sharedMenuLookAndFeel;
+    juce::String activeThemeKey { "orvane.black" };
+    juce::String selectedThemeKey { "orvane.black" };
+
+    std::unique_ptr<NoteDnaInteractionService> noteDnaService;
+    std::unique_ptr<HeaderPanel> header;
+    std::unique_ptr<StandInMasterPanel> masterPanel;
+
+    std::unique_ptr<StandInPage> synthPanel;
+    std::unique_ptr<StandInPage> advancedFilterPanel;
+    std::unique_ptr<StandInPage> livingMatrixPanel;
+    std::unique_ptr<StandInPage> arpPanel;
+    std::unique_ptr<StandInPage> forgePanel;
+    std::unique_ptr<StandInPage> globalPanel;
+    std::unique_ptr<StandInPage> envelopePanel;
+    std::unique_ptr<StandInPage> rdPanel;
+    std::unique_ptr<StandInPage> fxPanel;
+    std::unique_ptr<StandInPage> noteDnaPanel;
+
+    std::unique_ptr<StandInMacroPanel> macroOverlay;
+    std::unique_ptr<StandInArpStrip> heliosMiniPanel;
+    std::unique_ptr<StandInKeyboard> keyboard;
+    std::unique_ptr<StandInSampleEditor> sampleEditorPanel;
+    std::unique_ptr<StandInPerformancePage> performancePage;
+
+    juce::Component contentComponent;
+    juce::Component topLayer;
+
+    bool featureHelpVisible = false;
+    float uiScale = 1.0f;
+    bool macroPanelOpen = true;
+    bool scaleToMonitorEnabled = false;
+    MacroSlide macroSlide { true };
+    EditorModSourceProvider modSourceProvider;
+
+    std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>> sliderAttachments;
+    std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::ComboBoxAttachment>> comboBoxAttachments;
+    std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>> buttonAttachments;
+
+    std::vector<juce::Component*> pages;
+    int currentPageIndex = 0;
+    bool filterPageShown = false;
+    bool performancePageOpen = false;
+    bool backgroundPagesSuspended = false;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CopperWrenAudioProcessorEditor)
 };

@@ -1,0 +1,299 @@
+// The editor's pages: showing one by index or name, the views that stand in for or cover the
+// Synth page, the performance page over the whole window, and the pages suspended under it.
+
+#include "CopperWrenAudioProcessorEditor.h"
+
+#include "Processor/CopperWrenAudioProcessor.h"
+#include "UI/Foundation/NoteDnaInteractionService.h"
+
+namespace
+{
+const juce::Identifier uiHeaderPageId ("uiHeaderPage");
+constexpr int lastHeaderPage = 5;
+} // namespace
+
+void CopperWrenAudioProcessorEditor::showPage (int index)
+{
+    if (performancePageOpen)
+        closePerformancePage();
+
+    if (sampleEditorPanel != nullptr && sampleEditorPanel->isVisible())
+        sampleEditorPanel->setVisible (false);
+
+    if (filterPageShown)
+        hideFilterPage();
+
+    auto tab = index;
+    const auto count = (int) pages.size();
+
+    if (index == secondToLastPageCode || index == lastPageCode)
+    {
+        index = index == secondToLastPageCode ? count - 2 : count - 1;
+        tab = -1;
+    }
+
+    if (index < 0)
+        return;
+
+    if (index >= count)
+        return;
+
+    // The mutate page has no Note DNA aware controls: WRITE is left there.
+    if (pages[(size_t) index] == rdPanel.get() && noteDnaService->isArmed())
+        noteDnaService->disarm (true);
+
+    for (int i = 0; i < count; ++i)
+        pages[(size_t) i]->setVisible (i == index);
+
+    currentPageIndex = index;
+    noteDnaService->pageActive = index == noteDnaPage && ! backgroundPagesSuspended;
+
+    if (header != nullptr)
+    {
+        if (index == noteDnaPage)
+            header->setActivePage (-1);
+        else if (tab >= 0 && tab <= lastHeaderPage)
+            header->setActivePage (tab);
+    }
+
+    if (tab >= 0 && tab <= lastHeaderPage)
+        writeUiState (uiHeaderPageId, tab);
+
+    resized();
+}
+
+void CopperWrenAudioProcessorEditor::showPageByName (const juce::String& name)
+{
+    if (name == "RD" || name == "R&D" || name == "RD_Panel" || name == "R&D Panel")
+    {
+        showRdPanel();
+        return;
+    }
+
+    if (name == "WavetableTestPanel")
+    {
+        showPage (findPage (envelopePanel.get()));
+
+        if (header != nullptr)
+            header->setActivePage (-1);
+
+        return;
+    }
+
+    static const std::pair<const char*, int> named[] { { "Synth", synthPage }, { "Living Matrix", livingMatrixPage },
+                                                      { "Arpeggiator", arpeggiatorPage }, { "Rorizoroz FX", fxPage },
+                                                      { "Global", globalPage }, { "Forge", forgePage } };
+
+    for (const auto& [pageName, index] : named)
+        if (name == pageName)
+            showPage (index);
+}
+
+void CopperWrenAudioProcessorEditor::showRdPanel()
+{
+    showPage (findPage (rdPanel.get()));
+
+    if (header != nullptr)
+        header->setActivePage (-1);
+}
+
+int CopperWrenAudioProcessorEditor::findPage (const juce::Component* page) const
+{
+    const auto found = std::find (pages.begin(), pages.end(), page);
+    return found != pages.end() ? (int) std::distance (pages.begin(), found) : -1;
+}
+
+//==============================================================================
+void CopperWrenAudioProcessorEditor::showFilterPage()
+{
+    if (performancePageOpen)
+        closePerformancePage();
+
+    if (sampleEditorPanel != nullptr && sampleEditorPanel->isVisible())
+        sampleEditorPanel->setVisible (false);
+
+    if (currentPageIndex != synthPage)
+        showPage (synthPage);
+
+    filterPageShown = true;
+
+    if (synthPanel != nullptr)
+        synthPanel->setVisible (false);
+
+    if (advancedFilterPanel != nullptr)
+    {
+        advancedFilterPanel->setVisible (true);
+        advancedFilterPanel->toFront (true);
+    }
+
+    if (header != nullptr)
+        header->setActiveNavigationTarget (HeaderPanel::Filter);
+
+    resized();
+}
+
+void CopperWrenAudioProcessorEditor::hideFilterPage()
+{
+    filterPageShown = false;
+
+    if (advancedFilterPanel != nullptr)
+        advancedFilterPanel->setVisible (false);
+
+    if (currentPageIndex == synthPage)
+    {
+        if (synthPanel != nullptr)
+            synthPanel->setVisible (true);
+
+        if (header != nullptr)
+            header->setActiveNavigationTarget (HeaderPanel::Synth);
+    }
+
+    resized();
+}
+
+void CopperWrenAudioProcessorEditor::showSampleEditor (int oscillator)
+{
+    if (sampleEditorPanel == nullptr)
+        return;
+
+    if (filterPageShown)
+        hideFilterPage();
+
+    if (currentPageIndex != synthPage)
+        showPage (synthPage);
+
+    sampleEditorPanel->setVisible (true);
+    sampleEditorPanel->toFront (true);
+    sampleEditorPanel->selectOscillator (oscillator);
+
+    if (header != nullptr)
+        header->setActiveNavigationTarget (HeaderPanel::Sample);
+
+    resized();
+}
+
+void CopperWrenAudioProcessorEditor::closeSampleEditor()
+{
+    if (sampleEditorPanel != nullptr)
+        sampleEditorPanel->setVisible (false);
+
+    if (header != nullptr)
+        header->setActiveNavigationTarget (HeaderPanel::Synth);
+}
+
+//==============================================================================
+void CopperWrenAudioProcessorEditor::openPerformancePage()
+{
+    if (performancePage == nullptr)
+        return;
+
+    if (performancePageOpen)
+    {
+        if (header != nullptr)
+            header->setGenomeGenesisActive (true, false);
+
+        performancePage->toFront (true);
+        return;
+    }
+
+    if (filterPageShown)
+        hideFilterPage();
+
+    if (sampleEditorPanel != nullptr && sampleEditorPanel->isVisible())
+        sampleEditorPanel->setVisible (false);
+
+    performancePageOpen = true;
+
+    if (header != nullptr)
+        header->setGenomeGenesisActive (true, false);
+
+    suspendBackgroundPages();
+
+    performancePage->setVisible (true);
+    performancePage->toFront (true);
+    resized();
+}
+
+void CopperWrenAudioProcessorEditor::closePerformancePage()
+{
+    if (! performancePageOpen)
+        return;
+
+    if (performancePage != nullptr)
+        performancePage->setVisible (false);
+
+    performancePageOpen = false;
+
+    if (header != nullptr)
+        header->setGenomeGenesisActive (false, false);
+
+    resumeBackgroundPages();
+    resized();
+}
+
+void CopperWrenAudioProcessorEditor::suspendBackgroundPages()
+{
+    if (! performancePageOpen)
+        return;
+
+    if (macroSlide.isSliding())
+    {
+        macroSlide.jumpToEnd();
+        stopTimer();
+
+        if (macroSlide.getState() == MacroSlide::Closed)
+            resizeWindowForMacroPanel (false);
+    }
+
+    noteDnaService->pageActive = false;
+    backgroundPagesSuspended = true;
+    hideChromeForPerformancePage();
+}
+
+void CopperWrenAudioProcessorEditor::hideChromeForPerformancePage()
+{
+    if (! performancePageOpen || ! backgroundPagesSuspended)
+        return;
+
+    for (auto* c : { static_cast<juce::Component*> (header.get()), static_cast<juce::Component*> (masterPanel.get()),
+                     static_cast<juce::Component*> (macroOverlay.get()), static_cast<juce::Component*> (heliosMiniPanel.get()),
+                     static_cast<juce::Component*> (keyboard.get()), static_cast<juce::Component*> (sampleEditorPanel.get()),
+                     static_cast<juce::Component*> (advancedFilterPanel.get()) })
+        if (c != nullptr)
+            c->setVisible (false);
+
+    for (auto* page : pages)
+        page->setVisible (false);
+
+    if (performancePage != nullptr)
+    {
+        performancePage->setVisible (true);
+        performancePage->toFront (false);
+    }
+}
+
+void CopperWrenAudioProcessorEditor::resumeBackgroundPages()
+{
+    backgroundPagesSuspended = false;
+
+    for (auto* c : { static_cast<juce::Component*> (header.get()), static_cast<juce::Component*> (masterPanel.get()),
+                     static_cast<juce::Component*> (keyboard.get()) })
+        if (c != nullptr)
+            c->setVisible (true);
+
+    for (int i = 0; i < (int) pages.size(); ++i)
+        pages[(size_t) i]->setVisible (i == currentPageIndex);
+
+    const auto columnShown = macroSlide.getProgress() > 0.0f;
+
+    if (macroOverlay != nullptr)
+        macroOverlay->setVisible (columnShown);
+
+    if (heliosMiniPanel != nullptr)
+        heliosMiniPanel->setVisible (columnShown);
+
+    noteDnaService->pageActive = currentPageIndex == noteDnaPage;
+
+    if (header != nullptr)
+        header->setActivePage (currentPageIndex == noteDnaPage ? -1 : currentPageIndex <= lastHeaderPage ? currentPageIndex : 0);
+}

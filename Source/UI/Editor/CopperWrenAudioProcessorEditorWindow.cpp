@@ -1,0 +1,215 @@
+// The editor as a window: interface scale, monitor fit, macro panel slide, layout and painting.
+
+#include "CopperWrenAudioProcessorEditor.h"
+
+#include "Processor/CopperWrenAudioProcessor.h"
+#include "Processor/State/GlobalSettingsFile.h"
+
+namespace
+{
+const juce::Identifier uiScaleId ("uiScale");
+const juce::Identifier uiMacroOpenId ("uiMacroOpen");
+
+constexpr int slideTickMs = 16;
+constexpr juce::uint8 slideVeilAlpha = 76;
+constexpr int synthPageOverhang = 12;
+
+void storeSetting (const juce::String& key, const juce::var& value)
+{
+    if (auto* settings = getGlobalSettingsFile())
+    {
+        settings->setValue (key, value);
+        settings->saveIfNeeded();
+    }
+}
+} // namespace
+
+void CopperWrenAudioProcessorEditor::setUiScale (float scale)
+{
+    uiScale = EditorGeometry::clampUiScale (scale);
+
+    const auto size = EditorGeometry::scaledWindowSize (macroPanelOpen, uiScale);
+    setBounds (getX(), getY(), size.x, size.y);
+
+    writeUiState (uiScaleId, (double) uiScale);
+    storeSetting ("uiScaleGlobal", (double) uiScale);
+    resized();
+}
+
+void CopperWrenAudioProcessorEditor::setScaleToMonitor (bool enabled)
+{
+    scaleToMonitorEnabled = enabled;
+    storeSetting ("uiScaleToMonitor", enabled);
+
+    if (enabled)
+        fitScaleToMonitor();
+}
+
+void CopperWrenAudioProcessorEditor::fitScaleToMonitor()
+{
+    auto* peer = getPeer();
+
+    if (peer == nullptr && getParentComponent() != nullptr)
+        peer = getParentComponent()->getPeer();
+
+    if (peer == nullptr)
+        return;
+
+    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (peer->getBounds());
+
+    if (display == nullptr)
+        return;
+
+    setUiScale (EditorGeometry::fitScaleToUserArea (display->userArea, macroPanelOpen));
+}
+
+void CopperWrenAudioProcessorEditor::toggleMacroPanel()
+{
+    if (macroSlide.isSliding())
+        return;
+
+    macroPanelOpen = ! macroPanelOpen;
+    writeUiState (uiMacroOpenId, macroPanelOpen);
+    macroSlide.start (macroPanelOpen);
+
+    // The window grows at once when opening, and shrinks only once the panel has closed.
+    if (macroPanelOpen)
+        resizeWindowForMacroPanel (true);
+
+    startTimer (slideTickMs);
+}
+
+void CopperWrenAudioProcessorEditor::resizeWindowForMacroPanel (bool open)
+{
+    const auto size = EditorGeometry::scaledWindowSize (open, uiScale);
+    setBounds (getX(), getY(), size.x, size.y);
+}
+
+void CopperWrenAudioProcessorEditor::timerCallback()
+{
+    advanceMacroSlide();
+}
+
+void CopperWrenAudioProcessorEditor::advanceMacroSlide()
+{
+    if (performancePageOpen)
+        return;
+
+    if (! macroSlide.tick())
+    {
+        resized();
+        return;
+    }
+
+    stopTimer();
+
+    if (macroSlide.getState() == MacroSlide::Closed)
+        resizeWindowForMacroPanel (macroPanelOpen);
+
+    resized();
+    repaint();   // the slide's veil goes
+}
+
+//==============================================================================
+void CopperWrenAudioProcessorEditor::resized()
+{
+    using namespace EditorGeometry;
+
+    const auto b = macroColumnShown (macroSlide.getProgress());
+    const auto contentWidth = closedWidth + b;
+    const auto fullWidth = juce::roundToInt ((float) getWidth() / uiScale);
+    const auto fullHeight = juce::roundToInt ((float) getHeight() / uiScale);
+    const juce::Rectangle<int> fullArea (0, 0, fullWidth, fullHeight);
+
+    contentComponent.setTransform (juce::AffineTransform::scale (uiScale));
+    contentComponent.setBounds (0, 0, contentWidth, height);
+
+    if (header != nullptr)
+        header->setBounds (0, 0, 1065 + b, headerHeight);
+
+    if (masterPanel != nullptr)
+        masterPanel->setBounds (1075 + b, 5, 90, 822);
+
+    const auto overlayWidth = macroOverlayWidth (b);
+
+    for (auto* column : { static_cast<juce::Component*> (macroOverlay.get()), static_cast<juce::Component*> (heliosMiniPanel.get()) })
+    {
+        if (column == nullptr)
+            continue;
+
+        column->setVisible (b >= 1 && ! backgroundPagesSuspended);
+        column->setAlpha (macroSlide.getProgress());
+    }
+
+    if (macroOverlay != nullptr)
+        macroOverlay->setBounds (1078, 48, overlayWidth, 665);
+
+    if (heliosMiniPanel != nullptr)
+        heliosMiniPanel->setBounds (1078, 717, overlayWidth, 107);
+
+    if (keyboard != nullptr)
+    {
+        keyboard->setBounds (keyboardArea);
+
+        if (keyboard->isVisible())
+            keyboard->toFront (false);
+    }
+
+    for (auto* page : pages)
+        page->setBounds (pageArea);
+
+    if (synthPanel != nullptr && currentPageIndex == synthPage && b > 0)
+        synthPanel->setBounds (pageArea.withWidth (pageArea.getWidth() + juce::jmin (b, synthPageOverhang)));
+
+    if (advancedFilterPanel != nullptr)
+        advancedFilterPanel->setBounds (pageArea);
+
+    if (sampleEditorPanel != nullptr)
+    {
+        sampleEditorPanel->setBounds (pageArea);
+
+        if (sampleEditorPanel->isVisible())
+            sampleEditorPanel->toFront (false);
+    }
+
+    if (performancePage != nullptr)
+    {
+        performancePage->setBounds (fullArea);
+
+        if (performancePage->isVisible())
+            performancePage->toFront (false);
+    }
+
+    topLayer.setBounds (fullArea);
+    topLayer.toFront (false);
+
+    hideChromeForPerformancePage();
+}
+
+void CopperWrenAudioProcessorEditor::paint (juce::Graphics& g)
+{
+    const auto background = lookAndFeel != nullptr ? lookAndFeel->getColourScheme().panel.surface
+                                                   : makeDefaultSkinColourScheme().panel.surface;
+    g.fillAll (background);
+
+    if (macroSlide.isSliding())
+        g.fillAll (juce::Colours::black.withAlpha (slideVeilAlpha));
+}
+
+void CopperWrenAudioProcessorEditor::mouseDown (const juce::MouseEvent& e)
+{
+    if (header == nullptr || ! e.mods.isRightButtonDown() || e.eventComponent != this)
+        return;
+
+    if (! getLocalArea (&contentComponent, header->getBounds()).contains (e.getPosition()))
+        return;
+
+    if (! e.mods.isCtrlDown() && ! e.mods.isShiftDown())
+        showPage (secondToLastPageCode);
+
+    if (e.mods.isCtrlDown())
+        showPage (lastPageCode);
+
+    if (e.mods.isShiftDown())
+        showPage (fxPage);
+}

@@ -1,0 +1,215 @@
+#pragma once
+
+#include "UI/Foundation/CustomLookAndFeel.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+/*  The strip across the top of the editor: eight page tabs, the Genome, Genesis and Note DNA
+    WRITE launchers, undo, redo and help, and the preset strip (name, main menu, previous, next,
+    SAVE and DELETE).
+
+    The header decides nothing about the rest of the editor: every action leaves through one of
+    its std::function members, which the editor fills; an empty member makes its control inert.
+    The editor pushes state back in through the setters. The preset strip acts on the preset
+    library through PresetActions. Dialogs are built as objects and handed to a launcher, so
+    that they can be driven without a display. Message thread only.
+*/
+class HeaderPanel : public juce::Component,
+                    public juce::Button::Listener
+{
+public:
+    /** The eight tabs, in the order the editor's navigation reads them. */
+    enum NavigationTarget
+    {
+        Synth = 0,
+        Sample = 1,
+        Filter = 2,
+        Matrix = 3,
+        Arp = 4,
+        Fx = 5,
+        Forge = 6,
+        Global = 7
+    };
+
+    /** One tab: its button, target and the editor page it lights for (-1 for none). */
+    struct NavEntry
+    {
+        juce::Button* button = nullptr;
+        NavigationTarget target = Synth;
+        int pageIndex = -1;
+    };
+
+    /** How the preset strip reaches the preset library; an empty member makes its control inert. */
+    struct PresetActions
+    {
+        std::function<juce::String()> getCurrentPresetName;
+        /** Saves the current sound under a name; the completion reports whether it was saved
+            and, when not, why.
+        */
+        std::function<void (const juce::String& name, std::function<void (bool saved, const juce::String& reason)> completion)>
+            saveNewPreset;
+        std::function<void()> loadPreviousPreset;
+        std::function<void()> loadNextPreset;
+        /** True when the loaded preset is a user preset whose file lies in the user folder. */
+        std::function<bool()> canDeleteCurrentPreset;
+        /** Deletes the loaded preset's file; false when that failed. */
+        std::function<bool()> deleteCurrentPreset;
+    };
+
+    /** What a dialog shows: a title, a message, an icon, buttons with their results and keys,
+        and optionally one text field.
+    */
+    struct DialogRequest
+    {
+        struct Button
+        {
+            juce::String text;
+            int result = 0;
+            juce::KeyPress key;
+        };
+
+        juce::String title, message;
+        juce::MessageBoxIconType icon = juce::MessageBoxIconType::NoIcon;
+        std::vector<Button> buttons;
+        juce::String textFieldName, textFieldText;   // no text field when the name is empty
+    };
+
+    /** The chosen button's result and the text field's contents. */
+    using DialogCallback = std::function<void (int result, const juce::String& text)>;
+
+    /** Shows a dialog and calls back once it is answered. The default builds an AlertWindow
+        and enters it modally (asynchronously, deleted when dismissed).
+    */
+    using DialogLauncher = std::function<void (const DialogRequest&, DialogCallback)>;
+
+    /** The default launcher. */
+    static void showAlertWindow (const DialogRequest& request, DialogCallback onAnswer);
+
+    explicit HeaderPanel (PresetActions presetActions);
+    ~HeaderPanel() override;
+
+    //==============================================================================
+    std::function<void (int)> onPageSelected;
+    std::function<void (NavigationTarget)> onNavigate;
+    std::function<void()> onOpenPresetBrowser;
+    std::function<void()> onOpenCommunityPresets;
+    std::function<void()> onOpenGenome;
+    std::function<void()> onOpenGenesis;
+    std::function<void (const juce::String&)> onSelectSkin;
+    std::function<float()> getInterfaceScale;
+    std::function<bool()> isScaleToMonitorEnabled;
+    std::function<void (float)> onInterfaceScaleChosen;
+    std::function<void (bool)> onScaleToMonitorChanged;
+    std::function<bool()> isStartupCameraFree;
+    std::function<void (bool)> onStartupCameraChanged;
+    std::function<bool()> isMicroEtchedSkinEnabled;
+    std::function<void()> onToggleMicroEtchedSkin;
+    std::function<bool()> isFloatingHudEnabled;
+    std::function<void()> onToggleFloatingHud;
+    std::function<void()> onReplayWelcome;
+    std::function<void()> onReplaySynthTour;
+    std::function<void()> onReplayForgeTour;
+    std::function<void()> onResetSynthTour;
+    std::function<void()> onResetForgeTour;
+    std::function<void()> onOpenSynthManual;
+    std::function<void()> onOpenForgeManual;
+    std::function<void()> onCheckForUpdates;
+    std::function<void()> onUndo;
+    std::function<void()> onRedo;
+    std::function<void (bool)> onHelpModeChanged;
+    std::function<void()> onToggleNoteDnaWrite;
+    std::function<void()> onOpenNoteDnaPanel;
+
+    //==============================================================================
+    /** Lights the tab of an editor page 0..5; -1 clears every tab. SAMPLE and FILTER are never
+        lit this way.
+    */
+    void setActivePage (int pageIndex);
+
+    /** Lights exactly the tab of a target. */
+    void setActiveNavigationTarget (NavigationTarget target);
+
+    /** The help button's state, set by the editor; onHelpModeChanged is not fired. */
+    void setHelpModeActive (bool active);
+
+    void setGenomeGenesisActive (bool genomeActive, bool genesisActive);
+
+    /** The WRITE button's state; its tooltip follows it. */
+    void setNoteDnaWriteState (bool armed, bool noteSelected, bool capturing);
+
+    /** Reads the current preset's name again. */
+    void refreshPresetName();
+
+    /** Takes a skin: its colour scheme colours the tabs, the buttons and the painting. */
+    void applySkin (const SkinDescriptor& skin);
+    const SkinDescriptor& getActiveSkin() const noexcept { return activeSkin; }
+    const SkinColourScheme& getColourScheme() const noexcept { return colourScheme; }
+
+    /** Replaces the dialog launcher (tests capture dialogs instead of showing them). */
+    void setDialogLauncher (DialogLauncher launcher);
+
+    /** The right-click menu of the WRITE button; its result goes to handleNoteDnaMenuResult. */
+    juce::PopupMenu buildNoteDnaMenu() const;
+    void handleNoteDnaMenuResult (int result);
+
+    /** The tooltip the WRITE button shows for a state. */
+    static juce::String noteDnaTooltip (bool armed, bool noteSelected, bool capturing);
+
+    bool isHelpModeActive() const noexcept { return helpModeActive; }
+    bool isNoteDnaWriteArmed() const noexcept { return noteDnaWriteArmed; }
+    bool isGenomeActive() const noexcept { return genomeActive; }
+    bool isGenesisActive() const noexcept { return genesisActive; }
+    const std::vector<NavEntry>& getNavEntries() const noexcept { return navEntries; }
+
+    //==============================================================================
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void buttonClicked (juce::Button*) override;
+
+    //==============================================================================
+    juce::TextButton synthButton { "SYNTH" }, sampleButton { "SAMPLE" }, filterButton { "FILTER" },
+        matrixButton { "MATRIX" }, arpButton { "ARP" }, fxButton { "FX" }, forgeButton { "FORGE" },
+        globalButton { "GLOBAL" };
+    juce::TextButton undoButton { "U" }, redoButton { "R" }, helpButton;
+    juce::TextButton mainMenuButton, openGenomeButton;
+    juce::TextButton openGenesisButton, noteDnaButton, presetNameButton;
+    juce::TextButton previousPresetButton { "<" }, nextPresetButton { ">" }, saveButton { "SAVE" },
+        deleteButton { "DELETE" };
+
+private:
+    /** The tabs' and buttons' look-and-feel: the skin's colours and fonts, no plates (the header
+        paints those itself).
+    */
+    struct StripLookAndFeel final : CustomLookAndFeel
+    {
+        juce::Font getTextButtonFont (juce::TextButton&, int buttonHeight) override;
+        void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour&, bool, bool) override {}
+    };
+
+    void showSaveDialog();
+    void showDeleteDialog();
+    void showMessage (const juce::String& title, const juce::String& message);
+    void launch (const DialogRequest& request, DialogCallback onAnswer);
+    void repaintAround (juce::Component& c);
+    void applyButtonColours();
+    juce::String currentPresetName() const;
+
+    PresetActions presets;
+    SkinDescriptor activeSkin;
+    SkinColourScheme colourScheme;
+    StripLookAndFeel stripLookAndFeel;
+    DialogLauncher dialogLauncher;
+    std::vector<NavEntry> navEntries;
+
+    bool helpModeActive = false;
+    bool genomeActive = false, genesisActive = false;
+    bool noteDnaWriteArmed = false, noteDnaNoteSelected = false, noteDnaCapturing = false;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (HeaderPanel)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HeaderPanel)
+};

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+/*  A page that lists a set of parameters as labelled controls: a slider for continuous values,
+    a drop-down for choices and a switch for on/off values, each bound to its parameter. It
+    stands in for a page whose own panel is not part of the build, so that every parameter the
+    page owns stays reachable. A search field narrows long lists by name.
+
+    Rows are made only for the visible part of the list and re-bound as it scrolls, so a page
+    of a thousand parameters costs no more than a page of twenty. It paints with the colours of
+    the look-and-feel it inherits. Message thread only.
+*/
+class CopperWrenAudioProcessor;
+
+/** Makes a slider bound to a parameter show the parameter's readout text ("+1.5 kHz", "C4") where
+    one is known, else the parameter's own text with at most three decimals. Call it after the
+    attachment is made (the attachment sets the slider's text function).
+*/
+void useParameterReadoutText (juce::Slider& slider, juce::RangedAudioParameter& parameter);
+
+class StandInPage : public juce::Component,
+                    private juce::ListBoxModel
+{
+public:
+    /** title names the page; note, when not empty, says what else the page will hold. With a
+        processor, a right-click on a row offers the parameter's MIDI learn items.
+    */
+    StandInPage (juce::AudioProcessorValueTreeState& state, const juce::String& title, juce::StringArray parameterIds,
+                 const juce::String& note = {}, CopperWrenAudioProcessor* processor = nullptr);
+    ~StandInPage() override;
+
+    /** When set, a "CLOSE" button calls it (for views that cover a page). */
+    void setOnClose (std::function<void()> callback);
+
+    /** Shows only the parameters whose name contains the text (any case); empty shows all. */
+    void setFilterText (const juce::String& text);
+
+    const juce::StringArray& getParameterIds() const noexcept { return allIds; }
+    const juce::StringArray& getShownIds() const noexcept { return shownIds; }
+    const juce::String& getTitle() const noexcept { return title; }
+
+    /** The right-click menu of a parameter's row; its result goes to handleContextMenuResult. */
+    juce::PopupMenu buildContextMenu (const juce::String& parameterId);
+    void handleContextMenuResult (int result, const juce::String& parameterId);
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+    static constexpr int rowHeight = 30;
+
+private:
+    class Row;
+
+    int getNumRows() override;
+    void paintListBoxItem (int, juce::Graphics&, int, int, bool) override {}
+    juce::Component* refreshComponentForRow (int row, bool selected, juce::Component* existing) override;
+
+    juce::AudioProcessorValueTreeState& state;
+    CopperWrenAudioProcessor* processor;
+    const juce::String title, note;
+    juce::StringArray allIds, shownIds;
+    juce::TextEditor search;
+    juce::TextButton closeButton { "CLOSE" };
+    std::function<void()> onClose;
+    juce::ListBox list;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StandInPage)
+};

@@ -1,0 +1,242 @@
+#include "StandInPanels.h"
+
+#include "EditorPageMap.h"
+#include "Processor/CopperWrenAudioProcessor.h"
+#include "UI/Foundation/EmbeddedFonts.h"
+
+namespace
+{
+constexpr int titleHeight = 26;
+constexpr int numMacros = 8;
+
+/** A rounded panel in the look-and-feel's colours with a caption at its top. */
+void paintPanel (juce::Graphics& g, juce::Component& c, const juce::String& caption)
+{
+    auto& lf = c.getLookAndFeel();
+    const auto text = lf.findColour (juce::Label::textColourId);
+    const auto area = c.getLocalBounds().toFloat();
+
+    g.setColour (lf.findColour (juce::ResizableWindow::backgroundColourId).brighter (0.05f));
+    g.fillRoundedRectangle (area, 6.0f);
+    g.setColour (text.withMultipliedAlpha (0.25f));
+    g.drawRoundedRectangle (area.reduced (0.5f), 6.0f, 1.0f);
+    g.setColour (text.withMultipliedAlpha (0.8f));
+    g.setFont (EmbeddedFonts::makeFont (EmbeddedFonts::rajdhani, 16.0f, juce::Font::bold));
+    g.drawText (caption, c.getLocalBounds().removeFromTop (titleHeight), juce::Justification::centred, true);
+}
+
+juce::StringArray idsOfOscillator (const juce::AudioProcessorValueTreeState& state, int oscillator)
+{
+    juce::StringArray ids;
+    const auto prefix = "OSC" + juce::String (oscillator) + "_";
+
+    for (const auto& id : parameterIdsOf (EditorPart::SampleEditor, state))
+        if (id.startsWithIgnoreCase (prefix))
+            ids.add (id);
+
+    return ids;
+}
+} // namespace
+
+//==============================================================================
+StandInMasterPanel::StandInMasterPanel (juce::AudioProcessorValueTreeState& state)
+    : levelAttachment (state, "MASTER_LEVEL", level)
+{
+    if (auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (state.getParameter ("MASTER_LEVEL")))
+        useParameterReadoutText (level, *parameter);
+
+    level.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
+    level.setTextBoxStyle (juce::Slider::TextBoxBelow, false, 80, 20);
+    addAndMakeVisible (level);
+
+    macroButton.onClick = [this]
+    {
+        if (onToggleMacroPanel)
+            onToggleMacroPanel();
+    };
+    addAndMakeVisible (macroButton);
+}
+
+void StandInMasterPanel::paint (juce::Graphics& g)
+{
+    paintPanel (g, *this, "MASTER");
+}
+
+void StandInMasterPanel::resized()
+{
+    auto area = getLocalBounds().reduced (5).withTrimmedTop (titleHeight);
+    level.setBounds (area.removeFromTop (100));
+    area.removeFromTop (10);
+    macroButton.setBounds (area.removeFromTop (28));
+}
+
+//==============================================================================
+StandInMacroPanel::StandInMacroPanel (juce::AudioProcessorValueTreeState& state)
+{
+    for (int i = 1; i <= numMacros; ++i)
+    {
+        auto* knob = knobs.add (new juce::Slider ("Macro " + juce::String (i)));
+        knob->setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
+        knob->setTextBoxStyle (juce::Slider::TextBoxBelow, false, 64, 18);
+        addAndMakeVisible (knob);
+        const auto id = "MACRO" + juce::String (i);
+        attachments.add (new juce::AudioProcessorValueTreeState::SliderAttachment (state, id, *knob));
+
+        if (auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (state.getParameter (id)))
+            useParameterReadoutText (*knob, *parameter);
+    }
+}
+
+StandInMacroPanel::~StandInMacroPanel()
+{
+    attachments.clear();
+}
+
+void StandInMacroPanel::paint (juce::Graphics& g)
+{
+    paintPanel (g, *this, "MACROS");
+
+    g.setFont (EmbeddedFonts::makeFont (EmbeddedFonts::rajdhani, 14.0f, juce::Font::bold));
+    g.setColour (getLookAndFeel().findColour (juce::Label::textColourId).withMultipliedAlpha (0.7f));
+
+    for (auto* knob : knobs)
+        g.drawText (knob->getName(), knob->getBounds().withHeight (16).translated (0, -16), juce::Justification::centred, false);
+}
+
+void StandInMacroPanel::resized()
+{
+    auto area = getLocalBounds().reduced (4).withTrimmedTop (titleHeight);
+    const auto rowHeight = area.getHeight() / (numMacros / 2);
+
+    for (int i = 0; i < knobs.size(); ++i)
+    {
+        auto cell = juce::Rectangle<int> (area.getX() + (i % 2) * (area.getWidth() / 2), area.getY() + (i / 2) * rowHeight,
+                                          area.getWidth() / 2, rowHeight);
+        knobs[i]->setBounds (cell.withTrimmedTop (16).reduced (4, 2));
+    }
+}
+
+//==============================================================================
+StandInArpStrip::StandInArpStrip (juce::AudioProcessorValueTreeState& state)
+    : arpOnAttachment (state, "ARP_ON", arpOn)
+{
+    addAndMakeVisible (arpOn);
+    openButton.onClick = [this]
+    {
+        if (onOpenArpPage)
+            onOpenArpPage();
+    };
+    addAndMakeVisible (openButton);
+}
+
+void StandInArpStrip::paint (juce::Graphics& g)
+{
+    paintPanel (g, *this, "ARPEGGIATOR");
+}
+
+void StandInArpStrip::resized()
+{
+    auto area = getLocalBounds().reduced (8).withTrimmedTop (titleHeight - 4);
+    arpOn.setBounds (area.removeFromTop (28));
+    area.removeFromTop (6);
+    openButton.setBounds (area.removeFromTop (28));
+}
+
+//==============================================================================
+StandInKeyboard::StandInKeyboard (CopperWrenAudioProcessor& p)
+    : processor (p)
+{
+    keys.setAvailableRange (24, 108);
+    keys.setWantsKeyboardFocus (false);
+    state.addListener (this);
+    addAndMakeVisible (keys);
+}
+
+StandInKeyboard::~StandInKeyboard()
+{
+    state.allNotesOff (0);
+    state.removeListener (this);
+}
+
+void StandInKeyboard::resized()
+{
+    keys.setBounds (getLocalBounds());
+    keys.setKeyWidth ((float) getWidth() / 50.0f);
+}
+
+void StandInKeyboard::handleNoteOn (juce::MidiKeyboardState*, int channel, int note, float velocity)
+{
+    send (juce::MidiMessage::noteOn (channel, note, velocity));
+}
+
+void StandInKeyboard::handleNoteOff (juce::MidiKeyboardState*, int channel, int note, float velocity)
+{
+    send (juce::MidiMessage::noteOff (channel, note, velocity));
+}
+
+void StandInKeyboard::send (const juce::MidiMessage& message)
+{
+    processor.handlePerformanceMidi (message);
+    processor.addKeyboardMidi (message);
+}
+
+//==============================================================================
+StandInSampleEditor::StandInSampleEditor (CopperWrenAudioProcessor& p)
+    : oscillator1 (p.getValueTreeState(), "SAMPLE EDITOR - OSC 1", idsOfOscillator (p.getValueTreeState(), 1), {}, &p),
+      oscillator2 (p.getValueTreeState(), "SAMPLE EDITOR - OSC 2", idsOfOscillator (p.getValueTreeState(), 2), {}, &p)
+{
+    for (auto* page : { &oscillator1, &oscillator2 })
+    {
+        page->setOnClose ([this]
+                          {
+                              if (onClose)
+                                  onClose();
+                          });
+        addChildComponent (page);
+    }
+
+    oscillator1.setVisible (true);
+}
+
+void StandInSampleEditor::selectOscillator (int oscillator)
+{
+    selected = juce::jlimit (1, 2, oscillator);
+    oscillator1.setVisible (selected == 1);
+    oscillator2.setVisible (selected == 2);
+}
+
+void StandInSampleEditor::resized()
+{
+    oscillator1.setBounds (getLocalBounds());
+    oscillator2.setBounds (getLocalBounds());
+}
+
+//==============================================================================
+StandInPerformancePage::StandInPerformancePage()
+{
+    closeButton.onClick = [this]
+    {
+        if (onClose)
+            onClose();
+    };
+    addAndMakeVisible (closeButton);
+}
+
+void StandInPerformancePage::paint (juce::Graphics& g)
+{
+    auto& lf = getLookAndFeel();
+    g.fillAll (lf.findColour (juce::ResizableWindow::backgroundColourId).darker (0.4f));
+    g.setColour (lf.findColour (juce::Label::textColourId).withMultipliedAlpha (0.8f));
+    g.setFont (EmbeddedFonts::makeFont (EmbeddedFonts::rajdhani, 22.0f, juce::Font::bold));
+    // The title ends just above the middle line and the note starts just below it.
+    g.drawText ("GENOME", getLocalBounds().withTrimmedBottom (getHeight() - getHeight() / 2 + 4), juce::Justification::centredBottom,
+                false);
+    g.setFont (EmbeddedFonts::makeFont (EmbeddedFonts::rajdhani, 17.0f));
+    g.drawText ("The performance view is not part of this build.", getLocalBounds().withTrimmedTop (getHeight() / 2 + 4),
+                juce::Justification::centredTop, false);
+}
+
+void StandInPerformancePage::resized()
+{
+    closeButton.setBounds (getWidth() - 100, 12, 88, 28);
+}

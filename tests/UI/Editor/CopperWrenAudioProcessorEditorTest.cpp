@@ -1,0 +1,498 @@
+#include "EditorTestSupport.h"
+
+#include "Presets/PresetManager.h"
+#include "UI/Foundation/NoteDnaInteractionService.h"
+#include "UI/Foundation/NoteDnaWriteGesture.h"
+
+#include <optional>
+#include <utility>
+
+namespace
+{
+using orvane::test::EditorFixture;
+using Editor = CopperWrenAudioProcessorEditor;
+using Rect = juce::Rectangle<int>;
+
+void runSlideToItsEnd (Editor& e)
+{
+    for (int tick = 0; tick < 200 && e.getMacroSlide().isSliding(); ++tick)
+        e.advanceMacroSlide();
+}
+
+//==============================================================================
+TEST_F (EditorFixture, ChildrenAreLaidOutByTheTableAtFullAndClosedMacroWidths)
+{
+    auto& e = open();
+    ASSERT_EQ (e.getMacroSlide().getProgress(), 1.0f);
+
+    // Macro panel open: b = 170.
+    EXPECT_EQ (e.getBounds().getWidth(), 1340);
+    EXPECT_EQ (e.getBounds().getHeight(), 832);
+    EXPECT_EQ (e.getContentComponent().getBounds(), Rect (0, 0, 1340, 832));
+    EXPECT_EQ (e.getHeader()->getBounds(), Rect (0, 0, 1235, 40));
+    EXPECT_EQ (e.getMasterPanel()->getBounds(), Rect (1245, 5, 90, 822));
+    EXPECT_EQ (e.getMacroOverlay()->getBounds(), Rect (1078, 48, 154, 665));
+    EXPECT_EQ (e.getArpStrip()->getBounds(), Rect (1078, 717, 154, 107));
+    EXPECT_TRUE (e.getMacroOverlay()->isVisible());
+    EXPECT_EQ (e.getKeyboard()->getBounds(), Rect (5, 715, 1060, 112));
+    EXPECT_EQ (e.getPage (0)->getBounds(), Rect (5, 45, 1072, 670)) << "the Synth page reaches 12 px under the open column";
+    EXPECT_EQ (e.getPage (3)->getBounds(), Rect (5, 45, 1060, 670));
+    EXPECT_EQ (e.getTopLayer().getBounds(), Rect (0, 0, 1340, 832));
+
+    // Closed: b = 0.
+    e.toggleMacroPanel();
+    runSlideToItsEnd (e);
+    EXPECT_EQ (e.getBounds().getWidth(), 1170);
+    EXPECT_EQ (e.getContentComponent().getBounds(), Rect (0, 0, 1170, 832));
+    EXPECT_EQ (e.getHeader()->getBounds(), Rect (0, 0, 1065, 40));
+    EXPECT_EQ (e.getMasterPanel()->getBounds(), Rect (1075, 5, 90, 822));
+    EXPECT_FALSE (e.getMacroOverlay()->isVisible());
+    EXPECT_FALSE (e.getArpStrip()->isVisible());
+    EXPECT_EQ (e.getPage (0)->getBounds(), Rect (5, 45, 1060, 670));
+}
+
+TEST_F (EditorFixture, MidSlideTheColumnFadesInWithItsWidth)
+{
+    setStateProperty ("uiMacroOpen", false);
+    auto& e = open();
+    EXPECT_EQ (e.getMacroSlide().getState(), MacroSlide::Closed);
+    EXPECT_EQ (e.getBounds().getWidth(), 1170);
+
+    e.toggleMacroPanel();
+    EXPECT_EQ (e.getBounds().getWidth(), 1340) << "the window grows at once when opening";
+
+    while (EditorGeometry::macroColumnShown (e.getMacroSlide().getProgress()) < 60)
+        e.advanceMacroSlide();
+
+    const auto b = EditorGeometry::macroColumnShown (e.getMacroSlide().getProgress());
+    EXPECT_EQ (e.getHeader()->getWidth(), 1065 + b);
+    EXPECT_EQ (e.getMasterPanel()->getX(), 1075 + b);
+    EXPECT_EQ (e.getMacroOverlay()->getWidth(), b - 16);
+    EXPECT_NEAR (e.getMacroOverlay()->getAlpha(), e.getMacroSlide().getProgress(), 1.0f / 255.0f);   // stored in 8 bits
+    EXPECT_EQ (e.getContentComponent().getWidth(), 1170 + b);
+}
+
+TEST_F (EditorFixture, TheScaleIsClampedStoredAndAppliedAsATransform)
+{
+    auto& e = open();
+
+    e.setUiScale (0.3f);
+    EXPECT_EQ (e.getUiScale(), 0.5f);
+    EXPECT_EQ (e.getBounds().getWidth(), 670);
+
+    e.setUiScale (2.5f);
+    EXPECT_EQ (e.getUiScale(), 2.0f);
+
+    e.setUiScale (1.25f);
+    EXPECT_EQ (e.getBounds().getWidth(), 1675);
+    EXPECT_EQ (e.getBounds().getHeight(), 1040);
+    EXPECT_EQ (e.getContentComponent().getBounds(), Rect (0, 0, 1340, 832)) << "children stay in logical coordinates";
+    EXPECT_EQ (e.getContentComponent().getTransform(), juce::AffineTransform::scale (1.25f));
+    EXPECT_EQ (e.getTopLayer().getBounds(), Rect (0, 0, 1340, 832));
+
+    EXPECT_DOUBLE_EQ ((double) stateTree()["uiScale"], 1.25);
+    EXPECT_DOUBLE_EQ (settings().getDoubleValue ("uiScaleGlobal"), 1.25);
+}
+
+TEST_F (EditorFixture, TheStoredScaleOfTheSettingsWinsOverTheInstance)
+{
+    struct Case { const char* global; double instance; float expected; };
+
+    for (const auto& c : { Case { "1.5", 0.8, 1.5f }, Case { "0", 1.5, 1.5f }, Case { nullptr, 1.5, 1.0f },
+                           Case { "-2", 0.1, 0.5f }, Case { "x", 0.7, 0.7f } })
+    {
+        SCOPED_TRACE (c.global != nullptr ? c.global : "absent");
+
+        if (c.global != nullptr)
+            settings().setValue ("uiScaleGlobal", c.global);
+        else
+            settings().removeValue ("uiScaleGlobal");
+
+        setStateProperty ("uiScale", c.instance);
+        EXPECT_FLOAT_EQ (open().getUiScale(), c.expected);
+        editor.reset();
+    }
+}
+
+TEST_F (EditorFixture, ClosingKeepsTheWidthUntilTheSlideEndsAndIsRemembered)
+{
+    auto& e = open();
+    e.toggleMacroPanel();
+    EXPECT_FALSE ((bool) stateTree()["uiMacroOpen"]);
+    EXPECT_TRUE (e.getMacroSlide().isSliding());
+
+    e.toggleMacroPanel();   // ignored while sliding
+    EXPECT_FALSE (e.isMacroPanelOpen());
+
+    for (int tick = 1; tick < 9; ++tick)
+    {
+        e.advanceMacroSlide();
+        ASSERT_EQ (e.getBounds().getWidth(), 1340) << tick;
+    }
+
+    e.advanceMacroSlide();
+    EXPECT_EQ (e.getMacroSlide().getState(), MacroSlide::Closed);
+    EXPECT_EQ (e.getBounds().getWidth(), 1170);
+
+    editor.reset();
+    auto& reopened = open();
+    EXPECT_FALSE (reopened.isMacroPanelOpen());
+    EXPECT_EQ (reopened.getMacroSlide().getProgress(), 0.0f);
+    EXPECT_EQ (reopened.getBounds().getWidth(), 1170);
+}
+
+//==============================================================================
+TEST_F (EditorFixture, TheStoredHeaderPageIsClamped)
+{
+    struct Case { juce::var stored; int page; const char* tab; };
+
+    for (const auto& c : { Case { 7, 5, "FORGE" }, Case { 9, 5, "FORGE" }, Case { -3, 0, "SYNTH" }, Case { -2, 0, "SYNTH" },
+                           Case { 2, 2, "ARP" }, Case { {}, 0, "SYNTH" } })
+    {
+        SCOPED_TRACE (c.stored.toString());
+
+        if (c.stored.isVoid())
+            stateTree().removeProperty ("uiHeaderPage", nullptr);
+        else
+            setStateProperty ("uiHeaderPage", c.stored);
+
+        auto& e = open();
+        EXPECT_EQ (e.getCurrentPageIndex(), c.page);
+        EXPECT_EQ (visiblePage(), c.page);
+        EXPECT_EQ (litTab(), c.tab);
+        editor.reset();
+    }
+}
+
+TEST_F (EditorFixture, TabsShowTheirPagesAndTheHeaderPageIsRemembered)
+{
+    auto& e = open();
+    auto& header = *e.getHeader();
+
+    struct Case { HeaderPanel::NavigationTarget target; int page; };
+
+    for (const auto& c : { Case { HeaderPanel::Matrix, 1 }, Case { HeaderPanel::Arp, 2 }, Case { HeaderPanel::Fx, 3 },
+                           Case { HeaderPanel::Forge, 5 }, Case { HeaderPanel::Global, 4 }, Case { HeaderPanel::Synth, 0 } })
+    {
+        header.onNavigate (c.target);
+        EXPECT_EQ (visiblePage(), c.page);
+        EXPECT_EQ ((int) stateTree()["uiHeaderPage"], c.page);
+    }
+
+    e.showPage (3);
+    e.showPage (Editor::secondToLastPageCode);
+    EXPECT_EQ (visiblePage(), 7);
+    EXPECT_EQ ((int) stateTree()["uiHeaderPage"], 3) << "pages 6 to 8 are never stored";
+    EXPECT_EQ (litTab(), "FX") << "the tabs are left as they were";
+
+    e.showPage (Editor::lastPageCode);
+    EXPECT_EQ (visiblePage(), 8);
+
+    e.showPage (6);
+    EXPECT_EQ (litTab(), "");
+    EXPECT_EQ ((int) stateTree()["uiHeaderPage"], 3);
+
+    e.showPage (12);
+    EXPECT_EQ (visiblePage(), 6) << "an index past the table shows nothing new";
+}
+
+TEST_F (EditorFixture, PagesAreFoundByTheirExactNames)
+{
+    auto& e = open();
+    e.showPage (3);
+
+    e.showPageByName ("synth");
+    EXPECT_EQ (visiblePage(), 3);
+
+    struct Case { const char* name; int page; };
+
+    for (const auto& c : { Case { "Synth", 0 }, Case { "Living Matrix", 1 }, Case { "Arpeggiator", 2 }, Case { "Rorizoroz FX", 3 },
+                           Case { "Global", 4 }, Case { "Forge", 5 }, Case { "RD", 7 }, Case { "R&D Panel", 7 },
+                           Case { "WavetableTestPanel", 8 } })
+    {
+        e.showPageByName (c.name);
+        EXPECT_EQ (visiblePage(), c.page) << c.name;
+    }
+
+    EXPECT_EQ (litTab(), "");
+}
+
+TEST_F (EditorFixture, TheMutatePageLeavesNoteDnaWriteAndTheNoteDnaPageKeepsIt)
+{
+    auto& e = open();
+    auto& service = e.getNoteDnaService();
+
+    service.toggleWrite();
+    e.showPage (6);
+    EXPECT_TRUE (service.isArmed());
+    EXPECT_TRUE (service.pageActive);
+
+    e.showPage (7);
+    EXPECT_FALSE (service.isArmed());
+    EXPECT_FALSE (service.pageActive);
+}
+
+TEST_F (EditorFixture, TheFilterPageStandsInForTheSynthPage)
+{
+    auto& e = open();
+    e.showPage (2);
+
+    e.showFilterPage();
+    EXPECT_TRUE (e.isFilterPageShown());
+    EXPECT_EQ (e.getCurrentPageIndex(), 0);
+    EXPECT_EQ (visiblePage(), -1) << "the Synth page is hidden under it";
+    EXPECT_TRUE (e.getFilterPage()->isVisible());
+    EXPECT_EQ (litTab(), "FILTER");
+
+    e.hideFilterPage();
+    EXPECT_EQ (visiblePage(), 0);
+    EXPECT_EQ (litTab(), "SYNTH");
+
+    e.showFilterPage();
+    e.showPage (4);
+    EXPECT_FALSE (e.isFilterPageShown());
+    EXPECT_FALSE (e.getFilterPage()->isVisible());
+}
+
+TEST_F (EditorFixture, TheSampleEditorOpensOverTheSynthPageOnItsLastOscillator)
+{
+    auto& e = open();
+    e.showPage (3);
+
+    e.showSampleEditor (2);
+    EXPECT_EQ (e.getCurrentPageIndex(), 0);
+    EXPECT_TRUE (e.getSampleEditor()->isVisible());
+    EXPECT_EQ (e.getSampleEditor()->getSelectedOscillator(), 2);
+    EXPECT_EQ (litTab(), "SAMPLE");
+
+    e.showPage (1);
+    EXPECT_FALSE (e.getSampleEditor()->isVisible());
+
+    e.getHeader()->onNavigate (HeaderPanel::Sample);
+    EXPECT_EQ (e.getSampleEditor()->getSelectedOscillator(), 2) << "the SAMPLE tab reopens the oscillator shown last";
+
+    e.showSampleEditor (0);
+    EXPECT_EQ (e.getSampleEditor()->getSelectedOscillator(), 1);
+}
+
+TEST_F (EditorFixture, ThePerformancePageCoversAndSuspendsEverythingUntilItCloses)
+{
+    auto& e = open();
+    e.showPage (7);
+    e.toggleMacroPanel();   // a slide in progress jumps to its end
+
+    e.openPerformancePage();
+    EXPECT_TRUE (e.isPerformancePageOpen());
+    EXPECT_TRUE (e.areBackgroundPagesSuspended());
+    EXPECT_FALSE (e.getMacroSlide().isSliding());
+    EXPECT_TRUE (e.getPerformancePage()->isVisible());
+    EXPECT_EQ (e.getPerformancePage()->getBounds(), Rect (0, 0, 1170, 832));
+
+    for (auto* c : { static_cast<juce::Component*> (e.getHeader()), e.getMasterPanel(), e.getKeyboard(), e.getMacroOverlay() })
+        EXPECT_FALSE (c->isVisible());
+
+    EXPECT_EQ (visiblePage(), -1);
+
+    e.resized();   // whatever lays the editor out again keeps the chrome hidden
+    EXPECT_FALSE (e.getHeader()->isVisible());
+
+    e.closePerformancePage();
+    EXPECT_FALSE (e.isPerformancePageOpen());
+    EXPECT_FALSE (e.getPerformancePage()->isVisible());
+    EXPECT_TRUE (e.getHeader()->isVisible());
+    EXPECT_EQ (visiblePage(), 7) << "the page shown before comes back";
+    EXPECT_EQ (litTab(), "SYNTH") << "pages 7 and 8 light the SYNTH tab after a resume";
+}
+
+TEST_F (EditorFixture, EscapeCancelsTheWriteThenLeavesWrite)
+{
+    auto& e = open();
+    auto& service = e.getNoteDnaService();
+    service.toggleWrite();
+    service.setSelectedNote (60);
+
+    juce::Component control;
+    ASSERT_EQ (service.getGesture().begin (&control, { "OSC1_FINE" }, {}), NoteDnaWriteGesture::Capturing);
+    ASSERT_TRUE (service.getGesture().writeValue ("OSC1_FINE", 25.0f));
+
+    const juce::KeyPress escape (juce::KeyPress::escapeKey);
+    EXPECT_TRUE (e.keyPressed (escape));
+    EXPECT_FALSE (service.getGesture().isActive());
+    EXPECT_TRUE (processor.getNoteDnaAuthoring().getNoteLocks (60).empty());
+    EXPECT_TRUE (service.isArmed());
+
+    EXPECT_TRUE (e.keyPressed (escape));
+    EXPECT_FALSE (service.isArmed());
+
+    EXPECT_FALSE (e.keyPressed (escape)) << "with WRITE off the key is not used";
+    EXPECT_FALSE (e.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey, juce::ModifierKeys::shiftModifier, 0)));
+}
+
+TEST_F (EditorFixture, RightClicksOnTheHeaderAreaPickHiddenPages)
+{
+    auto& e = open();
+
+    const auto click = [&e] (juce::ModifierKeys mods)
+    {
+        auto source = juce::Desktop::getInstance().getMainMouseSource();
+        const juce::Point<float> where (300.0f, 20.0f);
+        const juce::MouseEvent event (source, where, mods.withFlags (juce::ModifierKeys::rightButtonModifier), 0.0f, 0.0f, 0.0f,
+                                      0.0f, 0.0f, &e, &e, juce::Time(), where, juce::Time(), 1, false);
+        e.mouseDown (event);
+    };
+
+    click ({});
+    EXPECT_EQ (visiblePage(), 7);
+
+    click (juce::ModifierKeys::ctrlModifier);
+    EXPECT_EQ (visiblePage(), 8);
+
+    e.showPage (0);
+    click (juce::ModifierKeys (juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier));
+    EXPECT_EQ (visiblePage(), 3) << "both tests match: page 8, then page 3";
+}
+
+TEST_F (EditorFixture, TheWriteButtonArmsWriteAndTheHeaderFollowsTheService)
+{
+    auto& e = open();
+    auto& header = *e.getHeader();
+
+    header.onToggleNoteDnaWrite();
+    EXPECT_TRUE (e.getNoteDnaService().isArmed());
+    EXPECT_TRUE (header.isNoteDnaWriteArmed());
+    EXPECT_EQ (header.noteDnaButton.getTooltip(), HeaderPanel::noteDnaTooltip (true, false, false));
+
+    e.getNoteDnaService().setSelectedNote (64);
+    EXPECT_EQ (header.noteDnaButton.getTooltip(), HeaderPanel::noteDnaTooltip (true, true, false));
+
+    header.onOpenNoteDnaPanel();
+    EXPECT_EQ (visiblePage(), 6);
+}
+
+TEST_F (EditorFixture, ClosingTheEditorMidWriteRestoresTheLocks)
+{
+    auto& e = open();
+    auto& service = e.getNoteDnaService();
+    service.toggleWrite();
+    service.setSelectedNote (60);
+
+    juce::Component control;
+    ASSERT_EQ (service.getGesture().begin (&control, { "OSC1_FINE" }, {}), NoteDnaWriteGesture::Capturing);
+    ASSERT_TRUE (service.getGesture().writeValue ("OSC1_FINE", 25.0f));
+
+    editor.reset();
+    EXPECT_TRUE (processor.getNoteDnaAuthoring().getNoteLocks (60).empty());
+    EXPECT_EQ (NoteDnaInteractionService::findForProcessor (&processor), nullptr);
+    EXPECT_FALSE (processor.getUndoHistory().isTransactionOpen());
+}
+
+TEST_F (EditorFixture, UndoAndRedoFollowTheHistory)
+{
+    auto& e = open();
+    auto& header = *e.getHeader();
+    EXPECT_FALSE (header.undoButton.isEnabled());
+
+    ASSERT_TRUE (processor.getNoteDnaAuthoring().setLock (60, ORVANE::NoteDNA::toTargetId (0), ORVANE::NoteDNA::LockMode::Absolute, 0.3f));
+    e.changeListenerCallback (&processor);
+    EXPECT_TRUE (header.undoButton.isEnabled());
+
+    header.onUndo();
+    e.changeListenerCallback (&processor);
+    EXPECT_TRUE (processor.getNoteDnaAuthoring().getNoteLocks (60).empty());
+    EXPECT_TRUE (header.redoButton.isEnabled());
+}
+} // namespace
+
+namespace
+{
+//==============================================================================
+TEST_F (EditorFixture, TheHeaderSavesAndDeletesUserPresetsThroughThePresetLibrary)
+{
+    auto& header = *open().getHeader();
+    std::optional<HeaderPanel::DialogRequest> dialog;
+    HeaderPanel::DialogCallback answer;
+    header.setDialogLauncher ([&] (const HeaderPanel::DialogRequest& request, HeaderPanel::DialogCallback callback)
+                              {
+                                  dialog = request;
+                                  answer = std::move (callback);
+                              });
+    const auto reply = [&] (int result, const juce::String& text)
+    {
+        dialog.reset();
+        std::exchange (answer, {}) (result, text);
+    };
+
+    header.buttonClicked (&header.saveButton);
+    ASSERT_TRUE (dialog.has_value());
+    reply (1, "  Night Drive ");
+
+    auto& presets = processor.getPresetManager();
+    const auto file = presets.getCurrentPreset().file;
+    EXPECT_TRUE (file.existsAsFile());
+    EXPECT_EQ (file.getParentDirectory(), presets.getUserPresetFolder());
+    EXPECT_EQ (header.presetNameButton.getButtonText(), "Night Drive");
+
+    header.buttonClicked (&header.deleteButton);
+    ASSERT_TRUE (dialog.has_value());
+    EXPECT_EQ (dialog->message, "Delete 'Night Drive'?");
+    reply (1, {});
+    EXPECT_FALSE (file.existsAsFile());
+    EXPECT_FALSE (dialog.has_value()) << "a delete that worked says nothing";
+    EXPECT_EQ (header.presetNameButton.getButtonText(), "Init");
+
+    header.buttonClicked (&header.deleteButton);
+    ASSERT_TRUE (dialog.has_value());
+    EXPECT_EQ (dialog->message, "Only user presets can be deleted.") << "no user preset is loaded any more";
+}
+
+TEST_F (EditorFixture, AFirstRunOpensInTheProSkinAndStoresNothing)
+{
+    auto& e = open();
+    EXPECT_EQ (e.getActiveThemeKey(), "orvane.pro");
+    EXPECT_FALSE (settings().containsKey ("uiThemeKey"));
+    EXPECT_EQ (e.getHeader()->getActiveSkin().id, "orvane.pro");
+    EXPECT_EQ (e.getHeader()->getColourScheme(), resolveSkinColourScheme (*findSkin ("orvane.pro")));
+}
+
+TEST_F (EditorFixture, TheStoredSkinIsRestoredAndAnUnknownOneFallsBackWithoutBeingOverwritten)
+{
+    settings().setValue ("uiThemeKey", "  orvane.cobalt ");
+    EXPECT_EQ (open().getActiveThemeKey(), "orvane.cobalt");
+    editor.reset();
+
+    settings().setValue ("uiThemeKey", "no.such.skin");
+    EXPECT_EQ (open().getActiveThemeKey(), "orvane.black");
+    EXPECT_EQ (editor->getSelectedThemeKey(), "orvane.black");
+    EXPECT_EQ (settings().getValue ("uiThemeKey"), "no.such.skin");
+    editor.reset();
+
+    settings().removeValue ("uiThemeKey");
+    setStateProperty ("uiThemeKey", "orvane.albino");
+    EXPECT_EQ (open().getActiveThemeKey(), "orvane.albino") << "the instance's key serves when the settings hold none";
+}
+
+TEST_F (EditorFixture, ChoosingASkinStoresItButAnOverlaySkinIsNeverApplied)
+{
+    auto& e = open();
+
+    e.applyTheme ("orvane.cobalt", 1, true);
+    EXPECT_EQ (settings().getValue ("uiThemeKey"), "orvane.cobalt");
+    EXPECT_EQ (findSkinColourScheme (*e.getPage (0)), resolveSkinColourScheme (*findSkin ("orvane.cobalt")))
+        << "the pages paint with the editor's look-and-feel";
+
+    e.applyTheme ("etched.shield", 1, true);
+    EXPECT_EQ (e.getActiveThemeKey(), "orvane.black");
+    EXPECT_EQ (e.getSelectedThemeKey(), "orvane.cobalt") << "a user's choice is kept for the next broadcast";
+    EXPECT_EQ (settings().getValue ("uiThemeKey"), "orvane.cobalt");
+
+    e.changeListenerCallback (&processor);
+    EXPECT_EQ (e.getActiveThemeKey(), "orvane.cobalt");
+
+    e.setThemeById ((ThemeID) 2, 1);
+    EXPECT_EQ (e.getActiveThemeKey(), "orvane.black");
+    EXPECT_EQ (settings().getValue ("uiThemeKey"), "orvane.black");
+
+    e.setThemeById (ThemeID::Albino, 1);
+    EXPECT_EQ (e.getActiveThemeKey(), "orvane.albino");
+}
+} // namespace

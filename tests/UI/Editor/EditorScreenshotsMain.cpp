@@ -1,0 +1,91 @@
+// Paints the editor into PNG files without a display: one image per page and view and per skin
+// of the theme menus, at scale 1, into the folder given as the only argument. Run it through
+// scripts/screenshots.sh, which points HOME at a temporary folder so that no settings of the
+// user are read or written.
+
+#include "Processor/CopperWrenAudioProcessor.h"
+#include "UI/Editor/CopperWrenAudioProcessorEditor.h"
+#include "UI/Foundation/SkinCatalogue.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <iostream>
+
+namespace
+{
+bool writePng (const juce::Image& image, const juce::File& file)
+{
+    file.deleteFile();
+    juce::FileOutputStream stream (file);
+    return stream.openedOk() && juce::PNGImageFormat().writeImageToStream (image, stream);
+}
+
+struct View
+{
+    const char* name;
+    std::function<void (CopperWrenAudioProcessorEditor&)> show;
+    bool macroPanelOpen = true;
+};
+} // namespace
+
+int main (int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::cerr << "usage: " << argv[0] << " <output folder>\n";
+        return 2;
+    }
+
+    juce::ScopedJuceInitialiser_GUI gui;
+    const juce::File folder (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
+
+    if (! folder.createDirectory())
+    {
+        std::cerr << "cannot create " << folder.getFullPathName() << "\n";
+        return 1;
+    }
+
+    std::vector<View> views;
+    const char* pageNames[] { "synth", "living-matrix", "arpeggiator", "fx", "global", "forge", "note-dna", "mutate", "envelopes" };
+
+    for (int page = 0; page < CopperWrenAudioProcessorEditor::numPages; ++page)
+        views.push_back ({ pageNames[page], [page] (auto& e) { e.showPage (page); } });
+
+    views.push_back ({ "filter", [] (auto& e) { e.showFilterPage(); } });
+    views.push_back ({ "sample-editor-osc2", [] (auto& e) { e.showSampleEditor (2); } });
+    views.push_back ({ "performance", [] (auto& e) { e.openPerformancePage(); } });
+    views.push_back ({ "synth-macro-panel-closed", [] (auto& e) { e.showPage (0); }, false });
+
+    CopperWrenAudioProcessor processor;
+    int written = 0;
+
+    for (const auto& skin : getThemeMenuSkins())
+    {
+        for (size_t i = 0; i < views.size(); ++i)
+        {
+            // Every view starts from the Synth page, so the header shows what that view lights.
+            processor.getValueTreeState().state.setProperty ("uiMacroOpen", views[i].macroPanelOpen, nullptr);
+            processor.getValueTreeState().state.setProperty ("uiHeaderPage", 0, nullptr);
+            std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+            auto& shell = dynamic_cast<CopperWrenAudioProcessorEditor&> (*editor);
+            shell.applyTheme (skin.id, 1, false);
+            shell.setUiScale (1.0f);
+            views[i].show (shell);
+
+            const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+            const auto name = skin.id.replaceCharacter ('.', '-') + juce::String::formatted ("-%02d-", (int) i) + views[i].name + ".png";
+            const auto file = folder.getChildFile (name);
+
+            if (! writePng (image, file))
+            {
+                std::cerr << "cannot write " << file.getFullPathName() << "\n";
+                return 1;
+            }
+
+            ++written;
+        }
+    }
+
+    std::cout << written << " images in " << folder.getFullPathName() << "\n";
+    return 0;
+}
