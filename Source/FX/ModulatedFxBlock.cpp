@@ -136,4 +136,15 @@ void ModulatedFxBlockReader::read (const ModDestinationValues& modulation, Modul
             block.offsets[target][lane] = fixed + (field >= 0 ? modulation[field] : 0.0f);
         }
     }
+
+    // The EQ fields run lane by lane, band by band, in the order of OeqBandModulation.
+    for (int lane = 0; lane < ModulatedFxBlock::numLanes; ++lane)
+    {
+        for (int band = 0; band < ModulatedFxBlock::numEqBands; ++band)
+        {
+            const auto first = ModDestinationValues::orvaneEqFieldIndex (lane, band * 5 + 1);
+            block.eqBands[(size_t) lane][(size_t) band] = { modulation[first], modulation[first + 1], modulation[first + 2],
+                                                            modulation[first + 3], modulation[first + 4] };
+        }
+    }
 }

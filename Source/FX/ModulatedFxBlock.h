@@ -47,12 +47,28 @@ struct FxModTargetDestinations
 /** One row per FxModTarget, in enum order. */
 extern const std::array<FxModTargetDestinations, numFxModTargets> fxModTargetDestinations;
 
+/** The modulation of one ORVANE EQ band: bipolar amounts (-1..1 is the full travel) for its
+    frequency, Q, gain, dynamic threshold and dynamic amount.
+*/
+struct OeqBandModulation
+{
+    float frequency = 0.0f;
+    float q = 0.0f;
+    float gain = 0.0f;
+    float dynamicThreshold = 0.0f;
+    float dynamicAmount = 0.0f;
+};
+
 struct ModulatedFxBlock
 {
     static constexpr int numLanes = 8;
+    static constexpr int numEqBands = 6;
 
     /** [target][lane]: the fixed destination's value plus the positional one at that lane. */
     std::array<std::array<float, numLanes>, numFxModTargets> offsets {};
+
+    /** [lane][band]: the ORVANE EQ routes' sums for the EQ on that lane. */
+    std::array<std::array<OeqBandModulation, numEqBands>, numLanes> eqBands {};
 
     /** The offset of a parameter at a lane; a lane outside 0..7 reads lane 0. */
     float get (FxModTarget target, int lane) const noexcept
@@ -65,6 +81,9 @@ struct ModulatedFxBlock
     {
         for (auto& perLane : offsets)
             perLane.fill (0.0f);
+
+        for (auto& bands : eqBands)
+            bands.fill (OeqBandModulation {});
     }
 };
 

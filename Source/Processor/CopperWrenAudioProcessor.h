@@ -9,7 +9,7 @@
 #include "FX/ModularFXEngine.h"
 #include "FX/Modules/Delay.h"
 #include "FX/ModulatedFxBlock.h"
-#include "FX/OrvaneEQAnalyzerService.h"
+#include "FX/OrvaneEQ/OrvaneEQAnalyzerService.h"
 #include "Genesis/GenesisDataSubmitter.h"
 #include "Online/PresetPreviewEngine.h"
 #include "Parameters/ParameterLayout.h"
@@ -22,6 +22,7 @@
 #include "Processor/Modulation/ModulationDisplay.h"
 #include "Processor/Modulation/ModulationRouteEditor.h"
 #include "Processor/Modulation/MsegShapePublication.h"
+#include "Processor/Modulation/OrvaneEqAnalyzerBridge.h"
 #include "Processor/NoteDna/NoteDnaAuthoringController.h"
 #include "Processor/NoteDna/NoteDnaRuntimeStore.h"
 #include "Processor/State/StagedRestore.h"
@@ -176,6 +177,37 @@ public:
     ModRoute getModEqRouteSlot (int slot) noexcept;
 
     ModEqRouteTable& getModEqRouteTable() noexcept { return modRouteTable; }
+
+    //==============================================================================
+    // The ORVANE EQ analyzer, reached by an EQ instance's id (OrvaneEqAnalyzerBridge).
+    // Message thread.
+    bool findOeqAnalyzerSlot (const juce::String& instanceId, int& slot, uint64_t& serial, uint64_t& routeGeneration) const
+    {
+        return eqAnalyzerBridge.findSlot (instanceId, slot, serial, routeGeneration);
+    }
+
+    bool bindOeqAnalyzerSlot (ORVANE::DSP::OrvaneEQ& module, const juce::String& instanceId)
+    {
+        return eqAnalyzerBridge.bindModule (module, instanceId);
+    }
+
+    bool setOeqAnalyzerEnabled (const juce::String& id, bool enabled) { return eqAnalyzerBridge.setEnabled (id, enabled); }
+    bool setOeqAnalyzerVisible (const juce::String& id, int count) { return eqAnalyzerBridge.setVisible (id, count); }
+    bool setOeqAnalyzerModuleBypassed (const juce::String& id, bool bypassed) { return eqAnalyzerBridge.setModuleBypassed (id, bypassed); }
+
+    /** The newest spectrum frame of the instance's EQ, for its panel. */
+    bool readOeqAnalyzerSnapshot (const juce::String& id, ORVANE::DSP::OrvaneEQSpectrumFrame& out)
+    {
+        return eqAnalyzerBridge.readSpectrumFrame (id, out);
+    }
+
+    /** The newest band snapshot of the instance's EQ, for its panel's curves. */
+    bool readOeqBandSnapshot (const juce::String& id, ORVANE::DSP::OrvaneEQAnalyzerSnapshot& out)
+    {
+        return eqAnalyzerBridge.readBandSnapshot (id, out);
+    }
+
+    ORVANE::DSP::OrvaneEQAnalyzerService& getOeqAnalyzer() noexcept { return eqAnalyzer; }
 
     /** Rebuilds the route table from the slot parameters and the chain's ORVANE EQ instances. */
     void syncOrvaneEqInstancesFromChain();
@@ -611,6 +643,7 @@ private:
     std::unique_ptr<SampleToWavetableConversionManager> sampleToWavetableManager;
 
     ModEqRouteTable modRouteTable;
+    OrvaneEqAnalyzerBridge eqAnalyzerBridge { modRouteTable, eqAnalyzer };
     std::array<ModulationSlotIds, numModulationSlots> modSlotIds;
     ModulationRouteEditor routeEditor { parameters, modRouteTable,
                                         { [this] { return getFxChainModulationTargets(); },

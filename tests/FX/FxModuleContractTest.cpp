@@ -7,6 +7,7 @@
 #include "FX/Modules/Parallax.h"
 #include "FX/Modules/Phaser.h"
 #include "FX/Modules/SpectralPrism.h"
+#include "FX/OrvaneEQ/OrvaneEQ.h"
 #include "FX/RorizorozEngine.h"
 #include "FxModuleTestSupport.h"
 #include "Support/AudioThreadGuard.h"
@@ -190,6 +191,7 @@ TEST (FxModuleFactory, MakesEachTypeItsOwnClassAndNothingForOtherNames)
     EXPECT_NE (dynamic_cast<Fracture*> (RorizorozEngine::createModule ("Fracture").get()), nullptr);
     EXPECT_NE (dynamic_cast<Parallax*> (RorizorozEngine::createModule ("Parallax").get()), nullptr);
     EXPECT_NE (dynamic_cast<SpectralPrism*> (RorizorozEngine::createModule ("Prism").get()), nullptr);
+    EXPECT_NE (dynamic_cast<ORVANE::DSP::OrvaneEQ*> (RorizorozEngine::createModule ("OrvaneEQ").get()), nullptr);
 
     for (const auto* name : { "distortion", "EQ ", " EQ", "", "Rorizoroz" })
         EXPECT_EQ (RorizorozEngine::createModule (name), nullptr) << "'" << name << "'";

@@ -67,3 +67,22 @@ TEST (ModulatedFxBlock, AnOffsetIsTheFixedDestinationPlusTheLaneDestinationAtTha
     EXPECT_FLOAT_EQ (block.get (FxModTarget::dynScHpf, 9), 0.75f) << "a lane outside the chain reads lane 0";
     EXPECT_FLOAT_EQ (block.get (FxModTarget::distMix, 2), 0.0f);
 }
+
+TEST (ModulatedFxBlock, EqBandRoutesReachTheirLaneBandAndParameter)
+{
+    // EQ band parameter codes run 1..30, five per band: frequency, Q, gain, threshold, amount.
+    ModDestinationValues modulation;
+    clearModDestinationValues (modulation);
+    modulation[ModDestinationValues::orvaneEqFieldIndex (0, 1)] = 0.1f;
+    modulation[ModDestinationValues::orvaneEqFieldIndex (3, 8)] = 0.4f;
+    modulation[ModDestinationValues::orvaneEqFieldIndex (7, 30)] = -0.9f;
+
+    ModulatedFxBlock block;
+    ModulatedFxBlockReader().read (modulation, block);
+
+    EXPECT_FLOAT_EQ (block.eqBands[0][0].frequency, 0.1f);
+    EXPECT_FLOAT_EQ (block.eqBands[3][1].gain, 0.4f);
+    EXPECT_FLOAT_EQ (block.eqBands[7][5].dynamicAmount, -0.9f);
+    EXPECT_FLOAT_EQ (block.eqBands[3][1].q, 0.0f);
+    EXPECT_FLOAT_EQ (block.eqBands[4][1].gain, 0.0f);
+}

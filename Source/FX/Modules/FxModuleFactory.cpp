@@ -1,3 +1,4 @@
+#include "FX/OrvaneEQ/OrvaneEQ.h"
 #include "FX/RorizorozEngine.h"
 
 #include "Chorus.h"
@@ -38,6 +39,7 @@ namespace
         { FxModuleType::fracture, &make<Fracture> },
         { FxModuleType::prism, &make<SpectralPrism> },
         { FxModuleType::dynamics, &make<Dynamics> },
+        { FxModuleType::orvaneEq, &make<ORVANE::DSP::OrvaneEQ> },
     };
 } // namespace
 
