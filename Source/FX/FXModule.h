@@ -8,9 +8,9 @@
 /*  The contract between the FX chain engine, the processor and every FX module.
 
     A module is made by RorizorozEngine::createModule on the message thread and prepared there
-    when the engine already has a specification; only then does it reach the audio thread,
-    through the engine's command ring. Every block the processor has the engine call, on every
-    module of the chain in processing order:
+    when the engine already knows the sample rate, block size and channels; only then does it
+    reach the audio thread, through the engine's command ring. Every block the processor has
+    the engine call, on every module of the chain in processing order:
         updateModulatedParameters   (bypassed modules too) with the block's offsets,
         updateParameters            (bypassed modules too) with the snapshot's
                                     currentFxChainPosition set to the module's lane,

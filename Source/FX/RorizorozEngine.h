@@ -29,7 +29,7 @@
     back through a return ring with room for a whole chain and is deleted by the timer; a
     removal that finds the return ring full stops the drain there, and the drain of a later
     block continues from it. The audio thread takes no lock; prepare and the message thread
-    share one lock around the specification and the overflow queue.
+    share one lock around the processing setup and the overflow queue.
 */
 class RorizorozEngine final : public ModularFXEngine,
                               public juce::ChangeBroadcaster,
@@ -141,7 +141,7 @@ public:
     //==============================================================================
     // The audio side.
 
-    /** Stores the specification, applies every pending command the rings allow, and prepares
+    /** Stores the processing setup, applies every pending command the rings allow, and prepares
         every module of the chain and every module still on its way to it. Called from
         prepareToPlay while no block is processed.
     */

@@ -73,8 +73,8 @@ inline bool approximatelyEqual (float a, float b) noexcept
 class PreparedBlockLimits
 {
 public:
-    /** The specification to prepare the module's processors with (at most maxChannels
-        channels), or nothing when the host's specification is unusable.
+    /** The processing setup to prepare the module's processors with (at most maxChannels
+        channels), or nothing when the host's setup is unusable.
     */
     std::optional<juce::dsp::ProcessSpec> prepare (const juce::dsp::ProcessSpec& spec, int maxChannels) noexcept
     {
@@ -88,7 +88,7 @@ public:
                                         juce::jmin (spec.numChannels, (juce::uint32) maxChannels) };
     }
 
-    /** Called once the processors are prepared with the specification prepare returned. */
+    /** Called once the processors are prepared with the setup prepare returned. */
     void accept (const juce::dsp::ProcessSpec& used) noexcept
     {
         blockSize = used.maximumBlockSize;
