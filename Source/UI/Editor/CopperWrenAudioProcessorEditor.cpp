@@ -69,6 +69,8 @@ CopperWrenAudioProcessorEditor::CopperWrenAudioProcessorEditor (CopperWrenAudioP
                 done (result.status == PresetManager::SaveResult::Saved, result.message);
         });
     };
+    presetActions.loadPreviousPreset = [&presetManager] { presetManager.loadPreviousPreset(); };
+    presetActions.loadNextPreset = [&presetManager] { presetManager.loadNextPreset(); };
     presetActions.canDeleteCurrentPreset = [&presetManager]
     {
         return isDeletableUserPreset (presetManager.getCurrentPreset(), presetManager.getUserPresetFolder());

@@ -1,6 +1,7 @@
 #include "EditorTestSupport.h"
 
 #include "Presets/PresetManager.h"
+#include "Support/MessagePump.h"
 #include "UI/Foundation/NoteDnaInteractionService.h"
 #include "UI/Foundation/NoteDnaWriteGesture.h"
 
@@ -443,6 +444,42 @@ TEST_F (EditorFixture, TheHeaderSavesAndDeletesUserPresetsThroughThePresetLibrar
     header.buttonClicked (&header.deleteButton);
     ASSERT_TRUE (dialog.has_value());
     EXPECT_EQ (dialog->message, "Only user presets can be deleted.") << "no user preset is loaded any more";
+}
+
+TEST_F (EditorFixture, PreviousAndNextStepThroughTheUserPresetsAndWrapAround)
+{
+    auto& presets = processor.getPresetManager();
+
+    for (const auto* name : { "Alpha", "Bravo", "Charlie" })
+        presets.saveNewPreset (name, [] (const PresetManager::SaveResult& r) { ASSERT_EQ (r.status, PresetManager::SaveResult::Saved) << r.message; });
+
+    ASSERT_TRUE (orvane::test::pumpMessagesUntil ([&]
+    {
+        int listed = 0;
+
+        for (const auto& r : presets.getIndex().getPresets())
+            listed += juce::StringArray { "Alpha", "Bravo", "Charlie" }.contains (r.name) ? 1 : 0;
+
+        return listed == 3 && ! presets.getIndex().hasScanThread();
+    }));
+
+    auto& header = *open().getHeader();
+    ASSERT_TRUE (header.previousPresetButton.isEnabled() && header.nextPresetButton.isEnabled());
+    EXPECT_EQ (header.presetNameButton.getButtonText(), "Charlie");
+
+    struct Step
+    {
+        juce::Button* button;
+        const char* expected;
+    };
+
+    for (const auto& step : { Step { &header.nextPresetButton, "Alpha" }, Step { &header.nextPresetButton, "Bravo" },
+                              Step { &header.previousPresetButton, "Alpha" }, Step { &header.previousPresetButton, "Charlie" } })
+    {
+        header.buttonClicked (step.button);
+        EXPECT_EQ (presets.getCurrentPreset().name, step.expected);
+        EXPECT_EQ (header.presetNameButton.getButtonText(), step.expected);
+    }
 }
 
 TEST_F (EditorFixture, AFirstRunOpensInTheProSkinAndStoresNothing)
