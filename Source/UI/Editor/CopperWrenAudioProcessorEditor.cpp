@@ -71,6 +71,12 @@ CopperWrenAudioProcessorEditor::CopperWrenAudioProcessorEditor (CopperWrenAudioP
     };
     presetActions.loadPreviousPreset = [&presetManager] { presetManager.loadPreviousPreset(); };
     presetActions.loadNextPreset = [&presetManager] { presetManager.loadNextPreset(); };
+    presetActions.initialisePreset = [&presetManager] { presetManager.initialisePreset(); };
+    presetActions.getLibraryPresets = [&presetManager] { return presetManager.getIndex().getPresets(); };
+    presetActions.loadLibraryPreset = [&presetManager] (const orvane::PresetInfo& record)
+    {
+        return presetManager.loadPreset (record, presetManager.getActiveCompareSlot());
+    };
     presetActions.canDeleteCurrentPreset = [&presetManager]
     {
         return isDeletableUserPreset (presetManager.getCurrentPreset(), presetManager.getUserPresetFolder());
@@ -207,6 +213,7 @@ void CopperWrenAudioProcessorEditor::installHeaderCallbacks()
     header->onNavigate = [this] (HeaderPanel::NavigationTarget target) { navigate (target); };
     header->onHelpModeChanged = [this] (bool on) { setFeatureHelpVisible (on); };
     header->setHelpModeActive (featureHelpVisible);
+    installMainMenuCallbacks();
 }
 
 void CopperWrenAudioProcessorEditor::navigate (HeaderPanel::NavigationTarget target)

@@ -178,6 +178,7 @@ private:
 
     void buildPages();
     void installHeaderCallbacks();
+    void installMainMenuCallbacks();   // CopperWrenAudioProcessorEditorWiring.cpp
     void navigate (HeaderPanel::NavigationTarget target);
     void refreshNoteDnaIndicators();
     void refreshUndoButtons();

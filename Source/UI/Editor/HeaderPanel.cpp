@@ -1,5 +1,6 @@
 #include "HeaderPanel.h"
 
+#include "Platform/SafeLinkOpener.h"
 #include "UI/Foundation/EmbeddedFonts.h"
 
 namespace
@@ -41,6 +42,7 @@ HeaderPanel::HeaderPanel (PresetActions presetActions)
       colourScheme (resolveSkinColourScheme (activeSkin))
 {
     dialogLauncher = showAlertWindow;
+    linkOpener = [] (const juce::String& address) { return orvane::platform::openExternalLink (address); };
 
     navEntries = { { &forgeButton, Forge, 5 }, { &synthButton, Synth, 0 }, { &sampleButton, Sample, -1 },
                    { &filterButton, Filter, -1 }, { &matrixButton, Matrix, 1 }, { &arpButton, Arp, 2 },
@@ -118,9 +120,14 @@ HeaderPanel::HeaderPanel (PresetActions presetActions)
     deleteButton.setEnabled (presets.deleteCurrentPreset != nullptr);
 
     for (auto* c : getChildren())
-        c->setLookAndFeel (&stripLookAndFeel);
+        c->setLookAndFeel (&menuLookAndFeel);
+
+    for (auto& entry : navEntries)
+        entry.button->setLookAndFeel (&stripLookAndFeel);
 
     stripLookAndFeel.applySkin (activeSkin);
+    menuLookAndFeel.applySkin (activeSkin);
+    menuLookAndFeel.applySkinColours (colourScheme, activeSkin.palette);
     applyButtonColours();
     refreshPresetName();
 }
@@ -217,6 +224,8 @@ void HeaderPanel::applySkin (const SkinDescriptor& skin)
     activeSkin = skin;
     colourScheme = resolveSkinColourScheme (activeSkin);
     stripLookAndFeel.applySkin (activeSkin);
+    menuLookAndFeel.applySkin (activeSkin);
+    menuLookAndFeel.applySkinColours (colourScheme, activeSkin.palette);
     applyButtonColours();
     repaint();
 }
@@ -311,8 +320,7 @@ void HeaderPanel::mouseDown (const juce::MouseEvent& e)
 
 void HeaderPanel::buttonClicked (juce::Button* button)
 {
-    if (button == &mainMenuButton)
-        return;   // the main menu is not part of this build
+    if (button == &mainMenuButton)     { showMainMenu(); return; }
 
     if (button == &openGenomeButton)   { callIfSet (onOpenGenome); return; }
     if (button == &openGenesisButton)  { callIfSet (onOpenGenesis); return; }

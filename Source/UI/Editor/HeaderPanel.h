@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Presets/PresetInfo.h"
 #include "UI/Foundation/CustomLookAndFeel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -58,7 +59,22 @@ public:
         std::function<bool()> canDeleteCurrentPreset;
         /** Deletes the loaded preset's file; false when that failed. */
         std::function<bool()> deleteCurrentPreset;
+        /** Returns the sound to the init preset. */
+        std::function<void()> initialisePreset;
+        /** A copy of the preset index's current records. */
+        std::function<std::vector<orvane::PresetInfo>()> getLibraryPresets;
+        /** Loads a record; false when the load failed (the library reports why). */
+        std::function<bool (const orvane::PresetInfo&)> loadLibraryPreset;
     };
+
+    /** Opens a web address; the default is the product's safe link opener. */
+    using LinkOpener = std::function<bool (const juce::String& address)>;
+
+    /** The community chat's invitation, opened by the main menu. */
+    static constexpr const char* communityInviteUrl = "https://fernquartz.com/community";
+
+    /** Presets a library category submenu lists before it points to the browser. */
+    static constexpr int maxPresetsPerCategoryMenu = 31;
 
     /** What a dialog shows: a title, a message, an icon, buttons with their results and keys,
         and optionally one text field.
@@ -152,6 +168,24 @@ public:
     /** Replaces the dialog launcher (tests capture dialogs instead of showing them). */
     void setDialogLauncher (DialogLauncher launcher);
 
+    /** The main menu as it reads now: every item carries its own action, and items whose
+        callback is empty are left out (or do nothing, for the few that are always listed).
+        The menu button shows it.
+    */
+    juce::PopupMenu buildMainMenu();
+    void showMainMenu();
+
+    /** Adds one submenu per category (the first type tag, else "Uncategorized"), ordered by
+        case-sensitive comparison, each listing its presets by name up to
+        maxPresetsPerCategoryMenu and then "... (More in Browser)".
+    */
+    static void addLibraryCategoryMenus (juce::PopupMenu& target, const std::vector<orvane::PresetInfo>& presets,
+                                         const std::function<void (const orvane::PresetInfo&)>& load,
+                                         const std::function<void()>& openBrowser);
+
+    /** Replaces the link opener (tests capture links instead of opening them). */
+    void setLinkOpener (LinkOpener opener) { linkOpener = std::move (opener); }
+
     /** The right-click menu of the WRITE button; its result goes to handleNoteDnaMenuResult. */
     juce::PopupMenu buildNoteDnaMenu() const;
     void handleNoteDnaMenuResult (int result);
@@ -181,15 +215,38 @@ public:
     juce::TextButton previousPresetButton { "<" }, nextPresetButton { ">" }, saveButton { "SAVE" },
         deleteButton { "DELETE" };
 
-private:
-    /** The tabs' and buttons' look-and-feel: the skin's colours and fonts, no plates (the header
-        paints those itself).
+    /** The tabs' look-and-feel: the skin's colours and fonts, no plates (the header paints
+        those itself).
     */
-    struct StripLookAndFeel final : CustomLookAndFeel
+    struct StripLookAndFeel : CustomLookAndFeel
     {
         juce::Font getTextButtonFont (juce::TextButton&, int buttonHeight) override;
         void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour&, bool, bool) override {}
     };
+
+    /** The other header buttons' look-and-feel, which also draws the header's menus: a dark
+        panel with an accent bar at the left, rounded highlights, accent section headers with an
+        underline and a bar in place of a tick, in the active skin's menu colours.
+    */
+    struct MenuLookAndFeel final : StripLookAndFeel
+    {
+        MenuLookAndFeel();
+
+        /** Takes the menu colours of a skin; the header calls it whenever its skin changes. */
+        void applySkinColours (const SkinColourScheme& scheme, const SkinPalette& palette);
+
+        juce::Font getPopupMenuFont() override;
+        void drawPopupMenuBackground (juce::Graphics&, int width, int height) override;
+        void drawPopupMenuSectionHeader (juce::Graphics&, const juce::Rectangle<int>& area, const juce::String& name) override;
+        void drawPopupMenuItem (juce::Graphics&, const juce::Rectangle<int>& area, bool isSeparator, bool isActive,
+                                bool isHighlighted, bool isTicked, bool hasSubMenu, const juce::String& text,
+                                const juce::String& shortcutKeyText, const juce::Drawable* icon,
+                                const juce::Colour* textColour) override;
+    };
+
+    MenuLookAndFeel& getMenuLookAndFeel() noexcept { return menuLookAndFeel; }
+
+private:
 
     void showSaveDialog();
     void showDeleteDialog();
@@ -203,7 +260,9 @@ private:
     SkinDescriptor activeSkin;
     SkinColourScheme colourScheme;
     StripLookAndFeel stripLookAndFeel;
+    MenuLookAndFeel menuLookAndFeel;
     DialogLauncher dialogLauncher;
+    LinkOpener linkOpener;
     std::vector<NavEntry> navEntries;
 
     bool helpModeActive = false;

@@ -2,6 +2,7 @@
 
 #include "Presets/PresetManager.h"
 #include "Support/MessagePump.h"
+#include "MenuWalk.h"
 #include "UI/Foundation/NoteDnaInteractionService.h"
 #include "UI/Foundation/NoteDnaWriteGesture.h"
 
@@ -480,6 +481,37 @@ TEST_F (EditorFixture, PreviousAndNextStepThroughTheUserPresetsAndWrapAround)
         EXPECT_EQ (presets.getCurrentPreset().name, step.expected);
         EXPECT_EQ (header.presetNameButton.getButtonText(), step.expected);
     }
+}
+
+TEST_F (EditorFixture, TheMainMenusSkinScaleAndCameraChoicesReachTheEditorAndTheSettings)
+{
+    auto& e = open();
+    const auto skins = getThemeMenuSkins();
+    const auto& target = skins.back();
+    ASSERT_NE (target.id, e.getActiveThemeKey());
+
+    auto menu = e.getHeader()->buildMainMenu();
+    ASSERT_TRUE (orvane::test::chooseMenuItem (menu, "Appearance & Interface/Theme/" + target.displayName));
+    EXPECT_EQ (e.getActiveThemeKey(), target.id);
+    EXPECT_EQ (e.getHeader()->getActiveSkin().id, target.id);
+    EXPECT_EQ (settings().getValue ("uiThemeKey"), target.id);
+    EXPECT_TRUE (orvane::test::findMenuItem (e.getHeader()->buildMainMenu(), "Appearance & Interface/Theme/" + target.displayName)->isTicked);
+
+    // A chosen scale first ends the monitor fit.
+    e.setScaleToMonitor (true);
+    menu = e.getHeader()->buildMainMenu();
+    ASSERT_TRUE (orvane::test::chooseMenuItem (menu, "Appearance & Interface/Interface Scale/125%"));
+    EXPECT_FALSE (e.isScaleToMonitorEnabled());
+    EXPECT_FALSE (settings().getBoolValue ("uiScaleToMonitor", true));
+    EXPECT_FLOAT_EQ (e.getUiScale(), 1.25f);
+    EXPECT_DOUBLE_EQ (settings().getDoubleValue ("uiScaleGlobal"), 1.25);
+    EXPECT_EQ (e.getWidth(), juce::roundToInt (1340 * 1.25));
+    EXPECT_TRUE (orvane::test::findMenuItem (e.getHeader()->buildMainMenu(), "Appearance & Interface/Interface Scale/125%")->isTicked);
+
+    ASSERT_TRUE (orvane::test::chooseMenuItem (menu, "Appearance & Interface/Genome/Startup Camera/Overview"));
+    EXPECT_EQ (readGenomeStartupCamera(), "overview");
+    ASSERT_TRUE (orvane::test::chooseMenuItem (menu, "Appearance & Interface/Genome/Startup Camera/Free"));
+    EXPECT_EQ (readGenomeStartupCamera(), "free");
 }
 
 TEST_F (EditorFixture, AFirstRunOpensInTheProSkinAndStoresNothing)
