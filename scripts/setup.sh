@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     build-essential cmake ninja-build pkg-config ccache git python3
     juce-modules-source
-    libsodium-dev libcurl4-gnutls-dev
+    libsodium-dev libcurl4-gnutls-dev libssl-dev
     libflac-dev libvorbis-dev libogg-dev zlib1g-dev
     libasound2-dev libjack-jackd2-dev
     libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libxcomposite-dev

@@ -253,7 +253,7 @@ RemotePremiumPackParseResult parseRemotePackCollection (const juce::String& body
         return refuse (-1, "collection response is empty or exceeds 2 MiB");
 
     // Bounded before parsing: JUCE's parser recurses once per level.
-    const auto collection = isJsonNestingWithinLimit (body) ? json::parseBounded (body, maxCatalogJsonNesting) : juce::var();
+    const auto collection = isJsonNestingWithinLimit (body) ? json::parseBounded (body, maxCatalogJsonNesting, nullptr, maxCollectionBytes) : juce::var();
 
     if (! json::isObject (collection))
         return refuse (-1, "collection response is not valid JSON object");

@@ -156,6 +156,24 @@ TEST (RemotePackCollection, RefusalsOfTheResponseAndOfOnePack)
     EXPECT_TRUE (empty.ok && empty.packs.empty() && empty.rejections.empty());
 }
 
+TEST (RemotePackCollection, ACollectionOfExactlyTwoMebibytesIsRead)
+{
+    TestSigner signer;
+    const auto withNotes = [&] (const juce::String& notes)
+    {
+        return orvane::json::toSingleLineText (object ({ { "schema_version", 1 }, { "packs", juce::Array<juce::var> { packNamed (signer, packId, productId) } },
+                                                         { "notes", notes } }));
+    };
+
+    const auto padding = maxCollectionBytes - (int) withNotes ({}).getNumBytesAsUTF8();
+    const auto body = withNotes (juce::String::repeatedString ("n", padding));
+    ASSERT_EQ (body.getNumBytesAsUTF8(), (size_t) maxCollectionBytes);
+
+    const auto result = parseRemotePackCollection (body, {});
+    EXPECT_TRUE (result.ok) << (result.rejections.empty() ? juce::String() : result.rejections[0].reason);
+    EXPECT_EQ (result.packs.size(), 1u);
+}
+
 TEST (RemotePackCollection, PricesAndPresentationsNeverRefuseAPack)
 {
     struct Case
