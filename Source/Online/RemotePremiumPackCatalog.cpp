@@ -14,7 +14,11 @@ namespace
     const juce::String logPrefix { "[REMOTE PACK CATALOG] " };
     const juce::String requestHeaders { "Accept: application/json\r\nUser-Agent: Orvane/remote-pack-discovery-r1\r\n" };
 
-    /** JUCE's web stream: the system's certificate checks, redirects left to the caller. */
+    /** JUCE's web stream: the system's certificate checks, redirects left to the caller.
+        JUCE 7's curl stream drops the first header line after the status line; servers open
+        with Date or Server, so Location and Content-Length still arrive. A Location that came
+        first would read as missing, and the redirect would be refused.
+    */
     class WebRemotePackStream final : public RemotePackStream
     {
     public:

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
+#include <openssl/pem.h>
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 
@@ -65,12 +66,13 @@ namespace
         return { SSL_CTX_new (method), SSL_CTX_free };
     }
 
-    int bindLoopback (int& portOut)
+    int bindLoopback (int& portOut, int portWanted = 0)
     {
         const auto s = ::socket (AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in address {};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl (INADDR_LOOPBACK);
+        address.sin_port = htons ((uint16_t) portWanted);
         socklen_t length = sizeof (address);
 
         if (::bind (s, reinterpret_cast<sockaddr*> (&address), length) != 0
@@ -229,7 +231,7 @@ namespace
 } // namespace
 
 //==============================================================================
-LoopbackHttpsServer::LoopbackHttpsServer()
+LoopbackHttpsServer::LoopbackHttpsServer (int portToUse)
     : serverContext (makeContext (TLS_server_method())), clientContext (makeContext (TLS_client_method()))
 {
     // A client that hangs up mid-response must not end the test run.
@@ -241,8 +243,14 @@ LoopbackHttpsServer::LoopbackHttpsServer()
     X509_STORE_add_cert (SSL_CTX_get_cert_store (clientContext.get()), identity.certificate.get());
     SSL_CTX_set_verify (clientContext.get(), SSL_VERIFY_PEER, nullptr);
 
+    const std::unique_ptr<BIO, decltype (&BIO_free)> pem { BIO_new (BIO_s_mem()), BIO_free };
+    PEM_write_bio_X509 (pem.get(), identity.certificate.get());
+    char* pemData = nullptr;
+    const auto pemSize = BIO_get_mem_data (pem.get(), &pemData);
+    certificatePem.assign (pemData, (size_t) pemSize);
+
     ::close (bindLoopback (closedPort));
-    listener = bindLoopback (port);
+    listener = bindLoopback (port, portToUse);
     ::listen (listener, 8);
     thread = std::thread ([this] { serve(); });
 }
@@ -347,7 +355,9 @@ void LoopbackHttpsServer::handle (int s)
             changed.wait (guard, [this] { return released || stopping; });
     }
 
-    auto out = "HTTP/1.1 " + std::to_string (response.status) + " Test\r\n";
+    // Like real servers, open with a header of no interest: JUCE 7's curl stream loses the
+    // first header line of every response.
+    auto out = "HTTP/1.1 " + std::to_string (response.status) + " Test\r\nServer: loopback\r\n";
     bool hasLength = false;
 
     for (const auto& [name, value] : response.headers)

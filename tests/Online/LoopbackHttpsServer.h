@@ -32,7 +32,8 @@ public:
         bool holdUntilReleased = false; // the response waits for release()
     };
 
-    LoopbackHttpsServer();
+    /** Listens on the given loopback port, or on a free one. */
+    explicit LoopbackHttpsServer (int portToUse = 0);
     ~LoopbackHttpsServer();
 
     /** The response to a path (query included); other paths get 404. */
@@ -47,6 +48,9 @@ public:
     /** Lets held responses go. */
     void release();
 
+    /** The server's certificate in PEM form, for trust stores. */
+    std::string getCertificatePem() const { return certificatePem; }
+
     /** A client stream for a URL of the maker's site. */
     std::unique_ptr<store::RemotePackStream> open (const juce::URL& url, const juce::String& extraHeaders) const;
 
@@ -58,6 +62,7 @@ private:
     void handle (int socket);
 
     std::shared_ptr<SSL_CTX> serverContext, clientContext;
+    std::string certificatePem;
     int listener = -1, port = 0, closedPort = 0;
     std::thread thread;
 
