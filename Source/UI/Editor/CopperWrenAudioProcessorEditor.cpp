@@ -139,6 +139,8 @@ CopperWrenAudioProcessorEditor::CopperWrenAudioProcessorEditor (CopperWrenAudioP
     performancePage->onClose = [this] { closePerformancePage(); };
     contentComponent.addChildComponent (*performancePage);
 
+    buildGenesisDock();
+
     topLayer.setInterceptsMouseClicks (false, true);
     contentComponent.addAndMakeVisible (topLayer);
 
@@ -169,8 +171,14 @@ CopperWrenAudioProcessorEditor::CopperWrenAudioProcessorEditor (CopperWrenAudioP
         juce::Component::SafePointer<CopperWrenAudioProcessorEditor> safeThis (this);
         juce::MessageManager::callAsync ([safeThis]
                                          {
-                                             if (safeThis != nullptr)
+                                             if (safeThis == nullptr)
+                                                 return;
+
+                                             // A host may give the window its peer later: the fit waits for it.
+                                             if (safeThis->hasWindowPeer())
                                                  safeThis->fitScaleToMonitor();
+                                             else
+                                                 safeThis->monitorFitWaitsForPeer = true;
                                          });
     }
 }
@@ -178,6 +186,10 @@ CopperWrenAudioProcessorEditor::CopperWrenAudioProcessorEditor (CopperWrenAudioP
 CopperWrenAudioProcessorEditor::~CopperWrenAudioProcessorEditor()
 {
     stopTimer();
+
+    if (genesisDock != nullptr)
+        genesisDock->releaseDesktop();
+
     noteDnaService->onStateChanged = nullptr;
     noteDnaService->disarm (true);
 
@@ -361,6 +373,18 @@ juce::var CopperWrenAudioProcessorEditor::readUiState (const juce::Identifier& p
 bool CopperWrenAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
 {
     const auto& mods = key.getModifiers();
+
+    if (key == juce::KeyPress ('i', juce::ModifierKeys::ctrlModifier, 0))
+    {
+        genesisDock->toggle();
+        return true;
+    }
+
+    if (key.getKeyCode() == juce::KeyPress::escapeKey && ! mods.isAnyModifierKeyDown() && genesisDock->isVisible())
+    {
+        genesisDock->hide();
+        return true;
+    }
 
     if (key.getKeyCode() == juce::KeyPress::escapeKey && ! mods.isShiftDown() && ! mods.isCtrlDown() && ! mods.isAltDown()
         && noteDnaService->isArmed())

@@ -2,7 +2,9 @@
 
 #include "EditorGeometry.h"
 #include "EditorUtilities.h"
+#include "GenesisDock.h"
 #include "HeaderPanel.h"
+#include "StandInGenesisPanel.h"
 #include "StandInPanels.h"
 #include "UI/Foundation/CanonicalMenuLookAndFeel.h"
 #include "UI/Foundation/CustomLookAndFeel.h"
@@ -152,6 +154,16 @@ public:
     bool isFeatureHelpVisible() const noexcept { return featureHelpVisible; }
 
     //==============================================================================
+    // Genesis (CopperWrenAudioProcessorEditorWiring.cpp)
+
+    /** The dock of the Genesis panels: shown, hidden, switched and placed through it. */
+    GenesisDock& getGenesisDock() noexcept { return *genesisDock; }
+    StandInGenesisPanel* getGenesisPanel (bool compact) noexcept { return compact ? genesisMediumPanel.get() : genesisPanel.get(); }
+
+    /** True while a stored monitor fit waits for the window to get its peer (tried once then). */
+    bool isMonitorFitWaitingForPeer() const noexcept { return monitorFitWaitsForPeer; }
+
+    //==============================================================================
     // Children, for the wiring of later pages and for tests.
     HeaderPanel* getHeader() noexcept { return header.get(); }
     juce::Component* getPage (int index) noexcept;
@@ -172,6 +184,7 @@ public:
     bool keyPressed (const juce::KeyPress&) override;
     void mouseDown (const juce::MouseEvent&) override;
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
+    void parentHierarchyChanged() override;
 
 private:
     void timerCallback() override;
@@ -179,6 +192,8 @@ private:
     void buildPages();
     void installHeaderCallbacks();
     void installMainMenuCallbacks();   // CopperWrenAudioProcessorEditorWiring.cpp
+    void buildGenesisDock();           // CopperWrenAudioProcessorEditorWiring.cpp
+    bool hasWindowPeer() const;
     void navigate (HeaderPanel::NavigationTarget target);
     void refreshNoteDnaIndicators();
     void refreshUndoButtons();
@@ -218,6 +233,9 @@ private:
     std::unique_ptr<StandInKeyboard> keyboard;
     std::unique_ptr<StandInSampleEditor> sampleEditorPanel;
     std::unique_ptr<StandInPerformancePage> performancePage;
+    std::unique_ptr<StandInGenesisPanel> genesisPanel;
+    std::unique_ptr<StandInGenesisPanel> genesisMediumPanel;
+    std::unique_ptr<GenesisDock> genesisDock;
 
     juce::Component contentComponent;
     juce::Component topLayer;
@@ -226,6 +244,7 @@ private:
     float uiScale = 1.0f;
     bool macroPanelOpen = true;
     bool scaleToMonitorEnabled = false;
+    bool monitorFitWaitsForPeer = false;
     MacroSlide macroSlide { true };
     EditorModSourceProvider modSourceProvider;
 

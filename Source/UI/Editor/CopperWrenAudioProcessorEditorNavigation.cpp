@@ -224,6 +224,9 @@ void CopperWrenAudioProcessorEditor::closePerformancePage()
 
     performancePageOpen = false;
 
+    if (genesisDock != nullptr && genesisDock->isVisible())
+        genesisDock->hide();
+
     if (header != nullptr)
         header->setGenomeGenesisActive (false, false);
 

@@ -183,6 +183,9 @@ void CopperWrenAudioProcessorEditor::resized()
     topLayer.setBounds (fullArea);
     topLayer.toFront (false);
 
+    if (genesisDock != nullptr && genesisDock->isVisible())
+        genesisDock->place (false);
+
     hideChromeForPerformancePage();
 }
 

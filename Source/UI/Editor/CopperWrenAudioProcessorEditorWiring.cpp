@@ -38,3 +38,67 @@ void CopperWrenAudioProcessorEditor::installMainMenuCallbacks()
         }
     };
 }
+
+//==============================================================================
+void CopperWrenAudioProcessorEditor::buildGenesisDock()
+{
+    genesisPanel = std::make_unique<StandInGenesisPanel> (false);
+    genesisMediumPanel = std::make_unique<StandInGenesisPanel> (true);
+    contentComponent.addChildComponent (*genesisPanel);
+    contentComponent.addChildComponent (*genesisMediumPanel);
+
+    GenesisDock::EditorAccess access;
+    access.editor = this;
+    access.content = &contentComponent;
+    access.getScale = [this] { return uiScale; };
+    access.isPerformancePageOpen = [this] { return performancePageOpen; };
+    access.setHeaderLights = [this] (bool genome, bool genesis)
+    {
+        if (header != nullptr)
+            header->setGenomeGenesisActive (genome, genesis);
+    };
+    access.showPerformancePageUnderPanel = [this]
+    {
+        if (performancePage != nullptr)
+        {
+            performancePage->setVisible (true);
+            performancePage->toFront (false);
+        }
+    };
+    access.returnToPerformancePage = [this]
+    {
+        if (performancePage != nullptr)
+        {
+            performancePage->setVisible (true);
+            performancePage->toFront (true);
+        }
+
+        hideChromeForPerformancePage();
+    };
+    access.relayout = [this] { resized(); };
+
+    genesisDock = std::make_unique<GenesisDock> (std::move (access), genesisPanel.get(), genesisMediumPanel.get(),
+                                                 readGenesisMediumPanelFlag(), getGlobalSettingsFile());
+
+    genesisPanel->onClose = [this] { genesisDock->hide(); };
+    genesisMediumPanel->onClose = [this] { genesisDock->hide(); };
+    genesisPanel->onSwitchPanel = [this] { genesisDock->setMediumPanelEnabled (true); };
+    genesisMediumPanel->onSwitchPanel = [this] { genesisDock->setMediumPanelEnabled (false); };
+
+    header->onOpenGenesis = [this] { genesisDock->toggle(); };
+}
+
+//==============================================================================
+bool CopperWrenAudioProcessorEditor::hasWindowPeer() const
+{
+    return getPeer() != nullptr || (getParentComponent() != nullptr && getParentComponent()->getPeer() != nullptr);
+}
+
+void CopperWrenAudioProcessorEditor::parentHierarchyChanged()
+{
+    if (monitorFitWaitsForPeer && hasWindowPeer())
+    {
+        monitorFitWaitsForPeer = false;
+        fitScaleToMonitor();
+    }
+}

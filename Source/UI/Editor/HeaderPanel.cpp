@@ -9,7 +9,6 @@ constexpr int outerMargin = 12;
 constexpr int tabsLeft = 18;
 constexpr int top = 6;
 constexpr int repaintMargin = 3;
-constexpr juce::uint32 writeAmber = 0xfff2ac40;
 
 enum NoteDnaMenuItem
 {
@@ -552,74 +551,4 @@ void HeaderPanel::resized()
     previousPresetButton.setBounds (insetSlot (previousSlot, 2, top, h));
     mainMenuButton.setBounds (insetSlot (menuSlot, 2, top, h));
     presetNameButton.setBounds (insetSlot (nameSlot, 2, 7, juce::jmax (0, height - 14)));
-}
-
-void HeaderPanel::paint (juce::Graphics& g)
-{
-    const auto& panel = colourScheme.panel;
-    const auto text = panel.textPrimary;
-
-    g.fillAll (colourScheme.header.headerBackground);
-    g.setColour (panel.outline);
-    g.fillRect (getLocalBounds().removeFromBottom (1));
-
-    // Plain marks for the icon buttons until their own icons are drawn.
-    const auto mark = [&g, &panel, &text] (const juce::Button& b, const juce::String& label, bool lit, juce::Colour litColour)
-    {
-        const auto area = b.getBounds().toFloat();
-
-        if (area.isEmpty())
-            return;
-
-        g.setColour (lit ? litColour.withAlpha (0.25f) : b.isOver() ? panel.surfaceRaised.brighter (0.1f) : panel.surfaceRaised);
-        g.fillRoundedRectangle (area, 4.0f);
-        g.setColour (lit ? litColour : text.withMultipliedAlpha (b.isEnabled() ? 1.0f : 0.4f));
-        g.setFont (EmbeddedFonts::makeFont (EmbeddedFonts::rajdhani, juce::jmin (13.0f, area.getHeight() * 0.5f), juce::Font::bold));
-        g.drawFittedText (label, b.getBounds(), juce::Justification::centred, 1, 0.8f);
-    };
-
-    const juce::Colour amber (writeAmber);
-    const auto accent = colourScheme.header.tabAccent;
-    mark (openGenomeButton, "GEN", genomeActive, accent);
-    mark (openGenesisButton, "AI", genesisActive, accent);
-    mark (noteDnaButton, "DNA", noteDnaWriteArmed, amber);
-    mark (undoButton, "U", false, accent);
-    mark (redoButton, "R", false, accent);
-    mark (helpButton, "?", helpModeActive, accent);
-    mark (mainMenuButton, "=", false, accent);
-
-    // The tabs: a base under every tab, an accent line under the lit one.
-    for (const auto& entry : navEntries)
-    {
-        const auto area = entry.button->getBounds().toFloat().reduced (1.0f, 0.0f);
-
-        if (area.getWidth() <= 0.0f)
-            continue;
-
-        g.setColour (colourScheme.header.tabBase.withAlpha (entry.button->getToggleState() ? 0.9f : 0.45f));
-        g.fillRoundedRectangle (area, 3.0f);
-
-        if (entry.button->getToggleState())
-        {
-            g.setColour (accent);
-            g.fillRect (area.withTop (area.getBottom() - 2.0f));
-        }
-    }
-
-    for (auto* b : { &previousPresetButton, &nextPresetButton, &saveButton, &deleteButton })
-    {
-        g.setColour (panel.surfaceRaised);
-        g.fillRoundedRectangle (b->getBounds().toFloat(), 4.0f);
-    }
-
-    const auto nameArea = presetNameButton.getBounds();
-
-    if (! nameArea.isEmpty())
-    {
-        g.setColour (panel.surfaceSunken);
-        g.fillRoundedRectangle (nameArea.toFloat(), 4.0f);
-        g.setColour (text);
-        g.setFont (EmbeddedFonts::makeFont (EmbeddedFonts::rajdhani, 15.0f, juce::Font::bold));
-        g.drawFittedText (presetNameButton.getButtonText(), nameArea.reduced (8, 0), juce::Justification::centred, 1, 0.8f);
-    }
 }

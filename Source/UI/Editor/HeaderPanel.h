@@ -1,5 +1,6 @@
 #pragma once
 
+#include "HeaderPainter.h"
 #include "Presets/PresetInfo.h"
 #include "UI/Foundation/CustomLookAndFeel.h"
 
@@ -247,6 +248,10 @@ public:
     MenuLookAndFeel& getMenuLookAndFeel() noexcept { return menuLookAndFeel; }
 
 private:
+
+    void paintTabs (juce::Graphics&, const HeaderPainter::Roles&) const;
+    void paintPresetStrip (juce::Graphics&, const HeaderPainter::Roles&) const;
+    void paintBadges (juce::Graphics&, const HeaderPainter::Roles&) const;
 
     void showSaveDialog();
     void showDeleteDialog();

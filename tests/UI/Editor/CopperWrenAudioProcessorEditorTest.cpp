@@ -514,6 +514,56 @@ TEST_F (EditorFixture, TheMainMenusSkinScaleAndCameraChoicesReachTheEditorAndThe
     EXPECT_EQ (readGenomeStartupCamera(), "free");
 }
 
+TEST_F (EditorFixture, GenesisOpensDockedOrOverThePerformancePageAndTheChoiceIsRemembered)
+{
+    settings().setValue ("genesisMediumPanelEnabled", false);
+    auto& e = open();
+    auto& header = *e.getHeader();
+    auto& dock = e.getGenesisDock();
+    auto& full = *e.getGenesisPanel (false);
+
+    header.buttonClicked (&header.openGenesisButton);
+    EXPECT_TRUE (full.isVisible());
+    EXPECT_TRUE (full.isOpaque());
+    EXPECT_EQ (full.getParentComponent(), &e.getContentComponent());
+    EXPECT_EQ (full.getBounds(), juce::Rectangle<int> (616, 168, 700, 292));
+    EXPECT_TRUE (header.isGenesisActive());
+
+    full.switchButton.onClick();
+    EXPECT_TRUE (e.getGenesisPanel (true)->isVisible());
+    EXPECT_FALSE (full.isVisible());
+    EXPECT_TRUE (settings().getBoolValue ("genesisMediumPanelEnabled", false));
+
+    EXPECT_TRUE (e.keyPressed (juce::KeyPress ('i', juce::ModifierKeys::ctrlModifier, 0)));
+    EXPECT_FALSE (dock.isVisible());
+    EXPECT_FALSE (header.isGenesisActive());
+
+    // Over the performance page the panel floats; closing the page puts it away.
+    juce::StringArray moves;
+    dock.setDesktopAccess ({ [&moves] (juce::Component&) { moves.add ("add"); }, [&moves] (juce::Component&) { moves.add ("remove"); } });
+    e.openPerformancePage();
+    EXPECT_TRUE (e.keyPressed (juce::KeyPress ('i', juce::ModifierKeys::ctrlModifier, 0)));
+    EXPECT_TRUE (dock.isFloating());
+    EXPECT_TRUE (header.isGenomeActive() && header.isGenesisActive());
+    e.closePerformancePage();
+    EXPECT_FALSE (dock.isVisible());
+    EXPECT_EQ (moves, juce::StringArray ({ "add", "remove" }));
+    EXPECT_EQ (e.getGenesisPanel (true)->getParentComponent(), &e.getContentComponent());
+}
+
+TEST_F (EditorFixture, AStoredMonitorFitWaitsForTheWindowsPeer)
+{
+    settings().setValue ("uiScaleToMonitor", true);
+    auto& e = open();
+    EXPECT_FALSE (e.isMonitorFitWaitingForPeer());
+    EXPECT_TRUE (orvane::test::pumpMessagesUntil ([&e] { return e.isMonitorFitWaitingForPeer(); })) << "no window yet: the fit waits";
+
+    juce::Component parent;
+    parent.addChildComponent (e);   // still no peer without a display
+    EXPECT_TRUE (e.isMonitorFitWaitingForPeer());
+    parent.removeChildComponent (&e);
+}
+
 TEST_F (EditorFixture, AFirstRunOpensInTheProSkinAndStoresNothing)
 {
     auto& e = open();

@@ -55,6 +55,7 @@ int main (int argc, char** argv)
     views.push_back ({ "sample-editor-osc2", [] (auto& e) { e.showSampleEditor (2); } });
     views.push_back ({ "performance", [] (auto& e) { e.openPerformancePage(); } });
     views.push_back ({ "synth-macro-panel-closed", [] (auto& e) { e.showPage (0); }, false });
+    views.push_back ({ "genesis-docked", [] (auto& e) { e.getGenesisDock().show(); } });
 
     CopperWrenAudioProcessor processor;
     int written = 0;
@@ -84,6 +85,46 @@ int main (int argc, char** argv)
 
             ++written;
         }
+
+        // The header at three times its size: the lit tab, then every badge lit.
+        processor.getValueTreeState().state.setProperty ("uiMacroOpen", true, nullptr);
+        std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+        auto& shell = dynamic_cast<CopperWrenAudioProcessorEditor&> (*editor);
+        shell.applyTheme (skin.id, 1, false);
+        shell.setUiScale (1.0f);
+        auto& header = *shell.getHeader();
+        // Each state in two rows: the tabs, then the buttons and the preset strip.
+        const auto split = header.openGenomeButton.getX() - 8;
+        const auto tabs = header.getLocalBounds().withWidth (split);
+        const auto strip = header.getLocalBounds().withTrimmedLeft (split);
+        std::vector<juce::Image> rows;
+        rows.push_back (header.createComponentSnapshot (tabs, true, 3.0f));
+        rows.push_back (header.createComponentSnapshot (strip, true, 3.0f));
+        header.setHelpModeActive (true);
+        header.setGenomeGenesisActive (true, true);
+        header.setNoteDnaWriteState (true, true, false);
+        header.undoButton.setEnabled (false);
+        header.setActivePage (5);
+        rows.push_back (header.createComponentSnapshot (tabs, true, 3.0f));
+        rows.push_back (header.createComponentSnapshot (strip, true, 3.0f));
+
+        juce::Image sheet (juce::Image::ARGB, juce::jmax (rows[0].getWidth(), rows[1].getWidth()), rows[0].getHeight() * 4, true);
+        {
+            juce::Graphics g (sheet);
+
+            for (size_t r = 0; r < rows.size(); ++r)
+                g.drawImageAt (rows[r], 0, (int) r * rows[0].getHeight());
+        }
+
+        const auto file = folder.getChildFile (skin.id.replaceCharacter ('.', '-') + "-header-states-x3.png");
+
+        if (! writePng (sheet, file))
+        {
+            std::cerr << "cannot write " << file.getFullPathName() << "\n";
+            return 1;
+        }
+
+        ++written;
     }
 
     std::cout << written << " images in " << folder.getFullPathName() << "\n";
