@@ -374,18 +374,6 @@ bool CopperWrenAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
 {
     const auto& mods = key.getModifiers();
 
-    if (key == juce::KeyPress ('i', juce::ModifierKeys::ctrlModifier, 0))
-    {
-        genesisDock->toggle();
-        return true;
-    }
-
-    if (key.getKeyCode() == juce::KeyPress::escapeKey && ! mods.isAnyModifierKeyDown() && genesisDock->isVisible())
-    {
-        genesisDock->hide();
-        return true;
-    }
-
     if (key.getKeyCode() == juce::KeyPress::escapeKey && ! mods.isShiftDown() && ! mods.isCtrlDown() && ! mods.isAltDown()
         && noteDnaService->isArmed())
     {
@@ -394,6 +382,18 @@ bool CopperWrenAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
         else
             noteDnaService->disarm (true);
 
+        return true;
+    }
+
+    if ((key.getKeyCode() == 'I' || key.getKeyCode() == 'i') && mods.isCtrlDown())
+    {
+        genesisDock->toggle();
+        return true;
+    }
+
+    if (key.getKeyCode() == juce::KeyPress::escapeKey && genesisDock->isVisible())
+    {
+        genesisDock->hide();
         return true;
     }
 

@@ -28,6 +28,15 @@ void CopperWrenAudioProcessorEditor::installMainMenuCallbacks()
 
     header->onScaleToMonitorChanged = [this] (bool enabled) { setScaleToMonitor (enabled); };
 
+    // Saves made anywhere (the header, a page, another window of this processor) show in the
+    // preset name. The manager outlives the editor, so its callback holds a safe pointer.
+    audioProcessor.getPresetManager().onSaveFinished = [safeThis = juce::Component::SafePointer<CopperWrenAudioProcessorEditor> (this)]
+                                                       (const PresetManager::SaveResult& result)
+    {
+        if (safeThis != nullptr && result.status == PresetManager::SaveResult::Saved && safeThis->header != nullptr)
+            safeThis->header->refreshPresetName();
+    };
+
     header->isStartupCameraFree = [] { return readGenomeStartupCamera() == "free"; };
     header->onStartupCameraChanged = [] (bool free)
     {

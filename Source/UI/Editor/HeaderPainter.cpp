@@ -64,9 +64,9 @@ Roles makeRoles (const SkinColourScheme& s)
     r.highlight = s.panel.tint;
     r.shadow = s.panel.shadow;
     r.headerBase = s.header.headerBackground;
-    r.accent = s.header.tabAccent;
+    r.accent = s.header.menuAccent;
     r.accentStrong = s.header.menuAccentSoft;
-    r.accentSoft = alphaTimes (s.header.tabAccent, 0.65f);
+    r.accentSoft = alphaTimes (s.header.menuAccent, 0.65f);
     r.chromeAccent = s.chrome.palette.secondaryLine;
     r.wellTop = s.visualizer.background;
     r.wellBottom = s.visualizer.backgroundDeep;

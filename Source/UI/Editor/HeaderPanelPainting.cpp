@@ -383,8 +383,12 @@ void HeaderPanel::paintBadges (juce::Graphics& g, const HeaderPainter::Roles& ro
     core = badge (noteDnaButton, noteDnaAccent, noteDnaWriteArmed, true);
     drawWriteIcon (g, core, noteDnaAccent, ButtonLook::of (noteDnaButton), noteDnaWriteArmed, noteDnaNoteSelected, noteDnaCapturing);
 
-    const auto badgeAccent = roles.light ? roles.accentStrong.withAlpha (0.92f) : alphaTimes (roles.textPrimary, 0.92f);
-    const auto iconColour = (roles.light ? roles.accentStrong : roles.textPrimary).withAlpha (1.0f);
+    // Light skins draw the icons in their strong accent, unless the skin's badge cores are
+    // dark too: then the display text colour keeps them legible.
+    const auto darkCores = roles.displayTop.getPerceivedBrightness() < 0.5f;
+    const auto lightIcons = roles.light && ! darkCores;
+    const auto badgeAccent = lightIcons ? roles.accentStrong.withAlpha (0.92f) : alphaTimes (roles.light ? roles.displayText : roles.textPrimary, 0.92f);
+    const auto iconColour = (lightIcons ? roles.accentStrong : roles.light ? roles.displayText : roles.textPrimary).withAlpha (1.0f);
 
     core = badge (undoButton, badgeAccent, false, false);
     drawArrowIcon (g, core, iconColour, ButtonLook::of (undoButton), false);

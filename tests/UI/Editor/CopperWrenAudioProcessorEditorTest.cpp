@@ -538,6 +538,12 @@ TEST_F (EditorFixture, GenesisOpensDockedOrOverThePerformancePageAndTheChoiceIsR
     EXPECT_FALSE (dock.isVisible());
     EXPECT_FALSE (header.isGenesisActive());
 
+    EXPECT_TRUE (e.keyPressed (juce::KeyPress ('I', juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::shiftModifier, 0)));
+    EXPECT_TRUE (dock.isVisible());
+    EXPECT_TRUE (e.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+    EXPECT_FALSE (dock.isVisible());
+    EXPECT_FALSE (e.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+
     // Over the performance page the panel floats; closing the page puts it away.
     juce::StringArray moves;
     dock.setDesktopAccess ({ [&moves] (juce::Component&) { moves.add ("add"); }, [&moves] (juce::Component&) { moves.add ("remove"); } });
@@ -562,6 +568,22 @@ TEST_F (EditorFixture, AStoredMonitorFitWaitsForTheWindowsPeer)
     parent.addChildComponent (e);   // still no peer without a display
     EXPECT_TRUE (e.isMonitorFitWaitingForPeer());
     parent.removeChildComponent (&e);
+}
+
+TEST_F (EditorFixture, SavesMadeElsewhereShowInTheHeaderAndOutliveTheEditor)
+{
+    auto& presets = processor.getPresetManager();
+    auto& header = *open().getHeader();
+
+    presets.saveNewPreset ("Night Drive", {});
+    EXPECT_EQ (header.presetNameButton.getButtonText(), "Night Drive");
+
+    presets.saveNewPreset ("  ", {});
+    EXPECT_EQ (header.presetNameButton.getButtonText(), "Night Drive") << "a refused save leaves the name";
+
+    editor.reset();
+    presets.saveNewPreset ("After The Window", {});   // the callback finds no editor and does nothing
+    EXPECT_EQ (presets.getCurrentPreset().name, "After The Window");
 }
 
 TEST_F (EditorFixture, AFirstRunOpensInTheProSkinAndStoresNothing)
