@@ -276,7 +276,12 @@ void HeaderPanel::paintPresetStrip (juce::Graphics& g, const HeaderPainter::Role
         const auto textY = s.getY() + 1.5f + (namePressed ? 0.3f : 0.0f);
         g.setColour (alphaTimes (roles.shadow, 0.82f));
         g.drawFittedText (nb.getButtonText(), textX, juce::roundToInt (s.getY() + 1.5f + 0.7f), textW, textH, juce::Justification::centred, 1);
-        g.setColour (nameHovered ? roles.displayAccent.interpolatedWith (roles.displayText, 0.1f) : alphaTimes (roles.displayAccent, 0.96f));
+        // Skins whose display accent sits too close to the screen's own colour show the name in
+        // the display text colour instead, so it stays readable.
+        const auto accentContrast = std::abs (roles.displayAccent.getPerceivedBrightness() * roles.displayAccent.getFloatAlpha()
+                                              - c1.getPerceivedBrightness());
+        const auto nameAccent = accentContrast < 0.35f ? roles.displayText.withAlpha (0.9f) : roles.displayAccent;
+        g.setColour (nameHovered ? nameAccent.interpolatedWith (roles.displayText, 0.1f) : alphaTimes (nameAccent, 0.96f));
         g.drawFittedText (nb.getButtonText(), textX, juce::roundToInt (textY), textW, textH, juce::Justification::centred, 1);
 
         // The menu button's plate.
