@@ -4,12 +4,15 @@
 #include "ProcessorStateServices.h"
 #include "Forge/ForgeGenerationThread.h"
 #include "FX/Modules/Fracture.h"
+#include "FX/Modules/Parallax.h"
+#include "FX/Modules/SpectralPrism.h"
 #include "FX/RorizorozEngine.h"
 #include "Parameters/ListenedParameters.h"
 #include "Parameters/ModulationDepth.h"
 #include "Platform/MessageThread.h"
 #include "Presets/PresetManager.h"
 #include "Processor/Modulation/FxLaneModulationTargets.h"
+#include "Processor/Modulation/OrvaneEqInstances.h"
 #include "Processor/Modulation/MsegShapeJson.h"
 #include "Processor/State/GlobalSettingsFile.h"
 #include "Updater/ProductUpdaterCoordinator.h"
@@ -19,6 +22,7 @@
 #include "Wavetables/BuiltInWavetables.h"
 #include "Wavetables/ContentFolders.h"
 #include "Processor/OscillatorSampleSlots.h"
+#include "RorizorozChainState.h"
 #include "Wavetables/SampleToWavetableConversionManager.h"
 
 namespace
@@ -54,7 +58,6 @@ CopperWrenAudioProcessor::CopperWrenAudioProcessor()
 {
     orvane::platform::noteMessageThread();
     buildModSlotIds();
-    syncOrvaneEqInstancesFromChain();
 
     updaterLease = fernquartz::updater::ProductUpdaterCoordinator::acquire (fernquartz::updater::makeUpdaterConfiguration());
 
@@ -95,6 +98,18 @@ CopperWrenAudioProcessor::CopperWrenAudioProcessor()
     hydrateWavetablesFromStableIds();
 
     fxEngine = std::make_unique<RorizorozEngine>();
+    fxEngine->addChangeListener (this);
+    chainState = std::make_unique<RorizorozChainState> (parameters, RorizorozChainState::Callbacks {
+        [this] { return fxEngine.get(); },
+        [this] { updateParameterSnapshot(); } });
+    eqInstances = std::make_unique<OrvaneEqInstances> (parameters, modRouteTable, eqAnalyzer, OrvaneEqInstances::Callbacks {
+        [this] { return fxEngine.get(); },
+        [this] { sendChangeMessage(); } });
+
+    // A new state carries the chain's three trees from the start.
+    initialiseRorizorozStateTrees();
+    syncRorizorozModuleStates();
+    syncOrvaneEqInstancesFromChain();
 
     presetManager = std::make_unique<PresetManager> (parameters, makePresetAccess (*this));
     presetManager->onStateReplaced = [this] { resyncAfterPresetLoad(); };
@@ -161,31 +176,8 @@ void CopperWrenAudioProcessor::buildModSlotIds()
 
 void CopperWrenAudioProcessor::syncOrvaneEqInstancesFromChain()
 {
-    // The FX chain holds no ORVANE EQ instance in this build, so no slot can bind to one;
-    // the routes come from the slot parameters and the slots' lane and instance properties.
-    std::array<ModEqInstanceSpec, ModEqRouteTable::numLanes> instances {};
-    std::array<ModRouteSpec, numModulationSlots> routes {};
-
-    const auto plainValue = [this] (const juce::String& id)
-    {
-        auto* value = parameters.getRawParameterValue (id);
-        return value != nullptr ? value->load() : 0.0f;
-    };
-
-    for (size_t i = 0; i < routes.size(); ++i)
-    {
-        const auto& ids = modSlotIds[i];
-        auto& route = routes[i];
-        route.source = juce::roundToInt (plainValue (ids.source));
-        route.destination = juce::roundToInt (plainValue (ids.destination));
-        route.grainTarget = juce::roundToInt (plainValue (ids.grainDestination));
-        route.eqParameter = juce::roundToInt (plainValue (ids.eqDestination));
-        route.depth = plainValue (ids.depth);
-        route.lane = (int32_t) parameters.state.getProperty (ids.lane, -1);
-        route.instanceId = parameters.state.getProperty (ids.eqInstance).toString();
-    }
-
-    modRouteTable.rebuild (instances, routes);
+    if (eqInstances != nullptr)
+        eqInstances->syncFromChain();
 }
 
 void CopperWrenAudioProcessor::createNoteDnaAuthoring()
@@ -330,11 +322,21 @@ void CopperWrenAudioProcessor::resyncAfterPresetLoad()
     oscillatorState->runMutationSyncStage();
     hydrateWavetablesFromStableIds();
 
-    if (withdrawSamplePublication())
+    if (! withdrawSamplePublication())
     {
-        sampleSlots->restoreOscillatorSamples();
-        syncOrvaneEqInstancesFromChain();
+        // The chain stays as it is; its module states still follow the parameters.
+        syncRorizorozModuleStates();
+        return;
     }
+
+    sampleSlots->restoreOscillatorSamples();
+
+    // An init preset leaves an empty chain tree, which restores no module, and no module
+    // states: the capture writes them for the chain as it now is.
+    restoreRorizorozChain();
+    syncRorizorozModuleStates();
+    syncOrvaneEqInstancesFromChain();
+    updateFxChainLatency();
 }
 
 //==============================================================================
@@ -856,6 +858,12 @@ bool CopperWrenAudioProcessor::getFractureVisualState (FractureVisualState& out)
     return fracture != nullptr && fracture->readVisualState (out);
 }
 
+bool CopperWrenAudioProcessor::getParallaxVisualState (ParallaxVisualState& out)
+{
+    auto* parallax = fxEngine != nullptr ? dynamic_cast<Parallax*> (fxEngine->getActiveModuleForType ("Parallax")) : nullptr;
+    return parallax != nullptr && parallax->readVisualState (out);
+}
+
 std::vector<StagedRestore::FxModulationTarget> CopperWrenAudioProcessor::getFxChainModulationTargets() const
 {
     std::vector<StagedRestore::FxModulationTarget> targets;
@@ -1029,13 +1037,20 @@ void CopperWrenAudioProcessor::timerCallback()
 //==============================================================================
 juce::String CopperWrenAudioProcessor::addModule (int insertIndex, const juce::String& moduleType)
 {
-    return fxEngine != nullptr ? fxEngine->addModule (insertIndex, moduleType) : juce::String();
+    if (fxEngine == nullptr)
+        return {};
+
+    const auto moduleId = fxEngine->addModule (insertIndex, moduleType);
+    updateFxChainLatency();
+    return moduleId;
 }
 
 void CopperWrenAudioProcessor::removeModule (const juce::String& moduleId)
 {
     if (fxEngine != nullptr)
         fxEngine->removeModule (moduleId);
+
+    updateFxChainLatency();
 }
 
 void CopperWrenAudioProcessor::moveModule (int fromIndex, int toIndex)

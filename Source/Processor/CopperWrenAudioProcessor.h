@@ -47,6 +47,9 @@
 
 class ForgeGenerationThread;
 struct FractureVisualState;
+struct ParallaxVisualState;
+class OrvaneEqInstances;
+class RorizorozChainState;
 class PresetManager;
 class RorizorozEngine;
 class SampleToWavetableConversionManager;
@@ -84,7 +87,8 @@ class CopperWrenAudioProcessor final : public juce::AudioProcessor,
                                        public juce::ChangeBroadcaster,
                                        private juce::Timer,
                                        public juce::AudioProcessorParameter::Listener,
-                                       public WavetableAtlasSource
+                                       public WavetableAtlasSource,
+                                       private juce::ChangeListener
 {
 public:
     static constexpr int kMaxWavetableSlots = orvane::params::maxWavetableSlots;
@@ -209,8 +213,64 @@ public:
 
     ORVANE::DSP::OrvaneEQAnalyzerService& getOeqAnalyzer() noexcept { return eqAnalyzer; }
 
-    /** Rebuilds the route table from the slot parameters and the chain's ORVANE EQ instances. */
+    /** Rebuilds the route table, the analyzer slots and the EQ modules' telemetry identities
+        from the chain state's ORVANE EQ instances and the slot parameters. Message thread.
+    */
     void syncOrvaneEqInstancesFromChain();
+
+    //==============================================================================
+    // The ORVANE EQ instances of the FX chain (Modulation/OrvaneEqInstances.h). Message thread.
+
+    /** Records an ORVANE EQ module the chain engine has just added at the insert index on the
+        lane; returns its instance id, or empty text when it could not be recorded.
+    */
+    juce::String attachOrvaneEqInstance (int insertIndex, int lane);
+    bool detachOrvaneEqInstance (const juce::String& instanceId);
+    bool reassignOrvaneEqLanes (const juce::String& instanceId, int insertIndex, int newLane);
+
+    /** The rack's whole addition of an ORVANE EQ: the module at the insert index, its instance
+        and its analyzer slot, then the chain tree rewritten. Returns the instance id, or empty
+        text with the chain unchanged.
+    */
+    juce::String addOrvaneEqModule (int insertIndex);
+
+    /** The rack's whole removal of an ORVANE EQ instance and its module. */
+    bool removeOrvaneEqModule (const juce::String& instanceId);
+
+    /** Routes modulation slot 0..31, whose "MODn_OEQ_DST" names the band parameter, to the
+        instance; true when the route is live.
+    */
+    bool routeModulationToOeqParameter (int slot, const juce::String& instanceId);
+
+    /** Rewrites the slots' "MODn_PARAM_ID" and "MODn_DISPLAY" texts of EQ routes. */
+    void refreshOeqModulationDisplayNames();
+
+    //==============================================================================
+    // The FX chain's state trees (RorizorozChainState.h). The message thread, or a restore's
+    // thread while it holds the state lease.
+
+    void initialiseRorizorozStateTrees();
+
+    /** Captures the modules' values and active ordinals into "RorizorozModuleStates". */
+    void syncRorizorozModuleStates();
+
+    /** Makes the module the active one of its type and copies its values to the fixed-chain
+        parameters.
+    */
+    void restoreRorizorozModuleParameters (const juce::String& moduleId, const juce::String& typeName);
+
+    /** Rebuilds the engine from "RorizorozChain"; one message per Slot it could not restore. */
+    juce::StringArray restoreRorizorozChain();
+
+    /** Writes "RorizorozChain" from the engine's modules (the rack's record of an edit) and
+        captures. Message thread.
+    */
+    void writeRorizorozChainFromEngine();
+
+    /** Reports the chain's latency to the host: each Spectral Prism module delays the signal
+        by SpectralPrism::dryDelaySamples. Message thread.
+    */
+    void updateFxChainLatency();
 
     /** Writes a route into the first free modulation slot and returns its index 0..31, or -1
         when every slot is in use. lane is the FX chain position of a chain destination (-1 for
@@ -357,6 +417,9 @@ public:
         first; false (out untouched) with no such module or nothing new. Message thread.
     */
     bool getFractureVisualState (FractureVisualState& out);
+
+    /** The same for the chain's active Parallax module. Message thread. */
+    bool getParallaxVisualState (ParallaxVisualState& out);
     float getEnvelopeDisplayLevel (int envelope) const noexcept { return envelopeLevelsForDisplays[(size_t) envelope].load(); }
     float getEnvelopeLevel (int envelope) const noexcept { return envelopeLevelsForModulation[(size_t) envelope].load(); }
     double getEnvelopePosition (int envelope) const noexcept { return envelopePositions[(size_t) envelope].load(); }
@@ -570,6 +633,9 @@ private:
     void parameterGestureChanged (int parameterIndex, bool gestureIsStarting) override;
     void timerCallback() override;
 
+    /** The chain engine changed: the latency follows. */
+    void changeListenerCallback (juce::ChangeBroadcaster*) override { updateFxChainLatency(); }
+
     void processChunk (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) noexcept;
     void updateBlockTransport (int numSamples) noexcept;
     void renderModulationSources (int numSamples) noexcept;
@@ -638,6 +704,7 @@ private:
 
     ORVANE::DSP::OrvaneEQAnalyzerService eqAnalyzer;
     std::unique_ptr<RorizorozEngine> fxEngine;
+    std::unique_ptr<RorizorozChainState> chainState;
     std::unique_ptr<OscillatorSampleSlots> sampleSlots;
 
     std::unique_ptr<SampleToWavetableConversionManager> sampleToWavetableManager;
@@ -645,6 +712,7 @@ private:
     ModEqRouteTable modRouteTable;
     OrvaneEqAnalyzerBridge eqAnalyzerBridge { modRouteTable, eqAnalyzer };
     std::array<ModulationSlotIds, numModulationSlots> modSlotIds;
+    std::unique_ptr<OrvaneEqInstances> eqInstances;
     ModulationRouteEditor routeEditor { parameters, modRouteTable,
                                         { [this] { return getFxChainModulationTargets(); },
                                           [this] { sendChangeMessage(); } } };

@@ -1,5 +1,6 @@
 #include "ProcessorStateServices.h"
 
+#include "RorizorozChainState.h"
 #include "Core/JsonText.h"
 #include "Parameters/OrvaneEqStateRepair.h"
 #include "Processor/Midi/MidiLearnManager.h"
@@ -99,6 +100,7 @@ void CopperWrenAudioProcessor::StateServices::shutdown()
     shutDown = true;
     cancelPendingUpdate();
     deferredStateLoadClear.cancelPendingUpdate();
+    deferredChainWork.cancelPendingUpdate();
     undoHistory.shutdown();
 }
 
@@ -128,8 +130,11 @@ juce::ValueTree CopperWrenAudioProcessor::StateServices::copyStateForSave()
 {
     if (isStateWriterThread())
     {
-        // The derived children (FX module states, sample assets, generated tables) are brought
-        // up to date by their owners; the cutoff law version is the processor's.
+        // The derived children (sample assets, generated tables) are kept up to date by their
+        // owners; the FX module states and the EQ routes' texts are brought up to date here,
+        // and the cutoff law version is the processor's.
+        processor.syncRorizorozModuleStates();
+        processor.refreshOeqModulationDisplayNames();
         processor.storeCutoffEnvLawVersion (processor.parameters.state);
         auto copy = copyWithCurrentValues (processor.parameters.state);
 
@@ -593,9 +598,55 @@ void CopperWrenAudioProcessor::StateServices::hydrateWavetablesFromStableIds()
     processor.tablePublisher.handleTableInputChanged();
 }
 
+void CopperWrenAudioProcessor::StateServices::normaliseRorizorozChain (juce::ValueTree)
+{
+    processor.chainState->normaliseChainTree();
+}
+
+void CopperWrenAudioProcessor::StateServices::rebuildLegacyRorizorozChain()
+{
+    processor.chainState->rebuildLegacyChain();
+}
+
+void CopperWrenAudioProcessor::StateServices::restoreRorizorozChain()
+{
+    refusedContent.addArray (processor.restoreRorizorozChain());
+}
+
 void CopperWrenAudioProcessor::StateServices::syncOrvaneEqInstancesFromChain()
 {
+    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+
+    if (isOnMessageThread() || messageManager->currentThreadHasLockedMessageManager())
+    {
+        runChainMessageThreadWork();
+        return;
+    }
+
+    const auto handedOver = orvane::platform::runOnMessageThreadAndWait ([this]
+    {
+        if (! shutDown)
+            runChainMessageThreadWork();
+    }, messageThreadTakeUpTimeoutMs);
+
+    if (handedOver != orvane::platform::HandOverResult::ranOnMessageThread)
+        deferredChainWork.triggerAsyncUpdate();
+}
+
+void CopperWrenAudioProcessor::StateServices::runChainMessageThreadWork()
+{
+    deferredChainWork.cancelPendingUpdate();
     processor.syncOrvaneEqInstancesFromChain();
+    processor.updateFxChainLatency();
+}
+
+void CopperWrenAudioProcessor::StateServices::DeferredChainWork::handleAsyncUpdate()
+{
+    if (services.shutDown)
+        return;
+
+    services.runChainMessageThreadWork();
+    services.processor.sendChangeMessage();
 }
 
 void CopperWrenAudioProcessor::StateServices::setOscillatorTableIndex (int oscillator, int tableIndex)

@@ -122,15 +122,15 @@ private:
     bool clearSamplePublication() override;
     void detachStateListener() override;
     void attachStateListener() override;
-    void normaliseRorizorozChain (juce::ValueTree) override {}
-    void rebuildLegacyRorizorozChain() override {}
+    void normaliseRorizorozChain (juce::ValueTree) override;
+    void rebuildLegacyRorizorozChain() override;
     void syncMsegFromState() override;
     void syncForgeFromState() override;
     void syncMutationAndTables() override;
     void restoreGeneratedWavetables() override {}
     void hydrateWavetablesFromStableIds() override;
     void restoreOscillatorSamples() override;
-    void restoreRorizorozChain() override {}
+    void restoreRorizorozChain() override;
     std::vector<StagedRestore::FxModulationTarget> buildOeqModulationTargets() override { return processor.getFxChainModulationTargets(); }
     std::optional<StagedRestore::FxModulationTarget> resolveEqModDestination (int destination, int lane,
                                                                               const juce::String& parameterId) override
@@ -193,6 +193,21 @@ private:
     juce::ValueTree copyWithCurrentValues (const juce::ValueTree& source) const;
     static void removeMidiLearnMaps (juce::ValueTree& tree);
 
+    /** The chain's message-thread work after a restore: the ORVANE EQ instances rebuilt from
+        the chain state and the latency reported. Run at once on the message thread (or by a
+        thread holding its lock); a restore on another thread hands it to the message thread
+        and waits, and when the message thread cannot take it up in time it runs there as
+        soon as the message thread is free.
+    */
+    void runChainMessageThreadWork();
+
+    struct DeferredChainWork final : juce::AsyncUpdater
+    {
+        explicit DeferredChainWork (StateServices& s) : services (s) {}
+        void handleAsyncUpdate() override;
+        StateServices& services;
+    };
+
     /** The DeferredStateLoadClear: lowers the restore's load guard on the message thread. */
     struct DeferredStateLoadClear final : juce::AsyncUpdater
     {
@@ -212,6 +227,7 @@ private:
     MidiLearnManager* const midiLearnManager;
     ORVANE::NoteDNA::RuntimeStore* const noteDnaStore;
     DeferredStateLoadClear deferredStateLoadClear;
+    DeferredChainWork deferredChainWork { *this };
     std::unique_ptr<MidiLearnAdapter> midiLearnAdapter;
 
     mutable std::mutex pendingHostBlobMutex;
