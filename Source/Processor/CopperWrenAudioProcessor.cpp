@@ -1028,6 +1028,9 @@ void CopperWrenAudioProcessor::timerCallback()
     if (stateServices->isRestoringOffMessageThread())
         return;
 
+    if (fxLatencyStale.exchange (false))
+        updateFxChainLatency();
+
     reactions->performPendingReactions();
     tablePublisher.publishPendingRequest();
     oscillatorState->timerTick (juce::Time::getMillisecondCounter());

@@ -633,8 +633,10 @@ private:
     void parameterGestureChanged (int parameterIndex, bool gestureIsStarting) override;
     void timerCallback() override;
 
-    /** The chain engine changed: the latency follows. */
-    void changeListenerCallback (juce::ChangeBroadcaster*) override { updateFxChainLatency(); }
+    /** The chain engine changed: the timer reports the latency anew, since a host restore on
+        another thread may still be changing the chain.
+    */
+    void changeListenerCallback (juce::ChangeBroadcaster*) override { fxLatencyStale = true; }
 
     void processChunk (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) noexcept;
     void updateBlockTransport (int numSamples) noexcept;
@@ -705,6 +707,7 @@ private:
     ORVANE::DSP::OrvaneEQAnalyzerService eqAnalyzer;
     std::unique_ptr<RorizorozEngine> fxEngine;
     std::unique_ptr<RorizorozChainState> chainState;
+    std::atomic<bool> fxLatencyStale { false };
     std::unique_ptr<OscillatorSampleSlots> sampleSlots;
 
     std::unique_ptr<SampleToWavetableConversionManager> sampleToWavetableManager;

@@ -100,7 +100,6 @@ void CopperWrenAudioProcessor::StateServices::shutdown()
     shutDown = true;
     cancelPendingUpdate();
     deferredStateLoadClear.cancelPendingUpdate();
-    deferredChainWork.cancelPendingUpdate();
     undoHistory.shutdown();
 }
 
@@ -108,6 +107,12 @@ void CopperWrenAudioProcessor::StateServices::timerTick()
 {
     if (shutDown)
         return;
+
+    if (chainWorkPending.load())
+    {
+        runChainMessageThreadWork();
+        processor.sendChangeMessage();
+    }
 
     if (isPendingHostBlobDue())
         handleAsyncUpdate();
@@ -630,23 +635,14 @@ void CopperWrenAudioProcessor::StateServices::syncOrvaneEqInstancesFromChain()
     }, messageThreadTakeUpTimeoutMs);
 
     if (handedOver != orvane::platform::HandOverResult::ranOnMessageThread)
-        deferredChainWork.triggerAsyncUpdate();
+        chainWorkPending = true;
 }
 
 void CopperWrenAudioProcessor::StateServices::runChainMessageThreadWork()
 {
-    deferredChainWork.cancelPendingUpdate();
+    chainWorkPending = false;
     processor.syncOrvaneEqInstancesFromChain();
     processor.updateFxChainLatency();
-}
-
-void CopperWrenAudioProcessor::StateServices::DeferredChainWork::handleAsyncUpdate()
-{
-    if (services.shutDown)
-        return;
-
-    services.runChainMessageThreadWork();
-    services.processor.sendChangeMessage();
 }
 
 void CopperWrenAudioProcessor::StateServices::setOscillatorTableIndex (int oscillator, int tableIndex)

@@ -196,17 +196,10 @@ private:
     /** The chain's message-thread work after a restore: the ORVANE EQ instances rebuilt from
         the chain state and the latency reported. Run at once on the message thread (or by a
         thread holding its lock); a restore on another thread hands it to the message thread
-        and waits, and when the message thread cannot take it up in time it runs there as
-        soon as the message thread is free.
+        and waits, and when the message thread cannot take it up in time the timer runs it
+        once no restore holds the state off the message thread any more.
     */
     void runChainMessageThreadWork();
-
-    struct DeferredChainWork final : juce::AsyncUpdater
-    {
-        explicit DeferredChainWork (StateServices& s) : services (s) {}
-        void handleAsyncUpdate() override;
-        StateServices& services;
-    };
 
     /** The DeferredStateLoadClear: lowers the restore's load guard on the message thread. */
     struct DeferredStateLoadClear final : juce::AsyncUpdater
@@ -227,7 +220,6 @@ private:
     MidiLearnManager* const midiLearnManager;
     ORVANE::NoteDNA::RuntimeStore* const noteDnaStore;
     DeferredStateLoadClear deferredStateLoadClear;
-    DeferredChainWork deferredChainWork { *this };
     std::unique_ptr<MidiLearnAdapter> midiLearnAdapter;
 
     mutable std::mutex pendingHostBlobMutex;
@@ -243,6 +235,7 @@ private:
     std::atomic<int> restoresOffMessageThread { 0 };
     juce::StringArray refusedContent;        // written by the sync stages, on the restore's thread
     std::atomic<bool> shutDown { false };
+    std::atomic<bool> chainWorkPending { false };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StateServices)
 };

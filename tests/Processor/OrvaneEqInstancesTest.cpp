@@ -3,6 +3,10 @@
 #include "FX/Modules/Parallax.h"
 #include "FX/OrvaneEqChainRecords.h"
 #include "Presets/PresetManager.h"
+#include "Support/DeadlockWatchdog.h"
+#include "Support/MessagePump.h"
+
+#include <thread>
 
 using namespace orvane::test;
 using namespace rorizoroz;
@@ -292,6 +296,39 @@ TEST (OrvaneEqInstances, ARestoreBindsOnlyRoutesWhoseLaneStillHoldsTheirInstance
     processor.getPresetManager().initialisePreset();
     EXPECT_FALSE (isBound (processor, binding));
     EXPECT_FALSE (processor.getModEqRouteSlot (0).eqBound);
+}
+
+TEST (OrvaneEqInstances, AHostRestoreOnAnotherThreadLeavesTheInstanceBindingToTheMessageThread)
+{
+    juce::MemoryBlock saved;
+    juce::String id;
+
+    {
+        CopperWrenAudioProcessor source;
+        source.addModule (0, "Prism");
+        id = source.addOrvaneEqModule (1);
+        ASSERT_TRUE (routeToBand (source, 0, 3, id));
+        source.getStateInformation (saved);
+    }
+
+    CopperWrenAudioProcessor processor;
+    const orvane::test::DeadlockWatchdog watchdog ("a host restore while the message thread waits for the host", std::chrono::seconds (120));
+    bool boundWhenReturned = true;
+
+    std::thread host ([&]
+    {
+        processor.setStateInformation (saved.getData(), (int) saved.getSize());
+        boundWhenReturned = processor.getModEqRouteSlot (0).eqBound;
+    });
+
+    host.join();   // the message thread waits here, so the restore runs on the host's thread
+
+    EXPECT_EQ (describeChain (processor), juce::StringArray ({ "Prism@0", "OrvaneEQ@1" })) << "rebuilt on the host's thread";
+    EXPECT_FALSE (boundWhenReturned) << "the instances are the message thread's";
+
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return processor.getModEqRouteSlot (0).eqBound; }));
+    EXPECT_TRUE (isBound (processor, findBinding (processor, id)));
+    EXPECT_EQ (processor.getLatencySamples(), 192);
 }
 
 TEST (ProcessorFxChain, EachSpectralPrismAddsItsDelayToTheReportedLatency)
