@@ -137,9 +137,14 @@ juce::ValueTree CopperWrenAudioProcessor::StateServices::copyStateForSave()
     {
         // The derived children (sample assets, generated tables) are kept up to date by their
         // owners; the FX module states and the EQ routes' texts are brought up to date here,
-        // and the cutoff law version is the processor's.
-        processor.syncRorizorozModuleStates();
-        processor.refreshOeqModulationDisplayNames();
+        // and the cutoff law version is the processor's. A message-thread copy taken while a
+        // host restore owns the state on another thread leaves the tree to that restore.
+        if (restoringOnThisThread || ! isRestoringOffMessageThread())
+        {
+            processor.syncRorizorozModuleStates();
+            processor.refreshOeqModulationDisplayNames();
+        }
+
         processor.storeCutoffEnvLawVersion (processor.parameters.state);
         auto copy = copyWithCurrentValues (processor.parameters.state);
 

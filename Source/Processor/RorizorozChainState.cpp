@@ -199,7 +199,10 @@ void RorizorozChainState::syncModuleStates()
         moduleStates.setProperty (makeActiveOrdinalProperty (typeName), ordinal, nullptr);
     }
 
-    replaceChildOfSameType (root(), moduleStates);
+    // A capture that finds nothing new leaves the tree untouched, so saving an unchanged
+    // state changes nothing.
+    if (! root().getChildWithName (moduleStatesType).isEquivalentTo (moduleStates))
+        replaceChildOfSameType (root(), moduleStates);
 }
 
 void RorizorozChainState::restoreModuleParameters (const juce::String& moduleId, const juce::String& typeName)
