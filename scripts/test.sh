@@ -15,4 +15,4 @@ mkdir -p "$sandbox/tmp"
 cd "$root/build/test"
 env -u DISPLAY -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_CACHE_HOME \
     HOME="$sandbox" TMPDIR="$sandbox/tmp" \
-    ctest --output-on-failure --parallel "$(nproc)" --timeout 600
+    ctest --output-on-failure --parallel "${ORVANE_JOBS:-$(nproc)}" --timeout 600
