@@ -4,33 +4,36 @@
 
 namespace
 {
-struct Typefaces
-{
-    juce::Typeface::Ptr rajdhani, rajdhaniBold, orbitron, orbitronBold, sans, sansBold;
-};
-
 juce::Typeface::Ptr load (const char* data, int size)
 {
     return juce::Typeface::createSystemTypefaceFor (data, (size_t) size);
 }
 
-const Typefaces& getTypefaces()
+/*  Loaded on first use and released with JUCE's other shutdown-time caches, so the glyphs the
+    typefaces have loaded are gone before the leak checks run when a host unloads the plug-in
+    (a plain static would outlive them).
+*/
+class Typefaces final : private juce::DeletedAtShutdown
 {
-    static const Typefaces typefaces {
-        load (BinaryData::RajdhaniRegular_ttf, BinaryData::RajdhaniRegular_ttfSize),
-        load (BinaryData::RajdhaniBold_ttf, BinaryData::RajdhaniBold_ttfSize),
-        load (BinaryData::OrbitronRegular_ttf, BinaryData::OrbitronRegular_ttfSize),
-        load (BinaryData::OrbitronBold_ttf, BinaryData::OrbitronBold_ttfSize),
-        load (BinaryData::DejaVuSans_ttf, BinaryData::DejaVuSans_ttfSize),
-        load (BinaryData::DejaVuSansBold_ttf, BinaryData::DejaVuSansBold_ttfSize)
-    };
+public:
+    Typefaces() = default;
+    ~Typefaces() override { clearSingletonInstance(); }
 
-    return typefaces;
-}
+    const juce::Typeface::Ptr rajdhani { load (BinaryData::RajdhaniRegular_ttf, BinaryData::RajdhaniRegular_ttfSize) };
+    const juce::Typeface::Ptr rajdhaniBold { load (BinaryData::RajdhaniBold_ttf, BinaryData::RajdhaniBold_ttfSize) };
+    const juce::Typeface::Ptr orbitron { load (BinaryData::OrbitronRegular_ttf, BinaryData::OrbitronRegular_ttfSize) };
+    const juce::Typeface::Ptr orbitronBold { load (BinaryData::OrbitronBold_ttf, BinaryData::OrbitronBold_ttfSize) };
+    const juce::Typeface::Ptr sans { load (BinaryData::DejaVuSans_ttf, BinaryData::DejaVuSans_ttfSize) };
+    const juce::Typeface::Ptr sansBold { load (BinaryData::DejaVuSansBold_ttf, BinaryData::DejaVuSansBold_ttfSize) };
+
+    JUCE_DECLARE_SINGLETON (Typefaces, false)
+};
+
+JUCE_IMPLEMENT_SINGLETON (Typefaces)
 
 juce::Typeface::Ptr find (const juce::String& family, bool bold)
 {
-    const auto& faces = getTypefaces();
+    const auto& faces = *Typefaces::getInstance();
 
     if (family.equalsIgnoreCase (EmbeddedFonts::rajdhani))
         return bold ? faces.rajdhaniBold : faces.rajdhani;

@@ -19,7 +19,7 @@ inline constexpr const char* verdana = "Verdana";
 
 /** The embedded typeface for the font's family (compared ignoring case) and weight (bold or
     not), or nullptr for a family that is not embedded. The typefaces are loaded once, on first
-    use (thread-safe), and kept until the process ends.
+    use (thread-safe), and kept until JUCE shuts down.
 */
 juce::Typeface::Ptr findTypeface (const juce::Font& font);
 

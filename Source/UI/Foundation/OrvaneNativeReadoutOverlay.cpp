@@ -49,13 +49,13 @@ struct ReadoutFonts
     juce::Font title, value, detail, badge;
 };
 
-const ReadoutFonts& fonts()
+// Made per paint, not kept in a static: the typefaces must be free to go at shutdown.
+ReadoutFonts fonts()
 {
-    static const ReadoutFonts f { EmbeddedFonts::makeFont (EmbeddedFonts::rajdhani, 11.5f, juce::Font::bold),
-                                  EmbeddedFonts::makeFont (EmbeddedFonts::rajdhani, 13.0f, juce::Font::bold),
-                                  EmbeddedFonts::makeFont (EmbeddedFonts::rajdhani, 10.8f, juce::Font::plain),
-                                  EmbeddedFonts::makeFont (EmbeddedFonts::rajdhani, 9.5f, juce::Font::bold) };
-    return f;
+    return { EmbeddedFonts::makeFont (EmbeddedFonts::rajdhani, 11.5f, juce::Font::bold),
+             EmbeddedFonts::makeFont (EmbeddedFonts::rajdhani, 13.0f, juce::Font::bold),
+             EmbeddedFonts::makeFont (EmbeddedFonts::rajdhani, 10.8f, juce::Font::plain),
+             EmbeddedFonts::makeFont (EmbeddedFonts::rajdhani, 9.5f, juce::Font::bold) };
 }
 
 /** The text as the interface face shows it: that face has no Greek capital delta (U+0394),
