@@ -374,6 +374,8 @@ private:
     bool envelopeInputsPending = true;
     std::array<CutoffModulator, 2> cutoffModulators;   // the filter slots' modulated cutoffs   // the next sub-block reads every envelope input, changed or not
     bool routesBuilt = false;        // modulation holds routes built for a render call
+    const ParameterSnapshot* routesSource = nullptr;   // the snapshot and routes version they
+    uint32_t routesVersionBuilt = 0;                   // were built from
     ModRouteLocks routeLocks;
     ModDestinationValues destinations;
 
