@@ -22,5 +22,13 @@ struct ModRoute
     bool eqBound = false;
 };
 
+/** Whether two routes agree in every field; a NaN depth never agrees. */
+inline bool isSameRoute (const ModRoute& a, const ModRoute& b) noexcept
+{
+    return a.source == b.source && a.destination == b.destination && a.grainTarget == b.grainTarget
+           && a.eqParameter == b.eqParameter && a.depth == b.depth && a.lane == b.lane
+           && a.eqInstanceSerial == b.eqInstanceSerial && a.eqEpoch == b.eqEpoch && a.eqBound == b.eqBound;
+}
+
 /** Number of modulation slots (MOD1 to MOD32). */
 static constexpr int numModulationSlots = 32;

@@ -309,6 +309,8 @@ struct ParameterSnapshot
     TransportSnapshot transport;
 
     std::array<ModRoute, numModulationSlots> routes {};
+    uint32_t routesVersion = 0;                 // moved on by whoever rewrites the routes; 0: not
+                                                // counted, readers compare the routes themselves
 
     ArpeggiatorSnapshot arpeggiator;
 

@@ -386,6 +386,7 @@ void CopperWrenAudioProcessor::prepareToPlay (double sampleRate, int maximumExpe
 
     transportClock.resetForPreparation();
     outputMeter.prepare (sampleRate);
+    snapshotReader.invalidate();
 }
 
 void CopperWrenAudioProcessor::releaseResources()
@@ -921,8 +922,22 @@ void CopperWrenAudioProcessor::updateParameterSnapshot() noexcept
     if (snapshotReader.refresh())
         voiceCacheGeneration.fetch_add (1);
 
+    bool routesChanged = false;
+
     for (int slot = 0; slot < numModulationSlots; ++slot)
-        snapshot.routes[(size_t) slot] = getModEqRouteSlot (slot);
+    {
+        const auto route = getModEqRouteSlot (slot);
+
+        if (! isSameRoute (route, snapshot.routes[(size_t) slot]))
+        {
+            snapshot.routes[(size_t) slot] = route;
+            routesChanged = true;
+        }
+    }
+
+    // The voices rebuild their routes only when this moves; 0 would mean "not counted".
+    if ((routesChanged || snapshot.routesVersion == 0) && ++snapshot.routesVersion == 0)
+        snapshot.routesVersion = 1;
 
     for (auto* voice : voices)
         if (voice != nullptr)

@@ -60,7 +60,7 @@ struct CachedFilterSettings
 } // namespace
 
 //==============================================================================
-ParameterSnapshotReader::ParameterSnapshotReader (const juce::AudioProcessorValueTreeState& parameterState,
+ParameterSnapshotReader::ParameterSnapshotReader (juce::AudioProcessorValueTreeState& parameterState,
                                                   ParameterSnapshot& target)
     : parameters (parameterState), snapshot (target)
 {
@@ -75,14 +75,33 @@ ParameterSnapshotReader::ParameterSnapshotReader (const juce::AudioProcessorValu
     bindFxSlots();
 }
 
+ParameterSnapshotReader::~ParameterSnapshotReader()
+{
+    for (const auto& id : listenedIds)
+        parameters.removeParameterListener (id, this);
+}
+
 ParameterSnapshotReader::Source ParameterSnapshotReader::find (const juce::String& id)
 {
     auto* source = parameters.getRawParameterValue (id);
 
     if (source == nullptr)
+    {
         ++numMissing;
+    }
+    else
+    {
+        // A parameter read twice is listened to once: the parameter state ignores a second add.
+        listenedIds.add (id);
+        parameters.addParameterListener (id, this);
+    }
 
     return source;
+}
+
+void ParameterSnapshotReader::parameterChanged (const juce::String&, float)
+{
+    changeCount.fetch_add (1, std::memory_order_release);
 }
 
 void ParameterSnapshotReader::bind (const juce::String& id, float& target)
@@ -606,6 +625,14 @@ void ParameterSnapshotReader::deriveOscillatorFields() noexcept
 
 bool ParameterSnapshotReader::refresh() noexcept
 {
+    // Taken before the reads: a change heard while they run is read again next time.
+    const auto changes = changeCount.load (std::memory_order_acquire);
+
+    if (changes == refreshedCount)
+        return false;
+
+    refreshedCount = changes;
+
     const auto filtersBefore = CachedFilterSettings::of (snapshot);
 
     readOrvaneEqLanes();

@@ -14,11 +14,16 @@
     Every parameter's value atomic is looked up once, here, at construction; refresh then
     reads them with no id look-up, no string and no allocation, so it may run on the audio
     thread. The parameter state must outlive this object.
+
+    The reader listens to every parameter it reads and counts the changes it hears, so a
+    refresh that finds no change since the last one returns at once: a host passing small
+    blocks pays for the snapshot only when something moved.
 */
-class ParameterSnapshotReader
+class ParameterSnapshotReader  : private juce::AudioProcessorValueTreeState::Listener
 {
 public:
-    ParameterSnapshotReader (const juce::AudioProcessorValueTreeState& parameterState, ParameterSnapshot& target);
+    ParameterSnapshotReader (juce::AudioProcessorValueTreeState& parameterState, ParameterSnapshot& target);
+    ~ParameterSnapshotReader() override;
 
     /** Refreshes every parameter-fed field of the target and returns whether one of the voices'
         cached filter settings changed (cutoff, resonance, envelope amount, drive and character
@@ -27,6 +32,11 @@ public:
         One thread at a time: the audio thread, or the message thread while audio is stopped.
     */
     bool refresh() noexcept;
+
+    /** Makes the next refresh read every value, for a value stored into a parameter's atomic
+        without its listeners hearing of it. Any thread.
+    */
+    void invalidate() noexcept { changeCount.fetch_add (1, std::memory_order_release); }
 
     /** Number of parameter ids the snapshot asked for that the parameter state does not hold. */
     int getNumMissingParameters() const noexcept { return numMissing; }
@@ -61,7 +71,10 @@ private:
     void readOrvaneEqLanes() noexcept;
     void deriveOscillatorFields() noexcept;
 
-    const juce::AudioProcessorValueTreeState& parameters;
+    /** Any thread: the parameter state calls it after it has stored the new value. */
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+
+    juce::AudioProcessorValueTreeState& parameters;
     ParameterSnapshot& snapshot;
 
     std::vector<FloatBinding> floats;
@@ -75,6 +88,10 @@ private:
     std::array<float, ParameterSnapshot::numEqLanes> eqOutputLastValid {};
     std::array<bool, ParameterSnapshot::numEqLanes> eqOutputHasLastValid {};
     int numMissing = 0;
+
+    juce::StringArray listenedIds;
+    std::atomic<uint32_t> changeCount { 1 };
+    uint32_t refreshedCount = 0;
 
     JUCE_DECLARE_NON_COPYABLE (ParameterSnapshotReader)
 };

@@ -658,6 +658,7 @@ void CopperWrenAudioProcessor::StateServices::setOscillatorTableIndex (int oscil
 void CopperWrenAudioProcessor::StateServices::incrementVoiceCacheGeneration()
 {
     processor.voiceCacheGeneration.fetch_add (1);
+    processor.snapshotReader.invalidate();
 }
 
 void CopperWrenAudioProcessor::StateServices::sendStateChangeMessage()

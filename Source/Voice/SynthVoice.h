@@ -303,6 +303,8 @@ private:
             bool noFmAToB = true;        // the A to B depth rests at 0
             bool noDelta = true;         // the Delta modulator is inactive throughout
             bool steadyGains = true;     // mix and both levels rest
+            std::array<bool, 2> unheard { false, false };   // a level, or the mix, rests where the
+                                                            // mix takes nothing of the oscillator
             bool subHeard = false, noiseHeard = false;
         } shape;
     };
@@ -316,6 +318,7 @@ private:
     template <bool SteadyGains, bool WithCommon>
     void mixSources (int numSamples) noexcept;
     void renderOscillator (int oscillator, int start, int numSamples, const float* phaseOffset) noexcept;
+    void silenceOscillator (int oscillator, int start, int numSamples) noexcept;
     void renderDelta (int start, int numSamples, bool restartAtWraps) noexcept;
     void applySync (bool restartDelta) noexcept;
     void renderSourceSpan (int start, int numSamples, bool oscillator1First) noexcept;
@@ -374,6 +377,8 @@ private:
     bool envelopeInputsPending = true;
     std::array<CutoffModulator, 2> cutoffModulators;   // the filter slots' modulated cutoffs   // the next sub-block reads every envelope input, changed or not
     bool routesBuilt = false;        // modulation holds routes built for a render call
+    const ParameterSnapshot* routesSource = nullptr;   // the snapshot and routes version they
+    uint32_t routesVersionBuilt = 0;                   // were built from
     ModRouteLocks routeLocks;
     ModDestinationValues destinations;
 

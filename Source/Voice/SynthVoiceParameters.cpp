@@ -56,12 +56,6 @@ float modulateCutoff (float hz, float depth, CutoffModulator& modulator) noexcep
     return modulator.apply (hz, depth);
 }
 
-bool sameRoute (const ModRoute& a, const ModRoute& b) noexcept
-{
-    return a.source == b.source && a.destination == b.destination && a.grainTarget == b.grainTarget
-           && a.eqParameter == b.eqParameter && a.depth == b.depth && a.lane == b.lane
-           && a.eqInstanceSerial == b.eqInstanceSerial && a.eqEpoch == b.eqEpoch && a.eqBound == b.eqBound;
-}
 
 const juce::NormalisableRange<float> semitoneRange { -48.0f, 48.0f };
 const juce::NormalisableRange<float> pulseWidthRange { 0.05f, 0.95f };
@@ -253,8 +247,12 @@ void SynthVoice::fillVoiceRoutes() noexcept
     envelopeInputsPending = true;
     const bool grain1 = locks.isGrainFieldActive (0), grain2 = locks.isGrainFieldActive (1);
 
-    if (! locks.hasLocks() && routesBuilt && grain1 == modulation.osc1GrainActive && grain2 == modulation.osc2GrainActive
-        && std::equal (snapshot->routes.begin(), snapshot->routes.end(), modulation.routes.begin(), sameRoute))
+    // A counted version spares the comparison of all 32 routes.
+    const bool sameRoutes = snapshot->routesVersion != 0
+                                ? snapshot == routesSource && snapshot->routesVersion == routesVersionBuilt
+                                : std::equal (snapshot->routes.begin(), snapshot->routes.end(), modulation.routes.begin(), isSameRoute);
+
+    if (! locks.hasLocks() && routesBuilt && grain1 == modulation.osc1GrainActive && grain2 == modulation.osc2GrainActive && sameRoutes)
         return;
 
     const auto& t = VoiceTargets::get();
@@ -300,6 +298,8 @@ void SynthVoice::fillVoiceRoutes() noexcept
     modulation.applyNoteLocks (routeLocks);
     compiledModulation.compile (modulation);
     routesBuilt = true;
+    routesSource = snapshot;
+    routesVersionBuilt = snapshot->routesVersion;
 }
 
 void SynthVoice::evaluateModulation (int offset, int length) noexcept

@@ -323,10 +323,13 @@ void SynthVoice::fillRampLanes (int n) noexcept
         }
     }
 
-    // The mix.
-    shape.steadyGains = fillLane (Ramp::mix, w.mix.data(), n, plain)
-                        & fillLane (Ramp::level1, w.level1.data(), n, plain)
-                        & fillLane (Ramp::level2, w.level2.data(), n, plain);
+    // The mix: oscillator 1 takes level 1 x (1 - mix), oscillator 2 level 2 x mix.
+    const bool mixSteady = fillLane (Ramp::mix, w.mix.data(), n, plain);
+    const bool level1Steady = fillLane (Ramp::level1, w.level1.data(), n, plain);
+    const bool level2Steady = fillLane (Ramp::level2, w.level2.data(), n, plain);
+    shape.steadyGains = mixSteady && level1Steady && level2Steady;
+    shape.unheard = { (level1Steady && clamp01 (w.level1[0]) == 0.0f) || (mixSteady && clamp01 (w.mix[0]) == 1.0f),
+                      (level2Steady && clamp01 (w.level2[0]) == 0.0f) || (mixSteady && clamp01 (w.mix[0]) == 0.0f) };
     shape.subHeard = ! (fillLane (Ramp::subLevel, w.subLevel.data(), n, plain) && clamp01 (w.subLevel[0]) == 0.0f);
     shape.noiseHeard = ! (fillLane (Ramp::noiseLevel, w.noiseLevel.data(), n, plain) && clamp01 (w.noiseLevel[0]) == 0.0f);
 
@@ -374,11 +377,17 @@ void SynthVoice::renderOscillator (int k, int start, int n, const float* phaseOf
             break;
 
         case EngineKind::silent:
-            std::fill_n (left, n, 0.0f);
-            std::fill_n (right, n, 0.0f);
-            std::fill_n (wrapped, n, (uint8_t) 0);
+            silenceOscillator (k, start, n);
             break;
     }
+}
+
+void SynthVoice::silenceOscillator (int k, int start, int n) noexcept
+{
+    auto& w = lanes;
+    std::fill_n ((k == 0 ? w.left1 : w.left2).data() + start, n, 0.0f);
+    std::fill_n ((k == 0 ? w.right1 : w.right2).data() + start, n, 0.0f);
+    std::fill_n ((k == 0 ? w.wrap1 : w.wrap2).data() + start, n, (uint8_t) 0);
 }
 
 void SynthVoice::renderDelta (int start, int n, bool restartAtWraps) noexcept
@@ -461,10 +470,25 @@ void SynthVoice::renderSourceSpan (int start, int n, bool oscillator1First) noex
     const bool syncing = syncKind != SyncKind::off && engines[0].kind != EngineKind::silent
                          && engines[1].kind != EngineKind::silent;
 
+    // A cycling oscillator that nothing hears and nothing reads (oscillator 1 through FM or its
+    // sync wraps, oscillator 2 through feedback) is not run: while it stays so, its phase
+    // cannot be observed, and it comes back with the phase it had, like a note that starts.
+    const auto isCycling = [] (EngineKind kind) noexcept { return kind == EngineKind::virtualAnalog || kind == EngineKind::table; };
+    const std::array<bool, 2> skipped { shape.unheard[0] && isCycling (engines[0].kind) && shape.noFmAToB && ! syncing,
+                                        shape.unheard[1] && isCycling (engines[1].kind) && ! shape.feedback };
+
+    auto run = [this, &skipped] (int k, int from, int length, const float* phaseOffset) noexcept
+    {
+        if (skipped[(size_t) k])
+            silenceOscillator (k, from, length);
+        else
+            renderOscillator (k, from, length, phaseOffset);
+    };
+
     if (oscillator1First)
     {
         // Chosen only when neither the Delta modulator nor oscillator 2 feeds oscillator 1.
-        renderOscillator (0, start, n, w.zero.data());
+        run (0, start, n, w.zero.data());
         renderDelta (start, n, syncing);
     }
     else if (shape.noDelta)
@@ -472,7 +496,7 @@ void SynthVoice::renderSourceSpan (int start, int n, bool oscillator1First) noex
         for (int i = start; i < end; ++i)
             w.offset1[(size_t) i] = 4.0f * w.fmBA[(size_t) i] * lastOscillator2Output;
 
-        renderOscillator (0, start, n, shape.feedback ? w.offset1.data() : w.zero.data());
+        run (0, start, n, shape.feedback ? w.offset1.data() : w.zero.data());
     }
     else
     {
@@ -484,7 +508,7 @@ void SynthVoice::renderSourceSpan (int start, int n, bool oscillator1First) noex
             w.offset1[k] = 4.0f * w.deltaAmount[k] * w.delta[k] * w.fmDA[k] + 4.0f * w.fmBA[k] * lastOscillator2Output;
         }
 
-        renderOscillator (0, start, n, w.offset1.data());
+        run (0, start, n, w.offset1.data());
     }
 
     const float* offset2 = w.zero.data();
@@ -520,14 +544,14 @@ void SynthVoice::renderSourceSpan (int start, int n, bool oscillator1First) noex
             if (w.wrap1[(size_t) i] == 0)
                 continue;
 
-            renderOscillator (1, segment, i + 1 - segment, offset2);
+            run (1, segment, i + 1 - segment, offset2);
             applySync (! oscillator1First);
             segment = i + 1;
         }
     }
 
     if (segment < end)
-        renderOscillator (1, segment, end - segment, offset2);
+        run (1, segment, end - segment, offset2);
 
     lastOscillator2Output = (w.left2[(size_t) end - 1] + w.right2[(size_t) end - 1]) * 0.5f;
 }

@@ -2,6 +2,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
+#include <memory>
+#include <vector>
+
 // The fixed cost of one processing block: snapshot, transport, LFOs and macros, the
 // arpeggiator's bookkeeping, two matrix evaluations, telemetry and metering, with voices
 // that render silence and an empty effect chain.
@@ -67,3 +72,62 @@ static void BM_SixteenNotesInHostBlocksOf (benchmark::State& state)
     state.SetItemsProcessed (state.iterations() * span);
 }
 BENCHMARK (BM_SixteenNotesInHostBlocksOf)->Arg (1)->Arg (16)->Arg (32)->Arg (64)->Arg (256)->Unit (benchmark::kMicrosecond);
+
+// Heap held per plug-in instance in one process, read from the allocator: what the first
+// instance holds (including what later instances share with it), what each further instance
+// adds while idle, and what sixteen held notes of the default patch add to each.
+static void BM_HeapPerInstance (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI gui;
+    constexpr int numInstances = 4;
+    constexpr int blockSize = 256;
+
+    auto heapBytes = []
+    {
+        const auto info = mallinfo2();
+        return (double) (info.uordblks + info.hblkhd);
+    };
+
+    for (auto _ : state)
+    {
+        std::vector<std::unique_ptr<CopperWrenAudioProcessor>> instances;
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::MidiBuffer midi;
+
+        auto addInstance = [&]
+        {
+            instances.push_back (std::make_unique<CopperWrenAudioProcessor>());
+            instances.back()->prepareToPlay (48000.0, blockSize);
+            instances.back()->processBlock (buffer, midi);
+        };
+
+        const auto before = heapBytes();
+        addInstance();
+        const auto first = heapBytes();
+
+        for (int i = 1; i < numInstances; ++i)
+            addInstance();
+
+        const auto idle = heapBytes();
+
+        for (auto& instance : instances)
+        {
+            juce::MidiBuffer notes;
+
+            for (int n = 0; n < 16; ++n)
+                notes.addEvent (juce::MidiMessage::noteOn (1, 40 + n * 3, (juce::uint8) 100), 0);
+
+            instance->processBlock (buffer, notes);
+
+            for (int i = 0; i < 64; ++i)
+                instance->processBlock (buffer, midi);
+        }
+
+        const auto playing = heapBytes();
+        constexpr double megabyte = 1024.0 * 1024.0;
+        state.counters["firstMB"] = (first - before) / megabyte;
+        state.counters["eachFurtherIdleMB"] = (idle - first) / (numInstances - 1) / megabyte;
+        state.counters["eachPlayingAddsMB"] = (playing - idle) / numInstances / megabyte;
+    }
+}
+BENCHMARK (BM_HeapPerInstance)->Iterations (1)->Unit (benchmark::kMillisecond);

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <thread>
 
 namespace
 {
@@ -35,6 +36,7 @@ struct SnapshotFixture : ::testing::Test
         auto* raw = state.getRawParameterValue (id);
         ASSERT_NE (raw, nullptr) << id;
         raw->store (value);
+        reader.invalidate();
     }
 };
 
@@ -176,7 +178,34 @@ TEST_F (SnapshotFixture, OnlyCachedFilterSettingsReportAChange)
 
     setRaw ("FILTER2_CUTOFF", notANumber);
     EXPECT_TRUE (reader.refresh());
+    reader.invalidate();
     EXPECT_TRUE (reader.refresh()) << "a NaN never equals its previous reading";
+}
+
+TEST_F (SnapshotFixture, ARefreshReadsAgainOnlyAfterAParameterChangeOrAnInvalidation)
+{
+    reader.refresh();
+    const auto fineBefore = snapshot.oscillators[1].fine;
+    auto* raw = state.getRawParameterValue ("OSC2_FINE");
+    ASSERT_NE (raw, nullptr);
+    ASSERT_NE (fineBefore, -7.0f);
+
+    // A store no listener hears is not read by a refresh that heard no change...
+    raw->store (-7.0f);
+    reader.refresh();
+    EXPECT_EQ (snapshot.oscillators[1].fine, fineBefore);
+
+    // ...but any heard change, from any thread, makes the next refresh read every value.
+    std::thread editor ([this] { set ("MACRO2", 0.5f); });
+    editor.join();
+    reader.refresh();
+    EXPECT_EQ (snapshot.macros[1], 0.5f);
+    EXPECT_EQ (snapshot.oscillators[1].fine, -7.0f);
+
+    raw->store (3.0f);
+    reader.invalidate();
+    reader.refresh();
+    EXPECT_EQ (snapshot.oscillators[1].fine, 3.0f);
 }
 
 TEST_F (SnapshotFixture, OrvaneEqLanesKeepTheirLastValidReadingsAndFallBackToDefaults)

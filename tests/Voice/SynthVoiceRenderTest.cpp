@@ -174,6 +174,63 @@ TEST (SynthVoiceRender, FeedbackFromOscillator2NeedsAnOscillator2ThatSounds)
     EXPECT_GT (differenceOf (render (false, 0.0f), render (false, 4.0f)), 0.1f);
 }
 
+TEST (SynthVoiceRender, AnOscillatorNothingHearsOrReadsIsNotRunAndTheOutputStaysTheSame)
+{
+    struct Case { const char* name; int oscillator; float level1, level2, mix, fmAToB, fmBToA; int syncMode; bool runs; };
+    const Case cases[] = {
+        { "oscillator 2 at level 0", 1, 1.0f, 0.0f, 0.5f, 0.0f, 0.0f, 0, false },
+        { "oscillator 2 mixed out", 1, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0, false },
+        { "oscillator 2 at level 0 feeding back into oscillator 1", 1, 1.0f, 0.0f, 0.5f, 0.0f, 1.0f, 0, true },
+        { "oscillator 1 at level 0", 0, 0.0f, 1.0f, 0.5f, 0.0f, 0.0f, 0, false },
+        { "oscillator 1 mixed out", 0, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0, false },
+        { "oscillator 1 at level 0 modulating oscillator 2", 0, 0.0f, 1.0f, 0.5f, 1.0f, 0.0f, 0, true },
+        { "oscillator 1 at level 0 syncing oscillator 2", 0, 0.0f, 1.0f, 0.5f, 0.0f, 0.0f, 1, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+
+        auto render = [&c] (bool unheardIsSilent, double* phaseMoved)
+        {
+            VoiceRig rig (1, 512);
+            plainSaws (rig.snapshot);
+            auto& s = rig.snapshot;
+            s.oscillators[1].semitone = 7.0f;
+            s.oscillators[0].level = c.level1;
+            s.oscillators[1].level = c.level2;
+            s.mix = c.mix;
+            s.fmDepthAB = c.fmAToB;
+            s.fmDepthBA = c.fmBToA;
+            s.syncMode = c.syncMode;
+
+            if (unheardIsSilent)
+                s.oscillators[(size_t) c.oscillator].engineType = 1;   // a wavetable engine without a table
+
+            rig.noteOn (60);
+            rig.render (512);   // the levels and the mix ramp from their prepared values first
+            const double phaseBefore = rig.voice().getVaOscillator (c.oscillator).getPhase (0);
+            juce::AudioBuffer<float> out (2, 2048);
+            rig.render (out, 512);
+
+            if (phaseMoved != nullptr)
+                *phaseMoved = std::abs (rig.voice().getVaOscillator (c.oscillator).getPhase (0) - phaseBefore);
+
+            return out;
+        };
+
+        double phaseMoved = 0.0;
+        const auto out = render (false, &phaseMoved);
+        EXPECT_EQ (phaseMoved > 0.0, c.runs);
+        EXPECT_GT (peakOf (out, 0), 0.1f);
+
+        if (! c.runs)
+        {
+            EXPECT_EQ (differenceOf (out, render (true, nullptr)), 0.0f) << "the other oscillator alone";
+        }
+    }
+}
+
 TEST (SynthVoiceRender, HardSyncRestartsOscillator2AndTheDeltaModulatorAtEachWrapOfOscillator1)
 {
     // After oscillator 1's last wrap both restarted from 0: oscillator 2 (a fifth up) has run
@@ -186,6 +243,7 @@ TEST (SynthVoiceRender, HardSyncRestartsOscillator2AndTheDeltaModulatorAtEachWra
         plainSaws (rig.snapshot);
         auto& s = rig.snapshot;
         s.oscillators[1].semitone = 7.0f;
+        s.mix = 0.5f;   // oscillator 2 heard: one that nothing hears is not run
         s.syncMode = mode;
         s.syncAmount = mode == 3 ? 1.0f : 0.0f;   // "Soft" at full amount restarts as well
         s.deltaLevel = 0.5f;

@@ -321,7 +321,10 @@ void MidiLearnManager::recordControllerValue (int i, uint64_t key, uint64_t valu
         }
 
         if (e.pending.compare_exchange_weak (current, makePending (generation, counter, value)))
+        {
+            valueWrites.fetch_add (1, std::memory_order_release);
             return;
+        }
     }
 }
 
@@ -414,7 +417,10 @@ void MidiLearnManager::pushPendingValue (Entry& e, int value) noexcept
         const auto counter = pendingGeneration (current) == generation ? juce::jmin (pendingCounter (current) + 1, counterMax)
                                                                        : (uint64_t) 1;
         if (e.pending.compare_exchange_weak (current, makePending (generation, counter, (uint64_t) value)))
+        {
+            valueWrites.fetch_add (1, std::memory_order_release);
             return;
+        }
     }
 }
 
@@ -424,6 +430,7 @@ void MidiLearnManager::endGesture (Entry& e)
         return;
 
     e.gestureOpen = false;
+    --openGestures;
     const ActingScope acting (this);
     e.parameter->endChangeGesture();
 }
@@ -492,6 +499,7 @@ void MidiLearnManager::applyEntry (Entry& e)
     if (! e.gestureOpen)
     {
         e.gestureOpen = true;
+        ++openGestures;
         e.parameter->beginChangeGesture();
         if (e.binding.load() != binding)
             return;
@@ -519,7 +527,20 @@ void MidiLearnManager::timerCallback()
     if (! controllerIndexCurrent.load())
         publishControllerIndex();
 
-    for (int i = 0; i < count; ++i)
+    // Taken before the pass, so a value written during it is looked at again next tick. With
+    // no value written since the last full pass and no gesture left to close, a pass over the
+    // entries would find nothing to do.
+    const auto writes = valueWrites.load (std::memory_order_acquire);
+
+    if (writes == valueWritesApplied && openGestures == 0)
+    {
+        endAccess();
+        return;
+    }
+
+    int i = 0;
+
+    for (; i < count; ++i)
     {
         if (detached.load() || suspendCount.load() != 0)
             break;
@@ -547,6 +568,9 @@ void MidiLearnManager::timerCallback()
         if (e.gestureOpen && now() - e.lastAppliedTime > gestureHoldMs)
             endGesture (e);
     }
+
+    if (i == count)
+        valueWritesApplied = writes;
 
     endAccess();
 }

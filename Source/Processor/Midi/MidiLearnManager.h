@@ -193,6 +193,9 @@ private:
     std::atomic<uint64_t> currentRequest { 0 };
     std::atomic<uint64_t> learnedResult { 0 };
     uint64_t consumedResult = 0;
+    std::atomic<uint32_t> valueWrites { 0 };   // values written to any entry's pending, any thread
+    uint32_t valueWritesApplied = 0;           // message thread: the count its last full pass saw
+    int openGestures = 0;                      // message thread
     std::atomic<uint32_t> requestSerial { 0 };
     std::atomic<int32_t> suspendCount { 0 };
     std::atomic<int32_t> intakePauseCount { 0 };
