@@ -22,6 +22,7 @@
 #include "Wavetables/BuiltInWavetables.h"
 #include "Wavetables/ContentFolders.h"
 #include "Processor/OscillatorSampleSlots.h"
+#include "Processor/SampleToWavetableJobs.h"
 #include "RorizorozChainState.h"
 #include "Wavetables/SampleToWavetableConversionManager.h"
 
@@ -90,9 +91,16 @@ CopperWrenAudioProcessor::CopperWrenAudioProcessor()
     sampleSlots = std::make_unique<OscillatorSampleSlots> (parameters, sampleSourceSlots, getOrvaneAppDataFolder(),
                                                            OscillatorSampleSlots::Callbacks { [this] { publishSampleSourcesToVoices(); },
                                                                                               [this] { sendChangeMessage(); } });
-    sampleToWavetableManager = std::make_unique<SampleToWavetableConversionManager> (getGeneratedWavetablesFolder());
+    sampleToWavetableJobs = std::make_unique<SampleToWavetableJobs> (parameters, sampleSourceSlots, generatedLibrary, SampleToWavetableJobs::Callbacks {
+        [this] (int oscillator, const juce::String& text) { sampleSlots->setOscillatorSampleStatusText (oscillator, text); },
+        [this] (int oscillator) { oscillatorState->clearMutationActive (oscillator); },
+        [this] { publishSampleSourcesToVoices(); },
+        [this] { updateHostDisplay(); },
+        [this] { sendChangeMessage(); } });
 
     buildWavetables();
+    loadNativeFactoryPacks();
+    scanUserWavetableLibrary();
 
     // The state names its oscillators' tables from the start, as every restored state does.
     hydrateWavetablesFromStableIds();
@@ -157,7 +165,7 @@ CopperWrenAudioProcessor::~CopperWrenAudioProcessor()
     genesisSubmitter.signalThreadShouldExit();
     genesisSubmitter.stopThread (orvane::intent::GenesisDataSubmitter::stopTimeoutMs);
 
-    sampleToWavetableManager.reset();
+    sampleToWavetableJobs->stopWorker();
     sampleSlots->stopLoader();
 
     stopTimer();
@@ -290,6 +298,21 @@ void CopperWrenAudioProcessor::buildWavetables()
 
     tablePublisher.setVoiceSlots (std::move (slots));
     tablePublisher.publishOscillatorWavetables();
+}
+
+juce::int64 CopperWrenAudioProcessor::startSampleToWavetableConversion (int oscillator, int mode)
+{
+    return sampleToWavetableJobs->startSampleToWavetableConversion (oscillator, mode);
+}
+
+void CopperWrenAudioProcessor::cancelSampleToWavetableConversion (int oscillator)
+{
+    sampleToWavetableJobs->cancelSampleToWavetableConversion (oscillator);
+}
+
+void CopperWrenAudioProcessor::handleSampleToWavetableResult (SampleToWTJobResult result)
+{
+    sampleToWavetableJobs->handleSampleToWavetableResult (std::move (result));
 }
 
 OscillatorTableInputs CopperWrenAudioProcessor::getOscillatorTableInputs (int oscillator) const
@@ -1149,8 +1172,8 @@ juce::Array<const juce::Thread*> CopperWrenAudioProcessor::getWorkerThreads() co
     if (auto* loader = sampleSlots != nullptr ? sampleSlots->getLoader() : nullptr)
         threads.add (&loader->getWorkerThread());
 
-    if (sampleToWavetableManager != nullptr)
-        threads.add (sampleToWavetableManager.get());
+    if (auto* manager = sampleToWavetableJobs != nullptr ? sampleToWavetableJobs->getManager() : nullptr)
+        threads.add (manager);
 
     threads.add (forgeThread.get());
     return threads;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "GeneratedWavetableLibrary.h"
 #include "OscillatorSideState.h"
 #include "OscillatorTableSelection.h"
 #include "OutputMeter.h"
@@ -34,7 +35,9 @@
 #include "Voice/VoiceProcessorLink.h"
 #include "Wavetables/OscillatorWavetablePreviews.h"
 #include "Wavetables/OscillatorWavetablePublisher.h"
+#include "Wavetables/ContentFolders.h"
 #include "Wavetables/SampleSourceSlot.h"
+#include "Wavetables/SampleToWavetableConversionManager.h"
 #include "Wavetables/WavetableAtlasDataProvider.h"
 #include "Wavetables/WavetableRegistry.h"
 
@@ -52,7 +55,7 @@ class OrvaneEqInstances;
 class RorizorozChainState;
 class PresetManager;
 class RorizorozEngine;
-class SampleToWavetableConversionManager;
+class SampleToWavetableJobs;
 class SynthVoice;
 
 class OscillatorSampleSlots;
@@ -331,6 +334,52 @@ public:
     /** Hands both oscillators' tables to every voice. Message thread or the restore thread. */
     void publishOscillatorWavetables() { tablePublisher.publishOscillatorWavetables(); }
 
+    //==============================================================================
+    // Wavetable files (ProcessorWavetableLibrary.cpp). Message thread.
+
+    /** Registers every table of the Native Factory packs below the catalogue folder. */
+    void loadNativeFactoryPacks();
+
+    /** Creates the user library's folders, rescans the packs and the generated tables, registers
+        the user's WAV files, lists the Forge presets and sends a change message.
+    */
+    void scanUserWavetableLibrary();
+
+    /** Makes one WAV file selectable where it lies (nothing is copied) and loads it; its table
+        index, or -1 when it is not a readable table.
+    */
+    int importUserWavetableFile (const juce::File& file);
+
+    const std::vector<juce::File>& getUserWavetableFiles() const noexcept { return userWavetableFiles; }
+    const std::vector<juce::File>& getUserForgePresetFiles() const noexcept { return userForgePresetFiles; }
+
+    //==============================================================================
+    // Wavetables made from samples. Message thread.
+    using SampleToWTJobResult = SampleToWavetableConversionManager::JobResult;
+
+    GeneratedWavetableLibrary& getGeneratedWavetableLibrary() noexcept { return generatedLibrary; }
+
+    /** Registers a generated table (no table: a missing one); its registry index, or 0. */
+    int registerGeneratedWavetable (const GeneratedWavetableMetadata& metadata, std::shared_ptr<WavetableSet> table)
+    {
+        return generatedLibrary.registerGeneratedWavetable (metadata, std::move (table));
+    }
+
+    void scanGeneratedWavetables() { generatedLibrary.scanGeneratedWavetables(); }
+    void setOscillatorGeneratedAssignment (int oscillator, const juce::String& id, bool assigned) { generatedLibrary.setOscillatorGeneratedAssignment (oscillator, id, assigned); }
+    void clearOscillatorGeneratedAssignment (int oscillator) { generatedLibrary.clearOscillatorGeneratedAssignment (oscillator); }
+    void writeGeneratedWavetablesState() { generatedLibrary.writeGeneratedWavetablesState(); }
+    void restoreGeneratedWavetables() { generatedLibrary.restoreGeneratedWavetables(); }
+
+    /** Converts oscillator 1's or 2's sample region to a table on the conversion worker (mode 0
+        Single Cycle, 1 Texture 64); the job number, or 0 when nothing was started.
+    */
+    juce::int64 startSampleToWavetableConversion (int oscillator, int mode);
+    void cancelSampleToWavetableConversion (int oscillator);
+    SampleToWavetableStatus getSampleToWavetableStatus (int oscillator) const { return generatedLibrary.getStatus (oscillator); }
+    void handleSampleToWavetableResult (SampleToWTJobResult result);
+    SampleToWavetableJobs& getSampleToWavetableJobs() noexcept { return *sampleToWavetableJobs; }
+
     /** The table slots voice 0..15 plays from; null for another index. */
     VoiceTableSlots* getVoiceTableSlots (int voiceIndex) noexcept;
 
@@ -353,6 +402,19 @@ public:
 
     /** The Prism panel starts or rerolls an oscillator's DNA flux; the mode used, or -1. */
     int applyDnaFlux (int oscillator, bool reroll) { return oscillatorState->applyDnaFlux (oscillator, reroll); }
+
+    /** Hands a DNA-flux mutation of the oscillator's current table to the Forge worker,
+        replacing the oscillator's pending one. Message thread.
+    */
+    void queueDnaFluxMutation (int oscillator, const DnaFluxRequest& request) { oscillatorState->queueDnaFluxMutation (oscillator, request); }
+
+    /** Stores a Forge recipe's JSON for oscillator 1, 2 or both (3). Message thread. */
+    void setOscillatorForgeJson (int target, const juce::String& json) { oscillatorState->setOscillatorForgeJson (target, json); }
+
+    /** The oscillator panel loads a ".orvaneforge" file into oscillator 1 or 2 and plays its
+        Forge output; an unreadable file changes nothing. Message thread.
+    */
+    bool loadForgePresetIntoOscillator (const juce::File& file, int oscillator) { return oscillatorState->loadForgePresetIntoOscillator (file, oscillator); }
 
     //==============================================================================
     /** Applies one MIDI message to the performance state (wheels and held keys). The
@@ -709,8 +771,11 @@ private:
     std::array<SynthVoice*, numVoices> voices {};   // owned by synth
 
     OscillatorWavetablePublisher tablePublisher { wavetableRegistry, [this] (int osc) { return getOscillatorTableInputs (osc); } };
+    GeneratedWavetableLibrary generatedLibrary { parameters, wavetableRegistry, getOrvaneAppDataFolder(),
+                                                 { [this] { tablePublisher.publishOscillatorWavetables(); },
+                                                   [this] { sendChangeMessage(); } } };
     OscillatorTableSelection tableSelection { parameters, wavetableRegistry,
-                                              { {},
+                                              { [this] (int oscillator, int index) { generatedLibrary.assignSelectedTable (oscillator, index); },
                                                 [this] { tablePublisher.publishOscillatorWavetables(); },
                                                 [this] { updateHostDisplay(); sendChangeMessage(); } } };
 
@@ -720,7 +785,8 @@ private:
     std::atomic<bool> fxLatencyStale { false };
     std::unique_ptr<OscillatorSampleSlots> sampleSlots;
 
-    std::unique_ptr<SampleToWavetableConversionManager> sampleToWavetableManager;
+    std::unique_ptr<SampleToWavetableJobs> sampleToWavetableJobs;
+    std::vector<juce::File> userWavetableFiles, userForgePresetFiles;
 
     ModEqRouteTable modRouteTable;
     OrvaneEqAnalyzerBridge eqAnalyzerBridge { modRouteTable, eqAnalyzer };

@@ -131,6 +131,15 @@ void OscillatorSampleSlots::setOscillatorSampleError (int oscillator, const juce
     changed();
 }
 
+void OscillatorSampleSlots::setOscillatorSampleStatusText (int oscillator, const juce::String& text)
+{
+    if (! isOscillator (oscillator))
+        return;
+
+    slotFor (oscillator).statusText = text;
+    raiseRevision();
+}
+
 void OscillatorSampleSlots::setSaturated (int oscillator)
 {
     auto& slot = slotFor (oscillator);

@@ -65,6 +65,11 @@ public:
     void loadOscillatorSample (int oscillator, const juce::File& file);
     void locateMissingOscillatorSample (int oscillator, const juce::File& file);
     void setOscillatorSampleError (int oscillator, const juce::String& message);
+
+    /** Shows a text under the oscillator's sample (a conversion's progress or outcome); the
+        slot's state stays. Sends no change message.
+    */
+    void setOscillatorSampleStatusText (int oscillator, const juce::String& text);
     void clearOscillatorSample (int oscillator);
     void installOscillatorSampleAsset (int oscillator, std::shared_ptr<ORVANE::Sampling::SampleAsset> asset,
                                        const ORVANE::Sampling::SampleAssetIdentity* identity);

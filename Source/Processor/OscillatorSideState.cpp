@@ -1,6 +1,8 @@
 #include "OscillatorSideState.h"
 
 #include "Core/JsonText.h"
+#include "Parameters/FxParameterState.h"
+#include "Platform/FileAccess.h"
 #include "Processor/State/ParameterReaders.h"
 #include "Wavetables/WavetableMutation.h"
 
@@ -199,6 +201,43 @@ juce::StringArray OscillatorSideState::runForgeSyncStage()
             refusals.add (refusal);
 
     return refusals;
+}
+
+void OscillatorSideState::setOscillatorForgeJson (int target, const juce::String& json)
+{
+    if (target < forgeTargetOscillator1 || target > forgeTargetBoth)
+        return;
+
+    for (int oscillator = 1; oscillator <= numOscillators; ++oscillator)
+        if (targetIncludes (target, oscillator))
+            parameters.state.setProperty (propertyId (oscillator, Property::forgeJson), json, nullptr);
+}
+
+bool OscillatorSideState::loadForgePresetIntoOscillator (const juce::File& file, int oscillator)
+{
+    if (! isOscillator (oscillator))
+        return false;
+
+    // A preset file may come from anywhere: read only a regular file of bounded size.
+    const auto bytes = orvane::platform::readRegularFile (file, maxForgePresetBytes);
+
+    if (! bytes)
+        return false;
+
+    const auto json = orvane::json::parseBounded (bytes->toString(), ForgePresetSnapshot::maxJsonNesting);
+
+    if (json.isVoid())
+        return false;
+
+    const auto n = juce::String (oscillator);
+
+    for (const auto& id : { "OSC" + n + "_ENGINE_TYPE", "osc" + n + "_forge_mode" })
+        orvane::params::setParameterPlainValueClamped (parameters, id, 1.0f);
+
+    setOscillatorForgeJson (oscillator, juce::JSON::toString (json));
+    runForgeSyncStage();
+    callbacks.sendChangeMessage();
+    return true;
 }
 
 ForgePresetSnapshot OscillatorSideState::getForgeSnapshot (int oscillator) const
@@ -568,6 +607,10 @@ void OscillatorSideState::queueDnaFluxMutation (int oscillator, const DnaFluxReq
         source = getMutatedTable (oscillator);
     else
         source = callbacks.getWavetableSetForSlot (juce::jmax (0, (int) parameterValue (oscillator, Parameter::wavetable).value_or (1.0f) - 1));
+
+    // With no Forge table yet (or a mutated flag without its table) flux mutates Basic Shapes.
+    if (source == nullptr)
+        source = callbacks.getWavetableSetForSlot (0);
 
     if (source == nullptr)
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Core/JsonText.h"
 #include "Forge/ForgeExchange.h"
 #include "Wavetables/OscillatorWavetablePublisher.h"
 
@@ -84,6 +85,20 @@ public:
 
     /** Both oscillators' syncForgeFromState; the messages of the texts refused. */
     juce::StringArray runForgeSyncStage();
+
+    /** Stores a recipe's JSON as oscillator 1's, 2's or both oscillators' (target 3) Forge
+        text, as given (also when empty), without undo; any other target does nothing.
+    */
+    void setOscillatorForgeJson (int target, const juce::String& json);
+
+    /** Loads a Forge preset file into oscillator 1 or 2: switches it to the wavetable engine in
+        Forge mode, stores the recipe and re-reads both oscillators' recipes. A file that is not
+        a regular file of at most maxForgePresetBytes, or not JSON, changes nothing. True when
+        the preset was taken.
+    */
+    bool loadForgePresetIntoOscillator (const juce::File& file, int oscillator);
+
+    static constexpr juce::int64 maxForgePresetBytes = orvane::json::defaultMaxLength;
 
     /** A restore or Forge reset: work queued for the old state is never installed. */
     void cancelPendingForgeWork() { exchange.startNewGeneration(); }

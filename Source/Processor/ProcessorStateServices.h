@@ -127,7 +127,7 @@ private:
     void syncMsegFromState() override;
     void syncForgeFromState() override;
     void syncMutationAndTables() override;
-    void restoreGeneratedWavetables() override {}
+    void restoreGeneratedWavetables() override { processor.generatedLibrary.restoreGeneratedWavetables(); }
     void hydrateWavetablesFromStableIds() override;
     void restoreOscillatorSamples() override;
     void restoreRorizorozChain() override;

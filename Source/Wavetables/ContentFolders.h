@@ -9,3 +9,9 @@ juce::File getOrvaneAppDataFolder();
 
 /** The generated-wavetable root: the content folder's Generated/Wavetables. Creates nothing. */
 juce::File getGeneratedWavetablesFolder();
+
+/** A stored relative path in one form: backslashes become "/", the text is trimmed, then every
+    leading "./" and after that every leading "/" is removed. Used for the paths of pack
+    manifests and of generated-table metadata.
+*/
+juce::String normaliseRelativePath (const juce::String& path);

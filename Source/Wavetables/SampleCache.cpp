@@ -208,57 +208,39 @@ bool isContentHashText (const juce::String& text)
     return text.length() == hashTextLength && text.containsOnly ("0123456789abcdef");
 }
 
-bool writeCanonicalSampleWav (const juce::File& target, const juce::AudioBuffer<float>& buffer,
-                              double sampleRate, juce::String& error)
+FloatWavWriteResult writeFloatWavFile (const juce::File& target, const float* const* channelData, int numChannels,
+                                       int numSamples, uint32_t sampleRate)
 {
-    const auto channels = buffer.getNumChannels();
-    const auto length = buffer.getNumSamples();
-
-    if ((channels != 1 && channels != 2) || length < 1)
-    {
-        error = "Invalid canonical sample buffer.";
-        return false;
-    }
-
+    FloatWavWriteResult result;
     const auto folder = target.getParentDirectory();
 
     if (! folder.createDirectory().wasOk())
     {
-        error = "Could not create sample cache directory: " + folder.getFullPathName();
-        return false;
+        result.failure = FloatWavWriteFailure::cannotCreateFolder;
+        return result;
     }
 
-    const auto dataBytes = (uint64_t) channels * (uint64_t) length * 4u;
-
-    if (dataBytes > (uint64_t) 0xffffffffu - 36u)
-    {
-        error = "Invalid canonical sample buffer.";
-        return false;
-    }
-
+    const auto dataBytes = (uint64_t) numChannels * (uint64_t) numSamples * 4u;
     juce::TemporaryFile temporary (target, juce::TemporaryFile::putNumbersInBrackets);
-    juce::String streamError;
 
     {
         juce::FileOutputStream stream (temporary.getFile(), cacheWriteBufferBytes);
 
         if (stream.failedToOpen())
         {
-            error = "Could not open sample cache file for writing: " + target.getFullPathName();
-            return false;
+            result.failure = FloatWavWriteFailure::cannotOpen;
+            return result;
         }
-
-        const auto rate = (uint32_t) juce::roundToInt (sampleRate);
 
         stream.write ("RIFF", 4);
         writeUInt32LE (stream, (uint32_t) (36u + dataBytes));
         stream.write ("WAVEfmt ", 8);
         writeUInt32LE (stream, 16);
         stream.writeShort (3);                       // IEEE float
-        stream.writeShort ((short) channels);
-        writeUInt32LE (stream, rate);
-        writeUInt32LE (stream, (uint32_t) channels * 4u * rate);
-        stream.writeShort ((short) (channels * 4));
+        stream.writeShort ((short) numChannels);
+        writeUInt32LE (stream, sampleRate);
+        writeUInt32LE (stream, (uint32_t) numChannels * 4u * sampleRate);
+        stream.writeShort ((short) (numChannels * 4));
         stream.writeShort (32);
         stream.write ("data", 4);
         writeUInt32LE (stream, (uint32_t) dataBytes);
@@ -266,11 +248,11 @@ bool writeCanonicalSampleWav (const juce::File& target, const juce::AudioBuffer<
         std::array<uint8_t, 4096> chunk;
         size_t used = 0;
 
-        for (int i = 0; i < length; ++i)
+        for (int i = 0; i < numSamples; ++i)
         {
-            for (int c = 0; c < channels; ++c)
+            for (int c = 0; c < numChannels; ++c)
             {
-                putUInt32LE (chunk.data() + used, canonicalBits (buffer.getSample (c, i)));
+                putUInt32LE (chunk.data() + used, canonicalBits (channelData[c][i]));
                 used += 4;
 
                 if (used == chunk.size())
@@ -285,19 +267,54 @@ bool writeCanonicalSampleWav (const juce::File& target, const juce::AudioBuffer<
         stream.flush();
 
         if (stream.getStatus().failed() || stream.getPosition() != (juce::int64) (wavHeaderBytes + dataBytes))
-            streamError = stream.getStatus().failed() ? stream.getStatus().getErrorMessage() : juce::String ("short write");
+        {
+            result.failure = FloatWavWriteFailure::writeFailed;
+            result.detail = stream.getStatus().failed() ? stream.getStatus().getErrorMessage() : juce::String ("short write");
+            return result;
+        }
     }
 
-    if (streamError.isEmpty() && ! temporary.overwriteTargetFileWithTemporary())
-        streamError = "could not move the written file into place";
-
-    if (streamError.isNotEmpty())
+    if (! temporary.overwriteTargetFileWithTemporary())
     {
-        error = "Failed while writing sample cache file: " + target.getFullPathName() + ": " + streamError;
+        result.failure = FloatWavWriteFailure::cannotReplace;
+        result.detail = "could not move the written file into place";
+    }
+
+    return result;
+}
+
+bool writeCanonicalSampleWav (const juce::File& target, const juce::AudioBuffer<float>& buffer,
+                              double sampleRate, juce::String& error)
+{
+    const auto channels = buffer.getNumChannels();
+    const auto length = buffer.getNumSamples();
+
+    if ((channels != 1 && channels != 2) || length < 1
+        || (uint64_t) channels * (uint64_t) length * 4u > (uint64_t) 0xffffffffu - 36u)
+    {
+        error = "Invalid canonical sample buffer.";
         return false;
     }
 
-    return true;
+    const auto written = writeFloatWavFile (target, buffer.getArrayOfReadPointers(), channels, length,
+                                            (uint32_t) juce::roundToInt (sampleRate));
+
+    switch (written.failure)
+    {
+        case FloatWavWriteFailure::none:
+            return true;
+        case FloatWavWriteFailure::cannotCreateFolder:
+            error = "Could not create sample cache directory: " + target.getParentDirectory().getFullPathName();
+            return false;
+        case FloatWavWriteFailure::cannotOpen:
+            error = "Could not open sample cache file for writing: " + target.getFullPathName();
+            return false;
+        case FloatWavWriteFailure::writeFailed:
+        case FloatWavWriteFailure::cannotReplace:
+        default:
+            error = "Failed while writing sample cache file: " + target.getFullPathName() + ": " + written.detail;
+            return false;
+    }
 }
 
 juce::String computeSampleContentHash (const juce::AudioBuffer<float>& buffer, double sampleRate)
@@ -351,13 +368,13 @@ bool isRegularFile (const juce::File& file)
     return std::filesystem::is_regular_file (file.getFullPathName().toStdString(), error);
 }
 
-juce::File resolveSampleCacheFile (const juce::File& contentRoot, const juce::String& relativePath,
-                                   const juce::String& expectedHash)
+juce::File resolveHashedCacheFile (const juce::File& contentRoot, const juce::String& cacheFolderPath,
+                                  const juce::String& relativePath, const juce::String& expectedHash)
 {
     if (contentRoot == juce::File() || ! isContentHashText (expectedHash))
         return {};
 
-    const auto prefix = juce::String (sampleCacheFolder) + "/" + expectedHash + "/";
+    const auto prefix = cacheFolderPath + "/" + expectedHash + "/";
 
     if (! relativePath.startsWith (prefix))
         return {};
@@ -370,27 +387,34 @@ juce::File resolveSampleCacheFile (const juce::File& contentRoot, const juce::St
     if (name.containsAnyOf ("/\\"))
         return {};
 
-    const auto file = contentRoot.getChildFile (sampleCacheFolder).getChildFile (expectedHash).getChildFile (name);
+    const auto cacheFolder = contentRoot.getChildFile (cacheFolderPath);
+    const auto file = cacheFolder.getChildFile (expectedHash).getChildFile (name);
+    return isRegularFileInside (file, cacheFolder) ? file : juce::File();
+}
 
-    // Links are resolved before the containment check, so a link planted in the cache that
+bool isRegularFileInside (const juce::File& file, const juce::File& folder)
+{
+    // Links are resolved before the containment check, so a link planted in the folder that
     // points elsewhere is refused rather than followed.
     std::error_code error;
-    const auto folder = std::filesystem::canonical (contentRoot.getChildFile (sampleCacheFolder).getFullPathName().toStdString(), error);
+    const auto root = std::filesystem::canonical (folder.getFullPathName().toStdString(), error);
 
     if (error)
-        return {};
+        return false;
 
     const auto resolved = std::filesystem::canonical (file.getFullPathName().toStdString(), error);
 
     if (error || ! std::filesystem::is_regular_file (resolved, error) || error)
-        return {};
+        return false;
 
-    const auto relative = resolved.lexically_relative (folder);
+    const auto relative = resolved.lexically_relative (root);
+    return ! relative.empty() && *relative.begin() != "..";
+}
 
-    if (relative.empty() || *relative.begin() == "..")
-        return {};
-
-    return file;
+juce::File resolveSampleCacheFile (const juce::File& contentRoot, const juce::String& relativePath,
+                                   const juce::String& expectedHash)
+{
+    return resolveHashedCacheFile (contentRoot, sampleCacheFolder, relativePath, expectedHash);
 }
 
 } // namespace ORVANE::Sampling

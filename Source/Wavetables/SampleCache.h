@@ -41,6 +41,30 @@ bool isContentHashText (const juce::String& text);
     target under a temporary name and renamed over it, so the target is either the old file or
     the complete new one. On failure returns false and sets error to a user-facing sentence.
 */
+/** Why writeFloatWavFile failed, if it did. */
+enum class FloatWavWriteFailure
+{
+    none,
+    cannotCreateFolder,     // the target's folder could not be made
+    cannotOpen,             // the temporary file beside the target could not be opened
+    writeFailed,            // a write or the flush failed; detail says how
+    cannotReplace           // the complete temporary file could not replace the target
+};
+
+struct FloatWavWriteResult
+{
+    FloatWavWriteFailure failure = FloatWavWriteFailure::none;
+    juce::String detail;
+};
+
+/** Writes interleaved 32-bit float samples with the canonical 44-byte header (format 3, no
+    other chunk); non-finite samples become +0. The file is written under a temporary name beside
+    the target and renamed over it, so the target is either the old file or the complete new one
+    and no temporary file is left behind. The caller checks that the data size fits 32 bits.
+*/
+FloatWavWriteResult writeFloatWavFile (const juce::File& target, const float* const* channelData, int numChannels,
+                                       int numSamples, uint32_t sampleRate);
+
 bool writeCanonicalSampleWav (const juce::File& target, const juce::AudioBuffer<float>& buffer,
                               double sampleRate, juce::String& error);
 
@@ -68,6 +92,17 @@ bool isRegularFile (const juce::File& file);
     hash, the name free of separators and dot names, and the file, with every link resolved, a
     regular file inside contentRoot's cache folder.
 */
+/** True when file, with every link resolved, is a regular file inside folder. */
+bool isRegularFileInside (const juce::File& file, const juce::File& folder);
+
+/** The file a stored relative path names inside a content-hash cache folder, or an empty File
+    when the path does not read exactly cacheFolderPath + "/" + expectedHash + "/" + one ".wav"
+    name (no separators, no dot names), expectedHash is not a content hash, or the file, with
+    every link resolved, is not a regular file inside contentRoot's cacheFolderPath.
+*/
+juce::File resolveHashedCacheFile (const juce::File& contentRoot, const juce::String& cacheFolderPath,
+                                  const juce::String& relativePath, const juce::String& expectedHash);
+
 juce::File resolveSampleCacheFile (const juce::File& contentRoot, const juce::String& relativePath,
                                    const juce::String& expectedHash);
 

@@ -546,3 +546,23 @@ juce::StringArray WavetableRegistry::getMessages() const
     const juce::ScopedLock sl (registryLock);
     return messages;
 }
+
+void WavetableRegistry::addMessage (const juce::String& message)
+{
+    const juce::ScopedLock sl (registryLock);
+    messages.add (message);
+}
+
+void WavetableRegistry::clearMessages()
+{
+    const juce::ScopedLock sl (registryLock);
+    messages.clear();
+}
+
+void WavetableRegistry::removeMissingEntriesIf (const std::function<bool (const WavetableRegistryEntry&)>& predicate)
+{
+    const juce::ScopedLock sl (registryLock);
+    entries.erase (std::remove_if (entries.begin(), entries.end(),
+                                   [&] (const auto& e) { return e.missing && ! isBuiltIn (e) && predicate (e); }),
+                   entries.end());
+}

@@ -3,6 +3,7 @@
 #include "WavetableSet.h"
 
 #include <array>
+#include <functional>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -148,6 +149,13 @@ public:
     //==============================================================================
     /** Diagnostic messages (capacity, skipped pack items). Nothing displays them. */
     juce::StringArray getMessages() const;
+    void addMessage (const juce::String& message);
+    void clearMessages();
+
+    /** Removes every entry that is missing and matches the predicate (a rescan's stale pack
+        items); built-in entries always stay.
+    */
+    void removeMissingEntriesIf (const std::function<bool (const WavetableRegistryEntry&)>& predicate);
 
 private:
     std::shared_ptr<WavetableSet> loadSlot (int slot) const;

@@ -2,6 +2,7 @@
 
 #include "Parameters/ParameterLayout.h"
 #include "Support/BareProcessor.h"
+#include "Wavetables/WavFixtures.h"
 #include "Wavetables/WavetableMutation.h"
 
 #include <gtest/gtest.h>
@@ -349,6 +350,87 @@ TEST_F (OscillatorStateFixture, ForgeSyncRecommitsOnlyAStoredRecipe)
     EXPECT_EQ (job->snapshot.presetName, "Glass Pad");
     EXPECT_EQ (state.getForgeSnapshot (2).corners[2].recipe, "Classic Saw");
     EXPECT_EQ (state.getForgeSnapshot (1).presetName, "Untitled");
+}
+
+TEST_F (OscillatorStateFixture, ForgePresetFilesLoadIntoOneOscillatorAndReReadBoth)
+{
+    orvane::test::ScratchFolder folder;
+    ForgePresetSnapshot preset;
+    preset.presetName = "Bell Forge";
+    ASSERT_TRUE (folder["Bell.orvaneforge"].replaceWithText (juce::JSON::toString (preset.toJson())));
+
+    ForgePresetSnapshot other;
+    other.presetName = "Osc One";
+    state.setOscillatorForgeJson (1, juce::JSON::toString (other.toJson()));
+    set ("OSC2_ENGINE_TYPE", 2);
+    const auto osc1Engine = parameters.getRawParameterValue ("OSC1_ENGINE_TYPE")->load();
+
+    // Unreadable, non-JSON and oversized files change nothing.
+    ASSERT_TRUE (folder["Garbage.orvaneforge"].replaceWithText ("{ not json"));
+    ASSERT_TRUE (folder["Huge.orvaneforge"].replaceWithText ("\"" + juce::String::repeatedString ("x", (int) OscillatorSideState::maxForgePresetBytes) + "\""));
+
+    for (const auto* name : { "Garbage.orvaneforge", "Huge.orvaneforge", "Absent.orvaneforge" })
+        EXPECT_FALSE (state.loadForgePresetIntoOscillator (folder[name], 2)) << name;
+
+    EXPECT_FALSE (state.loadForgePresetIntoOscillator (folder["Bell.orvaneforge"], 3));
+    EXPECT_EQ (parameters.getRawParameterValue ("OSC2_ENGINE_TYPE")->load(), 2.0f);
+    EXPECT_EQ (exchange().getCounts().generationJobs, 0u);
+    EXPECT_EQ (changeMessages, 0);
+
+    ASSERT_TRUE (state.loadForgePresetIntoOscillator (folder["Bell.orvaneforge"], 2));
+    EXPECT_EQ (parameters.getRawParameterValue ("OSC2_ENGINE_TYPE")->load(), 1.0f);
+    EXPECT_GT (parameters.getRawParameterValue ("osc2_forge_mode")->load(), 0.5f);
+    EXPECT_LE (parameters.getRawParameterValue ("osc1_forge_mode")->load(), 0.5f);
+    EXPECT_EQ (parameters.getRawParameterValue ("OSC1_ENGINE_TYPE")->load(), osc1Engine);
+    EXPECT_EQ (state.getForgeSnapshot (2).presetName, "Bell Forge");
+    EXPECT_EQ (state.getForgeSnapshot (1).presetName, "Osc One") << "both recipes are read again";
+    EXPECT_EQ (exchange().getCounts().generationJobs, 2u);
+    EXPECT_EQ (changeMessages, 1);
+}
+
+TEST_F (OscillatorStateFixture, ForgeJsonGoesToTheTargetedOscillators)
+{
+    const std::pair<int, std::pair<bool, bool>> cases[] { { 0, { false, false } }, { 4, { false, false } },
+                                                          { 1, { true, false } }, { 2, { false, true } },
+                                                          { 3, { true, true } } };
+
+    for (const auto& [target, written] : cases)
+    {
+        parameters.state.removeProperty ("OSC1_FORGE_JSON", nullptr);
+        parameters.state.removeProperty ("OSC2_FORGE_JSON", nullptr);
+        state.setOscillatorForgeJson (target, "{}");
+        EXPECT_EQ (parameters.state.hasProperty ("OSC1_FORGE_JSON"), written.first) << target;
+        EXPECT_EQ (parameters.state.hasProperty ("OSC2_FORGE_JSON"), written.second) << target;
+    }
+
+    state.setOscillatorForgeJson (1, {});
+    EXPECT_TRUE (parameters.state.hasProperty ("OSC1_FORGE_JSON")) << "an empty text is stored as given";
+}
+
+TEST_F (OscillatorStateFixture, DnaFluxKeepsTheNewestRequestPerOscillatorAndFallsBackToBasicShapes)
+{
+    DnaFluxRequest request;
+    request.mode = 1;
+    state.queueDnaFluxMutation (1, request);
+    request.mode = 2;
+    state.queueDnaFluxMutation (2, request);
+    request.mode = 3;
+    state.queueDnaFluxMutation (1, request);
+    state.queueDnaFluxMutation (3, request);
+
+    ASSERT_EQ (exchange().getCounts().mutationJobs, 2u);
+    const auto first = exchange().takeMutationJob();
+    const auto second = exchange().takeMutationJob();
+    EXPECT_EQ (first->oscillator, 2);
+    EXPECT_EQ (first->request.mode, 2);
+    EXPECT_EQ (second->oscillator, 1);
+    EXPECT_EQ (second->request.mode, 3);
+    EXPECT_EQ (second->request.amount, 1.0f);
+
+    // Mutating the Forge output before any Forge table exists mutates Basic Shapes.
+    request.forgeSource = true;
+    state.queueDnaFluxMutation (2, request);
+    EXPECT_EQ (exchange().takeMutationJob()->source, registry[0]);
 }
 
 //==============================================================================
