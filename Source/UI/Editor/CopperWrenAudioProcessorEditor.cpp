@@ -190,6 +190,9 @@ CopperWrenAudioProcessorEditor::~CopperWrenAudioProcessorEditor()
     if (genesisDock != nullptr)
         genesisDock->releaseDesktop();
 
+    if (featureHelpCallout != nullptr)
+        featureHelpCallout->dismissNow();
+
     noteDnaService->onStateChanged = nullptr;
     noteDnaService->disarm (true);
 
@@ -217,6 +220,15 @@ void CopperWrenAudioProcessorEditor::buildPages()
     fxPanel = makePage (p, EditorPart::Fx, "RORIZOROZ FX");
     noteDnaPanel = makePage (p, EditorPart::NoteDna, "NOTE DNA",
                              "Arm WRITE in the header, play or pick a note, then move a control to lock it for that note.");
+
+    synthPanel->setHelpHotspot ("help.synth", "engines");
+    advancedFilterPanel->setHelpHotspot ("help.filter_core");
+    livingMatrixPanel->setHelpHotspot ("help.living_matrix");
+    arpPanel->setHelpHotspot ("help.arp");
+    fxPanel->setHelpHotspot ("help.rorizoroz");
+    globalPanel->setHelpHotspot ("help.global");
+    forgePanel->setHelpHotspot ("help.forge");
+    envelopePanel->setHelpHotspot ("help.envelopes");
 }
 
 void CopperWrenAudioProcessorEditor::installHeaderCallbacks()
@@ -313,6 +325,41 @@ void CopperWrenAudioProcessorEditor::setThemeById (ThemeID themeId, int source)
 void CopperWrenAudioProcessorEditor::setFeatureHelpVisible (bool visible)
 {
     featureHelpVisible = visible;
+
+    for (auto* page : { synthPanel.get(), advancedFilterPanel.get(), livingMatrixPanel.get(), arpPanel.get(), fxPanel.get(),
+                        globalPanel.get(), forgePanel.get(), envelopePanel.get() })
+        if (page != nullptr)
+            page->setFeatureHelpVisible (visible);
+}
+
+void CopperWrenAudioProcessorEditor::showFeatureHelp (const juce::String& helpId, juce::Component& anchor,
+                                                      const juce::String& sectionKey)
+{
+    const auto* record = orvane::help::findFeatureHelpRecord (helpId);
+
+    if (record == nullptr)
+    {
+        juce::Logger::writeToLog ("ORVANE Help: missing record " + helpId);
+        return;
+    }
+
+    if (featureHelpCallout != nullptr)
+        featureHelpCallout->dismissNow();
+
+    auto* callout = new orvane::help::FeatureHelpCallout (*record, sectionKey);
+    callout->onOpenLink = [safeThis = juce::Component::SafePointer<CopperWrenAudioProcessorEditor> (this)] (const juce::String& url)
+    {
+        if (safeThis != nullptr && safeThis->openExternalLink)
+            safeThis->openExternalLink (url);
+    };
+    featureHelpCallout = callout;
+    callout->showNextTo (anchor, contentComponent);
+}
+
+void CopperWrenAudioProcessorEditor::dismissFeatureHelp()
+{
+    if (featureHelpCallout != nullptr)
+        featureHelpCallout->beginDismiss();
 }
 
 juce::Component* CopperWrenAudioProcessorEditor::getPage (int index) noexcept

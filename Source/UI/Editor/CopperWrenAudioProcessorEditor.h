@@ -2,6 +2,7 @@
 
 #include "EditorGeometry.h"
 #include "EditorUtilities.h"
+#include "FeatureHelpCallout.h"
 #include "GenesisDock.h"
 #include "HeaderPanel.h"
 #include "StandInGenesisPanel.h"
@@ -47,6 +48,7 @@ class NoteDnaInteractionService;
 class CopperWrenAudioProcessorEditor final : public juce::AudioProcessorEditor,
                                              public juce::DragAndDropContainer,
                                              public juce::ChangeListener,
+                                             public orvane::help::FeatureHelpHost,
                                              private juce::Timer
 {
 public:
@@ -153,6 +155,19 @@ public:
     void setFeatureHelpVisible (bool visible);
     bool isFeatureHelpVisible() const noexcept { return featureHelpVisible; }
 
+    /** Shows the help record beside the anchor, replacing a callout on show at once. */
+    void showFeatureHelp (const juce::String& helpId, juce::Component& anchor, const juce::String& sectionKey) override;
+
+    /** Fades out the help callout on show; page changes call it. */
+    void dismissFeatureHelp() override;
+
+    orvane::help::FeatureHelpCallout* getFeatureHelpCallout() const noexcept { return featureHelpCallout.getComponent(); }
+
+    /** Opens an https address of the maker's site (manual pages) in the browser. Empty opens
+        nothing; it is filled with the product's safe link opener.
+    */
+    std::function<void (const juce::String&)> openExternalLink;
+
     //==============================================================================
     // Genesis (CopperWrenAudioProcessorEditorWiring.cpp)
 
@@ -241,6 +256,7 @@ private:
     juce::Component topLayer;
 
     bool featureHelpVisible = false;
+    juce::Component::SafePointer<orvane::help::FeatureHelpCallout> featureHelpCallout;
     float uiScale = 1.0f;
     bool macroPanelOpen = true;
     bool scaleToMonitorEnabled = false;

@@ -14,6 +14,8 @@ constexpr int lastHeaderPage = 5;
 
 void CopperWrenAudioProcessorEditor::showPage (int index)
 {
+    dismissFeatureHelp();
+
     if (performancePageOpen)
         closePerformancePage();
 

@@ -5,6 +5,7 @@
 
 #include "Processor/CopperWrenAudioProcessor.h"
 #include "UI/Editor/CopperWrenAudioProcessorEditor.h"
+#include "UI/Editor/FeatureHelpHotspot.h"
 #include "UI/Foundation/SkinCatalogue.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -18,6 +19,33 @@ bool writePng (const juce::Image& image, const juce::File& file)
     file.deleteFile();
     juce::FileOutputStream stream (file);
     return stream.openedOk() && juce::PNGImageFormat().writeImageToStream (image, stream);
+}
+
+juce::Component* findHelpHotspot (juce::Component& root)
+{
+    for (auto* child : root.getChildren())
+    {
+        if (dynamic_cast<orvane::help::FeatureHelpHotspot*> (child) != nullptr)
+            return child;
+
+        if (auto* nested = findHelpHotspot (*child))
+            return nested;
+    }
+
+    return nullptr;
+}
+
+/** Help mode on, with the page's help open on a section and its fade-in finished. */
+void showPageHelp (CopperWrenAudioProcessorEditor& editor, int page, const char* helpId, const char* section)
+{
+    editor.showPage (page);
+    editor.setFeatureHelpVisible (true);
+
+    if (auto* hotspot = findHelpHotspot (*editor.getPage (page)))
+        editor.showFeatureHelp (helpId, *hotspot, section);
+
+    if (auto* callout = editor.getFeatureHelpCallout())
+        callout->advanceFade (callout->getFadeStartMs() + orvane::help::FeatureHelpCallout::fadeInMs);
 }
 
 struct View
@@ -54,6 +82,8 @@ int main (int argc, char** argv)
     views.push_back ({ "filter", [] (auto& e) { e.showFilterPage(); } });
     views.push_back ({ "sample-editor-osc2", [] (auto& e) { e.showSampleEditor (2); } });
     views.push_back ({ "performance", [] (auto& e) { e.openPerformancePage(); } });
+    views.push_back ({ "synth-help", [] (auto& e) { showPageHelp (e, 0, "help.synth", "unison"); } });
+    views.push_back ({ "global-help", [] (auto& e) { showPageHelp (e, 4, "help.global", ""); } });
     views.push_back ({ "synth-macro-panel-closed", [] (auto& e) { e.showPage (0); }, false });
     views.push_back ({ "genesis-docked", [] (auto& e) { e.getGenesisDock().show(); } });
 
