@@ -101,7 +101,7 @@ CopperWrenAudioProcessorEditor::CopperWrenAudioProcessorEditor (CopperWrenAudioP
     masterPanel = std::make_unique<StandInMasterPanel> (state);
     masterPanel->onToggleMacroPanel = [this] { toggleMacroPanel(); };
 
-    macroOverlay = std::make_unique<StandInMacroPanel> (state);
+    macroOverlay = std::make_unique<MasterMacroOverlay> (audioProcessor);
     macroOverlay->setVisible (true);
     heliosMiniPanel = std::make_unique<StandInArpStrip> (state);
 
@@ -213,7 +213,7 @@ void CopperWrenAudioProcessorEditor::buildPages()
     advancedFilterPanel = makePage (p, EditorPart::Filter, "FILTER");
     arpPanel = makePage (p, EditorPart::Arpeggiator, "ARPEGGIATOR");
     livingMatrixPanel = makePage (p, EditorPart::LivingMatrix, "LIVING MATRIX");
-    globalPanel = makePage (p, EditorPart::Global, "GLOBAL");
+    globalPanel = std::make_unique<GlobalPanel> (p, p.getValueTreeState(), sliderAttachments, comboBoxAttachments, buttonAttachments);
     forgePanel = makePage (p, EditorPart::Forge, "FORGE");
     envelopePanel = makePage (p, EditorPart::Envelopes, "ENVELOPES");
     rdPanel = makePage (p, EditorPart::Mutate, "MUTATE");
@@ -226,7 +226,6 @@ void CopperWrenAudioProcessorEditor::buildPages()
     livingMatrixPanel->setHelpHotspot ("help.living_matrix");
     arpPanel->setHelpHotspot ("help.arp");
     fxPanel->setHelpHotspot ("help.rorizoroz");
-    globalPanel->setHelpHotspot ("help.global");
     forgePanel->setHelpHotspot ("help.forge");
     envelopePanel->setHelpHotspot ("help.envelopes");
 }
@@ -299,6 +298,9 @@ void CopperWrenAudioProcessorEditor::applyTheme (const juce::String& key, int so
     if (header != nullptr)
         header->applySkin (*skin);
 
+    if (globalPanel != nullptr)
+        globalPanel->applySkin (*skin);
+
     if (persist)
     {
         if (auto* settings = getGlobalSettingsFile())
@@ -327,9 +329,15 @@ void CopperWrenAudioProcessorEditor::setFeatureHelpVisible (bool visible)
     featureHelpVisible = visible;
 
     for (auto* page : { synthPanel.get(), advancedFilterPanel.get(), livingMatrixPanel.get(), arpPanel.get(), fxPanel.get(),
-                        globalPanel.get(), forgePanel.get(), envelopePanel.get() })
+                        forgePanel.get(), envelopePanel.get() })
         if (page != nullptr)
             page->setFeatureHelpVisible (visible);
+
+    if (globalPanel != nullptr)
+        globalPanel->setFeatureHelpVisible (visible);
+
+    if (macroOverlay != nullptr)
+        macroOverlay->setHelpHotspotVisible (visible);
 }
 
 void CopperWrenAudioProcessorEditor::showFeatureHelp (const juce::String& helpId, juce::Component& anchor,
@@ -349,8 +357,8 @@ void CopperWrenAudioProcessorEditor::showFeatureHelp (const juce::String& helpId
     auto* callout = new orvane::help::FeatureHelpCallout (*record, sectionKey);
     callout->onOpenLink = [safeThis = juce::Component::SafePointer<CopperWrenAudioProcessorEditor> (this)] (const juce::String& url)
     {
-        if (safeThis != nullptr && safeThis->openExternalLink)
-            safeThis->openExternalLink (url);
+        if (safeThis != nullptr && safeThis->linkOpener)
+            safeThis->linkOpener (url);
     };
     featureHelpCallout = callout;
     callout->showNextTo (anchor, contentComponent);

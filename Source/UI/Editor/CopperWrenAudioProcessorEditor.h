@@ -4,7 +4,10 @@
 #include "EditorUtilities.h"
 #include "FeatureHelpCallout.h"
 #include "GenesisDock.h"
+#include "GlobalPanel.h"
 #include "HeaderPanel.h"
+#include "MasterMacroOverlay.h"
+#include "Platform/SafeLinkOpener.h"
 #include "StandInGenesisPanel.h"
 #include "StandInPanels.h"
 #include "UI/Foundation/CanonicalMenuLookAndFeel.h"
@@ -35,7 +38,7 @@ class NoteDnaInteractionService;
     whole window.
 
     Pages whose own panels are not part of this build are stand-ins that list the page's
-    parameters as controls (StandInPage); the master section, macro column, arpeggiator strip,
+    parameters as controls (StandInPage); the master section, arpeggiator strip,
     keyboard, sample editor and performance page have small stand-ins of their own.
 
     State. The scale, the macro panel and the last header page are stored with the instance
@@ -163,10 +166,13 @@ public:
 
     orvane::help::FeatureHelpCallout* getFeatureHelpCallout() const noexcept { return featureHelpCallout.getComponent(); }
 
-    /** Opens an https address of the maker's site (manual pages) in the browser. Empty opens
-        nothing; it is filled with the product's safe link opener.
+    /** Opens manual pages in the browser: the platform's safe opener (https addresses on the
+        product's hosts only, never through a shell). Tests replace it.
     */
-    std::function<void (const juce::String&)> openExternalLink;
+    std::function<void (const juce::String&)> linkOpener = [] (const juce::String& address)
+    {
+        orvane::platform::openExternalLink (address);
+    };
 
     //==============================================================================
     // Genesis (CopperWrenAudioProcessorEditorWiring.cpp)
@@ -183,7 +189,7 @@ public:
     HeaderPanel* getHeader() noexcept { return header.get(); }
     juce::Component* getPage (int index) noexcept;
     juce::Component* getMasterPanel() noexcept { return masterPanel.get(); }
-    juce::Component* getMacroOverlay() noexcept { return macroOverlay.get(); }
+    MasterMacroOverlay* getMacroOverlay() noexcept { return macroOverlay.get(); }
     juce::Component* getArpStrip() noexcept { return heliosMiniPanel.get(); }
     juce::Component* getKeyboard() noexcept { return keyboard.get(); }
     juce::Component* getFilterPage() noexcept { return advancedFilterPanel.get(); }
@@ -237,13 +243,13 @@ private:
     std::unique_ptr<StandInPage> livingMatrixPanel;
     std::unique_ptr<StandInPage> arpPanel;
     std::unique_ptr<StandInPage> forgePanel;
-    std::unique_ptr<StandInPage> globalPanel;
+    std::unique_ptr<GlobalPanel> globalPanel;
     std::unique_ptr<StandInPage> envelopePanel;
     std::unique_ptr<StandInPage> rdPanel;
     std::unique_ptr<StandInPage> fxPanel;
     std::unique_ptr<StandInPage> noteDnaPanel;
 
-    std::unique_ptr<StandInMacroPanel> macroOverlay;
+    std::unique_ptr<MasterMacroOverlay> macroOverlay;
     std::unique_ptr<StandInArpStrip> heliosMiniPanel;
     std::unique_ptr<StandInKeyboard> keyboard;
     std::unique_ptr<StandInSampleEditor> sampleEditorPanel;

@@ -5,7 +5,9 @@
 
 #include "Processor/CopperWrenAudioProcessor.h"
 #include "UI/Editor/CopperWrenAudioProcessorEditor.h"
+#include "UI/Editor/ControlContextMenu.h"
 #include "UI/Editor/FeatureHelpHotspot.h"
+#include "UI/Editor/MasterMacroOverlay.h"
 #include "UI/Foundation/SkinCatalogue.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -48,6 +50,24 @@ void showPageHelp (CopperWrenAudioProcessorEditor& editor, int page, const char*
         callout->advanceFade (callout->getFadeStartMs() + orvane::help::FeatureHelpCallout::fadeInMs);
 }
 
+/** Macro rings at 0, 0.5 and 1 and the fourth macro learning MIDI, with the rings settled. */
+void showMacroProbe (CopperWrenAudioProcessorEditor& editor, CopperWrenAudioProcessor& processor)
+{
+    editor.showPage (0);
+    const float values[] { 0.0f, 0.5f, 1.0f, 0.25f, 0.75f, 0.1f, 0.9f, 0.6f };
+
+    for (int i = 0; i < MasterMacroOverlay::numMacros; ++i)
+        processor.getValueTreeState().getParameter ("MACRO" + juce::String (i + 1))->setValueNotifyingHost (values[i]);
+
+    auto& bay = *editor.getMacroOverlay();
+
+    for (int i = 0; i < MasterMacroOverlay::numMacros; ++i)
+        for (int step = 0; step < 80; ++step)
+            bay.getOrb (i).tick (0.0);
+
+    bay.getOrb (3).handleContextMenuResult (MidiLearnMenuId::Learn);
+}
+
 struct View
 {
     const char* name;
@@ -73,6 +93,7 @@ int main (int argc, char** argv)
         return 1;
     }
 
+    CopperWrenAudioProcessor processor;
     std::vector<View> views;
     const char* pageNames[] { "synth", "living-matrix", "arpeggiator", "fx", "global", "forge", "note-dna", "mutate", "envelopes" };
 
@@ -84,10 +105,10 @@ int main (int argc, char** argv)
     views.push_back ({ "performance", [] (auto& e) { e.openPerformancePage(); } });
     views.push_back ({ "synth-help", [] (auto& e) { showPageHelp (e, 0, "help.synth", "unison"); } });
     views.push_back ({ "global-help", [] (auto& e) { showPageHelp (e, 4, "help.global", ""); } });
+    views.push_back ({ "macro-bay-probe", [&processor] (auto& e) { showMacroProbe (e, processor); } });
     views.push_back ({ "synth-macro-panel-closed", [] (auto& e) { e.showPage (0); }, false });
     views.push_back ({ "genesis-docked", [] (auto& e) { e.getGenesisDock().show(); } });
 
-    CopperWrenAudioProcessor processor;
     int written = 0;
 
     for (const auto& skin : getThemeMenuSkins())

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 using namespace orvane::help;
 
 namespace
@@ -362,32 +364,40 @@ TEST_F (CalloutFixture, PaintsEveryRecordAndTabWithoutTextSpillingPastItsFrame)
 //==============================================================================
 using FeatureHelpEditorTest = orvane::test::EditorFixture;
 
-orvane::help::FeatureHelpHotspot* findHotspot (juce::Component& root)
+/** The help marks inside a component, by help id. */
+std::map<juce::String, FeatureHelpHotspot*> findHotspots (juce::Component& root)
 {
+    std::map<juce::String, FeatureHelpHotspot*> found;
+
     for (auto* child : root.getChildren())
     {
         if (auto* hotspot = dynamic_cast<FeatureHelpHotspot*> (child))
-            return hotspot;
+            found[hotspot->getHelpId()] = hotspot;
 
-        if (auto* nested = findHotspot (*child))
-            return nested;
+        found.merge (findHotspots (*child));
     }
 
-    return nullptr;
+    return found;
 }
 
 TEST_F (FeatureHelpEditorTest, HelpModeShowsThePageHotspotsAndAHotspotOpensItsRecord)
 {
     auto& shell = open();
-    auto* synthHotspot = findHotspot (*shell.getPage (CopperWrenAudioProcessorEditor::synthPage));
-    auto* globalHotspot = findHotspot (*shell.getPage (CopperWrenAudioProcessorEditor::globalPage));
+    auto* synthHotspot = findHotspots (*shell.getPage (CopperWrenAudioProcessorEditor::synthPage))["help.synth"];
     ASSERT_NE (synthHotspot, nullptr);
-    ASSERT_NE (globalHotspot, nullptr);
-    EXPECT_EQ (globalHotspot->getHelpId(), "help.global");
     EXPECT_FALSE (synthHotspot->isVisible());
 
+    const auto all = findHotspots (shell.getContentComponent());
+
+    for (const auto* id : { "help.synth", "help.filter_core", "help.living_matrix", "help.arp", "help.rorizoroz", "help.global",
+                            "help.forge", "help.envelopes", "help.lfo", "help.macro_bay" })
+        EXPECT_EQ (all.count (id), 1u) << id;
+
     shell.getHeader()->onHelpModeChanged (true);
-    EXPECT_TRUE (synthHotspot->isVisible());
+
+    for (const auto& [id, hotspot] : all)
+        EXPECT_TRUE (hotspot->isVisible()) << id;
+
     EXPECT_FALSE (synthHotspot->getBounds().isEmpty());
 
     synthHotspot->onClick();
@@ -398,12 +408,14 @@ TEST_F (FeatureHelpEditorTest, HelpModeShowsThePageHotspotsAndAHotspotOpensItsRe
     EXPECT_EQ (callout->getParentComponent(), &shell.getContentComponent());
 
     juce::StringArray opened;
-    shell.openExternalLink = [&opened] (const juce::String& url) { opened.add (url); };
+    shell.linkOpener = [&opened] (const juce::String& url) { opened.add (url); };
     callout->getLearnMoreButton().onClick();
     EXPECT_EQ (opened, juce::StringArray { resolveFeatureHelpLink ("synthPanel") });
 
     shell.setFeatureHelpVisible (false);
-    EXPECT_FALSE (synthHotspot->isVisible());
+
+    for (const auto& [id, hotspot] : all)
+        EXPECT_FALSE (hotspot->isVisible()) << id;
 }
 
 TEST_F (FeatureHelpEditorTest, KeepsOneCalloutClosesItOnPageChangesAndIgnoresUnknownIds)
