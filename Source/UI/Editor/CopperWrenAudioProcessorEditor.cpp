@@ -166,6 +166,27 @@ CopperWrenAudioProcessorEditor::CopperWrenAudioProcessorEditor (CopperWrenAudioP
 
     setUiScale (scale);
 
+    OnboardingFlow::Host guide;
+    guide.layer = &topLayer;
+    guide.isOnScreen = [this] { return isShowing() && isVisible() && getPeer() != nullptr; };
+    guide.getSynthPage = [this] { return static_cast<juce::Component*> (synthPanel.get()); };
+    guide.getForgePage = [this] { return static_cast<juce::Component*> (forgePanel.get()); };
+    guide.getCurrentPage = [this] { return currentPageIndex; };
+    guide.showPage = [this] (int index) { showPage (index); };
+    guide.openLink = [this] (const juce::String& address)
+    {
+        if (linkOpener)
+            linkOpener (address);
+    };
+    onboarding = std::make_unique<OnboardingFlow> (std::move (guide));
+    header->onReplaySynthTour = [this] { replaySynthTour(); };
+    header->onReplayForgeTour = [this] { replayForgeTour(); };
+    header->onResetSynthTour = [this] { resetSynthTour(); };
+    header->onResetForgeTour = [this] { resetForgeTour(); };
+    header->onOpenSynthManual = [this] { openSynthManual(); };
+    header->onOpenForgeManual = [this] { openForgeManual(); };
+    onboarding->requestCheck ("constructor_async", 0);
+
     if (scaleToMonitorEnabled)
     {
         juce::Component::SafePointer<CopperWrenAudioProcessorEditor> safeThis (this);
@@ -192,6 +213,8 @@ CopperWrenAudioProcessorEditor::~CopperWrenAudioProcessorEditor()
 
     if (featureHelpCallout != nullptr)
         featureHelpCallout->dismissNow();
+
+    onboarding.reset();
 
     noteDnaService->onStateChanged = nullptr;
     noteDnaService->disarm (true);
@@ -453,6 +476,12 @@ bool CopperWrenAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
     }
 
     return false;
+}
+
+void CopperWrenAudioProcessorEditor::visibilityChanged()
+{
+    if (onboarding != nullptr && isShowing())
+        onboarding->requestCheck ("visibility_changed", 0);
 }
 
 //==============================================================================

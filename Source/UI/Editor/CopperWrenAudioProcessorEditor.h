@@ -7,6 +7,7 @@
 #include "GlobalPanel.h"
 #include "HeaderPanel.h"
 #include "MasterMacroOverlay.h"
+#include "OnboardingFlow.h"
 #include "Platform/SafeLinkOpener.h"
 #include "StandInGenesisPanel.h"
 #include "StandInPanels.h"
@@ -185,6 +186,16 @@ public:
     bool isMonitorFitWaitingForPeer() const noexcept { return monitorFitWaitsForPeer; }
 
     //==============================================================================
+    // First-run guidance; the header's main menu replays and resets the tours.
+    void replaySynthTour() { onboarding->replaySynthTour(); }
+    void replayForgeTour() { onboarding->replayForgeTour(); }
+    void resetSynthTour() { onboarding->resetSynthTour(); }
+    void resetForgeTour() { onboarding->resetForgeTour(); }
+    void openSynthManual() { onboarding->openSynthManual(); }
+    void openForgeManual() { onboarding->openForgeManual(); }
+    OnboardingFlow& getOnboarding() noexcept { return *onboarding; }
+
+    //==============================================================================
     // Children, for the wiring of later pages and for tests.
     HeaderPanel* getHeader() noexcept { return header.get(); }
     juce::Component* getPage (int index) noexcept;
@@ -205,6 +216,7 @@ public:
     bool keyPressed (const juce::KeyPress&) override;
     void mouseDown (const juce::MouseEvent&) override;
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
+    void visibilityChanged() override;
     void parentHierarchyChanged() override;
 
 private:
@@ -263,6 +275,7 @@ private:
 
     bool featureHelpVisible = false;
     juce::Component::SafePointer<orvane::help::FeatureHelpCallout> featureHelpCallout;
+    std::unique_ptr<OnboardingFlow> onboarding;
     float uiScale = 1.0f;
     bool macroPanelOpen = true;
     bool scaleToMonitorEnabled = false;

@@ -2,6 +2,11 @@
 
 #include "EditorPageMap.h"
 
+namespace
+{
+constexpr int qualityLabelWidth = 64;
+} // namespace
+
 GlobalPanel::GlobalPanel (CopperWrenAudioProcessor& p, juce::AudioProcessorValueTreeState& state, SliderAttachments& sliders,
                           ComboBoxAttachments& comboBoxes, ButtonAttachments& buttons)
     : PanelBase (state, sliders, comboBoxes, buttons), processor (p)
@@ -12,8 +17,10 @@ GlobalPanel::GlobalPanel (CopperWrenAudioProcessor& p, juce::AudioProcessorValue
     oversamplingBox.setLookAndFeel (&menuLookAndFeel);
     addAttachedComboBox (oversamplingBox, { "1x (Off)", "2x (High)", "4x (Ultra)" }, "OVERSAMPLING");
 
+    // Placed beside the box in resized rather than attached to it: an attached label measures
+    // its text whenever the box moves, which an editor that is never painted need not do.
     setupPanelLabel (qualityLabel, "Quality");
-    qualityLabel.attachToComponent (&oversamplingBox, true);
+    qualityLabel.setJustificationType (juce::Justification::centredRight);
     addAndMakeVisible (qualityLabel);
 
     auto lfoIds = parameterIdsOf (EditorPart::Global, state);
@@ -57,6 +64,7 @@ void GlobalPanel::resized()
 
     logoPanel->setBounds (10, 10, juce::jmax (logoWidth - 20, 0), juce::jmax (strip - 20, 0));
     oversamplingBox.setBounds (logoWidth + (w - logoWidth - 150) / 2, (strip - 25) / 2, 150, 25);
+    qualityLabel.setBounds (oversamplingBox.getBounds().translated (-qualityLabelWidth, 0).withWidth (qualityLabelWidth));
     helpHotspot->setBounds (juce::jmax (w - 20, 0) - 14, 10, 24, 24);
 
     if (featureHelpVisible)

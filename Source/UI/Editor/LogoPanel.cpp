@@ -2,8 +2,14 @@
 
 #include "UI/Foundation/EmbeddedFonts.h"
 
-LogoPanel::LogoPanel()
+LogoPanel::LogoPanel() = default;
+
+const juce::Image& LogoPanel::getLogoImage()
 {
+    if (logoImage.isValid())
+        return logoImage;
+
+    logoImage = juce::Image (juce::Image::ARGB, imageWidth, imageHeight, true);
     const juce::Colour accent (0xffff8c00);
     juce::Graphics g (logoImage);
 
@@ -24,13 +30,15 @@ LogoPanel::LogoPanel()
     g.setColour (juce::Colour (0x99f5f5f5));
     g.setFont (EmbeddedFonts::makeFont (EmbeddedFonts::verdana, 12.0f));
     g.drawText ("by Hollowbeam", juce::Rectangle<int> (235, 65, 150, 20), juce::Justification::centredLeft, true);
+    return logoImage;
 }
 
 void LogoPanel::paint (juce::Graphics& g)
 {
-    if (logoImage.isNull() || g.getClipBounds().isEmpty() || getLocalBounds().isEmpty())
+    if (g.getClipBounds().isEmpty() || getLocalBounds().isEmpty())
         return;
 
-    g.drawImageTransformed (logoImage, juce::RectanglePlacement (juce::RectanglePlacement::stretchToFit)
-                                           .getTransformToFit (logoImage.getBounds().toFloat(), getLocalBounds().toFloat()));
+    const auto& image = getLogoImage();
+    g.drawImageTransformed (image, juce::RectanglePlacement (juce::RectanglePlacement::stretchToFit)
+                                       .getTransformToFit (image.getBounds().toFloat(), getLocalBounds().toFloat()));
 }

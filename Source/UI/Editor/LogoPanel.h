@@ -3,7 +3,9 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /** The product logo: rendered once into a 400 x 100 image, then drawn stretched to the panel's
-    bounds. Message thread.
+    bounds. The image is rendered on the first paint rather than at construction, so that an
+    editor that is never painted (a host's check, a closed window) touches no font at all.
+    Message thread.
 */
 class LogoPanel : public juce::Component
 {
@@ -13,12 +15,13 @@ public:
 
     LogoPanel();
 
-    const juce::Image& getLogoImage() const noexcept { return logoImage; }
+    /** The rendered logo (rendering it first when it is not yet). */
+    const juce::Image& getLogoImage();
 
     void paint (juce::Graphics&) override;
 
 private:
-    juce::Image logoImage { juce::Image::ARGB, imageWidth, imageHeight, true };
+    juce::Image logoImage;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LogoPanel)
 };

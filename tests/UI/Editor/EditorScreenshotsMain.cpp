@@ -68,6 +68,27 @@ void showMacroProbe (CopperWrenAudioProcessorEditor& editor, CopperWrenAudioProc
     bay.getOrb (3).handleContextMenuResult (MidiLearnMenuId::Learn);
 }
 
+/** A first-run card as it stands once its fade-in has finished. */
+void showOnboardingCard (CopperWrenAudioProcessorEditor& editor, bool tour, int step)
+{
+    auto& flow = editor.getOnboarding();
+    flow.setOnScreenCheck ([] { return true; });
+    editor.setVisible (true);   // as in a window: tours cover only pages that are on screen
+
+    if (tour)
+        flow.showSynthTour (true);
+    else
+        flow.showWelcomeCard();
+
+    if (auto* card = flow.getCard())
+    {
+        card->moveStep (step);
+
+        for (int i = 0; i < 40; ++i)
+            card->tick();
+    }
+}
+
 struct View
 {
     const char* name;
@@ -106,6 +127,8 @@ int main (int argc, char** argv)
     views.push_back ({ "synth-help", [] (auto& e) { showPageHelp (e, 0, "help.synth", "unison"); } });
     views.push_back ({ "global-help", [] (auto& e) { showPageHelp (e, 4, "help.global", ""); } });
     views.push_back ({ "macro-bay-probe", [&processor] (auto& e) { showMacroProbe (e, processor); } });
+    views.push_back ({ "welcome-card", [] (auto& e) { showOnboardingCard (e, false, 0); } });
+    views.push_back ({ "synth-tour-last-step", [] (auto& e) { showOnboardingCard (e, true, 3); } });
     views.push_back ({ "synth-macro-panel-closed", [] (auto& e) { e.showPage (0); }, false });
     views.push_back ({ "genesis-docked", [] (auto& e) { e.getGenesisDock().show(); } });
 
