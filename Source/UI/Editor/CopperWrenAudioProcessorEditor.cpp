@@ -101,7 +101,7 @@ CopperWrenAudioProcessorEditor::CopperWrenAudioProcessorEditor (CopperWrenAudioP
     masterPanel = std::make_unique<StandInMasterPanel> (state);
     masterPanel->onToggleMacroPanel = [this] { toggleMacroPanel(); };
 
-    macroOverlay = std::make_unique<StandInMacroPanel> (state);
+    macroOverlay = std::make_unique<MasterMacroOverlay> (audioProcessor);
     macroOverlay->setVisible (true);
     heliosMiniPanel = std::make_unique<StandInArpStrip> (state);
 
@@ -166,6 +166,27 @@ CopperWrenAudioProcessorEditor::CopperWrenAudioProcessorEditor (CopperWrenAudioP
 
     setUiScale (scale);
 
+    OnboardingFlow::Host guide;
+    guide.layer = &topLayer;
+    guide.isOnScreen = [this] { return isShowing() && isVisible() && getPeer() != nullptr; };
+    guide.getSynthPage = [this] { return static_cast<juce::Component*> (synthPanel.get()); };
+    guide.getForgePage = [this] { return static_cast<juce::Component*> (forgePanel.get()); };
+    guide.getCurrentPage = [this] { return currentPageIndex; };
+    guide.showPage = [this] (int index) { showPage (index); };
+    guide.openLink = [this] (const juce::String& address)
+    {
+        if (linkOpener)
+            linkOpener (address);
+    };
+    onboarding = std::make_unique<OnboardingFlow> (std::move (guide));
+    header->onReplaySynthTour = [this] { replaySynthTour(); };
+    header->onReplayForgeTour = [this] { replayForgeTour(); };
+    header->onResetSynthTour = [this] { resetSynthTour(); };
+    header->onResetForgeTour = [this] { resetForgeTour(); };
+    header->onOpenSynthManual = [this] { openSynthManual(); };
+    header->onOpenForgeManual = [this] { openForgeManual(); };
+    onboarding->requestCheck ("constructor_async", 0);
+
     if (scaleToMonitorEnabled)
     {
         juce::Component::SafePointer<CopperWrenAudioProcessorEditor> safeThis (this);
@@ -190,6 +211,11 @@ CopperWrenAudioProcessorEditor::~CopperWrenAudioProcessorEditor()
     if (genesisDock != nullptr)
         genesisDock->releaseDesktop();
 
+    if (featureHelpCallout != nullptr)
+        featureHelpCallout->dismissNow();
+
+    onboarding.reset();
+
     noteDnaService->onStateChanged = nullptr;
     noteDnaService->disarm (true);
 
@@ -210,13 +236,21 @@ void CopperWrenAudioProcessorEditor::buildPages()
     advancedFilterPanel = makePage (p, EditorPart::Filter, "FILTER");
     arpPanel = makePage (p, EditorPart::Arpeggiator, "ARPEGGIATOR");
     livingMatrixPanel = makePage (p, EditorPart::LivingMatrix, "LIVING MATRIX");
-    globalPanel = makePage (p, EditorPart::Global, "GLOBAL");
+    globalPanel = std::make_unique<GlobalPanel> (p, p.getValueTreeState(), sliderAttachments, comboBoxAttachments, buttonAttachments);
     forgePanel = makePage (p, EditorPart::Forge, "FORGE");
     envelopePanel = makePage (p, EditorPart::Envelopes, "ENVELOPES");
     rdPanel = makePage (p, EditorPart::Mutate, "MUTATE");
     fxPanel = makePage (p, EditorPart::Fx, "RORIZOROZ FX");
     noteDnaPanel = makePage (p, EditorPart::NoteDna, "NOTE DNA",
                              "Arm WRITE in the header, play or pick a note, then move a control to lock it for that note.");
+
+    synthPanel->setHelpHotspot ("help.synth", "engines");
+    advancedFilterPanel->setHelpHotspot ("help.filter_core");
+    livingMatrixPanel->setHelpHotspot ("help.living_matrix");
+    arpPanel->setHelpHotspot ("help.arp");
+    fxPanel->setHelpHotspot ("help.rorizoroz");
+    forgePanel->setHelpHotspot ("help.forge");
+    envelopePanel->setHelpHotspot ("help.envelopes");
 }
 
 void CopperWrenAudioProcessorEditor::installHeaderCallbacks()
@@ -287,6 +321,9 @@ void CopperWrenAudioProcessorEditor::applyTheme (const juce::String& key, int so
     if (header != nullptr)
         header->applySkin (*skin);
 
+    if (globalPanel != nullptr)
+        globalPanel->applySkin (*skin);
+
     if (persist)
     {
         if (auto* settings = getGlobalSettingsFile())
@@ -313,6 +350,47 @@ void CopperWrenAudioProcessorEditor::setThemeById (ThemeID themeId, int source)
 void CopperWrenAudioProcessorEditor::setFeatureHelpVisible (bool visible)
 {
     featureHelpVisible = visible;
+
+    for (auto* page : { synthPanel.get(), advancedFilterPanel.get(), livingMatrixPanel.get(), arpPanel.get(), fxPanel.get(),
+                        forgePanel.get(), envelopePanel.get() })
+        if (page != nullptr)
+            page->setFeatureHelpVisible (visible);
+
+    if (globalPanel != nullptr)
+        globalPanel->setFeatureHelpVisible (visible);
+
+    if (macroOverlay != nullptr)
+        macroOverlay->setHelpHotspotVisible (visible);
+}
+
+void CopperWrenAudioProcessorEditor::showFeatureHelp (const juce::String& helpId, juce::Component& anchor,
+                                                      const juce::String& sectionKey)
+{
+    const auto* record = orvane::help::findFeatureHelpRecord (helpId);
+
+    if (record == nullptr)
+    {
+        juce::Logger::writeToLog ("ORVANE Help: missing record " + helpId);
+        return;
+    }
+
+    if (featureHelpCallout != nullptr)
+        featureHelpCallout->dismissNow();
+
+    auto* callout = new orvane::help::FeatureHelpCallout (*record, sectionKey);
+    callout->onOpenLink = [safeThis = juce::Component::SafePointer<CopperWrenAudioProcessorEditor> (this)] (const juce::String& url)
+    {
+        if (safeThis != nullptr && safeThis->linkOpener)
+            safeThis->linkOpener (url);
+    };
+    featureHelpCallout = callout;
+    callout->showNextTo (anchor, contentComponent);
+}
+
+void CopperWrenAudioProcessorEditor::dismissFeatureHelp()
+{
+    if (featureHelpCallout != nullptr)
+        featureHelpCallout->beginDismiss();
 }
 
 juce::Component* CopperWrenAudioProcessorEditor::getPage (int index) noexcept
@@ -398,6 +476,12 @@ bool CopperWrenAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
     }
 
     return false;
+}
+
+void CopperWrenAudioProcessorEditor::visibilityChanged()
+{
+    if (onboarding != nullptr && isShowing())
+        onboarding->requestCheck ("visibility_changed", 0);
 }
 
 //==============================================================================

@@ -2,8 +2,13 @@
 
 #include "EditorGeometry.h"
 #include "EditorUtilities.h"
+#include "FeatureHelpCallout.h"
 #include "GenesisDock.h"
+#include "GlobalPanel.h"
 #include "HeaderPanel.h"
+#include "MasterMacroOverlay.h"
+#include "OnboardingFlow.h"
+#include "Platform/SafeLinkOpener.h"
 #include "StandInGenesisPanel.h"
 #include "StandInPanels.h"
 #include "UI/Foundation/CanonicalMenuLookAndFeel.h"
@@ -34,7 +39,7 @@ class NoteDnaInteractionService;
     whole window.
 
     Pages whose own panels are not part of this build are stand-ins that list the page's
-    parameters as controls (StandInPage); the master section, macro column, arpeggiator strip,
+    parameters as controls (StandInPage); the master section, arpeggiator strip,
     keyboard, sample editor and performance page have small stand-ins of their own.
 
     State. The scale, the macro panel and the last header page are stored with the instance
@@ -47,6 +52,7 @@ class NoteDnaInteractionService;
 class CopperWrenAudioProcessorEditor final : public juce::AudioProcessorEditor,
                                              public juce::DragAndDropContainer,
                                              public juce::ChangeListener,
+                                             public orvane::help::FeatureHelpHost,
                                              private juce::Timer
 {
 public:
@@ -153,6 +159,22 @@ public:
     void setFeatureHelpVisible (bool visible);
     bool isFeatureHelpVisible() const noexcept { return featureHelpVisible; }
 
+    /** Shows the help record beside the anchor, replacing a callout on show at once. */
+    void showFeatureHelp (const juce::String& helpId, juce::Component& anchor, const juce::String& sectionKey) override;
+
+    /** Fades out the help callout on show; page changes call it. */
+    void dismissFeatureHelp() override;
+
+    orvane::help::FeatureHelpCallout* getFeatureHelpCallout() const noexcept { return featureHelpCallout.getComponent(); }
+
+    /** Opens manual pages in the browser: the platform's safe opener (https addresses on the
+        product's hosts only, never through a shell). Tests replace it.
+    */
+    std::function<void (const juce::String&)> linkOpener = [] (const juce::String& address)
+    {
+        orvane::platform::openExternalLink (address);
+    };
+
     //==============================================================================
     // Genesis (CopperWrenAudioProcessorEditorWiring.cpp)
 
@@ -164,11 +186,21 @@ public:
     bool isMonitorFitWaitingForPeer() const noexcept { return monitorFitWaitsForPeer; }
 
     //==============================================================================
+    // First-run guidance; the header's main menu replays and resets the tours.
+    void replaySynthTour() { onboarding->replaySynthTour(); }
+    void replayForgeTour() { onboarding->replayForgeTour(); }
+    void resetSynthTour() { onboarding->resetSynthTour(); }
+    void resetForgeTour() { onboarding->resetForgeTour(); }
+    void openSynthManual() { onboarding->openSynthManual(); }
+    void openForgeManual() { onboarding->openForgeManual(); }
+    OnboardingFlow& getOnboarding() noexcept { return *onboarding; }
+
+    //==============================================================================
     // Children, for the wiring of later pages and for tests.
     HeaderPanel* getHeader() noexcept { return header.get(); }
     juce::Component* getPage (int index) noexcept;
     juce::Component* getMasterPanel() noexcept { return masterPanel.get(); }
-    juce::Component* getMacroOverlay() noexcept { return macroOverlay.get(); }
+    MasterMacroOverlay* getMacroOverlay() noexcept { return macroOverlay.get(); }
     juce::Component* getArpStrip() noexcept { return heliosMiniPanel.get(); }
     juce::Component* getKeyboard() noexcept { return keyboard.get(); }
     juce::Component* getFilterPage() noexcept { return advancedFilterPanel.get(); }
@@ -184,6 +216,7 @@ public:
     bool keyPressed (const juce::KeyPress&) override;
     void mouseDown (const juce::MouseEvent&) override;
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
+    void visibilityChanged() override;
     void parentHierarchyChanged() override;
 
 private:
@@ -222,13 +255,13 @@ private:
     std::unique_ptr<StandInPage> livingMatrixPanel;
     std::unique_ptr<StandInPage> arpPanel;
     std::unique_ptr<StandInPage> forgePanel;
-    std::unique_ptr<StandInPage> globalPanel;
+    std::unique_ptr<GlobalPanel> globalPanel;
     std::unique_ptr<StandInPage> envelopePanel;
     std::unique_ptr<StandInPage> rdPanel;
     std::unique_ptr<StandInPage> fxPanel;
     std::unique_ptr<StandInPage> noteDnaPanel;
 
-    std::unique_ptr<StandInMacroPanel> macroOverlay;
+    std::unique_ptr<MasterMacroOverlay> macroOverlay;
     std::unique_ptr<StandInArpStrip> heliosMiniPanel;
     std::unique_ptr<StandInKeyboard> keyboard;
     std::unique_ptr<StandInSampleEditor> sampleEditorPanel;
@@ -241,6 +274,8 @@ private:
     juce::Component topLayer;
 
     bool featureHelpVisible = false;
+    juce::Component::SafePointer<orvane::help::FeatureHelpCallout> featureHelpCallout;
+    std::unique_ptr<OnboardingFlow> onboarding;
     float uiScale = 1.0f;
     bool macroPanelOpen = true;
     bool scaleToMonitorEnabled = false;

@@ -14,6 +14,8 @@ constexpr int lastHeaderPage = 5;
 
 void CopperWrenAudioProcessorEditor::showPage (int index)
 {
+    dismissFeatureHelp();
+
     if (performancePageOpen)
         closePerformancePage();
 
@@ -42,6 +44,9 @@ void CopperWrenAudioProcessorEditor::showPage (int index)
     if (pages[(size_t) index] == rdPanel.get() && noteDnaService->isArmed())
         noteDnaService->disarm (true);
 
+    if (index != currentPageIndex && onboarding != nullptr)
+        onboarding->cancelForPageChange();
+
     for (int i = 0; i < count; ++i)
         pages[(size_t) i]->setVisible (i == index);
 
@@ -60,6 +65,9 @@ void CopperWrenAudioProcessorEditor::showPage (int index)
         writeUiState (uiHeaderPageId, tab);
 
     resized();
+
+    if (onboarding != nullptr)
+        onboarding->runPageHooks (index);
 }
 
 void CopperWrenAudioProcessorEditor::showPageByName (const juce::String& name)
@@ -186,6 +194,9 @@ void CopperWrenAudioProcessorEditor::openPerformancePage()
 {
     if (performancePage == nullptr)
         return;
+
+    if (onboarding != nullptr)
+        onboarding->dismissCard();
 
     if (performancePageOpen)
     {

@@ -110,4 +110,7 @@ void CopperWrenAudioProcessorEditor::parentHierarchyChanged()
         monitorFitWaitsForPeer = false;
         fitScaleToMonitor();
     }
+
+    if (onboarding != nullptr)
+        onboarding->requestCheck ("parent_hierarchy_changed", 0);
 }

@@ -1,5 +1,6 @@
 #include "StandInPage.h"
 
+#include "FeatureHelpHotspot.h"
 #include "ControlContextMenu.h"
 #include "UI/Foundation/CustomLookAndFeel.h"
 #include "UI/Foundation/EmbeddedFonts.h"
@@ -266,6 +267,12 @@ void StandInPage::resized()
         header.removeFromRight (8);
     }
 
+    if (helpHotspot != nullptr)
+    {
+        helpHotspot->setBounds (header.removeFromRight (24).withSizeKeepingCentre (24, 24));
+        header.removeFromRight (8);
+    }
+
     search.setBounds (header.removeFromRight (juce::jmin (240, header.getWidth() / 2)));
     list.setBounds (area.reduced (4, 4));
 }
@@ -293,4 +300,22 @@ juce::Component* StandInPage::refreshComponentForRow (int row, bool, juce::Compo
 
     rowComponent->bind (shownIds[row]);
     return rowComponent;
+}
+
+void StandInPage::setHelpHotspot (const juce::String& helpId, const juce::String& sectionKey)
+{
+    helpHotspot = std::make_unique<orvane::help::FeatureHelpHotspot> (helpId, sectionKey);
+    addChildComponent (*helpHotspot);
+    resized();
+}
+
+void StandInPage::setFeatureHelpVisible (bool visible)
+{
+    if (helpHotspot == nullptr)
+        return;
+
+    helpHotspot->setVisible (visible);
+
+    if (visible)
+        helpHotspot->toFront (false);
 }

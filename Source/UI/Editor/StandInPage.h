@@ -4,6 +4,9 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <memory>
+
+namespace orvane::help { class FeatureHelpHotspot; }
 
 /*  A page that lists a set of parameters as labelled controls: a slider for continuous values,
     a drop-down for choices and a switch for on/off values, each bound to its parameter. It
@@ -36,6 +39,12 @@ public:
     /** When set, a "CLOSE" button calls it (for views that cover a page). */
     void setOnClose (std::function<void()> callback);
 
+    /** Gives the page a help mark in its title row for the help record (and section). */
+    void setHelpHotspot (const juce::String& helpId, const juce::String& sectionKey = {});
+
+    /** Shows or hides the page's help mark (help mode). */
+    void setFeatureHelpVisible (bool visible);
+
     /** Shows only the parameters whose name contains the text (any case); empty shows all. */
     void setFilterText (const juce::String& text);
 
@@ -67,6 +76,7 @@ private:
     juce::TextButton closeButton { "CLOSE" };
     std::function<void()> onClose;
     juce::ListBox list;
+    std::unique_ptr<orvane::help::FeatureHelpHotspot> helpHotspot;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StandInPage)
 };

@@ -7,7 +7,6 @@
 namespace
 {
 constexpr int titleHeight = 26;
-constexpr int numMacros = 8;
 
 /** A rounded panel in the look-and-feel's colours with a caption at its top. */
 void paintPanel (juce::Graphics& g, juce::Component& c, const juce::String& caption)
@@ -71,51 +70,6 @@ void StandInMasterPanel::resized()
 }
 
 //==============================================================================
-StandInMacroPanel::StandInMacroPanel (juce::AudioProcessorValueTreeState& state)
-{
-    for (int i = 1; i <= numMacros; ++i)
-    {
-        auto* knob = knobs.add (new juce::Slider ("Macro " + juce::String (i)));
-        knob->setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
-        knob->setTextBoxStyle (juce::Slider::TextBoxBelow, false, 64, 18);
-        addAndMakeVisible (knob);
-        const auto id = "MACRO" + juce::String (i);
-        attachments.add (new juce::AudioProcessorValueTreeState::SliderAttachment (state, id, *knob));
-
-        if (auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (state.getParameter (id)))
-            useParameterReadoutText (*knob, *parameter);
-    }
-}
-
-StandInMacroPanel::~StandInMacroPanel()
-{
-    attachments.clear();
-}
-
-void StandInMacroPanel::paint (juce::Graphics& g)
-{
-    paintPanel (g, *this, "MACROS");
-
-    g.setFont (EmbeddedFonts::makeFont (EmbeddedFonts::rajdhani, 14.0f, juce::Font::bold));
-    g.setColour (getLookAndFeel().findColour (juce::Label::textColourId).withMultipliedAlpha (0.7f));
-
-    for (auto* knob : knobs)
-        g.drawText (knob->getName(), knob->getBounds().withHeight (16).translated (0, -16), juce::Justification::centred, false);
-}
-
-void StandInMacroPanel::resized()
-{
-    auto area = getLocalBounds().reduced (4).withTrimmedTop (titleHeight);
-    const auto rowHeight = area.getHeight() / (numMacros / 2);
-
-    for (int i = 0; i < knobs.size(); ++i)
-    {
-        auto cell = juce::Rectangle<int> (area.getX() + (i % 2) * (area.getWidth() / 2), area.getY() + (i / 2) * rowHeight,
-                                          area.getWidth() / 2, rowHeight);
-        knobs[i]->setBounds (cell.withTrimmedTop (16).reduced (4, 2));
-    }
-}
-
 //==============================================================================
 StandInArpStrip::StandInArpStrip (juce::AudioProcessorValueTreeState& state)
     : arpOnAttachment (state, "ARP_ON", arpOn)

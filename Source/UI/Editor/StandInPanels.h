@@ -8,10 +8,10 @@
 
 class CopperWrenAudioProcessor;
 
-/*  Small panels that take the places of the master section, the macro column, the compact
+/*  Small panels that take the places of the master section, the compact
     arpeggiator strip, the on-screen keyboard, the sample editor and the performance page until
     their own panels are part of the build. Each offers the controls its place must not lose:
-    the master level and the macro panel switch, the eight macros, the arpeggiator switch, a
+    the master level and the macro panel switch, the arpeggiator switch, a
     playable keyboard, the sample and grain parameters of either oscillator. Message thread.
 */
 
@@ -32,23 +32,6 @@ private:
     juce::TextButton macroButton { "MACROS" };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StandInMasterPanel)
-};
-
-/** The macro column's place: one knob per macro. */
-class StandInMacroPanel : public juce::Component
-{
-public:
-    explicit StandInMacroPanel (juce::AudioProcessorValueTreeState& state);
-    ~StandInMacroPanel() override;
-
-    void paint (juce::Graphics&) override;
-    void resized() override;
-
-private:
-    juce::OwnedArray<juce::Slider> knobs;
-    juce::OwnedArray<juce::AudioProcessorValueTreeState::SliderAttachment> attachments;
-
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StandInMacroPanel)
 };
 
 /** The compact arpeggiator strip's place: the arpeggiator switch and a way to its page. */

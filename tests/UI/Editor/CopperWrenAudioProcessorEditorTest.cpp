@@ -290,7 +290,7 @@ TEST_F (EditorFixture, ThePerformancePageCoversAndSuspendsEverythingUntilItClose
     EXPECT_TRUE (e.getPerformancePage()->isVisible());
     EXPECT_EQ (e.getPerformancePage()->getBounds(), Rect (0, 0, 1170, 832));
 
-    for (auto* c : { static_cast<juce::Component*> (e.getHeader()), e.getMasterPanel(), e.getKeyboard(), e.getMacroOverlay() })
+    for (auto* c : { static_cast<juce::Component*> (e.getHeader()), e.getMasterPanel(), e.getKeyboard(), static_cast<juce::Component*> (e.getMacroOverlay()) })
         EXPECT_FALSE (c->isVisible());
 
     EXPECT_EQ (visiblePage(), -1);

@@ -5,6 +5,9 @@
 
 #include "Processor/CopperWrenAudioProcessor.h"
 #include "UI/Editor/CopperWrenAudioProcessorEditor.h"
+#include "UI/Editor/ControlContextMenu.h"
+#include "UI/Editor/FeatureHelpHotspot.h"
+#include "UI/Editor/MasterMacroOverlay.h"
 #include "UI/Foundation/SkinCatalogue.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -18,6 +21,72 @@ bool writePng (const juce::Image& image, const juce::File& file)
     file.deleteFile();
     juce::FileOutputStream stream (file);
     return stream.openedOk() && juce::PNGImageFormat().writeImageToStream (image, stream);
+}
+
+juce::Component* findHelpHotspot (juce::Component& root)
+{
+    for (auto* child : root.getChildren())
+    {
+        if (dynamic_cast<orvane::help::FeatureHelpHotspot*> (child) != nullptr)
+            return child;
+
+        if (auto* nested = findHelpHotspot (*child))
+            return nested;
+    }
+
+    return nullptr;
+}
+
+/** Help mode on, with the page's help open on a section and its fade-in finished. */
+void showPageHelp (CopperWrenAudioProcessorEditor& editor, int page, const char* helpId, const char* section)
+{
+    editor.showPage (page);
+    editor.setFeatureHelpVisible (true);
+
+    if (auto* hotspot = findHelpHotspot (*editor.getPage (page)))
+        editor.showFeatureHelp (helpId, *hotspot, section);
+
+    if (auto* callout = editor.getFeatureHelpCallout())
+        callout->advanceFade (callout->getFadeStartMs() + orvane::help::FeatureHelpCallout::fadeInMs);
+}
+
+/** Macro rings at 0, 0.5 and 1 and the fourth macro learning MIDI, with the rings settled. */
+void showMacroProbe (CopperWrenAudioProcessorEditor& editor, CopperWrenAudioProcessor& processor)
+{
+    editor.showPage (0);
+    const float values[] { 0.0f, 0.5f, 1.0f, 0.25f, 0.75f, 0.1f, 0.9f, 0.6f };
+
+    for (int i = 0; i < MasterMacroOverlay::numMacros; ++i)
+        processor.getValueTreeState().getParameter ("MACRO" + juce::String (i + 1))->setValueNotifyingHost (values[i]);
+
+    auto& bay = *editor.getMacroOverlay();
+
+    for (int i = 0; i < MasterMacroOverlay::numMacros; ++i)
+        for (int step = 0; step < 80; ++step)
+            bay.getOrb (i).tick (0.0);
+
+    bay.getOrb (3).handleContextMenuResult (MidiLearnMenuId::Learn);
+}
+
+/** A first-run card as it stands once its fade-in has finished. */
+void showOnboardingCard (CopperWrenAudioProcessorEditor& editor, bool tour, int step)
+{
+    auto& flow = editor.getOnboarding();
+    flow.setOnScreenCheck ([] { return true; });
+    editor.setVisible (true);   // as in a window: tours cover only pages that are on screen
+
+    if (tour)
+        flow.showSynthTour (true);
+    else
+        flow.showWelcomeCard();
+
+    if (auto* card = flow.getCard())
+    {
+        card->moveStep (step);
+
+        for (int i = 0; i < 40; ++i)
+            card->tick();
+    }
 }
 
 struct View
@@ -45,6 +114,7 @@ int main (int argc, char** argv)
         return 1;
     }
 
+    CopperWrenAudioProcessor processor;
     std::vector<View> views;
     const char* pageNames[] { "synth", "living-matrix", "arpeggiator", "fx", "global", "forge", "note-dna", "mutate", "envelopes" };
 
@@ -54,10 +124,14 @@ int main (int argc, char** argv)
     views.push_back ({ "filter", [] (auto& e) { e.showFilterPage(); } });
     views.push_back ({ "sample-editor-osc2", [] (auto& e) { e.showSampleEditor (2); } });
     views.push_back ({ "performance", [] (auto& e) { e.openPerformancePage(); } });
+    views.push_back ({ "synth-help", [] (auto& e) { showPageHelp (e, 0, "help.synth", "unison"); } });
+    views.push_back ({ "global-help", [] (auto& e) { showPageHelp (e, 4, "help.global", ""); } });
+    views.push_back ({ "macro-bay-probe", [&processor] (auto& e) { showMacroProbe (e, processor); } });
+    views.push_back ({ "welcome-card", [] (auto& e) { showOnboardingCard (e, false, 0); } });
+    views.push_back ({ "synth-tour-last-step", [] (auto& e) { showOnboardingCard (e, true, 3); } });
     views.push_back ({ "synth-macro-panel-closed", [] (auto& e) { e.showPage (0); }, false });
     views.push_back ({ "genesis-docked", [] (auto& e) { e.getGenesisDock().show(); } });
 
-    CopperWrenAudioProcessor processor;
     int written = 0;
 
     for (const auto& skin : getThemeMenuSkins())

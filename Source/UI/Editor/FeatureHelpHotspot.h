@@ -1,0 +1,29 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace orvane::help
+{
+
+/** The small round "?" button a page places beside a section. Hidden until help mode shows
+    it; a click asks the first FeatureHelpHost among its parents for the record.
+*/
+class FeatureHelpHotspot : public juce::Button
+{
+public:
+    explicit FeatureHelpHotspot (juce::String helpId, juce::String sectionKey = {});
+
+    const juce::String& getHelpId() const noexcept { return helpId; }
+    const juce::String& getSectionKey() const noexcept { return sectionKey; }
+
+    void paintButton (juce::Graphics&, bool highlighted, bool down) override;
+
+private:
+    void openHelp();
+
+    const juce::String helpId, sectionKey;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FeatureHelpHotspot)
+};
+
+} // namespace orvane::help

@@ -1,0 +1,44 @@
+#include "LogoPanel.h"
+
+#include "UI/Foundation/EmbeddedFonts.h"
+
+LogoPanel::LogoPanel() = default;
+
+const juce::Image& LogoPanel::getLogoImage()
+{
+    if (logoImage.isValid())
+        return logoImage;
+
+    logoImage = juce::Image (juce::Image::ARGB, imageWidth, imageHeight, true);
+    const juce::Colour accent (0xffff8c00);
+    juce::Graphics g (logoImage);
+
+    juce::Path hexagon;
+    hexagon.addPolygon ({ 35.0f, 50.0f }, 6, 25.0f, 0.0f);
+    g.setColour (accent.withAlpha ((juce::uint8) 76));
+    g.strokePath (hexagon, juce::PathStrokeType (3.0f));
+
+    juce::Path triangle;
+    triangle.addTriangle (35.0f, 30.0f, 52.0f, 60.0f, 18.0f, 60.0f);
+    g.setColour (accent);
+    g.fillPath (triangle);
+
+    g.setColour (juce::Colour (0xfff5f5f5));
+    g.setFont (EmbeddedFonts::makeFont (EmbeddedFonts::verdana, 50.0f, juce::Font::bold));
+    g.drawText ("ORVANE", juce::Rectangle<int> (75, 20, 250, 60), juce::Justification::centredLeft, true);
+
+    g.setColour (juce::Colour (0x99f5f5f5));
+    g.setFont (EmbeddedFonts::makeFont (EmbeddedFonts::verdana, 12.0f));
+    g.drawText ("by Hollowbeam", juce::Rectangle<int> (235, 65, 150, 20), juce::Justification::centredLeft, true);
+    return logoImage;
+}
+
+void LogoPanel::paint (juce::Graphics& g)
+{
+    if (g.getClipBounds().isEmpty() || getLocalBounds().isEmpty())
+        return;
+
+    const auto& image = getLogoImage();
+    g.drawImageTransformed (image, juce::RectanglePlacement (juce::RectanglePlacement::stretchToFit)
+                                       .getTransformToFit (image.getBounds().toFloat(), getLocalBounds().toFloat()));
+}
