@@ -98,8 +98,12 @@ CopperWrenAudioProcessorEditor::CopperWrenAudioProcessorEditor (CopperWrenAudioP
     refreshUndoButtons();
 
     auto& state = audioProcessor.getValueTreeState();
-    masterPanel = std::make_unique<StandInMasterPanel> (state);
+    masterPanel = std::make_unique<MasterReactorPanel> (audioProcessor, state, sliderAttachments, comboBoxAttachments,
+                                                        buttonAttachments);
     masterPanel->onToggleMacroPanel = [this] { toggleMacroPanel(); };
+    masterPanel->onInterfaceScaleChosen = [this] (float scale) { setUiScale (scale); };
+    masterPanel->onScaleToMonitorChanged = [this] (bool enabled) { setScaleToMonitor (enabled); };
+    masterPanel->onThemeKeySelected = [this] (const juce::String& key) { applyTheme (key, 1, true); };
 
     macroOverlay = std::make_unique<StandInMacroPanel> (state);
     macroOverlay->setVisible (true);
@@ -155,6 +159,8 @@ CopperWrenAudioProcessorEditor::CopperWrenAudioProcessorEditor (CopperWrenAudioP
 
     if (auto* settings = getGlobalSettingsFile())
         scaleToMonitorEnabled = settings->getBoolValue ("uiScaleToMonitor", false);
+
+    masterPanel->scaleToMonitorEnabled = scaleToMonitorEnabled;
 
     auto scale = 1.0f;
     const auto globalScale = getGlobalSettingsFile() != nullptr ? getGlobalSettingsFile()->getDoubleValue ("uiScaleGlobal", 1.0) : 1.0;
@@ -286,6 +292,9 @@ void CopperWrenAudioProcessorEditor::applyTheme (const juce::String& key, int so
 
     if (header != nullptr)
         header->applySkin (*skin);
+
+    if (masterPanel != nullptr)
+        masterPanel->setActiveThemeKey (activeThemeKey);
 
     if (persist)
     {

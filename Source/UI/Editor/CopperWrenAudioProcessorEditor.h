@@ -4,6 +4,7 @@
 #include "EditorUtilities.h"
 #include "GenesisDock.h"
 #include "HeaderPanel.h"
+#include "MasterReactorPanel.h"
 #include "StandInGenesisPanel.h"
 #include "StandInPanels.h"
 #include "UI/Foundation/CanonicalMenuLookAndFeel.h"
@@ -168,6 +169,7 @@ public:
     HeaderPanel* getHeader() noexcept { return header.get(); }
     juce::Component* getPage (int index) noexcept;
     juce::Component* getMasterPanel() noexcept { return masterPanel.get(); }
+    MasterReactorPanel* getMasterSection() noexcept { return masterPanel.get(); }
     juce::Component* getMacroOverlay() noexcept { return macroOverlay.get(); }
     juce::Component* getArpStrip() noexcept { return heliosMiniPanel.get(); }
     juce::Component* getKeyboard() noexcept { return keyboard.get(); }
@@ -215,7 +217,7 @@ private:
 
     std::unique_ptr<NoteDnaInteractionService> noteDnaService;
     std::unique_ptr<HeaderPanel> header;
-    std::unique_ptr<StandInMasterPanel> masterPanel;
+    std::unique_ptr<MasterReactorPanel> masterPanel;
 
     std::unique_ptr<StandInPage> synthPanel;
     std::unique_ptr<StandInPage> advancedFilterPanel;

@@ -39,38 +39,6 @@ juce::StringArray idsOfOscillator (const juce::AudioProcessorValueTreeState& sta
 } // namespace
 
 //==============================================================================
-StandInMasterPanel::StandInMasterPanel (juce::AudioProcessorValueTreeState& state)
-    : levelAttachment (state, "MASTER_LEVEL", level)
-{
-    if (auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (state.getParameter ("MASTER_LEVEL")))
-        useParameterReadoutText (level, *parameter);
-
-    level.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
-    level.setTextBoxStyle (juce::Slider::TextBoxBelow, false, 80, 20);
-    addAndMakeVisible (level);
-
-    macroButton.onClick = [this]
-    {
-        if (onToggleMacroPanel)
-            onToggleMacroPanel();
-    };
-    addAndMakeVisible (macroButton);
-}
-
-void StandInMasterPanel::paint (juce::Graphics& g)
-{
-    paintPanel (g, *this, "MASTER");
-}
-
-void StandInMasterPanel::resized()
-{
-    auto area = getLocalBounds().reduced (5).withTrimmedTop (titleHeight);
-    level.setBounds (area.removeFromTop (100));
-    area.removeFromTop (10);
-    macroButton.setBounds (area.removeFromTop (28));
-}
-
-//==============================================================================
 StandInMacroPanel::StandInMacroPanel (juce::AudioProcessorValueTreeState& state)
 {
     for (int i = 1; i <= numMacros; ++i)

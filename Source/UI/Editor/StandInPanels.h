@@ -8,31 +8,12 @@
 
 class CopperWrenAudioProcessor;
 
-/*  Small panels that take the places of the master section, the macro column, the compact
-    arpeggiator strip, the on-screen keyboard, the sample editor and the performance page until
-    their own panels are part of the build. Each offers the controls its place must not lose:
-    the master level and the macro panel switch, the eight macros, the arpeggiator switch, a
-    playable keyboard, the sample and grain parameters of either oscillator. Message thread.
+/*  Small panels that take the places of the macro column, the compact arpeggiator strip, the
+    on-screen keyboard, the sample editor and the performance page until their own panels are
+    part of the build. Each offers the controls its place must not lose: the eight macros, the
+    arpeggiator switch, a playable keyboard, the sample and grain parameters of either
+    oscillator. Message thread.
 */
-
-/** The master section's place: the master level and the macro panel switch. */
-class StandInMasterPanel : public juce::Component
-{
-public:
-    explicit StandInMasterPanel (juce::AudioProcessorValueTreeState& state);
-
-    std::function<void()> onToggleMacroPanel;
-
-    void paint (juce::Graphics&) override;
-    void resized() override;
-
-private:
-    juce::Slider level;
-    juce::AudioProcessorValueTreeState::SliderAttachment levelAttachment;
-    juce::TextButton macroButton { "MACROS" };
-
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StandInMasterPanel)
-};
 
 /** The macro column's place: one knob per macro. */
 class StandInMacroPanel : public juce::Component

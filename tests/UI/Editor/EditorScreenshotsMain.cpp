@@ -56,6 +56,14 @@ int main (int argc, char** argv)
     views.push_back ({ "performance", [] (auto& e) { e.openPerformancePage(); } });
     views.push_back ({ "synth-macro-panel-closed", [] (auto& e) { e.showPage (0); }, false });
     views.push_back ({ "genesis-docked", [] (auto& e) { e.getGenesisDock().show(); } });
+    views.push_back ({ "master-meter-open", [] (auto& e)
+    {
+        // The shield open over a loud left and a quieter right channel, a peak and the clip light.
+        auto& master = *e.getMasterSection();
+        master.toggleShield();
+        master.setShieldPosition (0.0f);
+        master.setMeterDisplay (-9.0f, -24.0f, -2.0f, -18.0f, true);
+    } });
 
     CopperWrenAudioProcessor processor;
     int written = 0;
