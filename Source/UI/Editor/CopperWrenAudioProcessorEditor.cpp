@@ -124,7 +124,8 @@ CopperWrenAudioProcessorEditor::CopperWrenAudioProcessorEditor (CopperWrenAudioP
     contentComponent.addChildComponent (*advancedFilterPanel);
     advancedFilterPanel->setOnClose ([this] { hideFilterPage(); });
 
-    keyboard = std::make_unique<StandInKeyboard> (audioProcessor);
+    keyboard = std::make_unique<OrvaneKeyboard> (audioProcessor);
+    keyboard->setNoteDnaService (noteDnaService.get());
     contentComponent.addAndMakeVisible (*keyboard);
 
     sampleEditorPanel = std::make_unique<StandInSampleEditor> (audioProcessor);

@@ -5,6 +5,7 @@
 #include "GenesisDock.h"
 #include "HeaderPanel.h"
 #include "MasterReactorPanel.h"
+#include "OrvaneKeyboard.h"
 #include "StandInGenesisPanel.h"
 #include "StandInPanels.h"
 #include "UI/Foundation/CanonicalMenuLookAndFeel.h"
@@ -35,8 +36,8 @@ class NoteDnaInteractionService;
     whole window.
 
     Pages whose own panels are not part of this build are stand-ins that list the page's
-    parameters as controls (StandInPage); the master section, macro column, arpeggiator strip,
-    keyboard, sample editor and performance page have small stand-ins of their own.
+    parameters as controls (StandInPage); the macro column, arpeggiator strip, sample editor and
+    performance page have small stand-ins of their own.
 
     State. The scale, the macro panel and the last header page are stored with the instance
     ("uiScale", "uiMacroOpen", "uiHeaderPage"); the scale and the monitor fit are also stored in
@@ -173,6 +174,7 @@ public:
     juce::Component* getMacroOverlay() noexcept { return macroOverlay.get(); }
     juce::Component* getArpStrip() noexcept { return heliosMiniPanel.get(); }
     juce::Component* getKeyboard() noexcept { return keyboard.get(); }
+    OrvaneKeyboard* getOnScreenKeyboard() noexcept { return keyboard.get(); }
     juce::Component* getFilterPage() noexcept { return advancedFilterPanel.get(); }
     StandInSampleEditor* getSampleEditor() noexcept { return sampleEditorPanel.get(); }
     juce::Component* getPerformancePage() noexcept { return performancePage.get(); }
@@ -232,7 +234,7 @@ private:
 
     std::unique_ptr<StandInMacroPanel> macroOverlay;
     std::unique_ptr<StandInArpStrip> heliosMiniPanel;
-    std::unique_ptr<StandInKeyboard> keyboard;
+    std::unique_ptr<OrvaneKeyboard> keyboard;
     std::unique_ptr<StandInSampleEditor> sampleEditorPanel;
     std::unique_ptr<StandInPerformancePage> performancePage;
     std::unique_ptr<StandInGenesisPanel> genesisPanel;

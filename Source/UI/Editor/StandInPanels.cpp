@@ -111,44 +111,6 @@ void StandInArpStrip::resized()
 }
 
 //==============================================================================
-StandInKeyboard::StandInKeyboard (CopperWrenAudioProcessor& p)
-    : processor (p)
-{
-    keys.setAvailableRange (24, 108);
-    keys.setWantsKeyboardFocus (false);
-    state.addListener (this);
-    addAndMakeVisible (keys);
-}
-
-StandInKeyboard::~StandInKeyboard()
-{
-    state.allNotesOff (0);
-    state.removeListener (this);
-}
-
-void StandInKeyboard::resized()
-{
-    keys.setBounds (getLocalBounds());
-    keys.setKeyWidth ((float) getWidth() / 50.0f);
-}
-
-void StandInKeyboard::handleNoteOn (juce::MidiKeyboardState*, int channel, int note, float velocity)
-{
-    send (juce::MidiMessage::noteOn (channel, note, velocity));
-}
-
-void StandInKeyboard::handleNoteOff (juce::MidiKeyboardState*, int channel, int note, float velocity)
-{
-    send (juce::MidiMessage::noteOff (channel, note, velocity));
-}
-
-void StandInKeyboard::send (const juce::MidiMessage& message)
-{
-    processor.handlePerformanceMidi (message);
-    processor.addKeyboardMidi (message);
-}
-
-//==============================================================================
 StandInSampleEditor::StandInSampleEditor (CopperWrenAudioProcessor& p)
     : oscillator1 (p.getValueTreeState(), "SAMPLE EDITOR - OSC 1", idsOfOscillator (p.getValueTreeState(), 1), {}, &p),
       oscillator2 (p.getValueTreeState(), "SAMPLE EDITOR - OSC 2", idsOfOscillator (p.getValueTreeState(), 2), {}, &p)
