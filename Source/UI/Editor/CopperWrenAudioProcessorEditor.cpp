@@ -101,7 +101,6 @@ CopperWrenAudioProcessorEditor::CopperWrenAudioProcessorEditor (CopperWrenAudioP
     masterPanel = std::make_unique<MasterReactorPanel> (audioProcessor, state, sliderAttachments, comboBoxAttachments,
                                                         buttonAttachments);
     masterPanel->onToggleMacroPanel = [this] { toggleMacroPanel(); };
-    masterPanel->onInterfaceScaleChosen = [this] (float scale) { setUiScale (scale); };
     masterPanel->onScaleToMonitorChanged = [this] (bool enabled) { setScaleToMonitor (enabled); };
     masterPanel->onThemeKeySelected = [this] (const juce::String& key) { applyTheme (key, 1, true); };
 

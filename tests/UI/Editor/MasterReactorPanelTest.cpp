@@ -457,6 +457,23 @@ TEST_F (MasterSectionInEditor, ThemeScaleAndMacroChoicesOfTheSettingsMenuReachTh
     e.applyTheme ("orvane.cobalt", 1, true);
     EXPECT_TRUE (find (master->buildSettingsMenu(), "Orvane Cobalt")->isTicked);
 
+    // The header's menu shares the section's switches, and a scale from either menu ends the
+    // monitor fit.
+    auto& header = *e.getHeader();
+    ASSERT_TRUE (header.onToggleFloatingHud && header.isFloatingHudEnabled && header.onToggleMicroEtchedSkin);
+    header.onToggleFloatingHud();
+    EXPECT_FALSE (master->floatingHudEnabled);
+    EXPECT_FALSE (header.isFloatingHudEnabled());
+    find (master->buildSettingsMenu(), "Skin: Micro-Etched")->action();
+    EXPECT_TRUE (header.isMicroEtchedSkinEnabled());
+
+    e.setScaleToMonitor (true);
+    EXPECT_TRUE (find (master->buildSettingsMenu(), "Scale to Monitor Size")->isTicked);
+    find (master->buildSettingsMenu(), "125%")->action();
+    EXPECT_FALSE (e.isScaleToMonitorEnabled());
+    EXPECT_FALSE (master->scaleToMonitorEnabled);
+    EXPECT_FLOAT_EQ (e.getUiScale(), 1.25f);
+
     const auto wasOpen = e.isMacroPanelOpen();
     master->getMacroButton().onClick();
     EXPECT_NE (e.isMacroPanelOpen(), wasOpen);
