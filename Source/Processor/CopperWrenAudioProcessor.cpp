@@ -922,10 +922,19 @@ void CopperWrenAudioProcessor::applyMasterLevel (juce::AudioBuffer<float>& buffe
         buffer.applyGain (0, numSamples, gain);
 }
 
-void CopperWrenAudioProcessor::addKeyboardMidi (const juce::MidiMessage& message)
+bool CopperWrenAudioProcessor::addKeyboardMidi (const juce::MidiMessage& message)
 {
+    // The audio thread merges this buffer into its reserved block buffer, so it must never
+    // outgrow that reserve; releases always get through so that no note is left sounding.
+    const auto isRelease = message.isNoteOff() || message.isAllNotesOff() || message.isAllSoundOff()
+                           || message.isResetAllControllers();
     const juce::ScopedLock sl (keyboardLock);
+
+    if (! isRelease && (size_t) keyboardMidi.data.size() + (size_t) message.getRawDataSize() + 6 > blockMidiBytes / 2)
+        return false;
+
     keyboardMidi.addEvent (message, 0);
+    return true;
 }
 
 void CopperWrenAudioProcessor::cancelMidiLearn()

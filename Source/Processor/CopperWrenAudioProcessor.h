@@ -424,9 +424,11 @@ public:
     void handlePerformanceMidi (const juce::MidiMessage& message) noexcept { performanceMidi.handle (message); }
 
     /** Queues a message of the on-screen keyboard; the next block plays it at its start.
-        Message thread.
+        While blocks do not run the queue is bounded to half of the block's MIDI reserve: past
+        that, pitch bends, controllers and note-ons are refused (false), note-offs and the
+        all-notes controllers never are. Message thread.
     */
-    void addKeyboardMidi (const juce::MidiMessage& message);
+    bool addKeyboardMidi (const juce::MidiMessage& message);
 
     const PerformanceMidiState& getPerformanceMidiState() const noexcept { return performanceMidi; }
 

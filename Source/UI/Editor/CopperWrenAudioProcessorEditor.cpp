@@ -98,8 +98,11 @@ CopperWrenAudioProcessorEditor::CopperWrenAudioProcessorEditor (CopperWrenAudioP
     refreshUndoButtons();
 
     auto& state = audioProcessor.getValueTreeState();
-    masterPanel = std::make_unique<StandInMasterPanel> (state);
+    masterPanel = std::make_unique<MasterReactorPanel> (audioProcessor, state, sliderAttachments, comboBoxAttachments,
+                                                        buttonAttachments);
     masterPanel->onToggleMacroPanel = [this] { toggleMacroPanel(); };
+    masterPanel->onScaleToMonitorChanged = [this] (bool enabled) { setScaleToMonitor (enabled); };
+    masterPanel->onThemeKeySelected = [this] (const juce::String& key) { applyTheme (key, 1, true); };
 
     macroOverlay = std::make_unique<MasterMacroOverlay> (audioProcessor);
     macroOverlay->setVisible (true);
@@ -120,7 +123,8 @@ CopperWrenAudioProcessorEditor::CopperWrenAudioProcessorEditor (CopperWrenAudioP
     contentComponent.addChildComponent (*advancedFilterPanel);
     advancedFilterPanel->setOnClose ([this] { hideFilterPage(); });
 
-    keyboard = std::make_unique<StandInKeyboard> (audioProcessor);
+    keyboard = std::make_unique<OrvaneKeyboard> (audioProcessor);
+    keyboard->setNoteDnaService (noteDnaService.get());
     contentComponent.addAndMakeVisible (*keyboard);
 
     sampleEditorPanel = std::make_unique<StandInSampleEditor> (audioProcessor);
@@ -155,6 +159,8 @@ CopperWrenAudioProcessorEditor::CopperWrenAudioProcessorEditor (CopperWrenAudioP
 
     if (auto* settings = getGlobalSettingsFile())
         scaleToMonitorEnabled = settings->getBoolValue ("uiScaleToMonitor", false);
+
+    masterPanel->scaleToMonitorEnabled = scaleToMonitorEnabled;
 
     auto scale = 1.0f;
     const auto globalScale = getGlobalSettingsFile() != nullptr ? getGlobalSettingsFile()->getDoubleValue ("uiScaleGlobal", 1.0) : 1.0;
@@ -323,6 +329,8 @@ void CopperWrenAudioProcessorEditor::applyTheme (const juce::String& key, int so
 
     if (globalPanel != nullptr)
         globalPanel->applySkin (*skin);
+    if (masterPanel != nullptr)
+        masterPanel->setActiveThemeKey (activeThemeKey);
 
     if (persist)
     {

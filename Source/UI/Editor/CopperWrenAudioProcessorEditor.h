@@ -9,6 +9,8 @@
 #include "MasterMacroOverlay.h"
 #include "OnboardingFlow.h"
 #include "Platform/SafeLinkOpener.h"
+#include "MasterReactorPanel.h"
+#include "OrvaneKeyboard.h"
 #include "StandInGenesisPanel.h"
 #include "StandInPanels.h"
 #include "UI/Foundation/CanonicalMenuLookAndFeel.h"
@@ -39,8 +41,8 @@ class NoteDnaInteractionService;
     whole window.
 
     Pages whose own panels are not part of this build are stand-ins that list the page's
-    parameters as controls (StandInPage); the master section, arpeggiator strip,
-    keyboard, sample editor and performance page have small stand-ins of their own.
+    parameters as controls (StandInPage); the arpeggiator strip, sample editor and performance
+    page have small stand-ins of their own.
 
     State. The scale, the macro panel and the last header page are stored with the instance
     ("uiScale", "uiMacroOpen", "uiHeaderPage"); the scale and the monitor fit are also stored in
@@ -201,8 +203,10 @@ public:
     juce::Component* getPage (int index) noexcept;
     juce::Component* getMasterPanel() noexcept { return masterPanel.get(); }
     MasterMacroOverlay* getMacroOverlay() noexcept { return macroOverlay.get(); }
+    MasterReactorPanel* getMasterSection() noexcept { return masterPanel.get(); }
     juce::Component* getArpStrip() noexcept { return heliosMiniPanel.get(); }
     juce::Component* getKeyboard() noexcept { return keyboard.get(); }
+    OrvaneKeyboard* getOnScreenKeyboard() noexcept { return keyboard.get(); }
     juce::Component* getFilterPage() noexcept { return advancedFilterPanel.get(); }
     StandInSampleEditor* getSampleEditor() noexcept { return sampleEditorPanel.get(); }
     juce::Component* getPerformancePage() noexcept { return performancePage.get(); }
@@ -248,7 +252,7 @@ private:
 
     std::unique_ptr<NoteDnaInteractionService> noteDnaService;
     std::unique_ptr<HeaderPanel> header;
-    std::unique_ptr<StandInMasterPanel> masterPanel;
+    std::unique_ptr<MasterReactorPanel> masterPanel;
 
     std::unique_ptr<StandInPage> synthPanel;
     std::unique_ptr<StandInPage> advancedFilterPanel;
@@ -263,7 +267,7 @@ private:
 
     std::unique_ptr<MasterMacroOverlay> macroOverlay;
     std::unique_ptr<StandInArpStrip> heliosMiniPanel;
-    std::unique_ptr<StandInKeyboard> keyboard;
+    std::unique_ptr<OrvaneKeyboard> keyboard;
     std::unique_ptr<StandInSampleEditor> sampleEditorPanel;
     std::unique_ptr<StandInPerformancePage> performancePage;
     std::unique_ptr<StandInGenesisPanel> genesisPanel;

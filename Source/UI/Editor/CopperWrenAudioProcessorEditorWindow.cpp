@@ -31,6 +31,9 @@ void CopperWrenAudioProcessorEditor::setUiScale (float scale)
     const auto size = EditorGeometry::scaledWindowSize (macroPanelOpen, uiScale);
     setBounds (getX(), getY(), size.x, size.y);
 
+    if (masterPanel != nullptr)
+        masterPanel->currentScale = uiScale;
+
     writeUiState (uiScaleId, (double) uiScale);
     storeSetting ("uiScaleGlobal", (double) uiScale);
     resized();
@@ -39,6 +42,10 @@ void CopperWrenAudioProcessorEditor::setUiScale (float scale)
 void CopperWrenAudioProcessorEditor::setScaleToMonitor (bool enabled)
 {
     scaleToMonitorEnabled = enabled;
+
+    if (masterPanel != nullptr)
+        masterPanel->scaleToMonitorEnabled = enabled;
+
     storeSetting ("uiScaleToMonitor", enabled);
 
     if (enabled)

@@ -6,9 +6,9 @@
 #include "Processor/State/GlobalSettingsFile.h"
 
 /*  The main menu's callbacks: skins, interface scale, the monitor fit, the performance page's
-    startup camera and the preset library. The master section's own settings (its etched skin
-    and floating readout) join once that section offers them; until then their items show
-    unticked and do nothing.
+    startup camera and the preset library, and the master section's own switches (its etched
+    skin and floating readout), which its settings menu offers too. Both menus choose a scale
+    the same way.
 */
 void CopperWrenAudioProcessorEditor::installMainMenuCallbacks()
 {
@@ -36,6 +36,12 @@ void CopperWrenAudioProcessorEditor::installMainMenuCallbacks()
         if (safeThis != nullptr && result.status == PresetManager::SaveResult::Saved && safeThis->header != nullptr)
             safeThis->header->refreshPresetName();
     };
+
+    header->isMicroEtchedSkinEnabled = [this] { return masterPanel->microEtchedSkinEnabled; };
+    header->onToggleMicroEtchedSkin = [this] { masterPanel->toggleMicroEtchedSkin(); };
+    header->isFloatingHudEnabled = [this] { return masterPanel->floatingHudEnabled; };
+    header->onToggleFloatingHud = [this] { masterPanel->toggleFloatingHud(); };
+    masterPanel->onInterfaceScaleChosen = header->onInterfaceScaleChosen;
 
     header->isStartupCameraFree = [] { return readGenomeStartupCamera() == "free"; };
     header->onStartupCameraChanged = [] (bool free)

@@ -38,39 +38,6 @@ juce::StringArray idsOfOscillator (const juce::AudioProcessorValueTreeState& sta
 } // namespace
 
 //==============================================================================
-StandInMasterPanel::StandInMasterPanel (juce::AudioProcessorValueTreeState& state)
-    : levelAttachment (state, "MASTER_LEVEL", level)
-{
-    if (auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (state.getParameter ("MASTER_LEVEL")))
-        useParameterReadoutText (level, *parameter);
-
-    level.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
-    level.setTextBoxStyle (juce::Slider::TextBoxBelow, false, 80, 20);
-    addAndMakeVisible (level);
-
-    macroButton.onClick = [this]
-    {
-        if (onToggleMacroPanel)
-            onToggleMacroPanel();
-    };
-    addAndMakeVisible (macroButton);
-}
-
-void StandInMasterPanel::paint (juce::Graphics& g)
-{
-    paintPanel (g, *this, "MASTER");
-}
-
-void StandInMasterPanel::resized()
-{
-    auto area = getLocalBounds().reduced (5).withTrimmedTop (titleHeight);
-    level.setBounds (area.removeFromTop (100));
-    area.removeFromTop (10);
-    macroButton.setBounds (area.removeFromTop (28));
-}
-
-//==============================================================================
-//==============================================================================
 StandInArpStrip::StandInArpStrip (juce::AudioProcessorValueTreeState& state)
     : arpOnAttachment (state, "ARP_ON", arpOn)
 {
@@ -94,44 +61,6 @@ void StandInArpStrip::resized()
     arpOn.setBounds (area.removeFromTop (28));
     area.removeFromTop (6);
     openButton.setBounds (area.removeFromTop (28));
-}
-
-//==============================================================================
-StandInKeyboard::StandInKeyboard (CopperWrenAudioProcessor& p)
-    : processor (p)
-{
-    keys.setAvailableRange (24, 108);
-    keys.setWantsKeyboardFocus (false);
-    state.addListener (this);
-    addAndMakeVisible (keys);
-}
-
-StandInKeyboard::~StandInKeyboard()
-{
-    state.allNotesOff (0);
-    state.removeListener (this);
-}
-
-void StandInKeyboard::resized()
-{
-    keys.setBounds (getLocalBounds());
-    keys.setKeyWidth ((float) getWidth() / 50.0f);
-}
-
-void StandInKeyboard::handleNoteOn (juce::MidiKeyboardState*, int channel, int note, float velocity)
-{
-    send (juce::MidiMessage::noteOn (channel, note, velocity));
-}
-
-void StandInKeyboard::handleNoteOff (juce::MidiKeyboardState*, int channel, int note, float velocity)
-{
-    send (juce::MidiMessage::noteOff (channel, note, velocity));
-}
-
-void StandInKeyboard::send (const juce::MidiMessage& message)
-{
-    processor.handlePerformanceMidi (message);
-    processor.addKeyboardMidi (message);
 }
 
 //==============================================================================

@@ -2,37 +2,17 @@
 
 #include "StandInPage.h"
 
-#include <juce_audio_utils/juce_audio_utils.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 
 #include <functional>
 
 class CopperWrenAudioProcessor;
 
-/*  Small panels that take the places of the master section, the compact
-    arpeggiator strip, the on-screen keyboard, the sample editor and the performance page until
-    their own panels are part of the build. Each offers the controls its place must not lose:
-    the master level and the macro panel switch, the arpeggiator switch, a
-    playable keyboard, the sample and grain parameters of either oscillator. Message thread.
+/*  Small panels that take the places of the compact arpeggiator strip, the sample editor and
+    the performance page until their own panels are part of the build. Each offers the controls
+    its place must not lose: the arpeggiator switch, the sample and grain parameters of either
+    oscillator. Message thread.
 */
-
-/** The master section's place: the master level and the macro panel switch. */
-class StandInMasterPanel : public juce::Component
-{
-public:
-    explicit StandInMasterPanel (juce::AudioProcessorValueTreeState& state);
-
-    std::function<void()> onToggleMacroPanel;
-
-    void paint (juce::Graphics&) override;
-    void resized() override;
-
-private:
-    juce::Slider level;
-    juce::AudioProcessorValueTreeState::SliderAttachment levelAttachment;
-    juce::TextButton macroButton { "MACROS" };
-
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StandInMasterPanel)
-};
 
 /** The compact arpeggiator strip's place: the arpeggiator switch and a way to its page. */
 class StandInArpStrip : public juce::Component
@@ -51,32 +31,6 @@ private:
     juce::TextButton openButton { "ARP PAGE" };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StandInArpStrip)
-};
-
-/** A playable keyboard: its notes reach the processor's keyboard input and its performance
-    state. Releasing it (or destroying it mid-press) sends the note-offs of held keys.
-*/
-class StandInKeyboard : public juce::Component,
-                        private juce::MidiKeyboardState::Listener
-{
-public:
-    explicit StandInKeyboard (CopperWrenAudioProcessor& processor);
-    ~StandInKeyboard() override;
-
-    juce::MidiKeyboardState& getState() noexcept { return state; }
-
-    void resized() override;
-
-private:
-    void handleNoteOn (juce::MidiKeyboardState*, int channel, int note, float velocity) override;
-    void handleNoteOff (juce::MidiKeyboardState*, int channel, int note, float velocity) override;
-    void send (const juce::MidiMessage& message);
-
-    CopperWrenAudioProcessor& processor;
-    juce::MidiKeyboardState state;
-    juce::MidiKeyboardComponent keys { state, juce::MidiKeyboardComponent::horizontalKeyboard };
-
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StandInKeyboard)
 };
 
 /** The sample editor's place: the sample and grain parameters of the selected oscillator. */

@@ -131,6 +131,26 @@ int main (int argc, char** argv)
     views.push_back ({ "synth-tour-last-step", [] (auto& e) { showOnboardingCard (e, true, 3); } });
     views.push_back ({ "synth-macro-panel-closed", [] (auto& e) { e.showPage (0); }, false });
     views.push_back ({ "genesis-docked", [] (auto& e) { e.getGenesisDock().show(); } });
+    views.push_back ({ "master-and-keyboard-live", [] (auto& e)
+    {
+        // The shield open over a loud left and a quieter right channel, a peak and the clip light.
+        auto& master = *e.getMasterSection();
+        master.toggleShield();
+        master.setShieldPosition (0.0f);
+        master.setMeterDisplay (-9.0f, -24.0f, -2.0f, -18.0f, true);
+
+        // A chord held (one key pressed with an expression bar), two arpeggiated keys flashing,
+        // the pitch strip bent up and the modulation wheel half way.
+        auto& keys = *e.getOnScreenKeyboard();
+        for (const auto note : { 48, 52, 55, 58 })
+            keys.getKey (note - OrvaneKeyboard::lowestNote).heldLevel = 1.0f;
+        keys.getKey (48 - OrvaneKeyboard::lowestNote).pressGlow = 1.0f;
+        keys.getKey (48 - OrvaneKeyboard::lowestNote).expression = 0.6f;
+        keys.getKey (64 - OrvaneKeyboard::lowestNote).flashGlow = 1.0f;
+        keys.getKey (67 - OrvaneKeyboard::lowestNote).flashGlow = 0.6f;
+        keys.getKey (70 - OrvaneKeyboard::lowestNote).flashGlow = 1.0f;
+        keys.setStripValues (0.8f, 0.5f);
+    } });
 
     int written = 0;
 
