@@ -59,10 +59,12 @@ TEST (FilterModelResponse, IsTheDisplayOfAFreshModelWithTheGivenSettings)
     // LP12 at Q 0.5 sits 6.02 dB down at its cutoff.
     EXPECT_NEAR (toDecibels (ORVANEFilters::evaluateFilterModelResponse (1, 48000.0, 1000.0f, 0.0f, 0.0f, 0, 1000.0)),
                  -6.02, 0.01);
-    // The comb display is tuned around middle C; cutoff 10010 Hz sits on the note itself,
-    // where the ideal comb of feedback 0.99 x 0.5 peaks at 1 / (1 - 0.495).
+    // The comb display is tuned around middle C; cutoff 10010 Hz sits on the note itself, where
+    // a comb that returns x + w with loop gain k = 0.98 x 0.5 peaks at 1 + (1 + k) / (1 - k),
+    // less a little for the loop's one-sample delay and its damping.
+    const auto k = 0.98 * 0.5;
     EXPECT_NEAR (ORVANEFilters::evaluateFilterModelResponse (7, 48000.0, 10010.0f, 0.5f, 0.5f, 0, 261.63),
-                 1.0 / (1.0 - 0.495), 1.0e-3);
+                 1.0 + (1.0 + k) / (1.0 - k), 0.02);
 }
 
 TEST (FilterModelResponse, StaysFiniteForRawDisplaySettingsAtEveryRate)

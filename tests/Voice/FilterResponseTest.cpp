@@ -25,7 +25,6 @@ struct ResponseCase
     float cutoffHz;
     double frequencyHz;
     std::function<double (double f)> theory; ///< linear magnitude; empty where theory gives none
-    bool displayIsExact;                      ///< the display draws this setting's linear response
     float noteFrequencyHz = 261.63f;
     double settleSeconds = 0.5;
 };
@@ -113,24 +112,25 @@ std::function<double (double)> formant (float cutoff, float resonance, double ga
     };
 }
 
-// Vowel bank, left output: five constant-peak band-passes weighted by their left pan gains,
-// doubled, and scaled by the saturator's small-signal gain.
+// Vowel bank: five constant-peak band-passes weighted by each output's pan gains, doubled,
+// and scaled by the saturator's small-signal gain; the two outputs taken by their mean power.
 std::function<double (double)> vowel (float cutoff, float q, float position, double saturatorGain)
 {
     const auto scale = (cutoff - 20.0) * 1.5 / 19980.0 + 0.5;
     return [=] (double f)
     {
-        Complex sum;
+        Complex left, right;
 
         for (int k = 0; k < 5; ++k)
         {
             const auto fk = ORVANEFilters::AdvancedVowelFilterModel::getFormantFrequencyHz (k, position, 6680.0f, rate) * scale;
             const auto pan = ORVANEFilters::AdvancedVowelFilterModel::formantPans[(size_t) k];
-            const auto leftGain = std::cos ((pan + 1.0) * juce::MathConstants<double>::pi / 4.0);
-            sum += leftGain * analogBandPassUnity (prewarpedS (f, fk, rate), q);
+            const auto band = analogBandPassUnity (prewarpedS (f, fk, rate), q);
+            left += std::cos ((pan + 1.0) * juce::MathConstants<double>::pi / 4.0) * band;
+            right += std::sin ((pan + 1.0) * juce::MathConstants<double>::pi / 4.0) * band;
         }
 
-        return saturatorGain * 2.0 * std::abs (sum);
+        return saturatorGain * 2.0 * std::sqrt (0.5 * (std::norm (left) + std::norm (right)));
     };
 }
 
@@ -166,81 +166,100 @@ std::vector<ResponseCase> makeCases()
     const auto hp = &analogHighPass;
     const auto bp = &analogBandPassPeakQ;
 
+    // Settings whose linearised loop has gain above 1 at its phase crossing (the ladders at
+    // full resonance with drive) self-oscillate and have no small-signal response to hold.
     return {
-        // type, character, drive, resonance, cutoff, frequency, theory, display exact
-        { FilterType::lp24Ladder, 0, 0.0f, 0.0f, 1000.0f, 100.0, {}, false },
-        { FilterType::lp24Ladder, 0, 0.0f, 0.0f, 1000.0f, 1000.0, {}, false },
-        { FilterType::lp24Ladder, 2, 1.0f, 0.5f, 1000.0f, 1000.0, {}, false },
+        // type, character, drive, resonance, cutoff, frequency, theory
+        { FilterType::lp24Ladder, 0, 0.0f, 0.0f, 1000.0f, 100.0, {} },
+        { FilterType::lp24Ladder, 0, 0.0f, 0.0f, 1000.0f, 1000.0, {} },
+        { FilterType::lp24Ladder, 0, 0.0f, 0.5f, 1000.0f, 900.0, {} },
+        { FilterType::lp24Ladder, 0, 1.0f, 0.0f, 1000.0f, 250.0, {} },
+        { FilterType::lp24Ladder, 1, 0.5f, 0.3f, 3000.0f, 3000.0, {} },
+        { FilterType::lp24Ladder, 2, 1.0f, 0.5f, 1000.0f, 1000.0, {} },
+        { FilterType::lp24Ladder, 3, 0.2f, 0.8f, 500.0f, 400.0, {} },
 
-        { FilterType::lp12, 0, 0.0f, 0.0f, 1000.0f, 250.0, svf (lp, 1000.0f, 0.0f), true },
-        { FilterType::lp12, 0, 0.0f, 0.0f, 1000.0f, 1000.0, svf (lp, 1000.0f, 0.0f), true },
-        { FilterType::lp12, 0, 0.0f, 0.0f, 1000.0f, 4000.0, svf (lp, 1000.0f, 0.0f), true },
-        { FilterType::lp12, 0, 0.0f, butterworthResonance, 1000.0f, 1000.0, svf (lp, 1000.0f, butterworthResonance), true },
-        { FilterType::lp12, 0, 0.0f, 1.0f, 1000.0f, 1000.0, svf (lp, 1000.0f, 1.0f), true },
-        { FilterType::lp12, 2, 1.0f, 0.0f, 1000.0f, 250.0, svf (lp, 1000.0f, 0.0f, 10.0 / 1.5), true },
-        { FilterType::lp12, 1, 0.5f, 0.0f, 5000.0f, 5000.0, svf (lp, 5000.0f, 0.0f, 5.5 / 1.25), true },
+        { FilterType::lp12, 0, 0.0f, 0.0f, 1000.0f, 250.0, svf (lp, 1000.0f, 0.0f) },
+        { FilterType::lp12, 0, 0.0f, 0.0f, 1000.0f, 1000.0, svf (lp, 1000.0f, 0.0f) },
+        { FilterType::lp12, 0, 0.0f, 0.0f, 1000.0f, 4000.0, svf (lp, 1000.0f, 0.0f) },
+        { FilterType::lp12, 0, 0.0f, butterworthResonance, 1000.0f, 1000.0, svf (lp, 1000.0f, butterworthResonance) },
+        { FilterType::lp12, 0, 0.0f, 1.0f, 1000.0f, 1000.0, svf (lp, 1000.0f, 1.0f) },
+        { FilterType::lp12, 2, 1.0f, 0.0f, 1000.0f, 250.0, svf (lp, 1000.0f, 0.0f, 10.0 / 1.5) },
+        { FilterType::lp12, 1, 0.5f, 0.0f, 5000.0f, 5000.0, svf (lp, 5000.0f, 0.0f, 5.5 / 1.25) },
 
-        { FilterType::hp12, 0, 0.0f, 0.0f, 1000.0f, 250.0, svf (hp, 1000.0f, 0.0f), true },
-        { FilterType::hp12, 0, 0.0f, 0.0f, 1000.0f, 1000.0, svf (hp, 1000.0f, 0.0f), true },
-        { FilterType::hp12, 3, 0.0f, 0.5f, 1000.0f, 1000.0, svf (hp, 1000.0f, 0.5f), true },
+        { FilterType::hp12, 0, 0.0f, 0.0f, 1000.0f, 250.0, svf (hp, 1000.0f, 0.0f) },
+        { FilterType::hp12, 0, 0.0f, 0.0f, 1000.0f, 1000.0, svf (hp, 1000.0f, 0.0f) },
+        { FilterType::hp12, 3, 0.0f, 0.5f, 1000.0f, 1000.0, svf (hp, 1000.0f, 0.5f) },
 
-        { FilterType::bp12, 0, 0.0f, 0.0f, 1000.0f, 1000.0, svf (bp, 1000.0f, 0.0f), true },
-        { FilterType::bp12, 0, 0.0f, 1.0f, 1000.0f, 1000.0, svf (bp, 1000.0f, 1.0f), true },
-        { FilterType::bp12, 0, 0.0f, 1.0f, 1000.0f, 1100.0, svf (bp, 1000.0f, 1.0f), true },
+        { FilterType::bp12, 0, 0.0f, 0.0f, 1000.0f, 1000.0, svf (bp, 1000.0f, 0.0f) },
+        { FilterType::bp12, 0, 0.0f, 1.0f, 1000.0f, 1000.0, svf (bp, 1000.0f, 1.0f) },
+        { FilterType::bp12, 0, 0.0f, 1.0f, 1000.0f, 1100.0, svf (bp, 1000.0f, 1.0f) },
 
-        { FilterType::notch, 0, 0.0f, 0.0f, 1000.0f, 500.0, notch (1000.0f, 0.0f), true },
-        { FilterType::notch, 0, 0.0f, 0.0f, 1000.0f, 900.0, notch (1000.0f, 0.0f), true },
-        { FilterType::notch, 0, 0.0f, 0.0f, 1000.0f, 4000.0, notch (1000.0f, 0.0f), true },
+        { FilterType::notch, 0, 0.0f, 0.0f, 1000.0f, 500.0, notch (1000.0f, 0.0f) },
+        { FilterType::notch, 0, 0.0f, 0.0f, 1000.0f, 900.0, notch (1000.0f, 0.0f) },
+        { FilterType::notch, 0, 0.0f, 0.0f, 1000.0f, 4000.0, notch (1000.0f, 0.0f) },
 
-        { FilterType::peak, 0, 0.0f, 0.0f, 1000.0f, 1000.0, peak (1000.0f, 0.0f), true },
-        { FilterType::peak, 0, 0.0f, 1.0f, 1000.0f, 1000.0, peak (1000.0f, 1.0f), true },
-        { FilterType::peak, 0, 0.0f, 1.0f, 1000.0f, 300.0, peak (1000.0f, 1.0f), true },
+        { FilterType::peak, 0, 0.0f, 0.0f, 1000.0f, 1000.0, peak (1000.0f, 0.0f) },
+        { FilterType::peak, 0, 0.0f, 1.0f, 1000.0f, 1000.0, peak (1000.0f, 1.0f) },
+        { FilterType::peak, 0, 0.0f, 1.0f, 1000.0f, 300.0, peak (1000.0f, 1.0f) },
 
-        { FilterType::formant, 0, 0.0f, 0.0f, 6680.0f, 800.0, formant (6680.0f, 0.0f), false },
-        { FilterType::formant, 0, 0.0f, 0.0f, 6680.0f, 2900.0, formant (6680.0f, 0.0f), false },
-        { FilterType::formant, 0, 0.0f, 0.0f, 6680.0f, 2000.0, formant (6680.0f, 0.0f), false },
-        { FilterType::formant, 0, 0.0f, 0.0f, 20000.0f, 1600.0, formant (20000.0f, 0.0f), false },
-        { FilterType::formant, 1, 1.0f, 0.5f, 6680.0f, 1150.0, formant (6680.0f, 0.5f, std::sqrt (10.0)), false },
+        { FilterType::formant, 0, 0.0f, 0.0f, 6680.0f, 800.0, formant (6680.0f, 0.0f) },
+        { FilterType::formant, 0, 0.0f, 0.0f, 6680.0f, 2900.0, formant (6680.0f, 0.0f) },
+        { FilterType::formant, 0, 0.0f, 0.0f, 6680.0f, 2000.0, formant (6680.0f, 0.0f) },
+        { FilterType::formant, 0, 0.0f, 0.0f, 20000.0f, 1600.0, formant (20000.0f, 0.0f) },
+        { FilterType::formant, 0, 0.0f, 1.0f, 6680.0f, 1000.0, formant (6680.0f, 1.0f) },
+        { FilterType::formant, 1, 1.0f, 0.5f, 6680.0f, 1150.0, formant (6680.0f, 0.5f, std::sqrt (10.0)) },
+        { FilterType::formant, 2, 0.5f, 0.0f, 6680.0f, 800.0, formant (6680.0f, 0.0f, std::sqrt (5.5)) },
 
-        { FilterType::comb, 0, 0.5f, 0.0f, 10010.0f, 120.0, comb (100, 0.0f, 0.0f, 18000.0f, 1.0), false, 480.0f },
-        { FilterType::comb, 0, 0.5f, 0.0f, 10010.0f, 480.0, comb (100, 0.0f, 0.0f, 18000.0f, 1.0), false, 480.0f },
-        { FilterType::comb, 0, 0.5f, 1.0f, 10010.0f, 480.0, comb (100, 1.0f, 0.0f, 18000.0f, 1.0), false, 480.0f, 1.5 },
-        { FilterType::comb, 0, 0.5f, 1.0f, 10010.0f, 48000.0 / 101.0, comb (100, 1.0f, 0.0f, 18000.0f, 1.0), false, 480.0f, 1.5 },
-        { FilterType::comb, 3, 0.0f, 0.6f, 10010.0f, 200.0, comb (100, 0.6f, 0.75f, 600.0f, -1.0), false, 480.0f, 1.0 },
+        { FilterType::comb, 0, 0.5f, 0.0f, 10010.0f, 120.0, comb (100, 0.0f, 0.0f, 18000.0f, 1.0), 480.0f },
+        { FilterType::comb, 0, 0.5f, 0.0f, 10010.0f, 480.0, comb (100, 0.0f, 0.0f, 18000.0f, 1.0), 480.0f },
+        { FilterType::comb, 0, 0.5f, 1.0f, 10010.0f, 480.0, comb (100, 1.0f, 0.0f, 18000.0f, 1.0), 480.0f, 1.5 },
+        { FilterType::comb, 0, 0.5f, 1.0f, 10010.0f, 48000.0 / 101.0, comb (100, 1.0f, 0.0f, 18000.0f, 1.0), 480.0f, 1.5 },
+        { FilterType::comb, 3, 0.0f, 0.6f, 10010.0f, 200.0, comb (100, 0.6f, 0.75f, 600.0f, -1.0), 480.0f, 1.0 },
+        { FilterType::comb, 1, 0.9f, 0.8f, 10010.0f, 300.0, comb (100, 0.8f, 0.75f, 12200.0f, 1.0), 480.0f, 1.0 },
+        { FilterType::comb, 2, 0.3f, 0.9f, 12000.0f, 700.0, {}, 330.0f, 1.5 },
 
-        { FilterType::morph, 0, 0.0f, 0.0f, 1000.0f, 1000.0, morph (1000.0f, 0.0f), true },
-        { FilterType::morph, 0, 0.0f, 0.25f, 1000.0f, 1000.0, morph (1000.0f, 0.25f), false },
-        { FilterType::morph, 0, 0.0f, 0.5f, 1000.0f, 1000.0, morph (1000.0f, 0.5f), false },
-        { FilterType::morph, 0, 0.0f, 1.0f, 1000.0f, 250.0, morph (1000.0f, 1.0f), true },
-        { FilterType::morph, 0, 0.5f, 0.0f, 1000.0f, 250.0, morph (1000.0f, 0.0f, 3.0), false },
+        { FilterType::morph, 0, 0.0f, 0.0f, 1000.0f, 1000.0, morph (1000.0f, 0.0f) },
+        { FilterType::morph, 0, 0.0f, 0.25f, 1000.0f, 1000.0, morph (1000.0f, 0.25f) },
+        { FilterType::morph, 0, 0.0f, 0.5f, 1000.0f, 1000.0, morph (1000.0f, 0.5f) },
+        { FilterType::morph, 0, 0.0f, 0.75f, 1000.0f, 2000.0, morph (1000.0f, 0.75f) },
+        { FilterType::morph, 0, 0.0f, 1.0f, 1000.0f, 250.0, morph (1000.0f, 1.0f) },
+        { FilterType::morph, 0, 0.5f, 0.0f, 1000.0f, 250.0, morph (1000.0f, 0.0f, 3.0) },
 
-        { FilterType::vowel, 0, 0.0f, 0.0f, 6680.0f, 680.0, vowel (6680.0f, 2.0f, 0.0f, 1.0), false },
-        { FilterType::vowel, 0, 0.0f, 0.0f, 6680.0f, 1120.0, vowel (6680.0f, 2.0f, 0.0f, 1.0), false },
-        { FilterType::vowel, 0, 0.0f, 0.0f, 6680.0f, 2650.0, vowel (6680.0f, 2.0f, 0.0f, 1.0), false },
-        { FilterType::vowel, 1, 0.0f, 0.5f, 6680.0f, 290.0, vowel (6680.0f, 11.0f, 0.5f, 15.0 * 0.0625 + 1.0), false },
+        { FilterType::vowel, 0, 0.0f, 0.0f, 6680.0f, 680.0, vowel (6680.0f, 2.0f, 0.0f, 1.0) },
+        { FilterType::vowel, 0, 0.0f, 0.0f, 6680.0f, 1120.0, vowel (6680.0f, 2.0f, 0.0f, 1.0) },
+        { FilterType::vowel, 0, 0.0f, 0.0f, 6680.0f, 2650.0, vowel (6680.0f, 2.0f, 0.0f, 1.0) },
+        { FilterType::vowel, 0, 0.5f, 1.0f, 6680.0f, 1120.0, vowel (6680.0f, 20.0f, 0.0f, 15.0 + 1.0) },
+        { FilterType::vowel, 1, 0.0f, 0.5f, 6680.0f, 290.0, vowel (6680.0f, 11.0f, 0.5f, 15.0 * 0.0625 + 1.0) },
+        { FilterType::vowel, 2, 0.6f, 0.3f, 6680.0f, 700.0, {} },
+        { FilterType::vowel, 2, 0.6f, 0.3f, 6680.0f, 1800.0, {} },
+        { FilterType::vowel, 3, 0.8f, 0.5f, 6680.0f, 2200.0, {} },
 
-        { FilterType::phaseFilter, 1, 0.0f, 0.0f, 1000.0f, 500.0, phase (1000.0f, 4, 0.0f), true },
-        { FilterType::phaseFilter, 1, 0.0f, 0.0f, 1000.0f, 3000.0, phase (1000.0f, 4, 0.0f), true },
-        { FilterType::phaseFilter, 1, 0.0f, 1.0f, 1000.0f, 1000.0, phase (1000.0f, 4, 0.98f), true },
-        { FilterType::phaseFilter, 3, 0.0f, 0.5f, 2000.0f, 1500.0, phase (2000.0f, 8, 0.47f), true },
-        { FilterType::phaseFilter, 0, 0.5f, 0.0f, 1000.0f, 700.0, phase (1000.0f, 2, 0.0f, 2.0), true },
+        { FilterType::phaseFilter, 1, 0.0f, 0.0f, 1000.0f, 500.0, phase (1000.0f, 4, 0.0f) },
+        { FilterType::phaseFilter, 1, 0.0f, 0.0f, 1000.0f, 3000.0, phase (1000.0f, 4, 0.0f) },
+        { FilterType::phaseFilter, 1, 0.0f, 1.0f, 1000.0f, 1000.0, phase (1000.0f, 4, 0.98f) },
+        { FilterType::phaseFilter, 3, 0.0f, 0.5f, 2000.0f, 1500.0, phase (2000.0f, 8, 0.47f) },
+        { FilterType::phaseFilter, 0, 0.5f, 0.0f, 1000.0f, 700.0, phase (1000.0f, 2, 0.0f, 2.0) },
 
-        { FilterType::sem, 0, 0.0f, 0.0f, 1000.0f, 1000.0, svf (lp, 1000.0f, 0.0f), true },
-        { FilterType::sem, 0, 0.0f, 0.5f, 1000.0f, 1000.0, svf (lp, 1000.0f, 0.5f), true },
-        { FilterType::sem, 3, 0.0f, 0.2f, 1000.0f, 1000.0, svf (bp, 1000.0f, 0.2f), true },
-        { FilterType::sem, 0, 1.0f, 0.0f, 1000.0f, 250.0, svf (lp, 1000.0f, 0.0f, 5.0 / 1.5), true },
+        { FilterType::sem, 0, 0.0f, 0.0f, 1000.0f, 1000.0, svf (lp, 1000.0f, 0.0f) },
+        { FilterType::sem, 0, 0.0f, 0.5f, 1000.0f, 1000.0, svf (lp, 1000.0f, 0.5f) },
+        { FilterType::sem, 3, 0.0f, 0.2f, 1000.0f, 1000.0, svf (bp, 1000.0f, 0.2f) },
+        { FilterType::sem, 0, 1.0f, 0.0f, 1000.0f, 250.0, svf (lp, 1000.0f, 0.0f, 5.0 / 1.5) },
 
-        { FilterType::varislopeLpf, 0, 0.0f, 0.0f, 1000.0f, 250.0, varislope (1000.0f, 1), false },
-        { FilterType::varislopeLpf, 0, 0.0f, 0.0f, 1000.0f, 4000.0, varislope (1000.0f, 1), false },
-        { FilterType::varislopeLpf, 1, 0.0f, 0.0f, 1000.0f, 1000.0, varislope (1000.0f, 2), false },
-        { FilterType::varislopeLpf, 3, 0.0f, 0.0f, 1000.0f, 1000.0, varislope (1000.0f, 4), false },
-        { FilterType::varislopeLpf, 3, 1.0f, 0.0f, 1000.0f, 250.0, varislope (1000.0f, 4, 5.0), false },
+        { FilterType::varislopeLpf, 0, 0.0f, 0.0f, 1000.0f, 250.0, varislope (1000.0f, 1) },
+        { FilterType::varislopeLpf, 0, 0.0f, 0.0f, 1000.0f, 4000.0, varislope (1000.0f, 1) },
+        { FilterType::varislopeLpf, 1, 0.0f, 0.0f, 1000.0f, 1000.0, varislope (1000.0f, 2) },
+        { FilterType::varislopeLpf, 3, 0.0f, 0.0f, 1000.0f, 1000.0, varislope (1000.0f, 4) },
+        { FilterType::varislopeLpf, 3, 1.0f, 0.0f, 1000.0f, 250.0, varislope (1000.0f, 4, 5.0) },
+        { FilterType::varislopeLpf, 2, 0.0f, 0.5f, 1000.0f, 800.0, {} },
+        { FilterType::varislopeLpf, 3, 0.3f, 0.3f, 2000.0f, 1500.0, {} },
     };
 }
 
-// Rendered responses against theory and against each model's own display curve. The display
-// is a drawing approximation: only where it claims this setting's exact linear response is it
-// held to the measurement; elsewhere the table records how far apart the two are.
+// Rendered small-signal responses against theory and against each model's display curve,
+// across types, characters, resonances and drives. The saturating models are measured with
+// a sine at -100 dBFS, where every saturator runs at its slope at rest; the display draws
+// that linearised response, so both hold to 0.1 dB. The vowel bank is stereo: its display
+// and its measurement take the mean power of the two outputs.
 TEST (FilterResponse, MatchesTheoryAndDisplayAcrossTypesCharactersAndDrives)
 {
     constexpr double theoryToleranceDb = 0.1;
@@ -256,27 +275,31 @@ TEST (FilterResponse, MatchesTheoryAndDisplayAcrossTypesCharactersAndDrives)
 
         auto model = ORVANEFilters::makeFilterModel ((int) c.type);
         model->prepare ({ rate, 512, 2 });
-        model->reset();
         const ModelSettings settings { c.cutoffHz, c.resonance, c.drive, c.character, c.noteFrequencyHz };
-        const auto measured = measureGain (*model, settings, c.frequencyHz, rate, c.settleSeconds);
+        const auto measureOutput = [&] (int channel)
+        {
+            model->reset();
+            return measureGain (*model, settings, c.frequencyHz, rate, c.settleSeconds, 0.25, 1.0e-5f, channel);
+        };
+
+        auto measured = measureOutput (0);
+
+        if (c.type == FilterType::vowel)
+            measured = std::sqrt (0.5 * (measured * measured + std::pow (measureOutput (1), 2.0)));
+
         const auto display = model->getMagnitudeForFrequency (c.frequencyHz, rate);
         const auto theory = c.theory ? c.theory (c.frequencyHz) : std::nan ("");
 
-        std::printf ("%-13s %4d %5.2f %5.3f %8.0f %9.1f | %8.2fdB %8.2fdB %8.2fdB%s\n", typeName (c.type),
+        std::printf ("%-13s %4d %5.2f %5.3f %8.0f %9.1f | %8.2fdB %8.2fdB %8.2fdB\n", typeName (c.type),
                      c.character, c.drive, c.resonance, c.cutoffHz, c.frequencyHz, toDecibels (measured),
-                     toDecibels (display), c.theory ? toDecibels (theory) : std::nan (""),
-                     c.displayIsExact ? "" : "  (display approximate)");
+                     toDecibels (display), c.theory ? toDecibels (theory) : std::nan (""));
 
         ASSERT_TRUE (std::isfinite (measured));
+        EXPECT_NEAR (toDecibels (measured), toDecibels (display), displayToleranceDb);
 
         if (c.theory)
         {
             EXPECT_NEAR (toDecibels (measured), toDecibels (theory), theoryToleranceDb);
-        }
-
-        if (c.displayIsExact)
-        {
-            EXPECT_NEAR (toDecibels (measured), toDecibels (display), displayToleranceDb);
         }
     }
 }

@@ -2,6 +2,7 @@
 
 #include "Support/AudioThreadGuard.h"
 #include "Voice/Filters/FilterSlotPair.h"
+#include "Voice/Filters/LadderFilterModel.h"
 
 #include <gtest/gtest.h>
 
@@ -328,7 +329,7 @@ TEST (FilterSlotPair, LadderPreDriveGainRisesWithDriveAndCutoff)
         buffer.clear();
         buffer.setSample (0, 1, 0.01f);
         buffer.setSample (1, 3, -0.02f);
-        FilterSlotPair::applyLadderDrive (juce::dsp::AudioBlock<float> (buffer), c.drive, c.cutoff, 0);
+        ORVANEFilters::LadderFilterModel::applyPreDrive (juce::dsp::AudioBlock<float> (buffer), c.drive, c.cutoff, 0);
         EXPECT_NEAR (buffer.getSample (0, 1), 0.01f * c.gain, 1.0e-6f);
         EXPECT_NEAR (buffer.getSample (1, 3), -0.02f * c.gain, 1.0e-6f);
     }
@@ -340,7 +341,7 @@ TEST (FilterSlotPair, LadderPreDriveGainRisesWithDriveAndCutoff)
         buffer.setSample (0, 0, 5.0f);
         buffer.setSample (0, 1, -5.0f);
         buffer.setSample (0, 2, 0.0f);
-        FilterSlotPair::applyLadderDrive (juce::dsp::AudioBlock<float> (buffer), 1.0f, 20000.0f, character);
+        ORVANEFilters::LadderFilterModel::applyPreDrive (juce::dsp::AudioBlock<float> (buffer), 1.0f, 20000.0f, character);
         EXPECT_LE (buffer.getMagnitude (0, 3), 1.0f) << character;
         EXPECT_EQ (buffer.getSample (0, 2), 0.0f) << character;
     }

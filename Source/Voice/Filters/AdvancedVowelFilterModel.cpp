@@ -7,7 +7,6 @@ namespace
 {
 constexpr float minimumQ = 2.0f;
 constexpr float fixedVowelQ = 15.0f;
-constexpr float fixedVowelDisplayGain = 1.3111111f;
 constexpr float maximumFormantFraction = 0.48f;
 constexpr float minimumFormantHz = 20.0f;
 constexpr float feedbackLimit = 0.95f;
@@ -16,6 +15,17 @@ constexpr float linearSaturationThreshold = 0.01f;
 
 constexpr float cutoffChangeThreshold = 0.1f;
 constexpr float settingChangeThreshold = 0.0001f;
+
+// The tone filters of the feedback modes: a low-pass at 300..8300 Hz or a band-pass at
+// 400..4000 Hz, following the resonance.
+constexpr float toneLowPassQ = 0.7f;
+constexpr float toneBandPassQ = 2.0f;
+
+float toneLowPassHzFor (float resonance) noexcept { return 300.0f + 7700.0f * resonance; }
+float toneBandPassHzFor (float resonance) noexcept { return 400.0f + 3600.0f * resonance; }
+
+float getFeedbackGain (int mode, float drive) noexcept { return mode == 2 ? drive : 0.6f * drive; }
+float getSaturationGain (float saturation) noexcept { return 15.0f * saturation * saturation + 1.0f; }
 
 // JUCE's state-variable defaults, held by the tone filters until a mode sets them.
 constexpr float defaultToneHz = 1000.0f;
@@ -103,6 +113,11 @@ AdvancedVowelFilterModel::ModeSettings AdvancedVowelFilterModel::getModeSettings
     }
 }
 
+float AdvancedVowelFilterModel::getSaturation (const ModeSettings& settings) const noexcept
+{
+    return (settings.q - minimumQ) * 0.5f / 18.0f + drive;
+}
+
 void AdvancedVowelFilterModel::process (const juce::dsp::AudioBlock<float>& block) noexcept
 {
     ScopedDenormalFlush noDenormals;
@@ -111,30 +126,30 @@ void AdvancedVowelFilterModel::process (const juce::dsp::AudioBlock<float>& bloc
 
     if (mode == 2)
     {
-        const auto hz = 300.0f + 7700.0f * resonance;
+        const auto hz = toneLowPassHzFor (resonance);
 
-        if (hz != toneLowPassHz || toneLowPassResonance != 0.7f)
+        if (hz != toneLowPassHz || toneLowPassResonance != toneLowPassQ)
         {
             toneLowPassHz = hz;
-            toneLowPassResonance = 0.7f;
+            toneLowPassResonance = toneLowPassQ;
             toneLowPass.design (limitToStableFrequency (hz, sampleRate), toneLowPassResonance, sampleRate);
         }
     }
     else if (mode == 3)
     {
-        const auto hz = 400.0f + 3600.0f * resonance;
+        const auto hz = toneBandPassHzFor (resonance);
 
-        if (hz != toneBandPassHz || toneBandPassResonance != 2.0f)
+        if (hz != toneBandPassHz || toneBandPassResonance != toneBandPassQ)
         {
             toneBandPassHz = hz;
-            toneBandPassResonance = 2.0f;
+            toneBandPassResonance = toneBandPassQ;
             toneBandPass.design (limitToStableFrequency (hz, sampleRate), toneBandPassResonance, sampleRate);
         }
     }
 
     updateFormants (cutoff, settings.q, settings.vowelPosition);
 
-    const auto saturation = (settings.q - minimumQ) * 0.5f / 18.0f + drive;
+    const auto saturation = getSaturation (settings);
 
     if (saturation < linearSaturationThreshold)
     {
@@ -177,8 +192,8 @@ void AdvancedVowelFilterModel::processBlock (const juce::dsp::AudioBlock<float>&
     float* rightOut = isStereo ? block.getChannelPointer (1) : &discardedRight;
     const size_t rightStride = isStereo ? 1 : 0;
 
-    const auto saturationGain = 15.0f * saturation * saturation + 1.0f;
-    const auto feedbackGain = Mode == 2 ? drive : 0.6f * drive;
+    const auto saturationGain = getSaturationGain (saturation);
+    const auto feedbackGain = getFeedbackGain (Mode, drive);
 
     const auto c = formantCoefficients;
     auto s = formantStates;
@@ -247,27 +262,37 @@ void AdvancedVowelFilterModel::setParameters (float cutoffHz, float newResonance
 
 double AdvancedVowelFilterModel::getMagnitudeForFrequency (double frequencyHz, double displayRate) const
 {
-    float q = minimumQ + 18.0f * resonance;
-    float position = 0.0f;
-
-    if (mode == 1)
-        position = resonance;
-    else if (mode == 2)
-        q = minimumQ + 10.0f * resonance;
-    else if (mode == 3)
-        q = fixedVowelQ;
-
-    const auto gain = mode == 3 ? fixedVowelDisplayGain : (1.0f - (q - minimumQ) * 0.25f / 18.0f) * 1.6f;
-    double sum = 0.0;
+    // The small-signal response of both outputs, drawn as their mean power. The bank takes
+    // the mid of the input plus, in the feedback modes, the previous sample of the tone
+    // filter on each output's bank mix: U = X / (1 - f z^-1 T (Bl + Br) / 2).
+    const auto settings = getModeSettings();
+    std::complex<double> left, right;
 
     for (int k = 0; k < numFormants; ++k)
     {
-        const auto f = limitToStableFrequency (getFormantFrequencyHz (k, position, cutoff, displayRate), displayRate);
-        sum += getBiquadMagnitude (juce::dsp::IIR::ArrayCoefficients<float>::makeBandPass (displayRate, f, q),
-                                   frequencyHz, displayRate);
+        const auto f = limitToStableFrequency (getFormantFrequencyHz (k, settings.vowelPosition, cutoff, displayRate),
+                                               displayRate);
+        const auto band = getBiquadResponse (juce::dsp::IIR::ArrayCoefficients<float>::makeBandPass (displayRate, f, settings.q),
+                                             frequencyHz, displayRate);
+        left += (double) leftGains[(size_t) k] * band;
+        right += (double) rightGains[(size_t) k] * band;
     }
 
-    return gain * sum;
+    std::complex<double> input { 1.0 };
+
+    if (mode == 2 || mode == 3)
+    {
+        const auto tone = mode == 2 ? getSvfResponse (frequencyHz, limitToStableFrequency (toneLowPassHzFor (resonance), displayRate),
+                                                      toneLowPassQ, displayRate).lowPass
+                                    : getSvfResponse (frequencyHz, limitToStableFrequency (toneBandPassHzFor (resonance), displayRate),
+                                                      toneBandPassQ, displayRate).bandPass;
+        const auto feedbackGain = (double) getFeedbackGain (mode, drive);
+        input = 1.0 / (1.0 - feedbackGain * getUnitDelay (frequencyHz, displayRate) * tone * 0.5 * (left + right));
+    }
+
+    const auto saturation = getSaturation (settings);
+    const auto outputGain = 2.0 * (saturation < linearSaturationThreshold ? 1.0 : (double) getSaturationGain (saturation));
+    return outputGain * std::abs (input) * std::sqrt (0.5 * (std::norm (left) + std::norm (right)));
 }
 
 void AdvancedVowelFilterModel::restoreInitialState() noexcept

@@ -58,6 +58,9 @@ private:
 
     ModeSettings getModeSettings() const noexcept;
 
+    /** How hard the output saturates: grows with the bank's Q and the drive. */
+    float getSaturation (const ModeSettings& settings) const noexcept;
+
     template <int Mode, bool Linear>
     void processBlock (const juce::dsp::AudioBlock<float>& block, float saturation) noexcept;
 

@@ -48,7 +48,8 @@ public:
                                 float noteFrequencyHz) noexcept = 0;
 
     /** Linear magnitude of the model's response at frequencyHz for its last parameters,
-        designed at sampleRate. A display approximation. Any thread that owns the model.
+        designed at sampleRate: the response the audio has to a quiet signal, derived from the
+        same design (saturators at their slope at rest). Any thread that owns the model.
     */
     virtual double getMagnitudeForFrequency (double frequencyHz, double sampleRate) const = 0;
 

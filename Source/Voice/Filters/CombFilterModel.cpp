@@ -13,7 +13,6 @@ constexpr float loopGainScale = 0.98f;
 constexpr float maximumDiffusionCoefficient = 0.75f;
 constexpr float minimumCombHz = 20.0f;
 constexpr float maximumCombDivisor = 2.1f;
-constexpr float displayFeedbackScale = 0.99f;
 } // namespace
 
 CombFilterModel::CombFilterModel()
@@ -156,11 +155,23 @@ void CombFilterModel::setParameters (float cutoffHz, float resonance, float driv
     damping.design (limitToStableFrequency (dampingHz, sampleRate), dampingResonance, sampleRate);
 }
 
-double CombFilterModel::getMagnitudeForFrequency (double frequencyHz, double) const
+double CombFilterModel::getMagnitudeForFrequency (double frequencyHz, double displayRate) const
 {
-    const auto b = (double) displayFeedbackScale * feedback * (invertedFeedback ? -1.0 : 1.0);
-    const auto e = 1.0 - 2.0 * b * std::cos (juce::MathConstants<double>::twoPi * frequencyHz / combFrequency) + b * b;
-    return e < 1.0e-9 ? 1.0 : 1.0 / std::sqrt (e);
+    // The small-signal response. The line is read at delay D before it is written with
+    // L = sign u + x, where u is the loop's input w + x through the saturator (slope k at
+    // rest), the diffusion all-pass and the damping low-pass: with K = sign k A H,
+    // L = X (1 + K) / (1 - K Z^-D), and the output is W + X = X (1 + Z^-D (1 + K) / (1 - K Z^-D)).
+    const auto z = getUnitDelay (frequencyHz, displayRate);
+    const auto delay = juce::jlimit (0.0, displayRate * maximumDelaySeconds - 2.0, displayRate / (double) combFrequency);
+    const auto whole = std::floor (delay);
+    const auto fraction = delay - whole;
+    const auto lineDelay = std::pow (z, whole) * (1.0 - fraction + fraction * z);
+    const auto c = (double) diffusers[0].coefficient;
+    const auto allPass = (c + z) / (1.0 + c * z);
+    const auto dampingResponse = getSvfResponse (frequencyHz, limitToStableFrequency (dampingHz, displayRate),
+                                                 dampingResonance, displayRate).lowPass;
+    const auto k = (invertedFeedback ? -1.0 : 1.0) * (double) (feedback * loopGainScale) * allPass * dampingResponse;
+    return std::abs (1.0 + lineDelay * (1.0 + k) / (1.0 - k * lineDelay));
 }
 
 void CombFilterModel::restoreInitialState() noexcept

@@ -5,13 +5,23 @@
 namespace ORVANEFilters
 {
 
-double getBiquadMagnitude (const std::array<float, 6>& design, double frequencyHz, double sampleRate) noexcept
+std::complex<double> getUnitDelay (double frequencyHz, double sampleRate) noexcept
+{
+    return std::polar (1.0, -juce::MathConstants<double>::twoPi * frequencyHz / sampleRate);
+}
+
+std::complex<double> getBiquadResponse (const std::array<float, 6>& design, double frequencyHz, double sampleRate) noexcept
 {
     const auto c = normaliseBiquad (design);
-    const auto z = std::polar (1.0, -juce::MathConstants<double>::twoPi * frequencyHz / sampleRate);
+    const auto z = getUnitDelay (frequencyHz, sampleRate);
     const auto numerator = (double) c[0] + (double) c[1] * z + (double) c[2] * z * z;
     const auto denominator = 1.0 + (double) c[3] * z + (double) c[4] * z * z;
-    return std::abs (numerator / denominator);
+    return numerator / denominator;
+}
+
+double getBiquadMagnitude (const std::array<float, 6>& design, double frequencyHz, double sampleRate) noexcept
+{
+    return std::abs (getBiquadResponse (design, frequencyHz, sampleRate));
 }
 
 SvfResponse getSvfResponse (double frequencyHz, double cutoffHz, double q, double sampleRate) noexcept

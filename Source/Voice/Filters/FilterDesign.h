@@ -113,6 +113,14 @@ inline constexpr BiquadCoefficients passThroughBiquad { 1.0f, 0.0f, 0.0f, 0.0f, 
 */
 double getBiquadMagnitude (const std::array<float, 6>& design, double frequencyHz, double sampleRate) noexcept;
 
+/** The complex response of a JUCE array design at a frequency, for displays that sum
+    several sections with their phases. Display thread or any other.
+*/
+std::complex<double> getBiquadResponse (const std::array<float, 6>& design, double frequencyHz, double sampleRate) noexcept;
+
+/** z^-1 at a frequency. Any thread. */
+std::complex<double> getUnitDelay (double frequencyHz, double sampleRate) noexcept;
+
 /** One sample of a transposed direct form II biquad (the arithmetic of
     juce::dsp::IIR::Filter for second-order designs). */
 struct BiquadState

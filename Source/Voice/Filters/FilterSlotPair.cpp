@@ -23,9 +23,6 @@ constexpr float bandOctaves = 5.0f;
 constexpr float offsetOctaveSpan = 8.0f;
 constexpr float offsetOctaveCentre = 4.0f;
 
-constexpr float ladderDriveRange = 7.0f;
-constexpr float ladderCutoffBoost = 0.5f;
-
 // A comparison rather than std::isfinite, so that the sanitising loop vectorises.
 bool isFinite (float x) noexcept { return std::abs (x) <= std::numeric_limits<float>::max(); }
 
@@ -48,17 +45,6 @@ void mixAndSanitise (const juce::dsp::AudioBlock<float>& block, const juce::dsp:
     }
 }
 
-template <typename Shaper>
-void shapeBlock (const juce::dsp::AudioBlock<float>& block, Shaper shaper) noexcept
-{
-    for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
-    {
-        auto* data = block.getChannelPointer (ch);
-
-        for (size_t i = 0; i < block.getNumSamples(); ++i)
-            data[i] = shaper (data[i]);
-    }
-}
 } // namespace
 
 FilterSlotPair::FilterSlotPair()
@@ -189,34 +175,6 @@ void FilterSlotPair::setParameters (const FilterPairSettings& s) noexcept
     balance = cleanSetting (s.balance, 0.0f, 1.0f, 0.5f);
 }
 
-void FilterSlotPair::applyLadderDrive (const juce::dsp::AudioBlock<float>& block, float drive, float cutoffHz,
-                                       int character) noexcept
-{
-    const auto logMinimum = std::log10 (minimumCutoffHz);
-    const auto cutoffShare = (std::log10 (cutoffHz) - logMinimum) / (std::log10 (maximumCutoffHz) - logMinimum);
-    const auto g = (1.0f + ladderCutoffBoost * cutoffShare) * (1.0f + ladderDriveRange * drive);
-
-    switch (character)
-    {
-        case 1:
-            shapeBlock (block, [g] (float x) { return fastTanh (0.8f * g * x); });
-            break;
-        case 2:
-            shapeBlock (block, [g] (float x)
-            {
-                const auto v = g * x;
-                return v > 0.0f ? fastTanh (v) : 0.4f * fastTanh (v);
-            });
-            break;
-        case 3:
-            shapeBlock (block, [g] (float x) { return std::sin (g * x * juce::MathConstants<float>::halfPi); });
-            break;
-        default:
-            block.multiplyBy (g);
-            break;
-    }
-}
-
 bool FilterSlotPair::sanitiseBuffer (const juce::dsp::AudioBlock<float>& block) noexcept
 {
     bool replaced = false;
@@ -238,9 +196,6 @@ bool FilterSlotPair::sanitiseBuffer (const juce::dsp::AudioBlock<float>& block) 
 
 void FilterSlotPair::runSlot (Slot& slot, const juce::dsp::AudioBlock<float>& block, float noteFrequencyHz) noexcept
 {
-    if (slot.type == (int) FilterType::lp24Ladder)
-        applyLadderDrive (block, slot.drive, slot.cutoff, slot.character);
-
     slot.model->setParameters (slot.cutoff, slot.resonance, slot.drive, slot.character, noteFrequencyHz);
     slot.model->process (block);
     sanitiseBuffer (block);

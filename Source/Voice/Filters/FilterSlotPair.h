@@ -100,10 +100,6 @@ public:
     */
     static float applyCutoffEnvelope (float cutoffHz, float level, float amount, bool legacyLaw) noexcept;
 
-    /** The gain and curve put in front of an "LP24 Ladder" slot. */
-    static void applyLadderDrive (const juce::dsp::AudioBlock<float>& block, float drive, float cutoffHz,
-                                  int character) noexcept;
-
     /** Replaces NaN and infinite samples with 0; true when any was replaced. */
     static bool sanitiseBuffer (const juce::dsp::AudioBlock<float>& block) noexcept;
 

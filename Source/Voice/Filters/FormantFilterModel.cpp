@@ -35,6 +35,11 @@ float FormantFilterModel::getFormantFrequencyHz (int index, float cutoffHz) noex
     return juce::jlimit (minimumFormantHz, maximumFormantHz, scale * baseFrequenciesHz[(size_t) index]);
 }
 
+float FormantFilterModel::getInputGain() const noexcept
+{
+    return 1.0f + 9.0f * drive;
+}
+
 void FormantFilterModel::updateDesigns() noexcept
 {
     for (size_t k = 0; k < numFormants; ++k)
@@ -70,7 +75,7 @@ template <int Character>
 void FormantFilterModel::processBlock (const juce::dsp::AudioBlock<float>& block) noexcept
 {
     const auto numChannels = std::min (block.getNumChannels(), state.size());
-    const auto inputGain = Character != 0 ? 1.0f + 9.0f * drive : 1.0f;
+    const auto inputGain = Character != 0 ? getInputGain() : 1.0f;
     const auto outputScale = 1.0f / std::sqrt (inputGain);
     const auto d = designs;
 
@@ -110,17 +115,19 @@ void FormantFilterModel::setParameters (float cutoffHz, float newResonance, floa
 
 double FormantFilterModel::getMagnitudeForFrequency (double frequencyHz, double displayRate) const
 {
+    // The band outputs sum with their phases, as the audio sums them; near rest the shapers
+    // pass the driven input unchanged, leaving the input gain over its square root.
     const auto q = resonance * qPerResonance + minimumQ;
-    double sum = 0.0;
+    std::complex<double> sum;
 
     for (int k = 0; k < numFormants; ++k)
     {
         const auto fk = limitToStableFrequency (getFormantFrequencyHz (k, cutoff), displayRate);
-        sum += getBiquadMagnitude (juce::dsp::IIR::ArrayCoefficients<float>::makeBandPass (displayRate, fk, q),
-                                   frequencyHz, displayRate);
+        sum += getSvfResponse (frequencyHz, fk, q, displayRate).bandPass;
     }
 
-    return sum * sumGain;
+    const auto gain = character != 0 ? std::sqrt (getInputGain()) : 1.0;
+    return gain * sumGain * std::abs (sum);
 }
 
 void FormantFilterModel::restoreInitialState() noexcept

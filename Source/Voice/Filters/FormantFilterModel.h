@@ -39,6 +39,9 @@ private:
 
     void updateDesigns() noexcept;
 
+    /** The gain in front of the shaped characters' bands. */
+    float getInputGain() const noexcept;
+
     using ChannelState = std::array<TptState, numFormants>;
 
     std::array<float, numFormants> formantHz {};

@@ -5,8 +5,8 @@
 namespace ORVANEFilters
 {
 
-/** "LP24 Ladder": JUCE's four-pole ladder in its 24 dB low-pass mode. The slot pair's
-    pre-drive, not this model, uses the slot's drive and character.
+/** "LP24 Ladder": JUCE's four-pole ladder in its 24 dB low-pass mode, behind a pre-drive
+    whose gain follows the drive and the cutoff and whose curve follows the character.
 */
 class LadderFilterModel final : public BaseFilter
 {
@@ -20,6 +20,12 @@ public:
                         float noteFrequencyHz) noexcept override;
     double getMagnitudeForFrequency (double frequencyHz, double sampleRate) const override;
     void restoreInitialState() noexcept override;
+
+    /** The gain and curve put in front of the ladder: drive 0..1, cutoff in Hz, character 0..3.
+        Audio thread.
+    */
+    static void applyPreDrive (const juce::dsp::AudioBlock<float>& block, float drive, float cutoffHz,
+                               int character) noexcept;
 
 private:
     juce::dsp::LadderFilter<float> filter;

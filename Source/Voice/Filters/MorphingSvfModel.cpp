@@ -41,6 +41,11 @@ inline float morphSample (TptState& s, const TptCoefficients& c, const MorphWeig
 }
 } // namespace
 
+float MorphingSvfModel::getSaturationGain() const noexcept
+{
+    return 4.0f * drive + 1.0f;
+}
+
 void MorphingSvfModel::prepare (const juce::dsp::ProcessSpec& spec)
 {
     sampleRate = spec.sampleRate;
@@ -73,7 +78,7 @@ void MorphingSvfModel::processBlock (const juce::dsp::AudioBlock<float>& block) 
 {
     const auto numChannels = std::min (block.getNumChannels(), state.size());
     const auto numSamples = (int) block.getNumSamples();
-    const auto saturationGain = 4.0f * drive + 1.0f;
+    const auto saturationGain = getSaturationGain();
     const auto cutoffMoving = cutoffRamp.isSmoothing();
     const auto morphMoving = morphRamp.isSmoothing();
 
@@ -135,21 +140,16 @@ void MorphingSvfModel::setParameters (float cutoffHz, float resonance, float new
 
 double MorphingSvfModel::getMagnitudeForFrequency (double frequencyHz, double displayRate) const
 {
-    using Design = juce::dsp::IIR::ArrayCoefficients<float>;
     const auto fc = limitToStableFrequency (cutoffRamp.getTargetValue(), displayRate);
 
     if (! (fc > 0.0f))
         return 1.0;
 
-    const auto lp = getBiquadMagnitude (Design::makeLowPass (displayRate, fc, filterResonance), frequencyHz, displayRate);
-    const auto bp = getBiquadMagnitude (Design::makeBandPass (displayRate, fc, filterResonance), frequencyHz, displayRate);
-    const auto hp = getBiquadMagnitude (Design::makeHighPass (displayRate, fc, filterResonance), frequencyHz, displayRate);
-    const auto a = getMorphAngle (morphRamp.getTargetValue());
-
-    if (! a.secondHalf)
-        return std::cos (a.angle) * lp + std::sin (a.angle) * bp;
-
-    return std::cos (a.angle) * bp + std::sin (a.angle) * hp;
+    // The outputs of the one core mix with their phases; near rest the saturator is its gain.
+    const auto r = getSvfResponse (frequencyHz, fc, filterResonance, displayRate);
+    const auto w = getMorphWeights (morphRamp.getTargetValue());
+    const auto y = (double) w.lowPass * r.lowPass + (double) w.bandPass * r.bandPass + (double) w.highPass * r.highPass;
+    return (drive > linearDriveLimit ? (double) getSaturationGain() : 1.0) * std::abs (y);
 }
 
 void MorphingSvfModel::restoreInitialState() noexcept

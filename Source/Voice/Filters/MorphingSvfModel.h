@@ -33,6 +33,8 @@ private:
     template <bool Saturate>
     void processBlock (const juce::dsp::AudioBlock<float>& block) noexcept;
 
+    float getSaturationGain() const noexcept;
+
     double sampleRate = 44100.0;
     std::vector<TptState> state;
     juce::SmoothedValue<float> cutoffRamp, morphRamp;

@@ -12,10 +12,6 @@ namespace
 constexpr double rampSeconds = 0.005;
 constexpr float third = 1.0f / 3.0f;
 
-// The display raises the two-pole magnitude to 0.5 (6 dB per octave) .. 2 (24 dB).
-constexpr float displayQPerResonance = 14.293f;
-constexpr float displayMinimumQ = 0.707f;
-
 constexpr float tanhSaturation = 10.0f;
 
 /** One sample of a channel, u = tanh (D (x K - s4 B)) and s += e (in - s) for each pole,
@@ -106,19 +102,13 @@ void MultiModeLadderModel::reset() noexcept
         s.fill (0.0f);
 }
 
-void MultiModeLadderModel::setCutoffCoefficients (Coefficients& c, float cutoffHz) const noexcept
-{
-    c.e = onePoleCoefficientOfAngle (juce::MathConstants<float>::pi * limitToStableFrequency (cutoffHz, sampleRate)
-                                     / (float) sampleRate);
-    c.keep = 1.0f - c.e;
-}
-
 MultiModeLadderModel::Coefficients MultiModeLadderModel::makeCoefficients (float cutoffHz, float resonanceValue,
-                                                                           float slopeValue,
-                                                                           float driveValue) const noexcept
+                                                                           float slopeValue, float driveValue,
+                                                                           double rate) noexcept
 {
     Coefficients c {};
-    setCutoffCoefficients (c, cutoffHz);
+    c.e = onePoleCoefficientOfAngle (juce::MathConstants<float>::pi * limitToStableFrequency (cutoffHz, rate) / (float) rate);
+    c.keep = 1.0f - c.e;
     c.feedback = 4.0f * resonanceValue;
     c.inputScale = 1.0f - 0.4f * resonanceValue;
     c.driveGain = 4.0f * driveValue + 1.0f;
@@ -169,7 +159,7 @@ const MultiModeLadderModel::Coefficients& MultiModeLadderModel::getTargetCoeffic
 
     if (! targetDesignValid || std::memcmp (targets.data(), targetDesignSettings.data(), sizeof (targets)) != 0)
     {
-        targetDesign = makeCoefficients (targets[0], targets[1], targets[2], targets[3]);
+        targetDesign = makeCoefficients (targets[0], targets[1], targets[2], targets[3], sampleRate);
         targetDesignSettings = targets;
         targetDesignValid = true;
     }
@@ -237,7 +227,7 @@ void MultiModeLadderModel::designRun (CoefficientRun& run, int n) noexcept
     for (size_t i = 0; i < size; ++i)
     {
         const auto c = makeCoefficients (cutoffRamp.getNextValue(), resonanceRamp.getNextValue(), slopeRamp.getNextValue(),
-                                         driveRamp.getNextValue());
+                                         driveRamp.getNextValue(), sampleRate);
         run.e[i] = c.e;
         run.keep[i] = c.keep;
         run.halfInputGain[i] = c.halfInputGain;
@@ -304,10 +294,21 @@ void MultiModeLadderModel::setParameters (float cutoffHz, float newResonance, fl
 
 double MultiModeLadderModel::getMagnitudeForFrequency (double frequencyHz, double displayRate) const
 {
-    const auto q = resonance * displayQPerResonance + displayMinimumQ;
-    const auto design = juce::dsp::IIR::ArrayCoefficients<float>::makeLowPass (
-        displayRate, limitToStableFrequency (cutoff, displayRate), q);
-    return std::pow (getBiquadMagnitude (design, frequencyHz, displayRate), (double) slope * 1.5 + 0.5);
+    // The small-signal response: the saturator has slope 1 at rest, so the pole input is
+    // u = D (K x - F z^-1 s4), each pole is P = e / (1 - (1 - e) z^-1) and the output mixes
+    // the taps P u .. P^4 u.
+    const auto c = makeCoefficients (cutoff, resonance, slope, drive, displayRate);
+    const auto pole = (double) c.e / (1.0 - (double) c.keep * getUnitDelay (frequencyHz, displayRate));
+    std::complex<double> power { 1.0 }, taps;
+
+    for (const auto weight : c.tapWeights)
+    {
+        power *= pole;
+        taps += (double) weight * power;
+    }
+
+    const auto loop = 1.0 + 2.0 * (double) c.halfFeedbackGain * getUnitDelay (frequencyHz, displayRate) * power;
+    return std::abs (2.0 * (double) c.halfInputGain * taps / loop);
 }
 
 void MultiModeLadderModel::restoreInitialState() noexcept

@@ -48,9 +48,8 @@ private:
         alignas (32) std::array<std::array<float, maxLength>, 4> taps;
     };
 
-    Coefficients makeCoefficients (float cutoffHz, float resonanceValue, float slopeValue,
-                                   float driveValue) const noexcept;
-    void setCutoffCoefficients (Coefficients& c, float cutoffHz) const noexcept;
+    static Coefficients makeCoefficients (float cutoffHz, float resonanceValue, float slopeValue, float driveValue,
+                                          double rate) noexcept;
 
     /** Advances the ramps over n samples (at most maxLength) and designs each sample's
         coefficients into run.
