@@ -470,6 +470,16 @@ public:
     */
     bool getRealWavetablePreview (int oscillator, WavetableAtlasPreview& out) override;
 
+    /** Captures table, as oscillator 1 or 2 plays it, into preview, labelled "Forge", "Mutation"
+        or "Library" by where the oscillator's table comes from, unless lastKey shows the
+        preview already holds that table (by its serial) with the same frame count for that
+        oscillator; a new capture advances revisionCounter. False, with an empty preview, for
+        a table without frames. The caller holds the processor lock.
+    */
+    bool fillOscillatorWavetablePreview (int oscillator, const std::shared_ptr<WavetableSet>& table,
+                                         WavetableAtlasPreview& preview, std::uint64_t& lastKey,
+                                         std::uint64_t& revisionCounter) const;
+
     /** The summary of that capture; false when there is none or it is not valid. */
     bool getWavetableBehaviourSummary (int oscillator, WavetableBehaviourSummary& out) override;
 

@@ -1,5 +1,13 @@
 #include "CopperWrenAudioProcessor.h"
 
+namespace
+{
+const char* getPreviewOriginLabel (const OscillatorTableInputs& inputs) noexcept
+{
+    return inputs.forgeMode ? "Forge" : (inputs.mutated && inputs.mutatedTable != nullptr ? "Mutation" : "Library");
+}
+} // namespace
+
 std::shared_ptr<WavetableSet> CopperWrenAudioProcessor::getOscillatorTableIdentity (int oscillator) const
 {
     if (oscillator != 1 && oscillator != 2)
@@ -20,10 +28,18 @@ bool CopperWrenAudioProcessor::getRealWavetablePreview (int oscillator, Wavetabl
         return false;
     }
 
-    const auto label = inputs.forgeMode ? "Forge" : (inputs.mutated && inputs.mutatedTable != nullptr ? "Mutation" : "Library");
-    wavetablePreviews.fill (oscillator, table, label);
+    wavetablePreviews.fill (oscillator, table, getPreviewOriginLabel (inputs));
     out = wavetablePreviews.get (oscillator);
     return out.validate();
+}
+
+bool CopperWrenAudioProcessor::fillOscillatorWavetablePreview (int oscillator, const std::shared_ptr<WavetableSet>& table,
+                                                               WavetableAtlasPreview& preview, std::uint64_t& lastKey,
+                                                               std::uint64_t& revisionCounter) const
+{
+    const auto inputs = getOscillatorTableInputs (oscillator == 1 ? 1 : 2);
+    return OscillatorWavetablePreviews::fillPreview (oscillator, table.get(), getPreviewOriginLabel (inputs), preview,
+                                                     lastKey, revisionCounter);
 }
 
 bool CopperWrenAudioProcessor::getWavetableBehaviourSummary (int oscillator, WavetableBehaviourSummary& out)

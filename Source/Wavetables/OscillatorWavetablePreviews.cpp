@@ -9,36 +9,42 @@ bool OscillatorWavetablePreviews::fill (int oscillator, const std::shared_ptr<Wa
         return false;
 
     auto& c = captures[(size_t) oscillator - 1];
+    return fillPreview (oscillator, table.get(), sourceLabel, c.preview, c.lastKey, c.revisionCounter);
+}
 
+std::uint64_t OscillatorWavetablePreviews::makeKey (int oscillator, std::uint64_t tableSerial, int frameCount) noexcept
+{
+    return tableSerial ^ ((((std::uint64_t) oscillator << 28) ^ (std::uint64_t) frameCount) << 32);
+}
+
+bool OscillatorWavetablePreviews::fillPreview (int oscillator, const WavetableSet* table, const juce::String& sourceLabel,
+                                               WavetableAtlasPreview& preview, std::uint64_t& lastKey,
+                                               std::uint64_t& revisionCounter)
+{
     if (table == nullptr || table->getNumFrames() <= 0)
     {
-        c.preview = {};
-        c.table.reset();
-        c.tableAddress = nullptr;
-        c.frames = 0;
+        preview = {};
+        lastKey = 0;
         return false;
     }
 
-    // The same live object: a weak pointer that has not expired cannot name a reused address.
-    const bool sameTable = c.tableAddress == table.get() && ! c.table.expired() && c.table.lock() == table;
-    if (sameTable && c.frames == table->getNumFrames() && c.preview.validate())
+    const auto key = makeKey (oscillator, table->getSerial(), table->getNumFrames());
+
+    if (key == lastKey && preview.validate())
         return true;
 
-    c.revisionCounter = c.revisionCounter == std::numeric_limits<std::uint64_t>::max() ? 1 : c.revisionCounter + 1;
+    revisionCounter = revisionCounter == 0 || revisionCounter == std::numeric_limits<std::uint64_t>::max()
+                          ? 1 : revisionCounter + 1;
 
-    auto& p = c.preview;
-    p = {};
-    capture (p, *table);
-    p.previewRevision = p.contentRevision = p.identityRevision = c.revisionCounter;
-    p.sourceToken = 1;
-    p.tableIndex = 0;
-    p.slot = oscillator;
-    p.sourceLabel = sourceLabel;
-
-    c.table = table;
-    c.tableAddress = table.get();
-    c.frames = table->getNumFrames();
-    return p.validate();
+    preview = {};
+    capture (preview, *table);
+    preview.previewRevision = preview.contentRevision = preview.identityRevision = revisionCounter;
+    preview.sourceToken = 1;
+    preview.tableIndex = 0;
+    preview.slot = oscillator;
+    preview.sourceLabel = sourceLabel;
+    lastKey = key;
+    return preview.validate();
 }
 
 const WavetableAtlasPreview& OscillatorWavetablePreviews::get (int oscillator) const noexcept
@@ -62,7 +68,10 @@ void OscillatorWavetablePreviews::capture (WavetableAtlasPreview& p, const Wavet
     {
         const auto& source = table.frames[(size_t) f];
         float* x = p.samples.data() + (size_t) f * n;
-        const float* previous = f > 0 ? x - n : nullptr;
+
+        // The change from the previous frame is measured on that frame's own samples, before clamping.
+        const auto* previous = f > 0 && table.frames[(size_t) f - 1].size() >= (size_t) n ? table.frames[(size_t) f - 1].data()
+                                                                                          : nullptr;
 
         if (source.size() >= (size_t) n)
             for (int j = 0; j < n; ++j)
@@ -74,7 +83,7 @@ void OscillatorWavetablePreviews::capture (WavetableAtlasPreview& p, const Wavet
             squares += (double) x[j] * x[j];
             magnitude += std::abs (x[j]);
             weighted += (double) j / (n - 1) * std::abs (x[j]);
-            if (previous != nullptr)
+            if (previous != nullptr && std::isfinite (previous[j]))
                 change += std::abs (x[j] - previous[j]);
         }
 

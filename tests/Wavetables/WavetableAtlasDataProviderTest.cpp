@@ -102,6 +102,51 @@ TEST (OscillatorWavetablePreviews, CapturesATableOnceAndAgainWhenItChanges)
     EXPECT_FALSE (previews.fill (3, shapes, "Library"));
 }
 
+TEST (OscillatorWavetablePreviews, TheKeyFollowsTheTableContentOscillatorAndFrameCountNotTheAddress)
+{
+    WavetableSet table;
+    table.initBasicShapes();
+    WavetableAtlasPreview preview;
+    std::uint64_t lastKey = 0, revision = 0;
+
+    ASSERT_TRUE (OscillatorWavetablePreviews::fillPreview (1, &table, "Library", preview, lastKey, revision));
+    EXPECT_EQ (preview.previewRevision, 1u);
+    ASSERT_TRUE (OscillatorWavetablePreviews::fillPreview (1, &table, "Library", preview, lastKey, revision));
+    EXPECT_EQ (revision, 1u);                                  // unchanged: not rebuilt
+
+    ASSERT_TRUE (OscillatorWavetablePreviews::fillPreview (2, &table, "Library", preview, lastKey, revision));
+    EXPECT_EQ (preview.slot, 2);
+    EXPECT_EQ (revision, 2u);                                  // another oscillator
+
+    // New content in the same object, at the same address, with the same frame count.
+    std::vector<float> frames (4 * 2048);
+    for (size_t i = 0; i < frames.size(); ++i)
+        frames[i] = i < 2048 ? 1.5f : 0.0f;
+    table.loadFrames (frames, "Reloaded");
+    ASSERT_TRUE (OscillatorWavetablePreviews::fillPreview (2, &table, "Mutation", preview, lastKey, revision));
+    EXPECT_EQ (revision, 3u);
+    EXPECT_EQ (preview.sourceLabel, "Mutation");
+    EXPECT_EQ (preview.samples[0], 1.0f);                      // samples clamped to -1..1
+    EXPECT_FLOAT_EQ (preview.frameSlope[1], 1.5f * 2048.0f / 4096.0f); // the change from the unclamped frame
+
+    frames.resize (2 * 2048);
+    table.loadFrames (frames, "Shorter");
+    ASSERT_TRUE (OscillatorWavetablePreviews::fillPreview (2, &table, "Library", preview, lastKey, revision));
+    EXPECT_EQ (preview.frameCount, 2);
+    EXPECT_FALSE (preview.hasMorphAxis && preview.frameCount < 2);
+
+    revision = std::numeric_limits<std::uint64_t>::max();
+    lastKey = 0;
+    ASSERT_TRUE (OscillatorWavetablePreviews::fillPreview (2, &table, "Library", preview, lastKey, revision));
+    EXPECT_EQ (revision, 1u);                                  // the counter wraps to 1, never 0
+    EXPECT_EQ (preview.previewRevision, 1u);
+
+    const WavetableSet empty;
+    EXPECT_FALSE (OscillatorWavetablePreviews::fillPreview (2, &empty, "Library", preview, lastKey, revision));
+    EXPECT_EQ (lastKey, 0u);
+    EXPECT_EQ (preview.frameCount, 0);
+}
+
 //==============================================================================
 TEST (WavetableAtlasDataProvider, RealPreviewIsNormalisedAnalysedAndCached)
 {
