@@ -13,44 +13,27 @@ ForgeGenerationThread::~ForgeGenerationThread()
     stopThread (stopTimeoutMs);
 }
 
-juce::AudioBuffer<float> ForgeGenerationThread::renderFrames (const ForgePresetSnapshot& snapshot)
+bool ForgeGenerationThread::renderJob (ForgeGenerationJob& job, const std::function<bool()>& shouldAbandon)
 {
-    constexpr int frameSize = WavetableSet::frameSize;
-    juce::AudioBuffer<float> frames (1, framesPerTable * frameSize);
-    auto* out = frames.getWritePointer (0);
-    const float bend = juce::jlimit (0.0f, 1.0f, snapshot.xyPadX);
-
-    for (int f = 0; f < framesPerTable; ++f)
+    if (job.mutation.has_value())
     {
-        const float z = juce::jmap ((float) f / (float) (framesPerTable - 1), snapshot.zStart, snapshot.zEnd);
-
-        for (int i = 0; i < frameSize; ++i)
-        {
-            const float phase = (float) i / (float) frameSize;
-            const float sine = std::sin (juce::MathConstants<float>::twoPi * phase);
-            const float saw = 2.0f * phase - 1.0f;
-            const float blend = (1.0f - z) * sine + z * saw;
-            *out++ = std::tanh ((1.0f + 3.0f * bend) * blend) / std::tanh (1.0f + 3.0f * bend);
-        }
+        job.table = renderForgeSnapshotMutation (job.snapshot, *job.mutation, job.target, defaultForgeQuality, shouldAbandon);
+        return ! (shouldAbandon && shouldAbandon());
     }
 
-    return frames;
+    job.frames = renderForgeSnapshotFrames (job.snapshot, forgeTableFrames, defaultForgeQuality, shouldAbandon);
+    return job.frames.getNumSamples() > 0;
 }
 
 bool ForgeGenerationThread::runOneJob()
 {
     if (auto job = exchange->takeGenerationJob())
     {
-        if (job->generation == exchange->getGeneration())
-        {
-            if (job->mutation.has_value())
-                job->table = renderForgeSnapshotMutation (job->snapshot, *job->mutation, job->target);
-            else
-                job->frames = renderFrames (job->snapshot);
+        const auto generation = job->generation;
+        const auto isSuperseded = [this, generation] { return threadShouldExit() || generation != exchange->getGeneration(); };
 
-            if (job->generation == exchange->getGeneration())
-                exchange->pushGenerationResult (std::move (*job));
-        }
+        if (! isSuperseded() && renderJob (*job, isSuperseded) && ! isSuperseded())
+            exchange->pushGenerationResult (std::move (*job));
 
         return true;
     }

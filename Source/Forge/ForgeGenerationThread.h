@@ -4,20 +4,20 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
+
 /*  The processor's Forge worker, "ORVANE Forge Generator". It takes Forge table jobs and
     DNA-flux mutation jobs from the Forge exchange it serves, renders them without holding
     the exchange's lock and leaves the results there for the processor's timer; it never
     touches the voices, the state tree or the UI.
 
     A Forge job whose generation is no longer current (a restore or Forge reset came after its
-    commit) is dropped unrendered. The Forge's recipes are not part of this build: a job is
-    rendered as a plain morph from sine to saw across its Z range, bent by the pad's X.
+    commit) is dropped: unrendered, or at the next frame of its render, or after it.
 */
 class ForgeGenerationThread final : public juce::Thread
 {
 public:
     static constexpr int stopTimeoutMs = 500;
-    static constexpr int framesPerTable = 16;
 
     ForgeGenerationThread();
     ~ForgeGenerationThread() override;
@@ -27,8 +27,11 @@ public:
     */
     void setExchange (ForgeExchange& exchangeToServe) noexcept { exchange = &exchangeToServe; }
 
-    /** The frames of a Forge table for the snapshot, channel 0 frames back to back. */
-    static juce::AudioBuffer<float> renderFrames (const ForgePresetSnapshot& snapshot);
+    /** Renders a job as the worker does: the snapshot's Forge table frames, or with a
+        mutation its mutated table. shouldAbandon is asked before every frame; returns false
+        when the render was abandoned.
+    */
+    static bool renderJob (ForgeGenerationJob& job, const std::function<bool()>& shouldAbandon = {});
 
 private:
     void run() override;

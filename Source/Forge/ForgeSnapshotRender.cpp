@@ -1,19 +1,7 @@
 #include "ForgeSnapshotRender.h"
 
-#include "Generators/AethericGlass.h"
-#include "Generators/AionMorphogeneticFieldEngine.h"
-#include "Generators/BioformantTensorOrganism.h"
-#include "Generators/ChaosCore.h"
-#include "Generators/CrystallineFormant.h"
-#include "Generators/FractalFM.h"
+#include "ForgeRecipes.h"
 #include "Generators/FrameConditioning.h"
-#include "Generators/GenesisSpectralRecombinator.h"
-#include "Generators/GranularHybrid.h"
-#include "Generators/HarmonicManifoldEngine.h"
-#include "Generators/PhaseScatter.h"
-#include "Generators/Source_Oscillator.h"
-#include "Generators/SpectralLatticeResonator.h"
-#include "Generators/SpectralModalGenerator.h"
 #include "Wavetables/WavetableMutation.h"
 
 #include <array>
@@ -22,31 +10,7 @@ namespace
 {
 using namespace ORVANE::Generators;
 
-constexpr int snapshotMutationFrames = 256;
 constexpr int frameSize = WavetableSet::frameSize;
-
-using Creator = std::unique_ptr<IGenerator> (*)();
-
-struct EngineRecipe
-{
-    const char* name;
-    Creator create;
-};
-
-const std::array<EngineRecipe, 12> engineRecipes { {
-    { "Aetheric Glass", createAethericGlass },
-    { "Crystalline Formant", createCrystallineFormant },
-    { "Fractal FM", createFractalFM },
-    { "Phase Scatter", createPhaseScatter },
-    { "Granular Hybrid", createGranularHybrid },
-    { "Spectral Modal", createSpectralModalGenerator },
-    { "Genesis Engine", createGenesisSpectralRecombinator },
-    { "Bioformant Tensor Organism", createBioformantTensorOrganism },
-    { "Spectral Lattice Resonator", createSpectralLatticeResonator },
-    { "Harmonic Manifold Engine", createHarmonicManifoldEngine },
-    { "AION Morphogenetic Field", createAionMorphogeneticField },
-    { "Chaos Core", createChaosCore },
-} };
 
 FrameLevelOptions finishOptions (ForgeFinishMode mode) noexcept
 {
@@ -66,16 +30,8 @@ float limit01 (float value) noexcept
 }
 } // namespace
 
-std::unique_ptr<IGenerator> createForgeEngineGenerator (const juce::String& recipe)
-{
-    for (const auto& engine : engineRecipes)
-        if (recipe == engine.name)
-            return engine.create();
-
-    return std::make_unique<Source_Oscillator> (Source_Oscillator::Saw, 0.5f, 0.5f, 1.0f);
-}
-
-juce::AudioBuffer<float> renderForgeSnapshotFrames (const ForgePresetSnapshot& snapshot, int numFrames)
+juce::AudioBuffer<float> renderForgeSnapshotFrames (const ForgePresetSnapshot& snapshot, int numFrames, int quality,
+                                                    const std::function<bool()>& shouldAbandon)
 {
     numFrames = std::max (1, numFrames);
     std::array<std::unique_ptr<IGenerator>, ForgePresetSnapshot::numCorners> corners;
@@ -84,7 +40,7 @@ juce::AudioBuffer<float> renderForgeSnapshotFrames (const ForgePresetSnapshot& s
     for (size_t c = 0; c < corners.size(); ++c)
     {
         const auto& corner = snapshot.corners[c];
-        corners[c] = createForgeEngineGenerator (corner.recipe);
+        corners[c] = createForgeGenerator (corner.recipe);
 
         std::vector<IGenerator::ParameterSnapshot> tweaks;
         for (const auto& tweak : corner.tweaks)
@@ -101,12 +57,17 @@ juce::AudioBuffer<float> renderForgeSnapshotFrames (const ForgePresetSnapshot& s
     const auto x = snapshot.xyPadX;
     const auto y = snapshot.xyPadY;
     const auto options = finishOptions (snapshot.finishMode);
+    FrameConditioningOptions cornerOptions;
+    cornerOptions.quality = quality;
     float smoothedGain = 1.0f;
 
     juce::AudioBuffer<float> frames (1, numFrames * frameSize);
 
     for (int q = 0; q < numFrames; ++q)
     {
+        if (shouldAbandon && shouldAbandon())
+            return {};
+
         const auto z = lo + (hi - lo) * (numFrames > 1 ? (float) q / (float) (numFrames - 1) : 0.0f);
 
         for (size_t c = 0; c < corners.size(); ++c)
@@ -114,6 +75,7 @@ juce::AudioBuffer<float> renderForgeSnapshotFrames (const ForgePresetSnapshot& s
             cornerFrames[c].setSize (1, frameSize, false, false, true);
             cornerFrames[c].clear();
             corners[c]->renderFrame (z, cornerFrames[c]);
+            conditionWavetableFrame (cornerFrames[c].getWritePointer (0), cornerOptions);
         }
 
         const auto* c0 = cornerFrames[0].getReadPointer (0);
@@ -132,9 +94,15 @@ juce::AudioBuffer<float> renderForgeSnapshotFrames (const ForgePresetSnapshot& s
 }
 
 std::shared_ptr<WavetableSet> renderForgeSnapshotMutation (const ForgePresetSnapshot& snapshot, const ForgeSnapshotMutation& mutation,
-                                                           int32_t target)
+                                                           int32_t target, int quality,
+                                                           const std::function<bool()>& shouldAbandon)
 {
-    const auto frames = renderForgeSnapshotFrames (snapshot, snapshotMutationFrames);
+    // The same render as the table the oscillator plays, so a mutation starts from that table.
+    const auto frames = renderForgeSnapshotFrames (snapshot, forgeTableFrames, quality, shouldAbandon);
+
+    if (frames.getNumSamples() == 0)
+        return nullptr;
+
     const auto* samples = frames.getReadPointer (0);
 
     auto temporary = std::make_shared<WavetableSet>();

@@ -3,27 +3,35 @@
 #include "ForgeJobs.h"
 #include "Generators/IGenerator.h"
 
+#include <functional>
 #include <memory>
 
-/*  Rendering a Forge snapshot through its corner generators, for the mutation of an
-    oscillator's live Forge table: each frame blends the four corners' frames at one morph
-    position by the pad's X and Y and is levelled by the snapshot's finish. Worker threads only.
+/*  Rendering a Forge snapshot through its corner generators: each frame renders the four
+    corners' recipes at one morph position, levels each corner frame by the Forge quality,
+    blends them by the pad's X and Y and levels the blend by the snapshot's finish. The table an
+    oscillator plays after a commit and the start of a Forge mutation are the same render.
+    Worker threads only.
 */
 
-/** The generator of a Forge recipe name (exact comparison). The engine recipes give their
-    engines in their default settings; every other name gives the default saw oscillator.
-    Never null.
-*/
-std::unique_ptr<ORVANE::Generators::IGenerator> createForgeEngineGenerator (const juce::String& recipe);
+/** Frames of a Forge table. */
+inline constexpr int forgeTableFrames = 256;
+
+/** The Forge quality when none is set: 0 leaves the corner frames unlevelled, 1 and 2 level them. */
+inline constexpr int defaultForgeQuality = 1;
 
 /** numFrames frames, channel 0 back to back: frame q at z = lo + (hi - lo) q / (numFrames - 1),
     lo and hi the snapshot's morph range limited to 0..1; corner 0 at pad (0, 0), 1 at (1, 0),
     2 at (0, 1), 3 at (1, 1). One smoothed gain carries across the frames' finish.
+    shouldAbandon, when given, is asked before every frame; a true answer ends the render with
+    an empty buffer.
 */
-juce::AudioBuffer<float> renderForgeSnapshotFrames (const ForgePresetSnapshot& snapshot, int numFrames);
+juce::AudioBuffer<float> renderForgeSnapshotFrames (const ForgePresetSnapshot& snapshot, int numFrames,
+                                                    int quality = defaultForgeQuality,
+                                                    const std::function<bool()>& shouldAbandon = {});
 
-/** The snapshot re-rendered at 256 frames and mutated, named after the target; null when the
-    mutation gave no table.
+/** The snapshot rendered as a Forge table and mutated, named after the target; null when the
+    mutation gave no table or the render was abandoned.
 */
 std::shared_ptr<WavetableSet> renderForgeSnapshotMutation (const ForgePresetSnapshot& snapshot, const ForgeSnapshotMutation& mutation,
-                                                           int32_t target);
+                                                           int32_t target, int quality = defaultForgeQuality,
+                                                           const std::function<bool()>& shouldAbandon = {});

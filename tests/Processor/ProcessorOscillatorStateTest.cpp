@@ -261,3 +261,39 @@ TEST (ProcessorOscillatorState, ForgeMutationRendersOnTheWorkerAndKeepsItsSeed)
     EXPECT_EQ (framesOf (processor.getLiveForgeTable (1)), framesOf (mutated));
     EXPECT_EQ ((juce::int64) root["OSC1_FORGE_MUTATE_SEED"], seed);
 }
+
+TEST (ProcessorOscillatorState, AForgeMutationStartsFromTheTableTheOscillatorPlays)
+{
+    CopperWrenAudioProcessor processor;
+    setPlain (processor, "osc1_forge_mode", 1);
+    setPlain (processor, "OSC1_MUTATE_AMOUNT", 0.0f);
+
+    ForgePresetSnapshot snapshot;
+    snapshot.corners[0].recipe = "Glassy Pad";
+    snapshot.corners[1].recipe = "Gritty PWM";
+    snapshot.corners[2].recipe = "Metallic Bell";
+    snapshot.corners[3].recipe = "Dirty Sub";
+    snapshot.xyPadX = 0.3f;
+    snapshot.xyPadY = 0.6f;
+    snapshot.zStart = 0.1f;
+    snapshot.zEnd = 0.9f;
+    processor.commitForgeToOscillator (snapshot, 1);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return playedTable (processor, 1, true) == "Live Forge 1"; }, 20000));
+    const auto playing = processor.getLiveForgeTable (1);
+    ASSERT_EQ (playing->getNumFrames(), 256);
+
+    // With no mutation amount the mutated table is the one that was playing, sample for sample.
+    ASSERT_TRUE (processor.mutateOscillator (1, false));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return processor.getLiveForgeTable (1) != playing; }, 20000));
+    EXPECT_EQ (framesOf (processor.getLiveForgeTable (1)), framesOf (playing));
+
+    // The corners' recipes shape the table: the same pad on four plain saws is another table.
+    ForgePresetSnapshot saws = snapshot;
+    for (auto& corner : saws.corners)
+        corner.recipe = "Classic Saw";
+
+    const auto before = processor.getLiveForgeTable (1);
+    processor.commitForgeToOscillator (saws, 1);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return processor.getLiveForgeTable (1) != before; }, 20000));
+    EXPECT_NE (framesOf (processor.getLiveForgeTable (1)), framesOf (playing));
+}
