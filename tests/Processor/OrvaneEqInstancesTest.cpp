@@ -126,6 +126,23 @@ TEST (OrvaneEqInstances, AttachMoveAndDetachKeepChainRoutesAndAnalyzerInStep)
     EXPECT_FALSE (processor.detachOrvaneEqInstance (id));
 }
 
+TEST (OrvaneEqInstances, RemovingAnEqModuleTakesItsInstanceAndRoutesWithIt)
+{
+    CopperWrenAudioProcessor processor;
+    processor.addModule (0, "Delay");
+    const auto id = processor.addOrvaneEqModule (0);
+    ASSERT_TRUE (routeToBand (processor, 0, 3, id));
+    const auto binding = findBinding (processor, id);
+
+    ASSERT_TRUE (processor.removeOrvaneEqModule (id));
+    EXPECT_EQ (describeChain (processor), juce::StringArray ("Delay@0"));
+    EXPECT_EQ (rootOf (processor).getChildWithName (chainType).getNumChildren(), 1);
+    EXPECT_EQ (rootOf (processor).getChildWithName (moduleStatesType).getNumChildren(), 1);
+    EXPECT_FALSE (isBound (processor, binding));
+    EXPECT_FALSE (processor.getModEqRouteSlot (0).eqBound);
+    EXPECT_FALSE (processor.removeOrvaneEqModule (id));
+}
+
 TEST (OrvaneEqInstances, AnAttachTheRouteTableRefusesLeavesNoChainRecords)
 {
     CopperWrenAudioProcessor processor;
