@@ -78,10 +78,26 @@ juce::Typeface::Ptr CanonicalMenuLookAndFeel::getTypefaceForFont (const juce::Fo
 }
 
 //==============================================================================
+namespace
+{
+// Released with JUCE's shutdown-time objects rather than at process exit, so that its fonts
+// let the embedded typefaces go before the leak checks run.
+struct SharedCanonicalMenuLookAndFeel final : private juce::DeletedAtShutdown
+{
+    SharedCanonicalMenuLookAndFeel() = default;
+    ~SharedCanonicalMenuLookAndFeel() override { clearSingletonInstance(); }
+
+    CanonicalMenuLookAndFeel lookAndFeel;
+
+    JUCE_DECLARE_SINGLETON (SharedCanonicalMenuLookAndFeel, false)
+};
+
+JUCE_IMPLEMENT_SINGLETON (SharedCanonicalMenuLookAndFeel)
+} // namespace
+
 CanonicalMenuLookAndFeel& getCanonicalMenuLookAndFeel()
 {
-    static CanonicalMenuLookAndFeel instance;
-    return instance;
+    return SharedCanonicalMenuLookAndFeel::getInstance()->lookAndFeel;
 }
 
 void applySkinToMenuLookAndFeel (CanonicalMenuLookAndFeel& menuLookAndFeel, const SkinColourScheme& scheme,
