@@ -24,7 +24,6 @@
 #include "Processor/OscillatorSampleSlots.h"
 #include "Processor/SampleToWavetableJobs.h"
 #include "RorizorozChainState.h"
-#include "Wavetables/SampleToWavetableConversionManager.h"
 
 namespace
 {
