@@ -103,7 +103,92 @@ juce::String digestOf (const std::vector<float>& samples)
 {
     return juce::SHA256 (samples.data(), samples.size() * sizeof (float)).toHexString().removeCharacters (" ");
 }
+
+/*  Both oscillators on wavetables at 2x oversampling, so that the voices read many morphed rows
+    at once: oscillator 1 holds a position set per note by its velocity (sixteen positions that
+    stay put), oscillator 2 sweeps its position with an LFO. Rendered in uneven host blocks.
+    The digest was taken from the render of the code before the voices shared their morphed
+    rows; sharing them must not move a single bit.
+*/
+constexpr const char* expectedTableDigest = "29ebc7438df87b294a78b359e4ebeacec0616d66bdb4139722f3808c2d1eae20";
+
+std::vector<float> renderTablePatch()
+{
+    CopperWrenAudioProcessor processor;
+    auto set = [&processor] (const char* id, float value) { setPlain (processor, id, value); };
+
+    set ("OSC1_ENGINE_TYPE", 1.0f);
+    set ("OSC1_WT_TABLE", 12.0f);
+    set ("OSC1_WT_POSITION", 0.2f);
+    set ("OSC1_UNISON_VOICES", 4.0f);
+    set ("OSC1_UNISON_DETUNE", 0.3f);
+    set ("OSC2_ENGINE_TYPE", 1.0f);
+    set ("OSC2_WT_TABLE", 20.0f);
+    set ("OSC2_WT_POSITION", 0.6f);
+    set ("OSC2_UNISON_VOICES", 3.0f);
+    set ("OSC2_SEMITONE", 12.0f);
+    set ("MIX", 0.5f);
+    set ("OVERSAMPLING", 1.0f);
+    set ("FILTER1_CUTOFF", 6000.0f);
+    set ("MOD1_SRC", 13.0f);            // Velocity
+    set ("MOD1_DST", 33.0f);            // WT Pos 1
+    set ("MOD1_DEPTH", 0.6f);
+    set ("MOD2_SRC", 1.0f);             // LFO1
+    set ("MOD2_DST", 34.0f);            // WT Pos 2
+    set ("MOD2_DEPTH", 0.3f);
+
+    constexpr int maxBlock = 512;
+    constexpr int blockSizes[] { 1, 37, 256, 100, 13, 512, 7, 190, 64, 333 };
+    constexpr int numBlocks = 90;
+    constexpr int releaseBlock = 60;
+    processor.prepareToPlay (sampleRate, maxBlock);
+
+    std::vector<float> samples;
+    juce::AudioBuffer<float> buffer (2, maxBlock);
+
+    for (int block = 0; block < numBlocks; ++block)
+    {
+        const auto n = blockSizes[block % (int) std::size (blockSizes)];
+        juce::MidiBuffer midi;
+
+        for (int v = 0; v < CopperWrenAudioProcessor::numVoices; ++v)
+        {
+            const auto note = 30 + 4 * v;
+
+            if (block == 2 + v / 4)
+                midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) (20 + 6 * v)), 0);
+            else if (block == releaseBlock)
+                midi.addEvent (juce::MidiMessage::noteOff (1, note), 0);
+        }
+
+        buffer.setSize (2, n, false, false, true);
+        buffer.clear();
+        processor.processBlock (buffer, midi);
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < n; ++i)
+                samples.push_back (buffer.getSample (ch, i));
+    }
+
+    return samples;
+}
 } // namespace
+
+TEST (RenderGolden, TwoTablePatchInUnevenBlocksMatchesThePinnedRender)
+{
+    const auto samples = renderTablePatch();
+    double squares = 0.0;
+
+    for (auto x : samples)
+    {
+        ASSERT_TRUE (std::isfinite (x));
+        squares += (double) x * x;
+    }
+
+    EXPECT_GT (std::sqrt (squares / (double) samples.size()), 0.05);
+    EXPECT_EQ (digestOf (samples), digestOf (renderTablePatch()));
+    EXPECT_EQ (digestOf (samples), juce::String (expectedTableDigest));
+}
 
 TEST (RenderGolden, SixteenVoicePatchRendersTheSameBytesTwice)
 {
