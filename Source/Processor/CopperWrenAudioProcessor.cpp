@@ -259,6 +259,7 @@ VoiceProcessorLink CopperWrenAudioProcessor::makeVoiceLink()
     link.lastPitchWheel = &performanceMidi.pitchBend;
     link.lastModWheel = &performanceMidi.modWheel;
     link.transport = &voiceTempo;
+    link.morphedRows = &voiceRows;
 
     for (int e = 0; e < SynthVoice::numEnvelopes; ++e)
         link.msegShapes[(size_t) e] = msegShapes.getPublisher (e);

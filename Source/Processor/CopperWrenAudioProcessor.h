@@ -33,6 +33,7 @@
 #include "Voice/ModulationMatrix.h"
 #include "Voice/Synth.h"
 #include "Voice/VoiceProcessorLink.h"
+#include "Voice/WavetableReading.h"
 #include "Wavetables/OscillatorWavetablePreviews.h"
 #include "Wavetables/OscillatorWavetablePublisher.h"
 #include "Wavetables/ContentFolders.h"
@@ -769,6 +770,10 @@ private:
     // Before the synthesiser, so the voices holding pins on published samples are gone first.
     std::array<SampleSourceSlot, 2> sampleSourceSlots;
 
+    // Morphed wavetable rows shared by all voices: one slot per voice and mip level, so that
+    // every voice can hold its own steady table position, and voices reading one table at
+    // one position share a slot.
+    MorphedRowPool voiceRows { numVoices };
     Synth synth;
     std::array<SynthVoice*, numVoices> voices {};   // owned by synth
 

@@ -72,6 +72,24 @@ void SynthVoice::prepare (double sampleRate, int blockSize, int numOutputChannel
     for (auto& chain : oversamplers)
         chain->initProcessing ((size_t) maximumBlockSize);
 
+    // A voice without the processor's shared rows (a lone voice) keeps its own: a slot per
+    // level for each oscillator's table and DNA-flux table.
+    auto* rows = link.morphedRows;
+
+    if (rows == nullptr)
+    {
+        if (ownRows == nullptr)
+            ownRows = std::make_unique<MorphedRowPool> (4);
+
+        rows = ownRows.get();
+    }
+
+    for (auto& source : wavetableSources)
+        source.useRowPool (*rows);
+
+    for (auto& source : forgeSources)
+        source.useRowPool (*rows);
+
     renderBuffer.setSize (channelCount, maximumBlockSize);
     subBlocks.assign ((size_t) (maximumBlockSize + subBlockLength - 1) / subBlockLength, {});
     numSubBlocksRendered = 0;

@@ -450,8 +450,10 @@ private:
     float lastOscillator2Output = 0.0f;
 
     std::array<UnisonVaOscillator, 2> vaOscillators;
-    std::array<WavetableOscillatorSource, 2> wavetableSources;
-    std::array<ForgeOscillatorSource, 2> forgeSources;
+    // The table sources read the morphed rows of the processor's pool, or of ownRows.
+    std::unique_ptr<MorphedRowPool> ownRows;
+    std::array<WavetableOscillatorSource, 2> wavetableSources { WavetableOscillatorSource (nullptr), WavetableOscillatorSource (nullptr) };
+    std::array<ForgeOscillatorSource, 2> forgeSources { ForgeOscillatorSource (nullptr), ForgeOscillatorSource (nullptr) };
     PolyBlepOscillator subOscillator;
     DeltaModulator deltaModulator;
     std::array<EngineChoice, 2> engines {};

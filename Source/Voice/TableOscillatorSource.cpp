@@ -209,7 +209,7 @@ void attachTable (WavetableReadView& view, MorphedLevelCache& cache, const Wavet
     if (table != cacheSet || version != cacheVersion)
     {
         view = WavetableReadView::of (table);
-        cache.invalidate();
+        cache.setTable (table, version);
         cacheSet = table;
         cacheVersion = version;
         return;
@@ -218,6 +218,27 @@ void attachTable (WavetableReadView& view, MorphedLevelCache& cache, const Wavet
     view.set = table;
 }
 } // namespace
+
+// Two slots per level: the call's own table and its DNA-flux companion.
+TableOscillatorSource::TableOscillatorSource()
+    : TableOscillatorSource (nullptr)
+{
+    ownRows = std::make_unique<MorphedRowPool> (2);
+    useRowPool (*ownRows);
+}
+
+TableOscillatorSource::TableOscillatorSource (MorphedRowPool* sharedRows) noexcept
+{
+    if (sharedRows != nullptr)
+        useRowPool (*sharedRows);
+}
+
+void TableOscillatorSource::useRowPool (MorphedRowPool& pool) noexcept
+{
+    rowPool = &pool;
+    mainCache.usePool (rowPool);
+    fluxCache.usePool (rowPool);
+}
 
 void TableOscillatorSource::setTables (const WavetableSet* table, uint64_t tableVersion, const WavetableSet* fluxTable,
                                        uint64_t fluxVersion) noexcept
@@ -296,7 +317,7 @@ void TableOscillatorSource::render (const BlockInputs& in, float* left, float* r
     const float rate = usableRate (sampleRate);
     const bool flux = in.fluxEnabled && fluxView.set != nullptr;
 
-    if (! mainView.fastPath || (flux && ! fluxView.fastPath))
+    if (! mainView.fastPath || (flux && ! fluxView.fastPath) || rowPool == nullptr)
     {
         renderGeneric (in, flux, left, right, wrapped, numSamples, rate);
         return;
@@ -319,6 +340,7 @@ void TableOscillatorSource::renderFastPath (const BlockInputs& in, bool flux, fl
     // still for the block lets the reads use the cached morphed rows.
     const bool cubic = in.interpolation == 1;
     const bool cached = isSteady (in.position, numSamples);
+    rowPool->beginCall();
 
     auto withWarp = [&] (auto warpTag)
     {

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 class WavetableSet;
 
@@ -40,7 +41,19 @@ public:
         bool fluxEnabled = false;
     };
 
-    TableOscillatorSource() = default;
+    /** A source with its own morphed rows (tests, previews, a lone voice). */
+    TableOscillatorSource();
+
+    /** A source reading the morphed rows of a pool shared with other sources (see
+        MorphedRowPool); nullptr: none yet, until useRowPool(). Without a pool the source reads
+        every sample through readWavetableSample.
+    */
+    explicit TableOscillatorSource (MorphedRowPool* sharedRows) noexcept;
+
+    /** Reads its morphed rows from `pool` from now on; it must outlive the source, or the
+        next useRowPool() call. Not while rendering.
+    */
+    void useRowPool (MorphedRowPool& pool) noexcept;
 
     //==============================================================================
     /** The table played (nullptr: silence) and the DNA-flux companion (nullptr: no
@@ -118,6 +131,8 @@ private:
     const WavetableSet* fluxCacheSet = nullptr;
     uint64_t mainVersion = 0;
     uint64_t fluxTableVersion = 0;
+    std::unique_ptr<MorphedRowPool> ownRows;
+    MorphedRowPool* rowPool = nullptr;
     MorphedLevelCache mainCache;
     MorphedLevelCache fluxCache;
     alignas (64) std::array<float, maxUnisonVoices> phases {};
@@ -136,12 +151,16 @@ private:
 */
 class WavetableOscillatorSource final : public TableOscillatorSource
 {
+public:
+    using TableOscillatorSource::TableOscillatorSource;
 };
 
 /** The source of an oscillator slot while its Forge mode is on: plays the Forge's live table. */
 class ForgeOscillatorSource final : public TableOscillatorSource
 {
 public:
+    using TableOscillatorSource::TableOscillatorSource;
+
     /** Blend, phase randomness and drift (clamped to 0..1) and the mode, unchanged; marks the
         layout for rebuilding.
     */

@@ -8,6 +8,8 @@
 #include <atomic>
 #include <cstdint>
 
+class MorphedRowPool;
+
 /** What a voice reads of its processor besides the snapshot: the narrow link the processor
     builds for each voice. Pointers into the processor, set once before audio starts; any of
     them may be null (the voice then does without).
@@ -21,4 +23,5 @@ struct VoiceProcessorLink
     std::array<ORVANE::Envelopes::ShapePublisher*, 4> msegShapes {};    // the published MSEG shape of each envelope
     const TransportSnapshot* transport = nullptr;                      // the current block's transport
     std::array<SampleSourceSlot*, 2> sampleSlots {};                   // where each oscillator's sample is published
+    MorphedRowPool* morphedRows = nullptr;                              // the morphed table rows all voices share
 };

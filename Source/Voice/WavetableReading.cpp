@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace
 {
@@ -296,7 +297,8 @@ WavetableReadView WavetableReadView::of (const WavetableSet* set) noexcept
 }
 
 //==============================================================================
-MorphedLevelCache::MorphedLevelCache()
+MorphedRowPool::MorphedRowPool (int numSlotsPerLevel)
+    : slotsPerLevel (std::max (2, numSlotsPerLevel))
 {
     size_t total = 0;
     int longest = 0;
@@ -304,30 +306,68 @@ MorphedLevelCache::MorphedLevelCache()
     for (size_t k = 0; k < wavetableMipLevelSpecs.size(); ++k)
     {
         offsets[k] = total;
-        total += (size_t) wavetableMipLevelSpecs[k].length * rowWidth;
+        total += (size_t) slotsPerLevel * (size_t) wavetableMipLevelSpecs[k].length * rowWidth;
         longest = std::max (longest, wavetableMipLevelSpecs[k].length);
     }
 
     storage.assign (total + rowWidth, 0.0f);
     base = (size_t) ((16 - (reinterpret_cast<uintptr_t> (storage.data()) & 15)) & 15) / sizeof (float);
     morphed.assign ((size_t) longest + 3, 0.0f);
+    slots.resize ((size_t) slotsPerLevel * wavetableMipLevelSpecs.size());
 }
 
-void MorphedLevelCache::invalidate() noexcept
+int MorphedRowPool::acquire (const TableKey& table, const WavetableReadView& view, int level, const FramePair& frames,
+                             bool cubic, int hint) noexcept
 {
-    for (auto& key : keys)
-        key.valid = false;
+    Slot* first = slots.data() + (size_t) (level * slotsPerLevel);
+
+    const auto holds = [&] (const Slot& slot)
+    {
+        return slot.lastCall != 0 && slot.frames == frames && slot.cubic == cubic && slot.table == table;
+    };
+
+    if (hint >= 0 && hint < slotsPerLevel && holds (first[hint]))
+    {
+        first[hint].lastCall = call;
+        return hint;
+    }
+
+    int victim = 0;
+    uint64_t oldest = std::numeric_limits<uint64_t>::max();
+
+    for (int i = 0; i < slotsPerLevel; ++i)
+    {
+        auto& slot = first[i];
+
+        if (holds (slot))
+        {
+            slot.lastCall = call;
+            return i;
+        }
+
+        // The least recently used: the slots this call already reads were used last, so they
+        // stay put (a call reads two tables, and a level has at least two slots).
+        if (slot.lastCall < oldest)
+        {
+            oldest = slot.lastCall;
+            victim = i;
+        }
+    }
+
+    build (level, victim, view, frames, cubic);
+    auto& slot = first[victim];
+    slot.table = table;
+    slot.frames = frames;
+    slot.cubic = cubic;
+    slot.lastCall = call;
+    return victim;
 }
 
-const float* MorphedLevelCache::get (const WavetableReadView& view, int level, const FramePair& frames, bool cubic) noexcept
+void MorphedRowPool::build (int level, int slot, const WavetableReadView& view, const FramePair& frames, bool cubic) noexcept
 {
     using namespace voicesimd;
     const auto l = (size_t) level;
-    float* out = storage.data() + base + offsets[l];
-    auto& key = keys[l];
-
-    if (key.valid && key.frames == frames && key.cubic == cubic)
-        return out;
+    float* out = storage.data() + rowIndex (level, slot);
 
     const int length = view.length[l];
     const float* a = view.data[l] + (size_t) frames.first * (size_t) length;
@@ -380,9 +420,13 @@ const float* MorphedLevelCache::get (const WavetableReadView& view, int level, c
         store (row + 3 * rowWidth, c3);
     }
 
-    key.frames = frames;
-    key.cubic = cubic;
-    key.valid = true;
-    key.bounded = anyLane (bounded) == 15;
-    return out;
+    slots[(size_t) (level * slotsPerLevel + slot)].bounded = anyLane (bounded) == 15;
+}
+
+//==============================================================================
+void MorphedLevelCache::setTable (const WavetableSet* set, uint64_t version) noexcept
+{
+    table.set = set;
+    table.version = version;
+    table.serial = set != nullptr ? set->getSerial() : 0;
 }

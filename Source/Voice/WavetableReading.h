@@ -4,6 +4,7 @@
 #include "Wavetables/WavetableMipLevels.h"
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 class WavetableSet;
@@ -128,46 +129,124 @@ inline FramePair framesAt (int numFrames, float position) noexcept
     segment between samples k and k + 1, for the quadratic one (c3 = 0) the segment around
     sample k.
 
+    The pool keeps a fixed number of slots per level, each holding one level's rows for one
+    table, frame pair and interpolation; the rows are a pure function of those, so every reader
+    asking for the same ones shares a slot. The table sources of one processor's voices share
+    one pool: all of them render on one audio thread, one call after another. A render call
+    starts with beginCall(), and the slots it gets stay untouched until the next beginCall();
+    a missing slot replaces the one least recently used by an earlier call.
+
     The storage is sized at construction; afterwards it is audio-thread only and never
-    allocates. A level's rows are rebuilt when they are asked for with other frames or another
-    interpolation, or after invalidate().
+    allocates.
 */
-class MorphedLevelCache
+class MorphedRowPool
 {
 public:
     static constexpr int rowWidth = 4;
 
-    MorphedLevelCache();
-
-    /** Forgets every level's rows (the set changed). */
-    void invalidate() noexcept;
-
-    /** The rows of `level` of the view's set morphed for `frames`: row k starts at index
-        rowWidth k (16-byte aligned).
+    /** Which table rows are made of: its address, the version it was handed in with and its
+        content serial, so that a later table at a recycled address never matches.
     */
-    const float* get (const WavetableReadView& view, int level, const FramePair& frames, bool cubic) noexcept;
+    struct TableKey
+    {
+        const WavetableSet* set = nullptr;
+        uint64_t version = 0;
+        uint64_t serial = 0;
 
-    /** Whether every morphed sample of the level's rows, as get() last built them, lies within
-        +-boundedLimit: the interpolations weigh their samples by shares that are positive and
-        sum to 1, and no coefficient exceeds a few times the largest sample, so every read, and
-        any blend of reads, then stays finite.
+        bool operator== (const TableKey&) const = default;
+    };
+
+    /** slotsPerLevel (at least 2: a call reads two tables) slots for every level. */
+    explicit MorphedRowPool (int slotsPerLevel);
+
+    int getSlotsPerLevel() const noexcept { return slotsPerLevel; }
+
+    /** Starts a render call: slots handed out from here on are not replaced before the next. */
+    void beginCall() noexcept { ++call; }
+
+    /** The slot of `level` holding the rows of the view's set (identified by `table`) morphed
+        for `frames`, built now if no slot holds them. `hint` is the slot to look at first.
     */
-    bool isBounded (int level) const noexcept { return keys[(size_t) level].bounded; }
+    int acquire (const TableKey& table, const WavetableReadView& view, int level, const FramePair& frames,
+                 bool cubic, int hint) noexcept;
+
+    /** The rows of a slot: row k starts at index rowWidth k (16-byte aligned). */
+    const float* rowsOf (int level, int slot) const noexcept
+    {
+        return storage.data() + rowIndex (level, slot);
+    }
+
+    /** Whether every morphed sample of a slot's rows lies within +-boundedLimit (see
+        MorphedLevelCache::isBounded).
+    */
+    bool isBounded (int level, int slot) const noexcept { return slotAt (level, slot).bounded; }
 
     static constexpr float boundedLimit = 1.0e30f;
 
 private:
-    struct Key
+    struct Slot
     {
+        TableKey table;
         FramePair frames;
+        uint64_t lastCall = 0;      // 0: never filled
         bool cubic = false;
-        bool valid = false;
         bool bounded = false;
     };
 
+    const Slot& slotAt (int level, int slot) const noexcept { return slots[(size_t) (level * slotsPerLevel + slot)]; }
+
+    size_t rowIndex (int level, int slot) const noexcept
+    {
+        return base + offsets[(size_t) level] + (size_t) slot * (size_t) wavetableMipLevelSpecs[(size_t) level].length * rowWidth;
+    }
+
+    void build (int level, int slot, const WavetableReadView& view, const FramePair& frames, bool cubic) noexcept;
+
+    int slotsPerLevel = 2;
     std::vector<float> storage;
     std::vector<float> morphed;     // one morphed frame with a sample of wrap before and two after
     size_t base = 0;                // the first 16-byte aligned index of storage
     std::array<size_t, WavetableReadView::maxLevels> offsets {};
-    std::array<Key, WavetableReadView::maxLevels> keys {};
+    std::vector<Slot> slots;        // level by level
+    uint64_t call = 1;
+};
+
+/** One reader's view of a MorphedRowPool: the table it reads and the slot each level came
+    from last.
+*/
+class MorphedLevelCache
+{
+public:
+    static constexpr int rowWidth = MorphedRowPool::rowWidth;
+
+    /** Reads from `pool` (which must outlive the cache); nullptr leaves the cache without rows. */
+    void usePool (MorphedRowPool* pool) noexcept { rows = pool; }
+    bool hasPool() const noexcept { return rows != nullptr; }
+
+    /** The table the rows are made of, and the version it was handed in with. */
+    void setTable (const WavetableSet* set, uint64_t version) noexcept;
+
+    /** The rows of `level` of the view's set morphed for `frames`: row k starts at index
+        rowWidth k (16-byte aligned). Valid until the pool's next beginCall().
+    */
+    const float* get (const WavetableReadView& view, int level, const FramePair& frames, bool cubic) noexcept
+    {
+        auto& slot = slotOf[(size_t) level];
+        slot = rows->acquire (table, view, level, frames, cubic, slot);
+        return rows->rowsOf (level, slot);
+    }
+
+    /** Whether every morphed sample of the level's rows, as get() last returned them, lies
+        within +-boundedLimit: the interpolations weigh their samples by shares that are
+        positive and sum to 1, and no coefficient exceeds a few times the largest sample, so
+        every read, and any blend of reads, then stays finite.
+    */
+    bool isBounded (int level) const noexcept { return rows->isBounded (level, slotOf[(size_t) level]); }
+
+    static constexpr float boundedLimit = MorphedRowPool::boundedLimit;
+
+private:
+    MorphedRowPool* rows = nullptr;
+    MorphedRowPool::TableKey table;
+    std::array<int, WavetableReadView::maxLevels> slotOf {};
 };

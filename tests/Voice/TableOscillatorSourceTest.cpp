@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <memory>
 #include <vector>
 
 using orvane::test::makeConstantFramesSet;
@@ -570,4 +572,159 @@ TEST (OscillatorStacks, SteadyRenderingAllocatesNothing)
 
     guard.disarm();
     ORVANE_EXPECT_AUDIO_THREAD_CLEAN (guard);
+}
+
+//==============================================================================
+/*  Shared morphed rows: sources that read through one pool, one render call after another as a
+    processor's voices do, must play exactly what each plays with rows of its own, however
+    often the pool has to hand a slot over to another reader.
+*/
+TEST (SharedMorphedRows, SourcesSharingATightPoolPlayExactlyAsWithRowsOfTheirOwn)
+{
+    WavetableSet shapes;
+    shapes.initBasicShapes();
+    const WavetableSet shapesCopy = shapes;      // same content and serial, another address
+    const auto saw = orvane::test::makeSawSet();
+    WavetableSet reversed;                       // other content, the same number of frames
+
+    for (int f = shapes.getNumFrames(); --f >= 0;)
+        reversed.frames.push_back (shapes.frames[(size_t) f]);
+
+    buildWavetableMipLevels (reversed);
+
+    struct Reader
+    {
+        const WavetableSet* table;
+        const WavetableSet* flux;
+        float frequency;
+        float position;         // -1: glides through the block
+        int interpolation;
+        int copies;
+    };
+
+    // Low notes read the long levels, high ones the short; some readers ask for the same rows.
+    const Reader readers[] {
+        { &shapes, nullptr, 41.0f, 0.35f, 1, 1 },
+        { &shapes, nullptr, 43.0f, 0.35f, 1, 3 },
+        { &shapes, saw.get(), 180.0f, 0.8f, 1, 4 },
+        { &shapesCopy, &shapes, 700.0f, 0.1f, 0, 2 },
+        { saw.get(), &shapesCopy, 2500.0f, 0.0f, 1, 1 },
+        { &shapes, saw.get(), 95.0f, -1.0f, 0, 5 },
+        { &shapes, &shapes, 41.5f, 0.62f, 1, 2 },
+        { &reversed, nullptr, 42.0f, 0.35f, 1, 2 },
+    };
+
+    constexpr int numReaders = (int) std::size (readers);
+    constexpr int blockSizes[] { 64, 1, 37, 128, 5, 200 };
+    constexpr int numBlocks = 24;
+
+    MorphedRowPool tightPool (2);
+    std::vector<std::unique_ptr<TableOscillatorSource>> shared, alone;
+
+    for (int r = 0; r < numReaders; ++r)
+    {
+        shared.push_back (std::make_unique<TableOscillatorSource> (&tightPool));
+        alone.push_back (std::make_unique<TableOscillatorSource>());
+    }
+
+    for (auto* group : { &shared, &alone })
+        for (int r = 0; r < numReaders; ++r)
+        {
+            auto& source = *(*group)[(size_t) r];
+            source.setSettings ({ readers[r].copies, 0.4f, 0.7f, 0.5f, 0.0f, 0.0f, 1 });
+            source.reseed (7u + (uint32_t) r);
+        }
+
+    int totalSamples = 0;
+
+    for (int block = 0; block < numBlocks; ++block)
+        totalSamples += blockSizes[block % (int) std::size (blockSizes)];
+
+    // Left then right of each block, written in place so that nothing allocates while rendering.
+    std::vector<std::vector<float>> sharedOut ((size_t) numReaders, std::vector<float> ((size_t) totalSamples * 2));
+    auto aloneOut = sharedOut;
+    int written = 0;
+    Inputs in (256);
+    std::vector<float> left (256), right (256);
+    std::vector<uint8_t> wrapped (256);
+
+    orvane::test::AudioThreadGuard guard;
+
+    for (int block = 0; block < numBlocks; ++block)
+    {
+        const int n = blockSizes[block % (int) std::size (blockSizes)];
+
+        for (int r = 0; r < numReaders; ++r)
+        {
+            const auto& reader = readers[r];
+
+            for (int i = 0; i < n; ++i)
+            {
+                in.frequency[(size_t) i] = reader.frequency;
+                // Steady positions step every eight blocks, so that rows are rebuilt as well as kept.
+                in.position[(size_t) i] = reader.position < 0.0f ? (float) i / 256.0f
+                                                                 : std::fmod (reader.position + 0.1f * (float) (block / 8), 1.0f);
+                in.flux[(size_t) i] = 0.4f;
+            }
+
+            for (auto [group, outputs] : { std::pair { &shared, &sharedOut }, std::pair { &alone, &aloneOut } })
+            {
+                auto& source = *(*group)[(size_t) r];
+                source.setTables (reader.table, 1, reader.flux, 2);
+                source.render (in.at (0, 0, reader.interpolation, reader.flux != nullptr), left.data(), right.data(),
+                               wrapped.data(), n, 48000.0);
+                source.setTables (nullptr, 0, nullptr, 0);      // the voice lets go between blocks
+
+                auto* o = (*outputs)[(size_t) r].data() + 2 * written;
+                std::copy_n (left.begin(), n, o);
+                std::copy_n (right.begin(), n, o + n);
+            }
+        }
+
+        written += n;
+    }
+
+    guard.disarm();
+    ORVANE_EXPECT_AUDIO_THREAD_CLEAN (guard);
+
+    for (int r = 0; r < numReaders; ++r)
+    {
+        EXPECT_GT (*std::max_element (aloneOut[(size_t) r].begin(), aloneOut[(size_t) r].end()), 0.1f) << "reader " << r;
+        EXPECT_EQ (0, std::memcmp (sharedOut[(size_t) r].data(), aloneOut[(size_t) r].data(), sharedOut[(size_t) r].size() * sizeof (float)))
+            << "reader " << r;
+    }
+}
+
+TEST (SharedMorphedRows, ReadersOfOneTableVersionAndPositionShareASlot)
+{
+    WavetableSet shapes;
+    shapes.initBasicShapes();
+    WavetableSet other;
+    other.initBasicShapes();
+    const auto view = WavetableReadView::of (&shapes);
+    const auto frames = framesAt (shapes.getNumFrames(), 0.4f);
+
+    MorphedRowPool pool (4);
+    MorphedLevelCache a, b, newerVersion, otherContent;
+
+    for (auto* cache : { &a, &b, &newerVersion, &otherContent })
+        cache->usePool (&pool);
+
+    a.setTable (&shapes, 3);
+    b.setTable (&shapes, 3);
+    newerVersion.setTable (&shapes, 4);
+    otherContent.setTable (&other, 3);
+
+    pool.beginCall();
+    const float* rowsA = a.get (view, 2, frames, true);
+
+    EXPECT_EQ (b.get (view, 2, frames, true), rowsA);
+    EXPECT_NE (b.get (view, 2, frames, false), rowsA);
+    EXPECT_NE (newerVersion.get (view, 2, frames, true), rowsA);
+
+    // A later call finds the shared rows again, wherever the reader looked last.
+    pool.beginCall();
+    EXPECT_NE (otherContent.get (WavetableReadView::of (&other), 2, frames, true), rowsA);
+    EXPECT_EQ (a.get (view, 2, frames, true), rowsA);
+    EXPECT_EQ (b.get (view, 2, frames, true), rowsA);
 }

@@ -76,11 +76,13 @@ struct VoiceRig
     std::atomic<float> modWheel { 0.0f };
     ORVANE::Envelopes::ShapePublishers shapes;
     std::array<SampleSourceSlot, 2> samples;   // outlive the voices, which may hold pins
+    MorphedRowPool rows;                        // shared by the voices, as in the processor
     TestSynth synth;
     SynthSound* sound = nullptr;
     std::vector<SynthVoice*> voices;
 
     explicit VoiceRig (int numVoices = 1, int blockSize = 512, int numChannels = 2)
+        : rows (std::max (numVoices, 4))
     {
         VoiceProcessorLink link;
         link.filterParameterGeneration = &filterGeneration;
@@ -92,6 +94,7 @@ struct VoiceRig
 
         link.transport = &snapshot.transport;
         link.sampleSlots = { &samples[0], &samples[1] };
+        link.morphedRows = &rows;
 
         for (int i = 0; i < numVoices; ++i)
         {
