@@ -3,6 +3,7 @@
 #   scripts/build.sh release   the plug-in and the standalone program, optimised
 #   scripts/build.sh test      the same plus the test suite, the host check and the benchmarks,
 #                              optimised with assertions kept
+#   scripts/build.sh bench     the benchmarks alone, optimised without assertions, for measuring
 #   scripts/build.sh asan      the test suite with AddressSanitizer and UndefinedBehaviorSanitizer
 #   scripts/build.sh tsan      the test suite with ThreadSanitizer
 # ORVANE_JOBS limits the parallel jobs (default: all cores).
@@ -14,9 +15,10 @@ kind=${1:-release}
 case "$kind" in
     release) options=(-DCMAKE_BUILD_TYPE=Release -DORVANE_COPY_VST3=ON) ;;
     test)    options=(-DCMAKE_BUILD_TYPE=Release -DORVANE_ASSERTIONS=ON -DORVANE_BUILD_TESTS=ON -DORVANE_BUILD_BENCH=ON) ;;
+    bench)   options=(-DCMAKE_BUILD_TYPE=Release -DORVANE_ASSERTIONS=OFF -DORVANE_BUILD_TESTS=OFF -DORVANE_BUILD_BENCH=ON) ;;
     asan)    sanitizers="-fsanitize=address,undefined -fno-sanitize-recover=undefined" ;;
     tsan)    sanitizers="-fsanitize=thread" ;;
-    *)       echo "usage: $0 [release|test|asan|tsan]" >&2; exit 2 ;;
+    *)       echo "usage: $0 [release|test|bench|asan|tsan]" >&2; exit 2 ;;
 esac
 
 if [ -n "${sanitizers:-}" ]; then
