@@ -308,6 +308,10 @@ struct ParameterSnapshot
 
     TransportSnapshot transport;
 
+    uint32_t valuesVersion = 0;                 // moved on by each re-read of the parameter-fed
+                                                // fields; 0: not counted, a reader of those fields
+                                                // cannot tell that they stayed put
+
     std::array<ModRoute, numModulationSlots> routes {};
     uint32_t routesVersion = 0;                 // moved on by whoever rewrites the routes; 0: not
                                                 // counted, readers compare the routes themselves

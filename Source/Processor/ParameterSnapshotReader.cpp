@@ -648,5 +648,8 @@ bool ParameterSnapshotReader::refresh() noexcept
 
     deriveOscillatorFields();
 
+    if (++snapshot.valuesVersion == 0)
+        snapshot.valuesVersion = 1;
+
     return CachedFilterSettings::of (snapshot).differsFrom (filtersBefore);
 }

@@ -27,7 +27,8 @@ public:
 
     /** Refreshes every parameter-fed field of the target and returns whether one of the voices'
         cached filter settings changed (cutoff, resonance, envelope amount, drive and character
-        of both filters, balance, key tracking, link; a NaN counts as a change). The route,
+        of both filters, balance, key tracking, link; a NaN counts as a change). A refresh that
+        reads moves the target's valuesVersion on. The route,
         transport, macro-offset, arpeggiator-step and chain-position fields are left alone.
         One thread at a time: the audio thread, or the message thread while audio is stopped.
     */

@@ -240,7 +240,9 @@ void SynthVoice::startNote (int midiNoteNumber, float newVelocity, juce::Synthes
 
     glideTimeMs = std::max (0.0f, resolve (targets.glideTime, s.glideTime));
 
-    applyBlockParameters();
+    allTargetsPending = true;
+    envelopeInputsPending = true;
+    applyBlockParameters (false);
     applyOversamplingChoice();
     startGlide (origin.valid, origin.previousNote);
 
@@ -443,22 +445,31 @@ void SynthVoice::refreshMsegShapes() noexcept
     }
 }
 
-void SynthVoice::applyOversamplingChoice() noexcept
+double SynthVoice::renderRateFor (int index) const noexcept
 {
-    const auto index = std::clamp (snapshot->oversampling, 0, 2);
     const auto* chain = index > 0 ? oversamplers[(size_t) index - 1].get() : nullptr;
     const auto factor = chain != nullptr ? (int) chain->getOversamplingFactor() : 1;
-    const auto rate = factor * baseSampleRate;
+    return factor * baseSampleRate;
+}
 
-    if (index != oversamplingIndex || std::abs (rate - renderSampleRate) > 1.0e-9)
-    {
-        oversamplingIndex = index;
+bool SynthVoice::oversamplingChoiceChanges() const noexcept
+{
+    const auto index = std::clamp (snapshot->oversampling, 0, 2);
+    return index != oversamplingIndex || std::abs (renderRateFor (index) - renderSampleRate) > 1.0e-9;
+}
 
-        for (auto& grains : grainSources)
-            grains.setSampleRate (rate);
+void SynthVoice::applyOversamplingChoice() noexcept
+{
+    if (! oversamplingChoiceChanges())
+        return;
 
-        setRenderSampleRate (rate);
-    }
+    oversamplingIndex = std::clamp (snapshot->oversampling, 0, 2);
+    const auto rate = renderRateFor (oversamplingIndex);
+
+    for (auto& grains : grainSources)
+        grains.setSampleRate (rate);
+
+    setRenderSampleRate (rate);
 }
 
 void SynthVoice::renderNextBlock (juce::AudioBuffer<float>& output, int startSample, int numSamples)
@@ -480,9 +491,18 @@ void SynthVoice::renderNextBlock (juce::AudioBuffer<float>& output, int startSam
     updateLockContext();
     refreshNoteLocks (false);
     refreshFilterCache();
-    applyBlockParameters();
 
-    if (attached)
+    // A call whose inputs equal those of the last derivation keeps its results: its first
+    // sub-block derives the targets and envelope settings anew only when the modulation moved.
+    // A change of render rate before that sub-block makes every ramp jump to its plain value,
+    // so it derives everything again.
+    const auto inputs = currentDerivationInputs();
+    const bool reuseTargets = ! allTargetsPending && inputs.reusableAs (targetsDerivedFrom) && ! oversamplingChoiceChanges();
+    allTargetsPending = ! reuseTargets;
+    envelopeInputsPending = envelopeInputsPending || ! inputs.reusableAs (envelopesDerivedFrom);
+    applyBlockParameters (reuseTargets);
+
+    if (attached && ! reuseTargets)
     {
         for (int slot = 0; slot < 2; ++slot)
         {

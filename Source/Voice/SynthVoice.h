@@ -217,7 +217,9 @@ private:
     // Parameter resolution and per-voice modulation
     void refreshNoteLocks (bool force) noexcept;
     void refreshFilterCache() noexcept;
-    void applyBlockParameters() noexcept;
+    void applyBlockParameters (bool reuseDerivation) noexcept;
+    bool oversamplingChoiceChanges() const noexcept;
+    double renderRateFor (int oversamplingChoice) const noexcept;
     void evaluateModulation (int offset, int length) noexcept;
     void updateEnvelopeParameters() noexcept;
     void advanceFilterRamps (VoiceSubBlock& entry, int offset, int length) noexcept;
@@ -228,6 +230,23 @@ private:
     float envelopeLevelForModulation (int envelope) const noexcept;
     void fillModulationSources (ModSourceValues& sources, int offset, int length) const noexcept;
     void fillVoiceRoutes() noexcept;
+
+    /** What a call's first sub-block derives its ramp targets and envelope settings from,
+        besides the modulation: with a counted snapshot and no Note DNA locks, equal inputs give
+        equal results. A version of 0 marks inputs that cannot be compared.
+    */
+    struct DerivationInputs
+    {
+        const ParameterSnapshot* snapshot = nullptr;
+        uint32_t valuesVersion = 0;
+        double tempo = 0.0;
+        float pitchBend = 0.0f;
+
+        bool operator== (const DerivationInputs&) const noexcept = default;
+        bool reusableAs (const DerivationInputs& earlier) const noexcept { return valuesVersion != 0 && *this == earlier; }
+    };
+
+    DerivationInputs currentDerivationInputs() const noexcept;
 
     //==============================================================================
     // Sound sources and the per-sample render
@@ -374,8 +393,9 @@ private:
     ModulationMatrix modulation;
     CompiledModulationMatrix compiledModulation;
     bool allTargetsPending = true;   // the next sub-block sets every ramp target, changed or not
-    bool envelopeInputsPending = true;
-    std::array<CutoffModulator, 2> cutoffModulators;   // the filter slots' modulated cutoffs   // the next sub-block reads every envelope input, changed or not
+    bool envelopeInputsPending = true;   // the next sub-block reads every envelope input, changed or not
+    DerivationInputs targetsDerivedFrom, envelopesDerivedFrom;   // the inputs of the last full derivations
+    std::array<CutoffModulator, 2> cutoffModulators;   // the filter slots' modulated cutoffs
     bool routesBuilt = false;        // modulation holds routes built for a render call
     const ParameterSnapshot* routesSource = nullptr;   // the snapshot and routes version they
     uint32_t routesVersionBuilt = 0;                   // were built from
@@ -463,6 +483,7 @@ private:
         Forge and DNA-flux slot.
     */
     std::array<std::array<PublishedWavetable*, 3>, 2> pinnedTables {};
+    std::array<TableOscillatorSource*, 2> tableReaders {};   // the sources handed the pinned tables
 
     std::array<SampleUnisonSource, 2> sampleSources;
     std::array<GrainSource, 2> grainSources;

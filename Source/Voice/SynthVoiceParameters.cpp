@@ -57,6 +57,50 @@ float modulateCutoff (float hz, float depth, CutoffModulator& modulator) noexcep
 }
 
 
+/** The ramps a block first sets to their plain parameter values: all but the glide and the
+    pitch offsets.
+*/
+constexpr uint32_t plainTargetRamps = ((1u << Ramp::numRamps) - 1u)
+                                      & ~((1u << Ramp::glide) | (1u << Ramp::pitchOffset1) | (1u << Ramp::pitchOffset2));
+
+float plainTargetOf (const ParameterSnapshot& s, int ramp) noexcept
+{
+    const auto& o1 = s.oscillators[0];
+    const auto& o2 = s.oscillators[1];
+
+    switch (ramp)
+    {
+        case Ramp::fine1:           return o1.fine;
+        case Ramp::fine2:           return o2.fine;
+        case Ramp::tablePosition1:  return o1.wavetablePosition;
+        case Ramp::tablePosition2:  return o2.wavetablePosition;
+        case Ramp::pulseWidth1:     return o1.pulseWidth;
+        case Ramp::pulseWidth2:     return o2.pulseWidth;
+        case Ramp::warpAmount1:     return o1.warpAmount;
+        case Ramp::warpAmount2:     return o2.warpAmount;
+        case Ramp::dnaFlux1:        return o1.dnaFluxAmount;
+        case Ramp::dnaFlux2:        return o2.dnaFluxAmount;
+        case Ramp::deltaRatio:      return s.deltaRatio;
+        case Ramp::deltaFeedback:   return s.deltaFeedback;
+        case Ramp::deltaLevel:      return s.deltaLevel;
+        case Ramp::deltaAmount:     return s.deltaAmount;
+        case Ramp::fmAToB:          return s.fmDepthAB;
+        case Ramp::fmBToA:          return s.fmDepthBA;
+        case Ramp::fmDeltaToA:      return s.fmDepthDA;
+        case Ramp::fmDeltaToB:      return s.fmDepthDB;
+        case Ramp::mix:             return s.mix;
+        case Ramp::subLevel:        return s.subLevel;
+        case Ramp::noiseLevel:      return s.noiseLevel;
+        case Ramp::noiseColour:     return s.noiseColour;
+        case Ramp::sampleGain1:     return o1.sample.gain;
+        case Ramp::sampleGain2:     return o2.sample.gain;
+        case Ramp::level1:          return o1.level;
+        case Ramp::level2:          return o2.level;
+        case Ramp::fmAmount:        return s.fmAmount;
+        default:                    return 0.0f;
+    }
+}
+
 const juce::NormalisableRange<float> semitoneRange { -48.0f, 48.0f };
 const juce::NormalisableRange<float> pulseWidthRange { 0.05f, 0.95f };
 const juce::NormalisableRange<float> unitRange { 0.0f, 1.0f };
@@ -85,6 +129,16 @@ void SynthVoice::refreshNoteLocks (bool force) noexcept
 void SynthVoice::resetParameterRamps (double rate) noexcept
 {
     ramps.resetParameterRamps ((int) std::floor (0.005 * rate));
+}
+
+SynthVoice::DerivationInputs SynthVoice::currentDerivationInputs() const noexcept
+{
+    // Without locks every value is the snapshot's own; with them it also hangs on the voice's
+    // configuration, which these inputs do not hold.
+    if (snapshot == nullptr || locks.hasLocks())
+        return {};
+
+    return { snapshot, snapshot->valuesVersion, snapshot->transport.tempo, pitchBend };
 }
 
 //==============================================================================
@@ -121,13 +175,35 @@ void SynthVoice::refreshFilterCache() noexcept
 }
 
 //==============================================================================
-void SynthVoice::applyBlockParameters() noexcept
+void SynthVoice::applyBlockParameters (bool reuseDerivation) noexcept
 {
     if (snapshot == nullptr)
         return;
 
-    const auto& t = VoiceTargets::get();
     const auto& s = *snapshot;
+
+    if (reuseDerivation)
+    {
+        // The first sub-block would derive the targets each ramp holds now (anything that moved
+        // since is derived anew there). Setting a resting ramp's plain value and then its target
+        // again leaves it as it is; a running one restarts from where it is, as in every block.
+        // The unison and sync settings, the engines and the filter routing keep what the
+        // derivation left.
+        for (auto running = ramps.getRunning() & plainTargetRamps; running != 0; running &= running - 1)
+        {
+            const int ramp = __builtin_ctz (running);
+            const float target = ramps.getTarget (ramp);
+            ramps.setTarget (ramp, plainTargetOf (s, ramp));
+            ramps.setTarget (ramp, target);
+        }
+
+        const float panTarget = pan.getTargetValue();
+        pan.setTargetValue (s.pan);
+        pan.setTargetValue (panTarget);
+        return;
+    }
+
+    const auto& t = VoiceTargets::get();
 
     for (size_t k = 0; k < 2; ++k)
     {
@@ -140,36 +216,11 @@ void SynthVoice::applyBlockParameters() noexcept
     subWaveform = sub == 1 ? 1 : (sub == 2 ? 3 : 2);
 
     // The block's plain values; the first sub-block replaces them with the resolved and
-    // modulated ones.
-    const auto& o1 = s.oscillators[0];
-    const auto& o2 = s.oscillators[1];
-    ramps.setTarget (Ramp::fine1, o1.fine);
-    ramps.setTarget (Ramp::fine2, o2.fine);
-    ramps.setTarget (Ramp::tablePosition1, o1.wavetablePosition);
-    ramps.setTarget (Ramp::tablePosition2, o2.wavetablePosition);
-    ramps.setTarget (Ramp::pulseWidth1, o1.pulseWidth);
-    ramps.setTarget (Ramp::pulseWidth2, o2.pulseWidth);
-    ramps.setTarget (Ramp::fmAmount, s.fmAmount);
-    ramps.setTarget (Ramp::mix, s.mix);
-    ramps.setTarget (Ramp::subLevel, s.subLevel);
-    ramps.setTarget (Ramp::noiseLevel, s.noiseLevel);
-    ramps.setTarget (Ramp::noiseColour, s.noiseColour);
-    ramps.setTarget (Ramp::sampleGain1, o1.sample.gain);
-    ramps.setTarget (Ramp::sampleGain2, o2.sample.gain);
-    ramps.setTarget (Ramp::level1, o1.level);
-    ramps.setTarget (Ramp::level2, o2.level);
-    ramps.setTarget (Ramp::warpAmount1, o1.warpAmount);
-    ramps.setTarget (Ramp::warpAmount2, o2.warpAmount);
-    ramps.setTarget (Ramp::dnaFlux1, o1.dnaFluxAmount);
-    ramps.setTarget (Ramp::dnaFlux2, o2.dnaFluxAmount);
-    ramps.setTarget (Ramp::deltaRatio, s.deltaRatio);
-    ramps.setTarget (Ramp::deltaFeedback, s.deltaFeedback);
-    ramps.setTarget (Ramp::deltaLevel, s.deltaLevel);
-    ramps.setTarget (Ramp::deltaAmount, s.deltaAmount);
-    ramps.setTarget (Ramp::fmAToB, s.fmDepthAB);
-    ramps.setTarget (Ramp::fmBToA, s.fmDepthBA);
-    ramps.setTarget (Ramp::fmDeltaToA, s.fmDepthDA);
-    ramps.setTarget (Ramp::fmDeltaToB, s.fmDepthDB);
+    // modulated ones, so a ramp whose modulated target differs from its plain value restarts
+    // from where it is in every block.
+    for (auto bits = plainTargetRamps; bits != 0; bits &= bits - 1)
+        ramps.setTarget (__builtin_ctz (bits), plainTargetOf (s, __builtin_ctz (bits)));
+
     pan.setTargetValue (s.pan);
 
     for (size_t k = 0; k < 2; ++k)
@@ -243,8 +294,7 @@ void SynthVoice::fillVoiceRoutes() noexcept
     // The routes, the note's locks and the grain flags cannot change within a render call (the
     // snapshot and the pinned table stay put), so the voice's routes are built once per call,
     // and only when they changed: without locks they are the snapshot's routes as they stand.
-    allTargetsPending = true;
-    envelopeInputsPending = true;
+    // A build makes the next evaluation count every field as changed.
     const bool grain1 = locks.isGrainFieldActive (0), grain2 = locks.isGrainFieldActive (1);
 
     // A counted version spares the comparison of all 32 routes.
@@ -318,12 +368,17 @@ void SynthVoice::evaluateModulation (int offset, int length) noexcept
     const auto& d = destinations;
 
     // The snapshot, the note's locks, the pitch bend and the filter cache stay put within a
-    // render call, so after its first sub-block only destinations that changed can move a
-    // target; setting the others again would change nothing.
+    // render call, and from call to call while the derivation's inputs do, so only
+    // destinations that changed can move a target; setting the others again would change
+    // nothing.
     const int filterChanges = compiledModulation.countChanged (Field::filter, Field::filter + numFilterRamps - 1)
                               + compiledModulation.countChanged (Field::phaseFilterSweep, Field::phaseFilterSweep + 1);
     const bool sourceTargets = allTargetsPending || compiledModulation.countChanged() > filterChanges;
     const bool filterTargets = allTargetsPending || filterChanges > 0;
+
+    if (allTargetsPending)
+        targetsDerivedFrom = currentDerivationInputs();
+
     allTargetsPending = false;
 
     for (size_t k = 0; k < 2 && sourceTargets; ++k)
@@ -392,11 +447,14 @@ void SynthVoice::updateEnvelopeParameters() noexcept
     if (snapshot == nullptr)
         return;
 
-    // Within a render call the snapshot, the note's locks and the rate stay put, so after its
-    // first sub-block only a changed envelope or MSEG destination can change what follows.
+    // While the snapshot, the note's locks, the tempo and the rate stay put, only a changed
+    // envelope or MSEG destination can change what follows.
     if (! envelopeInputsPending
         && compiledModulation.countChanged (Field::msegTime, Field::envelopes + (int) numEnvelopes * fieldsPerEnvelope - 1) == 0)
         return;
+
+    if (envelopeInputsPending)
+        envelopesDerivedFrom = currentDerivationInputs();
 
     envelopeInputsPending = false;
 

@@ -58,20 +58,30 @@ void SynthVoice::reseedSources (uint32_t seed) noexcept
 void SynthVoice::pinTables() noexcept
 {
     // Pinned once per render call: the blocks, and the tables they hold, stay alive until
-    // releaseTables(), however often the message thread publishes meanwhile.
+    // releaseTables(), however often the message thread publishes meanwhile. Only the source an
+    // oscillator plays reads a table, and the flux table only while flux is on; the other
+    // sources are handed their tables again when they next play.
     auto tableOf = [] (const PublishedWavetable* block) noexcept { return block != nullptr ? block->table.get() : nullptr; };
     auto versionOf = [] (const PublishedWavetable* block) noexcept { return block != nullptr ? block->generation : 0; };
 
     for (size_t k = 0; k < 2; ++k)
     {
+        const auto& engine = engines[k];
+
+        if (engine.kind != EngineKind::table)
+            continue;
+
         auto& slots = tableSlots.oscillators[k];
         auto& pinned = pinnedTables[k];
-        pinned[0] = slots.wavetable.pin();
-        pinned[1] = slots.forge.pin();
-        pinned[2] = slots.dnaFlux.pin();
+        const bool forge = engine.table == &forgeSources[k];
+        pinned[forge ? 1 : 0] = forge ? slots.forge.pin() : slots.wavetable.pin();
 
-        wavetableSources[k].setTables (tableOf (pinned[0]), versionOf (pinned[0]), tableOf (pinned[2]), versionOf (pinned[2]));
-        forgeSources[k].setTables (tableOf (pinned[1]), versionOf (pinned[1]), tableOf (pinned[2]), versionOf (pinned[2]));
+        if (engine.fluxEnabled)
+            pinned[2] = slots.dnaFlux.pin();
+
+        const auto* played = pinned[forge ? 1 : 0];
+        engine.table->setTables (tableOf (played), versionOf (played), tableOf (pinned[2]), versionOf (pinned[2]));
+        tableReaders[k] = engine.table;
     }
 }
 
@@ -79,8 +89,10 @@ void SynthVoice::releaseTables() noexcept
 {
     for (size_t k = 0; k < 2; ++k)
     {
-        wavetableSources[k].setTables (nullptr, nullptr);
-        forgeSources[k].setTables (nullptr, nullptr);
+        if (tableReaders[k] != nullptr)
+            tableReaders[k]->setTables (nullptr, nullptr);
+
+        tableReaders[k] = nullptr;
 
         for (auto*& block : pinnedTables[k])
         {

@@ -121,6 +121,7 @@ public:
     int getCountdown (int ramp) const noexcept { return countdown[ramp]; }
     bool isRunning (int ramp) const noexcept { return (running & bit (ramp)) != 0; }
     bool isAnyRunning() const noexcept { return running != 0; }
+    uint32_t getRunning() const noexcept { return running; }   // one bit per running ramp
 
     /** Whether a value or target was set since the last call (running ramps moving on do not
         count: isAnyRunning() tells that), clearing the mark.

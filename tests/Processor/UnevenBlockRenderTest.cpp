@@ -206,4 +206,4 @@ TEST_P (UnevenBlockRender, MatchesTheRenderRecordedBeforeTheBlockShortcuts)
 }
 
 INSTANTIATE_TEST_SUITE_P (Patches, UnevenBlockRender, ::testing::Range ((size_t) 0, (size_t) 5),
-                          [] (const auto& info) { return std::string (patches()[info.param].name); });
+                          [] (const auto& instance) { return std::string (patches()[instance.param].name); });
