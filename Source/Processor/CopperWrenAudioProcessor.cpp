@@ -546,7 +546,10 @@ void CopperWrenAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, j
     if (fxEngine != nullptr)
     {
         fxEngine->drainCommandQueue();
-        fxModulationReader.read (blockModulation, fxModulation);
+        if (fxModulationStale)
+            fxModulationReader.read (blockModulation, fxModulation);
+
+        fxModulationStale = false;
         fxEngine->updateModulatedParameters (fxModulation);
     }
 
@@ -683,9 +686,17 @@ void CopperWrenAudioProcessor::renderModulationSources (int numSamples) noexcept
 
 void CopperWrenAudioProcessor::evaluateBlockModulation() noexcept
 {
-    blockMatrix.routes = snapshot.routes;
-    blockMatrix.osc1GrainActive = false;
-    blockMatrix.osc2GrainActive = false;
+    // Compiled once per change of the routes: an evaluation then visits only the routes that
+    // reach a field, and tells whether any field moved.
+    if (snapshot.routesVersion == 0 || snapshot.routesVersion != blockRoutesVersion)
+    {
+        blockMatrix.routes = snapshot.routes;
+        blockMatrix.osc1GrainActive = false;
+        blockMatrix.osc2GrainActive = false;
+        blockRoutes.compile (blockMatrix);
+        displayRoutes.compile (blockMatrix);
+        blockRoutesVersion = snapshot.routesVersion;
+    }
 
     ModSourceValues sources;
     for (int i = 0; i < LfoBank::numLfos; ++i)
@@ -693,7 +704,8 @@ void CopperWrenAudioProcessor::evaluateBlockModulation() noexcept
     sources.modWheel = performanceMidi.modWheelSource.load();
     sources.macros = snapshot.macros;
 
-    blockMatrix.evaluate (blockModulation, sources);
+    blockRoutes.evaluate (blockModulation, sources);
+    fxModulationStale = fxModulationStale || blockRoutes.countChanged() > 0;
 }
 
 void CopperWrenAudioProcessor::publishEnvelopeTelemetry() noexcept
@@ -736,7 +748,7 @@ void CopperWrenAudioProcessor::publishDisplayModulation() noexcept
     for (int i = 0; i < ParameterSnapshot::numMacros; ++i)
         sources.macros[(size_t) i] = juce::jlimit (0.0f, 1.0f, snapshot.macros[(size_t) i] + macroOffsets[(size_t) i]);
 
-    blockMatrix.evaluate (displayModulation, sources);
+    displayRoutes.evaluate (displayModulation, sources);
     const auto& out = displayModulation;
     using D = ModDestinationValues;
 

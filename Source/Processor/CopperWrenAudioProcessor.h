@@ -842,9 +842,12 @@ private:
     const std::atomic<float>* masterLevelValue = nullptr;
 
     ModulationMatrix blockMatrix;
+    CompiledModulationMatrix blockRoutes, displayRoutes;   // blockMatrix compiled, one per output
+    uint32_t blockRoutesVersion = 0;                       // the snapshot routes they were compiled from
     ModDestinationValues blockModulation, displayModulation;
     ModulatedFxBlockReader fxModulationReader;
     ModulatedFxBlock fxModulation;
+    bool fxModulationStale = true;                         // blockModulation moved since fxModulation was read
 
     std::array<std::atomic<float>, 4> envelopeLevelsForModulation {}, envelopeLevelsForDisplays {};
     std::array<std::atomic<double>, 4> envelopePositions {};
