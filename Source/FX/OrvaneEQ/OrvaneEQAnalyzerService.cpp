@@ -74,10 +74,18 @@ void OrvaneEQAnalyzerService::advanceGeneration (AnalyzerSlot& slot) noexcept
     }
 }
 
-void OrvaneEQAnalyzerService::recomputeActive (AnalyzerSlot& slot) noexcept
+void OrvaneEQAnalyzerService::recomputeActive (AnalyzerSlot& slot)
 {
-    slot.active.store (slot.instanceSerial.load() != 0 && slot.routeGeneration.load() != 0 && slot.enabled.load()
-                       && slot.demand.load() > 0 && ! slot.bypassed.load());
+    const bool active = slot.instanceSerial.load() != 0 && slot.routeGeneration.load() != 0 && slot.enabled.load()
+                        && slot.demand.load() > 0 && ! slot.bypassed.load();
+
+    if (active && slot.ring.load() == nullptr)
+    {
+        slot.ringStorage = std::make_unique<Ring>();
+        slot.ring.store (slot.ringStorage.get());
+    }
+
+    slot.active.store (active);
 }
 
 template <typename Change>
@@ -220,6 +228,11 @@ void OrvaneEQAnalyzerService::pushAudio (int analyzerSlot, uint64_t instanceSeri
     if (! s.isBoundTo (instanceSerial, routeGeneration))
         return;
 
+    auto* ring = s.ring.load();
+
+    if (ring == nullptr)
+        return;
+
     const auto sequence = s.entrySequence.fetch_add (1) + 1;
     const auto write = s.writeIndex.load (std::memory_order_relaxed);
 
@@ -230,8 +243,8 @@ void OrvaneEQAnalyzerService::pushAudio (int analyzerSlot, uint64_t instanceSeri
     }
 
     const auto cell = (size_t) (write % (uint64_t) ringSize);
-    s.entries[cell] = { dryLeftValue, dryRightValue, wetLeftValue, wetRightValue };
-    s.tags[cell] = { instanceSerial, routeGeneration, generation, sequence };
+    ring->entries[cell] = { dryLeftValue, dryRightValue, wetLeftValue, wetRightValue };
+    ring->tags[cell] = { instanceSerial, routeGeneration, generation, sequence };
 
     // A change of binding or flags during this call loses the entry rather than mixing two
     // instances' audio in one history.
@@ -390,6 +403,12 @@ bool OrvaneEQAnalyzerService::analyseSlot (int index)
     if (! s.active.load())
         return false;
 
+    // Set before the slot first turned active.
+    auto* ring = s.ring.load();
+
+    if (ring == nullptr)
+        return false;
+
     bool worked = false;
 
     for (int hop = 0; hop < maxHopsPerPass; ++hop)
@@ -403,7 +422,7 @@ bool OrvaneEQAnalyzerService::analyseSlot (int index)
 
         for (uint64_t e = read; e < read + (uint64_t) hopSize; ++e)
         {
-            const auto& tag = s.tags[(size_t) (e % (uint64_t) ringSize)];
+            const auto& tag = ring->tags[(size_t) (e % (uint64_t) ringSize)];
 
             if (tag.instanceSerial != s.analysedSerial || tag.routeGeneration != s.analysedRouteGeneration
                 || tag.slotGeneration != s.analysedSlotGeneration)
@@ -419,7 +438,7 @@ bool OrvaneEQAnalyzerService::analyseSlot (int index)
         for (int i = 0; i < hopSize; ++i)
         {
             const auto cell = (size_t) ((read + (uint64_t) i) % (uint64_t) ringSize);
-            const auto& entry = s.entries[cell];
+            const auto& entry = ring->entries[cell];
             const auto at = (size_t) (fftSize - hopSize + i);
             s.histories[dryLeft][at] = entry.dryLeft;
             s.histories[dryRight][at] = entry.dryRight;
@@ -427,7 +446,7 @@ bool OrvaneEQAnalyzerService::analyseSlot (int index)
             s.histories[wetRight][at] = entry.wetRight;
         }
 
-        s.newestSequence = s.tags[(size_t) ((read + (uint64_t) hopSize - 1) % (uint64_t) ringSize)].sequence;
+        s.newestSequence = ring->tags[(size_t) ((read + (uint64_t) hopSize - 1) % (uint64_t) ringSize)].sequence;
         s.readIndex.store (read + (uint64_t) hopSize, std::memory_order_release);
         s.fill = std::min (s.fill + hopSize, fftSize);
         worked = true;

@@ -57,8 +57,10 @@ uint64_t getMonotonicMilliseconds() noexcept;
     While no slot is active the thread sleeps on its wake event; otherwise it polls every
     3 ms while no full hop waits.
 
-    All memory (about 12 MB: eight rings, histories and triple buffers) is allocated in the
-    constructor.
+    Memory: the histories and triple buffers are allocated in the constructor; a slot's ring
+    (1.5 MB) when the slot first becomes active, on the thread that changed its binding or
+    flags (never the audio thread), and kept until the service goes. An instance whose EQ
+    panels never show an analyzer holds no ring.
 */
 class OrvaneEQAnalyzerService final : public OrvaneEQTelemetrySink,
                                       private juce::Thread
@@ -166,11 +168,18 @@ private:
 
     enum Stream { dryLeft, dryRight, wetLeft, wetRight, numStreams };
 
-    struct AnalyzerSlot
+    struct Ring
     {
-        // The input ring: written by the audio thread, read by the analyzer thread.
         std::array<RingEntry, ringSize> entries {};
         std::array<EntryTag, ringSize> tags {};
+    };
+
+    struct AnalyzerSlot
+    {
+        // The input ring: written by the audio thread, read by the analyzer thread. Set before
+        // the slot first turns active and never released while the service runs.
+        std::unique_ptr<Ring> ringStorage;
+        std::atomic<Ring*> ring { nullptr };
         alignas (64) std::atomic<uint64_t> writeIndex { 0 };
         alignas (64) std::atomic<uint64_t> readIndex { 0 };
         std::atomic<uint64_t> overruns { 0 };
@@ -207,7 +216,7 @@ private:
     void changeSlot (AnalyzerSlot& slot, Change&& change);
 
     static void advanceGeneration (AnalyzerSlot& slot) noexcept;
-    static void recomputeActive (AnalyzerSlot& slot) noexcept;
+    static void recomputeActive (AnalyzerSlot& slot);
     bool isValidSlot (int slot) const noexcept { return slot >= 0 && slot < numSlots; }
     bool anySlotActive() const noexcept;
 
