@@ -2,6 +2,8 @@
 
 #include "Support/AudioThreadGuard.h"
 
+#include <juce_cryptography/juce_cryptography.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -549,4 +551,83 @@ TEST (SynthVoice, SixteenVoicesRenderWithoutAllocating)
     EXPECT_EQ (total.allocations, 0);
     EXPECT_EQ (total.frees, 0);
     EXPECT_EQ (total.lockWaits, 0);
+}
+
+//==============================================================================
+/*  Voices playing drawn shapes on the amplitude and a modulation envelope, with new shapes
+    published while they play (two of them between one pair of blocks), in uneven calls. The
+    digest was taken from the render of the code in which every envelope built its own copy of
+    a published shape; building it once for all voices must not move a single bit.
+*/
+TEST (SynthVoice, DrawnShapesRenderThePinnedBytes)
+{
+    const auto renderShapes = []
+    {
+        VoiceRig rig (6, 512);
+        auto& s = rig.snapshot;
+        s.envelopes[0].modeSwitch = 1;      // amplitude: a one-shot shape
+        s.envelopes[0].msegPlayMode = 0;
+        s.envelopes[2].modeSwitch = 1;      // modulation 1: a retriggered LFO shape
+        s.envelopes[2].msegPlayMode = 1;
+        s.routes[0] = { 7, 8, 0, 0, 0.6f };     // modulation envelope 1 to cutoff 1
+        s.routes[1] = { 7, 18, 0, 0, 0.4f };    // and to pan
+
+        rig.publishShape (0, { { 0.0, 0.0, 0.0f }, { 0.02, 1.0, 0.3f }, { 0.3, 0.6, -0.4f }, { 2.0, 0.5, 0.0f } },
+                          { SegmentShape::ExpUp, SegmentShape::CustomCurve, SegmentShape::Linear });
+        rig.publishShape (2, { { 0.0, 0.0, 0.0f }, { 0.25, 1.0, 0.0f }, { 0.5, 0.2, 0.0f } },
+                          { SegmentShape::Sine, SegmentShape::Bounce });
+
+        juce::AudioBuffer<float> lfos (16, 512);
+        lfos.clear();
+
+        for (auto* voice : rig.voices)
+            voice->setModulationSources (&lfos);
+
+        std::vector<float> samples;
+        constexpr int sizes[] { 512, 7, 300, 64, 1, 129 };
+
+        for (int block = 0; block < 36; ++block)
+        {
+            if (block < 6)
+                rig.noteOn (45 + 5 * block, 0.4f + 0.1f * (float) block, block);
+
+            if (block == 12)
+                rig.publishShape (2, { { 0.0, 1.0, 0.0f }, { 0.1, 0.0, 0.0f }, { 0.2, 0.5, 0.5f }, { 0.4, 0.0, 0.0f } },
+                                  { SegmentShape::ExpDown, SegmentShape::Triangle, SegmentShape::CustomCurve });
+
+            if (block == 20)
+            {
+                rig.publishShape (0, { { 0.0, 0.0, 0.0f }, { 0.5, 1.0, 0.0f } }, { SegmentShape::Linear });
+                rig.publishShape (0, { { 0.0, 0.3, 0.0f }, { 0.05, 0.9, 0.2f }, { 0.4, 0.7, 0.0f } },
+                                  { SegmentShape::LogUp, SegmentShape::Sine });
+            }
+
+            if (block == 28)
+                for (int v = 0; v < 6; v += 2)
+                    rig.noteOff (v);
+
+            juce::AudioBuffer<float> buffer (2, sizes[block % (int) std::size (sizes)]);
+            rig.render (buffer);
+
+            for (int ch = 0; ch < 2; ++ch)
+                samples.insert (samples.end(), buffer.getReadPointer (ch), buffer.getReadPointer (ch) + buffer.getNumSamples());
+        }
+
+        return samples;
+    };
+
+    const auto digestOf = [] (const std::vector<float>& samples)
+    {
+        return juce::SHA256 (samples.data(), samples.size() * sizeof (float)).toHexString().removeCharacters (" ");
+    };
+
+    const auto samples = renderShapes();
+    float loudest = 0.0f;
+
+    for (auto x : samples)
+        loudest = std::max (loudest, std::abs (x));
+
+    EXPECT_GT (loudest, 0.05f);
+    EXPECT_EQ (digestOf (samples), digestOf (renderShapes()));
+    EXPECT_EQ (digestOf (samples), juce::String ("51a0387d56791c85fba361e663532328d351eac6e0c12bea4610ecad2a2c5b0b"));
 }
