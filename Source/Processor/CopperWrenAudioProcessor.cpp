@@ -260,6 +260,7 @@ VoiceProcessorLink CopperWrenAudioProcessor::makeVoiceLink()
     link.lastModWheel = &performanceMidi.modWheel;
     link.transport = &voiceTempo;
     link.morphedRows = &voiceRows;
+    link.msegRuntimeShapes = &voiceMsegShapes;
 
     for (int e = 0; e < SynthVoice::numEnvelopes; ++e)
         link.msegShapes[(size_t) e] = msegShapes.getPublisher (e);

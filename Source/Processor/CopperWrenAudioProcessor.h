@@ -31,6 +31,7 @@
 #include "Processor/State/UndoHistory.h"
 #include "Voice/Filters/AdvancedFilterAnalyzer.h"
 #include "Voice/ModulationMatrix.h"
+#include "Voice/SharedMsegShapes.h"
 #include "Voice/Synth.h"
 #include "Voice/VoiceProcessorLink.h"
 #include "Voice/WavetableReading.h"
@@ -774,6 +775,7 @@ private:
     // every voice can hold its own steady table position, and voices reading one table at
     // one position share a slot.
     MorphedRowPool voiceRows { numVoices };
+    SharedMsegShapes voiceMsegShapes;
     Synth synth;
     std::array<SynthVoice*, numVoices> voices {};   // owned by synth
 

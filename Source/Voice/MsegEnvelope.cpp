@@ -130,6 +130,11 @@ MsegEnvelope::MsegEnvelope()
     sortOrder.reserve ((size_t) ORVANE::Envelopes::maxShapePoints);
 }
 
+MsegEnvelope::MsegEnvelope (PlaysSharedShapes)
+{
+    shapes[0].points.push_back ({});
+}
+
 void MsegEnvelope::setShape (const std::vector<ModPoint>& points, const std::vector<SegmentShape>& segments) noexcept
 {
     rebuildShape (points.data(), (int) points.size(), segments.data(), (int) segments.size());
@@ -143,6 +148,13 @@ void MsegEnvelope::setShape (const ModPoint* points, int numPoints, const Segmen
 void MsegEnvelope::rebuildShape (const ModPoint* input, int inputCount, const SegmentShape* segments, int numSegments) noexcept
 {
     auto& target = (activeShape == &shapes[0]) ? shapes[1] : shapes[0];
+    buildMsegRuntimeShape (target, sortOrder, input, inputCount, segments, numSegments);
+    activeShape = &target;
+}
+
+void buildMsegRuntimeShape (MsegRuntimeShape& target, std::vector<int32_t>& sortOrder, const ModPoint* input, int inputCount,
+                            const SegmentShape* segments, int numSegments) noexcept
+{
     target.points.clear();
     target.segmentShapes.clear();
     target.duration = 0.0;
@@ -152,7 +164,6 @@ void MsegEnvelope::rebuildShape (const ModPoint* input, int inputCount, const Se
     if (n == 0)
     {
         target.points.push_back ({});
-        activeShape = &target;
         return;
     }
 
@@ -223,7 +234,6 @@ void MsegEnvelope::rebuildShape (const ModPoint* input, int inputCount, const Se
     }
 
     target.duration = target.points.back().t;
-    activeShape = &target;
 }
 
 //==============================================================================

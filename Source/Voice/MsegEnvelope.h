@@ -39,6 +39,13 @@ struct MsegRuntimeShape
     double duration = 0.0;
 };
 
+/** Builds `target` from a shape by the rules of MsegEnvelope::setShape, using sortOrder as
+    scratch. Both must have room for maxShapePoints entries reserved: never allocates.
+*/
+void buildMsegRuntimeShape (MsegRuntimeShape& target, std::vector<int32_t>& sortOrder,
+                            const ORVANE::Envelopes::ModPoint* points, int numPoints,
+                            const ORVANE::Envelopes::SegmentShape* segments, int numSegments) noexcept;
+
 /** The level of segment shape `shape` at position w (0..1) inside a segment that runs from
     level `start` to level `end` over `durationSeconds`, with the tangents of its two points
     (used by the custom curve only).
@@ -72,7 +79,19 @@ public:
     static constexpr int numSyncChoices = 16;
     static constexpr int defaultSyncIndex = 6;   // "1/4"
 
+    /** An envelope with two run-time buffers of its own, for setShape(). */
     MsegEnvelope();
+
+    /** An envelope that only plays shapes built elsewhere (useShape()): no buffers of its own,
+        so setShape() must not be called on it.
+    */
+    struct PlaysSharedShapes {};
+    explicit MsegEnvelope (PlaysSharedShapes);
+
+    /** Plays `shape` from now on, as setShape() would have built it; the shape must stay alive
+        and unchanged while the envelope reads it.
+    */
+    void useShape (const MsegRuntimeShape& shape) noexcept { activeShape = &shape; }
 
     //==============================================================================
     /** Builds a new run-time shape into the buffer that is not playing and makes it the one
@@ -160,7 +179,7 @@ private:
     bool playing = false;
 
     MsegRuntimeShape shapes[2];
-    MsegRuntimeShape* activeShape = &shapes[0];
+    const MsegRuntimeShape* activeShape = &shapes[0];
     std::vector<int32_t> sortOrder;
 
     float lastOutput = 0.0f;

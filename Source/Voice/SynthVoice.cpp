@@ -90,6 +90,16 @@ void SynthVoice::prepare (double sampleRate, int blockSize, int numOutputChannel
     for (auto& source : forgeSources)
         source.useRowPool (*rows);
 
+    msegShapeSource = link.msegRuntimeShapes;
+
+    if (msegShapeSource == nullptr)
+    {
+        if (ownMsegShapes == nullptr)
+            ownMsegShapes = std::make_unique<SharedMsegShapes>();
+
+        msegShapeSource = ownMsegShapes.get();
+    }
+
     renderBuffer.setSize (channelCount, maximumBlockSize);
     subBlocks.assign ((size_t) (maximumBlockSize + subBlockLength - 1) / subBlockLength, {});
     numSubBlocksRendered = 0;
@@ -421,7 +431,7 @@ void SynthVoice::refreshMsegShapes() noexcept
 {
     for (size_t e = 0; e < numEnvelopes; ++e)
     {
-        if (link.msegShapes[e] == nullptr)
+        if (link.msegShapes[e] == nullptr || msegShapeSource == nullptr)
             continue;
 
         const ORVANE::Envelopes::ShapePublisher::ScopedPin pin (*link.msegShapes[e]);
@@ -433,12 +443,13 @@ void SynthVoice::refreshMsegShapes() noexcept
 
         if (block != nullptr && ! block->points.empty())
         {
-            msegEnvelopes[e].setShape (block->points, block->segments);
+            msegEnvelopes[e].useShape (msegShapeSource->get ((int) e, generation, block->points.data(), (int) block->points.size(),
+                                                             block->segments.data(), (int) block->segments.size()));
             msegEnvelopes[e].setStepGrid (block->stepGrid);
         }
         else
         {
-            msegEnvelopes[e].setShape (defaultShapePoints, 2, defaultShapeSegments, 1);
+            msegEnvelopes[e].useShape (msegShapeSource->get ((int) e, generation, defaultShapePoints, 2, defaultShapeSegments, 1));
         }
 
         msegShapeGenerations[e] = generation;

@@ -8,6 +8,7 @@
 #include "NoteLockResolver.h"
 #include "PolyBlepOscillator.h"
 #include "SampleUnisonSource.h"
+#include "SharedMsegShapes.h"
 #include "Synth.h"
 #include "TableOscillatorSource.h"
 #include "UnisonVaOscillator.h"
@@ -403,7 +404,13 @@ private:
     ModDestinationValues destinations;
 
     std::array<VoiceStageEnvelope, numEnvelopes> stageEnvelopes;
-    std::array<MsegEnvelope, numEnvelopes> msegEnvelopes;
+    // The envelopes play the shapes of the processor's SharedMsegShapes, or of ownMsegShapes.
+    std::unique_ptr<SharedMsegShapes> ownMsegShapes;
+    SharedMsegShapes* msegShapeSource = nullptr;
+    std::array<MsegEnvelope, numEnvelopes> msegEnvelopes { MsegEnvelope (MsegEnvelope::PlaysSharedShapes {}),
+                                                           MsegEnvelope (MsegEnvelope::PlaysSharedShapes {}),
+                                                           MsegEnvelope (MsegEnvelope::PlaysSharedShapes {}),
+                                                           MsegEnvelope (MsegEnvelope::PlaysSharedShapes {}) };
 
     double baseSampleRate = 44100.0;
     double renderSampleRate = 0.0;

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 class MorphedRowPool;
+class SharedMsegShapes;
 
 /** What a voice reads of its processor besides the snapshot: the narrow link the processor
     builds for each voice. Pointers into the processor, set once before audio starts; any of
@@ -24,4 +25,5 @@ struct VoiceProcessorLink
     const TransportSnapshot* transport = nullptr;                      // the current block's transport
     std::array<SampleSourceSlot*, 2> sampleSlots {};                   // where each oscillator's sample is published
     MorphedRowPool* morphedRows = nullptr;                              // the morphed table rows all voices share
+    SharedMsegShapes* msegRuntimeShapes = nullptr;                      // the envelope shapes all voices play
 };

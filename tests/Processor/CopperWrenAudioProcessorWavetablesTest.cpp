@@ -69,6 +69,19 @@ TEST (ProcessorWavetables, BuiltInTablesHoldTheirIndicesAndEveryVoiceStartsOnBas
     EXPECT_TRUE (allVoicesPlay (processor, 2, "Basic Shapes"));
 }
 
+TEST (ProcessorWavetables, InstancesShareOneCopyOfEveryBuiltInTable)
+{
+    CopperWrenAudioProcessor first, second;
+
+    for (int slot = 1; slot <= first.getWavetableRegistry().getBankSize(); ++slot)
+    {
+        const auto a = first.getWavetableSetForSlot (slot);
+        ASSERT_NE (a, nullptr) << slot;
+        EXPECT_EQ (a.get(), second.getWavetableSetForSlot (slot).get()) << slot;
+        EXPECT_TRUE (a->mipsReady) << slot;
+    }
+}
+
 TEST (ProcessorWavetables, SelectionsAndAutomationReachEveryVoice)
 {
     CopperWrenAudioProcessor processor;

@@ -554,6 +554,31 @@ TEST (SynthVoice, SixteenVoicesRenderWithoutAllocating)
 }
 
 //==============================================================================
+TEST (SynthVoice, AllVoicesPlayOneBuiltCopyOfAPublishedShape)
+{
+    VoiceRig rig (4, 64);
+    const auto playedBy = [&rig] (int v) { return &rig.voice (v).getMsegEnvelope (1).getShape(); };
+
+    for (int round = 0; round < 3; ++round)
+    {
+        const int points = 3 + round;
+        std::vector<ORVANE::Envelopes::ModPoint> shape;
+
+        for (int i = 0; i < points; ++i)
+            shape.push_back ({ 0.1 * i, (double) (i % 2), 0.0f });
+
+        rig.publishShape (1, shape, std::vector<SegmentShape> ((size_t) points - 1, SegmentShape::Linear));
+        rig.render (64);
+
+        for (int v = 0; v < 4; ++v)
+        {
+            EXPECT_EQ (playedBy (v), playedBy (0)) << "voice " << v;
+            EXPECT_EQ (rig.voice (v).getMsegEnvelope (1).getNumShapePoints(), points);
+        }
+    }
+}
+
+//==============================================================================
 /*  Voices playing drawn shapes on the amplitude and a modulation envelope, with new shapes
     published while they play (two of them between one pair of blocks), in uneven calls. The
     digest was taken from the render of the code in which every envelope built its own copy of

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Voice/SynthSound.h"
+#include "Voice/SharedMsegShapes.h"
 #include "Voice/SynthVoice.h"
 
 #include <memory>
@@ -77,6 +78,7 @@ struct VoiceRig
     ORVANE::Envelopes::ShapePublishers shapes;
     std::array<SampleSourceSlot, 2> samples;   // outlive the voices, which may hold pins
     MorphedRowPool rows;                        // shared by the voices, as in the processor
+    SharedMsegShapes msegRuntimeShapes;
     TestSynth synth;
     SynthSound* sound = nullptr;
     std::vector<SynthVoice*> voices;
@@ -95,6 +97,7 @@ struct VoiceRig
         link.transport = &snapshot.transport;
         link.sampleSlots = { &samples[0], &samples[1] };
         link.morphedRows = &rows;
+        link.msegRuntimeShapes = &msegRuntimeShapes;
 
         for (int i = 0; i < numVoices; ++i)
         {

@@ -382,8 +382,9 @@ void OrvaneEQAnalyzerService::resetSlotAnalysis (AnalyzerSlot& s) noexcept
 {
     s.readIndex.store (s.writeIndex.load (std::memory_order_acquire), std::memory_order_release);
 
-    for (auto& history : s.histories)
-        history.fill (0.0f);
+    if (auto* ring = s.ring.load())
+        for (auto& history : ring->histories)
+            history.fill (0.0f);
 
     s.fill = 0;
     s.analysedSerial = s.instanceSerial.load();
@@ -432,7 +433,7 @@ bool OrvaneEQAnalyzerService::analyseSlot (int index)
             }
         }
 
-        for (auto& history : s.histories)
+        for (auto& history : ring->histories)
             std::copy (history.begin() + hopSize, history.end(), history.begin());
 
         for (int i = 0; i < hopSize; ++i)
@@ -440,10 +441,10 @@ bool OrvaneEQAnalyzerService::analyseSlot (int index)
             const auto cell = (size_t) ((read + (uint64_t) i) % (uint64_t) ringSize);
             const auto& entry = ring->entries[cell];
             const auto at = (size_t) (fftSize - hopSize + i);
-            s.histories[dryLeft][at] = entry.dryLeft;
-            s.histories[dryRight][at] = entry.dryRight;
-            s.histories[wetLeft][at] = entry.wetLeft;
-            s.histories[wetRight][at] = entry.wetRight;
+            ring->histories[dryLeft][at] = entry.dryLeft;
+            ring->histories[dryRight][at] = entry.dryRight;
+            ring->histories[wetLeft][at] = entry.wetLeft;
+            ring->histories[wetRight][at] = entry.wetRight;
         }
 
         s.newestSequence = ring->tags[(size_t) ((read + (uint64_t) hopSize - 1) % (uint64_t) ringSize)].sequence;
@@ -454,7 +455,7 @@ bool OrvaneEQAnalyzerService::analyseSlot (int index)
         if (s.fill < fftSize)
             continue;
 
-        computeMagnitudes (s);
+        computeMagnitudes (*ring);
 
         const auto generation = s.analysedSlotGeneration;
 
@@ -482,13 +483,13 @@ bool OrvaneEQAnalyzerService::analyseSlot (int index)
     return worked;
 }
 
-void OrvaneEQAnalyzerService::computeMagnitudes (AnalyzerSlot& s)
+void OrvaneEQAnalyzerService::computeMagnitudes (const Ring& ring)
 {
     for (int stream = 0; stream < numStreams; ++stream)
     {
         auto& buffer = work[(size_t) stream];
         std::fill (buffer.begin(), buffer.end(), 0.0f);
-        juce::FloatVectorOperations::multiply (buffer.data(), s.histories[(size_t) stream].data(), window.data(), fftSize);
+        juce::FloatVectorOperations::multiply (buffer.data(), ring.histories[(size_t) stream].data(), window.data(), fftSize);
         fft.performFrequencyOnlyForwardTransform (buffer.data(), true);
     }
 }

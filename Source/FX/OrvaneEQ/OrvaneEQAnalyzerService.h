@@ -57,7 +57,7 @@ uint64_t getMonotonicMilliseconds() noexcept;
     While no slot is active the thread sleeps on its wake event; otherwise it polls every
     3 ms while no full hop waits.
 
-    Memory: the histories and triple buffers are allocated in the constructor; a slot's ring
+    Memory: the triple buffers are allocated in the constructor; a slot's ring and histories
     (1.5 MB) when the slot first becomes active, on the thread that changed its binding or
     flags (never the audio thread), and kept until the service goes. An instance whose EQ
     panels never show an analyzer holds no ring.
@@ -172,12 +172,16 @@ private:
     {
         std::array<RingEntry, ringSize> entries {};
         std::array<EntryTag, ringSize> tags {};
+
+        // The analyzer thread only.
+        std::array<std::array<float, fftSize>, numStreams> histories {};
     };
 
     struct AnalyzerSlot
     {
-        // The input ring: written by the audio thread, read by the analyzer thread. Set before
-        // the slot first turns active and never released while the service runs.
+        // The input ring and the histories: the ring written by the audio thread, both read by
+        // the analyzer thread. Set before the slot first turns active and never released while
+        // the service runs.
         std::unique_ptr<Ring> ringStorage;
         std::atomic<Ring*> ring { nullptr };
         alignas (64) std::atomic<uint64_t> writeIndex { 0 };
@@ -195,7 +199,6 @@ private:
         std::atomic<bool> active { false };
 
         // The analysis: the analyzer thread only.
-        std::array<std::array<float, fftSize>, numStreams> histories {};
         int fill = 0;
         uint64_t analysedSerial = 0, analysedRouteGeneration = 0, analysedSlotGeneration = 0;
         uint64_t newestSequence = 0;
@@ -224,7 +227,7 @@ private:
     bool runAnalysisPass();
     bool analyseSlot (int index);
     void resetSlotAnalysis (AnalyzerSlot& slot) noexcept;
-    void computeMagnitudes (AnalyzerSlot& slot);
+    void computeMagnitudes (const Ring& ring);
     void computeBandLevels (const float* a, const float* b, std::array<float, numBands>& levels) const noexcept;
     void updateBandEdges (double sampleRate) noexcept;
 

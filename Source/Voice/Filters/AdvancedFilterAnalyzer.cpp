@@ -6,9 +6,6 @@ namespace ORVANE::Visualization
 AdvancedFilterAnalyzer::AdvancedFilterAnalyzer()
     : juce::Thread ("ORVANE Filter Core Analyzer")
 {
-    for (auto& ring : rings)
-        ring.assign ((size_t) ringSize, 0.0f);
-
     startThread();
 }
 
@@ -44,8 +41,13 @@ void AdvancedFilterAnalyzer::pushAudio (const juce::AudioBuffer<float>& buffer) 
         droppedSamples.fetch_add (numSamples - written);
 }
 
-void AdvancedFilterAnalyzer::setInputEnabled (bool enabled) noexcept
+void AdvancedFilterAnalyzer::setInputEnabled (bool enabled)
 {
+    // Sized before the audio thread can see the input on, and never again.
+    if (enabled && rings[0].empty())
+        for (auto& ring : rings)
+            ring.assign ((size_t) ringSize, 0.0f);
+
     if (inputEnabled.exchange (enabled) && ! enabled)
         droppedSamples.store (0);
 }

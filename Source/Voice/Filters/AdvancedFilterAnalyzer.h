@@ -10,7 +10,8 @@ namespace ORVANE::Visualization
 
 /*  The filter page's analyzer of the processor's output. The audio thread copies each block
     into two 32768-sample rings (left and right) while the filter page has switched the input
-    on; the worker thread "ORVANE Filter Core Analyzer" turns them into response data.
+    on; the worker thread "ORVANE Filter Core Analyzer" turns them into response data. The
+    rings are made when the input is first switched on, and kept.
 
     The filter page is not part of this build: nothing switches the input on, and the worker
     sleeps until it is woken or asked to exit.
@@ -32,8 +33,10 @@ public:
     */
     void pushAudio (const juce::AudioBuffer<float>& buffer) noexcept;
 
-    /** Switches the input; switching off an input that was on clears the dropped count. */
-    void setInputEnabled (bool enabled) noexcept;
+    /** Switches the input; switching off an input that was on clears the dropped count. The
+        first switch on makes the rings: never on the audio thread.
+    */
+    void setInputEnabled (bool enabled);
     bool isInputEnabled() const noexcept { return inputEnabled.load(); }
 
     /** The host rate if above 1000 Hz, else 44100 Hz. */
