@@ -22,9 +22,9 @@ void OutputMeter::prepare (double newSampleRate) noexcept
     peakHoldSeconds = {};
 
     for (auto& v : rmsDecibels)
-        v.store (0.0f);
+        v.store (floorDecibels);
     for (auto& v : peakDecibels)
-        v.store (0.0f);
+        v.store (floorDecibels);
 
     clipped.store (false);
 }

@@ -32,7 +32,8 @@ private:
     std::array<double, 2> meanSquare {};
     std::array<float, 2> peak {};
     std::array<double, 2> peakHoldSeconds {};
-    std::array<std::atomic<float>, 2> rmsDecibels {};
-    std::array<std::atomic<float>, 2> peakDecibels {};
+    // Silence until something is measured: a meter that has heard nothing reads the floor.
+    std::array<std::atomic<float>, 2> rmsDecibels { floorDecibels, floorDecibels };
+    std::array<std::atomic<float>, 2> peakDecibels { floorDecibels, floorDecibels };
     std::atomic<bool> clipped { false };
 };

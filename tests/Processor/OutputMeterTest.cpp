@@ -73,5 +73,17 @@ TEST (OutputMeter, ClipStaysUntilTakenOrPrepared)
     meter.process (buffer, 64);
     meter.prepare (sampleRate);
     EXPECT_FALSE (meter.hasClipped());
-    EXPECT_EQ (meter.getPeakDecibels (0), 0.0f);
+    EXPECT_EQ (meter.getPeakDecibels (0), OutputMeter::floorDecibels);
+    EXPECT_EQ (meter.getRmsDecibels (1), OutputMeter::floorDecibels);
+}
+
+TEST (OutputMeter, AMeterThatHasMeasuredNothingReadsSilenceNotFullScale)
+{
+    const OutputMeter meter;
+
+    for (int c = 0; c < 2; ++c)
+    {
+        EXPECT_EQ (meter.getRmsDecibels (c), OutputMeter::floorDecibels);
+        EXPECT_EQ (meter.getPeakDecibels (c), OutputMeter::floorDecibels);
+    }
 }
