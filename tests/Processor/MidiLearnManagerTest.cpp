@@ -214,6 +214,45 @@ TEST (MidiLearnManager, ASweepIsOneGestureEndingAQuarterSecondAfterTheLastValue)
     EXPECT_EQ (probe.ends, 1);
 }
 
+TEST (MidiLearnManager, TheTimerOnlyWatchesSlowlyWhileNothingIsArmedOpenOrWaiting)
+{
+    LearnRig rig;
+    constexpr auto fast = MidiLearnManager::timerIntervalMs;
+    constexpr auto slow = MidiLearnManager::idlePollIntervalMs;
+    static_assert (slow > fast);
+
+    rig.tick();
+    EXPECT_EQ (rig.manager.getTickIntervalMs(), slow) << "nothing to do";
+
+    rig.manager.beginLearn (rig.index ("MACRO1"));
+    EXPECT_EQ (rig.manager.getTickIntervalMs(), fast) << "a learn waits for its controller";
+    rig.tick();
+    EXPECT_EQ (rig.manager.getTickIntervalMs(), fast) << "still waiting";
+
+    // The learn commits, then its gesture stays open for a quarter of a second.
+    rig.manager.processMidi (controller (1, 7, 0));
+    rig.tick();
+    EXPECT_EQ (rig.manager.getTickIntervalMs(), fast);
+    rig.tick (300);
+    EXPECT_EQ (rig.manager.getTickIntervalMs(), slow);
+
+    // A value seen by the slow poll is applied at once and brings the fast ticks back.
+    ParameterProbe probe (rig.param ("MACRO1"));
+    rig.manager.processMidi (controller (1, 7, 127));
+    rig.tick (slow);
+    ASSERT_EQ (probe.values.size(), 1u);
+    EXPECT_FLOAT_EQ (probe.values.back(), 1.0f);
+    EXPECT_EQ (rig.manager.getTickIntervalMs(), fast);
+
+    rig.tick (300);
+    EXPECT_EQ (probe.ends, 1);
+    EXPECT_EQ (rig.manager.getTickIntervalMs(), slow);
+
+    rig.manager.detach();
+    rig.tick();
+    EXPECT_EQ (rig.manager.getTickIntervalMs(), 0) << "a detached manager stays stopped";
+}
+
 TEST (MidiLearnManager, SteppedParametersSnapToWholeValues)
 {
     LearnRig rig;

@@ -519,6 +519,23 @@ void MidiLearnManager::applyEntry (Entry& e)
 
 void MidiLearnManager::timerCallback()
 {
+    applyPendingWork();
+
+    if (detached.load())
+        return;
+
+    // With no learn armed, no gesture left open and every written value applied, the timer only
+    // watches for the next controller value, which the slower poll notices soon enough.
+    const auto busy = currentRequest.load() != 0 || openGestures != 0
+                      || valueWrites.load (std::memory_order_acquire) != valueWritesApplied;
+    const auto interval = busy ? timerIntervalMs : idlePollIntervalMs;
+
+    if (getTimerInterval() != interval)
+        startTimer (interval);
+}
+
+void MidiLearnManager::applyPendingWork()
+{
     if (! tryBeginAccess())
         return;
 
@@ -585,6 +602,10 @@ void MidiLearnManager::beginLearn (int index)
     currentRequest.store (request);
     armedRequest.store (request);
     endAccess();
+
+    // The learned controller is committed within a fast tick.
+    if (! detached.load())
+        startTimer (timerIntervalMs);
 }
 
 void MidiLearnManager::clearBinding (int index)

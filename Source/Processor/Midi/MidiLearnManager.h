@@ -59,6 +59,7 @@ public:
     static constexpr int numKeys = 16 * 120;
     static constexpr int maxEntries = 16384;   // an entry index fits 14 bits
     static constexpr int timerIntervalMs = 8;
+    static constexpr int idlePollIntervalMs = 32;
     static constexpr uint32_t gestureHoldMs = 249;
 
     /** Collects every parameter of the processor that is the parameter state's parameter of its
@@ -71,8 +72,13 @@ public:
     /** Audio thread, once per block before the parameter snapshot. Never locks or waits. */
     void processMidi (const juce::MidiBuffer& midi) noexcept;
 
-    /** Message thread, every 8 ms: commits a completed learn and applies recorded values. */
+    /** Message thread, every 8 ms while a learn is armed, a gesture is open or values arrive
+        (every 32 ms otherwise): commits a completed learn and applies recorded values.
+    */
     void timerCallback() override;
+
+    /** The timer's current interval: 8 ms while busy, 32 ms while only watching for values. */
+    int getTickIntervalMs() const noexcept { return getTimerInterval(); }
 
     //==============================================================================
     /** Entry index of a parameter id; -1 when disabled, not found or not learnable by kind. */
@@ -167,6 +173,7 @@ private:
     void endAccess();
     void waitUntilIdle();
 
+    void applyPendingWork();
     void commitLearned();
     void applyEntry (Entry&);
     void setBinding (Entry&, int key);

@@ -63,11 +63,40 @@ MasterMacroOverlay::MasterMacroOverlay (CopperWrenAudioProcessor& p)
 
     addChildComponent (helpHotspot);
     setVisible (false);
+    startTimer (orbFrameMs);
 }
 
 MasterMacroOverlay::~MasterMacroOverlay()
 {
+    stopTimer();
     stateTree.removeListener (this);
+}
+
+void MasterMacroOverlay::timerCallback()
+{
+    tickOrbs (nowMs());
+}
+
+void MasterMacroOverlay::tickOrbs (double now)
+{
+    bool busy = false;
+
+    for (auto& orb : orbs)
+    {
+        orb->tick (now);
+        busy = orb->needsFrames() || busy;
+    }
+
+    const auto interval = busy ? orbFrameMs : orbIdlePollMs;
+
+    if (getTimerInterval() != interval)
+        startTimer (interval);
+}
+
+void MasterMacroOverlay::wakeOrbs()
+{
+    if (getTimerInterval() != orbFrameMs)
+        startTimer (orbFrameMs);
 }
 
 juce::String MasterMacroOverlay::getDefaultName (int index)
@@ -188,7 +217,8 @@ void MasterMacroOverlay::valueTreeRedirected (juce::ValueTree& tree)
 
 //==============================================================================
 MasterMacroOverlay::MacroOrb::MacroOrb (MacroSlot& s, int i, CopperWrenAudioProcessor& p, MasterMacroOverlay& o)
-    : slot (s), index (i), processor (p), overlay (o), displayValue (s.value)
+    : slot (s), index (i), processor (p), overlay (o),
+      macroParameter (p.getValueTreeState().getParameter ("MACRO" + juce::String (i + 1))), displayValue (s.value)
 {
     label.setText (slot.label, juce::dontSendNotification);
     label.setJustificationType (juce::Justification::centred);
@@ -210,8 +240,6 @@ MasterMacroOverlay::MacroOrb::MacroOrb (MacroSlot& s, int i, CopperWrenAudioProc
         repaint();
     };
     addChildComponent (label);
-
-    startTimer (16);
 }
 
 MasterMacroOverlay::MacroOrb::~MacroOrb()
@@ -221,7 +249,6 @@ MasterMacroOverlay::MacroOrb::~MacroOrb()
             gesture.cancel();
 
     hideReadoutNow();
-    stopTimer();
 }
 
 juce::String MasterMacroOverlay::MacroOrb::getParameterId() const
@@ -231,7 +258,7 @@ juce::String MasterMacroOverlay::MacroOrb::getParameterId() const
 
 juce::RangedAudioParameter* MasterMacroOverlay::MacroOrb::getParameter() const
 {
-    return processor.getValueTreeState().getParameter (getParameterId());
+    return macroParameter;
 }
 
 void MasterMacroOverlay::MacroOrb::setLabelText (const juce::String& text)
@@ -260,16 +287,11 @@ void MasterMacroOverlay::MacroOrb::resized()
 }
 
 //==============================================================================
-void MasterMacroOverlay::MacroOrb::timerCallback()
-{
-    tick (nowMs());
-}
-
 void MasterMacroOverlay::MacroOrb::tick (double now)
 {
-    if (auto* parameter = getParameter())
-        if (std::abs (parameter->getValue() - slot.value) > 0.0001f)
-            slot.value = parameter->getValue();
+    if (macroParameter != nullptr)
+        if (std::abs (macroParameter->getValue() - slot.value) > 0.0001f)
+            slot.value = macroParameter->getValue();
 
     if (learnWaiting)
     {
@@ -322,6 +344,14 @@ void MasterMacroOverlay::MacroOrb::tick (double now)
 
     if (learnWaiting || now < assignedUntilMs || draggingValue || (hovered && ! overSourceHandle))
         updateReadout (ReadoutPhase::begin, true);
+}
+
+bool MasterMacroOverlay::MacroOrb::needsFrames() const noexcept
+{
+    const auto hoverTarget = overSourceHandle ? 1.0f : 0.0f;
+
+    return learnWaiting || assignedUntilMs > 0.0 || draggingValue || draggingSource || hovered
+        || std::abs (slot.value - displayValue) > 0.001f || flash > 0.001f || std::abs (handleHover - hoverTarget) > 0.01f;
 }
 
 //==============================================================================
@@ -386,6 +416,7 @@ juce::PopupMenu MasterMacroOverlay::MacroOrb::createContextMenu()
 
 void MasterMacroOverlay::MacroOrb::handleContextMenuResult (int result)
 {
+    overlay.wakeOrbs();
     const auto outcome = handleMidiLearnMenuResult (result, processor, getParameterId());
 
     if (outcome == MidiLearnMenuResult::LearnArmed)
@@ -416,6 +447,7 @@ void MasterMacroOverlay::MacroOrb::handleContextMenuResult (int result)
 //==============================================================================
 void MasterMacroOverlay::MacroOrb::mouseEnter (const juce::MouseEvent&)
 {
+    overlay.wakeOrbs();
     hovered = true;
     updateReadout (ReadoutPhase::hover, false);
     repaint();
@@ -423,6 +455,7 @@ void MasterMacroOverlay::MacroOrb::mouseEnter (const juce::MouseEvent&)
 
 void MasterMacroOverlay::MacroOrb::mouseMove (const juce::MouseEvent& event)
 {
+    overlay.wakeOrbs();
     const auto onHandle = isOnSourceHandle (event.position);
 
     if (onHandle != overSourceHandle)
@@ -445,6 +478,7 @@ void MasterMacroOverlay::MacroOrb::mouseMove (const juce::MouseEvent& event)
 
 void MasterMacroOverlay::MacroOrb::mouseExit (const juce::MouseEvent&)
 {
+    overlay.wakeOrbs();
     hovered = false;
     overSourceHandle = false;
     hideReadoutNow();
@@ -453,6 +487,7 @@ void MasterMacroOverlay::MacroOrb::mouseExit (const juce::MouseEvent&)
 
 void MasterMacroOverlay::MacroOrb::mouseDown (const juce::MouseEvent& event)
 {
+    overlay.wakeOrbs();
     if (event.mods.isPopupMenu())
     {
         hideReadoutNow();
@@ -510,6 +545,7 @@ void MasterMacroOverlay::MacroOrb::mouseDown (const juce::MouseEvent& event)
 
 void MasterMacroOverlay::MacroOrb::mouseDrag (const juce::MouseEvent& event)
 {
+    overlay.wakeOrbs();
     if (draggingSource)
     {
         for (auto* parent = getParentComponent(); parent != nullptr; parent = parent->getParentComponent())
@@ -553,6 +589,7 @@ void MasterMacroOverlay::MacroOrb::mouseDrag (const juce::MouseEvent& event)
 
 void MasterMacroOverlay::MacroOrb::mouseUp (const juce::MouseEvent&)
 {
+    overlay.wakeOrbs();
     if (draggingValue)
     {
         if (noteDnaWriteMode != 0)
@@ -585,6 +622,7 @@ void MasterMacroOverlay::MacroOrb::mouseUp (const juce::MouseEvent&)
 
 void MasterMacroOverlay::MacroOrb::mouseDoubleClick (const juce::MouseEvent& event)
 {
+    overlay.wakeOrbs();
     hideReadoutNow();
 
     if (event.position.y > (float) getHeight() - 20.0f)

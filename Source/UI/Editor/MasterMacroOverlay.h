@@ -33,7 +33,8 @@ juce::ColourGradient makeOrbFaceGradient (juce::Rectangle<float> area, const Mas
     Message thread only.
 */
 class MasterMacroOverlay : public juce::Component,
-                           private juce::ValueTree::Listener
+                           private juce::ValueTree::Listener,
+                           private juce::Timer
 {
 public:
     struct MacroSlot
@@ -47,6 +48,8 @@ public:
     static constexpr int numMacros = 8;
     static constexpr int firstMacroModSource = 16;
     static constexpr int titleHeight = 24;
+    static constexpr int orbFrameMs = 16;
+    static constexpr int orbIdlePollMs = 50;
 
     explicit MasterMacroOverlay (CopperWrenAudioProcessor& processor);
     ~MasterMacroOverlay() override;
@@ -68,6 +71,18 @@ public:
     /** The bay's right-click menu: readouts and the visual settings; the items act themselves. */
     juce::PopupMenu createVisualSettingsMenu();
 
+    /** One step of every orb. The bay's timer calls it every 16 ms while an orb animates, is
+        touched or waits for a MIDI learn, and every 50 ms otherwise, when all there is to do is
+        to notice a macro moved by the host or a preset.
+    */
+    void tickOrbs (double nowMs);
+
+    /** Brings the 16 ms steps back at once (an orb was touched or began something). */
+    void wakeOrbs();
+
+    /** The current step interval of the bay's timer, 0 when it is stopped. */
+    int getOrbTickIntervalMs() const noexcept { return getTimerInterval(); }
+
     MacroOrb& getOrb (int index) noexcept { return *orbs[(size_t) index]; }
     const MacroSlot& getSlot (int index) const noexcept { return slots[(size_t) index]; }
     orvane::help::FeatureHelpHotspot& getHelpHotspot() noexcept { return helpHotspot; }
@@ -80,6 +95,7 @@ public:
 private:
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
     void valueTreeRedirected (juce::ValueTree& tree) override;
+    void timerCallback() override;
 
     CopperWrenAudioProcessor& processor;
     juce::ValueTree stateTree;
@@ -95,11 +111,10 @@ private:
 };
 
 //==============================================================================
-/** One macro's orb. Its 16 ms timer follows the parameter, eases the ring, and polls the
+/** One macro's orb. Each step of the bay follows the parameter, eases the ring, and polls the
     outcome of a MIDI learn.
 */
-class MasterMacroOverlay::MacroOrb : public juce::Component,
-                                     private juce::Timer
+class MasterMacroOverlay::MacroOrb : public juce::Component
 {
 public:
     static constexpr int nameStripHeight = 16;
@@ -133,8 +148,11 @@ public:
     /** Opens the name editor. */
     void startEditingName();
 
-    /** One step of the timer's work at a high-resolution millisecond time. */
+    /** One step of the bay's timer at a high-resolution millisecond time. */
     void tick (double nowMs);
+
+    /** True while the orb still moves, is touched, or waits for or shows a MIDI learn. */
+    bool needsFrames() const noexcept;
 
     //==============================================================================
     // Geometry of an orb of the current size.
@@ -164,7 +182,6 @@ public:
     void resized() override;
 
 private:
-    void timerCallback() override;
     juce::RangedAudioParameter* getParameter() const;
     juce::Colour getRingColour (const SkinColourScheme& scheme) const;
     void hideReadoutNow();
@@ -173,6 +190,7 @@ private:
     const int index;
     CopperWrenAudioProcessor& processor;
     MasterMacroOverlay& overlay;
+    juce::RangedAudioParameter* const macroParameter;
     juce::Label label;
     std::unique_ptr<OrvaneNativeReadoutOverlay> readout;
 

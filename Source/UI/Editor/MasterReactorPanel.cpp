@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace
 {
@@ -24,9 +25,14 @@ float decibelsToGain (float db) noexcept
     return db <= MasterReactorPanel::silenceDb ? 0.0f : std::pow (10.0f, db * 0.05f);
 }
 
-/** Moves the shield toward its target: faster while closing than while opening. */
+/** Moves the shield toward its target: faster while closing than while opening. Within a
+    thousandth (well under a pixel) it lands on the target, so that a shield at rest stops moving.
+*/
 float approachShield (float position, float target) noexcept
 {
+    if (std::abs (target - position) < 0.001f)
+        return target;
+
     return position + (target - position) * (target > position ? 0.18f : 0.1f);
 }
 } // namespace
@@ -168,6 +174,8 @@ void MasterReactorPanel::selectSkin (const juce::String& id)
 
 void MasterReactorPanel::toggleShield()
 {
+    wake();
+
     if (reactorCoreMode == ReactorCoreMode::HyperFluxCore)
     {
         shieldClosed = true;
@@ -184,6 +192,8 @@ void MasterReactorPanel::requestReactorCoreMode (ReactorCoreMode mode)
     if (reactorCoreMode == mode)
         return;
 
+    wake();
+
     shieldClosed = true;
     pendingMode = mode;
     pendingSwitchAtMs = clock() + coreSwitchDelayMs;
@@ -191,6 +201,7 @@ void MasterReactorPanel::requestReactorCoreMode (ReactorCoreMode mode)
 
 void MasterReactorPanel::setReactorCoreMode (ReactorCoreMode mode)
 {
+    wake();
     reactorCoreMode = mode;
     hyperViz.reset();
 
@@ -245,12 +256,23 @@ float MasterReactorPanel::advanceMeterDb (float displayedDb, float incomingDb) n
 
 void MasterReactorPanel::timerCallback()
 {
-    tick();
+    // A silent meter under a shield at rest only watches for sound, at a slower pace.
+    const auto interval = tick() ? tickIntervalMs : idlePollIntervalMs;
+
+    if (getTimerInterval() != interval)
+        startTimer (interval);
 }
 
-void MasterReactorPanel::tick()
+void MasterReactorPanel::wake()
+{
+    if (getTimerInterval() != tickIntervalMs)
+        startTimer (tickIntervalMs);
+}
+
+bool MasterReactorPanel::tick()
 {
     const auto nowMs = clock();
+    bool changed = false;
 
     if (pendingMode.has_value() && nowMs >= pendingSwitchAtMs)
     {
@@ -259,9 +281,12 @@ void MasterReactorPanel::tick()
         setReactorCoreMode (mode);
     }
 
-    feedVisualiser();
+    // The Hyper-Flux Core moves on every frame while it is shown.
+    if (feedVisualiser())
+        changed = true;
 
     const auto& meter = processor.getOutputMeter();
+    const auto shownBefore = std::make_tuple (meterLeftDb, meterRightDb, peakHoldLeftDb, peakHoldRightDb, clipLatched);
 
     if (meter.hasClipped())
         clipLatched = true;
@@ -271,6 +296,9 @@ void MasterReactorPanel::tick()
     peakHoldLeftDb = meter.getPeakDecibels (0);
     peakHoldRightDb = meter.getPeakDecibels (1);
 
+    if (std::make_tuple (meterLeftDb, meterRightDb, peakHoldLeftDb, peakHoldRightDb, clipLatched) != shownBefore)
+        changed = true;
+
     float target = 0.0f;
 
     if (shieldClosed)
@@ -278,14 +306,22 @@ void MasterReactorPanel::tick()
     else if (reactorCoreMode == ReactorCoreMode::HyperFluxCore)
         target = 0.05f + 0.01f * (float) std::sin (0.85 * nowMs / 1000.0);
 
+    const auto shieldBefore = shieldPosition;
     shieldPosition = approachShield (shieldPosition, target);
-    repaint();
+
+    if (shieldPosition != shieldBefore)
+        changed = true;
+
+    if (changed)
+        repaint();
+
+    return changed || pendingMode.has_value();
 }
 
-void MasterReactorPanel::feedVisualiser()
+bool MasterReactorPanel::feedVisualiser()
 {
     if (hyperViz == nullptr || reactorCoreMode != ReactorCoreMode::HyperFluxCore)
-        return;
+        return false;
 
     const auto& meter = processor.getOutputMeter();
     const auto level = juce::jmin (1.0f, (decibelsToGain (meter.getRmsDecibels (0)) + decibelsToGain (meter.getRmsDecibels (1))) * 0.5f * 1.5f);
@@ -295,6 +331,7 @@ void MasterReactorPanel::feedVisualiser()
     processor.readOscillatorTelemetry (1, b);
 
     hyperViz->pushVisualState (level, juce::jmax (a.unisonVoices, b.unisonVoices), juce::jmax (a.unisonSpread, b.unisonSpread));
+    return true;
 }
 
 //==============================================================================

@@ -25,7 +25,7 @@ class HyperFluxVisualiser;
     every editor.
 
     Threads. Message thread only. The meter and clip values are the processor's atomics, read
-    once per 16 ms tick; the clip flag is the one value written back, cleared by an atomic
+    once per tick (16 ms, 50 ms at rest); the clip flag is the one value written back, cleared by an atomic
     exchange when the user acknowledges it.
 */
 class MasterReactorPanel : public PanelBase,
@@ -43,6 +43,7 @@ public:
     using ReactorMenuLookAndFeel = ::ReactorMenuLookAndFeel;
 
     static constexpr int tickIntervalMs = 16;
+    static constexpr int idlePollIntervalMs = 50;
     static constexpr double coreSwitchDelayMs = 300.0;
     static constexpr float silenceDb = -100.0f;
     static constexpr float meterFloorDb = -60.0f;
@@ -81,10 +82,13 @@ public:
     juce::PopupMenu buildSettingsMenu();
     void showSettingsMenu();
 
-    /** One 16 ms step of the meter, the shield and a pending core switch. The timer calls it;
-        tests drive it directly with their own clock.
+    /** One 16 ms step of the meter, the shield and a pending core switch; repaints only when
+        something shown moved. Returns false when nothing moved and no switch waits (a meter at
+        rest under a settled shield), when the timer drops to a 50 ms watch for sound; any
+        shield or core request brings the 16 ms steps back. The timer calls it; tests drive it
+        directly with their own clock.
     */
-    void tick();
+    bool tick();
 
     /** Milliseconds; the high-resolution counter unless a test replaces it. */
     std::function<double()> clock = [] { return juce::Time::getMillisecondCounterHiRes(); };
@@ -135,7 +139,8 @@ public:
 
 private:
     void timerCallback() override;
-    void feedVisualiser();
+    void wake();
+    bool feedVisualiser();
     const SkinColourScheme& getSkinColourScheme() const;
 
     void paintPlasmaMeter (juce::Graphics&, juce::Rectangle<float> area, const SkinColourScheme&) const;

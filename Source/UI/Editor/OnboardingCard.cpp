@@ -5,12 +5,27 @@
 
 #include <BinaryData.h>
 
+#include <cmath>
+
 namespace
 {
 const juce::Colour accent (0xffff8c00);
 constexpr int longBodyLength = 181;
 constexpr float closedScale = 0.965f;
 constexpr float easing = 0.24f;
+constexpr int frameIntervalMs = 16;
+constexpr int restingIntervalMs = 50;
+
+/** One step of the fade and zoom; within a ten-thousandth (far below a grey level or a pixel)
+    the value lands on its goal, so that a card at rest stops repainting.
+*/
+float easeToward (float value, float goal) noexcept
+{
+    if (std::abs (goal - value) < 1.0e-4f)
+        return goal;
+
+    return value + (goal - value) * easing;
+}
 
 juce::Font rajdhani (float height, bool bold)
 {
@@ -82,7 +97,7 @@ OnboardingCard::OnboardingCard (std::vector<Step> stepList, DismissCallback call
     setInterceptsMouseClicks (true, true);
     setWantsKeyboardFocus (true);
     rebuildButtons();
-    startTimer (16);
+    startTimer (frameIntervalMs);
 }
 
 OnboardingCard::OnboardingCard (Step step, DismissCallback callback)
@@ -140,6 +155,7 @@ void OnboardingCard::dismiss (DismissReason reason)
         return;
 
     closing = true;
+    startTimer (frameIntervalMs);
 
     if (! dismissReported)
     {
@@ -562,10 +578,10 @@ void OnboardingCard::tick()
 {
     followTarget();
 
-    const auto goalOpacity = closing ? 0.0f : 1.0f;
-    const auto goalScale = closing ? closedScale : 1.0f;
-    opacity += (goalOpacity - opacity) * easing;
-    scale += (goalScale - scale) * easing;
+    const auto opacityBefore = opacity;
+    const auto scaleBefore = scale;
+    opacity = easeToward (opacity, closing ? 0.0f : 1.0f);
+    scale = easeToward (scale, closing ? closedScale : 1.0f);
 
     const auto alpha = (float) juce::jlimit (0, 255, juce::roundToInt (opacity * 255.0f)) / 255.0f;
 
@@ -579,5 +595,16 @@ void OnboardingCard::tick()
         return;
     }
 
-    repaint();
+    if (opacity != opacityBefore || scale != scaleBefore)
+    {
+        repaint();
+
+        if (getTimerInterval() != frameIntervalMs)
+            startTimer (frameIntervalMs);
+    }
+    else if (getTimerInterval() != restingIntervalMs)
+    {
+        // At rest the card only follows its target, which does not need every frame.
+        startTimer (restingIntervalMs);
+    }
 }

@@ -100,7 +100,10 @@ public:
     /** The reason a closing button with this label reports. */
     static DismissReason reasonForLabel (const juce::String& label);
 
-    /** One tick of the 16 ms timer: following the target and the fades. May delete the card. */
+    /** One tick of the timer: following the target and the fades; repaints only while the fade
+        or zoom moves. Every 16 ms while it moves, every 50 ms once the card rests. May delete
+        the card.
+    */
     void tick();
 
     //==============================================================================

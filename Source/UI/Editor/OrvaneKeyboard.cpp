@@ -246,6 +246,9 @@ void OrvaneKeyboard::releaseHeldKey()
 
 void OrvaneKeyboard::mouseDown (const juce::MouseEvent& e)
 {
+    if (getTimerInterval() != tickIntervalMs)
+        startTimer (tickIntervalMs);
+
     if (e.mods.isRightButtonDown())
     {
         showExpressionTargetMenu();
@@ -443,10 +446,14 @@ void OrvaneKeyboard::changeListenerCallback (juce::ChangeBroadcaster*)
 //==============================================================================
 void OrvaneKeyboard::timerCallback()
 {
-    tick();
+    // With every key dark and nothing pressed the timer only watches for notes, more slowly.
+    const auto interval = tick() ? tickIntervalMs : idlePollIntervalMs;
+
+    if (getTimerInterval() != interval)
+        startTimer (interval);
 }
 
-void OrvaneKeyboard::tick()
+bool OrvaneKeyboard::tick()
 {
     bool changed = false;
     const auto& performance = processor.getPerformanceMidiState();
@@ -479,7 +486,9 @@ void OrvaneKeyboard::tick()
         if (firedMs <= 0.0 || nowMs - firedMs > arpFlashMs || note < lowestNote || note > highestNote)
             continue;
 
-        keys[(size_t) (note - lowestNote)].flashGlow = 1.0f;
+        auto& flashed = keys[(size_t) (note - lowestNote)].flashGlow;
+        changed = changed || flashed != 1.0f;
+        flashed = 1.0f;
     }
 
     if (pressedKey >= 0)
@@ -488,6 +497,10 @@ void OrvaneKeyboard::tick()
         changed = true;
     }
 
-    if (changed || (noteDnaService != nullptr && noteDnaService->writeState == NoteDnaInteractionService::WaitingForNote))
+    const auto waitingForNote = noteDnaService != nullptr && noteDnaService->writeState == NoteDnaInteractionService::WaitingForNote;
+
+    if (changed || waitingForNote)
         repaint();
+
+    return changed || waitingForNote || pitchDragging || modulationDragging;
 }

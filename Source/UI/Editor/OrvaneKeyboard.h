@@ -46,6 +46,7 @@ public:
     static constexpr int numKeys = highestNote - lowestNote + 1;
     static constexpr int numWhiteKeys = 36;
     static constexpr int tickIntervalMs = 16;
+    static constexpr int idlePollIntervalMs = 50;
     static constexpr double arpFlashMs = 260.0;
     static constexpr float retriggerDistance = 9.0f;
     static constexpr float expressionPixels = 100.0f;
@@ -92,8 +93,11 @@ public:
     void applyExpressionTargetChoice (int result);
     void loadExpressionTarget();
 
-    /** One 16 ms step of the glows; the timer calls it, tests drive it with their own clock. */
-    void tick();
+    /** One 16 ms step of the glows; the timer calls it, tests drive it with their own clock.
+        Returns false once every key is dark and nothing is pressed or dragged, when the timer
+        drops to a 50 ms watch for notes; a press brings the 16 ms steps back.
+    */
+    bool tick();
 
     /** Milliseconds; the high-resolution counter unless a test replaces it. */
     std::function<double()> clock = [] { return juce::Time::getMillisecondCounterHiRes(); };

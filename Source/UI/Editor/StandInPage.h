@@ -64,6 +64,27 @@ public:
 private:
     class Row;
 
+    /** The search field. Its caret exists only while it has the keyboard focus, so that the
+        fields of the pages nobody types into keep no blink timer running.
+    */
+    class SearchField final : public juce::TextEditor
+    {
+    public:
+        SearchField() { setCaretVisible (false); }
+
+        void focusGained (FocusChangeType cause) override
+        {
+            setCaretVisible (true);
+            juce::TextEditor::focusGained (cause);
+        }
+
+        void focusLost (FocusChangeType cause) override
+        {
+            juce::TextEditor::focusLost (cause);
+            setCaretVisible (false);
+        }
+    };
+
     int getNumRows() override;
     void paintListBoxItem (int, juce::Graphics&, int, int, bool) override {}
     juce::Component* refreshComponentForRow (int row, bool selected, juce::Component* existing) override;
@@ -72,7 +93,7 @@ private:
     CopperWrenAudioProcessor* processor;
     const juce::String title, note;
     juce::StringArray allIds, shownIds;
-    juce::TextEditor search;
+    SearchField search;
     juce::TextButton closeButton { "CLOSE" };
     std::function<void()> onClose;
     juce::ListBox list;

@@ -9,6 +9,7 @@ using namespace ORVANE::NoteDNA;
 namespace
 {
 constexpr int followIntervalMs = 16;
+constexpr int idleFollowIntervalMs = 50;
 
 int clampNote (int note) noexcept { return juce::jlimit (0, 127, note); }
 } // namespace
@@ -81,6 +82,7 @@ void NoteDnaInteractionService::toggleWrite()
 
     rebuildLockedNoteBits (true);
     takeProcessorCounters();
+    startTimer (followIntervalMs);
     notifyStateChanged();
 }
 
@@ -123,6 +125,9 @@ void NoteDnaInteractionService::setNotePageActive (bool active)
     pageActive = active;
     noteHold = false;
     pendingNote = -1;
+
+    if (active)
+        startTimer (followIntervalMs);
 
     if (active)
     {
@@ -307,6 +312,18 @@ void NoteDnaInteractionService::notifyStateChanged()
 }
 
 void NoteDnaInteractionService::timerCallback()
+{
+    follow();
+
+    // Disarmed, off the Note DNA page and with no write running, a played note selects
+    // nothing: following only watches for state replacements, which can wait a little longer.
+    const auto interval = writeState != Off || pageActive || gesture->isActive() ? followIntervalMs : idleFollowIntervalMs;
+
+    if (getTimerInterval() != interval)
+        startTimer (interval);
+}
+
+void NoteDnaInteractionService::follow()
 {
     // A control destroyed mid-write can no longer end its write: the write is taken back.
     if (gesture->hasLostItsControl())

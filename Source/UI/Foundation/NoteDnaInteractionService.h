@@ -33,7 +33,7 @@ struct NoteDnaTargetState
     NoteDnaWriteGesture through which every Note DNA aware control writes, and the readout
     overlay of its status readouts.
 
-    It follows the processor every 16 ms: a played note becomes the selected note while WRITE
+    It follows the processor every 16 ms (50 ms while disarmed and off the page): a played note becomes the selected note while WRITE
     is armed or the Note DNA page is shown, and a replacement of the whole state (preset load,
     undo, host restore) disarms WRITE, abandoning a running write.
 
@@ -129,7 +129,8 @@ public:
     void notifyStateChanged();
 
     /** Follows the processor: a whole-state replacement disarms WRITE; a played note is
-        selected while WRITE is armed or the page is shown. Every 16 ms.
+        selected while WRITE is armed or the page is shown. Every 16 ms while armed, on the
+        page or writing; every 50 ms otherwise, when no played note can select anything.
     */
     void timerCallback() override;
 
@@ -153,6 +154,7 @@ public:
     std::bitset<296> lockedTargets;
 
 private:
+    void follow();
     void pushSelectedNoteToModel();
     void settleStateAfterGesture();
     void takeProcessorCounters();

@@ -9,6 +9,7 @@
 #include "UI/Foundation/NoteDnaWriteGesture.h"
 #include "UI/Foundation/OrvaneNativeReadoutOverlay.h"
 #include "UI/Foundation/ReadoutTestSupport.h"
+#include "UI/Foundation/RepaintCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -127,6 +128,57 @@ TEST_F (MacroBayFixture, TwoHundredPixelsOfVerticalDragCoverTheRange)
     }
 
     EXPECT_EQ (processor.getUndoHistory().getNumUndoSteps() > 0, true);
+}
+
+TEST_F (MacroBayFixture, AnIdleBayPollsSlowlyAndAMovedOrTouchedMacroBringsBackFrameSteps)
+{
+    orvane::test::RepaintCounter repaints (*bay);
+    double now = 1000.0;
+
+    auto step = [&]
+    {
+        now += 16.0;
+        bay->tickOrbs (now);
+    };
+
+    /** Steps until the bay drops to its slow poll; the number of steps, or -1. */
+    auto stepsUntilIdle = [&]
+    {
+        for (int i = 1; i <= 200; ++i)
+        {
+            step();
+
+            if (bay->getOrbTickIntervalMs() == MasterMacroOverlay::orbIdlePollMs)
+                return i;
+        }
+
+        return -1;
+    };
+
+    EXPECT_EQ (stepsUntilIdle(), 1);
+    step();
+    EXPECT_EQ (repaints.take(), 0);
+
+    // A host moves a macro: the next poll eases the ring at frame rate until it arrives.
+    macro (5).setValueNotifyingHost (0.8f);
+    step();
+    EXPECT_EQ (bay->getOrbTickIntervalMs(), MasterMacroOverlay::orbFrameMs);
+    EXPECT_GT (repaints.take(), 0);
+    EXPECT_GT (stepsUntilIdle(), 5);
+    EXPECT_NEAR (bay->getOrb (5).getDisplayValue(), 0.8f, 0.001f);
+    repaints.take();
+    step();
+    EXPECT_EQ (repaints.take(), 0);
+
+    // The pointer over an orb brings the frame steps back at once; leaving lets them go.
+    auto& orb = bay->getOrb (1);
+    const auto centre = orb.getLocalBounds().toFloat().getCentre();
+    orb.mouseEnter (mouseEvent (orb, centre, {}, centre));
+    EXPECT_EQ (bay->getOrbTickIntervalMs(), MasterMacroOverlay::orbFrameMs);
+    step();
+    EXPECT_EQ (bay->getOrbTickIntervalMs(), MasterMacroOverlay::orbFrameMs);
+    orb.mouseExit (mouseEvent (orb, centre, {}, centre));
+    EXPECT_GT (stepsUntilIdle(), 0);
 }
 
 TEST_F (MacroBayFixture, DoubleClickOnTheFaceResetsTheMacroToZeroButNotOnTheHandle)

@@ -2,6 +2,7 @@
 #include "UI/Editor/MasterReactorPanel.h"
 #include "UI/Foundation/MouseEvents.h"
 #include "UI/Foundation/RenderProbe.h"
+#include "UI/Foundation/RepaintCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -204,6 +205,62 @@ TEST_F (MasterSectionFixture, ShieldOpensAndClosesAndTheCoreSwitchesThreeHundred
     EXPECT_EQ (panel->getReactorCoreMode(), Mode::PlasmaMeter);
     EXPECT_EQ (panel->getVisualiser(), nullptr);
     EXPECT_FALSE (panel->isShieldClosed());
+}
+
+TEST_F (MasterSectionFixture, AtRestNothingRepaintsAndTheTickAsksForNoFramesUntilSoundOrTheShieldMoves)
+{
+    processor.getOutputMeter().prepare (48000.0);
+    panel->setVisible (true);
+    orvane::test::RepaintCounter repaints (*panel);
+
+    /** Ticks until the panel reports rest; the number of ticks, or -1 when it never rests. */
+    auto ticksUntilRest = [this]
+    {
+        for (int i = 1; i <= 400; ++i)
+        {
+            now += 16.0;
+
+            if (! panel->tick())
+                return i;
+        }
+
+        return -1;
+    };
+
+    // Silence under the closed shield, as the editor opens.
+    EXPECT_EQ (ticksUntilRest(), 1);
+    tick (10);
+    EXPECT_EQ (repaints.take(), 0);
+
+    // Sound: the meter moves and repaints; once the sound is gone it falls to rest and stops.
+    feedMeter (0.5f);
+    now += 16.0;
+    EXPECT_TRUE (panel->tick());
+    EXPECT_GT (repaints.take(), 0);
+
+    for (int block = 0; block < 300; ++block)   // three seconds of silence
+        feedMeter (0.0f);
+
+    EXPECT_GT (ticksUntilRest(), 1);
+    EXPECT_FLOAT_EQ (panel->getMeterDb (0), MasterReactorPanel::silenceDb);
+    EXPECT_FLOAT_EQ (panel->getMeterDb (1), MasterReactorPanel::silenceDb);
+    repaints.take();
+    tick (10);
+    EXPECT_EQ (repaints.take(), 0);
+
+    // The shield opens all the way and then rests exactly open.
+    panel->toggleShield();
+    EXPECT_GT (ticksUntilRest(), 20);
+    EXPECT_EQ (panel->getShieldPosition(), 0.0f);
+    repaints.take();
+    tick (10);
+    EXPECT_EQ (repaints.take(), 0);
+
+    // The Hyper-Flux Core animates on every frame.
+    panel->setReactorCoreMode (Mode::HyperFluxCore);
+    now += 16.0;
+    EXPECT_TRUE (panel->tick());
+    EXPECT_EQ (ticksUntilRest(), -1);
 }
 
 TEST_F (MasterSectionFixture, LayoutOfTheEditorStripAndOfAPanelTooShortForADisplay)

@@ -2,6 +2,7 @@
 #include "Support/MessagePump.h"
 #include "UI/Editor/OnboardingFlow.h"
 #include "UI/Foundation/MouseEvents.h"
+#include "UI/Foundation/RepaintCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -192,6 +193,28 @@ TEST_F (CardFixture, ALostTargetDismissesOnceAndTheFadeOutDeletesTheCard)
 
     EXPECT_EQ (card, nullptr);
     EXPECT_EQ (reasons.size(), 1u);
+}
+
+TEST_F (CardFixture, TheFadeInSettlesExactlyAndACardAtRestRepaintsNothing)
+{
+    host.setVisible (true);
+    show ({ step ("Rest") });
+    orvane::test::RepaintCounter repaints (*card);
+
+    card->tick();
+    EXPECT_GT (repaints.take(), 0) << "fading in";
+
+    for (int i = 0; i < 60; ++i)
+        card->tick();
+
+    EXPECT_EQ (card->getOpacity(), 1.0f);
+    EXPECT_EQ (card->getScale(), 1.0f);
+    repaints.take();
+
+    for (int i = 0; i < 5; ++i)
+        card->tick();
+
+    EXPECT_EQ (repaints.take(), 0);
 }
 
 //==============================================================================

@@ -4,6 +4,7 @@
 #include "UI/Foundation/MouseEvents.h"
 #include "UI/Foundation/NoteDnaInteractionService.h"
 #include "UI/Foundation/RenderProbe.h"
+#include "UI/Foundation/RepaintCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -344,6 +345,34 @@ TEST_F (KeyboardFixture, HeldNotesFromAnySourceGlowAndFadeAndArpeggiatedNotesFla
     EXPECT_GE (keyboard->getKey (keyboard->getPressedKey()).pressGlow, 0.4f);
     release ({ 310.0f, 90.0f });
     processor.releaseResources();
+}
+
+TEST_F (KeyboardFixture, DarkKeysRepaintNothingAndLetTheTimerWatchSlowlyUntilANoteOrAPress)
+{
+    orvane::test::RepaintCounter repaints (*keyboard);
+
+    EXPECT_FALSE (keyboard->tick());
+    EXPECT_FALSE (keyboard->tick());
+    EXPECT_EQ (repaints.take(), 0);
+
+    processor.handlePerformanceMidi (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 90));
+    EXPECT_TRUE (keyboard->tick());
+    EXPECT_GT (repaints.take(), 0);
+
+    processor.handlePerformanceMidi (juce::MidiMessage::noteOff (1, 60));
+    int ticks = 1;
+
+    while (keyboard->tick() && ticks < 200)
+        ++ticks;
+
+    EXPECT_EQ (ticks, 67) << "66 ticks of the fade, the 67th finds the key dark";
+    repaints.take();
+    EXPECT_FALSE (keyboard->tick());
+    EXPECT_EQ (repaints.take(), 0);
+
+    press ({ 70.0f, 90.0f });
+    EXPECT_TRUE (keyboard->tick()) << "a pressed key glows";
+    release ({ 70.0f, 90.0f });
 }
 
 //==============================================================================

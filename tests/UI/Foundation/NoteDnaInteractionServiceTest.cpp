@@ -159,6 +159,36 @@ TEST_F (ServiceFixture, ArmingFollowsThePage)
     EXPECT_EQ (service->selectedNote, 127) << "the model's note is clamped";
 }
 
+TEST_F (ServiceFixture, FollowingSlowsDownOnlyWhileNoPlayedNoteCanSelectAnything)
+{
+    constexpr int fast = 16, slow = 50;
+
+    service->timerCallback();
+    EXPECT_EQ (service->getTimerInterval(), slow) << "disarmed, off the page";
+
+    service->toggleWrite();
+    EXPECT_EQ (service->getTimerInterval(), fast) << "armed";
+    playNote (64);
+    service->timerCallback();
+    EXPECT_EQ (service->selectedNote, 64);
+    EXPECT_EQ (service->getTimerInterval(), fast);
+
+    service->toggleWrite();
+    service->timerCallback();
+    EXPECT_EQ (service->getTimerInterval(), slow);
+
+    service->setNotePageActive (true);
+    EXPECT_EQ (service->getTimerInterval(), fast) << "on the page";
+    playNote (70);
+    service->timerCallback();
+    EXPECT_EQ (service->selectedNote, 70);
+    EXPECT_EQ (service->getTimerInterval(), fast);
+
+    service->setNotePageActive (false);
+    service->timerCallback();
+    EXPECT_EQ (service->getTimerInterval(), slow);
+}
+
 TEST_F (ServiceFixture, ANoteSelectedDuringAPageEditWaitsForTheEditToEnd)
 {
     service->toggleWrite();
