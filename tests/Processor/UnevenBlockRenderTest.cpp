@@ -18,9 +18,10 @@
     parameter moves between blocks. Each patch is rendered in blocks of 1, 7, 32, 113 and 256
     samples in turn and its bytes compared with a digest.
 
-    The digests were recorded from the renders of the voice code as it stood before any of
-    those shortcuts (commit 600c76b, where each block recomputed everything; test build,
-    assertions on), and must not be regenerated to make a change pass: a change meant to alter the sound says so and updates them after it has been
+    The digests were recorded from the renders of the code as it stood before any of those
+    shortcuts, where each block recomputed everything (commit 600c76b, and 2cdc604 for the
+    block-rate routes; test build, assertions on), and must not be regenerated to make a
+    change pass: a change meant to alter the sound says so and updates them after it has been
     listened to and measured. Every random source (noise, Delta modulator, unison phases and
     drift) stays off, so the renders are reproducible, and the stacks stay at four lanes or
     fewer, which every x86-64 machine reads with the same instructions.
@@ -124,8 +125,8 @@ juce::String digestOf (const std::vector<float>& samples)
 // Modulation sources: 1 and 2 are LFO 1 and 2, 6 the filter envelope, 7 modulation envelope 1,
 // 13 velocity, 14 note, 25 mod wheel. Destinations: 1 pitch, 7 FM amount, 8 and 11 the cutoffs,
 // 15 mix, 16 pulse width 1, 18 pan, 21 and 22 the oscillator levels, 23 unison 1 detune, 33
-// table position 1. A constant offset (velocity, note) on a ramp that a move sets running
-// keeps the ramp running across many block boundaries with unchanged modulation.
+// table position 1, 58 LFO 2's rate. A constant offset (velocity, note) on a ramp that a move
+// sets running keeps the ramp running across many block boundaries with unchanged modulation.
 const std::vector<Patch>& patches()
 {
     static const std::vector<Patch> list {
@@ -177,6 +178,16 @@ const std::vector<Patch>& patches()
             { "MOD2_SRC", 1.0f }, { "MOD2_DST", 7.0f }, { "MOD2_DEPTH", 0.3f } },
           { { "FM_DEPTH_B_A", 0.1f }, { "MIX", 0.3f } },
           "234d9b9dd744e7332be5d298ba3a94f73224d7b068ecb1c0fc365368d00dadb1" },
+
+        // Block-rate routes: LFO 1 moves LFO 2's rate, which the processor applies from block
+        // to block, and LFO 2 moves the cutoff.
+        { "LfoRateModulatedByTheBlockMatrix",
+          { { "FILTER1_CUTOFF", 1200.0f }, { "FILTER1_RESONANCE", 0.4f },
+            { "LFO1_RATE", 2.0f }, { "LFO2_RATE", 6.0f },
+            { "MOD1_SRC", 1.0f }, { "MOD1_DST", 58.0f }, { "MOD1_DEPTH", 0.6f },
+            { "MOD2_SRC", 2.0f }, { "MOD2_DST", 8.0f }, { "MOD2_DEPTH", 0.5f } },
+          { { "MOD1_DEPTH", -0.4f } },
+          "01ef5f90262855866f483713b33b55478e77e56d1b11b4306b39b15487f345b9" },
     };
 
     return list;
@@ -205,5 +216,5 @@ TEST_P (UnevenBlockRender, MatchesTheRenderRecordedBeforeTheBlockShortcuts)
     EXPECT_EQ (digestOf (samples), juce::String (patch.digest)) << patch.name;
 }
 
-INSTANTIATE_TEST_SUITE_P (Patches, UnevenBlockRender, ::testing::Range ((size_t) 0, (size_t) 5),
+INSTANTIATE_TEST_SUITE_P (Patches, UnevenBlockRender, ::testing::Range ((size_t) 0, patches().size()),
                           [] (const auto& instance) { return std::string (patches()[instance.param].name); });
