@@ -21,9 +21,11 @@ enum Engine { virtualAnalog = 0, wavetable = 1, sample = 2, grains = 3 };   // g
 
 /** Args: voices, engine, unison copies, oscillators sounding (1 or 2), oversampling index
     (0 1x, 1 2x, 2 4x), DNA flux on, wavetable quality (0 "Linear (Fast)", 1 "Cubic (High
-    Fidelity)").
+    Fidelity)"). With ownPositions every voice holds table positions of its own (velocity moves
+    both oscillators' positions) and the notes lie within an octave and a half, so that the
+    voices read the most different morphed rows at the same mip levels.
 */
-void renderVoices (benchmark::State& state)
+void renderVoicesWith (benchmark::State& state, bool ownPositions)
 {
     const auto numVoices = (int) state.range (0);
     const auto engine = (int) state.range (1);
@@ -73,6 +75,12 @@ void renderVoices (benchmark::State& state)
     s.filterBalance = 0.5f;
     s.routes[0] = { 1, 8, 0, 0, 0.3f };     // an LFO on the cutoff
 
+    if (ownPositions)
+    {
+        s.routes[1] = { 13, 33, 0, 0, 0.5f };   // velocity to both table positions
+        s.routes[2] = { 13, 34, 0, 0, -0.4f };
+    }
+
     WavetableSet shapes;
     shapes.initBasicShapes();
     const auto table = std::make_shared<WavetableSet> (shapes);
@@ -101,7 +109,10 @@ void renderVoices (benchmark::State& state)
     for (int v = 0; v < numVoices; ++v)
     {
         rig.voice (v).setModulationSources (&lfos);
-        rig.noteOn (36 + 3 * v, 0.8f, v);
+        if (ownPositions)
+            rig.noteOn (48 + v, 0.2f + 0.05f * (float) v, v);
+        else
+            rig.noteOn (36 + 3 * v, 0.8f, v);
     }
 
     for (int block = 0; block < 8; ++block)
@@ -119,6 +130,9 @@ void renderVoices (benchmark::State& state)
     state.counters["realtime_factor"] = benchmark::Counter ((double) blockSize / orvane::test::VoiceRig::sampleRate * (double) state.iterations(),
                                                             benchmark::Counter::kIsRate);
 }
+
+void renderVoices (benchmark::State& state) { renderVoicesWith (state, false); }
+void renderVoicesOwnPositions (benchmark::State& state) { renderVoicesWith (state, true); }
 } // namespace
 
 BENCHMARK (renderVoices)
@@ -139,4 +153,10 @@ BENCHMARK (renderVoices)
     ->Args ({ 1, sample, 16, 1, 0, 0, 1 })            // sample playback, unison 16
     ->Args ({ 16, sample, 1, 2, 0, 0, 1 })
     ->Args ({ 16, grains, 1, 2, 0, 0, 1 })            // two grain fields of 12 grains per voice
+    ->Unit (benchmark::kMicrosecond);
+
+BENCHMARK (renderVoicesOwnPositions)
+    ->ArgNames ({ "voices", "engine", "copies", "oscs", "os", "flux", "quality" })
+    ->Args ({ 16, wavetable, 16, 2, 1, 0, 1 })
+    ->Args ({ 16, wavetable, 16, 2, 2, 1, 1 })
     ->Unit (benchmark::kMicrosecond);
