@@ -10,7 +10,6 @@ namespace ORVANE::Sampling
 {
 namespace
 {
-constexpr int idleWaitMs = 100;
 constexpr juce::int64 maxLengthSamples = 2147483647;
 
 /** The file a stored original path names, or an empty File: a path that is not absolute here
@@ -165,7 +164,8 @@ void SampleAssetManager::run()
 
         if (! hasRequest)
         {
-            wakeUp.wait (idleWaitMs);
+            // Every request and the shutdown signal the event, so an idle loader sleeps until then.
+            wakeUp.wait (-1);
             continue;
         }
 

@@ -180,7 +180,8 @@ void SampleToWavetableConversionManager::run()
 
         if (! job)
         {
-            wakeUp.wait (idleWaitMs);
+            // Every job, supersession and the shutdown signal the event: idle, the worker sleeps.
+            wakeUp.wait (-1);
             continue;
         }
 

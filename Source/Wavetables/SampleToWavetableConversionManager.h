@@ -32,7 +32,6 @@ class SampleToWavetableConversionManager final : public juce::Thread
 {
 public:
     static constexpr int stopTimeoutMs = 5000;
-    static constexpr int idleWaitMs = 250;
 
     struct Job
     {
