@@ -220,7 +220,10 @@ std::vector<PresetInfo> buildCommunityNavigationList (const PresetQuery& query)
     const auto installed = listInstalledCommunityPresets (&reasons);
 
     for (const auto& reason : reasons)
+    {
+        juce::ignoreUnused (reason);
         DBG ("Installed Community navigation skipped: " << reason);
+    }
 
     return filterCommunityPresetRecords (installed, query);
 }

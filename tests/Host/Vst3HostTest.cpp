@@ -58,11 +58,44 @@ void moveEveryParameter (juce::AudioPluginInstance& instance, int count, juce::R
         hosted[i]->setValue (random.nextFloat());
 }
 
+/** The destination codes of the old fixed effect chain. A restore moves a route on one of them
+    to the matching lane of the stored chain when the chain holds that effect, so such a value
+    does not read back as stored; those upgrades have tests of their own. Which effects the
+    stored chain holds depends on how far the plug-in has followed the random moves when the
+    state is saved, so the random states keep their routes off these codes.
+*/
+bool isFixedChainDestination (int code)
+{
+    return (code >= 41 && code <= 53) || (code >= 65 && code <= 72) || (code >= 129 && code <= 133);
+}
+
+void keepRoutesOffFixedChainDestinations (juce::AudioPluginInstance& instance,
+                                          const std::vector<std::unique_ptr<juce::RangedAudioParameter>>& own)
+{
+    const auto& hosted = instance.getParameters();
+
+    for (size_t i = 0; i < own.size(); ++i)
+    {
+        const auto id = own[i]->getParameterID();
+        auto* choice = dynamic_cast<juce::AudioParameterChoice*> (own[i].get());
+
+        if (choice == nullptr || ! id.startsWith ("MOD") || ! id.endsWith ("_DST") || id.endsWith ("_GRAIN_DST")
+            || id.endsWith ("_OEQ_DST"))
+            continue;
+
+        const auto code = juce::roundToInt (hosted[(int) i]->getValue() * (float) (choice->choices.size() - 1));
+
+        if (isFixedChainDestination (code))
+            hosted[(int) i]->setValue (choice->convertTo0to1 (1.0f));
+    }
+}
+
 RandomisedHostState makeRandomisedState (juce::AudioPluginInstance& instance, juce::int64 seed)
 {
     const auto own = orvane::params::createParameterList();
     juce::Random random (seed);
     moveEveryParameter (instance, (int) own.size(), random);
+    keepRoutesOffFixedChainDestinations (instance, own);
 
     RandomisedHostState state;
     instance.getStateInformation (state.blob);
