@@ -39,4 +39,14 @@ enum class HandOverResult
 */
 HandOverResult runOnMessageThreadAndWait (std::function<void()> work, int takeUpTimeoutMs);
 
+/** Keeps a timer calling back every intervalMs. It is restarted only when it runs at another
+    interval or not at all, because every restart puts its next callback a whole interval away.
+    Message thread.
+*/
+inline void keepTimerEvery (juce::Timer& timer, int intervalMs)
+{
+    if (timer.getTimerInterval() != intervalMs)
+        timer.startTimer (intervalMs);
+}
+
 } // namespace orvane::platform

@@ -1,5 +1,7 @@
 #include "MidiLearnManager.h"
 
+#include "Platform/MessageThread.h"
+
 #include <array>
 
 namespace
@@ -530,8 +532,7 @@ void MidiLearnManager::timerCallback()
                       || valueWrites.load (std::memory_order_acquire) != valueWritesApplied;
     const auto interval = busy ? timerIntervalMs : idlePollIntervalMs;
 
-    if (getTimerInterval() != interval)
-        startTimer (interval);
+    orvane::platform::keepTimerEvery (*this, interval);
 }
 
 void MidiLearnManager::applyPendingWork()

@@ -1,6 +1,7 @@
 #include "MasterMacroOverlay.h"
 
 #include "ControlContextMenu.h"
+#include "Platform/MessageThread.h"
 #include "Processor/CopperWrenAudioProcessor.h"
 #include "UI/Foundation/NoteDnaInteractionService.h"
 #include "UI/Foundation/NoteDnaWriteGesture.h"
@@ -89,14 +90,12 @@ void MasterMacroOverlay::tickOrbs (double now)
 
     const auto interval = busy ? orbFrameMs : orbIdlePollMs;
 
-    if (getTimerInterval() != interval)
-        startTimer (interval);
+    orvane::platform::keepTimerEvery (*this, interval);
 }
 
 void MasterMacroOverlay::wakeOrbs()
 {
-    if (getTimerInterval() != orbFrameMs)
-        startTimer (orbFrameMs);
+    orvane::platform::keepTimerEvery (*this, orbFrameMs);
 }
 
 juce::String MasterMacroOverlay::getDefaultName (int index)

@@ -1,5 +1,6 @@
 #include "MasterReactorPanel.h"
 
+#include "Platform/MessageThread.h"
 #include "Processor/CopperWrenAudioProcessor.h"
 #include "UI/Foundation/EmbeddedFonts.h"
 #include "UI/Foundation/SkinCatalogue.h"
@@ -259,14 +260,12 @@ void MasterReactorPanel::timerCallback()
     // A silent meter under a shield at rest only watches for sound, at a slower pace.
     const auto interval = tick() ? tickIntervalMs : idlePollIntervalMs;
 
-    if (getTimerInterval() != interval)
-        startTimer (interval);
+    orvane::platform::keepTimerEvery (*this, interval);
 }
 
 void MasterReactorPanel::wake()
 {
-    if (getTimerInterval() != tickIntervalMs)
-        startTimer (tickIntervalMs);
+    orvane::platform::keepTimerEvery (*this, tickIntervalMs);
 }
 
 bool MasterReactorPanel::tick()

@@ -1,5 +1,6 @@
 #include "OnboardingCard.h"
 
+#include "Platform/MessageThread.h"
 #include "UI/Foundation/EmbeddedFonts.h"
 #include "UI/Foundation/UiGlyphs.h"
 
@@ -595,16 +596,11 @@ void OnboardingCard::tick()
         return;
     }
 
-    if (opacity != opacityBefore || scale != scaleBefore)
-    {
+    const bool moved = opacity != opacityBefore || scale != scaleBefore;
+
+    if (moved)
         repaint();
 
-        if (getTimerInterval() != frameIntervalMs)
-            startTimer (frameIntervalMs);
-    }
-    else if (getTimerInterval() != restingIntervalMs)
-    {
-        // At rest the card only follows its target, which does not need every frame.
-        startTimer (restingIntervalMs);
-    }
+    // At rest the card only follows its target, which does not need every frame.
+    orvane::platform::keepTimerEvery (*this, moved ? frameIntervalMs : restingIntervalMs);
 }

@@ -1,5 +1,6 @@
 #include "OrvaneKeyboard.h"
 
+#include "Platform/MessageThread.h"
 #include "Processor/CopperWrenAudioProcessor.h"
 #include "UI/Foundation/NoteDnaInteractionService.h"
 
@@ -246,8 +247,7 @@ void OrvaneKeyboard::releaseHeldKey()
 
 void OrvaneKeyboard::mouseDown (const juce::MouseEvent& e)
 {
-    if (getTimerInterval() != tickIntervalMs)
-        startTimer (tickIntervalMs);
+    orvane::platform::keepTimerEvery (*this, tickIntervalMs);
 
     if (e.mods.isRightButtonDown())
     {
@@ -449,8 +449,7 @@ void OrvaneKeyboard::timerCallback()
     // With every key dark and nothing pressed the timer only watches for notes, more slowly.
     const auto interval = tick() ? tickIntervalMs : idlePollIntervalMs;
 
-    if (getTimerInterval() != interval)
-        startTimer (interval);
+    orvane::platform::keepTimerEvery (*this, interval);
 }
 
 bool OrvaneKeyboard::tick()

@@ -2,6 +2,7 @@
 
 #include "NoteDnaTargetValues.h"
 #include "NoteDnaWriteGesture.h"
+#include "Platform/MessageThread.h"
 #include "Processor/CopperWrenAudioProcessor.h"
 
 using namespace ORVANE::NoteDNA;
@@ -319,8 +320,7 @@ void NoteDnaInteractionService::timerCallback()
     // nothing: following only watches for state replacements, which can wait a little longer.
     const auto interval = writeState != Off || pageActive || gesture->isActive() ? followIntervalMs : idleFollowIntervalMs;
 
-    if (getTimerInterval() != interval)
-        startTimer (interval);
+    orvane::platform::keepTimerEvery (*this, interval);
 }
 
 void NoteDnaInteractionService::follow()
