@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Configures and builds one configuration of ORVANE.
 #   scripts/build.sh release   the plug-in and the standalone program, optimised
-#   scripts/build.sh test      the same plus the test suite, the host check and the benchmarks,
-#                              optimised with assertions kept
-#   scripts/build.sh bench     the benchmarks alone, optimised without assertions, for measuring
+#   scripts/build.sh test      the same plus the test suite and the host check, optimised with
+#                              assertions kept
+#   scripts/build.sh bench     the benchmarks and the aliasing sweep alone, optimised without
+#                              assertions, for measuring
 #   scripts/build.sh asan      the test suite with AddressSanitizer and UndefinedBehaviorSanitizer
 #   scripts/build.sh tsan      the test suite with ThreadSanitizer
 # ORVANE_JOBS limits the parallel jobs (default: all cores).
@@ -14,7 +15,7 @@ kind=${1:-release}
 
 case "$kind" in
     release) options=(-DCMAKE_BUILD_TYPE=Release -DORVANE_COPY_VST3=ON) ;;
-    test)    options=(-DCMAKE_BUILD_TYPE=Release -DORVANE_ASSERTIONS=ON -DORVANE_BUILD_TESTS=ON -DORVANE_BUILD_BENCH=ON) ;;
+    test)    options=(-DCMAKE_BUILD_TYPE=Release -DORVANE_ASSERTIONS=ON -DORVANE_BUILD_TESTS=ON -DORVANE_BUILD_BENCH=OFF) ;;
     bench)   options=(-DCMAKE_BUILD_TYPE=Release -DORVANE_ASSERTIONS=OFF -DORVANE_BUILD_TESTS=OFF -DORVANE_BUILD_BENCH=ON) ;;
     asan)    sanitizers="-fsanitize=address,undefined -fno-sanitize-recover=undefined" ;;
     tsan)    sanitizers="-fsanitize=thread" ;;
