@@ -1,20 +1,14 @@
 #include "ModulationRouteEditor.h"
 
+#include "FX/OrvaneEqChainRecords.h"
 #include "Parameters/ModulationTables.h"
+#include "Parameters/OrvaneEqLaneParameters.h"
 
 namespace
 {
 bool isZeroChoice (const juce::RangedAudioParameter& parameter)
 {
-    return juce::roundToInt (parameter.convertFrom0to1 (parameter.getValue())) == 0;
-}
-
-/** Sets a selector to an index clamped into its choices, notifying the host. */
-void setIndexNotifyingHost (juce::RangedAudioParameter& parameter, int index)
-{
-    const auto& range = parameter.getNormalisableRange();
-    const auto clamped = juce::jlimit (range.start, range.end, (float) index);
-    parameter.setValueNotifyingHost (parameter.convertTo0to1 (clamped));
+    return readModulationChoiceIndex (parameter) == 0;
 }
 
 void setNormalisedNotifyingHost (juce::RangedAudioParameter* parameter, float normalised)
@@ -35,13 +29,45 @@ ModulationSlotIds ModulationSlotIds::forSlot (int n)
     ids.source = prefix + "_SRC";
     ids.destination = prefix + "_DST";
     ids.grainDestination = prefix + "_GRAIN_DST";
-    ids.eqDestination = prefix + "_OEQ_DST";
+    ids.eqDestination = makeModOeqDestinationParamId ((uint32_t) n);
     ids.depth = prefix + "_DEPTH";
-    ids.lane = prefix + "_LANE";
-    ids.parameterId = prefix + "_PARAM_ID";
-    ids.display = prefix + "_DISPLAY";
-    ids.eqInstance = prefix + "_OEQ_INSTANCE_ID";
+    ids.lane = rorizoroz::makeModLaneKey (n);
+    ids.parameterId = rorizoroz::makeModParamIdKey (n);
+    ids.display = rorizoroz::makeModDisplayKey (n);
+    ids.eqInstance = rorizoroz::makeModInstanceIdKey (n);
     return ids;
+}
+
+int readModulationChoiceIndex (const juce::RangedAudioParameter& selector)
+{
+    return juce::roundToInt (selector.convertFrom0to1 (selector.getValue()));
+}
+
+void setModulationChoiceIndex (juce::RangedAudioParameter& selector, int index)
+{
+    const auto& range = selector.getNormalisableRange();
+
+    if (range.end <= range.start)
+    {
+        selector.setValueNotifyingHost (0.0f);
+        return;
+    }
+
+    const auto clamped = juce::jlimit (range.start, range.end, (float) index);
+    selector.setValueNotifyingHost (selector.convertTo0to1 (clamped));
+}
+
+bool isModulationSlotFree (const juce::AudioProcessorValueTreeState& state, const ModulationSlotIds& ids)
+{
+    for (const auto* id : { &ids.source, &ids.destination, &ids.grainDestination, &ids.eqDestination })
+    {
+        const auto* selector = state.getParameter (*id);
+
+        if (selector == nullptr || ! isZeroChoice (*selector))
+            return false;
+    }
+
+    return state.getParameter (ids.depth) != nullptr;
 }
 
 //==============================================================================
@@ -66,9 +92,7 @@ ModulationRouteEditor::SlotParameters ModulationRouteEditor::getSlotParameters (
 
 bool ModulationRouteEditor::isSlotFree (int slot) const
 {
-    const auto p = getSlotParameters (slot);
-    return p.isComplete() && isZeroChoice (*p.source) && isZeroChoice (*p.destination)
-        && isZeroChoice (*p.grainDestination) && isZeroChoice (*p.eqDestination);
+    return juce::isPositiveAndBelow (slot, ModEqRouteTable::numSlots) && isModulationSlotFree (parameterState, slotIds[(size_t) slot]);
 }
 
 //==============================================================================
@@ -105,9 +129,9 @@ int ModulationRouteEditor::setModulationRoute (int source, int destination, int 
         parameterState.state.setProperty (ids.lane, lane, nullptr);
         setOrRemoveProperty (ids.parameterId, label);
         setOrRemoveProperty (ids.display, display);
-        setIndexNotifyingHost (*p.source, source);
-        setIndexNotifyingHost (*p.destination, destination);
-        rebindSlotEqRoute (slot);
+        setModulationChoiceIndex (*p.source, source);
+        setModulationChoiceIndex (*p.destination, destination);
+        clearSlotEqInstance (slot);
 
         if (callbacks.routesChanged)
             callbacks.routesChanged();

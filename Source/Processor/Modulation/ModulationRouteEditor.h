@@ -19,6 +19,18 @@ struct ModulationSlotIds
     static ModulationSlotIds forSlot (int n);
 };
 
+/** A modulation selector's choice index: its current value rounded to the nearest integer. */
+int readModulationChoiceIndex (const juce::RangedAudioParameter& selector);
+
+/** Sets a selector to an index clamped into its choices, notifying the host. Message thread. */
+void setModulationChoiceIndex (juce::RangedAudioParameter& selector, int index);
+
+/** The free-slot rule every route writer follows: true when the slot's source and three
+    destination selectors are all 0 (depth and properties do not count); false when one of its
+    five parameters is missing.
+*/
+bool isModulationSlotFree (const juce::AudioProcessorValueTreeState& parameterState, const ModulationSlotIds& ids);
+
 /*  Creating and removing modulation routes for the modulation UI.
 
     A route lives in its slot's five parameters (MODn_SRC, _DST, _GRAIN_DST, _OEQ_DST, _DEPTH)
@@ -51,6 +63,7 @@ public:
     /** Writes a new route into the first free slot and returns its index 0..31, or -1 with
         nothing written when every slot is in use. The lane stands only for a chain destination
         and a position 0..7; the labels of a chain route the caller left empty are looked up.
+        A stale EQ instance binding of the slot is removed.
     */
     int setModulationRoute (int source, int destination, int lane, const juce::String& parameterId,
                             const juce::String& displayText);
@@ -81,8 +94,6 @@ private:
     {
         juce::RangedAudioParameter *source = nullptr, *destination = nullptr, *grainDestination = nullptr,
                                    *eqDestination = nullptr, *depth = nullptr;
-
-        bool isComplete() const noexcept { return source && destination && grainDestination && eqDestination && depth; }
     };
 
     SlotParameters getSlotParameters (int slot) const;

@@ -6,6 +6,7 @@
 #include "Presets/PresetManager.h"
 #include "Processor/State/GlobalSettingsFile.h"
 #include "UI/Foundation/NoteDnaInteractionService.h"
+#include "UI/Modulation/ModulationManager.h"
 #include "UI/Foundation/NoteDnaWriteGesture.h"
 
 namespace
@@ -34,6 +35,7 @@ CopperWrenAudioProcessorEditor::CopperWrenAudioProcessorEditor (CopperWrenAudioP
     setWantsKeyboardFocus (true);
     installControlContextMenuServices();
 
+    modulationManager = std::make_unique<ModulationManager> (audioProcessor.getValueTreeState());
     noteDnaService = std::make_unique<NoteDnaInteractionService> (audioProcessor, this);
     noteDnaService->onStateChanged = [this] { refreshNoteDnaIndicators(); };
 

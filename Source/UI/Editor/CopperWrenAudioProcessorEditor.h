@@ -22,6 +22,7 @@
 #include <vector>
 
 class CopperWrenAudioProcessor;
+class ModulationManager;
 class NoteDnaInteractionService;
 
 /*  The editor window of one processor.
@@ -214,6 +215,9 @@ public:
     juce::Component& getTopLayer() noexcept { return topLayer; }
     NoteDnaInteractionService& getNoteDnaService() noexcept { return *noteDnaService; }
 
+    /** The index of the modulation routes the pages' knobs show; lives as long as the editor. */
+    ModulationManager& getModulationManager() noexcept { return *modulationManager; }
+
     //==============================================================================
     void paint (juce::Graphics&) override;
     void resized() override;
@@ -250,6 +254,8 @@ private:
     juce::String activeThemeKey { "orvane.black" };
     juce::String selectedThemeKey { "orvane.black" };
 
+    // Made before the pages and destroyed after them: their knobs listen to it.
+    std::unique_ptr<ModulationManager> modulationManager;
     std::unique_ptr<NoteDnaInteractionService> noteDnaService;
     std::unique_ptr<HeaderPanel> header;
     std::unique_ptr<MasterReactorPanel> masterPanel;

@@ -5,6 +5,7 @@
 #include "MenuWalk.h"
 #include "UI/Foundation/NoteDnaInteractionService.h"
 #include "UI/Foundation/NoteDnaWriteGesture.h"
+#include "UI/Modulation/ModulationManager.h"
 
 #include <optional>
 #include <utility>
