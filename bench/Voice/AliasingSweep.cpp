@@ -1,27 +1,34 @@
-#include "../../tests/Voice/AliasingMeasurement.h"
-#include "Wavetables/WavetableSet.h"
+#include "../../tests/Processor/HeldNoteAliasing.h"
+#include "../../tests/Support/TestSandbox.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
-/*  The aliasing sweep: one sustained note per MIDI note 36 to 108 at 44.1, 48 and 96 kHz,
-    played by one unison copy of a wavetable oscillator on the "Basic Shapes" saw frame with
-    each wavetable quality, and by the PolyBLEP saw for comparison. For each rate and source it
-    prints the worst and the median note of the strongest non-harmonic line and of the total
-    non-harmonic energy, both in dB relative to the fundamental (see AliasingMeasurement.h).
+/*  The aliasing sweep, measured where a musician hears it: at the processor's output. For
+    every setting (rate, table, table position, oversampling, wavetable quality) it plays one
+    held note per second MIDI note from 36 to 108 through processBlock with the default patch
+    and oscillator 1 alone (see HeldNoteAliasing.h), and prints per setting the worst and the
+    median note of the strongest non-harmonic line (dB below the fundamental) and of the
+    non-harmonic energy (dB below the harmonics' energy), and whether the setting meets its
+    goal: with "Cubic (High Fidelity)" no line above -80 dB at any note and the median note's
+    line and energy at or below -100 dB; with "Linear (Fast)" -60 and -90 dB.
 
-    Usage: orvane_aliasing_sweep [--notes]   (--notes also prints every note)
+    Tables: "Basic Shapes" (the default; positions 0, 0.5 and 1 are the sine, the mix of saw
+    and square and the triangle) and "Digital Aggression", whose last frame holds strong
+    harmonics up to the top of the frame's band.
+
+    Usage: orvane_aliasing_sweep [--notes] [--rate R] [--quality 0|1] [--oversampling 0|1|2]
+                                 [--table T] [--position P] [--step S] [--filter TYPE]
+    Each option narrows the sweep to one value; --notes also prints every note; --filter sets
+    both filter slots to one type (1 "LP12", linear, leaves the sources' own aliasing).
 */
 namespace
 {
-struct Source
-{
-    const char* name;
-    int interpolation;      // -1: the PolyBLEP saw
-};
+constexpr int brightTable = 3; // "Digital Aggression"
 
 double median (std::vector<double> v)
 {
@@ -29,65 +36,149 @@ double median (std::vector<double> v)
     const size_t n = v.size();
     return n % 2 == 1 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
 }
+
+struct Options
+{
+    bool everyNote = false;
+    double rate = 0.0;
+    int quality = -1, oversampling = -1, table = 0, step = 2, filterType = -1;
+    float position = -1.0f;
+};
+
+Options parse (int argc, char** argv)
+{
+    Options o;
+
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string a = argv[i];
+        const char* value = i + 1 < argc ? argv[i + 1] : "";
+
+        if (a == "--notes")
+        {
+            o.everyNote = true;
+            continue;
+        }
+
+        if (a == "--rate")
+            o.rate = std::atof (value);
+        else if (a == "--quality")
+            o.quality = std::atoi (value);
+        else if (a == "--oversampling")
+            o.oversampling = std::atoi (value);
+        else if (a == "--table")
+            o.table = std::atoi (value);
+        else if (a == "--position")
+            o.position = (float) std::atof (value);
+        else if (a == "--step")
+            o.step = std::max (1, std::atoi (value));
+        else if (a == "--filter")
+            o.filterType = std::atoi (value);
+        else
+        {
+            std::fprintf (stderr, "unknown option %s\n", a.c_str());
+            std::exit (2);
+        }
+
+        ++i;
+    }
+
+    return o;
+}
 } // namespace
 
 int main (int argc, char** argv)
 {
-    const bool everyNote = argc > 1 && std::strcmp (argv[1], "--notes") == 0;
+    const auto options = parse (argc, argv);
 
-    WavetableSet shapes;
-    shapes.initBasicShapes();
-    const float sawPosition = 1.0f / 3.0f;     // frame 1 of the four
+    // The processor reads and writes its settings under the home folder: a scratch one here.
+    const orvane::test::TestSandbox sandbox;
+    const juce::ScopedJuceInitialiser_GUI gui;
+    CopperWrenAudioProcessor processor;
 
-    size_t levelSamples = 0;
+    const char* qualityNames[] = { "Linear", "Cubic" };
+    const char* oversamplingNames[] = { "1x", "2x", "4x" };
+    const double ceilings[2][2] = { { -60.0, -90.0 }, { -80.0, -100.0 } }; // worst, median per quality
 
-    for (const auto& level : shapes.mipLevels)
-        levelSamples += (size_t) level.length;
+    std::printf ("Held notes %d..108 in steps of %d through processBlock; lines dB re fundamental, energy dB re harmonics\n",
+                 36, options.step);
+    std::printf ("%-6s %-20s %4s %3s %-6s %26s %26s  %s\n", "rate", "table", "pos", "os", "qual",
+                 "line: worst (note), median", "energy: worst (note), med", "goal");
 
-    std::printf ("Mip levels: %zu samples per frame (the frame itself: %d)\n\n", levelSamples, WavetableSet::frameSize);
-
-    const Source sources[] = { { "PolyBLEP saw", -1 }, { "Linear (Fast)", 0 }, { "Cubic (High Fidelity)", 1 } };
-    std::printf ("%-8s %-24s %28s %28s\n", "rate", "source", "strongest line: worst, median", "total: worst, median");
+    int failures = 0;
 
     for (const double rate : { 44100.0, 48000.0, 96000.0 })
     {
-        for (const auto& source : sources)
+        if (options.rate > 0.0 && rate != options.rate)
+            continue;
+
+        for (const int table : { 1, brightTable })
         {
-            std::vector<double> lines, totals;
-            double worstLine = -1.0e9, worstTotal = -1.0e9;
-            int worstLineNote = 0, worstTotalNote = 0;
+            if (options.table > 0 && table != options.table)
+                continue;
 
-            for (int note = 36; note <= 108; ++note)
+            const auto tableName = processor.getWavetableRegistry().findWavetableEntry (table).displayName;
+
+            for (const float position : { 0.0f, 0.5f, 1.0f })
             {
-                const auto f0 = (float) orvane::test::noteHz (note);
-                const auto signal = source.interpolation < 0
-                                        ? orvane::test::renderPolyBlepSaw (f0, rate)
-                                        : orvane::test::renderTableNote (shapes, sawPosition, f0, source.interpolation, rate);
-                const auto m = orvane::test::measureAliasing (signal, rate, f0);
-                lines.push_back (m.strongestLineDb);
-                totals.push_back (m.totalDb);
+                if (options.position >= 0.0f && position != options.position)
+                    continue;
 
-                if (m.strongestLineDb > worstLine)
+                for (const int oversampling : { 0, 1, 2 })
                 {
-                    worstLine = m.strongestLineDb;
-                    worstLineNote = note;
-                }
+                    if (options.oversampling >= 0 && oversampling != options.oversampling)
+                        continue;
 
-                if (m.totalDb > worstTotal)
-                {
-                    worstTotal = m.totalDb;
-                    worstTotalNote = note;
-                }
+                    for (const int quality : { 0, 1 })
+                    {
+                        if (options.quality >= 0 && quality != options.quality)
+                            continue;
 
-                if (everyNote)
-                    std::printf ("    %6.0f %-24s note %3d  line %7.1f  total %7.1f\n", rate, source.name, note,
-                                 m.strongestLineDb, m.totalDb);
+                        std::vector<double> lines, shares;
+                        double worstLine = -1.0e9, worstShare = -1.0e9;
+                        int worstLineNote = 0, worstShareNote = 0;
+
+                        for (int note = 36; note <= 108; note += options.step)
+                        {
+                            const orvane::test::HeldNote held { table, position, oversampling, quality, rate, note,
+                                                                options.filterType };
+                            const auto m = orvane::test::measureHeldNote (processor, held);
+                            lines.push_back (m.strongestLineDb);
+                            shares.push_back (m.shareDb);
+
+                            if (m.strongestLineDb > worstLine)
+                            {
+                                worstLine = m.strongestLineDb;
+                                worstLineNote = note;
+                            }
+
+                            if (m.shareDb > worstShare)
+                            {
+                                worstShare = m.shareDb;
+                                worstShareNote = note;
+                            }
+
+                            if (options.everyNote)
+                                std::printf ("    note %3d  line %7.1f at %7.0f Hz  energy %7.1f\n", note, m.strongestLineDb,
+                                             m.strongestLineHz, m.shareDb);
+                        }
+
+                        const double medianLine = median (lines), medianShare = median (shares);
+                        const auto& ceiling = ceilings[quality];
+                        const bool met = worstLine <= ceiling[0] && medianLine <= ceiling[1] && medianShare <= ceiling[1];
+                        failures += met ? 0 : 1;
+
+                        std::printf ("%-6.0f %-20s %4.1f %3s %-6s %8.1f (%3d) %8.1f      %8.1f (%3d) %8.1f   %s\n", rate,
+                                     tableName.toRawUTF8(), position, oversamplingNames[oversampling], qualityNames[quality],
+                                     worstLine, worstLineNote, medianLine, worstShare, worstShareNote, medianShare,
+                                     met ? "met" : "MISSED");
+                        std::fflush (stdout);
+                    }
+                }
             }
-
-            std::printf ("%-8.0f %-24s %8.1f (note %3d) %7.1f  %8.1f (note %3d) %7.1f\n", rate, source.name, worstLine,
-                         worstLineNote, median (lines), worstTotal, worstTotalNote, median (totals));
         }
     }
 
+    std::printf ("%d setting(s) missed the goal\n", failures);
     return 0;
 }

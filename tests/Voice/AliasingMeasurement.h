@@ -17,11 +17,13 @@
     or interpolation images folded back at the sample rate) land between them. The signal is
     windowed with a 7-term Blackman-Harris window, whose side lobes lie 180 dB down, and
     transformed in double precision, so that the measurement reaches well below -140 dB; each
-    harmonic owns the bins of its main lobe and a little more. Two figures, both relative to
-    the fundamental's energy:
+    harmonic owns the bins of its main lobe and a little more. Three figures:
     - the strongest line: the energy of the loudest spectral line that is not a harmonic (one
-      main lobe's worth of bins around it), the figure a listener hears first;
-    - the total: the energy of everything that is not a harmonic (DC aside).
+      main lobe's worth of bins around it) relative to the fundamental's, the figure a
+      listener hears first;
+    - the total: the energy of everything that is not a harmonic (DC aside) relative to the
+      fundamental's;
+    - the share: that same energy relative to the energy of all harmonics.
 
     Shared by the aliasing tests and the sweep tool in bench/.
 */
@@ -32,6 +34,8 @@ struct AliasingFigures
 {
     double strongestLineDb = 0.0;
     double totalDb = 0.0;
+    double shareDb = 0.0;
+    double strongestLineHz = 0.0; // where the strongest line lies
 };
 
 /** Samples every measurement takes from a note. */
@@ -56,14 +60,20 @@ inline void transformInPlace (std::vector<std::complex<double>>& a)
             std::swap (a[i], a[j]);
     }
 
+    // The twiddles of the longest pass; a pass of length L takes every (n / L)-th.
+    std::vector<std::complex<double>> twiddles (n / 2);
+
+    for (size_t k = 0; k < n / 2; ++k)
+        twiddles[k] = std::polar (1.0, -2.0 * juce::MathConstants<double>::pi * (double) k / (double) n);
+
     for (size_t length = 2; length <= n; length <<= 1)
     {
-        const double angle = -2.0 * juce::MathConstants<double>::pi / (double) length;
+        const size_t stride = n / length;
 
         for (size_t start = 0; start < n; start += length)
             for (size_t k = 0; k < length / 2; ++k)
             {
-                const auto w = std::polar (1.0, angle * (double) k);
+                const auto w = twiddles[k * stride];
                 const auto u = a[start + k], v = a[start + k + length / 2] * w;
                 a[start + k] = u + v;
                 a[start + k + length / 2] = u - v;
@@ -118,7 +128,8 @@ inline AliasingFigures measureAliasing (const std::vector<float>& signal, double
     }
 
     const int f0Bin = (int) std::lround (f0 / binHz);
-    double fundamental = 0.0, total = 0.0, strongest = 0.0;
+    double fundamental = 0.0, total = 0.0, strongest = 0.0, harmonics = 0.0;
+    int strongestBin = 0;
 
     for (int b = std::max (f0Bin - lobe, 0); b <= std::min (f0Bin + lobe, half); ++b)
         fundamental += power[(size_t) b];
@@ -126,7 +137,12 @@ inline AliasingFigures measureAliasing (const std::vector<float>& signal, double
     for (int b = 0; b <= half; ++b)
     {
         if (harmonic[(size_t) b])
+        {
+            if (b > lobe)
+                harmonics += power[(size_t) b];
+
             continue;
+        }
 
         total += power[(size_t) b];
         double line = 0.0;
@@ -135,11 +151,15 @@ inline AliasingFigures measureAliasing (const std::vector<float>& signal, double
             if (! harmonic[(size_t) q])
                 line += power[(size_t) q];
 
-        strongest = std::max (strongest, line);
+        if (line > strongest)
+        {
+            strongest = line;
+            strongestBin = b;
+        }
     }
 
-    const auto db = [fundamental] (double e) { return 10.0 * std::log10 (std::max (e, 1.0e-300) / fundamental); };
-    return { db (strongest), db (total) };
+    const auto db = [] (double e, double reference) { return 10.0 * std::log10 (std::max (e, 1.0e-300) / reference); };
+    return { db (strongest, fundamental), db (total, fundamental), db (total, harmonics), strongestBin * binHz };
 }
 
 /** MIDI note n's frequency in Hz (A4 = 440 Hz). */
