@@ -1,11 +1,37 @@
 #include "ParameterFactories.h"
 
 #include "ModulationTables.h"
+#include "ParameterValueText.h"
 
 #include <cmath>
 
 namespace orvane::params
 {
+
+namespace
+{
+juce::String limitedTo (const juce::String& text, int maximumLength)
+{
+    return maximumLength > 0 ? text.substring (0, maximumLength) : text;
+}
+
+/** The value texts a host shows and reads back, in the unit of the parameter. */
+juce::AudioParameterFloatAttributes floatTexts (const juce::String& id, const juce::NormalisableRange<float>& range)
+{
+    const auto unit = unitOfParameter (id, range.start, range.end);
+    return juce::AudioParameterFloatAttributes {}
+        .withStringFromValueFunction ([unit] (float value, int maximumLength) { return limitedTo (valueToText (unit, value), maximumLength); })
+        .withValueFromStringFunction ([unit] (const juce::String& text) { return textToValue (unit, text); });
+}
+
+juce::AudioParameterIntAttributes intTexts (const juce::String& id, int minimum, int maximum)
+{
+    const auto unit = unitOfParameter (id, (float) minimum, (float) maximum);
+    return juce::AudioParameterIntAttributes {}
+        .withStringFromValueFunction ([unit] (int value, int maximumLength) { return limitedTo (valueToText (unit, (float) value), maximumLength); })
+        .withValueFromStringFunction ([unit] (const juce::String& text) { return juce::roundToInt (textToValue (unit, text)); });
+}
+} // namespace
 
 juce::NormalisableRange<float> steppedRange (float minimum, float maximum, float step)
 {
@@ -43,15 +69,18 @@ juce::NormalisableRange<float> logarithmicRange (float minimum, float maximum)
 void addPlainFloat (ParameterList& list, const juce::String& id, const juce::String& name,
                     float minimum, float maximum, float defaultValue)
 {
-    list.push_back (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { id, 0 }, name,
-                                                                 minimum, maximum, defaultValue));
+    // The range the framework's minimum-maximum constructor makes, with the value texts.
+    const juce::NormalisableRange<float> range { minimum, maximum, 0.01f };
+    list.push_back (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { id, 0 }, name, range,
+                                                                 defaultValue, floatTexts (id, range)));
 }
 
 void addFloat (ParameterList& list, const juce::String& id, const juce::String& name,
                juce::NormalisableRange<float> range, float defaultValue)
 {
+    const auto texts = floatTexts (id, range);
     list.push_back (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { id, 0 }, name,
-                                                                 range, defaultValue));
+                                                                 std::move (range), defaultValue, texts));
 }
 
 void addChoice (ParameterList& list, const juce::String& id, const juce::String& name,
@@ -72,7 +101,8 @@ void addInt (ParameterList& list, const juce::String& id, const juce::String& na
              int minimum, int maximum, int defaultValue)
 {
     list.push_back (std::make_unique<juce::AudioParameterInt> (juce::ParameterID { id, 0 }, name,
-                                                               minimum, maximum, defaultValue));
+                                                               minimum, maximum, defaultValue,
+                                                               intTexts (id, minimum, maximum)));
 }
 
 SharedChoiceLists SharedChoiceLists::build()

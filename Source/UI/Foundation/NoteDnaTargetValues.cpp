@@ -1,6 +1,7 @@
 #include "NoteDnaTargetValues.h"
 
 #include "Parameters/ModulationDepth.h"
+#include "Parameters/ParameterValueText.h"
 
 #include <array>
 #include <cstring>
@@ -11,8 +12,6 @@ using namespace ORVANE::NoteDNA;
 namespace
 {
 constexpr uint8_t nextNoteCategory = 1;   // the table's timing byte: 1 marks next-note targets
-
-constexpr std::array<const char*, 7> unisonModeNames { "Classic", "Hyper", "Diffused", "Binaural", "Chaos", "Shadow", "Fifth" };
 
 using CharacterNames = std::array<const char*, 4>;
 
@@ -153,8 +152,8 @@ juce::String formatDiscreteTargetValue (const TargetDescriptor& t, int index, co
 {
     index = t.discrete ? clampIndex (t, index) : (int) t.discreteMin;
 
-    if (isId (t, "OSC1_UNISON_MODE", "OSC2_UNISON_MODE") && juce::isPositiveAndBelow (index, (int) unisonModeNames.size()))
-        return unisonModeNames[(size_t) index];
+    if (isId (t, "OSC1_UNISON_MODE", "OSC2_UNISON_MODE") && juce::isPositiveAndBelow (index, orvane::params::unisonModeNames().size()))
+        return orvane::params::unisonModeNames()[index];
 
     if (isId (t, "FILTER1_CHARACTER", "FILTER2_CHARACTER") && juce::isPositiveAndBelow (filterType, filterTypeCount)
         && juce::isPositiveAndBelow (index, 4))

@@ -1,32 +1,11 @@
 #include "UI/Foundation/ParameterValueFormatting.h"
 
 #include <cmath>
-#include <iomanip>
-#include <locale>
-#include <sstream>
 #include <vector>
 
 namespace
 {
-constexpr float zeroMagnitude = 0.0005f;
 constexpr float rangeTolerance = 0.0005f;
-
-juce::String text (double x, int decimals)
-{
-    std::ostringstream stream;
-    stream.imbue (std::locale::classic());
-
-    if (decimals > 0)
-        stream << std::fixed << std::setprecision (decimals);
-
-    stream << x;
-    return juce::String (stream.str());
-}
-
-bool isNearWhole (float x) noexcept
-{
-    return std::abs (x - std::round (x)) < 0.005f;
-}
 
 float clamp01 (float x) noexcept
 {
@@ -112,7 +91,7 @@ juce::String choiceText (const Context& c)
 juce::String smfPercent (const Context& c)
 {
     const auto x = juce::jlimit (0.0f, 4.0f, c.value) * 100.0f;
-    return text (x, isNearWhole (x) ? 0 : 1) + "%";
+    return formatNumberText (x, isNearWholeNumber (x) ? 0 : 1) + "%";
 }
 
 juce::String octavesText (const Context& c)
@@ -271,122 +250,12 @@ FormattedParameterValue formatParameterValue (const juce::String& parameterId, f
     return rangeRule (context);
 }
 
-//==============================================================================
-juce::String formatSignedValue (float value, int decimals)
-{
-    if (std::abs (value) < zeroMagnitude)
-        value = 0.0f;
-
-    return (value > 0.0f ? "+" : "") + text (value, decimals);
-}
-
-juce::String formatNormalisedPercent (float value)
-{
-    value = clamp01 (value);
-
-    if (std::abs (value) < zeroMagnitude)
-        value = 0.0f;
-
-    return text (value * 100.0f, 0) + "%";
-}
-
-juce::String formatPercentValue (float value, int decimals)
-{
-    if (std::abs (value) < zeroMagnitude)
-        value = 0.0f;
-
-    return formatSignedValue (value * 100.0f, decimals) + "%";
-}
-
-juce::String formatDecibels (float decibels)
-{
-    if (std::abs (decibels) < 0.005f)
-        return "0 dB";
-
-    return formatSignedValue (decibels, isNearWhole (decibels) ? 0 : 1) + " dB";
-}
-
-juce::String formatFrequencyValue (float hertz, bool isSigned)
-{
-    const auto a = std::abs (hertz);
-
-    if (isSigned && a < zeroMagnitude)
-        return "0 Hz";
-
-    juce::String magnitude;
-
-    if (a >= 1000.0f)
-    {
-        const auto k = a / 1000.0f;
-        magnitude = text (k, isNearWhole (k) ? 0 : 1) + " kHz";
-    }
-    else
-    {
-        magnitude = text (a, isNearWhole (a) ? 0 : 1) + " Hz";
-    }
-
-    if (isSigned)
-        return (hertz > 0.0f ? "+" : "-") + magnitude;
-
-    return (hertz < 0.0f ? "-" : "") + magnitude;
-}
-
-juce::String formatQValue (float q)
-{
-    return "Q " + text (q, isNearWhole (q) ? 0 : 2);
-}
-
-juce::String formatMilliseconds (float milliseconds)
-{
-    if (std::abs (milliseconds) < 0.005f)
-        milliseconds = 0.0f;
-
-    return text (milliseconds, isNearWhole (milliseconds) ? 0 : 1) + " ms";
-}
-
-juce::String formatMidiNoteName (int noteNumber)
-{
-    static const char* const names[] = { "C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B" };
-    const auto n = juce::jlimit (0, 127, noteNumber);
-    return juce::String (names[n % 12]) + juce::String (n / 12 - 1);
-}
-
-juce::String formatFilterBalance (float value)
-{
-    const auto v = clamp01 (value);
-
-    if (std::abs (v - 0.5f) <= 0.005f)
-        return "Center";
-
-    if (v < 0.5f)
-        return "F1 " + juce::String (juce::roundToInt ((1.0f - 2.0f * v) * 100.0f)) + "%";
-
-    return "F2 " + juce::String (juce::roundToInt ((v - 0.5f) * 2.0f * 100.0f)) + "%";
-}
-
-juce::String formatOscillatorMix (float value)
-{
-    const auto v = clamp01 (value);
-    const auto b = juce::roundToInt (v * 100.0f);
-
-    if (std::abs (v - 0.5f) <= 0.005f)
-        return "50/50";
-
-    if (v <= 0.005f)
-        return "OSC1 100%";
-
-    if (v >= 0.995f)
-        return "OSC2 100%";
-
-    return "O1 " + juce::String (100 - b) + "% / O2 " + juce::String (b) + "%";
-}
-
 juce::String describeClampedQ (const juce::String& parameterId, float value)
 {
     const auto key = parameterId.trim().toLowerCase();
 
     if (parameterIdMatches (key, "EQ_MID_Q") && value > 8.0f)
-        return "Clamped from Q " + text (value, 2);
+        return "Clamped from Q " + formatNumberText (value, 2);
 
     return {};
 }
