@@ -33,7 +33,8 @@ void showReadoutModeMenu (juce::Component* component)
     juce::PopupMenu menu;
     addReadoutModeSection (menu, component);
 
-    auto options = juce::PopupMenu::Options().withTargetComponent (component);
+    // Opened by a right-click: the menu appears at the pointer.
+    auto options = juce::PopupMenu::Options().withTargetComponent (component).withMousePosition();
 
     if (component != nullptr)
         options = options.withDeletionCheck (*component);

@@ -204,6 +204,7 @@ public:
     juce::Component* getPage (int index) noexcept;
     juce::Component* getMasterPanel() noexcept { return masterPanel.get(); }
     MasterMacroOverlay* getMacroOverlay() noexcept { return macroOverlay.get(); }
+    juce::TooltipWindow& getTooltipWindow() noexcept { return tooltipWindow; }
     MasterReactorPanel* getMasterSection() noexcept { return masterPanel.get(); }
     juce::Component* getArpStrip() noexcept { return heliosMiniPanel.get(); }
     juce::Component* getKeyboard() noexcept { return keyboard.get(); }
@@ -282,6 +283,9 @@ private:
 
     juce::Component contentComponent;
     juce::Component topLayer;
+
+    // Shows the controls' tooltips; none appears without one.
+    juce::TooltipWindow tooltipWindow { this, 700 };
 
     bool featureHelpVisible = false;
     juce::Component::SafePointer<orvane::help::FeatureHelpCallout> featureHelpCallout;

@@ -2,8 +2,10 @@
 
 #include "FeatureHelpHotspot.h"
 #include "ControlContextMenu.h"
+#include "UI/Foundation/ControlContextMenuServices.h"
 #include "UI/Foundation/CustomLookAndFeel.h"
 #include "UI/Foundation/EmbeddedFonts.h"
+#include "UI/Foundation/OrvaneNoteDnaPlainSlider.h"
 #include "UI/Foundation/ParameterValueFormatting.h"
 
 namespace
@@ -39,7 +41,7 @@ void useParameterReadoutText (juce::Slider& slider, juce::RangedAudioParameter& 
 
 //==============================================================================
 /** A horizontal bar: the value fills the track from the left, in the skin's control colours. */
-class RowSlider final : public juce::Slider
+class RowSlider final : public OrvaneNoteDnaPlainSlider
 {
 public:
     void paint (juce::Graphics& g) override
@@ -90,9 +92,8 @@ public:
 
         juce::Component::SafePointer<StandInPage> safePage (&page);
         const auto id = boundId;
-        page.buildContextMenu (id).showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this).withDeletionCheck (page),
-                                                  [safePage, id] (int result)
-                                                  {
+        page.buildContextMenu (id).showMenuAsync (contextMenuOptionsAt (*this, e.getScreenPosition(), page),
+                                                  [safePage, id] (int result) {
                                                       if (safePage != nullptr)
                                                           safePage->handleContextMenuResult (result, id);
                                                   });
@@ -210,8 +211,12 @@ void StandInPage::setFilterText (const juce::String& text)
             if (wanted.isEmpty() || parameter->getName (64).containsIgnoreCase (wanted))
                 shownIds.add (id);
 
+    emptyMessage = shownIds.isEmpty() && wanted.isNotEmpty()
+                       ? "No parameter matches \"" + wanted + "\". Clear the search to see all " + juce::String (allIds.size()) + "."
+                       : juce::String();
     list.updateContent();
     list.repaint();
+    repaint();
 }
 
 juce::PopupMenu StandInPage::buildContextMenu (const juce::String& parameterId)
@@ -254,6 +259,13 @@ void StandInPage::paint (juce::Graphics& g)
     const auto subtitle = note.isNotEmpty() ? note : count;
     g.drawText (subtitle, header.withTrimmedLeft (juce::roundToInt (titleFont.getStringWidthFloat (title)) + 16),
                 juce::Justification::centredLeft, true);
+
+    if (emptyMessage.isNotEmpty())
+    {
+        g.setColour (text.withMultipliedAlpha (0.8f));
+        g.drawFittedText (emptyMessage, list.getBounds().reduced (margin).removeFromTop (rowHeight * 2),
+                          juce::Justification::centred, 2);
+    }
 }
 
 void StandInPage::resized()

@@ -50,6 +50,9 @@ public:
 
     const juce::StringArray& getParameterIds() const noexcept { return allIds; }
     const juce::StringArray& getShownIds() const noexcept { return shownIds; }
+
+    /** What the page says in place of its rows when the search finds nothing ("" otherwise). */
+    const juce::String& getEmptyMessage() const noexcept { return emptyMessage; }
     const juce::String& getTitle() const noexcept { return title; }
 
     /** The right-click menu of a parameter's row; its result goes to handleContextMenuResult. */
@@ -93,6 +96,7 @@ private:
     CopperWrenAudioProcessor* processor;
     const juce::String title, note;
     juce::StringArray allIds, shownIds;
+    juce::String emptyMessage;
     SearchField search;
     juce::TextButton closeButton { "CLOSE" };
     std::function<void()> onClose;

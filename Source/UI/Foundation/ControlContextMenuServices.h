@@ -32,3 +32,9 @@ struct ControlContextMenuServices
     editor, tests with stand-ins.
 */
 ControlContextMenuServices& getControlContextMenuServices();
+
+/** Options that open a control's menu at the pointer (screenPosition, in screen pixels), not at
+    the control's edge; the menu goes away with the watched component.
+*/
+juce::PopupMenu::Options contextMenuOptionsAt (juce::Component& target, juce::Point<int> screenPosition,
+                                               juce::Component& watched);

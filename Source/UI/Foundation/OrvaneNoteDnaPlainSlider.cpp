@@ -2,6 +2,9 @@
 
 #include "NoteDnaInteractionService.h"
 #include "NoteDnaWriteGesture.h"
+#include "WheelScrollRule.h"
+
+#include <utility>
 
 namespace
 {
@@ -104,7 +107,14 @@ void OrvaneNoteDnaPlainSlider::resetGesture() noexcept
 //==============================================================================
 void OrvaneNoteDnaPlainSlider::mouseDown (const juce::MouseEvent& e)
 {
-    auto* service = e.mods.isPopupMenu() ? nullptr : findBoundService();
+    // The framework's slider would start a drag here and jump the value to the pointer.
+    menuPress = e.mods.isPopupMenu();
+
+    if (menuPress)
+        return;
+
+    restsAfterClick = true;
+    auto* service = findBoundService();
     const auto result = service != nullptr ? service->getGesture().begin (this, juce::StringArray (parameterId), actionName)
                                            : (int) NoteDnaWriteGesture::NotStarted;
 
@@ -131,6 +141,9 @@ void OrvaneNoteDnaPlainSlider::mouseDown (const juce::MouseEvent& e)
 
 void OrvaneNoteDnaPlainSlider::mouseDrag (const juce::MouseEvent& e)
 {
+    if (menuPress)
+        return;
+
     if (gestureState == Idle)
     {
         if (isEnabled())
@@ -156,6 +169,9 @@ void OrvaneNoteDnaPlainSlider::mouseDrag (const juce::MouseEvent& e)
 
 void OrvaneNoteDnaPlainSlider::mouseUp (const juce::MouseEvent& e)
 {
+    if (std::exchange (menuPress, false))
+        return;
+
     if (gestureState == Idle)
     {
         juce::Slider::mouseUp (e);
@@ -191,8 +207,21 @@ void OrvaneNoteDnaPlainSlider::mouseDoubleClick (const juce::MouseEvent& e)
     writeNoteValue (*service, valueTransform ? valueTransform (defaultValue) : defaultValue);
 }
 
+void OrvaneNoteDnaPlainSlider::mouseExit (const juce::MouseEvent& e)
+{
+    restsAfterClick = false;
+    juce::Slider::mouseExit (e);
+}
+
 void OrvaneNoteDnaPlainSlider::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
+    if (wheelScrollsEnclosingView (*this, e, restsAfterClick))
+    {
+        // The component's own handler hands the notch up to the scrolling view.
+        juce::Component::mouseWheelMove (e, wheel);
+        return;
+    }
+
     auto* service = findBoundService();
     const auto result = service != nullptr ? service->getGesture().begin (this, juce::StringArray (parameterId), actionName)
                                            : (int) NoteDnaWriteGesture::NotStarted;

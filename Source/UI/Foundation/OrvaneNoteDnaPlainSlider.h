@@ -15,8 +15,10 @@ class NoteDnaInteractionService;
     200 pixels cover the whole range, a fifth of that with Shift); releasing ends the write as
     one undo step, and the slider shows the parameter's own value again. A wheel notch is one
     whole write; a double-click writes the parameter's default for the note. A refused press
-    changes nothing; the write gesture has shown why. A right-button press always goes to the
-    slider. Destroying the slider mid-write cancels the write. Message thread only.
+    changes nothing; the write gesture has shown why. A right-button press never changes the
+    value (it opens the control's menu, which the readout adapter shows). Inside a scrolling
+    view the wheel scrolls the view unless the slider was chosen (WheelScrollRule.h).
+    Destroying the slider mid-write cancels the write. Message thread only.
 */
 class OrvaneNoteDnaPlainSlider : public juce::Slider
 {
@@ -49,6 +51,7 @@ public:
     void mouseUp (const juce::MouseEvent&) override;
     void mouseDoubleClick (const juce::MouseEvent&) override;
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+    void mouseExit (const juce::MouseEvent&) override;
 
 private:
     static constexpr const char* actionName = "Note DNA Write";
@@ -77,6 +80,8 @@ private:
     float dragStartValue = 0.0f;
     int gestureState = Idle;
     bool discrete = false;
+    bool menuPress = false;       // the current press is a right-button (menu) press
+    bool restsAfterClick = false; // clicked, and the pointer has not left since
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvaneNoteDnaPlainSlider)
 };

@@ -218,7 +218,7 @@ void OrvanePlainSliderReadoutAdapter::showContextMenu()
 void OrvanePlainSliderReadoutAdapter::launchContextMenu (juce::PopupMenu menu, std::function<void (int)> onResult)
 {
     if (auto* s = slider.getComponent())
-        menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (s).withDeletionCheck (*s), std::move (onResult));
+        menu.showMenuAsync (contextMenuOptionsAt (*s, menuScreenPosition, *s), std::move (onResult));
 }
 
 //==============================================================================
@@ -240,6 +240,7 @@ void OrvanePlainSliderReadoutAdapter::mouseDown (const juce::MouseEvent& e)
 
     if (e.mods.isPopupMenu())
     {
+        menuScreenPosition = e.getScreenPosition();
         interacting = false;
         hideReadout();
         showContextMenu();

@@ -70,7 +70,10 @@ public:
     static juce::String makeFallbackText (const juce::Slider& slider, const juce::RangedAudioParameter* parameter);
 
 protected:
-    /** Shows the context menu asynchronously for the slider; the callback hands the chosen
+    /** Where the press that opens the context menu happened, in screen pixels. */
+    juce::Point<int> getMenuScreenPosition() const noexcept { return menuScreenPosition; }
+
+    /** Shows the context menu asynchronously at the pointer; the callback hands the chosen
         item (0 when dismissed) to the editor's MIDI learn handler while the slider exists.
         Overridable where no menu can be shown.
     */
@@ -93,6 +96,7 @@ private:
     bool noteDnaPress = false; // the current press belongs to a Note DNA write
     bool hasText = false;
     double lastTextTime = -100000.0;
+    juce::Point<int> menuScreenPosition;
     juce::String valueText, detailText;
     std::unique_ptr<OrvaneNativeReadoutOverlay> overlay;
 

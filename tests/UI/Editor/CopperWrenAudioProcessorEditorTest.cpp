@@ -54,6 +54,18 @@ TEST_F (EditorFixture, ChildrenAreLaidOutByTheTableAtFullAndClosedMacroWidths)
     EXPECT_EQ (e.getPage (0)->getBounds(), Rect (5, 45, 1060, 670));
 }
 
+// The controls' tooltips need a tooltip window in the editor to be seen at all.
+TEST_F (EditorFixture, TheEditorShowsTheTooltipsOfItsControls)
+{
+    auto& editor = open();
+    auto& tips = editor.getTooltipWindow();
+    EXPECT_EQ (tips.getParentComponent(), &editor);
+
+    auto& header = *editor.getHeader();
+    EXPECT_EQ (tips.getTipFor (header.mainMenuButton), "Main Menu");
+    EXPECT_EQ (tips.getTipFor (header.presetNameButton), "Open Preset Browser");
+}
+
 TEST_F (EditorFixture, MidSlideTheColumnFadesInWithItsWidth)
 {
     setStateProperty ("uiMacroOpen", false);

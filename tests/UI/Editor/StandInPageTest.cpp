@@ -2,6 +2,7 @@
 
 #include "Processor/CopperWrenAudioProcessor.h"
 #include "UI/Editor/ControlContextMenu.h"
+#include "UI/Foundation/MouseEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -61,6 +62,123 @@ TEST_F (StandInPageFixture, TheSearchNarrowsTheListByName)
 
     page.setFilterText ("  ");
     EXPECT_EQ (page.getShownIds().size(), 4);
+    EXPECT_TRUE (page.getEmptyMessage().isEmpty());
+}
+
+TEST_F (StandInPageFixture, ASearchThatFindsNothingSaysSo)
+{
+    page.setFilterText ("resonator");
+    EXPECT_TRUE (page.getShownIds().isEmpty());
+    EXPECT_TRUE (page.getEmptyMessage().contains ("\"resonator\"")) << page.getEmptyMessage();
+
+    page.setFilterText ("");
+    EXPECT_TRUE (page.getEmptyMessage().isEmpty());
+}
+
+// The values a new user met without units, as the rows' text boxes show them at the defaults.
+TEST (StandInPageTexts, EveryRowShowsItsValueWithItsUnitOrName)
+{
+    struct Case
+    {
+        const char* id;
+        const char* text;
+    };
+    const Case cases[] = {
+        { "FILTER1_CUTOFF", "20 kHz" },
+        { "FILTER1_ENV_AMOUNT", "0 Hz" },
+        { "DELAY_TIME", "250 ms" },
+        { "ATTACK", "5 ms" },
+        { "OSC1_UNISON_MODE", "Classic" },
+        { "arpStepHTiming_0", "0%" },
+    };
+
+    CopperWrenAudioProcessor processor;
+    juce::StringArray ids;
+
+    for (const auto& c : cases)
+        ids.add (c.id);
+
+    StandInPage page { processor.getValueTreeState(), "TEXTS", ids, {}, &processor };
+    page.setSize (800, 400);
+    const auto sliders = findAll<juce::Slider> (page);
+    ASSERT_EQ (sliders.size(), std::size (cases));
+
+    for (size_t i = 0; i < sliders.size(); ++i)
+    {
+        SCOPED_TRACE (cases[i].id);
+        EXPECT_EQ (sliders[i]->getTextFromValue (sliders[i]->getValue()), cases[i].text);
+    }
+}
+
+TEST_F (StandInPageFixture, ARightClickOnASliderLeavesItsValue)
+{
+    auto* slider = findAll<juce::Slider> (page).front();
+    slider->setValue (5000.0, juce::sendNotificationSync);
+    const auto before = state.getRawParameterValue ("FILTER1_CUTOFF")->load();
+
+    // A press far left of the thumb, dragged further, with the right button.
+    const juce::Point<float> press { (float) slider->getWidth() - 5.0f, slider->getHeight() / 2.0f };
+    slider->mouseDown (orvane::test::mouseEvent (*slider, press, orvane::test::rightButton, press));
+    slider->mouseDrag (orvane::test::mouseEvent (*slider, press.translated (-60.0f, 0.0f), orvane::test::rightButton, press));
+    slider->mouseUp (orvane::test::mouseEvent (*slider, press.translated (-60.0f, 0.0f), orvane::test::rightButton, press));
+
+    EXPECT_EQ (state.getRawParameterValue ("FILTER1_CUTOFF")->load(), before);
+}
+
+// Forty rows in a page that shows a dozen: the list scrolls.
+TEST (StandInPageWheel, TheWheelScrollsTheListUnlessTheSliderWasChosen)
+{
+    CopperWrenAudioProcessor processor;
+    auto& state = processor.getValueTreeState();
+    juce::StringArray ids;
+
+    for (int i = 1; i <= 40; ++i)
+        ids.add ("MOD" + juce::String (i) + "_DEPTH");
+
+    StandInPage page { state, "MATRIX", ids, {}, &processor };
+    page.setSize (800, 400);
+
+    auto* slider = findAll<juce::Slider> (page).front();
+    const auto id = ids[0];
+    auto& viewport = *slider->findParentComponentOfClass<juce::Viewport>();
+    const auto value = [&] { return state.getRawParameterValue (id)->load(); };
+    slider->setValue (0.0, juce::sendNotificationSync);
+    const auto before = value();
+    const auto centre = orvane::test::centreOf (*slider);
+    int64_t eventTime = 1000;
+
+    // Each notch at a time of its own: the slider drops a notch that repeats the last one's time.
+    const auto notch = [&] (juce::ModifierKeys mods) {
+        const juce::Time time (eventTime += 100);
+        const juce::MouseEvent event (juce::Desktop::getInstance().getMainMouseSource(), centre, mods,
+                                      juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, slider, slider,
+                                      time, centre, time, 0, false);
+        slider->mouseWheelMove (event, orvane::test::wheelNotch (-0.5f));
+    };
+
+    notch ({});
+    EXPECT_EQ (value(), before);
+    EXPECT_GT (viewport.getViewPositionY(), 0);
+
+    viewport.setViewPosition (0, 0);
+    notch (juce::ModifierKeys (juce::ModifierKeys::shiftModifier));
+    EXPECT_NE (value(), before) << "a held modifier gives the wheel to the slider";
+    EXPECT_EQ (viewport.getViewPositionY(), 0);
+
+    // A click on the slider (the middle, where a click leaves the value), and the pointer stays.
+    slider->mouseDown (orvane::test::mouseEvent (*slider, centre, orvane::test::leftButton, centre));
+    slider->mouseUp (orvane::test::mouseEvent (*slider, centre, orvane::test::leftButton, centre));
+    const auto afterClick = value();
+    notch ({});
+    EXPECT_NE (value(), afterClick);
+    EXPECT_EQ (viewport.getViewPositionY(), 0);
+
+    // Once the pointer has left, the wheel scrolls again.
+    slider->mouseExit (orvane::test::mouseEvent (*slider, centre, {}, centre));
+    const auto afterExit = value();
+    notch ({});
+    EXPECT_EQ (value(), afterExit);
+    EXPECT_GT (viewport.getViewPositionY(), 0);
 }
 
 TEST_F (StandInPageFixture, ARightClickOffersMidiLearn)

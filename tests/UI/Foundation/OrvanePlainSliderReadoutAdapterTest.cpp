@@ -21,6 +21,7 @@ class CapturingAdapter final : public OrvanePlainSliderReadoutAdapter
 {
 public:
     CapturedMenu contextMenu;
+    using OrvanePlainSliderReadoutAdapter::getMenuScreenPosition;
 
 protected:
     void launchContextMenu (juce::PopupMenu m, std::function<void (int)> onResult) override
@@ -229,6 +230,33 @@ TEST_F (AdapterFixture, ARightPressHidesTheReadoutAndOpensTheContextMenu)
     slider.reset();
     adapter.contextMenu.answer (5001);
     EXPECT_EQ (services.calls.size(), 3);
+}
+
+TEST_F (AdapterFixture, ARightPressOnAPlainSliderLeavesTheValueAndPutsTheMenuAtThePointer)
+{
+    RecordingMenuServices services;
+    CopperWrenAudioProcessor synth;
+    slider = std::make_unique<OrvaneNoteDnaPlainSlider> (juce::Slider::LinearHorizontal, juce::Slider::NoTextBox);
+    slider->setBounds (100, 100, 300, 30);
+    host.addAndMakeVisible (*slider);
+    attachTo ("EQ_MID_Q");
+    adapter.processor = &synth;
+    slider->setValue (12.0, juce::sendNotificationSync);
+
+    // Near the left end, where a left press would drop the value to about 1; the slider's own
+    // handler runs first, then its listeners, as a real press does.
+    const juce::Point<float> press { 20.0f, 15.0f };
+    const auto event = mouseEvent (*slider, press, rightButton, press);
+    slider->mouseDown (event);
+    adapter.mouseDown (event);
+    slider->mouseDrag (mouseEvent (*slider, press.translated (5.0f, 0.0f), rightButton, press));
+    slider->mouseUp (mouseEvent (*slider, press.translated (5.0f, 0.0f), rightButton, press));
+
+    EXPECT_DOUBLE_EQ (slider->getValue(), 12.0);
+    EXPECT_NEAR (state.getParameter ("EQ_MID_Q")->convertFrom0to1 (state.getParameter ("EQ_MID_Q")->getValue()), 12.0f, 0.01f);
+    ASSERT_EQ (adapter.contextMenu.opened, 1);
+    EXPECT_EQ (adapter.getMenuScreenPosition(), event.getScreenPosition());
+    EXPECT_NE (adapter.getMenuScreenPosition(), slider->getScreenPosition()) << "not the control's corner";
 }
 
 TEST_F (AdapterFixture, ASliderDestroyedFirstDetachesTheAdapterAtItsNextEvent)
