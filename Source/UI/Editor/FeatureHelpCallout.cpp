@@ -15,7 +15,10 @@ const juce::Colour mutedText { 0xffb8bec8 };
 const juce::Colour divider { 0xff58616d };
 
 constexpr int margin = 17;
-constexpr int bulletRowHeight = 32;
+constexpr int bulletRowHeight = 32; // a one-line bullet's row; longer ones grow
+constexpr int bulletMarkerWidth = 25;
+constexpr int bulletGap = 8; // between one bullet's last line and the next bullet
+constexpr float bulletFontHeight = 13.0f;
 constexpr int maximumBullets = 6;
 constexpr int bookGlyph = 22;
 constexpr float bodyFontHeight = 13.5f;
@@ -265,8 +268,12 @@ void FeatureHelpCallout::updatePlacement (bool keepCentre)
 
     const auto w = juce::jmin (juce::jmax (available.getWidth(), 1), maximumWidth);
     const auto t = measureWrappedTextHeight (getBodyText(), rajdhani (bodyFontHeight), w <= 35 ? 1 : w - 2 * margin);
-    auto h = (record.sectionCount < 1 ? 127 : 175) + juce::jmax (t + 4, 58) + bulletRowHeight * getBulletCount()
-             + (linkUrl.isNotEmpty() ? 74 : 0);
+    auto bullets = 0;
+
+    for (const auto row : measureBulletRows (w - 2 * margin))
+        bullets += row;
+
+    auto h = (record.sectionCount < 1 ? 127 : 175) + juce::jmax (t + 4, 58) + bullets + (linkUrl.isNotEmpty() ? 74 : 0);
     h = juce::jmin (h, juce::jmax (available.getHeight(), 1));
 
     juce::Rectangle<int> placed;
@@ -451,7 +458,26 @@ void FeatureHelpCallout::resized()
     area.removeFromTop (9);
     area.removeFromTop (1);
     area.removeFromTop (4);
-    bulletArea = area.removeFromTop (bulletRowHeight * getBulletCount());
+
+    bulletRows.clear();
+    auto bullets = area;
+
+    for (const auto rowHeight : measureBulletRows (c))
+        bulletRows.push_back (area.removeFromTop (rowHeight));
+
+    bulletArea = bullets.withBottom (area.getY());
+}
+
+std::vector<int> FeatureHelpCallout::measureBulletRows (int contentWidth) const
+{
+    std::vector<int> rows;
+    const auto textWidth = juce::jmax (contentWidth - bulletMarkerWidth, 1);
+
+    for (int i = 0; i < getBulletCount(); ++i)
+        rows.push_back (juce::jmax (bulletRowHeight,
+                                    measureWrappedTextHeight (getBullet (i), rajdhani (bulletFontHeight), textWidth) + bulletGap));
+
+    return rows;
 }
 
 void FeatureHelpCallout::paint (juce::Graphics& g)
@@ -463,7 +489,8 @@ void FeatureHelpCallout::paint (juce::Graphics& g)
     g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 61));
     g.fillRoundedRectangle (0.5f, 2.5f, width - 1.0f, height - 1.0f, 6.0f);
 
-    g.setColour (background.withAlpha ((juce::uint8) 247));
+    // Opaque: the controls under the callout must not show through its text.
+    g.setColour (background);
     g.fillRoundedRectangle (0.5f, 0.5f, width - 1.0f, height - 1.0f, 6.0f);
     g.setColour (accent.withAlpha ((juce::uint8) 148));
     g.drawRoundedRectangle (0.5f, 0.5f, width - 1.0f, height - 1.0f, 6.0f, 1.0f);
@@ -493,12 +520,14 @@ void FeatureHelpCallout::paint (juce::Graphics& g)
         g.setColour (divider.withAlpha ((juce::uint8) 140));
         g.fillRect (juce::Rectangle<int> (margin, bulletArea.getY() - 5, getWidth() - 2 * margin, 1));
 
-        auto rows = bulletArea;
-
-        for (int i = 0; i < getBulletCount() && ! rows.isEmpty(); ++i)
+        for (int i = 0; i < getBulletCount() && i < (int) bulletRows.size(); ++i)
         {
-            auto row = rows.removeFromTop (juce::jmin (bulletRowHeight, rows.getHeight()));
-            auto marker = row.removeFromLeft (juce::jmin (rows.getWidth(), 25)).toFloat();
+            auto row = bulletRows[(size_t) i].getIntersection (bulletArea);
+
+            if (row.isEmpty())
+                break;
+
+            auto marker = row.removeFromLeft (juce::jmin (row.getWidth(), bulletMarkerWidth)).toFloat();
             const auto centre = juce::Point<float> (marker.getCentreX(), marker.getY() + 5.0f + 4.0f);
 
             g.setColour (accent.withAlpha ((juce::uint8) 230));
@@ -506,7 +535,7 @@ void FeatureHelpCallout::paint (juce::Graphics& g)
             g.drawLine (centre.x - 2.0f, centre.y, centre.x + 2.0f, centre.y, 1.0f);
             g.drawLine (centre.x, centre.y - 2.0f, centre.x, centre.y + 2.0f, 1.0f);
 
-            drawWrappedText (g, getBullet (i), row.withTrimmedTop (1).withTrimmedBottom (1), rajdhani (13.0f),
+            drawWrappedText (g, getBullet (i), row.withTrimmedTop (1).withTrimmedBottom (1), rajdhani (bulletFontHeight),
                              juce::Colours::white.withAlpha ((juce::uint8) 209));
         }
     }

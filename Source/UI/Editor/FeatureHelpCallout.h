@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "FeatureHelpRecords.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -86,6 +88,9 @@ public:
     const char* getBullet (int index) const noexcept;
     juce::Rectangle<int> getTextArea() const noexcept { return textArea; }
     juce::Rectangle<int> getBulletArea() const noexcept { return bulletArea; }
+
+    /** The row of each bullet in the bullet area: as tall as its wrapped text needs. */
+    const std::vector<juce::Rectangle<int>>& getBulletRows() const noexcept { return bulletRows; }
     float getFadeAlpha() const noexcept { return alpha; }
     double getFadeStartMs() const noexcept { return fadeStartMs; }
     bool isClosing() const noexcept { return closing; }
@@ -124,6 +129,10 @@ private:
     CloseButton closeButton;
     LearnMoreButton learnMoreButton;
     juce::Rectangle<int> anchorArea, textArea, bulletArea;
+    std::vector<juce::Rectangle<int>> bulletRows;
+
+    /** The height of each bullet's row for a content width. */
+    std::vector<int> measureBulletRows (int contentWidth) const;
     juce::String linkUrl;
     bool outsideClickArmed = false;
     bool closing = false;

@@ -3,6 +3,8 @@
 #include "ControlContextMenu.h"
 #include "Platform/MessageThread.h"
 #include "Processor/CopperWrenAudioProcessor.h"
+#include "UI/Foundation/ControlContextMenuServices.h"
+#include "UI/Foundation/EmbeddedFonts.h"
 #include "UI/Foundation/NoteDnaInteractionService.h"
 #include "UI/Foundation/NoteDnaWriteGesture.h"
 #include "UI/Foundation/OrvaneNativeReadoutOverlay.h"
@@ -221,6 +223,7 @@ MasterMacroOverlay::MacroOrb::MacroOrb (MacroSlot& s, int i, CopperWrenAudioProc
 {
     label.setText (slot.label, juce::dontSendNotification);
     label.setJustificationType (juce::Justification::centred);
+    label.setFont (EmbeddedFonts::makeFont (EmbeddedFonts::rajdhani, nameFontHeight, juce::Font::bold));
     label.setInterceptsMouseClicks (false, false);
     label.setColour (juce::TextEditor::backgroundColourId, juce::Colours::black);
     label.setColour (juce::TextEditor::textColourId, juce::Colours::white);
@@ -341,7 +344,7 @@ void MasterMacroOverlay::MacroOrb::tick (double now)
         repaint();
     }
 
-    if (learnWaiting || now < assignedUntilMs || draggingValue || (hovered && ! overSourceHandle))
+    if (learnWaiting || now < assignedUntilMs || draggingValue || (hovered && ! overSourceHandle && ! releasedUnderPointer))
         updateReadout (ReadoutPhase::begin, true);
 }
 
@@ -400,9 +403,9 @@ void MasterMacroOverlay::MacroOrb::updateReadout (int mode, bool force)
         content.badge = "MIDI";
     }
 
-    const auto faceHeight = getFaceHeight();
-    readout->showReadout (this, host, { (float) getWidth() / 2.0f, faceHeight / 2.0f }, { 0.0f, 0.0f, (float) getWidth(), faceHeight },
-                          content, mode, force);
+    // The readout keeps clear of the whole bay, so that it never covers a neighbouring orb.
+    const auto bay = getLocalArea (&overlay, overlay.getLocalBounds()).toFloat();
+    readout->showReadout (this, host, { (float) getWidth() / 2.0f, getFaceHeight() / 2.0f }, bay, content, mode, force);
 }
 
 //==============================================================================
@@ -471,7 +474,7 @@ void MasterMacroOverlay::MacroOrb::mouseMove (const juce::MouseEvent& event)
 
     if (overSourceHandle)
         hideReadoutNow();
-    else
+    else if (! releasedUnderPointer)
         updateReadout (ReadoutPhase::hover, false);
 }
 
@@ -480,6 +483,7 @@ void MasterMacroOverlay::MacroOrb::mouseExit (const juce::MouseEvent&)
     overlay.wakeOrbs();
     hovered = false;
     overSourceHandle = false;
+    releasedUnderPointer = false;
     hideReadoutNow();
     repaint();
 }
@@ -494,9 +498,8 @@ void MasterMacroOverlay::MacroOrb::mouseDown (const juce::MouseEvent& event)
         if (isShowing())
         {
             juce::WeakReference<MacroOrb> weakThis (this);
-            createContextMenu().showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this).withDeletionCheck (*this),
-                                               [weakThis] (int result)
-                                               {
+            createContextMenu().showMenuAsync (contextMenuOptionsAt (*this, event.getScreenPosition(), *this),
+                                               [weakThis] (int result) {
                                                    if (weakThis != nullptr)
                                                        weakThis->handleContextMenuResult (result);
                                                });
@@ -505,6 +508,7 @@ void MasterMacroOverlay::MacroOrb::mouseDown (const juce::MouseEvent& event)
         return;
     }
 
+    releasedUnderPointer = false;
     flash = 1.0f;
 
     if (isOnSourceHandle (event.position))
@@ -616,6 +620,7 @@ void MasterMacroOverlay::MacroOrb::mouseUp (const juce::MouseEvent&)
 
     draggingValue = false;
     draggingSource = false;
+    releasedUnderPointer = true;
     repaint();
 }
 

@@ -117,7 +117,8 @@ private:
 class MasterMacroOverlay::MacroOrb : public juce::Component
 {
 public:
-    static constexpr int nameStripHeight = 16;
+    static constexpr int nameStripHeight = 18;
+    static constexpr float nameFontHeight = 14.0f; // readable at the smallest interface scale
     static constexpr int maximumNameLength = 12;
     static constexpr float dragPixelsForFullRange = 200.0f;
     static constexpr double assignedDisplayMs = 1600.0;
@@ -199,6 +200,7 @@ private:
     float dragStartValue = 0.0f;
     juce::Point<float> dragStartPosition;
     bool hovered = false, overSourceHandle = false;
+    bool releasedUnderPointer = false; // a value drag ended here: no readout until the pointer leaves
 
     float flash = 0.0f, handleHover = 0.0f, displayValue = 0.0f;
 

@@ -208,7 +208,7 @@ void MasterMacroOverlay::MacroOrb::paint (juce::Graphics& g)
     if (! label.isVisible())
     {
         const auto strip = juce::Rectangle<int> (0, getHeight() - nameStripHeight, getWidth(), nameStripHeight);
-        g.setFont (EmbeddedFonts::makeFont (EmbeddedFonts::rajdhani, 11.0f, juce::Font::bold));
+        g.setFont (EmbeddedFonts::makeFont (EmbeddedFonts::rajdhani, nameFontHeight, juce::Font::bold));
 
         if (getReadoutMode() == ReadoutMode::Legacy && overlay.isUsingLegacyDynamicValues()
             && ((hovered && ! overSourceHandle) || draggingValue))

@@ -353,7 +353,7 @@ void OrvaneKeyboard::paintNoteDnaMarks (juce::Graphics& g, const KeyboardColours
 //==============================================================================
 void OrvaneKeyboard::paintControlStrip (juce::Graphics& g, const KeyboardColours& colours) const
 {
-    g.setFont (8.0f);
+    g.setFont (9.0f);
     g.setColour (k (colours, 18));
     g.drawFittedText ("GLIDE", labelArea.toNearestInt(), juce::Justification::centred, 1);
 

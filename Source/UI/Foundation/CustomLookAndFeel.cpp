@@ -72,7 +72,7 @@ CustomLookAndFeel::CustomLookAndFeel (ThemeID themeId)
       sectionHeaderFont (EmbeddedFonts::makeFont (EmbeddedFonts::rajdhani, 13.0f, juce::Font::bold).withExtraKerningFactor (0.08f)),
       groupFont (EmbeddedFonts::makeFont (EmbeddedFonts::rajdhani, 14.0f)),
       lightPopupFont (EmbeddedFonts::makeFont (EmbeddedFonts::rajdhani, 13.0f, juce::Font::bold)),
-      toggleFont (EmbeddedFonts::makeFont (EmbeddedFonts::rajdhani, 12.0f, juce::Font::bold)),
+      toggleFont (EmbeddedFonts::makeFont (EmbeddedFonts::rajdhani, 14.0f, juce::Font::bold)),
       comboFont (EmbeddedFonts::makeFont (EmbeddedFonts::rajdhani, 14.0f).withExtraKerningFactor (0.06f))
 {
     fillDefaultColourScheme (scheme);
@@ -124,6 +124,9 @@ void CustomLookAndFeel::applySkin (const SkinDescriptor& skin)
     setColour (juce::TextEditor::highlightedTextColourId, light ? controls.controlText : juce::Colours::white);
     setColour (juce::BubbleComponent::backgroundColourId, getDefaultBubbleBackground (scheme));
     setColour (juce::BubbleComponent::outlineColourId, light ? controls.controlAccent : p.accent.withAlpha (0.72f));
+    setColour (juce::TooltipWindow::backgroundColourId, header.menuBackground);
+    setColour (juce::TooltipWindow::textColourId, header.menuText);
+    setColour (juce::TooltipWindow::outlineColourId, light ? controls.controlAccent : p.accent.withAlpha (0.72f));
 }
 
 //==============================================================================

@@ -244,19 +244,24 @@ std::pair<juce::Rectangle<float>, int> OrvaneNativeReadoutOverlay::findPlacement
     {
         const auto kept = clipToUsable (candidateFor (previousSide, w, h, anchor, target, usable), usable);
 
-        if (fitsSide (kept, previousSide, usable, target))
+        if (fitsSide (kept, previousSide, usable, target) && kept.getWidth() >= w - tolerance && kept.getHeight() >= h - tolerance)
             return { kept, previousSide };
     }
 
     const auto rightFirst = anchor.x >= target.getCentreX();
     const int order[] { rightFirst ? 1 : 2, rightFirst ? 2 : 1, 3, 4, 5, 6, 7, 8 };
 
-    for (const auto side : order)
+    // A place where the panel fits whole comes first; a cut one would cut its text off.
+    for (const auto whole : { true, false })
     {
-        const auto candidate = clipToUsable (candidateFor (side, w, h, anchor, target, usable), usable);
+        for (const auto side : order)
+        {
+            const auto candidate = clipToUsable (candidateFor (side, w, h, anchor, target, usable), usable);
 
-        if (fitsSide (candidate, side, usable, target))
-            return { candidate, side };
+            if (fitsSide (candidate, side, usable, target)
+                && (! whole || (candidate.getWidth() >= w - tolerance && candidate.getHeight() >= h - tolerance)))
+                return { candidate, side };
+        }
     }
 
     const auto bottomRight = clipToUsable (candidateFor (7, w, h, anchor, target, usable), usable);

@@ -8,6 +8,7 @@
 #include "UI/Editor/ControlContextMenu.h"
 #include "UI/Editor/FeatureHelpHotspot.h"
 #include "UI/Editor/MasterMacroOverlay.h"
+#include "UI/Editor/StandInPage.h"
 #include "UI/Foundation/SkinCatalogue.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -66,6 +67,39 @@ void showMacroProbe (CopperWrenAudioProcessorEditor& editor, CopperWrenAudioProc
             bay.getOrb (i).tick (0.0);
 
     bay.getOrb (3).handleContextMenuResult (MidiLearnMenuId::Learn);
+}
+
+/** The third macro held mid-drag: its value readout beside the bay. */
+void showMacroDrag (CopperWrenAudioProcessorEditor& editor)
+{
+    editor.showPage (0);
+    auto& orb = editor.getMacroOverlay()->getOrb (2);
+    const auto start = orb.getLocalBounds().toFloat().withHeight (orb.getFaceHeight()).getCentre();
+    const auto now = juce::Time::getCurrentTime();
+    const auto at = [&] (juce::Point<float> p, juce::ModifierKeys mods) {
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p, mods, juce::MouseInputSource::defaultPressure,
+                                 0.0f, 0.0f, 0.0f, 0.0f, &orb, &orb, now, start, now, 1, p != start);
+    };
+    orb.mouseEnter (at (start, {}));
+    orb.mouseDown (at (start, juce::ModifierKeys::leftButtonModifier));
+    orb.mouseDrag (at (start.translated (0.0f, -60.0f), juce::ModifierKeys::leftButtonModifier));
+}
+
+/** The Synth page searched for a name no parameter has. */
+void showEmptySearch (CopperWrenAudioProcessorEditor& editor)
+{
+    editor.showPage (0);
+
+    if (auto* page = dynamic_cast<StandInPage*> (editor.getPage (0)))
+        page->setFilterText ("resonator");
+}
+
+/** The main menu button's tooltip, as the pointer resting on it shows it. */
+void showTooltip (CopperWrenAudioProcessorEditor& editor)
+{
+    editor.showPage (0);
+    auto& button = editor.getHeader()->mainMenuButton;
+    editor.getTooltipWindow().displayTip (button.getScreenBounds().getBottomLeft().translated (4, 4), button.getTooltip());
 }
 
 /** A first-run card as it stands once its fade-in has finished. */
@@ -127,6 +161,9 @@ int main (int argc, char** argv)
     views.push_back ({ "synth-help", [] (auto& e) { showPageHelp (e, 0, "help.synth", "unison"); } });
     views.push_back ({ "global-help", [] (auto& e) { showPageHelp (e, 4, "help.global", ""); } });
     views.push_back ({ "macro-bay-probe", [&processor] (auto& e) { showMacroProbe (e, processor); } });
+    views.push_back ({ "macro-value-drag", [] (auto& e) { showMacroDrag (e); } });
+    views.push_back ({ "synth-search-finds-nothing", [] (auto& e) { showEmptySearch (e); } });
+    views.push_back ({ "header-tooltip", [] (auto& e) { showTooltip (e); } });
     views.push_back ({ "welcome-card", [] (auto& e) { showOnboardingCard (e, false, 0); } });
     views.push_back ({ "synth-tour-last-step", [] (auto& e) { showOnboardingCard (e, true, 3); } });
     views.push_back ({ "synth-macro-panel-closed", [] (auto& e) { e.showPage (0); }, false });

@@ -2,6 +2,7 @@
 #include "Support/MessagePump.h"
 #include "UI/Editor/FeatureHelpCallout.h"
 #include "UI/Editor/FeatureHelpHotspot.h"
+#include "UI/Foundation/EmbeddedFonts.h"
 #include "UI/Foundation/MouseEvents.h"
 
 #include <gtest/gtest.h>
@@ -355,8 +356,27 @@ TEST_F (CalloutFixture, PaintsEveryRecordAndTabWithoutTextSpillingPastItsFrame)
             juce::Image image (juce::Image::ARGB, callout->getWidth(), callout->getHeight(), true);
             juce::Graphics g (image);
             callout->paintEntireComponent (g, true);
-            // The body is the help background, near opaque, in the middle of the text.
-            EXPECT_GT (image.getPixelAt (callout->getWidth() / 2, callout->getTextArea().getY() + 1).getAlpha(), 200);
+            // The body is the help background, opaque, in the middle of the text.
+            EXPECT_EQ (image.getPixelAt (callout->getWidth() / 2, callout->getTextArea().getY() + 1).getAlpha(), 255);
+
+            // Each bullet's row holds its wrapped text and ends where the next begins.
+            const auto& rows = callout->getBulletRows();
+            ASSERT_EQ ((int) rows.size(), callout->getBulletCount());
+
+            for (size_t i = 0; i < rows.size(); ++i)
+            {
+                SCOPED_TRACE (callout->getBullet ((int) i));
+                const auto textHeight = measureWrappedTextHeight (callout->getBullet ((int) i),
+                                                                  EmbeddedFonts::makeFont (EmbeddedFonts::rajdhani, 13.0f),
+                                                                  rows[i].getWidth() - 25);
+                EXPECT_GE (rows[i].getHeight(), textHeight + 2);
+                EXPECT_LE (rows[i].getBottom(), callout->getBulletArea().getBottom());
+
+                if (i > 0)
+                {
+                    EXPECT_EQ (rows[i].getY(), rows[i - 1].getBottom());
+                }
+            }
         }
     }
 }

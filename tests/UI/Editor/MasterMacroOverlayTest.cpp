@@ -278,6 +278,41 @@ TEST_F (MacroBayFixture, MidiLearnShowsWaitingThenTheAssignedControllerForOnePoi
     EXPECT_FALSE (orb.isShowingAssignment (t0 + 1600.0));
 }
 
+// The bay stands in the middle of a wider host here, with room on both sides.
+TEST_F (MacroBayFixture, ReadoutsStandWholeBesideTheBayAndAReleasedValueLetsItsReadoutGo)
+{
+    orvane::test::ReadoutModeScope native;
+    bay->setTopLeftPosition (300, 0);
+    auto& orb = bay->getOrb (1);
+    const auto start = orb.getLocalBounds().toFloat().withHeight (orb.getFaceHeight()).getCentre();
+
+    orb.mouseEnter (mouseEvent (orb, start, {}, start));
+    orb.mouseDown (mouseEvent (orb, start, leftButton, start));
+    orb.mouseDrag (mouseEvent (orb, start.translated (0.0f, -40.0f), leftButton, start));
+    ASSERT_NE (orb.getReadout(), nullptr);
+    ASSERT_TRUE (orb.getReadout()->isVisible());
+    EXPECT_FALSE (orb.getReadout()->getBounds().intersects (bay->getBounds())) << "it covers no orb";
+    EXPECT_TRUE (host.getLocalBounds().contains (orb.getReadout()->getBounds()));
+
+    orb.mouseUp (mouseEvent (orb, start.translated (0.0f, -40.0f), leftButton, start));
+
+    // Still under the pointer, frame after frame: the readout is let go, not shown again.
+    for (int frame = 0; frame < 10; ++frame)
+        orb.tick (OrvaneNativeReadoutOverlay::now() + frame * 16.0);
+
+    EXPECT_NE (OrvaneNativeReadoutOverlay::getReadoutOwner(), &orb);
+    EXPECT_TRUE (orb.getReadout()->isInReleaseHold() || ! orb.getReadout()->isVisible());
+
+    // Waiting for a MIDI control: the whole text, on a panel of its full size.
+    orb.mouseExit (mouseEvent (orb, start, {}, start));
+    orb.handleContextMenuResult (MidiLearnMenuId::Learn);
+    const auto& readout = *orb.getReadout();
+    ASSERT_TRUE (readout.isVisible());
+    EXPECT_EQ (readout.getWidth(), OrvaneNativeReadoutOverlay::measurePanel (readout.getContent()).x);
+    EXPECT_FALSE (readout.getBounds().intersects (bay->getBounds()));
+    EXPECT_TRUE (host.getLocalBounds().contains (readout.getBounds()));
+}
+
 TEST_F (MacroBayFixture, ACancelledLearnShowsNoAssignment)
 {
     orvane::test::ReadoutModeScope native;

@@ -110,8 +110,12 @@ TEST (NativeReadoutPlacement, TakesTheFirstSideThatFitsAndFallsBackToTheBottomCo
         { "anchor at the centre goes right", { 120.0f, 120.0f }, { 92.0f, 94.0f, 56.0f, 52.0f }, 0, 1, { 160.0f, 98.0f, w, h } },
         { "anchor left of the centre goes left", { 400.0f, 120.0f }, { 392.0f, 94.0f, 56.0f, 52.0f }, 0, 2, { 392.0f - 12.0f - w, 98.0f, w, h } },
         { "no room on the right", { 760.0f, 300.0f }, { 720.0f, 280.0f, 80.0f, 40.0f }, 0, 2, { 720.0f - 12.0f - w, 278.0f, w, h } },
-        // 140 px left on the right: the panel is narrowed to end at the usable edge, not moved.
-        { "narrowed on the right", { 600.0f, 300.0f }, { 560.0f, 280.0f, 80.0f, 40.0f }, 0, 1, { 652.0f, 278.0f, 140.0f, h } },
+        // 140 px left on the right: a whole panel on the left beats one cut to 140 px, whose
+        // text would be cut off.
+        { "whole on the left before cut on the right", { 600.0f, 300.0f }, { 560.0f, 280.0f, 80.0f, 40.0f }, 0, 2, { 560.0f - 12.0f - w, 278.0f, w, h } },
+        { "a remembered side that would cut the panel is left", { 600.0f, 300.0f }, { 560.0f, 280.0f, 80.0f, 40.0f }, 1, 2, { 560.0f - 12.0f - w, 278.0f, w, h } },
+        // Where no place holds it whole, the panel is narrowed to end at the usable edge, not moved.
+        { "narrowed when nothing holds it whole", { 600.0f, 300.0f }, { 8.0f, 8.0f, 700.0f, 584.0f }, 0, 1, { 720.0f, 278.0f, 72.0f, h } },
         // Right at the edge the cut would leave no width at all: that place is not taken.
         { "no width left", { 740.0f, 300.0f }, { 700.0f, 280.0f, 80.0f, 40.0f }, 0, 2, { 524.0f, 278.0f, w, h } },
         // Sticking out at the top: moved down to the usable edge, same size.
