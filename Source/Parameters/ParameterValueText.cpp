@@ -172,6 +172,21 @@ juce::String signedCompact (double x, int decimals)
     return (x > 0.0 && s != "0" ? "+" : "") + s;
 }
 
+/** A frequency of at least 0: hundredths below 10 Hz, tenths to 1 kHz, then kHz. The texts
+    round to fewer places than the parameters store, so that a value read back from its text
+    and written again keeps the same text.
+*/
+juce::String hertzText (float hertz)
+{
+    if (hertz < 10.0f)
+        return compact (hertz, 2) + " Hz";
+
+    if (compact (hertz, 1) != "1000" && hertz < 1000.0f)
+        return compact (hertz, 1) + " Hz";
+
+    return compact (hertz / 1000.0, 2) + " kHz";
+}
+
 juce::String plural (int n, const char* one, const char* many)
 {
     return juce::String (n) + (n == 1 ? one : many);
@@ -242,7 +257,7 @@ struct UnitRow
 };
 
 /** Tried in order on the lower-case id with any trailing "_<number>" removed; the first row
-    that matches decides. Rack lanes ("rorizoroz_3_delay_delay_time") and numbered families
+    that matches decides. Rack slots ("rorizoroz_3_delay_time") and numbered families
     ("delay_tap_time_4", "arpstepratchet_2") thus share their module's row.
 */
 const UnitRow unitRows[] = {
@@ -256,6 +271,7 @@ const UnitRow unitRows[] = {
     { Test::ends, { "_pitch_spread" }, ValueUnit::semitones },
     { Test::ends, { "_fine" }, ValueUnit::cents },
     { Test::ends, { "_pan" }, ValueUnit::pan },
+    { Test::equals, { "pan" }, ValueUnit::pan },
     { Test::ends, { "eq_mid_freq" }, ValueUnit::bandHertz },
     { Test::ends, { "eq_low_gain", "eq_mid_gain", "eq_high_gain" }, ValueUnit::bandDecibels },
     { Test::ends, { "eq_mid_q", "_q" }, ValueUnit::qFactor },
@@ -358,23 +374,14 @@ juce::String valueToText (ValueUnit unit, float value)
 
             return (v < 0.0f ? "L " : "R ") + compact (std::abs (v) * 100.0, 0) + "%";
         }
-        case ValueUnit::hertz:
-            // Slow rates keep two decimals: 0.25 Hz must not read "0.3 Hz".
-            if (std::abs (value) < 10.0f)
-                return compact (value, 2) + " Hz";
-
-            return formatFrequencyValue (value, false);
-        case ValueUnit::signedHertz: return formatFrequencyValue (value, true);
-        case ValueUnit::bandHertz: return formatFrequencyValue (200.0f * std::pow (25.0f, clamp01 (value)), false);
-        case ValueUnit::milliseconds: return formatMilliseconds (value);
-        case ValueUnit::seconds:
-            if (value < 1.0f)
-                return formatMilliseconds (value * 1000.0f);
-
-            return compact (value, isNearWholeNumber (value) ? 0 : 2) + " s";
-        case ValueUnit::decibels: return formatDecibels (value);
-        case ValueUnit::bandDecibels: return formatDecibels ((clamp01 (value) - 0.5f) * 24.0f);
-        case ValueUnit::qFactor: return formatQValue (value);
+        case ValueUnit::hertz: return hertzText (value);
+        case ValueUnit::signedHertz: return std::abs (value) < 0.005f ? juce::String ("0 Hz") : (value > 0.0f ? "+" : "-") + hertzText (std::abs (value));
+        case ValueUnit::bandHertz: return hertzText (200.0f * std::pow (25.0f, clamp01 (value)));
+        case ValueUnit::milliseconds: return compact (value, 1) + " ms";
+        case ValueUnit::seconds: return value < 1.0f ? compact (value * 1000.0, 1) + " ms" : compact (value, 2) + " s";
+        case ValueUnit::decibels: return signedCompact (value, 1) + " dB";
+        case ValueUnit::bandDecibels: return signedCompact ((clamp01 (value) - 0.5f) * 24.0f, 1) + " dB";
+        case ValueUnit::qFactor: return "Q " + compact (value, 2);
         case ValueUnit::semitones: return signedCompact (value, 2) + " st";
         case ValueUnit::cents: return signedCompact (value, 1) + " ct";
         case ValueUnit::multiplier: return compact (value, 3) + "x";

@@ -47,7 +47,7 @@ TEST (ParameterValueText, EveryKindOfParameterShowsItsUnitOrName)
         { "FILTER1_ENV_AMOUNT", 1500.0f, "+1.5 kHz" },
         { "FILTER1_ENV_AMOUNT", -250.0f, "-250 Hz" },
         { "DELAY_TIME", 250.0f, "250 ms" },
-        { "rorizoroz_2_delay_delay_time", 250.0f, "250 ms" },
+        { "rorizoroz_2_delay_time", 250.0f, "250 ms" },
         { "GLIDE_TIME", 0.0f, "0 ms" },
         { "ATTACK", 0.005f, "5 ms" },
         { "FILTER_RELEASE", 1.5f, "1.5 s" },

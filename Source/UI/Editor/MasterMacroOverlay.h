@@ -118,7 +118,7 @@ class MasterMacroOverlay::MacroOrb : public juce::Component
 {
 public:
     static constexpr int nameStripHeight = 18;
-    static constexpr float nameFontHeight = 14.0f; // readable at the smallest interface scale
+    static constexpr float nameFontHeight = 15.0f; // readable at the smallest interface scale
     static constexpr int maximumNameLength = 12;
     static constexpr float dragPixelsForFullRange = 200.0f;
     static constexpr double assignedDisplayMs = 1600.0;

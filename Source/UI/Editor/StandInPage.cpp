@@ -203,6 +203,9 @@ void StandInPage::setOnClose (std::function<void()> callback)
 
 void StandInPage::setFilterText (const juce::String& text)
 {
+    if (search.getText() != text)
+        search.setText (text, false);
+
     const auto wanted = text.trim();
     shownIds.clear();
 

@@ -72,7 +72,7 @@ CustomLookAndFeel::CustomLookAndFeel (ThemeID themeId)
       sectionHeaderFont (EmbeddedFonts::makeFont (EmbeddedFonts::rajdhani, 13.0f, juce::Font::bold).withExtraKerningFactor (0.08f)),
       groupFont (EmbeddedFonts::makeFont (EmbeddedFonts::rajdhani, 14.0f)),
       lightPopupFont (EmbeddedFonts::makeFont (EmbeddedFonts::rajdhani, 13.0f, juce::Font::bold)),
-      toggleFont (EmbeddedFonts::makeFont (EmbeddedFonts::rajdhani, 14.0f, juce::Font::bold)),
+      toggleFont (EmbeddedFonts::makeFont (EmbeddedFonts::rajdhani, 15.0f, juce::Font::bold)),
       comboFont (EmbeddedFonts::makeFont (EmbeddedFonts::rajdhani, 14.0f).withExtraKerningFactor (0.06f))
 {
     fillDefaultColourScheme (scheme);

@@ -69,8 +69,10 @@ void showMacroProbe (CopperWrenAudioProcessorEditor& editor, CopperWrenAudioProc
     bay.getOrb (3).handleContextMenuResult (MidiLearnMenuId::Learn);
 }
 
-/** The third macro held mid-drag: its value readout beside the bay. */
-void showMacroDrag (CopperWrenAudioProcessorEditor& editor)
+/** The third macro held mid-drag: its value readout beside the bay. The parameter's gesture
+    is closed at once, since the editor goes before the drag could end.
+*/
+void showMacroDrag (CopperWrenAudioProcessorEditor& editor, CopperWrenAudioProcessor& processor)
 {
     editor.showPage (0);
     auto& orb = editor.getMacroOverlay()->getOrb (2);
@@ -83,6 +85,7 @@ void showMacroDrag (CopperWrenAudioProcessorEditor& editor)
     orb.mouseEnter (at (start, {}));
     orb.mouseDown (at (start, juce::ModifierKeys::leftButtonModifier));
     orb.mouseDrag (at (start.translated (0.0f, -60.0f), juce::ModifierKeys::leftButtonModifier));
+    processor.getValueTreeState().getParameter ("MACRO3")->endChangeGesture();
 }
 
 /** The Synth page searched for a name no parameter has. */
@@ -161,7 +164,7 @@ int main (int argc, char** argv)
     views.push_back ({ "synth-help", [] (auto& e) { showPageHelp (e, 0, "help.synth", "unison"); } });
     views.push_back ({ "global-help", [] (auto& e) { showPageHelp (e, 4, "help.global", ""); } });
     views.push_back ({ "macro-bay-probe", [&processor] (auto& e) { showMacroProbe (e, processor); } });
-    views.push_back ({ "macro-value-drag", [] (auto& e) { showMacroDrag (e); } });
+    views.push_back ({ "macro-value-drag", [&processor] (auto& e) { showMacroDrag (e, processor); } });
     views.push_back ({ "synth-search-finds-nothing", [] (auto& e) { showEmptySearch (e); } });
     views.push_back ({ "header-tooltip", [] (auto& e) { showTooltip (e); } });
     views.push_back ({ "welcome-card", [] (auto& e) { showOnboardingCard (e, false, 0); } });
