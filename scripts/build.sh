@@ -7,6 +7,8 @@
 #                              assertions, for measuring
 #   scripts/build.sh asan      the test suite with AddressSanitizer and UndefinedBehaviorSanitizer
 #   scripts/build.sh tsan      the test suite with ThreadSanitizer
+#   scripts/build.sh fuzz      the libFuzzer entries (fuzz/) with clang, AddressSanitizer and
+#                              UndefinedBehaviorSanitizer; scripts/fuzz.sh runs them
 # ORVANE_JOBS limits the parallel jobs (default: all cores).
 set -euo pipefail
 
@@ -19,14 +21,19 @@ case "$kind" in
     bench)   options=(-DCMAKE_BUILD_TYPE=Release -DORVANE_ASSERTIONS=OFF -DORVANE_BUILD_TESTS=OFF -DORVANE_BUILD_BENCH=ON) ;;
     asan)    sanitizers="-fsanitize=address,undefined -fno-sanitize-recover=undefined" ;;
     tsan)    sanitizers="-fsanitize=thread" ;;
-    *)       echo "usage: $0 [release|test|bench|asan|tsan]" >&2; exit 2 ;;
+    fuzz)    sanitizers="-fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=undefined"
+             options=(-DORVANE_ASSERTIONS=OFF -DORVANE_BUILD_TESTS=OFF -DORVANE_BUILD_FUZZ=ON
+                      -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
+             targets=(--target orvane_fuzz) ;;
+    *)       echo "usage: $0 [release|test|bench|asan|tsan|fuzz]" >&2; exit 2 ;;
 esac
 
 if [ -n "${sanitizers:-}" ]; then
     flags="$sanitizers -fno-omit-frame-pointer -g1"
+    # The fuzz build's own options come last, so they win.
     options=(-DCMAKE_BUILD_TYPE=Release -DORVANE_ASSERTIONS=ON -DORVANE_BUILD_TESTS=ON -DORVANE_BUILD_BENCH=OFF
              "-DCMAKE_C_FLAGS=$flags" "-DCMAKE_CXX_FLAGS=$flags" "-DCMAKE_EXE_LINKER_FLAGS=$flags"
-             "-DCMAKE_SHARED_LINKER_FLAGS=$flags" "-DCMAKE_MODULE_LINKER_FLAGS=$flags")
+             "-DCMAKE_SHARED_LINKER_FLAGS=$flags" "-DCMAKE_MODULE_LINKER_FLAGS=$flags" ${options[@]+"${options[@]}"})
 fi
 
 if command -v ccache >/dev/null 2>&1; then
@@ -39,4 +46,4 @@ if command -v ninja >/dev/null 2>&1; then generator=(-G Ninja); fi
 
 build="$root/build/$kind"
 cmake -S "$root" -B "$build" "${generator[@]}" "${options[@]}"
-cmake --build "$build" --parallel "${ORVANE_JOBS:-$(nproc)}"
+cmake --build "$build" --parallel "${ORVANE_JOBS:-$(nproc)}" ${targets[@]+"${targets[@]}"}

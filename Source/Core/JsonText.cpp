@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <string>
 
 namespace orvane::json
 {
@@ -123,89 +125,457 @@ namespace
         }
     }
 
-    /** Scans the text the way the parser will read it. */
-    Refusal findRefusal (const juce::String& text, int maxNesting, int maxLength)
+    /** Recursive descent over the UTF-8 bytes, one level per nested array or object, with
+        the nesting checked before each descent. Every step checks the end of the text.
+    */
+    class BoundedParser
     {
-        int depth = 0;
-        int length = 0;
-        int digitRun = 0;
-        int stringLength = 0;
-        bool inString = false;
-        bool afterBackslash = false;
-        bool inFractionOrExponent = false;
-        bool afterEmptyString = false;
-        juce::juce_wchar quote = 0;
-
-        for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
+    public:
+        BoundedParser (const char* text, size_t numBytes, const Bounds& boundsToUse)
+            : p (text), end (text + numBytes), bounds (boundsToUse)
         {
-            if (++length > maxLength)
-                return Refusal::tooLong;
+            bounds.maxNesting = juce::jlimit (0, maxNestingAllowed, bounds.maxNesting);
+        }
 
-            const auto c = *p;
+        juce::var parseDocument()
+        {
+            skipWhitespace();
 
-            if (inString)
+            if (p == end)
+                return {};
+
+            juce::var result;
+
+            if ((*p != '{' && *p != '[') || ! parseValue (result, 0))
+                return refuse (Refusal::notJson);
+
+            skipWhitespace();
+            return p == end ? result : refuse (Refusal::notJson);
+        }
+
+        Refusal refusal = Refusal::none;
+
+    private:
+        const char* p;
+        const char* const end;
+        Bounds bounds;
+        std::string scratch;
+
+        static constexpr juce::uint64 int31Limit = (juce::uint64) 1 << 31;
+        static constexpr juce::uint64 int63Limit = (juce::uint64) 1 << 63;
+
+        juce::var refuse (Refusal why)
+        {
+            if (refusal == Refusal::none)
+                refusal = why;
+
+            return {};
+        }
+
+        bool fail (Refusal why)
+        {
+            refuse (why);
+            return false;
+        }
+
+        static bool isDigit (char c) noexcept { return c >= '0' && c <= '9'; }
+
+        void skipWhitespace() noexcept
+        {
+            while (p != end && (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r'))
+                ++p;
+        }
+
+        bool skip (char expected)
+        {
+            skipWhitespace();
+
+            if (p == end || *p != expected)
+                return fail (Refusal::notJson);
+
+            ++p;
+            return true;
+        }
+
+        bool parseValue (juce::var& out, int depth)
+        {
+            skipWhitespace();
+
+            if (p == end)
+                return fail (Refusal::notJson);
+
+            switch (*p)
             {
-                if (afterBackslash)
-                    afterBackslash = false;
-                else if (c == '\\')
-                    afterBackslash = true;
-                else if (c == quote)
-                {
-                    inString = false;
-                    afterEmptyString = stringLength == 0;
-                }
+                case '{':
+                case '[':
+                    if (depth >= bounds.maxNesting)
+                        return fail (Refusal::nestedTooDeeply);
 
-                ++stringLength;
-                continue;
-            }
+                    return *p++ == '{' ? parseObject (out, depth + 1) : parseArray (out, depth + 1);
 
-            if (juce::CharacterFunctions::isWhitespace (c))
-            {
-                digitRun = 0;
-                inFractionOrExponent = false;
-                continue;
-            }
+                case '"':
+                    ++p;
 
-            // The parser turns member names into identifiers, which cannot be empty.
-            if (c == ':' && afterEmptyString)
-                return Refusal::emptyMemberName;
+                    if (! parseString())
+                        return false;
 
-            afterEmptyString = false;
+                    out = juce::String::fromUTF8 (scratch.data(), (int) scratch.size());
+                    return true;
 
-            if (c >= '0' && c <= '9')
-            {
-                if (! inFractionOrExponent && ++digitRun > maxIntegerDigits)
-                    return Refusal::integerTooLong;
+                case 't': return parseLiteral ("true", true, out);
+                case 'f': return parseLiteral ("false", false, out);
+                case 'n': return parseLiteral ("null", {}, out);
 
-                continue;
-            }
-
-            if (c == '.' || c == 'e' || c == 'E')
-                inFractionOrExponent = digitRun > 0 || inFractionOrExponent;
-            else if (c != '+' && c != '-')
-                inFractionOrExponent = false;
-
-            digitRun = 0;
-
-            if (c == '"' || c == '\'')
-            {
-                inString = true;
-                stringLength = 0;
-                quote = c;
-            }
-            else if (c == '{' || c == '[')
-            {
-                if (++depth > maxNesting)
-                    return Refusal::nestedTooDeeply;
-            }
-            else if (c == '}' || c == ']')
-            {
-                --depth;
+                default:
+                    return parseNumber (out);
             }
         }
 
-        return Refusal::none;
-    }
+        bool parseLiteral (const char* word, juce::var value, juce::var& out)
+        {
+            const auto length = (size_t) std::strlen (word);
+
+            if ((size_t) (end - p) < length || std::memcmp (p, word, length) != 0)
+                return fail (Refusal::notJson);
+
+            p += length;
+            out = std::move (value);
+            return true;
+        }
+
+        /** Skips the closer when it comes next (an empty array or object). */
+        bool skipIfNext (char closer) noexcept
+        {
+            skipWhitespace();
+
+            if (p == end || *p != closer)
+                return false;
+
+            ++p;
+            return true;
+        }
+
+        /** After an item or a member: a comma (more follow) or the closer (closed is set). */
+        bool readSeparator (char closer, bool& closed)
+        {
+            skipWhitespace();
+
+            if (p == end || (*p != ',' && *p != closer))
+                return fail (Refusal::notJson);
+
+            closed = *p++ == closer;
+            return true;
+        }
+
+        bool parseArray (juce::var& out, int depth)
+        {
+            juce::Array<juce::var> items;
+
+            for (bool closed = skipIfNext (']'); ! closed;)
+            {
+                juce::var item;
+
+                if (! parseValue (item, depth))
+                    return false;
+
+                items.add (std::move (item));
+
+                if (! readSeparator (']', closed))
+                    return false;
+            }
+
+            out = std::move (items);
+            return true;
+        }
+
+        bool parseObject (juce::var& out, int depth)
+        {
+            auto* object = new juce::DynamicObject();
+            juce::var result (object);
+
+            for (bool closed = skipIfNext ('}'); ! closed;)
+            {
+                if (! skip ('"') || ! parseString())
+                    return false;
+
+                // Member names become identifiers, which cannot be empty.
+                if (scratch.empty())
+                    return fail (Refusal::emptyMemberName);
+
+                const juce::Identifier name (juce::String::fromUTF8 (scratch.data(), (int) scratch.size()));
+                juce::var value;
+
+                if (! skip (':') || ! parseValue (value, depth))
+                    return false;
+
+                if (bounds.duplicateNamesRefused && object->hasProperty (name))
+                    return fail (Refusal::duplicateMemberName);
+
+                object->setProperty (name, std::move (value));
+
+                if (! readSeparator ('}', closed))
+                    return false;
+            }
+
+            out = std::move (result);
+            return true;
+        }
+
+        /** Reads a string's contents (after its opening quote) into scratch. */
+        bool parseString()
+        {
+            scratch.clear();
+
+            for (;;)
+            {
+                if (p == end)
+                    return fail (Refusal::notJson);
+
+                const auto c = (unsigned char) *p;
+
+                if (c == '"')
+                {
+                    ++p;
+                    return true;
+                }
+
+                if (c < 0x20)
+                    return fail (Refusal::notJson);
+
+                if (c == '\\')
+                {
+                    ++p;
+
+                    if (! parseEscape())
+                        return false;
+                }
+                else if (c < 0x80)
+                {
+                    scratch.push_back ((char) c);
+                    ++p;
+                }
+                else if (! copyUtf8Sequence())
+                {
+                    return fail (Refusal::notJson);
+                }
+            }
+        }
+
+        /** Copies one well-formed multi-byte UTF-8 sequence: no overlong form, no surrogate,
+            nothing above U+10FFFF.
+        */
+        bool copyUtf8Sequence()
+        {
+            const auto lead = (unsigned char) *p;
+            int trailing = 0;
+            unsigned char low = 0x80, high = 0xbf;
+
+            if (lead >= 0xc2 && lead <= 0xdf)
+                trailing = 1;
+            else if (lead >= 0xe0 && lead <= 0xef)
+                trailing = 2;
+            else if (lead >= 0xf0 && lead <= 0xf4)
+                trailing = 3;
+            else
+                return false;
+
+            if (lead == 0xe0)
+                low = 0xa0;
+            if (lead == 0xed)
+                high = 0x9f;
+            if (lead == 0xf0)
+                low = 0x90;
+            if (lead == 0xf4)
+                high = 0x8f;
+
+            if (end - p <= trailing)
+                return false;
+
+            for (int i = 1; i <= trailing; ++i)
+            {
+                const auto c = (unsigned char) p[i];
+
+                if (c < (i == 1 ? low : 0x80) || c > (i == 1 ? high : 0xbf))
+                    return false;
+            }
+
+            scratch.append (p, (size_t) trailing + 1);
+            p += trailing + 1;
+            return true;
+        }
+
+        bool readHexQuad (juce::juce_wchar& value)
+        {
+            if (end - p < 4)
+                return false;
+
+            value = 0;
+
+            for (int i = 0; i < 4; ++i)
+            {
+                const auto digit = juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) (unsigned char) *p++);
+
+                if (digit < 0)
+                    return false;
+
+                value = (value << 4) | (juce::juce_wchar) digit;
+            }
+
+            return true;
+        }
+
+        bool parseEscape()
+        {
+            if (p == end)
+                return fail (Refusal::notJson);
+
+            juce::juce_wchar c = 0;
+
+            switch (*p++)
+            {
+                case '"': c = '"'; break;
+                case '\\': c = '\\'; break;
+                case '/': c = '/'; break;
+                case 'a': c = '\a'; break;
+                case 'b': c = '\b'; break;
+                case 'f': c = '\f'; break;
+                case 'n': c = '\n'; break;
+                case 'r': c = '\r'; break;
+                case 't': c = '\t'; break;
+
+                case 'u':
+                {
+                    if (! readHexQuad (c) || c == 0 || (c >= 0xdc00 && c <= 0xdfff))
+                        return fail (Refusal::notJson);
+
+                    if (c >= 0xd800 && c <= 0xdbff)
+                    {
+                        juce::juce_wchar second = 0;
+
+                        if (end - p < 2 || p[0] != '\\' || p[1] != 'u')
+                            return fail (Refusal::notJson);
+
+                        p += 2;
+
+                        if (! readHexQuad (second) || second < 0xdc00 || second > 0xdfff)
+                            return fail (Refusal::notJson);
+
+                        c = 0x10000 + ((c - 0xd800) << 10) + (second - 0xdc00);
+                    }
+
+                    break;
+                }
+
+                default:
+                    return fail (Refusal::notJson);
+            }
+
+            char utf8[4] {};
+            juce::CharPointer_UTF8 writer (utf8);
+            writer.write (c);
+            scratch.append (utf8, juce::CharPointer_UTF8::getBytesRequiredFor (c));
+            return true;
+        }
+
+        bool parseNumber (juce::var& out)
+        {
+            const auto* start = p;
+            const bool negative = *p == '-';
+
+            if (negative)
+                ++p;
+
+            if (p == end || ! isDigit (*p))
+                return fail (Refusal::notJson);
+
+            juce::uint64 magnitude = 0;
+            bool overflowed = false;
+
+            if (*p == '0')
+            {
+                ++p;
+            }
+            else
+            {
+                for (; p != end && isDigit (*p); ++p)
+                {
+                    const auto digit = (juce::uint64) (*p - '0');
+                    overflowed = overflowed || magnitude > (int63Limit - digit) / 10;
+                    magnitude = magnitude * 10 + digit;
+                }
+            }
+
+            bool isInteger = true;
+            const char* exponentDigits = nullptr;
+
+            if (p != end && *p == '.')
+            {
+                isInteger = false;
+
+                if (++p == end || ! isDigit (*p))
+                    return fail (Refusal::notJson);
+
+                while (p != end && isDigit (*p))
+                    ++p;
+            }
+
+            if (p != end && (*p == 'e' || *p == 'E'))
+            {
+                isInteger = false;
+
+                if (++p != end && (*p == '+' || *p == '-'))
+                    ++p;
+
+                if (p == end || ! isDigit (*p))
+                    return fail (Refusal::notJson);
+
+                exponentDigits = p;
+
+                while (p != end && isDigit (*p))
+                    ++p;
+            }
+
+            if (p - start > maxNumberLength)
+                return fail (Refusal::numberTooLarge);
+
+            if (isInteger)
+            {
+                if (overflowed || magnitude > (negative ? int63Limit : int63Limit - 1))
+                    return fail (Refusal::numberTooLarge);
+
+                const auto value = negative ? (juce::int64) (0 - magnitude) : (juce::int64) magnitude;
+                out = magnitude < int31Limit ? juce::var ((int) value) : juce::var (value);
+                return true;
+            }
+
+            // The same reading as JUCE's parser gives, so stored files load as they always did.
+            // Its exponent must fit an int: beyond four digits, with at most maxNumberLength
+            // digits before it, the value is infinite or zero whatever the digits, as it is
+            // with 9999.
+            char digits[maxNumberLength + 1] {};
+            const auto* first = negative ? start + 1 : start;
+            const auto* copyEnd = p;
+
+            if (exponentDigits != nullptr)
+            {
+                while (exponentDigits + 1 < p && *exponentDigits == '0')
+                    ++exponentDigits;
+
+                if (p - exponentDigits > 4)
+                    copyEnd = exponentDigits;
+            }
+
+            std::memcpy (digits, first, (size_t) (copyEnd - first));
+
+            if (copyEnd != p)
+                std::memcpy (digits + (copyEnd - first), "9999", 4);
+
+            auto reader = juce::CharPointer_UTF8 (digits);
+            const auto value = juce::CharacterFunctions::readDoubleValue (reader);
+            out = negative ? -value : value;
+            return true;
+        }
+    };
 } // namespace
 
 juce::String toSingleLineText (const juce::var& value)
@@ -215,34 +585,41 @@ juce::String toSingleLineText (const juce::var& value)
     return out.toUTF8();
 }
 
-Refusal checkBounds (const juce::String& text, int maxNesting, int maxLength)
+juce::var parseBounded (const juce::String& text, const Bounds& bounds, Refusal* whyRefused)
 {
-    return findRefusal (text, maxNesting, maxLength);
-}
+    auto refusal = Refusal::tooLong;
+    juce::var result;
 
-juce::var parseBounded (const juce::String& text, int maxNesting, Refusal* whyRefused, int maxLength)
-{
-    const auto refusal = findRefusal (text, maxNesting, maxLength);
+    if (text.getCharPointer().lengthUpTo ((size_t) juce::jmax (0, bounds.maxLength) + 1) <= (size_t) juce::jmax (0, bounds.maxLength))
+    {
+        BoundedParser parser (text.toRawUTF8(), text.getNumBytesAsUTF8(), bounds);
+        result = parser.parseDocument();
+        refusal = parser.refusal;
+    }
 
     if (whyRefused != nullptr)
         *whyRefused = refusal;
 
-    if (refusal != Refusal::none)
-        return {};
+    return refusal == Refusal::none ? result : juce::var();
+}
 
-    return juce::JSON::parse (text);
+juce::var parseBounded (const juce::String& text, int maxNesting, Refusal* whyRefused, int maxLength)
+{
+    return parseBounded (text, Bounds { maxNesting, maxLength, false }, whyRefused);
 }
 
 juce::String describe (Refusal refusal)
 {
     switch (refusal)
     {
-        case Refusal::tooLong:         return "the text is too long";
-        case Refusal::nestedTooDeeply: return "it is nested too deeply";
-        case Refusal::integerTooLong:  return "it holds a number too long to read";
-        case Refusal::emptyMemberName: return "it holds a member without a name";
+        case Refusal::tooLong:             return "the text is too long";
+        case Refusal::nestedTooDeeply:     return "it is nested too deeply";
+        case Refusal::numberTooLarge:      return "it holds a number too large to read";
+        case Refusal::emptyMemberName:     return "it holds a member without a name";
+        case Refusal::duplicateMemberName: return "it names a member twice";
+        case Refusal::notJson:             return "it is not valid JSON";
         case Refusal::none:
-        default:                       return {};
+        default:                           return {};
     }
 }
 

@@ -9,10 +9,10 @@
     files use: raw UTF-8, only the escapes JSON defines, one blank after every colon and
     comma, numbers with at most 15 significant digits.
 
-    Files and downloads are outside input, and JUCE's parser recurses once per nesting level
-    and accumulates integer literals without an overflow check; parseBounded refuses such text,
-    and any text longer than a bound, before parsing it. All of these are pure and run on any
-    thread.
+    Files, downloads and host states are outside input: parseBounded reads them within set
+    bounds and refuses, never crashes on, anything else. JUCE's own parser recurses without a
+    limit and reads past a '-' unchecked, so it is never given outside text. All of these are
+    pure and run on any thread.
 */
 namespace orvane::json
 {
@@ -28,30 +28,53 @@ inline bool isObject (const juce::var& value) noexcept
     return value.getDynamicObject() != nullptr;
 }
 
-/** Integer literals longer than this overflow the parser's 64-bit accumulator. */
-static constexpr int maxIntegerDigits = 18;
-
 /** Longer texts than this (in characters) are refused unless a caller allows more. */
 static constexpr int defaultMaxLength = 1 << 20;
 
-/** Why parseBounded refuses a text without parsing it, or none. */
+/** Longer number literals than this (in characters, sign and exponent included) are refused. */
+static constexpr int maxNumberLength = 64;
+
+/** No caller may allow deeper nesting than this: the parser descends once per level. */
+static constexpr int maxNestingAllowed = 256;
+
+/** Why parseBounded gave no value. */
 enum class Refusal
 {
     none,
     tooLong,
     nestedTooDeeply,
-    integerTooLong,
-    emptyMemberName
+    numberTooLarge,
+    emptyMemberName,
+    duplicateMemberName,
+    notJson
 };
 
-/** Scans the text the way the parser reads it, without parsing it. */
-Refusal checkBounds (const juce::String& text, int maxNesting, int maxLength = defaultMaxLength);
+/** What parseBounded accepts. */
+struct Bounds
+{
+    int maxNesting = 32;
+    int maxLength = defaultMaxLength;
+    bool duplicateNamesRefused = false;
+};
 
-/** The parsed value, or a void var when the text is not JSON, is longer than maxLength
-    characters, nests deeper than maxNesting arrays and objects, holds an integer literal
-    longer than maxIntegerDigits or an empty member name. The reason for a refusal goes to
-    whyRefused when given (none for a text that was parsed, even when it is not JSON).
+/** The parsed value, or a void var when the text is refused. The text must be one JSON object
+    or array (RFC 8259, plus the "\a" escape JUCE's writer has always written) with nothing but
+    white space around it, at most bounds.maxLength characters long and nested at most
+    bounds.maxNesting (itself capped at maxNestingAllowed) arrays and objects deep. Integers
+    must fit 64 bits and number literals maxNumberLength characters; member names must not be
+    empty, nor repeated in one object when bounds.duplicateNamesRefused (otherwise the last one
+    wins). Escaped surrogate pairs are joined; a lone surrogate, a NUL, a raw control
+    character or invalid UTF-8 in a string refuse the text.
+
+    Values come out as JUCE's own parser gives them: an integer of magnitude below 2^31 as
+    int, a larger one as int64, a number with a fraction or an exponent as double, null as
+    void, member order kept. An empty or all-blank text gives a void var and no refusal. The
+    reason goes to whyRefused when given. Pure, runs on any thread, and its stack depth is
+    bounded by the nesting limit whatever the text.
 */
+juce::var parseBounded (const juce::String& text, const Bounds& bounds, Refusal* whyRefused = nullptr);
+
+/** parseBounded with the given nesting and length limits, duplicate member names allowed. */
 juce::var parseBounded (const juce::String& text, int maxNesting, Refusal* whyRefused = nullptr,
                         int maxLength = defaultMaxLength);
 

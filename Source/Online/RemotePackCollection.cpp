@@ -252,8 +252,7 @@ RemotePremiumPackParseResult parseRemotePackCollection (const juce::String& body
     if (body.isEmpty() || body.getNumBytesAsUTF8() > (size_t) maxCollectionBytes)
         return refuse (-1, "collection response is empty or exceeds 2 MiB");
 
-    // Bounded before parsing: JUCE's parser recurses once per level.
-    const auto collection = isJsonNestingWithinLimit (body) ? json::parseBounded (body, maxCatalogJsonNesting, nullptr, maxCollectionBytes) : juce::var();
+    const auto collection = json::parseBounded (body, maxCatalogJsonNesting, nullptr, maxCollectionBytes);
 
     if (! json::isObject (collection))
         return refuse (-1, "collection response is not valid JSON object");

@@ -2,7 +2,6 @@
 
 #include <limits>
 #include <optional>
-#include <vector>
 
 namespace orvane::store
 {
@@ -98,66 +97,6 @@ namespace
     {
         const juce::String site { siteDomain };
         return host == site || host == "www." + site;
-    }
-
-    /** The text of a JSON string literal (quotes included) with its escapes resolved. */
-    std::optional<juce::String> unescapeJsonString (juce::String::CharPointerType p, juce::String::CharPointerType end)
-    {
-        juce::String out;
-        ++p;    // opening quote
-
-        while (p != end)
-        {
-            auto c = p.getAndAdvance();
-
-            if (c == '"')
-                return p == end ? std::optional<juce::String> (out) : std::nullopt;
-
-            if (c < 0x20)
-                return std::nullopt;
-
-            if (c == '\\')
-            {
-                if (p == end)
-                    return std::nullopt;
-
-                switch (c = p.getAndAdvance())
-                {
-                    case '"': case '\\': case '/': break;
-                    case 'b': c = '\b'; break;
-                    case 'f': c = '\f'; break;
-                    case 'n': c = '\n'; break;
-                    case 'r': c = '\r'; break;
-                    case 't': c = '\t'; break;
-                    case 'u':
-                    {
-                        juce::juce_wchar code = 0;
-
-                        for (int i = 0; i < 4; ++i)
-                        {
-                            if (p == end)
-                                return std::nullopt;
-
-                            const auto digit = juce::CharacterFunctions::getHexDigitValue (p.getAndAdvance());
-
-                            if (digit < 0)
-                                return std::nullopt;
-
-                            code = (code << 4) | (juce::juce_wchar) digit;
-                        }
-
-                        c = code;
-                        break;
-                    }
-                    default:
-                        return std::nullopt;
-                }
-            }
-
-            out << juce::String::charToString (c);
-        }
-
-        return std::nullopt;
     }
 } // namespace
 
@@ -257,119 +196,6 @@ bool isFirstPartySecureUrl (const juce::String& url)
 {
     const auto authority = readHttpsAuthority (url);
     return authority.has_value() && isSiteHost (authority->host) && (authority->port == 0 || authority->port == 443);
-}
-
-//==============================================================================
-bool isJsonNestingWithinLimit (const juce::String& text, int maxNesting)
-{
-    int depth = 0;
-    bool inString = false;
-
-    for (auto p = text.getCharPointer(); ! p.isEmpty();)
-    {
-        const auto c = p.getAndAdvance();
-
-        if (inString)
-        {
-            if (c == '\\')
-            {
-                if (p.isEmpty())
-                    return false;
-
-                p.getAndAdvance();
-            }
-            else if (c == '"')
-            {
-                inString = false;
-            }
-        }
-        else if (c == '"')
-        {
-            inString = true;
-        }
-        else if (c == '[' || c == '{')
-        {
-            if (++depth > maxNesting)
-                return false;
-        }
-        else if (c == ']' || c == '}')
-        {
-            if (--depth < 0)
-                return false;
-        }
-    }
-
-    return ! inString && depth == 0;
-}
-
-bool hasDuplicateJsonObjectKeys (const juce::String& text)
-{
-    struct Container
-    {
-        bool isObject = false;
-        bool expectsKey = false;
-        std::set<juce::String> keys;
-    };
-
-    std::vector<Container> open;
-    const auto end = text.getCharPointer().findTerminatingNull();
-
-    for (auto p = text.getCharPointer(); p != end;)
-    {
-        const auto start = p;
-        const auto c = p.getAndAdvance();
-
-        if (c == '{' || c == '[')
-        {
-            open.push_back ({ c == '{', c == '{', {} });
-        }
-        else if (c == ',')
-        {
-            if (! open.empty() && open.back().isObject)
-                open.back().expectsKey = true;
-        }
-        else if (c == '}' || c == ']')
-        {
-            if (open.empty())
-                return true;
-
-            open.pop_back();
-        }
-        else if (c == '"')
-        {
-            while (true)
-            {
-                if (p == end)
-                    return true;
-
-                const auto s = p.getAndAdvance();
-
-                if (s == '\\')
-                {
-                    if (p == end)
-                        return true;
-
-                    p.getAndAdvance();
-                }
-                else if (s == '"')
-                {
-                    break;
-                }
-            }
-
-            if (! open.empty() && open.back().isObject && open.back().expectsKey)
-            {
-                const auto key = unescapeJsonString (start, p);
-
-                if (! key.has_value() || ! open.back().keys.insert (*key).second)
-                    return true;
-
-                open.back().expectsKey = false;
-            }
-        }
-    }
-
-    return false;
 }
 
 //==============================================================================

@@ -48,16 +48,6 @@ bool isApprovedPurchaseUrl (const juce::String& url);
 bool isFirstPartySecureUrl (const juce::String& url);
 
 //==============================================================================
-/** True when arrays and objects nest at most maxNesting deep and strings and brackets close. */
-bool isJsonNestingWithinLimit (const juce::String& text, int maxNesting = maxCatalogJsonNesting);
-
-/** True when an object repeats a key (compared after unescaping) or the text is malformed in
-    a way the scan meets (an unterminated string, an unmatched closer, a key that is not a
-    valid string literal).
-*/
-bool hasDuplicateJsonObjectKeys (const juce::String& text);
-
-//==============================================================================
 /** The member's text when it is a JSON string, else empty. */
 juce::String readStringField (const juce::var& object, const juce::Identifier& key);
 

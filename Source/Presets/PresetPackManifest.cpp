@@ -184,11 +184,10 @@ namespace
     /** The object parsed from bounded, duplicate-free text, or a void var. */
     juce::var parseGuardedObject (const juce::String& text)
     {
-        if (text.isEmpty() || text.getNumBytesAsUTF8() > (size_t) maxManifestTextBytes
-            || ! isJsonNestingWithinLimit (text) || hasDuplicateJsonObjectKeys (text))
+        if (text.isEmpty() || text.getNumBytesAsUTF8() > (size_t) maxManifestTextBytes)
             return {};
 
-        return json::parseBounded (text, maxCatalogJsonNesting);
+        return json::parseBounded (text, json::Bounds { maxCatalogJsonNesting, maxManifestTextBytes, true });
     }
 } // namespace
 

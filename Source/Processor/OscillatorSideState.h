@@ -77,9 +77,9 @@ public:
     void installLiveForgeTable (const juce::AudioBuffer<float>& frames, int target);
     void publishLiveForgeWavetable (std::shared_ptr<WavetableSet> table, int target);
 
-    /** Re-commits oscillator n's stored recipe; an absent, empty or non-JSON text does nothing.
-        A text refused unread (too long, nested too deeply) is reported: the returned message
-        says so, and is empty otherwise.
+    /** Re-commits oscillator n's stored recipe; an absent or empty text does nothing. A refused
+        text (not JSON, too long, nested too deeply) changes nothing and is reported: the
+        returned message says so, and is empty otherwise.
     */
     juce::String syncForgeFromState (int oscillator);
 

@@ -574,13 +574,14 @@ void CopperWrenAudioProcessor::StateServices::syncMsegFromState()
 {
     using namespace ORVANE::Envelopes;
 
-    // A shape text refused unread leaves its envelope at the parse default; say so.
+    // A refused shape text leaves its envelope at the parse default; say so.
     for (int e = 0; e < numEnvelopes; ++e)
     {
         const auto& property = getMsegJsonProperty (e);
+        auto refusal = orvane::json::Refusal::none;
+        orvane::json::parseBounded (processor.parameters.state[property].toString(), maxJsonNesting, &refusal);
 
-        if (const auto refusal = orvane::json::checkBounds (processor.parameters.state[property].toString(), maxJsonNesting);
-            refusal != orvane::json::Refusal::none)
+        if (refusal != orvane::json::Refusal::none)
             refusedContent.add ("The shape " + property.toString() + " was not loaded: " + orvane::json::describe (refusal) + ".");
     }
 

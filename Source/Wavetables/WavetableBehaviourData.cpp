@@ -1,10 +1,14 @@
 #include "WavetableBehaviourData.h"
 
+#include "Core/JsonText.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
+constexpr int maxJsonNesting = 16;
+
 struct FloatKey
 {
     const char* key;
@@ -414,7 +418,7 @@ bool WavetableBehaviourData::loadFromJson (const juce::String& text, juce::Strin
         return false;
     };
 
-    const auto root = juce::JSON::parse (text);
+    const auto root = orvane::json::parseBounded (text, maxJsonNesting);
     if (! isJsonObject (root))
         return fail ("Wavetable behavior data root is not a JSON object.");
 

@@ -1,4 +1,5 @@
 #include "Core/JsonText.h"
+#include "Support/HostileJson.h"
 
 #include <gtest/gtest.h>
 
@@ -54,24 +55,58 @@ TEST (JsonText, DoublesKeepAFractionAndAtMostFifteenDigits)
     }
 }
 
-TEST (JsonText, BoundedParsingRefusesDeepNestingAndOverlongIntegers)
+TEST (JsonText, ValidTextsGiveTheValuesJucesParserGave)
 {
-    const auto nested = [] (int depth) { return juce::String::repeatedString ("[", depth) + juce::String::repeatedString ("]", depth); };
+    // Stored files load as before: the same kinds (int below 2^31, int64 above, double for a
+    // fraction or an exponent), the same doubles, the same member order.
+    const char* texts[] = {
+        "[]",
+        " {} \n",
+        "[0, -0, 1, -1, 2147483647, -2147483647, 2147483648, -2147483648, 9223372036854775807, -9223372036854775807]",
+        "[0.5, -0.5, 1e3, 1E-3, -2.5e+2, 0.30000000000000004, 1.7976931348623157e308, 5e-324, 12.0]",
+        R"({"b": 1, "a": [true, false, null, "x"], "c": {"d": {}}})",
+        R"(["q\"b\\s\/t\tn\nr\rb\bf\fa\a", "\u00e9\u20ac", "é€ raw"])",
+        R"({"shape": {"points": [{"t": 0.0, "l": 1.0, "c": -0.25}], "segments": [0, 3]}})",
+    };
 
-    EXPECT_TRUE (json::parseBounded (nested (8), 8).isArray());
-    EXPECT_TRUE (json::parseBounded (nested (9), 8).isVoid());
-    EXPECT_TRUE (json::parseBounded (nested (100000), 32).isVoid()) << "refused before the parser recurses";
-    EXPECT_TRUE (json::parseBounded (R"(["[[[[[[[[[", "{{{{\"{"])", 2).isArray()) << "brackets inside strings do not count";
+    for (const auto* text : texts)
+    {
+        SCOPED_TRACE (text);
+        auto refusal = json::Refusal::tooLong;
+        const auto ours = json::parseBounded (juce::String::fromUTF8 (text), 8, &refusal);
+        const auto juces = juce::JSON::parse (juce::String::fromUTF8 (text));
 
-    EXPECT_EQ ((juce::int64) json::parseBounded ("[123456789012345678]", 4)[0], 123456789012345678LL);
-    EXPECT_TRUE (json::parseBounded ("[1234567890123456789]", 4).isVoid());
-    EXPECT_TRUE (json::parseBounded ("[1.234567890123456789]", 4).isArray()) << "fraction digits cannot overflow";
-    EXPECT_TRUE (json::parseBounded ("{\"a\": ", 4).isVoid());
-    EXPECT_TRUE (json::parseBounded ("{\"\" : 1}", 4).isVoid()) << "member names become identifiers, never empty";
-    EXPECT_TRUE (json::parseBounded ("{\"a\": \"\", \"b\": [\"\"]}", 4).isObject()) << "empty string values are fine";
+        EXPECT_EQ (refusal, json::Refusal::none);
+        EXPECT_EQ (juce::JSON::toString (ours, true, 17), juce::JSON::toString (juces, true, 17));
+
+        if (const auto* array = juces.getArray())
+        {
+            for (int i = 0; i < array->size(); ++i)
+            {
+                const auto& a = ours[i];
+                const auto& b = array->getReference (i);
+                EXPECT_EQ (a.isInt(), b.isInt()) << i;
+                EXPECT_EQ (a.isInt64(), b.isInt64()) << i;
+                EXPECT_EQ (a.isDouble(), b.isDouble()) << i;
+                EXPECT_TRUE (a.equalsWithSameType (b) || (a.isDouble() && (double) a == (double) b)) << i;
+            }
+        }
+    }
+
+    // Where JUCE's parser went wrong, the right value.
+    const auto pair = json::parseBounded (R"(["\ud83c\udfb9", "a\u0007b"])", 4);
+    EXPECT_EQ (pair[0].toString(), juce::String::fromUTF8 ("\xf0\x9f\x8e\xb9")) << "a surrogate pair is one character";
+    EXPECT_EQ (pair[1].toString(), juce::String ("a\ab"));
+    EXPECT_EQ (json::parseBounded (R"({"a": 1, "a": 2, "b": 3})", 4)["a"], juce::var (2)) << "the last of repeated names wins";
+    EXPECT_EQ ((juce::int64) json::parseBounded ("[-9223372036854775808]", 4)[0], std::numeric_limits<juce::int64>::min());
+
+    // Exponents too long for JUCE's reader (found by fuzzing) read as their value.
+    EXPECT_EQ ((double) json::parseBounded ("[1e0000000000000000005]", 4)[0], 1.0e5);
+    EXPECT_EQ ((double) json::parseBounded ("[666666666666E666666666666666666666666]", 4)[0], std::numeric_limits<double>::infinity());
+    EXPECT_EQ ((double) json::parseBounded ("[-6.5e-66666666666666666666]", 4)[0], 0.0);
 }
 
-TEST (JsonText, RefusalsSayWhyAndLongTextsAreRefusedUnread)
+TEST (JsonText, HostileTextsAreRefusedWithTheirReason)
 {
     using json::Refusal;
 
@@ -82,33 +117,102 @@ TEST (JsonText, RefusalsSayWhyAndLongTextsAreRefusedUnread)
         Refusal refusal;
     };
 
+    const auto repeated = [] (const char* text, int times) { return juce::String::repeatedString (text, times); };
+    const auto nested = [&] (int depth) { return repeated ("[", depth) + repeated ("]", depth); };
+    const auto megabyteString = "[\"" + repeated ("a", 1 << 20) + "\"]";
+
     const Case cases[] = {
-        { "a hundred thousand open brackets", juce::String::repeatedString ("[", 100000), Refusal::nestedTooDeeply },
-        { "19-digit integer", "[1234567890123456789]", Refusal::integerTooLong },
+        { "the scanner bypass, 50,000 levels", test::jsonNestingBypass (50000), Refusal::notJson },
+        { "the scanner bypass, 100,000 levels", test::jsonNestingBypass (100000), Refusal::notJson },
+        { "the bypass's brackets alone", repeated ("[", 100000) + "\"]", Refusal::nestedTooDeeply },
+        { "deep arrays", nested (100000), Refusal::nestedTooDeeply },
+        { "deep objects", repeated ("{\"a\": ", 100000) + "1" + repeated ("}", 100000), Refusal::nestedTooDeeply },
+        { "deep mixed", repeated ("[{\"a\": ", 50000), Refusal::nestedTooDeeply },
+        { "one level too deep", nested (9), Refusal::nestedTooDeeply },
+        { "minus before a quote", "[-\"5]", Refusal::notJson },
+        { "minus before an apostrophe", "[-'5']", Refusal::notJson },
+        { "minus alone", "[-]", Refusal::notJson },
+        { "minus at the end", "[-", Refusal::notJson },
+        { "20-digit integer", "[12345678901234567890]", Refusal::numberTooLarge },
+        { "2^63", "[9223372036854775808]", Refusal::numberTooLarge },
+        { "-2^63 - 1", "[-9223372036854775809]", Refusal::numberTooLarge },
+        { "400-digit integer", "[" + repeated ("9", 400) + "]", Refusal::numberTooLarge },
+        { "400-digit fraction", "[0." + repeated ("1", 400) + "]", Refusal::numberTooLarge },
+        { "leading zero", "[01]", Refusal::notJson },
+        { "bare fraction", "[.5]", Refusal::notJson },
+        { "fraction without digits", "[1.]", Refusal::notJson },
+        { "exponent without digits", "[1e+]", Refusal::notJson },
+        { "lone high surrogate", R"(["\ud83c"])", Refusal::notJson },
+        { "lone high surrogate at the end", R"(["\ud83c)", Refusal::notJson },
+        { "high surrogate then a letter", R"(["\ud83cx"])", Refusal::notJson },
+        { "two high surrogates", R"(["\ud83c\ud83c"])", Refusal::notJson },
+        { "lone low surrogate", R"(["\udfb9"])", Refusal::notJson },
+        { "escaped NUL", R"(["a\u0000b"])", Refusal::notJson },
+        { "short unicode escape", R"(["\u12"])", Refusal::notJson },
+        { "unknown escape", R"(["\q"])", Refusal::notJson },
+        { "raw control character", "[\"a\tb\"]", Refusal::notJson },
+        { "a surrogate encoded in UTF-8", juce::String::fromUTF8 ("[\"\xed\xa0\x80\"]"), Refusal::notJson },
+        { "truncated object", "{\"a\": ", Refusal::notJson },
+        { "truncated string", "[\"abc", Refusal::notJson },
+        { "truncated escape", "[\"abc\\", Refusal::notJson },
+        { "truncated literal", "[tru", Refusal::notJson },
+        { "truncated after a comma", "[1,", Refusal::notJson },
+        { "trailing comma", "[1,]", Refusal::notJson },
+        { "text after the value", "{} {}", Refusal::notJson },
+        { "unmatched closer", "{\"a\": \"x\"}}", Refusal::notJson },
+        { "a scalar alone", "42", Refusal::notJson },
+        { "single-quoted string", "['a']", Refusal::notJson },
+        { "member name not quoted", "{a: 1}", Refusal::notJson },
         { "empty member name", "{\"\": 1}", Refusal::emptyMemberName },
-        { "longer than allowed", "[" + juce::String::repeatedString ("1, ", 400000) + "1]", Refusal::tooLong },
-        { "not JSON, but nothing to refuse", "{\"a\": ", Refusal::none },
-        { "fine", "[1, {\"a\": [2.5, \"]]]\"]}]", Refusal::none },
+        { "1 MB string", megabyteString, Refusal::tooLong },
+        { "longer than allowed", "[" + repeated ("1, ", 400000) + "1]", Refusal::tooLong },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        EXPECT_EQ (json::checkBounds (c.text, 8), c.refusal);
-
-        auto refusal = Refusal::tooLong;
-        const auto parsed = json::parseBounded (c.text, 8, &refusal);
+        auto refusal = Refusal::none;
+        EXPECT_TRUE (json::parseBounded (c.text, 8, &refusal).isVoid());
         EXPECT_EQ (refusal, c.refusal);
-
-        if (c.refusal != Refusal::none)
-        {
-            EXPECT_TRUE (parsed.isVoid());
-            EXPECT_TRUE (json::describe (c.refusal).isNotEmpty());
-        }
+        EXPECT_TRUE (json::describe (c.refusal).isNotEmpty());
     }
 
+    // A 1 MB string within a larger bound is read whole.
+    EXPECT_EQ (json::parseBounded (megabyteString, 4, nullptr, (1 << 20) + 4)[0].toString().length(), 1 << 20);
     EXPECT_TRUE (json::parseBounded ("[1, 2, 3]", 4, nullptr, 8).isVoid());
     EXPECT_EQ (json::parseBounded ("[1, 2, 3]", 4, nullptr, 9).size(), 3);
+    EXPECT_TRUE (json::parseBounded (nested (300), 1000).isVoid()) << "no caller goes past the hard limit";
+    EXPECT_TRUE (json::parseBounded (R"(["[[[[[[[[[", "{{{{\"{"])", 1).isArray()) << "brackets inside strings do not count";
+
+    auto refusal = Refusal::tooLong;
+    EXPECT_TRUE (json::parseBounded (" \n", 8, &refusal).isVoid());
+    EXPECT_EQ (refusal, Refusal::none) << "an empty text is nothing, not a refusal";
+}
+
+TEST (JsonText, RepeatedMemberNamesAreRefusedWhereAsked)
+{
+    struct Case
+    {
+        const char* text;
+        bool refused;
+    };
+
+    const Case cases[] = {
+        { R"({"a": 1, "b": {"a": 2}})", false },
+        { R"({"a": 1, "a": 2})", true },
+        { R"({"a": 1, "\u0061": 2})", true },
+        { R"({"a": {"b": 1, "b": 2}})", true },
+        { R"([{"a": 1}, {"a": 1}])", false },
+        { R"({"a": ["a", "a"]})", false },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto refusal = json::Refusal::none;
+        json::parseBounded (c.text, json::Bounds { 8, json::defaultMaxLength, true }, &refusal);
+        EXPECT_EQ (refusal, c.refused ? json::Refusal::duplicateMemberName : json::Refusal::none) << c.text;
+        EXPECT_FALSE (json::parseBounded (c.text, 8).isVoid()) << "allowed unless asked";
+    }
 }
 
 TEST (JsonText, NumbersAreClampedToTheirRangeWithoutUndefinedConversions)

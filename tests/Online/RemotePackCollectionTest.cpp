@@ -2,6 +2,7 @@
 #include "Presets/ManifestTestSupport.h"
 
 #include "Core/JsonText.h"
+#include "Support/HostileJson.h"
 
 using namespace orvane::store;
 using namespace orvane::test;
@@ -114,6 +115,7 @@ TEST (RemotePackCollection, RefusalsOfTheResponseAndOfOnePack)
         { "array", "[]", -1, "collection response is not valid JSON object" },
         { "deep", "{\"a\": " + juce::String::repeatedString ("[", 40) + juce::String::repeatedString ("]", 40) + "}", -1,
           "collection response is not valid JSON object" },
+        { "nesting bypass", "{\"a\": " + orvane::test::jsonNestingBypass() + "}", -1, "collection response is not valid JSON object" },
         { "schema 2", collection ({}, 2), -1, "unsupported collection schema_version" },
         { "257 packs", collection (tooMany), -1, "packs must be an array containing at most 256 entries" },
         { "packs not an array", collection ({}).replace ("[]", "{}"), -1, "packs must be an array containing at most 256 entries" },

@@ -100,23 +100,6 @@ TEST (CatalogValidators, FirstPartyUrls)
     }
 }
 
-TEST (CatalogValidators, JsonTextGuards)
-{
-    const auto nested = [] (int depth) { return juce::String::repeatedString ("[", depth) + juce::String::repeatedString ("]", depth); };
-
-    expectCases ([] (auto& t) { return isJsonNestingWithinLimit (t); },
-                 { { "", true }, { nested (32), true }, { nested (33), false }, { "{}}", false }, { "[\"]]]]\"]", true },
-                   { "[\"\\\"]\"]", true }, { "[\"open", false }, { "[[]", false } },
-                 "nesting");
-
-    expectCases ([] (auto& t) { return hasDuplicateJsonObjectKeys (t); },
-                 { { "", false }, { R"({"a": 1, "b": {"a": 2}})", false }, { R"({"a": 1, "a": 2})", true },
-                   { R"({"a": 1, "\u0061": 2})", true }, { R"({"a": {"b": 1, "b": 2}})", true },
-                   { R"([{"a": 1}, {"a": 1}])", false }, { R"({"a": ["a", "a"]})", false }, { R"({"a": "x"}})", true },
-                   { R"({"a": "unterminated)", true }, { R"({"k\q": 1})", true } },
-                 "duplicate keys");
-}
-
 TEST (CatalogValidators, FieldReadersAndCurrencies)
 {
     const auto object = juce::JSON::parse (R"({"s": "12", "i": 12, "big": 9007199254740993, "f": 12.0, "b": true, "o": {}})");

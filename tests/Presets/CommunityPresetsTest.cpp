@@ -1,5 +1,6 @@
 #include "Presets/CommunityPresets.h"
 #include "Presets/PresetSidecar.h"
+#include "Support/HostileJson.h"
 #include "PresetTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -87,6 +88,8 @@ TEST_F (CommunityPresetsTest, EachBrokenInstallHasItsReason)
         { install ("bad-manifest", R"({})", "{\"title\": ", R"({})"), "invalid manifest.json" },
         { install ("deep-manifest", R"({})", "{\"a\": " + juce::String::repeatedString ("[", 40) + juce::String::repeatedString ("]", 40) + "}"),
           "invalid manifest.json" },
+        { install ("bypass-manifest", R"({})", orvane::test::jsonNestingBypass()), "invalid manifest.json" },
+        { install ("bypass-install-state", R"({})", "{}", orvane::test::jsonNestingBypass()), "invalid install_state.json" },
     };
 
     for (const auto& [folder, reason] : cases)

@@ -1,5 +1,7 @@
 #include "ManifestTestSupport.h"
 
+#include "Support/HostileJson.h"
+
 using namespace orvane::store;
 using namespace orvane::test;
 
@@ -59,7 +61,9 @@ TEST (PresetPackManifest, EveryRefusalHasItsCodeAndMessage)
           "manifest_invalid", "Preset pack metadata is invalid." },
         { "33 levels", [] (Entry& e) { return e.text().replace ("\"woo_product_id\": 42", "\"price\": " + juce::String::repeatedString ("[", 33) + juce::String::repeatedString ("]", 33) + ", \"woo_product_id\": 42"); },
           "manifest_invalid", "Preset pack metadata is invalid." },
-        { "19-digit integer", [] (Entry& e) { return e.text().replace ("\"woo_product_id\": 42", "\"woo_product_id\": 1000000000000000000"); },
+        { "the nesting bypass", [] (Entry& e) { return e.text().replace ("\"woo_product_id\": 42", "\"price\": " + orvane::test::jsonNestingBypass() + ", \"woo_product_id\": 42"); },
+          "manifest_invalid", "Preset pack metadata is invalid." },
+        { "integer beyond 64 bits", [] (Entry& e) { return e.text().replace ("\"woo_product_id\": 42", "\"woo_product_id\": 10000000000000000000"); },
           "manifest_invalid", "Preset pack metadata is invalid." },
         { "missing purchase_url", [&] (Entry& e) { e.metadata.getDynamicObject()->removeProperty ("purchase_url"); return e.text(); },
           "manifest_invalid", "Preset pack metadata is missing required fields." },
@@ -107,8 +111,8 @@ TEST (PresetPackManifest, EveryRefusalHasItsCodeAndMessage)
               return e.text();
           },
           "manifest_invalid", "Preset pack exceeds the download bound." },
-        { "lone surrogate", [&] (Entry& e) { return e.text().replace ("Warm Pads", "Warm \\ud800Pads"); },
-          "manifest_invalid", "Preset pack manifest is not canonicalizable." },
+        { "lone surrogate, refused by the parser", [&] (Entry& e) { return e.text().replace ("Warm Pads", "Warm \\ud800Pads"); },
+          "manifest_invalid", "Preset pack metadata is invalid." },
         { "stale hash, valid signature", [&] (Entry& e) { set (e.metadata, "manifest_sha256", juce::String::repeatedString ("b", 64)); return e.text(); },
           "manifest_stale", "Preset pack manifest does not match the current catalog version." },
         { "payload edited after signing", [&] (Entry& e) { return e.text().replace ("Warm Pads", "Cold Pads"); },

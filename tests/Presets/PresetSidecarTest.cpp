@@ -1,4 +1,5 @@
 #include "Presets/PresetSidecar.h"
+#include "Support/HostileJson.h"
 
 #include "PresetTestSupport.h"
 
@@ -80,7 +81,9 @@ TEST_F (PresetSidecarTest, WithoutAUsableSidecarTheRecordComesFromTheFile)
         expectDerived (readWithSidecar (text));
     }
 
-    // Downloaded sidecars are bounded before parsing: too deep, too long an integer, too big.
+    // Downloaded sidecars are bounded: too deep, too long an integer, too big, hostile.
+    expectDerived (readWithSidecar (orvane::test::jsonNestingBypass()));
+    expectDerived (readWithSidecar ("{\"name\": \"X\", \"a\": " + orvane::test::jsonNestingBypass (50000) + "}"));
     expectDerived (readWithSidecar ("{\"name\": \"X\", \"a\": " + juce::String::repeatedString ("[", maxSidecarNesting)
                                     + juce::String::repeatedString ("]", maxSidecarNesting) + "}"));
     expectDerived (readWithSidecar ("{\"name\": \"X\", \"usageCount\": 1234567890123456789012}"));

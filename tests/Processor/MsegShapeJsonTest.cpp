@@ -1,4 +1,5 @@
 #include "Processor/Modulation/MsegShapeJson.h"
+#include "Support/HostileJson.h"
 
 #include <gtest/gtest.h>
 
@@ -83,6 +84,7 @@ TEST (MsegShapeJson, ParsesEveryFormAndRepairsWhatItCannotUse)
 {
     const auto parseDefault = MsegShape { { { 0, 0, 0 }, { 0.001, 1, 0 }, { 0.25, 1, 0 }, { 0.5, 1, 0 } }, { L, L, L } };
     const std::string tooDeep = std::string (200, '[') + std::string (200, ']');
+    const std::string bypass = orvane::test::jsonNestingBypass().toStdString();
 
     const ParseCase cases[] = {
         { "empty text", "", parseDefault },
@@ -107,6 +109,7 @@ TEST (MsegShapeJson, ParsesEveryFormAndRepairsWhatItCannotUse)
           { { { 0, 0, 0 }, { 1, 0, 0 }, { 2, 0, 0 } }, { L, (SegmentShape) std::numeric_limits<int32_t>::max() } } },
         { "integer literal too long to read safely", R"({"points": [{"t": 0}, {"t": 1}], "segments": [123456789012345678901234]})", parseDefault },
         { "nesting deeper than the bound", tooDeep.c_str(), parseDefault },
+        { "the old scanners' bypass", bypass.c_str(), parseDefault },
     };
 
     for (const auto& c : cases)

@@ -2,6 +2,7 @@
 
 #include "Parameters/ParameterLayout.h"
 #include "Support/BareProcessor.h"
+#include "Support/HostileJson.h"
 #include "Wavetables/WavFixtures.h"
 #include "Wavetables/WavetableMutation.h"
 
@@ -341,7 +342,8 @@ TEST_F (OscillatorStateFixture, ForgeSyncRecommitsOnlyAStoredRecipe)
     parameters.state.setProperty ("OSC2_FORGE_JSON", juce::JSON::toString (stored.toJson()), nullptr);
 
     state.cancelPendingForgeWork();     // as the restore does before its stages
-    state.runForgeSyncStage();
+    EXPECT_EQ (state.runForgeSyncStage().joinIntoString ("|"),
+               "The Forge settings of oscillator 1 were not loaded: it is not valid JSON.");
 
     EXPECT_EQ (exchange().getCounts().generationJobs, 1u);
     auto job = exchange().takeGenerationJob();
@@ -365,11 +367,12 @@ TEST_F (OscillatorStateFixture, ForgePresetFilesLoadIntoOneOscillatorAndReReadBo
     set ("OSC2_ENGINE_TYPE", 2);
     const auto osc1Engine = parameters.getRawParameterValue ("OSC1_ENGINE_TYPE")->load();
 
-    // Unreadable, non-JSON and oversized files change nothing.
+    // Unreadable, non-JSON, hostile and oversized files change nothing.
     ASSERT_TRUE (folder["Garbage.orvaneforge"].replaceWithText ("{ not json"));
+    ASSERT_TRUE (folder["Bypass.orvaneforge"].replaceWithText (orvane::test::jsonNestingBypass()));
     ASSERT_TRUE (folder["Huge.orvaneforge"].replaceWithText ("\"" + juce::String::repeatedString ("x", (int) OscillatorSideState::maxForgePresetBytes) + "\""));
 
-    for (const auto* name : { "Garbage.orvaneforge", "Huge.orvaneforge", "Absent.orvaneforge" })
+    for (const auto* name : { "Garbage.orvaneforge", "Bypass.orvaneforge", "Huge.orvaneforge", "Absent.orvaneforge" })
         EXPECT_FALSE (state.loadForgePresetIntoOscillator (folder[name], 2)) << name;
 
     EXPECT_FALSE (state.loadForgePresetIntoOscillator (folder["Bell.orvaneforge"], 3));

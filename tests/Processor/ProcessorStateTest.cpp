@@ -5,6 +5,7 @@
 #include "Processor/Modulation/MsegShapePublication.h"
 #include "Processor/State/StateBlob.h"
 #include "Support/DeadlockWatchdog.h"
+#include "Support/HostileJson.h"
 #include "Support/MessagePump.h"
 #include "Voice/SampleTestSupport.h"
 
@@ -488,6 +489,7 @@ TEST_F (ProcessorStateFixture, HostileJsonInAStateIsRefusedAndReportedWhileTheRe
     const auto hugeList = "[" + juce::String::repeatedString ("1e999, ", 100000) + "1]";
     const juce::String hostileTexts[] = {
         juce::String::repeatedString ("[", 100000),
+        orvane::test::jsonNestingBypass(),
         R"({"OrvaneForgePreset": {"xyPadX": 1e999, "zStart": -1e999, "corners": [{"tweaks": )" + hugeList + R"(}]}, "points": )" + hugeList + "}",
         R"({"points": [{"t": 1e999, "l": -1e999}, {"t": 1e308, "l": 99999999999999999}], "segments": [1e999]})",
         "[" + juce::String::repeatedString ("{\"a\": [", 40) + "1e999" + juce::String::repeatedString ("]}", 40) + "]",
@@ -523,13 +525,13 @@ TEST_F (ProcessorStateFixture, HostileJsonInAStateIsRefusedAndReportedWhileTheRe
             EXPECT_TRUE (forge.zStart >= 0.0f && forge.zStart <= forge.zEnd && forge.zEnd <= 1.0f);
         }
 
-        if (hostile.startsWith ("[["))
+        if (hostile.startsWith ("[[") || hostile.startsWith ("[-"))
         {
             // Every refusal is named; nothing is refused in silence.
             EXPECT_TRUE (status.message.contains ("oscillator 1")) << status.message;
             EXPECT_TRUE (status.message.contains ("oscillator 2")) << status.message;
             EXPECT_TRUE (status.message.contains ("FILTER_MSEG_JSON")) << status.message;
-            EXPECT_TRUE (status.message.contains ("nested too deeply")) << status.message;
+            EXPECT_TRUE (status.message.contains (hostile.startsWith ("[[") ? "nested too deeply" : "not valid JSON")) << status.message;
         }
     }
 }

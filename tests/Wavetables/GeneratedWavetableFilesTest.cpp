@@ -2,6 +2,7 @@
 
 #include "Wavetables/ContentFolders.h"
 #include "WavFixtures.h"
+#include "Support/HostileJson.h"
 #include "Support/TestSandbox.h"
 
 #include <gtest/gtest.h>
@@ -287,7 +288,9 @@ TEST (GeneratedWavetableFiles, HostileMetadataFilesAreNotRead)
     root["garbage/metadata.json"].replaceWithText ("{\"generatedId\": ");
     root["deep/metadata.json"].create();
     root["deep/metadata.json"].replaceWithText (juce::String::repeatedString ("[", 100000));
+    root["bypass/metadata.json"].create();
+    root["bypass/metadata.json"].replaceWithText (orvane::test::jsonNestingBypass());
 
-    for (const auto* name : { "big", "array", "garbage", "deep", "absent" })
+    for (const auto* name : { "big", "array", "garbage", "deep", "bypass", "absent" })
         EXPECT_FALSE (readGeneratedWavetableMetadataFile (root[juce::String (name) + "/metadata.json"]).has_value()) << name;
 }

@@ -1,6 +1,7 @@
 #include "Wavetables/AtlasAnalysis.h"
 #include "Wavetables/WavetableBehaviourData.h"
 #include "Wavetables/WavetableSet.h"
+#include "Support/HostileJson.h"
 
 #include <gtest/gtest.h>
 
@@ -197,6 +198,7 @@ TEST (WavetableBehaviourData, ReaderRefusesBrokenDocumentsAndKeepsWhatItHad)
     const Case cases[] = {
         { "[1, 2]", "Wavetable behavior data root is not a JSON object." },
         { "not json", "Wavetable behavior data root is not a JSON object." },
+        { orvane::test::jsonNestingBypass(), "Wavetable behavior data root is not a JSON object." },
         { documentOf ({}, "\"  \""), "Wavetable behavior data has no schemaVersion." },
         { "{\"models\": []}", "Wavetable behavior data has no schemaVersion." },
         { "{\"schemaVersion\": \"1\", \"models\": {}}", "Wavetable behavior data has no models array." },

@@ -1,6 +1,7 @@
 #include "Wavetables/WavetableLibraryFiles.h"
 
 #include "Wavetables/BuiltInWavetables.h"
+#include "Support/HostileJson.h"
 #include "WavFixtures.h"
 
 #include <gtest/gtest.h>
@@ -179,6 +180,7 @@ TEST_F (PackScanFixture, HostileManifestsNeverReachOutsideTheirPack)
     writeManifest ("Evil", "{ \"packId\": \"evil\", \"items\": [" + items + "] }");
     writeManifest ("Huge", "{ \"packId\": \"huge\", \"pad\": \"" + juce::String::repeatedString ("x", (int) maxManifestBytes) + "\" }");
     writeManifest ("Deep", "{ \"packId\": \"deep\", \"items\": " + juce::String::repeatedString ("[", 5000) + " }");
+    writeManifest ("Bypass", "{ \"packId\": \"bypass\", \"items\": " + orvane::test::jsonNestingBypass() + " }");
     writeTable ("Huge/Table.wav");
 
     loadNativeFactoryPacks (registry, catalogue.get());
@@ -190,11 +192,11 @@ TEST_F (PackScanFixture, HostileManifestsNeverReachOutsideTheirPack)
 
         EXPECT_TRUE (e.filePath.startsWith (catalogue.get().getFullPathName())) << e.id;
         EXPECT_FALSE (e.id.contains ("Linked")) << e.id;
-        EXPECT_FALSE (e.id.startsWith ("native:huge") || e.id.startsWith ("native:deep")) << e.id;
+        EXPECT_FALSE (e.id.startsWith ("native:huge") || e.id.startsWith ("native:deep") || e.id.startsWith ("native:bypass")) << e.id;
     }
 
     EXPECT_TRUE (entry ("native:evil:file:Inside.wav").has_value());
-    EXPECT_EQ (registry.getMessages().size(), 12) << registry.getMessages().joinIntoString ("\n");
+    EXPECT_EQ (registry.getMessages().size(), 13) << registry.getMessages().joinIntoString ("\n");
     EXPECT_FALSE (outside.getChildFile ("New.wav").exists());
     EXPECT_EQ (outside.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
     outside.deleteRecursively();

@@ -148,8 +148,9 @@ public:
         virtual void incrementVoiceCacheGeneration() = 0;
         virtual void sendStateChangeMessage() = 0;
 
-        /** Messages for the parts of the state the sync stages refused to read (texts too long
-            or nested too deeply), collected since the last call; the rest was restored.
+        /** Messages for the parts of the state the sync stages refused to read (texts that are
+            not JSON, too long or nested too deeply), collected since the last call; the rest
+            was restored.
         */
         virtual juce::StringArray takeRefusedContent() = 0;
     };

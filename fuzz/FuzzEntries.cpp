@@ -1,0 +1,150 @@
+#include "Core/JsonText.h"
+#include "Forge/ForgePresetSnapshot.h"
+#include "Presets/PresetPackManifest.h"
+#include "Presets/PresetSidecar.h"
+#include "Processor/Modulation/MsegShapeJson.h"
+#include "Support/TestSandbox.h"
+
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <cstdlib>
+#include <iostream>
+#include <map>
+
+/*  The entries, one per reader of outside JSON; ORVANE_FUZZ_ENTRY names the one to run.
+
+    SidecarReader   a preset's sidecar file, read by the scan thread at every start
+    StateRestore    a saved state's JSON texts (the four envelope shapes and both Forge
+                    recipes) through what a restore's shape and Forge stages do with them
+    ManifestParser  a pack's signed manifest, as factory packs and downloads carry it
+    MsegJson        an envelope's shape text, as a state, a preset or the clipboard brings it
+    JsonParser      the parser alone under three sets of bounds: what it accepts, written out
+                    and read again, gives the same text
+*/
+namespace
+{
+using Entry = void (*) (const juce::String& text, const uint8_t* data, size_t size);
+
+juce::File sidecarStateFile()
+{
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("sidecars");
+    folder.createDirectory();
+    auto file = folder.getChildFile ("Fuzz.orvpreset");
+    file.replaceWithText ("<PARAMS_V2/>");
+    return file;
+}
+
+void readSidecar (const juce::String&, const uint8_t* data, size_t size)
+{
+    static const auto stateFile = sidecarStateFile();
+    orvane::getSidecarFileFor (stateFile).replaceWithData (data, size);
+    orvane::presetSidecarToText (orvane::readPresetSidecar (stateFile));
+}
+
+void readShape (const juce::String& text)
+{
+    using namespace ORVANE::Envelopes;
+
+    for (const auto useLfo : { false, true })
+    {
+        std::vector<ModPoint> points;
+        std::vector<SegmentShape> shapes;
+        parseMsegShape (selectMsegShapeJson (text, useLfo), points, shapes);
+        sanitiseMsegShape (points, shapes);
+        parseMsegShape (msegShapeToJson (points, shapes), points, shapes);
+    }
+
+    readMsegStepGrid (text);
+}
+
+void restoreState (const juce::String& text, const uint8_t*, size_t)
+{
+    // The tree a restore hands its stages, as every saved state carries these texts.
+    juce::ValueTree state ("PARAMS_V2");
+
+    for (int e = 0; e < ORVANE::Envelopes::numEnvelopes; ++e)
+        state.setProperty (ORVANE::Envelopes::getMsegJsonProperty (e), text, nullptr);
+
+    state.setProperty ("OSC1_FORGE_JSON", text, nullptr);
+    state.setProperty ("OSC2_FORGE_JSON", text, nullptr);
+
+    for (int e = 0; e < ORVANE::Envelopes::numEnvelopes; ++e)
+    {
+        auto refusal = orvane::json::Refusal::none;
+        orvane::json::parseBounded (state[ORVANE::Envelopes::getMsegJsonProperty (e)].toString(), ORVANE::Envelopes::maxJsonNesting, &refusal);
+        readShape (state[ORVANE::Envelopes::getMsegJsonProperty (e)].toString());
+    }
+
+    for (const auto* property : { "OSC1_FORGE_JSON", "OSC2_FORGE_JSON" })
+    {
+        const auto json = orvane::json::parseBounded (state[property].toString(), ForgePresetSnapshot::maxJsonNesting);
+
+        if (! json.isVoid())
+            ForgePresetSnapshot::fromJson (json).toJson();
+    }
+}
+
+void parseManifest (const juce::String& text, const uint8_t*, size_t)
+{
+    orvane::store::parseSignedPresetPackManifest (text, "fuzz.pack", "fuzz-product");
+}
+
+void readMseg (const juce::String& text, const uint8_t*, size_t)
+{
+    readShape (text);
+    ORVANE::Envelopes::buildMsegJson (text, text);
+}
+
+void parseJson (const juce::String& text, const uint8_t*, size_t)
+{
+    using orvane::json::Bounds;
+
+    for (const auto& bounds : { Bounds { 1, 4096, false }, Bounds { 32, orvane::json::defaultMaxLength, false },
+                                Bounds { orvane::json::maxNestingAllowed, 1 << 22, true } })
+    {
+        const auto value = orvane::json::parseBounded (text, bounds);
+
+        if (value.isVoid())
+            continue;
+
+        const auto written = orvane::json::toSingleLineText (value);
+        auto refusal = orvane::json::Refusal::tooLong;
+        const auto again = orvane::json::parseBounded (written, Bounds { bounds.maxNesting, 1 << 24, false }, &refusal);
+
+        if (refusal != orvane::json::Refusal::none || orvane::json::toSingleLineText (again) != written)
+        {
+            std::cerr << "written text does not read back the same: " << written.substring (0, 200) << "\n";
+            std::abort();
+        }
+    }
+}
+
+Entry chosenEntry = nullptr;
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize (int*, char***)
+{
+    static orvane::test::TestSandbox sandbox;   // nothing reaches the real home folder
+
+    const std::map<std::string, Entry> entries { { "SidecarReader", &readSidecar }, { "StateRestore", &restoreState },
+                                                 { "ManifestParser", &parseManifest }, { "MsegJson", &readMseg },
+                                                 { "JsonParser", &parseJson } };
+    const char* name = std::getenv ("ORVANE_FUZZ_ENTRY");
+    const auto found = entries.find (name != nullptr ? name : "");
+
+    if (found == entries.end())
+    {
+        std::cerr << "ORVANE_FUZZ_ENTRY must name SidecarReader, StateRestore, ManifestParser, MsegJson or JsonParser\n";
+        std::exit (2);
+    }
+
+    chosenEntry = found->second;
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+{
+    const auto text = juce::String::fromUTF8 (reinterpret_cast<const char*> (data), (int) size);
+    chosenEntry (text, data, size);
+    return 0;
+}
