@@ -309,32 +309,52 @@ TEST_F (HostFixture, TheEditorOpensAndClosesAHundredTimes)
     instance.reset();
 }
 
-TEST_F (HostFixture, TheEditorOpensAtItsSizeTimesTheStoredScale)
+/** Stores the installation-wide interface scale where the plug-in reads its settings. */
+void storeInterfaceScale (double scale)
 {
-    // The installation-wide scale, stored before the plug-in reads its settings.
-    {
-        juce::PropertiesFile::Options options;
-        options.storageFormat = juce::PropertiesFile::storeAsXML;
-        const auto file = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".config/Orvane/ORVANE.ui");
-        juce::PropertiesFile settings (file, options);
-        settings.setValue ("uiScaleGlobal", 1.5);
-        ASSERT_TRUE (settings.save());
-    }
+    juce::PropertiesFile::Options options;
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    const auto file = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".config/Orvane/ORVANE.ui");
+    juce::PropertiesFile settings (file, options);
+    settings.setValue ("uiScaleGlobal", scale);
+    ASSERT_TRUE (settings.save());
+}
 
-    auto description = findDescription();
-    ASSERT_NE (description, nullptr);
+/** The size of a new instance's editor, the instance closed again afterwards. */
+juce::Point<int> editorSizeOfANewInstance (HostFixture& host)
+{
+    auto instance = host.createInstance();
 
-    juce::String error;
-    auto instance = format.createInstanceFromDescription (*description, 48000.0, 256, error);
-    ASSERT_NE (instance, nullptr) << error;
+    if (instance == nullptr)
+        return {};
 
-    // 1340 x 832 with the macro panel open, times 1.5, as the plug-in's view reports it.
     std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
-    ASSERT_NE (editor, nullptr);
-    EXPECT_EQ (editor->getWidth(), 2010);
-    EXPECT_EQ (editor->getHeight(), 1248);
+    const auto size = editor != nullptr ? juce::Point<int> (editor->getWidth(), editor->getHeight()) : juce::Point<int>();
     editor.reset();
     instance.reset();
+    return size;
+}
+
+TEST_F (HostFixture, TheEditorOpensAtItsSizeTimesTheStoredScale)
+{
+    // Stored before the plug-in reads its settings. 1340 x 832 with the macro panel open,
+    // times 1.5, as the plug-in's view reports it.
+    storeInterfaceScale (1.5);
+    EXPECT_EQ (editorSizeOfANewInstance (*this), juce::Point<int> (2010, 1248));
+}
+
+// A host that unloads the plug-in and loads it again in the same process: the new load reads
+// the settings as they are now, not as the first load found them.
+TEST_F (HostFixture, ALoadAfterAnUnloadReadsTheSettingsAfresh)
+{
+    storeInterfaceScale (1.5);
+    EXPECT_EQ (editorSizeOfANewInstance (*this), juce::Point<int> (2010, 1248));
+
+    storeInterfaceScale (1.0);
+    EXPECT_EQ (editorSizeOfANewInstance (*this), juce::Point<int> (1340, 832));
+
+    storeInterfaceScale (1.25);
+    EXPECT_EQ (editorSizeOfANewInstance (*this), juce::Point<int> (1675, 1040));
 }
 
 int main (int argc, char** argv)

@@ -6,46 +6,29 @@
 
 namespace
 {
-/** Writes pending settings while JUCE shuts down.
-
-    The settings object outlives JUCE inside a loaded plug-in library: it is a function-local
-    static, destroyed only when the library is unloaded or the process exits, while the message
-    manager and the timer thread go away when the last instance closes. A change still waiting
-    for its save timer would leave the timer registered with a timer thread that no longer
-    exists. Saving here stops that timer while everything is still alive; a later change after
-    JUCE starts again re-creates this flusher.
+/** The settings object, made by the first call after JUCE starts and deleted, its pending
+    changes saved, when JUCE shuts down: inside a plug-in that is when the last instance
+    closes, so a host that unloads and loads the plug-in again in one process (where the
+    library itself may stay loaded) reads the file afresh. Deleted while JUCE still runs, the
+    file's save timer and leak counters never outlive JUCE or the library.
 */
-class SettingsShutdownFlusher final : private juce::DeletedAtShutdown
+class GlobalSettingsHolder final : private juce::DeletedAtShutdown
 {
 public:
-    SettingsShutdownFlusher (SharedSettingsFile& f, SettingsShutdownFlusher*& registeredAs)
-        : file (f), registration (registeredAs)
-    {
-        registration = this;
-    }
-
-    ~SettingsShutdownFlusher() override
-    {
-        file.saveIfNeeded();
-        registration = nullptr;
-    }
-
-private:
-    SharedSettingsFile& file;
-    SettingsShutdownFlusher*& registration;
-};
-
-/** The settings object, made while the holder itself is made. Built any later, the file's own
-    objects would register their leak counters after the holder and be counted as leaked when
-    the library unloads, before the holder has destroyed them.
-*/
-struct GlobalSettingsHolder
-{
     GlobalSettingsHolder();
 
+    ~GlobalSettingsHolder() override
+    {
+        file->saveIfNeeded();
+        clearSingletonInstance();
+    }
+
     std::unique_ptr<SharedSettingsFile> file;
-    SettingsShutdownFlusher* flusher = nullptr;
+
+    JUCE_DECLARE_SINGLETON (GlobalSettingsHolder, false)
 };
+
+JUCE_IMPLEMENT_SINGLETON (GlobalSettingsHolder)
 } // namespace
 
 juce::PropertiesFile::Options makeGlobalSettingsOptions()
@@ -79,10 +62,5 @@ GlobalSettingsHolder::GlobalSettingsHolder()
 
 SharedSettingsFile* getGlobalSettingsFile()
 {
-    static GlobalSettingsHolder holder;
-
-    if (holder.flusher == nullptr)
-        new SettingsShutdownFlusher (*holder.file, holder.flusher);
-
-    return holder.file.get();
+    return GlobalSettingsHolder::getInstance()->file.get();
 }

@@ -9,8 +9,9 @@
     Each subsystem reads and writes its own keys.
 */
 
-/** The one settings file of the process; created on the first call and never replaced.
-    Message thread.
+/** The one settings file of the process while JUCE runs: read from disk by the first call
+    after JUCE starts, saved and deleted when JUCE shuts down (in a plug-in, when its last
+    instance closes). Message thread, and a processor's construction on a host's thread.
 */
 SharedSettingsFile* getGlobalSettingsFile();
 
