@@ -40,7 +40,9 @@ HeaderPanel::HeaderPanel (PresetActions presetActions)
       activeSkin (getDefaultSkin()),
       colourScheme (resolveSkinColourScheme (activeSkin))
 {
-    dialogLauncher = showAlertWindow;
+    dialogLauncher = [this] (const DialogRequest& request, DialogCallback onAnswer) {
+        OrvaneDialog::show (getParentComponent() != nullptr ? *getParentComponent() : *this, request, std::move (onAnswer));
+    };
     linkOpener = [] (const juce::String& address) { return orvane::platform::openExternalLink (address); };
 
     navEntries = { { &forgeButton, Forge, 5 }, { &synthButton, Synth, 0 }, { &sampleButton, Sample, -1 },
@@ -364,30 +366,6 @@ void HeaderPanel::buttonClicked (juce::Button* button)
 }
 
 //==============================================================================
-void HeaderPanel::showAlertWindow (const DialogRequest& request, DialogCallback onAnswer)
-{
-    auto* window = new juce::AlertWindow (request.title, request.message, request.icon);
-
-    if (request.textFieldName.isNotEmpty())
-        window->addTextEditor (request.textFieldName, request.textFieldText, {}, false);
-
-    for (const auto& button : request.buttons)
-        window->addButton (button.text, button.result, button.key);
-
-    juce::Component::SafePointer<juce::AlertWindow> safeWindow (window);
-    const auto fieldName = request.textFieldName;
-
-    window->enterModalState (true, juce::ModalCallbackFunction::create ([safeWindow, fieldName, onAnswer] (int result)
-                                                                        {
-                                                                            const auto text = safeWindow != nullptr && fieldName.isNotEmpty()
-                                                                                                  ? safeWindow->getTextEditorContents (fieldName)
-                                                                                                  : juce::String();
-                                                                            if (onAnswer)
-                                                                                onAnswer (result, text);
-                                                                        }),
-                             true);
-}
-
 void HeaderPanel::showSaveDialog()
 {
     DialogRequest request;

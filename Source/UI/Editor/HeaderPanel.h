@@ -3,6 +3,7 @@
 #include "HeaderPainter.h"
 #include "Presets/PresetInfo.h"
 #include "UI/Foundation/CustomLookAndFeel.h"
+#include "UI/Foundation/OrvaneDialog.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -77,34 +78,14 @@ public:
     /** Presets a library category submenu lists before it points to the browser. */
     static constexpr int maxPresetsPerCategoryMenu = 31;
 
-    /** What a dialog shows: a title, a message, an icon, buttons with their results and keys,
-        and optionally one text field.
-    */
-    struct DialogRequest
-    {
-        struct Button
-        {
-            juce::String text;
-            int result = 0;
-            juce::KeyPress key;
-        };
+    /** What a dialog shows and how it answers: the product's own dialog (OrvaneDialog). */
+    using DialogRequest = OrvaneDialog::Request;
+    using DialogCallback = OrvaneDialog::Callback;
 
-        juce::String title, message;
-        juce::MessageBoxIconType icon = juce::MessageBoxIconType::NoIcon;
-        std::vector<Button> buttons;
-        juce::String textFieldName, textFieldText;   // no text field when the name is empty
-    };
-
-    /** The chosen button's result and the text field's contents. */
-    using DialogCallback = std::function<void (int result, const juce::String& text)>;
-
-    /** Shows a dialog and calls back once it is answered. The default builds an AlertWindow
-        and enters it modally (asynchronously, deleted when dismissed).
+    /** Shows a dialog and calls back once it is answered. The default opens an OrvaneDialog
+        over the header's parent (the editor's content), in the skin that parent paints with.
     */
     using DialogLauncher = std::function<void (const DialogRequest&, DialogCallback)>;
-
-    /** The default launcher. */
-    static void showAlertWindow (const DialogRequest& request, DialogCallback onAnswer);
 
     explicit HeaderPanel (PresetActions presetActions);
     ~HeaderPanel() override;
