@@ -1,11 +1,20 @@
 #include "PresetManager.h"
 
 #include "Platform/Folders.h"
+#include "PresetSidecar.h"
 #include "PresetStateFile.h"
 
 namespace
 {
 const juce::Identifier uiPresetNameProperty { "uiPresetName" };
+const juce::Identifier uiPresetFileProperty { "uiPresetFile" };
+const juce::Identifier uiPresetSourceProperty { "uiPresetSource" };
+const juce::Identifier uiPresetPackProperty { "uiPresetPack" };
+
+bool isSameFile (const juce::File& a, const juce::File& b)
+{
+    return a.getFullPathName().equalsIgnoreCase (b.getFullPathName());
+}
 } // namespace
 
 //==============================================================================
@@ -46,12 +55,93 @@ PresetManager::~PresetManager()
 void PresetManager::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
     if (source == &index)
+    {
+        recallCurrentPresetFromState();
         sendChangeMessage();
+    }
 }
 
 void PresetManager::handleProcessorStateChanged()
 {
+    recallCurrentPresetFromState();
     sendChangeMessage();
+}
+
+const orvane::PresetInfo& PresetManager::getCurrentPreset()
+{
+    recallCurrentPresetFromState();
+    return currentPreset;
+}
+
+void PresetManager::writePresetLocation (juce::ValueTree& state, const orvane::PresetInfo& record)
+{
+    if (record.file == juce::File())
+    {
+        removePresetLocation (state);
+        return;
+    }
+
+    state.setProperty (uiPresetFileProperty, record.file.getFullPathName(), nullptr);
+    state.setProperty (uiPresetSourceProperty, orvane::presetSourceToString (record.source), nullptr);
+    state.setProperty (uiPresetPackProperty, record.packId, nullptr);
+}
+
+void PresetManager::removePresetLocation (juce::ValueTree& state)
+{
+    for (const auto& id : { uiPresetFileProperty, uiPresetSourceProperty, uiPresetPackProperty })
+        state.removeProperty (id, nullptr);
+}
+
+void PresetManager::recallCurrentPresetFromState()
+{
+    const auto& state = parameters.state;
+    const auto path = state.getProperty (uiPresetFileProperty).toString();
+
+    if (path.isEmpty() || ! juce::File::isAbsolutePath (path))
+        return;
+
+    const juce::File file (path);
+
+    if (isSameFile (file, currentPreset.file))
+        return;
+
+    // The identity: the same file, source, pack and name as when the state was stored.
+    const auto name = state.getProperty (uiPresetNameProperty).toString();
+    const auto source = orvane::presetSourceFromString (state.getProperty (uiPresetSourceProperty).toString());
+    const auto packId = state.getProperty (uiPresetPackProperty).toString();
+
+    if (name.isEmpty() || ! file.existsAsFile())
+        return;
+
+    const auto matches = [&] (const orvane::PresetInfo& r) {
+        return isSameFile (r.file, file) && r.name == name && r.source == source && r.packId == packId;
+    };
+
+    for (const auto& record : index.getPresets())
+    {
+        if (matches (record))
+        {
+            currentPreset = record;
+            return;
+        }
+    }
+
+    // Before the index has listed it, a user preset is known from its own files: the file the
+    // user folder holds for that name.
+    const auto userFile = getUserPresetFileFor (name);
+
+    if (source != orvane::PresetSourceType::User || ! userFile.has_value() || ! isSameFile (*userFile, file))
+        return;
+
+    auto record = orvane::readPresetSidecar (file);
+    record.file = file;
+    record.sidecarFile = orvane::getSidecarFileFor (file);
+    record.name = name;
+    record.source = source;
+    record.packId = packId;
+
+    if (matches (record))
+        currentPreset = std::move (record);
 }
 
 juce::String PresetManager::getCurrentPresetName() const
@@ -178,6 +268,7 @@ bool PresetManager::loadPreset (const orvane::PresetInfo& record, orvane::ABSlot
             live.setProperty (getMacroLabelProperty (n), getDefaultMacroLabel (n), nullptr);
 
     live.setProperty (uiPresetNameProperty, record.name, nullptr);
+    writePresetLocation (live, record);
 
     const auto stopIfSuperseded = [&]
     {

@@ -232,7 +232,13 @@ public:
     //==============================================================================
     orvane::PresetIndex& getIndex() noexcept { return index; }
     const orvane::PresetIndex& getIndex() const noexcept { return index; }
-    const orvane::PresetInfo& getCurrentPreset() const noexcept { return currentPreset; }
+    /** The record of the preset last loaded, saved or overwritten. A restored state names its
+        preset by path, source, pack and name: when the live state names another preset than
+        the one in memory (after a restart or a host's restore), that preset's record is found
+        again, from the index or, for a user preset the index has not listed yet, from its
+        files.
+    */
+    const orvane::PresetInfo& getCurrentPreset();
     const juce::String& getLastError() const noexcept { return lastError; }
     const CompareSlot& getCompareSlot (orvane::ABSlot slot) const noexcept { return compareSlots[(size_t) slot]; }
     orvane::ABSlot getActiveCompareSlot() const noexcept { return activeCompareSlot; }
@@ -250,6 +256,17 @@ private:
     static juce::Identifier getMacroLabelProperty (int macro);
     static juce::String getDefaultMacroLabel (int macro);
     static constexpr int numMacros = 8;
+
+    /** Stores where the current record lies (path, source, pack) on a state, or removes that
+        when the record has no file; preset files never carry it.
+    */
+    static void writePresetLocation (juce::ValueTree& state, const orvane::PresetInfo& record);
+    static void removePresetLocation (juce::ValueTree& state);
+
+    /** Makes the current record the preset the live state names, when that differs from the
+        one in memory and the named file still is that preset (see getCurrentPreset).
+    */
+    void recallCurrentPresetFromState();
 
     /** Pushes the snapshot as an undo step when the live state is no longer what it holds. */
     void keepWayBack (const UndoSnapshot& before);

@@ -149,6 +149,7 @@ void PresetManager::initialisePreset()
         return;
 
     live.setProperty (uiPresetNameProperty, "Init", nullptr);
+    removePresetLocation (live);
 
     if (onStateReplaced)
         onStateReplaced();

@@ -147,6 +147,7 @@ PresetManager::SaveResult PresetManager::saveAsNew (const PresetSaveRequest& req
     // The file carries the new name; the live sound takes it only once the file is written.
     auto state = copyLiveStateForSave();
     state.setProperty (uiPresetNameProperty, request.name, nullptr);
+    removePresetLocation (state);
 
     juce::String error;
 
@@ -174,6 +175,7 @@ PresetManager::SaveResult PresetManager::saveAsNew (const PresetSaveRequest& req
 
     index.requestRescan (orvane::PresetSourceType::User, {});
     currentPreset = std::move (record);
+    writePresetLocation (parameters.state, currentPreset);
 
     auto result = makeResult (SaveResult::Saved, request, request.name, {});
     result.file = *file;
@@ -190,7 +192,8 @@ PresetManager::SaveResult PresetManager::overwrite (const PresetSaveRequest& req
     if (target.file == juce::File() || ! target.file.existsAsFile())
         return makeResult (SaveResult::WriteFailed, request, target.name, "Target preset file does not exist.");
 
-    const auto state = copyLiveStateForSave();
+    auto state = copyLiveStateForSave();
+    removePresetLocation (state);
     juce::String error;
 
     if (! orvane::writePresetStateAtomically (target.file, state, &error))
@@ -206,6 +209,7 @@ PresetManager::SaveResult PresetManager::overwrite (const PresetSaveRequest& req
         return makeResult (SaveResult::WriteFailed, request, target.name, "Could not update preset metadata.");
 
     currentPreset = record;
+    writePresetLocation (parameters.state, currentPreset);
     index.requestRescan (record.source, record.packId);
 
     auto result = makeResult (SaveResult::Saved, request, record.name, {});
@@ -229,6 +233,8 @@ void PresetManager::updatePresetMetadata (orvane::PresetInfo record)
 
 void PresetManager::deletePreset (const juce::String& name)
 {
+    recallCurrentPresetFromState();
+
     juce::File stateFile, sidecar;
     auto rescanSource = orvane::PresetSourceType::User;
     juce::String rescanPackId;
@@ -260,6 +266,7 @@ void PresetManager::deletePreset (const juce::String& name)
     {
         currentPreset = {};
         parameters.state.setProperty (uiPresetNameProperty, "Init", nullptr);
+        removePresetLocation (parameters.state);
     }
 
     index.requestRescan (rescanSource, rescanPackId);

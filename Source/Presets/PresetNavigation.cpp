@@ -53,6 +53,7 @@ void PresetManager::loadPreviousPreset()
 
 void PresetManager::stepThroughPresets (int direction)
 {
+    recallCurrentPresetFromState();
     const auto list = buildCurrentNavigationList();
     const auto count = (int) list.size();
 

@@ -1,6 +1,7 @@
 #include "EditorTestSupport.h"
 
 #include "Presets/PresetManager.h"
+#include "Presets/PresetSidecar.h"
 #include "Support/MessagePump.h"
 #include "MenuWalk.h"
 #include "UI/Foundation/NoteDnaInteractionService.h"
@@ -461,6 +462,83 @@ TEST_F (EditorFixture, TheHeaderSavesAndDeletesUserPresetsThroughThePresetLibrar
     header.buttonClicked (&header.deleteButton);
     ASSERT_TRUE (dialog.has_value());
     EXPECT_EQ (dialog->message, "Only user presets can be deleted.") << "no user preset is loaded any more";
+}
+
+TEST_F (EditorFixture, AfterARestartTheRestoredUserPresetIsKnownAgainForDeleteSaveAndStepping)
+{
+    auto& first = processor.getPresetManager();
+
+    for (const auto* name : { "Alpha", "Night Drive" })
+        first.saveNewPreset (name, [] (const PresetManager::SaveResult& r) { ASSERT_EQ (r.status, PresetManager::SaveResult::Saved) << r.message; });
+
+    const auto file = first.getCurrentPreset().file;
+    ASSERT_TRUE (file.existsAsFile());
+    juce::MemoryBlock session;
+    processor.getStateInformation (session);
+
+    // A new instance (a restart) restores the session before its index has listed anything.
+    CopperWrenAudioProcessor restarted;
+    restarted.setStateInformation (session.getData(), (int) session.getSize());
+    auto& presets = restarted.getPresetManager();
+    EXPECT_EQ (presets.getCurrentPreset().file, file);
+    EXPECT_EQ (presets.getCurrentPreset().source, orvane::PresetSourceType::User);
+
+    CopperWrenAudioProcessorEditor e (restarted);
+    auto& header = *e.getHeader();
+    std::optional<HeaderPanel::DialogRequest> dialog;
+    HeaderPanel::DialogCallback answer;
+    header.setDialogLauncher ([&] (const HeaderPanel::DialogRequest& request, HeaderPanel::DialogCallback callback) {
+        dialog = request;
+        answer = std::move (callback);
+    });
+    EXPECT_EQ (header.presetNameButton.getButtonText(), "Night Drive");
+
+    // Stepping starts from the restored preset: next after the last user preset wraps to the first.
+    ASSERT_TRUE (orvane::test::pumpMessagesUntil ([&] { return presets.getIndex().getPresets().size() >= 2 && ! presets.getIndex().hasScanThread(); }));
+    header.buttonClicked (&header.nextPresetButton);
+    EXPECT_EQ (presets.getCurrentPreset().name, "Alpha");
+    header.buttonClicked (&header.previousPresetButton);
+    EXPECT_EQ (presets.getCurrentPreset().name, "Night Drive");
+
+    header.buttonClicked (&header.deleteButton);
+    ASSERT_TRUE (dialog.has_value());
+    EXPECT_EQ (dialog->message, "Delete 'Night Drive'?") << "not \"Only user presets can be deleted.\"";
+    std::exchange (answer, {}) (1, {});
+    EXPECT_FALSE (file.existsAsFile());
+    EXPECT_FALSE (orvane::getSidecarFileFor (file).existsAsFile());
+    EXPECT_EQ (header.presetNameButton.getButtonText(), "Init");
+}
+
+TEST_F (EditorFixture, ARestoredStateNamingAPresetWhoseFileIsGoneOrAnotherLeavesTheRecordUnknown)
+{
+    auto& first = processor.getPresetManager();
+    first.saveNewPreset ("Night Drive", {});
+    const auto file = first.getCurrentPreset().file;
+    juce::MemoryBlock session;
+    processor.getStateInformation (session);
+
+    struct Case
+    {
+        const char* what;
+        std::function<void (juce::ValueTree&)> change;
+    };
+
+    for (const auto& c : { Case { "the file was deleted meanwhile", [&] (juce::ValueTree&) { file.copyFileTo (file.withFileExtension ("keep")); file.deleteFile(); } },
+                           Case { "the name no longer matches", [] (juce::ValueTree& s) { s.setProperty ("uiPresetName", "Other", nullptr); } },
+                           Case { "the source no longer matches", [] (juce::ValueTree& s) { s.setProperty ("uiPresetSource", "Factory", nullptr); } } })
+    {
+        auto tree = juce::ValueTree::fromXml (*juce::AudioProcessor::getXmlFromBinary (session.getData(), (int) session.getSize()));
+        c.change (tree);
+        juce::MemoryBlock changed;
+        juce::AudioProcessor::copyXmlToBinary (*tree.createXml(), changed);
+
+        CopperWrenAudioProcessor restarted;
+        restarted.setStateInformation (changed.getData(), (int) changed.getSize());
+        EXPECT_EQ (restarted.getPresetManager().getCurrentPreset().file, juce::File()) << c.what;
+
+        if (file.withFileExtension ("keep").existsAsFile())
+            file.withFileExtension ("keep").moveFileTo (file);
+    }
 }
 
 TEST_F (EditorFixture, PreviousAndNextStepThroughTheUserPresetsAndWrapAround)
