@@ -1,14 +1,16 @@
 #include "LogoPanel.h"
 
+#include "UI/Foundation/CustomLookAndFeel.h"
 #include "UI/Foundation/EmbeddedFonts.h"
 
 LogoPanel::LogoPanel() = default;
 
-const juce::Image& LogoPanel::getLogoImage()
+const juce::Image& LogoPanel::getLogoImage (juce::Colour nameColour)
 {
-    if (logoImage.isValid())
+    if (logoImage.isValid() && nameColour == logoNameColour)
         return logoImage;
 
+    logoNameColour = nameColour;
     logoImage = juce::Image (juce::Image::ARGB, imageWidth, imageHeight, true);
     const juce::Colour accent (0xffff8c00);
     juce::Graphics g (logoImage);
@@ -23,11 +25,11 @@ const juce::Image& LogoPanel::getLogoImage()
     g.setColour (accent);
     g.fillPath (triangle);
 
-    g.setColour (juce::Colour (0xfff5f5f5));
+    g.setColour (nameColour);
     g.setFont (EmbeddedFonts::makeFont (EmbeddedFonts::verdana, 50.0f, juce::Font::bold));
     g.drawText ("ORVANE", juce::Rectangle<int> (75, 20, 250, 60), juce::Justification::centredLeft, true);
 
-    g.setColour (juce::Colour (0x99f5f5f5));
+    g.setColour (nameColour.withAlpha ((juce::uint8) 0x99));
     g.setFont (EmbeddedFonts::makeFont (EmbeddedFonts::verdana, 12.0f));
     g.drawText ("by Hollowbeam", juce::Rectangle<int> (235, 65, 150, 20), juce::Justification::centredLeft, true);
     return logoImage;
@@ -38,7 +40,8 @@ void LogoPanel::paint (juce::Graphics& g)
     if (g.getClipBounds().isEmpty() || getLocalBounds().isEmpty())
         return;
 
-    const auto& image = getLogoImage();
+    const auto& scheme = findSkinColourScheme (*this);
+    const auto& image = getLogoImage (scheme.isLightScheme() ? scheme.panel.textPrimary.withAlpha (1.0f) : juce::Colour (0xfff5f5f5));
     g.drawImageTransformed (image, juce::RectanglePlacement (juce::RectanglePlacement::stretchToFit)
                                        .getTransformToFit (image.getBounds().toFloat(), getLocalBounds().toFloat()));
 }

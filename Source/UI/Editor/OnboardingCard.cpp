@@ -1,6 +1,7 @@
 #include "OnboardingCard.h"
 
 #include "Platform/MessageThread.h"
+#include "UI/Foundation/CustomLookAndFeel.h"
 #include "UI/Foundation/EmbeddedFonts.h"
 #include "UI/Foundation/UiGlyphs.h"
 
@@ -10,8 +11,27 @@
 
 namespace
 {
-const juce::Colour accent (0xffff8c00);
 constexpr int longBodyLength = 181;
+
+/** The card's colours: the card's own dark look on the dark skins, the skin's surfaces, ink and
+    accent on the light skin.
+*/
+struct CardColours
+{
+    juce::Colour accent, top, bottom, title, body, line, inactiveDot;
+    bool light = false;
+
+    static CardColours of (const SkinColourScheme& scheme)
+    {
+        if (! scheme.isLightScheme())
+            return { juce::Colour (0xffff8c00), juce::Colour (0xff171b24), juce::Colour (0xff080a0f), juce::Colour (0xfff7f1e8),
+                     juce::Colours::white.withAlpha ((juce::uint8) 224), juce::Colours::white, juce::Colours::white, false };
+
+        const auto ink = scheme.panel.textPrimary.withAlpha (1.0f);
+        return { scheme.header.tabAccent, scheme.controls.fieldBackground, scheme.panel.surface, ink,
+                 ink.withAlpha ((juce::uint8) 224), ink, ink, true };
+    }
+};
 constexpr float closedScale = 0.965f;
 constexpr float easing = 0.24f;
 constexpr int frameIntervalMs = 16;
@@ -45,19 +65,26 @@ int effectiveLayout (int layout)
     return OnboardingCard::Text;
 }
 
-void styleButton (juce::TextButton& button, int style)
+void styleButton (juce::TextButton& button, int style, const CardColours& colours)
 {
     button.setWantsKeyboardFocus (false);
     button.setMouseCursor (juce::MouseCursor::PointingHandCursor);
 
     struct Colours { juce::Colour off, on, textOff, textOn; };
-    const Colours table[] {
+    const auto accent = colours.accent;
+    const auto line = colours.line;
+    const Colours dark[] {
         { accent.withAlpha ((juce::uint8) 148), accent.withAlpha ((juce::uint8) 189), juce::Colours::white, juce::Colours::white },
-        { juce::Colours::white.withAlpha ((juce::uint8) 24), juce::Colours::white.withAlpha ((juce::uint8) 41), juce::Colour (0xffffc07a),
-          juce::Colours::white },
-        { juce::Colours::transparentBlack, juce::Colours::white.withAlpha ((juce::uint8) 13),
-          juce::Colours::white.withAlpha ((juce::uint8) 168), juce::Colours::white.withAlpha ((juce::uint8) 224) },
+        { line.withAlpha ((juce::uint8) 24), line.withAlpha ((juce::uint8) 41), juce::Colour (0xffffc07a), juce::Colours::white },
+        { juce::Colours::transparentBlack, line.withAlpha ((juce::uint8) 13), line.withAlpha ((juce::uint8) 168),
+          line.withAlpha ((juce::uint8) 224) },
     };
+    const Colours light[] {
+        { accent, accent.darker (0.15f), juce::Colours::white, juce::Colours::white },
+        { line.withAlpha ((juce::uint8) 24), line.withAlpha ((juce::uint8) 41), accent.darker (0.2f), accent.darker (0.3f) },
+        { juce::Colours::transparentBlack, line.withAlpha ((juce::uint8) 13), line.withAlpha ((juce::uint8) 190), line },
+    };
+    const auto* table = colours.light ? light : dark;
 
     if (! juce::isPositiveAndBelow (style, 3))
         return;
@@ -226,6 +253,20 @@ std::vector<OnboardingCard::ButtonSpec> OnboardingCard::makeButtonSpecs()
     return specs;
 }
 
+void OnboardingCard::styleButtons()
+{
+    const auto colours = CardColours::of (findSkinColourScheme (*this));
+
+    for (int i = 0; i < buttons.size() && i < (int) buttonSpecs.size(); ++i)
+        styleButton (*buttons[i], buttonSpecs[(size_t) i].style, colours);
+}
+
+void OnboardingCard::parentHierarchyChanged()
+{
+    styleButtons();
+    repaint();
+}
+
 void OnboardingCard::rebuildButtons()
 {
     buttons.clear();
@@ -236,11 +277,11 @@ void OnboardingCard::rebuildButtons()
         auto* button = buttons.add (new juce::TextButton (buttonSpecs[i].label));
         button->setButtonText (buttonSpecs[i].label);
         button->setColour (juce::TextButton::textColourOffId, juce::Colours::white);
-        styleButton (*button, buttonSpecs[i].style);
         button->onClick = [this, index = (int) i] { handleButtonClick (index); };
         addAndMakeVisible (button);
     }
 
+    styleButtons();
     resized();
 }
 
@@ -403,6 +444,7 @@ OnboardingCard::StepImage OnboardingCard::loadStepImage (const juce::StringArray
 
 void OnboardingCard::paintPicturePanel (juce::Graphics& g, juce::Rectangle<int> area) const
 {
+    const auto accent = CardColours::of (findSkinColourScheme (*this)).accent;
     const auto p = area.toFloat();
     g.setColour (juce::Colour (0xff060910));
     g.fillRoundedRectangle (p, 18.0f);
@@ -458,12 +500,13 @@ void OnboardingCard::paint (juce::Graphics& g)
     g.addTransform (juce::AffineTransform::scale (scale, scale, panel.getCentreX(), panel.getCentreY()));
     g.beginTransparencyLayer (juce::jlimit (0.0f, 1.0f, opacity));
 
-    g.setGradientFill (juce::ColourGradient (juce::Colour (0xff171b24), 0.0f, panel.getY(), juce::Colour (0xff080a0f), 0.0f,
-                                             panel.getBottom(), false));
+    const auto colours = CardColours::of (findSkinColourScheme (*this));
+    const auto accent = colours.accent;
+    g.setGradientFill (juce::ColourGradient (colours.top, 0.0f, panel.getY(), colours.bottom, 0.0f, panel.getBottom(), false));
     g.fillRoundedRectangle (panel, 20.0f);
     g.setColour (accent.withAlpha ((juce::uint8) 51));
     g.drawRoundedRectangle (panel.reduced (1.0f), 19.0f, 1.2f);
-    g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 38));
+    g.setColour (colours.line.withAlpha ((juce::uint8) 38));
     g.drawRoundedRectangle (panel, 20.0f, 1.0f);
     g.setColour (accent.withAlpha ((juce::uint8) 199));
     g.fillRoundedRectangle (panel.getX() + 1.0f, panel.getY() + 1.0f, panel.getWidth() - 2.0f, 3.0f, 1.5f);
@@ -483,13 +526,13 @@ void OnboardingCard::paint (juce::Graphics& g)
         text.removeFromTop (juce::jmin (4, text.getHeight()));
     }
 
-    g.setColour (juce::Colour (0xfff7f1e8));
+    g.setColour (colours.title);
     g.setFont (rajdhani (36.0f, true));
     g.drawFittedText (step.title, text.removeFromTop (juce::jmin (50, text.getHeight())).withWidth (textWidth),
                       juce::Justification::centredLeft, 2, 1.0f);
     text.removeFromTop (juce::jmin (8, text.getHeight()));
 
-    g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 224));
+    g.setColour (colours.body);
     g.setFont (rajdhani (isLongBody() ? 17.2f : 18.5f, false));
     g.drawFittedText (step.body, text.withWidth (juce::jmax (0, textWidth - 14)), juce::Justification::topLeft, isLongBody() ? 5 : 3,
                       1.0f);
@@ -506,7 +549,7 @@ void OnboardingCard::paint (juce::Graphics& g)
 
         for (int k = 0; k < n; ++k)
         {
-            g.setColour (k == currentStep ? accent.withAlpha ((juce::uint8) 235) : juce::Colours::white.withAlpha ((juce::uint8) 56));
+            g.setColour (k == currentStep ? accent.withAlpha ((juce::uint8) 235) : colours.inactiveDot.withAlpha ((juce::uint8) 56));
             g.fillEllipse ((float) (stripX + 14 * k + 2), (float) dotY, 6.0f, 6.0f);
         }
     }

@@ -125,7 +125,11 @@ public:
     bool keyPressed (const juce::KeyPress&) override;
     void resized() override;
 
+    /** The buttons take the colours of the skin the card now sits in. */
+    void parentHierarchyChanged() override;
+
 private:
+    void styleButtons();
     void timerCallback() override;
     std::vector<ButtonSpec> makeButtonSpecs();
     void rebuildButtons();

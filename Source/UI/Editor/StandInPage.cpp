@@ -256,7 +256,8 @@ void StandInPage::paint (juce::Graphics& g)
     g.setFont (titleFont);
     g.drawText (title, header, juce::Justification::centredLeft, true);
 
-    g.setColour (text.withMultipliedAlpha (0.6f));
+    // The count in the skin's secondary text, which holds its contrast on every skin's panels.
+    g.setColour (findSkinColourScheme (*this).panel.textSecondary);
     g.setFont (EmbeddedFonts::makeFont (EmbeddedFonts::rajdhani, 16.0f));
     const auto count = juce::String (allIds.size()) + (allIds.size() == 1 ? " parameter" : " parameters");
     const auto subtitle = note.isNotEmpty() ? note : count;

@@ -125,10 +125,12 @@ void fillAlbinoColourScheme (SkinColourScheme& s, const SkinPalette&)
     makeLight (s.eq);
 
     s.keyboard.lightMode = true;
-    s.keyboard.entries = { C (0xFF141014), C (0x0AFFFFFF), C (0x73C8102E), C (0xFFF8F5F1), C (0xFF141014), C (0xFFC8102E),
-          C (0x661A1216), C (0xFFD8D0C6), C (0xFF0E0A0D), C (0x61000000), C (0x47FFFFFF), C (0x99C8102E),
-          C (0xFFC8102E), C (0xFFC8102E), C (0xFF141014), C (0x2EF5F2EE), C (0x24C8102E), C (0x3DC8102E),
-          C (0xB2F5F2EE), C (0x61C8102E), C (0x4C1A1216) };
+    // The keys sit on the skin's sunken surface and the glide and wheel strips on its raised
+    // one, with ink lines and captions, as the rest of the light skin.
+    s.keyboard.entries = { C (0xFFD2CAC0), C (0x0A1A1216), C (0x73C8102E), C (0xFFF8F5F1), C (0xFF141014), C (0xFFC8102E),
+                           C (0x661A1216), C (0xFFD8D0C6), C (0xFF0E0A0D), C (0x61000000), C (0x47FFFFFF), C (0x99C8102E),
+                           C (0xFFC8102E), C (0xFFC8102E), C (0xFFEAE5DE), C (0x2E1A1216), C (0x24C8102E), C (0x3DC8102E),
+                           C (0xD91A1216), C (0x61C8102E), C (0x4C1A1216) };
 
     s.xyPad.entries = { C (0xFFF5F2EE), C (0xFFEAE5DE), C (0x1A1A1216), C (0x0D1A1216), C (0x29C8102E), C (0x12C8102E),
                         C (0x24C8102E), slate, crimson, C (0xB81A1216), C (0xE61A1216), C (0x2E1A1216) };
@@ -153,7 +155,7 @@ void fillAlbinoColourScheme (SkinColourScheme& s, const SkinPalette&)
                         SurfaceStyle { C (0xFFEAE5DE), C (0x2E1A1216), 0.08f, 0.9f, 0.18f, 0.32f } };
 
     s.help = HelpColours { C (0xFFC8102E), C (0xFFE54360), C (0xFFFFFFFF), C (0xFFC8102E) };
-    s.status = StatusColours { C (0xFF2C9560), C (0xFFC78A20), crimson, C (0xFF2080C0), C (0x521A1216), C (0xD9C8102E) };
+    s.status = StatusColours { C (0xFF2C9560), C (0xFFA8700F), crimson, C (0xFF2080C0), C (0x521A1216), C (0xD9C8102E) };
 
     s.masterDetail = { C (0xFFD2CAC0), C (0xFFF5F2EE), crimson, crimson, C (0x8C1A1216), C (0x2E1A1216),
                        C (0x40C8102E), C (0xFF2A1A1A), C (0x2EC8102E), crimson, C (0xFFF5F2EE), C (0xFF2A1A1A),

@@ -127,6 +127,24 @@ void CustomLookAndFeel::applySkin (const SkinDescriptor& skin)
     setColour (juce::TooltipWindow::backgroundColourId, header.menuBackground);
     setColour (juce::TooltipWindow::textColourId, header.menuText);
     setColour (juce::TooltipWindow::outlineColourId, light ? controls.controlAccent : p.accent.withAlpha (0.72f));
+
+    // Text being edited (a label's editor copies these), the caret, toggle texts and scroll bars
+    // follow the skin too: JUCE's own values are white text and blue fills, which would show as
+    // white on a light field and blue in every skin.
+    const auto editedText = findColour (juce::TextEditor::textColourId);
+    const auto editedBackground = findColour (juce::TextEditor::backgroundColourId);
+    const auto focusOutline = light ? controls.controlAccent : p.accent;
+    setColour (juce::TextEditor::focusedOutlineColourId, focusOutline);
+    setColour (juce::Label::textWhenEditingColourId, editedText);
+    setColour (juce::Label::backgroundWhenEditingColourId, editedBackground);
+    setColour (juce::Label::outlineWhenEditingColourId, focusOutline);
+    setColour (juce::CaretComponent::caretColourId, light ? controls.controlText : p.accent);
+    setColour (juce::ToggleButton::textColourId, light ? controls.controlText : p.text);
+    setColour (juce::PopupMenu::headerTextColourId, header.menuText);
+    setColour (juce::ScrollBar::thumbColourId, light ? controls.controlText.withAlpha (0.5f) : p.accent.withAlpha (0.7f));
+    setColour (juce::ScrollBar::trackColourId, juce::Colours::transparentBlack);
+    setColour (juce::ListBox::backgroundColourId, juce::Colours::transparentBlack);
+    setColour (juce::ListBox::textColourId, light ? controls.controlText : p.text);
 }
 
 //==============================================================================

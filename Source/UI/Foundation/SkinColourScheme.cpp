@@ -2,7 +2,9 @@
 
 #include "UI/Foundation/SkinColourSchemeFillers.h"
 
+#include <algorithm>
 #include <bit>
+#include <cmath>
 
 namespace
 {
@@ -23,10 +25,43 @@ HeaderColours makeHeader (const SkinPalette& p)
              p.accent.withAlpha ((juce::uint8) 0xD9), p.accent };
 }
 
+/** The relative luminance of an opaque colour. */
+double relativeLuminance (C c) noexcept
+{
+    const auto linear = [] (juce::uint8 v) {
+        const auto x = v / 255.0;
+        return x <= 0.03928 ? x / 12.92 : std::pow ((x + 0.055) / 1.055, 2.4);
+    };
+
+    return 0.2126 * linear (c.getRed()) + 0.7152 * linear (c.getGreen()) + 0.0722 * linear (c.getBlue());
+}
+
+/** The text at the given alpha, or at the least alpha above it at which, drawn on the ground,
+    it stands 3:1 (fully opaque at most).
+*/
+C withAlphaHoldingContrast (C text, juce::uint8 alpha, C ground) noexcept
+{
+    const auto base = ground.withAlpha ((juce::uint8) 0xFF);
+
+    for (int a = alpha; a < 0xFF; ++a)
+    {
+        const auto drawn = text.withAlpha ((juce::uint8) a);
+        const auto l1 = relativeLuminance (base.overlaidWith (drawn)), l2 = relativeLuminance (base);
+
+        if ((std::max (l1, l2) + 0.05) / (std::min (l1, l2) + 0.05) >= 3.0)
+            return drawn;
+    }
+
+    return text.withAlpha ((juce::uint8) 0xFF);
+}
+
 ControlColours makeControls (const SkinPalette& p)
 {
+    // Dim texts (units, secondary values) stay readable on the fields of a low-contrast accent.
+    const auto dimText = withAlphaHoldingContrast (p.text, 0xA6, p.field);
+
     return { p.control, p.outline, C (0x59000000), p.thumb, p.text,
-             p.text.withAlpha ((juce::uint8) 0xA6), p.text.withAlpha ((juce::uint8) 0x6B),
+             dimText, p.text.withAlpha ((juce::uint8) 0x6B),
              p.field, p.outline.withAlpha ((juce::uint8) 0x59), p.control,
              p.accent.withAlpha ((juce::uint8) 0x38), p.accent };
 }
@@ -82,6 +117,30 @@ void applyModulation (ModulationColours& modulation, const SkinPalette& p)
     e[11] = C (0xFF1E1F21);
     e[12] = C (0xFF111214);
     e[29] = p.accent.withAlpha ((juce::uint8) 0x40);
+}
+
+/** The on-screen keyboard of a palette-derived skin: ivory white keys (a touch of the accent)
+    beside near-black black keys, with the glows, strips and markers in the skin's accents.
+*/
+KeyboardColours makeKeyboard (const SkinPalette& p)
+{
+    KeyboardColours keyboard;
+    auto& e = keyboard.entries;
+    const auto accent = opaque (p.accent);
+
+    e[0] = p.background.darker (0.5f);
+    e[2] = accent.withAlpha ((juce::uint8) 0x80);
+    e[3] = C (0xFFECE8E2).interpolatedWith (accent, 0.06f);
+    e[4] = p.background.darker (0.3f);
+    e[5] = accent;
+    e[11] = opaque (p.accentBright);
+    e[12] = accent;
+    e[13] = accent;
+    e[14] = p.background.darker (0.4f);
+    e[16] = accent.withAlpha ((juce::uint8) 0x1F);
+    e[17] = accent.withAlpha ((juce::uint8) 0x40);
+    e[19] = accent.withAlpha ((juce::uint8) 0xB3);
+    return keyboard;
 }
 
 void applyMasterHead (MasterColours& m, const SkinPalette& p)
@@ -162,7 +221,7 @@ SkinColourScheme resolveFromPalette (const SkinPalette& p)
     s.fxRack.accent = p.accent;
     s.fxRack.active = p.accent;
 
-    s.keyboard = KeyboardColours {};
+    s.keyboard = makeKeyboard (p);
 
     auto& xy = s.xyPad.entries;
     xy[0] = p.background.brighter (0.03f);

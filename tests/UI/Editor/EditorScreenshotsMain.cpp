@@ -126,6 +126,33 @@ void showOnboardingCard (CopperWrenAudioProcessorEditor& editor, bool tour, int 
     }
 }
 
+/** The first visible slider with a value box under the component, depth first. */
+juce::Slider* findSliderWithValueBox (juce::Component& root)
+{
+    for (auto* child : root.getChildren())
+    {
+        if (! child->isVisible())
+            continue;
+
+        if (auto* slider = dynamic_cast<juce::Slider*> (child); slider != nullptr && slider->getTextBoxPosition() != juce::Slider::NoTextBox)
+            return slider;
+
+        if (auto* nested = findSliderWithValueBox (*child))
+            return nested;
+    }
+
+    return nullptr;
+}
+
+/** A page with one value box open for typing, its text selected. */
+void showValueBeingEdited (CopperWrenAudioProcessorEditor& editor, int page)
+{
+    editor.showPage (page);
+
+    if (auto* slider = findSliderWithValueBox (*editor.getPage (page)))
+        slider->showTextBox();
+}
+
 struct View
 {
     const char* name;
@@ -170,6 +197,9 @@ int main (int argc, char** argv)
     views.push_back ({ "welcome-card", [] (auto& e) { showOnboardingCard (e, false, 0); } });
     views.push_back ({ "synth-tour-last-step", [] (auto& e) { showOnboardingCard (e, true, 3); } });
     views.push_back ({ "synth-macro-panel-closed", [] (auto& e) { e.showPage (0); }, false });
+    views.push_back ({ "save-dialog", [] (auto& e) { e.getHeader()->buttonClicked (&e.getHeader()->saveButton); } });
+    views.push_back ({ "delete-dialog-message", [] (auto& e) { e.getHeader()->buttonClicked (&e.getHeader()->deleteButton); } });
+    views.push_back ({ "value-being-edited", [] (auto& e) { showValueBeingEdited (e, 1); } });
     views.push_back ({ "genesis-docked", [] (auto& e) { e.getGenesisDock().show(); } });
     views.push_back ({ "master-and-keyboard-live", [] (auto& e)
     {

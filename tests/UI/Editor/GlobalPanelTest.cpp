@@ -115,4 +115,39 @@ TEST (LogoPanel, RendersTheMarkAndNameOnceAndStretchesThemOverItsBounds)
     logo.paintEntireComponent (g, true);
     EXPECT_EQ (empty.getPixelAt (5, 5).getAlpha(), 0);
 }
+
+TEST (LogoPanel, OnTheLightSkinTheNameIsDrawnInTheSkinsInkNotWhite)
+{
+    CustomLookAndFeel lookAndFeel;
+    lookAndFeel.applySkin (*findSkin ("orvane.albino"));
+    juce::Component parent;
+    parent.setLookAndFeel (&lookAndFeel);
+    parent.setSize (400, 100);
+    LogoPanel logo;
+    parent.addAndMakeVisible (logo);
+    logo.setBounds (parent.getLocalBounds());
+
+    juce::Image painted (juce::Image::ARGB, 400, 100, true);
+    {
+        juce::Graphics g (painted);
+        logo.paintEntireComponent (g, true);
+    }
+
+    auto dark = 0, light = 0;
+
+    for (int x = 75; x < 325; ++x)
+    {
+        for (int y = 20; y < 80; ++y)
+        {
+            const auto c = painted.getPixelAt (x, y);
+            dark += c.getAlpha() > 200 && c.getBrightness() < 0.2f ? 1 : 0;
+            light += c.getAlpha() > 200 && c.getBrightness() > 0.9f && c.getSaturation() < 0.1f ? 1 : 0;
+        }
+    }
+
+    EXPECT_GT (dark, 500);
+    EXPECT_EQ (light, 0);
+    parent.removeChildComponent (&logo);
+    parent.setLookAndFeel (nullptr);
+}
 } // namespace

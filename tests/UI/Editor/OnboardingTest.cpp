@@ -1,6 +1,7 @@
 #include "Processor/State/GlobalSettingsFile.h"
 #include "Support/MessagePump.h"
 #include "UI/Editor/OnboardingFlow.h"
+#include "UI/Foundation/CustomLookAndFeel.h"
 #include "UI/Foundation/MouseEvents.h"
 #include "UI/Foundation/RepaintCounter.h"
 
@@ -96,6 +97,37 @@ TEST_F (CardFixture, StandardButtonsFollowTheStep)
 
     click ("Skip");
     EXPECT_EQ (reasons, std::vector<Reason> { Reason::Skipped });
+}
+
+TEST_F (CardFixture, OnTheLightSkinTheCardAndItsButtonsTakeTheSkinsLightSurfacesAndInk)
+{
+    CustomLookAndFeel lookAndFeel;
+    lookAndFeel.applySkin (*findSkin ("orvane.albino"));
+    host.setLookAndFeel (&lookAndFeel);
+    auto& c = show ({ step ("Welcome"), step ("Second") });
+
+    for (int i = 0; i < 40; ++i)
+        c.tick();
+
+    const auto panel = c.computeLayout().panel;
+    const auto image = c.createComponentSnapshot (c.getLocalBounds(), true, 1.0f);
+    EXPECT_GT (image.getPixelAt (panel.getCentreX(), panel.getBottom() - 30).getPerceivedBrightness(), 0.8f) << "a light card";
+
+    const auto contrast = [] (juce::Colour a, juce::Colour b) {
+        const auto l1 = a.getPerceivedBrightness(), l2 = b.getPerceivedBrightness();
+        return std::abs (l1 - l2);
+    };
+
+    for (auto* button : { c.getButton (0), c.getButton (1) })
+    {
+        ASSERT_NE (button, nullptr);
+        const auto ground = juce::Colour (0xfffcf8f4).overlaidWith (button->findColour (juce::TextButton::buttonColourId));
+        EXPECT_GT (contrast (ground.overlaidWith (button->findColour (juce::TextButton::textColourOffId)), ground), 0.4f)
+            << button->getButtonText();
+    }
+
+    delete card.getComponent();
+    host.setLookAndFeel (nullptr);
 }
 
 TEST (OnboardingCardReasons, ComeFromTheLabelsKeywordsInAnyCase)

@@ -39,67 +39,67 @@ TEST_P (SkinSchemeEntry, MatchesTheSkinsDesign)
 // Palette-derived skins (their values follow from the palette by the shared rules) and the newer
 // skins' own values, as the skin designs give them.
 INSTANTIATE_TEST_SUITE_P (Designs, SkinSchemeEntry,
-    ::testing::Values (
-        NamedEntryCase { "orvane.black", ENTRY (panel.surfaceRaised), 0xFF27292E },
-        NamedEntryCase { "orvane.classic", ENTRY (panel.surfaceRaised), 0xFF292B40 },
-        NamedEntryCase { "black.gold", ENTRY (panel.surfaceRaised), 0xFF1E1E1E },
-        NamedEntryCase { "orvane.black", ENTRY (panel.surfaceSunken), 0xFF101117 },
-        NamedEntryCase { "orvane.classic", ENTRY (panel.surfaceSunken), 0xFF0E1025 },
-        NamedEntryCase { "black.gold", ENTRY (panel.surfaceSunken), 0xFF080808 },
-        NamedEntryCase { "black.gold", ENTRY (panel.accentHalo), 0x80E0B853 },
-        NamedEntryCase { "orvane.black", ENTRY (header.tabTextOn), 0xF2F5F7FA },
-        NamedEntryCase { "black.gold", ENTRY (header.tabBase), 0xFF2A2A2A },
-        NamedEntryCase { "orvane.classic", ENTRY (header.menuAccentSoft), 0xD9FF8C00 },
-        NamedEntryCase { "orvane.black", ENTRY (controls.fieldBackground), 0xFF27292E },
-        NamedEntryCase { "orvane.classic", ENTRY (controls.controlTextDim), 0xA6FFFFFF },
-        NamedEntryCase { "black.gold", ENTRY (controls.fieldOutline), 0x59E0B853 },
-        NamedEntryCase { "orvane.classic", ENTRY (controls.trackFill), 0x38FF8C00 },
-        NamedEntryCase { "orvane.black", ENTRY (visualizer.secondaryHot), 0xFF59B8E8 },
-        NamedEntryCase { "orvane.black", ENTRY (chrome.palette.traceLine), 0xFFD16D14 },
-        NamedEntryCase { "orvane.black", ENTRY (chrome.tail[18]), 0xFF010204 },
-        NamedEntryCase { "orvane.black", ENTRY (chrome.tail[42]), 0xFFD16D14 },
-        NamedEntryCase { "orvane.black", ENTRY (masterDetail[18]), 0xCCA0A8B0 },
-        NamedEntryCase { "etched.shield", ENTRY (masterDetail[18]), 0xCCA0A8B0 },
-        NamedEntryCase { "orvane.classic", ENTRY (masterDetail[18]), 0xCCFFFFFF },
-        NamedEntryCase { "black.gold", ENTRY (masterDetail[18]), 0xCCE0B853 },
-        NamedEntryCase { "orvane.arctic_ion", ENTRY (masterDetail[18]), 0xCCEAF2F6 },
-        NamedEntryCase { "orvane.arctic_ion", ENTRY (masterDetail[0]), 0xFF1E2A36 },
-        NamedEntryCase { "orvane.cobalt", ENTRY (masterDetail[2]), 0xFF325A7D },
-        NamedEntryCase { "orvane.pro", ENTRY (masterDetail[6]), 0x33B87333 },
-        NamedEntryCase { "orvane.arctic_ion", ENTRY (panel.surfaceRaised), 0xFF1E2A36 },
-        NamedEntryCase { "orvane.cobalt", ENTRY (panel.border), 0x14FFFFFF },
-        NamedEntryCase { "orvane.pro", ENTRY (header.menuAccent), 0xFF3EE0A8 },
-        NamedEntryCase { "orvane.cobalt", ENTRY (header.menuHighlightedText), 0xFFFFF2E3 },
-        NamedEntryCase { "orvane.nocturne_amethyst", ENTRY (header.menuBackground), 0xFF241B33 },
-        NamedEntryCase { "orvane.cobalt", ENTRY (controls.controlTextDim), 0xFFB7C5D1 },
-        NamedEntryCase { "orvane.pro", ENTRY (controls.controlShadow), 0x66000000 },
-        NamedEntryCase { "orvane.nocturne_amethyst", ENTRY (visualizer.secondaryHot), 0xFFF2D08A },
-        NamedEntryCase { "orvane.cobalt", ENTRY (visualizer.background), 0xFF0F1A27 },
-        NamedEntryCase { "orvane.arctic_ion", ENTRY (visualizerAlt.palette.label), 0xE0EAF2F6 },
-        NamedEntryCase { "orvane.cobalt", ENTRY (accents.secondaryGlow), 0x3C8C4A1E },
-        NamedEntryCase { "orvane.nocturne_amethyst", ENTRY (fxRack.active), 0xFFE6B45C },
-        NamedEntryCase { "orvane.pro", ENTRY (fxRack.brand), 0xFFD86A00 },
-        NamedEntryCase { "orvane.pro", ENTRY (help.hotspotHighlight), 0xFF8CF4D1 },
-        NamedEntryCase { "orvane.cobalt", ENTRY (keyboard.entries[13]), 0xAA55D2FF },
-        NamedEntryCase { "orvane.nocturne_amethyst", ENTRY (master[6]), 0x8CE6B45C },
-        NamedEntryCase { "orvane.pro", ENTRY (master[15]), 0xFA121416 },
-        NamedEntryCase { "orvane.cobalt", ENTRY (oscillatorPairs[7]), 0xFF325A7D },
-        NamedEntryCase { "orvane.pro", ENTRY (status.good), 0xFF45D097 },
-        NamedEntryCase { "orvane.pro", ENTRY (status.focus), 0xD9B87333 },
-        NamedEntryCase { "orvane.arctic_ion", ENTRY (status.good), 0xFF45D483 },
-        NamedEntryCase { "orvane.cobalt", ENTRY (surfaceStyles[2].fill), 0xFF0B1320 },
-        NamedEntryCase { "orvane.cobalt", ENTRY (surfaceStyles[0].shade), 0x68000000 },
-        NamedEntryCase { "orvane.albino", ENTRY (panel.textPrimary), 0xFF1A1216 },
-        NamedEntryCase { "orvane.albino", ENTRY (header.menuHighlight), 0x24C8102E },
-        NamedEntryCase { "orvane.albino", ENTRY (controls.fieldBackground), 0xFFFCF8F4 },
-        NamedEntryCase { "orvane.albino", ENTRY (visualizerAlt.palette.secondaryHot), 0xFF8A0A20 },
-        NamedEntryCase { "orvane.albino", ENTRY (visualizerAlt.steel), 0xFFE8ECF1 },
-        NamedEntryCase { "orvane.albino", ENTRY (dropdown.body), 0xFFE3DDD4 },
-        NamedEntryCase { "orvane.albino", ENTRY (keyboard.entries[11]), 0x99C8102E },
-        NamedEntryCase { "orvane.albino", ENTRY (master[6]), 0xFF18B884 },
-        NamedEntryCase { "orvane.albino", ENTRY (oscillatorPairs[0]), 0xFFC66A48 },
-        NamedEntryCase { "orvane.albino", ENTRY (status.warning), 0xFFC78A20 },
-        NamedEntryCase { "orvane.albino", ENTRY (surfaceStyles[3].shade), 0x2E1A1216 }));
+                          ::testing::Values (
+                              NamedEntryCase { "orvane.black", ENTRY (panel.surfaceRaised), 0xFF27292E },
+                              NamedEntryCase { "orvane.classic", ENTRY (panel.surfaceRaised), 0xFF292B40 },
+                              NamedEntryCase { "black.gold", ENTRY (panel.surfaceRaised), 0xFF1E1E1E },
+                              NamedEntryCase { "orvane.black", ENTRY (panel.surfaceSunken), 0xFF101117 },
+                              NamedEntryCase { "orvane.classic", ENTRY (panel.surfaceSunken), 0xFF0E1025 },
+                              NamedEntryCase { "black.gold", ENTRY (panel.surfaceSunken), 0xFF080808 },
+                              NamedEntryCase { "black.gold", ENTRY (panel.accentHalo), 0x80E0B853 },
+                              NamedEntryCase { "orvane.black", ENTRY (header.tabTextOn), 0xF2F5F7FA },
+                              NamedEntryCase { "black.gold", ENTRY (header.tabBase), 0xFF2A2A2A },
+                              NamedEntryCase { "orvane.classic", ENTRY (header.menuAccentSoft), 0xD9FF8C00 },
+                              NamedEntryCase { "orvane.black", ENTRY (controls.fieldBackground), 0xFF27292E },
+                              NamedEntryCase { "orvane.classic", ENTRY (controls.controlTextDim), 0xA6FFFFFF },
+                              NamedEntryCase { "black.gold", ENTRY (controls.fieldOutline), 0x59E0B853 },
+                              NamedEntryCase { "orvane.classic", ENTRY (controls.trackFill), 0x38FF8C00 },
+                              NamedEntryCase { "orvane.black", ENTRY (visualizer.secondaryHot), 0xFF59B8E8 },
+                              NamedEntryCase { "orvane.black", ENTRY (chrome.palette.traceLine), 0xFFD16D14 },
+                              NamedEntryCase { "orvane.black", ENTRY (chrome.tail[18]), 0xFF010204 },
+                              NamedEntryCase { "orvane.black", ENTRY (chrome.tail[42]), 0xFFD16D14 },
+                              NamedEntryCase { "orvane.black", ENTRY (masterDetail[18]), 0xCCA0A8B0 },
+                              NamedEntryCase { "etched.shield", ENTRY (masterDetail[18]), 0xCCA0A8B0 },
+                              NamedEntryCase { "orvane.classic", ENTRY (masterDetail[18]), 0xCCFFFFFF },
+                              NamedEntryCase { "black.gold", ENTRY (masterDetail[18]), 0xCCE0B853 },
+                              NamedEntryCase { "orvane.arctic_ion", ENTRY (masterDetail[18]), 0xCCEAF2F6 },
+                              NamedEntryCase { "orvane.arctic_ion", ENTRY (masterDetail[0]), 0xFF1E2A36 },
+                              NamedEntryCase { "orvane.cobalt", ENTRY (masterDetail[2]), 0xFF325A7D },
+                              NamedEntryCase { "orvane.pro", ENTRY (masterDetail[6]), 0x33B87333 },
+                              NamedEntryCase { "orvane.arctic_ion", ENTRY (panel.surfaceRaised), 0xFF1E2A36 },
+                              NamedEntryCase { "orvane.cobalt", ENTRY (panel.border), 0x14FFFFFF },
+                              NamedEntryCase { "orvane.pro", ENTRY (header.menuAccent), 0xFF3EE0A8 },
+                              NamedEntryCase { "orvane.cobalt", ENTRY (header.menuHighlightedText), 0xFFFFF2E3 },
+                              NamedEntryCase { "orvane.nocturne_amethyst", ENTRY (header.menuBackground), 0xFF241B33 },
+                              NamedEntryCase { "orvane.cobalt", ENTRY (controls.controlTextDim), 0xFFB7C5D1 },
+                              NamedEntryCase { "orvane.pro", ENTRY (controls.controlShadow), 0x66000000 },
+                              NamedEntryCase { "orvane.nocturne_amethyst", ENTRY (visualizer.secondaryHot), 0xFFF2D08A },
+                              NamedEntryCase { "orvane.cobalt", ENTRY (visualizer.background), 0xFF0F1A27 },
+                              NamedEntryCase { "orvane.arctic_ion", ENTRY (visualizerAlt.palette.label), 0xE0EAF2F6 },
+                              NamedEntryCase { "orvane.cobalt", ENTRY (accents.secondaryGlow), 0x3C8C4A1E },
+                              NamedEntryCase { "orvane.nocturne_amethyst", ENTRY (fxRack.active), 0xFFE6B45C },
+                              NamedEntryCase { "orvane.pro", ENTRY (fxRack.brand), 0xFFD86A00 },
+                              NamedEntryCase { "orvane.pro", ENTRY (help.hotspotHighlight), 0xFF8CF4D1 },
+                              NamedEntryCase { "orvane.cobalt", ENTRY (keyboard.entries[13]), 0xAA55D2FF },
+                              NamedEntryCase { "orvane.nocturne_amethyst", ENTRY (master[6]), 0x8CE6B45C },
+                              NamedEntryCase { "orvane.pro", ENTRY (master[15]), 0xFA121416 },
+                              NamedEntryCase { "orvane.cobalt", ENTRY (oscillatorPairs[7]), 0xFF325A7D },
+                              NamedEntryCase { "orvane.pro", ENTRY (status.good), 0xFF45D097 },
+                              NamedEntryCase { "orvane.pro", ENTRY (status.focus), 0xD9B87333 },
+                              NamedEntryCase { "orvane.arctic_ion", ENTRY (status.good), 0xFF45D483 },
+                              NamedEntryCase { "orvane.cobalt", ENTRY (surfaceStyles[2].fill), 0xFF0B1320 },
+                              NamedEntryCase { "orvane.cobalt", ENTRY (surfaceStyles[0].shade), 0x68000000 },
+                              NamedEntryCase { "orvane.albino", ENTRY (panel.textPrimary), 0xFF1A1216 },
+                              NamedEntryCase { "orvane.albino", ENTRY (header.menuHighlight), 0x24C8102E },
+                              NamedEntryCase { "orvane.albino", ENTRY (controls.fieldBackground), 0xFFFCF8F4 },
+                              NamedEntryCase { "orvane.albino", ENTRY (visualizerAlt.palette.secondaryHot), 0xFF8A0A20 },
+                              NamedEntryCase { "orvane.albino", ENTRY (visualizerAlt.steel), 0xFFE8ECF1 },
+                              NamedEntryCase { "orvane.albino", ENTRY (dropdown.body), 0xFFE3DDD4 },
+                              NamedEntryCase { "orvane.albino", ENTRY (keyboard.entries[11]), 0x99C8102E },
+                              NamedEntryCase { "orvane.albino", ENTRY (master[6]), 0xFF18B884 },
+                              NamedEntryCase { "orvane.albino", ENTRY (oscillatorPairs[0]), 0xFFC66A48 },
+                              NamedEntryCase { "orvane.albino", ENTRY (status.warning), 0xFFA8700F },
+                              NamedEntryCase { "orvane.albino", ENTRY (surfaceStyles[3].shade), 0x2E1A1216 }));
 
 #undef ENTRY
 
@@ -174,7 +174,23 @@ TEST (SkinColourScheme, NewerDarkSkinsKeepTheSharedBlocksAtTheirDefaults)
 
     EXPECT_EQ (defaults.oscillatorPairs[0], juce::Colour (0xFFD86A00));
     EXPECT_EQ (schemeOf ("orvane.black").oscillatorPairs[0], juce::Colour (0xFF1CA3F7));
-    EXPECT_EQ (schemeOf ("orvane.black").keyboard, defaults.keyboard);
+
+    // The palette-derived skins' keyboards follow their palettes: light white keys beside dark
+    // black keys, glows and markers in the skin's accent, none in the default's cyan.
+    for (const char* id : { "orvane.black", "orvane.classic", "black.gold" })
+    {
+        SCOPED_TRACE (id);
+        const auto& keys = schemeOf (id).keyboard.entries;
+        const auto accent = findSkin (id)->palette.accent.withAlpha (1.0f);
+        EXPECT_GT (keys[3].getPerceivedBrightness(), 0.85f);
+        EXPECT_LT (keys[4].getPerceivedBrightness(), 0.1f);
+
+        for (const auto index : { 5, 12, 13 })
+            EXPECT_EQ (keys[(size_t) index], accent) << index;
+
+        for (const auto& c : keys)
+            EXPECT_NE (c.withAlpha (1.0f), juce::Colour (0xFF00E0FF));
+    }
 }
 
 // The palette rules place master entries 10..28 from the palette in every dark skin.

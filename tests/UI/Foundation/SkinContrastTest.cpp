@@ -1,0 +1,140 @@
+#include "UI/Foundation/CustomLookAndFeel.h"
+#include "UI/Foundation/SkinColourScheme.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+namespace
+{
+/** The relative luminance of an opaque colour (sRGB, as contrast ratios are defined). */
+double luminance (juce::Colour c)
+{
+    const auto linear = [] (juce::uint8 v) {
+        const auto s = v / 255.0;
+        return s <= 0.03928 ? s / 12.92 : std::pow ((s + 0.055) / 1.055, 2.4);
+    };
+
+    return 0.2126 * linear (c.getRed()) + 0.7152 * linear (c.getGreen()) + 0.0722 * linear (c.getBlue());
+}
+
+/** The contrast of a colour as drawn (translucent colours blended) over an opaque ground. */
+double contrastOver (juce::Colour drawn, juce::Colour ground)
+{
+    const auto base = ground.withAlpha (1.0f);
+    const auto a = luminance (base.overlaidWith (drawn)), b = luminance (base);
+    return (juce::jmax (a, b) + 0.05) / (juce::jmin (a, b) + 0.05);
+}
+
+using Pick = std::function<juce::Colour (const SkinColourScheme&, const juce::LookAndFeel&)>;
+
+/** A colour that carries information and what it is drawn on; the ground may itself be
+    translucent over a base (blended first).
+*/
+struct Pair
+{
+    const char* what;
+    Pick text, ground, base;
+    double minimum = 3.0;
+};
+
+#define S(path) [] (const SkinColourScheme& s, const juce::LookAndFeel&) { return s.path; }
+#define L(id) [] (const SkinColourScheme&, const juce::LookAndFeel& lf) { return lf.findColour (id); }
+
+// Texts, labels and marks that tell the user something, each over the surface it is drawn on.
+// Disabled and placeholder texts (controlTextFaint, textDim roles) are not held to it.
+const Pair pairs[] = {
+    { "panel text on background", S (panel.textPrimary), S (panel.background), {} },
+    { "panel text on surface", S (panel.textPrimary), S (panel.surface), {} },
+    { "panel text on raised surface (dialogs)", S (panel.textPrimary), S (panel.surfaceRaised), {} },
+    { "secondary text on background", S (panel.textSecondary), S (panel.background), {} },
+    { "secondary text on surface", S (panel.textSecondary), S (panel.surface), {} },
+    { "lit tab text", S (header.tabTextOn), S (header.headerBackground), {} },
+    { "unlit tab text", S (header.tabTextOff), S (header.headerBackground), {} },
+    { "menu text", S (header.menuText), S (header.menuBackground), {} },
+    { "highlighted menu text", S (header.menuHighlightedText), S (header.menuHighlight), S (header.menuBackground) },
+    { "control text on control", S (controls.controlText), S (controls.controlBody), {} },
+    { "control text on field", S (controls.controlText), S (controls.fieldBackground), {} },
+    { "dim control text on field", S (controls.controlTextDim), S (controls.fieldBackground), {} },
+    { "dropdown text", S (dropdown.text), S (dropdown.body), {} },
+    { "FX rack text", S (fxRack.text), S (fxRack.background), {} },
+    { "display text on a display (header badges)", S (visualizer.label), S (visualizer.glowInner), {} },
+    { "accent text on background", S (accents.text), S (panel.background), {} },
+    { "status: good", S (status.good), S (panel.background), {} },
+    { "status: warning", S (status.warning), S (panel.background), {} },
+    { "status: error", S (status.error), S (panel.background), {} },
+    { "status: info", S (status.info), S (panel.background), {} },
+    { "keyboard caption (GLIDE)", S (keyboard.entries[18]), S (keyboard.entries[0]), {} },
+    { "keyboard strip caption", S (keyboard.entries[18]), S (keyboard.entries[14]), {} },
+    { "keyboard: white keys beside black keys", S (keyboard.entries[3]), S (keyboard.entries[4]), {} },
+    { "label text", L (juce::Label::textColourId), L (juce::ResizableWindow::backgroundColourId), {} },
+    { "text editor text", L (juce::TextEditor::textColourId), L (juce::TextEditor::backgroundColourId), {} },
+    { "text being edited", L (juce::Label::textWhenEditingColourId), L (juce::Label::backgroundWhenEditingColourId), {} },
+    { "selected text being edited", L (juce::TextEditor::highlightedTextColourId), L (juce::TextEditor::highlightColourId),
+      L (juce::TextEditor::backgroundColourId) },
+    { "slider value box", L (juce::Slider::textBoxTextColourId), L (juce::Slider::textBoxBackgroundColourId), {} },
+    { "combo box text", L (juce::ComboBox::textColourId), L (juce::ComboBox::backgroundColourId), {} },
+    { "toggle text", L (juce::ToggleButton::textColourId), L (juce::ResizableWindow::backgroundColourId), {} },
+    { "button text", L (juce::TextButton::textColourOffId), L (juce::TextButton::buttonColourId), {} },
+    { "popup menu text", L (juce::PopupMenu::textColourId), L (juce::PopupMenu::backgroundColourId), {} },
+    { "scroll bar thumb", L (juce::ScrollBar::thumbColourId), L (juce::ResizableWindow::backgroundColourId), {} },
+};
+
+#undef S
+#undef L
+
+TEST (SkinContrast, EveryInformativeTextStandsAtLeastThreeToOneOnItsGroundInEverySkin)
+{
+    for (const auto& skin : getSkinCatalogue())
+    {
+        CustomLookAndFeel lookAndFeel;
+        lookAndFeel.applySkin (skin);
+        const auto& scheme = lookAndFeel.getColourScheme();
+
+        for (const auto& pair : pairs)
+        {
+            auto ground = pair.ground (scheme, lookAndFeel);
+
+            if (pair.base)
+                ground = pair.base (scheme, lookAndFeel).withAlpha (1.0f).overlaidWith (ground);
+
+            const auto ratio = contrastOver (pair.text (scheme, lookAndFeel), ground);
+            EXPECT_GE (ratio, pair.minimum) << skin.id << ": " << pair.what << " "
+                                            << pair.text (scheme, lookAndFeel).toDisplayString (true) << " on "
+                                            << ground.toDisplayString (true) << " is " << ratio << ":1";
+        }
+    }
+}
+
+TEST (SkinContrast, NoSkinKeepsJucesOwnBlueOrWhiteForScrollBarsAndEditedText)
+{
+    const auto stock = juce::LookAndFeel_V4::getDarkColourScheme();
+    const auto blue = stock.getUIColour (juce::LookAndFeel_V4::ColourScheme::defaultFill);
+
+    for (const auto& skin : getSkinCatalogue())
+    {
+        CustomLookAndFeel lookAndFeel;
+        lookAndFeel.applySkin (skin);
+        SCOPED_TRACE (skin.id);
+
+        EXPECT_NE (lookAndFeel.findColour (juce::ScrollBar::thumbColourId).withAlpha (1.0f), blue);
+        EXPECT_NE (lookAndFeel.findColour (juce::CaretComponent::caretColourId), blue);
+        EXPECT_NE (lookAndFeel.findColour (juce::ListBox::backgroundColourId),
+                   stock.getUIColour (juce::LookAndFeel_V4::ColourScheme::widgetBackground));
+
+        // A label's editor takes the field's colours, not JUCE's white text.
+        juce::Label label;
+        label.setLookAndFeel (&lookAndFeel);
+        label.setSize (120, 24);
+        label.showEditor();
+        auto* editor = label.getCurrentTextEditor();
+        ASSERT_NE (editor, nullptr);
+        EXPECT_EQ (editor->findColour (juce::TextEditor::textColourId), lookAndFeel.findColour (juce::TextEditor::textColourId));
+        EXPECT_EQ (editor->findColour (juce::TextEditor::backgroundColourId),
+                   lookAndFeel.findColour (juce::TextEditor::backgroundColourId));
+        label.hideEditor (true);
+        label.setLookAndFeel (nullptr);
+    }
+}
+} // namespace
