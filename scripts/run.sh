@@ -1,11 +1,20 @@
 #!/usr/bin/env bash
-# Sets up a fresh Debian 12, builds the release, installs the VST3 bundle into ~/.vst3
-# and starts the standalone program.
+# Starts the standalone program. On a fresh Debian 12 it first sets the machine up, builds the
+# release and installs the VST3 bundle into ~/.vst3; on a built tree it only rebuilds what
+# changed, without configuring again (configuring rewrites the embedded resources' file list,
+# which would regenerate and recompile them and link everything anew on every start).
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build="$root/build/release"
+program="$build/Orvane_artefacts/Release/Standalone/ORVANE"
 
-"$root/scripts/setup.sh"
-"$root/scripts/build.sh" release
+if [ -x "$program" ] && [ -f "$build/CMakeCache.txt" ]; then
+    # The build tool configures again by itself when a CMakeLists.txt changed.
+    cmake --build "$build" --parallel "${ORVANE_JOBS:-$(nproc)}"
+else
+    "$root/scripts/setup.sh"
+    "$root/scripts/build.sh" release
+fi
 
-exec "$root/build/release/Orvane_artefacts/Release/Standalone/ORVANE" "$@"
+exec "$program" "$@"

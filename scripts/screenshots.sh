@@ -1,19 +1,29 @@
 #!/usr/bin/env bash
 # Paints the editor into PNG files without a display, one per page and view, at scale 1.
 #   scripts/screenshots.sh [output folder]     (default: build/screenshots)
-# Builds the test configuration first; runs in a temporary home folder so that no settings of
-# the user are read or written.
+# Reuses the test configuration when it has been built (only the sheet's program is brought up
+# to date) and builds it first otherwise, showing the build's progress either way. Runs in a
+# temporary home folder so that no settings of the user are read or written.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 out=$(realpath -m "${1:-$root/build/screenshots}")
+build="$root/build/test"
+sheet="$build/tests/UI/Editor/orvane_editor_screenshots"
 
-"$root/scripts/build.sh" test >/dev/null
+if [ -f "$build/CMakeCache.txt" ]; then
+    echo "Bringing the screenshot program of $build up to date"
+    cmake --build "$build" --target orvane_editor_screenshots --parallel "${ORVANE_JOBS:-$(nproc)}"
+else
+    echo "No test build yet: building the test configuration"
+    "$root/scripts/build.sh" test
+fi
 
 sandbox=$(mktemp -d)
 trap 'rm -rf "$sandbox"' EXIT
 mkdir -p "$sandbox/tmp" "$out"
 
+echo "Painting the views into $out"
 env -u DISPLAY -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_CACHE_HOME \
     HOME="$sandbox" TMPDIR="$sandbox/tmp" \
-    "$root/build/test/tests/UI/Editor/orvane_editor_screenshots" "$out"
+    "$sheet" "$out"
