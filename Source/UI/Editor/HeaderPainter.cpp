@@ -377,7 +377,8 @@ void drawArrowIcon (juce::Graphics& g, juce::Rectangle<float> core, juce::Colour
     if (core.isEmpty())
         return;
 
-    const auto ep = look.enabled ? 1.0f : 0.3f;
+    // Disabled (nothing to undo) the arrow stays visible on the dark cores, fainter than enabled.
+    const auto ep = look.enabled ? 1.0f : 0.5f;
     const auto bw = juce::jmin (0.76f * core.getWidth(), 9.2f);
     const auto bh = juce::jmin (0.52f * core.getHeight(), 8.2f);
     const auto cx = core.getCentreX();

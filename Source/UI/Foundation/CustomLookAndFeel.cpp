@@ -141,7 +141,7 @@ void CustomLookAndFeel::applySkin (const SkinDescriptor& skin)
     setColour (juce::CaretComponent::caretColourId, light ? controls.controlText : p.accent);
     setColour (juce::ToggleButton::textColourId, light ? controls.controlText : p.text);
     setColour (juce::PopupMenu::headerTextColourId, header.menuText);
-    setColour (juce::ScrollBar::thumbColourId, light ? controls.controlText.withAlpha (0.5f) : p.accent.withAlpha (0.7f));
+    setColour (juce::ScrollBar::thumbColourId, light ? controls.controlText.withAlpha (0.5f) : p.accent.withAlpha (0.8f));
     setColour (juce::ScrollBar::trackColourId, juce::Colours::transparentBlack);
     setColour (juce::ListBox::backgroundColourId, juce::Colours::transparentBlack);
     setColour (juce::ListBox::textColourId, light ? controls.controlText : p.text);

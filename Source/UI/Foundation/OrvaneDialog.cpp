@@ -38,11 +38,13 @@ OrvaneDialog* OrvaneDialog::show (juce::Component& host, const Request& request,
     host.addComponentListener (dialog);
     host.addChildComponent (dialog);
     dialog->setBounds (host.getLocalBounds());
-    dialog->enterModalState (true, nullptr, true);
+    // Focus needs a dialog on screen (a host painted off screen has none to give).
+    const auto onScreen = host.isShowing();
+    dialog->enterModalState (onScreen, nullptr, true);
     dialog->setVisible (true);
-    dialog->toFront (true);
+    dialog->toFront (onScreen);
 
-    if (auto* field = dialog->getTextField())
+    if (auto* field = dialog->getTextField(); field != nullptr && onScreen)
         field->grabKeyboardFocus();
 
     return dialog;
@@ -189,12 +191,16 @@ void OrvaneDialog::resized()
 
     const auto& colours = scheme();
 
+    // Text keeps the colour it was typed in: the field's text takes the skin's once in place.
+    if (textField != nullptr)
+        textField->applyColourToAllText (textField->findColour (juce::TextEditor::textColourId), true);
+
     for (size_t i = 0; i < buttons.size(); ++i)
     {
         auto& b = *buttons[i];
         b.setColour (juce::TextButton::buttonColourId, i == 0 ? colours.panel.surface : colours.panel.surfaceSunken);
         b.setColour (juce::TextButton::textColourOffId, colours.panel.textPrimary.withAlpha (1.0f));
-        b.setColour (juce::ComboBox::outlineColourId, i == 0 ? colours.header.tabAccent : colours.panel.outline);
+        b.setColour (juce::ComboBox::outlineColourId, i == 0 ? colours.header.menuAccent : colours.panel.outline);
     }
 }
 
@@ -210,13 +216,13 @@ void OrvaneDialog::paint (juce::Graphics& g)
     g.fillRoundedRectangle (cardArea.translated (0.0f, 3.0f).expanded (2.0f), cardCorner + 2.0f);
     g.setColour (panel.surfaceRaised.withAlpha (1.0f));
     g.fillRoundedRectangle (cardArea, cardCorner);
-    g.setColour (colours.header.tabAccent);
+    g.setColour (colours.header.menuAccent);
     g.drawRoundedRectangle (cardArea.reduced (0.5f), cardCorner, 1.0f);
 
     if (! iconArea.isEmpty())
     {
         const auto iconColour = request.icon == juce::MessageBoxIconType::WarningIcon ? colours.status.warning
-                                                                                      : colours.header.tabAccent;
+                                                                                      : colours.header.menuAccent;
         const auto circle = iconArea.toFloat().reduced (1.0f);
         g.setColour (iconColour);
         g.drawEllipse (circle, 1.6f);

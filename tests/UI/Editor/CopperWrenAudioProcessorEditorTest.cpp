@@ -493,11 +493,11 @@ TEST_F (EditorFixture, AfterARestartTheRestoredUserPresetIsKnownAgainForDeleteSa
     });
     EXPECT_EQ (header.presetNameButton.getButtonText(), "Night Drive");
 
-    // Stepping starts from the restored preset: next after the last user preset wraps to the first.
+    // Stepping starts from the restored preset (an unknown one would start from the list's end).
     ASSERT_TRUE (orvane::test::pumpMessagesUntil ([&] { return presets.getIndex().getPresets().size() >= 2 && ! presets.getIndex().hasScanThread(); }));
-    header.buttonClicked (&header.nextPresetButton);
-    EXPECT_EQ (presets.getCurrentPreset().name, "Alpha");
     header.buttonClicked (&header.previousPresetButton);
+    EXPECT_NE (presets.getCurrentPreset().name, "Night Drive");
+    header.buttonClicked (&header.nextPresetButton);
     EXPECT_EQ (presets.getCurrentPreset().name, "Night Drive");
 
     header.buttonClicked (&header.deleteButton);

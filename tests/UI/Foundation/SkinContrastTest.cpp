@@ -107,6 +107,12 @@ TEST (SkinContrast, EveryInformativeTextStandsAtLeastThreeToOneOnItsGroundInEver
     }
 }
 
+/** A label whose editor can be made without showing it (focus needs a display). */
+struct EditableLabel : juce::Label
+{
+    using juce::Label::createEditorComponent;
+};
+
 TEST (SkinContrast, NoSkinKeepsJucesOwnBlueOrWhiteForScrollBarsAndEditedText)
 {
     const auto stock = juce::LookAndFeel_V4::getDarkColourScheme();
@@ -124,16 +130,12 @@ TEST (SkinContrast, NoSkinKeepsJucesOwnBlueOrWhiteForScrollBarsAndEditedText)
                    stock.getUIColour (juce::LookAndFeel_V4::ColourScheme::widgetBackground));
 
         // A label's editor takes the field's colours, not JUCE's white text.
-        juce::Label label;
+        EditableLabel label;
         label.setLookAndFeel (&lookAndFeel);
-        label.setSize (120, 24);
-        label.showEditor();
-        auto* editor = label.getCurrentTextEditor();
-        ASSERT_NE (editor, nullptr);
+        const std::unique_ptr<juce::TextEditor> editor (label.createEditorComponent());
         EXPECT_EQ (editor->findColour (juce::TextEditor::textColourId), lookAndFeel.findColour (juce::TextEditor::textColourId));
         EXPECT_EQ (editor->findColour (juce::TextEditor::backgroundColourId),
                    lookAndFeel.findColour (juce::TextEditor::backgroundColourId));
-        label.hideEditor (true);
         label.setLookAndFeel (nullptr);
     }
 }
