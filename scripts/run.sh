@@ -10,8 +10,11 @@ build="$root/build/release"
 program="$build/Orvane_artefacts/Release/Standalone/ORVANE"
 
 if [ -x "$program" ] && [ -f "$build/CMakeCache.txt" ]; then
-    # The build tool configures again by itself when a CMakeLists.txt changed.
-    cmake --build "$build" --parallel "${ORVANE_JOBS:-$(nproc)}"
+    # Nothing newer than the program: it starts at once. Otherwise the build tool rebuilds what
+    # changed (and configures again by itself when a CMakeLists.txt changed).
+    if [ -n "$(find "$root/Source" "$root/CMakeLists.txt" -newer "$program" -print -quit)" ]; then
+        cmake --build "$build" --parallel "${ORVANE_JOBS:-$(nproc)}"
+    fi
 else
     "$root/scripts/setup.sh"
     "$root/scripts/build.sh" release
