@@ -268,7 +268,6 @@ bool PresetManager::loadPreset (const orvane::PresetInfo& record, orvane::ABSlot
             live.setProperty (getMacroLabelProperty (n), getDefaultMacroLabel (n), nullptr);
 
     live.setProperty (uiPresetNameProperty, record.name, nullptr);
-    writePresetLocation (live, record);
 
     const auto stopIfSuperseded = [&]
     {
@@ -282,6 +281,8 @@ bool PresetManager::loadPreset (const orvane::PresetInfo& record, orvane::ABSlot
     if (stopIfSuperseded())
         return failLoad (superseded, error);
 
+    // Where the preset lies goes with the record the manager keeps, so a restore finds it again.
+    writePresetLocation (live, record);
     storeCompareSlot (slot, parameters.copyState(), record.name);
     activeCompareSlot = slot;
     currentPreset = record;

@@ -377,6 +377,9 @@ TEST_F (PresetManagerFixture, FailedAndSupersededLoadsReportAndKeepTheWayBack)
         for (int n = 1; n <= 8; ++n)
             parameters.state.removeProperty ("MACRO" + juce::String (n) + "_LABEL", nullptr);
 
+        // The sound before the load names no stored preset (a new manager would find it again).
+        parameters.state.removeProperty ("uiPresetFile", nullptr);
+
         const auto before = access->captureUndoSnapshot();
 
         juce::String error;
