@@ -368,6 +368,9 @@ TEST_F (PresetManagerFixture, FailedAndSupersededLoadsReportAndKeepTheWayBack)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
+
+        // The sound before the load names no stored preset (a new manager would find it again).
+        parameters.state.removeProperty ("uiPresetFile", nullptr);
         makeManager();
         access->restore = c.restore;
         access->failureDetail = "detail";
@@ -376,9 +379,6 @@ TEST_F (PresetManagerFixture, FailedAndSupersededLoadsReportAndKeepTheWayBack)
 
         for (int n = 1; n <= 8; ++n)
             parameters.state.removeProperty ("MACRO" + juce::String (n) + "_LABEL", nullptr);
-
-        // The sound before the load names no stored preset (a new manager would find it again).
-        parameters.state.removeProperty ("uiPresetFile", nullptr);
 
         const auto before = access->captureUndoSnapshot();
 

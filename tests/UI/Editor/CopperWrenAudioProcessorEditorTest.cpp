@@ -539,6 +539,9 @@ TEST_F (EditorFixture, ARestoredStateNamingAPresetWhoseFileIsGoneOrAnotherLeaves
         if (file.withFileExtension ("keep").existsAsFile())
             file.withFileExtension ("keep").moveFileTo (file);
     }
+
+    first.deletePreset ("Night Drive");
+    EXPECT_FALSE (file.existsAsFile());
 }
 
 TEST_F (EditorFixture, PreviousAndNextStepThroughTheUserPresetsAndWrapAround)
