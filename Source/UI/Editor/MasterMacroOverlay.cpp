@@ -36,9 +36,13 @@ double nowMs()
 
 //==============================================================================
 MasterMacroOverlay::MasterMacroOverlay (CopperWrenAudioProcessor& p)
-    : processor (p), stateTree (p.getValueTreeState().state)
+    : processor (p)
 {
     setOpaque (false);
+
+    // The listener sits on the parameter state's own tree object, which a restore redirects to
+    // the new tree; a copy of it would stay on the replaced one.
+    auto& stateTree = liveState();
     stateTree.addListener (this);
 
     auto& state = processor.getValueTreeState();
@@ -72,7 +76,7 @@ MasterMacroOverlay::MasterMacroOverlay (CopperWrenAudioProcessor& p)
 MasterMacroOverlay::~MasterMacroOverlay()
 {
     stopTimer();
-    stateTree.removeListener (this);
+    liveState().removeListener (this);
 }
 
 void MasterMacroOverlay::timerCallback()
@@ -132,8 +136,15 @@ void MasterMacroOverlay::toggleLegacyDynamicValues()
         orb->repaint();
 }
 
+juce::ValueTree& MasterMacroOverlay::liveState() noexcept
+{
+    return processor.getValueTreeState().state;
+}
+
 void MasterMacroOverlay::reloadLabelsFromState()
 {
+    const auto& stateTree = liveState();
+
     for (int i = 0; i < numMacros; ++i)
     {
         const auto property = labelPropertyOf (i);
@@ -187,7 +198,7 @@ void MasterMacroOverlay::resized()
 
 void MasterMacroOverlay::valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property)
 {
-    if (tree != stateTree)
+    if (tree != liveState())
         return;
 
     const auto index = macroIndexOfLabelProperty (property);
@@ -205,7 +216,7 @@ void MasterMacroOverlay::valueTreePropertyChanged (juce::ValueTree& tree, const 
 
 void MasterMacroOverlay::valueTreeRedirected (juce::ValueTree& tree)
 {
-    if (tree != stateTree)
+    if (tree != liveState())
         return;
 
     juce::WeakReference<MasterMacroOverlay> weakThis (this);
@@ -673,5 +684,5 @@ void MasterMacroOverlay::MacroOrb::commitLabelText()
 {
     const auto text = label.getText().trim();
     slot.label = text;
-    overlay.stateTree.setProperty (labelPropertyOf (index), text, nullptr);
+    overlay.liveState().setProperty (labelPropertyOf (index), text, nullptr);
 }

@@ -97,8 +97,10 @@ private:
     void valueTreeRedirected (juce::ValueTree& tree) override;
     void timerCallback() override;
 
+    /** The processor's live state tree (the parameter state's own tree object). */
+    juce::ValueTree& liveState() noexcept;
+
     CopperWrenAudioProcessor& processor;
-    juce::ValueTree stateTree;
     bool showColoredRings = true;
     bool legacyDynamicValues = false;
     std::array<MacroSlot, numMacros> slots;

@@ -1,4 +1,5 @@
 #include "Processor/CopperWrenAudioProcessor.h"
+#include "Processor/State/StateBlob.h"
 #include "Support/MessagePump.h"
 #include "UI/Editor/ControlContextMenu.h"
 #include "UI/Editor/MasterMacroOverlay.h"
@@ -243,6 +244,39 @@ TEST_F (MacroBayFixture, NamesAreCappedTrimmedStoredAndReachEveryEditorOfTheProc
     // A restored state reaches the orbs through the same listener.
     processor.getValueTreeState().state.setProperty ("MACRO6_LABEL", "Air", nullptr);
     EXPECT_TRUE (orvane::test::pumpMessagesUntil ([this] { return bay->getSlot (5).label == "Air"; }));
+}
+
+TEST_F (MacroBayFixture, AfterARestoreTheBayShowsTheRestoredNamesAndARenameReachesTheSavedState)
+{
+    processor.getValueTreeState().state.setProperty ("MACRO6_LABEL", "Air", nullptr);
+    juce::MemoryBlock saved;
+    processor.getStateInformation (saved);
+
+    processor.getValueTreeState().state.setProperty ("MACRO6_LABEL", "Pad", nullptr);
+    ASSERT_TRUE (orvane::test::pumpMessagesUntil ([this] { return bay->getSlot (5).label == "Pad"; }));
+
+    processor.setStateInformation (saved.getData(), (int) saved.getSize());
+    EXPECT_TRUE (orvane::test::pumpMessagesUntil ([this] { return bay->getSlot (5).label == "Air"; }));
+
+    // A name typed after the restore lands in the live state and so in the next save.
+    auto& orb = bay->getOrb (5);
+    const auto strip = juce::Point<float> (38.0f, (float) orb.getHeight() - 6.0f);
+    orb.mouseDoubleClick (mouseEvent (orb, strip, leftButton, strip, 2));
+    auto* editor = orb.getNameLabel().getCurrentTextEditor();
+    ASSERT_NE (editor, nullptr);
+    editor->selectAll();
+    editor->insertTextAtCaret ("Lead");
+    orb.getNameLabel().hideEditor (false);
+
+    juce::MemoryBlock after;
+    processor.getStateInformation (after);
+    const auto xml = StateBlob::readXml (after.getData(), (int) after.getSize());
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getStringAttribute ("MACRO6_LABEL"), "Lead");
+
+    // Names set on the restored state by anything else still reach the orbs.
+    processor.getValueTreeState().state.setProperty ("MACRO2_LABEL", "Wobble", nullptr);
+    EXPECT_TRUE (orvane::test::pumpMessagesUntil ([this] { return bay->getSlot (1).label == "Wobble"; }));
 }
 
 TEST_F (MacroBayFixture, MidiLearnShowsWaitingThenTheAssignedControllerForOnePointSixSeconds)
