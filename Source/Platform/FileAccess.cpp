@@ -1,6 +1,11 @@
 #include "FileAccess.h"
 
+#include <cerrno>
 #include <filesystem>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace orvane::platform
 {
@@ -16,22 +21,57 @@ bool isRegularFile (const juce::File& file)
 
 std::optional<juce::MemoryBlock> readRegularFile (const juce::File& file, int64_t maxBytes)
 {
-    if (maxBytes < 0 || ! isRegularFile (file) || file.getSize() > maxBytes)
+    if (maxBytes < 0 || file == juce::File())
         return std::nullopt;
 
-    juce::FileInputStream in (file);
+    // Open first, then look at what was opened: a path checked and then opened by name may
+    // have become a FIFO in between. Opening without blocking lets a FIFO open at once, and
+    // the descriptor's own type then refuses it before anything is read.
+    const int descriptor = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
 
-    if (! in.openedOk())
+    if (descriptor < 0)
         return std::nullopt;
 
-    // The file may grow between the size check and the read: read one byte past the limit to
-    // notice.
+    const juce::ScopeGuard closer { [descriptor] { ::close (descriptor); } };
+
+    struct stat info = {};
+
+    if (::fstat (descriptor, &info) != 0 || ! S_ISREG (info.st_mode) || (int64_t) info.st_size > maxBytes)
+        return std::nullopt;
+
+    // The file may grow after the size check: read one byte past the limit to notice.
     juce::MemoryBlock content;
-    const auto read = in.readIntoMemoryBlock (content, (ssize_t) maxBytes + 1);
+    content.setSize ((size_t) info.st_size + 1);
+    size_t filled = 0;
 
-    if ((int64_t) read > maxBytes || in.getStatus().failed())
+    for (;;)
+    {
+        if (filled == content.getSize())
+        {
+            if ((int64_t) filled > maxBytes)
+                return std::nullopt;
+
+            content.setSize (juce::jmin ((size_t) maxBytes + 1, filled * 2 + 4096));
+        }
+
+        const auto got = ::read (descriptor, static_cast<char*> (content.getData()) + filled, content.getSize() - filled);
+
+        if (got < 0 && errno == EINTR)
+            continue;
+
+        if (got < 0)
+            return std::nullopt;
+
+        if (got == 0)
+            break;
+
+        filled += (size_t) got;
+    }
+
+    if ((int64_t) filled > maxBytes)
         return std::nullopt;
 
+    content.setSize (filled);
     return content;
 }
 

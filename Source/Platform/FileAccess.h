@@ -23,7 +23,9 @@ namespace orvane::platform
 bool isRegularFile (const juce::File& file);
 
 /** The whole content of a regular file of at most maxBytes bytes; nothing when the path names
-    no regular file, the file is larger or it cannot be read. Any thread.
+    no regular file, the file is larger or it cannot be read. The type is checked on the opened
+    file, so a path swapped for a FIFO after any earlier check never blocks the reader. Any
+    thread.
 */
 std::optional<juce::MemoryBlock> readRegularFile (const juce::File& file, int64_t maxBytes);
 

@@ -1,0 +1,111 @@
+#include "Platform/FileAccess.h"
+
+#include "Support/TestSandbox.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+juce::File sandboxFile (const orvane::test::TestSandbox& box, const char* name)
+{
+    return juce::File (juce::String (box.getRoot().string())).getChildFile (name);
+}
+} // namespace
+
+TEST (FileAccess, ReadsRegularFilesWithinTheLimitOnly)
+{
+    const orvane::test::TestSandbox box;
+    const auto small = sandboxFile (box, "small.json");
+    ASSERT_TRUE (small.replaceWithText ("{\"a\":1}"));
+    const auto fifo = sandboxFile (box, "pipe.json");
+    ASSERT_EQ (mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
+
+    struct Case { const char* what; juce::File file; int64_t limit; bool reads; };
+    const Case cases[] = {
+        { "within the limit", small, 7, true },
+        { "a byte over the limit", small, 6, false },
+        { "missing", sandboxFile (box, "missing.json"), 100, false },
+        { "a folder", small.getParentDirectory(), 100, false },
+        { "a FIFO", fifo, 100, false },
+        { "no path", juce::File(), 100, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto content = orvane::platform::readRegularFile (c.file, c.limit);
+        ASSERT_EQ (content.has_value(), c.reads);
+
+        if (c.reads)
+            EXPECT_EQ (content->toString(), "{\"a\":1}");
+    }
+}
+
+// The path flips between a regular file and a FIFO while a reader reads it over and over. A
+// reader that checks the path and then opens it by name sometimes opens the FIFO and blocks
+// until a writer comes; the swapping thread is that writer and hands it "FIFO". Reading the
+// opened file's own type never opens the FIFO for reading, so no read ever returns "FIFO".
+TEST (FileAccess, APathSwappedForAFifoNeverBlocksOrFeedsTheReader)
+{
+    const orvane::test::TestSandbox box;
+    const auto path = sandboxFile (box, "preset.json");
+    const auto other = sandboxFile (box, "swap.json");
+    ASSERT_TRUE (path.replaceWithText ("regular"));
+    ASSERT_EQ (mkfifo (other.getFullPathName().toRawUTF8(), 0600), 0);
+
+    std::atomic<bool> readerDone { false };
+    int fifoReads = 0, otherReads = 0;
+
+    std::thread reader ([&]
+    {
+        for (int i = 0; i < 20000; ++i)
+        {
+            const auto content = orvane::platform::readRegularFile (path, 64);
+
+            if (content.has_value() && content->toString() == "FIFO")
+                ++fifoReads;
+            else if (content.has_value() && content->toString() != "regular")
+                ++otherReads;
+        }
+
+        readerDone = true;
+    });
+
+    const auto a = path.getFullPathName(), b = other.getFullPathName();
+    bool fifoAtPath = false;
+
+    // A reader that opens the FIFO and closes it unread leaves the writer a broken pipe.
+    const auto previousPipeHandler = std::signal (SIGPIPE, SIG_IGN);
+
+    while (! readerDone.load())
+    {
+        if (renameat2 (AT_FDCWD, a.toRawUTF8(), AT_FDCWD, b.toRawUTF8(), RENAME_EXCHANGE) == 0)
+            fifoAtPath = ! fifoAtPath;
+        else
+            ADD_FAILURE() << "the swap failed";
+
+        // A writer can open without blocking only while a reader holds the FIFO open.
+        const auto fifoName = fifoAtPath ? a : b;
+        const int writer = ::open (fifoName.toRawUTF8(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+
+        if (writer >= 0)
+        {
+            [[maybe_unused]] const auto written = ::write (writer, "FIFO", 4);
+            ::close (writer);
+        }
+    }
+
+    reader.join();
+    std::signal (SIGPIPE, previousPipeHandler);
+    EXPECT_EQ (fifoReads, 0);
+    EXPECT_EQ (otherReads, 0);
+}
