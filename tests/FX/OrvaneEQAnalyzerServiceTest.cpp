@@ -297,3 +297,40 @@ TEST (OrvaneEQAnalyzerService, AReaderGetsWholeFramesAndSnapshotsWhileTheAudioTh
     EXPECT_GE (frames, 20);
     EXPECT_GE (snapshots, 200);
 }
+
+// prepare() runs on the host's thread while the message thread changes slots; both may be the
+// first to activate a slot. The ring must be published once (ThreadSanitizer sees a second
+// publication racing the first) and the slot ends active.
+TEST (OrvaneEQAnalyzerService, APrepareRacingTheFirstActivationPublishesOneRing)
+{
+    for (int round = 0; round < 50; ++round)
+    {
+        OrvaneEQAnalyzerService service;
+        ASSERT_TRUE (service.bindSlot (slot, serial, generation));
+        service.setSlotEnabled (slot, true);
+
+        std::atomic<int> ready { 0 };
+        const auto startTogether = [&ready]
+        {
+            ready.fetch_add (1);
+            while (ready.load() < 2)
+                std::this_thread::yield();
+        };
+
+        std::thread host ([&]
+        {
+            startTogether();
+            service.prepare (sampleRate);
+        });
+
+        startTogether();
+        service.setSlotDemand (slot, 1);
+        host.join();
+
+        EXPECT_TRUE (service.isSlotActive (slot));
+
+        // The audio thread writes into the published ring.
+        service.pushAudio (slot, serial, generation, 0.5f, 0.5f, 0.25f, 0.25f);
+        EXPECT_EQ (service.getOverrunCount (slot), 0u);
+    }
+}

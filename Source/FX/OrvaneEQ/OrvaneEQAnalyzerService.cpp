@@ -76,6 +76,7 @@ void OrvaneEQAnalyzerService::advanceGeneration (AnalyzerSlot& slot) noexcept
 
 void OrvaneEQAnalyzerService::recomputeActive (AnalyzerSlot& slot)
 {
+    // Under slotChangeLock: the first activation publishes the slot's ring exactly once.
     const bool active = slot.instanceSerial.load() != 0 && slot.routeGeneration.load() != 0 && slot.enabled.load()
                         && slot.demand.load() > 0 && ! slot.bypassed.load();
 
@@ -91,6 +92,7 @@ void OrvaneEQAnalyzerService::recomputeActive (AnalyzerSlot& slot)
 template <typename Change>
 void OrvaneEQAnalyzerService::changeSlot (AnalyzerSlot& slot, Change&& change)
 {
+    const std::lock_guard lock (slotChangeLock);
     slot.active.store (false);
     advanceGeneration (slot);
     change();
@@ -198,6 +200,8 @@ void OrvaneEQAnalyzerService::prepare (double hostSampleRate)
     const bool usable = std::isfinite (hostSampleRate) && hostSampleRate > 1000.0;
     requestedSampleRate.store (usable ? hostSampleRate : fallbackSampleRate);
     requestedRateChange.fetch_add (1);
+
+    const std::lock_guard lock (slotChangeLock);
 
     for (int i = 0; i < numSlots; ++i)
     {

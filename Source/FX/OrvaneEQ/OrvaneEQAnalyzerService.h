@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 namespace ORVANE::DSP
 {
@@ -59,7 +60,8 @@ uint64_t getMonotonicMilliseconds() noexcept;
 
     Memory: the triple buffers are allocated in the constructor; a slot's ring and histories
     (1.5 MB) when the slot first becomes active, on the thread that changed its binding or
-    flags (never the audio thread), and kept until the service goes. An instance whose EQ
+    flags or prepared the service (never the audio thread), under the slot-change lock, and
+    kept until the service goes. An instance whose EQ
     panels never show an analyzer holds no ring.
 */
 class OrvaneEQAnalyzerService final : public OrvaneEQTelemetrySink,
@@ -232,6 +234,11 @@ private:
     void updateBandEdges (double sampleRate) noexcept;
 
     std::unique_ptr<AnalyzerSlot[]> slots;
+
+    // Serialises every change of a slot's binding or flags and the prepare that restarts
+    // them (the message thread and the host's thread), so a slot's ring is published once and
+    // the last change's active flag stands. Never taken by the audio or analyzer thread.
+    std::mutex slotChangeLock;
 
     std::atomic<double> requestedSampleRate { fallbackSampleRate };
     std::atomic<uint64_t> requestedRateChange { 1 };
