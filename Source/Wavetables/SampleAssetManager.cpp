@@ -4,7 +4,9 @@
 
 #include <juce_events/juce_events.h>
 
+#include <algorithm>
 #include <cmath>
+#include <mutex>
 
 namespace ORVANE::Sampling
 {
@@ -56,6 +58,26 @@ SampleAssetManager::LoadResult makeMissingResult (const SampleAssetManager::Load
 }
 } // namespace
 
+#if ORVANE_TEST_SEAMS
+namespace
+{
+std::mutex decodeChunkHookMutex;
+SampleAssetManager::DecodeChunkHook decodeChunkHook;
+
+SampleAssetManager::DecodeChunkHook getDecodeChunkHook()
+{
+    const std::lock_guard lock (decodeChunkHookMutex);
+    return decodeChunkHook;
+}
+} // namespace
+
+void SampleAssetManager::setDecodeChunkHookForTesting (DecodeChunkHook hook)
+{
+    const std::lock_guard lock (decodeChunkHookMutex);
+    decodeChunkHook = std::move (hook);
+}
+#endif
+
 //==============================================================================
 SampleAssetManager::SampleAssetManager (const juce::File& root, ResultCallback callback)
     : juce::Thread ("ORVANE SampleAssetManager"),
@@ -68,10 +90,13 @@ SampleAssetManager::SampleAssetManager (const juce::File& root, ResultCallback c
 
 SampleAssetManager::~SampleAssetManager()
 {
+    // The worker is never killed: a decode checks the exit flag between chunks, so the wait
+    // ends within one chunk's read, and nothing the worker uses is freed before it has left.
     exitRequested = true;
     alive->store (false);
+    signalThreadShouldExit();
     wakeUp.signal();
-    stopThread (stopTimeoutMs);
+    waitForThreadToExit (-1);
 
     const juce::ScopedLock lock (queueLock);
     queue.clear();
@@ -248,8 +273,24 @@ SampleAssetManager::LoadResult SampleAssetManager::loadFile (const LoadRequest& 
     buffer.setSize (channels, (int) length);
     buffer.clear();
 
-    if (! reader->read (&buffer, 0, (int) length, 0, true, channels > 1))
-        return makeResult (request, SampleLoadStatus::failed, "Failed to decode sample file: " + file.getFileName());
+    for (juce::int64 start = 0; start < length; start += decodeChunkSamples)
+    {
+        if (shouldStop())
+            return makeResult (request, SampleLoadStatus::cancelled, "Sample load cancelled.");
+
+        const auto count = (int) std::min<juce::int64> (decodeChunkSamples, length - start);
+
+        if (! reader->read (&buffer, (int) start, count, start, true, channels > 1))
+            return makeResult (request, SampleLoadStatus::failed, "Failed to decode sample file: " + file.getFileName());
+
+       #if ORVANE_TEST_SEAMS
+        if (const auto hook = getDecodeChunkHook())
+            hook ([this] { return shouldStop(); });
+       #endif
+    }
+
+    if (shouldStop())
+        return makeResult (request, SampleLoadStatus::cancelled, "Sample load cancelled.");
 
     double sumSquares = 0.0;
     float peak = 0.0f;

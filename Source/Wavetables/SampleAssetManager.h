@@ -59,8 +59,10 @@ enum class SampleLoadStatus : int
 class SampleAssetManager final : private juce::Thread
 {
 public:
-    static constexpr int stopTimeoutMs = 5000;
     static constexpr juce::int64 maxDecodedBytes = 134217728;    // 128 MiB of float data
+
+    /** A decode reads this many sample frames at a time and checks for a shutdown between reads. */
+    static constexpr juce::int64 decodeChunkSamples = 65536;
 
     struct LoadRequest
     {
@@ -95,7 +97,9 @@ public:
     */
     SampleAssetManager (const juce::File& contentRoot, ResultCallback onResult);
 
-    /** Stops the worker (waiting at most stopTimeoutMs); queued requests end without results. */
+    /** Stops the worker and waits until it has left (a decode under way stops at its next
+        chunk); queued requests end without results.
+    */
     ~SampleAssetManager() override;
 
     //==============================================================================
@@ -128,6 +132,14 @@ public:
     //==============================================================================
     /** Worker thread (and tests): runs the loading steps for one request and returns its result. */
     LoadResult load (const LoadRequest& request);
+
+#if ORVANE_TEST_SEAMS
+    /** Called by the worker after each decoded chunk with a query for a pending shutdown.
+        Tests only: builds without the test suite have no such call.
+    */
+    using DecodeChunkHook = std::function<void (const std::function<bool()>& shutdownRequested)>;
+    static void setDecodeChunkHookForTesting (DecodeChunkHook hook);
+#endif
 
 private:
     void run() override;

@@ -50,11 +50,13 @@ SampleToWavetableConversionManager::SampleToWavetableConversionManager (const ju
 
 SampleToWavetableConversionManager::~SampleToWavetableConversionManager()
 {
+    // The worker is never killed: a conversion checks the cancel token as it goes, so the
+    // wait ends at its next check, and nothing the worker uses is freed before it has left.
     exitRequested = true;
     alive->store (false);
     signalThreadShouldExit();
     wakeUp.signal();
-    stopThread (stopTimeoutMs);
+    waitForThreadToExit (-1);
 
     const juce::ScopedLock sl (queueLock);
     queue.clear();

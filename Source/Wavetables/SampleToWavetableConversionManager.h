@@ -31,8 +31,6 @@
 class SampleToWavetableConversionManager final : public juce::Thread
 {
 public:
-    static constexpr int stopTimeoutMs = 5000;
-
     struct Job
     {
         int oscillator = 0;

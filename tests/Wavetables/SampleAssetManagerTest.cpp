@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <map>
+#include <thread>
 #include <sys/stat.h>
 
 using namespace ORVANE::Sampling;
@@ -333,4 +335,38 @@ TEST (SampleAssetManager, DeliversNothingOnceDestructionHasBegun)
 
     orvane::test::pumpMessagesUntil ([] { return false; }, 200);
     EXPECT_EQ (delivered, 0);
+}
+
+// The worker is never killed: shutdown waits for it, and a decode under way stops at the next
+// chunk instead of reading the rest of the file, so nothing is hashed or cached afterwards.
+TEST (SampleAssetManager, AShutdownStopsADecodeMidFileAndWaitsForTheWorker)
+{
+    ScratchFolder folder;
+    const auto file = folder["long.wav"];
+    const auto frames = (int) SampleAssetManager::decodeChunkSamples * 4;
+    ASSERT_TRUE (orvane::test::writeWav (file, { orvane::test::sine (frames, 100.0, 0.5f) }));
+
+    std::atomic<int> chunks { 0 };
+    juce::WaitableEvent midFile;
+
+    // After the first chunk the worker waits until the shutdown has begun.
+    SampleAssetManager::setDecodeChunkHookForTesting ([&] (const std::function<bool()>& shutdownRequested)
+    {
+        if (chunks.fetch_add (1) == 0)
+        {
+            midFile.signal();
+
+            while (! shutdownRequested())
+                std::this_thread::yield();
+        }
+    });
+
+    auto manager = std::make_unique<SampleAssetManager> (folder["content"], [] (SampleAssetManager::LoadResult) {});
+    manager->requestLoad (1, file, 0);
+    ASSERT_TRUE (midFile.wait (10000));
+    manager.reset();   // returns only once the worker has left
+    SampleAssetManager::setDecodeChunkHookForTesting ({});
+
+    EXPECT_EQ (chunks.load(), 1) << "the decode went on after the shutdown";
+    EXPECT_TRUE (folder["content"].findChildFiles (juce::File::findFiles, true).isEmpty()) << "a stopped decode cached a copy";
 }
