@@ -1,5 +1,7 @@
 #include "RorizorozEngine.h"
 
+#include <algorithm>
+
 RorizorozEngine::RorizorozEngine (ModuleMaker maker)
     : moduleMaker (maker)
 {
@@ -268,6 +270,86 @@ int RorizorozEngine::countEntriesOfTypeBefore (int typeIndex, int position) cons
 }
 
 //==============================================================================
+int RorizorozEngine::ChainModel::find (int moduleNumber) const noexcept
+{
+    for (int i = 0; i < count; ++i)
+        if (records[(size_t) i].moduleNumber == moduleNumber)
+            return i;
+
+    return -1;
+}
+
+void RorizorozEngine::ChainModel::apply (const FxCommand& command) noexcept
+{
+    switch (command.kind)
+    {
+        case FxCommandKind::addModule:
+        {
+            if (count >= maxModules)
+                return;
+
+            const int position = juce::jlimit (0, count, command.index);
+            records[(size_t) count] = { command.moduleNumber, command.typeIndex, command.lane, command.bypassed };
+            std::rotate (records.begin() + position, records.begin() + count, records.begin() + count + 1);
+            ++count;
+            return;
+        }
+
+        case FxCommandKind::removeModule:
+        {
+            const int position = find (command.moduleNumber);
+
+            if (position < 0)
+                return;
+
+            std::rotate (records.begin() + position, records.begin() + position + 1, records.begin() + count);
+            records[(size_t) --count] = {};
+            return;
+        }
+
+        case FxCommandKind::moveModule:
+        {
+            const int from = command.index, to = command.toIndex;
+
+            if (! juce::isPositiveAndBelow (from, count) || ! juce::isPositiveAndBelow (to, count) || from == to)
+                return;
+
+            const auto first = records.begin();
+
+            if (from < to)
+                std::rotate (first + from, first + from + 1, first + to + 1);
+            else
+                std::rotate (first + to, first + from, first + from + 1);
+
+            return;
+        }
+
+        case FxCommandKind::setBypassed:
+        {
+            const int position = find (command.moduleNumber);
+
+            if (position >= 0)
+                records[(size_t) position].bypassed = command.bypassed;
+
+            return;
+        }
+    }
+}
+
+RorizorozEngine::ChainModel RorizorozEngine::describeEntries() const noexcept
+{
+    ChainModel model;
+
+    for (int i = 0; i < numEntries; ++i)
+    {
+        const auto& entry = entries[(size_t) i];
+        model.records[(size_t) i] = { entry.moduleNumber, getModuleTypeIndex (entry.moduleType), entry.lane, entry.bypassed };
+    }
+
+    model.count = numEntries;
+    return model;
+}
+
 void RorizorozEngine::pushCommand (FxCommand&& command)
 {
     const juce::ScopedLock lock (preparationLock);
@@ -276,12 +358,30 @@ void RorizorozEngine::pushCommand (FxCommand&& command)
 
 void RorizorozEngine::pushCommandLocked (FxCommand&& command)
 {
-    flushOverflowLocked();
+    if (! catchingUp)
+    {
+        if (writeToRingLocked (command))
+            return;
 
-    if (overflow.empty() && writeToRingLocked (command))
-        return;
+        // The ring is full: from now on the chain itself waits, not the commands.
+        catchingUp = true;
+    }
 
-    overflow.push_back (std::move (command));
+    waitingChain = describeEntries();
+
+    if (command.kind == FxCommandKind::addModule && command.module != nullptr)
+    {
+        waitingModules.emplace_back (command.moduleNumber, std::move (command.module));
+    }
+    else if (command.kind == FxCommandKind::removeModule)
+    {
+        // A module that never reached the ring is replaced here, on the message thread.
+        waitingModules.erase (std::remove_if (waitingModules.begin(), waitingModules.end(),
+                                              [&command] (const auto& waiting) { return waiting.first == command.moduleNumber; }),
+                              waitingModules.end());
+    }
+
+    flushWaitingChainLocked();
 }
 
 bool RorizorozEngine::writeToRingLocked (FxCommand& command)
@@ -292,6 +392,8 @@ bool RorizorozEngine::writeToRingLocked (FxCommand& command)
     if (size1 + size2 == 0)
         return false;
 
+    ringChain.apply (command);
+
     // The record was applied or skipped by the audio side long ago; a module an add left in it
     // is deleted here, on the message thread.
     commandRecords[(size_t) (size1 > 0 ? start1 : start2)] = std::move (command);
@@ -299,23 +401,120 @@ bool RorizorozEngine::writeToRingLocked (FxCommand& command)
     return true;
 }
 
-void RorizorozEngine::flushOverflowLocked()
+std::optional<RorizorozEngine::FxCommand> RorizorozEngine::nextCatchUpCommand (const ChainModel& from) const
 {
-    while (! overflow.empty() && writeToRingLocked (overflow.front()))
-        overflow.pop_front();
+    FxCommand command;
+
+    // Modules the waiting chain no longer has leave first ...
+    for (int i = 0; i < from.count; ++i)
+    {
+        if (waitingChain.find (from.records[(size_t) i].moduleNumber) < 0)
+        {
+            command.kind = FxCommandKind::removeModule;
+            command.moduleNumber = from.records[(size_t) i].moduleNumber;
+            return command;
+        }
+    }
+
+    // ... then each position is put right in turn: by a bypass change, a move or an add.
+    for (int i = 0; i < waitingChain.count; ++i)
+    {
+        const auto& wanted = waitingChain.records[(size_t) i];
+
+        if (i < from.count && from.records[(size_t) i].moduleNumber == wanted.moduleNumber)
+        {
+            if (from.records[(size_t) i].bypassed == wanted.bypassed)
+                continue;
+
+            command.kind = FxCommandKind::setBypassed;
+            command.moduleNumber = wanted.moduleNumber;
+            command.bypassed = wanted.bypassed;
+            return command;
+        }
+
+        if (const int at = from.find (wanted.moduleNumber); at >= 0)
+        {
+            command.kind = FxCommandKind::moveModule;
+            command.index = at;
+            command.toIndex = i;
+            return command;
+        }
+
+        command.kind = FxCommandKind::addModule;
+        command.moduleNumber = wanted.moduleNumber;
+        command.typeIndex = wanted.typeIndex;
+        command.index = i;
+        command.lane = wanted.lane;
+        command.bypassed = wanted.bypassed;
+        return command;
+    }
+
+    return std::nullopt;
+}
+
+void RorizorozEngine::flushWaitingChainLocked()
+{
+    while (catchingUp && commandFifo.getFreeSpace() > 0)
+    {
+        auto command = nextCatchUpCommand (ringChain);
+
+        if (command.has_value() && command->kind == FxCommandKind::addModule)
+        {
+            const auto waiting = std::find_if (waitingModules.begin(), waitingModules.end(),
+                                               [&command] (const auto& w) { return w.first == command->moduleNumber; });
+
+            // Every module of the waiting chain that is not in the ring's chain waits here.
+            jassert (waiting != waitingModules.end());
+
+            if (waiting == waitingModules.end())
+                command.reset();
+            else
+            {
+                command->module = std::move (waiting->second);
+                waitingModules.erase (waiting);
+            }
+        }
+
+        if (! command.has_value())
+        {
+            catchingUp = false;
+            waitingModules.clear();
+            return;
+        }
+
+        writeToRingLocked (*command);
+    }
+}
+
+int RorizorozEngine::countCatchUpCommandsLocked() const
+{
+    if (! catchingUp)
+        return 0;
+
+    auto chain = ringChain;
+    int count = 0;
+
+    // Each command puts one position right or removes one module, so this ends.
+    while (const auto command = nextCatchUpCommand (chain))
+    {
+        chain.apply (*command);
+        ++count;
+    }
+
+    return count;
 }
 
 int RorizorozEngine::getNumPendingCommands() const
 {
     const juce::ScopedLock lock (preparationLock);
-    return commandFifo.getNumReady() + (int) overflow.size();
+    return commandFifo.getNumReady() + countCatchUpCommandsLocked();
 }
 
 void RorizorozEngine::serviceQueues()
 {
     {
         const juce::ScopedLock lock (preparationLock);
-        flushOverflowLocked();
+        flushWaitingChainLocked();
     }
 
     int start1, size1, start2, size2;
@@ -347,11 +546,11 @@ void RorizorozEngine::prepare (const juce::dsp::ProcessSpec& spec)
     // Bring in everything queued so far, as far as the return ring lets removals through.
     for (;;)
     {
-        const int pendingBefore = commandFifo.getNumReady() + (int) overflow.size();
-        flushOverflowLocked();
+        const int pendingBefore = commandFifo.getNumReady() + countCatchUpCommandsLocked();
+        flushWaitingChainLocked();
         drainCommandQueue();
 
-        const int pendingAfter = commandFifo.getNumReady() + (int) overflow.size();
+        const int pendingAfter = commandFifo.getNumReady() + countCatchUpCommandsLocked();
 
         if (pendingAfter == 0 || pendingAfter == pendingBefore)
             break;
@@ -381,8 +580,8 @@ void RorizorozEngine::preparePendingModulesLocked()
     for (int i = 0; i < size2; ++i)
         prepareCarried (commandRecords[(size_t) (start2 + i)]);
 
-    for (auto& command : overflow)
-        prepareCarried (command);
+    for (auto& waiting : waitingModules)
+        waiting.second->prepare (processSpec);
 }
 
 void RorizorozEngine::drainCommandQueue() noexcept

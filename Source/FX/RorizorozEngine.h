@@ -8,8 +8,10 @@
 
 #include <array>
 #include <atomic>
-#include <deque>
 #include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
 
 /*  The FX chain: up to 8 FXModule objects processed in series on the audio thread.
 
@@ -21,15 +23,20 @@
 
     Edits travel as FxCommand records through a 64-record single-producer single-consumer
     ring (at most 63 pending). No edit is ever lost: when the ring is full (the host stopped
-    processing, several restores in a row) commands wait in a message-thread overflow queue,
-    in order, which every push and the 33 ms timer move on into the ring. The audio side knows
-    modules by number only (the counter in their id), so it never touches a juce::String.
+    processing, several restores in a row) the engine stops queueing commands and keeps the
+    chain the message side wants instead, with the new modules that have not reached the ring
+    yet; every push, prepare and the 33 ms timer then write the fewest commands that turn the
+    chain the ring leaves behind into that chain, as far as the ring has room. A newer chain
+    replaces a waiting one: a waiting module that is removed again is deleted at once, on the
+    message thread, so a host that never processes keeps at most one waiting chain. The audio
+    side knows modules by number only (the counter in their id), so it never touches a
+    juce::String.
 
     Modules are built, prepared and deleted only off the audio thread. A removed module goes
     back through a return ring with room for a whole chain and is deleted by the timer; a
     removal that finds the return ring full stops the drain there, and the drain of a later
     block continues from it. The audio thread takes no lock; prepare and the message thread
-    share one lock around the processing setup and the overflow queue.
+    share one lock around the processing setup and the waiting chain.
 */
 class RorizorozEngine final : public ModularFXEngine,
                               public juce::ChangeBroadcaster,
@@ -130,10 +137,12 @@ public:
     /** The position of the entry with that id, or -1. */
     int findEntryIndexById (const juce::String& moduleId) const noexcept;
 
-    /** Commands queued and not yet applied by the audio side (ring and overflow). */
+    /** Commands queued and not yet applied by the audio side: those in the ring and those
+        still needed to bring in the waiting chain.
+    */
     int getNumPendingCommands() const;
 
-    /** Moves waiting commands on into the ring and deletes the modules the audio side retired.
+    /** Moves the waiting chain on into the ring and deletes the modules the audio side retired.
         The 33 ms timer calls it; message thread.
     */
     void serviceQueues();
@@ -206,16 +215,48 @@ private:
         std::unique_ptr<FXModule> module;
     };
 
+    /** One module of a chain as the command ring describes it. */
+    struct ChainRecord
+    {
+        int moduleNumber = -1;
+        int typeIndex = -1;
+        int lane = -1;
+        bool bypassed = false;
+    };
+
+    /** A whole chain in processing order, without the modules themselves. */
+    struct ChainModel
+    {
+        std::array<ChainRecord, maxModules> records {};
+        int count = 0;
+
+        int find (int moduleNumber) const noexcept;
+
+        /** What the audio side does with the command, done to this description. */
+        void apply (const FxCommand& command) noexcept;
+    };
+
     void timerCallback() override;
 
     int chooseLane (int preferredLane) const noexcept;
     int countEntriesOfTypeBefore (int typeIndex, int position) const noexcept;
+    ChainModel describeEntries() const noexcept;
 
-    /** Queues a command behind everything already waiting. Message thread, lock held. */
+    /** Queues a command whose edit the message-side view already shows, or takes it into
+        the waiting chain while the ring is (or was) full. Message thread, lock held.
+    */
     void pushCommandLocked (FxCommand&& command);
     void pushCommand (FxCommand&& command);
     bool writeToRingLocked (FxCommand& command);
-    void flushOverflowLocked();
+
+    /** Writes commands towards the waiting chain while the ring has room. Lock held. */
+    void flushWaitingChainLocked();
+
+    /** The next command that brings the ring's chain closer to the waiting chain (its module,
+        for an add, not attached), or nothing when they agree.
+    */
+    std::optional<FxCommand> nextCatchUpCommand (const ChainModel& from) const;
+    int countCatchUpCommandsLocked() const;
 
     /** false only when a removal found the return ring full and must be retried. */
     bool applyCommand (FxCommand& command) noexcept;
@@ -240,9 +281,15 @@ private:
     std::array<int, maxModules> processingOrder;
     int processingCount = 0;
 
-    // The message side; the overflow queue, spec and prepared flag also under preparationLock.
+    // The message side; the waiting chain, spec and prepared flag also under preparationLock.
     juce::CriticalSection preparationLock;
-    std::deque<FxCommand> overflow;
+    // ringChain: the chain once the audio side has applied the ring; while catchingUp (the
+    // ring ran full) the commands are derived from waitingChain, the chain the message side
+    // wants, and the new modules the ring has not taken yet wait by module number.
+    ChainModel ringChain;
+    ChainModel waitingChain;
+    std::vector<std::pair<int, std::unique_ptr<FXModule>>> waitingModules;
+    bool catchingUp = false;
     juce::dsp::ProcessSpec processSpec { 44100.0, 512, 2 };
     bool prepared = false;
 

@@ -373,7 +373,8 @@ TEST (RorizorozEngineBlocks, NoEditIsLostWhileTheAudioThreadStalls)
     }
 
     EXPECT_GT (engine.getNumPendingCommands(), RorizorozEngine::commandRingSize);
-    EXPECT_EQ (chain.log.destroyed.load(), 0) << "nothing retired while the audio side stood still";
+    EXPECT_EQ (engine.getProcessingCount(), 0) << "the audio side stood still";
+    EXPECT_EQ (chain.log.destroyedOffMessageThread.load(), 0) << "replaced waiting modules go on the message thread";
 
     // The audio side comes back: blocks and timer ticks, in the order the host and the message
     // loop would interleave them.
@@ -382,6 +383,50 @@ TEST (RorizorozEngineBlocks, NoEditIsLostWhileTheAudioThreadStalls)
     EXPECT_EQ (engine.getNumPendingCommands(), 0);
     expectViewsAgree (engine);
     EXPECT_EQ (chain.log.created - chain.log.destroyed, engine.getNumModules());
+}
+
+// A restore or preset load replaces the whole chain. Without audio (no device, a suspended
+// plug-in) the ring fills after a few; after that only the newest chain waits, and every chain
+// it replaces is deleted at once on the message thread, so memory stays flat.
+TEST (RorizorozEngineBlocks, ChainsReplacedWhileNoAudioRunsKeepOnlyTheNewestWaiting)
+{
+    ProbeChain chain;
+    auto& engine = chain.engine;
+    engine.prepare ({ 48000.0, 128, 2 });
+
+    const auto loadChain = [&engine] (int round)
+    {
+        while (engine.getNumModules() > 0)
+            engine.removeModule (engine.getEntry (0).moduleId);
+
+        for (int lane = 0; lane < RorizorozEngine::maxModules; ++lane)
+        {
+            const auto id = engine.addModuleAtSlot (lane, fxModuleTypes[(size_t) ((round + lane) % 11)].name, 7 - lane);
+            engine.setModuleBypassed (id, (lane + round) % 3 == 0);
+        }
+    };
+
+    for (int round = 0; round < 10; ++round)
+        loadChain (round);
+
+    const auto aliveAfterTen = chain.log.created.load() - chain.log.destroyed.load();
+    const auto pendingAfterTen = engine.getNumPendingCommands();
+
+    for (int round = 10; round < 100; ++round)
+        loadChain (round);
+
+    EXPECT_EQ (chain.log.created.load() - chain.log.destroyed.load(), aliveAfterTen) << "modules piled up";
+    EXPECT_LE (engine.getNumPendingCommands(), pendingAfterTen + RorizorozEngine::maxModules);
+    EXPECT_EQ (chain.log.destroyedOffMessageThread.load(), 0);
+
+    // Audio comes back: the newest chain is what plays, and nothing else is left.
+    chain.settle();
+    EXPECT_EQ (engine.getNumPendingCommands(), 0);
+    expectViewsAgree (engine);
+    EXPECT_EQ (chain.log.created.load() - chain.log.destroyed.load(), RorizorozEngine::maxModules);
+
+    for (int i = 0; i < engine.getNumModules(); ++i)
+        EXPECT_EQ (chain.probeAt (i).preparedSpec.sampleRate, 48000.0) << i;
 }
 
 TEST (RorizorozEngineBlocks, AFullReturnRingHoldsTheDrainAtTheRemovalUntilTheTimerEmptiesIt)
