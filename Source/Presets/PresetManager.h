@@ -185,7 +185,8 @@ public:
     bool loadPreset (const orvane::PresetInfo& record, orvane::ABSlot slot, juce::String* error = nullptr);
 
     /** Saves the live sound as the user preset of the trimmed name (author "User",
-        description "Created with ORVANE").
+        description "Created with ORVANE"). Saved over an existing user preset of that name, the
+        preset keeps its favourite mark, rating, usage count, tags and creation date.
     */
     void saveNewPreset (const juce::String& name, SaveCallback onFinished);
 
@@ -242,6 +243,11 @@ public:
     const juce::String& getLastError() const noexcept { return lastError; }
     const CompareSlot& getCompareSlot (orvane::ABSlot slot) const noexcept { return compareSlots[(size_t) slot]; }
     orvane::ABSlot getActiveCompareSlot() const noexcept { return activeCompareSlot; }
+
+    /** True when the user folder already holds a preset of the trimmed name (a save under
+        that name replaces it, so the editor asks first).
+    */
+    bool hasUserPreset (const juce::String& name) const;
 
     /** The user presets' folder; empty when the shared data folder is unknown. */
     const juce::File& getUserPresetFolder() const noexcept { return index.getUserRoot(); }

@@ -52,9 +52,31 @@ PresetManager::SaveResult makeResult (int32_t status, const PresetManager::Prese
     result.message = message;
     return result;
 }
+
+/** Carries what the user gave a preset over to the record that replaces it: favourite mark,
+    rating, usage count, creation date and, unless the new record brings tags, the tags.
+*/
+void keepUserFields (orvane::PresetInfo& record, const orvane::PresetInfo& replaced)
+{
+    record.favorite = replaced.favorite;
+    record.rating = replaced.rating;
+    record.usageCount = replaced.usageCount;
+
+    if (replaced.createdUtc > 0)
+        record.createdUtc = replaced.createdUtc;
+
+    if (record.tags.allTags().isEmpty())
+        record.tags = replaced.tags;
+}
 } // namespace
 
 //==============================================================================
+bool PresetManager::hasUserPreset (const juce::String& name) const
+{
+    const auto file = getUserPresetFileFor (name.trim());
+    return file.has_value() && file->existsAsFile();
+}
+
 std::optional<juce::File> PresetManager::getUserPresetFileFor (const juce::String& name) const
 {
     const auto& folder = getUserPresetFolder();
@@ -144,6 +166,11 @@ PresetManager::SaveResult PresetManager::saveAsNew (const PresetSaveRequest& req
     if (! file.has_value())
         return makeResult (SaveResult::WriteFailed, request, request.name, "Could not write preset state.");
 
+    // A save onto an existing preset of that name replaces its sound, not what the user gave
+    // the preset: its favourite mark, rating, usage count, tags and creation date stay.
+    const auto replaced = file->existsAsFile() ? std::optional<orvane::PresetInfo> (orvane::readPresetSidecar (*file))
+                                               : std::nullopt;
+
     // The file carries the new name; the live sound takes it only once the file is written.
     auto state = copyLiveStateForSave();
     state.setProperty (uiPresetNameProperty, request.name, nullptr);
@@ -169,6 +196,9 @@ PresetManager::SaveResult PresetManager::saveAsNew (const PresetSaveRequest& req
     record.source = orvane::PresetSourceType::User;
     record.createdUtc = nowMs();
     record.modifiedUtc = nowMs();
+
+    if (replaced.has_value())
+        keepUserFields (record, *replaced);
 
     if (! orvane::writePresetSidecar (record))
         return makeResult (SaveResult::WriteFailed, request, request.name, "Could not write preset metadata.");

@@ -208,20 +208,42 @@ TEST_F (PresetManagerFixture, UnwritableSidecarsFailTheSaveButKeepTheStateFile)
     EXPECT_EQ (overwritten.message, "Could not update preset metadata.");
 }
 
-TEST_F (PresetManagerFixture, SavingOverAUserPresetReplacesBothFiles)
+TEST_F (PresetManagerFixture, SavingOverAUserPresetReplacesItsSoundAndKeepsWhatTheUserGaveIt)
 {
     makeManager();
     setCutoff (100.0f);
     ASSERT_EQ (saveNew ("Pad").status, SaveResult::Saved);
-    const auto sidecarFile = userFolder.getChildFile ("Pad.orvpreset.meta.json");
-    ASSERT_TRUE (sidecarFile.replaceWithText (R"({"author": "Old", "createdUtc": "2001-01-01T00:00:00Z"})"));
+    const auto stateFile = userFolder.getChildFile ("Pad.orvpreset");
+    EXPECT_TRUE (manager->hasUserPreset ("Pad"));
+    EXPECT_TRUE (manager->hasUserPreset (" Pad "));
+    EXPECT_FALSE (manager->hasUserPreset ("Lead"));
+
+    // The user marks it a favourite, rates it, plays it and tags it.
+    const auto created = juce::Time (2001, 0, 1, 12, 0).toMilliseconds();
+    auto record = readPresetSidecar (stateFile);
+    record.author = "Old";
+    record.favorite = true;
+    record.rating = 4.0;
+    record.usageCount = 17;
+    record.tags.genre = juce::StringArray ({ "ambient" });
+    record.tags.freeform = juce::StringArray ({ "night" });
+    record.createdUtc = created;
+    ASSERT_TRUE (writePresetSidecar (record));
 
     setCutoff (200.0f);
     ASSERT_EQ (saveNew ("Pad").status, SaveResult::Saved);
-    EXPECT_NEAR (test::storedParameter (readPresetStateFile (userFolder.getChildFile ("Pad.orvpreset")), "FILTER1_CUTOFF"), 200.0, 0.01);
-    const auto sidecar = readPresetSidecar (userFolder.getChildFile ("Pad.orvpreset"));
-    EXPECT_EQ (sidecar.author, "User");
-    EXPECT_GT (sidecar.createdUtc, juce::Time (2020, 0, 1, 0, 0).toMilliseconds());
+    EXPECT_NEAR (test::storedParameter (readPresetStateFile (stateFile), "FILTER1_CUTOFF"), 200.0, 0.01);
+
+    const auto sidecar = readPresetSidecar (stateFile);
+    EXPECT_TRUE (sidecar.favorite);
+    EXPECT_EQ (sidecar.rating, 4.0);
+    EXPECT_EQ (sidecar.usageCount, 17);
+    EXPECT_EQ (sidecar.tags.genre, juce::StringArray ({ "ambient" }));
+    EXPECT_EQ (sidecar.tags.freeform, juce::StringArray ({ "night" }));
+    EXPECT_EQ (sidecar.createdUtc, created);
+    EXPECT_GT (sidecar.modifiedUtc, created);
+    EXPECT_EQ (sidecar.author, "User") << "the new save's own fields are its own";
+    EXPECT_TRUE (manager->getCurrentPreset().favorite);
 }
 
 //==============================================================================

@@ -71,6 +71,7 @@ CopperWrenAudioProcessorEditor::CopperWrenAudioProcessorEditor (CopperWrenAudioP
                 done (result.status == PresetManager::SaveResult::Saved, result.message);
         });
     };
+    presetActions.hasUserPreset = [&presetManager] (const juce::String& name) { return presetManager.hasUserPreset (name); };
     presetActions.loadPreviousPreset = [&presetManager] { presetManager.loadPreviousPreset(); };
     presetActions.loadNextPreset = [&presetManager] { presetManager.loadNextPreset(); };
     presetActions.initialisePreset = [&presetManager] { presetManager.initialisePreset(); };

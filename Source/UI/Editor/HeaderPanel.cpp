@@ -387,18 +387,49 @@ void HeaderPanel::showSaveDialog()
         if (result != 1 || header == nullptr || name.isEmpty() || ! header->presets.saveNewPreset)
             return;
 
-        header->presets.saveNewPreset (name, [weakThis] (bool saved, const juce::String& reason)
-        {
-            auto* h = weakThis.get();
+        if (header->presets.hasUserPreset && header->presets.hasUserPreset (name))
+            header->confirmOverwrite (name);
+        else
+            header->savePresetNamed (name);
+    });
+}
 
-            if (h == nullptr)
-                return;
+void HeaderPanel::confirmOverwrite (const juce::String& name)
+{
+    DialogRequest request;
+    request.title = "Save Preset";
+    request.message = "A preset named '" + name + "' already exists. Overwrite it?";
+    request.icon = juce::MessageBoxIconType::WarningIcon;
+    request.buttons = { { "Overwrite", 1, juce::KeyPress (juce::KeyPress::returnKey) },
+                        { "Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey) } };
 
-            if (saved)
-                h->refreshPresetName();
-            else
-                h->showMessage ("Save Preset", reason.isNotEmpty() ? reason : juce::String ("Could not save preset."));
-        });
+    juce::WeakReference<HeaderPanel> weakThis (this);
+
+    launch (request, [weakThis, name] (int result, const juce::String&)
+    {
+        if (auto* header = weakThis.get(); header != nullptr && result == 1)
+            header->savePresetNamed (name);
+    });
+}
+
+void HeaderPanel::savePresetNamed (const juce::String& name)
+{
+    if (! presets.saveNewPreset)
+        return;
+
+    juce::WeakReference<HeaderPanel> weakThis (this);
+
+    presets.saveNewPreset (name, [weakThis] (bool saved, const juce::String& reason)
+    {
+        auto* h = weakThis.get();
+
+        if (h == nullptr)
+            return;
+
+        if (saved)
+            h->refreshPresetName();
+        else
+            h->showMessage ("Save Preset", reason.isNotEmpty() ? reason : juce::String ("Could not save preset."));
     });
 }
 

@@ -55,6 +55,8 @@ public:
         */
         std::function<void (const juce::String& name, std::function<void (bool saved, const juce::String& reason)> completion)>
             saveNewPreset;
+        /** True when a user preset of that name exists: SAVE then asks before replacing it. */
+        std::function<bool (const juce::String& name)> hasUserPreset;
         std::function<void()> loadPreviousPreset;
         std::function<void()> loadNextPreset;
         /** True when the loaded preset is a user preset whose file lies in the user folder. */
@@ -235,6 +237,8 @@ private:
     void paintBadges (juce::Graphics&, const HeaderPainter::Roles&) const;
 
     void showSaveDialog();
+    void confirmOverwrite (const juce::String& name);
+    void savePresetNamed (const juce::String& name);
     void showDeleteDialog();
     void showMessage (const juce::String& title, const juce::String& message);
     void launch (const DialogRequest& request, DialogCallback onAnswer);

@@ -14,7 +14,7 @@ using Rect = juce::Rectangle<int>;
 struct HeaderFixture : ::testing::Test
 {
     juce::String presetName { "Glass Choir" };
-    juce::StringArray saved;
+    juce::StringArray saved, existing;
     juce::String saveRefusal;
     bool userPreset = true, deleteWorks = true;
     int deletes = 0;
@@ -36,6 +36,7 @@ struct HeaderFixture : ::testing::Test
             presetName = name;
             done (true, {});
         };
+        actions.hasUserPreset = [this] (const juce::String& name) { return existing.contains (name); };
         actions.canDeleteCurrentPreset = [this] { return userPreset; };
         actions.deleteCurrentPreset = [this]
         {
@@ -267,6 +268,34 @@ TEST_F (HeaderFixture, SaveTrimsTheNameAndRefusesABlankOne)
     EXPECT_EQ (dialog->message, "The preset could not be written.");
     answer (0);
     EXPECT_EQ (header->presetNameButton.getButtonText(), "Night Drive");
+}
+
+TEST_F (HeaderFixture, SaveOntoAnExistingUserPresetAsksBeforeOverwriting)
+{
+    existing.add ("Night Drive");
+    header->buttonClicked (&header->saveButton);
+    answer (1, "Night Drive ");
+    ASSERT_TRUE (dialog.has_value());
+    EXPECT_EQ (dialog->title, "Save Preset");
+    EXPECT_EQ (dialog->message, "A preset named 'Night Drive' already exists. Overwrite it?");
+    ASSERT_EQ (dialog->buttons.size(), 2u);
+    EXPECT_EQ (dialog->buttons[0].text, "Overwrite");
+    EXPECT_EQ (dialog->buttons[1].text, "Cancel");
+    EXPECT_TRUE (saved.isEmpty()) << "nothing is written before the answer";
+
+    answer (0);
+    EXPECT_TRUE (saved.isEmpty());
+
+    header->buttonClicked (&header->saveButton);
+    answer (1, "Night Drive");
+    answer (1);
+    EXPECT_EQ (saved, juce::StringArray ({ "Night Drive" }));
+
+    // A name no user preset has saves at once.
+    header->buttonClicked (&header->saveButton);
+    answer (1, "Fresh");
+    EXPECT_FALSE (dialog.has_value());
+    EXPECT_EQ (saved, juce::StringArray ({ "Night Drive", "Fresh" }));
 }
 
 TEST_F (HeaderFixture, DeleteActsOnlyOnAUserPresetAndSaysWhenItCannot)
