@@ -1084,10 +1084,6 @@ void CopperWrenAudioProcessor::valueTreePropertyChanged (juce::ValueTree& tree, 
 
 void CopperWrenAudioProcessor::timerCallback()
 {
-    // A host restore running on another thread owns the state until it is done.
-    if (stateServices->isRestoringOffMessageThread())
-        return;
-
     if (fxLatencyStale.exchange (false))
         updateFxChainLatency();
 

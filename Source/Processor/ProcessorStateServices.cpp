@@ -17,8 +17,6 @@ const juce::Identifier paramType { "PARAM" };
 const juce::Identifier idProperty { "id" };
 const juce::Identifier valueProperty { "value" };
 
-thread_local bool restoringOnThisThread = false;
-
 const char* const noteDnaSaturatedText = "Note DNA runtime publication is saturated; state replacement was not committed.";
 
 bool isOnMessageThread()
@@ -137,13 +135,9 @@ juce::ValueTree CopperWrenAudioProcessor::StateServices::copyStateForSave()
     {
         // The derived children (sample assets, generated tables) are kept up to date by their
         // owners; the FX module states and the EQ routes' texts are brought up to date here,
-        // and the cutoff law version is the processor's. A message-thread copy taken while a
-        // host restore owns the state on another thread leaves the tree to that restore.
-        if (restoringOnThisThread || ! isRestoringOffMessageThread())
-        {
-            processor.syncRorizorozModuleStates();
-            processor.refreshOeqModulationDisplayNames();
-        }
+        // and the cutoff law version is the processor's.
+        processor.syncRorizorozModuleStates();
+        processor.refreshOeqModulationDisplayNames();
 
         processor.storeCutoffEnvLawVersion (processor.parameters.state);
         auto copy = copyWithCurrentValues (processor.parameters.state);
@@ -291,13 +285,16 @@ void CopperWrenAudioProcessor::StateServices::setStateInformation (const void* d
             applyNewestHostBlob (blob);
     }, messageThreadTakeUpTimeoutMs);
 
-    if (handedOver == orvane::platform::HandOverResult::ranOnMessageThread)
+    if (handedOver == orvane::platform::HandOverResult::ranOnMessageThread || shutDown)
         return;
 
     // ... or, when the message thread does not take it up in time (busy, or itself waiting
-    // for this thread), on this thread, with the processor's timer held off meanwhile.
-    const RestoringOffMessageThread scope (*this);
-    applyNewestHostBlob (blob);
+    // for this thread), the parameters take the blob's values here, which is what a host reads
+    // back, and the rest waits for the message thread. This thread never writes the state trees
+    // or the FX chain's message-side list, which the message thread may be reading meanwhile;
+    // until the message thread has restored the blob, a save returns the blob itself.
+    if (restorer.applyParameterValues (blob.getData(), (int) blob.getSize()))
+        deferHostBlob (blob);
 }
 
 void CopperWrenAudioProcessor::StateServices::applyNewestHostBlob (const juce::MemoryBlock& blob)
@@ -340,25 +337,12 @@ void CopperWrenAudioProcessor::StateServices::restoreQueuedHostBlob (const void*
 
 bool CopperWrenAudioProcessor::StateServices::isStateWriterThread() const
 {
-    if (isOnMessageThread() || restoringOnThisThread)
+    if (isOnMessageThread())
         return true;
 
     // A thread holding the message manager's lock keeps the message thread out meanwhile.
     auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
     return messageManager != nullptr && messageManager->currentThreadHasLockedMessageManager();
-}
-
-CopperWrenAudioProcessor::StateServices::RestoringOffMessageThread::RestoringOffMessageThread (StateServices& s)
-    : services (s), wasRestoring (restoringOnThisThread)
-{
-    restoringOnThisThread = true;
-    services.restoresOffMessageThread.fetch_add (1);
-}
-
-CopperWrenAudioProcessor::StateServices::RestoringOffMessageThread::~RestoringOffMessageThread()
-{
-    services.restoresOffMessageThread.fetch_sub (1);
-    restoringOnThisThread = wasRestoring;
 }
 
 void CopperWrenAudioProcessor::StateServices::deferHostBlob (juce::MemoryBlock blob)

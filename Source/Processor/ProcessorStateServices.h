@@ -13,20 +13,21 @@ class MidiLearnManager;
 /*  The processor's whole-state services: saving, the state authority and its leases, the
     staged restore and the undo history, wired to the processor's engines.
 
-    Threads. The live state tree is written on the message thread, and by a host restore that
-    could not reach it (below). A host may save and restore from any thread:
+    Threads. The live state tree and the FX chain's message-side list are written on the
+    message thread only (or by a thread holding the message manager's lock, which keeps the
+    message thread out). A host may save and restore from any thread:
     - getStateInformation on another thread never touches the live tree: it copies a snapshot
       of the tree that the message thread keeps current (refreshed on its timer when the tree
       changed) and fills in the parameters' current values from their atomics;
-    - setStateInformation is complete when it returns, because hosts read every parameter
-      straight back. Off the message thread the restore is handed to the message thread and
-      waited for; when the message thread has not taken it up within
-      messageThreadTakeUpTimeoutMs (it is busy, or it is itself waiting for the host's thread,
-      which would never end), the restore runs on the host's thread instead, under the same
-      lease, while the processor's timer stays idle. A thread that holds the message manager's
-      lock restores at once, since the message thread cannot run meanwhile.
-    Other threads only ever hold read leases or a host restore's lease; none of them waits for
-    the message thread while holding one, so leases cannot deadlock.
+    - setStateInformation leaves the parameters at the restored values when it returns,
+      because hosts read every parameter straight back. Off the message thread the restore is
+      handed to the message thread and waited for; when the message thread has not taken it up
+      within messageThreadTakeUpTimeoutMs (it is busy, or it is itself waiting for the host's
+      thread, which would never end), the host's thread sets only the parameters and the
+      whole restore follows on the message thread as a pending host blob, which a save returns
+      meanwhile. A thread that holds the message manager's lock restores at once.
+    Other threads only ever hold read leases; none of them waits for the message thread while
+    holding one, so leases cannot deadlock.
 
     Failures that pass by themselves (a saturated Note DNA store, a sample publication that
     could not be withdrawn) leave a host blob pending and it is retried on the timer (a save
@@ -82,11 +83,6 @@ public:
 
     /** True while a host blob waits for the message thread. */
     bool hasPendingHostBlob() const;
-
-    /** True while a host restore runs on a thread other than the message thread; the
-        processor's timer leaves the state alone meanwhile. Any thread.
-    */
-    bool isRestoringOffMessageThread() const noexcept { return restoresOffMessageThread.load() > 0; }
 
     /** How long a host restore waits for the message thread to take it up. */
     static constexpr int messageThreadTakeUpTimeoutMs = 250;
@@ -165,19 +161,6 @@ private:
     void applyHostBlob (const juce::MemoryBlock& blob);
     void applyNewestHostBlob (const juce::MemoryBlock& blob);
 
-    /** Marks the calling thread as the state's writer for a host restore that could not
-        reach the message thread.
-    */
-    struct RestoringOffMessageThread
-    {
-        explicit RestoringOffMessageThread (StateServices& services);
-        ~RestoringOffMessageThread();
-
-        StateServices& services;
-        const bool wasRestoring;
-
-        JUCE_DECLARE_NON_COPYABLE (RestoringOffMessageThread)
-    };
     bool takePendingHostBlob (juce::MemoryBlock& blob);
 
     /** Keeps a blob refused for a passing reason for the timer to retry, unless a newer one
@@ -232,7 +215,6 @@ private:
     mutable std::mutex savingSnapshotMutex;
     juce::ValueTree savingSnapshot;          // guarded by savingSnapshotMutex; never modified once set
     std::atomic<bool> snapshotStale { true };
-    std::atomic<int> restoresOffMessageThread { 0 };
     juce::StringArray refusedContent;        // written by the sync stages, on the restore's thread
     std::atomic<bool> shutDown { false };
     std::atomic<bool> chainWorkPending { false };

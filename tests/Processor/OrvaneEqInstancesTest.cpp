@@ -315,7 +315,7 @@ TEST (OrvaneEqInstances, ARestoreBindsOnlyRoutesWhoseLaneStillHoldsTheirInstance
     EXPECT_FALSE (processor.getModEqRouteSlot (0).eqBound);
 }
 
-TEST (OrvaneEqInstances, AHostRestoreOnAnotherThreadLeavesTheInstanceBindingToTheMessageThread)
+TEST (OrvaneEqInstances, AHostRestoreOnAnotherThreadLeavesTheChainAndTheInstanceBindingToTheMessageThread)
 {
     juce::MemoryBlock saved;
     juce::String id;
@@ -338,12 +338,13 @@ TEST (OrvaneEqInstances, AHostRestoreOnAnotherThreadLeavesTheInstanceBindingToTh
         boundWhenReturned = processor.getModEqRouteSlot (0).eqBound;
     });
 
-    host.join();   // the message thread waits here, so the restore runs on the host's thread
+    host.join();   // the message thread waits here: the host's thread sets only the parameters
 
-    EXPECT_EQ (describeChain (processor), juce::StringArray ({ "Prism@0", "OrvaneEQ@1" })) << "rebuilt on the host's thread";
+    EXPECT_NE (describeChain (processor), juce::StringArray ({ "Prism@0", "OrvaneEQ@1" })) << "the chain is the message thread's";
     EXPECT_FALSE (boundWhenReturned) << "the instances are the message thread's";
 
     EXPECT_TRUE (pumpMessagesUntil ([&] { return processor.getModEqRouteSlot (0).eqBound; }));
+    EXPECT_EQ (describeChain (processor), juce::StringArray ({ "Prism@0", "OrvaneEQ@1" })) << "rebuilt on the message thread";
     EXPECT_TRUE (isBound (processor, findBinding (processor, id)));
     EXPECT_EQ (processor.getLatencySamples(), 192);
 }

@@ -295,36 +295,54 @@ TEST_F (ProcessorStateFixture, AHostStateFromAnotherThreadIsRestoredOnTheMessage
     EXPECT_EQ (save (*processor), saved);
 }
 
-// The message thread may be busy with something that waits for the host's thread; the
-// restore must neither wait for it forever nor return unfinished.
-TEST_F (ProcessorStateFixture, AHostStateFromAnotherThreadIsRestoredWhileTheMessageThreadIsBlocked)
+// The message thread may be busy (here: saving over and over, as a preset save, an undo
+// capture or a message-thread host save do) or waiting for the host's thread. The restore must
+// neither wait for it forever nor return with other parameter values than the blob's, and the
+// host's thread must not write the trees or the FX chain the message thread is reading: it sets
+// the parameters and leaves the rest to the message thread (ThreadSanitizer checks the overlap).
+TEST_F (ProcessorStateFixture, AHostStateFromAnotherThreadWhileTheMessageThreadIsBusyLeavesTheTreesToIt)
 {
     auto source = std::make_unique<CopperWrenAudioProcessor>();
     customise (*source);
     const auto saved = save (*source);
     settle (*processor);
 
-    const orvane::test::DeadlockWatchdog watchdog ("a host restore while the message thread waits for the host", std::chrono::minutes (2));
+    const orvane::test::DeadlockWatchdog watchdog ("a host restore while the message thread is busy", std::chrono::minutes (2));
     RestoreObserver observer;
     processor->getValueTreeState().state.addListener (&observer);
 
+    std::atomic<bool> returned { false };
     float cutoffWhenReturned = 0.0f;
-    std::thread::id hostThread;
+    juce::MemoryBlock savedByHostMeanwhile;
     std::thread host ([&]
     {
-        hostThread = std::this_thread::get_id();
         processor->setStateInformation (saved.getData(), (int) saved.getSize());
         cutoffWhenReturned = plain (*processor, "FILTER1_CUTOFF");
+        processor->getStateInformation (savedByHostMeanwhile);
+        returned = true;
     });
 
-    host.join();   // the message thread is blocked here until the host's call returns
-    processor->getValueTreeState().state.removeListener (&observer);
+    int copies = 0;
 
-    EXPECT_FLOAT_EQ (cutoffWhenReturned, 1234.0f);
-    EXPECT_EQ (observer.replacedOn, hostThread) << "restored on the host's thread";
-    EXPECT_EQ (processor->getRestoreStatus().stage, RestoreStage::Success);
+    while (! returned.load())
+    {
+        const auto copy = processor->copyStateForSave();
+        copies += copy.isValid() ? 1 : 0;
+    }
+
+    host.join();
+
+    EXPECT_GT (copies, 0);
+    EXPECT_FLOAT_EQ (cutoffWhenReturned, 1234.0f) << "the host reads the restored values back at once";
+    EXPECT_EQ (observer.replacedOn, std::thread::id()) << "the host's thread left the state tree alone";
+    EXPECT_EQ (savedByHostMeanwhile, saved) << "a save before the message thread restored returns the blob";
+    EXPECT_TRUE (processor->hasPendingHostState());
 
     settle (*processor);
+    processor->getValueTreeState().state.removeListener (&observer);
+
+    EXPECT_EQ (observer.replacedOn, std::this_thread::get_id()) << "restored on the message thread once it was free";
+    EXPECT_EQ (processor->getRestoreStatus().stage, RestoreStage::Success);
     EXPECT_EQ (save (*processor), saved);
     ASSERT_NE (processor->getMsegPoints (1), nullptr);
     EXPECT_EQ (processor->getMsegPoints (1)->size(), 4u) << "the later stages ran as well";

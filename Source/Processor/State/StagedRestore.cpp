@@ -13,6 +13,9 @@ namespace
 const juce::Identifier cutoffEnvLawVersionProperty { "cutoffEnvLawVersion" };
 const juce::Identifier midiLearnMapType { "MidiLearnMap" };
 const juce::Identifier rorizorozChainType { "RorizorozChain" };
+const juce::Identifier paramType { "PARAM" };
+const juce::Identifier idProperty { "id" };
+const juce::Identifier valueProperty { "value" };
 
 const char* const stateAuthorityText = "Canonical restore could not begin its state-authority substep.";
 const char* const conversionText = "Preset binary state could not be converted to the expected APVTS XML root.";
@@ -79,7 +82,7 @@ RestoreStatus::Value RestoreStatus::get() const
 
 //==============================================================================
 StagedRestore::StagedRestore (Host& h, juce::AudioProcessorValueTreeState& p, RestoreStatus& s)
-    : host (h), parameters (p), status (s)
+    : host (h), parameters (p), status (s), stateType (p.state.getType())
 {
 }
 
@@ -255,6 +258,43 @@ StagedRestore::Outcome StagedRestore::restore (const void* data, int sizeInBytes
     }
 
     return Outcome::restored;
+}
+
+bool StagedRestore::applyParameterValues (const void* data, int sizeInBytes)
+{
+    const auto xml = StateBlob::readXml (data, sizeInBytes);
+
+    // The tree's type as noted at construction: the live tree object may be being replaced.
+    if (xml == nullptr || ! xml->hasTagName (stateType.toString()))
+        return false;
+
+    auto tree = juce::ValueTree::fromXml (*xml);
+    StateMigrations::addMissingGrainParameters (tree);
+    StateMigrations::sanitiseParameterValues (tree, parameters);
+
+    // As the parameter state's replacement does: a stored parameter without a value takes its
+    // default, one the blob does not store keeps its value, and a parameter whose value already
+    // is the stored one is left alone (setting it would round it through its range).
+    for (const auto& child : tree)
+    {
+        if (! child.hasType (paramType))
+            continue;
+
+        const auto id = child[idProperty].toString();
+        auto* parameter = parameters.getParameter (id);
+        const auto* current = parameters.getRawParameterValue (id);
+
+        if (parameter == nullptr || current == nullptr)
+            continue;
+
+        const auto value = child.hasProperty (valueProperty) ? (float) child[valueProperty]
+                                                             : parameter->convertFrom0to1 (parameter->getDefaultValue());
+
+        if (current->load() != value)
+            parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+    }
+
+    return true;
 }
 
 //==============================================================================

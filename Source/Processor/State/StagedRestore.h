@@ -183,6 +183,14 @@ public:
     /** The staged restore itself; also applies host blobs queued during a lease. */
     Outcome restore (const void* data, int sizeInBytes, StateLease lease, Options options);
 
+    /** Sets every parameter the blob stores to its stored value (sanitised as a restore
+        would), the parameters alone: no tree, engine or lease is touched, so any thread may
+        call it. The part of a host restore that a host reads back at once, for a thread that
+        leaves the rest to the message thread. False, changing nothing, when the blob is not a
+        state.
+    */
+    bool applyParameterValues (const void* data, int sizeInBytes);
+
     /** The property the FX engine reads during a restore to migrate old module states. */
     static const juce::Identifier loadedHadLaneParamsProperty;
 
@@ -198,6 +206,7 @@ private:
     Host& host;
     juce::AudioProcessorValueTreeState& parameters;
     RestoreStatus& status;
+    const juce::Identifier stateType;
     juce::String warning;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StagedRestore)
