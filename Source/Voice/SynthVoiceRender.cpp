@@ -379,6 +379,9 @@ void SynthVoice::renderOscillator (int k, int start, int n, const float* phaseOf
             in.warpMode = engine.warpMode;
             in.interpolation = snapshot->wavetableQuality;
             in.fluxEnabled = engine.fluxEnabled;
+            // An oversampled voice reads only what its output rate can hold, so that its
+            // down-sampling filter has nothing above that rate's half to fold back.
+            in.bandRate = (float) baseSampleRate;
             engine.table->render (in, left, right, wrapped, n, renderSampleRate);
             break;
         }

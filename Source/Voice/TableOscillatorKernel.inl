@@ -418,12 +418,13 @@ struct LevelRule
     /** How fast the next level fades in per unit of L / o: from o to o sqrt 2. */
     static constexpr float fadeSlope = 1.0f / (1.41421356237309515f - 1.0f);
 
-    explicit LevelRule (float rate) noexcept
-        : rateV (broadcast (rate)), halfRate (broadcast (0.5f * rate)), highest (broadcast (std::max (0.49f * rate, 1.0f)))
+    /** For reads at `rate` whose harmonics stay below half of `bandRate` (at most the rate). */
+    LevelRule (float rate, float bandRate) noexcept
+        : rateV (broadcast (rate)), halfRate (broadcast (0.5f * bandRate)), highest (broadcast (std::max (0.49f * rate, 1.0f)))
     {
     }
 
-    /** The harmonics L that fit below half the rate at the frequency the lanes effectively play. */
+    /** The harmonics L that fit below half the band rate at the frequency the lanes effectively play. */
     ORVANE_ALWAYS_INLINE Vec harmonicsOf (Vec f, Vec increment, Vec deltaV, Vec harmonicFactor) const noexcept
     {
         const Vec one = broadcast (1.0f);
@@ -1107,13 +1108,13 @@ inline bool allLikeFirst (const float* x, int n) noexcept
 */
 template <int Warp, bool Drifting>
 void renderStack (KernelContext& ctx, const TableOscillatorSource::BlockInputs& in, bool cubic, bool flux, bool cached,
-                  float* left, float* right, uint8_t* wrapped, int numSamples, float rate) noexcept
+                  float* left, float* right, uint8_t* wrapped, int numSamples, float rate, float bandRate) noexcept
 {
     UnisonStack& stack = ctx.stack;
     const WavetableReadView& view = ctx.mainView;
     const WavetableReadView& fluxView = ctx.fluxView;
     const int lanes = stack.getLaneCount();
-    const LevelRule rule (rate);
+    const LevelRule rule (rate, bandRate);
     const Vec invRate = broadcast (1.0f / rate);
     const GroupReads* const reads = readsFor (cubic, flux, cached);
 

@@ -315,19 +315,20 @@ void TableOscillatorSource::render (const BlockInputs& in, float* left, float* r
     }
 
     const float rate = usableRate (sampleRate);
+    const float bandRate = in.bandRate > 0.0f && in.bandRate < rate ? in.bandRate : rate;
     const bool flux = in.fluxEnabled && fluxView.set != nullptr;
 
     if (! mainView.fastPath || (flux && ! fluxView.fastPath) || rowPool == nullptr)
     {
-        renderGeneric (in, flux, left, right, wrapped, numSamples, rate);
+        renderGeneric (in, flux, left, right, wrapped, numSamples, rate, bandRate);
         return;
     }
 
-    renderFastPath (in, flux, left, right, wrapped, numSamples, rate);
+    renderFastPath (in, flux, left, right, wrapped, numSamples, rate, bandRate);
 }
 
 void TableOscillatorSource::renderFastPath (const BlockInputs& in, bool flux, float* left, float* right,
-                                            uint8_t* wrapped, int numSamples, float rate) noexcept
+                                            uint8_t* wrapped, int numSamples, float rate, float bandRate) noexcept
 {
     KernelContext context { stack, mainView, fluxView, mainCache, fluxCache, phases.data(),
                             previousPhaseOffset, hasPreviousPhaseOffset, wrappedThisSample };
@@ -353,12 +354,14 @@ void TableOscillatorSource::renderFastPath (const BlockInputs& in, bool flux, fl
            #if ORVANE_VOICE_WIDE
             if (wide)
             {
-                tablekernel8::renderStack<warp, drifting> (context, in, cubic, flux, cached, left, right, wrapped, numSamples, rate);
+                tablekernel8::renderStack<warp, drifting> (context, in, cubic, flux, cached, left, right, wrapped, numSamples, rate,
+                                                                   bandRate);
                 return;
             }
            #endif
 
-            tablekernel4::renderStack<warp, drifting> (context, in, cubic, flux, cached, left, right, wrapped, numSamples, rate);
+            tablekernel4::renderStack<warp, drifting> (context, in, cubic, flux, cached, left, right, wrapped, numSamples, rate,
+                                                                   bandRate);
         });
     };
 
@@ -377,7 +380,7 @@ void TableOscillatorSource::renderFastPath (const BlockInputs& in, bool flux, fl
 }
 
 void TableOscillatorSource::renderGeneric (const BlockInputs& in, bool flux, float* left, float* right,
-                                           uint8_t* wrapped, int numSamples, float rate) noexcept
+                                           uint8_t* wrapped, int numSamples, float rate, float bandRate) noexcept
 {
     const int count = stack.getCount();
     const bool drifting = stack.isDrifting();
@@ -418,10 +421,11 @@ void TableOscillatorSource::renderGeneric (const BlockInputs& in, bool flux, flo
             TableUnisonVoice reader = shared;
             const float effective = estimateWarpedFrequency (reader, f, increment, offset, in.warpMode, amount, rate);
 
-            float v = readWavetableSample (*mainView.set, readAt, in.position[s], effective, rate, in.interpolation);
+            // The level is chosen for the band rate: the harmonics that fit below its half.
+            float v = readWavetableSample (*mainView.set, readAt, in.position[s], effective, bandRate, in.interpolation);
 
             if (fluxWeight > 0.0f)
-                v += (readWavetableSample (*fluxView.set, readAt, in.position[s], effective, rate, in.interpolation) - v) * fluxWeight;
+                v += (readWavetableSample (*fluxView.set, readAt, in.position[s], effective, bandRate, in.interpolation) - v) * fluxWeight;
 
             float next = phases[(size_t) c] + increment;
             next = (next < integralLimit && next > -integralLimit) ? next : 0.0f;

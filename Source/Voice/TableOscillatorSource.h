@@ -39,6 +39,12 @@ public:
         int warpMode = 0;                       // 0..7, see PhaseWarp
         int interpolation = 0;                  // 1 cubic B-spline, anything else quadratic (see WavetableReading.h)
         bool fluxEnabled = false;
+
+        /** Hz: the rate below whose half the played harmonics stay. An oversampled voice hands in
+            its output rate, so that its down-sampling filter only ever meets what the output can
+            hold and folds nothing back; 0 (or anything above the render rate): the render rate.
+        */
+        float bandRate = 0.0f;
     };
 
     /** A source with its own morphed rows (tests, previews, a lone voice). */
@@ -119,10 +125,10 @@ public:
 
 private:
     void renderFastPath (const BlockInputs& in, bool flux, float* left, float* right, uint8_t* wrapped,
-                         int numSamples, float rate) noexcept;
+                         int numSamples, float rate, float bandRate) noexcept;
 
     void renderGeneric (const BlockInputs& in, bool flux, float* left, float* right, uint8_t* wrapped,
-                        int numSamples, float rate) noexcept;
+                        int numSamples, float rate, float bandRate) noexcept;
 
     UnisonStack stack;
     WavetableReadView mainView;

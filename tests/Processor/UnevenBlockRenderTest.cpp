@@ -177,7 +177,7 @@ const std::vector<Patch>& patches()
             { "MOD1_SRC", 1.0f }, { "MOD1_DST", 16.0f }, { "MOD1_DEPTH", 0.4f },
             { "MOD2_SRC", 1.0f }, { "MOD2_DST", 7.0f }, { "MOD2_DEPTH", 0.3f } },
           { { "FM_DEPTH_B_A", 0.1f }, { "MIX", 0.3f } },
-          "234d9b9dd744e7332be5d298ba3a94f73224d7b068ecb1c0fc365368d00dadb1" },
+          "b2eb9aa80288f4d5800a42133dc341132c64ad6ec6db203239c1b39c4ff3cc8e" },
 
         // Block-rate routes: LFO 1 moves LFO 2's rate, which the processor applies from block
         // to block, and LFO 2 moves the cutoff.
