@@ -17,18 +17,6 @@ constexpr float syncBeats[MsegEnvelope::numSyncChoices] {
     2.0f / 3.0f, 0.5f, 0.75f, 1.0f / 3.0f, 0.25f, 0.375f, 1.0f / 6.0f, 0.125f
 };
 
-/** A fixed integer hash mapped to 0..1, so that the random segments repeat exactly. */
-float hashedStep (uint32_t k) noexcept
-{
-    auto x = k;
-    x ^= x >> 16;
-    x *= 73244475u;
-    x ^= x >> 16;
-    x *= 73244475u;
-    x ^= x >> 16;
-    return (float) (x % 1000u) / 999.0f;
-}
-
 uint32_t stepIndex (float scaledPosition) noexcept
 {
     // Negative positions (shape time before the first point) wrap like any unsigned index.
@@ -46,14 +34,14 @@ float singlePrecisionFraction (int32_t shape, float w) noexcept
         case (int32_t) SegmentShape::LogDown:   return 1.0f - std::cbrt (1.0f - w);
         case (int32_t) SegmentShape::Bounce:    return 1.0f - std::exp (-1.5f * w) * std::cos (2.0f * (float) pi * w);
         case (int32_t) SegmentShape::Stair:     return std::floor (8.0f * w) / 8.0f;
-        case (int32_t) SegmentShape::SampleAndHold: return hashedStep (stepIndex (32.0f * w));
+        case (int32_t) SegmentShape::SampleAndHold: return hashedMsegStep (stepIndex (32.0f * w));
 
         case (int32_t) SegmentShape::SampleAndGlide:
         {
             const auto scaled = 16.0f * w;
             const auto k = (int64_t) std::floor (scaled);
-            const auto from = k >= 1 ? hashedStep ((uint32_t) (k - 1)) : 0.0f;
-            const auto to = hashedStep ((uint32_t) k);
+            const auto from = k >= 1 ? hashedMsegStep ((uint32_t) (k - 1)) : 0.0f;
+            const auto to = hashedMsegStep ((uint32_t) k);
             return from + (to - from) * (scaled - std::floor (scaled));
         }
 
@@ -71,6 +59,18 @@ double positiveFraction (double x) noexcept
 } // namespace
 
 //==============================================================================
+float hashedMsegStep (uint32_t k) noexcept
+{
+    // A fixed integer hash, so that the random segments repeat exactly.
+    auto x = k;
+    x ^= x >> 16;
+    x *= 73244475u;
+    x ^= x >> 16;
+    x *= 73244475u;
+    x ^= x >> 16;
+    return (float) (x % 1000u) / 999.0f;
+}
+
 float evaluateMsegSegment (int32_t shape, double w, double start, double end,
                            double durationSeconds, double startTangent, double endTangent) noexcept
 {

@@ -53,6 +53,11 @@ void buildMsegRuntimeShape (MsegRuntimeShape& target, std::vector<int32_t>& sort
 float evaluateMsegSegment (int32_t shape, double w, double start, double end,
                            double durationSeconds, double startTangent, double endTangent) noexcept;
 
+/** A repeatable value in 0..1 for step k of the random segment shapes (Sample & Hold, Sample &
+    Glide), so that every drawing of a shape shows the levels the voices play.
+*/
+float hashedMsegStep (uint32_t k) noexcept;
+
 /** The play mode the amplitude MSEG uses: the play-mode choice clamped to 0..2, but always 0
     ("Envelope") while the amplitude envelope is switched to MSEG, so that the amplitude
     envelope always ends and frees its voice.

@@ -254,7 +254,7 @@ juce::String selectMsegShapeJson (const juce::String& text, bool useLfo)
     return juce::JSON::toString (taken);
 }
 
-juce::String msegShapeToJson (const std::vector<ModPoint>& points, const std::vector<SegmentShape>& shapes)
+juce::var msegShapeToVar (const std::vector<ModPoint>& points, const std::vector<SegmentShape>& shapes)
 {
     juce::Array<juce::var> pointArray;
     pointArray.ensureStorageAllocated ((int) points.size());
@@ -271,7 +271,12 @@ juce::String msegShapeToJson (const std::vector<ModPoint>& points, const std::ve
     auto* document = new juce::DynamicObject();
     document->setProperty (pointsKey, pointArray);
     document->setProperty (segmentsKey, shapeArray);
-    return juce::JSON::toString (juce::var (document));
+    return juce::var (document);
+}
+
+juce::String msegShapeToJson (const std::vector<ModPoint>& points, const std::vector<SegmentShape>& shapes)
+{
+    return juce::JSON::toString (msegShapeToVar (points, shapes));
 }
 
 juce::String buildMsegJson (const juce::String& envelopeText, const juce::String& lfoText)

@@ -88,6 +88,11 @@ MsegStepGrid readMsegStepGrid (const juce::String& shapeText);
 */
 juce::String selectMsegShapeJson (const juce::String& text, bool useLfo);
 
+/** A shape document object holding "points" (each {"t", "l", "c"}, in the given order) and
+    "segments"; writers that carry more keys append them to it.
+*/
+juce::var msegShapeToVar (const std::vector<ModPoint>& points, const std::vector<SegmentShape>& shapes);
+
 /** A shape document holding only "points" and "segments", in JUCE's default JSON layout. */
 juce::String msegShapeToJson (const std::vector<ModPoint>& points, const std::vector<SegmentShape>& shapes);
 

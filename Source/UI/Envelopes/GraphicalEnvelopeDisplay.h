@@ -1,0 +1,223 @@
+#pragma once
+
+#include "EnvelopeShapeTypes.h"
+#include "UI/Foundation/SkinColourScheme.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <vector>
+
+/*  The envelope and LFO editors.
+
+    GraphicalEnvelopeDisplay shows one of the four envelopes, either as the DAHDSR outline of
+    the seven values its panel copies in, or as an MSEG shape: points joined by shaped segments
+    that play as an envelope ("Env MSEG"), as one LFO cycle ("LFO MSEG"), or with the step grid
+    on as a step sequence of up to 128 steps ("LFO Step"). Its text is the shape document the
+    presets and the voices share (Processor/Modulation/MsegShapeJson.h); what it loads passes
+    through the same readers and the same sanitising as a publication to the voices, so the
+    display always shows what the voices play.
+
+    An MSEG edit runs as: pushUndoState (the shape as it was), change the points, segments and
+    step members, adjust the selections, pass shapeToJson to onShapeChanged, resized. The panel
+    stores that text and the processor republishes the shape.
+
+    Everything here lives on the message thread and takes no locks.
+*/
+class GraphicalEnvelopeDisplay : public juce::Component
+{
+public:
+    using ModPoint = ORVANE::Envelopes::ModPoint;
+    using SegmentShape = ORVANE::Envelopes::SegmentShape;
+
+    GraphicalEnvelopeDisplay();
+    ~GraphicalEnvelopeDisplay() override;
+
+    //==============================================================================
+    /** Called by the menu's "Full Screen Editor". */
+    std::function<void()> onFullScreenRequested;
+
+    /** Receives the shape document after each committed MSEG edit. */
+    std::function<void (const juce::String&)> onShapeChanged;
+
+    //==============================================================================
+    // Mappings and queries, in pixels of the current size.
+
+    /** The MSEG mapping in MSEG mode, else the DAHDSR mapping. */
+    juce::Point<float> toScreen (double time, double level) const noexcept;
+
+    /** DAHDSR mapping: dahdsrTotalTime (at least 0.1 s) across the width inside 2-pixel margins,
+        level 1 at y 6 and level 0 at the bottom less 2 pixels.
+    */
+    juce::Point<float> dahdsrToScreen (double time, double level) const noexcept;
+
+    /** Inverses of the MSEG mapping; positions outside the component are clamped to it. */
+    double screenXToTime (float x) const noexcept;
+    double screenYToLevel (float y) const noexcept;
+
+    /** A time snapped to the LFO divisions, the beat grid or the zoom's grid. force (Ctrl)
+        snaps with snapping off; bypass (Shift) only clamps to 0.
+    */
+    double snapTime (double time, bool force, bool bypass) const noexcept;
+
+    /** The first of the grid steps 0.001 s ... 120 s that is at least a tenth of the span. */
+    static double niceGridStep (double spanSeconds) noexcept;
+
+    /** Lowest index of a point less than 9 pixels away, or -1. */
+    int hitTestPoint (juce::Point<int> position) const noexcept;
+
+    /** A segment whose chord passes within 8 pixels while both its ends are more than 10 pixels
+        away, or -1.
+    */
+    int hitTestSegment (juce::Point<int> position) const noexcept;
+
+    struct SelectionBounds
+    {
+        double minTime = 0.0, maxTime = 0.0, minLevel = 0.0, maxLevel = 0.0;
+    };
+
+    /** Bounds of the selected points; all 0 with fewer than two selected. */
+    SelectionBounds getSelectionBounds() const noexcept;
+
+    //==============================================================================
+    // State changes.
+
+    void setMsegMode (bool shouldShowMseg);
+    void setLfoMode (int mode);
+    void setStepVisualStyle (StepVisualStyle style);
+
+    /** Played duration = time scale x shape length, 0.05..30 s. */
+    void setTimeScale (float scale);
+
+    /** Seconds of release tail drawn after the last point. */
+    void setReleaseTail (float seconds);
+
+    /** Stores shouldAutoFit; with both true fits the played span (and a pending tail) into
+        the width with 5 % to spare, starting at time 0. Nothing else in DAHDSR mode.
+    */
+    void fitView (bool shouldAutoFit, bool refit);
+
+    void applySkin (const SkinDescriptor& skin);
+    void resetInteractionState();
+
+    //==============================================================================
+    // Shape, text and history.
+
+    /** The six-key shape document: points sorted by time, segments in the editor's order. */
+    juce::String shapeToJson() const;
+
+    /** Loads a shape document. False, with nothing changed, for anything but an object with at
+        least two usable points; what loads is sanitised as the voices' copy is.
+    */
+    bool loadShapeJson (const juce::String& text);
+
+    void pushUndoState();
+    void undo();
+    void redo();
+    void clearRedo();
+    void clearHistory();
+
+    /** Menu "Reset Envelope": the default LFO cycle or envelope, as one undo step. */
+    void resetShape();
+
+    /** Rebuilds curvePath from the shape in MSEG mode, else from the DAHDSR values. */
+    void rebuildCurvePath();
+
+    //==============================================================================
+    // Geometry.
+
+    /** The whole MSEG outline; first brings the segment count to points - 1. */
+    juce::Path buildShapePath();
+
+    /** Adds one segment's outline as a sub-path of its own; nothing for an invalid index. */
+    void appendSegmentPath (int index, juce::Path& path) const;
+
+    /** The DAHDSR outline; empty when dahdsrTotalTime is 0 or less. */
+    juce::Path buildDahdsrPath() const;
+
+    /** The DAHDSR view's 9 x 9 grid; every fourth line in the major colour. */
+    void drawGrid (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour major, juce::Colour minor) const;
+
+    /** The DAHDSR outline filled with a fading gradient and stroked with a glow. */
+    void drawFilledCurve (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour) const;
+
+    /** The tangent the custom curve uses at point k: (1 - curve) x half the level difference of
+        its neighbours.
+    */
+    double pointTangent (int k) const noexcept;
+
+    /** A repeatable value in 0..1 for step k of the random shapes, the voices' own. */
+    static float hashedRandom (uint32_t k) noexcept;
+
+    //==============================================================================
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+
+    //==============================================================================
+    // The display's state. The panel writes tempoSyncEnabled, hostBpm, lfoMode, dahdsr,
+    // dahdsrTotalTime, the playhead members, fullScreenMenuEnabled, userZoomed and autoFit
+    // directly and then asks for a layout or a repaint.
+
+    bool tempoSyncEnabled = false;
+    double hostBpm = 120.0;
+    int dragMode = 0;
+
+    std::vector<ModPoint> points { { 0.0, 0.0, 0.0f }, { 1.0, 1.0, 0.0f } };
+    std::vector<MsegSegment> segments;
+
+    int dragPointIndex = -1, hoveredPointIndex = -1, dragSegmentIndex = -1, hoveredSegmentIndex = -1;
+    juce::SparseSet<int> selectedPoints, selectedSegments;
+
+    bool stepPreviewActive = false;
+    int stepPreviewSegment = -1;
+    double stepPreviewLevel = 0.5;
+    juce::Point<float> lastMousePosition;
+
+    bool stepGridEnabled = false;
+    int stepGridSteps = 0;
+    bool savedStepGridEnabled = false;
+    int savedStepGridSteps = 0;
+
+    juce::Path curvePath;
+    int msegMode = 0;
+    bool msegEditable = false;
+    int lfoMode = 0;
+    StepVisualStyle stepVisualStyle = StepVisualStyle::Classic;
+    bool fullScreenMenuEnabled = false;
+    SkinColourScheme colours;
+
+    EnvelopeShapeDefaults dahdsr;
+    float dahdsrTotalTime = 4.0f;
+    float shapeLength = 1.0f;
+    float playedDuration = 1.0f;
+    float releaseTail = 0.0f;
+
+    bool playheadActive = false;
+    float playheadLevel = 0.0f;
+    double playheadTime = 0.0;
+    float playheadGlow = 0.0f;
+
+    double viewCentre = 0.5;
+    double secondsPerPixel = 0.002;
+    bool snapEnabled = false;
+    float snapBeats = 0.25f;
+    bool userZoomed = false;
+    bool fitPending = true;
+    bool tailFitPending = false;
+    bool autoFit = true;
+    int activeTool = 0;
+
+    std::vector<juce::String> undoStack, redoStack;
+    int maxUndoSteps = 64;
+    int lfoGridDivisions = 16;
+
+    static constexpr double minSecondsPerPixel = 0.00001, maxSecondsPerPixel = 0.1;
+    static constexpr float minPlayedDuration = 0.05f, maxPlayedDuration = 30.0f;
+
+private:
+    void addSegmentLines (juce::Path& path, int index) const;
+    void followActiveTool();
+    void notifyShapeChanged();
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GraphicalEnvelopeDisplay)
+};
