@@ -13,6 +13,8 @@ namespace
 constexpr int headerHeight = 40;
 constexpr int margin = 10;
 constexpr int labelWidth = 260;
+constexpr int compactNameHeight = 15;
+constexpr int compactValueWidth = 72;
 } // namespace
 
 void useParameterReadoutText (juce::Slider& slider, juce::RangedAudioParameter& parameter)
@@ -73,12 +75,15 @@ public:
     {
         name.setJustificationType (juce::Justification::centredLeft);
         name.setInterceptsMouseClicks (false, false);
+
+        if (page.isCompact())
+            name.setFont (EmbeddedFonts::makeFont (juce::Font::getDefaultSansSerifFontName(), 12.0f));
         addAndMakeVisible (name);
         addChildComponent (slider);
         addChildComponent (choice);
         addChildComponent (toggle);
         slider.setSliderStyle (juce::Slider::LinearHorizontal);
-        slider.setTextBoxStyle (juce::Slider::TextBoxLeft, false, 110, rowHeight - 8);
+        slider.setTextBoxStyle (juce::Slider::TextBoxLeft, false, page.isCompact() ? compactValueWidth : 110, rowHeight - 8);
 
         for (auto* c : { static_cast<juce::Component*> (&slider), static_cast<juce::Component*> (&choice),
                          static_cast<juce::Component*> (&toggle) })
@@ -146,8 +151,8 @@ public:
 
     void resized() override
     {
-        auto area = getLocalBounds().reduced (margin, 3);
-        name.setBounds (area.removeFromLeft (labelWidth));
+        auto area = getLocalBounds().reduced (page.isCompact() ? 4 : margin, 3);
+        name.setBounds (page.isCompact() ? area.removeFromTop (compactNameHeight) : area.removeFromLeft (labelWidth));
         slider.setBounds (area);
         choice.setBounds (area.withWidth (juce::jmin (area.getWidth(), 320)));
         toggle.setBounds (area.withWidth (juce::jmin (area.getWidth(), 60)));
@@ -174,7 +179,7 @@ StandInPage::StandInPage (juce::AudioProcessorValueTreeState& s, const juce::Str
 {
     search.setTextToShowWhenEmpty ("Search parameters", juce::Colours::grey);
     search.onTextChange = [this] { setFilterText (search.getText()); };
-    search.setVisible (allIds.size() > 12);
+    search.setVisible (! isCompact() && allIds.size() > 12);
     addChildComponent (search);
 
     addChildComponent (closeButton);
@@ -185,7 +190,7 @@ StandInPage::StandInPage (juce::AudioProcessorValueTreeState& s, const juce::Str
     };
 
     list.setModel (this);
-    list.setRowHeight (rowHeight);
+    list.setRowHeight (isCompact() ? compactRowHeight : rowHeight);
     list.setColour (juce::ListBox::backgroundColourId, juce::Colours::transparentBlack);
     addAndMakeVisible (list);
 }
@@ -245,6 +250,9 @@ void StandInPage::paint (juce::Graphics& g)
     const auto background = lf.findColour (juce::ResizableWindow::backgroundColourId);
     const auto text = lf.findColour (juce::Label::textColourId);
 
+    if (isCompact())
+        return;
+
     g.setColour (background.brighter (0.05f));
     g.fillRoundedRectangle (getLocalBounds().toFloat(), 6.0f);
     g.setColour (text.withMultipliedAlpha (0.25f));
@@ -275,6 +283,13 @@ void StandInPage::paint (juce::Graphics& g)
 void StandInPage::resized()
 {
     auto area = getLocalBounds();
+
+    if (isCompact())
+    {
+        list.setBounds (area);
+        return;
+    }
+
     auto header = area.removeFromTop (headerHeight).reduced (margin, 7);
 
     if (closeButton.isVisible())

@@ -30,7 +30,9 @@ class StandInPage : public juce::Component,
 {
 public:
     /** title names the page; note, when not empty, says what else the page will hold. With a
-        processor, a right-click on a row offers the parameter's MIDI learn items.
+        processor, a right-click on a row offers the parameter's MIDI learn items. An empty
+        title makes a compact list for a narrow card: no title row and no frame, each row with
+        the name above its control.
     */
     StandInPage (juce::AudioProcessorValueTreeState& state, const juce::String& title, juce::StringArray parameterIds,
                  const juce::String& note = {}, CopperWrenAudioProcessor* processor = nullptr);
@@ -63,6 +65,9 @@ public:
     void resized() override;
 
     static constexpr int rowHeight = 30;
+    static constexpr int compactRowHeight = 45;
+
+    bool isCompact() const noexcept { return title.isEmpty(); }
 
 private:
     class Row;

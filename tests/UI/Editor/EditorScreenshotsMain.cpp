@@ -10,6 +10,7 @@
 #include "UI/Editor/MasterMacroOverlay.h"
 #include "UI/Editor/StandInPage.h"
 #include "UI/Foundation/SkinCatalogue.h"
+#include "UI/FX/FxSheet.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -242,6 +243,22 @@ int main (int argc, char** argv)
             const auto file = folder.getChildFile (name);
 
             if (! writePng (image, file))
+            {
+                std::cerr << "cannot write " << file.getFullPathName() << "\n";
+                return 1;
+            }
+
+            ++written;
+        }
+
+        // The FX rack's cards and module cards on their own.
+        {
+            std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+            auto& shell = dynamic_cast<CopperWrenAudioProcessorEditor&> (*editor);
+            shell.applyTheme (skin.id, 1, false);
+            const auto file = folder.getChildFile (skin.id.replaceCharacter ('.', '-') + "-fx-parts.png");
+
+            if (! writePng (renderFxPartsSheet (shell), file))
             {
                 std::cerr << "cannot write " << file.getFullPathName() << "\n";
                 return 1;

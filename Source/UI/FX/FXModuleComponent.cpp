@@ -1,0 +1,149 @@
+#include "FXModuleComponent.h"
+
+#include "FX/ModularFXEngine.h"
+#include "RorizorozGenericPanel.h"
+#include "RorizorozRackTypes.h"
+
+namespace Rorizoroz
+{
+namespace
+{
+std::unique_ptr<RorizorozFXModuleBase> makeGenericPanel (const FXModuleComponent::PanelArgs& args)
+{
+    return std::make_unique<RorizorozGenericPanel> (args.editor, args.processor, args.state, args.moduleType, args.slot);
+}
+
+/** One maker per rack type number 0..11; a type's own panel replaces its generic row. */
+constexpr std::array<FXModuleComponent::PanelMaker, 12> panelMakers {
+    &makeGenericPanel, // 0 Distortion
+    &makeGenericPanel, // 1 EQ
+    &makeGenericPanel, // 2 Delay
+    &makeGenericPanel, // 3 Reverb
+    &makeGenericPanel, // 4 Chorus
+    &makeGenericPanel, // 5 Phaser
+    &makeGenericPanel, // 6 Parallax
+    &makeGenericPanel, // 7 Fracture
+    &makeGenericPanel, // 8 Prism
+    &makeGenericPanel, // 9 Dynamics
+    nullptr,           // 10 Unknown
+    &makeGenericPanel, // 11 OrvaneEQ
+};
+} // namespace
+
+FXModuleComponent::PanelMaker FXModuleComponent::findPanelMaker (int type) noexcept
+{
+    return juce::isPositiveAndBelow (type, (int) panelMakers.size()) ? panelMakers[(size_t) type] : nullptr;
+}
+
+FXModuleComponent::FXModuleComponent (RorizorozPanel* ownerPanel, CopperWrenAudioProcessorEditor* editor,
+                                      CopperWrenAudioProcessor* processor, juce::AudioProcessorValueTreeState* state,
+                                      ModularFXEngine* fxEngine, int slot, int type, PanelMaker panelMaker)
+    : owner (ownerPanel), engine (fxEngine), moduleType (type), slotIndex (slot)
+{
+    auto* maker = findPanelMaker (type);
+
+    if (maker == nullptr || editor == nullptr || state == nullptr)
+        return;
+
+    const PanelArgs args { *editor, processor, *state, moduleTypeName (type), slot,
+                           &sliderAttachments, &comboAttachments, &buttonAttachments };
+    panel = (panelMaker != nullptr ? panelMaker : maker) (args);
+
+    if (panel == nullptr)
+        return;
+
+    addAndMakeVisible (*panel);
+    addMouseListener (this, true);
+
+    panel->onFocusRequested = [this] (RorizorozFXModuleBase*) {
+        if (onFocusRequested)
+            onFocusRequested (this);
+    };
+
+    panel->onRemoveRequested = [this] (RorizorozFXModuleBase*) {
+        if (onRemoveRequested)
+            onRemoveRequested (this);
+    };
+
+    panel->onBypassChanged = [this] (bool bypassed) {
+        if (engine != nullptr)
+            engine->setModuleBypassed (moduleId, bypassed);
+
+        if (onBypassChanged)
+            onBypassChanged (this);
+    };
+}
+
+FXModuleComponent::~FXModuleComponent()
+{
+    if (panel != nullptr)
+        removeMouseListener (this);
+}
+
+void FXModuleComponent::resized()
+{
+    if (panel != nullptr)
+        panel->setBounds (getLocalBounds());
+}
+
+void FXModuleComponent::mouseMove (const juce::MouseEvent& e)
+{
+    if (panel == nullptr)
+        return setMouseCursor (juce::MouseCursor::NormalCursor);
+
+    const auto onGrip = panel->isOverHeaderGrip (e.getEventRelativeTo (this).getPosition());
+    panel->setHeaderGripHovered (onGrip);
+    setMouseCursor (onGrip ? juce::MouseCursor::DraggingHandCursor : juce::MouseCursor::NormalCursor);
+}
+
+void FXModuleComponent::mouseDown (const juce::MouseEvent& e)
+{
+    dragArmed = false;
+
+    if (panel == nullptr)
+        return;
+
+    const auto position = e.getEventRelativeTo (this).position.roundToInt();
+
+    if (panel->isOverHeaderGrip (position))
+    {
+        dragArmed = true;
+        dragStart = position;
+    }
+}
+
+void FXModuleComponent::mouseDrag (const juce::MouseEvent& e)
+{
+    if (! dragArmed || ! onReorderDragStart)
+        return;
+
+    const auto position = e.getEventRelativeTo (this).position;
+    const auto distance = (int) position.getDistanceFrom (dragStart.toFloat());
+
+    if (distance < reorderDragDistance)
+        return;
+
+    dragArmed = false;
+    panel->setHeaderGripHovered (false);
+    onReorderDragStart (this);
+}
+
+void FXModuleComponent::mouseUp (const juce::MouseEvent&)
+{
+    disarm();
+}
+
+void FXModuleComponent::mouseExit (const juce::MouseEvent&)
+{
+    disarm();
+}
+
+void FXModuleComponent::disarm()
+{
+    dragArmed = false;
+    setMouseCursor (juce::MouseCursor::NormalCursor);
+
+    if (panel != nullptr)
+        panel->setHeaderGripHovered (false);
+}
+} // namespace Rorizoroz
