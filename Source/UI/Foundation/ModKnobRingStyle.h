@@ -78,6 +78,9 @@ struct ModKnobRingGeometry
     */
     juce::Rectangle<float> ringRect (int index) const noexcept;
 
+    /** ringRect, under the name the modulation UI's knob code uses. */
+    juce::Rectangle<float> ringBounds (int ringIndex) const noexcept { return ringRect (ringIndex); }
+
     /** False when bounds, ringArea, ringStroke or ringPitch is empty or zero. */
     bool isUsable() const noexcept;
 
@@ -145,6 +148,7 @@ juce::Colour scaleColourAlpha (const SkinColourScheme& scheme, float factor) noe
 /*  The same routines under the names the knob's painting code also uses. */
 
 using ModRingLayout = ModKnobRingGeometry;
+using ModKnobRingLayout = ModKnobRingGeometry;
 
 /** The style from the six state bytes of a route ([0] shown, [1] hovered, [2] dragged,
     [3] drop emphasis, [4] handle emphasis, [5] knob enabled). Handle emphasis raises the handle

@@ -2,7 +2,8 @@
     knobs, toggles, a combo box, labels, a text editor, a group, a linear slider, the hexagonal
     buttons, a knob with modulation rings, a drop halo, a value bubble and a popup menu. Then,
     again per skin, the combo box in its states ("combo-<skin>.png") and the Note DNA aware
-    controls idle, hovered, armed and writing ("aware-<skin>.png"); last the UI glyphs
+    controls idle, hovered, armed and writing ("aware-<skin>.png") and the modulation controls
+    ("modulation-<skin>.png"); last the UI glyphs
     ("glyphs.png").
 
         orvane_skin_sheet <output folder>
@@ -13,6 +14,8 @@
 #include "AwareControlsSheet.h"
 #include "ComboSheet.h"
 #include "GlyphSheet.h"
+#include "Processor/CopperWrenAudioProcessor.h"
+#include "UI/Modulation/ModulationSheet.h"
 #include "Support/TestSandbox.h"
 #include "UI/Foundation/CanonicalMenuLookAndFeel.h"
 #include "UI/Foundation/CustomLookAndFeel.h"
@@ -371,11 +374,13 @@ int main (int argc, char** argv)
 
     // The aware controls run a processor, which keeps settings: give it a home of its own.
     const orvane::test::TestSandbox sandbox;
+    CopperWrenAudioProcessor processor;
 
     for (const auto& skin : getThemeMenuSkins())
     {
         if (! writeSheet (renderComboSheet (skin), folder.getChildFile ("combo-" + skin.id + ".png"))
-            || ! writeSheet (renderAwareControlsSheet (skin), folder.getChildFile ("aware-" + skin.id + ".png")))
+            || ! writeSheet (renderAwareControlsSheet (skin), folder.getChildFile ("aware-" + skin.id + ".png"))
+            || ! writeSheet (renderModulationSheet (skin, processor), folder.getChildFile ("modulation-" + skin.id + ".png")))
             return 1;
     }
 
