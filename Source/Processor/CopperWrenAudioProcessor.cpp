@@ -393,10 +393,9 @@ void CopperWrenAudioProcessor::prepareToPlay (double sampleRate, int maximumExpe
 
     eqAnalyzer.prepare (sampleRate);
 
-    if (filterAnalyzer.isInputEnabled())
-        filterAnalyzer.setInputEnabled (false);
+    // The filter page switches capture on again at its next tick; the new rate comes with it.
+    filterAnalyzer.setCaptureEnabled (false);
     filterAnalyzer.setSampleRate (sampleRate);
-    filterAnalyzer.wake();
 
     if (modulationSourceBuffer.getNumSamples() != maxBlock || modulationSourceBuffer.getNumChannels() != numModulationChannels)
         modulationSourceBuffer.setSize (numModulationChannels, maxBlock);
@@ -415,9 +414,7 @@ void CopperWrenAudioProcessor::prepareToPlay (double sampleRate, int maximumExpe
 
 void CopperWrenAudioProcessor::releaseResources()
 {
-    if (filterAnalyzer.isInputEnabled())
-        filterAnalyzer.setInputEnabled (false);
-    filterAnalyzer.wake();
+    filterAnalyzer.setCaptureEnabled (false);
 
     previewPlayer.prepared.store (false);
     previewPlayer.stop();

@@ -313,6 +313,17 @@ public:
     */
     double evaluateFilterResponse (int slot, double frequencyHz, float cutoffOverrideHz) const;
 
+    /** The analyzer of the voices' output that the filter page switches on. Message thread. */
+    ORVANE::Visualization::AdvancedFilterAnalyzer& getFilterAnalyzer() noexcept { return filterAnalyzer; }
+
+    /** Copies the newest spectrum the filter analyzer has waiting into out and frees the others;
+        false (out unchanged) when none waits. Message thread.
+    */
+    bool drainFilterResponseQueue (ORVANE::Visualization::AnalyzerSpectrum& out) noexcept
+    {
+        return filterAnalyzer.drainNewestSpectrum (out);
+    }
+
     //==============================================================================
     /** The table registry: indices 1..4096, entries and lazy loading. Message thread. */
     WavetableRegistry& getWavetableRegistry() noexcept { return wavetableRegistry; }

@@ -260,9 +260,9 @@ void AdvancedVowelFilterModel::setParameters (float cutoffHz, float newResonance
     mode = character;
 }
 
-double AdvancedVowelFilterModel::getMagnitudeForFrequency (double frequencyHz, double displayRate) const
+StereoResponse AdvancedVowelFilterModel::getResponseForFrequency (double frequencyHz, double displayRate) const
 {
-    // The small-signal response of both outputs, drawn as their mean power. The bank takes
+    // The small-signal response of each output. The bank takes
     // the mid of the input plus, in the feedback modes, the previous sample of the tone
     // filter on each output's bank mix: U = X / (1 - f z^-1 T (Bl + Br) / 2).
     const auto settings = getModeSettings();
@@ -292,7 +292,7 @@ double AdvancedVowelFilterModel::getMagnitudeForFrequency (double frequencyHz, d
 
     const auto saturation = getSaturation (settings);
     const auto outputGain = 2.0 * (saturation < linearSaturationThreshold ? 1.0 : (double) getSaturationGain (saturation));
-    return outputGain * std::abs (input) * std::sqrt (0.5 * (std::norm (left) + std::norm (right)));
+    return { outputGain * input * left, outputGain * input * right };
 }
 
 void AdvancedVowelFilterModel::restoreInitialState() noexcept

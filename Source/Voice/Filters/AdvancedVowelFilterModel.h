@@ -38,7 +38,8 @@ public:
     void process (const juce::dsp::AudioBlock<float>& block) noexcept override;
     void setParameters (float cutoffHz, float resonance, float drive, int character,
                         float noteFrequencyHz) noexcept override;
-    double getMagnitudeForFrequency (double frequencyHz, double sampleRate) const override;
+    StereoResponse getResponseForFrequency (double frequencyHz, double sampleRate) const override;
+    bool takesMidOfInput() const noexcept override { return true; }
     void restoreInitialState() noexcept override;
 
     /** Redesigns the five band-passes when cutoff (Hz), Q or the vowel position (0..1) moved

@@ -2,6 +2,9 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include <cmath>
+#include <complex>
+
 /*  The filter models of a voice.
 
     Each voice runs its signal through a FilterSlotPair: two slots, serial or parallel, each
@@ -14,10 +17,22 @@
     Settings arrive once per render sub-block through setParameters; a model applies them
     at once or ramps towards them inside process. Every model runs with denormals flushed
     and designs its coefficients below 0.49 times the sample rate (FilterDesign.h).
-    getMagnitudeForFrequency draws the filter display and never touches the audio state.
+    getResponseForFrequency draws the filter displays and never touches the audio state.
 */
 namespace ORVANEFilters
 {
+
+/** The complex small-signal response of a model's two output channels at one frequency. */
+struct StereoResponse
+{
+    std::complex<double> left { 1.0 }, right { 1.0 };
+
+    /** Both channels with the same response. */
+    static StereoResponse mono (std::complex<double> response) noexcept { return { response, response }; }
+
+    /** The mean power of the two channels as a linear magnitude: sqrt ((|L|^2 + |R|^2) / 2). */
+    double getMagnitude() const noexcept { return std::sqrt (0.5 * (std::norm (left) + std::norm (right))); }
+};
 
 class BaseFilter
 {
@@ -47,11 +62,25 @@ public:
     virtual void setParameters (float cutoffHz, float resonance, float drive, int character,
                                 float noteFrequencyHz) noexcept = 0;
 
-    /** Linear magnitude of the model's response at frequencyHz for its last parameters,
-        designed at sampleRate: the response the audio has to a quiet signal, derived from the
-        same design (saturators at their slope at rest). Any thread that owns the model.
+    /** The complex response of each output channel at frequencyHz for the model's last
+        parameters, designed at sampleRate: the response the audio has to a quiet signal,
+        derived from the same design (saturators at their slope at rest), with the phase the
+        outputs have, so that the slot pair can mix two models as its audio does. Any thread
+        that owns the model.
     */
-    virtual double getMagnitudeForFrequency (double frequencyHz, double sampleRate) const = 0;
+    virtual StereoResponse getResponseForFrequency (double frequencyHz, double sampleRate) const = 0;
+
+    /** True for a model that filters the mean of its two input channels: its response then
+        holds for the same signal on both inputs, and a stereo input reaches both outputs as
+        its mean.
+    */
+    virtual bool takesMidOfInput() const noexcept { return false; }
+
+    /** Linear magnitude of that response: the mean power of the two channels. */
+    double getMagnitudeForFrequency (double frequencyHz, double sampleRate) const
+    {
+        return getResponseForFrequency (frequencyHz, sampleRate).getMagnitude();
+    }
 
     /** Returns parameters, ramps and signal state to their values after construction,
         keeping allocations and the sample rate. Audio thread (type changes).

@@ -155,7 +155,7 @@ void CombFilterModel::setParameters (float cutoffHz, float resonance, float driv
     damping.design (limitToStableFrequency (dampingHz, sampleRate), dampingResonance, sampleRate);
 }
 
-double CombFilterModel::getMagnitudeForFrequency (double frequencyHz, double displayRate) const
+StereoResponse CombFilterModel::getResponseForFrequency (double frequencyHz, double displayRate) const
 {
     // The small-signal response. The line is read at delay D before it is written with
     // L = sign u + x, where u is the loop's input w + x through the saturator (slope k at
@@ -171,7 +171,7 @@ double CombFilterModel::getMagnitudeForFrequency (double frequencyHz, double dis
     const auto dampingResponse = getSvfResponse (frequencyHz, limitToStableFrequency (dampingHz, displayRate),
                                                  dampingResonance, displayRate).lowPass;
     const auto k = (invertedFeedback ? -1.0 : 1.0) * (double) (feedback * loopGainScale) * allPass * dampingResponse;
-    return std::abs (1.0 + lineDelay * (1.0 + k) / (1.0 - k * lineDelay));
+    return StereoResponse::mono (1.0 + lineDelay * (1.0 + k) / (1.0 - k * lineDelay));
 }
 
 void CombFilterModel::restoreInitialState() noexcept

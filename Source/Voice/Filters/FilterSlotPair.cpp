@@ -201,6 +201,38 @@ void FilterSlotPair::runSlot (Slot& slot, const juce::dsp::AudioBlock<float>& bl
     sanitiseBuffer (block);
 }
 
+void FilterSlotPair::applyParametersToModels (float noteFrequencyHz) noexcept
+{
+    for (auto& slot : slots)
+        slot.model->setParameters (slot.cutoff, slot.resonance, slot.drive, slot.character, noteFrequencyHz);
+}
+
+FilterSlotPair::SlotResponses FilterSlotPair::getSlotResponses (double frequencyHz) const
+{
+    const auto& b = *slots[1].model;
+    return { slots[0].model->getResponseForFrequency (frequencyHz, spec.sampleRate),
+             b.getResponseForFrequency (frequencyHz, spec.sampleRate), b.takesMidOfInput() };
+}
+
+StereoResponse FilterSlotPair::mixSlotResponses (const SlotResponses& r, int mode, float mix) noexcept
+{
+    const auto b = (double) mix;
+    const auto& a = r.slotA;
+
+    if (mode == parallelRouting)
+        return { (1.0 - b) * a.left + b * r.slotB.left, (1.0 - b) * a.right + b * r.slotB.right };
+
+    const auto mid = 0.5 * (a.left + a.right);
+    const auto inputLeft = r.slotBTakesMidOfInput ? mid : a.left;
+    const auto inputRight = r.slotBTakesMidOfInput ? mid : a.right;
+    return { (1.0 - b) * a.left + b * r.slotB.left * inputLeft, (1.0 - b) * a.right + b * r.slotB.right * inputRight };
+}
+
+StereoResponse FilterSlotPair::getResponseForFrequency (double frequencyHz) const
+{
+    return mixSlotResponses (getSlotResponses (frequencyHz), routingMode, balance);
+}
+
 void FilterSlotPair::process (juce::AudioBuffer<float>& buffer, float noteFrequencyHz) noexcept
 {
     process (juce::dsp::AudioBlock<float> (buffer), noteFrequencyHz);

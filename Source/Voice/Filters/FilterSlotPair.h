@@ -82,6 +82,36 @@ public:
     void process (juce::AudioBuffer<float>& buffer, float noteFrequencyHz) noexcept;
 
     //==============================================================================
+    /** Hands the settings resolved by setParameters to both slots' models without filtering,
+        so that the response below describes them; the note frequency in Hz tunes the comb.
+        Never allocates. The thread that owns the pair.
+    */
+    void applyParametersToModels (float noteFrequencyHz) noexcept;
+
+    /** The small-signal responses of slot A and slot B alone at a frequency, at the prepared
+        sample rate, for the settings last applied to the models. The thread that owns the pair.
+    */
+    struct SlotResponses
+    {
+        StereoResponse slotA, slotB;
+        bool slotBTakesMidOfInput = false;
+    };
+
+    SlotResponses getSlotResponses (double frequencyHz) const;
+
+    /** The pair's response from its slots' responses, mixed with their phases as process mixes
+        them: in series A ((1 - b) + b B), in parallel (1 - b) A + b B, per channel, for a
+        balance b of 0..1 and the same signal on both inputs. In series a slot B that filters
+        the mean of its inputs takes the mean of A's two outputs.
+    */
+    static StereoResponse mixSlotResponses (const SlotResponses& slots, int routingMode, float balance) noexcept;
+
+    /** The pair's response at a frequency with its own routing and balance. */
+    StereoResponse getResponseForFrequency (double frequencyHz) const;
+
+    double getSampleRate() const noexcept { return spec.sampleRate; }
+
+    //==============================================================================
     /** The model a slot runs now, for resets at note start. */
     BaseFilter& getModel (int slot) noexcept;
 

@@ -113,7 +113,7 @@ void FormantFilterModel::setParameters (float cutoffHz, float newResonance, floa
     updateDesigns();
 }
 
-double FormantFilterModel::getMagnitudeForFrequency (double frequencyHz, double displayRate) const
+StereoResponse FormantFilterModel::getResponseForFrequency (double frequencyHz, double displayRate) const
 {
     // The band outputs sum with their phases, as the audio sums them; near rest the shapers
     // pass the driven input unchanged, leaving the input gain over its square root.
@@ -127,7 +127,7 @@ double FormantFilterModel::getMagnitudeForFrequency (double frequencyHz, double 
     }
 
     const auto gain = character != 0 ? std::sqrt (getInputGain()) : 1.0;
-    return gain * sumGain * std::abs (sum);
+    return StereoResponse::mono (gain * sumGain * sum);
 }
 
 void FormantFilterModel::restoreInitialState() noexcept

@@ -131,7 +131,7 @@ void LadderFilterModel::setParameters (float cutoffHz, float newResonance, float
     filter.setResonance (resonance);
 }
 
-double LadderFilterModel::getMagnitudeForFrequency (double frequencyHz, double displayRate) const
+StereoResponse LadderFilterModel::getResponseForFrequency (double frequencyHz, double displayRate) const
 {
     // The small-signal response of the pre-drive and the ladder.
     const auto a1 = std::exp (-juce::MathConstants<double>::twoPi * limitToStableFrequency (cutoff, displayRate) / displayRate);
@@ -142,7 +142,7 @@ double LadderFilterModel::getMagnitudeForFrequency (double frequencyHz, double d
     const auto input = ladderInputGain * ladderDrive * saturationTableSlope;
     const auto loop = 1.0 + feedback * ladderFeedbackGain * ladderFeedbackDrive * saturationTableSlope * z * cascade;
     const auto ladder = ladderOutputGain * input * (1.0 + feedback * ladderInputCompensation) * cascade / loop;
-    return getPreDriveSmallSignalGain (drive, cutoff, character) * std::abs (ladder);
+    return StereoResponse::mono (getPreDriveSmallSignalGain (drive, cutoff, character) * ladder);
 }
 
 void LadderFilterModel::restoreInitialState() noexcept

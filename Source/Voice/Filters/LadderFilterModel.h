@@ -18,7 +18,7 @@ public:
     void process (const juce::dsp::AudioBlock<float>& block) noexcept override;
     void setParameters (float cutoffHz, float resonance, float drive, int character,
                         float noteFrequencyHz) noexcept override;
-    double getMagnitudeForFrequency (double frequencyHz, double sampleRate) const override;
+    StereoResponse getResponseForFrequency (double frequencyHz, double sampleRate) const override;
     void restoreInitialState() noexcept override;
 
     /** The gain and curve put in front of the ladder: drive 0..1, cutoff in Hz, character 0..3.

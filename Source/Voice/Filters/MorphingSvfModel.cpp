@@ -138,18 +138,18 @@ void MorphingSvfModel::setParameters (float cutoffHz, float resonance, float new
     drive = newDrive;
 }
 
-double MorphingSvfModel::getMagnitudeForFrequency (double frequencyHz, double displayRate) const
+StereoResponse MorphingSvfModel::getResponseForFrequency (double frequencyHz, double displayRate) const
 {
     const auto fc = limitToStableFrequency (cutoffRamp.getTargetValue(), displayRate);
 
     if (! (fc > 0.0f))
-        return 1.0;
+        return {};
 
     // The outputs of the one core mix with their phases; near rest the saturator is its gain.
     const auto r = getSvfResponse (frequencyHz, fc, filterResonance, displayRate);
     const auto w = getMorphWeights (morphRamp.getTargetValue());
     const auto y = (double) w.lowPass * r.lowPass + (double) w.bandPass * r.bandPass + (double) w.highPass * r.highPass;
-    return (drive > linearDriveLimit ? (double) getSaturationGain() : 1.0) * std::abs (y);
+    return StereoResponse::mono ((drive > linearDriveLimit ? (double) getSaturationGain() : 1.0) * y);
 }
 
 void MorphingSvfModel::restoreInitialState() noexcept

@@ -292,7 +292,7 @@ void MultiModeLadderModel::setParameters (float cutoffHz, float newResonance, fl
     slopeRamp.setTargetValue (slope);
 }
 
-double MultiModeLadderModel::getMagnitudeForFrequency (double frequencyHz, double displayRate) const
+StereoResponse MultiModeLadderModel::getResponseForFrequency (double frequencyHz, double displayRate) const
 {
     // The small-signal response: the saturator has slope 1 at rest, so the pole input is
     // u = D (K x - F z^-1 s4), each pole is P = e / (1 - (1 - e) z^-1) and the output mixes
@@ -308,7 +308,7 @@ double MultiModeLadderModel::getMagnitudeForFrequency (double frequencyHz, doubl
     }
 
     const auto loop = 1.0 + 2.0 * (double) c.halfFeedbackGain * getUnitDelay (frequencyHz, displayRate) * power;
-    return std::abs (2.0 * (double) c.halfInputGain * taps / loop);
+    return StereoResponse::mono (2.0 * (double) c.halfInputGain * taps / loop);
 }
 
 void MultiModeLadderModel::restoreInitialState() noexcept

@@ -241,10 +241,10 @@ void PhaseFilterModel::processCrossfade (float* left, float* right, int numSampl
     }
 }
 
-double PhaseFilterModel::getMagnitudeForFrequency (double frequencyHz, double displayRate) const
+StereoResponse PhaseFilterModel::getResponseForFrequency (double frequencyHz, double displayRate) const
 {
     if (frequencyHz <= 0.0 || displayRate <= 0.0)
-        return 1.0;
+        return {};
 
     // The audio's loop at small signal: the chain of all-passes (Q 1/sqrt 2 at the cutoff),
     // its output fed back to its input one sample later, and the drive's gain.
@@ -255,7 +255,7 @@ double PhaseFilterModel::getMagnitudeForFrequency (double frequencyHz, double di
     const auto delay = std::polar (1.0, -juce::MathConstants<double>::twoPi * frequencyHz / displayRate);
     const auto gain = drive > linearDriveLimit ? 1.0 + 4.0 * (double) drive * (double) drive : 1.0;
 
-    return gain * std::abs (chain / (1.0 - (double) feedback * chain * delay));
+    return StereoResponse::mono (gain * chain / (1.0 - (double) feedback * chain * delay));
 }
 
 void PhaseFilterModel::restoreInitialState() noexcept

@@ -141,7 +141,7 @@ void SemFilterModel::setParameters (float cutoffHz, float newResonance, float ne
     morph = (float) character / 3.0f;
 }
 
-double SemFilterModel::getMagnitudeForFrequency (double frequencyHz, double displayRate) const
+StereoResponse SemFilterModel::getResponseForFrequency (double frequencyHz, double displayRate) const
 {
     // The audio's mix of the state-variable outputs, summed with their phases, at small signal.
     const auto r = getSvfResponse (frequencyHz, limitToStableFrequency (cutoff, displayRate), toQ (resonance), displayRate);
@@ -149,8 +149,8 @@ double SemFilterModel::getMagnitudeForFrequency (double frequencyHz, double disp
     const auto notch = (r.lowPass + r.highPass) * (double) notchScale;
     const auto settings = makeSettings (cutoff, toQ (resonance), drive);
 
-    return (double) settings.inputGain * (double) settings.outputGain
-         * std::abs (notch * (double) w.notch + r.lowPass * (double) w.lowPass + r.bandPass * (double) w.bandPass);
+    return StereoResponse::mono ((double) settings.inputGain * (double) settings.outputGain
+                                 * (notch * (double) w.notch + r.lowPass * (double) w.lowPass + r.bandPass * (double) w.bandPass));
 }
 
 void SemFilterModel::restoreInitialState() noexcept

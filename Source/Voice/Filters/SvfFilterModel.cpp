@@ -108,7 +108,7 @@ void SvfFilterModel::setParameters (float cutoffHz, float newResonance, float ne
     character = newCharacter;
 }
 
-double SvfFilterModel::getMagnitudeForFrequency (double frequencyHz, double displayRate) const
+StereoResponse SvfFilterModel::getResponseForFrequency (double frequencyHz, double displayRate) const
 {
     // The response the audio has at small signal: the same state-variable design and Q, and
     // the drive's gains (every shaper passes small signals at unity slope).
@@ -118,12 +118,12 @@ double SvfFilterModel::getMagnitudeForFrequency (double frequencyHz, double disp
 
     switch (mode)
     {
-        case 0:  return gain * std::abs (r.lowPass);
-        case 1:  return gain * std::abs (r.highPass);
-        case 2:  return gain * std::abs (r.bandPass);
-        case 3:  return gain * std::abs (r.lowPass + r.highPass);
-        case 4:  return gain * std::abs (r.lowPass - r.highPass);
-        default: return 1.0;
+        case 0: return StereoResponse::mono (gain * r.lowPass);
+        case 1: return StereoResponse::mono (gain * r.highPass);
+        case 2: return StereoResponse::mono (gain * r.bandPass);
+        case 3: return StereoResponse::mono (gain * (r.lowPass + r.highPass));
+        case 4: return StereoResponse::mono (gain * (r.lowPass - r.highPass));
+        default: return {};
     }
 }
 
