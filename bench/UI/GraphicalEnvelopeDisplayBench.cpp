@@ -46,3 +46,54 @@ static void BM_RebuildEnvelopeCurvePath (benchmark::State& state)
     }
 }
 BENCHMARK (BM_RebuildEnvelopeCurvePath)->Arg (1)->Arg (0)->Unit (benchmark::kMicrosecond);
+
+// One paint at 470 x 255 (argument: 0 DAHDSR, 1 a 128-step Sequencer sequence, 2 a 64-point
+// custom curve zoomed in as far as the view goes, 3 a 128-step grid in envelope mode).
+static void BM_PaintEnvelopeDisplay (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    GraphicalEnvelopeDisplay display;
+    const auto kind = state.range (0);
+
+    if (kind == 0)
+    {
+        display.setSize (470, 255);
+        display.playheadActive = true;
+        display.playheadGlow = 1.0f;
+        display.rebuildCurvePath();
+    }
+    else
+    {
+        makeShape (display, kind != 2);
+        display.showStatusBadge = true;
+        display.hoveredSegmentIndex = 5;
+        display.selectedPoints.addRange ({ 2, 6 });
+
+        if (kind == 1)
+            display.stepVisualStyle = StepVisualStyle::Sequencer;
+
+        if (kind == 2)
+        {
+            display.autoFit = false;
+            display.secondsPerPixel = GraphicalEnvelopeDisplay::minSecondsPerPixel;
+            display.viewCentre = 0.5;
+            display.rebuildCurvePath();
+        }
+
+        if (kind == 3)
+            display.setLfoMode (0); // the envelope keeps its 128-step grid lines
+    }
+
+    if (kind == 3)
+        display.stepGridSteps = 128;
+
+    juce::Image frame (juce::Image::ARGB, 470, 255, true, juce::SoftwareImageType());
+
+    for (auto _ : state)
+    {
+        juce::Graphics g (frame);
+        display.paintEntireComponent (g, false);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK (BM_PaintEnvelopeDisplay)->DenseRange (0, 3)->Unit (benchmark::kMicrosecond);

@@ -25,6 +25,46 @@ enum class StepVisualStyle
     Sequencer = 1
 };
 
+/** The drag a press started on the envelope display. */
+enum class EnvelopeDragMode
+{
+    None = 0,
+    MovePoints = 1,
+    PointCurve = 2,
+    SegmentTension = 3,
+    PaintSteps = 4 // an Alt press on a step of the step grid: the drag paints step levels
+};
+
+/** The MSEG editing tool of the LFO modes (activeTool). */
+enum class EnvelopeTool
+{
+    Selection = 0,
+    ShapeBrush = 1,
+    StepBrush = 2
+};
+
+/** The shapes the brushes, "Insert Shape" and the panel's shape buttons stamp: id n draws as
+    SegmentShape n + 2 (StepSequencer is Step); any other id as Linear.
+*/
+enum class BrushShape
+{
+    Sine = 0,
+    Triangle,
+    Square,
+    RampUp,
+    RampDown,
+    ExpUp,
+    ExpDown,
+    LogUp,
+    LogDown,
+    Bounce,
+    Stair,
+    SampleAndHold,
+    SampleAndGlide,
+    Chaos,
+    StepSequencer
+};
+
 /** The seven DAHDSR values an envelope display outlines: times in seconds, sustain 0..1,
     curve -1..1.
 */

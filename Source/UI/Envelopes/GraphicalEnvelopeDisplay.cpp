@@ -59,6 +59,9 @@ GraphicalEnvelopeDisplay::GraphicalEnvelopeDisplay()
     setOpaque (true);
     setWantsKeyboardFocus (true);
     setInterceptsMouseClicks (true, true);
+
+    readClipboard = [] { return juce::SystemClipboard::getTextFromClipboard(); };
+    writeClipboard = [] (const juce::String& text) { juce::SystemClipboard::copyTextToClipboard (text); };
 }
 
 GraphicalEnvelopeDisplay::~GraphicalEnvelopeDisplay() = default;
@@ -254,8 +257,15 @@ void GraphicalEnvelopeDisplay::resetInteractionState()
     selectedSegments.clear();
     dragPointIndex = hoveredPointIndex = dragSegmentIndex = hoveredSegmentIndex = -1;
     stepPreviewSegment = -1;
-    dragMode = 0;
+    dragMode = EnvelopeDragMode::None;
     stepPreviewActive = false;
+    boxSelectActive = false;
+    boxSelectRect = {};
+    additiveSelection = false;
+    dragOriginals.clear();
+    dragAxisLock = 0;
+    dragTimeReadout = -1.0;
+    pointDragActive = false;
     activeTool = 0;
     lfoMode = 0;
     stepGridEnabled = false;
@@ -432,17 +442,7 @@ void GraphicalEnvelopeDisplay::notifyShapeChanged()
 
 void GraphicalEnvelopeDisplay::pushUndoState()
 {
-    auto text = shapeToJson();
-
-    if (! undoStack.empty() && undoStack.back() == text)
-        return;
-
-    undoStack.push_back (std::move (text));
-
-    if ((int) undoStack.size() > maxUndoSteps)
-        undoStack.erase (undoStack.begin());
-
-    redoStack.clear();
+    pushUndoText (shapeToJson());
 }
 
 void GraphicalEnvelopeDisplay::undo()
@@ -496,21 +496,13 @@ void GraphicalEnvelopeDisplay::resetShape()
     stepGridEnabled = false;
     stepGridSteps = 0;
 
-    selectedPoints.clear();
-    selectedSegments.clear();
+    clearSelection();
     hoveredPointIndex = hoveredSegmentIndex = -1;
     shapeLength = (float) points.back().t;
-
-    notifyShapeChanged();
-    resized();
+    commit();
 }
 
 //==============================================================================
-void GraphicalEnvelopeDisplay::paint (juce::Graphics& g)
-{
-    g.fillAll (colours.visualizer.background);
-}
-
 void GraphicalEnvelopeDisplay::resized()
 {
     if (msegMode == 1 && fitPending && getWidth() > 0 && getHeight() > 0)

@@ -124,6 +124,76 @@ public:
     void rebuildCurvePath();
 
     //==============================================================================
+    // The MSEG menu and the shape operations behind it. Each one that changes the shape is one
+    // undo step and ends with onShapeChanged and a layout.
+
+    /** The right-click menu, built from the current state; its items carry their actions. */
+    juce::PopupMenu buildEditMenu (bool segmentContext);
+
+    /** Shows buildEditMenu attached to the display (nothing without a screen to show it on). */
+    void showEditMenu (bool segmentContext);
+
+    void addBrushMenuItem (juce::PopupMenu& menu, const juce::String& text, int brushShapeId);
+
+    void copyShapeToClipboard();
+
+    /** Loads the clipboard's shape text; a text that does not load changes nothing. */
+    void pasteShapeFromClipboard();
+
+    void setSelectedSegmentShape (int shape);
+
+    /** Inserts a point under the pointer, splitting the segment it falls on. */
+    void insertPointAtMouse();
+
+    /** Removes the selected inner points; the ends stay. */
+    void deleteSelectedPoints();
+
+    /** Stamps a BrushShape over the span of the selected points. */
+    void applyShapeToSelection (int brushShapeId);
+
+    /** Stamps a BrushShape from the first to the last point (the panel's shape buttons). */
+    void applyShapeToWholeEnvelope (int brushShapeId);
+
+    /** Resamples the shape's straight outline into `steps` equal Step segments. */
+    void convertToStepSequencer (int steps);
+
+    void mirrorSelectionVertically();
+    void reverseSelectionHorizontally();
+    void flattenSelectedLevels();
+    void flattenSelectedTension();
+    void distributeSelectedTimes();
+
+    /** Shows a shape as the processor published it (no undo step, no callback). */
+    void loadRuntimeShape (const std::vector<ModPoint>& newPoints, const std::vector<SegmentShape>& shapes);
+
+    /** The brush strokes of the LFO tools over the span from point a to point b. */
+    void applyBrushToSpan (int a, int b);
+    void applyStepBrushToSpan (int a, int b);
+
+    /** Alt-drag on the step grid: sets the level of the step under the pointer. */
+    void paintStepLevel (const juce::MouseEvent& e);
+
+    /** A step level as semitones: "+24" at the top, "-24" at the bottom, "+0" in the middle. */
+    static juce::String semitoneLabel (double level);
+
+    /** "S3/16  +12": the hover tooltip of a Step segment; empty for any other index. */
+    juce::String getStepTooltipText (int segment) const;
+
+    /** Where that tooltip is drawn, inside the display. */
+    juce::Rectangle<float> getStepTooltipBounds (int segment) const;
+
+    /** The status badge's text for the current shape. */
+    juce::String getStatusBadgeText() const;
+
+    /** True in LFO mode when the step grid is on or any segment is a Step. */
+    bool isStepShape() const noexcept;
+
+    /** The clipboard and the pointer, replaceable where there is no desktop to ask. */
+    std::function<juce::String()> readClipboard;
+    std::function<void (const juce::String&)> writeClipboard;
+    std::function<juce::Point<int>()> pointerPosition;
+
+    //==============================================================================
     // Geometry.
 
     /** The whole MSEG outline; first brings the segment count to points - 1. */
@@ -152,6 +222,13 @@ public:
     //==============================================================================
     void paint (juce::Graphics& g) override;
     void resized() override;
+    void mouseMove (const juce::MouseEvent& e) override;
+    void mouseExit (const juce::MouseEvent& e) override;
+    void mouseDown (const juce::MouseEvent& e) override;
+    void mouseDrag (const juce::MouseEvent& e) override;
+    void mouseUp (const juce::MouseEvent& e) override;
+    void mouseDoubleClick (const juce::MouseEvent& e) override;
+    void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
 
     //==============================================================================
     // The display's state. The panel writes tempoSyncEnabled, hostBpm, lfoMode, dahdsr,
@@ -160,7 +237,7 @@ public:
 
     bool tempoSyncEnabled = false;
     double hostBpm = 120.0;
-    int dragMode = 0;
+    EnvelopeDragMode dragMode = EnvelopeDragMode::None;
 
     std::vector<ModPoint> points { { 0.0, 0.0, 0.0f }, { 1.0, 1.0, 0.0f } };
     std::vector<MsegSegment> segments;
@@ -211,13 +288,54 @@ public:
     int maxUndoSteps = 64;
     int lfoGridDivisions = 16;
 
+    // Mouse editing.
+    juce::Point<int> dragStartPosition;
+    ModPoint dragStartPoint;
+    double dragStartShapeLength = 1.0;
+    float dragStartTension = 0.0f;
+    bool boxSelectActive = false;
+    juce::Rectangle<int> boxSelectRect;
+    bool additiveSelection = false;
+    std::vector<std::pair<int, ModPoint>> dragOriginals; // each selected point and its copy at the press
+    int dragAxisLock = 0;                                // 0 free, 1 time only, 2 level only
+    juce::Array<int> highlightedSteps;
+    double dragTimeReadout = -1.0;
+    bool pointDragActive = false;
+    int brushShape = 0;
+    bool showStatusBadge = false;
+
     static constexpr double minSecondsPerPixel = 0.00001, maxSecondsPerPixel = 0.1;
     static constexpr float minPlayedDuration = 0.05f, maxPlayedDuration = 30.0f;
 
 private:
+    struct PaintColours
+    {
+        bool light = false;
+        juce::Colour background, gridMajor, gridMinor, line, highlight;
+    };
+
     void addSegmentLines (juce::Path& path, int index) const;
     void followActiveTool();
     void notifyShapeChanged();
+    void commit();
+    void pushUndoText (juce::String text);
+    void clearSelection();
+    void pickSegment (int segment, bool additive);
+    bool isStepSegment (int index) const noexcept;
+    std::vector<int> getSelectedPointIndices() const;
+    void dragPoints (const juce::MouseEvent& e);
+    void sortPointsFollowingDrag();
+    void applyBrush (int a, int b, int brushShapeId);
+
+    static juce::Font tooltipFont();
+    PaintColours derivePaintColours();
+    void paintPlayhead (juce::Graphics& g, const PaintColours& c, juce::Point<float> p, float yB) const;
+    void paintTimeAndLevelGrid (juce::Graphics& g, const PaintColours& c) const;
+    void paintSteps (juce::Graphics& g, const PaintColours& c, float hh, float yB) const;
+    void paintStepTooltip (juce::Graphics& g, const PaintColours& c) const;
+    void paintCurve (juce::Graphics& g, const PaintColours& c, float yB) const;
+    void paintHandles (juce::Graphics& g, const PaintColours& c) const;
+    void paintBadgeAndSelection (juce::Graphics& g, const PaintColours& c) const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GraphicalEnvelopeDisplay)
 };

@@ -9,6 +9,7 @@
 #include "UI/Editor/FeatureHelpHotspot.h"
 #include "UI/Editor/MasterMacroOverlay.h"
 #include "UI/Editor/StandInPage.h"
+#include "UI/Envelopes/EnvelopeDisplaySheet.h"
 #include "UI/Foundation/SkinCatalogue.h"
 #include "UI/FX/FxSheet.h"
 
@@ -302,6 +303,17 @@ int main (int argc, char** argv)
         if (! writePng (sheet, file))
         {
             std::cerr << "cannot write " << file.getFullPathName() << "\n";
+            return 1;
+        }
+
+        ++written;
+
+        // The envelope display in its kinds, large and compact.
+        const auto envelopes = folder.getChildFile (skin.id.replaceCharacter ('.', '-') + "-envelope-display.png");
+
+        if (! writePng (orvane::test::paintEnvelopeDisplaySheet (skin), envelopes))
+        {
+            std::cerr << "cannot write " << envelopes.getFullPathName() << "\n";
             return 1;
         }
 
