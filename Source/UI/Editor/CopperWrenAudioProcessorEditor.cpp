@@ -8,6 +8,7 @@
 #include "UI/Foundation/NoteDnaInteractionService.h"
 #include "UI/Modulation/ModulationManager.h"
 #include "UI/Foundation/NoteDnaWriteGesture.h"
+#include "UI/Foundation/OrvaneNativeReadoutOverlay.h"
 
 namespace
 {
@@ -293,6 +294,14 @@ const SkinDescriptor* CopperWrenAudioProcessorEditor::getActiveSkin() const
         return skin;
 
     return &getSkinCatalogue().front();
+}
+
+OrvaneNativeReadoutOverlay& CopperWrenAudioProcessorEditor::getKnobReadoutOverlay()
+{
+    if (knobReadout == nullptr)
+        knobReadout = std::make_unique<OrvaneNativeReadoutOverlay>();
+
+    return *knobReadout;
 }
 
 void CopperWrenAudioProcessorEditor::applyTheme (const juce::String& key, int source, bool persist)

@@ -15,6 +15,7 @@
 #include "StandInPanels.h"
 #include "UI/Foundation/CanonicalMenuLookAndFeel.h"
 #include "UI/Foundation/CustomLookAndFeel.h"
+#include "UI/Modulation/ModulatableKnobContext.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -56,6 +57,7 @@ class CopperWrenAudioProcessorEditor final : public juce::AudioProcessorEditor,
                                              public juce::DragAndDropContainer,
                                              public juce::ChangeListener,
                                              public orvane::help::FeatureHelpHost,
+                                             public ModulatableKnobContext,
                                              private juce::Timer
 {
 public:
@@ -142,7 +144,7 @@ public:
     // Skins
 
     /** The skin in use: the catalogue skin of the active key, or the first catalogue skin. */
-    const SkinDescriptor* getActiveSkin() const;
+    const SkinDescriptor* getActiveSkin() const override;
 
     /** Applies a skin by key (trimmed; empty means "orvane.black") to the look-and-feels and
         the children. An unknown key or an overlay skin falls back to the first catalogue skin
@@ -217,7 +219,12 @@ public:
     NoteDnaInteractionService& getNoteDnaService() noexcept { return *noteDnaService; }
 
     /** The index of the modulation routes the pages' knobs show; lives as long as the editor. */
-    ModulationManager& getModulationManager() noexcept { return *modulationManager; }
+    ModulationManager& getModulationManager() noexcept override { return *modulationManager; }
+
+    /** What the modulatable knobs of the pages use of the editor. */
+    CopperWrenAudioProcessor& getSynthProcessor() override { return audioProcessor; }
+    juce::Component& getPopupParent() override { return *this; }
+    OrvaneNativeReadoutOverlay& getKnobReadoutOverlay() override;
 
     //==============================================================================
     void paint (juce::Graphics&) override;
@@ -257,6 +264,7 @@ private:
 
     // Made before the pages and destroyed after them: their knobs listen to it.
     std::unique_ptr<ModulationManager> modulationManager;
+    std::unique_ptr<OrvaneNativeReadoutOverlay> knobReadout;
     std::unique_ptr<NoteDnaInteractionService> noteDnaService;
     std::unique_ptr<HeaderPanel> header;
     std::unique_ptr<MasterReactorPanel> masterPanel;

@@ -7,6 +7,7 @@
 class CopperWrenAudioProcessor;
 
 /** The modulation controls in one skin, for checking by eye: the sixteen source orbs at 44 px,
-    idle and hovered. Their rings and menus act on the processor's parameters.
+    idle and hovered, and modulatable knobs without routes, with three routes (unipolar and
+    bipolar LFO) and under a source drag. Routes are written into the processor once.
 */
 juce::Image renderModulationSheet (const SkinDescriptor& skin, CopperWrenAudioProcessor& processor);

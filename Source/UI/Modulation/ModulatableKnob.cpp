@@ -1,0 +1,286 @@
+#include "ModulatableKnob.h"
+
+#include "ModSlotState.h"
+#include "ModulationRouteWriters.h"
+#include "Parameters/ModulationTables.h"
+#include "Parameters/OrvaneEqStateRepair.h"
+#include "Processor/CopperWrenAudioProcessor.h"
+#include "UI/Foundation/ReadoutMode.h"
+
+namespace
+{
+constexpr int maxRoutes = 32;
+constexpr int maxSourceId = 25;
+} // namespace
+
+ModulatableKnob::ModulatableKnob (ModulatableKnobContext& c, int destination, int lane, const juce::String& newParameterId,
+                                  const juce::String& newDisplayName, int newGrainTarget)
+    : juce::Slider (juce::Slider::RotaryVerticalDrag, juce::Slider::NoTextBox),
+      context (c),
+      processor (c.getSynthProcessor()),
+      destinationIndex (destination),
+      fxLane (lane),
+      grainTarget (juce::jlimit (0, 18, newGrainTarget)),
+      displayName (newDisplayName),
+      sources (processor)
+{
+    isOnScreen = [this] { return isShowing(); };
+
+    if (getReadoutMode() == ReadoutMode::Legacy)
+        setPopupDisplayEnabled (true, false, &context.getPopupParent(), 2000);
+    else
+        setPopupDisplayEnabled (false, false, nullptr);
+
+    routes.reserve (maxRoutes);
+    routeTravels.reserve (maxRoutes);
+    routeDepthValues.reserve (maxRoutes);
+    arcs.reserve (maxRoutes);
+
+    context.getModulationManager().addChangeListener (this);
+    assignModulationTarget (newParameterId, newDisplayName);
+    refreshRoutes();
+
+    if (! routes.empty())
+        updateTimer();
+
+    repaint();
+}
+
+ModulatableKnob::~ModulatableKnob()
+{
+    stopTimer();
+    context.getModulationManager().removeChangeListener (this);
+}
+
+//==============================================================================
+void ModulatableKnob::assignModulationTarget (const juce::String& newParameterId, const juce::String& newDisplayName)
+{
+    if (newDisplayName.isNotEmpty())
+        displayName = newDisplayName;
+
+    const auto trimmed = newParameterId.trim();
+    parameterId = trimmed.isNotEmpty() && processor.getValueTreeState().getParameter (trimmed) != nullptr ? trimmed : juce::String();
+}
+
+void ModulatableKnob::setModulationTarget (juce::String newParameterId, juce::String newDisplayName)
+{
+    assignModulationTarget (newParameterId, newDisplayName);
+    refreshRoutes();
+    repaint();
+}
+
+void ModulatableKnob::setOeqBandTarget (int band, const juce::String& instanceId)
+{
+    const bool valid = band >= 1 && band <= 30;
+    oeqBand = valid ? band : 0;
+    oeqInstanceId = valid ? instanceId.trim() : juce::String();
+    refreshRoutes();
+    repaint();
+}
+
+void ModulatableKnob::setValueFormatter (std::function<juce::String (float)> formatter)
+{
+    valueFormatter = std::move (formatter);
+}
+
+void ModulatableKnob::setAcceptsModulationDrops (bool accepts)
+{
+    acceptsModulationDrops = accepts;
+}
+
+//==============================================================================
+void ModulatableKnob::refreshRoutes()
+{
+    auto& manager = context.getModulationManager();
+    routes.clear();
+
+    const auto append = [this] (const ModulationManager::RouteList& list) {
+        for (const auto& route : list)
+            if (routes.size() < (size_t) maxRoutes)
+                routes.push_back (route);
+    };
+
+    if (grainTarget >= 1)
+        append (manager.findGrainRoutes (grainTarget));
+    else if (oeqBand < 1 || oeqBand > 30)
+        append (manager.findRoutes (destinationIndex, fxLane));
+    else if (oeqInstanceId.isNotEmpty())
+        append (manager.findOeqBandRoutes (oeqBand, oeqInstanceId));
+
+    // Routes stored before the FX chain had lanes name the classic twin of an FX-chain
+    // destination: the first module shows them too.
+    if (fxLane == 0 && grainTarget == 0 && oeqBand == 0 && isRorizorozModDestination (destinationIndex))
+        if (const auto folded = foldFxChainDestination (destinationIndex); folded != destinationIndex)
+            append (manager.findRoutes (folded, -1));
+
+    routeTravels.clear();
+    routeDepthValues.clear();
+    auto& state = processor.getValueTreeState();
+
+    for (const auto& route : routes)
+    {
+        routeTravels.push_back (getModulationTravel (route.destination, route.lane, route.parameterId));
+        routeDepthValues.push_back (state.getRawParameterValue (route.depthParameterId));
+    }
+
+    if (hoveredRouteIndex >= (int) routes.size())
+        hoveredRouteIndex = -1;
+
+    if (activeRouteIndex >= (int) routes.size())
+        activeRouteIndex = -1;
+}
+
+float ModulatableKnob::getRouteDepth (int index) const noexcept
+{
+    if (index < 0 || index >= (int) routeDepthValues.size() || routeDepthValues[(size_t) index] == nullptr)
+        return 0.0f;
+
+    const auto depth = routeDepthValues[(size_t) index]->load();
+    return std::isfinite (depth) ? juce::jlimit (-1.0f, 1.0f, depth) : 0.0f;
+}
+
+//==============================================================================
+juce::String ModulatableKnob::resolveOeqInstanceId()
+{
+    oeqInstanceId = {};
+
+    if (oeqBand < 1 || oeqBand > 30 || fxLane < 0 || fxLane > 7)
+        return {};
+
+    const auto module = findOrvaneEqModuleStateForLane (processor.getValueTreeState().state, fxLane);
+
+    if (module.isValid())
+        oeqInstanceId = module.getProperty ("oeqInstanceId").toString().trim();
+
+    return oeqInstanceId;
+}
+
+int ModulatableKnob::writeRouteFromSource (int sourceId)
+{
+    if (grainTarget >= 1)
+        return writeGrainModulationRoute (processor, sourceId, grainTarget, parameterId, displayName);
+
+    if (oeqBand < 1 || oeqBand > 30)
+        return processor.setModulationRoute (sourceId, destinationIndex, fxLane, parameterId, displayName);
+
+    const auto instance = resolveOeqInstanceId();
+
+    if (instance.isEmpty())
+        return -1;
+
+    return writeOeqBandModulationRoute (processor, sourceId, oeqBand, instance, parameterId, displayName);
+}
+
+std::function<void (const juce::String&, const juce::String&)>& ModulatableKnob::alertPresenter()
+{
+    static std::function<void (const juce::String&, const juce::String&)> presenter;
+    return presenter;
+}
+
+//==============================================================================
+bool ModulatableKnob::isInterestedInDragSource (const SourceDetails& details)
+{
+    const auto& description = details.description;
+    return acceptsModulationDrops && (description.isInt() || description.isInt64()) && (int) description >= 1
+           && (int) description <= maxSourceId;
+}
+
+void ModulatableKnob::itemDragEnter (const SourceDetails& details)
+{
+    dragHover = true;
+    dragSourceId = details.description.isInt() || details.description.isInt64() ? (int) details.description : 0;
+    dragPosition = details.localPosition.toFloat();
+    repaint();
+}
+
+void ModulatableKnob::itemDragMove (const SourceDetails& details)
+{
+    if (details.description.isInt() || details.description.isInt64())
+        dragSourceId = (int) details.description;
+
+    dragPosition = details.localPosition.toFloat();
+    repaint();
+}
+
+void ModulatableKnob::endDragHover()
+{
+    dragHover = false;
+    dragSourceId = 0;
+}
+
+void ModulatableKnob::itemDragExit (const SourceDetails&)
+{
+    endDragHover();
+    repaint();
+}
+
+void ModulatableKnob::itemDropped (const SourceDetails& details)
+{
+    endDragHover();
+
+    if (acceptsModulationDrops)
+    {
+        if (writeRouteFromSource ((int) details.description) < 0)
+        {
+            if (auto& present = alertPresenter())
+                present (failedTitle, failedMessage);
+            else
+                juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, failedTitle, failedMessage);
+        }
+        else
+        {
+            context.getModulationManager().rebuildNow();
+            refreshRoutes();
+            updateTimer();
+        }
+    }
+
+    repaint();
+}
+
+//==============================================================================
+void ModulatableKnob::updateTimer()
+{
+    if (! isOnScreen())
+        stopTimer();
+    else if (! isTimerRunning())
+        startTimer (timerIntervalMs);
+}
+
+void ModulatableKnob::changeListenerCallback (juce::ChangeBroadcaster* source)
+{
+    if (source != &context.getModulationManager())
+        return;
+
+    refreshRoutes();
+
+    if (! routes.empty())
+        updateTimer();
+
+    repaint();
+}
+
+void ModulatableKnob::parentHierarchyChanged()
+{
+    juce::Slider::parentHierarchyChanged();
+    updateTimer();
+}
+
+void ModulatableKnob::visibilityChanged()
+{
+    juce::Slider::visibilityChanged();
+    updateTimer();
+}
+
+void ModulatableKnob::timerCallback()
+{
+    // A page hidden above the knob tells it nothing: the timer notices and stops itself.
+    if (! isOnScreen())
+    {
+        stopTimer();
+        return;
+    }
+
+    if (! routes.empty() && isVisible())
+        repaint();
+}
