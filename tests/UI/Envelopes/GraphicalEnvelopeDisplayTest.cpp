@@ -2,6 +2,7 @@
 
 #include "Processor/Modulation/MsegShapeJson.h"
 #include "Processor/Modulation/MsegShapePublication.h"
+#include "Support/HostileJson.h"
 
 #include <gtest/gtest.h>
 
@@ -211,9 +212,12 @@ TEST (GraphicalEnvelopeDisplayText, ARefusedTextChangesNothing)
     display.pushUndoState();
     const auto before = display.shapeToJson();
 
-    for (const auto* text : { "", "not json", "[1, 2]", "{}", R"({"points": []})", R"({"points": [{"t": 0}, 5]})", R"({"points": 3})" })
+    for (const auto& text : { juce::String(), juce::String ("not json"), juce::String ("[1, 2]"), juce::String ("{}"),
+                              juce::String (R"({"points": []})"), juce::String (R"({"points": [{"t": 0}, 5]})"),
+                              juce::String (R"({"points": 3})"), orvane::test::jsonNestingBypass(),
+                              R"({"points": )" + orvane::test::jsonNestingBypass() + "}" })
     {
-        SCOPED_TRACE (text);
+        SCOPED_TRACE (text.substring (0, 40));
         EXPECT_FALSE (display.loadShapeJson (text));
         EXPECT_EQ (display.shapeToJson(), before);
         EXPECT_EQ (display.undoStack.size(), 1u);
