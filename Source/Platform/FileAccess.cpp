@@ -19,6 +19,55 @@ bool isRegularFile (const juce::File& file)
     return std::filesystem::is_regular_file (file.getFullPathName().toStdString(), error);
 }
 
+namespace
+{
+/** True when resolved names something below root (both already free of links and dot names). */
+bool liesBelow (const std::filesystem::path& resolved, const std::filesystem::path& root)
+{
+    const auto relative = resolved.lexically_relative (root);
+    return ! relative.empty() && *relative.begin() != ".." && *relative.begin() != ".";
+}
+} // namespace
+
+bool isInsideFolder (const juce::File& file, const juce::File& folder)
+{
+    std::error_code error;
+    const auto root = std::filesystem::canonical (folder.getFullPathName().toStdString(), error);
+
+    if (error)
+        return false;
+
+    const auto resolved = std::filesystem::weakly_canonical (file.getFullPathName().toStdString(), error);
+    return ! error && liesBelow (resolved, root);
+}
+
+bool isRegularFileInside (const juce::File& file, const juce::File& folder)
+{
+    // Links are resolved before the containment check, so a link planted in the folder that
+    // points elsewhere is refused rather than followed.
+    std::error_code error;
+    const auto resolved = std::filesystem::canonical (file.getFullPathName().toStdString(), error);
+
+    return ! error && std::filesystem::is_regular_file (resolved, error) && ! error
+        && isInsideFolder (juce::File (juce::String (resolved.string())), folder);
+}
+
+juce::String makeWavFileName (const juce::String& name, const juce::String& nameWhenEmpty)
+{
+    auto result = name.trim();
+
+    if (result.isEmpty())
+        result = nameWhenEmpty;
+
+    result = result.replaceCharacters ("\\/:*?\"<>|", "_________");
+
+    if (result.endsWithIgnoreCase (".wav"))
+        return result;
+
+    const auto dot = result.lastIndexOfChar ('.');
+    return (dot > 0 ? result.substring (0, dot) : result) + ".wav";
+}
+
 std::optional<juce::MemoryBlock> readRegularFile (const juce::File& file, int64_t maxBytes)
 {
     if (maxBytes < 0 || file == juce::File())

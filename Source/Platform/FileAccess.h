@@ -19,8 +19,25 @@
 namespace orvane::platform
 {
 
-/** True when the path names a regular file (after following symbolic links). */
+/** True when the path names a regular file (not a folder, FIFO, socket or device), after
+    following symbolic links.
+*/
 bool isRegularFile (const juce::File& file);
+
+/** True when the path, with the links of its existing part resolved, lies inside folder (the
+    folder itself does not count). The file need not exist yet; a link planted in the folder
+    that points elsewhere is judged by where it points.
+*/
+bool isInsideFolder (const juce::File& file, const juce::File& folder);
+
+/** True when file, with every link resolved, is a regular file inside folder. */
+bool isRegularFileInside (const juce::File& file, const juce::File& folder);
+
+/** A WAV file name for a name the user or a source file gave: trimmed (nameWhenEmpty when
+    nothing is left), the nine characters \ / : * ? " < > | replaced by '_', and ending in ".wav"
+    (a ".wav" in any case is kept; another last extension is replaced).
+*/
+juce::String makeWavFileName (const juce::String& name, const juce::String& nameWhenEmpty);
 
 /** The whole content of a regular file of at most maxBytes bytes; nothing when the path names
     no regular file, the file is larger or it cannot be read. The type is checked on the opened

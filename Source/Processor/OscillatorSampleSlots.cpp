@@ -1,5 +1,6 @@
 #include "OscillatorSampleSlots.h"
 
+#include "Platform/FileAccess.h"
 #include "Wavetables/SampleCache.h"
 
 using ORVANE::Sampling::SampleAsset;
@@ -446,7 +447,7 @@ std::pair<juce::File, SampleLoadSource> OscillatorSampleSlots::resolveStoredSamp
 
     // A path saved on another system (a Windows drive path here) names nothing.
     if (juce::File::isAbsolutePath (identity.originalPath))
-        if (const juce::File original (identity.originalPath); ORVANE::Sampling::isRegularFile (original))
+        if (const juce::File original (identity.originalPath); orvane::platform::isRegularFile (original))
             return { original, SampleLoadSource::originalFile };
 
     return { juce::File(), SampleLoadSource::newFile };

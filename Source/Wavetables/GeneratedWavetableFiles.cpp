@@ -121,18 +121,7 @@ GeneratedWavetableMetadata GeneratedWavetableMetadata::fromJson (const juce::Fil
 //==============================================================================
 juce::String makeGeneratedWavFileName (const juce::String& name)
 {
-    auto result = name.trim();
-
-    if (result.isEmpty())
-        return "Generated WT.wav";
-
-    result = result.replaceCharacters ("\\/:*?\"<>|", "_________");
-
-    if (result.endsWithIgnoreCase (".wav"))
-        return result;
-
-    const auto dot = result.lastIndexOfChar ('.');
-    return (dot > 0 ? result.substring (0, dot) : result) + ".wav";
+    return orvane::platform::makeWavFileName (name, "Generated WT.wav");
 }
 
 bool writeGeneratedWavetableWav (const juce::File& target, const std::vector<float>& samples, double sampleRate,

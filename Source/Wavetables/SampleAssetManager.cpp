@@ -1,6 +1,7 @@
 #include "SampleAssetManager.h"
 
 #include "SampleCache.h"
+#include "Platform/FileAccess.h"
 
 #include <juce_events/juce_events.h>
 
@@ -230,7 +231,7 @@ SampleAssetManager::LoadResult SampleAssetManager::load (const LoadRequest& requ
     {
         const auto original = request.hasStoredIdentity ? fileFromStoredPath (request.storedIdentity.originalPath) : juce::File();
 
-        if (isRegularFile (original))
+        if (orvane::platform::isRegularFile (original))
             return loadFile (request, original, SampleLoadSource::originalFile, hashMismatch);
 
         return makeMissingResult (request, original != juce::File() ? original : request.file);
@@ -248,7 +249,7 @@ SampleAssetManager::LoadResult SampleAssetManager::loadFile (const LoadRequest& 
         return makeResult (request, SampleLoadStatus::cancelled, "Sample load cancelled.");
 
     // Only regular files are opened: a FIFO or a device would block or never end.
-    if (file == juce::File() || ! isRegularFile (file))
+    if (file == juce::File() || ! orvane::platform::isRegularFile (file))
         return makeMissingResult (request, file);
 
     std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));

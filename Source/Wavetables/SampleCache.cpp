@@ -1,12 +1,13 @@
 #include "SampleCache.h"
 
+#include "Platform/FileAccess.h"
+
 #include <juce_cryptography/juce_cryptography.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
-#include <filesystem>
 #include <functional>
 
 namespace ORVANE::Sampling
@@ -178,24 +179,7 @@ void writeUInt32LE (juce::OutputStream& stream, uint32_t value)
 
 juce::String makeSampleCacheFileName (const juce::String& sourceFileName)
 {
-    auto name = sourceFileName.trim();
-
-    if (name.isEmpty())
-        name = "sample.wav";
-
-    name = name.replaceCharacters ("\\/:*?\"<>|", "_________");
-
-    if (! name.endsWithIgnoreCase (".wav"))
-    {
-        const auto dot = name.lastIndexOfChar ('.');
-
-        if (dot > 0)
-            name = name.substring (0, dot);
-
-        name += ".wav";
-    }
-
-    return name;
+    return orvane::platform::makeWavFileName (sourceFileName, "sample.wav");
 }
 
 juce::String makeSampleCacheRelativePath (const juce::String& contentHash, const juce::String& cacheFileName)
@@ -359,15 +343,6 @@ juce::String computeGeneratedWavetableHash (const std::vector<float>& samples, i
     return digestHex (stream);
 }
 
-bool isRegularFile (const juce::File& file)
-{
-    if (file == juce::File())
-        return false;
-
-    std::error_code error;
-    return std::filesystem::is_regular_file (file.getFullPathName().toStdString(), error);
-}
-
 juce::File resolveHashedCacheFile (const juce::File& contentRoot, const juce::String& cacheFolderPath,
                                   const juce::String& relativePath, const juce::String& expectedHash)
 {
@@ -389,26 +364,7 @@ juce::File resolveHashedCacheFile (const juce::File& contentRoot, const juce::St
 
     const auto cacheFolder = contentRoot.getChildFile (cacheFolderPath);
     const auto file = cacheFolder.getChildFile (expectedHash).getChildFile (name);
-    return isRegularFileInside (file, cacheFolder) ? file : juce::File();
-}
-
-bool isRegularFileInside (const juce::File& file, const juce::File& folder)
-{
-    // Links are resolved before the containment check, so a link planted in the folder that
-    // points elsewhere is refused rather than followed.
-    std::error_code error;
-    const auto root = std::filesystem::canonical (folder.getFullPathName().toStdString(), error);
-
-    if (error)
-        return false;
-
-    const auto resolved = std::filesystem::canonical (file.getFullPathName().toStdString(), error);
-
-    if (error || ! std::filesystem::is_regular_file (resolved, error) || error)
-        return false;
-
-    const auto relative = resolved.lexically_relative (root);
-    return ! relative.empty() && *relative.begin() != "..";
+    return orvane::platform::isRegularFileInside (file, cacheFolder) ? file : juce::File();
 }
 
 juce::File resolveSampleCacheFile (const juce::File& contentRoot, const juce::String& relativePath,

@@ -25,7 +25,8 @@ inline constexpr const char* sampleCacheFolder = "Samples/User";
 void writeUInt32LE (juce::OutputStream& stream, uint32_t value);
 
 /** The name a source file is cached under: trimmed, the nine characters \ / : * ? " < > |
-    replaced by '_', and ending in ".wav" (an existing ".wav" in any case is kept).
+    replaced by '_', and ending in ".wav" (an existing ".wav" in any case is kept, another last
+    extension is replaced); "sample.wav" for an empty name.
     sourceFileName is the name only, without folders.
 */
 juce::String makeSampleCacheFileName (const juce::String& sourceFileName);
@@ -82,19 +83,6 @@ juce::String computeGeneratedWavetableHash (const std::vector<float>& samples, i
                                             const juce::String& sourceSampleHash,
                                             float regionStart01, float regionEnd01);
 
-/** True when file names a regular file (not a folder, FIFO, socket or device), following
-    symbolic links.
-*/
-bool isRegularFile (const juce::File& file);
-
-/** The cache file a stored relative path names, or an empty File when the path is not a safe
-    cache path: it must read "Samples/User/<expectedHash>/<name>.wav" with expectedHash a content
-    hash, the name free of separators and dot names, and the file, with every link resolved, a
-    regular file inside contentRoot's cache folder.
-*/
-/** True when file, with every link resolved, is a regular file inside folder. */
-bool isRegularFileInside (const juce::File& file, const juce::File& folder);
-
 /** The file a stored relative path names inside a content-hash cache folder, or an empty File
     when the path does not read exactly cacheFolderPath + "/" + expectedHash + "/" + one ".wav"
     name (no separators, no dot names), expectedHash is not a content hash, or the file, with
@@ -103,6 +91,11 @@ bool isRegularFileInside (const juce::File& file, const juce::File& folder);
 juce::File resolveHashedCacheFile (const juce::File& contentRoot, const juce::String& cacheFolderPath,
                                   const juce::String& relativePath, const juce::String& expectedHash);
 
+/** The cache file a stored relative path names, or an empty File when the path is not a safe
+    cache path: it must read "Samples/User/<expectedHash>/<name>.wav" with expectedHash a content
+    hash, the name free of separators and dot names, and the file, with every link resolved, a
+    regular file inside contentRoot's cache folder.
+*/
 juce::File resolveSampleCacheFile (const juce::File& contentRoot, const juce::String& relativePath,
                                    const juce::String& expectedHash);
 

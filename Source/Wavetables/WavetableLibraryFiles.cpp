@@ -32,24 +32,6 @@ juce::Array<juce::File> findWavFilesBelow (const juce::File& folder)
     return found;
 }
 
-/** True when the path, with the links of its existing part resolved, lies inside folder. */
-bool resolvesInside (const juce::File& file, const juce::File& folder)
-{
-    std::error_code error;
-    const auto root = std::filesystem::canonical (folder.getFullPathName().toStdString(), error);
-
-    if (error)
-        return false;
-
-    const auto resolved = std::filesystem::weakly_canonical (file.getFullPathName().toStdString(), error);
-
-    if (error)
-        return false;
-
-    const auto relative = resolved.lexically_relative (root);
-    return ! relative.empty() && *relative.begin() != ".." && *relative.begin() != ".";
-}
-
 /** The item's file inside the pack, or an empty File when its path is absolute, climbs out with
     "..", or leads (through a link) outside the pack or to something that is not a regular file.
     A file that does not exist yet is returned: it is listed as missing.
@@ -69,13 +51,13 @@ juce::File resolvePackItemFile (const juce::File& packFolder, const juce::String
 
     const auto file = packFolder.getChildFile (relative);
 
-    if (! resolvesInside (file, packFolder))
+    if (! orvane::platform::isInsideFolder (file, packFolder))
         return {};
 
     std::error_code error;
     const auto status = std::filesystem::symlink_status (file.getFullPathName().toStdString(), error);
 
-    if (! error && status.type() != std::filesystem::file_type::not_found && ! ORVANE::Sampling::isRegularFileInside (file, packFolder))
+    if (! error && status.type() != std::filesystem::file_type::not_found && ! orvane::platform::isRegularFileInside (file, packFolder))
         return {};
 
     return file;
@@ -191,7 +173,7 @@ void scanPack (WavetableRegistry& registry, const juce::File& manifest)
     {
         const auto relative = normaliseRelativePath (file.getRelativePathFrom (packFolder));
 
-        if (listed.contains (relative, true) || ! ORVANE::Sampling::isRegularFileInside (file, packFolder))
+        if (listed.contains (relative, true) || ! orvane::platform::isRegularFileInside (file, packFolder))
             continue;
 
         registerPackFile (registry, prefix + "file:" + relative, file.getFileNameWithoutExtension(),

@@ -1,9 +1,9 @@
 #include "WavetableRegistry.h"
 
 #include "BuiltInWavetables.h"
+#include "Platform/FileAccess.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <optional>
 #include <utility>
 
@@ -22,11 +22,8 @@ std::optional<juce::File> fileForPath (const juce::String& path)
 
 bool isRegularFile (const juce::String& path)
 {
-    if (! fileForPath (path).has_value())
-        return false;
-
-    std::error_code error;
-    return std::filesystem::is_regular_file (path.toStdString(), error);
+    const auto file = fileForPath (path);
+    return file.has_value() && orvane::platform::isRegularFile (*file);
 }
 
 /** Indices 1 to 34 always name the computed tables; no registration may take them over. */

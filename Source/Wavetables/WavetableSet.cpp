@@ -1,12 +1,12 @@
 #include "WavetableSet.h"
 
 #include "WavetableMipLevels.h"
+#include "Platform/FileAccess.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <atomic>
 #include <cmath>
-#include <filesystem>
 #include <memory>
 
 namespace
@@ -18,12 +18,6 @@ float clampUnit (float v) noexcept
         return 0.0f;
 
     return v < -1.0f ? -1.0f : (v > 1.0f ? 1.0f : v);
-}
-
-bool isRegularFile (const juce::File& file)
-{
-    std::error_code error;
-    return std::filesystem::is_regular_file (file.getFullPathName().toStdString(), error);
 }
 } // namespace
 
@@ -115,7 +109,7 @@ bool WavetableSet::loadFromWavFile (const juce::File& file)
     clearMipLevels();
 
     // FIFOs and devices pass existsAsFile(); opening one could block or read forever.
-    if (! isRegularFile (file))
+    if (! orvane::platform::isRegularFile (file))
         return false;
 
     juce::AudioFormatManager formats;

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <thread>
 
 #include <fcntl.h>
@@ -48,6 +49,62 @@ TEST (FileAccess, ReadsRegularFilesWithinTheLimitOnly)
         if (c.reads)
             EXPECT_EQ (content->toString(), "{\"a\":1}");
     }
+}
+
+// A folder holding a file, a sub-folder, a link to a file outside and a link to a folder
+// outside: containment is judged after the links resolve, and a file that does not exist yet
+// may still lie inside.
+TEST (FileAccess, InsideAFolderIsJudgedWhereLinksLead)
+{
+    const orvane::test::TestSandbox box;
+    const auto folder = sandboxFile (box, "pack");
+    const auto outside = sandboxFile (box, "outside");
+    ASSERT_TRUE (folder.getChildFile ("sub").createDirectory());
+    ASSERT_TRUE (outside.createDirectory());
+    ASSERT_TRUE (folder.getChildFile ("sub/table.wav").replaceWithText ("x"));
+    ASSERT_TRUE (outside.getChildFile ("secret.wav").replaceWithText ("x"));
+    std::filesystem::create_symlink (outside.getChildFile ("secret.wav").getFullPathName().toStdString(),
+                                     folder.getChildFile ("linked.wav").getFullPathName().toStdString());
+    std::filesystem::create_symlink (outside.getFullPathName().toStdString(),
+                                     folder.getChildFile ("linkedFolder").getFullPathName().toStdString());
+
+    struct Case { const char* path; bool inside; bool regularInside; };
+    const Case cases[] = {
+        { "sub/table.wav", true, true },
+        { "sub", true, false },
+        { "sub/not-yet.wav", true, false },
+        { "linked.wav", false, false },
+        { "linkedFolder/secret.wav", false, false },
+        { "linkedFolder/not-yet.wav", false, false },
+        { "../outside/secret.wav", false, false },
+        { ".", false, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.path);
+        const auto file = folder.getChildFile (c.path);
+        EXPECT_EQ (orvane::platform::isInsideFolder (file, folder), c.inside);
+        EXPECT_EQ (orvane::platform::isRegularFileInside (file, folder), c.regularInside);
+    }
+
+    EXPECT_FALSE (orvane::platform::isInsideFolder (folder.getChildFile ("sub/table.wav"), sandboxFile (box, "missing")));
+}
+
+TEST (FileAccess, WavFileNamesAreCleanedAndEndInWav)
+{
+    struct Case { const char* name; const char* expected; };
+    const Case cases[] = {
+        { "  Pad: A/B?  ", "Pad_ A_B_.wav" },
+        { "loop.WAV", "loop.WAV" },
+        { "take.aiff", "take.wav" },
+        { ".hidden", ".hidden.wav" },
+        { "a\\b*c\"d<e>f|g", "a_b_c_d_e_f_g.wav" },
+        { "   ", "Fallback.wav" },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (orvane::platform::makeWavFileName (c.name, "Fallback.wav"), juce::String (c.expected)) << c.name;
 }
 
 // The path flips between a regular file and a FIFO while a reader reads it over and over. A
