@@ -1,10 +1,11 @@
 #include "RemotePremiumPackCatalog.h"
 
+#include "OnlineEndpoints.h"
 #include "Presets/CatalogValidators.h"
 
 #include <juce_events/juce_events.h>
 
-#include <cstring>
+#include <mutex>
 
 namespace orvane::store
 {
@@ -14,37 +15,6 @@ namespace
     const juce::String logPrefix { "[REMOTE PACK CATALOG] " };
     const juce::String requestHeaders { "Accept: application/json\r\nUser-Agent: Orvane/remote-pack-discovery-r1\r\n" };
 
-    /** JUCE's web stream: the system's certificate checks, redirects left to the caller.
-        JUCE 7's curl stream drops the first header line after the status line; servers open
-        with Date or Server, so Location and Content-Length still arrive. A Location that came
-        first would read as missing, and the redirect would be refused.
-    */
-    class WebRemotePackStream final : public RemotePackStream
-    {
-    public:
-        WebRemotePackStream (const juce::URL& url, const juce::String& headers, int timeoutMs)
-            : stream (url, false)
-        {
-            stream.withExtraHeaders (headers).withConnectionTimeout (timeoutMs).withNumRedirectsToFollow (0);
-        }
-
-        // JUCE's curl stream reports a connection that failed as connected, with an error set.
-        bool connect() override                             { return stream.connect (nullptr) && ! stream.isError(); }
-        int getStatusCode() override                        { return stream.getStatusCode(); }
-        juce::StringPairArray getResponseHeaders() override { return stream.getResponseHeaders(); }
-        int read (char* destination, int maxBytes) override { return juce::jmax (0, stream.read (destination, maxBytes)); }
-        bool isExhausted() override                         { return stream.isExhausted(); }
-        void cancel() override                              { stream.cancel(); }
-
-    private:
-        juce::WebInputStream stream;
-    };
-
-    std::unique_ptr<RemotePackStream> openWebStream (const juce::URL& url, const juce::String& headers, int timeoutMs)
-    {
-        return std::make_unique<WebRemotePackStream> (url, headers, timeoutMs);
-    }
-
     juce::int64 wallClockMs()
     {
         return juce::Time::currentTimeMillis();
@@ -52,18 +22,7 @@ namespace
 
    #if ORVANE_TEST_SEAMS
     std::mutex seamLock;
-    RemotePackStreamOpener streamOpener;
     std::function<juce::int64()> clock;
-
-    std::unique_ptr<RemotePackStream> openStream (const juce::URL& url, const juce::String& headers, int timeoutMs)
-    {
-        RemotePackStreamOpener opener;
-        {
-            const std::lock_guard<std::mutex> guard (seamLock);
-            opener = streamOpener;
-        }
-        return opener ? opener (url, headers, timeoutMs) : openWebStream (url, headers, timeoutMs);
-    }
 
     juce::int64 nowMs()
     {
@@ -71,28 +30,11 @@ namespace
         return clock ? clock() : wallClockMs();
     }
    #else
-    std::unique_ptr<RemotePackStream> openStream (const juce::URL& url, const juce::String& headers, int timeoutMs)
-    {
-        return openWebStream (url, headers, timeoutMs);
-    }
-
     juce::int64 nowMs()
     {
         return wallClockMs();
     }
    #endif
-
-    /** A header's trimmed value, its name matched without regard to case; empty when absent. */
-    juce::String findHeader (const juce::StringPairArray& headers, const juce::String& name)
-    {
-        const auto& keys = headers.getAllKeys();
-
-        for (int i = 0; i < keys.size(); ++i)
-            if (keys[i].trim().equalsIgnoreCase (name))
-                return headers.getAllValues()[i].trim();
-
-        return {};
-    }
 
     void fail (RemotePackFetchResult& result, const juce::String& error)
     {
@@ -140,108 +82,54 @@ namespace
 //==============================================================================
 juce::String getRemotePackCollectionUrl()
 {
-    return "https://" + juce::String (siteDomain) + "/wp-json/fernquartz/orvane/v1" + "/packs";
+    return online::getOnlineEndpoints().apiBase + "/packs";
 }
 
 void fetchRemotePackCollection (RemotePremiumPackCatalog::Worker& worker, RemotePackFetchResult& result)
 {
     result = {};
-    auto url = getRemotePackCollectionUrl();
 
-    for (int redirects = 0;;)
+    const auto endpoints = online::getOnlineEndpoints();
+    platform::HttpsRequest request;
+    request.url = endpoints.apiBase + "/packs";
+    request.allowedHosts = endpoints.getAllowedHosts();
+    request.headers = requestHeaders;
+    request.maxBodyBytes = maxCollectionBytes;
+    request.maxRedirects = RemotePremiumPackCatalog::maxRedirects;
+    request.timeoutMs = RemotePremiumPackCatalog::connectTimeoutMs;
+    request.readBodyOfFailures = false;
+
+    const auto response = platform::fetchHttps (request, &worker.getCancellation());
+    result.httpStatus = response.status;
+
+    using Outcome = platform::HttpsOutcome;
+
+    switch (response.outcome)
     {
-        if (worker.threadShouldExit())
-            return;
-
-        if (! isFirstPartySecureUrl (url))
-            return fail (result, "fetch URL rejected by first-party HTTPS policy");
-
-        const auto stream = openStream (juce::URL (url), requestHeaders, RemotePremiumPackCatalog::connectTimeoutMs);
-        worker.setCurrentStream (stream.get());
-
-        // After the stream is published a cancel either reaches it or is seen here.
-        if (worker.threadShouldExit())
-        {
-            worker.setCurrentStream (nullptr);
-            return;
-        }
-
-        if (! stream->connect())
-        {
-            worker.setCurrentStream (nullptr);
-            return fail (result, "network connection failed or timed out");
-        }
-
-        result.httpStatus = stream->getStatusCode();
-
-        if (result.httpStatus >= 300 && result.httpStatus <= 399)
-        {
-            worker.setCurrentStream (nullptr);
-
-            if (redirects >= RemotePremiumPackCatalog::maxRedirects)
-                return fail (result, "redirect limit exceeded");
-
-            const auto location = findHeader (stream->getResponseHeaders(), "Location");
-
-            if (! location.startsWith ("https://") || ! isFirstPartySecureUrl (location))
-                return fail (result, "redirect rejected by first-party HTTPS policy");
-
-            url = location;
-            ++redirects;
-            continue;
-        }
-
-        if (result.httpStatus < 200 || result.httpStatus >= 400)
-        {
-            worker.setCurrentStream (nullptr);
-            return fail (result, "HTTP request failed");
-        }
-
-        const auto contentLength = findHeader (stream->getResponseHeaders(), "Content-Length");
-
-        if (contentLength.isNotEmpty() && contentLength.getLargeIntValue() > maxCollectionBytes)
-        {
-            worker.setCurrentStream (nullptr);
-            return fail (result, "response exceeds 2 MiB limit");
-        }
-
-        juce::MemoryBlock body;
-        char chunk[RemotePremiumPackCatalog::readChunkBytes];
-
-        while (! stream->isExhausted() && ! worker.threadShouldExit())
-        {
-            const auto numRead = stream->read (chunk, (int) sizeof (chunk));
-
-            if (numRead <= 0)
-                break;
-
-            if (body.getSize() + (size_t) numRead > (size_t) maxCollectionBytes)
-            {
-                worker.setCurrentStream (nullptr);
-                return fail (result, "response exceeds 2 MiB limit");
-            }
-
-            body.append (chunk, (size_t) numRead);
-        }
-
-        worker.setCurrentStream (nullptr);
-
-        if (worker.threadShouldExit())
-            return;
-
-        if (body.isEmpty())
-            return fail (result, "empty response body");
-
-        // Decoding invalid UTF-8 would read past the end of the bytes; JSON text holds no NUL.
-        const auto* bytes = static_cast<const char*> (body.getData());
-
-        if (std::memchr (bytes, 0, body.getSize()) != nullptr || ! juce::CharPointer_UTF8::isValidString (bytes, (int) body.getSize()))
-            return fail (result, "response is not valid UTF-8 text");
-
-        result.body = juce::String::fromUTF8 (bytes, (int) body.getSize());
-        result.ok = true;
-        return;
+        case Outcome::cancelled:          return;
+        case Outcome::refusedUrl:         return fail (result, "fetch URL rejected by first-party HTTPS policy");
+        case Outcome::connectionFailed:
+        case Outcome::timedOut:           return fail (result, "network connection failed or timed out");
+        case Outcome::redirectRefused:    return fail (result, "redirect rejected by first-party HTTPS policy");
+        case Outcome::tooManyRedirects:   return fail (result, "redirect limit exceeded");
+        case Outcome::tooLarge:           return fail (result, "response exceeds 2 MiB limit");
+        case Outcome::transferFailed:     return fail (result, "response body ended early");
+        case Outcome::complete:           break;
     }
+
+    if (! response.isSuccess())
+        return fail (result, "HTTP request failed");
+
+    if (response.body.isEmpty())
+        return fail (result, "empty response body");
+
+    bool isText = false;
+    result.body = platform::getUtf8Body (response.body, isText);
+
+    if (! isText)
+        return fail (result, "response is not valid UTF-8 text");
+
+    result.ok = true;
 }
 
 //==============================================================================
@@ -278,28 +166,10 @@ void RemotePremiumPackCatalog::Worker::run()
 
 void RemotePremiumPackCatalog::Worker::cancel()
 {
+    // The exit request aborts the exchange in progress, so the wait is short; deleting a
+    // running thread would crash, so it is never cut off.
     signalThreadShouldExit();
-    notify();
-
-    {
-        const std::lock_guard<std::mutex> guard (streamLock);
-
-        if (currentStream != nullptr)
-            currentStream->cancel();
-    }
-
-    if (! waitForThreadToExit (cancelTimeoutMs))
-    {
-        // Deleting a running thread would crash, so the wait goes on.
-        DBG (logPrefix << "worker did not stop within " << cancelTimeoutMs << " ms; still waiting");
-        waitForThreadToExit (-1);
-    }
-}
-
-void RemotePremiumPackCatalog::Worker::setCurrentStream (RemotePackStream* stream)
-{
-    const std::lock_guard<std::mutex> guard (streamLock);
-    currentStream = stream;
+    waitForThreadToExit (-1);
 }
 
 //==============================================================================
@@ -348,12 +218,6 @@ void RemotePremiumPackCatalog::stop()
 
 //==============================================================================
 #if ORVANE_TEST_SEAMS
-void setRemotePackStreamOpenerForTesting (RemotePackStreamOpener opener)
-{
-    const std::lock_guard<std::mutex> guard (seamLock);
-    streamOpener = std::move (opener);
-}
-
 void setRemotePackClockForTesting (std::function<juce::int64()> newClock)
 {
     const std::lock_guard<std::mutex> guard (seamLock);

@@ -2,16 +2,17 @@
 
 #include "RemotePackCollection.h"
 
+#include "Platform/HttpsTransport.h"
+
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <mutex>
 
 /*  The store's premium preset packs, discovered from the maker's store API.
 
-    start() fetches the pack collection on a worker thread ("/packs" under the API base, GET,
-    TLS verified, redirects followed by hand: at most three, each to a first-party HTTPS URL,
-    body at most 2 MiB), parses it with the collection parser and its signed-manifest checks,
+    start() fetches the pack collection on a worker thread ("/packs" under the API base, GET
+    through the product's HTTPS transport: TLS verified, redirects followed by hand, at most
+    three, each to a first-party HTTPS URL, body at most 2 MiB), parses it with the collection parser and its signed-manifest checks,
     and hands an accepted collection to the owner's onResult on the message thread. Starts
     closer together than 15 minutes are ignored. Every outcome is one line of the debug log;
     a failure leaves the owner's list as it was. A delivery carries the generation it was
@@ -28,29 +29,6 @@ struct RemotePackFetchResult
     int httpStatus = 0;     // of the last response; 0 when none came
     juce::String body;
     juce::String error;
-};
-
-/** One HTTPS GET as the catalogue makes it. The production stream is JUCE's web stream with
-    the system's certificate checks and no automatic redirects.
-*/
-class RemotePackStream
-{
-public:
-    virtual ~RemotePackStream() = default;
-
-    /** Sends the request and waits for the response head; false when no response came. */
-    virtual bool connect() = 0;
-
-    virtual int getStatusCode() = 0;
-    virtual juce::StringPairArray getResponseHeaders() = 0;
-
-    /** Up to maxBytes of the body; 0 at its end or on failure. */
-    virtual int read (char* destination, int maxBytes) = 0;
-
-    virtual bool isExhausted() = 0;
-
-    /** Any thread: aborts a connect or read in progress and any later one. */
-    virtual void cancel() = 0;
 };
 
 //==============================================================================
@@ -77,19 +55,16 @@ public:
 
         void run() override;
 
-        /** Asks the thread to exit, aborts its stream and waits for it. */
+        /** Asks the thread to exit, which aborts its exchange, and waits for it. */
         void cancel();
 
-        /** The stream cancel() aborts; nullptr once it is done with. */
-        void setCurrentStream (RemotePackStream* stream);
-
-        static constexpr int cancelTimeoutMs = 3000;
+        /** Cancelled by the thread's exit request. */
+        platform::HttpsCancellation& getCancellation() noexcept { return cancellation; }
 
     private:
         const juce::int64 generation;
         const std::weak_ptr<SharedState> state;
-        std::mutex streamLock;
-        RemotePackStream* currentStream = nullptr;
+        platform::HttpsCancellation cancellation { *this };
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Worker)
     };
@@ -110,7 +85,6 @@ public:
     static constexpr juce::int64 minimumStartIntervalMs = 900000;
     static constexpr int connectTimeoutMs = 10000;
     static constexpr int maxRedirects = 3;
-    static constexpr int readChunkBytes = 8192;
 
 private:
     std::shared_ptr<SharedState> state;
@@ -119,7 +93,7 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RemotePremiumPackCatalog)
 };
 
-/** The store API's pack collection: "https://" + siteDomain + the API path + "/packs". */
+/** The store API's pack collection: the web service's API base + "/packs". */
 juce::String getRemotePackCollectionUrl();
 
 /** The HTTP exchange on the worker's thread. Returns early, leaving the result incomplete,
@@ -128,13 +102,9 @@ juce::String getRemotePackCollectionUrl();
 void fetchRemotePackCollection (RemotePremiumPackCatalog::Worker& worker, RemotePackFetchResult& result);
 
 #if ORVANE_TEST_SEAMS
-/** Opens the stream of one request (URL, extra header lines, connection time-out). */
-using RemotePackStreamOpener = std::function<std::unique_ptr<RemotePackStream> (const juce::URL&, const juce::String&, int)>;
-
-/** Replaces the network and the wall clock of the catalogue; empty functions restore the real
-    ones. Tests only: builds without the test suite have no way to change either.
+/** Replaces the wall clock of the catalogue; an empty function restores the real one. Tests
+    only (the network is replaced through the transport's seam).
 */
-void setRemotePackStreamOpenerForTesting (RemotePackStreamOpener opener);
 void setRemotePackClockForTesting (std::function<juce::int64()> clock);
 #endif
 

@@ -1,5 +1,7 @@
 #include "SafeLinkOpener.h"
 
+#include "SecureUrlPolicy.h"
+
 #include <memory>
 #include <vector>
 
@@ -7,8 +9,6 @@ namespace orvane::platform
 {
 namespace
 {
-constexpr int maxLinkLength = 2048;
-
 /** Starts the program without a shell. Children are kept until they have exited, so that
     each is reaped (isRunning waits on a finished child) and none is left as a zombie.
 */
@@ -51,29 +51,8 @@ const juce::StringArray& getAllowedLinkHosts()
 
 bool isAllowedExternalLink (const juce::String& address)
 {
-    static const juce::String scheme { "https://" };
-
-    if (address.length() > maxLinkLength || ! address.startsWith (scheme) || hasUnsafeCharacter (address))
-        return false;
-
-    const auto rest = address.substring (scheme.length());
-    const auto authorityEnd = rest.indexOfAnyOf ("/?#");
-    const auto authority = authorityEnd < 0 ? rest : rest.substring (0, authorityEnd);
-
-    if (authority.containsChar ('@'))
-        return false;
-
-    auto host = authority;
-
-    if (const auto colon = authority.indexOfChar (':'); colon >= 0)
-    {
-        if (authority.substring (colon + 1) != "443")
-            return false;
-
-        host = authority.substring (0, colon);
-    }
-
-    return getAllowedLinkHosts().contains (host.toLowerCase());
+    // Quotes and angle brackets are legal in addresses but never in the product's own links.
+    return ! hasUnsafeCharacter (address) && checkSecureUrl (address, getAllowedLinkHosts()).has_value();
 }
 
 bool openExternalLink (const juce::String& address, const ProcessLauncher& launcher)

@@ -1,7 +1,8 @@
 #include "CatalogValidators.h"
 
+#include "Platform/SecureUrlPolicy.h"
+
 #include <limits>
-#include <optional>
 
 namespace orvane::store
 {
@@ -55,49 +56,6 @@ namespace
         return true;
     }
 
-    /** The host (lower case) and port of an "https://" URL; nothing for another scheme. */
-    struct UrlAuthority
-    {
-        juce::String host;
-        int port = 0;
-    };
-
-    std::optional<UrlAuthority> readHttpsAuthority (const juce::String& url)
-    {
-        static const juce::String scheme { "https://" };
-
-        if (! url.startsWith (scheme))
-            return std::nullopt;
-
-        auto rest = url.upToFirstOccurrenceOf ("?", false, false).upToFirstOccurrenceOf ("#", false, false)
-                       .substring (scheme.length());
-
-        while (rest.startsWithChar ('/'))
-            rest = rest.substring (1);
-
-        const auto hostEnd = rest.indexOfAnyOf ("/:");
-        UrlAuthority authority;
-        authority.host = (hostEnd < 0 ? rest : rest.substring (0, hostEnd)).toLowerCase();
-
-        if (hostEnd >= 0 && rest[hostEnd] == ':')
-        {
-            const auto portText = rest.substring (hostEnd + 1).upToFirstOccurrenceOf ("/", false, false);
-
-            // Only a plain decimal port is a port; anything else can name no first-party server.
-            if (! isRun (portText, 5, isDigit))
-                authority.port = -1;
-            else
-                authority.port = portText.getIntValue();
-        }
-
-        return authority;
-    }
-
-    bool isSiteHost (const juce::String& host)
-    {
-        const juce::String site { siteDomain };
-        return host == site || host == "www." + site;
-    }
 } // namespace
 
 //==============================================================================
@@ -188,14 +146,12 @@ bool isValidIso8601UtcTimestamp (const juce::String& text)
 
 bool isApprovedPurchaseUrl (const juce::String& url)
 {
-    const auto authority = readHttpsAuthority (url);
-    return authority.has_value() && isSiteHost (authority->host);
+    return isFirstPartySecureUrl (url);
 }
 
 bool isFirstPartySecureUrl (const juce::String& url)
 {
-    const auto authority = readHttpsAuthority (url);
-    return authority.has_value() && isSiteHost (authority->host) && (authority->port == 0 || authority->port == 443);
+    return platform::isFirstPartyHttpsUrl (url, siteDomain);
 }
 
 //==============================================================================

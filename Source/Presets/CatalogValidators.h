@@ -41,10 +41,12 @@ bool isValidSemanticVersion (const juce::String& text);
 /** "YYYY-MM-DDTHH:MM:SSZ" naming a real moment after the epoch. */
 bool isValidIso8601UtcTimestamp (const juce::String& text);
 
-/** "https://" and the site's host (or "www." and it), any port. */
+/** A purchase page: a first-party secure URL. */
 bool isApprovedPurchaseUrl (const juce::String& url);
 
-/** An approved URL whose port is absent or 443. */
+/** "https://" and the site's host (or "www." and it), no port or 443, by the product's one
+    address rule (platform::checkSecureUrl).
+*/
 bool isFirstPartySecureUrl (const juce::String& url);
 
 //==============================================================================

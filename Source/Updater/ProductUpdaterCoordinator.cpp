@@ -1,5 +1,7 @@
 #include "ProductUpdaterCoordinator.h"
 
+#include "ProductVersion.h"
+
 #include <map>
 #include <mutex>
 
@@ -30,7 +32,7 @@ UpdaterConfiguration makeUpdaterConfiguration()
     configuration.productId = "orvane";
     configuration.productName = "ORVANE";
     configuration.channel = "orvane_stable";
-    configuration.currentVersion = "2.3.0";
+    configuration.currentVersion = getProductVersionString().toStdString();
     configuration.stateFolderName = "orvane";
     return configuration;
 }

@@ -83,11 +83,11 @@ namespace
         return s;
     }
 
-    bool writeAll (SSL* ssl, const std::string& data)
+    bool writeAll (SSL* ssl, const char* data, size_t size)
     {
-        for (size_t offset = 0; offset < data.size();)
+        for (size_t offset = 0; offset < size;)
         {
-            const auto n = SSL_write (ssl, data.data() + offset, (int) std::min<size_t> (data.size() - offset, 16384));
+            const auto n = SSL_write (ssl, data + offset, (int) std::min<size_t> (size - offset, 16384));
 
             if (n <= 0)
                 return false;
@@ -96,6 +96,11 @@ namespace
         }
 
         return true;
+    }
+
+    bool writeAll (SSL* ssl, const std::string& data)
+    {
+        return writeAll (ssl, data.data(), data.size());
     }
 
     /** Reads up to the blank line ending a message head; the rest read goes to extra. */
@@ -122,12 +127,91 @@ namespace
         return true;
     }
 
+    bool equalsIgnoringCase (const std::string& a, const std::string& b)
+    {
+        return juce::String (a).equalsIgnoreCase (juce::String (b));
+    }
+
+    /** The header lines of a message head (the first line left out), trimmed, in order. */
+    std::vector<std::pair<std::string, std::string>> parseHeaders (const std::string& head)
+    {
+        std::vector<std::pair<std::string, std::string>> headers;
+        const auto lines = juce::StringArray::fromLines (juce::String (head));
+
+        for (int i = 1; i < lines.size(); ++i)
+            if (lines[i].containsChar (':'))
+                headers.emplace_back (lines[i].upToFirstOccurrenceOf (":", false, false).trim().toStdString(),
+                                      lines[i].fromFirstOccurrenceOf (":", false, false).trim().toStdString());
+
+        return headers;
+    }
+
+    std::string findHeader (const std::vector<std::pair<std::string, std::string>>& headers, const std::string& name)
+    {
+        for (const auto& [key, value] : headers)
+            if (equalsIgnoringCase (key, name))
+                return value;
+
+        return {};
+    }
+
+    bool isChunked (const std::vector<std::pair<std::string, std::string>>& headers)
+    {
+        return juce::String (findHeader (headers, "Transfer-Encoding")).containsIgnoreCase ("chunked");
+    }
+
+    /** Undoes chunked coding of raw into out; the number of raw bytes used when the last chunk
+        and its trailer are all there, else 0.
+    */
+    size_t decodeChunked (const std::string& raw, std::string& out)
+    {
+        out.clear();
+
+        for (size_t position = 0;;)
+        {
+            const auto lineEnd = raw.find ("\r\n", position);
+
+            if (lineEnd == std::string::npos)
+                return 0;
+
+            const auto size = std::strtoul (raw.c_str() + position, nullptr, 16);
+            position = lineEnd + 2;
+
+            if (size == 0)
+            {
+                const auto trailerEnd = raw.find ("\r\n", position);
+                return trailerEnd == std::string::npos ? 0 : trailerEnd + 2;
+            }
+
+            if (raw.size() < position + size + 2)
+                return 0;
+
+            out.append (raw, position, size);
+            position += size + 2;
+        }
+    }
+
+    std::string encodeChunked (const std::string& body, size_t chunkBytes)
+    {
+        std::string wire;
+
+        for (size_t offset = 0; offset < body.size(); offset += chunkBytes)
+        {
+            const auto piece = body.substr (offset, chunkBytes);
+            char size[32];
+            std::snprintf (size, sizeof (size), "%zx\r\n", piece.size());
+            wire += size + piece + "\r\n";
+        }
+
+        return wire + "0\r\n\r\n";
+    }
+
     /** A client of the loopback server, verifying it as the URL's host. */
-    class LoopbackStream final : public store::RemotePackStream
+    class LoopbackStream final : public platform::HttpsStream
     {
     public:
-        LoopbackStream (std::shared_ptr<SSL_CTX> contextToUse, int portToUse, const juce::URL& urlToUse, const juce::String& requestHeaders)
-            : context (std::move (contextToUse)), port (portToUse), url (urlToUse), extraHeaders (requestHeaders.toStdString())
+        LoopbackStream (std::shared_ptr<SSL_CTX> contextToUse, int portToUse, platform::HttpsStreamRequest requestToSend)
+            : context (std::move (contextToUse)), port (portToUse), request (std::move (requestToSend))
         {
         }
 
@@ -155,7 +239,14 @@ namespace
             if (::connect (socket, reinterpret_cast<sockaddr*> (&address), sizeof (address)) != 0)
                 return false;
 
-            const auto host = url.getDomain().toStdString();
+            const auto rest = request.url.fromFirstOccurrenceOf ("://", false, false);
+            const auto authorityEnd = rest.indexOfAnyOf ("/?#");
+            const auto host = (authorityEnd < 0 ? rest : rest.substring (0, authorityEnd)).upToFirstOccurrenceOf (":", false, false).toStdString();
+            auto target = (authorityEnd < 0 ? juce::String ("/") : rest.substring (authorityEnd)).upToFirstOccurrenceOf ("#", false, false);
+
+            if (! target.startsWithChar ('/'))
+                target = "/" + target;
+
             ssl = SSL_new (context.get());
             SSL_set_fd (ssl, socket);
             SSL_set_tlsext_host_name (ssl, host.c_str());
@@ -164,48 +255,48 @@ namespace
             if (SSL_connect (ssl) != 1 || SSL_get_verify_result (ssl) != X509_V_OK)
                 return false;
 
-            std::string path ("/");
-            path += url.getSubPath (true).toStdString();
+            auto out = request.method.toStdString() + " " + target.toStdString() + " HTTP/1.1\r\nHost: " + host + "\r\n" + request.headers.toStdString();
 
-            if (! writeAll (ssl, "GET " + path + " HTTP/1.1\r\nHost: " + host + "\r\n" + extraHeaders + "Connection: close\r\n\r\n"))
-                return false;
+            if (request.method == "POST")
+                out += "Content-Length: " + std::to_string (request.body.getSize()) + "\r\n";
+
+            out += "Connection: close\r\n\r\n";
+            out.append (static_cast<const char*> (request.body.getData()), request.body.getSize());
 
             std::string head;
 
-            if (! readHead (ssl, head, pending))
+            if (! writeAll (ssl, out) || ! readHead (ssl, head, raw))
                 return false;
 
-            auto lines = juce::StringArray::fromLines (juce::String (head));
-            status = lines[0].fromFirstOccurrenceOf (" ", false, false).getIntValue();
+            status = juce::String (head).fromFirstOccurrenceOf (" ", false, false).getIntValue();
+            const auto all = parseHeaders (head);
 
-            for (int i = 1; i < lines.size(); ++i)
-                if (lines[i].containsChar (':'))
-                    headers.set (lines[i].upToFirstOccurrenceOf (":", false, false).trim(),
-                                 lines[i].fromFirstOccurrenceOf (":", false, false).trim());
+            // As JUCE 7's curl stream does, the first header after the status line is lost.
+            for (size_t i = 1; i < all.size(); ++i)
+                headers.set (all[i].first, all[i].second);
 
+            chunked = isChunked (all);
+            const auto length = findHeader (all, "Content-Length");
+            declaredLength = chunked || length.empty() ? -1 : std::stoll (length);
+            ended = declaredLength == 0;
             return true;
         }
 
         int getStatusCode() override                        { return status; }
         juce::StringPairArray getResponseHeaders() override { return headers; }
-        bool isExhausted() override                         { return exhausted && pending.empty(); }
+        juce::int64 getContentLength() override             { return declaredLength; }
+        bool isExhausted() override                         { return failed || (ended && decoded.empty()); }
+        bool hasFailed() override                           { return failed || cancelled; }
 
         int read (char* destination, int maxBytes) override
         {
-            if (! pending.empty())
-            {
-                const auto n = std::min<size_t> (pending.size(), (size_t) maxBytes);
-                std::memcpy (destination, pending.data(), n);
-                pending.erase (0, n);
-                return (int) n;
-            }
+            while (decoded.empty() && ! ended && ! failed)
+                decodeMore();
 
-            if (exhausted || ssl == nullptr)
-                return 0;
-
-            const auto n = SSL_read (ssl, destination, maxBytes);
-            exhausted = n <= 0;
-            return std::max (0, n);
+            const auto n = std::min<size_t> (decoded.size(), (size_t) std::max (0, maxBytes));
+            std::memcpy (destination, decoded.data(), n);
+            decoded.erase (0, n);
+            return (int) n;
         }
 
         void cancel() override
@@ -217,20 +308,81 @@ namespace
         }
 
     private:
+        /** More raw bytes; false at the end of the connection (failed unless TLS closed it). */
+        bool receive()
+        {
+            char buffer[16384];
+            const auto n = ssl != nullptr ? SSL_read (ssl, buffer, (int) sizeof (buffer)) : 0;
+
+            if (n > 0)
+            {
+                raw.append (buffer, (size_t) n);
+                return true;
+            }
+
+            closedCleanly = ssl != nullptr && SSL_get_error (ssl, n) == SSL_ERROR_ZERO_RETURN;
+            return false;
+        }
+
+        void decodeMore()
+        {
+            if (chunked)
+            {
+                std::string body;
+
+                if (decodeChunked (raw, body) > 0)
+                {
+                    decoded = body.substr (delivered);
+                    delivered = body.size();
+                    ended = true;
+                    return;
+                }
+
+                if (! receive())
+                    failed = true;
+
+                return;
+            }
+
+            if (raw.empty() && ! receive())
+            {
+                // A close-delimited body ends with TLS's closing message; a declared one when all of it came.
+                ended = true;
+                failed = declaredLength >= 0 ? delivered < declaredLength : ! closedCleanly;
+                return;
+            }
+
+            auto n = raw.size();
+
+            if (declaredLength >= 0)
+                n = (size_t) std::min<juce::int64> ((juce::int64) n, declaredLength - delivered);
+
+            decoded.append (raw, 0, n);
+            raw.erase (0, n);
+            delivered += (juce::int64) n;
+            ended = declaredLength >= 0 && delivered >= declaredLength;
+        }
+
         std::shared_ptr<SSL_CTX> context;
         int port;
-        juce::URL url;
-        std::string extraHeaders, pending;
+        platform::HttpsStreamRequest request;
+        std::string raw, decoded;
         std::atomic<int> socket { -1 };
         std::atomic<bool> cancelled { false };
         SSL* ssl = nullptr;
         int status = 0;
         juce::StringPairArray headers;
-        bool exhausted = false;
+        bool chunked = false, ended = false, failed = false, closedCleanly = false;
+        juce::int64 declaredLength = -1, delivered = 0;
     };
 } // namespace
 
 //==============================================================================
+std::string LoopbackHttpsServer::Request::header (const std::string& name) const
+{
+    return findHeader (headers, name);
+}
+
 LoopbackHttpsServer::LoopbackHttpsServer (int portToUse)
     : serverContext (makeContext (TLS_server_method())), clientContext (makeContext (TLS_client_method()))
 {
@@ -251,7 +403,7 @@ LoopbackHttpsServer::LoopbackHttpsServer (int portToUse)
 
     ::close (bindLoopback (closedPort));
     listener = bindLoopback (port, portToUse);
-    ::listen (listener, 8);
+    ::listen (listener, 16);
     thread = std::thread ([this] { serve(); });
 }
 
@@ -266,6 +418,9 @@ LoopbackHttpsServer::~LoopbackHttpsServer()
     ::shutdown (listener, SHUT_RDWR);
     thread.join();
     ::close (listener);
+
+    for (auto& connection : connections)
+        connection.join();
 }
 
 void LoopbackHttpsServer::respond (const std::string& path, Response response)
@@ -277,6 +432,17 @@ void LoopbackHttpsServer::respond (const std::string& path, Response response)
 std::vector<std::string> LoopbackHttpsServer::getRequests() const
 {
     const std::lock_guard<std::mutex> guard (lock);
+    std::vector<std::string> heads;
+
+    for (const auto& request : requests)
+        heads.push_back (request.head);
+
+    return heads;
+}
+
+std::vector<LoopbackHttpsServer::Request> LoopbackHttpsServer::getCapturedRequests() const
+{
+    const std::lock_guard<std::mutex> guard (lock);
     return requests;
 }
 
@@ -284,6 +450,12 @@ bool LoopbackHttpsServer::waitForRequests (size_t count, int limitMs) const
 {
     std::unique_lock<std::mutex> guard (lock);
     return changed.wait_for (guard, std::chrono::milliseconds (limitMs), [&] { return requests.size() >= count; });
+}
+
+int LoopbackHttpsServer::getOpenConnections() const
+{
+    const std::lock_guard<std::mutex> guard (lock);
+    return openConnections;
 }
 
 void LoopbackHttpsServer::release()
@@ -296,14 +468,19 @@ void LoopbackHttpsServer::release()
     changed.notify_all();
 }
 
-std::unique_ptr<store::RemotePackStream> LoopbackHttpsServer::open (const juce::URL& url, const juce::String& extraHeaders) const
+std::unique_ptr<platform::HttpsStream> LoopbackHttpsServer::open (const platform::HttpsStreamRequest& request) const
 {
-    return std::make_unique<LoopbackStream> (clientContext, port, url, extraHeaders);
+    return std::make_unique<LoopbackStream> (clientContext, port, request);
 }
 
-std::unique_ptr<store::RemotePackStream> LoopbackHttpsServer::openUnreachable (const juce::URL& url, const juce::String& extraHeaders) const
+std::unique_ptr<platform::HttpsStream> LoopbackHttpsServer::openUnreachable (const platform::HttpsStreamRequest& request) const
 {
-    return std::make_unique<LoopbackStream> (clientContext, closedPort, url, extraHeaders);
+    return std::make_unique<LoopbackStream> (clientContext, closedPort, request);
+}
+
+platform::HttpsStreamOpener LoopbackHttpsServer::makeOpener() const
+{
+    return [this] (const platform::HttpsStreamRequest& request) { return open (request); };
 }
 
 void LoopbackHttpsServer::serve()
@@ -311,11 +488,10 @@ void LoopbackHttpsServer::serve()
     for (;;)
     {
         const auto s = ::accept4 (listener, nullptr, nullptr, SOCK_CLOEXEC);
+        const std::lock_guard<std::mutex> guard (lock);
 
         if (s < 0)
         {
-            const std::lock_guard<std::mutex> guard (lock);
-
             if (stopping)
                 return;
 
@@ -326,8 +502,16 @@ void LoopbackHttpsServer::serve()
         const timeval limit { 5, 0 };
         ::setsockopt (s, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof (limit));
         ::setsockopt (s, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof (limit));
-        handle (s);
-        ::close (s);
+        ++openConnections;
+
+        connections.emplace_back ([this, s]
+        {
+            handle (s);
+            ::close (s);
+
+            const std::lock_guard<std::mutex> closing (lock);
+            --openConnections;
+        });
     }
 }
 
@@ -335,16 +519,44 @@ void LoopbackHttpsServer::handle (int s)
 {
     const std::unique_ptr<SSL, decltype (&SSL_free)> ssl { SSL_new (serverContext.get()), SSL_free };
     SSL_set_fd (ssl.get(), s);
-    std::string head, body;
+    Request request;
+    std::string rawBody;
 
-    if (SSL_accept (ssl.get()) != 1 || ! readHead (ssl.get(), head, body))
+    if (SSL_accept (ssl.get()) != 1 || ! readHead (ssl.get(), request.head, rawBody))
         return;
 
-    const auto path = head.substr (4, head.find (' ', 4) - 4);
+    request.line = request.head.substr (0, request.head.find ("\r\n"));
+    request.headers = parseHeaders (request.head);
+
+    // The request body, by its length or its chunks.
+    const auto length = request.header ("Content-Length");
+    char buffer[16384];
+
+    for (;;)
+    {
+        const bool complete = isChunked (request.headers) ? decodeChunked (rawBody, request.body) > 0
+                                                          : rawBody.size() >= (length.empty() ? 0 : std::stoul (length));
+
+        if (complete)
+            break;
+
+        const auto n = SSL_read (ssl.get(), buffer, (int) sizeof (buffer));
+
+        if (n <= 0)
+            break;
+
+        rawBody.append (buffer, (size_t) n);
+    }
+
+    if (! isChunked (request.headers))
+        request.body = rawBody;
+
+    const auto start = request.line.find (' ') + 1;
+    const auto path = request.line.substr (start, request.line.find (' ', start) - start);
     Response response { 404, {}, "not found" };
     {
         std::unique_lock<std::mutex> guard (lock);
-        requests.push_back (head);
+        requests.push_back (request);
 
         if (const auto found = responses.find (path); found != responses.end())
             response = found->second;
@@ -357,21 +569,63 @@ void LoopbackHttpsServer::handle (int s)
 
     // Like real servers, open with a header of no interest: JUCE 7's curl stream loses the
     // first header line of every response.
-    auto out = "HTTP/1.1 " + std::to_string (response.status) + " Test\r\nServer: loopback\r\n";
+    auto out = "HTTP/1.1 " + std::to_string (response.status) + " Test\r\n";
+
+    if (response.leadWithServerHeader)
+        out += "Server: loopback\r\n";
+
     bool hasLength = false;
 
     for (const auto& [name, value] : response.headers)
     {
         out += name + ": " + value + "\r\n";
-        hasLength = hasLength || juce::String (name).equalsIgnoreCase ("Content-Length");
+        hasLength = hasLength || equalsIgnoringCase (name, "Content-Length");
     }
 
-    if (response.sendContentLength && ! hasLength)
+    if (response.chunked)
+        out += "Transfer-Encoding: chunked\r\n";
+    else if (response.sendContentLength && ! hasLength)
         out += "Content-Length: " + std::to_string (response.body.size()) + "\r\n";
 
-    out += "Connection: close\r\n\r\n" + response.body;
+    out += "Connection: close\r\n\r\n";
 
-    if (writeAll (ssl.get(), out))
+    if (! writeAll (ssl.get(), out))
+        return;
+
+    const auto wire = response.chunked ? encodeChunked (response.body, std::max<size_t> (1, response.chunkBytes)) : response.body;
+    const auto piece = response.trickleBytes > 0 ? response.trickleBytes : (size_t) 16384;
+
+    for (size_t offset = 0; offset < wire.size();)
+    {
+        if (response.dropAfterBytes >= 0 && offset >= (size_t) response.dropAfterBytes)
+            return;     // cut off: no TLS close follows
+
+        if (response.stallAfterBytes >= 0 && offset >= (size_t) response.stallAfterBytes)
+        {
+            std::unique_lock<std::mutex> guard (lock);
+            changed.wait (guard, [this] { return released || stopping; });
+            response.stallAfterBytes = -1;
+
+            if (stopping)
+                return;
+        }
+
+        auto n = std::min (piece, wire.size() - offset);
+
+        for (const auto limit : { response.dropAfterBytes, response.stallAfterBytes })
+            if (limit >= 0 && offset < (size_t) limit)
+                n = std::min (n, (size_t) limit - offset);
+
+        if (! writeAll (ssl.get(), wire.data() + offset, n))
+            return;
+
+        offset += n;
+
+        if (response.trickleIntervalMs > 0 && offset < wire.size())
+            std::this_thread::sleep_for (std::chrono::milliseconds (response.trickleIntervalMs));
+    }
+
+    if (response.dropAfterBytes < 0 || (size_t) response.dropAfterBytes > wire.size())
         SSL_shutdown (ssl.get());
 }
 

@@ -1,5 +1,6 @@
 #include "Online/RemotePremiumPackCatalog.h"
 #include "LoopbackHttpsServer.h"
+#include "Platform/HttpsTransport.h"
 #include "Presets/CatalogValidators.h"
 
 #include <gtest/gtest.h>
@@ -11,22 +12,74 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <thread>
 
+using namespace orvane::platform;
 using namespace orvane::store;
 using namespace orvane::test;
 
 /*  The production stream (JUCE's web stream over the system's libcurl) talks to the maker's
-    site only by name, on port 443, trusting the system's certificate bundle. The test runs
-    itself again in a private user, mount and network namespace, where the loopback server
+    site only by name, on port 443, trusting the system's certificate bundle. Each test here
+    runs itself again in a private user, mount and network namespace, where the loopback server
     can take port 443, the site's name can point at 127.0.0.1 and the bundle can be the test
     certificate, all without touching the machine. Where such namespaces are not allowed the
-    test is skipped.
+    tests are skipped, saying so.
 */
 namespace
 {
-const char* insideVariable = "ORVANE_REMOTE_PACK_NAMESPACE";
+const char* insideVariable = "ORVANE_PRIVATE_NETWORK_NAMESPACE";
 const std::string apiPath = "/wp-json/fernquartz/orvane/v1/packs";
 const std::string systemBundle = "/etc/ssl/certs/ca-certificates.crt";
+using Response = LoopbackHttpsServer::Response;
+
+bool isInsideNamespace()
+{
+    return juce::SystemStats::getEnvironmentVariable (insideVariable, {}) == "1";
+}
+
+/** Runs the current test again inside the namespaces; a skip reason, or a failure report. */
+struct OutsideRun
+{
+    bool skipped = false;
+    std::string message;    // empty when the inner run passed
+};
+
+OutsideRun runInsideNamespace()
+{
+    if (! juce::File (systemBundle).existsAsFile())
+        return { true, "no system certificate bundle to stand in for" };
+
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const auto filter = juce::String ("--gtest_filter=") + info->test_suite_name() + "." + info->name();
+    const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
+    juce::ChildProcess child;
+
+    if (! child.start (juce::StringArray { "unshare", "--user", "--map-root-user", "--mount", "--net", "env",
+                                           "-u", "https_proxy", "-u", "HTTPS_PROXY", "-u", "all_proxy", "-u", "ALL_PROXY",
+                                           juce::String (insideVariable) + "=1", self, filter }))
+        return { true, "unshare is not available" };
+
+    const auto output = child.readAllProcessOutput();
+    const auto exitCode = child.getExitCode();
+
+    if (output.startsWith ("unshare:") || (output.isEmpty() && exitCode != 0))
+        return { true, "SKIPPED LOUDLY: private namespaces are not allowed here: " + output.toStdString() };
+
+    if (exitCode != 0 || ! output.contains ("[  PASSED  ] 1 test"))
+        return { false, output.toStdString() };
+
+    return {};
+}
+
+#define ORVANE_RUN_INSIDE_PRIVATE_NAMESPACE()                 \
+    if (! isInsideNamespace())                                \
+    {                                                         \
+        const auto run = runInsideNamespace();                \
+        if (run.skipped)                                      \
+            GTEST_SKIP() << run.message;                      \
+        EXPECT_TRUE (run.message.empty()) << run.message;     \
+        return;                                               \
+    }
 
 bool bringLoopbackUp()
 {
@@ -40,13 +93,30 @@ bool bringLoopbackUp()
 }
 
 /** Writes the text to a temporary file and mounts it over the target. */
-bool mountText (const juce::File& folder, const std::string& text, const std::string& target)
+bool mountText (const std::string& text, const std::string& target)
 {
-    const auto file = folder.getNonexistentChildFile ("mount", ".txt");
+    const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("mount", ".txt");
     return file.replaceWithText (juce::String (text)) && ::mount (file.getFullPathName().toRawUTF8(), target.c_str(), nullptr, MS_BIND, nullptr) == 0;
 }
 
-RemotePackFetchResult fetch()
+/** Inside the namespaces: the maker's site on 127.0.0.1:443, its certificate the system's bundle. */
+struct PrivateSite
+{
+    PrivateSite()
+    {
+        EXPECT_TRUE (bringLoopbackUp());
+        server = std::make_unique<LoopbackHttpsServer> (443);
+        const std::string site = siteDomain;
+        EXPECT_TRUE (mountText ("127.0.0.1 " + site + " www." + site + "\n", "/etc/hosts"));
+        EXPECT_TRUE (trust (server->getCertificatePem()));
+    }
+
+    static bool trust (const std::string& pem) { return mountText (pem, systemBundle); }
+
+    std::unique_ptr<LoopbackHttpsServer> server;
+};
+
+RemotePackFetchResult fetchPacks()
 {
     RemotePremiumPackCatalog::Worker worker (1, {});
     RemotePackFetchResult result;
@@ -54,51 +124,34 @@ RemotePackFetchResult fetch()
     return result;
 }
 
-LoopbackHttpsServer::Response redirectTo (const std::string& location)
+Response redirectTo (const std::string& location)
 {
     return { 302, { { "Location", location } }, {} };
+}
+
+HttpsRequest siteRequest (const std::string& path)
+{
+    HttpsRequest request;
+    request.url = "https://" + juce::String (siteDomain) + path;
+    request.allowedHosts = getFirstPartyHosts (siteDomain);
+    request.headers = "Accept: application/json\r\nUser-Agent: Orvane/2.3.0 (namespace-test)\r\n";
+    request.timeoutMs = 2000;
+    return request;
 }
 } // namespace
 
 TEST (RemotePackWebStream, FetchesFromTheSiteThroughTheSystemTrustStoreWithoutFollowingRedirects)
 {
-    if (juce::SystemStats::getEnvironmentVariable (insideVariable, {}) != "1")
-    {
-        if (! juce::File (systemBundle).existsAsFile())
-            GTEST_SKIP() << "no system certificate bundle to stand in for";
+    ORVANE_RUN_INSIDE_PRIVATE_NAMESPACE()
 
-        const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
-        juce::ChildProcess child;
-
-        if (! child.start (juce::StringArray { "unshare", "--user", "--map-root-user", "--mount", "--net", "env",
-                                               "-u", "https_proxy", "-u", "HTTPS_PROXY", "-u", "all_proxy", "-u", "ALL_PROXY",
-                                               juce::String (insideVariable) + "=1", self,
-                                               "--gtest_filter=RemotePackWebStream.*" }))
-            GTEST_SKIP() << "unshare is not available";
-
-        const auto output = child.readAllProcessOutput();
-        const auto exitCode = child.getExitCode();
-
-        if (output.startsWith ("unshare:") || (output.isEmpty() && exitCode != 0))
-            GTEST_SKIP() << "private namespaces are not allowed here: " << output;
-
-        EXPECT_EQ (exitCode, 0u) << output;
-        EXPECT_TRUE (output.contains ("[  PASSED  ] 1 test")) << output;
-        return;
-    }
-
-    ASSERT_TRUE (bringLoopbackUp());
-
-    LoopbackHttpsServer server (443);
-    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory);
+    PrivateSite private_;
+    auto& server = *private_.server;
     const std::string site = siteDomain;
-    ASSERT_TRUE (mountText (folder, "127.0.0.1 " + site + " www." + site + "\n", "/etc/hosts"));
-    ASSERT_TRUE (mountText (folder, server.getCertificatePem(), systemBundle));
 
     server.respond (apiPath, redirectTo ("https://www." + site + "/r1"));
     server.respond ("/r1", { 200, { { "Content-Type", "application/json" } }, R"({"packs": []})" });
 
-    const auto followed = fetch();
+    const auto followed = fetchPacks();
     EXPECT_TRUE (followed.ok) << followed.error;
     EXPECT_EQ (followed.httpStatus, 200);
     EXPECT_EQ (followed.body, R"({"packs": []})");
@@ -115,27 +168,113 @@ TEST (RemotePackWebStream, FetchesFromTheSiteThroughTheSystemTrustStoreWithoutFo
     // The stream follows nothing itself: each response reaches the catalogue's checks.
     server.respond (apiPath, redirectTo ("https://cdn.example.net/packs"));
 
-    const auto offSite = fetch();
+    const auto offSite = fetchPacks();
     EXPECT_EQ (offSite.error, "redirect rejected by first-party HTTPS policy");
     EXPECT_EQ (server.getRequests().size(), 3u);
 
     server.respond (apiPath, { 200, {}, std::string (3000000, ' ') });
-    const auto oversize = fetch();
+    const auto oversize = fetchPacks();
     EXPECT_EQ (oversize.error, "response exceeds 2 MiB limit");
     EXPECT_EQ (oversize.httpStatus, 200);
 
     server.respond (apiPath, { 404, {}, "not found" });
-    const auto missing = fetch();
+    const auto missing = fetchPacks();
     EXPECT_EQ (missing.error, "HTTP request failed");
     EXPECT_EQ (missing.httpStatus, 404);
     EXPECT_EQ (server.getRequests().size(), 5u);
 
     // A certificate the system does not trust ends the exchange before any request is sent.
     const LoopbackHttpsServer stranger;
-    ASSERT_TRUE (mountText (folder, stranger.getCertificatePem(), systemBundle));
-    const auto untrusted = fetch();
+    ASSERT_TRUE (PrivateSite::trust (stranger.getCertificatePem()));
+    const auto untrusted = fetchPacks();
     EXPECT_FALSE (untrusted.ok);
     EXPECT_EQ (untrusted.error, "network connection failed or timed out");
     EXPECT_EQ (untrusted.httpStatus, 0);
     EXPECT_EQ (server.getRequests().size(), 5u);
+}
+
+TEST (ProductionHttpsTransport, KeepsItsBoundsOverTheSystemsStream)
+{
+    ORVANE_RUN_INSIDE_PRIVATE_NAMESPACE()
+
+    EXPECT_TRUE (isNetworkIsolatedForTesting());
+
+    PrivateSite private_;
+    auto& server = *private_.server;
+    const auto site = "https://" + std::string (siteDomain);
+
+    // A trusted fetch, sent with the client's headers.
+    server.respond ("/t", { 200, { { "Content-Type", "application/json" } }, R"({"data": []})" });
+    const auto trusted = fetchHttps (siteRequest ("/t"));
+    EXPECT_EQ (trusted.outcome, HttpsOutcome::complete);
+    EXPECT_EQ (trusted.body.toString(), R"({"data": []})");
+    ASSERT_EQ (server.getCapturedRequests().size(), 1u);
+    EXPECT_EQ (server.getCapturedRequests()[0].header ("User-Agent"), "Orvane/2.3.0 (namespace-test)");
+
+    // A 302 reaches the transport; it is followed by hand only when asked.
+    server.respond ("/r", redirectTo (site + "/t"));
+    const auto notFollowed = fetchHttps (siteRequest ("/r"));
+    EXPECT_EQ (notFollowed.outcome, HttpsOutcome::tooManyRedirects);
+    EXPECT_EQ (notFollowed.status, 302);
+    EXPECT_EQ (server.getRequests().size(), 2u);
+
+    auto once = siteRequest ("/r");
+    once.maxRedirects = 1;
+    EXPECT_EQ (fetchHttps (once).outcome, HttpsOutcome::complete);
+    EXPECT_EQ (server.getRequests().size(), 4u);
+
+    // A checked header sent first is lost by the stream and fails safe: no Location, nothing
+    // followed; a Content-Length lost as a header is still known to the stream.
+    Response locationFirst = redirectTo (site + "/t");
+    locationFirst.leadWithServerHeader = false;
+    server.respond ("/first", locationFirst);
+    once.url = site + "/first";
+    once.maxRedirects = 3;
+    EXPECT_EQ (fetchHttps (once).outcome, HttpsOutcome::redirectRefused);
+    EXPECT_EQ (server.getRequests().size(), 5u);
+
+    Response lengthFirst { 200, { { "Content-Length", "5000" } }, std::string (5000, 'x') };
+    lengthFirst.leadWithServerHeader = false;
+    server.respond ("/big", lengthFirst);
+    auto capped = siteRequest ("/big");
+    capped.maxBodyBytes = 1000;
+    EXPECT_EQ (fetchHttps (capped).outcome, HttpsOutcome::tooLarge);
+
+    // Bodies that break off.
+    Response cut { 200, {}, std::string (4000, 'y') };
+    cut.dropAfterBytes = 1500;
+    server.respond ("/cut", cut);
+    EXPECT_EQ (fetchHttps (siteRequest ("/cut")).outcome, HttpsOutcome::transferFailed);
+
+    cut.chunked = true;
+    server.respond ("/cut", cut);
+    EXPECT_EQ (fetchHttps (siteRequest ("/cut")).outcome, HttpsOutcome::transferFailed);
+
+    // A stall ends at the time-out; a cancel from another thread ends a wait at once.
+    Response stalled { 200, {}, std::string (4000, 's') };
+    stalled.stallAfterBytes = 1000;
+    server.respond ("/stall", stalled);
+    auto start = juce::Time::getMillisecondCounterHiRes();
+    EXPECT_EQ (fetchHttps (siteRequest ("/stall")).outcome, HttpsOutcome::timedOut);
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 5000.0);
+
+    HttpsCancellation cancellation;
+    HttpsResponse cancelled;
+    const auto requestsBefore = server.getRequests().size();
+    std::thread worker ([&] { cancelled = fetchHttps (siteRequest ("/stall"), &cancellation); });
+    ASSERT_TRUE (server.waitForRequests (requestsBefore + 1));
+    juce::Thread::sleep (200);
+    start = juce::Time::getMillisecondCounterHiRes();
+    cancellation.cancel();
+    worker.join();
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 1000.0);
+    EXPECT_EQ (cancelled.outcome, HttpsOutcome::cancelled);
+
+    // An untrusted certificate is refused before any request is sent.
+    const LoopbackHttpsServer stranger;
+    ASSERT_TRUE (PrivateSite::trust (stranger.getCertificatePem()));
+    const auto before = server.getRequests().size();
+    EXPECT_EQ (fetchHttps (siteRequest ("/t")).outcome, HttpsOutcome::connectionFailed);
+    EXPECT_EQ (server.getRequests().size(), before);
+    server.release();
 }

@@ -69,15 +69,15 @@ class RemotePackCatalogue : public ::testing::Test
 protected:
     RemotePackCatalogue()
     {
-        setRemotePackStreamOpenerForTesting ([this] (const juce::URL& url, const juce::String& headers, int timeoutMs)
+        orvane::platform::setHttpsStreamOpenerForTesting ([this] (const orvane::platform::HttpsStreamRequest& request)
         {
             {
                 const std::lock_guard<std::mutex> guard (lock);
-                opened.add (url.toString (true));
-                EXPECT_EQ (timeoutMs, 10000);
+                opened.add (request.url);
+                EXPECT_EQ (request.timeoutMs, 10000);
             }
 
-            return unreachable ? server.openUnreachable (url, headers) : server.open (url, headers);
+            return unreachable ? server.openUnreachable (request) : server.open (request);
         });
 
         setRemotePackClockForTesting ([this] { return now.load(); });
@@ -85,7 +85,7 @@ protected:
 
     ~RemotePackCatalogue() override
     {
-        setRemotePackStreamOpenerForTesting ({});
+        orvane::platform::setHttpsStreamOpenerForTesting ({});
         setRemotePackClockForTesting ({});
     }
 

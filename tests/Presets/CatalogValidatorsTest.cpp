@@ -81,7 +81,7 @@ TEST (CatalogValidators, FirstPartyUrls)
         { "https://" + site, true, true },
         { "https://" + site.toUpperCase() + "/x", true, true },
         { "https://" + site + ":443/x", true, true },
-        { "https://" + site + ":8443/x", true, false },
+        { "https://" + site + ":8443/x", false, false },    // a purchase page on another port is not the site's
         { "https://" + site + "?q=1", true, true },
         { "http://" + site + "/x", false, false },
         { "HTTPS://" + site + "/x", false, false },
