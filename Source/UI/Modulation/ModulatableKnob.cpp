@@ -25,6 +25,7 @@ ModulatableKnob::ModulatableKnob (ModulatableKnobContext& c, int destination, in
       sources (processor)
 {
     isOnScreen = [this] { return isShowing(); };
+    sourceChoices = dynamic_cast<const juce::AudioParameterChoice*> (processor.getValueTreeState().getParameter ("MOD1_SRC"));
 
     if (getReadoutMode() == ReadoutMode::Legacy)
         setPopupDisplayEnabled (true, false, &context.getPopupParent(), 2000);
@@ -48,6 +49,8 @@ ModulatableKnob::ModulatableKnob (ModulatableKnobContext& c, int destination, in
 
 ModulatableKnob::~ModulatableKnob()
 {
+    abandonGestures();
+    resetReadout();
     stopTimer();
     context.getModulationManager().removeChangeListener (this);
 }
@@ -59,7 +62,8 @@ void ModulatableKnob::assignModulationTarget (const juce::String& newParameterId
         displayName = newDisplayName;
 
     const auto trimmed = newParameterId.trim();
-    parameterId = trimmed.isNotEmpty() && processor.getValueTreeState().getParameter (trimmed) != nullptr ? trimmed : juce::String();
+    knobParameter = trimmed.isNotEmpty() ? processor.getValueTreeState().getParameter (trimmed) : nullptr;
+    parameterId = knobParameter != nullptr ? trimmed : juce::String();
 }
 
 void ModulatableKnob::setModulationTarget (juce::String newParameterId, juce::String newDisplayName)
@@ -126,7 +130,11 @@ void ModulatableKnob::refreshRoutes()
     if (hoveredRouteIndex >= (int) routes.size())
         hoveredRouteIndex = -1;
 
-    if (activeRouteIndex >= (int) routes.size())
+    // A depth drag follows the slot it grabbed wherever the new list puts it (or nowhere when
+    // the slot no longer routes here); the drag itself keeps writing the depth it grabbed.
+    if (depthDragParameter != nullptr)
+        activeRouteIndex = findRouteOfSlot (depthDragRoute.slotIndex);
+    else if (activeRouteIndex >= (int) routes.size())
         activeRouteIndex = -1;
 }
 
@@ -190,6 +198,8 @@ void ModulatableKnob::itemDragEnter (const SourceDetails& details)
     dragHover = true;
     dragSourceId = details.description.isInt() || details.description.isInt64() ? (int) details.description : 0;
     dragPosition = details.localPosition.toFloat();
+    readoutState = readoutDrop;
+    updateReadout (false);
     repaint();
 }
 
@@ -199,6 +209,8 @@ void ModulatableKnob::itemDragMove (const SourceDetails& details)
         dragSourceId = (int) details.description;
 
     dragPosition = details.localPosition.toFloat();
+    readoutState = readoutDrop;
+    updateReadout (false);
     repaint();
 }
 
@@ -211,31 +223,36 @@ void ModulatableKnob::endDragHover()
 void ModulatableKnob::itemDragExit (const SourceDetails&)
 {
     endDragHover();
+    resetReadout();
     repaint();
 }
 
 void ModulatableKnob::itemDropped (const SourceDetails& details)
 {
     endDragHover();
+    resetReadout();
 
     if (acceptsModulationDrops)
-    {
-        if (writeRouteFromSource ((int) details.description) < 0)
-        {
-            if (auto& present = alertPresenter())
-                present (failedTitle, failedMessage);
-            else
-                juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, failedTitle, failedMessage);
-        }
-        else
-        {
-            context.getModulationManager().rebuildNow();
-            refreshRoutes();
-            updateTimer();
-        }
-    }
+        writeRouteOrAlert ((int) details.description);
 
     repaint();
+}
+
+void ModulatableKnob::writeRouteOrAlert (int sourceId)
+{
+    if (writeRouteFromSource (sourceId) < 0)
+    {
+        if (auto& present = alertPresenter())
+            present (failedTitle, failedMessage);
+        else
+            juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, failedTitle, failedMessage);
+
+        return;
+    }
+
+    context.getModulationManager().rebuildNow();
+    refreshRoutes();
+    updateTimer();
 }
 
 //==============================================================================
@@ -260,16 +277,31 @@ void ModulatableKnob::changeListenerCallback (juce::ChangeBroadcaster* source)
     repaint();
 }
 
+void ModulatableKnob::leaveScreen()
+{
+    abandonGestures();
+    resetReadout();
+    stopTimer();
+}
+
 void ModulatableKnob::parentHierarchyChanged()
 {
     juce::Slider::parentHierarchyChanged();
-    updateTimer();
+
+    if (isOnScreen())
+        updateTimer();
+    else
+        leaveScreen();
 }
 
 void ModulatableKnob::visibilityChanged()
 {
     juce::Slider::visibilityChanged();
-    updateTimer();
+
+    if (isOnScreen())
+        updateTimer();
+    else
+        leaveScreen();
 }
 
 void ModulatableKnob::timerCallback()
@@ -277,9 +309,20 @@ void ModulatableKnob::timerCallback()
     // A page hidden above the knob tells it nothing: the timer notices and stops itself.
     if (! isOnScreen())
     {
-        stopTimer();
+        leaveScreen();
         return;
     }
+
+    stepMidiLearn();
+
+    const auto dragging = depthDragParameter != nullptr || cutoffDragActive;
+
+    if (pointerOver || dragging)
+        updateHoveredRoute();
+
+    if (getActiveReadoutKnob() == this || dragging || dragHover
+        || (! routes.empty() && pointerOver && ! juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown()))
+        updateReadout (false);
 
     if (! routes.empty() && isVisible())
         repaint();

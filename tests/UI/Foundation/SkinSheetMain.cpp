@@ -3,7 +3,8 @@
     buttons, a knob with modulation rings, a drop halo, a value bubble and a popup menu. Then,
     again per skin, the combo box in its states ("combo-<skin>.png") and the Note DNA aware
     controls idle, hovered, armed and writing ("aware-<skin>.png") and the modulation controls
-    ("modulation-<skin>.png"); last the UI glyphs
+    ("modulation-<skin>.png") with the modulatable knob's readouts ("modulation-readouts-<skin>.png");
+    last the UI glyphs
     ("glyphs.png").
 
         orvane_skin_sheet <output folder>
@@ -380,7 +381,9 @@ int main (int argc, char** argv)
     {
         if (! writeSheet (renderComboSheet (skin), folder.getChildFile ("combo-" + skin.id + ".png"))
             || ! writeSheet (renderAwareControlsSheet (skin), folder.getChildFile ("aware-" + skin.id + ".png"))
-            || ! writeSheet (renderModulationSheet (skin, processor), folder.getChildFile ("modulation-" + skin.id + ".png")))
+            || ! writeSheet (renderModulationSheet (skin, processor), folder.getChildFile ("modulation-" + skin.id + ".png"))
+            || ! writeSheet (renderModulationReadoutSheet (skin, processor),
+                             folder.getChildFile ("modulation-readouts-" + skin.id + ".png")))
             return 1;
     }
 

@@ -3,6 +3,7 @@
 #include "Processor/CopperWrenAudioProcessor.h"
 #include "UI/Foundation/CustomLookAndFeel.h"
 #include "UI/Foundation/EmbeddedFonts.h"
+#include "UI/Foundation/NoteDnaInteractionService.h"
 #include "UI/Foundation/OrvaneNativeReadoutOverlay.h"
 #include "UI/Modulation/ModulatableKnob.h"
 #include "UI/Modulation/SourceOrbs.h"
@@ -154,5 +155,135 @@ juce::Image renderModulationSheet (const SkinDescriptor& skin, CopperWrenAudioPr
     }
     bipolar->setValueNotifyingHost (0.0f);
     g.drawImage (second, left + 280, 180, knobSize + 20, 100, left + 280, 180, knobSize + 20, 100);
+    return image;
+}
+
+//==============================================================================
+namespace
+{
+constexpr int cellWidth = 360, cellHeight = 150, readoutKnobSize = 80;
+
+double& readoutSheetTime()
+{
+    static double time = 100000.0;
+    return time;
+}
+
+double readReadoutSheetTime()
+{
+    return readoutSheetTime();
+}
+
+/** One readout beside its knob: the cell is the knob's editor and hosts the readout. */
+class ReadoutCell final : public juce::Component
+{
+public:
+    ReadoutCell (const SkinDescriptor& skin, CopperWrenAudioProcessor& processor, const juce::String& caption)
+        : knobContext (processor, *this, skin), text (caption)
+    {
+        lookAndFeel.applySkin (skin);
+        setLookAndFeel (&lookAndFeel);
+        setSize (cellWidth, cellHeight);
+    }
+
+    ~ReadoutCell() override
+    {
+        knob.reset();
+        setLookAndFeel (nullptr);
+    }
+
+    ModulatableKnob& makeKnob (int destination, const juce::String& parameterId)
+    {
+        knob = std::make_unique<ModulatableKnob> (knobContext, destination, -1, parameterId, juce::String(), 0);
+        knob->isOnScreen = [this] { return knob != nullptr && knob->isVisible(); };
+        knob->setBounds (24, 40, readoutKnobSize, readoutKnobSize);
+        addAndMakeVisible (*knob);
+        return *knob;
+    }
+
+    OrvaneNativeReadoutOverlay& overlay() { return knobContext.overlay; }
+
+    void paint (juce::Graphics& g) override
+    {
+        g.fillAll (lookAndFeel.findColour (juce::ResizableWindow::backgroundColourId));
+        g.setColour (lookAndFeel.findColour (juce::Label::textColourId));
+        g.setFont (EmbeddedFonts::makeFont (EmbeddedFonts::rajdhani, 14.0f, juce::Font::bold));
+        g.drawText (text, 12, 8, cellWidth - 24, 20, juce::Justification::centredLeft);
+    }
+
+private:
+    CustomLookAndFeel lookAndFeel;
+    SheetKnobContext knobContext;
+    juce::String text;
+    std::unique_ptr<ModulatableKnob> knob;
+};
+
+juce::MouseEvent eventAt (juce::Component& c, juce::Point<float> p, juce::ModifierKeys mods)
+{
+    const auto now = juce::Time::getCurrentTime();
+    return { juce::Desktop::getInstance().getMainMouseSource(), p, mods, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &c, &c, now, p, now, 1, false };
+}
+
+} // namespace
+
+juce::Image renderModulationReadoutSheet (const SkinDescriptor& skin, CopperWrenAudioProcessor& processor)
+{
+    routeThreeSourcesToFineTune (processor);
+    OrvaneNativeReadoutOverlay::setClock (&readReadoutSheetTime);
+
+    juce::Image image (juce::Image::RGB, cellWidth * 2, cellHeight * 3, true, juce::SoftwareImageType());
+    juce::Graphics g (image);
+    const auto settleHover = [] (OrvaneNativeReadoutOverlay& overlay) {
+        readoutSheetTime() += 200.0;
+        overlay.timerCallback();
+    };
+
+    const char* captions[] = { "BASE (DRAG)", "ROUTE (HANDLE DRAG)", "DROP", "LIVE ROUTES (HOVER)", "NOTE DNA (WRITE ARMED)", "MIDI LEARN" };
+
+    for (int i = 0; i < 6; ++i)
+    {
+        ReadoutCell cell (skin, processor, captions[i]);
+        auto& knob = cell.makeKnob (5, "OSC1_FINE");
+        knob.setRange (-100.0, 100.0);
+        knob.setValue (20.0, juce::dontSendNotification);
+        const auto centre = knob.getLocalBounds().getCentre().toFloat();
+        std::unique_ptr<NoteDnaInteractionService> service;
+
+        switch (i)
+        {
+            case 0: knob.mouseDown (eventAt (knob, centre, juce::ModifierKeys::leftButtonModifier)); break;
+            case 1: knob.mouseDown (eventAt (knob, knob.getRouteHandlePosition (0), juce::ModifierKeys::leftButtonModifier)); break;
+            case 2: knob.itemDragEnter ({ juce::var (6), nullptr, { 40, 40 } }); break;
+            case 3:
+                knob.mouseMove (eventAt (knob, { 2.0f, 2.0f }, {}));
+                settleHover (cell.overlay());
+                break;
+            case 4:
+                service = std::make_unique<NoteDnaInteractionService> (processor, &cell);
+                service->toggleWrite();
+                service->setSelectedNote (64);
+                knob.mouseMove (eventAt (knob, { 2.0f, 2.0f }, {}));
+                settleHover (*service->getOverlay());
+                break;
+            default: knob.handleMenuResult (5001); break;
+        }
+
+        juce::Image cellImage (juce::Image::RGB, cellWidth, cellHeight, true, juce::SoftwareImageType());
+        {
+            juce::Graphics cg (cellImage);
+            cell.paintEntireComponent (cg, false);
+        }
+        g.drawImageAt (cellImage, (i % 2) * cellWidth, (i / 2) * cellHeight);
+
+        knob.mouseUp (eventAt (knob, centre, juce::ModifierKeys::leftButtonModifier));
+        knob.resetReadout();
+
+        if (service != nullptr)
+            service->disarm (true);
+
+        processor.cancelMidiLearn();
+    }
+
+    OrvaneNativeReadoutOverlay::setClock (nullptr);
     return image;
 }

@@ -11,3 +11,9 @@ class CopperWrenAudioProcessor;
     bipolar LFO) and under a source drag. Routes are written into the processor once.
 */
 juce::Image renderModulationSheet (const SkinDescriptor& skin, CopperWrenAudioProcessor& processor);
+
+/** The modulatable knob's readouts in one skin, beside their knob: the base value while
+    dragged, a route handle drag, a source drop, the live routes on hover, the Note DNA lock
+    readout with WRITE armed and the MIDI learn status.
+*/
+juce::Image renderModulationReadoutSheet (const SkinDescriptor& skin, CopperWrenAudioProcessor& processor);
