@@ -1,5 +1,8 @@
+#include "Online/CatalogService.h"
+#include "Online/OnlineEndpoints.h"
 #include "Online/RemotePremiumPackCatalog.h"
 #include "LoopbackHttpsServer.h"
+#include "Support/MessagePump.h"
 #include "Platform/HttpsTransport.h"
 #include "Presets/CatalogValidators.h"
 
@@ -12,6 +15,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <optional>
 #include <thread>
 
 using namespace orvane::platform;
@@ -277,4 +281,26 @@ TEST (ProductionHttpsTransport, KeepsItsBoundsOverTheSystemsStream)
     EXPECT_EQ (fetchHttps (siteRequest ("/t")).outcome, HttpsOutcome::connectionFailed);
     EXPECT_EQ (server.getRequests().size(), before);
     server.release();
+}
+
+TEST (ProductionHttpsTransport, TheCatalogueFetchesAListPage)
+{
+    ORVANE_RUN_INSIDE_PRIVATE_NAMESPACE()
+
+    PrivateSite private_;
+    auto& server = *private_.server;
+    server.respond ("/wp-json/fernquartz/orvane/v1/presets?page=1&per_page=24",
+                    { 200, { { "Content-Type", "application/json" } }, R"({"data": [{"id": 4, "title": "Glass"}], "meta": {"total": 1}})" });
+
+    orvane::online::CatalogService service (orvane::online::getOnlineEndpoints().apiBase);
+    std::optional<orvane::online::CatalogService::ListResult> result;
+    service.requestList ({}, [&] (const auto& r) { result = r; });
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return result.has_value(); }, 15000));
+
+    EXPECT_TRUE (result->status.ok) << result->status.message;
+    ASSERT_EQ (result->response.items.size(), 1u);
+    EXPECT_EQ (result->response.items[0].title, "Glass");
+    EXPECT_EQ (result->response.pagination.total, 1);
+    ASSERT_EQ (server.getCapturedRequests().size(), 1u);
+    EXPECT_EQ (server.getCapturedRequests()[0].header ("User-Agent"), "Orvane/2.3.0 (catalog-browser)");
 }
