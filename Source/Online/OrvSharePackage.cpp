@@ -5,6 +5,7 @@
 #include "Presets/CommunityPresets.h"
 
 #include <juce_cryptography/juce_cryptography.h>
+#include <sodium.h>
 
 #include <set>
 
@@ -139,14 +140,29 @@ juce::String computeFileSha256Hex (const juce::File& file)
     if (! stream.openedOk())
         return {};
 
+    // Streamed through libsodium's SHA-256, several times faster than JUCE's.
+    crypto_hash_sha256_state state;
+    crypto_hash_sha256_init (&state);
     const auto length = stream.getTotalLength();
-    const juce::SHA256 digest (stream);
+    juce::HeapBlock<unsigned char> chunk (65536);
+
+    for (;;)
+    {
+        const auto n = stream.read (chunk.get(), 65536);
+
+        if (n <= 0)
+            break;
+
+        crypto_hash_sha256_update (&state, chunk.get(), (unsigned long long) n);
+    }
 
     // A file that changed length while it was read has no one digest.
-    if (stream.getPosition() != length)
+    if (stream.getPosition() != length || stream.getStatus().failed())
         return {};
 
-    return digest.toHexString();
+    unsigned char digest[crypto_hash_sha256_BYTES];
+    crypto_hash_sha256_final (&state, digest);
+    return juce::String::toHexString (digest, (int) sizeof (digest), 0);
 }
 
 bool readZipEntryJson (juce::ZipFile& archive, int entryIndex, juce::var& out)

@@ -240,6 +240,7 @@ TEST_F (RemotePackCatalogue, FailedExchangesKeepTheLastStatus)
         { "empty", { 200, {}, {} }, 200, "empty response body" },
         { "not UTF-8", { 200, {}, "{\"a\": \"\xff\xfe\"}" }, 200, "response is not valid UTF-8 text" },
         { "NUL byte", { 200, {}, std::string ("{}\0{}", 5) }, 200, "response is not valid UTF-8 text" },
+        { "cut off mid-body", [] { Response r = ok (R"({"packs": [1, 2, 3]})"); r.dropAfterBytes = 8; return r; }(), 200, "response body ended early" },
     };
 
     for (const auto& c : cases)
