@@ -10,6 +10,74 @@
 namespace orvane::online
 {
 
+namespace keys
+{
+    // Looked up once: making an Identifier from text searches JUCE's string pool under a lock.
+    const juce::Identifier asset_class { "asset_class" };
+    const juce::Identifier author { "author" };
+    const juce::Identifier available { "available" };
+    const juce::Identifier capabilities { "capabilities" };
+    const juce::Identifier commerce { "commerce" };
+    const juce::Identifier compatibility { "compatibility" };
+    const juce::Identifier content_class { "content_class" };
+    const juce::Identifier creator { "creator" };
+    const juce::Identifier currency { "currency" };
+    const juce::Identifier data { "data" };
+    const juce::Identifier delivery { "delivery" };
+    const juce::Identifier description { "description" };
+    const juce::Identifier excerpt { "excerpt" };
+    const juce::Identifier genres { "genres" };
+    const juce::Identifier id { "id" };
+    const juce::Identifier length_ms { "length_ms" };
+    const juce::Identifier links { "links" };
+    const juce::Identifier manifest_sha256 { "manifest_sha256" };
+    const juce::Identifier meta { "meta" };
+    const juce::Identifier minor_units { "minor_units" };
+    const juce::Identifier next { "next" };
+    const juce::Identifier observed_at { "observed_at" };
+    const juce::Identifier orvane_version_min { "orvane_version_min" };
+    const juce::Identifier owning_product_id { "owning_product_id" };
+    const juce::Identifier pack_id { "pack_id" };
+    const juce::Identifier package { "package" };
+    const juce::Identifier package_id { "package_id" };
+    const juce::Identifier package_schema_version { "package_schema_version" };
+    const juce::Identifier page { "page" };
+    const juce::Identifier per_page { "per_page" };
+    const juce::Identifier policy_version { "policy_version" };
+    const juce::Identifier preset_id { "preset_id" };
+    const juce::Identifier prev { "prev" };
+    const juce::Identifier preview { "preview" };
+    const juce::Identifier price { "price" };
+    const juce::Identifier products { "products" };
+    const juce::Identifier purchase_url { "purchase_url" };
+    const juce::Identifier reason { "reason" };
+    const juce::Identifier required_authoring { "required_authoring" };
+    const juce::Identifier required_authoring_capabilities { "required_authoring_capabilities" };
+    const juce::Identifier required_presentation { "required_presentation" };
+    const juce::Identifier required_presentation_capabilities { "required_presentation_capabilities" };
+    const juce::Identifier required_product_ids { "required_product_ids" };
+    const juce::Identifier required_runtime { "required_runtime" };
+    const juce::Identifier required_runtime_capabilities { "required_runtime_capabilities" };
+    const juce::Identifier self { "self" };
+    const juce::Identifier sha256 { "sha256" };
+    const juce::Identifier size_bytes { "size_bytes" };
+    const juce::Identifier slug { "slug" };
+    const juce::Identifier source { "source" };
+    const juce::Identifier source_version { "source_version" };
+    const juce::Identifier status { "status" };
+    const juce::Identifier tags { "tags" };
+    const juce::Identifier title { "title" };
+    const juce::Identifier total { "total" };
+    const juce::Identifier total_pages { "total_pages" };
+    const juce::Identifier updated_at { "updated_at" };
+    const juce::Identifier url { "url" };
+    const juce::Identifier valid_until { "valid_until" };
+    const juce::Identifier validation_status { "validation_status" };
+    const juce::Identifier version { "version" };
+    const juce::Identifier web { "web" };
+    const juce::Identifier woo_product_id { "woo_product_id" };
+} // namespace keys
+
 namespace
 {
     template <typename Integer>
@@ -75,25 +143,25 @@ namespace
     PriceInfo parsePriceInfo (const juce::var& commerce)
     {
         PriceInfo price;
-        const auto p = property (commerce, "price");
+        const auto p = property (commerce, keys::price);
 
         if (p.getDynamicObject() == nullptr)
             return price;
 
         price.present = true;
 
-        for (const auto* key : { "currency", "observed_at", "valid_until", "source_version" })
-            if (! property (p, key).isString())
+        for (const auto* key : { &keys::currency, &keys::observed_at, &keys::valid_until, &keys::source_version })
+            if (! property (p, *key).isString())
                 return price;
 
-        if (! isJsonInteger (property (p, "minor_units")))
+        if (! isJsonInteger (property (p, keys::minor_units)))
             return price;
 
-        price.currency = text (p, "currency");
-        price.minorUnits = (juce::int64) property (p, "minor_units");
-        price.observedAt = text (p, "observed_at");
-        price.validUntil = text (p, "valid_until");
-        price.sourceVersion = text (p, "source_version");
+        price.currency = text (p, keys::currency);
+        price.minorUnits = (juce::int64) property (p, keys::minor_units);
+        price.observedAt = text (p, keys::observed_at);
+        price.validUntil = text (p, keys::valid_until);
+        price.sourceVersion = text (p, keys::source_version);
 
         price.valid = isUpperCaseCurrency (price.currency)
                    && price.minorUnits >= 0 && price.minorUnits <= 1000000000000
@@ -206,23 +274,23 @@ bool readJsonBool (const juce::var& object, const juce::Identifier& key)
 //==============================================================================
 CapabilityRequirements parseCapabilityRequirements (const juce::var& item)
 {
-    const auto c = property (item, "capabilities");
+    const auto c = property (item, keys::capabilities);
     CapabilityRequirements r;
-    r.requiredRuntime = list (c, "required_runtime");
-    r.requiredAuthoring = list (c, "required_authoring");
-    r.requiredPresentation = list (c, "required_presentation");
+    r.requiredRuntime = list (c, keys::required_runtime);
+    r.requiredAuthoring = list (c, keys::required_authoring);
+    r.requiredPresentation = list (c, keys::required_presentation);
 
-    const std::pair<StringList*, const char*> fallbacks[] = { { &r.requiredRuntime, "required_runtime_capabilities" },
-                                                              { &r.requiredAuthoring, "required_authoring_capabilities" },
-                                                              { &r.requiredPresentation, "required_presentation_capabilities" } };
+    const std::pair<StringList*, const juce::Identifier*> fallbacks[] = { { &r.requiredRuntime, &keys::required_runtime_capabilities },
+                                                                          { &r.requiredAuthoring, &keys::required_authoring_capabilities },
+                                                                          { &r.requiredPresentation, &keys::required_presentation_capabilities } };
 
     for (const auto& [field, longKey] : fallbacks)
     {
         if (field->empty())
-            *field = list (c, longKey);
+            *field = list (c, *longKey);
 
         if (field->empty())
-            *field = list (item, longKey);
+            *field = list (item, *longKey);
     }
 
     return r;
@@ -231,53 +299,53 @@ CapabilityRequirements parseCapabilityRequirements (const juce::var& item)
 ProductRequirements parseProductRequirements (const juce::var& item)
 {
     ProductRequirements r;
-    r.requiredProductIds = list (property (item, "products"), "required_product_ids");
+    r.requiredProductIds = list (property (item, keys::products), "required_product_ids");
 
     if (r.requiredProductIds.empty())
-        r.requiredProductIds = list (item, "required_product_ids");
+        r.requiredProductIds = list (item, keys::required_product_ids);
 
     return r;
 }
 
 PreviewInfo parsePreviewInfo (const juce::var& item)
 {
-    const auto p = property (item, "preview");
+    const auto p = property (item, keys::preview);
     PreviewInfo preview;
-    const auto word = text (p, "status").trim().toLowerCase();
+    const auto word = text (p, keys::status).trim().toLowerCase();
 
     preview.status = word == "ready" || word == "attached" ? PreviewStatus::Ready
                    : word == "pending"                     ? PreviewStatus::Pending
                    : word == "missing"                     ? PreviewStatus::Missing
                                                            : PreviewStatus::Unrecognised;
-    preview.url = text (p, "url");
-    preview.lengthMs = readJsonInt (p, "length_ms", 0);
+    preview.url = text (p, keys::url);
+    preview.lengthMs = readJsonInt (p, keys::length_ms, 0);
     return preview;
 }
 
 CommerceInfo parseCommerceInfo (const juce::var& item)
 {
     CommerceInfo commerce;
-    const auto c = property (item, "commerce");
+    const auto c = property (item, keys::commerce);
 
     if (c.getDynamicObject() == nullptr)
         return commerce;
 
     commerce.present = true;
 
-    for (const auto* key : { "content_class", "pack_id", "owning_product_id", "manifest_sha256", "purchase_url" })
-        if (! property (c, key).isString())
+    for (const auto* key : { &keys::content_class, &keys::pack_id, &keys::owning_product_id, &keys::manifest_sha256, &keys::purchase_url })
+        if (! property (c, *key).isString())
             return commerce;
 
     // A floating number or a text is not a shop product number.
-    if (! isJsonInteger (property (c, "woo_product_id")))
+    if (! isJsonInteger (property (c, keys::woo_product_id)))
         return commerce;
 
-    commerce.contentClass = text (c, "content_class");
-    commerce.packId = text (c, "pack_id");
-    commerce.owningProductId = text (c, "owning_product_id");
-    commerce.manifestSha256 = text (c, "manifest_sha256");
-    commerce.wooProductId = (juce::int64) property (c, "woo_product_id");
-    commerce.purchaseUrl = text (c, "purchase_url");
+    commerce.contentClass = text (c, keys::content_class);
+    commerce.packId = text (c, keys::pack_id);
+    commerce.owningProductId = text (c, keys::owning_product_id);
+    commerce.manifestSha256 = text (c, keys::manifest_sha256);
+    commerce.wooProductId = (juce::int64) property (c, keys::woo_product_id);
+    commerce.purchaseUrl = text (c, keys::purchase_url);
 
     const juce::String prefix { store::presetPackProductPrefix };
     commerce.officialPremium = commerce.contentClass == "official_premium"
@@ -295,37 +363,37 @@ CommerceInfo parseCommerceInfo (const juce::var& item)
 DeliveryInfo parseDeliveryInfo (const juce::var& item)
 {
     DeliveryInfo delivery;
-    const auto d = property (item, "delivery");
+    const auto d = property (item, keys::delivery);
 
     if (d.getDynamicObject() != nullptr)
     {
-        if (const auto available = property (d, "available"); ! available.isVoid() && ! available.isUndefined())
+        if (const auto available = property (d, keys::available); ! available.isVoid() && ! available.isUndefined())
         {
             delivery.availableGiven = true;
-            delivery.available = readJsonBool (d, "available");
+            delivery.available = readJsonBool (d, keys::available);
         }
 
-        delivery.reason = text (d, "reason");
-        delivery.packageId = text (d, "package_id");
-        delivery.presetId = text (d, "preset_id");
-        delivery.sha256 = text (d, "sha256");
-        delivery.version = text (d, "version");
-        delivery.sizeBytes = readJsonInt64 (d, "size_bytes");
+        delivery.reason = text (d, keys::reason);
+        delivery.packageId = text (d, keys::package_id);
+        delivery.presetId = text (d, keys::preset_id);
+        delivery.sha256 = text (d, keys::sha256);
+        delivery.version = text (d, keys::version);
+        delivery.sizeBytes = readJsonInt64 (d, keys::size_bytes);
     }
 
-    const auto k = property (item, "package");
+    const auto k = property (item, keys::package);
 
     if (delivery.packageId.isEmpty())
-        delivery.packageId = text (k, "package_id");
+        delivery.packageId = text (k, keys::package_id);
 
     if (delivery.version.isEmpty())
-        delivery.version = text (k, "version");
+        delivery.version = text (k, keys::version);
 
     if (delivery.sha256.isEmpty())
-        delivery.sha256 = text (k, "sha256");
+        delivery.sha256 = text (k, keys::sha256);
 
     if (delivery.sizeBytes < 1)
-        delivery.sizeBytes = readJsonInt64 (k, "size_bytes");
+        delivery.sizeBytes = readJsonInt64 (k, keys::size_bytes);
 
     return delivery;
 }
@@ -333,13 +401,13 @@ DeliveryInfo parseDeliveryInfo (const juce::var& item)
 PresetItem parsePresetItem (const juce::var& item)
 {
     PresetItem r;
-    r.id = readJsonInt (item, "id", 0);
-    r.slug = text (item, "slug");
-    r.title = text (item, "title");
-    r.excerpt = text (item, "excerpt");
-    r.source = text (item, "source");
-    r.creator = text (item, "creator");
-    r.author = text (item, "author");
+    r.id = readJsonInt (item, keys::id, 0);
+    r.slug = text (item, keys::slug);
+    r.title = text (item, keys::title);
+    r.excerpt = text (item, keys::excerpt);
+    r.source = text (item, keys::source);
+    r.creator = text (item, keys::creator);
+    r.author = text (item, keys::author);
 
     if (r.author.isEmpty())
         r.author = r.creator;
@@ -347,18 +415,18 @@ PresetItem parsePresetItem (const juce::var& item)
     if (r.creator.isEmpty())
         r.creator = r.author;
 
-    r.assetClass = text (item, "asset_class");
-    r.genres = list (item, "genres");
-    r.tags = list (item, "tags");
+    r.assetClass = text (item, keys::asset_class);
+    r.genres = list (item, keys::genres);
+    r.tags = list (item, keys::tags);
     r.capabilities = parseCapabilityRequirements (item);
     r.products = parseProductRequirements (item);
     r.preview = parsePreviewInfo (item);
     r.commerce = parseCommerceInfo (item);
 
-    const auto links = property (item, "links");
-    r.selfUrl = text (links, "self");
-    r.webUrl = text (links, "web");
-    r.updatedAt = text (item, "updated_at");
+    const auto links = property (item, keys::links);
+    r.selfUrl = text (links, keys::self);
+    r.webUrl = text (links, keys::web);
+    r.updatedAt = text (item, keys::updated_at);
     return r;
 }
 
@@ -367,36 +435,36 @@ DetailResponse parseDetailResponse (const juce::var& body)
     DetailResponse detail;
     static_cast<PresetItem&> (detail) = parsePresetItem (body);
 
-    detail.description = text (body, "description");
+    detail.description = text (body, keys::description);
 
     if (detail.description.isEmpty())
         detail.description = detail.excerpt;
 
     detail.delivery = parseDeliveryInfo (body);
 
-    const auto package = property (body, "package");
-    detail.packageId = text (package, "package_id");
+    const auto package = property (body, keys::package);
+    detail.packageId = text (package, keys::package_id);
 
     if (detail.packageId.isEmpty())
         detail.packageId = detail.delivery.packageId;
 
-    detail.packageSchemaVersion = readJsonInt (package, "package_schema_version", 0);
-    detail.validationStatus = text (package, "validation_status");
+    detail.packageSchemaVersion = readJsonInt (package, keys::package_schema_version, 0);
+    detail.validationStatus = text (package, keys::validation_status);
 
-    const auto compatibility = property (body, "compatibility");
-    detail.policyVersion = text (compatibility, "policy_version");
-    detail.orvaneVersionMin = text (compatibility, "orvane_version_min");
+    const auto compatibility = property (body, keys::compatibility);
+    detail.policyVersion = text (compatibility, keys::policy_version);
+    detail.orvaneVersionMin = text (compatibility, keys::orvane_version_min);
     return detail;
 }
 
 CatalogPagination parsePagination (const juce::var& body)
 {
-    const auto meta = property (body, "meta");
+    const auto meta = property (body, keys::meta);
     CatalogPagination p;
-    p.page = readJsonInt (meta, "page", 1);
-    p.perPage = readJsonInt (meta, "per_page", 12);
-    p.total = readJsonInt (meta, "total", 0);
-    p.totalPages = readJsonInt (meta, "total_pages", 0);
+    p.page = readJsonInt (meta, keys::page, 1);
+    p.perPage = readJsonInt (meta, keys::per_page, 12);
+    p.total = readJsonInt (meta, keys::total, 0);
+    p.totalPages = readJsonInt (meta, keys::total_pages, 0);
     return p;
 }
 
@@ -404,7 +472,7 @@ CatalogListResponse parseListResponse (const juce::var& body)
 {
     CatalogListResponse response;
 
-    if (const auto* data = property (body, "data").getArray())
+    if (const auto* data = property (body, keys::data).getArray())
     {
         response.items.reserve ((size_t) data->size());
 
@@ -414,9 +482,9 @@ CatalogListResponse parseListResponse (const juce::var& body)
 
     response.pagination = parsePagination (body);
 
-    const auto links = property (body, "links");
-    response.next = text (links, "next");
-    response.prev = text (links, "prev");
+    const auto links = property (body, keys::links);
+    response.next = text (links, keys::next);
+    response.prev = text (links, keys::prev);
     return response;
 }
 
