@@ -68,6 +68,16 @@ juce::String makeWavFileName (const juce::String& name, const juce::String& name
     return (dot > 0 ? result.substring (0, dot) : result) + ".wav";
 }
 
+std::optional<FileStamp> getRegularFileStamp (const juce::File& file)
+{
+    struct stat info = {};
+
+    if (file == juce::File() || ::stat (file.getFullPathName().toRawUTF8(), &info) != 0 || ! S_ISREG (info.st_mode))
+        return std::nullopt;
+
+    return FileStamp { (int64_t) info.st_size, (int64_t) info.st_mtim.tv_sec * 1000000000 + (int64_t) info.st_mtim.tv_nsec };
+}
+
 std::optional<juce::MemoryBlock> readRegularFile (const juce::File& file, int64_t maxBytes)
 {
     if (maxBytes < 0 || file == juce::File())

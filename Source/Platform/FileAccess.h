@@ -39,6 +39,21 @@ bool isRegularFileInside (const juce::File& file, const juce::File& folder);
 */
 juce::String makeWavFileName (const juce::String& name, const juce::String& nameWhenEmpty);
 
+/** A regular file's size and last-write time to the nanosecond (JUCE's times on this
+    platform are whole seconds, which miss a same-size rewrite within one second).
+*/
+struct FileStamp
+{
+    int64_t size = 0;
+    int64_t modifiedNs = 0;
+
+    bool operator== (const FileStamp& other) const noexcept { return size == other.size && modifiedNs == other.modifiedNs; }
+    bool operator!= (const FileStamp& other) const noexcept { return ! operator== (other); }
+};
+
+/** The stamp of a regular file (after following symbolic links); nothing for anything else. */
+std::optional<FileStamp> getRegularFileStamp (const juce::File& file);
+
 /** The whole content of a regular file of at most maxBytes bytes; nothing when the path names
     no regular file, the file is larger or it cannot be read. The type is checked on the opened
     file, so a path swapped for a FIFO after any earlier check never blocks the reader. Any

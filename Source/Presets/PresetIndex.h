@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PresetIndexCache.h"
 #include "PresetQuery.h"
 
 #include <juce_events/juce_events.h>
@@ -13,18 +14,25 @@ namespace orvane
 {
 
 /*  The list of preset records found on disk: factory presets, user presets and the presets of
-    installed packs.
+    installed packs. A process keeps one, shared by every processor's preset manager.
 
     A scan runs on the "ORVANE Preset Scan Thread": it lists the state files directly inside
-    each root, reads every record's sidecar and state file and checks the state. One scan runs
-    at a time; a new request stops the running one (checking between files, waiting up to
-    stopTimeoutMs and then for as long as the file in hand takes, never killing the thread) and
-    advances the generation. Results travel to the message thread as one moved list and are
-    merged there only when they carry the current generation; every merge sends a change
-    message.
+    each root and reads each record's sidecar and state file, taking the checks that need no
+    state tree (see quickCheckPresetStateContent); a record that passes them stays Unchecked
+    until the full validation the load path runs marks it. With a cache folder set, each
+    source folder's records are kept in a cache (PresetIndexCache.h), and a later scan reads
+    again only the files whose size, time or sidecar changed. One scan runs at a time; a new
+    request stops the running one (checking between files, waiting up to stopTimeoutMs and
+    then for as long as the file in hand takes, never killing the thread) and advances the
+    generation. Results travel to the message thread as one moved list and are merged there
+    only when they carry the current generation; every merge sends a change message.
+
+    Saves, overwrites and deletes update the one record they touch (updateRecord,
+    removeRecord) instead of rescanning its folder; a touch made while a scan runs is made
+    again after that scan's merge, so the scan's older view never undoes it.
 
     Threads. Everything public runs on the message thread. The scan thread reads only its
-    request copy and the file system. The records change only inside the merge, under
+    request copy and the file system. The records change only on the message thread, under
     indexLock, which also serialises starting, stopping and deleting the scan thread.
 */
 class PresetIndex : public juce::ChangeBroadcaster
@@ -43,6 +51,8 @@ public:
         juce::String packId;                                // for a Rescan of Pack
         juce::File factoryRoot, userRoot;
         juce::Array<juce::File> packRoots;
+        juce::File cacheFolder;                             // none: no cache
+        PresetFileReader reader;                            // none: platform::readRegularFile
     };
 
     PresetIndex();
@@ -57,6 +67,19 @@ public:
     const juce::File& getFactoryRoot() const noexcept { return factoryRoot; }
     const juce::File& getUserRoot() const noexcept { return userRoot; }
     const juce::Array<juce::File>& getPackRoots() const noexcept { return packRoots; }
+
+    /** The folder the scan keeps its caches in; none (the default) keeps no cache. */
+    void setCacheFolder (const juce::File& folder) { cacheFolder = folder; }
+    const juce::File& getCacheFolder() const noexcept { return cacheFolder; }
+
+    /** What reads the preset, sidecar and cache files; tests count with it. */
+    void setFileReader (PresetFileReader newReader) { reader = std::move (newReader); }
+
+    /** The one index of this process for the roots: the one that exists while some owner
+        holds it, else a new one (roots and cache folder set, no scan started). Message thread.
+    */
+    static std::shared_ptr<PresetIndex> getShared (const juce::File& factoryFolder, const juce::File& userFolder,
+                                                   const juce::Array<juce::File>& packFolders, const juce::File& cacheFolderToUse);
 
     //==============================================================================
     /** Starts a scan of every root. */
@@ -73,12 +96,46 @@ public:
     /** Stops and deletes the scan thread, if any; its results are dropped. */
     void stopScan();
 
+    /** True once a full scan was started (the owner that shares an index starts it once). */
+    bool hasStartedFullScan() const noexcept { return fullScanStarted; }
+
+    //==============================================================================
+    /** Reads one state file's record as a scan does and puts it in place of the record of
+        that file, or appends it (with the source and pack id given); a file that is gone loses
+        its record. A file the caller validated in full (a staged save) is marked Valid when
+        the index's own checks pass. Sends a change message.
+    */
+    void updateRecord (const juce::File& stateFile, PresetSourceType source, const juce::String& packId,
+                       bool validatedInFull = false);
+
+    /** Removes the record of a state file, if any; sends a change message when there was one. */
+    void removeRecord (const juce::File& stateFile);
+
+    /** Sets the validation of the record of a state file (the full validation before a load);
+        sends a change message when it changed.
+    */
+    void setValidation (const juce::File& stateFile, PresetValidationStatus status, const juce::String& message);
+
+    /** The record of a state file, or nullptr; valid until the records next change. */
+    const PresetInfo* findRecord (const juce::File& stateFile) const;
+
     //==============================================================================
     /** The records; read on the message thread only. */
     const std::vector<PresetInfo>& getPresets() const noexcept { return presets; }
 
     /** Copies of the matching records in the query's order. */
     std::vector<PresetInfo> filterPresets (const PresetQuery& query) const;
+
+    /** Indexes of at least this many records answer filterPresetsAsync off the message thread:
+        filtering and copying them may take longer than a frame.
+    */
+    static constexpr size_t asyncFilterRecords = 4000;
+
+    /** The result of filterPresets for the query, given to the callback on the message thread:
+        at once for a small index, else computed on the "ORVANE Preset Filter Thread". Only
+        the newest query is answered; a callback of an older one still waiting is never called.
+    */
+    void filterPresetsAsync (const PresetQuery& query, std::function<void (std::vector<PresetInfo>)> onResult);
 
     /** Up to maxSimilarResults copies of records, most similar to the reference first. */
     std::vector<PresetInfo> findSimilarPresets (const PresetInfo& reference) const;
@@ -97,13 +154,39 @@ public:
 
 private:
     class ScanThread;
+    class FilterThread;
 
-    void applyScanResults (std::vector<PresetInfo> records, const ScanRequest& request, int32_t scanGeneration);
+    struct Touch
+    {
+        juce::File file;
+        bool removed;
+        PresetSourceType source;
+        juce::String packId;
+        bool validatedInFull;
+    };
+
+    void applyScanResults (std::vector<PresetInfo> records, FoldedPresetRows newRows, const ScanRequest& request,
+                           int32_t scanGeneration);
     void deleteScanThreadLocked();
+    void applyTouch (const Touch& touch);
+    void rowsChanged();
+    void deliverFilterResult (uint64_t serial, uint64_t version, const std::vector<uint32_t>& positions);
+    void rememberTouch (Touch touch);
 
     juce::File factoryRoot, userRoot;
     juce::Array<juce::File> packRoots;
+    juce::File cacheFolder;
+    PresetFileReader reader;
     std::vector<PresetInfo> presets;
+    FoldedPresetRows rows;                  // presets[i] folded, for queries
+    std::vector<uint32_t> byName;           // positions of rows in name order
+    uint64_t rowsVersion = 0;
+    std::vector<Touch> touchesDuringScan;
+    uint64_t newestQuery = 0;
+    PresetQuery waitingQuery;
+    std::function<void (std::vector<PresetInfo>)> waitingResult;
+    std::unique_ptr<FilterThread> filterThread;
+    bool fullScanStarted = false;
     std::atomic<int32_t> generation { 0 };
     juce::CriticalSection indexLock;
     std::unique_ptr<ScanThread> scanThread;

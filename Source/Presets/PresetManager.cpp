@@ -24,37 +24,39 @@ PresetManager::PresetManager (juce::AudioProcessorValueTreeState& parameterState
     // Without a shared data folder no folder is formed at all (an empty base would put them
     // at the file-system root): the index finds nothing and saves report the missing folder.
     const auto product = orvane::platform::getCommonProductDataFolder();
+    juce::File factoryFolder, userFolder, cacheFolder;
+    juce::Array<juce::File> packs;
 
     if (product != juce::File())
     {
-        const auto userFolder = product.getChildFile ("Presets");
+        factoryFolder = product.getChildFile ("FactoryPresets");
+        userFolder = product.getChildFile ("Presets");
+        cacheFolder = product.getChildFile ("PresetIndexCache");
         const auto packsFolder = product.getChildFile ("Packs");
 
         if (! userFolder.exists())
             userFolder.createDirectory();
 
-        juce::Array<juce::File> packs;
-
         if (packsFolder.isDirectory())
             packs = packsFolder.findChildFiles (juce::File::findDirectories, false, "*", juce::File::FollowSymlinks::no);
-
-        index.setRoots (product.getChildFile ("FactoryPresets"), userFolder, packs);
     }
 
-    index.addChangeListener (this);
-    index.startFullScan();
+    index = orvane::PresetIndex::getShared (factoryFolder, userFolder, packs, cacheFolder);
+    index->addChangeListener (this);
+
+    if (! index->hasStartedFullScan())
+        index->startFullScan();
 }
 
 PresetManager::~PresetManager()
 {
-    index.removeChangeListener (this);
-    index.stopScan();
+    index->removeChangeListener (this);
 }
 
 //==============================================================================
 void PresetManager::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
-    if (source == &index)
+    if (source == index.get())
     {
         recallCurrentPresetFromState();
         sendChangeMessage();
@@ -117,7 +119,7 @@ void PresetManager::recallCurrentPresetFromState()
         return isSameFile (r.file, file) && r.name == name && r.source == source && r.packId == packId;
     };
 
-    for (const auto& record : index.getPresets())
+    for (const auto& record : index->getPresets())
     {
         if (matches (record))
         {
@@ -214,7 +216,19 @@ bool PresetManager::loadPreset (const orvane::PresetInfo& record, orvane::ABSlot
     const auto tree = orvane::readPresetStateFile (record.file);
 
     if (! tree.isValid())
+    {
+        index->setValidation (record.file, orvane::PresetValidationStatus::Unreadable, "Preset XML could not be parsed.");
         return failLoad ("The selected preset file could not be loaded.", error);
+    }
+
+    // The scan checks only what needs no tree; nothing is loaded before the whole check.
+    if (const auto check = orvane::validatePresetState (tree); ! check.isValid())
+    {
+        index->setValidation (record.file, orvane::PresetValidationStatus::Invalid, check.message);
+        return failLoad (check.message, error);
+    }
+
+    index->setValidation (record.file, orvane::PresetValidationStatus::Valid, {});
 
     lastError.clear();
 

@@ -27,17 +27,20 @@ enum class ABSlot : int32_t
 /*  The preset library of one processor: the one object through which the rest of the system
     loads, saves, overwrites and deletes presets.
 
-    The processor makes exactly one when it is constructed. The manager owns the preset index
-    and sets its roots below the product's shared data folder (<common>/ORVANE/ORVANE):
-    "FactoryPresets" (read only), "Presets" (the user's, the only folder saves create files in)
-    and every subfolder of "Packs". It keeps the record of the current preset, the browse query
+    The processor makes exactly one when it is constructed. Every manager of the process shares
+    one preset index, whose roots lie below the product's shared data folder
+    (<common>/ORVANE/ORVANE): "FactoryPresets" (read only), "Presets" (the user's, the only
+    folder saves create files in) and every subfolder of "Packs"; its caches are kept in
+    "PresetIndexCache". The first manager starts the index's full scan; the index goes with the
+    last manager. It keeps the record of the current preset, the browse query
     next/previous follow, two compare slots and the text of the last failed load.
 
     A load reads the state file, takes the processor's state lease (waiting a bounded time on
     the message thread), replaces the whole state through the processor's staged restore and
     records one undo step back to the sound before it. Saves and deletes take no lease and make
     no undo step: they read the live state and write files through the staged atomic save and
-    the sidecar, then ask the index to rescan the source they touched.
+    the sidecar, then update the index's record of the file they touched. A load validates the
+    state in full first; a state that fails marks its record invalid and is not loaded.
 
     Threads. Everything runs on the message thread and takes no lock of its own; the index's
     scan thread reports through the index's change message. Every change is announced with an
@@ -138,7 +141,7 @@ public:
     explicit PresetManager (juce::AudioProcessorValueTreeState& parameterState,
                             std::unique_ptr<ProcessorAccess> processorAccess = {});
 
-    /** Stops the index's scan (waiting for it) before anything else goes. */
+    /** Stops listening to the index; the last manager's index stops its scan (waiting for it). */
     ~PresetManager() override;
 
     /** Installed by the processor: resynchronises what it derives from the state tree after
@@ -231,8 +234,9 @@ public:
     std::vector<orvane::PresetInfo> buildNavigationList (const orvane::PresetQuery& query, const juce::String& packId) const;
 
     //==============================================================================
-    orvane::PresetIndex& getIndex() noexcept { return index; }
-    const orvane::PresetIndex& getIndex() const noexcept { return index; }
+    /** The index of this process, shared with every other processor's manager. */
+    orvane::PresetIndex& getIndex() noexcept { return *index; }
+    const orvane::PresetIndex& getIndex() const noexcept { return *index; }
     /** The record of the preset last loaded, saved or overwritten. A restored state names its
         preset by path, source, pack and name: when the live state names another preset than
         the one in memory (after a restart or a host's restore), that preset's record is found
@@ -250,7 +254,7 @@ public:
     bool hasUserPreset (const juce::String& name) const;
 
     /** The user presets' folder; empty when the shared data folder is unknown. */
-    const juce::File& getUserPresetFolder() const noexcept { return index.getUserRoot(); }
+    const juce::File& getUserPresetFolder() const noexcept { return index->getUserRoot(); }
 
     /** The user folder's state file for a preset name, when the name is one valid file name
         ("/", "\", control characters, "." and ".." and names too long for the file system are
@@ -287,7 +291,7 @@ private:
 
     juce::AudioProcessorValueTreeState& parameters;
     std::unique_ptr<ProcessorAccess> processor;
-    orvane::PresetIndex index;
+    std::shared_ptr<orvane::PresetIndex> index;
     std::array<CompareSlot, 2> compareSlots;
     orvane::ABSlot activeCompareSlot = orvane::ABSlot::A;
     orvane::PresetInfo currentPreset;

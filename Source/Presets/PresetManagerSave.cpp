@@ -203,7 +203,7 @@ PresetManager::SaveResult PresetManager::saveAsNew (const PresetSaveRequest& req
     if (! orvane::writePresetSidecar (record))
         return makeResult (SaveResult::WriteFailed, request, request.name, "Could not write preset metadata.");
 
-    index.requestRescan (orvane::PresetSourceType::User, {});
+    index->updateRecord (*file, orvane::PresetSourceType::User, "User", true);
     currentPreset = std::move (record);
     writePresetLocation (parameters.state, currentPreset);
 
@@ -240,7 +240,7 @@ PresetManager::SaveResult PresetManager::overwrite (const PresetSaveRequest& req
 
     currentPreset = record;
     writePresetLocation (parameters.state, currentPreset);
-    index.requestRescan (record.source, record.packId);
+    index->updateRecord (record.file, record.source, record.packId, true);
 
     auto result = makeResult (SaveResult::Saved, request, record.name, {});
     result.file = record.file;
@@ -258,7 +258,7 @@ void PresetManager::updatePresetMetadata (orvane::PresetInfo record)
     if (record.file.getFullPathName().equalsIgnoreCase (currentPreset.file.getFullPathName()))
         currentPreset = record;
 
-    index.requestRescan (record.source, record.packId);
+    index->updateRecord (record.file, record.source, record.packId);
 }
 
 void PresetManager::deletePreset (const juce::String& name)
@@ -266,8 +266,6 @@ void PresetManager::deletePreset (const juce::String& name)
     recallCurrentPresetFromState();
 
     juce::File stateFile, sidecar;
-    auto rescanSource = orvane::PresetSourceType::User;
-    juce::String rescanPackId;
 
     if (name == currentPreset.name && currentPreset.name.isNotEmpty() && currentPreset.file.existsAsFile())
     {
@@ -277,8 +275,6 @@ void PresetManager::deletePreset (const juce::String& name)
 
         stateFile = currentPreset.file;
         sidecar = currentPreset.sidecarFile;
-        rescanSource = currentPreset.source;
-        rescanPackId = currentPreset.packId;
     }
     else if (const auto file = getUserPresetFileFor (name))
     {
@@ -299,5 +295,5 @@ void PresetManager::deletePreset (const juce::String& name)
         removePresetLocation (parameters.state);
     }
 
-    index.requestRescan (rescanSource, rescanPackId);
+    index->removeRecord (stateFile);
 }

@@ -120,25 +120,6 @@ namespace
         std::transform (keyed.begin(), keyed.end(), records.begin(), [] (const auto& k) { return k.second; });
     }
 
-    bool sharesTag (const juce::StringArray& required, const juce::StringArray& present)
-    {
-        for (const auto& wanted : required)
-            for (const auto& tag : present)
-                if (wanted.equalsIgnoreCase (tag))
-                    return true;
-
-        return false;
-    }
-
-    bool tagsMatch (const PresetInfo& record, const TagSet& required)
-    {
-        for (const auto list : tagLists)
-            if (! (required.*list).isEmpty() && ! sharesTag (required.*list, record.tags.*list))
-                return false;
-
-        return true;
-    }
-
     /** A NaN rating read from a sidecar counts as unrated, keeping the orders strict. */
     double ratingOf (const PresetInfo& record) noexcept
     {
@@ -225,22 +206,6 @@ namespace
     }
 
 
-    double jaccard (const std::vector<int32_t>& a, const std::vector<int32_t>& b)
-    {
-        if (a.empty() || b.empty())
-            return 0.0;
-
-        auto sortedA = a, sortedB = b;
-
-        for (auto* list : { &sortedA, &sortedB })
-        {
-            std::sort (list->begin(), list->end());
-            list->erase (std::unique (list->begin(), list->end()), list->end());
-        }
-
-        return jaccardOfSets (sortedA, sortedB);
-    }
-
     double analysisDistance (const PresetAnalysis& a, const PresetAnalysis& b)
     {
         const auto square = [] (double x) { return x * x; };
@@ -255,18 +220,159 @@ namespace
 } // namespace
 
 //==============================================================================
-std::vector<PresetInfo> filterPresetRecords (const std::vector<PresetInfo>& records, const PresetQuery& query)
+namespace
 {
-    const SearchText search (query.searchText.trim());
-    std::vector<const PresetInfo*> kept;
-    kept.reserve (records.size());
+    /** Between the folded fields of a row's text, so that a search never matches across two. */
+    constexpr char fieldSeparator = '\x01';
+
+    bool tagsMatchRow (const FoldedPresetRecord& row, const std::array<std::vector<std::string>, 5>& required)
+    {
+        for (size_t list = 0; list < required.size(); ++list)
+        {
+            const auto& present = row.tags[list];
+
+            if (! required[list].empty()
+                && std::none_of (required[list].begin(), required[list].end(),
+                                 [&present] (const std::string& tag) { return std::binary_search (present.begin(), present.end(), tag); }))
+                return false;
+        }
+
+        return true;
+    }
+
+    /** Sorted without repeats. */
+    template <typename Element>
+    std::vector<Element> asSet (std::vector<Element> list)
+    {
+        std::sort (list.begin(), list.end());
+        list.erase (std::unique (list.begin(), list.end()), list.end());
+        return list;
+    }
+} // namespace
+
+FoldedPresetRows foldPresetRecords (const std::vector<PresetInfo>& records)
+{
+    FoldedPresetRows rows;
+    rows.reserve (records.size());
 
     for (const auto& record : records)
-        if (sourceMatches (record, query) && textMatches (record, search) && tagsMatch (record, query.tags))
-            kept.push_back (&record);
+        rows.push_back (std::make_shared<const FoldedPresetRecord> (foldPresetRecord (record)));
 
-    sortRecords (kept, query.sort);
-    return copyInOrder (kept);
+    return rows;
+}
+
+FoldedPresetRecord foldPresetRecord (const PresetInfo& record)
+{
+    FoldedPresetRecord row;
+    row.nameKey = nameSortKey (record.name);
+    row.pathKey = nameSortKey (record.file.getFullPathName());
+
+    for (const auto* field : { &record.name, &record.author, &record.packId, &record.description })
+        row.text.append (nameSortKey (*field)).push_back (fieldSeparator);
+
+    for (size_t list = 0; list < std::size (tagLists); ++list)
+    {
+        for (const auto& tag : record.tags.*tagLists[list])
+            row.text.append (nameSortKey (tag)).push_back (fieldSeparator);
+
+        row.tags[list] = foldedSet (record.tags.*tagLists[list]);
+    }
+
+    row.text.shrink_to_fit();
+    row.wtSets = foldedSet (record.analysis.wtSets);
+    row.macros = asSet (record.analysis.macroUsed);
+    row.source = record.source;
+    row.rating = ratingOf (record);
+    row.usageCount = record.usageCount;
+    row.modifiedUtc = record.modifiedUtc;
+    row.analysisEmpty = record.analysis.isEmpty();
+    row.analysis.brightness = record.analysis.brightness;
+    row.analysis.movement = record.analysis.movement;
+    row.analysis.noisiness = record.analysis.noisiness;
+    row.analysis.bassEnergy = record.analysis.bassEnergy;
+    row.analysis.polyphony = record.analysis.polyphony;
+    row.analysis.lfoCount = record.analysis.lfoCount;
+    row.analysis.msegCount = record.analysis.msegCount;
+    row.analysis.forgeUsed = record.analysis.forgeUsed;
+    return row;
+}
+
+std::vector<PresetInfo> copyPresetRecordsAt (const std::vector<PresetInfo>& records, const std::vector<uint32_t>& positions)
+{
+    std::vector<PresetInfo> result;
+    result.reserve (positions.size());
+
+    for (const auto position : positions)
+        result.push_back (records[position]);
+
+    return result;
+}
+
+std::vector<uint32_t> orderRowsByName (const FoldedPresetRows& rows)
+{
+    std::vector<uint32_t> order (rows.size());
+
+    for (uint32_t i = 0; i < (uint32_t) order.size(); ++i)
+        order[i] = i;
+
+    std::sort (order.begin(), order.end(), [&rows] (uint32_t a, uint32_t b) { return rows[a]->nameKey < rows[b]->nameKey; });
+    return order;
+}
+
+std::vector<uint32_t> filterFoldedRows (const FoldedPresetRows& rows, const std::vector<uint32_t>& byName, const PresetQuery& query)
+{
+    const auto search = nameSortKey (query.searchText.trim());
+    std::array<std::vector<std::string>, 5> required;
+
+    for (size_t list = 0; list < required.size(); ++list)
+        required[list] = foldedSet (query.tags.*tagLists[list]);
+
+    const auto matches = [&] (uint32_t position)
+    {
+        const auto& row = *rows[position];
+        return (query.allSources || row.source == query.source)
+            && (search.empty() || row.text.find (search) != std::string::npos)
+            && tagsMatchRow (row, required);
+    };
+
+    std::vector<uint32_t> kept;
+    const auto sort = (int) query.sort;
+
+    if (sort == (int) QuerySort::NameAscending || sort == (int) QuerySort::NameDescending || sort == 5)
+    {
+        jassert (byName.size() == rows.size());
+
+        if (sort == (int) QuerySort::NameDescending)
+            std::copy_if (byName.rbegin(), byName.rend(), std::back_inserter (kept), matches);
+        else
+            std::copy_if (byName.begin(), byName.end(), std::back_inserter (kept), matches);
+
+        return kept;
+    }
+
+    for (uint32_t i = 0; i < (uint32_t) rows.size(); ++i)
+        if (matches (i))
+            kept.push_back (i);
+
+    const auto by = [&rows] (auto key) { return [&rows, key] (uint32_t a, uint32_t b) { return key (*rows[a], *rows[b]); }; };
+
+    if (sort == (int) QuerySort::Newest)
+        std::sort (kept.begin(), kept.end(), by ([] (const auto& a, const auto& b) { return a.modifiedUtc > b.modifiedUtc; }));
+    else if (sort == (int) QuerySort::MostUsed)
+        std::sort (kept.begin(), kept.end(), by ([] (const auto& a, const auto& b) { return a.usageCount > b.usageCount; }));
+    else if (sort == (int) QuerySort::TopRated)
+        std::sort (kept.begin(), kept.end(), by ([] (const auto& a, const auto& b)
+        {
+            return a.rating != b.rating ? a.rating > b.rating : a.usageCount > b.usageCount;
+        }));
+
+    return kept;
+}
+
+std::vector<PresetInfo> filterPresetRecords (const std::vector<PresetInfo>& records, const PresetQuery& query)
+{
+    const auto rows = foldPresetRecords (records);
+    return copyPresetRecordsAt (records, filterFoldedRows (rows, orderRowsByName (rows), query));
 }
 
 std::vector<PresetInfo> filterCommunityPresetRecords (const std::vector<PresetInfo>& records, const PresetQuery& query)
@@ -308,43 +414,18 @@ std::vector<PresetInfo> filterCommunityPresetRecords (const std::vector<PresetIn
 
 namespace
 {
-    /** The reference's text lists folded once, for ranking a whole index against it. */
-    struct FoldedReference
+    double similarity (const FoldedPresetRecord& r, const FoldedPresetRecord& c)
     {
-        explicit FoldedReference (const PresetInfo& r)
-            : type (foldedSet (r.tags.type)), genre (foldedSet (r.tags.genre)), character (foldedSet (r.tags.character)),
-              engine (foldedSet (r.tags.engine)), wtSets (foldedSet (r.analysis.wtSets))
-        {
-        }
+        auto score = 2.0 * jaccardOfSets (r.tags[0], c.tags[0]) + 1.5 * jaccardOfSets (r.tags[1], c.tags[1])
+                   + 1.0 * jaccardOfSets (r.tags[2], c.tags[2]) + 1.5 * jaccardOfSets (r.tags[3], c.tags[3]);
 
-        std::vector<std::string> type, genre, character, engine, wtSets;
-    };
-
-    /** Distinct elements in both over distinct elements in either, comparing letters ignoring
-        case; 0 when either list is empty.
-    */
-    double jaccard (const std::vector<std::string>& reference, const juce::StringArray& candidate)
-    {
-        return reference.empty() || candidate.isEmpty() ? 0.0 : jaccardOfSets (reference, foldedSet (candidate));
-    }
-
-    double similarity (const PresetInfo& reference, const FoldedReference& folded, const PresetInfo& candidate)
-    {
-        const auto& c = candidate.tags;
-
-        auto score = 2.0 * jaccard (folded.type, c.type) + 1.5 * jaccard (folded.genre, c.genre)
-                   + 1.0 * jaccard (folded.character, c.character) + 1.5 * jaccard (folded.engine, c.engine);
-
-        const auto& ra = reference.analysis;
-        const auto& ca = candidate.analysis;
-
-        if (ra.forgeUsed && ca.forgeUsed)
+        if (r.analysis.forgeUsed && c.analysis.forgeUsed)
             score += 1.0;
 
-        score += 0.5 * jaccard (folded.wtSets, ca.wtSets) + 0.25 * jaccard (ra.macroUsed, ca.macroUsed);
+        score += 0.5 * jaccardOfSets (r.wtSets, c.wtSets) + 0.25 * jaccardOfSets (r.macros, c.macros);
 
-        if (! ra.isEmpty() || ! ca.isEmpty())
-            score += 10.0 / (1.0 + analysisDistance (ra, ca));
+        if (! r.analysisEmpty || ! c.analysisEmpty)
+            score += 10.0 / (1.0 + analysisDistance (r.analysis, c.analysis));
 
         // Infinite or NaN measures from a sidecar rank last instead of breaking the order.
         return std::isfinite (score) ? juce::jlimit (0.0, 100.0, score) : 0.0;
@@ -353,32 +434,36 @@ namespace
 
 double computePresetSimilarity (const PresetInfo& reference, const PresetInfo& candidate)
 {
-    return similarity (reference, FoldedReference (reference), candidate);
+    return similarity (foldPresetRecord (reference), foldPresetRecord (candidate));
 }
 
-std::vector<PresetInfo> findSimilarPresetRecords (const std::vector<PresetInfo>& records, const PresetInfo& reference,
-                                                  size_t maxResults)
+std::vector<uint32_t> findSimilarFoldedRows (const FoldedPresetRows& rows, const PresetInfo& reference, size_t maxResults)
 {
-    const auto referencePath = nameSortKey (reference.file.getFullPathName());
-    const FoldedReference folded (reference);
-    std::vector<std::pair<double, const PresetInfo*>> scored;
-    scored.reserve (records.size());
+    const auto folded = foldPresetRecord (reference);
+    std::vector<std::pair<double, uint32_t>> scored;
+    scored.reserve (rows.size());
 
-    for (const auto& record : records)
-        if (nameSortKey (record.file.getFullPathName()) != referencePath)
-            scored.emplace_back (similarity (reference, folded, record), &record);
+    for (uint32_t i = 0; i < (uint32_t) rows.size(); ++i)
+        if (rows[i]->pathKey != folded.pathKey)
+            scored.emplace_back (similarity (folded, *rows[i]), i);
 
     const auto count = std::min (maxResults, scored.size());
     const auto higher = [] (const auto& a, const auto& b) { return a.first > b.first; };
     std::partial_sort (scored.begin(), scored.begin() + (std::ptrdiff_t) count, scored.end(), higher);
 
-    std::vector<const PresetInfo*> order;
+    std::vector<uint32_t> order;
     order.reserve (count);
 
     for (size_t i = 0; i < count; ++i)
         order.push_back (scored[i].second);
 
-    return copyInOrder (order);
+    return order;
+}
+
+std::vector<PresetInfo> findSimilarPresetRecords (const std::vector<PresetInfo>& records, const PresetInfo& reference,
+                                                  size_t maxResults)
+{
+    return copyPresetRecordsAt (records, findSimilarFoldedRows (foldPresetRecords (records), reference, maxResults));
 }
 
 } // namespace orvane

@@ -2,6 +2,9 @@
 
 #include "PresetInfo.h"
 
+#include <array>
+#include <memory>
+#include <string>
 #include <vector>
 
 /*  Browse queries over preset records, and similarity ranking.
@@ -48,6 +51,50 @@ std::vector<PresetInfo> filterPresetRecords (const std::vector<PresetInfo>& reco
 */
 std::vector<PresetInfo> filterCommunityPresetRecords (const std::vector<PresetInfo>& records, const PresetQuery& query);
 
+//==============================================================================
+/** What a query or the similarity ranking reads of a record, its texts folded once (as
+    compareIgnoreCase folds them) when the record is indexed, so that a keystroke's query
+    over a large library folds nothing but its own text. Immutable once made: rows are shared
+    with the thread that answers large queries.
+*/
+struct FoldedPresetRecord
+{
+    std::string text;                           // name, author, pack id, description, tags
+    std::string nameKey;
+    std::string pathKey;
+    std::array<std::vector<std::string>, 5> tags;  // per list, sorted without repeats
+    std::vector<std::string> wtSets;
+    std::vector<int32_t> macros;                // sorted without repeats
+    PresetSourceType source = PresetSourceType::User;
+    double rating = 0.0;                        // NaN read as 0
+    int32_t usageCount = 0;
+    int64_t modifiedUtc = 0;
+    PresetAnalysis analysis;                    // the numbers; its lists are left empty
+    bool analysisEmpty = true;
+};
+
+using FoldedPresetRows = std::vector<std::shared_ptr<const FoldedPresetRecord>>;
+
+FoldedPresetRecord foldPresetRecord (const PresetInfo& record);
+FoldedPresetRows foldPresetRecords (const std::vector<PresetInfo>& records);
+
+/** Copies of the records at the positions, in that order. */
+std::vector<PresetInfo> copyPresetRecordsAt (const std::vector<PresetInfo>& records, const std::vector<uint32_t>& positions);
+
+/** The positions of the rows in name order (ascending, ignoring case). */
+std::vector<uint32_t> orderRowsByName (const FoldedPresetRows& rows);
+
+/** The positions of the rows that match the query, in its order, as filterPresetRecords
+    decides; byName is orderRowsByName of the rows.
+*/
+std::vector<uint32_t> filterFoldedRows (const FoldedPresetRows& rows, const std::vector<uint32_t>& byName, const PresetQuery& query);
+
+/** The positions of up to maxResults rows other than the reference's own file, most similar
+    first, as findSimilarPresetRecords ranks them.
+*/
+std::vector<uint32_t> findSimilarFoldedRows (const FoldedPresetRows& rows, const PresetInfo& reference, size_t maxResults);
+
+//==============================================================================
 /** How alike two records are, 0..17.75: tags (weighted Jaccard similarities of type, genre,
     character and engine, up to 6), both using the Forge (1), shared wavetable sets and macros
     (up to 0.75), and, unless both analyses are empty, 10 / (1 + distance of the analyses).

@@ -281,12 +281,16 @@ namespace
 juce::var readJsonObjectFile (const juce::File& file)
 {
     const auto content = platform::readRegularFile (file, maxSidecarBytes);
+    return content.has_value() ? parseJsonObjectContent (*content) : juce::var();
+}
 
-    if (! content.has_value() || content->isEmpty()
-        || ! juce::CharPointer_UTF8::isValidString (static_cast<const char*> (content->getData()), (int) content->getSize()))
+juce::var parseJsonObjectContent (const juce::MemoryBlock& content)
+{
+    if (content.isEmpty() || (int64_t) content.getSize() > maxSidecarBytes
+        || ! juce::CharPointer_UTF8::isValidString (static_cast<const char*> (content.getData()), (int) content.getSize()))
         return {};
 
-    auto root = json::parseBounded (content->toString(), maxSidecarNesting);
+    auto root = json::parseBounded (content.toString(), maxSidecarNesting);
     return json::isObject (root) ? root : juce::var();
 }
 
@@ -298,13 +302,27 @@ juce::File getSidecarFileFor (const juce::File& stateFile)
 
 PresetInfo derivePresetInfoFromFile (const juce::File& stateFile)
 {
+    return derivePresetInfo (stateFile, lastWriteTimeOf (stateFile));
+}
+
+PresetInfo derivePresetInfo (const juce::File& stateFile, int64_t lastWriteMs)
+{
     PresetInfo record;
     record.file = stateFile;
     record.sidecarFile = getSidecarFileFor (stateFile);
     record.name = stateFile.getFileNameWithoutExtension();
     record.author = "Unknown";
-    record.createdUtc = record.modifiedUtc = lastWriteTimeOf (stateFile);
+    record.createdUtc = record.modifiedUtc = lastWriteMs;
     return record;
+}
+
+void readPresetSidecarMembers (const juce::var& sidecar, PresetInfo& record)
+{
+    if (json::isObject (sidecar))
+    {
+        readMembers (sidecar, record);
+        normaliseTags (record.tags);
+    }
 }
 
 PresetInfo readPresetSidecar (const juce::File& stateFile)
@@ -319,18 +337,16 @@ PresetInfo readPresetSidecar (const juce::File& stateFile)
     }
 
     auto record = derivePresetInfoFromFile (stateFile);
-    const auto root = readJsonObjectFile (record.sidecarFile);
-
-    if (json::isObject (root))
-    {
-        readMembers (root, record);
-        normaliseTags (record.tags);
-    }
-
+    readPresetSidecarMembers (readJsonObjectFile (record.sidecarFile), record);
     return record;
 }
 
 juce::String presetSidecarToText (const PresetInfo& record)
+{
+    return json::toSingleLineText (presetSidecarToVar (record));
+}
+
+juce::var presetSidecarToVar (const PresetInfo& record)
 {
     auto* object = new juce::DynamicObject();
     juce::var root (object);
@@ -358,7 +374,7 @@ juce::String presetSidecarToText (const PresetInfo& record)
     if (record.generated.has_value())
         object->setProperty ("generated", generatedToVar (*record.generated));
 
-    return json::toSingleLineText (root);
+    return root;
 }
 
 bool writePresetSidecar (const PresetInfo& record)

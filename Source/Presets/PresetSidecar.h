@@ -31,6 +31,14 @@ juce::File getSidecarFileFor (const juce::File& stateFile);
 */
 PresetInfo derivePresetInfoFromFile (const juce::File& stateFile);
 
+/** derivePresetInfoFromFile with the state file's last-write time (ms) already known. */
+PresetInfo derivePresetInfo (const juce::File& stateFile, int64_t lastWriteMs);
+
+/** Applies the members of a parsed sidecar object to a record, as readPresetSidecar does;
+    anything but an object changes nothing.
+*/
+void readPresetSidecarMembers (const juce::var& sidecar, PresetInfo& record);
+
 /** The record of a state file from its sidecar, falling back to derivePresetInfoFromFile; for
     a path that names no existing file only file, sidecarFile and name are set.
 */
@@ -47,7 +55,13 @@ bool writePresetSidecar (const PresetInfo& record);
 */
 juce::var readJsonObjectFile (const juce::File& file);
 
+/** readJsonObjectFile for a file's content already read. */
+juce::var parseJsonObjectContent (const juce::MemoryBlock& content);
+
 /** The single-line JSON text writePresetSidecar stores for a record. */
 juce::String presetSidecarToText (const PresetInfo& record);
+
+/** The JSON object presetSidecarToText writes. */
+juce::var presetSidecarToVar (const PresetInfo& record);
 
 } // namespace orvane

@@ -43,6 +43,24 @@ struct PresetStateValidation
 */
 juce::ValueTree readPresetStateFile (const juce::File& file);
 
+/** readPresetStateFile for a file's content already read. */
+juce::ValueTree readPresetStateContent (const juce::MemoryBlock& content);
+
+/** What the index learns of a state file's content without building its tree: whether the text
+    has the saved form (readable), and the checks validatePresetState makes that need no tree
+    (root type, PARAM ids), with the same codes and messages. A readable content that passes
+    still needs validatePresetState (Note DNA, and ids spelled with character references)
+    before it is loaded.
+*/
+struct PresetStateQuickCheck
+{
+    bool readable = false;
+    PresetStateValidation validation;
+    int32_t parameterCount = 0;
+};
+
+PresetStateQuickCheck quickCheckPresetStateContent (const juce::MemoryBlock& content);
+
 /** Checks, in order, stopping at the first failure: a valid tree (1), root type exactly
     "PARAMS_V2" (2), every direct "PARAM" child with a non-empty, unique "id" (3), and Note DNA
     content that compiles (4). Does not modify the tree.

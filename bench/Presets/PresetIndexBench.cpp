@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <random>
+#include <malloc.h>
 #include <unistd.h>
 
 namespace juce { bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages); }
@@ -27,10 +28,28 @@ const char* const genres[] = { "Techno", "House", "Ambient", "Trance", "Cinemati
 const char* const characters[] = { "Dark", "Bright", "Warm", "Cold", "Gritty", "Clean", "Evolving", "Punchy", "Airy" };
 const char* const engines[] = { "Forge", "Prism", "Wavetable", "FM", "Sample", "Grain" };
 
+/** Runs the index's scan and merge as the product does, pumping messages until merged. */
+void scanAndMerge (orvane::PresetIndex& index, const std::function<void()>& start)
+{
+    const auto generation = index.getGeneration();
+    start();
+
+    while (index.getGeneration() == generation || index.hasScanThread())
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (1);
+}
+
+/** Bytes the heap holds in use. */
+int64_t heapInUse()
+{
+    return (int64_t) mallinfo2().uordblks;
+}
+
 struct Library
 {
-    juce::File root, user, rescanUser;
+    juce::File root, user, rescanUser, cache;
     juce::Array<juce::File> packRoots;
+    std::unique_ptr<orvane::PresetIndex> index;     // scanned once, its cache kept in "cache"
     std::vector<orvane::PresetInfo> records;
     juce::ValueTree state;
     int64_t stateBytes = 0;
@@ -43,6 +62,7 @@ struct Library
 
     ~Library()
     {
+        index.reset();
         root.deleteRecursively();
     }
 
@@ -91,7 +111,12 @@ private:
                 link (f.getFullPathName().toRawUTF8(), rescanUser.getChildFile (folder.getFileName() + " " + f.getFileName()).getFullPathName().toRawUTF8());
 
         stateBytes = user.getChildFile ("User 0.orvpreset").getSize();
-        records = orvane::PresetIndex::scan (makeRequest (user, packRoots), [] { return false; });
+        cache = root.getChildFile ("Cache");
+        index = std::make_unique<orvane::PresetIndex>();
+        index->setRoots ({}, user, packRoots);
+        index->setCacheFolder (cache);
+        scanAndMerge (*index, [this] { index->startFullScan(); });
+        records = index->getPresets();
     }
 
     void writePreset (const juce::File& folder, const juce::String& name, std::mt19937& random, int n)
@@ -141,15 +166,6 @@ private:
         orvane::writePresetSidecar (record);
     }
 
-public:
-    static orvane::PresetIndex::ScanRequest makeRequest (const juce::File& userFolder, const juce::Array<juce::File>& packFolders)
-    {
-        orvane::PresetIndex::ScanRequest request;
-        request.kind = orvane::PresetIndex::ScanRequest::FullScan;
-        request.userRoot = userFolder;
-        request.packRoots = packFolders;
-        return request;
-    }
 };
 
 int64_t peakResidentKilobytes()
@@ -169,16 +185,6 @@ void resetPeakResident()
     std::ofstream ("/proc/self/clear_refs") << "5";
 }
 
-/** Runs the index's scan and merge as the product does, pumping messages until merged. */
-void scanAndMerge (orvane::PresetIndex& index, const std::function<void()>& start)
-{
-    const auto generation = index.getGeneration();
-    start();
-
-    while (index.getGeneration() == generation || index.hasScanThread())
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
-}
 } // namespace
 
 //==============================================================================
@@ -191,8 +197,12 @@ static void BM_FullScanOfTenThousandPresets (benchmark::State& state)
 
     for (auto _ : state)
     {
+        // Cold: no cache yet (the scan writes one).
+        const auto coldCache = library.root.getChildFile ("ColdCache");
+        coldCache.deleteRecursively();
         orvane::PresetIndex index;
         index.setRoots ({}, library.user, library.packRoots);
+        index.setCacheFolder (coldCache);
         resetPeakResident();
         const auto before = peakResidentKilobytes();
         scanAndMerge (index, [&] { index.startFullScan(); });
@@ -210,52 +220,86 @@ static void BM_FullScanOfTenThousandPresets (benchmark::State& state)
 }
 BENCHMARK (BM_FullScanOfTenThousandPresets)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (3);
 
-// The browser's queries over 10,000 records on the message thread.
+// A start with every record in the cache: the sidecars are read and hashed, no state file is
+// read. Reports the heap the index holds for its 10,000 records.
+static void BM_WarmStartWithCache (benchmark::State& state)
+{
+    auto& library = Library::get();
+    int64_t heapBytes = 0;
+
+    for (auto _ : state)
+    {
+        const auto before = heapInUse();
+        auto index = std::make_unique<orvane::PresetIndex>();
+        index->setRoots ({}, library.user, library.packRoots);
+        index->setCacheFolder (library.cache);
+        scanAndMerge (*index, [&] { index->startFullScan(); });
+        heapBytes = heapInUse() - before;
+
+        if (index->getPresets().size() != (size_t) (userPresets + packs * presetsPerPack))
+            state.SkipWithError ("not every preset was listed");
+    }
+
+    state.counters["indexHeapMB"] = (double) heapBytes / (1024.0 * 1024.0);
+    state.counters["cacheFilesMB"] = [&]
+    {
+        int64_t bytes = 0;
+
+        for (const auto& f : library.cache.findChildFiles (juce::File::findFiles, false, "*.json"))
+            bytes += f.getSize();
+
+        return (double) bytes / (1024.0 * 1024.0);
+    }();
+}
+BENCHMARK (BM_WarmStartWithCache)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (3);
+
+// The browser's queries over 10,000 records on the message thread, through the index.
 static void BM_FilterPresets (benchmark::State& state)
 {
-    const auto& records = Library::get().records;
+    const auto& index = *Library::get().index;
     orvane::PresetQuery query;
     query.allSources = true;
 
     switch (state.range (0))
     {
-        case 0: break;                                                              // everything, by name
-        case 1: query.searchText = "warm"; break;                                   // text search
-        case 2: query.tags.genre = { "techno" }; query.sort = orvane::QuerySort::TopRated; break;
-        default: query.searchText = "no such text anywhere"; break;
+        case 0: state.SetLabel ("name"); break;                                     // everything, by name
+        case 1: state.SetLabel ("text"); query.searchText = "warm"; break;
+        case 2: state.SetLabel ("genre"); query.tags.genre = { "techno" }; break;
+        case 3: state.SetLabel ("rating"); query.sort = orvane::QuerySort::TopRated; break;
+        default: state.SetLabel ("no match"); query.searchText = "no such text anywhere"; break;
     }
 
     size_t found = 0;
 
     for (auto _ : state)
     {
-        const auto result = orvane::filterPresetRecords (records, query);
+        const auto result = index.filterPresets (query);
         found = result.size();
         benchmark::DoNotOptimize (result.data());
     }
 
-    state.counters["records"] = (double) records.size();
+    state.counters["records"] = (double) index.getPresets().size();
     state.counters["matches"] = (double) found;
 }
-BENCHMARK (BM_FilterPresets)->DenseRange (0, 3)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_FilterPresets)->DenseRange (0, 4)->Unit (benchmark::kMillisecond);
 
 static void BM_FindSimilarPresets (benchmark::State& state)
 {
-    const auto& records = Library::get().records;
-    const auto reference = records[records.size() / 2];
+    const auto& index = *Library::get().index;
+    const auto reference = index.getPresets()[index.getPresets().size() / 2];
 
     for (auto _ : state)
     {
-        const auto result = orvane::findSimilarPresetRecords (records, reference, orvane::PresetIndex::maxSimilarResults);
+        const auto result = index.findSimilarPresets (reference);
         benchmark::DoNotOptimize (result.data());
     }
 
-    state.counters["records"] = (double) records.size();
+    state.counters["records"] = (double) index.getPresets().size();
 }
 BENCHMARK (BM_FindSimilarPresets)->Unit (benchmark::kMillisecond);
 
-// After a save into a 10,000-file user folder, the rescan of the user source (thread and merge).
-static void BM_RescanAfterOneSaveInTenThousandFileUserFolder (benchmark::State& state)
+// After a save into a 10,000-file user folder, the index's update of the saved file's record.
+static void BM_IndexAfterOneSaveInTenThousandFileUserFolder (benchmark::State& state)
 {
     auto& library = Library::get();
     orvane::PresetIndex index;
@@ -266,12 +310,13 @@ static void BM_RescanAfterOneSaveInTenThousandFileUserFolder (benchmark::State& 
     for (auto _ : state)
     {
         state.PauseTiming();
-        orvane::writePresetStateAtomically (library.rescanUser.getChildFile ("Saved " + juce::String (saved++ % 2) + ".orvpreset"), library.state);
+        const auto file = library.rescanUser.getChildFile ("Saved " + juce::String (saved++ % 2) + ".orvpreset");
+        orvane::writePresetStateAtomically (file, library.state);
         state.ResumeTiming();
 
-        scanAndMerge (index, [&] { index.requestRescan (orvane::PresetSourceType::User, {}); });
+        index.updateRecord (file, orvane::PresetSourceType::User, "User", true);
     }
 
     state.counters["records"] = (double) index.getPresets().size();
 }
-BENCHMARK (BM_RescanAfterOneSaveInTenThousandFileUserFolder)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (3);
+BENCHMARK (BM_IndexAfterOneSaveInTenThousandFileUserFolder)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (20);

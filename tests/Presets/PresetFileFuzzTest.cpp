@@ -92,20 +92,27 @@ TEST (PresetFileFuzz, MutatedStateFilesAndSidecarsAreReadOrRefusedNeverCrash)
     {
         switch (r.validationStatus)
         {
-            case PresetValidationStatus::Valid:
+            // The scan's checks without a tree agree with the full validation: what they pass
+            // fails at most the Note DNA compile, and what they refuse, it refuses alike.
+            case PresetValidationStatus::Unchecked:
+            {
                 ++valid;
                 EXPECT_TRUE (r.validationMessage.isEmpty());
+                const auto code = validatePresetState (readPresetStateFile (r.file)).code;
+                EXPECT_TRUE (code == 0 || code == 4) << r.name << " " << code;
                 break;
+            }
             case PresetValidationStatus::Unreadable:
                 ++unreadable;
                 EXPECT_EQ (r.validationMessage, "Preset XML could not be parsed.");
+                EXPECT_FALSE (readPresetStateFile (r.file).isValid()) << r.name;
                 break;
             case PresetValidationStatus::Invalid:
                 ++invalid;
-                EXPECT_FALSE (r.validationMessage.isEmpty());
+                EXPECT_EQ (validatePresetState (readPresetStateFile (r.file)).message, r.validationMessage) << r.name;
                 break;
-            case PresetValidationStatus::Unchecked:
-                ADD_FAILURE() << "unchecked " << r.name;
+            case PresetValidationStatus::Valid:
+                ADD_FAILURE() << "the scan validated " << r.name << " in full";
                 break;
         }
     }

@@ -1,9 +1,12 @@
 #include "Presets/PresetIndex.h"
+#include "Presets/PresetSidecar.h"
 
 #include "PresetTestSupport.h"
 #include "Support/MessagePump.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 using namespace orvane;
 
@@ -13,6 +16,33 @@ struct ChangeCounter final : juce::ChangeListener
 {
     int count = 0;
     void changeListenerCallback (juce::ChangeBroadcaster*) override { ++count; }
+};
+
+/** A file reader that counts what it reads, by file name. */
+struct CountingReader
+{
+    std::map<juce::String, int> reads;
+
+    PresetFileReader reader()
+    {
+        return [this] (const juce::File& file, int64_t maxBytes)
+        {
+            ++reads[file.getFileName()];
+            return platform::readRegularFile (file, maxBytes);
+        };
+    }
+
+    /** The state files read, by preset name, sorted. */
+    juce::StringArray statesRead() const
+    {
+        juce::StringArray names;
+
+        for (const auto& [name, count] : reads)
+            if (name.endsWith (".orvpreset"))
+                names.add (name.upToLastOccurrenceOf (".orvpreset", false, false));
+
+        return names;
+    }
 };
 
 struct PresetIndexTest : ::testing::Test
@@ -47,6 +77,17 @@ struct PresetIndexTest : ::testing::Test
         ASSERT_TRUE (test::pumpMessagesUntil ([&] { return changes.count > before && ! index.hasScanThread(); }));
     }
 
+    static juce::StringArray listing (const PresetIndex& i)
+    {
+        juce::StringArray rows;
+
+        for (const auto& r : i.getPresets())
+            rows.add (presetSourceToString (r.source) + "/" + r.packId + "/" + r.name);
+
+        rows.sort (false);
+        return rows;
+    }
+
     juce::StringArray listing() const
     {
         juce::StringArray rows;
@@ -55,6 +96,18 @@ struct PresetIndexTest : ::testing::Test
             rows.add (presetSourceToString (r.source) + "/" + r.packId + "/" + r.name);
 
         return rows;
+    }
+
+    /** A new index over the fixture's roots, as after a restart, keeping its cache in the box. */
+    std::unique_ptr<PresetIndex> restarted (CountingReader& counter) const
+    {
+        auto i = std::make_unique<PresetIndex>();
+        i->setRoots (factory, user, { packA, packB });
+        i->setCacheFolder (box.root.getChildFile ("Cache"));
+        i->setFileReader (counter.reader());
+        i->startFullScan();
+        EXPECT_TRUE (test::pumpMessagesUntil ([&] { return ! i->hasScanThread(); }));
+        return i;
     }
 
     const PresetInfo* find (const juce::String& name) const
@@ -92,7 +145,7 @@ TEST_F (PresetIndexTest, AFullScanListsEveryRootWithItsSourceAndStatus)
                                           "User/User/My Sound", "User/User/Wrong" }))
         << "the scanned root decides source and pack, whatever the sidecar says";
 
-    EXPECT_EQ (find ("My Sound")->validationStatus, PresetValidationStatus::Valid);
+    EXPECT_EQ (find ("My Sound")->validationStatus, PresetValidationStatus::Unchecked) << "validated in full when loaded";
     EXPECT_TRUE (find ("My Sound")->validationMessage.isEmpty());
     EXPECT_EQ (find ("Broken")->validationStatus, PresetValidationStatus::Unreadable);
     EXPECT_EQ (find ("Broken")->validationMessage, "Preset XML could not be parsed.");
@@ -171,4 +224,104 @@ TEST_F (PresetIndexTest, AScanStopsBetweenFilesWhenAskedAndAnIndexGoneDropsItsRe
     }
 
     EXPECT_FALSE (test::pumpMessagesUntil ([] { return false; }, 50)) << "its late message finds no index and is dropped";
+}
+
+//==============================================================================
+TEST_F (PresetIndexTest, TheCacheSurvivesARestartAndOnlyFilesChangedBehindItAreReadAgain)
+{
+    for (const auto* name : { "A", "B", "C", "D" })
+        addPreset (user, name);
+
+    addPreset (packA, "P");
+    CountingReader counter;
+    const auto before = listing (*restarted (counter));
+    EXPECT_EQ (counter.statesRead(), juce::StringArray ({ "A", "B", "C", "D", "P" }));
+
+    counter.reads.clear();
+    auto warm = restarted (counter);
+    EXPECT_EQ (listing (*warm), before);
+    EXPECT_TRUE (counter.statesRead().isEmpty()) << "every record came from the cache";
+
+    const auto fileOf = [&] (const juce::String& name) { return user.getChildFile (name + ".orvpreset"); };
+    const auto sizeOfC = fileOf ("C").getSize();
+    ASSERT_TRUE (fileOf ("B").setLastModificationTime (fileOf ("B").getLastModificationTime() + juce::RelativeTime::seconds (10)));
+    addPreset (user, "C", 123456.0f);
+    ASSERT_NE (fileOf ("C").getSize(), sizeOfC);
+    ASSERT_TRUE (fileOf ("D").deleteFile());
+    addPreset (user, "E");
+    PresetInfo renamed;
+    renamed.file = packA.getChildFile ("P.orvpreset");
+    renamed.name = "Renamed";
+    ASSERT_TRUE (writePresetSidecar (renamed));
+
+    counter.reads.clear();
+    auto changed = restarted (counter);
+    EXPECT_EQ (counter.statesRead(), juce::StringArray ({ "B", "C", "E", "P" }))
+        << "same size and a new time, a new size, a new file and a new sidecar are read; the rest is not";
+    EXPECT_EQ (listing (*changed), juce::StringArray ({ "Pack/Pack A/Renamed", "User/User/A", "User/User/B", "User/User/C", "User/User/E" }))
+        << "the deleted file left the list";
+
+    counter.reads.clear();
+    EXPECT_EQ (listing (*restarted (counter)), listing (*changed));
+    EXPECT_TRUE (counter.statesRead().isEmpty()) << "the cache was written again";
+}
+
+TEST_F (PresetIndexTest, ADamagedCacheIsIgnoredAndRebuilt)
+{
+    addPreset (user, "A");
+    addPreset (user, "B");
+    CountingReader counter;
+    const auto good = listing (*restarted (counter));
+    const auto cacheFile = box.root.getChildFile ("Cache").findChildFiles (juce::File::findFiles, false, "User-*.json")[0];
+    const auto text = cacheFile.loadFileAsString();
+    ASSERT_TRUE (text.contains ("\"version\": 1,"));
+
+    const std::pair<const char*, juce::String> damages[] = {
+        { "truncated", text.substring (0, text.length() / 2) },
+        { "not JSON", "{\"version\": 1, \"records\": [" + juce::String::repeatedString ("[", 100000) },
+        { "another version", text.replaceFirstOccurrenceOf ("\"version\": 1,", "\"version\": 2,") },
+        { "another folder", text.replace (user.getFullPathName(), packB.getFullPathName()) },
+        { "a bad entry", text.replaceFirstOccurrenceOf ("\"status\": 0", "\"status\": 9") },
+        { "empty", {} },
+    };
+
+    for (const auto& [what, damaged] : damages)
+    {
+        SCOPED_TRACE (what);
+        ASSERT_TRUE (cacheFile.replaceWithText (damaged));
+        counter.reads.clear();
+        EXPECT_EQ (listing (*restarted (counter)), good);
+        EXPECT_EQ (counter.statesRead(), juce::StringArray ({ "A", "B" })) << "nothing was taken from it";
+
+        counter.reads.clear();
+        restarted (counter);
+        EXPECT_TRUE (counter.statesRead().isEmpty()) << "and it was rebuilt";
+    }
+}
+
+TEST_F (PresetIndexTest, OneFileIsReadWhenItsRecordIsUpdated)
+{
+    addPreset (user, "A");
+    addPreset (user, "B");
+    scanAndWait ([&] { index.startFullScan(); });
+    const auto generation = index.getGeneration();
+    index.setValidation (user.getChildFile ("A.orvpreset"), PresetValidationStatus::Valid, {});
+    CountingReader counter;
+    index.setFileReader (counter.reader());
+
+    addPreset (user, "C");
+    index.updateRecord (user.getChildFile ("C.orvpreset"), PresetSourceType::User, "User");
+    index.removeRecord (user.getChildFile ("B.orvpreset"));
+
+    EXPECT_EQ (listing(), juce::StringArray ({ "User/User/A", "User/User/C" }));
+    EXPECT_EQ (counter.statesRead(), juce::StringArray ({ "C" }));
+    EXPECT_EQ (find ("A")->validationStatus, PresetValidationStatus::Valid) << "the other records are untouched";
+    EXPECT_EQ (index.getGeneration(), generation) << "no scan";
+
+    // A touch made while a scan runs is made again after the scan's merge.
+    index.startFullScan();
+    ASSERT_TRUE (user.getChildFile ("A.orvpreset").deleteFile());
+    index.removeRecord (user.getChildFile ("A.orvpreset"));
+    ASSERT_TRUE (test::pumpMessagesUntil ([&] { return ! index.hasScanThread(); }));
+    EXPECT_EQ (find ("A"), nullptr);
 }

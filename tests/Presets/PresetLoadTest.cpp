@@ -81,7 +81,7 @@ TEST_F (PresetLoadTest, ALoadIsOneUndoStepBackToTheSoundBefore)
     EXPECT_NEAR (cutoff(), 3000.0f, 0.5f);
 }
 
-TEST_F (PresetLoadTest, AStateOfAnotherKindFailsAtItsConversionAndChangesNothing)
+TEST_F (PresetLoadTest, AStateOfAnotherKindFailsItsValidationAndChangesNothing)
 {
     const auto file = manager.getUserPresetFolder().getChildFile ("Other.orvpreset");
     auto state = orvane::test::makePresetState();
@@ -97,7 +97,7 @@ TEST_F (PresetLoadTest, AStateOfAnotherKindFailsAtItsConversionAndChangesNothing
     record.name = "Other";
     juce::String error;
     EXPECT_FALSE (manager.loadPreset (record, orvane::ABSlot::A, &error));
-    EXPECT_EQ (error, "Preset load failed at BINARY_STATE_CONVERSION: Preset binary state could not be converted to the expected APVTS XML root.");
+    EXPECT_EQ (error, "Preset state root is 'PARAMS_V3', expected 'PARAMS_V2'.") << "validated before the restore sees it";
     EXPECT_NEAR (cutoff(), 1234.0f, 0.5f);
     EXPECT_EQ (processor->getUndoHistory().getNumUndoSteps(), stepsBefore);
 }
@@ -138,4 +138,30 @@ TEST_F (PresetLoadTest, ALoadNeverBlocksOnALeaseHeldElsewhere)
     host.join();
 
     EXPECT_TRUE (manager.loadPreset (pad, orvane::ABSlot::A, &error)) << error;
+}
+
+TEST_F (PresetLoadTest, TwoProcessorsShareOneIndexAndOneScan)
+{
+    save ("Pad");
+    auto second = std::make_unique<CopperWrenAudioProcessor>();
+    auto& index = manager.getIndex();
+    EXPECT_EQ (&second->getPresetManager().getIndex(), &index);
+    EXPECT_EQ (index.getGeneration(), 1) << "the second processor started no scan of its own";
+
+    // A save through one is listed for the other; the index outlives the processor that made it.
+    second->getPresetManager().saveNewPreset ("Lead", {});
+    processor.reset();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! second->getPresetManager().getIndex().hasScanThread(); }));
+    juce::StringArray names;
+
+    for (const auto& r : second->getPresetManager().getIndex().getPresets())
+        names.add (r.name);
+
+    names.sort (false);
+    EXPECT_EQ (names, juce::StringArray ({ "Lead", "Pad" }));
+    second.reset();
+
+    processor = std::make_unique<CopperWrenAudioProcessor>();
+    EXPECT_EQ (processor->getPresetManager().getIndex().getGeneration(), 1) << "the last one took the index along; a new one scans";
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! processor->getPresetManager().getIndex().hasScanThread(); }));
 }

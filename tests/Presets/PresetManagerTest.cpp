@@ -1,5 +1,6 @@
 #include "PresetManagerTestSupport.h"
 
+#include "Platform/FileAccess.h"
 #include "Presets/PresetStateFile.h"
 
 using namespace orvane;
@@ -170,7 +171,7 @@ TEST_F (PresetManagerFixture, SaveFailuresReportTheirStatusAndMessage)
     }
 
     EXPECT_EQ (test::PresetSandbox::namesIn (userFolder), juce::StringArray ({ "Existing.orvpreset", "Existing.orvpreset.meta.json" }));
-    EXPECT_EQ (test::PresetSandbox::namesIn (product), juce::StringArray ({ "Presets" })) << "nothing escaped the user folder";
+    EXPECT_EQ (test::PresetSandbox::namesIn (product), juce::StringArray ({ "PresetIndexCache", "Presets" })) << "nothing escaped the user folder";
     EXPECT_EQ (saveNew (juce::String::repeatedString ("x", 221)).status, SaveResult::Saved) << "the longest name that fits";
 }
 
@@ -490,4 +491,72 @@ TEST_F (PresetManagerFixture, SmallOperations)
     manager->handleProcessorStateChanged();
     EXPECT_TRUE (pumpMessagesUntil ([&] { return changes.count > before; }));
     manager->removeChangeListener (&changes);
+}
+
+//==============================================================================
+TEST_F (PresetManagerFixture, SaveOverwriteAndDeleteTouchOnlyTheirOwnRecord)
+{
+    makeManager();
+
+    for (const auto* name : { "A", "B", "C" })
+        ASSERT_EQ (saveNew (name).status, SaveResult::Saved);
+
+    auto& index = manager->getIndex();
+    const auto generation = index.getGeneration();
+    index.setValidation (userFolder.getChildFile ("A.orvpreset"), PresetValidationStatus::Invalid, "marked");
+    juce::StringArray read;
+    index.setFileReader ([&read] (const juce::File& f, int64_t maxBytes)
+    {
+        if (f.getFileName().endsWith (".orvpreset"))
+            read.add (f.getFileNameWithoutExtension());
+
+        return platform::readRegularFile (f, maxBytes);
+    });
+
+    ASSERT_EQ (saveNew ("D").status, SaveResult::Saved);
+    EXPECT_EQ (read, juce::StringArray ({ "D" }));
+    ASSERT_NE (listed ("D"), nullptr);
+    EXPECT_EQ (listed ("D")->validationStatus, PresetValidationStatus::Valid) << "the staged save validated it in full";
+
+    read.clear();
+    setCutoff (880.0f);
+    SaveResult overwritten;
+    manager->resavePreset (*listed ("B"), [&] (const SaveResult& r) { overwritten = r; });
+    ASSERT_EQ (overwritten.status, SaveResult::Saved);
+    EXPECT_EQ (read, juce::StringArray ({ "B" }));
+
+    read.clear();
+    manager->deletePreset ("C");
+    EXPECT_TRUE (read.isEmpty());
+    EXPECT_EQ (listed ("C"), nullptr);
+
+    juce::StringArray names;
+
+    for (const auto& r : index.getPresets())
+        names.add (r.name);
+
+    EXPECT_EQ (names, juce::StringArray ({ "A", "B", "D" })) << "in place, the new one at the end";
+    EXPECT_EQ (listed ("A")->validationMessage, "marked") << "the other records are untouched";
+    EXPECT_EQ (index.getGeneration(), generation) << "no rescan";
+    EXPECT_FALSE (index.hasScanThread());
+}
+
+TEST_F (PresetManagerFixture, ALoadValidatesInFullAndAPresetThatFailsIsMarkedAndNotLoaded)
+{
+    auto state = test::makePresetState (500.0f);
+    state.getChildWithName ("NoteDNA").setProperty ("version", 99, nullptr);
+    ASSERT_TRUE (test::writeStateFile (userFolder.getChildFile ("Odd.orvpreset"), state));
+    makeManager();
+    ASSERT_NE (listed ("Odd"), nullptr);
+    EXPECT_EQ (listed ("Odd")->validationStatus, PresetValidationStatus::Unchecked) << "the scan's checks pass";
+
+    setCutoff (321.0f);
+    juce::String error;
+    EXPECT_FALSE (manager->loadPreset (*listed ("Odd"), orvane::ABSlot::A, &error));
+    EXPECT_EQ (error, "Note DNA compile: unsupported schema version 99.");
+    EXPECT_EQ (listed ("Odd")->validationStatus, PresetValidationStatus::Invalid);
+    EXPECT_EQ (listed ("Odd")->validationMessage, error);
+    EXPECT_FLOAT_EQ (cutoff(), 321.0f);
+    EXPECT_TRUE (access->pushed.empty());
+    EXPECT_EQ (access->serial, 0u) << "no lease was taken";
 }

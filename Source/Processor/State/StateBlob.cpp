@@ -118,98 +118,120 @@ namespace
             return true;
         }
     };
+
+    bool readSafeStateXml (const char* text, size_t length, int maxDepth, XmlVisitor* visitor)
+    {
+        Reader in { std::string_view (text, length) };
+        std::vector<std::string_view> open;
+
+        in.skipSpace();
+
+        if (in.startsWith ("<?xml"))
+        {
+            const auto end = in.text.find ("?>", in.pos);
+
+            if (end == std::string_view::npos)
+                return false;
+
+            in.pos = end + 2;
+            in.skipSpace();
+        }
+
+        do
+        {
+            if (in.peek() != '<')
+                return false;   // text content, or nothing where an element must be
+
+            ++in.pos;
+
+            if (in.peek() == '/')
+            {
+                ++in.pos;
+
+                if (open.empty() || in.readName() != open.back())
+                    return false;
+
+                in.skipSpace();
+
+                if (in.peek() != '>')
+                    return false;
+
+                ++in.pos;
+                open.pop_back();
+            }
+            else
+            {
+                const auto name = in.readName();
+
+                if (name.empty())
+                    return false;   // declarations, comments, processing instructions or a bad name
+
+                const auto depth = (int) open.size();
+
+                if (visitor != nullptr)
+                    visitor->element (depth, name);
+
+                for (;;)
+                {
+                    const bool spaced = isSpace (in.peek());
+                    in.skipSpace();
+
+                    if (in.startsWith ("/>"))
+                    {
+                        in.pos += 2;
+                        break;
+                    }
+
+                    if (in.peek() == '>')
+                    {
+                        ++in.pos;
+
+                        if ((int) open.size() >= maxDepth)
+                            return false;
+
+                        open.push_back (name);
+                        break;
+                    }
+
+                    const auto attributeName = spaced ? in.readName() : std::string_view();
+
+                    if (attributeName.empty())
+                        return false;
+
+                    in.skipSpace();
+
+                    if (in.peek() != '=')
+                        return false;
+
+                    ++in.pos;
+                    in.skipSpace();
+
+                    const auto valueStart = in.pos + 1;
+
+                    if (! in.readQuotedValue())
+                        return false;
+
+                    if (visitor != nullptr)
+                        visitor->attribute (depth, attributeName, in.text.substr (valueStart, in.pos - 1 - valueStart));
+                }
+            }
+
+            in.skipSpace();
+        }
+        while (! open.empty());
+
+        return in.atEnd();
+    }
 } // namespace
 
 bool isSafeStateXml (const char* text, size_t length, int maxDepth)
 {
-    Reader in { std::string_view (text, length) };
-    std::vector<std::string_view> open;
+    return readSafeStateXml (text, length, maxDepth, nullptr);
+}
 
-    in.skipSpace();
-
-    if (in.startsWith ("<?xml"))
-    {
-        const auto end = in.text.find ("?>", in.pos);
-
-        if (end == std::string_view::npos)
-            return false;
-
-        in.pos = end + 2;
-        in.skipSpace();
-    }
-
-    do
-    {
-        if (in.peek() != '<')
-            return false;   // text content, or nothing where an element must be
-
-        ++in.pos;
-
-        if (in.peek() == '/')
-        {
-            ++in.pos;
-
-            if (open.empty() || in.readName() != open.back())
-                return false;
-
-            in.skipSpace();
-
-            if (in.peek() != '>')
-                return false;
-
-            ++in.pos;
-            open.pop_back();
-        }
-        else
-        {
-            const auto name = in.readName();
-
-            if (name.empty())
-                return false;   // declarations, comments, processing instructions or a bad name
-
-            for (;;)
-            {
-                const bool spaced = isSpace (in.peek());
-                in.skipSpace();
-
-                if (in.startsWith ("/>"))
-                {
-                    in.pos += 2;
-                    break;
-                }
-
-                if (in.peek() == '>')
-                {
-                    ++in.pos;
-
-                    if ((int) open.size() >= maxDepth)
-                        return false;
-
-                    open.push_back (name);
-                    break;
-                }
-
-                if (! spaced || in.readName().empty())
-                    return false;
-
-                in.skipSpace();
-
-                if (in.peek() != '=')
-                    return false;
-
-                ++in.pos;
-                in.skipSpace();
-
-                if (! in.readQuotedValue())
-                    return false;
-            }
-        }
-
-        in.skipSpace();
-    }
-    while (! open.empty());
-
-    return in.atEnd();
+bool isSafeStateXml (const char* text, size_t length, int maxDepth, XmlVisitor& visitor)
+{
+    return readSafeStateXml (text, length, maxDepth, &visitor);
 }
 
 juce::MemoryBlock fromTree (const juce::ValueTree& tree)

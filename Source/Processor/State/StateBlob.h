@@ -3,6 +3,7 @@
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <memory>
+#include <string_view>
 
 /*  The binary form of a saved state tree: the 4-byte magic 0x21324356 ("VC2!"), the byte count
     of the XML text that follows (little-endian, without its terminating zero), the XML text on
@@ -38,5 +39,19 @@ std::unique_ptr<juce::XmlElement> readXml (const void* data, int sizeInBytes);
     maxDepth open elements at once, and nothing but whitespace after it.
 */
 bool isSafeStateXml (const char* text, size_t length, int maxDepth);
+
+/** Told of each start tag and attribute while isSafeStateXml reads a text; depth 0 is the root
+    element. Values are the raw quoted text, references not decoded. Told only of what was read
+    before a refusal.
+*/
+struct XmlVisitor
+{
+    virtual ~XmlVisitor() = default;
+    virtual void element (int depth, std::string_view name) = 0;
+    virtual void attribute (int depth, std::string_view name, std::string_view rawValue) = 0;
+};
+
+/** isSafeStateXml, telling the visitor what it reads. */
+bool isSafeStateXml (const char* text, size_t length, int maxDepth, XmlVisitor& visitor);
 
 } // namespace StateBlob
