@@ -31,8 +31,12 @@ namespace orvane
     removeRecord) instead of rescanning its folder; a touch made while a scan runs is made
     again after that scan's merge, so the scan's older view never undoes it.
 
+    Queries and the similarity ranking read the records' texts folded once when they were
+    indexed; queries over a large index can be answered on the "ORVANE Preset Filter Thread"
+    from an immutable snapshot of those rows, newest query first (filterPresetsAsync).
+
     Threads. Everything public runs on the message thread. The scan thread reads only its
-    request copy and the file system. The records change only on the message thread, under
+    request copy and the file system; the filter thread only its snapshot. The records change only on the message thread, under
     indexLock, which also serialises starting, stopping and deleting the scan thread.
 */
 class PresetIndex : public juce::ChangeBroadcaster
@@ -126,14 +130,17 @@ public:
     /** Copies of the matching records in the query's order. */
     std::vector<PresetInfo> filterPresets (const PresetQuery& query) const;
 
-    /** Indexes of at least this many records answer filterPresetsAsync off the message thread:
-        filtering and copying them may take longer than a frame.
+    /** Indexes of at least this many records (by default) answer filterPresetsAsync off the
+        message thread: filtering and copying them may take longer than a frame.
     */
-    static constexpr size_t asyncFilterRecords = 4000;
+    static constexpr size_t defaultAsyncFilterRecords = 4000;
+
+    void setAsyncFilterRecords (size_t records) noexcept { asyncFilterRecords = records; }
 
     /** The result of filterPresets for the query, given to the callback on the message thread:
         at once for a small index, else computed on the "ORVANE Preset Filter Thread". Only
         the newest query is answered; a callback of an older one still waiting is never called.
+        Records that change before the answer arrives are filtered again.
     */
     void filterPresetsAsync (const PresetQuery& query, std::function<void (std::vector<PresetInfo>)> onResult);
 
@@ -183,6 +190,7 @@ private:
     uint64_t rowsVersion = 0;
     std::vector<Touch> touchesDuringScan;
     uint64_t newestQuery = 0;
+    size_t asyncFilterRecords = defaultAsyncFilterRecords;
     PresetQuery waitingQuery;
     std::function<void (std::vector<PresetInfo>)> waitingResult;
     std::unique_ptr<FilterThread> filterThread;

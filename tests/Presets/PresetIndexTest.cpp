@@ -325,3 +325,45 @@ TEST_F (PresetIndexTest, OneFileIsReadWhenItsRecordIsUpdated)
     ASSERT_TRUE (test::pumpMessagesUntil ([&] { return ! index.hasScanThread(); }));
     EXPECT_EQ (find ("A"), nullptr);
 }
+
+TEST_F (PresetIndexTest, LargeQueriesAreAnsweredOffTheMessageThreadAndTheNewestWins)
+{
+    for (const auto* name : { "Alpha", "Beta", "Gamma" })
+        addPreset (user, name);
+
+    scanAndWait ([&] { index.startFullScan(); });
+    index.setAsyncFilterRecords (1);
+
+    const auto query = [] (const char* text)
+    {
+        PresetQuery q;
+        q.searchText = text;
+        return q;
+    };
+
+    juce::StringArray answers;
+    const auto answer = [&answers] (const char* what)
+    {
+        return [&answers, what] (std::vector<PresetInfo> result)
+        {
+            juce::StringArray names;
+
+            for (const auto& r : result)
+                names.add (r.name);
+
+            answers.add (juce::String (what) + ":" + names.joinIntoString (","));
+        };
+    };
+
+    index.filterPresetsAsync (query ("a"), answer ("first"));
+    index.filterPresetsAsync (query ("a"), answer ("second"));
+    EXPECT_TRUE (answers.isEmpty()) << "not on the message thread";
+    index.removeRecord (user.getChildFile ("Beta.orvpreset"));
+    ASSERT_TRUE (test::pumpMessagesUntil ([&] { return ! answers.isEmpty(); }));
+    test::pumpMessagesUntil ([] { return false; }, 50);
+    EXPECT_EQ (answers, juce::StringArray ({ "second:Alpha,Gamma" })) << "only the newest, over the records as they are now";
+
+    index.setAsyncFilterRecords (100);
+    index.filterPresetsAsync (query ("gam"), answer ("small"));
+    EXPECT_EQ (answers[1], "small:Gamma") << "a small index answers at once";
+}
