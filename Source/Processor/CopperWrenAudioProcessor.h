@@ -6,6 +6,7 @@
 #include "OutputMeter.h"
 #include "ParameterReactions.h"
 #include "ParameterSnapshotReader.h"
+#include "ProcessorEntryPoints.h"
 #include "Forge/ForgePresetSnapshot.h"
 #include "FX/ModularFXEngine.h"
 #include "FX/Modules/Delay.h"
@@ -18,6 +19,7 @@
 #include "Processor/Midi/HostTransport.h"
 #include "Processor/Midi/MidiLearnManager.h"
 #include "Processor/Midi/PerformanceMidiState.h"
+#include "Processor/Modulation/BlockModulation.h"
 #include "Processor/Modulation/LfoBank.h"
 #include "Processor/Modulation/ModEqRouteTable.h"
 #include "Processor/Modulation/ModulationDisplay.h"
@@ -29,6 +31,8 @@
 #include "Processor/State/StagedRestore.h"
 #include "Processor/State/StateAuthority.h"
 #include "Processor/State/UndoHistory.h"
+#include "Processor/Telemetry/OscillatorScopes.h"
+#include "Processor/Telemetry/PageTelemetry.h"
 #include "Voice/Filters/AdvancedFilterAnalyzer.h"
 #include "Voice/ModulationMatrix.h"
 #include "Voice/SharedMsegShapes.h"
@@ -84,6 +88,23 @@ namespace fernquartz::updater { class ProductUpdaterLease; }
     on the message thread. processBlock runs on the audio thread and never allocates, locks,
     waits or touches files; it reads parameters only through the parameter snapshot and
     routes only through the modulation route table.
+
+    Where processor work lives. The processor owns its rooms and orders them; it does no
+    subsystem's work itself. Its own files: this class and its life cycle
+    (CopperWrenAudioProcessor.cpp), the processing block in its order
+    (ProcessorAudioBlock.cpp), FX chain editing and latency (ProcessorFxChainServices.cpp),
+    the atlas source (ProcessorAtlasServices.cpp) and wavetable files
+    (ProcessorWavetableLibrary.cpp). Each subsystem's processor-side services are a class in
+    their room, held here as one member and handed out by reference: state, leases, restore and
+    undo in StateServices (ProcessorStateServices.h) over Processor/State; presets through
+    getPresetManager() (Presets); routes, LFOs, MSEG shapes, the block's modulation and ORVANE
+    EQ instances in Processor/Modulation; Note DNA in Processor/NoteDna; MIDI learn, the
+    arpeggiator, transport and performance MIDI in Processor/Midi; what the pages read each
+    block in Processor/Telemetry (getTelemetry(), the scopes); tables and samples in
+    OscillatorTableSelection, GeneratedWavetableLibrary, OscillatorSampleSlots and
+    OscillatorSideState beside this file. New work goes in its room and callers reach it there;
+    the names callers must reach through the processor itself are the thin forwards of
+    ProcessorEntryPoints, in one place.
 */
 class CopperWrenAudioProcessor final : public juce::AudioProcessor,
                                        public ModularFXEngine,
@@ -93,7 +114,8 @@ class CopperWrenAudioProcessor final : public juce::AudioProcessor,
                                        private juce::Timer,
                                        public juce::AudioProcessorParameter::Listener,
                                        public WavetableAtlasSource,
-                                       private juce::ChangeListener
+                                       private juce::ChangeListener,
+                                       public ProcessorEntryPoints
 {
 public:
     static constexpr int kMaxWavetableSlots = orvane::params::maxWavetableSlots;
@@ -188,50 +210,45 @@ public:
     ModEqRouteTable& getModEqRouteTable() noexcept { return modRouteTable; }
 
     //==============================================================================
-    // The ORVANE EQ analyzer, reached by an EQ instance's id (OrvaneEqAnalyzerBridge).
-    // Message thread.
-    bool findOeqAnalyzerSlot (const juce::String& instanceId, int& slot, uint64_t& serial, uint64_t& routeGeneration) const
-    {
-        return eqAnalyzerBridge.findSlot (instanceId, slot, serial, routeGeneration);
-    }
-
-    bool bindOeqAnalyzerSlot (ORVANE::DSP::OrvaneEQ& module, const juce::String& instanceId)
-    {
-        return eqAnalyzerBridge.bindModule (module, instanceId);
-    }
-
-    bool setOeqAnalyzerEnabled (const juce::String& id, bool enabled) { return eqAnalyzerBridge.setEnabled (id, enabled); }
-    bool setOeqAnalyzerVisible (const juce::String& id, int count) { return eqAnalyzerBridge.setVisible (id, count); }
-    bool setOeqAnalyzerModuleBypassed (const juce::String& id, bool bypassed) { return eqAnalyzerBridge.setModuleBypassed (id, bypassed); }
-
-    /** The newest spectrum frame of the instance's EQ, for its panel. */
-    bool readOeqAnalyzerSnapshot (const juce::String& id, ORVANE::DSP::OrvaneEQSpectrumFrame& out)
-    {
-        return eqAnalyzerBridge.readSpectrumFrame (id, out);
-    }
-
-    /** The newest band snapshot of the instance's EQ, for its panel's curves. */
-    bool readOeqBandSnapshot (const juce::String& id, ORVANE::DSP::OrvaneEQAnalyzerSnapshot& out)
-    {
-        return eqAnalyzerBridge.readBandSnapshot (id, out);
-    }
-
+    // The rooms the processor holds, handed out by reference. Their own headers say what each
+    // does and on which thread; the names callers reach through the processor itself are the
+    // forwards of ProcessorEntryPoints.
+    OrvaneEqAnalyzerBridge& getOeqAnalyzerBridge() noexcept { return eqAnalyzerBridge; }
+    const OrvaneEqAnalyzerBridge& getOeqAnalyzerBridge() const noexcept { return eqAnalyzerBridge; }
     ORVANE::DSP::OrvaneEQAnalyzerService& getOeqAnalyzer() noexcept { return eqAnalyzer; }
+    ModulationRouteEditor& getRouteEditor() noexcept { return routeEditor; }
+    const ModulationRouteEditor& getRouteEditor() const noexcept { return routeEditor; }
+    ORVANE::Visualization::AdvancedFilterAnalyzer& getFilterAnalyzer() noexcept { return filterAnalyzer; }
+    WavetableRegistry& getWavetableRegistry() noexcept { return wavetableRegistry; }
+    const WavetableRegistry& getWavetableRegistry() const noexcept { return wavetableRegistry; }
+    OscillatorTableSelection& getTableSelection() noexcept { return tableSelection; }
+    const OscillatorTableSelection& getTableSelection() const noexcept { return tableSelection; }
+    OscillatorWavetablePublisher& getTablePublisher() noexcept { return tablePublisher; }
+    GeneratedWavetableLibrary& getGeneratedWavetableLibrary() noexcept { return generatedLibrary; }
+    const GeneratedWavetableLibrary& getGeneratedWavetableLibrary() const noexcept { return generatedLibrary; }
+    SampleToWavetableJobs& getSampleToWavetableJobs() noexcept { return *sampleToWavetableJobs; }
+    OscillatorSideState& getOscillatorState() noexcept { return *oscillatorState; }
+    const OscillatorSideState& getOscillatorState() const noexcept { return *oscillatorState; }
+    MidiLearnManager* getMidiLearnManager() noexcept { return midiLearn.get(); }
+    const MidiLearnManager* getMidiLearnManager() const noexcept { return midiLearn.get(); }
+    StateServices& getStateServices() noexcept { return *stateServices; }
+    const StateServices& getStateServices() const noexcept { return *stateServices; }
 
+    /** What the processing block leaves for the pages each block. Any thread. */
+    const PageTelemetry& getTelemetry() const noexcept { return telemetry; }
+    PageTelemetry& getTelemetry() noexcept { return telemetry; }
+
+    //==============================================================================
     /** Rebuilds the route table, the analyzer slots and the EQ modules' telemetry identities
         from the chain state's ORVANE EQ instances and the slot parameters. Message thread.
     */
     void syncOrvaneEqInstancesFromChain();
 
     //==============================================================================
-    // The ORVANE EQ instances of the FX chain (Modulation/OrvaneEqInstances.h). Message thread.
-
-    /** Records an ORVANE EQ module the chain engine has just added at the insert index on the
-        lane; returns its instance id, or empty text when it could not be recorded.
-    */
-    juce::String attachOrvaneEqInstance (int insertIndex, int lane);
-    bool detachOrvaneEqInstance (const juce::String& instanceId);
-    bool reassignOrvaneEqLanes (const juce::String& instanceId, int insertIndex, int newLane);
+    // The FX chain: its ORVANE EQ instances (Modulation/OrvaneEqInstances.h) and its state
+    // trees (RorizorozChainState.h), reached through the rooms or ProcessorEntryPoints.
+    OrvaneEqInstances& getEqInstances() noexcept { return *eqInstances; }
+    RorizorozChainState& getChainState() noexcept { return *chainState; }
 
     /** The rack's whole addition of an ORVANE EQ: the module at the insert index, its instance
         and its analyzer slot, then the chain tree rewritten. Returns the instance id, or empty
@@ -242,68 +259,10 @@ public:
     /** The rack's whole removal of an ORVANE EQ instance and its module. */
     bool removeOrvaneEqModule (const juce::String& instanceId);
 
-    /** Routes modulation slot 0..31, whose "MODn_OEQ_DST" names the band parameter, to the
-        instance; true when the route is live.
-    */
-    bool routeModulationToOeqParameter (int slot, const juce::String& instanceId);
-
-    /** Rewrites the slots' "MODn_PARAM_ID" and "MODn_DISPLAY" texts of EQ routes. */
-    void refreshOeqModulationDisplayNames();
-
-    //==============================================================================
-    // The FX chain's state trees (RorizorozChainState.h). The message thread, or a restore's
-    // thread while it holds the state lease.
-
-    void initialiseRorizorozStateTrees();
-
-    /** Captures the modules' values and active ordinals into "RorizorozModuleStates". */
-    void syncRorizorozModuleStates();
-
-    /** Makes the module the active one of its type and copies its values to the fixed-chain
-        parameters.
-    */
-    void restoreRorizorozModuleParameters (const juce::String& moduleId, const juce::String& typeName);
-
-    /** Rebuilds the engine from "RorizorozChain"; one message per Slot it could not restore. */
-    juce::StringArray restoreRorizorozChain();
-
-    /** Writes "RorizorozChain" from the engine's modules (the rack's record of an edit) and
-        captures. Message thread.
-    */
-    void writeRorizorozChainFromEngine();
-
     /** Reports the chain's latency to the host: each Spectral Prism module delays the signal
         by SpectralPrism::dryDelaySamples. Message thread.
     */
     void updateFxChainLatency();
-
-    /** Writes a route into the first free modulation slot and returns its index 0..31, or -1
-        when every slot is in use. lane is the FX chain position of a chain destination (-1 for
-        none); empty texts of a chain route are looked up in the chain. Message thread.
-    */
-    int setModulationRoute (int source, int destination, int lane, const juce::String& parameterId,
-                            const juce::String& displayText)
-    {
-        return routeEditor.setModulationRoute (source, destination, lane, parameterId, displayText);
-    }
-
-    /** Empties modulation slot 0..31; other values do nothing. Message thread. */
-    void clearModulationSlot (int slot) { routeEditor.clearModulationSlot (slot); }
-
-    /** The chain modulation target of a chain destination at position 0..7, if the chain has
-        one. Message thread.
-    */
-    std::optional<StagedRestore::FxModulationTarget> resolveEqModDestination (int destination, int lane,
-                                                                              const juce::String& parameterId) const
-    {
-        return routeEditor.resolveEqModDestination (destination, lane, parameterId);
-    }
-
-    /** Removes slot 0..31's ORVANE EQ instance property and rebinds the slot. Message thread. */
-    void clearModulationSlotOeqInstance (int slot) { routeEditor.clearSlotEqInstance (slot); }
-
-    /** Hands slot 0..31's lane, EQ instance and EQ band to the route table. Message thread. */
-    void rebindModulationSlotOeqRoute (int slot) { routeEditor.rebindSlotEqRoute (slot); }
 
     //==============================================================================
     /** Linear magnitude at frequencyHz of filter 1 (slot 0) or 2 (any other slot) with its
@@ -312,40 +271,6 @@ public:
         display).
     */
     double evaluateFilterResponse (int slot, double frequencyHz, float cutoffOverrideHz) const;
-
-    /** The analyzer of the voices' output that the filter page switches on. Message thread. */
-    ORVANE::Visualization::AdvancedFilterAnalyzer& getFilterAnalyzer() noexcept { return filterAnalyzer; }
-
-    /** Copies the newest spectrum the filter analyzer has waiting into out and frees the others;
-        false (out unchanged) when none waits. Message thread.
-    */
-    bool drainFilterResponseQueue (ORVANE::Visualization::AnalyzerSpectrum& out) noexcept
-    {
-        return filterAnalyzer.drainNewestSpectrum (out);
-    }
-
-    //==============================================================================
-    /** The table registry: indices 1..4096, entries and lazy loading. Message thread. */
-    WavetableRegistry& getWavetableRegistry() noexcept { return wavetableRegistry; }
-
-    /** The set of registry slot 0..4095 (an empty slot gives Basic Shapes); never for the
-        audio thread, which plays what the voices' table slots hold.
-    */
-    std::shared_ptr<WavetableSet> getWavetableSetForSlot (int slot) const { return wavetableRegistry.getWavetableSetForSlot (slot); }
-
-    /** The editor's choice of table for oscillator 1 or 2; a table that cannot be loaded
-        changes nothing. Message thread.
-    */
-    void setOscillatorWavetable (int oscillator, int index) { tableSelection.setOscillatorWavetable (oscillator, index); }
-
-    juce::String getOscillatorWavetableStableId (int oscillator) const { return tableSelection.getOscillatorWavetableStableId (oscillator); }
-    void setOscillatorWavetableStableId (int oscillator, const juce::String& id) { tableSelection.setOscillatorWavetableStableId (oscillator, id); }
-
-    /** Maps the restored stable ids back to table indices. The thread running the restore. */
-    void hydrateWavetablesFromStableIds() { tableSelection.hydrateWavetablesFromStableIds(); }
-
-    /** Hands both oscillators' tables to every voice. Message thread or the restore thread. */
-    void publishOscillatorWavetables() { tablePublisher.publishOscillatorWavetables(); }
 
     //==============================================================================
     // Wavetable files (ProcessorWavetableLibrary.cpp). Message thread.
@@ -370,64 +295,21 @@ public:
     // Wavetables made from samples. Message thread.
     using SampleToWTJobResult = SampleToWavetableConversionManager::JobResult;
 
-    GeneratedWavetableLibrary& getGeneratedWavetableLibrary() noexcept { return generatedLibrary; }
-
-    /** Registers a generated table (no table: a missing one); its registry index, or 0. */
-    int registerGeneratedWavetable (const GeneratedWavetableMetadata& metadata, std::shared_ptr<WavetableSet> table)
-    {
-        return generatedLibrary.registerGeneratedWavetable (metadata, std::move (table));
-    }
-
-    void scanGeneratedWavetables() { generatedLibrary.scanGeneratedWavetables(); }
-    void setOscillatorGeneratedAssignment (int oscillator, const juce::String& id, bool assigned) { generatedLibrary.setOscillatorGeneratedAssignment (oscillator, id, assigned); }
-    void clearOscillatorGeneratedAssignment (int oscillator) { generatedLibrary.clearOscillatorGeneratedAssignment (oscillator); }
-    void writeGeneratedWavetablesState() { generatedLibrary.writeGeneratedWavetablesState(); }
-    void restoreGeneratedWavetables() { generatedLibrary.restoreGeneratedWavetables(); }
-
     /** Converts oscillator 1's or 2's sample region to a table on the conversion worker (mode 0
         Single Cycle, 1 Texture 64); the job number, or 0 when nothing was started.
     */
     juce::int64 startSampleToWavetableConversion (int oscillator, int mode);
     void cancelSampleToWavetableConversion (int oscillator);
-    SampleToWavetableStatus getSampleToWavetableStatus (int oscillator) const { return generatedLibrary.getStatus (oscillator); }
     void handleSampleToWavetableResult (SampleToWTJobResult result);
-    SampleToWavetableJobs& getSampleToWavetableJobs() noexcept { return *sampleToWavetableJobs; }
 
     /** The table slots voice 0..15 plays from; null for another index. */
     VoiceTableSlots* getVoiceTableSlots (int voiceIndex) noexcept;
-
-    /** Each oscillator's Forge, mutation and DNA-flux state. Message thread. */
-    OscillatorSideState& getOscillatorState() noexcept { return *oscillatorState; }
-
-    /** The Forge page sends a recipe to oscillator 1, 2 or both (3); returns its request number. */
-    int commitForgeToOscillator (const ForgePresetSnapshot& recipe, int target) { return oscillatorState->commitForgeToOscillator (recipe, target); }
 
     /** The mutate page's MUTATE action (reapply false) and its automatic re-apply (true): the
         oscillator's live Forge table in Forge mode, else its library table. True when a mutated
         table was installed (Forge mode: when its render was queued). Message thread.
     */
     bool mutateOscillator (int oscillator, bool reapply);
-    bool mutateOscillatorWavetable (int oscillator, bool reapply) { return oscillatorState->mutateOscillatorWavetable (oscillator, reapply); }
-    bool mutateForgeWavetable (int oscillator, bool reapply) { return oscillatorState->mutateForgeWavetable (oscillator, reapply); }
-    bool isAutoMutateEnabled (int oscillator) const { return oscillatorState->isAutoMutateEnabled (oscillator); }
-    void setAutoMutateEnabled (int oscillator, bool enabled) { oscillatorState->setAutoMutateEnabled (oscillator, enabled); }
-    std::shared_ptr<WavetableSet> getLiveForgeTable (int oscillator) const { return oscillatorState->getLiveForgeTable (oscillator); }
-
-    /** The Prism panel starts or rerolls an oscillator's DNA flux; the mode used, or -1. */
-    int applyDnaFlux (int oscillator, bool reroll) { return oscillatorState->applyDnaFlux (oscillator, reroll); }
-
-    /** Hands a DNA-flux mutation of the oscillator's current table to the Forge worker,
-        replacing the oscillator's pending one. Message thread.
-    */
-    void queueDnaFluxMutation (int oscillator, const DnaFluxRequest& request) { oscillatorState->queueDnaFluxMutation (oscillator, request); }
-
-    /** Stores a Forge recipe's JSON for oscillator 1, 2 or both (3). Message thread. */
-    void setOscillatorForgeJson (int target, const juce::String& json) { oscillatorState->setOscillatorForgeJson (target, json); }
-
-    /** The oscillator panel loads a ".orvaneforge" file into oscillator 1 or 2 and plays its
-        Forge output; an unreadable file changes nothing. Message thread.
-    */
-    bool loadForgePresetIntoOscillator (const juce::File& file, int oscillator) { return oscillatorState->loadForgePresetIntoOscillator (file, oscillator); }
 
     //==============================================================================
     /** Applies one MIDI message to the performance state (wheels and held keys). The
@@ -446,70 +328,15 @@ public:
     const PerformanceMidiState& getPerformanceMidiState() const noexcept { return performanceMidi; }
 
     //==============================================================================
-    MidiLearnManager* getMidiLearnManager() noexcept { return midiLearn.get(); }
-
-    /** Cancels any MIDI learn in progress. Message thread. */
-    void cancelMidiLearn();
-
-    /** What the MIDI learn menu shows for a parameter. Message thread. */
-    MidiLearnBindingInfo getMidiLearnBinding (const juce::String& parameterId) const;
-
-    //==============================================================================
-    /** Audio-to-UI values the processing block leaves each block. Any thread. */
-    struct OscillatorTelemetry
-    {
-        float amplitudeLevel = 0.0f;
-        std::array<float, 5> voiceValues { 0.0f, 20000.0f, 0.0f, 0.0f, 0.0f };   // pitch, cutoff, resonance, FM depth, warp
-        float unisonSpread = 0.0f;
-        int32_t unisonVoices = 1;
-        float attackTrigger = 0.0f;
-        std::array<float, 4> changes {};       // |d FM depth|, |d warp|, |d mutate amount|, |d cutoff| x 1e-4
-        std::array<float, LfoBank::numLfos> lfoPhases {};
-    };
-
     const LfoBank& getLfoBank() const noexcept { return lfos; }
     const OutputMeter& getOutputMeter() const noexcept { return outputMeter; }
     OutputMeter& getOutputMeter() noexcept { return outputMeter; }
-    const DisplayModulationBlock& getDisplayModulationBlock() const noexcept { return displayModulationBlock; }
-    bool readOscillatorTelemetry (int oscillator, OscillatorTelemetry& out) const noexcept;
-
-    /** What the delay display draws: the chain's first Delay (in processing order) as of the
-        last block that had one.
-    */
-    struct DelayDisplayTelemetry
-    {
-        static constexpr int maxTaps = 32;
-        int numTaps = 0;
-        std::array<DelayTapTelemetry, maxTaps> taps {};
-        int transientCount = 0;
-        double maximumDelaySeconds = 0.0;
-    };
-
-    /** The latest delay display record (no taps before a Delay has run); false when a write
-        raced the read, and the caller keeps its picture. Any thread.
-    */
-    bool readDelayTelemetry (DelayDisplayTelemetry& out) const noexcept { return delayTelemetry.tryRead (out); }
-
-    /** Copies the next unread visual record of the chain's active Fracture module, oldest
-        first; false (out untouched) with no such module or nothing new. Message thread.
-    */
-    bool getFractureVisualState (FractureVisualState& out);
-
-    /** The same for the chain's active Parallax module. Message thread. */
-    bool getParallaxVisualState (ParallaxVisualState& out);
-    float getEnvelopeDisplayLevel (int envelope) const noexcept { return envelopeLevelsForDisplays[(size_t) envelope].load(); }
-    float getEnvelopeLevel (int envelope) const noexcept { return envelopeLevelsForModulation[(size_t) envelope].load(); }
-    double getEnvelopePosition (int envelope) const noexcept { return envelopePositions[(size_t) envelope].load(); }
-    float getModulatedWavetablePosition (int oscillator) const noexcept { return modulatedWavetablePosition[(size_t) (oscillator & 1)].load(); }
-    float getModulatedCutoff (int filter) const noexcept { return modulatedCutoff[(size_t) (filter & 1)].load(); }
-    double getTransportTimeSeconds() const noexcept { return displayTimeSeconds.load(); }
-    double getTransportTempo() const noexcept { return displayTempo.load(); }
 
     /** The 16 modulation source channels of the last block (LFO 1..8, macros 1..8). Audio thread. */
     const juce::AudioBuffer<float>& getModulationSourceBuffer() const noexcept { return modulationSourceBuffer; }
 
     /** The block-rate modulation result of the last block. Audio thread. */
-    const ModDestinationValues& getBlockModulation() const noexcept { return blockModulation; }
+    const ModDestinationValues& getBlockModulation() const noexcept { return blockModulation.getValues(); }
 
     /** The FX chain. Its editing, its message-side view and its active modules belong to the
         message thread; its audio side to the processing block.
@@ -526,13 +353,10 @@ public:
     const BlockTransport& getVoiceTransport() const noexcept { return voiceTransport; }
 
     /** Length of an oscillator scope cycle in samples. */
-    static constexpr int oscillatorScopeLength = 256;
+    static constexpr int oscillatorScopeLength = OscillatorScopes::cycleLength;
 
-    /** Copies oscillator 1's or 2's scope cycle (the oscillator's table at its modulated
-        position, as the last block drew it) into `out` under the processor lock, taking its
-        shape; any other oscillator clears `out`. Message thread.
-    */
-    void copyOscillatorScopeBuffer (int oscillator, juce::AudioBuffer<float>& out) const override;
+    /** Oscillator 1's or 2's scope cycle (Telemetry/OscillatorScopes). Message thread. */
+    void copyOscillatorScopeBuffer (int oscillator, juce::AudioBuffer<float>& out) const override { scopes.copy (oscillator, out); }
 
     //==============================================================================
     // The atlas (ProcessorAtlasServices.cpp). Message thread, or the constructing thread.
@@ -591,6 +415,7 @@ public:
 
     /** The MSEG shapes published to the voices. */
     MsegShapePublication& getMsegShapePublication() noexcept { return msegShapes; }
+    const MsegShapePublication& getMsegShapePublication() const noexcept { return msegShapes; }
 
     /** Where oscillator 0 or 1 publishes its sample for the voices. */
     SampleSourceSlot& getSampleSourceSlot (int oscillator) noexcept { return sampleSourceSlots[(size_t) juce::jlimit (0, 1, oscillator)]; }
@@ -623,72 +448,17 @@ public:
     int getProcessorTimerInterval() const noexcept { return getTimerInterval(); }
 
     //==============================================================================
-    // The whole state: saving, leases, restoring, undo (ProcessorStateServices.cpp).
-    // Everything here runs on the message thread unless it says otherwise.
-
-    /** A deep copy of the state tree as it is saved, without a "MidiLearnMap"; brings the
-        derived properties up to date first when called on the message thread. Any thread.
-    */
-    juce::ValueTree copyStateForSave();
-
-    /** Writes one property of the editor's own state ("uiScale", "uiMacroOpen", "uiHeaderPage",
-        the macro labels) into the state tree without undo, and brings the copy that saves from
-        other threads read up to date under its lock, so a host saving meanwhile stores the new
-        value whole. Message thread.
-    */
-    void setUiStateProperty (const juce::Identifier& property, const juce::var& value);
-
-    /** The saved state without the MIDI learn map (undo steps, Genesis). Any thread. */
-    juce::MemoryBlock serializeFullState();
-
-    /** The saved state with the MIDI learn map (host saves, a lease's pre-session snapshot). */
-    juce::MemoryBlock serializeStateWithMidiLearn();
+    // The whole state (ProcessorStateServices.cpp; its entry points are ProcessorEntryPoints').
 
     /** Writes the cutoff envelope law version into a tree, without undo. */
     void storeCutoffEnvLawVersion (juce::ValueTree tree);
-
-    /** Replaces the whole state by a blob under a lease, reporting the stage it reached (see
-        getRestoreStatus); a blob whose Note DNA does not compile is refused. Presets, Genesis.
-    */
-    bool restoreStateUnderLease (const void* data, int sizeInBytes, StateLease lease);
-    bool canonicalRestore (const void* data, int sizeInBytes, StateLease lease);
-    static juce::String getRestoreStageName (int32_t stage);
-    RestoreStatus::Value getRestoreStatus() const;
-
-    /** Advances the state revision, acquires a lease and holds the route table for writing
-        unless the lease is nested; empty when refused. Any thread; may wait, at most maxWaitMs
-        when that is not negative (message-thread callers bound their wait).
-    */
-    StateLease acquireStateLease (StateLeaseReason reason, int maxWaitMs = -1);
-    void releaseStateLease (StateLease lease);
-    bool isStateLeaseCurrent (StateLease lease) const;
-    bool isStateLeaseSuperseded (StateLease lease) const;
-    bool canCommitUnderStateLease (StateLease lease) const { return isStateLeaseSuperseded (lease); }
-    StateAuthority& getStateAuthority() noexcept;
-
-    /** True while a host state waits to be applied on the message thread. Any thread. */
-    bool hasPendingHostState() const;
 
     /** True from the start of a restore until the message thread has settled it; undo steps
         are not recorded meanwhile. Any thread.
     */
     bool isStateLoadGuardRaised() const noexcept { return stateLoadGuard.load(); }
 
-    //==============================================================================
     using UndoTransaction = ::UndoTransaction;
-
-    UndoHistory& getUndoHistory() noexcept;
-    UndoSnapshot captureUndoSnapshot();
-    void beginUndoTransaction (const juce::String& name);
-    void endUndoTransaction();
-    void abortUndoTransaction();
-    void undo();
-    void redo();
-    UndoSnapshot capturePresetLoadUndoSnapshot();
-    void pushUndoSnapshot (const UndoSnapshot& before);
-    void pushCurrentStateAsUndoStep();
-    /** Drops the pending step and every undo and redo step (the init preset's fresh start). */
-    void resetUndoHistory();
 
     //==============================================================================
     /** Parses an envelope's (0..3) MSEG text, taking the role its play mode selects, and
@@ -707,12 +477,10 @@ public:
     /** When an envelope is switched to MSEG without a shape, publishes the fallback shape. */
     void ensureMsegShapeForMode (int envelope, bool switchedOn);
 
-    /** Copies of an envelope's published shape; empty outside 0..3. Not the audio thread. */
-    std::shared_ptr<const std::vector<ORVANE::Envelopes::ModPoint>> getMsegPoints (int envelope) const;
-    std::shared_ptr<const std::vector<ORVANE::Envelopes::SegmentShape>> getMsegSegmentShapes (int envelope) const;
-    juce::String getPublishedMsegJson (int envelope) const;
-
 private:
+    /** The MIDI storage every block's buffers and the keyboard queue reserve, in bytes. */
+    static constexpr size_t blockMidiReserveBytes = 64 * 1024;
+
     //==============================================================================
     void parameterChanged (const juce::String& parameterID, float newValue) override;
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
@@ -730,11 +498,8 @@ private:
     void renderModulationSources (int numSamples) noexcept;
     void evaluateBlockModulation() noexcept;
     void publishEnvelopeTelemetry() noexcept;
-    void publishDisplayModulation() noexcept;
     void renderOscillatorScopes() noexcept;
     void renderVoices (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi, int numSamples) noexcept;
-    void publishOscillatorTelemetry() noexcept;
-    void publishDelayTelemetry() noexcept;
     void applyMasterLevel (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
 
     void buildModSlotIds();
@@ -846,7 +611,6 @@ private:
     BlockTransport blockTransport, voiceTransport;
     TransportSnapshot voiceTempo;
     double lastMovementPpq = std::numeric_limits<double>::quiet_NaN();
-    std::atomic<double> displayTimeSeconds { 0.0 }, displayTempo { 120.0 };
 
     PerformanceMidiState performanceMidi;
     OutputMeter outputMeter;
@@ -854,40 +618,15 @@ private:
     double preparedSampleRate = 0.0;
     const std::atomic<float>* masterLevelValue = nullptr;
 
-    ModulationMatrix blockMatrix;
-    CompiledModulationMatrix blockRoutes, displayRoutes;   // blockMatrix compiled, one per output
-    uint32_t blockRoutesVersion = 0;                       // the snapshot routes they were compiled from
-    ModDestinationValues blockModulation, displayModulation;
-    ModulatedFxBlockReader fxModulationReader;
-    ModulatedFxBlock fxModulation;
-    bool fxModulationStale = true;                         // blockModulation moved since fxModulation was read
+    BlockModulation blockModulation;
 
-    std::array<std::atomic<float>, 4> envelopeLevelsForModulation {}, envelopeLevelsForDisplays {};
-    std::array<std::atomic<double>, 4> envelopePositions {};
-    std::array<std::atomic<float>, 2> modulatedWavetablePosition {};
-    std::array<std::atomic<float>, 2> modulatedCutoff { { { 20000.0f }, { 20000.0f } } };
-    DisplayModulationBlock displayModulationBlock;
 
-    /** What an oscillator scope was last drawn from. */
-    struct ScopeSource
-    {
-        bool forgeSlot = false;
-        uint64_t generation = 0;    // of the published table; 0 never names one
-        float position = -1.0f;
-
-        bool operator== (const ScopeSource&) const = default;
-    };
-
-    std::array<juce::AudioBuffer<float>, 2> oscillatorScopes;   // guarded by processorLock
-    std::array<ScopeSource, 2> scopeSources {};
+    OscillatorScopes scopes;
     OscillatorWavetablePreviews wavetablePreviews;              // guarded by processorLock
     std::array<const std::atomic<float>*, 2> forgeModeValues {};
     std::array<int32_t, numVoices> voiceNoteCounters {};
 
-    std::array<SequencedRecord<OscillatorTelemetry>, 2> oscillatorTelemetry;
-    SequencedRecord<DelayDisplayTelemetry> delayTelemetry;
-    std::array<OscillatorTelemetry, 2> lastOscillatorTelemetry {};
-    std::array<float, 2> lastMutateAmount {};
+    PageTelemetry telemetry;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CopperWrenAudioProcessor)
 };

@@ -60,7 +60,7 @@ float CopperWrenAudioProcessor::getLiveMorphPosition (int oscillator) const noex
     if (oscillator != 1 && oscillator != 2)
         return std::numeric_limits<float>::quiet_NaN();
 
-    return getModulatedWavetablePosition (oscillator - 1);
+    return telemetry.getModulatedWavetablePosition (oscillator - 1);
 }
 
 OscillatorVisualTelemetry CopperWrenAudioProcessor::getOscillatorVisualTelemetry (int oscillator) const
@@ -69,8 +69,8 @@ OscillatorVisualTelemetry CopperWrenAudioProcessor::getOscillatorVisualTelemetry
     values[2] = 20000.0f;
     values[8] = 1.0f;
 
-    OscillatorTelemetry t;
-    if ((oscillator != 1 && oscillator != 2) || ! readOscillatorTelemetry (oscillator - 1, t))
+    PageTelemetry::OscillatorTelemetry t;
+    if ((oscillator != 1 && oscillator != 2) || ! telemetry.readOscillatorTelemetry (oscillator - 1, t))
         return values;
 
     values[0] = t.amplitudeLevel;

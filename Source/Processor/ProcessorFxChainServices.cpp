@@ -5,26 +5,49 @@
 #include "FX/OrvaneEqChainRecords.h"
 #include "FX/OrvaneEQ/OrvaneEQ.h"
 #include "FX/RorizorozEngine.h"
+#include "Processor/Modulation/FxLaneModulationTargets.h"
 #include "Processor/Modulation/OrvaneEqInstances.h"
 
-// The FX chain's state trees, its ORVANE EQ instances and its latency.
+// The FX chain's editing, its ORVANE EQ modules and its latency.
 
 //==============================================================================
-juce::String CopperWrenAudioProcessor::attachOrvaneEqInstance (int insertIndex, int lane)
+juce::String CopperWrenAudioProcessor::addModule (int insertIndex, const juce::String& moduleType)
 {
-    return eqInstances->attach (insertIndex, lane);
+    if (fxEngine == nullptr)
+        return {};
+
+    const auto moduleId = fxEngine->addModule (insertIndex, moduleType);
+    updateFxChainLatency();
+    return moduleId;
 }
 
-bool CopperWrenAudioProcessor::detachOrvaneEqInstance (const juce::String& instanceId)
+void CopperWrenAudioProcessor::removeModule (const juce::String& moduleId)
 {
-    return eqInstances->detach (instanceId);
+    if (fxEngine != nullptr)
+        fxEngine->removeModule (moduleId);
+
+    updateFxChainLatency();
 }
 
-bool CopperWrenAudioProcessor::reassignOrvaneEqLanes (const juce::String& instanceId, int insertIndex, int newLane)
+void CopperWrenAudioProcessor::moveModule (int fromIndex, int toIndex)
 {
-    return eqInstances->reassignLanes (instanceId, insertIndex, newLane);
+    if (fxEngine != nullptr)
+        fxEngine->moveModule (fromIndex, toIndex);
 }
 
+void CopperWrenAudioProcessor::setModuleBypassed (const juce::String& moduleId, bool bypassed)
+{
+    if (fxEngine != nullptr)
+        fxEngine->setModuleBypassed (moduleId, bypassed);
+}
+
+void CopperWrenAudioProcessor::setModuleLabel (const juce::String& moduleId, const juce::String& label, bool notify)
+{
+    if (fxEngine != nullptr)
+        fxEngine->setModuleLabel (moduleId, label, notify);
+}
+
+//==============================================================================
 juce::String CopperWrenAudioProcessor::addOrvaneEqModule (int insertIndex)
 {
     const auto moduleId = fxEngine->addModule (insertIndex, "OrvaneEQ");
@@ -83,42 +106,6 @@ bool CopperWrenAudioProcessor::removeOrvaneEqModule (const juce::String& instanc
     return true;
 }
 
-bool CopperWrenAudioProcessor::routeModulationToOeqParameter (int slot, const juce::String& instanceId)
-{
-    return eqInstances->routeSlotToInstance (slot, instanceId);
-}
-
-void CopperWrenAudioProcessor::refreshOeqModulationDisplayNames()
-{
-    eqInstances->refreshDisplayNames();
-}
-
-//==============================================================================
-void CopperWrenAudioProcessor::initialiseRorizorozStateTrees()
-{
-    chainState->initialiseStateTrees();
-}
-
-void CopperWrenAudioProcessor::syncRorizorozModuleStates()
-{
-    chainState->syncModuleStates();
-}
-
-void CopperWrenAudioProcessor::restoreRorizorozModuleParameters (const juce::String& moduleId, const juce::String& typeName)
-{
-    chainState->restoreModuleParameters (moduleId, typeName);
-}
-
-juce::StringArray CopperWrenAudioProcessor::restoreRorizorozChain()
-{
-    return chainState->restoreChain();
-}
-
-void CopperWrenAudioProcessor::writeRorizorozChainFromEngine()
-{
-    chainState->writeChainTreeFromEngine();
-}
-
 void CopperWrenAudioProcessor::updateFxChainLatency()
 {
     int prisms = 0;
@@ -128,4 +115,20 @@ void CopperWrenAudioProcessor::updateFxChainLatency()
             prisms += fxEngine->getEntry (i).moduleType == "Prism" ? 1 : 0;
 
     setLatencySamples (prisms * SpectralPrism::dryDelaySamples);
+}
+
+void CopperWrenAudioProcessor::syncOrvaneEqInstancesFromChain()
+{
+    if (eqInstances != nullptr)
+        eqInstances->syncFromChain();
+}
+
+std::vector<StagedRestore::FxModulationTarget> CopperWrenAudioProcessor::getFxChainModulationTargets() const
+{
+    std::vector<StagedRestore::FxModulationTarget> targets;
+
+    for (auto& target : buildFxLaneModulationTargets (fxEngine.get()))
+        targets.push_back ({ target.destinationId, target.lane, std::move (target.parameterId), std::move (target.displayName) });
+
+    return targets;
 }

@@ -714,21 +714,6 @@ void CopperWrenAudioProcessor::ensureMsegShapeForMode (int envelope, bool switch
         sendChangeMessage();
 }
 
-std::shared_ptr<const std::vector<ORVANE::Envelopes::ModPoint>> CopperWrenAudioProcessor::getMsegPoints (int envelope) const
-{
-    return msegShapes.getPoints (envelope);
-}
-
-std::shared_ptr<const std::vector<ORVANE::Envelopes::SegmentShape>> CopperWrenAudioProcessor::getMsegSegmentShapes (int envelope) const
-{
-    return msegShapes.getSegmentShapes (envelope);
-}
-
-juce::String CopperWrenAudioProcessor::getPublishedMsegJson (int envelope) const
-{
-    return msegShapes.getPublishedJson (envelope);
-}
-
 //==============================================================================
 void CopperWrenAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
@@ -740,93 +725,10 @@ void CopperWrenAudioProcessor::setStateInformation (const void* data, int sizeIn
     stateServices->setStateInformation (data, sizeInBytes);
 }
 
-juce::ValueTree CopperWrenAudioProcessor::copyStateForSave()
-{
-    return stateServices->copyStateForSave();
-}
-
-void CopperWrenAudioProcessor::setUiStateProperty (const juce::Identifier& property, const juce::var& value)
-{
-    stateServices->setUiProperty (property, value);
-}
-
-juce::MemoryBlock CopperWrenAudioProcessor::serializeFullState()
-{
-    return stateServices->serializeFullState();
-}
-
-juce::MemoryBlock CopperWrenAudioProcessor::serializeStateWithMidiLearn()
-{
-    return stateServices->serializeStateWithMidiLearn();
-}
-
 void CopperWrenAudioProcessor::storeCutoffEnvLawVersion (juce::ValueTree tree)
 {
     tree.setProperty (cutoffEnvLawVersionProperty, cutoffEnvLawVersion.load(), nullptr);
 }
-
-bool CopperWrenAudioProcessor::restoreStateUnderLease (const void* data, int sizeInBytes, StateLease lease)
-{
-    return stateServices->restoreStateUnderLease (data, sizeInBytes, lease);
-}
-
-bool CopperWrenAudioProcessor::canonicalRestore (const void* data, int sizeInBytes, StateLease lease)
-{
-    return stateServices->canonicalRestore (data, sizeInBytes, lease);
-}
-
-juce::String CopperWrenAudioProcessor::getRestoreStageName (int32_t stage)
-{
-    return ::getRestoreStageName (stage);
-}
-
-RestoreStatus::Value CopperWrenAudioProcessor::getRestoreStatus() const
-{
-    return stateServices->restoreStatus.get();
-}
-
-StateLease CopperWrenAudioProcessor::acquireStateLease (StateLeaseReason reason, int maxWaitMs)
-{
-    return stateServices->acquireReplacementLease (reason, maxWaitMs);
-}
-
-void CopperWrenAudioProcessor::releaseStateLease (StateLease lease)
-{
-    stateServices->releaseReplacementLease (lease);
-}
-
-bool CopperWrenAudioProcessor::isStateLeaseCurrent (StateLease lease) const
-{
-    return stateServices->authority.isLeaseCurrent (lease);
-}
-
-bool CopperWrenAudioProcessor::isStateLeaseSuperseded (StateLease lease) const
-{
-    return stateServices->authority.isLeaseSuperseded (lease);
-}
-
-StateAuthority& CopperWrenAudioProcessor::getStateAuthority() noexcept
-{
-    return stateServices->authority;
-}
-
-bool CopperWrenAudioProcessor::hasPendingHostState() const
-{
-    return stateServices->hasPendingHostBlob();
-}
-
-//==============================================================================
-UndoHistory& CopperWrenAudioProcessor::getUndoHistory() noexcept { return stateServices->undoHistory; }
-UndoSnapshot CopperWrenAudioProcessor::captureUndoSnapshot() { return stateServices->undoHistory.captureSnapshot(); }
-void CopperWrenAudioProcessor::beginUndoTransaction (const juce::String& name) { stateServices->undoHistory.beginTransaction (name); }
-void CopperWrenAudioProcessor::endUndoTransaction() { stateServices->undoHistory.endTransaction(); }
-void CopperWrenAudioProcessor::abortUndoTransaction() { stateServices->undoHistory.abortTransaction(); }
-void CopperWrenAudioProcessor::undo() { stateServices->undoHistory.undo(); }
-void CopperWrenAudioProcessor::redo() { stateServices->undoHistory.redo(); }
-UndoSnapshot CopperWrenAudioProcessor::capturePresetLoadUndoSnapshot() { return stateServices->undoHistory.capturePresetLoadSnapshot(); }
-void CopperWrenAudioProcessor::pushUndoSnapshot (const UndoSnapshot& before) { stateServices->undoHistory.pushSnapshot (before); }
-void CopperWrenAudioProcessor::pushCurrentStateAsUndoStep() { stateServices->undoHistory.pushCurrentStateAsStep(); }
-void CopperWrenAudioProcessor::resetUndoHistory() { stateServices->undoHistory.clear(); }
 
 void CopperWrenAudioProcessor::parameterGestureChanged (int, bool gestureIsStarting)
 {

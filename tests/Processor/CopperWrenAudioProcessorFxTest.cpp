@@ -97,14 +97,14 @@ TEST (ProcessorFxChain, ABlockThroughAFullChainNeitherAllocatesNorLocks)
 TEST (ProcessorFxChain, TheDelayDisplayAndTheFractureVisualsReachTheUi)
 {
     CopperWrenAudioProcessor processor;
-    CopperWrenAudioProcessor::DelayDisplayTelemetry delayRecord;
+    PageTelemetry::DelayDisplayTelemetry delayRecord;
     FractureVisualState visual;
     visual.stutterCount = -7;
 
     // No Delay has run and no Fracture exists: no taps, no visual record, out left as it was.
-    ASSERT_TRUE (processor.readDelayTelemetry (delayRecord));
+    ASSERT_TRUE (processor.getTelemetry().readDelayTelemetry (delayRecord));
     EXPECT_EQ (delayRecord.numTaps, 0);
-    EXPECT_FALSE (processor.getFractureVisualState (visual));
+    EXPECT_FALSE (processor.getTelemetry().getFractureVisualState (visual));
     EXPECT_EQ (visual.stutterCount, -7);
 
     ASSERT_EQ (processor.addModule (0, "Fracture"), "Fracture_0");
@@ -121,7 +121,7 @@ TEST (ProcessorFxChain, TheDelayDisplayAndTheFractureVisualsReachTheUi)
         midi.clear();
     }
 
-    ASSERT_TRUE (processor.readDelayTelemetry (delayRecord));
+    ASSERT_TRUE (processor.getTelemetry().readDelayTelemetry (delayRecord));
     auto* delay = dynamic_cast<Delay*> (processor.getFxEngine()->getActiveModuleForType ("Delay"));
     ASSERT_NE (delay, nullptr);
     EXPECT_EQ (delayRecord.numTaps, Delay::numTaps);
@@ -137,11 +137,11 @@ TEST (ProcessorFxChain, TheDelayDisplayAndTheFractureVisualsReachTheUi)
 
     // The Fracture's ring holds at most three unread records; each call takes one.
     int records = 0;
-    while (processor.getFractureVisualState (visual))
+    while (processor.getTelemetry().getFractureVisualState (visual))
         ++records;
 
     EXPECT_GE (records, 1);
     EXPECT_LE (records, 3);
     EXPECT_GE (visual.stutterCount, 0);
-    EXPECT_FALSE (processor.getFractureVisualState (visual));
+    EXPECT_FALSE (processor.getTelemetry().getFractureVisualState (visual));
 }

@@ -378,7 +378,7 @@ TEST (ProcessorFxChain, TheParallaxVisualStateIsReadOncePerRecord)
 {
     CopperWrenAudioProcessor processor;
     ParallaxVisualState state;
-    EXPECT_FALSE (processor.getParallaxVisualState (state));
+    EXPECT_FALSE (processor.getTelemetry().getParallaxVisualState (state));
 
     processor.addModule (0, "Parallax");
     setPlain (processor, laneId (0, "Parallax", "mix"), 1.0f);
@@ -389,12 +389,12 @@ TEST (ProcessorFxChain, TheParallaxVisualStateIsReadOncePerRecord)
     juce::AudioBuffer<float> buffer (2, 512);
     processor.processBlock (buffer, midi);   // one 512-sample record
 
-    ASSERT_TRUE (processor.getParallaxVisualState (state));
+    ASSERT_TRUE (processor.getTelemetry().getParallaxVisualState (state));
     EXPECT_GT (state.mix, 0.0f);   // on its way from the default to 1
     EXPECT_LE (state.mix, 1.0f);
     EXPECT_GE (state.midShare, 0.0f);
     EXPECT_NEAR (state.midShare + state.sideShare, 1.0f, 1.0e-4f);
-    EXPECT_FALSE (processor.getParallaxVisualState (state));
+    EXPECT_FALSE (processor.getTelemetry().getParallaxVisualState (state));
 }
 
 TEST (ProcessorFxChain, TheInitPresetLeavesModuleStatesThatMatchItsEmptyChain)

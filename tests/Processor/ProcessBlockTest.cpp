@@ -230,10 +230,10 @@ TEST (ProcessBlock, DisplayModulationFollowsTheRoutes)
     rig.block();
 
     DisplayModulationValues values;
-    ASSERT_TRUE (rig.processor.getDisplayModulationBlock().tryRead (values));
+    ASSERT_TRUE (rig.processor.getTelemetry().getDisplayModulationBlock().tryRead (values));
     EXPECT_NEAR (values.cutoff1, 20000.0f, 0.5f);   // full depth takes the cutoff to the top
     EXPECT_NE (values.filterRouteSignature, 0u);
-    EXPECT_NEAR (rig.processor.getModulatedCutoff (0), 20000.0f, 0.5f);
+    EXPECT_NEAR (rig.processor.getTelemetry().getModulatedCutoff (0), 20000.0f, 0.5f);
 }
 
 TEST (ProcessBlock, ScopesDrawTheOscillatorsTableAtItsModulatedPosition)

@@ -325,9 +325,9 @@ bool MasterReactorPanel::feedVisualiser()
     const auto& meter = processor.getOutputMeter();
     const auto level = juce::jmin (1.0f, (decibelsToGain (meter.getRmsDecibels (0)) + decibelsToGain (meter.getRmsDecibels (1))) * 0.5f * 1.5f);
 
-    CopperWrenAudioProcessor::OscillatorTelemetry a, b;
-    processor.readOscillatorTelemetry (0, a);
-    processor.readOscillatorTelemetry (1, b);
+    PageTelemetry::OscillatorTelemetry a, b;
+    processor.getTelemetry().readOscillatorTelemetry (0, a);
+    processor.getTelemetry().readOscillatorTelemetry (1, b);
 
     hyperViz->pushVisualState (level, juce::jmax (a.unisonVoices, b.unisonVoices), juce::jmax (a.unisonSpread, b.unisonSpread));
     return true;

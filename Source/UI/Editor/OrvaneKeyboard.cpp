@@ -492,7 +492,7 @@ bool OrvaneKeyboard::tick()
 
     if (pressedKey >= 0)
     {
-        keys[(size_t) pressedKey].pressGlow = 0.4f + 0.6f * juce::jlimit (0.0f, 1.0f, processor.getEnvelopeDisplayLevel (0));
+        keys[(size_t) pressedKey].pressGlow = 0.4f + 0.6f * juce::jlimit (0.0f, 1.0f, processor.getTelemetry().getEnvelopeDisplayLevel (0));
         changed = true;
     }
 

@@ -52,7 +52,7 @@ float ModulationSourceMonitor::getSourceLiveValue (int source) const noexcept
         return clampReadoutValue (processor.getLfoBank().getLastOutput (lfo - 1), -1.0f, 1.0f);
 
     if (source >= firstEnvelopeSource && source <= lastEnvelopeSource)
-        return clampReadoutValue (processor.getEnvelopeDisplayLevel (source - firstEnvelopeSource), 0.0f, 1.0f);
+        return clampReadoutValue (processor.getTelemetry().getEnvelopeDisplayLevel (source - firstEnvelopeSource), 0.0f, 1.0f);
 
     if (source >= firstMacroSource && source <= lastMacroSource)
     {

@@ -1,0 +1,393 @@
+#include "CopperWrenAudioProcessor.h"
+
+#include "FX/RorizorozEngine.h"
+#include "Voice/SynthVoice.h"
+
+// The processing block, in its order: the block's transport, the modulation sources and
+// routes, the voices, the FX chain, the telemetry for the pages, the master level and meter;
+// and the snapshot and tail length it works from.
+
+namespace
+{
+constexpr int firstMacroChannel = 8;
+constexpr float silentMasterDecibels = -100.0f;
+
+bool isNoteOnWithVelocity (const juce::MidiMessageMetadata& meta) noexcept
+{
+    return meta.numBytes >= 3 && (meta.data[0] & 0xF0) == 0x90 && meta.data[2] > 0;
+}
+
+constexpr float fxTailThreshold = 0.0005f;
+constexpr double delayTailSeconds = 20.0;
+constexpr double reverbTailSeconds = 15.0;
+constexpr double frozenReverbTailSeconds = 30.0;
+} // namespace
+
+//==============================================================================
+void CopperWrenAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    const int numSamples = buffer.getNumSamples();
+
+    if (preparedBlockSize <= 0 || numSamples <= preparedBlockSize)
+    {
+        processChunk (buffer, midi);
+        return;
+    }
+
+    // A host that sends more than it announced gets the block in prepared-size pieces, so that
+    // no work buffer ever has to grow on this thread.
+    for (int start = 0; start < numSamples; start += preparedBlockSize)
+    {
+        const int length = juce::jmin (preparedBlockSize, numSamples - start);
+        juce::AudioBuffer<float> piece (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start, length);
+        chunkMidi.clear();
+        chunkMidi.addEvents (midi, start, length, -start);
+        processChunk (piece, chunkMidi);
+    }
+}
+
+void CopperWrenAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& hostMidi) noexcept
+{
+    const int numSamples = buffer.getNumSamples();
+
+    for (const auto meta : hostMidi)
+        if (isNoteOnWithVelocity (meta))
+            performanceMidi.noteOnSeen (meta.data[1]);
+
+    if (midiLearn != nullptr)
+        midiLearn->processMidi (hostMidi);
+
+    updateParameterSnapshot();
+
+    const juce::ScopedNoDenormals noDenormals;
+
+    if (! buffer.hasBeenCleared())
+        buffer.clear();
+
+    if (numSamples <= 0)
+        return;
+
+    updateBlockTransport (numSamples);
+    renderModulationSources (numSamples);
+
+    arpeggiator.updateParameters (snapshot);
+
+    const bool arpOn = snapshot.arpeggiator.on;
+    if (arpOn != lastArpOn)
+    {
+        synth.allNotesOff (0, true);
+        arpeggiator.clearPendingEvents();
+        performanceMidi.clearHeldNotes();
+        lastArpOn = arpOn;
+    }
+
+    synth.setNoteStealingEnabled (true);
+
+    for (auto* voice : voices)
+    {
+        if (voice == nullptr)
+            continue;
+
+        voice->setModulationSources (&modulationSourceBuffer);
+
+        if (voice->isVoiceActive())
+            voice->setTempo (voiceTempo);
+    }
+
+    juce::MidiBuffer* blockMidi = &hostMidi;
+    {
+        // The keyboard's events wait for the next block when its lock is busy.
+        const juce::ScopedTryLock keyboard (keyboardLock);
+        if (keyboard.isLocked() && ! keyboardMidi.isEmpty())
+        {
+            mergedMidi.clear();
+            mergedMidi.addEvents (hostMidi, 0, -1, 0);
+            mergedMidi.addEvents (keyboardMidi, 0, numSamples, 0);
+            keyboardMidi.clear();
+            blockMidi = &mergedMidi;
+        }
+    }
+
+    for (const auto meta : *blockMidi)
+        performanceMidi.handle (meta.data, meta.numBytes);
+
+    if (! arpOn)
+    {
+        arpeggiator.reset();
+    }
+    else
+    {
+        arpeggiator.process (*blockMidi, arpMidi, voiceTransport, numSamples);
+        blockMidi = &arpMidi;
+        snapshot.arpeggiator.currentStep = arpeggiator.getPosition();
+    }
+
+    for (const auto meta : *blockMidi)
+    {
+        if (isNoteOnWithVelocity (meta))
+        {
+            lfos.retriggerEnvelopes();
+            break;
+        }
+    }
+
+    renderVoices (buffer, *blockMidi, numSamples);
+
+    filterAnalyzer.pushAudio (buffer);
+
+    evaluateBlockModulation();
+
+    if (fxEngine != nullptr)
+    {
+        fxEngine->drainCommandQueue();
+        fxEngine->updateModulatedParameters (blockModulation.readFxOffsets());
+    }
+
+    for (int i = 0; i < ParameterSnapshot::numMacros; ++i)
+        macroOffsets[(size_t) i] = blockModulation.getValues()[ModDestinationValues::macros + i];
+    for (int i = 0; i < LfoBank::numLfos; ++i)
+        lfoRateOffsets[(size_t) i] = blockModulation.getValues()[ModDestinationValues::lfoRates + i];
+    snapshot.macroModulationOffsets = macroOffsets;
+
+    publishEnvelopeTelemetry();
+
+    buffer.setNotClear();
+
+    if (fxEngine != nullptr)
+    {
+        fxEngine->updateParameters (snapshot);
+
+        // The chain drains the ring once more and runs with flush-to-zero on.
+        juce::dsp::AudioBlock<float> block (buffer);
+        fxEngine->processChain (juce::dsp::ProcessContextReplacing<float> (block));
+        telemetry.publishDelay (fxEngine->findFirstProcessingModuleOfClass<Delay>());
+    }
+
+    renderOscillatorScopes();
+    telemetry.publishOscillators (dynamic_cast<SynthVoice*> (synth.getLastStartedVoice()), snapshot, lfos);
+
+    previewPlayer.mixInto (buffer, numSamples);
+    applyMasterLevel (buffer, numSamples);
+    outputMeter.process (buffer, numSamples);
+
+    // Cleared, not freed: its storage was sized by prepareToPlay.
+    arpMidi.clear();
+}
+
+void CopperWrenAudioProcessor::renderVoices (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi, int numSamples) noexcept
+{
+    // A note holds the arpeggiator step that played it for its "Arp Pos" source. Free voices
+    // take the step before the render; a voice whose note started or restarted during the
+    // render takes it afterwards, which covers restarts in place and stolen voices.
+    const int arpStep = snapshot.arpeggiator.on ? juce::jlimit (0, ArpScheduler::numSteps - 1, arpeggiator.getPlayingStep()) : 0;
+
+    for (size_t i = 0; i < voices.size(); ++i)
+    {
+        if (auto* voice = voices[i])
+        {
+            voiceNoteCounters[i] = voice->getNoteCounter();
+
+            if (! voice->isVoiceActive())
+                voice->setArpStep (arpStep);
+        }
+    }
+
+    {
+        const ORVANE::NoteDNA::RuntimeTablePin pin (noteDnaStore);
+
+        for (auto* voice : voices)
+            if (voice != nullptr)
+                voice->setNoteDnaTable (pin.getTable());
+
+        synth.renderNextBlock (buffer, midi, 0, numSamples);
+
+        for (auto* voice : voices)
+            if (voice != nullptr)
+                voice->setNoteDnaTable (nullptr);
+    }
+
+    for (size_t i = 0; i < voices.size(); ++i)
+        if (auto* voice = voices[i]; voice != nullptr && voice->getNoteCounter() != voiceNoteCounters[i])
+            voice->setArpStep (arpStep);
+}
+
+void CopperWrenAudioProcessor::updateBlockTransport (int numSamples) noexcept
+{
+    const auto host = captureHostPosition (getPlayHead());
+    blockTransport = updateTransportClock (host, transportClock, numSamples, preparedSampleRate);
+    const auto& position = blockTransport.position;
+
+    if (blockTransport.resync)
+        arpeggiator.resync ((double) position.timeInSamples, position.tempo);
+
+    auto& t = snapshot.transport;
+    t.tempo = position.tempo;
+    t.ppqPosition = position.ppqPosition;
+    t.ppqPositionOfLastBarStart = position.ppqPositionOfLastBarStart;
+    t.samplePosition = (double) position.timeInSamples;
+    t.playing = blockTransport.playing;
+    t.started = blockTransport.started;
+    t.jumped = blockTransport.jumped;
+    t.freeRunning = blockTransport.freeRunning;
+
+    const double movement = blockTransport.hostPpqValid ? host.position.ppqPosition : position.ppqPosition;
+    const bool moved = std::abs (movement - lastMovementPpq) > 1.0e-9;
+    t.movementPpqPosition = movement;
+    t.hostMoving = blockTransport.hostPpqValid && host.hasPosition
+                   && (host.position.isPlaying || host.position.isRecording)
+                   && (moved || blockTransport.started || blockTransport.jumped);
+    t.runningWithTempo = blockTransport.playing && position.tempo > 0.0;
+    lastMovementPpq = movement;
+
+    // The arpeggiator and the voices run while the arpeggiator is on, even with the host stopped.
+    voiceTransport = blockTransport;
+    voiceTempo = t;
+    if (snapshot.arpeggiator.on)
+    {
+        voiceTransport.position.isPlaying = true;
+        voiceTempo.playing = true;
+    }
+
+    telemetry.publishTransport (position.timeInSeconds, position.tempo);
+}
+
+void CopperWrenAudioProcessor::renderModulationSources (int numSamples) noexcept
+{
+    for (int i = 0; i < LfoBank::numLfos; ++i)
+    {
+        const auto& lfo = snapshot.lfos[(size_t) i];
+        const auto base = LfoBank::computeBaseRate (lfo.sync, lfo.rateSync, lfo.rateHz, snapshot.transport.tempo);
+        lfos.setBlockSettings (i, lfo.shape, lfo.bipolar, lfo.envelope,
+                               LfoBank::computeEffectiveRate (base, lfoRateOffsets[(size_t) i]));
+    }
+
+    modulationSourceBuffer.clear();
+    lfos.publishDisplaySettings();
+    lfos.render (modulationSourceBuffer, numSamples);
+
+    for (int i = 0; i < ParameterSnapshot::numMacros; ++i)
+    {
+        const auto value = juce::jlimit (0.0f, 1.0f, snapshot.macros[(size_t) i] + macroOffsets[(size_t) i]);
+        juce::FloatVectorOperations::fill (modulationSourceBuffer.getWritePointer (firstMacroChannel + i), value, numSamples);
+    }
+}
+
+void CopperWrenAudioProcessor::evaluateBlockModulation() noexcept
+{
+    if (blockModulation.compileWhenChanged (snapshot))
+        telemetry.compileDisplayRoutes (blockModulation.getMatrix());
+
+    ModSourceValues sources;
+    for (int i = 0; i < LfoBank::numLfos; ++i)
+        sources.lfo[(size_t) i] = lfos.getLastOutput (i);
+    sources.modWheel = performanceMidi.modWheelSource.load();
+    sources.macros = snapshot.macros;
+
+    blockModulation.evaluate (sources);
+}
+
+void CopperWrenAudioProcessor::publishEnvelopeTelemetry() noexcept
+{
+    const auto* voice = dynamic_cast<SynthVoice*> (synth.getLastStartedVoice());
+    telemetry.publishEnvelopes (voice);
+
+    if (voice != nullptr)
+        performanceMidi.modWheelSource.store (voice->getModWheel());
+
+    ModSourceValues sources;
+    for (int i = 0; i < LfoBank::numLfos; ++i)
+        sources.lfo[(size_t) i] = lfos.getLastOutput (i);
+    sources.modWheel = performanceMidi.modWheelSource.load();
+    for (int i = 0; i < ParameterSnapshot::numMacros; ++i)
+        sources.macros[(size_t) i] = juce::jlimit (0.0f, 1.0f, snapshot.macros[(size_t) i] + macroOffsets[(size_t) i]);
+
+    telemetry.publishDisplayModulation (voice, sources, snapshot);
+}
+
+void CopperWrenAudioProcessor::renderOscillatorScopes() noexcept
+{
+    if (voices[0] == nullptr)
+        return;
+
+    // Every voice is handed the same tables, chosen as the scope must choose them (the live
+    // Forge table in Forge mode, else the mutated table, else the registry slot), so the first
+    // voice's slots serve.
+    std::array<bool, 2> forgeMode {};
+
+    for (size_t n = 0; n < 2; ++n)
+        forgeMode[n] = forgeModeValues[n] != nullptr && forgeModeValues[n]->load() > 0.5f;
+
+    scopes.render (voices[0]->getTableSlots(), forgeMode,
+                   { telemetry.getModulatedWavetablePosition (0), telemetry.getModulatedWavetablePosition (1) });
+}
+
+void CopperWrenAudioProcessor::applyMasterLevel (juce::AudioBuffer<float>& buffer, int numSamples) noexcept
+{
+    const float decibels = masterLevelValue != nullptr ? masterLevelValue->load() : 0.0f;
+    const float gain = decibels > silentMasterDecibels ? juce::Decibels::decibelsToGain (decibels, silentMasterDecibels) : 0.0f;
+
+    if (! buffer.hasBeenCleared())
+        buffer.applyGain (0, numSamples, gain);
+}
+
+//==============================================================================
+void CopperWrenAudioProcessor::updateParameterSnapshot() noexcept
+{
+    if (snapshotReader.refresh())
+        voiceCacheGeneration.fetch_add (1);
+
+    bool routesChanged = false;
+
+    for (int slot = 0; slot < numModulationSlots; ++slot)
+    {
+        const auto route = getModEqRouteSlot (slot);
+
+        if (! isSameRoute (route, snapshot.routes[(size_t) slot]))
+        {
+            snapshot.routes[(size_t) slot] = route;
+            routesChanged = true;
+        }
+    }
+
+    // The voices rebuild their routes only when this moves; 0 would mean "not counted".
+    if ((routesChanged || snapshot.routesVersion == 0) && ++snapshot.routesVersion == 0)
+        snapshot.routesVersion = 1;
+
+    for (auto* voice : voices)
+        if (voice != nullptr)
+            voice->setSnapshot (&snapshot);
+
+    updateTailLength();
+}
+
+void CopperWrenAudioProcessor::updateTailLength() noexcept
+{
+    const auto& fx = snapshot.effects;
+    const auto& slots = snapshot.fxSlots;
+    double tail = 0.0;
+
+    const auto reverbTail = [] (bool frozen) { return frozen ? frozenReverbTailSeconds : reverbTailSeconds; };
+
+    if (fx.delayMix > fxTailThreshold)
+        tail = juce::jmax (tail, delayTailSeconds);
+
+    if (fx.reverbMix > fxTailThreshold)
+        tail = juce::jmax (tail, reverbTail (fx.reverbFreeze));
+
+    for (size_t k = 0; k < FxSlotsSnapshot::numSlots; ++k)
+    {
+        if (slots.delayMix[k] > fxTailThreshold)
+            tail = juce::jmax (tail, delayTailSeconds);
+
+        if (slots.reverbMix[k] > fxTailThreshold)
+            tail = juce::jmax (tail, reverbTail (slots.reverbFreeze[k]));
+    }
+
+    // Hosts ask for the tail from their own threads; they get the value of the last snapshot.
+    tailLengthSeconds.store (tail);
+}
+
+double CopperWrenAudioProcessor::getTailLengthSeconds() const
+{
+    return tailLengthSeconds.load();
+}

@@ -1,0 +1,174 @@
+#include "ProcessorEntryPoints.h"
+
+#include "CopperWrenAudioProcessor.h"
+#include "ProcessorStateServices.h"
+#include "RorizorozChainState.h"
+#include "Processor/Modulation/OrvaneEqInstances.h"
+
+CopperWrenAudioProcessor& ProcessorEntryPoints::processor() noexcept { return static_cast<CopperWrenAudioProcessor&> (*this); }
+const CopperWrenAudioProcessor& ProcessorEntryPoints::processor() const noexcept { return static_cast<const CopperWrenAudioProcessor&> (*this); }
+
+//==============================================================================
+bool ProcessorEntryPoints::findOeqAnalyzerSlot (const juce::String& id, int& slot, uint64_t& serial, uint64_t& routeGeneration) const
+{
+    return processor().getOeqAnalyzerBridge().findSlot (id, slot, serial, routeGeneration);
+}
+
+bool ProcessorEntryPoints::bindOeqAnalyzerSlot (ORVANE::DSP::OrvaneEQ& module, const juce::String& id) { return processor().getOeqAnalyzerBridge().bindModule (module, id); }
+bool ProcessorEntryPoints::setOeqAnalyzerEnabled (const juce::String& id, bool enabled) { return processor().getOeqAnalyzerBridge().setEnabled (id, enabled); }
+bool ProcessorEntryPoints::setOeqAnalyzerVisible (const juce::String& id, int count) { return processor().getOeqAnalyzerBridge().setVisible (id, count); }
+bool ProcessorEntryPoints::setOeqAnalyzerModuleBypassed (const juce::String& id, bool bypassed) { return processor().getOeqAnalyzerBridge().setModuleBypassed (id, bypassed); }
+bool ProcessorEntryPoints::readOeqAnalyzerSnapshot (const juce::String& id, ORVANE::DSP::OrvaneEQSpectrumFrame& out) { return processor().getOeqAnalyzerBridge().readSpectrumFrame (id, out); }
+bool ProcessorEntryPoints::readOeqBandSnapshot (const juce::String& id, ORVANE::DSP::OrvaneEQAnalyzerSnapshot& out) { return processor().getOeqAnalyzerBridge().readBandSnapshot (id, out); }
+
+//==============================================================================
+juce::String ProcessorEntryPoints::attachOrvaneEqInstance (int insertIndex, int lane) { return processor().getEqInstances().attach (insertIndex, lane); }
+bool ProcessorEntryPoints::detachOrvaneEqInstance (const juce::String& instanceId) { return processor().getEqInstances().detach (instanceId); }
+
+bool ProcessorEntryPoints::reassignOrvaneEqLanes (const juce::String& instanceId, int insertIndex, int newLane)
+{
+    return processor().getEqInstances().reassignLanes (instanceId, insertIndex, newLane);
+}
+
+bool ProcessorEntryPoints::routeModulationToOeqParameter (int slot, const juce::String& instanceId) { return processor().getEqInstances().routeSlotToInstance (slot, instanceId); }
+void ProcessorEntryPoints::refreshOeqModulationDisplayNames() { processor().getEqInstances().refreshDisplayNames(); }
+
+//==============================================================================
+void ProcessorEntryPoints::initialiseRorizorozStateTrees() { processor().getChainState().initialiseStateTrees(); }
+void ProcessorEntryPoints::syncRorizorozModuleStates() { processor().getChainState().syncModuleStates(); }
+
+void ProcessorEntryPoints::restoreRorizorozModuleParameters (const juce::String& moduleId, const juce::String& typeName)
+{
+    processor().getChainState().restoreModuleParameters (moduleId, typeName);
+}
+
+juce::StringArray ProcessorEntryPoints::restoreRorizorozChain() { return processor().getChainState().restoreChain(); }
+void ProcessorEntryPoints::writeRorizorozChainFromEngine() { processor().getChainState().writeChainTreeFromEngine(); }
+
+//==============================================================================
+int ProcessorEntryPoints::setModulationRoute (int source, int destination, int lane, const juce::String& parameterId, const juce::String& displayText)
+{
+    return processor().getRouteEditor().setModulationRoute (source, destination, lane, parameterId, displayText);
+}
+
+void ProcessorEntryPoints::clearModulationSlot (int slot) { processor().getRouteEditor().clearModulationSlot (slot); }
+
+std::optional<StagedRestore::FxModulationTarget> ProcessorEntryPoints::resolveEqModDestination (int destination, int lane, const juce::String& parameterId) const
+{
+    return processor().getRouteEditor().resolveEqModDestination (destination, lane, parameterId);
+}
+
+void ProcessorEntryPoints::clearModulationSlotOeqInstance (int slot) { processor().getRouteEditor().clearSlotEqInstance (slot); }
+void ProcessorEntryPoints::rebindModulationSlotOeqRoute (int slot) { processor().getRouteEditor().rebindSlotEqRoute (slot); }
+
+//==============================================================================
+bool ProcessorEntryPoints::drainFilterResponseQueue (ORVANE::Visualization::AnalyzerSpectrum& out) noexcept
+{
+    return processor().getFilterAnalyzer().drainNewestSpectrum (out);
+}
+
+//==============================================================================
+std::shared_ptr<WavetableSet> ProcessorEntryPoints::getWavetableSetForSlot (int slot) const { return processor().getWavetableRegistry().getWavetableSetForSlot (slot); }
+void ProcessorEntryPoints::setOscillatorWavetable (int oscillator, int index) { processor().getTableSelection().setOscillatorWavetable (oscillator, index); }
+juce::String ProcessorEntryPoints::getOscillatorWavetableStableId (int oscillator) const { return processor().getTableSelection().getOscillatorWavetableStableId (oscillator); }
+void ProcessorEntryPoints::setOscillatorWavetableStableId (int oscillator, const juce::String& id) { processor().getTableSelection().setOscillatorWavetableStableId (oscillator, id); }
+void ProcessorEntryPoints::hydrateWavetablesFromStableIds() { processor().getTableSelection().hydrateWavetablesFromStableIds(); }
+void ProcessorEntryPoints::publishOscillatorWavetables() { processor().getTablePublisher().publishOscillatorWavetables(); }
+
+//==============================================================================
+int ProcessorEntryPoints::registerGeneratedWavetable (const GeneratedWavetableMetadata& metadata, std::shared_ptr<WavetableSet> table)
+{
+    return processor().getGeneratedWavetableLibrary().registerGeneratedWavetable (metadata, std::move (table));
+}
+
+void ProcessorEntryPoints::scanGeneratedWavetables() { processor().getGeneratedWavetableLibrary().scanGeneratedWavetables(); }
+
+void ProcessorEntryPoints::setOscillatorGeneratedAssignment (int oscillator, const juce::String& id, bool assigned)
+{
+    processor().getGeneratedWavetableLibrary().setOscillatorGeneratedAssignment (oscillator, id, assigned);
+}
+
+void ProcessorEntryPoints::clearOscillatorGeneratedAssignment (int oscillator) { processor().getGeneratedWavetableLibrary().clearOscillatorGeneratedAssignment (oscillator); }
+void ProcessorEntryPoints::writeGeneratedWavetablesState() { processor().getGeneratedWavetableLibrary().writeGeneratedWavetablesState(); }
+void ProcessorEntryPoints::restoreGeneratedWavetables() { processor().getGeneratedWavetableLibrary().restoreGeneratedWavetables(); }
+SampleToWavetableStatus ProcessorEntryPoints::getSampleToWavetableStatus (int oscillator) const { return processor().getGeneratedWavetableLibrary().getStatus (oscillator); }
+
+//==============================================================================
+int ProcessorEntryPoints::commitForgeToOscillator (const ForgePresetSnapshot& recipe, int target) { return processor().getOscillatorState().commitForgeToOscillator (recipe, target); }
+bool ProcessorEntryPoints::mutateOscillatorWavetable (int oscillator, bool reapply) { return processor().getOscillatorState().mutateOscillatorWavetable (oscillator, reapply); }
+bool ProcessorEntryPoints::mutateForgeWavetable (int oscillator, bool reapply) { return processor().getOscillatorState().mutateForgeWavetable (oscillator, reapply); }
+bool ProcessorEntryPoints::isAutoMutateEnabled (int oscillator) const { return processor().getOscillatorState().isAutoMutateEnabled (oscillator); }
+void ProcessorEntryPoints::setAutoMutateEnabled (int oscillator, bool enabled) { processor().getOscillatorState().setAutoMutateEnabled (oscillator, enabled); }
+std::shared_ptr<WavetableSet> ProcessorEntryPoints::getLiveForgeTable (int oscillator) const { return processor().getOscillatorState().getLiveForgeTable (oscillator); }
+int ProcessorEntryPoints::applyDnaFlux (int oscillator, bool reroll) { return processor().getOscillatorState().applyDnaFlux (oscillator, reroll); }
+void ProcessorEntryPoints::queueDnaFluxMutation (int oscillator, const DnaFluxRequest& request) { processor().getOscillatorState().queueDnaFluxMutation (oscillator, request); }
+void ProcessorEntryPoints::setOscillatorForgeJson (int target, const juce::String& json) { processor().getOscillatorState().setOscillatorForgeJson (target, json); }
+bool ProcessorEntryPoints::loadForgePresetIntoOscillator (const juce::File& file, int oscillator) { return processor().getOscillatorState().loadForgePresetIntoOscillator (file, oscillator); }
+
+//==============================================================================
+bool ProcessorEntryPoints::getFractureVisualState (FractureVisualState& out) { return processor().getTelemetry().getFractureVisualState (out); }
+bool ProcessorEntryPoints::getParallaxVisualState (ParallaxVisualState& out) { return processor().getTelemetry().getParallaxVisualState (out); }
+
+//==============================================================================
+void ProcessorEntryPoints::cancelMidiLearn()
+{
+    if (auto* manager = processor().getMidiLearnManager())
+        manager->cancelLearn();
+}
+
+MidiLearnBindingInfo ProcessorEntryPoints::getMidiLearnBinding (const juce::String& parameterId) const
+{
+    const auto* manager = processor().getMidiLearnManager();
+    return manager != nullptr ? manager->getBinding (parameterId) : MidiLearnBindingInfo {};
+}
+
+//==============================================================================
+juce::ValueTree ProcessorEntryPoints::copyStateForSave() { return processor().getStateServices().copyStateForSave(); }
+void ProcessorEntryPoints::setUiStateProperty (const juce::Identifier& property, const juce::var& value) { processor().getStateServices().setUiProperty (property, value); }
+juce::MemoryBlock ProcessorEntryPoints::serializeFullState() { return processor().getStateServices().serializeFullState(); }
+juce::MemoryBlock ProcessorEntryPoints::serializeStateWithMidiLearn() { return processor().getStateServices().serializeStateWithMidiLearn(); }
+
+bool ProcessorEntryPoints::restoreStateUnderLease (const void* data, int sizeInBytes, StateLease lease)
+{
+    return processor().getStateServices().restoreStateUnderLease (data, sizeInBytes, lease);
+}
+
+bool ProcessorEntryPoints::canonicalRestore (const void* data, int sizeInBytes, StateLease lease)
+{
+    return processor().getStateServices().canonicalRestore (data, sizeInBytes, lease);
+}
+
+juce::String ProcessorEntryPoints::getRestoreStageName (int32_t stage) { return ::getRestoreStageName (stage); }
+RestoreStatus::Value ProcessorEntryPoints::getRestoreStatus() const { return processor().getStateServices().restoreStatus.get(); }
+StateLease ProcessorEntryPoints::acquireStateLease (StateLeaseReason reason, int maxWaitMs) { return processor().getStateServices().acquireReplacementLease (reason, maxWaitMs); }
+void ProcessorEntryPoints::releaseStateLease (StateLease lease) { processor().getStateServices().releaseReplacementLease (lease); }
+bool ProcessorEntryPoints::isStateLeaseCurrent (StateLease lease) const { return processor().getStateServices().authority.isLeaseCurrent (lease); }
+bool ProcessorEntryPoints::isStateLeaseSuperseded (StateLease lease) const { return processor().getStateServices().authority.isLeaseSuperseded (lease); }
+StateAuthority& ProcessorEntryPoints::getStateAuthority() noexcept { return processor().getStateServices().authority; }
+bool ProcessorEntryPoints::hasPendingHostState() const { return processor().getStateServices().hasPendingHostBlob(); }
+
+//==============================================================================
+UndoHistory& ProcessorEntryPoints::getUndoHistory() noexcept { return processor().getStateServices().undoHistory; }
+UndoSnapshot ProcessorEntryPoints::captureUndoSnapshot() { return getUndoHistory().captureSnapshot(); }
+void ProcessorEntryPoints::beginUndoTransaction (const juce::String& name) { getUndoHistory().beginTransaction (name); }
+void ProcessorEntryPoints::endUndoTransaction() { getUndoHistory().endTransaction(); }
+void ProcessorEntryPoints::abortUndoTransaction() { getUndoHistory().abortTransaction(); }
+void ProcessorEntryPoints::undo() { getUndoHistory().undo(); }
+void ProcessorEntryPoints::redo() { getUndoHistory().redo(); }
+UndoSnapshot ProcessorEntryPoints::capturePresetLoadUndoSnapshot() { return getUndoHistory().capturePresetLoadSnapshot(); }
+void ProcessorEntryPoints::pushUndoSnapshot (const UndoSnapshot& before) { getUndoHistory().pushSnapshot (before); }
+void ProcessorEntryPoints::pushCurrentStateAsUndoStep() { getUndoHistory().pushCurrentStateAsStep(); }
+void ProcessorEntryPoints::resetUndoHistory() { getUndoHistory().clear(); }
+
+//==============================================================================
+std::shared_ptr<const std::vector<ORVANE::Envelopes::ModPoint>> ProcessorEntryPoints::getMsegPoints (int envelope) const
+{
+    return processor().getMsegShapePublication().getPoints (envelope);
+}
+
+std::shared_ptr<const std::vector<ORVANE::Envelopes::SegmentShape>> ProcessorEntryPoints::getMsegSegmentShapes (int envelope) const
+{
+    return processor().getMsegShapePublication().getSegmentShapes (envelope);
+}
+
+juce::String ProcessorEntryPoints::getPublishedMsegJson (int envelope) const { return processor().getMsegShapePublication().getPublishedJson (envelope); }

@@ -1,0 +1,213 @@
+#pragma once
+
+#include "GeneratedWavetableLibrary.h"
+#include "OscillatorSideState.h"
+#include "Forge/ForgePresetSnapshot.h"
+#include "FX/OrvaneEQ/OrvaneEQAnalyzerService.h"
+#include "Processor/Midi/MidiLearnManager.h"
+#include "Processor/State/StagedRestore.h"
+#include "Processor/State/StateAuthority.h"
+#include "Processor/State/UndoHistory.h"
+#include "Voice/MsegShapeTypes.h"
+#include "Voice/Filters/AdvancedFilterAnalyzer.h"
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class CopperWrenAudioProcessor;
+class WavetableSet;
+struct FractureVisualState;
+struct ParallaxVisualState;
+
+namespace ORVANE::DSP { class OrvaneEQ; }
+
+/*  The processor's entry points under the names pages, services and hosts call it by, each a
+    thin forward to the room that does the work (ProcessorEntryPoints.cpp says which). New work
+    goes in its room and is reached there (processor.getRouteEditor(), getStateServices(), ...);
+    a name is added here only where callers must reach it through the processor.
+
+    Every entry point keeps the threads of the member it forwards to: the message thread unless
+    that member says otherwise.
+*/
+class ProcessorEntryPoints
+{
+public:
+    //==============================================================================
+    // The ORVANE EQ analyzer (Modulation/OrvaneEqAnalyzerBridge).
+    bool findOeqAnalyzerSlot (const juce::String& instanceId, int& slot, uint64_t& serial, uint64_t& routeGeneration) const;
+    bool bindOeqAnalyzerSlot (ORVANE::DSP::OrvaneEQ& module, const juce::String& instanceId);
+    bool setOeqAnalyzerEnabled (const juce::String& instanceId, bool enabled);
+    bool setOeqAnalyzerVisible (const juce::String& instanceId, int count);
+    bool setOeqAnalyzerModuleBypassed (const juce::String& instanceId, bool bypassed);
+    bool readOeqAnalyzerSnapshot (const juce::String& instanceId, ORVANE::DSP::OrvaneEQSpectrumFrame& out);
+    bool readOeqBandSnapshot (const juce::String& instanceId, ORVANE::DSP::OrvaneEQAnalyzerSnapshot& out);
+
+    //==============================================================================
+    // The FX chain's ORVANE EQ instances (Modulation/OrvaneEqInstances).
+
+    /** Records an ORVANE EQ module the chain engine has just added at the insert index on the
+        lane; returns its instance id, or empty text when it could not be recorded.
+    */
+    juce::String attachOrvaneEqInstance (int insertIndex, int lane);
+    bool detachOrvaneEqInstance (const juce::String& instanceId);
+    bool reassignOrvaneEqLanes (const juce::String& instanceId, int insertIndex, int newLane);
+
+    /** Routes modulation slot 0..31, whose "MODn_OEQ_DST" names the band parameter, to the
+        instance; true when the route is live.
+    */
+    bool routeModulationToOeqParameter (int slot, const juce::String& instanceId);
+
+    /** Rewrites the slots' "MODn_PARAM_ID" and "MODn_DISPLAY" texts of EQ routes. */
+    void refreshOeqModulationDisplayNames();
+
+    //==============================================================================
+    // The FX chain's state trees (RorizorozChainState). The message thread, or a restore's
+    // thread while it holds the state lease.
+    void initialiseRorizorozStateTrees();
+
+    /** Captures the modules' values and active ordinals into "RorizorozModuleStates". */
+    void syncRorizorozModuleStates();
+
+    /** Makes the module the active one of its type and copies its values to the fixed-chain
+        parameters.
+    */
+    void restoreRorizorozModuleParameters (const juce::String& moduleId, const juce::String& typeName);
+
+    /** Rebuilds the engine from "RorizorozChain"; one message per Slot it could not restore. */
+    juce::StringArray restoreRorizorozChain();
+
+    /** Writes "RorizorozChain" from the engine's modules (the rack's record of an edit) and
+        captures. Message thread.
+    */
+    void writeRorizorozChainFromEngine();
+
+    //==============================================================================
+    // Modulation routes (Modulation/ModulationRouteEditor).
+    int setModulationRoute (int source, int destination, int lane, const juce::String& parameterId, const juce::String& displayText);
+    void clearModulationSlot (int slot);
+    std::optional<StagedRestore::FxModulationTarget> resolveEqModDestination (int destination, int lane, const juce::String& parameterId) const;
+    void clearModulationSlotOeqInstance (int slot);
+    void rebindModulationSlotOeqRoute (int slot);
+
+    //==============================================================================
+    // The filter page's analyzer (Voice/Filters/AdvancedFilterAnalyzer).
+    bool drainFilterResponseQueue (ORVANE::Visualization::AnalyzerSpectrum& out) noexcept;
+
+    //==============================================================================
+    // Table choice and publication (OscillatorTableSelection, the registry, the publisher).
+    std::shared_ptr<WavetableSet> getWavetableSetForSlot (int slot) const;
+    void setOscillatorWavetable (int oscillator, int index);
+    juce::String getOscillatorWavetableStableId (int oscillator) const;
+    void setOscillatorWavetableStableId (int oscillator, const juce::String& id);
+    void hydrateWavetablesFromStableIds();
+    void publishOscillatorWavetables();
+
+    //==============================================================================
+    // Tables made from samples (GeneratedWavetableLibrary).
+    int registerGeneratedWavetable (const GeneratedWavetableMetadata& metadata, std::shared_ptr<WavetableSet> table);
+    void scanGeneratedWavetables();
+    void setOscillatorGeneratedAssignment (int oscillator, const juce::String& id, bool assigned);
+    void clearOscillatorGeneratedAssignment (int oscillator);
+    void writeGeneratedWavetablesState();
+    void restoreGeneratedWavetables();
+    SampleToWavetableStatus getSampleToWavetableStatus (int oscillator) const;
+
+    //==============================================================================
+    // Each oscillator's Forge, mutation and DNA-flux state (OscillatorSideState).
+    int commitForgeToOscillator (const ForgePresetSnapshot& recipe, int target);
+    bool mutateOscillatorWavetable (int oscillator, bool reapply);
+    bool mutateForgeWavetable (int oscillator, bool reapply);
+    bool isAutoMutateEnabled (int oscillator) const;
+    void setAutoMutateEnabled (int oscillator, bool enabled);
+    std::shared_ptr<WavetableSet> getLiveForgeTable (int oscillator) const;
+    int applyDnaFlux (int oscillator, bool reroll);
+    void queueDnaFluxMutation (int oscillator, const DnaFluxRequest& request);
+    void setOscillatorForgeJson (int target, const juce::String& json);
+    bool loadForgePresetIntoOscillator (const juce::File& file, int oscillator);
+
+    //==============================================================================
+    // The FX panels' visual states (Telemetry/PageTelemetry).
+    bool getFractureVisualState (FractureVisualState& out);
+    bool getParallaxVisualState (ParallaxVisualState& out);
+
+    //==============================================================================
+    // MIDI learn (Midi/MidiLearnManager).
+    void cancelMidiLearn();
+    MidiLearnBindingInfo getMidiLearnBinding (const juce::String& parameterId) const;
+
+    //==============================================================================
+    // The whole state: saving, leases, restoring (ProcessorStateServices). The message thread
+    // unless it says otherwise.
+
+    /** A deep copy of the state tree as it is saved, without a "MidiLearnMap"; brings the
+        derived properties up to date first when called on the message thread. Any thread.
+    */
+    juce::ValueTree copyStateForSave();
+
+    /** Writes one property of the editor's own state ("uiScale", "uiMacroOpen", "uiHeaderPage",
+        the macro labels) into the state tree without undo, and brings the copy that saves from
+        other threads read up to date under its lock, so a host saving meanwhile stores the new
+        value whole.
+    */
+    void setUiStateProperty (const juce::Identifier& property, const juce::var& value);
+
+    /** The saved state without the MIDI learn map (undo steps, Genesis). Any thread. */
+    juce::MemoryBlock serializeFullState();
+
+    /** The saved state with the MIDI learn map (host saves, a lease's pre-session snapshot). */
+    juce::MemoryBlock serializeStateWithMidiLearn();
+
+    /** Replaces the whole state by a blob under a lease, reporting the stage it reached (see
+        getRestoreStatus); a blob whose Note DNA does not compile is refused. Presets, Genesis.
+    */
+    bool restoreStateUnderLease (const void* data, int sizeInBytes, StateLease lease);
+    bool canonicalRestore (const void* data, int sizeInBytes, StateLease lease);
+    static juce::String getRestoreStageName (int32_t stage);
+    RestoreStatus::Value getRestoreStatus() const;
+
+    /** Advances the state revision, acquires a lease and holds the route table for writing
+        unless the lease is nested; empty when refused. Any thread; may wait, at most maxWaitMs
+        when that is not negative (message-thread callers bound their wait).
+    */
+    StateLease acquireStateLease (StateLeaseReason reason, int maxWaitMs = -1);
+    void releaseStateLease (StateLease lease);
+    bool isStateLeaseCurrent (StateLease lease) const;
+    bool isStateLeaseSuperseded (StateLease lease) const;
+    bool canCommitUnderStateLease (StateLease lease) const { return isStateLeaseSuperseded (lease); }
+    StateAuthority& getStateAuthority() noexcept;
+
+    /** True while a host state waits to be applied on the message thread. Any thread. */
+    bool hasPendingHostState() const;
+
+    //==============================================================================
+    // Undo (State/UndoHistory, held by the state services).
+    UndoHistory& getUndoHistory() noexcept;
+    UndoSnapshot captureUndoSnapshot();
+    void beginUndoTransaction (const juce::String& name);
+    void endUndoTransaction();
+    void abortUndoTransaction();
+    void undo();
+    void redo();
+    UndoSnapshot capturePresetLoadUndoSnapshot();
+    void pushUndoSnapshot (const UndoSnapshot& before);
+    void pushCurrentStateAsUndoStep();
+
+    /** Drops the pending step and every undo and redo step (the init preset's fresh start). */
+    void resetUndoHistory();
+
+    //==============================================================================
+    // The MSEG shapes the voices play (Modulation/MsegShapePublication): copies of an
+    // envelope's published shape, empty outside 0..3. Not the audio thread.
+    std::shared_ptr<const std::vector<ORVANE::Envelopes::ModPoint>> getMsegPoints (int envelope) const;
+    std::shared_ptr<const std::vector<ORVANE::Envelopes::SegmentShape>> getMsegSegmentShapes (int envelope) const;
+    juce::String getPublishedMsegJson (int envelope) const;
+
+protected:
+    ProcessorEntryPoints() = default;
+    ~ProcessorEntryPoints() = default;
+
+private:
+    CopperWrenAudioProcessor& processor() noexcept;
+    const CopperWrenAudioProcessor& processor() const noexcept;
+};
