@@ -112,8 +112,7 @@ void SynthVoice::prepare (double sampleRate, int blockSize, int numOutputChannel
         ramp.reset (stepsFor (parameterRampSeconds, rate));
 
     filters.prepare ({ rate, (juce::uint32) maximumBlockSize, (juce::uint32) channelCount });
-    filters.getModel (0).reset();
-    filters.getModel (1).reset();
+    filters.reset();
 
     setRenderSampleRate (sampleRate);
     lastOscillator2Output = 0.0f;
@@ -265,8 +264,7 @@ void SynthVoice::startNote (int midiNoteNumber, float newVelocity, juce::Synthes
             modWheel = std::clamp (link.lastModWheel->load (std::memory_order_relaxed), 0.0f, 1.0f);
     }
 
-    filters.getModel (0).reset();
-    filters.getModel (1).reset();
+    filters.reset();
 
     // Every note draws its own seed from the voice's engine; the sources derive their streams
     // from it.

@@ -50,7 +50,8 @@ struct VoiceSubBlock
     DNA locks and its filter cache, applies the block-level settings, filter types and
     oversampling, then walks the call in 16-sample sub-blocks: per-voice modulation, envelope
     parameters and filter ramps once per sub-block, the sources sample by sample (at the
-    oversampled rate), then the two filter slots at the base rate and the panned output mix.
+    oversampled rate), then the two filter slots (taking the base rate; their models run at
+    twice it) and the panned output mix.
     The voice frees itself at the end of the call in which its amplitude envelope went idle.
 
     Real-time rules: everything is sized in prepare(); a call longer than the prepared block

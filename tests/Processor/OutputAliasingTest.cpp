@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 using orvane::test::HeldNote;
 using orvane::test::measureHeldNote;
 
@@ -30,5 +33,36 @@ TEST (OutputAliasing, OversamplingNeverAddsAliasing)
             EXPECT_LE (m.strongestLineDb, once.strongestLineDb + 0.5);
             EXPECT_LE (m.shareDb, once.shareDb + 0.5);
         }
+    }
+}
+
+/*  What a musician hears stays within the ceilings of "Cubic (High Fidelity)": on the default
+    table between its saw and its square, at 1x and at 4x, no note puts a line between its
+    harmonics above -80 dB, and the median note's strongest line and its non-harmonic energy
+    stay at or below -100 dB. Every filter model saturates, even at no drive; running them at
+    twice the rate is what keeps their saturation from folding back. The notes spread over the
+    keyboard and end at its top, where a note's harmonics fold soonest.
+*/
+TEST (OutputAliasing, HeldNotesStayWithinTheCeilingsOfTheHighFidelityQuality)
+{
+    CopperWrenAudioProcessor processor;
+
+    for (const int oversampling : { 0, 2 })
+    {
+        std::vector<double> lines, shares;
+
+        for (const int note : { 36, 60, 84, 96, 108 })
+        {
+            SCOPED_TRACE (testing::Message() << "note " << note << ", oversampling " << oversampling);
+            const auto m = measureHeldNote (processor, { 1, 0.5f, oversampling, 1, 48000.0, note });
+            EXPECT_LE (m.strongestLineDb, -80.0);
+            lines.push_back (m.strongestLineDb);
+            shares.push_back (m.shareDb);
+        }
+
+        std::nth_element (lines.begin(), lines.begin() + 2, lines.end());
+        std::nth_element (shares.begin(), shares.begin() + 2, shares.end());
+        EXPECT_LE (lines[2], -100.0) << "oversampling " << oversampling;
+        EXPECT_LE (shares[2], -100.0) << "oversampling " << oversampling;
     }
 }

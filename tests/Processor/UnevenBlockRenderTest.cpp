@@ -131,7 +131,7 @@ const std::vector<Patch>& patches()
 {
     static const std::vector<Patch> list {
         { "DefaultPatch", {}, { { "FILTER1_CUTOFF", 2500.0f } },
-          "15b05783c2c1e7ada8667c45867f92162bf9f2dd3b58c54b56abe698fd1141cf" },
+          "0db26cbdd2d5eaa532077fe5b1914e92a8d28bee82a91d5c283f878715eb61f9" },
 
         { "LfosOnTablePositionAndCutoff",
           { { "OSC1_WT_POSITION", 0.2f }, { "OSC1_UNISON_VOICES", 3.0f }, { "OSC1_UNISON_DETUNE", 0.25f },
@@ -140,7 +140,7 @@ const std::vector<Patch>& patches()
             { "MOD1_SRC", 1.0f }, { "MOD1_DST", 33.0f }, { "MOD1_DEPTH", 0.5f },
             { "MOD2_SRC", 2.0f }, { "MOD2_DST", 8.0f }, { "MOD2_DEPTH", 0.4f } },
           { { "OSC1_WT_POSITION", 0.6f }, { "MOD2_DEPTH", -0.3f } },
-          "3c6df252ee0c3b3aeaea1cd3c9c3ad6db54dce31a62938a691b39f7b358d0130" },
+          "a838131925685771dc6705d4b382f1cf1587e7884e8bd1fb01151b406861a733" },
 
         { "EnvelopesOnPitchCutoffAndLevels",
           { { "AMP_MODE_SWITCH", 0.0f }, { "ATTACK", 0.02f }, { "DECAY", 0.1f }, { "SUSTAIN", 0.6f }, { "RELEASE", 0.04f },
@@ -153,7 +153,7 @@ const std::vector<Patch>& patches()
             { "MOD4_SRC", 13.0f }, { "MOD4_DST", 33.0f }, { "MOD4_DEPTH", 0.3f },
             { "MOD5_SRC", 14.0f }, { "MOD5_DST", 18.0f }, { "MOD5_DEPTH", 0.5f } },
           { { "SUSTAIN", 0.4f }, { "MOD1_DECAY", 0.05f }, { "OSC1_WT_POSITION", 0.7f }, { "PAN", 0.3f } },
-          "2e2e892843aacc5db7043d46967da0cbb8abf44f70580be63d9df6b64404c65c" },
+          "5be7faad0bf1bd012a2b880e3fcf517feb407d5a6b08c8a45b2320baa8a2fed0" },
 
         { "UnisonFmAndBothFilters",
           { { "OSC1_UNISON_VOICES", 4.0f }, { "OSC1_UNISON_DETUNE", 0.4f }, { "OSC1_UNISON_SPREAD", 0.7f },
@@ -167,7 +167,7 @@ const std::vector<Patch>& patches()
             { "MOD2_SRC", 1.0f }, { "MOD2_DST", 23.0f }, { "MOD2_DEPTH", 0.3f },
             { "MOD3_SRC", 25.0f }, { "MOD3_DST", 21.0f }, { "MOD3_DEPTH", -0.3f } },
           { { "FM_DEPTH_A_B", 1.2f }, { "FILTER2_CUTOFF", 400.0f }, { "OSC1_UNISON_DETUNE", 0.1f } },
-          "6cc101ad62f66d3e21eda3609b918cb051d0dcdf25d7f6efe1153690a86b2133" },
+          "7373f5ed1eb564b6eb7ed03d02bc9e8af2e2c85a84072cbb7a3132e5937f368d" },
 
         { "FeedbackSyncAndOversampling",
           { { "OSC1_ENGINE_TYPE", 0.0f }, { "OSC2_ENGINE_TYPE", 1.0f }, { "OSC2_SEMITONE", 5.0f },
@@ -177,7 +177,7 @@ const std::vector<Patch>& patches()
             { "MOD1_SRC", 1.0f }, { "MOD1_DST", 16.0f }, { "MOD1_DEPTH", 0.4f },
             { "MOD2_SRC", 1.0f }, { "MOD2_DST", 7.0f }, { "MOD2_DEPTH", 0.3f } },
           { { "FM_DEPTH_B_A", 0.1f }, { "MIX", 0.3f } },
-          "b2eb9aa80288f4d5800a42133dc341132c64ad6ec6db203239c1b39c4ff3cc8e" },
+          "b8cb33cb0cbdbd461e85b1ef7116d2c8dae5775cb59e7670b087481017db0a8c" },
 
         // Block-rate routes: LFO 1 moves LFO 2's rate, which the processor applies from block
         // to block, and LFO 2 moves the cutoff.
@@ -187,7 +187,7 @@ const std::vector<Patch>& patches()
             { "MOD1_SRC", 1.0f }, { "MOD1_DST", 58.0f }, { "MOD1_DEPTH", 0.6f },
             { "MOD2_SRC", 2.0f }, { "MOD2_DST", 8.0f }, { "MOD2_DEPTH", 0.5f } },
           { { "MOD1_DEPTH", -0.4f } },
-          "01ef5f90262855866f483713b33b55478e77e56d1b11b4306b39b15487f345b9" },
+          "82452b9b214d42c8320cb67733089aa5a79e45958818c04d6c119d32d88b8f46" },
     };
 
     return list;

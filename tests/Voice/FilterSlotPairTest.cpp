@@ -46,6 +46,16 @@ void processInBlocks (FilterSlotPair& pair, juce::AudioBuffer<float>& buffer, fl
         pair.process (block.getSubBlock ((size_t) start, (size_t) std::min (blockSize, buffer.getNumSamples() - start)), noteHz);
 }
 
+double rmsDifference (const std::vector<float>& a, const std::vector<float>& b)
+{
+    double sum = 0.0;
+
+    for (size_t i = 0; i < a.size(); ++i)
+        sum += ((double) a[i] - b[i]) * ((double) a[i] - b[i]);
+
+    return std::sqrt (sum / (double) a.size());
+}
+
 float peakOf (const juce::AudioBuffer<float>& buffer)
 {
     return buffer.getMagnitude (0, buffer.getNumSamples());
@@ -137,69 +147,109 @@ TEST (FilterSlotPair, KeepsItsStateForTheSameTypeAndStartsFreshOnAnother)
     p.pair.process (silence, 261.63f);
     EXPECT_GT (peakOf (silence), 0.01f) << "the same type rings on";
 
+    // The models themselves, past the pair's resamplers (whose filters carry the input's
+    // own tail on).
+    const auto modelOutputOfSilence = [&]
+    {
+        silence.clear();
+        p.pair.getModel (0).process (juce::dsp::AudioBlock<float> (silence));
+        return peakOf (silence);
+    };
+
     p.pair.setFilterType (0, 2);
-    silence.clear();
-    p.pair.process (silence, 261.63f);
-    EXPECT_EQ (peakOf (silence), 0.0f) << "a new type starts from silence";
+    EXPECT_EQ (modelOutputOfSilence(), 0.0f) << "a new type starts from silence";
 
     p.pair.setFilterType (0, 1);
-    silence.clear();
-    p.pair.process (silence, 261.63f);
-    EXPECT_EQ (peakOf (silence), 0.0f) << "returning to the first type does not bring its history back";
+    EXPECT_EQ (modelOutputOfSilence(), 0.0f) << "returning to the first type does not bring its history back";
 }
 
 //==============================================================================
 // Serial: B(A(x)) x balance + A(x) x (1 - balance). Parallel: A(x) x (1 - balance) + B(x) x balance.
-// The expectation is built from two models of the same types run on their own.
+// The pair's resamplers are linear, so the expectation is built from the pair's own runs of
+// A alone (serial, balance 0), B after A (serial, balance 1) and B alone (parallel, balance 1).
 TEST (FilterSlotPair, MixesSerialAndParallelRoutingsByTheBalance)
 {
     struct Case { int routing; float balance; };
-    const Case cases[] = { { 0, 0.0f }, { 0, 1.0f }, { 0, 0.25f }, { 1, 0.0f }, { 1, 1.0f }, { 1, 0.25f }, { 7, 0.6f } };
+    const Case cases[] = { { 0, 0.25f }, { 1, 0.0f }, { 1, 0.25f }, { 7, 0.6f } };
     const auto input = makeNoise (512, 0.5f, 3);
-    const ModelSettings a { 800.0f, 0.3f, 0.2f, 0 };
-    const ModelSettings b { 2000.0f, 0.6f, 0.0f, 2 };
 
-    const auto runAlone = [] (int type, const ModelSettings& settings, const std::vector<float>& x)
+    const auto run = [&input] (int routing, float balance)
     {
-        auto model = ORVANEFilters::makeFilterModel (type);
-        model->prepare ({ rate, (juce::uint32) blockSize, 2 });
-        model->reset();
-        return renderThrough (*model, settings, x, blockSize);
-    };
-
-    const auto aOut = runAlone (1, a, input);
-    const auto bAfterA = runAlone (2, b, aOut);
-    const auto bAlone = runAlone (2, b, input);
-
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (testing::Message() << "routing " << c.routing << " balance " << c.balance);
         PreparedPair p (1, 2);
-        p.pair.setRoutingMode (c.routing);
+        p.pair.setRoutingMode (routing);
         FilterPairSettings s;
-        s.cutoffA = a.cutoffHz;
-        s.resonanceA = a.resonance;
-        s.driveA = a.drive;
-        s.characterA = a.character;
-        s.cutoffB = b.cutoffHz;
-        s.resonanceB = b.resonance;
-        s.driveB = b.drive;
-        s.characterB = b.character;
-        s.balance = c.balance;
+        s.cutoffA = 800.0f;
+        s.resonanceA = 0.3f;
+        s.driveA = 0.2f;
+        s.characterA = 0;
+        s.cutoffB = 2000.0f;
+        s.resonanceB = 0.6f;
+        s.characterB = 2;
+        s.balance = balance;
         p.pair.setParameters (s);
 
         auto buffer = makeStereo (input);
         processInBlocks (p.pair, buffer);
+        return std::vector<float> (buffer.getReadPointer (1), buffer.getReadPointer (1) + buffer.getNumSamples());
+    };
 
+    const auto aOut = run (0, 0.0f);
+    const auto bAfterA = run (0, 1.0f);
+    const auto bAlone = run (FilterSlotPair::parallelRouting, 1.0f);
+
+    // Slot A alone is the low-pass of its model, not the input: the routes differ.
+    EXPECT_GT (rmsDifference (aOut, bAfterA), 0.01);
+    EXPECT_GT (rmsDifference (bAfterA, bAlone), 0.01);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "routing " << c.routing << " balance " << c.balance);
+        const auto out = run (c.routing, c.balance);
         const auto parallel = c.routing == FilterSlotPair::parallelRouting;
 
         for (size_t i = 0; i < input.size(); ++i)
         {
             const auto expected = parallel ? aOut[i] * (1.0f - c.balance) + bAlone[i] * c.balance
                                            : bAfterA[i] * c.balance + aOut[i] * (1.0f - c.balance);
-            ASSERT_NEAR (buffer.getSample (1, (int) i), expected, 1.0e-6f) << "sample " << i;
+            ASSERT_NEAR (out[i], expected, 1.0e-5f) << "sample " << i;
         }
     }
+}
+
+// The models run at twice the pair's rate; what the pair hands back is that rendering
+// down-sampled, and the response it reports is designed at the models' rate too.
+TEST (FilterSlotPair, RunsItsModelsAtTwiceItsRate)
+{
+    PreparedPair p (1, 1);
+    FilterPairSettings s;
+    s.cutoffA = 20000.0f;
+    s.balance = 0.0f;
+    p.pair.setParameters (s);
+    p.pair.applyParametersToModels (261.63f);
+
+    auto model = ORVANEFilters::makeFilterModel (1);
+    model->prepare ({ 2.0 * rate, (juce::uint32) blockSize * 2, 2 });
+    model->setParameters (20000.0f, 0.0f, 0.0f, 0, 261.63f);
+
+    for (const double hz : { 1000.0, 15000.0, 20000.0, 23000.0 })
+    {
+        const auto pairResponse = p.pair.getSlotResponses (hz).slotA.getMagnitude();
+        EXPECT_NEAR (pairResponse, model->getMagnitudeForFrequency (hz, 2.0 * rate), 1.0e-9) << hz;
+    }
+
+    // A 15 kHz tone comes back as the model at the doubled rate passes it: a 20 kHz cutoff
+    // designed at 48 kHz would have cut it by more.
+    constexpr int length = 4096;
+    std::vector<float> tone ((size_t) length);
+
+    for (int i = 0; i < length; ++i)
+        tone[(size_t) i] = 0.25f * (float) std::sin (juce::MathConstants<double>::twoPi * 15000.0 * i / rate);
+
+    auto buffer = makeStereo (tone);
+    processInBlocks (p.pair, buffer);
+    const std::vector<float> out (buffer.getReadPointer (0), buffer.getReadPointer (0) + length);
+    const auto gain = measureAmplitude (out, 1024, 2048, 15000.0, rate) / 0.25;
+    EXPECT_NEAR (gain, p.pair.getSlotResponses (15000.0).slotA.getMagnitude(), 0.01);
 }
 
 //==============================================================================

@@ -59,7 +59,8 @@ float differenceOf (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<f
 }
 
 /** Renders one note of a rig configured by `setup` and returns the output after the first
-    512 samples, in which the parameter ramps settle from their prepared values.
+    2048 samples, in which the parameter ramps settle from their prepared values and the
+    filters' resamplers (whose memory of what the ramps let through lasts the longest) forget.
 */
 template <typename Setup>
 juce::AudioBuffer<float> renderNote (Setup&& setup, int numSamples = 2048, int numChannels = 2)
@@ -68,7 +69,10 @@ juce::AudioBuffer<float> renderNote (Setup&& setup, int numSamples = 2048, int n
     plainSaws (rig.snapshot);
     setup (rig);
     rig.noteOn (60);
-    rig.render (512, numChannels);
+
+    for (int settled = 0; settled < 2048; settled += 512)
+        rig.render (512, numChannels);
+
     juce::AudioBuffer<float> out (numChannels, numSamples);
     rig.render (out, 512);
     return out;
@@ -101,7 +105,7 @@ TEST (SynthVoiceRender, PlainSettingsChangedAfterSteadyBlocksReachTheSources)
     EXPECT_NEAR (octaveUp, 2 * before, 2);
 
     rig.snapshot.oscillators[0].engineType = 1;   // a wavetable engine without a table: silence
-    rig.render (256);
+    rig.render (2048);                            // once the filters' tails have died away
     EXPECT_LT (peakOf (rig.render (1024), 0), 1.0e-6f);
 
     rig.snapshot.oscillators[0].engineType = 0;
@@ -208,7 +212,7 @@ TEST (SynthVoiceRender, AnOscillatorNothingHearsOrReadsIsNotRunAndTheOutputStays
                 s.oscillators[(size_t) c.oscillator].engineType = 1;   // a wavetable engine without a table
 
             rig.noteOn (60);
-            rig.render (512);   // the levels and the mix ramp from their prepared values first
+            rig.render (2048);   // the levels and the mix ramp from their prepared values first, and the filters forget them
             const double phaseBefore = rig.voice().getVaOscillator (c.oscillator).getPhase (0);
             juce::AudioBuffer<float> out (2, 2048);
             rig.render (out, 512);

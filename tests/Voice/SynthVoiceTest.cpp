@@ -654,5 +654,5 @@ TEST (SynthVoice, DrawnShapesRenderThePinnedBytes)
 
     EXPECT_GT (loudest, 0.05f);
     EXPECT_EQ (digestOf (samples), digestOf (renderShapes()));
-    EXPECT_EQ (digestOf (samples), juce::String ("51a0387d56791c85fba361e663532328d351eac6e0c12bea4610ecad2a2c5b0b"));
+    EXPECT_EQ (digestOf (samples), juce::String ("8cd8bd68896fd77662c2a830dca425bdba62959b00ea988217163563a0502d44"));
 }

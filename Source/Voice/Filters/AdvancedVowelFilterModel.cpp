@@ -73,7 +73,7 @@ void AdvancedVowelFilterModel::prepare (const juce::dsp::ProcessSpec& spec)
 
 void AdvancedVowelFilterModel::reset() noexcept
 {
-    formantStates.fill (BiquadState {});
+    formantStates.fill (PreciseBiquadState {});
     toneLowPassState.fill (TptState {});
     toneBandPassState.fill (TptState {});
     feedbackLeft = 0.0f;

@@ -66,7 +66,7 @@ private:
     void processBlock (const juce::dsp::AudioBlock<float>& block, float saturation) noexcept;
 
     std::array<BiquadCoefficients, numFormants> formantCoefficients;
-    std::array<BiquadState, numFormants> formantStates {};
+    std::array<PreciseBiquadState, numFormants> formantStates {}; // narrow and low at the doubled rate
     float cutoff = 20000.0f;
     float resonance = 0.0f;
     float drive = 0.0f;

@@ -122,25 +122,44 @@ std::complex<double> getBiquadResponse (const std::array<float, 6>& design, doub
 std::complex<double> getUnitDelay (double frequencyHz, double sampleRate) noexcept;
 
 /** One sample of a transposed direct form II biquad (the arithmetic of
-    juce::dsp::IIR::Filter for second-order designs). */
-struct BiquadState
+    juce::dsp::IIR::Filter for second-order designs), its state held as Real. */
+template <typename Real>
+struct BiquadStateOf
 {
-    float v1 = 0.0f, v2 = 0.0f;
+    Real v1 = 0, v2 = 0;
 
     inline float process (const BiquadCoefficients& c, float input) noexcept
     {
-        const auto output = c[0] * input + v1;
-        v1 = c[1] * input - c[3] * output + v2;
-        v2 = c[2] * input - c[4] * output;
-        return output;
+        const Real x = input;
+        const Real output = (Real) c[0] * x + v1;
+        v1 = (Real) c[1] * x - (Real) c[3] * output + v2;
+        v2 = (Real) c[2] * x - (Real) c[4] * output;
+        return (float) output;
     }
 
+    /** Clears a state that has died away: below 1e-8 for float (JUCE's threshold), below
+        1e-15 for double, whose quiet resonances at high rates hold states well under 1e-8. */
     void snapToZero() noexcept
     {
-        juce::dsp::util::snapToZero (v1);
-        juce::dsp::util::snapToZero (v2);
+        if constexpr (std::is_same_v<Real, float>)
+        {
+            juce::dsp::util::snapToZero (v1);
+            juce::dsp::util::snapToZero (v2);
+        }
+        else
+        {
+            constexpr Real threshold = 1.0e-15;
+            v1 = std::abs (v1) < threshold ? Real (0) : v1;
+            v2 = std::abs (v2) < threshold ? Real (0) : v2;
+        }
     }
 };
+
+using BiquadState = BiquadStateOf<float>;
+
+/** A biquad whose recursion runs in double precision, for narrow, low resonances at high
+    rates, where a float recursion's rounding biases the gain well away from the resonance. */
+using PreciseBiquadState = BiquadStateOf<double>;
 
 /** Coefficients of the topology-preserving state-variable filter, computed exactly as
     juce::dsp::StateVariableTPTFilter does, so that one core can deliver its low-pass,
@@ -332,6 +351,38 @@ inline float fastTanhOfDouble (float y) noexcept
     const auto n = y * ((135135.0f + 17325.0f * y2) + y4 * (378.0f + y2));
     const auto d = (135135.0f + 62370.0f * y2) + y4 * (3150.0f + 28.0f * y2);
     return clampMagnitude (2.0f * n * d / (d * d + n * n), 1.0f);
+}
+
+/** data[i] = outputGain x fastTanh (inputGain x data[i]) over an array: the same curve, four
+    samples at a time, for saturators outside a recursion. Audio thread. */
+inline void applyFastTanh (float* data, size_t numSamples, float inputGain, float outputGain) noexcept
+{
+    size_t i = 0;
+
+   #if defined(__SSE2__) || defined(_M_X64)
+    const auto halfGain = _mm_set1_ps (0.5f * inputGain);
+    const auto gain = _mm_set1_ps (outputGain);
+    const auto limit = _mm_set1_ps (5.0f), one = _mm_set1_ps (1.0f);
+    const auto minusLimit = _mm_set1_ps (-5.0f), minusOne = _mm_set1_ps (-1.0f);
+    const auto constant = [] (float c) { return _mm_set1_ps (c); };
+
+    for (; i + 4 <= numSamples; i += 4)
+    {
+        const auto y = _mm_min_ps (_mm_max_ps (_mm_mul_ps (_mm_loadu_ps (data + i), halfGain), minusLimit), limit);
+        const auto y2 = _mm_mul_ps (y, y);
+        const auto y4 = _mm_mul_ps (y2, y2);
+        const auto n = _mm_mul_ps (y, _mm_add_ps (_mm_add_ps (constant (135135.0f), _mm_mul_ps (constant (17325.0f), y2)),
+                                                  _mm_mul_ps (y4, _mm_add_ps (constant (378.0f), y2))));
+        const auto d = _mm_add_ps (_mm_add_ps (constant (135135.0f), _mm_mul_ps (constant (62370.0f), y2)),
+                                   _mm_mul_ps (y4, _mm_add_ps (constant (3150.0f), _mm_mul_ps (constant (28.0f), y2))));
+        const auto t = _mm_div_ps (_mm_mul_ps (_mm_mul_ps (constant (2.0f), n), d),
+                                   _mm_add_ps (_mm_mul_ps (d, d), _mm_mul_ps (n, n)));
+        _mm_storeu_ps (data + i, _mm_mul_ps (gain, _mm_min_ps (_mm_max_ps (t, minusOne), one)));
+    }
+   #endif
+
+    for (; i < numSamples; ++i)
+        data[i] = outputGain * fastTanh (inputGain * data[i]);
 }
 
 //==============================================================================

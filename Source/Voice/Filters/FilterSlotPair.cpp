@@ -45,6 +45,16 @@ void mixAndSanitise (const juce::dsp::AudioBlock<float>& block, const juce::dsp:
     }
 }
 
+/** The pair's 2x half-band resamplers. The down-sampler's band edge is narrow, so that even
+    saturation products just above the output's half are removed rather than folded back. */
+std::unique_ptr<juce::dsp::Oversampling<float>> makeFilterResampler (juce::uint32 numChannels)
+{
+    using Oversampling = juce::dsp::Oversampling<float>;
+    auto chain = std::make_unique<Oversampling> ((size_t) numChannels);
+    chain->addOversamplingStage (Oversampling::filterHalfBandPolyphaseIIR, 0.04f, -100.0f, 0.003f, -100.0f);
+    return chain;
+}
+
 } // namespace
 
 FilterSlotPair::FilterSlotPair()
@@ -61,14 +71,33 @@ FilterSlotPair::FilterSlotPair()
 void FilterSlotPair::prepare (const juce::dsp::ProcessSpec& newSpec)
 {
     spec = newSpec;
+    modelSpec = { spec.sampleRate * modelRateFactor, spec.maximumBlockSize * (juce::uint32) modelRateFactor,
+                  spec.numChannels };
 
-    if ((juce::uint32) workBuffer.getNumChannels() != spec.numChannels
-        || (juce::uint32) workBuffer.getNumSamples() != spec.maximumBlockSize)
-        workBuffer.setSize ((int) spec.numChannels, (int) spec.maximumBlockSize);
+    if ((juce::uint32) workBuffer.getNumChannels() != modelSpec.numChannels
+        || (juce::uint32) workBuffer.getNumSamples() != modelSpec.maximumBlockSize)
+        workBuffer.setSize ((int) modelSpec.numChannels, (int) modelSpec.maximumBlockSize);
+
+    resampler.reset();
+
+    if (spec.numChannels > 0 && spec.maximumBlockSize > 0)
+    {
+        resampler = makeFilterResampler (spec.numChannels);
+        resampler->initProcessing (spec.maximumBlockSize);
+    }
 
     for (auto& slot : slots)
         for (auto& model : slot.models)
-            model->prepare (spec);
+            model->prepare (modelSpec);
+}
+
+void FilterSlotPair::reset() noexcept
+{
+    for (auto& slot : slots)
+        slot.model->reset();
+
+    if (resampler != nullptr)
+        resampler->reset();
 }
 
 BaseFilter& FilterSlotPair::getModel (int slot) noexcept
@@ -89,8 +118,8 @@ void FilterSlotPair::setFilterType (int slotNumber, int type) noexcept
     slot.model->restoreInitialState();
 
     // The model was prepared with this spec already, so preparing again allocates nothing.
-    if (spec.sampleRate > 0.0)
-        slot.model->prepare (spec);
+    if (modelSpec.sampleRate > 0.0)
+        slot.model->prepare (modelSpec);
 
     slot.model->reset();
 }
@@ -210,8 +239,8 @@ void FilterSlotPair::applyParametersToModels (float noteFrequencyHz) noexcept
 FilterSlotPair::SlotResponses FilterSlotPair::getSlotResponses (double frequencyHz) const
 {
     const auto& b = *slots[1].model;
-    return { slots[0].model->getResponseForFrequency (frequencyHz, spec.sampleRate),
-             b.getResponseForFrequency (frequencyHz, spec.sampleRate), b.takesMidOfInput() };
+    return { slots[0].model->getResponseForFrequency (frequencyHz, modelSpec.sampleRate),
+             b.getResponseForFrequency (frequencyHz, modelSpec.sampleRate), b.takesMidOfInput() };
 }
 
 StereoResponse FilterSlotPair::mixSlotResponses (const SlotResponses& r, int mode, float mix) noexcept
@@ -242,9 +271,9 @@ void FilterSlotPair::process (const juce::dsp::AudioBlock<float>& block, float n
 {
     const auto numChannels = std::min (block.getNumChannels(), (size_t) workBuffer.getNumChannels());
     const auto numSamples = block.getNumSamples();
-    const auto capacity = (size_t) workBuffer.getNumSamples();
+    const auto capacity = (size_t) spec.maximumBlockSize;
 
-    if (numChannels == 0 || numSamples == 0 || capacity == 0)
+    if (numChannels == 0 || numSamples == 0 || capacity == 0 || resampler == nullptr)
         return;
 
     const auto channels = block.getSubsetChannelBlock (0, numChannels);
@@ -253,14 +282,15 @@ void FilterSlotPair::process (const juce::dsp::AudioBlock<float>& block, float n
         processChunk (channels.getSubBlock (start, std::min (capacity, numSamples - start)), noteFrequencyHz);
 }
 
-void FilterSlotPair::processChunk (const juce::dsp::AudioBlock<float>& block, float noteFrequencyHz) noexcept
+void FilterSlotPair::processChunk (const juce::dsp::AudioBlock<float>& baseBlock, float noteFrequencyHz) noexcept
 {
+    // A non-finite input sample would settle in a model's state and silence it for good.
+    sanitiseBuffer (baseBlock);
+
+    const auto block = resampler->processSamplesUp (baseBlock).getSubsetChannelBlock (0, baseBlock.getNumChannels());
     const auto work = juce::dsp::AudioBlock<float> (workBuffer)
                           .getSubsetChannelBlock (0, block.getNumChannels())
                           .getSubBlock (0, block.getNumSamples());
-
-    // A non-finite input sample would settle in a model's state and silence it for good.
-    sanitiseBuffer (block);
 
     if (routingMode == parallelRouting)
     {
@@ -276,6 +306,9 @@ void FilterSlotPair::processChunk (const juce::dsp::AudioBlock<float>& block, fl
         runSlot (slots[1], block, noteFrequencyHz);
         mixAndSanitise (block, work, balance, 1.0f - balance);
     }
+
+    auto output = baseBlock;
+    resampler->processSamplesDown (output);
 }
 
 } // namespace ORVANEFilters

@@ -35,6 +35,10 @@ struct FilterPairSettings
 /** A voice's two filter slots, A and B, each running one of the 13 filter types, in series
     (B after A) or in parallel, mixed by a balance.
 
+    The models run at twice the pair's rate, between a half-band up-sampler and down-sampler:
+    every model saturates, and what its saturation adds above the output's half then lies
+    where the down-sampler removes it, instead of folding back into the audible band.
+
     Every model a slot can switch to is built at construction and prepared in prepare, so
     selecting a type on the audio thread allocates nothing: the chosen model is returned to
     its freshly built state and becomes the slot's model.
@@ -50,14 +54,22 @@ public:
     /** Routing written by the owner: 1 runs the slots in parallel, anything else in series. */
     static constexpr int parallelRouting = 1;
 
+    /** The models' rate as a multiple of the pair's. */
+    static constexpr int modelRateFactor = 2;
+
     /** Builds every model of both slots (allocates); both slots start as "LP24 Ladder". */
     FilterSlotPair();
 
     //==============================================================================
-    /** Prepares every model for the spec and sizes the work buffer to its channels and
-        maximum block size. Not the audio thread.
+    /** Prepares every model for modelRateFactor times the spec's rate and block size, and
+        sizes the work buffer and the resamplers to match. Not the audio thread.
     */
     void prepare (const juce::dsp::ProcessSpec& spec);
+
+    /** Clears the signal state of both slots' models and of the resamplers, for a note that
+        starts from silence. Audio thread.
+    */
+    void reset() noexcept;
 
     /** Selects the type 0..12 of a slot (0 = A, 1 = B); other types select 0. Selecting the
         slot's current type keeps its model and state; another type starts from a fresh
@@ -88,8 +100,9 @@ public:
     */
     void applyParametersToModels (float noteFrequencyHz) noexcept;
 
-    /** The small-signal responses of slot A and slot B alone at a frequency, at the prepared
-        sample rate, for the settings last applied to the models. The thread that owns the pair.
+    /** The small-signal responses of slot A and slot B alone at a frequency, designed at the
+        models' rate as the audio is, for the settings last applied to the models. The thread
+        that owns the pair.
     */
     struct SlotResponses
     {
@@ -152,6 +165,8 @@ private:
 
     std::array<Slot, numSlots> slots;
     juce::dsp::ProcessSpec spec { 0.0, 0, 0 };
+    juce::dsp::ProcessSpec modelSpec { 0.0, 0, 0 };
+    std::unique_ptr<juce::dsp::Oversampling<float>> resampler;
     juce::AudioBuffer<float> workBuffer;
     int routingMode = 0;
     float balance = 0.5f;

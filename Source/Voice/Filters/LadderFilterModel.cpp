@@ -50,47 +50,125 @@ void shapeBlock (const juce::dsp::AudioBlock<float>& block, Shaper shaper) noexc
     }
 }
 
-/*  The ladder's own design, as juce::dsp::LadderFilter builds it for its default drive of
-    1.2 in LPF24 mode: input and feedback saturators with their gain compensation, the
-    feedback scaled from resonance 0..1 to 0.1..1, half of the input added back against the
-    feedback, and an output gain of 1.2. Each stage is (b0 + b1 z^-1) / (1 - a1 z^-1) with
-    a1 = exp (-2 pi fc / fs), b0 = 0.769 (1 - a1), b1 = 0.231 (1 - a1).
-*/
-constexpr double ladderDrive = 1.2;
-constexpr double ladderOutputGain = 1.2;
-constexpr double ladderInputCompensation = 0.5;
-const double ladderInputGain = std::pow (ladderDrive, -2.642) * 0.6103 + 0.3903;
-const double ladderFeedbackDrive = ladderDrive * 0.04 + 0.96;
-const double ladderFeedbackGain = std::pow (ladderFeedbackDrive, -2.642) * 0.6103 + 0.3903;
+/*  The ladder's design, as juce::dsp::LadderFilter builds it for its default drive of 1.2 in
+    LPF24 mode: input and feedback saturators with their gain compensation, the feedback
+    scaled from resonance 0..1 to 0.1..1, half of the input added back against the feedback,
+    and an output gain of 1.2. Each stage is (b0 + b1 z^-1) / (1 - a1 z^-1) with
+    a1 = exp (-2 pi fc / fs), b0 = 0.769 (1 - a1), b1 = 0.231 (1 - a1); a1 and the feedback
+    glide linearly over 50 ms towards each new setting.
 
-// The saturators read a 128-point tanh table over -5..5 with linear interpolation; rest
-// falls midway between two points, so the slope there is tanh (h) / h for the half step h.
-const double saturationTableHalfStep = 5.0 / 127.0;
-const double saturationTableSlope = std::tanh (saturationTableHalfStep) / saturationTableHalfStep;
+    Its saturators are a smooth tanh rather than JUCE's 128-point table read with linear
+    interpolation, whose corners add a faint spray of high harmonics that fold back.
+*/
+constexpr float ladderDrive = 1.2f;
+constexpr float ladderOutputGain = 1.2f;
+constexpr float ladderInputCompensation = 0.5f;
+const float ladderInputGain = std::pow (ladderDrive, -2.642f) * 0.6103f + 0.3903f;
+const float ladderFeedbackDrive = ladderDrive * 0.04f + 0.96f;
+const float ladderFeedbackGain = std::pow (ladderFeedbackDrive, -2.642f) * 0.6103f + 0.3903f;
+constexpr double smoothingSeconds = 0.05;
+constexpr float minimumFeedback = 0.1f;
+
+/** The poles' coefficients for a1 and the feedback k (0.1..1). */
+struct LadderStep
+{
+    float a1, b0, b1, b0Squared, b0Cubed, b0Fourth, inputScale, feedbackScale;
+
+    LadderStep (float poleCoefficient, float k) noexcept
+        : a1 (poleCoefficient)
+    {
+        const auto g = 1.0f - a1;
+        b0 = g * 0.76923076923f;
+        b1 = g * 0.23076923076f;
+        b0Squared = b0 * b0;
+        b0Cubed = b0Squared * b0;
+        b0Fourth = b0Squared * b0Squared;
+        inputScale = 1.0f + 4.0f * k * ladderInputCompensation;
+        feedbackScale = -4.0f * k * ladderFeedbackGain;
+    }
+};
+
+/** One sample of one channel, dx being the input already through its saturator. Each pole's
+    output is what the previous states give plus b0^n times the ladder's input, so that the
+    feedback saturator, not the four poles, is all one sample waits on the last.
+*/
+inline float ladderSample (std::array<float, 5>& s, float dx, const LadderStep& c) noexcept
+{
+    const auto pb = c.b1 * s[0] + c.a1 * s[1];
+    const auto pc = c.b1 * s[1] + c.a1 * s[2] + c.b0 * pb;
+    const auto pd = c.b1 * s[2] + c.a1 * s[3] + c.b0 * pc;
+    const auto pe = c.b1 * s[3] + c.a1 * s[4] + c.b0 * pd;
+    const auto a = dx * c.inputScale + c.feedbackScale * fastTanh (ladderFeedbackDrive * s[4]);
+    s = { a, pb + c.b0 * a, pc + c.b0Squared * a, pd + c.b0Cubed * a, pe + c.b0Fourth * a };
+    return ladderOutputGain * s[4];
+}
 } // namespace
 
 LadderFilterModel::LadderFilterModel()
 {
-    filter.setMode (juce::dsp::LadderFilterMode::LPF24);
+    state.resize (2);
+    poleSmoother.reset (sampleRate, smoothingSeconds);
+    feedbackSmoother.reset (sampleRate, smoothingSeconds);
+    setTargets();
+    reset();
+}
+
+void LadderFilterModel::setTargets() noexcept
+{
+    const auto fc = limitToStableFrequency (targetCutoffHz, sampleRate);
+    poleSmoother.setTargetValue (std::exp (-juce::MathConstants<float>::twoPi * fc / (float) sampleRate));
+    feedbackSmoother.setTargetValue (juce::jmap (resonance, minimumFeedback, 1.0f));
 }
 
 void LadderFilterModel::prepare (const juce::dsp::ProcessSpec& spec)
 {
     sampleRate = spec.sampleRate;
-    filter.prepare (spec);
+
+    if (state.size() != spec.numChannels)
+        state.resize (spec.numChannels);
+
+    poleSmoother.reset (sampleRate, smoothingSeconds);
+    feedbackSmoother.reset (sampleRate, smoothingSeconds);
+    setTargets();
+    reset();
 }
 
 void LadderFilterModel::reset() noexcept
 {
-    filter.reset();
+    std::fill (state.begin(), state.end(), ChannelState {});
+    poleSmoother.setCurrentAndTargetValue (poleSmoother.getTargetValue());
+    feedbackSmoother.setCurrentAndTargetValue (feedbackSmoother.getTargetValue());
 }
 
 void LadderFilterModel::process (const juce::dsp::AudioBlock<float>& block) noexcept
 {
     ScopedDenormalFlush noDenormals;
     applyPreDrive (block, drive, cutoff, character);
-    auto replaced = block;
-    filter.process (juce::dsp::ProcessContextReplacing<float> (replaced));
+
+    const auto numChannels = std::min (block.getNumChannels(), state.size());
+
+    for (size_t ch = 0; ch < numChannels; ++ch)
+        applyFastTanh (block.getChannelPointer (ch), block.getNumSamples(), ladderDrive, ladderInputGain);
+
+    if (! poleSmoother.isSmoothing() && ! feedbackSmoother.isSmoothing())
+    {
+        const LadderStep step (poleSmoother.getCurrentValue(), feedbackSmoother.getCurrentValue());
+        processChannelsInPairs (block, numChannels, state.data(),
+                                [&step] (ChannelState& s, float dx) noexcept { return ladderSample (s, dx, step); });
+        return;
+    }
+
+    // Gliding: both channels take each step of the shared glides.
+    for (size_t i = 0; i < block.getNumSamples(); ++i)
+    {
+        const LadderStep step (poleSmoother.getNextValue(), feedbackSmoother.getNextValue());
+
+        for (size_t ch = 0; ch < numChannels; ++ch)
+        {
+            auto* data = block.getChannelPointer (ch);
+            data[i] = ladderSample (state[ch], data[i], step);
+        }
+    }
 }
 
 void LadderFilterModel::applyPreDrive (const juce::dsp::AudioBlock<float>& block, float drive, float cutoffHz,
@@ -127,8 +205,8 @@ void LadderFilterModel::setParameters (float cutoffHz, float newResonance, float
     drive = newDrive;
     character = newCharacter;
 
-    filter.setCutoffFrequencyHz (limitToStableFrequency (cutoff, sampleRate));
-    filter.setResonance (resonance);
+    targetCutoffHz = cutoff;
+    setTargets();
 }
 
 StereoResponse LadderFilterModel::getResponseForFrequency (double frequencyHz, double displayRate) const
@@ -139,8 +217,8 @@ StereoResponse LadderFilterModel::getResponseForFrequency (double frequencyHz, d
     const auto stage = (1.0 - a1) * (0.76923076923 + 0.23076923076 * z) / (1.0 - a1 * z);
     const auto cascade = std::pow (stage, 4);
     const auto feedback = juce::jmap ((double) resonance, 0.1, 1.0) * 4.0;
-    const auto input = ladderInputGain * ladderDrive * saturationTableSlope;
-    const auto loop = 1.0 + feedback * ladderFeedbackGain * ladderFeedbackDrive * saturationTableSlope * z * cascade;
+    const auto input = (double) ladderInputGain * ladderDrive;
+    const auto loop = 1.0 + feedback * ladderFeedbackGain * ladderFeedbackDrive * z * cascade;
     const auto ladder = ladderOutputGain * input * (1.0 + feedback * ladderInputCompensation) * cascade / loop;
     return StereoResponse::mono (getPreDriveSmallSignalGain (drive, cutoff, character) * ladder);
 }
@@ -151,9 +229,9 @@ void LadderFilterModel::restoreInitialState() noexcept
     resonance = 0.0f;
     drive = 0.0f;
     character = 0;
-    filter.setCutoffFrequencyHz (juceLadderDefaultCutoffHz);
-    filter.setResonance (0.0f);
-    filter.reset();
+    targetCutoffHz = juceLadderDefaultCutoffHz;
+    setTargets();
+    reset();
 }
 
 } // namespace ORVANEFilters

@@ -2,11 +2,16 @@
 
 #include "Voice/Filters/BaseFilter.h"
 
+#include <array>
+#include <vector>
+
 namespace ORVANEFilters
 {
 
-/** "LP24 Ladder": JUCE's four-pole ladder in its 24 dB low-pass mode, behind a pre-drive
-    whose gain follows the drive and the cutoff and whose curve follows the character.
+/** "LP24 Ladder": a four-pole ladder in its 24 dB low-pass mode (the design of JUCE's
+    juce::dsp::LadderFilter at its default drive, with a smooth tanh for its saturators),
+    behind a pre-drive whose gain follows the drive and the cutoff and whose curve follows
+    the character.
 */
 class LadderFilterModel final : public BaseFilter
 {
@@ -28,7 +33,14 @@ public:
                                int character) noexcept;
 
 private:
-    juce::dsp::LadderFilter<float> filter;
+    /** The input, the four poles and the output of one channel. */
+    using ChannelState = std::array<float, 5>;
+
+    void setTargets() noexcept;
+
+    std::vector<ChannelState> state;
+    juce::SmoothedValue<float> poleSmoother, feedbackSmoother; // a1 of every pole; feedback 0.1..1
+    float targetCutoffHz = 200.0f;
     double sampleRate = 44100.0;
     float cutoff = 20000.0f;
     float resonance = 0.0f;
