@@ -45,15 +45,10 @@ void mixAndSanitise (const juce::dsp::AudioBlock<float>& block, const juce::dsp:
     }
 }
 
-/** The pair's 2x half-band resamplers. The down-sampler's band edge is narrow, so that even
-    saturation products just above the output's half are removed rather than folded back. */
-std::unique_ptr<juce::dsp::Oversampling<float>> makeFilterResampler (juce::uint32 numChannels)
-{
-    using Oversampling = juce::dsp::Oversampling<float>;
-    auto chain = std::make_unique<Oversampling> ((size_t) numChannels);
-    chain->addOversamplingStage (Oversampling::filterHalfBandPolyphaseIIR, 0.04f, -100.0f, 0.003f, -100.0f);
-    return chain;
-}
+/* The pair's 2x half-band resamplers. The down-sampler's band edge is narrow, so that even
+   saturation products just above the output's half are removed rather than folded back. */
+constexpr float upTransition = 0.04f, upStopBandDb = -100.0f;
+constexpr float downTransition = 0.003f, downStopBandDb = -100.0f;
 
 } // namespace
 
@@ -78,13 +73,7 @@ void FilterSlotPair::prepare (const juce::dsp::ProcessSpec& newSpec)
         || (juce::uint32) workBuffer.getNumSamples() != modelSpec.maximumBlockSize)
         workBuffer.setSize ((int) modelSpec.numChannels, (int) modelSpec.maximumBlockSize);
 
-    resampler.reset();
-
-    if (spec.numChannels > 0 && spec.maximumBlockSize > 0)
-    {
-        resampler = makeFilterResampler (spec.numChannels);
-        resampler->initProcessing (spec.maximumBlockSize);
-    }
+    resampler.prepare (spec.numChannels, spec.maximumBlockSize, upTransition, upStopBandDb, downTransition, downStopBandDb);
 
     for (auto& slot : slots)
         for (auto& model : slot.models)
@@ -96,8 +85,7 @@ void FilterSlotPair::reset() noexcept
     for (auto& slot : slots)
         slot.model->reset();
 
-    if (resampler != nullptr)
-        resampler->reset();
+    resampler.reset();
 }
 
 BaseFilter& FilterSlotPair::getModel (int slot) noexcept
@@ -273,7 +261,7 @@ void FilterSlotPair::process (const juce::dsp::AudioBlock<float>& block, float n
     const auto numSamples = block.getNumSamples();
     const auto capacity = (size_t) spec.maximumBlockSize;
 
-    if (numChannels == 0 || numSamples == 0 || capacity == 0 || resampler == nullptr)
+    if (numChannels == 0 || numSamples == 0 || capacity == 0)
         return;
 
     const auto channels = block.getSubsetChannelBlock (0, numChannels);
@@ -287,7 +275,7 @@ void FilterSlotPair::processChunk (const juce::dsp::AudioBlock<float>& baseBlock
     // A non-finite input sample would settle in a model's state and silence it for good.
     sanitiseBuffer (baseBlock);
 
-    const auto block = resampler->processSamplesUp (baseBlock).getSubsetChannelBlock (0, baseBlock.getNumChannels());
+    const auto block = resampler.processUp (baseBlock);
     const auto work = juce::dsp::AudioBlock<float> (workBuffer)
                           .getSubsetChannelBlock (0, block.getNumChannels())
                           .getSubBlock (0, block.getNumSamples());
@@ -307,8 +295,7 @@ void FilterSlotPair::processChunk (const juce::dsp::AudioBlock<float>& baseBlock
         mixAndSanitise (block, work, balance, 1.0f - balance);
     }
 
-    auto output = baseBlock;
-    resampler->processSamplesDown (output);
+    resampler.processDown (baseBlock);
 }
 
 } // namespace ORVANEFilters

@@ -2,6 +2,7 @@
 
 #include "Voice/Filters/BaseFilter.h"
 #include "Voice/Filters/FilterModelFactory.h"
+#include "Voice/Filters/HalfBandResampler.h"
 
 #include <array>
 #include <memory>
@@ -166,7 +167,7 @@ private:
     std::array<Slot, numSlots> slots;
     juce::dsp::ProcessSpec spec { 0.0, 0, 0 };
     juce::dsp::ProcessSpec modelSpec { 0.0, 0, 0 };
-    std::unique_ptr<juce::dsp::Oversampling<float>> resampler;
+    HalfBandResampler resampler;
     juce::AudioBuffer<float> workBuffer;
     int routingMode = 0;
     float balance = 0.5f;

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <vector>
+
+namespace ORVANEFilters
+{
+
+/** 2x up- and down-sampling through polyphase half-band IIR filters: the design and the
+    arithmetic of juce::dsp::Oversampling's half-band polyphase IIR stage, sample for sample
+    and bit for bit, with the channels taken in pairs, so that the allpass chains of two
+    channels overlap instead of one channel's waiting for the other's.
+*/
+class HalfBandResampler
+{
+public:
+    /** Designs both filters (transition widths normalised to the doubled rate, stop bands in
+        dB) and sizes the state and the buffer for numChannels channels of at most
+        maximumBaseSamples samples before up-sampling. Not the audio thread.
+    */
+    void prepare (size_t numChannels, size_t maximumBaseSamples, float transitionUp, float stopBandUpDb,
+                  float transitionDown, float stopBandDownDb);
+
+    /** Clears both filters' state. Audio thread. */
+    void reset() noexcept;
+
+    /** Up-samples input (at most the prepared channels and samples) into the buffer and returns
+        the buffer's first 2n samples of input's channels. Audio thread.
+    */
+    juce::dsp::AudioBlock<float> processUp (const juce::dsp::AudioBlock<const float>& input) noexcept;
+
+    /** Down-samples the buffer's first 2n samples into the n samples of output's channels.
+        Audio thread.
+    */
+    void processDown (const juce::dsp::AudioBlock<float>& output) noexcept;
+
+private:
+    struct Cascade
+    {
+        std::vector<float> coefficients; // the direct path's sections, then the delayed path's
+        size_t directSections = 0;
+        std::vector<float> state;        // per channel, one value per section
+
+        void design (float transition, float stopBandDb, size_t numChannels);
+        float* stateOf (size_t channel) noexcept { return state.data() + channel * coefficients.size(); }
+        void snapToZero() noexcept;
+    };
+
+    Cascade up, down;
+    std::vector<float> downDelay; // per channel, the delayed path's last output
+    juce::AudioBuffer<float> buffer;
+};
+
+} // namespace ORVANEFilters
