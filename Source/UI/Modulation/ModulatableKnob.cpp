@@ -185,6 +185,14 @@ std::function<void (const juce::String&, const juce::String&)>& ModulatableKnob:
     return presenter;
 }
 
+void ModulatableKnob::showFailedAlert()
+{
+    if (auto& present = alertPresenter())
+        present (failedTitle, failedMessage);
+    else
+        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, failedTitle, failedMessage);
+}
+
 //==============================================================================
 bool ModulatableKnob::isInterestedInDragSource (const SourceDetails& details)
 {
@@ -242,11 +250,7 @@ void ModulatableKnob::writeRouteOrAlert (int sourceId)
 {
     if (writeRouteFromSource (sourceId) < 0)
     {
-        if (auto& present = alertPresenter())
-            present (failedTitle, failedMessage);
-        else
-            juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, failedTitle, failedMessage);
-
+        showFailedAlert();
         return;
     }
 

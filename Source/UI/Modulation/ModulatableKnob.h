@@ -249,6 +249,9 @@ public:
     */
     static std::function<void (const juce::String&, const juce::String&)>& alertPresenter();
 
+    /** Opens the "Modulation Failed!" alert through the presenter. */
+    static void showFailedAlert();
+
     //==============================================================================
     void paint (juce::Graphics&) override;
     void parentHierarchyChanged() override;

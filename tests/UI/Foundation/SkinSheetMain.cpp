@@ -3,7 +3,8 @@
     buttons, a knob with modulation rings, a drop halo, a value bubble and a popup menu. Then,
     again per skin, the combo box in its states ("combo-<skin>.png") and the Note DNA aware
     controls idle, hovered, armed and writing ("aware-<skin>.png") and the modulation controls
-    ("modulation-<skin>.png") with the modulatable knob's readouts ("modulation-readouts-<skin>.png");
+    ("modulation-<skin>.png") with the modulatable knob's readouts ("modulation-readouts-<skin>.png")
+    and the source dock over the destination footer ("modulation-dock-<skin>.png");
     last the UI glyphs
     ("glyphs.png").
 
@@ -383,7 +384,8 @@ int main (int argc, char** argv)
             || ! writeSheet (renderAwareControlsSheet (skin), folder.getChildFile ("aware-" + skin.id + ".png"))
             || ! writeSheet (renderModulationSheet (skin, processor), folder.getChildFile ("modulation-" + skin.id + ".png"))
             || ! writeSheet (renderModulationReadoutSheet (skin, processor),
-                             folder.getChildFile ("modulation-readouts-" + skin.id + ".png")))
+                             folder.getChildFile ("modulation-readouts-" + skin.id + ".png"))
+            || ! writeSheet (renderModulationDockSheet (skin, processor), folder.getChildFile ("modulation-dock-" + skin.id + ".png")))
             return 1;
     }
 

@@ -6,6 +6,8 @@
 #include "UI/Foundation/NoteDnaInteractionService.h"
 #include "UI/Foundation/OrvaneNativeReadoutOverlay.h"
 #include "UI/Modulation/ModulatableKnob.h"
+#include "UI/Modulation/ModulationFooter.h"
+#include "UI/Modulation/SourceDock.h"
 #include "UI/Modulation/SourceOrbs.h"
 
 namespace
@@ -285,5 +287,63 @@ juce::Image renderModulationReadoutSheet (const SkinDescriptor& skin, CopperWren
     }
 
     OrvaneNativeReadoutOverlay::setClock (nullptr);
+    return image;
+}
+
+//==============================================================================
+namespace
+{
+constexpr int pageWidth = 1060, bottomZoneHeight = 301;
+
+/** The bottom zone of the living matrix page: the source dock over the destination footer. */
+class DockAndFooterSheet final : public juce::Component
+{
+public:
+    DockAndFooterSheet (const SkinDescriptor& skin, CopperWrenAudioProcessor& processor)
+        : dock (&processor, processor.getValueTreeState(), [] (const SourceDetailRequest&) {}, [] {}, 1), footer (&processor)
+    {
+        lookAndFeel.applySkin (skin);
+        setLookAndFeel (&lookAndFeel);
+        setSize (pageWidth, bottomZoneHeight);
+        addAndMakeVisible (dock);
+        addAndMakeVisible (footer);
+        dock.setBounds (12, 12, pageWidth - 24, 70);
+        footer.setBounds (12, 82, pageWidth - 24, bottomZoneHeight - 24 - 70);
+
+        // Routed orbs (one of them through two routes), a hovered orb and a scrolled card.
+        for (const auto id : { 1, 8, 9, 112, 49, 85 })
+            if (auto* orb = footer.findOrb (id))
+                orb->routeCount = id == 8 ? 2 : 1;
+
+        if (auto* hovered = footer.findOrb (74))
+            hovered->mouseEnter (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 1.0f, 0.0f, 0.0f, 0.0f,
+                                                   0.0f, hovered, hovered, juce::Time::getCurrentTime(), {},
+                                                   juce::Time::getCurrentTime(), 0, false));
+
+        footer.getClusters()[0]->setScrollOffset (30.0f);
+    }
+
+    ~DockAndFooterSheet() override { setLookAndFeel (nullptr); }
+
+    void paint (juce::Graphics& g) override { g.fillAll (lookAndFeel.findColour (juce::ResizableWindow::backgroundColourId)); }
+
+private:
+    CustomLookAndFeel lookAndFeel;
+    SourceBar dock;
+    ModulationFooter footer;
+};
+} // namespace
+
+juce::Image renderModulationDockSheet (const SkinDescriptor& skin, CopperWrenAudioProcessor& processor)
+{
+    DockAndFooterSheet sheet (skin, processor);
+    const auto realClock = DestOrbComponent::clock();
+    DestOrbComponent::clock() = [] { return 1.3; };
+    juce::Image image (juce::Image::RGB, pageWidth, bottomZoneHeight, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g (image);
+        sheet.paintEntireComponent (g, false);
+    }
+    DestOrbComponent::clock() = realClock;
     return image;
 }

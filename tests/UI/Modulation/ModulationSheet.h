@@ -17,3 +17,9 @@ juce::Image renderModulationSheet (const SkinDescriptor& skin, CopperWrenAudioPr
     readout with WRITE armed and the MIDI learn status.
 */
 juce::Image renderModulationReadoutSheet (const SkinDescriptor& skin, CopperWrenAudioProcessor& processor);
+
+/** The bottom zone of the living matrix page at the page's size (1060 x 301) in one skin: the
+    source dock over the destination footer, with routed orbs, a hovered orb with its name
+    label and a scrolled card.
+*/
+juce::Image renderModulationDockSheet (const SkinDescriptor& skin, CopperWrenAudioProcessor& processor);
