@@ -38,6 +38,12 @@ fi
 
 if command -v ccache >/dev/null 2>&1; then
     export CCACHE_BASEDIR="$root"
+    # Precompiled headers (cmake/PrecompiledHeaders.cmake) are cached only with these
+    # sloppiness settings; a header is written just before the sources that read it are
+    # compiled, hence the two time settings. The depend mode takes the includes from the
+    # compiler's own dependency output instead of running the preprocessor on every miss.
+    export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:+$CCACHE_SLOPPINESS,}pch_defines,time_macros,include_file_mtime,include_file_ctime"
+    export CCACHE_DEPEND=${CCACHE_DEPEND:-1}
     options+=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 

@@ -89,11 +89,15 @@ def main():
         if os.path.basename(command[0]) == "ccache":
             command = command[1:]
         compiler, flags, skip = command[0], [], False
-        for a in command[1:]:
+        for i, a in enumerate(command[1:], start=1):
             if skip:
                 skip = False
             elif a in ("-o", "-MT", "-MF", "-MQ"):
                 skip = True
+            elif a == "-include" and "cmake_pch" in (command[i + 1] if i + 1 < len(command) else ""):
+                skip = True  # the precompiled JUCE headers: the check reads the sources' own includes
+            elif a == "-Winvalid-pch":
+                pass
             elif a in ("-c", "-MD", "-MMD") or os.path.realpath(os.path.join(directory, a)) == own_source:
                 pass
             elif a.startswith("-I") and os.path.realpath(a[2:]).startswith(modules):

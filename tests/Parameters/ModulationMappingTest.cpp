@@ -6,7 +6,7 @@
 
 namespace
 {
-constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float inf = std::numeric_limits<float>::infinity();
 } // namespace
 
@@ -15,7 +15,7 @@ TEST (ModulationMapping, BipolarModulationMovesByTheShareOfTheRoomLeft)
     struct Case { float value, amount, expected; };
     const Case cases[] = {
         { 0.5f, 0.5f, 0.75f }, { 0.5f, -0.5f, 0.25f }, { 0.2f, 1.0f, 1.0f }, { 0.2f, -1.0f, 0.0f },
-        { 0.2f, 5.0f, 1.0f },  { 2.0f, -0.5f, 0.5f },  { nan, 0.5f, 0.5f },  { 0.3f, nan, 0.3f },
+        { 0.2f, 5.0f, 1.0f },  { 2.0f, -0.5f, 0.5f },  { NaN, 0.5f, 0.5f },  { 0.3f, NaN, 0.3f },
         { 0.3f, 0.0f, 0.3f },  { -inf, 0.25f, 0.25f },
     };
 
@@ -29,7 +29,7 @@ TEST (ModulationMapping, LogarithmicNormalisationRoundTripsAndRefusesBadRanges)
     struct Case { float hz, lo, hi, normalised; };
     const Case cases[] = {
         { 632.455532f, 20.0f, 20000.0f, 0.5f }, { 200.0f, 20.0f, 20000.0f, 1.0f / 3.0f }, { 20000.0f, 20.0f, 20000.0f, 1.0f },
-        { 5.0f, 20.0f, 20000.0f, 0.0f },        { 1.0e9f, 20.0f, 20000.0f, 1.0f },        { nan, 20.0f, 20000.0f, 0.0f },
+        { 5.0f, 20.0f, 20000.0f, 0.0f },        { 1.0e9f, 20.0f, 20000.0f, 1.0f },        { NaN, 20.0f, 20000.0f, 0.0f },
         { 1000.0f, 0.0f, 20000.0f, 0.0f },      { 1000.0f, 20000.0f, 20.0f, 0.0f },      { 1000.0f, 20.0f, inf, 0.0f },
     };
 
@@ -39,7 +39,7 @@ TEST (ModulationMapping, LogarithmicNormalisationRoundTripsAndRefusesBadRanges)
     struct Back { float n, lo, hi, hz; };
     const Back backs[] = {
         { 0.5f, 20.0f, 20000.0f, 632.455532f }, { 1.0f / 3.0f, 20.0f, 20000.0f, 200.0f }, { 2.0f, 20.0f, 20000.0f, 20000.0f },
-        { -1.0f, 20.0f, 20000.0f, 20.0f },      { nan, 20.0f, 20000.0f, 20.0f },          { 0.5f, 0.1f, 18.0f, 1.3416408f },
+        { -1.0f, 20.0f, 20000.0f, 20.0f },      { NaN, 20.0f, 20000.0f, 20.0f },          { 0.5f, 0.1f, 18.0f, 1.3416408f },
         { 0.5f, -1.0f, 18.0f, -1.0f },          { 0.5f, 18.0f, 0.1f, 18.0f },
     };
 
@@ -54,7 +54,7 @@ TEST (ModulationMapping, EqBandMapsMoveWithinTheirRanges)
         { 1, 1000.0f, 1.0f, 20000.0f }, { 1, 1000.0f, -1.0f, 20.0f },  { 6, 632.455532f, 0.0f, 632.455532f },
         { 2, 1.0f, 1.0f, 18.0f },       { 3, 0.0f, 0.5f, 12.0f },      { 3, 0.0f, -0.5f, -12.0f },
         { 4, -30.0f, 1.0f, 0.0f },      { 5, 0.0f, -0.5f, -0.5f },     { 5, 3.0f, 0.0f, 1.0f },
-        { 3, nan, 0.5f, 0.0f },         { 0, 123.0f, 1.0f, 123.0f },   { 31, 123.0f, 1.0f, 123.0f },
+        { 3, NaN, 0.5f, 0.0f },         { 0, 123.0f, 1.0f, 123.0f },   { 31, 123.0f, 1.0f, 123.0f },
     };
 
     for (const auto& c : cases)
