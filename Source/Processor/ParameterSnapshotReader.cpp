@@ -1,10 +1,12 @@
 #include "ParameterSnapshotReader.h"
 
+#include "FX/FxParameterTable.h"
 #include "Parameters/OrvaneEqLaneParameters.h"
 #include "Parameters/ParameterFactories.h"
 
 #include <cmath>
 #include <limits>
+#include <variant>
 
 using orvane::params::numberedId;
 
@@ -388,123 +390,14 @@ void ParameterSnapshotReader::bindFxSlots()
     for (int k = 0; k < FxSlotsSnapshot::numSlots; ++k)
     {
         const auto s = (size_t) k;
-        const auto id = [k] (const char* suffix) { return makeFxSlotParameterId (k, suffix); };
 
-        bind (id ("dist_algo"), fx.distAlgo[s]);
-        bind (id ("dist_drive"), fx.distDrive[s]);
-        bind (id ("dist_tone"), fx.distTone[s]);
-        bind (id ("dist_mix"), fx.distMix[s]);
-        bind (id ("dist_bitdepth"), fx.distBitDepth[s]);
-        bind (id ("dist_ratereduce"), fx.distRateReduce[s]);
-        bind (id ("dist_downsample"), fx.distDownsample[s]);
-
-        bind (id ("eq_low_gain"), fx.eqLowGain[s]);
-        bind (id ("eq_mid_freq"), fx.eqMidFreq[s]);
-        bind (id ("eq_mid_gain"), fx.eqMidGain[s]);
-        bind (id ("eq_mid_q"), fx.eqMidQ[s]);
-        bind (id ("eq_high_gain"), fx.eqHighGain[s]);
-
-        bind (id ("delay_time"), fx.delayTime[s]);
-        bind (id ("delay_feedback"), fx.delayFeedback[s]);
-        bind (id ("delay_mix"), fx.delayMix[s]);
-        bind (id ("delay_tone"), fx.delayTone[s]);
-        bind (id ("delay_mod_rate"), fx.delayModRate[s]);
-        bind (id ("delay_mod_depth"), fx.delayModDepth[s]);
-        bind (id ("delay_rate_sync"), fx.delayRateSync[s]);
-        bind (id ("delay_sync"), fx.delaySync[s]);
-        bind (id ("delay_ping_pong"), fx.delayPingPong[s]);
-        bind (id ("delay_rhythm"), fx.delayRhythm[s]);
-        bind (id ("delay_spread"), fx.delaySpread[s]);
-        bind (id ("delay_character"), fx.delayCharacter[s]);
+        for (const auto table : fxtables::all)
+            for (const auto& row : table)
+                std::visit ([&] (auto lanes) { bind (makeFxSlotParameterId (k, row.suffix), (fx.*lanes)[s]); }, row.lanes);
 
         for (int t = 1; t <= FxSlotsSnapshot::numDelayTaps; ++t)
-        {
-            const auto tap = (size_t) (t - 1);
-            const auto tapId = [k, t] (const char* stem) { return makeFxSlotParameterId (k, stem) + juce::String (t); };
-            bind (tapId ("delay_tap_time_mult_"), fx.delayTapTimeMult[tap][s]);
-            bind (tapId ("delay_tap_level_"), fx.delayTapLevel[tap][s]);
-            bind (tapId ("delay_tap_pan_"), fx.delayTapPan[tap][s]);
-            bind (tapId ("delay_tap_feedback_"), fx.delayTapFeedback[tap][s]);
-        }
-
-        bind (id ("reverb_size"), fx.reverbSize[s]);
-        bind (id ("reverb_tone"), fx.reverbTone[s]);
-        bind (id ("reverb_pre_delay"), fx.reverbPreDelay[s]);
-        bind (id ("reverb_width"), fx.reverbWidth[s]);
-        bind (id ("reverb_mix"), fx.reverbMix[s]);
-        bind (id ("reverb_algorithm"), fx.reverbAlgorithm[s]);
-        bind (id ("reverb_low_decay"), fx.reverbLowDecay[s]);
-        bind (id ("reverb_character"), fx.reverbCharacter[s]);
-        bind (id ("reverb_freeze"), fx.reverbFreeze[s]);
-        bind (id ("reverb_ducking"), fx.reverbDucking[s]);
-        bind (id ("reverb_bypass"), fx.reverbBypass[s]);
-
-        bind (id ("chorus_rate"), fx.chorusRate[s]);
-        bind (id ("chorus_depth"), fx.chorusDepth[s]);
-        bind (id ("chorus_feedback"), fx.chorusFeedback[s]);
-        bind (id ("chorus_centre_delay"), fx.chorusCentreDelay[s]);
-        bind (id ("chorus_mix"), fx.chorusMix[s]);
-        bind (id ("phaser_rate"), fx.phaserRate[s]);
-        bind (id ("phaser_depth"), fx.phaserDepth[s]);
-        bind (id ("phaser_feedback"), fx.phaserFeedback[s]);
-        bind (id ("phaser_centre_freq"), fx.phaserCentreFreq[s]);
-        bind (id ("phaser_mix"), fx.phaserMix[s]);
-
-        bind (id ("parallax_width"), fx.parallaxWidth[s]);
-        bind (id ("parallax_depth"), fx.parallaxDepth[s]);
-        bind (id ("parallax_bloom"), fx.parallaxBloom[s]);
-        bind (id ("parallax_center_lock"), fx.parallaxCenterLock[s]);
-        bind (id ("parallax_skew"), fx.parallaxSkew[s]);
-        bind (id ("parallax_precedence"), fx.parallaxPrecedence[s]);
-        bind (id ("parallax_air"), fx.parallaxAir[s]);
-        bind (id ("parallax_anchor"), fx.parallaxAnchor[s]);
-        bind (id ("parallax_mix"), fx.parallaxMix[s]);
-
-        bind (id ("fracture_rate"), fx.fractureRate[s]);
-        bind (id ("fracture_sync"), fx.fractureSync[s]);
-        bind (id ("fracture_swing"), fx.fractureSwing[s]);
-        bind (id ("fracture_slice"), fx.fractureSlice[s]);
-        bind (id ("fracture_repeat"), fx.fractureRepeat[s]);
-        bind (id ("fracture_gate"), fx.fractureGate[s]);
-        bind (id ("fracture_chance"), fx.fractureChance[s]);
-        bind (id ("fracture_jitter"), fx.fractureJitter[s]);
-        bind (id ("fracture_reverse"), fx.fractureReverse[s]);
-        bind (id ("fracture_spread"), fx.fractureSpread[s]);
-        bind (id ("fracture_mix"), fx.fractureMix[s]);
-
-        bind (id ("prism_focus"), fx.prismFocus[s]);
-        bind (id ("prism_span"), fx.prismSpan[s]);
-        bind (id ("prism_warp"), fx.prismWarp[s]);
-        bind (id ("prism_diffuse"), fx.prismDiffuse[s]);
-        bind (id ("prism_memory"), fx.prismMemory[s]);
-        bind (id ("prism_tilt"), fx.prismTilt[s]);
-        bind (id ("prism_split"), fx.prismSplit[s]);
-        bind (id ("prism_mix"), fx.prismMix[s]);
-
-        bind (id ("dyn_mode"), fx.dynMode[s]);
-        bind (id ("dyn_drive"), fx.dynDrive[s]);
-        bind (id ("dyn_threshold"), fx.dynThreshold[s]);
-        bind (id ("dyn_ratio"), fx.dynRatio[s]);
-        bind (id ("dyn_amount"), fx.dynAmount[s]);
-        bind (id ("dyn_attack"), fx.dynAttack[s]);
-        bind (id ("dyn_release"), fx.dynRelease[s]);
-        bind (id ("dyn_knee"), fx.dynKnee[s]);
-        bind (id ("dyn_makeup"), fx.dynMakeup[s]);
-        bind (id ("dyn_auto_makeup"), fx.dynAutoMakeup[s]);
-        bind (id ("dyn_output"), fx.dynOutput[s]);
-        bind (id ("dyn_ceiling"), fx.dynCeiling[s]);
-        bind (id ("dyn_mix"), fx.dynMix[s]);
-        bind (id ("dyn_sc_hpf"), fx.dynScHpf[s]);
-        bind (id ("dyn_detector"), fx.dynDetector[s]);
-        bind (id ("dyn_updown_balance"), fx.dynUpDownBalance[s]);
-        bind (id ("dyn_band_mode"), fx.dynBandMode[s]);
-        bind (id ("dyn_low_xover"), fx.dynLowXover[s]);
-        bind (id ("dyn_high_xover"), fx.dynHighXover[s]);
-        bind (id ("dyn_low_trim"), fx.dynLowTrim[s]);
-        bind (id ("dyn_mid_trim"), fx.dynMidTrim[s]);
-        bind (id ("dyn_high_trim"), fx.dynHighTrim[s]);
-        bind (id ("dyn_clip"), fx.dynClip[s]);
-        bind (id ("dyn_quality"), fx.dynQuality[s]);
+            for (const auto& row : fxtables::delayTaps)
+                bind (makeFxSlotParameterId (k, row.stem) + juce::String (t), (fx.*row.taps)[(size_t) (t - 1)][s]);
     }
 }
 

@@ -1,12 +1,12 @@
 #include "Chorus.h"
 
-#include "Parameters/ModulationDepth.h"
 
 #include <cmath>
 
 namespace
 {
-    const juce::NormalisableRange<float> delayRange { 1.0f, 100.0f };
+    // The rows of fxtables::chorus.
+    namespace rows { enum : std::size_t { rate, depth, feedback, mix, centreDelay }; }
 
     constexpr double maxDelaySeconds = 0.12;    // the centre delay's 100 ms plus the 10 ms swing
     constexpr float sweepMs = 10.0f;            // at full depth
@@ -25,6 +25,7 @@ float Chorus::Lfo::step() noexcept
 }
 
 Chorus::Chorus()
+    : TableFxModule (fxtables::chorus, { 0.5f, 0.35f, 0.0f, 0.0f, 7.0f })
 {
     sineLfo.oscillator.initialise ([] (float x) { return std::sin (x); });
     cosineLfo.oscillator.initialise ([] (float x) { return std::cos (x); }, 128);
@@ -56,19 +57,7 @@ void Chorus::prepare (const juce::dsp::ProcessSpec& spec)
 
 void Chorus::updateParameters (const ParameterSnapshot& snapshot) noexcept
 {
-    chainPosition = readChainPosition (snapshot);
-    const auto lane = (size_t) chainPosition;
-    const auto& s = snapshot.fxSlots;
-
-    values = { s.chorusRate[lane], s.chorusDepth[lane], s.chorusFeedback[lane], s.chorusMix[lane] };
-    centreDelayMs = s.chorusCentreDelay[lane];
-}
-
-void Chorus::updateModulatedParameters (const ModulatedFxBlock& block) noexcept
-{
-    offsets = { block.get (FxModTarget::chorusRate, chainPosition), block.get (FxModTarget::chorusDepth, chainPosition),
-                block.get (FxModTarget::chorusFeedback, chainPosition), block.get (FxModTarget::chorusMix, chainPosition) };
-    delayOffset = block.get (FxModTarget::chorusCentreDelay, chainPosition);
+    readParameterRows (snapshot);
 }
 
 //==============================================================================
@@ -83,8 +72,8 @@ void Chorus::process (const juce::dsp::ProcessContextReplacing<float>& context) 
 
     const juce::ScopedNoDenormals noDenormals;
 
-    const auto working = applyModulationFxOffsets (values, offsets);
-    const auto delayMs = applyModulationDepth (centreDelayMs, delayOffset, delayRange);
+    const auto working = workingModulationFxState (parameters);
+    const auto delayMs = parameters.modulated (rows::centreDelay);
 
     // Stepped once per interval, each oscillator runs that many times faster.
     for (auto* lfo : { &sineLfo, &cosineLfo })

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FX/FXModule.h"
+#include "FX/TableFxModule.h"
 #include "ModuleMath.h"
 #include "ModulationFxTelemetry.h"
 
@@ -11,7 +11,7 @@
 
     The output and the working values go to the chorus panel through ModulationFxTelemetry.
 */
-class alignas (64) Chorus final : public FXModule
+class alignas (64) Chorus final : public TableFxModule<5>
 {
 public:
     static constexpr int maxChannels = 8;
@@ -23,7 +23,6 @@ public:
     void prepare (const juce::dsp::ProcessSpec& spec) override;
     void process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept override;
     void updateParameters (const ParameterSnapshot& snapshot) noexcept override;
-    void updateModulatedParameters (const ModulatedFxBlock& offsets) noexcept override;
 
     /** The scope and state rings the chorus panel reads. */
     ModulationFxTelemetry& getTelemetry() noexcept { return telemetry; }
@@ -40,11 +39,6 @@ private:
 
     double sampleRate = 44100.0;
     fxmath::PreparedBlockLimits limits;
-    int chainPosition = 0;
-
-    ModulationFxState values { 0.5f, 0.35f, 0.0f, 0.0f };
-    ModulationFxState offsets;
-    float centreDelayMs = 7.0f, delayOffset = 0.0f;
 
     juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear> line;
     Lfo sineLfo, cosineLfo;

@@ -1,24 +1,16 @@
 #include "Delay.h"
 
-#include "Parameters/ModulationDepth.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace
 {
-    juce::NormalisableRange<float> makeCentredUnitRange (float centre)
-    {
-        juce::NormalisableRange<float> range { 0.0f, 1.0f };
-        range.setSkewForCentre (centre);
-        return range;
-    }
+    // The rows of fxtables::delay that the module reads as floats, and their values before the
+    // first snapshot.
+    namespace rows { enum : std::size_t { time, feedback, mix, tone, modRate, modDepth, rhythm, spread, character }; }
 
-    const juce::NormalisableRange<float> timeRange { 1.0f, 2000.0f, 1.0f, 0.3f };
-    const juce::NormalisableRange<float> feedbackRange { 0.0f, 0.99f };
-    const juce::NormalisableRange<float> unitRange { 0.0f, 1.0f };
-    const juce::NormalisableRange<float> rateRange { 0.01f, 10.0f };
-    const juce::NormalisableRange<float> characterRange = makeCentredUnitRange (0.65f);
+    constexpr std::array<float, 9> initialValues { 250.0f, 0.25f, 0.0f, 0.5f, 0.5f, 0.0f, 0.0f, 0.0f, 0.0f };
 
     using TapTable = std::array<float, Delay::numTaps>;
 
@@ -122,6 +114,7 @@ void Delay::CharacterSaturator::reset() noexcept
 
 //==============================================================================
 Delay::Delay()
+    : TableFxModule (fxtables::delay, initialValues)
 {
     lfo.initialise ([] (float x) { return std::sin (x); });
 
@@ -184,16 +177,10 @@ void Delay::setDefaultTaps() noexcept
 
 void Delay::updateParameters (const ParameterSnapshot& snapshot) noexcept
 {
-    chainPosition = readChainPosition (snapshot);
+    readParameterRows (snapshot);
     const auto lane = (size_t) chainPosition;
     const auto& s = snapshot.fxSlots;
 
-    feedback = s.delayFeedback[lane];
-    mix = s.delayMix[lane];
-    tone = s.delayTone[lane];
-    modRateHz = s.delayModRate[lane];
-    modDepth = s.delayModDepth[lane];
-    character = s.delayCharacter[lane];
     pingPong = s.delayPingPong[lane];
 
     for (size_t t = 0; t < (size_t) numTaps; ++t)
@@ -202,15 +189,15 @@ void Delay::updateParameters (const ParameterSnapshot& snapshot) noexcept
         feedbackWeight[t] = s.delayTapFeedback[t][lane];
     }
 
-    rhythm = applyModulationDepth (s.delayRhythm[lane], rhythmOffset, unitRange);
-    spread = applyModulationDepth (s.delaySpread[lane], spreadOffset, unitRange);
+    rhythm = parameters.modulated (rows::rhythm);
+    spread = parameters.modulated (rows::spread);
 
     const auto tempo = snapshot.transport.tempo;
 
     if (s.delaySync[lane] && tempo > 0.0)
         baseDelay = (float) (60.0 / tempo * fxmath::getSyncDivisionBeats (s.delayRateSync[lane]) * sampleRate);
     else
-        baseDelay = (float) (sampleRate * 0.001 * applyModulationDepth (s.delayTime[lane], timeOffset, timeRange));
+        baseDelay = (float) (sampleRate * 0.001 * parameters.modulated (rows::time));
 
     baseDelay = fxmath::limitSafely (baseDelay, 1.0f, maxReadDelay);
 
@@ -232,19 +219,6 @@ void Delay::updateParameters (const ParameterSnapshot& snapshot) noexcept
     }
 
     refreshTaps();
-}
-
-void Delay::updateModulatedParameters (const ModulatedFxBlock& offsets) noexcept
-{
-    timeOffset = offsets.get (FxModTarget::delayTime, chainPosition);
-    feedbackOffset = offsets.get (FxModTarget::delayFeedback, chainPosition);
-    mixOffset = offsets.get (FxModTarget::delayMix, chainPosition);
-    toneOffset = offsets.get (FxModTarget::delayTone, chainPosition);
-    rateOffset = offsets.get (FxModTarget::delayModRate, chainPosition);
-    depthOffset = offsets.get (FxModTarget::delayModDepth, chainPosition);
-    rhythmOffset = offsets.get (FxModTarget::delayRhythm, chainPosition);
-    spreadOffset = offsets.get (FxModTarget::delaySpread, chainPosition);
-    characterOffset = offsets.get (FxModTarget::delayCharacter, chainPosition);
 }
 
 void Delay::updateFeedbackNormalisation() noexcept
@@ -308,13 +282,13 @@ void Delay::process (const juce::dsp::ProcessContextReplacing<float>& context) n
 
     const juce::ScopedNoDenormals noDenormals;
 
-    updateToneFilters (applyModulationDepth (tone, toneOffset, unitRange));
-    const auto wet = applyModulationDepth (mix, mixOffset, unitRange);
-    const auto loopGain = applyModulationDepth (feedback, feedbackOffset, feedbackRange) * feedbackNormalisation
+    updateToneFilters (parameters.modulated (rows::tone));
+    const auto wet = parameters.modulated (rows::mix);
+    const auto loopGain = parameters.modulated (rows::feedback) * feedbackNormalisation
                           * feedbackShareSum;
-    const auto rateHz = applyModulationDepth (modRateHz, rateOffset, rateRange);
-    const auto depth = applyModulationDepth (modDepth, depthOffset, unitRange);
-    const auto amount = applyModulationDepth (character, characterOffset, characterRange);
+    const auto rateHz = parameters.modulated (rows::modRate);
+    const auto depth = parameters.modulated (rows::modDepth);
+    const auto amount = parameters.modulated (rows::character);
 
     // The oscillator steps once per control interval, so it runs that many times faster.
     lfo.setFrequency (rateHz * (float) controlInterval, true);

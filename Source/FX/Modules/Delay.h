@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FX/FXModule.h"
+#include "FX/TableFxModule.h"
 #include "ModuleMath.h"
 
 #include <array>
@@ -28,7 +28,7 @@ struct DelayTapTelemetry
     beyond the second are left as they are. Once per block the taps' telemetry, the count of
     input transients and the maximum delay are there for the processor to copy for the UI.
 */
-class Delay final : public FXModule
+class Delay final : public TableFxModule<9>
 {
 public:
     static constexpr int numTaps = 8;
@@ -67,7 +67,6 @@ public:
     void prepare (const juce::dsp::ProcessSpec& spec) override;
     void process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept override;
     void updateParameters (const ParameterSnapshot& snapshot) noexcept override;
-    void updateModulatedParameters (const ModulatedFxBlock& offsets) noexcept override;
 
     //==============================================================================
     // Read by the processor after the chain has run. Audio thread.
@@ -101,15 +100,10 @@ private:
 
     double sampleRate = 44100.0;
     fxmath::PreparedBlockLimits limits;
-    int chainPosition = 0;
 
-    float feedback = 0.25f, mix = 0.0f, tone = 0.5f, modRateHz = 0.5f, modDepth = 0.0f, character = 0.0f;
     bool pingPong = false;
     float rhythm = 0.0f, spread = 0.0f;
     float baseDelay = 4410.0f;
-
-    float timeOffset = 0.0f, feedbackOffset = 0.0f, mixOffset = 0.0f, toneOffset = 0.0f, rateOffset = 0.0f,
-          depthOffset = 0.0f, rhythmOffset = 0.0f, spreadOffset = 0.0f, characterOffset = 0.0f;
 
     TapTable timeMultiplier {}, tapLevel {}, tapPan {}, feedbackWeight {}, effectiveFeedback {};
     float feedbackNormalisation = 1.0f;

@@ -1,13 +1,12 @@
 #include "Distortion.h"
 
-#include "Parameters/ModulationDepth.h"
 
 #include <cmath>
 
 namespace
 {
-    const juce::NormalisableRange<float> driveRange { 0.0f, 36.0f };
-    const juce::NormalisableRange<float> unitRange { 0.0f, 1.0f };
+    // The rows of fxtables::distortion that the module reads as floats (drive in dB).
+    namespace rows { enum : std::size_t { drive, tone, mix, bitDepth, rateReduce, downsample }; }
 
     constexpr float shelfFrequencyHz = 1000.0f;
     constexpr float shelfQ = 0.707f;
@@ -46,6 +45,7 @@ namespace
 } // namespace
 
 Distortion::Distortion()
+    : TableFxModule (fxtables::distortion, { 0.0f, 0.5f, 0.0f, 16.0f, 0.0f, 0.0f })
 {
     toneFilter.state = new juce::dsp::IIR::Coefficients<float> (1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f);
     mixer.setMixingRule (juce::dsp::DryWetMixingRule::linear);
@@ -73,29 +73,13 @@ void Distortion::prepare (const juce::dsp::ProcessSpec& spec)
 
 void Distortion::updateParameters (const ParameterSnapshot& snapshot) noexcept
 {
-    chainPosition = readChainPosition (snapshot);
-    const auto lane = (size_t) chainPosition;
-    const auto& slots = snapshot.fxSlots;
-
-    drive = slots.distDrive[lane];
-    mix = slots.distMix[lane];
-    tone = slots.distTone[lane];
-    bits = slots.distBitDepth[lane];
-    rateReduce = slots.distRateReduce[lane];
-    downsample = slots.distDownsample[lane];
-    algorithm = juce::jlimit (0, numAlgorithms - 1, slots.distAlgo[lane]);
-}
-
-void Distortion::updateModulatedParameters (const ModulatedFxBlock& offsets) noexcept
-{
-    driveOffset = offsets.get (FxModTarget::distDrive, chainPosition);
-    mixOffset = offsets.get (FxModTarget::distMix, chainPosition);
-    toneOffset = offsets.get (FxModTarget::distTone, chainPosition);
+    readParameterRows (snapshot);
+    algorithm = juce::jlimit (0, numAlgorithms - 1, snapshot.fxSlots.distAlgo[(size_t) chainPosition]);
 }
 
 float Distortion::getWetProportion() const noexcept
 {
-    return juce::jlimit (0.0f, 1.0f, applyModulationDepth (mix, mixOffset, unitRange));
+    return juce::jlimit (0.0f, 1.0f, parameters.modulated (rows::mix));
 }
 
 //==============================================================================
@@ -111,7 +95,7 @@ void Distortion::process (const juce::dsp::ProcessContextReplacing<float>& conte
     mixer.setWetMixProportion (getWetProportion());
     mixer.pushDrySamples (block);
 
-    const auto driveDb = applyModulationDepth (drive, driveOffset, driveRange);
+    const auto driveDb = parameters.modulated (rows::drive);
     shape (block, juce::Decibels::decibelsToGain (driveDb, -1000.0f));
 
     updateTone();
@@ -122,7 +106,7 @@ void Distortion::process (const juce::dsp::ProcessContextReplacing<float>& conte
 
 void Distortion::updateTone() noexcept
 {
-    const auto toneAmount = applyModulationDepth (tone, toneOffset, unitRange);
+    const auto toneAmount = parameters.modulated (rows::tone);
     const auto shelfDb = (toneAmount - 0.5f) * shelfRangeDb;
 
     if (shelfDb == lastShelfDb)
@@ -174,6 +158,8 @@ void Distortion::shape (juce::dsp::AudioBlock<float>& block, float gain) noexcep
 
         case Algorithm::bitCrush:
         {
+            const auto bits = parameters.value (rows::bitDepth);
+            const auto downsample = parameters.value (rows::downsample);
             const auto safeBits = juce::jlimit (minimumBits, maximumBits, std::isfinite (bits) ? bits : maximumBits);
             const auto holdSamples = juce::jlimit (0.0f, 1.0f, std::isfinite (downsample) ? downsample : 0.0f);
             sampleAndHold (block, gain, holdSamples * holdSamplesPerUnit + 1.0f, std::exp2 (safeBits));
@@ -182,6 +168,7 @@ void Distortion::shape (juce::dsp::AudioBlock<float>& block, float gain) noexcep
 
         case Algorithm::rateReduce:
         {
+            const auto rateReduce = parameters.value (rows::rateReduce);
             const auto holdSamples = juce::jlimit (0.0f, 1.0f, std::isfinite (rateReduce) ? rateReduce : 0.0f);
             sampleAndHold (block, gain, holdSamples * holdSamplesPerUnit + 1.0f, 0.0f);
             break;

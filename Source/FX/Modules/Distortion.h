@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FX/FXModule.h"
+#include "FX/TableFxModule.h"
 #include "ModuleMath.h"
 
 #include <array>
@@ -17,7 +17,7 @@
 
     Mono and stereo blocks; channels beyond the second are left as they are.
 */
-class Distortion final : public FXModule
+class Distortion final : public TableFxModule<6>
 {
 public:
     enum class Algorithm { tape, tube, diode, hardClip, bitCrush, rateReduce, wavefold };
@@ -30,7 +30,6 @@ public:
     void prepare (const juce::dsp::ProcessSpec& spec) override;
     void process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept override;
     void updateParameters (const ParameterSnapshot& snapshot) noexcept override;
-    void updateModulatedParameters (const ModulatedFxBlock& offsets) noexcept override;
 
 private:
     using ToneFilter = juce::dsp::ProcessorDuplicator<juce::dsp::IIR::Filter<float>, juce::dsp::IIR::Coefficients<float>>;
@@ -47,18 +46,10 @@ private:
     double sampleRate = 44100.0;
     fxmath::PreparedBlockLimits limits;
 
-    float drive = 0.0f;         // dB
-    float mix = 0.0f;
-    float tone = 0.5f;
-    float driveOffset = 0.0f, mixOffset = 0.0f, toneOffset = 0.0f;
     float lastShelfDb = std::numeric_limits<float>::quiet_NaN();
     int algorithm = 0;
-    float bits = 16.0f;
-    float rateReduce = 0.0f;
-    float downsample = 0.0f;
     std::array<float, maxChannels> holdCounter {};
     std::array<float, maxChannels> heldSample {};
-    int chainPosition = 0;
 
     ToneFilter toneFilter;
     juce::dsp::DryWetMixer<float> mixer;

@@ -1,52 +1,38 @@
 #include "Dynamics.h"
 
 #include "ModuleMath.h"
-#include "Parameters/ModulationDepth.h"
 
 #include <cmath>
 
 namespace
 {
-    juce::NormalisableRange<float> rangeCentredOn (float start, float end, float interval, float centre)
-    {
-        juce::NormalisableRange<float> range (start, end, interval);
-        range.setSkewForCentre (centre);
-        return range;
-    }
-
-    const juce::NormalisableRange<float> driveRange { -12.0f, 24.0f, 0.1f };
-    const juce::NormalisableRange<float> thresholdRange { -60.0f, 0.0f, 0.1f };
-    const auto ratioRange = rangeCentredOn (1.0f, 20.0f, 0.01f, 4.0f);
-    const juce::NormalisableRange<float> unitRange { 0.0f, 1.0f };
-    const auto attackRange = rangeCentredOn (0.1f, 100.0f, 0.01f, 10.0f);
-    const auto releaseRange = rangeCentredOn (10.0f, 1500.0f, 0.1f, 120.0f);
-    const juce::NormalisableRange<float> kneeRange { 0.0f, 24.0f, 0.1f };
-    const juce::NormalisableRange<float> makeupRange { -24.0f, 24.0f, 0.1f };
-    const juce::NormalisableRange<float> outputRange { -24.0f, 12.0f, 0.1f };
-    const juce::NormalisableRange<float> ceilingRange { -24.0f, 0.0f, 0.1f };
-    const auto scHpfRange = rangeCentredOn (20.0f, 300.0f, 1.0f, 80.0f);
-    const juce::NormalisableRange<float> balanceRange { -1.0f, 1.0f };
-
-    /** The thirteen modulatable settings: their offsets, fields and ranges. */
-    struct ModulatedField
-    {
-        FxModTarget target;
-        float DynamicsParameters::*field;
-        const juce::NormalisableRange<float>* range;
-    };
-
     using P = DynamicsParameters;
-    using T = FxModTarget;
 
-    const ModulatedField modulatedFields[] {
-        { T::dynDrive, &P::drive, &driveRange },         { T::dynThreshold, &P::threshold, &thresholdRange },
-        { T::dynRatio, &P::ratio, &ratioRange },         { T::dynAmount, &P::amount, &unitRange },
-        { T::dynAttack, &P::attack, &attackRange },      { T::dynRelease, &P::release, &releaseRange },
-        { T::dynKnee, &P::knee, &kneeRange },            { T::dynMakeup, &P::makeup, &makeupRange },
-        { T::dynOutput, &P::output, &outputRange },      { T::dynCeiling, &P::ceiling, &ceilingRange },
-        { T::dynMix, &P::mix, &unitRange },              { T::dynScHpf, &P::scHpf, &scHpfRange },
-        { T::dynUpDownBalance, &P::upDownBalance, &balanceRange },
+    // The rows of fxtables::dynamics that the module reads as floats: the thirteen modulatable
+    // settings first, then the crossovers and trims.
+    namespace rows { enum : std::size_t { lowXover = 13, highXover, lowTrim, midTrim, highTrim }; }
+
+    /** The settings the first thirteen rows resolve, in row order. */
+    constexpr float P::* modulatedFields[] {
+        &P::drive, &P::threshold, &P::ratio, &P::amount, &P::attack, &P::release, &P::knee,
+        &P::makeup, &P::output, &P::ceiling, &P::mix, &P::scHpf, &P::upDownBalance,
     };
+
+    std::array<float, 18> initialValues() noexcept
+    {
+        const P defaults;
+        std::array<float, 18> values {};
+
+        for (std::size_t i = 0; i < std::size (modulatedFields); ++i)
+            values[i] = defaults.*modulatedFields[i];
+
+        values[rows::lowXover] = defaults.lowXover;
+        values[rows::highXover] = defaults.highXover;
+        values[rows::lowTrim] = defaults.lowTrim;
+        values[rows::midTrim] = defaults.midTrim;
+        values[rows::highTrim] = defaults.highTrim;
+        return values;
+    }
 
     constexpr double rampSeconds = 0.015;
     constexpr float silentEnvelopeDb = -120.0f;
@@ -86,10 +72,8 @@ namespace
 
 //==============================================================================
 Dynamics::Dynamics()
+    : TableFxModule (fxtables::dynamics, initialValues())
 {
-    // Offsets start at none: a settings value read as an offset would swing its parameter.
-    for (const auto& m : modulatedFields)
-        modulation.*m.field = 0.0f;
 }
 
 Dynamics::~Dynamics() = default;
@@ -97,42 +81,22 @@ Dynamics::~Dynamics() = default;
 //==============================================================================
 void Dynamics::updateParameters (const ParameterSnapshot& snapshot) noexcept
 {
-    lane = readChainPosition (snapshot);
+    readParameterRows (snapshot);
     const auto& s = snapshot.fxSlots;
-    const auto l = (size_t) lane;
+    const auto l = (size_t) chainPosition;
 
     raw.mode = s.dynMode[l];
     raw.detector = s.dynDetector[l];
     raw.clip = s.dynClip[l];
     raw.autoMakeup = s.dynAutoMakeup[l];
-    raw.drive = s.dynDrive[l];
-    raw.threshold = s.dynThreshold[l];
-    raw.ratio = s.dynRatio[l];
-    raw.amount = s.dynAmount[l];
-    raw.attack = s.dynAttack[l];
-    raw.release = s.dynRelease[l];
-    raw.knee = s.dynKnee[l];
-    raw.makeup = s.dynMakeup[l];
-    raw.output = s.dynOutput[l];
-    raw.ceiling = s.dynCeiling[l];
-    raw.mix = s.dynMix[l];
-    raw.scHpf = s.dynScHpf[l];
     raw.bandMode = s.dynBandMode[l];
-    raw.lowXover = s.dynLowXover[l];
-    raw.highXover = s.dynHighXover[l];
-    raw.lowTrim = s.dynLowTrim[l];
-    raw.midTrim = s.dynMidTrim[l];
-    raw.highTrim = s.dynHighTrim[l];
-    raw.upDownBalance = s.dynUpDownBalance[l];
     raw.quality = s.dynQuality[l];
     resolveParameters();
 }
 
 void Dynamics::updateModulatedParameters (const ModulatedFxBlock& offsets) noexcept
 {
-    for (const auto& m : modulatedFields)
-        modulation.*m.field = offsets.get (m.target, lane);
-
+    TableFxModule::updateModulatedParameters (offsets);
     resolveParameters();
 }
 
@@ -144,8 +108,8 @@ void Dynamics::resolveParameters() noexcept
     r.clip = juce::jlimit (0, 2, raw.clip);
     r.autoMakeup = raw.autoMakeup;
 
-    for (const auto& m : modulatedFields)
-        r.*m.field = applyModulationDepth (raw.*m.field, modulation.*m.field, *m.range);
+    for (std::size_t i = 0; i < std::size (modulatedFields); ++i)
+        r.*modulatedFields[i] = parameters.modulated (i);
 
     // Upward compression needs bands; the limiter works on the whole signal.
     r.bandMode = juce::jlimit (0, 2, raw.bandMode);
@@ -155,11 +119,11 @@ void Dynamics::resolveParameters() noexcept
     else if (r.mode == limit)
         r.bandMode = fullBand;
 
-    r.lowXover = fxmath::limitSafely (raw.lowXover, 60.0f, 400.0f);
-    r.highXover = fxmath::limitSafely (raw.highXover, 800.0f, 8000.0f);
-    r.lowTrim = fxmath::limitSafely (raw.lowTrim, -12.0f, 12.0f);
-    r.midTrim = fxmath::limitSafely (raw.midTrim, -12.0f, 12.0f);
-    r.highTrim = fxmath::limitSafely (raw.highTrim, -12.0f, 12.0f);
+    r.lowXover = fxmath::limitSafely (parameters.value (rows::lowXover), 60.0f, 400.0f);
+    r.highXover = fxmath::limitSafely (parameters.value (rows::highXover), 800.0f, 8000.0f);
+    r.lowTrim = fxmath::limitSafely (parameters.value (rows::lowTrim), -12.0f, 12.0f);
+    r.midTrim = fxmath::limitSafely (parameters.value (rows::midTrim), -12.0f, 12.0f);
+    r.highTrim = fxmath::limitSafely (parameters.value (rows::highTrim), -12.0f, 12.0f);
 
     r.quality = raw.quality >= ecoQuality && raw.quality <= oversampledQuality ? raw.quality : highQuality;
 

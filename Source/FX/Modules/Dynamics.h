@@ -1,7 +1,7 @@
 #pragma once
 
 #include "DynamicsTelemetry.h"
-#include "FX/FXModule.h"
+#include "FX/TableFxModule.h"
 
 #include <array>
 #include <memory>
@@ -50,7 +50,7 @@ struct DynamicsParameters
     record (levels, gain change, band gains, spectra) into a four-slot ring that the panel
     reads on its timer; nothing else crosses threads.
 */
-class alignas (64) Dynamics final : public FXModule
+class alignas (64) Dynamics final : public TableFxModule<18>
 {
 public:
     enum Mode
@@ -185,8 +185,7 @@ private:
     void publishTelemetry() noexcept;
 
     //==============================================================================
-    DynamicsParameters raw, modulation, resolved;
-    int lane = 0;
+    DynamicsParameters raw, resolved;       // raw: the lane's choices (its numbers are the rows)
 
     double sampleRate = 44100.0;
     int numChannels = 1;

@@ -1,13 +1,11 @@
 #include "EQ.h"
 
-#include "Parameters/ModulationDepth.h"
-
 #include <cmath>
 
 namespace
 {
-    const juce::NormalisableRange<float> unitRange { 0.0f, 1.0f };
-    const juce::NormalisableRange<float> qRange { 0.1f, 18.0f, 0.0f, 0.5f };
+    // The rows of fxtables::eq.
+    namespace rows { enum : std::size_t { lowGain, midFreq, midGain, midQ, highGain }; }
 
     constexpr float bandRangeDb = 24.0f;            // a gain of 0..1 spans -12..+12 dB
     constexpr float lowShelfHz = 150.0f;
@@ -16,9 +14,9 @@ namespace
     constexpr float lowestMidHz = 200.0f;
     constexpr float midFrequencySpan = 25.0f;       // 200 Hz .. 5 kHz
 
-    float gainDb (float value, float offset) noexcept
+    float gainDb (float modulatedGain) noexcept
     {
-        return (applyModulationDepth (value, offset, unitRange) - 0.5f) * bandRangeDb;
+        return (modulatedGain - 0.5f) * bandRangeDb;
     }
 
     float gainFactor (float decibels) noexcept
@@ -33,6 +31,7 @@ namespace
 } // namespace
 
 EQ::EQ()
+    : TableFxModule (fxtables::eq, { 0.5f, 0.5f, 0.5f, 1.0f, 0.5f })
 {
     lowShelf.state = makeUnityCoefficients();
     peak.state = makeUnityCoefficients();
@@ -61,24 +60,7 @@ void EQ::prepare (const juce::dsp::ProcessSpec& spec)
 
 void EQ::updateParameters (const ParameterSnapshot& snapshot) noexcept
 {
-    chainPosition = readChainPosition (snapshot);
-    const auto lane = (size_t) chainPosition;
-    const auto& slots = snapshot.fxSlots;
-
-    lowGain = slots.eqLowGain[lane];
-    midFreq = slots.eqMidFreq[lane];
-    midGain = slots.eqMidGain[lane];
-    midQ = slots.eqMidQ[lane];
-    highGain = slots.eqHighGain[lane];
-}
-
-void EQ::updateModulatedParameters (const ModulatedFxBlock& offsets) noexcept
-{
-    lowOffset = offsets.get (FxModTarget::eqLow, chainPosition);
-    midFreqOffset = offsets.get (FxModTarget::eqMidFreq, chainPosition);
-    midGainOffset = offsets.get (FxModTarget::eqMidGain, chainPosition);
-    midQOffset = offsets.get (FxModTarget::eqMidQ, chainPosition);
-    highOffset = offsets.get (FxModTarget::eqHigh, chainPosition);
+    readParameterRows (snapshot);
 }
 
 void EQ::updateCoefficients (bool force) noexcept
@@ -86,11 +68,11 @@ void EQ::updateCoefficients (bool force) noexcept
     if (! (sampleRate > 0.0))
         return;
 
-    const auto lowDb = gainDb (lowGain, lowOffset);
-    const auto midDb = gainDb (midGain, midGainOffset);
-    const auto highDb = gainDb (highGain, highOffset);
-    const auto midHz = lowestMidHz * std::pow (midFrequencySpan, applyModulationDepth (midFreq, midFreqOffset, unitRange));
-    const auto q = applyModulationDepth (midQ, midQOffset, qRange);
+    const auto lowDb = gainDb (parameters.modulated (rows::lowGain));
+    const auto midDb = gainDb (parameters.modulated (rows::midGain));
+    const auto highDb = gainDb (parameters.modulated (rows::highGain));
+    const auto midHz = lowestMidHz * std::pow (midFrequencySpan, parameters.modulated (rows::midFreq));
+    const auto q = parameters.modulated (rows::midQ);
 
     using fxmath::approximatelyEqual;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FX/FXModule.h"
+#include "FX/TableFxModule.h"
 #include "ModuleMath.h"
 
 #include <limits>
@@ -14,7 +14,7 @@
 
     Mono and stereo blocks; channels beyond the second are left as they are.
 */
-class EQ final : public FXModule
+class EQ final : public TableFxModule<5>
 {
 public:
     static constexpr int maxChannels = 2;
@@ -25,7 +25,6 @@ public:
     void prepare (const juce::dsp::ProcessSpec& spec) override;
     void process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept override;
     void updateParameters (const ParameterSnapshot& snapshot) noexcept override;
-    void updateModulatedParameters (const ModulatedFxBlock& offsets) noexcept override;
 
     /** Works out the bands' gains, frequency and Q from the values and offsets, and rebuilds
         the coefficients when forced or when one of them moved. Audio thread, or prepare.
@@ -40,9 +39,6 @@ private:
     double sampleRate = 44100.0;
     fxmath::PreparedBlockLimits limits;
 
-    float lowGain = 0.5f, midFreq = 0.5f, midGain = 0.5f, highGain = 0.5f, midQ = 1.0f;
-    float lowOffset = 0.0f, midFreqOffset = 0.0f, midGainOffset = 0.0f, midQOffset = 0.0f, highOffset = 0.0f;
-    int chainPosition = 0;
 
     float lastLowDb = notYet, lastMidDb = notYet, lastHighDb = notYet, lastMidHz = notYet, lastMidQ = notYet;
 

@@ -1,6 +1,5 @@
 #include "Fracture.h"
 
-#include "Parameters/ModulationDepth.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,25 +7,11 @@
 
 namespace
 {
-    struct ControlSpec
-    {
-        float start, end, defaultValue;
-    };
+    // The controls' values before the first snapshot, in the order of Fracture::Control (the
+    // rows of fxtables::fracture).
+    constexpr std::array<float, Fracture::numControls> defaults { 0.42f, 56.0f, 72.0f, 0.74f, 0.65f,
+                                                                  0.18f, 0.12f, 0.25f, 0.0f };
 
-    // In the order of Fracture::Control.
-    constexpr std::array<ControlSpec, Fracture::numControls> controlSpecs { {
-        { 0.0f, 1.0f, 0.42f },      // rate
-        { 50.0f, 75.0f, 56.0f },    // swing, percent
-        { 10.0f, 220.0f, 72.0f },   // slice, ms
-        { 0.1f, 1.0f, 0.74f },      // gate
-        { 0.0f, 1.0f, 0.65f },      // chance
-        { 0.0f, 1.0f, 0.18f },      // jitter
-        { 0.0f, 1.0f, 0.12f },      // reverse
-        { 0.0f, 1.0f, 0.25f },      // spread
-        { 0.0f, 1.0f, 0.0f },       // mix
-    } };
-
-    constexpr double rampSeconds = 0.02;
     constexpr float halfPi = juce::MathConstants<float>::halfPi;
 
     float unit (float value) noexcept { return fxmath::limitSafely (value, 0.0f, 1.0f); }
@@ -59,12 +44,12 @@ float fractureGateWindow (int position, int length, int fade) noexcept
 
 //==============================================================================
 Fracture::Fracture()
+    : TableFxModule (fxtables::fracture, defaults)
 {
     for (size_t c = 0; c < (size_t) numControls; ++c)
-    {
-        smoothers[c].setCurrentAndTargetValue (controlSpecs[c].defaultValue);
-        smoothedValues[c] = workingValues[c] = controlSpecs[c].defaultValue;
-    }
+        smoothers[c].setCurrentAndTargetValue (defaults[c]);
+
+    smoothedValues = workingValues = defaults;
 }
 
 void Fracture::prepare (const juce::dsp::ProcessSpec& spec)
@@ -108,14 +93,9 @@ void Fracture::prepare (const juce::dsp::ProcessSpec& spec)
     edgeFade = juce::jmax (8, juce::jmin (grainLength / 4, edgeFadeCap));
     lastSliceIndex = noSlice;
 
-    for (size_t c = 0; c < (size_t) numControls; ++c)
-    {
-        smoothers[c].reset (sampleRate, rampSeconds);
-        smoothers[c].setCurrentAndTargetValue (controlSpecs[c].defaultValue);
-        smoothedValues[c] = workingValues[c] = controlSpecs[c].defaultValue;
-    }
-
-    offsets.fill (0.0f);
+    resetRowSmoothers (smoothers, parameters, sampleRate, defaults);
+    smoothedValues = workingValues = defaults;
+    parameters.clearOffsets();
     tempo = 120.0;
     sync = true;
     repeat = 3;
@@ -135,18 +115,13 @@ void Fracture::prepare (const juce::dsp::ProcessSpec& spec)
 
 void Fracture::updateParameters (const ParameterSnapshot& snapshot) noexcept
 {
-    chainPosition = readChainPosition (snapshot);
+    readParameterRows (snapshot);
     const auto lane = (size_t) chainPosition;
     const auto& s = snapshot.fxSlots;
 
-    const std::array<float, numControls> values { s.fractureRate[lane], s.fractureSwing[lane], s.fractureSlice[lane],
-                                                  s.fractureGate[lane], s.fractureChance[lane], s.fractureJitter[lane],
-                                                  s.fractureReverse[lane], s.fractureSpread[lane], s.fractureMix[lane] };
-
     for (size_t c = 0; c < (size_t) numControls; ++c)
     {
-        const auto& spec = controlSpecs[c];
-        workingValues[c] = applyModulationDepth (values[c], offsets[c], { spec.start, spec.end });
+        workingValues[c] = parameters.modulated (c);
         smoothers[c].setTargetValue (workingValues[c]);
     }
 
@@ -162,11 +137,6 @@ void Fracture::updateParameters (const ParameterSnapshot& snapshot) noexcept
     beatsPerSample = sampleRate > 0.0 ? tempo / (sampleRate * 60.0) : 0.0;
 }
 
-void Fracture::updateModulatedParameters (const ModulatedFxBlock& block) noexcept
-{
-    for (size_t c = 0; c < (size_t) numControls; ++c)
-        offsets[c] = block.get ((FxModTarget) ((int) FxModTarget::fractureRate + (int) c), chainPosition);
-}
 
 //==============================================================================
 void Fracture::process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept

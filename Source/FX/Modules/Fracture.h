@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Core/SlotRing.h"
-#include "FX/FXModule.h"
+#include "FX/TableFxModule.h"
 #include "ModuleMath.h"
 
 #include <array>
@@ -68,7 +68,7 @@ float fractureGateWindow (int position, int length, int fade) noexcept;
     Mono and stereo blocks; channels beyond the second are left as they are. A visual state
     goes to a four-slot ring once per block for the Fracture display.
 */
-class alignas (64) Fracture final : public FXModule
+class alignas (64) Fracture final : public TableFxModule<9>
 {
 public:
     static constexpr int maxChannels = 2;
@@ -83,7 +83,6 @@ public:
     void prepare (const juce::dsp::ProcessSpec& spec) override;
     void process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept override;
     void updateParameters (const ParameterSnapshot& snapshot) noexcept override;
-    void updateModulatedParameters (const ModulatedFxBlock& offsets) noexcept override;
 
     /** Copies the oldest unread visual state; false when none is waiting. One reader (the
         processor's getter, from the UI's timers).
@@ -122,7 +121,6 @@ private:
     double sampleRate = 44100.0;
     fxmath::PreparedBlockLimits limits;
     int channels = 1;
-    int chainPosition = 0;
 
     // Clock inputs.
     double tempo = 120.0;
@@ -150,7 +148,6 @@ private:
     std::array<juce::SmoothedValue<float>, numControls> smoothers;
     std::array<float, numControls> smoothedValues {};
     std::array<float, numControls> workingValues {};
-    std::array<float, numControls> offsets {};
 
     float fastEnvelope = 0.0f, slowEnvelope = 0.0f;
     int holdoff = 0;

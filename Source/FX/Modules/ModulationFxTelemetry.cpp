@@ -1,22 +1,5 @@
 #include "ModulationFxTelemetry.h"
 
-#include "Parameters/ModulationDepth.h"
-
-namespace
-{
-    const juce::NormalisableRange<float> rateRange { 0.01f, 20.0f };
-    const juce::NormalisableRange<float> unitRange { 0.0f, 1.0f };
-    const juce::NormalisableRange<float> feedbackRange { 0.0f, 0.95f };
-} // namespace
-
-ModulationFxState applyModulationFxOffsets (const ModulationFxState& values, const ModulationFxState& offsets) noexcept
-{
-    return { applyModulationDepth (values.rate, offsets.rate, rateRange),
-             applyModulationDepth (values.depth, offsets.depth, unitRange),
-             applyModulationDepth (values.feedback, offsets.feedback, feedbackRange),
-             applyModulationDepth (values.mix, offsets.mix, unitRange) };
-}
-
 void ModulationFxTelemetry::prepare (int numChannels) noexcept
 {
     channels = juce::jlimit (0, FxScopeFrame::maxChannels, numChannels);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Core/SlotRing.h"
+#include "FX/FxParameterTable.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -25,11 +26,15 @@ struct ModulationFxState
     float mix = 0.0f;
 };
 
-/** The working values of a chorus or phaser: each value moved by its modulation offset
-    (applyModulationDepth) within its range: rate 0.01..20 Hz, depth 0..1, feedback 0..0.95,
-    mix 0..1.
+/** The working values of a chorus or phaser: the first four rows of its table (rate 0.01..20 Hz,
+    depth 0..1, feedback 0..0.95, mix 0..1), each moved by its modulation offset within its range.
 */
-ModulationFxState applyModulationFxOffsets (const ModulationFxState& values, const ModulationFxState& offsets) noexcept;
+template <std::size_t N>
+ModulationFxState workingModulationFxState (const FxParameterReading<N>& parameters) noexcept
+{
+    static_assert (N >= 4);
+    return { parameters.modulated (0), parameters.modulated (1), parameters.modulated (2), parameters.modulated (3) };
+}
 
 /*  What the chorus and phaser panels show of their module: 512-sample frames of the output
     (first two channels) and the working values of the block that ended each frame, through

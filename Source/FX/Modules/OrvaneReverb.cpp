@@ -5,14 +5,13 @@
 #include "FX/Reverb/PrismEngine.h"
 #include "FX/Reverb/SingularityEngine.h"
 #include "ModuleMath.h"
-#include "Parameters/ModulationDepth.h"
 
 #include <cmath>
 
 namespace
 {
-    const juce::NormalisableRange<float> unitRange { 0.0f, 1.0f };
-    const juce::NormalisableRange<float> preDelayRange { 0.0f, 250.0f };
+    // The rows of fxtables::reverb that the module reads as floats.
+    namespace rows { enum : std::size_t { size, tone, preDelay, width, mix, lowDecay, character, ducking }; }
 
     constexpr double crossfadeSeconds = 0.08;
     constexpr double maxPreDelaySeconds = 0.5;
@@ -59,7 +58,8 @@ OrvaneReverb::EngineSet OrvaneReverb::makeEngines()
 }
 
 OrvaneReverb::OrvaneReverb (EngineSet engineSet)
-    : engines (std::move (engineSet))
+    : TableFxModule (fxtables::reverb, { 0.5f, 0.5f, 0.0f, 1.0f, 0.5f, 0.5f, 0.0f, 0.0f }),
+      engines (std::move (engineSet))
 {
     currentEngine = engines[legacy].get();
 
@@ -135,18 +135,18 @@ void OrvaneReverb::prepare (const juce::dsp::ProcessSpec& spec)
 
 void OrvaneReverb::updateParameters (const ParameterSnapshot& snapshot) noexcept
 {
-    chainPosition = readChainPosition (snapshot);
+    readParameterRows (snapshot);
     const auto lane = (size_t) chainPosition;
     const auto& s = snapshot.fxSlots;
 
-    size = unit (s.reverbSize[lane]);
-    tone = unit (s.reverbTone[lane]);
-    preDelayMs = fxmath::limitSafely (s.reverbPreDelay[lane], 0.0f, 250.0f);
-    width = unit (s.reverbWidth[lane]);
-    mix = unit (s.reverbMix[lane]);
-    lowDecay = unit (s.reverbLowDecay[lane]);
-    character = unit (s.reverbCharacter[lane]);
-    ducking = unit (s.reverbDucking[lane]);
+    size = unit (parameters.value (rows::size));
+    tone = unit (parameters.value (rows::tone));
+    preDelayMs = fxmath::limitSafely (parameters.value (rows::preDelay), 0.0f, 250.0f);
+    width = unit (parameters.value (rows::width));
+    mix = unit (parameters.value (rows::mix));
+    lowDecay = unit (parameters.value (rows::lowDecay));
+    character = unit (parameters.value (rows::character));
+    ducking = unit (parameters.value (rows::ducking));
     freeze = s.reverbFreeze[lane];
     bypass = s.reverbBypass[lane];
 
@@ -156,17 +156,6 @@ void OrvaneReverb::updateParameters (const ParameterSnapshot& snapshot) noexcept
 
     algorithm = juce::jlimit ((int) legacy, (int) singularity, s.reverbAlgorithm[lane]);
     selectEngine();
-}
-
-void OrvaneReverb::updateModulatedParameters (const ModulatedFxBlock& offsets) noexcept
-{
-    sizeOffset = offsets.get (FxModTarget::reverbSize, chainPosition);
-    mixOffset = offsets.get (FxModTarget::reverbMix, chainPosition);
-    toneOffset = offsets.get (FxModTarget::reverbTone, chainPosition);
-    preDelayOffset = offsets.get (FxModTarget::reverbPreDelay, chainPosition);
-    widthOffset = offsets.get (FxModTarget::reverbWidth, chainPosition);
-    lowDecayOffset = offsets.get (FxModTarget::reverbLowDecay, chainPosition);
-    characterOffset = offsets.get (FxModTarget::reverbCharacter, chainPosition);
 }
 
 void OrvaneReverb::selectEngine() noexcept
@@ -207,8 +196,8 @@ void OrvaneReverb::selectEngine() noexcept
 void OrvaneReverb::updateEngineParameters (int numSamples) noexcept
 {
     auto& p = engineParameters;
-    const auto modulatedMix = applyModulationDepth (mix, mixOffset, unitRange);
-    const auto modulatedWidth = applyModulationDepth (width, widthOffset, unitRange);
+    const auto modulatedMix = parameters.modulated (rows::mix, mix);
+    const auto modulatedWidth = parameters.modulated (rows::width, width);
 
     const auto glidedSize = legacySizeSmooth.skip (numSamples);
     const auto glidedTone = legacyToneSmooth.skip (numSamples);
@@ -216,9 +205,9 @@ void OrvaneReverb::updateEngineParameters (int numSamples) noexcept
 
     if (algorithm == legacy)
     {
-        p.size = applyModulationDepth (glidedSize, sizeOffset, unitRange);
-        p.tone = applyModulationDepth (glidedTone, toneOffset, unitRange);
-        p.preDelayMs = applyModulationDepth (glidedPreDelay, preDelayOffset, preDelayRange);
+        p.size = parameters.modulated (rows::size, glidedSize);
+        p.tone = parameters.modulated (rows::tone, glidedTone);
+        p.preDelayMs = parameters.modulated (rows::preDelay, glidedPreDelay);
     }
     else
     {
@@ -228,9 +217,9 @@ void OrvaneReverb::updateEngineParameters (int numSamples) noexcept
         legacyWidthSmooth.setTargetValue (modulatedWidth);
         legacyWidthSmooth.skip (numSamples);
 
-        p.size = applyModulationDepth (size, sizeOffset, unitRange);
-        p.tone = applyModulationDepth (tone, toneOffset, unitRange);
-        p.preDelayMs = applyModulationDepth (preDelayMs, preDelayOffset, preDelayRange);
+        p.size = parameters.modulated (rows::size, size);
+        p.tone = parameters.modulated (rows::tone, tone);
+        p.preDelayMs = parameters.modulated (rows::preDelay, preDelayMs);
         preDelaySmooth.setTargetValue (p.preDelayMs);
         mixSmooth.setTargetValue (modulatedMix);
         widthSmooth.setTargetValue (modulatedWidth);
@@ -238,8 +227,8 @@ void OrvaneReverb::updateEngineParameters (int numSamples) noexcept
 
     p.mix = modulatedMix;
     p.width = modulatedWidth;
-    p.lowDecay = applyModulationDepth (lowDecay, lowDecayOffset, unitRange);
-    p.character = applyModulationDepth (character, characterOffset, unitRange);
+    p.lowDecay = parameters.modulated (rows::lowDecay, lowDecay);
+    p.character = parameters.modulated (rows::character, character);
     p.bypass = bypass;
     p.freeze = freeze;
     workingDucking = ducking;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Core/SlotRing.h"
-#include "FX/FXModule.h"
+#include "FX/TableFxModule.h"
 #include "FX/Reverb/IEngine.h"
 
 #include <array>
@@ -43,7 +43,7 @@ struct ReverbVisualFrame
     sized in prepare. Every 1024 samples a ReverbVisualFrame goes to a four-slot ring that the
     reverb panel's timer drains with readVisualFrame.
 */
-class OrvaneReverb final : public FXModule
+class OrvaneReverb final : public TableFxModule<8>
 {
 public:
     enum Algorithm { legacy, eventHorizon, prism, singularity, numAlgorithms };
@@ -61,7 +61,6 @@ public:
     void prepare (const juce::dsp::ProcessSpec& spec) override;
     void process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept override;
     void updateParameters (const ParameterSnapshot& snapshot) noexcept override;
-    void updateModulatedParameters (const ModulatedFxBlock& offsets) noexcept override;
 
     /** Copies the oldest unread visual frame; false when none is waiting. The reverb panel's
         timer (one reader).
@@ -89,14 +88,11 @@ private:
     double sampleRate = 44100.0;
     int preparedChannels = 0;
     int preparedBlockSize = 0;
-    int chainPosition = 0;
     int algorithm = legacy;
 
     float size = 0.5f, tone = 0.5f, preDelayMs = 0.0f, mix = 0.5f, width = 1.0f, lowDecay = 0.5f, character = 0.0f,
           ducking = 0.0f;
     bool bypass = false, freeze = false;
-    float sizeOffset = 0.0f, mixOffset = 0.0f, toneOffset = 0.0f, preDelayOffset = 0.0f, widthOffset = 0.0f,
-          lowDecayOffset = 0.0f, characterOffset = 0.0f;
 
     Rorizoroz::IEngine::Parameters engineParameters;
     float workingDucking = 0.0f;

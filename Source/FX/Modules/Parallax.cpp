@@ -1,38 +1,22 @@
 #include "Parallax.h"
 
-#include "Parameters/ModulationDepth.h"
 #include "Voice/Filters/FilterDesign.h"
 
 #include <cmath>
 
 namespace
 {
-    using fxmath::centredRange;
     using Control = Parallax::Control;
-
-    // The parameters' ranges, skews included, in Control order.
-    const std::array<juce::NormalisableRange<float>, Parallax::numControls> ranges {
-        centredRange (0.5f, 2.0f, 0.01f, 1.0f),             // width
-        juce::NormalisableRange<float> { 0.0f, 1.0f },      // depth
-        juce::NormalisableRange<float> { 0.0f, 1.0f },      // bloom
-        juce::NormalisableRange<float> { 0.0f, 1.0f },      // centre lock
-        juce::NormalisableRange<float> { -1.0f, 1.0f },     // skew
-        juce::NormalisableRange<float> { 0.0f, 25.0f },     // precedence, ms
-        juce::NormalisableRange<float> { 0.0f, 1.0f },      // air
-        centredRange (60.0f, 300.0f, 1.0f, 140.0f),         // anchor, Hz
-        juce::NormalisableRange<float> { 0.0f, 1.0f },      // mix
-    };
 
     constexpr std::array<float, Parallax::numControls> constructionValues { 1.2f, 0.24f, 0.22f, 0.72f, 0.0f,
                                                                             6.0f, 0.18f, 140.0f, 0.0f };
 
-    constexpr double rampSeconds = 0.035;
     constexpr double airCornerHz = 4200.0;
     constexpr float twoPi = juce::MathConstants<float>::twoPi;
 } // namespace
 
 Parallax::Parallax()
-    : staticValues (constructionValues)
+    : TableFxModule (fxtables::parallax, constructionValues)
 {
     values = constructionValues;
 
@@ -80,12 +64,7 @@ void Parallax::prepare (const juce::dsp::ProcessSpec& spec)
 
     airCoefficient = (float) std::exp (-juce::MathConstants<double>::twoPi * airCornerHz / sampleRate);
 
-    for (size_t i = 0; i < smoothers.size(); ++i)
-    {
-        smoothers[i].reset (sampleRate, rampSeconds);
-        smoothers[i].setCurrentAndTargetValue (constructionValues[i]);
-    }
-
+    resetRowSmoothers (smoothers, parameters, sampleRate, constructionValues);
     values = constructionValues;
     updateNetwork();
     limits.accept (*used);
@@ -93,28 +72,8 @@ void Parallax::prepare (const juce::dsp::ProcessSpec& spec)
 
 void Parallax::updateParameters (const ParameterSnapshot& snapshot) noexcept
 {
-    chainPosition = readChainPosition (snapshot);
-    const auto lane = (size_t) chainPosition;
-    const auto& s = snapshot.fxSlots;
-
-    staticValues = { s.parallaxWidth[lane], s.parallaxDepth[lane],      s.parallaxBloom[lane],
-                     s.parallaxCenterLock[lane], s.parallaxSkew[lane],  s.parallaxPrecedence[lane],
-                     s.parallaxAir[lane], s.parallaxAnchor[lane],       s.parallaxMix[lane] };
-
-    for (size_t i = 0; i < smoothers.size(); ++i)
-        smoothers[i].setTargetValue (applyModulationDepth (staticValues[i], offsets[i], ranges[i]));
-}
-
-void Parallax::updateModulatedParameters (const ModulatedFxBlock& block) noexcept
-{
-    constexpr FxModTarget targets[] = { FxModTarget::parallaxWidth,      FxModTarget::parallaxDepth,
-                                        FxModTarget::parallaxBloom,      FxModTarget::parallaxCenterLock,
-                                        FxModTarget::parallaxSkew,       FxModTarget::parallaxPrecedence,
-                                        FxModTarget::parallaxAir,        FxModTarget::parallaxAnchor,
-                                        FxModTarget::parallaxMix };
-
-    for (size_t i = 0; i < offsets.size(); ++i)
-        offsets[i] = block.get (targets[i], chainPosition);
+    readParameterRows (snapshot);
+    setRowSmootherTargets (smoothers, parameters);
 }
 
 //==============================================================================

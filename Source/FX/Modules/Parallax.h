@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Core/SlotRing.h"
-#include "FX/FXModule.h"
+#include "FX/TableFxModule.h"
 #include "ModulationFxTelemetry.h"
 #include "ModuleMath.h"
 
@@ -44,7 +44,7 @@ struct ParallaxVisualState
     Every 512 output samples a ParallaxVisualState and a scope frame go to two four-slot rings
     for the visualiser and the panel; a frame is only taken while its ring has room.
 */
-class alignas (64) Parallax final : public FXModule
+class alignas (64) Parallax final : public TableFxModule<9>
 {
 public:
     static constexpr int maxChannels = 2;
@@ -61,7 +61,6 @@ public:
     void prepare (const juce::dsp::ProcessSpec& spec) override;
     void process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept override;
     void updateParameters (const ParameterSnapshot& snapshot) noexcept override;
-    void updateModulatedParameters (const ModulatedFxBlock& offsets) noexcept override;
 
     /** The oldest unread visual state or scope frame; false when none is waiting. One reader
         each (the processor's getter; the panel's timer).
@@ -104,10 +103,7 @@ private:
     double sampleRate = 44100.0;
     fxmath::PreparedBlockLimits limits;
     int channels = 2;
-    int chainPosition = 0;
 
-    std::array<float, numControls> staticValues;
-    std::array<float, numControls> offsets {};
     std::array<juce::SmoothedValue<float>, numControls> smoothers;
     std::array<float, numControls> values {};
     Network network;

@@ -1,11 +1,16 @@
 #include "Phaser.h"
 
-#include "Parameters/ModulationDepth.h"
 
 namespace
 {
-    const juce::NormalisableRange<float> centreRange { 20.0f, 20000.0f, 1.0f, 0.3f };
+    // The rows of fxtables::phaser.
+    namespace rows { enum : std::size_t { rate, depth, feedback, mix, centre }; }
 } // namespace
+
+Phaser::Phaser()
+    : TableFxModule (fxtables::phaser, { 1.0f, 0.5f, 0.0f, 0.0f, 1000.0f })
+{
+}
 
 void Phaser::prepare (const juce::dsp::ProcessSpec& spec)
 {
@@ -30,25 +35,13 @@ void Phaser::prepare (const juce::dsp::ProcessSpec& spec)
 
 void Phaser::updateParameters (const ParameterSnapshot& snapshot) noexcept
 {
-    chainPosition = readChainPosition (snapshot);
-    const auto lane = (size_t) chainPosition;
-    const auto& s = snapshot.fxSlots;
-
-    values = { s.phaserRate[lane], s.phaserDepth[lane], s.phaserFeedback[lane], s.phaserMix[lane] };
-    centreHz = s.phaserCentreFreq[lane];
-}
-
-void Phaser::updateModulatedParameters (const ModulatedFxBlock& block) noexcept
-{
-    offsets = { block.get (FxModTarget::phaserRate, chainPosition), block.get (FxModTarget::phaserDepth, chainPosition),
-                block.get (FxModTarget::phaserFeedback, chainPosition), block.get (FxModTarget::phaserMix, chainPosition) };
-    centreOffset = block.get (FxModTarget::phaserCentreFreq, chainPosition);
+    readParameterRows (snapshot);
 }
 
 ModulationFxState Phaser::applyWorkingValues() noexcept
 {
-    const auto working = applyModulationFxOffsets (values, offsets);
-    const auto centre = applyModulationDepth (centreHz, centreOffset, centreRange);
+    const auto working = workingModulationFxState (parameters);
+    const auto centre = parameters.modulated (rows::centre);
 
     phaser.setRate (working.rate);
     phaser.setDepth (working.depth);

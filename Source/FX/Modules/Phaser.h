@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FX/FXModule.h"
+#include "FX/TableFxModule.h"
 #include "ModuleMath.h"
 #include "ModulationFxTelemetry.h"
 
@@ -12,18 +12,17 @@
     Mono and stereo blocks; channels beyond the second are left as they are. The output and the
     working values go to the phaser panel through ModulationFxTelemetry.
 */
-class alignas (64) Phaser final : public FXModule
+class alignas (64) Phaser final : public TableFxModule<5>
 {
 public:
     static constexpr int maxChannels = 2;
 
-    Phaser() = default;
+    Phaser();
 
     //==============================================================================
     void prepare (const juce::dsp::ProcessSpec& spec) override;
     void process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept override;
     void updateParameters (const ParameterSnapshot& snapshot) noexcept override;
-    void updateModulatedParameters (const ModulatedFxBlock& offsets) noexcept override;
 
     /** The scope and state rings the phaser panel reads. */
     ModulationFxTelemetry& getTelemetry() noexcept { return telemetry; }
@@ -35,11 +34,6 @@ private:
     double sampleRate = 44100.0;
     fxmath::PreparedBlockLimits limits;
     int preparedChannels = 0;
-    int chainPosition = 0;
-
-    ModulationFxState values { 1.0f, 0.5f, 0.0f, 0.0f };
-    ModulationFxState offsets;
-    float centreHz = 1000.0f, centreOffset = 0.0f;
 
     juce::dsp::Phaser<float> phaser;
     juce::AudioBuffer<float> monoPartner;       // a copy of a mono block's channel for the stereo phaser

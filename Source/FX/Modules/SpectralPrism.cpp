@@ -1,6 +1,5 @@
 #include "SpectralPrism.h"
 
-#include "Parameters/ModulationDepth.h"
 #include "Voice/Filters/FilterDesign.h"
 
 #include <cmath>
@@ -8,25 +7,11 @@
 
 namespace
 {
-    using fxmath::centredRange;
     using Control = SpectralPrism::Control;
 
     constexpr int lastBin = SpectralPrism::numBins - 1;     // 128, Nyquist
     constexpr int extraInput = 264;                         // input ring beyond the block
     constexpr int extraOutput = 736;                        // output ring beyond the block
-    constexpr double rampSeconds = 0.035;
-
-    // The parameters' ranges, skews included, in Control order.
-    const std::array<juce::NormalisableRange<float>, SpectralPrism::numControls> ranges {
-        centredRange (120.0f, 12000.0f, 1.0f, 2600.0f),     // focus, Hz
-        juce::NormalisableRange<float> { 0.5f, 5.0f },      // span
-        juce::NormalisableRange<float> { -1.0f, 1.0f },     // warp
-        juce::NormalisableRange<float> { 0.0f, 1.0f },      // diffuse
-        juce::NormalisableRange<float> { 0.0f, 1.0f },      // memory
-        juce::NormalisableRange<float> { -12.0f, 12.0f },   // tilt, dB per octave
-        juce::NormalisableRange<float> { 0.0f, 1.0f },      // split
-        juce::NormalisableRange<float> { 0.0f, 1.0f },      // mix
-    };
 
     constexpr std::array<float, SpectralPrism::numControls> defaults { 2600.0f, 2.0f, 0.1f, 0.25f,
                                                                        0.2f, 1.5f, 0.25f, 0.0f };
@@ -64,6 +49,7 @@ namespace
 } // namespace
 
 SpectralPrism::SpectralPrism()
+    : TableFxModule (fxtables::prism, defaults)
 {
     for (size_t i = 0; i < smoothers.size(); ++i)
         smoothers[i].setCurrentAndTargetValue (defaults[i]);
@@ -117,14 +103,9 @@ void SpectralPrism::prepare (const juce::dsp::ProcessSpec& spec)
     shapedFocus = shapedSpan = shapedTilt = -1.0f;
 
     chainPosition = 0;
-    offsets.fill (0.0f);
+    parameters.clearOffsets();
     values = defaults;
-
-    for (size_t i = 0; i < smoothers.size(); ++i)
-    {
-        smoothers[i].reset (sampleRate, rampSeconds);
-        smoothers[i].setCurrentAndTargetValue (defaults[i]);
-    }
+    resetRowSmoothers (smoothers, parameters, sampleRate, defaults);
 
     resetSignal();
     limits.accept (*used);
@@ -149,26 +130,8 @@ void SpectralPrism::resetSignal() noexcept
 
 void SpectralPrism::updateParameters (const ParameterSnapshot& snapshot) noexcept
 {
-    chainPosition = readChainPosition (snapshot);
-    const auto lane = (size_t) chainPosition;
-    const auto& s = snapshot.fxSlots;
-
-    const std::array<float, numControls> staticValues { s.prismFocus[lane],   s.prismSpan[lane],  s.prismWarp[lane],
-                                                        s.prismDiffuse[lane], s.prismMemory[lane], s.prismTilt[lane],
-                                                        s.prismSplit[lane],   s.prismMix[lane] };
-
-    for (size_t i = 0; i < smoothers.size(); ++i)
-        smoothers[i].setTargetValue (applyModulationDepth (staticValues[i], offsets[i], ranges[i]));
-}
-
-void SpectralPrism::updateModulatedParameters (const ModulatedFxBlock& block) noexcept
-{
-    constexpr FxModTarget targets[] = { FxModTarget::prismFocus,  FxModTarget::prismSpan,   FxModTarget::prismWarp,
-                                        FxModTarget::prismDiffuse, FxModTarget::prismMemory, FxModTarget::prismTilt,
-                                        FxModTarget::prismSplit,  FxModTarget::prismMix };
-
-    for (size_t i = 0; i < offsets.size(); ++i)
-        offsets[i] = block.get (targets[i], chainPosition);
+    readParameterRows (snapshot);
+    setRowSmootherTargets (smoothers, parameters);
 }
 
 //==============================================================================

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Core/SlotRing.h"
-#include "FX/FXModule.h"
+#include "FX/TableFxModule.h"
 #include "ModuleMath.h"
 
 #include <array>
@@ -46,7 +46,7 @@ struct PrismVisualState
     are left alone. Each frame's spectra go to a four-slot ring for the Prism display while
     it has room.
 */
-class alignas (64) SpectralPrism final : public FXModule
+class alignas (64) SpectralPrism final : public TableFxModule<8>
 {
 public:
     static constexpr int maxChannels = 2;
@@ -67,7 +67,6 @@ public:
     void prepare (const juce::dsp::ProcessSpec& spec) override;
     void process (const juce::dsp::ProcessContextReplacing<float>& context) noexcept override;
     void updateParameters (const ParameterSnapshot& snapshot) noexcept override;
-    void updateModulatedParameters (const ModulatedFxBlock& offsets) noexcept override;
 
     /** The oldest unread visual state; false when none is waiting. One reader (the Prism
         display's timer).
@@ -97,7 +96,6 @@ private:
     double sampleRate = 44100.0;
     fxmath::PreparedBlockLimits limits;
     int channels = 2;
-    int chainPosition = 0;
 
     juce::dsp::FFT fft { fftOrder };
     std::array<float, frameSize> window {};
@@ -122,7 +120,6 @@ private:
 
     std::array<juce::SmoothedValue<float>, numControls> smoothers;
     std::array<float, numControls> values {};
-    std::array<float, numControls> offsets {};
     float makeupGain = 1.0f;
 
     SlotRing<PrismVisualState> visualRing;
