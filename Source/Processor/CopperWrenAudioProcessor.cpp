@@ -272,21 +272,6 @@ void CopperWrenAudioProcessor::buildWavetables()
     tablePublisher.publishOscillatorWavetables();
 }
 
-juce::int64 CopperWrenAudioProcessor::startSampleToWavetableConversion (int oscillator, int mode)
-{
-    return sampleToWavetableJobs->startSampleToWavetableConversion (oscillator, mode);
-}
-
-void CopperWrenAudioProcessor::cancelSampleToWavetableConversion (int oscillator)
-{
-    sampleToWavetableJobs->cancelSampleToWavetableConversion (oscillator);
-}
-
-void CopperWrenAudioProcessor::handleSampleToWavetableResult (SampleToWTJobResult result)
-{
-    sampleToWavetableJobs->handleSampleToWavetableResult (std::move (result));
-}
-
 OscillatorTableInputs CopperWrenAudioProcessor::getOscillatorTableInputs (int oscillator) const
 {
     OscillatorTableInputs inputs;

@@ -7,6 +7,7 @@
 #include "ParameterReactions.h"
 #include "ParameterSnapshotReader.h"
 #include "ProcessorEntryPoints.h"
+#include "UserWavetableLibrary.h"
 #include "Forge/ForgePresetSnapshot.h"
 #include "FX/ModularFXEngine.h"
 #include "FX/Modules/Delay.h"
@@ -92,19 +93,18 @@ namespace fernquartz::updater { class ProductUpdaterLease; }
     Where processor work lives. The processor owns its rooms and orders them; it does no
     subsystem's work itself. Its own files: this class and its life cycle
     (CopperWrenAudioProcessor.cpp), the processing block in its order
-    (ProcessorAudioBlock.cpp), FX chain editing and latency (ProcessorFxChainServices.cpp),
-    the atlas source (ProcessorAtlasServices.cpp) and wavetable files
-    (ProcessorWavetableLibrary.cpp). Each subsystem's processor-side services are a class in
-    their room, held here as one member and handed out by reference: state, leases, restore and
-    undo in StateServices (ProcessorStateServices.h) over Processor/State; presets through
-    getPresetManager() (Presets); routes, LFOs, MSEG shapes, the block's modulation and ORVANE
-    EQ instances in Processor/Modulation; Note DNA in Processor/NoteDna; MIDI learn, the
+    (ProcessorAudioBlock.cpp), FX chain editing and latency (ProcessorFxChainServices.cpp) and
+    the atlas source (ProcessorAtlasServices.cpp). Each subsystem's processor-side services are
+    a class in their room, held here as one member and handed out by reference: state, leases,
+    restore and undo in StateServices (ProcessorStateServices.h) over Processor/State; presets
+    through getPresetManager() (Presets); routes, LFOs, MSEG shapes, the block's modulation and
+    ORVANE EQ instances in Processor/Modulation; Note DNA in Processor/NoteDna; MIDI learn, the
     arpeggiator, transport and performance MIDI in Processor/Midi; what the pages read each
-    block in Processor/Telemetry (getTelemetry(), the scopes); tables and samples in
-    OscillatorTableSelection, GeneratedWavetableLibrary, OscillatorSampleSlots and
-    OscillatorSideState beside this file. New work goes in its room and callers reach it there;
-    the names callers must reach through the processor itself are the thin forwards of
-    ProcessorEntryPoints, in one place.
+    block in Processor/Telemetry (getTelemetry(), the scopes); tables, wavetable files and
+    samples in OscillatorTableSelection, GeneratedWavetableLibrary, UserWavetableLibrary,
+    OscillatorSampleSlots and OscillatorSideState beside this file. New work goes in its room
+    and callers reach it there; the names callers must reach through the processor itself are
+    the thin forwards of ProcessorEntryPoints, in one place.
 */
 class CopperWrenAudioProcessor final : public juce::AudioProcessor,
                                        public ModularFXEngine,
@@ -227,6 +227,8 @@ public:
     GeneratedWavetableLibrary& getGeneratedWavetableLibrary() noexcept { return generatedLibrary; }
     const GeneratedWavetableLibrary& getGeneratedWavetableLibrary() const noexcept { return generatedLibrary; }
     SampleToWavetableJobs& getSampleToWavetableJobs() noexcept { return *sampleToWavetableJobs; }
+    UserWavetableLibrary& getWavetableFiles() noexcept { return wavetableFiles; }
+    const UserWavetableLibrary& getWavetableFiles() const noexcept { return wavetableFiles; }
     OscillatorSideState& getOscillatorState() noexcept { return *oscillatorState; }
     const OscillatorSideState& getOscillatorState() const noexcept { return *oscillatorState; }
     MidiLearnManager* getMidiLearnManager() noexcept { return midiLearn.get(); }
@@ -273,35 +275,6 @@ public:
     double evaluateFilterResponse (int slot, double frequencyHz, float cutoffOverrideHz) const;
 
     //==============================================================================
-    // Wavetable files (ProcessorWavetableLibrary.cpp). Message thread.
-
-    /** Registers every table of the Native Factory packs below the catalogue folder. */
-    void loadNativeFactoryPacks();
-
-    /** Creates the user library's folders, rescans the packs and the generated tables, registers
-        the user's WAV files, lists the Forge presets and sends a change message.
-    */
-    void scanUserWavetableLibrary();
-
-    /** Makes one WAV file selectable where it lies (nothing is copied) and loads it; its table
-        index, or -1 when it is not a readable table.
-    */
-    int importUserWavetableFile (const juce::File& file);
-
-    const std::vector<juce::File>& getUserWavetableFiles() const noexcept { return userWavetableFiles; }
-    const std::vector<juce::File>& getUserForgePresetFiles() const noexcept { return userForgePresetFiles; }
-
-    //==============================================================================
-    // Wavetables made from samples. Message thread.
-    using SampleToWTJobResult = SampleToWavetableConversionManager::JobResult;
-
-    /** Converts oscillator 1's or 2's sample region to a table on the conversion worker (mode 0
-        Single Cycle, 1 Texture 64); the job number, or 0 when nothing was started.
-    */
-    juce::int64 startSampleToWavetableConversion (int oscillator, int mode);
-    void cancelSampleToWavetableConversion (int oscillator);
-    void handleSampleToWavetableResult (SampleToWTJobResult result);
-
     /** The table slots voice 0..15 plays from; null for another index. */
     VoiceTableSlots* getVoiceTableSlots (int voiceIndex) noexcept;
 
@@ -559,6 +532,7 @@ private:
     GeneratedWavetableLibrary generatedLibrary { parameters, wavetableRegistry, getOrvaneAppDataFolder(),
                                                  { [this] { tablePublisher.publishOscillatorWavetables(); },
                                                    [this] { sendChangeMessage(); } } };
+    UserWavetableLibrary wavetableFiles { wavetableRegistry, generatedLibrary, [this] { sendChangeMessage(); } };
     OscillatorTableSelection tableSelection { parameters, wavetableRegistry,
                                               { [this] (int oscillator, int index) { generatedLibrary.assignSelectedTable (oscillator, index); },
                                                 [this] { tablePublisher.publishOscillatorWavetables(); },
@@ -571,7 +545,6 @@ private:
     std::unique_ptr<OscillatorSampleSlots> sampleSlots;
 
     std::unique_ptr<SampleToWavetableJobs> sampleToWavetableJobs;
-    std::vector<juce::File> userWavetableFiles, userForgePresetFiles;
 
     ModEqRouteTable modRouteTable;
     OrvaneEqAnalyzerBridge eqAnalyzerBridge { modRouteTable, eqAnalyzer };

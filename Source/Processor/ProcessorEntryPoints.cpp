@@ -3,6 +3,7 @@
 #include "CopperWrenAudioProcessor.h"
 #include "ProcessorStateServices.h"
 #include "RorizorozChainState.h"
+#include "SampleToWavetableJobs.h"
 #include "Processor/Modulation/OrvaneEqInstances.h"
 
 CopperWrenAudioProcessor& ProcessorEntryPoints::processor() noexcept { return static_cast<CopperWrenAudioProcessor&> (*this); }
@@ -74,6 +75,27 @@ juce::String ProcessorEntryPoints::getOscillatorWavetableStableId (int oscillato
 void ProcessorEntryPoints::setOscillatorWavetableStableId (int oscillator, const juce::String& id) { processor().getTableSelection().setOscillatorWavetableStableId (oscillator, id); }
 void ProcessorEntryPoints::hydrateWavetablesFromStableIds() { processor().getTableSelection().hydrateWavetablesFromStableIds(); }
 void ProcessorEntryPoints::publishOscillatorWavetables() { processor().getTablePublisher().publishOscillatorWavetables(); }
+
+//==============================================================================
+void ProcessorEntryPoints::loadNativeFactoryPacks() { processor().getWavetableFiles().loadNativeFactoryPacks(); }
+void ProcessorEntryPoints::scanUserWavetableLibrary() { processor().getWavetableFiles().scan(); }
+int ProcessorEntryPoints::importUserWavetableFile (const juce::File& file) { return processor().getWavetableFiles().importFile (file); }
+
+//==============================================================================
+juce::int64 ProcessorEntryPoints::startSampleToWavetableConversion (int oscillator, int mode)
+{
+    return processor().getSampleToWavetableJobs().startSampleToWavetableConversion (oscillator, mode);
+}
+
+void ProcessorEntryPoints::cancelSampleToWavetableConversion (int oscillator)
+{
+    processor().getSampleToWavetableJobs().cancelSampleToWavetableConversion (oscillator);
+}
+
+void ProcessorEntryPoints::handleSampleToWavetableResult (SampleToWTJobResult result)
+{
+    processor().getSampleToWavetableJobs().handleSampleToWavetableResult (std::move (result));
+}
 
 //==============================================================================
 int ProcessorEntryPoints::registerGeneratedWavetable (const GeneratedWavetableMetadata& metadata, std::shared_ptr<WavetableSet> table)

@@ -10,6 +10,7 @@
 #include "Processor/State/UndoHistory.h"
 #include "Voice/MsegShapeTypes.h"
 #include "Voice/Filters/AdvancedFilterAnalyzer.h"
+#include "Wavetables/SampleToWavetableConversionManager.h"
 
 #include <memory>
 #include <optional>
@@ -102,6 +103,33 @@ public:
     void setOscillatorWavetableStableId (int oscillator, const juce::String& id);
     void hydrateWavetablesFromStableIds();
     void publishOscillatorWavetables();
+
+    //==============================================================================
+    // Wavetable files (UserWavetableLibrary).
+
+    /** Registers every table of the Native Factory packs below the catalogue folder. */
+    void loadNativeFactoryPacks();
+
+    /** Creates the user library's folders, rescans the packs and the generated tables, registers
+        the user's WAV files, lists the Forge presets and sends a change message.
+    */
+    void scanUserWavetableLibrary();
+
+    /** Makes one WAV file selectable where it lies (nothing is copied) and loads it; its table
+        index, or -1 when it is not a readable table.
+    */
+    int importUserWavetableFile (const juce::File& file);
+
+    //==============================================================================
+    // Tables made from samples on the conversion worker (SampleToWavetableJobs).
+    using SampleToWTJobResult = SampleToWavetableConversionManager::JobResult;
+
+    /** Converts oscillator 1's or 2's sample region to a table (mode 0 Single Cycle, 1 Texture
+        64); the job number, or 0 when nothing was started.
+    */
+    juce::int64 startSampleToWavetableConversion (int oscillator, int mode);
+    void cancelSampleToWavetableConversion (int oscillator);
+    void handleSampleToWavetableResult (SampleToWTJobResult result);
 
     //==============================================================================
     // Tables made from samples (GeneratedWavetableLibrary).
