@@ -243,13 +243,21 @@ PresetIndex::~PresetIndex()
     stopScan();
 }
 
+std::vector<PresetInfo>& PresetIndex::mutablePresets()
+{
+    if (presets.use_count() > 1)
+        presets = std::make_shared<std::vector<PresetInfo>> (*presets);
+
+    return *presets;
+}
+
 void PresetIndex::rowsChanged()
 {
     byName = orderRowsByName (rows);
     ++rowsVersion;
 }
 
-void PresetIndex::filterPresetsAsync (const PresetQuery& query, std::function<void (std::vector<PresetInfo>)> onResult)
+void PresetIndex::filterPresetsAsync (const PresetQuery& query, std::function<void (PresetList)> onResult)
 {
     const auto serial = ++newestQuery;
 
@@ -278,7 +286,7 @@ void PresetIndex::deliverFilterResult (uint64_t serial, uint64_t version, const 
         return;
 
     // Records that changed after the query was posted are filtered again, here.
-    auto result = version == rowsVersion ? copyPresetRecordsAt (presets, positions) : filterPresets (waitingQuery);
+    auto result = version == rowsVersion ? PresetList (presets, positions) : filterPresets (waitingQuery);
     std::exchange (waitingResult, {}) (std::move (result));
 }
 
@@ -416,7 +424,7 @@ void PresetIndex::applyScanResults (std::vector<PresetInfo> records, FoldedPrese
 
     if (request.kind == ScanRequest::FullScan)
     {
-        presets = std::move (records);
+        mutablePresets() = std::move (records);
         rows = std::move (newRows);
     }
     else
@@ -427,23 +435,24 @@ void PresetIndex::applyScanResults (std::vector<PresetInfo> records, FoldedPrese
                 && (request.source != PresetSourceType::Pack || record.packId == request.packId);
         };
 
+        auto& old = mutablePresets();
         std::vector<PresetInfo> kept;
         FoldedPresetRows keptRows;
-        kept.reserve (presets.size() + records.size());
-        keptRows.reserve (presets.size() + records.size());
+        kept.reserve (old.size() + records.size());
+        keptRows.reserve (old.size() + records.size());
 
-        for (size_t i = 0; i < presets.size(); ++i)
+        for (size_t i = 0; i < old.size(); ++i)
         {
-            if (! replaced (presets[i]))
+            if (! replaced (old[i]))
             {
-                kept.push_back (std::move (presets[i]));
+                kept.push_back (std::move (old[i]));
                 keptRows.push_back (std::move (rows[i]));
             }
         }
 
         kept.insert (kept.end(), std::make_move_iterator (records.begin()), std::make_move_iterator (records.end()));
         keptRows.insert (keptRows.end(), std::make_move_iterator (newRows.begin()), std::make_move_iterator (newRows.end()));
-        presets = std::move (kept);
+        *presets = std::move (kept);
         rows = std::move (keptRows);
     }
 
@@ -511,10 +520,10 @@ void PresetIndex::removeRecord (const juce::File& stateFile)
 {
     const Touch touch { stateFile, true, PresetSourceType::User, {}, false };
     rememberTouch (touch);
-    const auto before = presets.size();
+    const auto before = presets->size();
     applyTouch (touch);
 
-    if (presets.size() != before)
+    if (presets->size() != before)
     {
         rowsChanged();
         sendChangeMessage();
@@ -535,15 +544,17 @@ void PresetIndex::rememberTouch (Touch touch)
 void PresetIndex::applyTouch (const Touch& touch)
 {
     const juce::ScopedLock lock (indexLock);
-    const auto found = std::find_if (presets.begin(), presets.end(), [&touch] (const PresetInfo& r) { return r.file == touch.file; });
-
-    const auto position = found - presets.begin();
+    const auto& current = *presets;
+    const auto position = std::find_if (current.begin(), current.end(), [&touch] (const PresetInfo& r) { return r.file == touch.file; })
+                        - current.begin();
+    const bool found = (size_t) position < current.size();
 
     if (touch.removed || ! platform::isRegularFile (touch.file))
     {
-        if (found != presets.end())
+        if (found)
         {
-            presets.erase (found);
+            auto& records = mutablePresets();
+            records.erase (records.begin() + position);
             rows.erase (rows.begin() + position);
         }
 
@@ -560,14 +571,16 @@ void PresetIndex::applyTouch (const Touch& touch)
 
     auto row = std::make_shared<const FoldedPresetRecord> (foldPresetRecord (entry.record));
 
-    if (found != presets.end())
+    auto& records = mutablePresets();
+
+    if (found)
     {
-        *found = std::move (entry.record);
+        records[(size_t) position] = std::move (entry.record);
         rows[(size_t) position] = std::move (row);
     }
     else
     {
-        presets.push_back (std::move (entry.record));
+        records.push_back (std::move (entry.record));
         rows.push_back (std::move (row));
     }
 }
@@ -576,10 +589,13 @@ void PresetIndex::setValidation (const juce::File& stateFile, PresetValidationSt
 {
     const juce::ScopedLock lock (indexLock);
 
-    for (auto& record : presets)
+    for (size_t i = 0; i < presets->size(); ++i)
     {
-        if (record.file == stateFile && (record.validationStatus != status || record.validationMessage != message))
+        const auto& current = (*presets)[i];
+
+        if (current.file == stateFile && (current.validationStatus != status || current.validationMessage != message))
         {
+            auto& record = mutablePresets()[i];
             record.validationStatus = status;
             record.validationMessage = message;
             sendChangeMessage();
@@ -589,7 +605,7 @@ void PresetIndex::setValidation (const juce::File& stateFile, PresetValidationSt
 
 const PresetInfo* PresetIndex::findRecord (const juce::File& stateFile) const
 {
-    for (const auto& record : presets)
+    for (const auto& record : *presets)
         if (record.file == stateFile)
             return &record;
 
@@ -597,14 +613,14 @@ const PresetInfo* PresetIndex::findRecord (const juce::File& stateFile) const
 }
 
 //==============================================================================
-std::vector<PresetInfo> PresetIndex::filterPresets (const PresetQuery& query) const
+PresetList PresetIndex::filterPresets (const PresetQuery& query) const
 {
-    return copyPresetRecordsAt (presets, filterFoldedRows (rows, byName, query));
+    return { presets, filterFoldedRows (rows, byName, query) };
 }
 
 std::vector<PresetInfo> PresetIndex::findSimilarPresets (const PresetInfo& reference) const
 {
-    return copyPresetRecordsAt (presets, findSimilarFoldedRows (rows, reference, maxSimilarResults));
+    return copyPresetRecordsAt (*presets, findSimilarFoldedRows (rows, reference, maxSimilarResults));
 }
 
 } // namespace orvane

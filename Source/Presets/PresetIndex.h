@@ -125,10 +125,10 @@ public:
 
     //==============================================================================
     /** The records; read on the message thread only. */
-    const std::vector<PresetInfo>& getPresets() const noexcept { return presets; }
+    const std::vector<PresetInfo>& getPresets() const noexcept { return *presets; }
 
-    /** Copies of the matching records in the query's order. */
-    std::vector<PresetInfo> filterPresets (const PresetQuery& query) const;
+    /** The matching records in the query's order (see PresetList: they read as copies). */
+    PresetList filterPresets (const PresetQuery& query) const;
 
     /** Indexes of at least this many records (by default) answer filterPresetsAsync off the
         message thread: filtering and copying them may take longer than a frame.
@@ -142,7 +142,7 @@ public:
         the newest query is answered; a callback of an older one still waiting is never called.
         Records that change before the answer arrives are filtered again.
     */
-    void filterPresetsAsync (const PresetQuery& query, std::function<void (std::vector<PresetInfo>)> onResult);
+    void filterPresetsAsync (const PresetQuery& query, std::function<void (PresetList)> onResult);
 
     /** Up to maxSimilarResults copies of records, most similar to the reference first. */
     std::vector<PresetInfo> findSimilarPresets (const PresetInfo& reference) const;
@@ -177,6 +177,7 @@ private:
     void deleteScanThreadLocked();
     void applyTouch (const Touch& touch);
     void rowsChanged();
+    std::vector<PresetInfo>& mutablePresets();
     void deliverFilterResult (uint64_t serial, uint64_t version, const std::vector<uint32_t>& positions);
     void rememberTouch (Touch touch);
 
@@ -184,7 +185,10 @@ private:
     juce::Array<juce::File> packRoots;
     juce::File cacheFolder;
     PresetFileReader reader;
-    std::vector<PresetInfo> presets;
+    /** The records, shared with the lists queries returned; changed in place only while no
+        list shares them (mutablePresets copies them first otherwise).
+    */
+    std::shared_ptr<std::vector<PresetInfo>> presets = std::make_shared<std::vector<PresetInfo>>();
     FoldedPresetRows rows;                  // presets[i] folded, for queries
     std::vector<uint32_t> byName;           // positions of rows in name order
     uint64_t rowsVersion = 0;
@@ -192,7 +196,7 @@ private:
     uint64_t newestQuery = 0;
     size_t asyncFilterRecords = defaultAsyncFilterRecords;
     PresetQuery waitingQuery;
-    std::function<void (std::vector<PresetInfo>)> waitingResult;
+    std::function<void (PresetList)> waitingResult;
     std::unique_ptr<FilterThread> filterThread;
     bool fullScanStarted = false;
     std::atomic<int32_t> generation { 0 };

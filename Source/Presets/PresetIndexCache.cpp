@@ -10,8 +10,10 @@ namespace orvane::presetcache
 
 namespace
 {
-    /** The sidecar members the cache has no use for. */
-    const char* const unusedSidecarMembers[] = { "schemaVersion", "preview" };
+    /** The sidecar members the cache has no use for, and the times it keeps as numbers
+        (reading ISO texts back is a good part of a warm start).
+    */
+    const char* const unusedSidecarMembers[] = { "schemaVersion", "preview", "createdUtc", "modifiedUtc" };
 
     juce::var entryToVar (const PresetCacheEntry& entry)
     {
@@ -28,6 +30,8 @@ namespace
         object->setProperty ("sidecarHash", entry.sidecarHash);
         object->setProperty ("status", (int) entry.record.validationStatus);
         object->setProperty ("message", entry.record.validationMessage);
+        object->setProperty ("createdMs", (juce::int64) entry.record.createdUtc);
+        object->setProperty ("modifiedMs", (juce::int64) entry.record.modifiedUtc);
         object->setProperty ("record", record);
         return juce::var (object);
     }
@@ -41,6 +45,7 @@ namespace
 
         if (! json::isObject (v) || ! path.isString() || ! isInteger (v["size"]) || ! isInteger (v["modifiedNs"])
             || ! v["sidecarHash"].isString() || ! isInteger (status) || ! v["message"].isString() || ! json::isObject (v["record"])
+            || ! isInteger (v["createdMs"]) || ! isInteger (v["modifiedMs"])
             || ! juce::File::isAbsolutePath (path.toString()))
             return std::nullopt;
 
@@ -58,6 +63,8 @@ namespace
         readPresetSidecarMembers (v["record"], entry.record);
         entry.record.validationStatus = (PresetValidationStatus) statusValue;
         entry.record.validationMessage = v["message"].toString();
+        entry.record.createdUtc = (int64_t) (juce::int64) v["createdMs"];
+        entry.record.modifiedUtc = (int64_t) (juce::int64) v["modifiedMs"];
         return entry;
     }
 } // namespace

@@ -38,7 +38,7 @@ struct PresetCacheEntry
 
 namespace presetcache
 {
-    static constexpr int version = 1;
+    static constexpr int version = 2;
     static constexpr int64_t maxCacheBytes = 64 * 1024 * 1024;
 
     /** The hash kept of a sidecar's bytes; empty for none. */

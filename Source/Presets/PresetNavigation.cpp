@@ -19,7 +19,7 @@ std::vector<orvane::PresetInfo> PresetManager::buildNavigationList (const orvane
     if (query.source == orvane::PresetSourceType::Installed)
         return orvane::buildCommunityNavigationList (query);
 
-    auto list = index->filterPresets (query);
+    auto list = index->filterPresets (query).toVector();
 
     if (query.source == orvane::PresetSourceType::Pack && packId.isNotEmpty())
         list.erase (std::remove_if (list.begin(), list.end(), [&packId] (const auto& r) { return r.packId != packId; }), list.end());

@@ -308,6 +308,11 @@ std::vector<PresetInfo> copyPresetRecordsAt (const std::vector<PresetInfo>& reco
     return result;
 }
 
+std::vector<PresetInfo> PresetList::toVector() const
+{
+    return records != nullptr ? copyPresetRecordsAt (*records, order) : std::vector<PresetInfo>();
+}
+
 std::vector<uint32_t> orderRowsByName (const FoldedPresetRows& rows)
 {
     std::vector<uint32_t> order (rows.size());
@@ -354,17 +359,39 @@ std::vector<uint32_t> filterFoldedRows (const FoldedPresetRows& rows, const std:
         if (matches (i))
             kept.push_back (i);
 
-    const auto by = [&rows] (auto key) { return [&rows, key] (uint32_t a, uint32_t b) { return key (*rows[a], *rows[b]); }; };
+    // The keys are copied out next to the positions: sorting through the rows' pointers would
+    // miss the cache at nearly every comparison.
+    struct Keyed
+    {
+        double first;
+        int64_t second;
+        uint32_t position;
+    };
 
-    if (sort == (int) QuerySort::Newest)
-        std::sort (kept.begin(), kept.end(), by ([] (const auto& a, const auto& b) { return a.modifiedUtc > b.modifiedUtc; }));
-    else if (sort == (int) QuerySort::MostUsed)
-        std::sort (kept.begin(), kept.end(), by ([] (const auto& a, const auto& b) { return a.usageCount > b.usageCount; }));
-    else if (sort == (int) QuerySort::TopRated)
-        std::sort (kept.begin(), kept.end(), by ([] (const auto& a, const auto& b)
-        {
-            return a.rating != b.rating ? a.rating > b.rating : a.usageCount > b.usageCount;
-        }));
+    std::vector<Keyed> keyed;
+    keyed.reserve (kept.size());
+
+    for (const auto position : kept)
+    {
+        const auto& row = *rows[position];
+
+        if (sort == (int) QuerySort::Newest)
+            keyed.push_back ({ 0.0, row.modifiedUtc, position });
+        else if (sort == (int) QuerySort::MostUsed)
+            keyed.push_back ({ 0.0, row.usageCount, position });
+        else if (sort == (int) QuerySort::TopRated)
+            keyed.push_back ({ row.rating, row.usageCount, position });
+        else
+            return kept;    // index order
+    }
+
+    std::sort (keyed.begin(), keyed.end(), [] (const Keyed& a, const Keyed& b)
+    {
+        return a.first != b.first ? a.first > b.first : a.second > b.second;
+    });
+
+    for (size_t i = 0; i < keyed.size(); ++i)
+        kept[i] = keyed[i].position;
 
     return kept;
 }

@@ -78,6 +78,47 @@ using FoldedPresetRows = std::vector<std::shared_ptr<const FoldedPresetRecord>>;
 FoldedPresetRecord foldPresetRecord (const PresetInfo& record);
 FoldedPresetRows foldPresetRecords (const std::vector<PresetInfo>& records);
 
+/** The result of an index query: the matching records in the query's order, as they were
+    when it was answered. It shares the index's records instead of copying them (a deep copy
+    of a whole library's records takes longer than a frame); the index never changes records
+    a list still shares, so a list reads like a list of copies. Copying a list is cheap;
+    toVector makes the deep copies. Message thread, like the index.
+*/
+class PresetList
+{
+public:
+    PresetList() = default;
+    PresetList (std::shared_ptr<const std::vector<PresetInfo>> sharedRecords, std::vector<uint32_t> positions)
+        : records (std::move (sharedRecords)), order (std::move (positions))
+    {
+    }
+
+    size_t size() const noexcept { return order.size(); }
+    bool empty() const noexcept { return order.empty(); }
+    const PresetInfo& operator[] (size_t i) const { return (*records)[order[i]]; }
+
+    struct Iterator
+    {
+        const PresetList* list;
+        size_t i;
+
+        const PresetInfo& operator*() const { return (*list)[i]; }
+        const PresetInfo* operator->() const { return &(*list)[i]; }
+        Iterator& operator++() noexcept { ++i; return *this; }
+        bool operator== (const Iterator& other) const noexcept { return i == other.i; }
+        bool operator!= (const Iterator& other) const noexcept { return i != other.i; }
+    };
+
+    Iterator begin() const noexcept { return { this, 0 }; }
+    Iterator end() const noexcept { return { this, order.size() }; }
+
+    std::vector<PresetInfo> toVector() const;
+
+private:
+    std::shared_ptr<const std::vector<PresetInfo>> records;
+    std::vector<uint32_t> order;
+};
+
 /** Copies of the records at the positions, in that order. */
 std::vector<PresetInfo> copyPresetRecordsAt (const std::vector<PresetInfo>& records, const std::vector<uint32_t>& positions);
 

@@ -275,7 +275,7 @@ static void BM_FilterPresets (benchmark::State& state)
     {
         const auto result = index.filterPresets (query);
         found = result.size();
-        benchmark::DoNotOptimize (result.data());
+        benchmark::DoNotOptimize (found);
     }
 
     state.counters["records"] = (double) index.getPresets().size();

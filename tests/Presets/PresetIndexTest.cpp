@@ -274,12 +274,13 @@ TEST_F (PresetIndexTest, ADamagedCacheIsIgnoredAndRebuilt)
     const auto good = listing (*restarted (counter));
     const auto cacheFile = box.root.getChildFile ("Cache").findChildFiles (juce::File::findFiles, false, "User-*.json")[0];
     const auto text = cacheFile.loadFileAsString();
-    ASSERT_TRUE (text.contains ("\"version\": 1,"));
+    const auto versionText = "\"version\": " + juce::String (presetcache::version) + ",";
+    ASSERT_TRUE (text.contains (versionText));
 
     const std::pair<const char*, juce::String> damages[] = {
         { "truncated", text.substring (0, text.length() / 2) },
-        { "not JSON", "{\"version\": 1, \"records\": [" + juce::String::repeatedString ("[", 100000) },
-        { "another version", text.replaceFirstOccurrenceOf ("\"version\": 1,", "\"version\": 2,") },
+        { "not JSON", "{" + versionText + " \"records\": [" + juce::String::repeatedString ("[", 100000) },
+        { "another version", text.replaceFirstOccurrenceOf (versionText, "\"version\": " + juce::String (presetcache::version + 1) + ",") },
         { "another folder", text.replace (user.getFullPathName(), packB.getFullPathName()) },
         { "a bad entry", text.replaceFirstOccurrenceOf ("\"status\": 0", "\"status\": 9") },
         { "empty", {} },
@@ -309,9 +310,19 @@ TEST_F (PresetIndexTest, OneFileIsReadWhenItsRecordIsUpdated)
     CountingReader counter;
     index.setFileReader (counter.reader());
 
+    PresetQuery everything;
+    everything.allSources = true;
+    const auto listBefore = index.filterPresets (everything);
+
     addPreset (user, "C");
     index.updateRecord (user.getChildFile ("C.orvpreset"), PresetSourceType::User, "User");
     index.removeRecord (user.getChildFile ("B.orvpreset"));
+    index.setValidation (user.getChildFile ("A.orvpreset"), PresetValidationStatus::Invalid, "later");
+
+    ASSERT_EQ (listBefore.size(), 2u) << "a list a query returned keeps the records as they were";
+    EXPECT_EQ (listBefore[0].name + listBefore[1].name, "AB");
+    EXPECT_EQ (listBefore[0].validationStatus, PresetValidationStatus::Valid);
+    index.setValidation (user.getChildFile ("A.orvpreset"), PresetValidationStatus::Valid, {});
 
     EXPECT_EQ (listing(), juce::StringArray ({ "User/User/A", "User/User/C" }));
     EXPECT_EQ (counter.statesRead(), juce::StringArray ({ "C" }));
@@ -344,7 +355,7 @@ TEST_F (PresetIndexTest, LargeQueriesAreAnsweredOffTheMessageThreadAndTheNewestW
     juce::StringArray answers;
     const auto answer = [&answers] (const char* what)
     {
-        return [&answers, what] (std::vector<PresetInfo> result)
+        return [&answers, what] (PresetList result)
         {
             juce::StringArray names;
 
