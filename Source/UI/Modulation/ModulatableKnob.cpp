@@ -185,12 +185,12 @@ std::function<void (const juce::String&, const juce::String&)>& ModulatableKnob:
     return presenter;
 }
 
-void ModulatableKnob::showFailedAlert()
+void ModulatableKnob::showFailedAlert (const juce::String& message)
 {
     if (auto& present = alertPresenter())
-        present (failedTitle, failedMessage);
+        present (failedTitle, message);
     else
-        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, failedTitle, failedMessage);
+        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, failedTitle, message);
 }
 
 //==============================================================================

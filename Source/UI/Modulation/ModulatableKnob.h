@@ -249,8 +249,8 @@ public:
     */
     static std::function<void (const juce::String&, const juce::String&)>& alertPresenter();
 
-    /** Opens the "Modulation Failed!" alert through the presenter. */
-    static void showFailedAlert();
+    /** Opens the "Modulation Failed!" alert with the message through the presenter. */
+    static void showFailedAlert (const juce::String& message = failedMessage);
 
     //==============================================================================
     void paint (juce::Graphics&) override;

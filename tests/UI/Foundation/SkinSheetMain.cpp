@@ -4,7 +4,8 @@
     again per skin, the combo box in its states ("combo-<skin>.png") and the Note DNA aware
     controls idle, hovered, armed and writing ("aware-<skin>.png") and the modulation controls
     ("modulation-<skin>.png") with the modulatable knob's readouts ("modulation-readouts-<skin>.png")
-    and the source dock over the destination footer ("modulation-dock-<skin>.png");
+    the source dock over the destination footer ("modulation-dock-<skin>.png") and the route nodes
+    ("modulation-nodes-<skin>.png");
     last the UI glyphs
     ("glyphs.png").
 
@@ -385,7 +386,8 @@ int main (int argc, char** argv)
             || ! writeSheet (renderModulationSheet (skin, processor), folder.getChildFile ("modulation-" + skin.id + ".png"))
             || ! writeSheet (renderModulationReadoutSheet (skin, processor),
                              folder.getChildFile ("modulation-readouts-" + skin.id + ".png"))
-            || ! writeSheet (renderModulationDockSheet (skin, processor), folder.getChildFile ("modulation-dock-" + skin.id + ".png")))
+            || ! writeSheet (renderModulationDockSheet (skin, processor), folder.getChildFile ("modulation-dock-" + skin.id + ".png"))
+            || ! writeSheet (renderModulationNodeSheet (skin, processor), folder.getChildFile ("modulation-nodes-" + skin.id + ".png")))
             return 1;
     }
 

@@ -8,6 +8,7 @@
 #include "UI/Modulation/ModulatableKnob.h"
 #include "UI/Modulation/ModulationFooter.h"
 #include "UI/Modulation/SourceDock.h"
+#include "UI/Modulation/SynapseComponent.h"
 #include "UI/Modulation/SourceOrbs.h"
 
 namespace
@@ -345,5 +346,114 @@ juce::Image renderModulationDockSheet (const SkinDescriptor& skin, CopperWrenAud
         sheet.paintEntireComponent (g, false);
     }
     DestOrbComponent::clock() = realClock;
+    return image;
+}
+
+//==============================================================================
+namespace
+{
+constexpr int nodeWidth = 256, nodeHeight = 70, nodeGap = 12, nodeSheetWidth = 2 * nodeWidth + 3 * nodeGap,
+              nodeSheetHeight = 40 + 3 * (nodeHeight + 30);
+
+/** Slot 4 routes macro 1 to filter 1's resonance, slot 5 moves that route's depth with
+    macro 2; written once.
+*/
+void routeMacroWithDepthModulation (CopperWrenAudioProcessor& processor)
+{
+    auto& state = processor.getValueTreeState();
+
+    if (state.getRawParameterValue ("MOD4_SRC")->load() > 0.0f)
+        return;
+
+    const auto set = [&state] (const char* id, float plain) {
+        auto* p = state.getParameter (id);
+        p->setValueNotifyingHost (p->convertTo0to1 (plain));
+    };
+
+    set ("MOD4_SRC", 16.0f);
+    set ("MOD4_DST", 9.0f);
+    set ("MOD4_DEPTH", 0.45f);
+    set ("MOD5_SRC", 17.0f);
+    set ("MOD5_DST", 194.0f);
+    set ("MOD5_DEPTH", 0.8f);
+    set ("MACRO1", 0.6f);
+    set ("MACRO2", 0.5f);
+}
+
+class NodeSheet final : public juce::Component
+    , public juce::DragAndDropContainer
+{
+public:
+    NodeSheet (const SkinDescriptor& skin, CopperWrenAudioProcessor& processor)
+    {
+        lookAndFeel.applySkin (skin);
+        setLookAndFeel (&lookAndFeel);
+        setSize (nodeSheetWidth, nodeSheetHeight);
+        title = skin.displayName;
+
+        const int slots[] = { 0, 1, 3, 2, 4, 7 };
+        captions = { "LFO 1 TO FINE TUNE", "VELOCITY, NEGATIVE", "MACRO, DEPTH MOVED, VALUES", "HOVERED, DEPTH DROP", "ROUTE DEPTH ROUTE",
+                     "EMPTY SLOT" };
+
+        for (int i = 0; i < 6; ++i)
+        {
+            auto node = std::make_unique<SynapseComponent> (processor.getValueTreeState(), "MOD" + juce::String (slots[i] + 1) + "_SRC",
+                                                            "MOD" + juce::String (slots[i] + 1) + "_DST",
+                                                            "MOD" + juce::String (slots[i] + 1) + "_DEPTH");
+            node->setBounds (nodeGap + (i % 2) * (nodeWidth + nodeGap), 40 + (i / 2) * (nodeHeight + 30), nodeWidth, nodeHeight);
+            node->setSourcePreviewFunction ([] (juce::AudioBuffer<float>& b) {
+                for (int s = 0; s < b.getNumSamples(); ++s)
+                    b.setSample (0, s, std::sin (juce::MathConstants<float>::twoPi * (float) s / 127.0f));
+            });
+            node->showValuesHere = i == 2;
+            addAndMakeVisible (*node);
+            node->timerCallback();
+            nodes.push_back (std::move (node));
+        }
+
+        nodes[3]->mouseEnter (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), {}, {}, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                                                nodes[3].get(), nodes[3].get(), juce::Time::getCurrentTime(), {},
+                                                juce::Time::getCurrentTime(), 0, false));
+        nodes[3]->itemDragEnter ({ juce::var (6), nullptr, { 100, nodeHeight - 5 } });
+    }
+
+    ~NodeSheet() override
+    {
+        nodes.clear();
+        setLookAndFeel (nullptr);
+    }
+
+    void paint (juce::Graphics& g) override
+    {
+        g.fillAll (lookAndFeel.findColour (juce::ResizableWindow::backgroundColourId));
+        g.setColour (lookAndFeel.findColour (juce::Label::textColourId));
+        g.setFont (EmbeddedFonts::makeFont (EmbeddedFonts::rajdhani, 16.0f, juce::Font::bold));
+        g.drawText (title + "  /  ROUTE NODES", nodeGap, 8, 400, 22, juce::Justification::centredLeft);
+        g.setFont (EmbeddedFonts::makeFont (EmbeddedFonts::rajdhani, 12.0f, juce::Font::bold));
+
+        for (size_t i = 0; i < nodes.size(); ++i)
+            g.drawText (captions[(int) i], nodes[i]->getX(), nodes[i]->getBottom() + 4, nodeWidth, 16, juce::Justification::centredLeft);
+    }
+
+private:
+    CustomLookAndFeel lookAndFeel;
+    juce::String title;
+    juce::StringArray captions;
+    std::vector<std::unique_ptr<SynapseComponent>> nodes;
+};
+} // namespace
+
+juce::Image renderModulationNodeSheet (const SkinDescriptor& skin, CopperWrenAudioProcessor& processor)
+{
+    routeThreeSourcesToFineTune (processor);
+    routeMacroWithDepthModulation (processor);
+    SynapseComponent::showSynapseValuesGlobally() = true;
+    juce::Image image (juce::Image::RGB, nodeSheetWidth, nodeSheetHeight, true, juce::SoftwareImageType());
+    {
+        NodeSheet sheet (skin, processor);
+        juce::Graphics g (image);
+        sheet.paintEntireComponent (g, false);
+    }
+    SynapseComponent::showSynapseValuesGlobally() = false;
     return image;
 }

@@ -23,3 +23,9 @@ juce::Image renderModulationReadoutSheet (const SkinDescriptor& skin, CopperWren
     label and a scrolled card.
 */
 juce::Image renderModulationDockSheet (const SkinDescriptor& skin, CopperWrenAudioProcessor& processor);
+
+/** Route nodes in one skin: an LFO route, a negative velocity route, a macro route whose depth
+    another route moves (values shown), a hovered node under a depth drop, a route-depth route
+    and an empty slot.
+*/
+juce::Image renderModulationNodeSheet (const SkinDescriptor& skin, CopperWrenAudioProcessor& processor);
