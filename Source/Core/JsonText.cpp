@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace orvane::json
 {
@@ -127,6 +130,10 @@ namespace
 
     /** Recursive descent over the UTF-8 bytes, one level per nested array or object, with
         the nesting checked before each descent. Every step checks the end of the text.
+
+        Strings without escapes are made once from their span of the text; member names are
+        looked up in JUCE's string pool (under its lock) once per distinct name, not once per
+        member; values are moved, never copied, into their arrays and objects.
     */
     class BoundedParser
     {
@@ -160,6 +167,50 @@ namespace
         const char* const end;
         Bounds bounds;
         std::string scratch;
+
+        // The names met so far, keyed by their pooled text (which the identifier keeps alive).
+        static constexpr size_t maxCachedNames = 4096;
+        std::unordered_map<std::string_view, juce::Identifier> names;
+
+        // Short texts met recently, one per slot of their hash: a label, a status word or a
+        // timestamp repeated through an answer is one shared string, not one copy per item.
+        static constexpr size_t maxSharedTextBytes = 32;
+        const size_t numSharedTextSlots = juce::jlimit<size_t> (16, 1024, (size_t) (end - p) / 128);
+
+        struct SharedText
+        {
+            juce::String text;
+            size_t numBytes = 0;
+        };
+
+        std::vector<SharedText> sharedTexts;
+
+        juce::String makeString (std::string_view contents)
+        {
+            if (contents.empty())
+                return {};
+
+            const auto make = [contents]
+            {
+                return juce::String (juce::CharPointer_UTF8 (contents.data()), juce::CharPointer_UTF8 (contents.data() + contents.size()));
+            };
+
+            if (contents.size() > maxSharedTextBytes)
+                return make();
+
+            if (sharedTexts.empty())
+                sharedTexts.resize (numSharedTextSlots);
+
+            auto& slot = sharedTexts[std::hash<std::string_view>() (contents) % numSharedTextSlots];
+
+            if (slot.numBytes != contents.size() || std::memcmp (slot.text.toRawUTF8(), contents.data(), contents.size()) != 0)
+            {
+                slot.text = make();
+                slot.numBytes = contents.size();
+            }
+
+            return slot.text;
+        }
 
         static constexpr juce::uint64 int31Limit = (juce::uint64) 1 << 31;
         static constexpr juce::uint64 int63Limit = (juce::uint64) 1 << 63;
@@ -214,13 +265,16 @@ namespace
                     return *p++ == '{' ? parseObject (out, depth + 1) : parseArray (out, depth + 1);
 
                 case '"':
+                {
                     ++p;
+                    std::string_view contents;
 
-                    if (! parseString())
+                    if (! parseString (contents))
                         return false;
 
-                    out = juce::String::fromUTF8 (scratch.data(), (int) scratch.size());
+                    out = makeString (contents);
                     return true;
+                }
 
                 case 't': return parseLiteral ("true", true, out);
                 case 'f': return parseLiteral ("false", false, out);
@@ -292,26 +346,29 @@ namespace
         {
             auto* object = new juce::DynamicObject();
             juce::var result (object);
+            auto& members = object->getProperties();
 
             for (bool closed = skipIfNext ('}'); ! closed;)
             {
-                if (! skip ('"') || ! parseString())
+                std::string_view nameText;
+
+                if (! skip ('"') || ! parseString (nameText))
                     return false;
 
                 // Member names become identifiers, which cannot be empty.
-                if (scratch.empty())
+                if (nameText.empty())
                     return fail (Refusal::emptyMemberName);
 
-                const juce::Identifier name (juce::String::fromUTF8 (scratch.data(), (int) scratch.size()));
+                const auto name = identifierFor (nameText);
                 juce::var value;
 
                 if (! skip (':') || ! parseValue (value, depth))
                     return false;
 
-                if (bounds.duplicateNamesRefused && object->hasProperty (name))
+                if (bounds.duplicateNamesRefused && members.contains (name))
                     return fail (Refusal::duplicateMemberName);
 
-                object->setProperty (name, std::move (value));
+                members.set (name, std::move (value));
 
                 if (! readSeparator ('}', closed))
                     return false;
@@ -321,11 +378,69 @@ namespace
             return true;
         }
 
-        /** Reads a string's contents (after its opening quote) into scratch. */
-        bool parseString()
+        juce::Identifier identifierFor (std::string_view text)
         {
-            scratch.clear();
+            if (const auto found = names.find (text); found != names.end())
+                return found->second;
 
+            juce::Identifier name (juce::CharPointer_UTF8 (text.data()), juce::CharPointer_UTF8 (text.data() + text.size()));
+
+            if (names.size() < maxCachedNames)
+                names.emplace (std::string_view (name.getCharPointer().getAddress(), text.size()), name);
+
+            return name;
+        }
+
+        /** Reads a string's contents (after its opening quote): a span of the text itself
+            when the string holds no escape, else the decoded bytes in scratch. The span
+            stays valid until the next string is read.
+        */
+        bool parseString (std::string_view& contents)
+        {
+            const auto* const start = p;
+
+            for (;;)
+            {
+                while (p != end && isPlainAscii ((unsigned char) *p))
+                    ++p;
+
+                if (p == end)
+                    return fail (Refusal::notJson);
+
+                const auto c = (unsigned char) *p;
+
+                if (c == '"')
+                {
+                    contents = std::string_view (start, (size_t) (p++ - start));
+                    return true;
+                }
+
+                if (c == '\\')
+                {
+                    scratch.assign (start, (size_t) (p - start));
+                    return parseEscapedString (contents);
+                }
+
+                if (c < 0x20)
+                    return fail (Refusal::notJson);
+
+                const auto length = measureUtf8Sequence();
+
+                if (length == 0)
+                    return fail (Refusal::notJson);
+
+                p += length;
+            }
+        }
+
+        static bool isPlainAscii (unsigned char c) noexcept
+        {
+            return c >= 0x20 && c < 0x80 && c != '"' && c != '\\';
+        }
+
+        /** The rest of a string that holds an escape, decoded into scratch from p on. */
+        bool parseEscapedString (std::string_view& contents)
+        {
             for (;;)
             {
                 if (p == end)
@@ -336,6 +451,7 @@ namespace
                 if (c == '"')
                 {
                     ++p;
+                    contents = scratch;
                     return true;
                 }
 
@@ -354,17 +470,22 @@ namespace
                     scratch.push_back ((char) c);
                     ++p;
                 }
-                else if (! copyUtf8Sequence())
+                else if (const auto length = measureUtf8Sequence(); length > 0)
+                {
+                    scratch.append (p, length);
+                    p += length;
+                }
+                else
                 {
                     return fail (Refusal::notJson);
                 }
             }
         }
 
-        /** Copies one well-formed multi-byte UTF-8 sequence: no overlong form, no surrogate,
-            nothing above U+10FFFF.
+        /** The length of the well-formed multi-byte UTF-8 sequence at p (no overlong form, no
+            surrogate, nothing above U+10FFFF), or 0.
         */
-        bool copyUtf8Sequence()
+        size_t measureUtf8Sequence() const noexcept
         {
             const auto lead = (unsigned char) *p;
             int trailing = 0;
@@ -377,7 +498,7 @@ namespace
             else if (lead >= 0xf0 && lead <= 0xf4)
                 trailing = 3;
             else
-                return false;
+                return 0;
 
             if (lead == 0xe0)
                 low = 0xa0;
@@ -389,19 +510,17 @@ namespace
                 high = 0x8f;
 
             if (end - p <= trailing)
-                return false;
+                return 0;
 
             for (int i = 1; i <= trailing; ++i)
             {
                 const auto c = (unsigned char) p[i];
 
                 if (c < (i == 1 ? low : 0x80) || c > (i == 1 ? high : 0xbf))
-                    return false;
+                    return 0;
             }
 
-            scratch.append (p, (size_t) trailing + 1);
-            p += trailing + 1;
-            return true;
+            return (size_t) trailing + 1;
         }
 
         bool readHexQuad (juce::juce_wchar& value)
@@ -589,10 +708,14 @@ juce::var parseBounded (const juce::String& text, const Bounds& bounds, Refusal*
 {
     auto refusal = Refusal::tooLong;
     juce::var result;
+    const auto maxLength = (size_t) juce::jmax (0, bounds.maxLength);
+    const auto* const bytes = text.toRawUTF8();
+    const auto numBytes = std::strlen (bytes);
 
-    if (text.getCharPointer().lengthUpTo ((size_t) juce::jmax (0, bounds.maxLength) + 1) <= (size_t) juce::jmax (0, bounds.maxLength))
+    // No text has more characters than bytes, so only a long one is counted.
+    if (numBytes <= maxLength || text.getCharPointer().lengthUpTo (maxLength + 1) <= maxLength)
     {
-        BoundedParser parser (text.toRawUTF8(), text.getNumBytesAsUTF8(), bounds);
+        BoundedParser parser (bytes, numBytes, bounds);
         result = parser.parseDocument();
         refusal = parser.refusal;
     }

@@ -1,6 +1,7 @@
 #include "CatalogRecords.h"
 
 #include "OnlineEndpoints.h"
+#include "Platform/SecureUrlPolicy.h"
 #include "Presets/CatalogValidators.h"
 #include "Presets/CommunityPresets.h"
 
@@ -105,25 +106,107 @@ namespace
         return (Integer) juce::jlimit<juce::int64> (std::numeric_limits<Integer>::min(), std::numeric_limits<Integer>::max(), value);
     }
 
-    juce::var property (const juce::var& object, const juce::Identifier& key)
+    /** The members of a JSON object, or of nothing when the value is not one: every member of
+        nothing reads as void. Members are read in place, never copied out of the answer.
+    */
+    class Members
     {
-        return object.getDynamicObject() != nullptr ? object.getProperty (key, {}) : juce::var();
-    }
+    public:
+        explicit Members (const juce::var& value)
+        {
+            if (auto* object = value.getDynamicObject())
+                members = &object->getProperties();
+        }
+
+        bool exist() const noexcept { return members != nullptr; }
+
+        const juce::var& operator[] (const juce::Identifier& key) const noexcept
+        {
+            static const juce::var none;
+            return members != nullptr ? (*members)[key] : none;
+        }
+
+        Members operator() (const juce::Identifier& key) const { return Members ((*this)[key]); }
+
+    private:
+        const juce::NamedValueSet* members = nullptr;
+    };
 
     bool isJsonInteger (const juce::var& value) noexcept
     {
         return value.isInt() || value.isInt64();
     }
 
-    juce::String text (const juce::var& object, const juce::Identifier& key)
+    juce::int32 readInt (const juce::var& value, juce::int32 defaultValue)
     {
-        return jsonPropertyToString (object, key);
+        if (isJsonInteger (value))
+            return saturate<juce::int32> ((juce::int64) value);
+
+        if (value.isDouble())
+            return saturate<juce::int32> ((double) value);
+
+        if (value.isString())
+        {
+            const auto trimmed = value.toString().trim();
+            return trimmed.isEmpty() ? defaultValue : saturate<juce::int32> (parseSaturatedDecimal (trimmed));
+        }
+
+        return defaultValue;
     }
 
-    StringList list (const juce::var& object, const juce::Identifier& key)
+    juce::int64 readInt64 (const juce::var& value)
     {
-        const auto labels = readJsonLabelList (object, key);
-        return StringList (labels.begin(), labels.end());
+        if (isJsonInteger (value))
+            return (juce::int64) value;
+
+        if (value.isDouble())
+            return saturate<juce::int64> ((double) value);
+
+        if (value.isString())
+            return parseSaturatedDecimal (value.toString().trim());
+
+        return 0;
+    }
+
+    bool readBool (const juce::var& value)
+    {
+        if (value.isBool())
+            return (bool) value;
+
+        if (isJsonInteger (value))
+            return (juce::int64) value != 0;
+
+        if (value.isDouble())
+            return std::trunc ((double) value) != 0.0;
+
+        if (value.isString())
+        {
+            const auto word = value.toString().trim().toLowerCase();
+            return word == "true" || word == "1" || word == "yes" || word == "enabled";
+        }
+
+        return false;
+    }
+
+    juce::String text (const juce::var& value)
+    {
+        return jsonValueToString (value);
+    }
+
+    StringList list (const juce::var& value)
+    {
+        StringList labels;
+
+        if (const auto* array = value.getArray())
+        {
+            labels.reserve ((size_t) array->size());
+
+            for (const auto& element : *array)
+                if (auto label = readJsonLabel (element))
+                    labels.push_back (std::move (*label));
+        }
+
+        return labels;
     }
 
     juce::String firstNonEmpty (std::initializer_list<juce::String> texts)
@@ -140,36 +223,163 @@ namespace
         return code.length() == 3 && code.containsOnly ("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
     }
 
-    PriceInfo parsePriceInfo (const juce::var& commerce)
+    /** The hosts of the product's address rule, found once for a whole answer. */
+    juce::StringArray getFirstPartyHosts()
+    {
+        return getOnlineEndpoints().getAllowedHosts();
+    }
+
+    PriceInfo readPrice (const Members& commerce)
     {
         PriceInfo price;
-        const auto p = property (commerce, keys::price);
+        const auto p = commerce (keys::price);
 
-        if (p.getDynamicObject() == nullptr)
+        if (! p.exist())
             return price;
 
         price.present = true;
 
         for (const auto* key : { &keys::currency, &keys::observed_at, &keys::valid_until, &keys::source_version })
-            if (! property (p, *key).isString())
+            if (! p[*key].isString())
                 return price;
 
-        if (! isJsonInteger (property (p, keys::minor_units)))
+        if (! isJsonInteger (p[keys::minor_units]))
             return price;
 
-        price.currency = text (p, keys::currency);
-        price.minorUnits = (juce::int64) property (p, keys::minor_units);
-        price.observedAt = text (p, keys::observed_at);
-        price.validUntil = text (p, keys::valid_until);
-        price.sourceVersion = text (p, keys::source_version);
+        price.currency = text (p[keys::currency]);
+        price.minorUnits = (juce::int64) p[keys::minor_units];
+        price.observedAt = text (p[keys::observed_at]);
+        price.validUntil = text (p[keys::valid_until]);
+        price.sourceVersion = text (p[keys::source_version]);
 
+        // Valid timestamps have one fixed width, so they order as their texts do.
         price.valid = isUpperCaseCurrency (price.currency)
                    && price.minorUnits >= 0 && price.minorUnits <= 1000000000000
                    && store::isValidIso8601UtcTimestamp (price.observedAt)
                    && store::isValidIso8601UtcTimestamp (price.validUntil)
                    && price.sourceVersion.isNotEmpty()
-                   && juce::Time::fromISO8601 (price.validUntil).toMilliseconds() > juce::Time::fromISO8601 (price.observedAt).toMilliseconds();
+                   && price.validUntil.compare (price.observedAt) > 0;
         return price;
+    }
+
+    CapabilityRequirements readCapabilities (const Members& item)
+    {
+        const auto c = item (keys::capabilities);
+        CapabilityRequirements r;
+        r.requiredRuntime = list (c[keys::required_runtime]);
+        r.requiredAuthoring = list (c[keys::required_authoring]);
+        r.requiredPresentation = list (c[keys::required_presentation]);
+
+        const std::pair<StringList*, const juce::Identifier*> fallbacks[] = { { &r.requiredRuntime, &keys::required_runtime_capabilities },
+                                                                              { &r.requiredAuthoring, &keys::required_authoring_capabilities },
+                                                                              { &r.requiredPresentation, &keys::required_presentation_capabilities } };
+
+        for (const auto& [field, longKey] : fallbacks)
+        {
+            if (field->empty())
+                *field = list (c[*longKey]);
+
+            if (field->empty())
+                *field = list (item[*longKey]);
+        }
+
+        return r;
+    }
+
+    ProductRequirements readProducts (const Members& item)
+    {
+        ProductRequirements r;
+        r.requiredProductIds = list (item (keys::products)[keys::required_product_ids]);
+
+        if (r.requiredProductIds.empty())
+            r.requiredProductIds = list (item[keys::required_product_ids]);
+
+        return r;
+    }
+
+    PreviewInfo readPreview (const Members& item)
+    {
+        const auto p = item (keys::preview);
+        PreviewInfo preview;
+        const auto word = text (p[keys::status]).trim().toLowerCase();
+
+        preview.status = word == "ready" || word == "attached" ? PreviewStatus::Ready
+                       : word == "pending"                     ? PreviewStatus::Pending
+                       : word == "missing"                     ? PreviewStatus::Missing
+                                                               : PreviewStatus::Unrecognised;
+        preview.url = text (p[keys::url]);
+        preview.lengthMs = readInt (p[keys::length_ms], 0);
+        return preview;
+    }
+
+    CommerceInfo readCommerce (const Members& item, const juce::StringArray& firstPartyHosts)
+    {
+        CommerceInfo commerce;
+        const auto c = item (keys::commerce);
+
+        if (! c.exist())
+            return commerce;
+
+        commerce.present = true;
+
+        for (const auto* key : { &keys::content_class, &keys::pack_id, &keys::owning_product_id, &keys::manifest_sha256, &keys::purchase_url })
+            if (! c[*key].isString())
+                return commerce;
+
+        // A floating number or a text is not a shop product number.
+        if (! isJsonInteger (c[keys::woo_product_id]))
+            return commerce;
+
+        commerce.contentClass = text (c[keys::content_class]);
+        commerce.packId = text (c[keys::pack_id]);
+        commerce.owningProductId = text (c[keys::owning_product_id]);
+        commerce.manifestSha256 = text (c[keys::manifest_sha256]);
+        commerce.wooProductId = (juce::int64) c[keys::woo_product_id];
+        commerce.purchaseUrl = text (c[keys::purchase_url]);
+
+        static const juce::String prefix { store::presetPackProductPrefix };
+        commerce.officialPremium = commerce.contentClass == "official_premium"
+                                && isValidCatalogId (commerce.packId, 128)
+                                && commerce.owningProductId.startsWith (prefix)
+                                && isValidCatalogId (commerce.owningProductId.substring (prefix.length()), 96)
+                                && store::isSha256Hex (commerce.manifestSha256)
+                                && commerce.wooProductId > 0
+                                && platform::checkSecureUrl (commerce.purchaseUrl, firstPartyHosts).has_value();
+
+        commerce.price = readPrice (c);
+        return commerce;
+    }
+
+    PresetItem readPresetItem (const Members& item, const juce::StringArray& firstPartyHosts)
+    {
+        PresetItem r;
+        r.id = readInt (item[keys::id], 0);
+        r.slug = text (item[keys::slug]);
+        r.title = text (item[keys::title]);
+        r.excerpt = text (item[keys::excerpt]);
+        r.source = text (item[keys::source]);
+        r.creator = text (item[keys::creator]);
+        r.author = text (item[keys::author]);
+
+        if (r.author.isEmpty())
+            r.author = r.creator;
+
+        if (r.creator.isEmpty())
+            r.creator = r.author;
+
+        r.assetClass = text (item[keys::asset_class]);
+        r.genres = list (item[keys::genres]);
+        r.tags = list (item[keys::tags]);
+        r.capabilities = readCapabilities (item);
+        r.products = readProducts (item);
+        r.preview = readPreview (item);
+        r.commerce = readCommerce (item, firstPartyHosts);
+
+        const auto links = item (keys::links);
+        r.selfUrl = text (links[keys::self]);
+        r.webUrl = text (links[keys::web]);
+        r.updatedAt = text (item[keys::updated_at]);
+        return r;
     }
 } // namespace
 
@@ -216,275 +426,141 @@ juce::int64 parseSaturatedDecimal (const juce::String& textToRead)
 
 juce::int32 readJsonInt (const juce::var& object, const juce::Identifier& key, juce::int32 defaultValue)
 {
-    const auto value = property (object, key);
-
-    if (isJsonInteger (value))
-        return saturate<juce::int32> ((juce::int64) value);
-
-    if (value.isDouble())
-        return saturate<juce::int32> ((double) value);
-
-    if (value.isString())
-    {
-        const auto trimmed = value.toString().trim();
-        return trimmed.isEmpty() ? defaultValue : saturate<juce::int32> (parseSaturatedDecimal (trimmed));
-    }
-
-    return defaultValue;
+    return readInt (Members (object)[key], defaultValue);
 }
 
 juce::int64 readJsonInt64 (const juce::var& object, const juce::Identifier& key)
 {
-    const auto value = property (object, key);
-
-    if (isJsonInteger (value))
-        return (juce::int64) value;
-
-    if (value.isDouble())
-        return saturate<juce::int64> ((double) value);
-
-    if (value.isString())
-        return parseSaturatedDecimal (value.toString().trim());
-
-    return 0;
+    return readInt64 (Members (object)[key]);
 }
 
 bool readJsonBool (const juce::var& object, const juce::Identifier& key)
 {
-    const auto value = property (object, key);
-
-    if (value.isBool())
-        return (bool) value;
-
-    if (isJsonInteger (value))
-        return (juce::int64) value != 0;
-
-    if (value.isDouble())
-        return std::trunc ((double) value) != 0.0;
-
-    if (value.isString())
-    {
-        const auto word = value.toString().trim().toLowerCase();
-        return word == "true" || word == "1" || word == "yes" || word == "enabled";
-    }
-
-    return false;
+    return readBool (Members (object)[key]);
 }
 
 //==============================================================================
 CapabilityRequirements parseCapabilityRequirements (const juce::var& item)
 {
-    const auto c = property (item, keys::capabilities);
-    CapabilityRequirements r;
-    r.requiredRuntime = list (c, keys::required_runtime);
-    r.requiredAuthoring = list (c, keys::required_authoring);
-    r.requiredPresentation = list (c, keys::required_presentation);
-
-    const std::pair<StringList*, const juce::Identifier*> fallbacks[] = { { &r.requiredRuntime, &keys::required_runtime_capabilities },
-                                                                          { &r.requiredAuthoring, &keys::required_authoring_capabilities },
-                                                                          { &r.requiredPresentation, &keys::required_presentation_capabilities } };
-
-    for (const auto& [field, longKey] : fallbacks)
-    {
-        if (field->empty())
-            *field = list (c, *longKey);
-
-        if (field->empty())
-            *field = list (item, *longKey);
-    }
-
-    return r;
+    return readCapabilities (Members (item));
 }
 
 ProductRequirements parseProductRequirements (const juce::var& item)
 {
-    ProductRequirements r;
-    r.requiredProductIds = list (property (item, keys::products), "required_product_ids");
-
-    if (r.requiredProductIds.empty())
-        r.requiredProductIds = list (item, keys::required_product_ids);
-
-    return r;
+    return readProducts (Members (item));
 }
 
 PreviewInfo parsePreviewInfo (const juce::var& item)
 {
-    const auto p = property (item, keys::preview);
-    PreviewInfo preview;
-    const auto word = text (p, keys::status).trim().toLowerCase();
-
-    preview.status = word == "ready" || word == "attached" ? PreviewStatus::Ready
-                   : word == "pending"                     ? PreviewStatus::Pending
-                   : word == "missing"                     ? PreviewStatus::Missing
-                                                           : PreviewStatus::Unrecognised;
-    preview.url = text (p, keys::url);
-    preview.lengthMs = readJsonInt (p, keys::length_ms, 0);
-    return preview;
+    return readPreview (Members (item));
 }
 
 CommerceInfo parseCommerceInfo (const juce::var& item)
 {
-    CommerceInfo commerce;
-    const auto c = property (item, keys::commerce);
-
-    if (c.getDynamicObject() == nullptr)
-        return commerce;
-
-    commerce.present = true;
-
-    for (const auto* key : { &keys::content_class, &keys::pack_id, &keys::owning_product_id, &keys::manifest_sha256, &keys::purchase_url })
-        if (! property (c, *key).isString())
-            return commerce;
-
-    // A floating number or a text is not a shop product number.
-    if (! isJsonInteger (property (c, keys::woo_product_id)))
-        return commerce;
-
-    commerce.contentClass = text (c, keys::content_class);
-    commerce.packId = text (c, keys::pack_id);
-    commerce.owningProductId = text (c, keys::owning_product_id);
-    commerce.manifestSha256 = text (c, keys::manifest_sha256);
-    commerce.wooProductId = (juce::int64) property (c, keys::woo_product_id);
-    commerce.purchaseUrl = text (c, keys::purchase_url);
-
-    const juce::String prefix { store::presetPackProductPrefix };
-    commerce.officialPremium = commerce.contentClass == "official_premium"
-                            && isValidCatalogId (commerce.packId, 128)
-                            && commerce.owningProductId.startsWith (prefix)
-                            && isValidCatalogId (commerce.owningProductId.substring (prefix.length()), 96)
-                            && store::isSha256Hex (commerce.manifestSha256)
-                            && commerce.wooProductId > 0
-                            && isFirstPartyHttpsUrl (commerce.purchaseUrl);
-
-    commerce.price = parsePriceInfo (c);
-    return commerce;
+    return readCommerce (Members (item), getFirstPartyHosts());
 }
 
 DeliveryInfo parseDeliveryInfo (const juce::var& item)
 {
     DeliveryInfo delivery;
-    const auto d = property (item, keys::delivery);
+    const Members body (item);
 
-    if (d.getDynamicObject() != nullptr)
+    if (const auto d = body (keys::delivery); d.exist())
     {
-        if (const auto available = property (d, keys::available); ! available.isVoid() && ! available.isUndefined())
+        if (const auto& available = d[keys::available]; ! available.isVoid() && ! available.isUndefined())
         {
             delivery.availableGiven = true;
-            delivery.available = readJsonBool (d, keys::available);
+            delivery.available = readBool (available);
         }
 
-        delivery.reason = text (d, keys::reason);
-        delivery.packageId = text (d, keys::package_id);
-        delivery.presetId = text (d, keys::preset_id);
-        delivery.sha256 = text (d, keys::sha256);
-        delivery.version = text (d, keys::version);
-        delivery.sizeBytes = readJsonInt64 (d, keys::size_bytes);
+        delivery.reason = text (d[keys::reason]);
+        delivery.packageId = text (d[keys::package_id]);
+        delivery.presetId = text (d[keys::preset_id]);
+        delivery.sha256 = text (d[keys::sha256]);
+        delivery.version = text (d[keys::version]);
+        delivery.sizeBytes = readInt64 (d[keys::size_bytes]);
     }
 
-    const auto k = property (item, keys::package);
+    const auto k = body (keys::package);
 
     if (delivery.packageId.isEmpty())
-        delivery.packageId = text (k, keys::package_id);
+        delivery.packageId = text (k[keys::package_id]);
 
     if (delivery.version.isEmpty())
-        delivery.version = text (k, keys::version);
+        delivery.version = text (k[keys::version]);
 
     if (delivery.sha256.isEmpty())
-        delivery.sha256 = text (k, keys::sha256);
+        delivery.sha256 = text (k[keys::sha256]);
 
     if (delivery.sizeBytes < 1)
-        delivery.sizeBytes = readJsonInt64 (k, keys::size_bytes);
+        delivery.sizeBytes = readInt64 (k[keys::size_bytes]);
 
     return delivery;
 }
 
 PresetItem parsePresetItem (const juce::var& item)
 {
-    PresetItem r;
-    r.id = readJsonInt (item, keys::id, 0);
-    r.slug = text (item, keys::slug);
-    r.title = text (item, keys::title);
-    r.excerpt = text (item, keys::excerpt);
-    r.source = text (item, keys::source);
-    r.creator = text (item, keys::creator);
-    r.author = text (item, keys::author);
-
-    if (r.author.isEmpty())
-        r.author = r.creator;
-
-    if (r.creator.isEmpty())
-        r.creator = r.author;
-
-    r.assetClass = text (item, keys::asset_class);
-    r.genres = list (item, keys::genres);
-    r.tags = list (item, keys::tags);
-    r.capabilities = parseCapabilityRequirements (item);
-    r.products = parseProductRequirements (item);
-    r.preview = parsePreviewInfo (item);
-    r.commerce = parseCommerceInfo (item);
-
-    const auto links = property (item, keys::links);
-    r.selfUrl = text (links, keys::self);
-    r.webUrl = text (links, keys::web);
-    r.updatedAt = text (item, keys::updated_at);
-    return r;
+    return readPresetItem (Members (item), getFirstPartyHosts());
 }
 
 DetailResponse parseDetailResponse (const juce::var& body)
 {
     DetailResponse detail;
     static_cast<PresetItem&> (detail) = parsePresetItem (body);
+    const Members members (body);
 
-    detail.description = text (body, keys::description);
+    detail.description = text (members[keys::description]);
 
     if (detail.description.isEmpty())
         detail.description = detail.excerpt;
 
     detail.delivery = parseDeliveryInfo (body);
 
-    const auto package = property (body, keys::package);
-    detail.packageId = text (package, keys::package_id);
+    const auto package = members (keys::package);
+    detail.packageId = text (package[keys::package_id]);
 
     if (detail.packageId.isEmpty())
         detail.packageId = detail.delivery.packageId;
 
-    detail.packageSchemaVersion = readJsonInt (package, keys::package_schema_version, 0);
-    detail.validationStatus = text (package, keys::validation_status);
+    detail.packageSchemaVersion = readInt (package[keys::package_schema_version], 0);
+    detail.validationStatus = text (package[keys::validation_status]);
 
-    const auto compatibility = property (body, keys::compatibility);
-    detail.policyVersion = text (compatibility, keys::policy_version);
-    detail.orvaneVersionMin = text (compatibility, keys::orvane_version_min);
+    const auto compatibility = members (keys::compatibility);
+    detail.policyVersion = text (compatibility[keys::policy_version]);
+    detail.orvaneVersionMin = text (compatibility[keys::orvane_version_min]);
     return detail;
 }
 
 CatalogPagination parsePagination (const juce::var& body)
 {
-    const auto meta = property (body, keys::meta);
+    const auto meta = Members (body) (keys::meta);
     CatalogPagination p;
-    p.page = readJsonInt (meta, keys::page, 1);
-    p.perPage = readJsonInt (meta, keys::per_page, 12);
-    p.total = readJsonInt (meta, keys::total, 0);
-    p.totalPages = readJsonInt (meta, keys::total_pages, 0);
+    p.page = readInt (meta[keys::page], 1);
+    p.perPage = readInt (meta[keys::per_page], 12);
+    p.total = readInt (meta[keys::total], 0);
+    p.totalPages = readInt (meta[keys::total_pages], 0);
     return p;
 }
 
 CatalogListResponse parseListResponse (const juce::var& body)
 {
     CatalogListResponse response;
+    const Members members (body);
 
-    if (const auto* data = property (body, keys::data).getArray())
+    if (const auto* data = members[keys::data].getArray())
     {
+        const auto hosts = getFirstPartyHosts();
         response.items.reserve ((size_t) data->size());
 
         for (const auto& element : *data)
-            response.items.push_back (parsePresetItem (element));
+            response.items.push_back (readPresetItem (Members (element), hosts));
     }
 
     response.pagination = parsePagination (body);
 
-    const auto links = property (body, keys::links);
-    response.next = text (links, keys::next);
-    response.prev = text (links, keys::prev);
+    const auto links = members (keys::links);
+    response.next = text (links[keys::next]);
+    response.prev = text (links[keys::prev]);
     return response;
 }
 

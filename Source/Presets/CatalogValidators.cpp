@@ -2,6 +2,7 @@
 
 #include "Platform/SecureUrlPolicy.h"
 
+#include <cstring>
 #include <limits>
 
 namespace orvane::store
@@ -115,12 +116,15 @@ bool isValidSemanticVersion (const juce::String& text)
 
 bool isValidIso8601UtcTimestamp (const juce::String& text)
 {
-    if (text.length() != 20)
+    // Every allowed character is ASCII, so the form has exactly 20 bytes.
+    const auto* t = text.toRawUTF8();
+
+    if (std::strlen (t) != 20)
         return false;
 
     for (int i = 0; i < 20; ++i)
     {
-        const auto c = text[i];
+        const auto c = t[i];
         const auto expected = i == 4 || i == 7 ? '-' : i == 10 ? 'T' : i == 13 || i == 16 ? ':' : i == 19 ? 'Z' : 0;
 
         if (expected != 0 ? c != expected : ! isDigit (c))
@@ -128,7 +132,16 @@ bool isValidIso8601UtcTimestamp (const juce::String& text)
     }
 
     // Out-of-range fields are refused rather than carried into the next unit.
-    const auto field = [&text] (int start, int length) { return text.substring (start, start + length).getIntValue(); };
+    const auto field = [t] (int start, int length)
+    {
+        int value = 0;
+
+        for (int i = start; i < start + length; ++i)
+            value = value * 10 + (t[i] - '0');
+
+        return value;
+    };
+
     const int year = field (0, 4), month = field (5, 2), day = field (8, 2);
     const int hour = field (11, 2), minute = field (14, 2), second = field (17, 2);
 
@@ -141,7 +154,8 @@ bool isValidIso8601UtcTimestamp (const juce::String& text)
     if (day > daysInMonth[month - 1])
         return false;
 
-    return juce::Time::fromISO8601 (text).toMilliseconds() > 0;
+    // After the epoch: fixed-width UTC timestamps order as their text does.
+    return std::memcmp (t, "1970-01-01T00:00:00Z", 20) > 0;
 }
 
 bool isApprovedPurchaseUrl (const juce::String& url)

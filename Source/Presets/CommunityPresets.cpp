@@ -62,41 +62,51 @@ juce::String sanitiseCommunityPresetFolderName (const juce::String& installKey)
 
 juce::String jsonPropertyToString (const juce::var& object, const juce::Identifier& property)
 {
-    if (! json::isObject (object))
-        return {};
+    if (auto* members = object.getDynamicObject())
+        return jsonValueToString (members->getProperties()[property]);
 
-    const auto& value = object[property];
+    return {};
+}
 
+juce::String jsonValueToString (const juce::var& value)
+{
     if (value.isString() || value.isInt() || value.isInt64() || value.isDouble() || value.isBool())
         return value.toString();
 
     return {};
 }
 
+std::optional<juce::String> readJsonLabel (const juce::var& element)
+{
+    static const juce::Identifier labelKeys[] { "slug", "name", "label" };
+
+    if (element.isString())
+        return element.toString();
+
+    if (auto* members = element.getDynamicObject())
+    {
+        for (const auto& key : labelKeys)
+            if (auto label = jsonValueToString (members->getProperties()[key]); label.isNotEmpty())
+                return label;
+
+        return std::nullopt;
+    }
+
+    if (element.isVoid())
+        return std::nullopt;
+
+    return element.toString();
+}
+
 juce::StringArray readJsonLabelList (const juce::var& object, const juce::Identifier& property)
 {
     juce::StringArray labels;
 
-    if (! json::isObject (object))
-        return labels;
-
-    if (const auto* array = object[property].getArray())
-    {
-        for (const auto& element : *array)
-        {
-            if (element.isString())
-                labels.add (element.toString());
-            else if (json::isObject (element))
-            {
-                if (auto label = firstNonEmpty ({ jsonPropertyToString (element, "slug"), jsonPropertyToString (element, "name"),
-                                                  jsonPropertyToString (element, "label") });
-                    label.isNotEmpty())
-                    labels.add (label);
-            }
-            else if (! element.isVoid())
-                labels.add (element.toString());
-        }
-    }
+    if (auto* members = object.getDynamicObject())
+        if (const auto* array = members->getProperties()[property].getArray())
+            for (const auto& element : *array)
+                if (auto label = readJsonLabel (element))
+                    labels.add (std::move (*label));
 
     return labels;
 }

@@ -2,6 +2,8 @@
 
 #include "PresetQuery.h"
 
+#include <optional>
+
 /*  Presets installed from the online community library, one folder per preset below
     <common>/ORVANE/ORVANE/"Community Presets" (named after the install key by
     sanitiseCommunityPresetFolderName), each holding "preset.orvpreset", its sidecar,
@@ -26,10 +28,16 @@ juce::String sanitiseCommunityPresetFolderName (const juce::String& installKey);
 /** A string property's text, a number's or boolean's text form; empty for anything else. */
 juce::String jsonPropertyToString (const juce::var& object, const juce::Identifier& property);
 
+/** jsonPropertyToString of a value already read from its object. */
+juce::String jsonValueToString (const juce::var& value);
+
 /** The texts of an array property: strings as they are, objects by their first non-empty
     "slug", "name" or "label", void elements skipped, other values by their text form.
 */
 juce::StringArray readJsonLabelList (const juce::var& object, const juce::Identifier& property);
+
+/** The text readJsonLabelList gives one element of the list; nothing for an element it skips. */
+std::optional<juce::String> readJsonLabel (const juce::var& element);
 
 /** Appends readJsonLabelList of the property, then the property itself when it is a single
     string, number or boolean.

@@ -152,6 +152,8 @@ TEST (JsonText, HostileTextsAreRefusedWithTheirReason)
         { "unknown escape", R"(["\q"])", Refusal::notJson },
         { "raw control character", "[\"a\tb\"]", Refusal::notJson },
         { "a surrogate encoded in UTF-8", juce::String::fromUTF8 ("[\"\xed\xa0\x80\"]"), Refusal::notJson },
+        { "an overlong NUL after the value", juce::String::fromUTF8 ("[1]\xc0\x80 garbage", 13), Refusal::notJson },
+        { "a stray continuation byte after the value", juce::String::fromUTF8 ("{}\x80]", 4), Refusal::notJson },
         { "truncated object", "{\"a\": ", Refusal::notJson },
         { "truncated string", "[\"abc", Refusal::notJson },
         { "truncated escape", "[\"abc\\", Refusal::notJson },
