@@ -582,7 +582,10 @@ juce::String makeInstallPackageKey (const DetailResponse& detail)
     if (key.isEmpty() && detail.id > 0)
         key = juce::String (detail.id);
 
-    return sanitiseCommunityPresetFolderName (key);
+    key = sanitiseCommunityPresetFolderName (key);
+
+    // The installer's own working folder is never an item's folder.
+    return key.equalsIgnoreCase ("_staging") ? juce::String() : key;
 }
 
 juce::File getInstalledPackageFolder (const juce::String& key)
@@ -591,7 +594,7 @@ juce::File getInstalledPackageFolder (const juce::String& key)
     const auto root = getCommunityPresetsFolder();
 
     // A key that sanitises to nothing would name the community root itself.
-    if (key.trim().isEmpty() || name.isEmpty() || root == juce::File())
+    if (key.trim().isEmpty() || name.isEmpty() || name.equalsIgnoreCase ("_staging") || root == juce::File())
         return {};
 
     return root.getChildFile (name);

@@ -2,8 +2,10 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <vector>
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -158,6 +160,62 @@ bool replaceFileWithText (const juce::File& target, const juce::String& text)
 
     return writeWholeFile (temporary.getFile(), text.toRawUTF8(), text.getNumBytesAsUTF8())
         && temporary.overwriteTargetFileWithTemporary();
+}
+
+int64_t copyStreamToNewFile (juce::InputStream& source, const juce::File& target, int64_t maxBytes)
+{
+    const auto path = target.getFullPathName().toStdString();
+    const auto fd = ::open (path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+
+    if (fd < 0)
+        return -1;
+
+    const auto failed = [fd, &path]
+    {
+        ::close (fd);
+        ::unlink (path.c_str());
+        return (int64_t) -1;
+    };
+
+    std::vector<char> buffer (32768);
+    int64_t copied = 0;
+
+    for (;;)
+    {
+        const auto count = source.read (buffer.data(), (int) buffer.size());
+
+        if (count < 0)
+            return failed();
+
+        if (count == 0)
+            break;
+
+        if ((copied += count) > maxBytes)
+            return failed();
+
+        for (ssize_t done = 0; done < count;)
+        {
+            const auto written = ::write (fd, buffer.data() + done, (size_t) (count - done));
+
+            if (written < 0 && errno == EINTR)
+                continue;
+
+            if (written <= 0)
+                return failed();
+
+            done += written;
+        }
+    }
+
+    if (! source.isExhausted() || ::fsync (fd) != 0)
+        return failed();
+
+    return ::close (fd) == 0 ? copied : (::unlink (path.c_str()), (int64_t) -1);
+}
+
+bool renameWithoutReplacing (const juce::File& from, const juce::File& to)
+{
+    return ::renameat2 (AT_FDCWD, from.getFullPathName().toRawUTF8(), AT_FDCWD, to.getFullPathName().toRawUTF8(), RENAME_NOREPLACE) == 0;
 }
 
 } // namespace orvane::platform

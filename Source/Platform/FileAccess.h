@@ -74,4 +74,16 @@ bool writeWholeFile (const juce::File& file, const void* data, size_t size);
 */
 bool replaceFileWithText (const juce::File& target, const juce::String& text);
 
+/** Creates the file, which must not exist yet (a link in its place counts as existing), and
+    copies the stream into it, flushed to disk. Returns the number of bytes copied, or -1 when
+    the file cannot be created, a read or write fails or the stream holds more than maxBytes;
+    a file that failed is removed. Not the audio thread.
+*/
+int64_t copyStreamToNewFile (juce::InputStream& source, const juce::File& target, int64_t maxBytes);
+
+/** Renames a file or folder in one step, only when nothing exists under the new name (an
+    existing folder is never replaced or merged). False when the rename did not happen.
+*/
+bool renameWithoutReplacing (const juce::File& from, const juce::File& to);
+
 } // namespace orvane::platform

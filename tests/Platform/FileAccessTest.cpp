@@ -166,3 +166,42 @@ TEST (FileAccess, APathSwappedForAFifoNeverBlocksOrFeedsTheReader)
     EXPECT_EQ (fifoReads, 0);
     EXPECT_EQ (otherReads, 0);
 }
+
+TEST (FileAccess, NewFilesAreNeverOnesThatExistedAndRenamesNeverReplace)
+{
+    const orvane::test::TestSandbox box;
+    const auto target = sandboxFile (box, "copy.bin");
+    const std::string bytes (100000, 'x');
+
+    juce::MemoryInputStream exact (bytes.data(), bytes.size(), false);
+    EXPECT_EQ (orvane::platform::copyStreamToNewFile (exact, target, 100000), 100000);
+    EXPECT_EQ (target.getSize(), 100000);
+
+    juce::MemoryInputStream again (bytes.data(), bytes.size(), false);
+    EXPECT_EQ (orvane::platform::copyStreamToNewFile (again, target, 100000), -1) << "an existing file is not written";
+    EXPECT_EQ (target.getSize(), 100000);
+
+    const auto planted = sandboxFile (box, "planted");
+    ASSERT_EQ (::symlink (target.getFullPathName().toRawUTF8(), planted.getFullPathName().toRawUTF8()), 0);
+    juce::MemoryInputStream throughLink (bytes.data(), bytes.size(), false);
+    EXPECT_EQ (orvane::platform::copyStreamToNewFile (throughLink, planted, 100000), -1) << "a link is not followed";
+
+    const auto overrun = sandboxFile (box, "overrun.bin");
+    juce::MemoryInputStream tooMuch (bytes.data(), bytes.size(), false);
+    EXPECT_EQ (orvane::platform::copyStreamToNewFile (tooMuch, overrun, 99999), -1);
+    EXPECT_FALSE (overrun.exists()) << "a copy stopped past its bound leaves nothing";
+
+    const auto from = sandboxFile (box, "from");
+    const auto to = sandboxFile (box, "to");
+    from.getChildFile ("a").create();
+    to.getChildFile ("b").create();
+    EXPECT_FALSE (orvane::platform::renameWithoutReplacing (from, to));
+    EXPECT_TRUE (from.getChildFile ("a").existsAsFile());
+    EXPECT_TRUE (to.getChildFile ("b").existsAsFile());
+    EXPECT_FALSE (to.getChildFile ("a").exists());
+
+    to.deleteRecursively();
+    EXPECT_TRUE (orvane::platform::renameWithoutReplacing (from, to));
+    EXPECT_TRUE (to.getChildFile ("a").existsAsFile());
+    EXPECT_FALSE (from.exists());
+}
