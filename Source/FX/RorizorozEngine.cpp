@@ -77,7 +77,7 @@ juce::String RorizorozEngine::addModuleAtSlot (int insertIndex, const juce::Stri
         pushCommandLocked (std::move (command));
     }
 
-    sendChangeMessage();
+    notifyChainChanged();
     return moduleId;
 }
 
@@ -112,7 +112,7 @@ void RorizorozEngine::removeModule (const juce::String& moduleId)
     command.kind = FxCommandKind::removeModule;
     command.moduleNumber = removed.moduleNumber;
     pushCommand (std::move (command));
-    sendChangeMessage();
+    notifyChainChanged();
 }
 
 void RorizorozEngine::moveModule (int fromIndex, int toIndex)
@@ -134,7 +134,7 @@ void RorizorozEngine::moveModule (int fromIndex, int toIndex)
     command.index = fromIndex;
     command.toIndex = toIndex;
     pushCommand (std::move (command));
-    sendChangeMessage();
+    notifyChainChanged();
 }
 
 void RorizorozEngine::setModuleBypassed (const juce::String& moduleId, bool bypassed)
@@ -152,7 +152,7 @@ void RorizorozEngine::setModuleBypassed (const juce::String& moduleId, bool bypa
     command.moduleNumber = entry.moduleNumber;
     command.bypassed = bypassed;
     pushCommand (std::move (command));
-    sendChangeMessage();
+    notifyChainChanged();
 }
 
 //==============================================================================

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -39,7 +40,6 @@
     share one lock around the processing setup and the waiting chain.
 */
 class RorizorozEngine final : public ModularFXEngine,
-                              public juce::ChangeBroadcaster,
                               private juce::Timer
 {
 public:
@@ -77,6 +77,13 @@ public:
     /** Builds an empty chain and starts the 33 ms timer. The maker defaults to createModule. */
     explicit RorizorozEngine (ModuleMaker moduleMaker = &RorizorozEngine::createModule);
     ~RorizorozEngine() override;
+
+    /** Called after every edit that changes the chain, on the thread that made the edit (the
+        message thread, or a thread holding the message manager's lock). Set once by the owner
+        before the first edit. A plain callback and not a change broadcaster, so an engine
+        built on a host's thread registers nothing with the message thread.
+    */
+    std::function<void()> onChainChanged;
 
     /** The factory: a new unprepared module for a type name of the type table, else nullptr.
         Names are compared exactly. Message thread.
@@ -214,6 +221,12 @@ private:
         int lane = -1;
         std::unique_ptr<FXModule> module;
     };
+
+    void notifyChainChanged() const
+    {
+        if (onChainChanged != nullptr)
+            onChainChanged();
+    }
 
     /** One module of a chain as the command ring describes it. */
     struct ChainRecord

@@ -239,6 +239,7 @@ PresetIndex::PresetIndex() = default;
 
 PresetIndex::~PresetIndex()
 {
+    cancelPendingUpdate();
     filterThread.reset();
     stopScan();
 }
@@ -461,7 +462,7 @@ void PresetIndex::applyScanResults (std::vector<PresetInfo> records, FoldedPrese
         applyTouch (touch);
 
     rowsChanged();
-    sendChangeMessage();
+    triggerAsyncUpdate();
 
     if (scanGeneration == generation.load())
         deleteScanThreadLocked();
@@ -513,7 +514,7 @@ void PresetIndex::updateRecord (const juce::File& stateFile, PresetSourceType so
     rememberTouch (touch);
     applyTouch (touch);
     rowsChanged();
-    sendChangeMessage();
+    triggerAsyncUpdate();
 }
 
 void PresetIndex::removeRecord (const juce::File& stateFile)
@@ -526,7 +527,7 @@ void PresetIndex::removeRecord (const juce::File& stateFile)
     if (presets->size() != before)
     {
         rowsChanged();
-        sendChangeMessage();
+        triggerAsyncUpdate();
     }
 }
 
@@ -598,7 +599,7 @@ void PresetIndex::setValidation (const juce::File& stateFile, PresetValidationSt
             auto& record = mutablePresets()[i];
             record.validationStatus = status;
             record.validationMessage = message;
-            sendChangeMessage();
+            triggerAsyncUpdate();
         }
     }
 }

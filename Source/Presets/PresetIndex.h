@@ -25,7 +25,7 @@ namespace orvane
     request stops the running one (checking between files, waiting up to stopTimeoutMs and
     then for as long as the file in hand takes, never killing the thread) and advances the
     generation. Results travel to the message thread as one moved list and are merged there
-    only when they carry the current generation; every merge sends a change message.
+    only when they carry the current generation; every merge tells the listeners.
 
     Saves, overwrites and deletes update the one record they touch (updateRecord,
     removeRecord) instead of rescanning its folder; a touch made while a scan runs is made
@@ -39,9 +39,24 @@ namespace orvane
     request copy and the file system; the filter thread only its snapshot. The records change only on the message thread, under
     indexLock, which also serialises starting, stopping and deleting the scan thread.
 */
-class PresetIndex : public juce::ChangeBroadcaster
+class PresetIndex : private juce::AsyncUpdater
 {
 public:
+    /** Told on the message thread after the records changed: a merge, a touched record, a
+        changed validation. Several changes in a row are told once.
+    */
+    struct Listener
+    {
+        virtual ~Listener() = default;
+        virtual void presetRecordsChanged() = 0;
+    };
+
+    /** Any thread: an owner built on a host's thread registers nothing with the message
+        thread. A listener is never told again once removeListener has returned.
+    */
+    void addListener (Listener* listener) { listeners.add (listener); }
+    void removeListener (Listener* listener) { listeners.remove (listener); }
+
     static constexpr int stopTimeoutMs = 2000;
     static constexpr size_t maxSimilarResults = 200;
 
@@ -107,16 +122,16 @@ public:
     /** Reads one state file's record as a scan does and puts it in place of the record of
         that file, or appends it (with the source and pack id given); a file that is gone loses
         its record. A file the caller validated in full (a staged save) is marked Valid when
-        the index's own checks pass. Sends a change message.
+        the index's own checks pass. Tells the listeners.
     */
     void updateRecord (const juce::File& stateFile, PresetSourceType source, const juce::String& packId,
                        bool validatedInFull = false);
 
-    /** Removes the record of a state file, if any; sends a change message when there was one. */
+    /** Removes the record of a state file, if any; tells the listeners when there was one. */
     void removeRecord (const juce::File& stateFile);
 
     /** Sets the validation of the record of a state file (the full validation before a load);
-        sends a change message when it changed.
+        tells the listeners when it changed.
     */
     void setValidation (const juce::File& stateFile, PresetValidationStatus status, const juce::String& message);
 
@@ -160,6 +175,9 @@ public:
     static std::vector<PresetInfo> scan (const ScanRequest& request, const std::function<bool()>& shouldExit);
 
 private:
+    void handleAsyncUpdate() override { listeners.call ([] (Listener& l) { l.presetRecordsChanged(); }); }
+
+    juce::ListenerList<Listener, juce::Array<Listener*, juce::CriticalSection>> listeners;
     class ScanThread;
     class FilterThread;
 

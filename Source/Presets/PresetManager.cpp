@@ -42,7 +42,7 @@ PresetManager::PresetManager (juce::AudioProcessorValueTreeState& parameterState
     }
 
     index = orvane::PresetIndex::getShared (factoryFolder, userFolder, packs, cacheFolder);
-    index->addChangeListener (this);
+    index->addListener (this);
 
     if (! index->hasStartedFullScan())
         index->startFullScan();
@@ -50,17 +50,14 @@ PresetManager::PresetManager (juce::AudioProcessorValueTreeState& parameterState
 
 PresetManager::~PresetManager()
 {
-    index->removeChangeListener (this);
+    index->removeListener (this);
 }
 
 //==============================================================================
-void PresetManager::changeListenerCallback (juce::ChangeBroadcaster* source)
+void PresetManager::presetRecordsChanged()
 {
-    if (source == index.get())
-    {
-        recallCurrentPresetFromState();
-        sendChangeMessage();
-    }
+    recallCurrentPresetFromState();
+    sendChangeMessage();
 }
 
 void PresetManager::handleProcessorStateChanged()

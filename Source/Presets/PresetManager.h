@@ -43,11 +43,11 @@ enum class ABSlot : int32_t
     state in full first; a state that fails marks its record invalid and is not loaded.
 
     Threads. Everything runs on the message thread and takes no lock of its own; the index's
-    scan thread reports through the index's change message. Every change is announced with an
-    asynchronous change message.
+    scan thread reports through the index's merge. Every change, the index's too, is announced
+    with an asynchronous change message.
 */
 class PresetManager : public juce::ChangeBroadcaster,
-                      public juce::ChangeListener
+                      private orvane::PresetIndex::Listener
 {
 public:
     /** What the manager needs of its processor: the whole-state services. The processor builds
@@ -159,9 +159,6 @@ public:
     juce::String browsePackId;
 
     //==============================================================================
-    /** The index's change messages become the manager's own. */
-    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
-
     /** Called after every publication of a new Note DNA table: listeners refresh what they
         show of the current sound.
     */
@@ -263,6 +260,9 @@ public:
     std::optional<juce::File> getUserPresetFileFor (const juce::String& name) const;
 
 private:
+    /** The index's changes become the manager's own. */
+    void presetRecordsChanged() override;
+
     static juce::Identifier getMacroLabelProperty (int macro);
     static juce::String getDefaultMacroLabel (int macro);
     static constexpr int numMacros = 8;

@@ -87,7 +87,8 @@ CopperWrenAudioProcessor::CopperWrenAudioProcessor()
 
     fxEngine = std::make_unique<RorizorozEngine>();
     telemetry.setFxEngine (fxEngine.get());
-    fxEngine->addChangeListener (this);
+    // After a chain edit the timer reports the chain's latency anew.
+    fxEngine->onChainChanged = [this] { fxLatencyStale = true; };
     chainState = std::make_unique<RorizorozChainState> (parameters, RorizorozChainState::Callbacks {
         [this] { return fxEngine.get(); },
         [this] { updateParameterSnapshot(); } });

@@ -114,7 +114,6 @@ class CopperWrenAudioProcessor final : public juce::AudioProcessor,
                                        private juce::Timer,
                                        public juce::AudioProcessorParameter::Listener,
                                        public WavetableAtlasSource,
-                                       private juce::ChangeListener,
                                        public ProcessorEntryPoints
 {
 public:
@@ -460,11 +459,6 @@ private:
     void parameterValueChanged (int, float) override {}
     void parameterGestureChanged (int parameterIndex, bool gestureIsStarting) override;
     void timerCallback() override;
-
-    /** The chain engine changed: the timer reports the latency anew, since a host restore on
-        another thread may still be changing the chain.
-    */
-    void changeListenerCallback (juce::ChangeBroadcaster*) override { fxLatencyStale = true; }
 
     void processChunk (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) noexcept;
     void updateBlockTransport (int numSamples) noexcept;

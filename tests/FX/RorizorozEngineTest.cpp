@@ -82,11 +82,6 @@ void expectViewsAgree (const RorizorozEngine& engine)
     }
 }
 
-struct ChangeCounter final : public juce::ChangeListener
-{
-    void changeListenerCallback (juce::ChangeBroadcaster*) override { ++count; }
-    int count = 0;
-};
 } // namespace
 
 //==============================================================================
@@ -161,7 +156,7 @@ TEST (RorizorozEngineEditing, ANinthModuleAndUnknownTypesAreRefusedWithoutUsingA
     EXPECT_EQ (chain.log.destroyed.load(), 1);
 }
 
-TEST (RorizorozEngineEditing, NoOpEditsChangeNothingAndSendNoChangeMessage)
+TEST (RorizorozEngineEditing, NoOpEditsChangeNothingAndReportNoChange)
 {
     ProbeChain chain;
     auto& engine = chain.engine;
@@ -169,10 +164,8 @@ TEST (RorizorozEngineEditing, NoOpEditsChangeNothingAndSendNoChangeMessage)
     engine.addModule (1, "EQ");
     engine.addModule (2, "Reverb");
 
-    ChangeCounter counter;
-    engine.addChangeListener (&counter);
-    engine.dispatchPendingMessages();
-    counter.count = 0;
+    int changes = 0;
+    engine.onChainChanged = [&changes] { ++changes; };
     const int pendingBefore = engine.getNumPendingCommands();
 
     engine.moveModule (2, 2);
@@ -181,18 +174,14 @@ TEST (RorizorozEngineEditing, NoOpEditsChangeNothingAndSendNoChangeMessage)
     engine.moveModule (0, -1);
     engine.removeModule ("Delay_7");
     engine.setModuleBypassed ("Reverb", true);
-    engine.dispatchPendingMessages();
 
-    EXPECT_EQ (counter.count, 0);
+    EXPECT_EQ (changes, 0);
     EXPECT_EQ (engine.getNumPendingCommands(), pendingBefore);
     EXPECT_EQ (chain.ids(), (std::vector<juce::String> { "Delay_0", "EQ_1", "Reverb_2" }));
 
     engine.moveModule (0, 2);
-    engine.dispatchPendingMessages();
-    EXPECT_EQ (counter.count, 1);
+    EXPECT_EQ (changes, 1);
     EXPECT_EQ (chain.ids(), (std::vector<juce::String> { "EQ_1", "Reverb_2", "Delay_0" }));
-
-    engine.removeChangeListener (&counter);
 }
 
 TEST (RorizorozEngineEditing, MovesAndBypassReachTheAudioSideInOrder)

@@ -12,10 +12,10 @@ using namespace orvane;
 
 namespace
 {
-struct ChangeCounter final : juce::ChangeListener
+struct ChangeCounter final : PresetIndex::Listener
 {
     int count = 0;
-    void changeListenerCallback (juce::ChangeBroadcaster*) override { ++count; }
+    void presetRecordsChanged() override { ++count; }
 };
 
 /** A file reader that counts what it reads, by file name. */
@@ -59,10 +59,10 @@ struct PresetIndexTest : ::testing::Test
     PresetIndexTest()
     {
         index.setRoots (factory, user, { packA, packB });
-        index.addChangeListener (&changes);
+        index.addListener (&changes);
     }
 
-    ~PresetIndexTest() override { index.removeChangeListener (&changes); }
+    ~PresetIndexTest() override { index.removeListener (&changes); }
 
     static void addPreset (const juce::File& folder, const juce::String& name, float cutoff = 1000.0f)
     {
