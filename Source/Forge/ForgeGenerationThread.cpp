@@ -10,7 +10,14 @@ ForgeGenerationThread::ForgeGenerationThread()
 
 ForgeGenerationThread::~ForgeGenerationThread()
 {
-    stopThread (stopTimeoutMs);
+    stop();
+}
+
+void ForgeGenerationThread::stop()
+{
+    signalThreadShouldExit();
+    notify();
+    waitForThreadToExit (-1);
 }
 
 bool ForgeGenerationThread::renderJob (ForgeGenerationJob& job, const std::function<bool()>& shouldAbandon)

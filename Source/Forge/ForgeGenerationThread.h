@@ -17,10 +17,15 @@
 class ForgeGenerationThread final : public juce::Thread
 {
 public:
-    static constexpr int stopTimeoutMs = 500;
-
     ForgeGenerationThread();
+
+    /** Stops the worker (see stop). */
     ~ForgeGenerationThread() override;
+
+    /** Asks the worker to exit, wakes it and waits until it has left; it is never killed. A
+        table render stops at its next frame, a mutation render when it is done.
+    */
+    void stop();
 
     /** The exchange the worker takes its jobs from and leaves its results in; it must outlive
         the worker. Message thread, before the thread starts.

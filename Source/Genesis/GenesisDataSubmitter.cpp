@@ -13,10 +13,16 @@ GenesisDataSubmitter::GenesisDataSubmitter()
 GenesisDataSubmitter::~GenesisDataSubmitter()
 {
     started.store (false);
-    signalThreadShouldExit();
-    wakeEvent.signal();
-    stopThread (stopTimeoutMs);
+    stop();
     removeListener (this);
+}
+
+void GenesisDataSubmitter::stop()
+{
+    // The exit signal also wakes the thread (exitSignalSent), and a cycle does no blocking
+    // work, so the wait ends at once.
+    signalThreadShouldExit();
+    waitForThreadToExit (-1);
 }
 
 void GenesisDataSubmitter::startOnce()

@@ -18,11 +18,15 @@ class GenesisDataSubmitter final : public juce::Thread,
                                    private juce::Thread::Listener
 {
 public:
-    /** Longest wait for the thread to stop, in milliseconds. */
-    static constexpr int stopTimeoutMs = 750;
-
     GenesisDataSubmitter();
+
+    /** Stops the thread (see stop). */
     ~GenesisDataSubmitter() override;
+
+    /** Asks the thread to exit, wakes it and waits until it has left; it is never killed.
+        Any thread but the submitter's own.
+    */
+    void stop();
 
     /** Starts the thread at low priority the first time; later calls do nothing. Any thread. */
     void startOnce();

@@ -138,15 +138,13 @@ CopperWrenAudioProcessor::~CopperWrenAudioProcessor()
 
     previewPlayer.stop();
 
-    genesisSubmitter.wakeUp();
-    genesisSubmitter.signalThreadShouldExit();
-    genesisSubmitter.stopThread (orvane::intent::GenesisDataSubmitter::stopTimeoutMs);
+    genesisSubmitter.stop();
 
     sampleToWavetableJobs->stopWorker();
     sampleSlots->stopLoader();
 
     stopTimer();
-    forgeThread->stopThread (ForgeGenerationThread::stopTimeoutMs);
+    forgeThread->stop();
 
     removeListeners();
     synth.allNotesOff (0, false);

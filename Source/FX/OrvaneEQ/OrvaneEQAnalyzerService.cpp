@@ -55,7 +55,7 @@ OrvaneEQAnalyzerService::~OrvaneEQAnalyzerService()
 
     signalThreadShouldExit();
     wake();
-    stopThread (stopTimeoutMs);
+    waitForThreadToExit (-1);
 }
 
 void OrvaneEQAnalyzerService::wake() noexcept

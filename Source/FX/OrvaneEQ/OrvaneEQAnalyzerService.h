@@ -76,7 +76,6 @@ public:
     static constexpr int maxHopsPerPass = 4;
     static constexpr int numBands = OrvaneEQSpectrumFrame::numBands;
     static constexpr int pollIntervalMs = 3;
-    static constexpr int stopTimeoutMs = 1500;
     static constexpr uint64_t freshnessMs = 500;
     static constexpr double fallbackSampleRate = 44100.0;
     static constexpr float floorDb = -96.0f;
@@ -84,7 +83,9 @@ public:
     /** Builds the slots, the FFT and the band edges for 44100 Hz and starts the thread. */
     OrvaneEQAnalyzerService();
 
-    /** Deactivates every slot and stops the thread (waiting at most 1.5 s). */
+    /** Deactivates every slot, wakes the thread and waits until it has left: it is never
+        killed, and a pass ends within at most maxHopsPerPass transforms.
+    */
     ~OrvaneEQAnalyzerService() override;
 
     //==============================================================================
