@@ -106,12 +106,6 @@ void CopperWrenAudioProcessor::StateServices::timerTick()
     if (shutDown)
         return;
 
-    if (chainWorkPending.load())
-    {
-        runChainMessageThreadWork();
-        processor.sendChangeMessage();
-    }
-
     if (isPendingHostBlobDue())
         handleAsyncUpdate();
 
@@ -610,27 +604,9 @@ void CopperWrenAudioProcessor::StateServices::restoreRorizorozChain()
 
 void CopperWrenAudioProcessor::StateServices::syncOrvaneEqInstancesFromChain()
 {
-    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
-
-    if (isOnMessageThread() || messageManager->currentThreadHasLockedMessageManager())
-    {
-        runChainMessageThreadWork();
-        return;
-    }
-
-    const auto handedOver = orvane::platform::runOnMessageThreadAndWait ([this]
-    {
-        if (! shutDown)
-            runChainMessageThreadWork();
-    }, messageThreadTakeUpTimeoutMs);
-
-    if (handedOver != orvane::platform::HandOverResult::ranOnMessageThread)
-        chainWorkPending = true;
-}
-
-void CopperWrenAudioProcessor::StateServices::runChainMessageThreadWork()
-{
-    chainWorkPending = false;
+    // Whole restores run only where the state may be written (see setStateInformation), so
+    // the EQ instances follow the restored chain at once and the latency is reported anew.
+    jassert (isStateWriterThread());
     processor.syncOrvaneEqInstancesFromChain();
     processor.updateFxChainLatency();
 }

@@ -176,14 +176,6 @@ private:
     juce::ValueTree copyWithCurrentValues (const juce::ValueTree& source) const;
     static void removeMidiLearnMaps (juce::ValueTree& tree);
 
-    /** The chain's message-thread work after a restore: the ORVANE EQ instances rebuilt from
-        the chain state and the latency reported. Run at once on the message thread (or by a
-        thread holding its lock); a restore on another thread hands it to the message thread
-        and waits, and when the message thread cannot take it up in time the timer runs it
-        once no restore holds the state off the message thread any more.
-    */
-    void runChainMessageThreadWork();
-
     /** The DeferredStateLoadClear: lowers the restore's load guard on the message thread. */
     struct DeferredStateLoadClear final : juce::AsyncUpdater
     {
@@ -217,7 +209,6 @@ private:
     std::atomic<bool> snapshotStale { true };
     juce::StringArray refusedContent;        // written by the sync stages, on the restore's thread
     std::atomic<bool> shutDown { false };
-    std::atomic<bool> chainWorkPending { false };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StateServices)
 };

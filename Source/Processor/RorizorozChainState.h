@@ -18,8 +18,8 @@ class RorizorozEngine;
     A module's live values are its per-lane parameters; a "ModuleState" mirrors them under the
     fixed-chain ids ("DIST_DRIVE"), so a state does not depend on the lane it was captured
     from. Every operation runs on the thread that edits or restores the state (the message
-    thread, or a host restore's thread while it holds the state lease), never on the audio
-    thread, and does nothing when the engine is absent.
+    thread, or a thread holding the message manager's lock), never on the audio thread, and
+    does nothing when the engine is absent.
 */
 class RorizorozChainState
 {
