@@ -73,6 +73,49 @@ static void BM_SixteenNotesInHostBlocksOf (benchmark::State& state)
 }
 BENCHMARK (BM_SixteenNotesInHostBlocksOf)->Arg (1)->Arg (16)->Arg (32)->Arg (64)->Arg (256)->Unit (benchmark::kMicrosecond);
 
+// A 256-sample block of the default patch with a held chord, the filter page's analyzer
+// capture off (argument 0) or on (1). What capture adds is the copy into the analyzer's rings;
+// "dropped" counts the samples that found the rings full (the analyzer's thread keeps
+// emptying them, but blocks here come far faster than in real time).
+static void BM_ProcessBlockFilterAnalyzerCapture (benchmark::State& state)
+{
+    const juce::ScopedJuceInitialiser_GUI gui;
+    constexpr int blockSize = 256;
+
+    CopperWrenAudioProcessor processor;
+    processor.prepareToPlay (48000.0, blockSize);
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+
+    for (const auto note : { 48, 55, 60, 64 })
+        midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
+
+    processor.processBlock (buffer, midi);
+    midi.clear();
+
+    for (int i = 0; i < 32; ++i)
+        processor.processBlock (buffer, midi);
+
+    auto& analyzer = processor.getFilterAnalyzer();
+    analyzer.setCaptureEnabled (state.range (0) != 0);
+    ORVANE::Visualization::AnalyzerSpectrum spectrum;
+    int64_t blocks = 0;
+
+    for (auto _ : state)
+    {
+        processor.processBlock (buffer, midi);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+
+        if ((++blocks & 63) == 0)
+            processor.drainFilterResponseQueue (spectrum);
+    }
+
+    state.counters["dropped"] = benchmark::Counter ((double) analyzer.getDroppedSampleCount() / (double) (blocks * blockSize));
+    analyzer.setCaptureEnabled (false);
+}
+BENCHMARK (BM_ProcessBlockFilterAnalyzerCapture)->ArgName ("capture")->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
+
 // Heap held per plug-in instance in one process, read from the allocator: what the first
 // instance holds (including what later instances share with it), what each further instance
 // adds while idle, and what sixteen held notes of the default patch add to each.

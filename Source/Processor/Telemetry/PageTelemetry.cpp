@@ -39,6 +39,9 @@ void PageTelemetry::publishEnvelopes (const SynthVoice* voice) noexcept
 void PageTelemetry::publishDisplayModulation (const SynthVoice* voice, ModSourceValues sources,
                                               const ParameterSnapshot& snapshot) noexcept
 {
+    for (size_t i = 0; i < liveMacroValues.size(); ++i)
+        liveMacroValues[i].store (sources.macros[i], std::memory_order_relaxed);
+
     sources.ampEnvelope = envelopeLevelsForModulation[0].load();
     sources.filterEnvelope = envelopeLevelsForModulation[1].load();
     sources.modEnvelope1 = envelopeLevelsForModulation[2].load();

@@ -67,8 +67,8 @@ public:
     void compileDisplayRoutes (const ModulationMatrix& matrix) noexcept { displayRoutes.compile (matrix); }
 
     /** Evaluates the routes for the displays from sources (LFOs, mod wheel and macros filled
-        in; the envelopes, velocity and note are taken here) and publishes the modulated table
-        positions, cutoffs and the display modulation record.
+        in; the envelopes, velocity and note are taken here) and publishes the macros' values,
+        the modulated table positions, cutoffs and the display modulation record.
     */
     void publishDisplayModulation (const SynthVoice* voice, ModSourceValues sources, const ParameterSnapshot& snapshot) noexcept;
 
@@ -94,6 +94,10 @@ public:
     double getEnvelopePosition (int envelope) const noexcept { return envelopePositions[(size_t) envelope].load(); }
     float getModulatedWavetablePosition (int oscillator) const noexcept { return modulatedWavetablePosition[(size_t) (oscillator & 1)].load(); }
     float getModulatedCutoff (int filter) const noexcept { return modulatedCutoff[(size_t) (filter & 1)].load(); }
+    /** Macro 0..7 (other values wrap) as the last block played it: its knob plus what routes to
+        it add, 0..1.
+    */
+    float getLiveMacroValue (int macro) const noexcept { return liveMacroValues[(size_t) (macro & 7)].load (std::memory_order_relaxed); }
     double getTransportTimeSeconds() const noexcept { return transportSeconds.load(); }
     double getTransportTempo() const noexcept { return transportTempo.load(); }
     const DisplayModulationBlock& getDisplayModulationBlock() const noexcept { return displayModulationBlock; }
@@ -124,6 +128,7 @@ private:
     std::array<std::atomic<double>, 4> envelopePositions {};
     std::array<std::atomic<float>, 2> modulatedWavetablePosition {};
     std::array<std::atomic<float>, 2> modulatedCutoff { { { 20000.0f }, { 20000.0f } } };
+    std::array<std::atomic<float>, 8> liveMacroValues {};
     std::atomic<double> transportSeconds { 0.0 }, transportTempo { 120.0 };
 
     CompiledModulationMatrix displayRoutes;

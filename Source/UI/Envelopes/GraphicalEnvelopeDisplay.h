@@ -120,7 +120,9 @@ public:
     /** Menu "Reset Envelope": the default LFO cycle or envelope, as one undo step. */
     void resetShape();
 
-    /** Rebuilds curvePath from the shape in MSEG mode, else from the DAHDSR values. */
+    /** Rebuilds curvePath from the shape in MSEG mode, else from the DAHDSR values. MSEG
+        segments wholly outside the view (and a margin) are outlined by a level run and a jump.
+    */
     void rebuildCurvePath();
 
     //==============================================================================

@@ -15,6 +15,9 @@ using ORVANE::Envelopes::SegmentShape;
 
 constexpr double zeroDuration = 1.0e-9;
 constexpr int maxCurvePieces = 256, maxFormulaPieces = 128, minPieces = 8;
+// How far past the view's edges a segment still gets its full outline: more than half the
+// widest stroke painted along the outline.
+constexpr float offscreenMargin = 16.0f;
 
 bool isFormulaShape (int shape) noexcept
 {
@@ -158,8 +161,28 @@ juce::Path GraphicalEnvelopeDisplay::buildShapePath()
     segments.resize (points.size() - 1);
     path.startNewSubPath (toScreen (points.front().t, points.front().l));
 
+    // A segment wholly beyond either edge of the view is outlined by a level run and a jump to
+    // its end, so a deep zoom costs the few segments in sight rather than all the pieces of those
+    // out of it. Level and upright lines are also what the renderer fills fastest: a long
+    // slanted line costs it an edge for every few sub-rows it crosses.
+    const auto left = -offscreenMargin, right = (float) getWidth() + offscreenMargin;
+
     for (size_t i = 0; i < segments.size(); ++i)
-        addSegmentLines (path, (int) i);
+    {
+        const auto& a = points[i];
+        const auto& b = points[i + 1];
+        const auto xa = toScreen (a.t, 0.0).x, xb = toScreen (b.t, 0.0).x;
+
+        if (std::max (xa, xb) < left || std::min (xa, xb) > right)
+        {
+            path.lineTo (toScreen (b.t, a.l));
+            path.lineTo (toScreen (b.t, b.l));
+        }
+        else
+        {
+            addSegmentLines (path, (int) i);
+        }
+    }
 
     return path;
 }

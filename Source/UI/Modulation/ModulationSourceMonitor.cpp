@@ -28,9 +28,6 @@ ModulationSourceMonitor::ModulationSourceMonitor (CopperWrenAudioProcessor& p) :
 
     for (int n = 1; n <= (int) lfoBipolar.size(); ++n)
         lfoBipolar[(size_t) (n - 1)] = state.getRawParameterValue ("LFO" + juce::String (n) + "_BIPOLAR");
-
-    for (int n = 1; n <= (int) macroValues.size(); ++n)
-        macroValues[(size_t) (n - 1)] = state.getRawParameterValue ("MACRO" + juce::String (n));
 }
 
 ModulationSourceMonitor::Polarity ModulationSourceMonitor::getSourcePolarity (int source) const noexcept
@@ -55,10 +52,7 @@ float ModulationSourceMonitor::getSourceLiveValue (int source) const noexcept
         return clampReadoutValue (processor.getTelemetry().getEnvelopeDisplayLevel (source - firstEnvelopeSource), 0.0f, 1.0f);
 
     if (source >= firstMacroSource && source <= lastMacroSource)
-    {
-        const auto* macro = macroValues[(size_t) (source - firstMacroSource)];
-        return macro != nullptr ? clampReadoutValue (macro->load(), 0.0f, 1.0f) : 0.0f;
-    }
+        return clampReadoutValue (processor.getTelemetry().getLiveMacroValue (source - firstMacroSource), 0.0f, 1.0f);
 
     if (source == modWheelSource)
         return clampReadoutValue (processor.getPerformanceMidiState().modWheel.load(), 0.0f, 1.0f);

@@ -6,10 +6,9 @@
 class CopperWrenAudioProcessor;
 
 /*  What the interface knows of a modulation source while it plays: the range of its output and
-    its value now, read from what the processor publishes for the interface (LFO outputs,
-    envelope levels, the mod wheel) and from the macros' own parameters, all single values read
-    without locks, so a value may be one audio block old. A macro shows its knob's value: what
-    routes to the macro add to it is not published to the interface.
+    its value now, read from what the processor publishes for the interface once a block (LFO
+    outputs, envelope levels, the macros with what routes to them add, the mod wheel), all
+    single values read without locks, so a value may be one audio block old.
 
     Message thread; the LFOs' bipolar switches are looked up once, at construction.
 */
@@ -42,5 +41,4 @@ public:
 private:
     CopperWrenAudioProcessor& processor;
     std::array<const std::atomic<float>*, 8> lfoBipolar {};
-    std::array<const std::atomic<float>*, 8> macroValues {};
 };

@@ -239,14 +239,30 @@ int AdvancedFilterAnalyzer::analysePendingAudio (int maxHops) noexcept
 
 void AdvancedFilterAnalyzer::analyseFrame() noexcept
 {
-    const auto transform = [this] (const std::array<float, frameSize>& frame, std::array<float, 2 * frameSize>& data) {
-        std::fill (data.begin() + frameSize, data.end(), 0.0f);
-        juce::FloatVectorOperations::multiply (data.data(), frame.data(), window.data(), frameSize);
-        fft.performFrequencyOnlyForwardTransform (data.data(), true);
-    };
+    // Both channels in one complex transform: left windowed as the real part, right as the
+    // imaginary part. The spectra part again by symmetry, L[k] = (Z[k] + conj Z[N - k]) / 2 and
+    // R[k] = (Z[k] - conj Z[N - k]) / 2j, at half the cost of two real transforms.
+    using Complex = juce::dsp::Complex<float>;
+    auto* input = reinterpret_cast<Complex*> (leftFftData.data());
+    auto* output = reinterpret_cast<Complex*> (rightFftData.data());
 
-    transform (leftFrame, leftFftData);
-    transform (rightFrame, rightFftData);
+    for (size_t k = 0; k < (size_t) frameSize; ++k)
+        input[k] = { leftFrame[k] * window[k], rightFrame[k] * window[k] };
+
+    fft.perform (input, output, false);
+
+    // The powers (squared magnitudes) of bins 0..N/2 of the left channel, then of the right,
+    // into the input's place; a band takes the square root of its peak only.
+    auto* leftPower = leftFftData.data();
+    auto* rightPower = leftFftData.data() + frameSize / 2 + 1;
+
+    for (size_t k = 0; k <= (size_t) frameSize / 2; ++k)
+    {
+        const auto z = output[k];
+        const auto mirror = std::conj (output[(frameSize - k) % (size_t) frameSize]);
+        leftPower[k] = 0.25f * std::norm (z + mirror);
+        rightPower[k] = 0.25f * std::norm (z - mirror);
+    }
 
     if (! isCurrent (adoptedGeneration))
         return;
@@ -264,9 +280,9 @@ void AdvancedFilterAnalyzer::analyseFrame() noexcept
     for (size_t b = 0; b < (size_t) numBands; ++b)
     {
         const auto first = bands.firstBin[b], end = bands.endBin[b];
-        const auto peakLeft = *std::max_element (leftFftData.begin() + first, leftFftData.begin() + end);
-        const auto peakRight = *std::max_element (rightFftData.begin() + first, rightFftData.begin() + end);
-        const auto value = std::sqrt (0.5f * (peakLeft * peakLeft + peakRight * peakRight)) * magnitudeScale;
+        const auto peakLeft = *std::max_element (leftPower + first, leftPower + end);
+        const auto peakRight = *std::max_element (rightPower + first, rightPower + end);
+        const auto value = std::sqrt (0.5f * (peakLeft + peakRight)) * magnitudeScale;
         spectrum.bandLevelDb[b] = value > 0.0f ? std::max (20.0f * std::log10 (value), floorDb) : floorDb;
     }
 

@@ -153,6 +153,8 @@ private:
     juce::dsp::FFT fft { 11 };
     std::array<float, frameSize> window {};
     std::array<float, frameSize> leftFrame {}, rightFrame {};
+    // One complex transform of both channels: its input, then both channels' bin powers, in
+    // leftFftData; its output in rightFftData.
     std::array<float, 2 * frameSize> leftFftData {}, rightFftData {};
     BandTable bands;
 

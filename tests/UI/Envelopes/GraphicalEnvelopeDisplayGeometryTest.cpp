@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using ORVANE::Envelopes::SegmentShape;
@@ -136,6 +137,38 @@ TEST (EnvelopeCurveGeometry, BringsTheSegmentsToOneFewerThanPoints)
     display.appendSegmentPath (-1, highlight);
     display.appendSegmentPath (2, highlight);
     EXPECT_TRUE (highlight.isEmpty());
+}
+
+// Zoomed in, only the segments in sight are sampled: the others are a level run and a jump to
+// their ends, and what is in sight is outlined exactly as the segment alone would be.
+TEST (EnvelopeCurveGeometry, SegmentsOutOfSightAreOutlinedCheaply)
+{
+    GraphicalEnvelopeDisplay display;
+    display.setSize (470, height);
+    display.setMsegMode (true);
+    display.points.clear();
+
+    for (int i = 0; i < 64; ++i)
+        display.points.push_back ({ i / 63.0, 0.5 + 0.5 * std::sin (i * 0.7), 0.3f });
+
+    display.segments.assign (63, { (int) SegmentShape::CustomCurve, 0.3f });
+    display.autoFit = false;
+    display.secondsPerPixel = GraphicalEnvelopeDisplay::minSecondsPerPixel;
+    display.viewCentre = 0.5;
+    display.rebuildCurvePath();
+
+    const auto drawn = summarise (display.curvePath);
+    EXPECT_LT (drawn.lines, 2 * 256 + 2 * 63) << "two segments in sight at most, the rest two lines each";
+    EXPECT_EQ (drawn.vertices.back(), display.toScreen (1.0, display.points.back().l));
+
+    // Segment 31 holds the view's centre: its own outline is part of the drawn one, point by point.
+    juce::Path alone;
+    display.appendSegmentPath (31, alone);
+    const auto own = summarise (alone);
+    ASSERT_GT (own.lines, 200);
+
+    for (const auto& v : own.vertices)
+        ASSERT_NE (std::find (drawn.vertices.begin(), drawn.vertices.end(), v), drawn.vertices.end()) << v.toString();
 }
 
 TEST (EnvelopeCurveGeometry, DahdsrCurveBendsTheAttackAndRelease)

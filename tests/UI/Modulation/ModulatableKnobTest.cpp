@@ -343,6 +343,34 @@ TEST_F (Knob, ArcsCarryPolarityLiveValueAndFallbackColour)
     EXPECT_FLOAT_EQ (grainArc.sweepEnd, 0.0f) << "depth 0 from a missing depth: no sweep";
 }
 
+// A macro's handle moves with what the last block played: its knob plus what routes to it add.
+TEST_F (Knob, AMacrosLiveValueIsItsKnobPlusItsModulation)
+{
+    processor.prepareToPlay (48000.0, 256);
+    setPlain (processor, "MACRO1", 0.5f);
+    setPlain (processor, "MACRO2", 0.2f);
+    route (0, 16, 113, 1.0f); // macro 1 onto "Macro2 Value"
+
+    juce::AudioBuffer<float> block (2, 256);
+    juce::MidiBuffer midi;
+    const auto knob = makeKnob (9, -1, "FILTER1_RESONANCE");
+    const auto& monitor = knob->getSourceMonitor();
+    EXPECT_FLOAT_EQ (monitor.getSourceLiveValue (17), 0.0f) << "nothing played yet";
+
+    for (int i = 0; i < 2; ++i) // the route reaches the macro one block later
+        processor.processBlock (block, midi);
+
+    EXPECT_FLOAT_EQ (monitor.getSourceLiveValue (16), 0.5f);
+    EXPECT_FLOAT_EQ (monitor.getSourceLiveValue (17), 0.7f);
+    EXPECT_FLOAT_EQ (processor.getTelemetry().getLiveMacroValue (1), 0.7f);
+
+    setPlain (processor, "MACRO1", 1.0f); // the sum stays inside 0..1
+    for (int i = 0; i < 2; ++i)
+        processor.processBlock (block, midi);
+    EXPECT_FLOAT_EQ (monitor.getSourceLiveValue (17), 1.0f);
+    processor.releaseResources();
+}
+
 //==============================================================================
 namespace
 {
