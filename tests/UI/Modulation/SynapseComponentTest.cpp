@@ -38,7 +38,27 @@ struct Synapse : ProcessorWithEq
         ModulatableKnob::alertPresenter() = [this] (const juce::String& t, const juce::String& m) { alerts.emplace_back (t, m); };
     }
 
-    ~Synapse() override { ModulatableKnob::alertPresenter() = nullptr; }
+    ~Synapse() override
+    {
+        if (played)
+            processor.releaseResources();
+        ModulatableKnob::alertPresenter() = nullptr;
+    }
+
+    // The macros' live values are what the last block played: play two blocks so that what
+    // the test set reaches them.
+    void playBlocks()
+    {
+        if (! played)
+            processor.prepareToPlay (48000.0, 256);
+        played = true;
+        juce::AudioBuffer<float> block (2, 256);
+        juce::MidiBuffer midi;
+        for (int i = 0; i < 2; ++i)
+            processor.processBlock (block, midi);
+    }
+
+    bool played = false;
 
     std::unique_ptr<SynapseComponent> makeNode (int slot, int width = 216, int height = 70)
     {
@@ -385,6 +405,7 @@ TEST_F (Synapse, IncomingDepthModulationCountsLiveRoutesToThisRoutesDepth)
     route (2, 18, 195, 1.0f); // another route's depth
     setPlain (processor, "MACRO1", 0.3f);
     setPlain (processor, "MACRO2", 0.4f);
+    playBlocks();
     auto node = makeNode (3);
 
     int count = 0;
@@ -428,6 +449,7 @@ TEST_F (SynapsePainting, CardPreviewTracerAndDepthBarInDarkAndLightSkins)
         route (3, 16, 9, 0.5f);
         setPlain (processor, "MACRO1", 0.3f);
         setPlain (processor, "MACRO2", 0.3f);
+        playBlocks();
         auto node = makeNode (3, 216, 70);
         node->setSourcePreviewFunction ([] (juce::AudioBuffer<float>& b) {
             for (int i = 0; i < b.getNumSamples(); ++i)
