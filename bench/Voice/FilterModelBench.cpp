@@ -133,6 +133,33 @@ void BM_FilterSlotPair (benchmark::State& state)
 }
 BENCHMARK (BM_FilterSlotPair)->ArgNames ({ "typeA", "typeB" })->Args ({ 0, 0 })->Args ({ 0, 12 })->Args ({ 1, 2 })->Args ({ 12, 11 })->Args ({ 9, 7 });
 
+// The slot pair's 2x resamplers alone (its design: 0.04 up, 0.003 down, both -100 dB), up and
+// down on stereo blocks of "length" samples: 16 is the voice's sub-block.
+void BM_HalfBandResampler (benchmark::State& state)
+{
+    const auto length = (int) state.range (0);
+    ORVANEFilters::HalfBandResampler resampler;
+    resampler.prepare (2, (size_t) length, 0.04f, -100.0f, 0.003f, -100.0f);
+    juce::AudioBuffer<float> buffer (2, length);
+    juce::Random random (1);
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < length; ++i)
+            buffer.setSample (ch, i, 0.5f * (2.0f * random.nextFloat() - 1.0f));
+
+    for (auto _ : state)
+    {
+        juce::dsp::AudioBlock<float> audio (buffer);
+        resampler.processUp (audio);
+        resampler.processDown (audio);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+
+    state.counters["ns_per_sample"] = benchmark::Counter ((double) state.iterations() * length * 1.0e-9,
+                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK (BM_HalfBandResampler)->ArgName ("length")->Arg (16)->Arg (256);
+
 //==============================================================================
 // JUCE baselines.
 

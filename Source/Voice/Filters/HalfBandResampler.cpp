@@ -1,5 +1,9 @@
 #include "Voice/Filters/HalfBandResampler.h"
 
+#if defined(__SSE2__) || defined(_M_X64)
+ #include <emmintrin.h>
+#endif
+
 namespace ORVANEFilters
 {
 
@@ -71,6 +75,115 @@ void downsampleLanes (const float* const (&in)[Lanes], float* const (&out)[Lanes
         }
     }
 }
+
+#if defined(__SSE2__) || defined(_M_X64)
+/** A stereo pair's two paths through a cascade as one four-lane wavefront: the lanes are the
+    left and right direct paths, then the left and right delayed paths, and in step t the
+    direct path's section k takes sample t - k. So every section of one step works on its own
+    sample and none waits on the section before it within a sample, where a sample at a time
+    each waits on the last. Each section does the scalar arithmetic in the scalar order, so
+    the samples are the same to the bit. When the delayed path has one section fewer, its
+    lanes pass the first section by unchanged.
+*/
+class PairWavefront
+{
+public:
+    static constexpr size_t maximumSlots = 32;
+
+    static bool fits (size_t directSections) noexcept { return directSections > 0 && directSections <= maximumSlots; }
+
+    PairWavefront (const float* coefficients, size_t directSections, size_t numSections, float* leftState,
+                   float* rightState) noexcept
+        : slots (directSections), skipped (2 * directSections - numSections), left (leftState), right (rightState)
+    {
+        passMask = _mm_castsi128_ps (skipped > 0 ? _mm_setr_epi32 (0, 0, -1, -1) : _mm_setzero_si128());
+
+        for (size_t k = 0; k < slots; ++k)
+        {
+            const bool delayed = k >= skipped;
+            const auto d = delayed ? delayedIndex (k) : 0;
+            const auto delayedAlpha = delayed ? coefficients[d] : 0.0f;
+            alpha[k] = _mm_setr_ps (coefficients[k], coefficients[k], delayedAlpha, delayedAlpha);
+            state[k] = _mm_setr_ps (left[k], right[k], delayed ? left[d] : 0.0f, delayed ? right[d] : 0.0f);
+            carry[k] = _mm_setzero_ps();
+        }
+    }
+
+    ~PairWavefront()
+    {
+        for (size_t k = 0; k < slots; ++k)
+        {
+            alignas (16) float lanes[4];
+            _mm_store_ps (lanes, state[k]);
+            left[k] = lanes[0];
+            right[k] = lanes[1];
+
+            if (k >= skipped)
+            {
+                left[delayedIndex (k)] = lanes[2];
+                right[delayedIndex (k)] = lanes[3];
+            }
+        }
+    }
+
+    /** Runs numSamples samples through: input (t) gives step t's four lanes, emit (i, lanes)
+        takes sample i's outputs. */
+    template <typename Input, typename Emit>
+    void run (size_t numSamples, Input&& input, Emit&& emit) noexcept
+    {
+        const auto steps = numSamples + slots - 1;
+
+        for (size_t t = 0; t < steps; ++t)
+        {
+            if (t + 1 >= slots && t < numSamples)
+                step<false> (t, numSamples, input);
+            else
+                step<true> (t, numSamples, input);
+
+            if (t + 1 >= slots)
+            {
+                alignas (16) float lanes[4];
+                _mm_store_ps (lanes, carry[slots - 1]);
+                emit (t + 1 - slots, lanes);
+            }
+        }
+    }
+
+private:
+    size_t delayedIndex (size_t slot) const noexcept { return slots + slot - skipped; }
+
+    template <bool partial, typename Input>
+    void step (size_t t, size_t numSamples, Input& input) noexcept
+    {
+        const auto sectionWorks = [t, numSamples] (size_t k) { return ! partial || (t >= k && t - k < numSamples); };
+
+        // Downwards, so that each section reads what the section before it gave in the last step.
+        for (size_t k = slots - 1; k > 0; --k)
+            if (sectionWorks (k))
+                carry[k] = section (k, carry[k - 1]);
+
+        if (sectionWorks (0))
+        {
+            const auto x = input (t);
+            const auto out = section (0, x);
+            carry[0] = _mm_or_ps (_mm_and_ps (passMask, x), _mm_andnot_ps (passMask, out));
+        }
+    }
+
+    __m128 section (size_t k, __m128 x) noexcept
+    {
+        const auto out = _mm_add_ps (_mm_mul_ps (alpha[k], x), state[k]);
+        state[k] = _mm_sub_ps (x, _mm_mul_ps (alpha[k], out));
+        return out;
+    }
+
+    __m128 alpha[maximumSlots], state[maximumSlots], carry[maximumSlots];
+    __m128 passMask;
+    size_t slots, skipped;
+    float* left;
+    float* right;
+};
+#endif
 } // namespace
 
 void HalfBandResampler::Cascade::design (float transition, float stopBandDb, size_t numChannels)
@@ -92,8 +205,11 @@ void HalfBandResampler::Cascade::design (float transition, float stopBandDb, siz
 
 void HalfBandResampler::Cascade::snapToZero() noexcept
 {
+    // juce::dsp::util::snapToZero's rule where JUCE applies it, in a form that vectorises.
+   #if JUCE_INTEL
     for (auto& v : state)
-        juce::dsp::util::snapToZero (v);
+        v = (v < -1.0e-8f || v > 1.0e-8f) ? v : 0.0f;
+   #endif
 }
 
 void HalfBandResampler::prepare (size_t numChannels, size_t maximumBaseSamples, float transitionUp, float stopBandUpDb,
@@ -126,6 +242,24 @@ juce::dsp::AudioBlock<float> HalfBandResampler::processUp (const juce::dsp::Audi
         const float* const in[2] { input.getChannelPointer (ch), input.getChannelPointer (ch + 1) };
         float* const out[2] { buffer.getWritePointer ((int) ch), buffer.getWritePointer ((int) ch + 1) };
         float* const states[2] { up.stateOf (ch), up.stateOf (ch + 1) };
+
+       #if defined(__SSE2__) || defined(_M_X64)
+        if (PairWavefront::fits (up.directSections))
+        {
+            PairWavefront wave (c, up.directSections, sections, states[0], states[1]);
+            wave.run (
+                numSamples, [&in] (size_t t) { return _mm_setr_ps (in[0][t], in[1][t], in[0][t], in[1][t]); },
+                [&out] (size_t i, const float* lanes)
+                {
+                    out[0][i << 1] = lanes[0];
+                    out[1][i << 1] = lanes[1];
+                    out[0][(i << 1) + 1] = lanes[2];
+                    out[1][(i << 1) + 1] = lanes[3];
+                });
+            continue;
+        }
+       #endif
+
         upsampleLanes<2> (in, out, states, c, up.directSections, sections, numSamples);
     }
 
@@ -155,6 +289,25 @@ void HalfBandResampler::processDown (const juce::dsp::AudioBlock<float>& output)
         float* const out[2] { output.getChannelPointer (ch), output.getChannelPointer (ch + 1) };
         float* const states[2] { down.stateOf (ch), down.stateOf (ch + 1) };
         float* const delays[2] { &downDelay[ch], &downDelay[ch + 1] };
+
+       #if defined(__SSE2__) || defined(_M_X64)
+        if (PairWavefront::fits (down.directSections))
+        {
+            PairWavefront wave (c, down.directSections, sections, states[0], states[1]);
+            wave.run (
+                numSamples,
+                [&in] (size_t t) { return _mm_setr_ps (in[0][t << 1], in[1][t << 1], in[0][(t << 1) + 1], in[1][(t << 1) + 1]); },
+                [&out, &delays] (size_t i, const float* lanes)
+                {
+                    out[0][i] = (*delays[0] + lanes[0]) * 0.5f;
+                    out[1][i] = (*delays[1] + lanes[1]) * 0.5f;
+                    *delays[0] = lanes[2];
+                    *delays[1] = lanes[3];
+                });
+            continue;
+        }
+       #endif
+
         downsampleLanes<2> (in, out, states, delays, c, down.directSections, sections, numSamples);
     }
 
