@@ -83,7 +83,8 @@ protected:
             case Outcome::tooManyRedirects:   return { makeHttpErrorStatus (response.status), {} };
             case Outcome::refusedUrl:
             case Outcome::tooLarge:
-            case Outcome::transferFailed:     return { makeUnexpectedResponseStatus(), {} };
+            case Outcome::transferFailed:
+            case Outcome::writeFailed:        return { makeUnexpectedResponseStatus(), {} };
             case Outcome::complete:           break;
         }
 

@@ -1,340 +1,387 @@
 #include "CommunityPresetInstaller.h"
 
-#include "Core/JsonText.h"
+#include "OnlineEndpoints.h"
 #include "Platform/FileAccess.h"
-#include "Presets/CommunityPresets.h"
-#include "Presets/PresetSidecar.h"
+#include "Platform/Folders.h"
+#include "Updater/ProductVersion.h"
 
-#include <sys/stat.h>
+#include <juce_events/juce_events.h>
+
+#include <mutex>
 
 namespace orvane::online
 {
 
+#if ORVANE_TEST_SEAMS
 namespace
 {
-    const juce::String presetFileName { "preset.orvpreset" };
-    const juce::String sidecarFileName { "preset.orvpreset.meta.json" };
-    const juce::String manifestFileName { "manifest.json" };
-    const juce::String installStateFileName { "install_state.json" };
-    const juce::String stagingFolderName { "_staging" };
+    std::mutex seamLock;
+    std::function<void (CommunityInstallStep)> stepHook;
+    int stallLimitForTesting = 0, totalLimitForTesting = 0;
+} // namespace
 
-    const juce::String* const packageEntryNames[] { &manifestFileName, &presetFileName, &sidecarFileName };
+void reachCommunityInstallStepForTesting (CommunityInstallStep step)
+{
+    std::function<void (CommunityInstallStep)> hook;
+    {
+        const std::lock_guard<std::mutex> guard (seamLock);
+        hook = stepHook;
+    }
 
+    if (hook)
+        hook (step);
+}
+
+void setCommunityInstallStepHookForTesting (std::function<void (CommunityInstallStep)> hook)
+{
+    const std::lock_guard<std::mutex> guard (seamLock);
+    stepHook = std::move (hook);
+}
+
+void setCommunityDownloadTimeoutsForTesting (int stallMs, int totalMs)
+{
+    const std::lock_guard<std::mutex> guard (seamLock);
+    stallLimitForTesting = stallMs;
+    totalLimitForTesting = totalMs;
+}
+
+ #define ORVANE_COMMUNITY_INSTALL_STEP(step) reachCommunityInstallStepForTesting (CommunityInstallStep::step)
+#else
+ #define ORVANE_COMMUNITY_INSTALL_STEP(step)
+#endif
+
+//==============================================================================
+namespace
+{
     constexpr auto installFailed = (int) CommunityInstallPhase::InstallFailed;
+    constexpr auto downloadFailed = (int) CommunityInstallPhase::DownloadFailed;
+    constexpr auto cancelledPhase = (int) CommunityInstallPhase::Cancelled;
 
-    /** The folder is a real folder (not a link) whose resolved path lies inside root. */
-    bool isOwnFolderInside (const juce::File& folder, const juce::File& root)
+    const juce::String noStreamMessage { "Community package download failed. Check connection or server delivery flag." };
+    const juce::String cancelledMessage { "Community install cancelled." };
+    const juce::String writeFailedMessage { "Could not write Community package download to disk." };
+    const juce::String downloadingMessage { "Downloading Community package..." };
+    const juce::String packageExtension { ".orvshare" };
+
+    CommunityInstallProgress makeProgress (CommunityInstallPhase phase, const juce::String& key, const juce::String& message,
+                                           juce::int64 done, juce::int64 total)
     {
-        return folder.isDirectory() && ! folder.isSymbolicLink() && platform::isInsideFolder (folder, root);
+        return { (int) phase, key, message, done, total };
     }
 
-    /** The entry of the archive stored under exactly this name, or -1. */
-    int findEntry (juce::ZipFile& archive, const juce::String& name)
+    /** This user's private folder of downloads in progress; empty when it cannot be made. */
+    juce::File getDownloadFolder()
     {
-        for (int i = 0; i < archive.getNumEntries(); ++i)
-            if (const auto* entry = archive.getEntry (i); entry != nullptr && entry->filename == name)
-                return i;
+        const auto temp = platform::getPrivateTempFolder();
 
-        return -1;
+        if (temp == juce::File())
+            return {};
+
+        const auto folder = temp.getChildFile ("CommunityDownloads");
+        return platform::makePrivateFolder (folder) ? folder : juce::File();
     }
 
-    /** The inflated bytes of an entry, stopped past its declared size; nothing on any failure. */
-    std::optional<juce::MemoryBlock> readEntry (juce::ZipFile& archive, int index)
+    /** Removes what earlier downloads of this key left ("<key>.orvshare", "<key> (<n>).orvshare"). */
+    void removeLeftoverDownloads (const juce::File& folder, const juce::String& key)
     {
-        const auto* entry = archive.getEntry (index);
-        std::unique_ptr<juce::InputStream> in (index >= 0 ? archive.createStreamForEntry (index) : nullptr);
-
-        if (entry == nullptr || in == nullptr || entry->uncompressedSize > maxOrvShareExpandedBytes)
-            return std::nullopt;
-
-        juce::MemoryBlock data;
-        char buffer[16384];
-
-        for (;;)
+        for (const auto& entry : juce::RangedDirectoryIterator (folder, false, key + "*" + packageExtension, juce::File::findFiles))
         {
-            const auto count = in->read (buffer, (int) sizeof (buffer));
+            const auto name = entry.getFile().getFileName();
+            const auto middle = name.substring (key.length(), name.length() - packageExtension.length());
 
-            if (count < 0)
-                return std::nullopt;
-
-            if (count == 0)
-                break;
-
-            if ((juce::int64) data.getSize() + count > entry->uncompressedSize)
-                return std::nullopt;
-
-            data.append (buffer, (size_t) count);
+            if (middle.isEmpty() || (middle.startsWith (" (") && middle.endsWith (")")
+                                     && middle.substring (2, middle.length() - 1).containsOnly ("0123456789")))
+                entry.getFile().deleteFile();
         }
-
-        return data;
     }
 
-    /** Whether the installed folder's three files are the package's entries, byte for byte. */
-    bool holdsThePackagesFiles (const juce::File& folder, const juce::File& packageFile)
+    std::pair<int, int> getDownloadTimeouts()
     {
-        juce::ZipFile archive (packageFile);
-
-        for (const auto* name : packageEntryNames)
-        {
-            const auto installed = platform::readRegularFile (folder.getChildFile (*name), maxOrvShareExpandedBytes);
-            const auto packaged = readEntry (archive, findEntry (archive, *name));
-
-            if (! installed.has_value() || ! packaged.has_value() || *installed != *packaged)
-                return false;
-        }
-
-        return true;
+        auto limits = std::make_pair (CommunityPresetInstaller::stallTimeoutMs, CommunityPresetInstaller::totalTimeoutMs);
+       #if ORVANE_TEST_SEAMS
+        const std::lock_guard<std::mutex> guard (seamLock);
+        limits.first = stallLimitForTesting > 0 ? stallLimitForTesting : limits.first;
+        limits.second = totalLimitForTesting > 0 ? totalLimitForTesting : limits.second;
+       #endif
+        return limits;
     }
 
-    /** Extracts the three named entries into the fresh folder: each created new, each copy
-        stopped past its declared size and the whole past maxOrvShareExpandedBytes.
+    /** The body of the download, straight into the new temporary file, with a progress
+        report per piece.
     */
-    bool extractPackage (const juce::File& packageFile, const juce::File& folder)
+    class PackageWriter final : public platform::HttpsBodyWriter
     {
-        juce::ZipFile archive (packageFile);
-        juce::int64 total = 0;
-
-        for (const auto* name : packageEntryNames)
+    public:
+        PackageWriter (platform::NewFile& fileToWrite, const juce::String& installKey, juce::String& digest,
+                       const std::function<void (const CommunityInstallProgress&)>& progress)
+            : file (fileToWrite), key (installKey), expectedSha (digest), onProgress (progress)
         {
-            const auto index = findEntry (archive, *name);
-            const auto* entry = archive.getEntry (index);
-            std::unique_ptr<juce::InputStream> in (index >= 0 ? archive.createStreamForEntry (index) : nullptr);
-
-            if (entry == nullptr || in == nullptr)
-                return false;
-
-            const auto allowed = juce::jmin (entry->uncompressedSize, maxOrvShareExpandedBytes - total);
-            const auto copied = platform::copyStreamToNewFile (*in, folder.getChildFile (*name), allowed);
-
-            // Short of its declared size, the entry was cut off or damaged.
-            if (copied != entry->uncompressedSize)
-                return false;
-
-            total += copied;
         }
 
-        return true;
-    }
-
-    /** Removes what earlier installs of this key left in staging ("<key>_<number>"). */
-    void removeLeftoverStaging (const juce::File& stagingRoot, const juce::String& key)
-    {
-        for (const auto& entry : juce::RangedDirectoryIterator (stagingRoot, false, key + "_*", juce::File::findFilesAndDirectories))
+        bool begin (int, const juce::StringPairArray& headers, juce::int64 declaredLength) override
         {
-            const auto file = entry.getFile();
-            const auto suffix = file.getFileName().substring (key.length() + 1);
+            // The catalogue's digest always wins over the response's.
+            if (expectedSha.isEmpty())
+                expectedSha = findResponseSha256 (headers);
 
-            if (suffix.isNotEmpty() && suffix.containsOnly ("0123456789"))
-                file.isSymbolicLink() ? (void) file.deleteFile() : (void) file.deleteRecursively (false);
+            bytesTotal = juce::jmax ((juce::int64) 0, declaredLength);
+            return true;
         }
-    }
 
-    CommunityInstallResult publishFreshInstall (const juce::File& packageFile, const DetailResponse& detail, const juce::String& key,
-                                                const juce::String& digest, const juce::File& root, CommunityInstallResult result)
+        bool write (const char* data, int numBytes) override
+        {
+            if (! file.write (data, (size_t) numBytes))
+                return false;
+
+            onProgress (makeProgress (CommunityInstallPhase::Downloading, key, downloadingMessage, file.getBytesWritten(), bytesTotal));
+            ORVANE_COMMUNITY_INSTALL_STEP (downloading);
+            return true;
+        }
+
+    private:
+        platform::NewFile& file;
+        const juce::String& key;
+        juce::String& expectedSha;
+        const std::function<void (const CommunityInstallProgress&)>& onProgress;
+        juce::int64 bytesTotal = 0;
+    };
+
+    /** Downloads the item's package into a new file of the private download folder; the file
+        on success (finished, above 0 bytes), else the failed result in failure.
+    */
+    std::unique_ptr<platform::NewFile> downloadPackage (const DetailResponse& detail, const juce::String& baseUrl, const juce::String& key,
+                                                        juce::String& expectedSha, const std::function<void (const CommunityInstallProgress&)>& onProgress,
+                                                        platform::HttpsCancellation& cancellation, CommunityInstallResult& failure)
     {
-        const auto fail = [&result] (const juce::String& message)
+        const auto fail = [&] (int phase, const juce::String& message)
         {
-            result.phase = installFailed;
-            result.ok = false;
-            result.message = message;
-            return result;
+            failure = makeCommunityInstallFailure (phase, key, message);
+            return nullptr;
         };
 
-        const auto stagingRoot = root.getChildFile (stagingFolderName);
+        const auto folder = getDownloadFolder();
 
-        if ((! stagingRoot.isDirectory() && ! stagingRoot.createDirectory()) || ! isOwnFolderInside (stagingRoot, root))
-            return fail ("Could not create Community staging folder.");
+        if (folder == juce::File())
+            return fail (downloadFailed, "Could not create temporary download folder.");
 
-        removeLeftoverStaging (stagingRoot, key);
+        removeLeftoverDownloads (folder, key);
+        auto file = platform::NewFile::createWithFreeName (folder, key, packageExtension, 0600);
 
-        // A fresh folder of our own: created here, never one that was already there.
-        const auto staging = stagingRoot.getChildFile (key + "_" + juce::String (juce::Time::getMillisecondCounter()));
+        if (file == nullptr || ! file->isOpen())
+            return fail (downloadFailed, "Could not write temporary Community package download.");
 
-        if (::mkdir (staging.getFullPathName().toRawUTF8(), 0755) != 0)
-            return fail ("Could not create Community staging package folder.");
+        PackageWriter writer (*file, key, expectedSha, onProgress);
+        const auto [stallMs, totalMs] = getDownloadTimeouts();
 
-        const auto failAndRemove = [&] (const juce::String& message)
+        platform::HttpsRequest request;
+        request.url = CommunityPresetInstaller::buildDownloadUrl (baseUrl, detail);
+        request.allowedHosts = getOnlineEndpoints().getAllowedHosts();
+        request.headers = "Accept: application/zip, application/octet-stream, */*\r\nUser-Agent: "
+                        + CommunityPresetInstaller::getUserAgent() + "\r\n";
+        request.maxBodyBytes = detail.delivery.sizeBytes > 0 ? juce::jmin (detail.delivery.sizeBytes, maxOrvSharePackageBytes)
+                                                             : maxOrvSharePackageBytes;
+        request.maxRedirects = CommunityPresetInstaller::maxRedirects;
+        request.timeoutMs = stallMs;
+        request.totalTimeoutMs = totalMs;
+        request.readBodyOfFailures = false;
+        request.bodyWriter = &writer;
+
+        const auto response = platform::fetchHttps (request, &cancellation);
+        const auto httpStatus = "Community package endpoint returned HTTP " + juce::String (response.status) + ".";
+        using Outcome = platform::HttpsOutcome;
+
+        switch (response.outcome)
         {
-            staging.deleteRecursively (false);
-            return fail (message);
-        };
+            case Outcome::cancelled:          return fail (cancelledPhase, cancelledMessage);
+            case Outcome::refusedUrl:
+            case Outcome::connectionFailed:
+            case Outcome::timedOut:
+            case Outcome::transferFailed:     return fail (downloadFailed, noStreamMessage);
+            case Outcome::redirectRefused:
+            case Outcome::tooManyRedirects:   return fail (downloadFailed, httpStatus);
+            // What the package check gives a file past the bound, without keeping one.
+            case Outcome::tooLarge:           return fail ((int) CommunityInstallPhase::PackageInvalid,
+                                                           "Downloaded package exceeds the supported size bound.");
+            case Outcome::writeFailed:        return fail (downloadFailed, writeFailedMessage);
+            case Outcome::complete:           break;
+        }
 
-        if (! extractPackage (packageFile, staging))
-            return failAndRemove ("Could not extract the verified Community package.");
+        if (! response.isSuccess())
+            return fail (downloadFailed, httpStatus);
 
-        for (const auto* name : packageEntryNames)
-            if (! platform::isRegularFile (staging.getChildFile (*name)))
-                return failAndRemove ("Verified package extraction did not produce the required files.");
+        if (file->getBytesWritten() == 0)
+            return fail (downloadFailed, "Downloaded Community package is empty.");
 
-        if (juce::String error; ! writeCommunityInstallState (staging, detail, key, digest, &error))
-            return failAndRemove (error);
+        if (! file->finish())
+            return fail (downloadFailed, writeFailedMessage);
 
-        if (! platform::renameWithoutReplacing (staging, juce::File (result.installedFolder)))
-            return failAndRemove ("Could not commit Community package into the final cache folder.");
-
-        if (! platform::isRegularFile (juce::File (result.presetFile)) || ! platform::isRegularFile (juce::File (result.sidecarFile)))
-            return fail ("Community preset install completed without required files.");
-
-        result.phase = (int) CommunityInstallPhase::Installed;
-        result.ok = true;
-        result.message = "Community preset installed.";
-        return result;
+        return file;
     }
 } // namespace
 
-CommunityInstallResult makeCommunityInstallFailure (int phase, const juce::String& key, const juce::String& message)
-{
-    CommunityInstallResult result;
-    result.phase = phase;
-    result.packageKey = key;
-    result.message = message;
-    return result;
-}
-
-CommunityInstallResult installVerifiedCommunityPackage (const juce::File& packageFile, const DetailResponse& detail,
-                                                        const OrvSharePackageCheck& check, const juce::String& digest)
+//==============================================================================
+CommunityInstallResult runCommunityInstall (const DetailResponse& detail, const juce::String& baseUrl,
+                                            const std::function<void (const CommunityInstallProgress&)>& onProgress,
+                                            platform::HttpsCancellation& cancellation)
 {
     const auto key = makeInstallPackageKey (detail);
 
-    if (key.isEmpty() || ! check.ok)
-        return makeCommunityInstallFailure (installFailed, key, "Community package has no stable package identity.");
+    if (key.isEmpty())
+        return makeCommunityInstallFailure (installFailed, key, "Community preset has no stable package id.");
 
-    const auto root = getCommunityPresetsFolder();
+    onProgress (makeProgress (CommunityInstallPhase::Downloading, key, downloadingMessage, 0, 0));
 
-    if (root == juce::File())
-        return makeCommunityInstallFailure (installFailed, key, "Could not create Community Presets folder: the shared data folder is unknown");
+    auto expectedSha = detail.delivery.sha256.trim();
+    CommunityInstallResult failure;
+    const auto download = downloadPackage (detail, baseUrl, key, expectedSha, onProgress, cancellation, failure);
 
-    if (const auto created = root.createDirectory(); created.failed())
-        return makeCommunityInstallFailure (installFailed, key, "Could not create Community Presets folder: " + created.getErrorMessage());
+    if (download == nullptr)
+        return failure;
 
-    const auto folder = getInstalledPackageFolder (key);
+    // Finished, the file is no longer the writer's to remove: this is.
+    const auto packageFile = download->getFile();
+    const juce::ScopeGuard removePackage { [packageFile] { packageFile.deleteFile(); } };
 
-    auto result = makeCommunityInstallFailure (installFailed, key, {});
-    result.installedFolder = folder.getFullPathName();
-    result.presetFile = folder.getChildFile (presetFileName).getFullPathName();
-    result.sidecarFile = folder.getChildFile (sidecarFileName).getFullPathName();
-    result.sha256 = digest;
+    if (cancellation.isCancelled())
+        return makeCommunityInstallFailure (cancelledPhase, key, cancelledMessage);
 
-    if (folder == juce::File())
-    {
-        result.message = "Community package has no stable package identity.";
-        return result;
-    }
+    const auto size = packageFile.getSize();
+    onProgress (makeProgress (CommunityInstallPhase::Verifying, key, "Verifying Community package...", size, size));
 
-    if (! folder.exists() && ! folder.isSymbolicLink())
-        return publishFreshInstall (packageFile, detail, key, digest, root, result);
+    const auto check = validateOrvSharePackage (packageFile, detail, expectedSha, false);
 
-    // An existing install is adopted only when it is plainly this package; it is never changed.
-    const auto installedSha = readInstalledCommunitySha256 (key);
-    const auto hasRecord = platform::isRegularFile (folder.getChildFile (installStateFileName));
-    const auto complete = isOwnFolderInside (folder, root) && platform::isRegularFile (juce::File (result.presetFile))
-                       && platform::isRegularFile (juce::File (result.sidecarFile));
-    const auto sameDigest = digest.isEmpty() || installedSha.isEmpty() || digest == installedSha;
+    if (! check.ok)
+        return makeCommunityInstallFailure (check.phase, key, check.message);
 
-    if (! complete || ! sameDigest || (! hasRecord && ! holdsThePackagesFiles (folder, packageFile)))
-    {
-        result.message = "A different Community package is already installed for this package id. Automatic replacement is deferred.";
-        return result;
-    }
+    ORVANE_COMMUNITY_INSTALL_STEP (validated);
 
-    if (juce::String error; ! hasRecord && ! writeCommunityInstallState (folder, detail, key, digest, &error))
-    {
-        result.message = error;
-        return result;
-    }
+    if (cancellation.isCancelled())
+        return makeCommunityInstallFailure (cancelledPhase, key, cancelledMessage);
 
-    result.phase = (int) CommunityInstallPhase::Installed;
-    result.ok = true;
-    result.message = "Community preset is already installed.";
-    return result;
+    const auto digest = computeFileSha256Hex (packageFile);
+    onProgress (makeProgress (CommunityInstallPhase::Installing, key, "Installing into Community preset cache...", size, size));
+
+    return installVerifiedCommunityPackage (packageFile, detail, check, digest);
 }
 
-bool writeCommunityInstallState (const juce::File& folder, const DetailResponse& detail, const juce::String& key,
-                                 const juce::String& digest, juce::String* error)
+juce::String findResponseSha256 (const juce::StringPairArray& headers)
 {
-    auto* state = new juce::DynamicObject();
-    const juce::var record (state);
-    state->setProperty ("schemaVersion", 1);
-    state->setProperty ("installedUtc", juce::Time::getCurrentTime().toISO8601 (true));
-    state->setProperty ("packageKey", key);
-    state->setProperty ("package_id", detail.delivery.packageId.isNotEmpty() ? detail.delivery.packageId : detail.packageId);
-    state->setProperty ("preset_id", detail.delivery.presetId);
-    state->setProperty ("slug", detail.slug);
-    state->setProperty ("title", detail.title);
-    state->setProperty ("sha256", digest);
-    state->setProperty ("version", detail.delivery.version);
-    state->setProperty ("source", "community");
+    const auto& names = headers.getAllKeys();
 
-    if (platform::replaceFileWithText (folder.getChildFile (installStateFileName), json::toSingleLineText (record)))
-        return true;
+    for (const auto* wanted : { "X-SHA256", "X-Checksum-SHA256", "SHA256" })
+        for (int i = 0; i < names.size(); ++i)
+            if (names[i].trim().equalsIgnoreCase (wanted))
+                if (const auto value = headers.getAllValues()[i].trim(); value.length() == 64 && value.containsOnly ("0123456789abcdefABCDEF"))
+                    return value.toLowerCase();
 
-    if (error != nullptr)
-        *error = "Could not write Community install_state.json.";
-
-    return false;
+    return {};
 }
 
-juce::String readInstalledCommunitySha256 (const juce::String& key)
+//==============================================================================
+struct CommunityPresetInstaller::Impl
 {
-    const auto folder = getInstalledPackageFolder (key);
+    std::atomic<juce::uint64> generation { 0 };
+    ProgressCallback onProgress;
+    CompletionCallback onComplete;
+    std::unique_ptr<Worker> worker;
+};
 
-    if (folder == juce::File())
-        return {};
-
-    return jsonPropertyToString (readJsonObjectFile (folder.getChildFile (installStateFileName)), "sha256");
-}
-
-bool isCommunityItemInstalled (const DetailResponse& detail)
+/** One install on its own thread; its exit request ends the transfer in progress at once. */
+class CommunityPresetInstaller::Worker final : public juce::Thread
 {
-    const auto folder = getInstalledPackageFolder (makeInstallPackageKey (detail));
-
-    return folder != juce::File() && folder.isDirectory() && platform::isRegularFile (folder.getChildFile (presetFileName))
-        && platform::isRegularFile (folder.getChildFile (sidecarFileName)) && platform::isRegularFile (folder.getChildFile (installStateFileName));
-}
-
-bool readInstalledCommunityPreset (const DetailResponse& detail, PresetInfo& record, juce::String* error)
-{
-    const auto setError = [error] (const juce::String& text)
+public:
+    Worker (DetailResponse item, juce::String base, juce::uint64 generationToDeliver, std::weak_ptr<Impl> owner)
+        : juce::Thread ("OrvaneCommunityPresetInstall"), detail (std::move (item)), baseUrl (std::move (base)),
+          generation (generationToDeliver), impl (std::move (owner))
     {
-        if (error != nullptr)
-            *error = text;
-    };
-
-    const auto key = makeInstallPackageKey (detail);
-    const auto folder = getInstalledPackageFolder (key);
-    const auto presetFile = folder.getChildFile (presetFileName);
-
-    if (key.isEmpty() || folder == juce::File() || ! platform::isRegularFile (presetFile))
-    {
-        setError ("Installed Community preset file is missing.");
-        return false;
     }
 
-    auto info = readPresetSidecar (presetFile);
-    info.file = presetFile;
-    info.sidecarFile = folder.getChildFile (sidecarFileName);
-    info.source = PresetSourceType::Installed;
-    info.packId = key;
-
-    if (info.name.isEmpty())
-        info.name = detail.title.isNotEmpty() ? detail.title : detail.slug;
-
-    if (info.author.isEmpty())
-        info.author = detail.creator.isNotEmpty() ? detail.creator : detail.author;
-
-    if (info.description.isEmpty())
-        info.description = detail.description.isNotEmpty() ? detail.description : detail.excerpt;
-
-    record = std::move (info);
-
-    if (record.isLoadable())
+    ~Worker() override
     {
-        setError ({});
-        return true;
+        // Every step is bounded and the transfer ends with the exit request, so the thread is
+        // waited for, never killed.
+        signalThreadShouldExit();
+        waitForThreadToExit (-1);
     }
 
-    setError ("Installed Community preset metadata is invalid.");
-    return false;
+    void run() override
+    {
+        auto result = runCommunityInstall (detail, baseUrl, [this] (const CommunityInstallProgress& p) { post (p, &Impl::onProgress); },
+                                           cancellation);
+        post (std::move (result), &Impl::onComplete);
+    }
+
+private:
+    /** Posts the record; it reaches the callback only while its generation is the newest. */
+    template <typename Record, typename Callback>
+    void post (Record record, Callback Impl::*callback)
+    {
+        juce::MessageManager::callAsync ([weak = impl, generationToDeliver = generation, record = std::move (record), callback]
+        {
+            if (const auto owner = weak.lock(); owner != nullptr && owner->generation.load() == generationToDeliver && (*owner).*callback)
+                ((*owner).*callback) (record);
+        });
+    }
+
+    const DetailResponse detail;
+    const juce::String baseUrl;
+    const juce::uint64 generation;
+    const std::weak_ptr<Impl> impl;
+    platform::HttpsCancellation cancellation { *this };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Worker)
+};
+
+CommunityPresetInstaller::CommunityPresetInstaller()
+    : impl (std::make_shared<Impl>())
+{
+}
+
+CommunityPresetInstaller::~CommunityPresetInstaller()
+{
+    cancel();
+}
+
+void CommunityPresetInstaller::install (const DetailResponse& detail, const CatalogService& catalog, ProgressCallback onProgress,
+                                        CompletionCallback onComplete)
+{
+    cancel();
+
+    impl->onProgress = std::move (onProgress);
+    impl->onComplete = std::move (onComplete);
+    const auto generation = ++impl->generation;
+
+    impl->worker = std::make_unique<Worker> (detail, catalog.getBaseUrl(), generation, impl);
+    impl->worker->startThread();
+}
+
+void CommunityPresetInstaller::cancel()
+{
+    ++impl->generation;
+    impl->worker.reset();
+}
+
+juce::String CommunityPresetInstaller::buildDownloadUrl (const juce::String& baseUrl, const DetailResponse& detail)
+{
+    auto segment = detail.slug;
+
+    if (segment.isEmpty() && detail.id > 0)
+        segment = juce::String (detail.id);
+
+    if (segment.isEmpty())
+        segment = detail.delivery.presetId;
+
+    auto base = baseUrl;
+
+    while (base.endsWithChar ('/'))
+        base = base.dropLastCharacters (1);
+
+    return base + "/presets/" + juce::URL::addEscapeChars (segment, true) + "/download";
+}
+
+juce::String CommunityPresetInstaller::getUserAgent()
+{
+    return "Orvane/" + fernquartz::updater::getProductVersionString() + " (community-installer)";
 }
 
 } // namespace orvane::online

@@ -113,7 +113,8 @@ void fetchRemotePackCollection (RemotePremiumPackCatalog::Worker& worker, Remote
         case Outcome::redirectRefused:    return fail (result, "redirect rejected by first-party HTTPS policy");
         case Outcome::tooManyRedirects:   return fail (result, "redirect limit exceeded");
         case Outcome::tooLarge:           return fail (result, "response exceeds 2 MiB limit");
-        case Outcome::transferFailed:     return fail (result, "response body ended early");
+        case Outcome::transferFailed:
+        case Outcome::writeFailed:        return fail (result, "response body ended early");
         case Outcome::complete:           break;
     }
 

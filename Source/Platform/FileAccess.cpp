@@ -162,55 +162,129 @@ bool replaceFileWithText (const juce::File& target, const juce::String& text)
         && temporary.overwriteTargetFileWithTemporary();
 }
 
+NewFile::NewFile (const juce::File& target, int permissions)
+    : file (target)
+{
+    if (target != juce::File())
+        descriptor = ::open (target.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, (mode_t) permissions);
+
+    nameTaken = descriptor < 0 && errno == EEXIST;
+}
+
+NewFile::~NewFile()
+{
+    discard();
+}
+
+bool NewFile::write (const void* data, size_t size)
+{
+    if (descriptor < 0)
+        return false;
+
+    for (size_t done = 0; done < size;)
+    {
+        const auto count = ::write (descriptor, static_cast<const char*> (data) + done, size - done);
+
+        if (count < 0 && errno == EINTR)
+            continue;
+
+        if (count <= 0)
+        {
+            discard();
+            return false;
+        }
+
+        done += (size_t) count;
+    }
+
+    written += (int64_t) size;
+    return true;
+}
+
+bool NewFile::finish()
+{
+    if (descriptor < 0)
+        return false;
+
+    if (::fsync (descriptor) != 0)
+    {
+        discard();
+        return false;
+    }
+
+    const auto closed = ::close (descriptor) == 0;
+    descriptor = -1;
+
+    if (! closed)
+        ::unlink (file.getFullPathName().toRawUTF8());
+
+    return closed;
+}
+
+void NewFile::discard()
+{
+    if (descriptor < 0)
+        return;
+
+    ::close (descriptor);
+    descriptor = -1;
+    ::unlink (file.getFullPathName().toRawUTF8());
+}
+
+std::unique_ptr<NewFile> NewFile::createWithFreeName (const juce::File& folder, const juce::String& stem,
+                                                      const juce::String& extension, int permissions)
+{
+    auto made = std::make_unique<NewFile> (folder.getChildFile (stem + extension), permissions);
+
+    for (int number = 2; ! made->isOpen() && made->nameTaken && number <= 1000; ++number)
+        made = std::make_unique<NewFile> (folder.getChildFile (stem + " (" + juce::String (number) + ")" + extension), permissions);
+
+    return made;
+}
+
+bool makePrivateFolder (const juce::File& folder)
+{
+    if (folder == juce::File())
+        return false;
+
+    const auto path = folder.getFullPathName().toStdString();
+
+    if (::mkdir (path.c_str(), 0700) != 0 && errno != EEXIST)
+        return false;
+
+    // Whoever made it, it is used only when it is ours alone.
+    struct stat info = {};
+    return ::lstat (path.c_str(), &info) == 0 && S_ISDIR (info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
+}
+
 int64_t copyStreamToNewFile (juce::InputStream& source, const juce::File& target, int64_t maxBytes)
 {
-    const auto path = target.getFullPathName().toStdString();
-    const auto fd = ::open (path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+    NewFile copy (target);
 
-    if (fd < 0)
+    if (! copy.isOpen())
         return -1;
 
-    const auto failed = [fd, &path]
-    {
-        ::close (fd);
-        ::unlink (path.c_str());
-        return (int64_t) -1;
-    };
-
     std::vector<char> buffer (32768);
-    int64_t copied = 0;
 
     for (;;)
     {
         const auto count = source.read (buffer.data(), (int) buffer.size());
 
         if (count < 0)
-            return failed();
+            return -1;
 
         if (count == 0)
             break;
 
-        if ((copied += count) > maxBytes)
-            return failed();
-
-        for (ssize_t done = 0; done < count;)
-        {
-            const auto written = ::write (fd, buffer.data() + done, (size_t) (count - done));
-
-            if (written < 0 && errno == EINTR)
-                continue;
-
-            if (written <= 0)
-                return failed();
-
-            done += written;
-        }
+        if (copy.getBytesWritten() + count > maxBytes || ! copy.write (buffer.data(), (size_t) count))
+            return -1;
     }
 
-    if (! source.isExhausted() || ::fsync (fd) != 0)
-        return failed();
+    if (! source.isExhausted())
+        return -1;
 
-    return ::close (fd) == 0 ? copied : (::unlink (path.c_str()), (int64_t) -1);
+    const auto copied = copy.getBytesWritten();
+    return copy.finish() ? copied : -1;
 }
 
 bool renameWithoutReplacing (const juce::File& from, const juce::File& to)

@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 /*  Reading files that arrive from outside (packs, downloads, shared presets), and replacing
@@ -73,6 +74,57 @@ bool writeWholeFile (const juce::File& file, const void* data, size_t size);
     (or stays absent) on every failure, and the temporary file is removed. Not the audio thread.
 */
 bool replaceFileWithText (const juce::File& target, const juce::String& text);
+
+/** A file created new, never one that was there (a link in its place counts as existing),
+    written in pieces and kept only when finish() flushed every byte to disk. Destroyed
+    unfinished, or after a failed write, it is removed. One thread at a time; not the audio
+    thread.
+*/
+class NewFile
+{
+public:
+    /** Creates the file with the permission bits given (before the umask); isOpen() is false
+        when it exists already or cannot be created.
+    */
+    explicit NewFile (const juce::File& target, int permissions = 0644);
+    ~NewFile();
+
+    bool isOpen() const noexcept { return descriptor >= 0; }
+    const juce::File& getFile() const noexcept { return file; }
+    int64_t getBytesWritten() const noexcept { return written; }
+
+    /** Appends the bytes; false (and the file removed) when they could not all be written. */
+    bool write (const void* data, size_t size);
+
+    /** Flushes to disk and closes; false (and the file removed) when that or an earlier write
+        failed.
+    */
+    bool finish();
+
+    /** Closes and removes the file. */
+    void discard();
+
+    /** The file made under the first free name in folder: stem + extension, else stem +
+        " (2)" + extension and so on (at most 1000 tries), each created exclusively. Not open
+        when none could be made.
+    */
+    static std::unique_ptr<NewFile> createWithFreeName (const juce::File& folder, const juce::String& stem,
+                                                        const juce::String& extension, int permissions);
+
+private:
+    juce::File file;
+    int descriptor = -1;
+    int64_t written = 0;
+    bool nameTaken = false;
+
+    JUCE_DECLARE_NON_COPYABLE (NewFile)
+};
+
+/** The folder, created 0700 when it is missing (its parent must exist), and usable only when
+    it is a real folder (not a link) owned by this user that no other user can enter; false
+    otherwise. For temporary files other users must neither read nor replace.
+*/
+bool makePrivateFolder (const juce::File& folder);
 
 /** Creates the file, which must not exist yet (a link in its place counts as existing), and
     copies the stream into it, flushed to disk. Returns the number of bytes copied, or -1 when

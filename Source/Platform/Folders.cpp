@@ -1,5 +1,9 @@
 #include "Folders.h"
 
+#include "FileAccess.h"
+
+#include <unistd.h>
+
 namespace orvane::platform
 {
 
@@ -83,6 +87,17 @@ juce::File getDownloadsFolder()
 juce::File getTempFolder()
 {
     return juce::File::getSpecialLocation (juce::File::tempDirectory);
+}
+
+juce::File getPrivateTempFolder()
+{
+    const auto temp = getTempFolder();
+
+    if (temp == juce::File() || ! temp.isDirectory())
+        return {};
+
+    const auto folder = temp.getChildFile ("ORVANE-" + juce::String ((juce::uint32) ::geteuid()));
+    return makePrivateFolder (folder) ? folder : juce::File();
 }
 
 } // namespace orvane::platform

@@ -35,4 +35,10 @@ juce::File getDownloadsFolder();
 /** The temporary folder: $TMPDIR, else /tmp. */
 juce::File getTempFolder();
 
+/** This user's own folder in the temporary folder ("ORVANE-" and the user id), for files no
+    other user may read or replace: created 0700 and used only when it is a real folder of
+    this user's that no one else can enter (makePrivateFolder); empty otherwise.
+*/
+juce::File getPrivateTempFolder();
+
 } // namespace orvane::platform

@@ -351,26 +351,38 @@ HttpsResponse fetchHttps (const HttpsRequest& request, HttpsCancellation* cancel
         if (declaredLength > request.maxBodyBytes)
             return finish (response, HttpsOutcome::tooLarge);
 
-        char chunk[8192];
+        auto* writer = request.bodyWriter;
+
+        if (writer != nullptr && ! writer->begin (response.status, response.headers, declaredLength))
+            return finish (response, HttpsOutcome::writeFailed);
+
+        constexpr int chunkBytes = 32768;
+        juce::HeapBlock<char> chunk (chunkBytes);
 
         while (! stream->isExhausted())
         {
-            const auto numRead = stream->read (chunk, (int) sizeof (chunk));
+            const auto numRead = stream->read (chunk.get(), chunkBytes);
 
             if (numRead <= 0)
                 break;
 
-            if ((juce::int64) response.body.getSize() + numRead > request.maxBodyBytes)
+            if (response.bodyBytes + numRead > request.maxBodyBytes)
                 return finish (response, HttpsOutcome::tooLarge);
 
-            response.body.append (chunk, (size_t) numRead);
+            response.bodyBytes += numRead;
+
+            if (writer == nullptr)
+                response.body.append (chunk.get(), (size_t) numRead);
+            else if (! writer->write (chunk.get(), numRead))
+                return finish (response, HttpsOutcome::writeFailed);
+
             exchange.noteProgress();
         }
 
         if (exchange.isAborted())
             return finish (response, endedEarly());
 
-        if (stream->hasFailed() || (declaredLength >= 0 && (juce::int64) response.body.getSize() != declaredLength))
+        if (stream->hasFailed() || (declaredLength >= 0 && response.bodyBytes != declaredLength))
             return finish (response, HttpsOutcome::transferFailed);
 
         return finish (response, HttpsOutcome::complete);

@@ -19,7 +19,9 @@
     its Content-Length before reading and by its running count while reading (chunked bodies
     too); a body that ends short of its Content-Length or breaks off is a failed transfer;
     an exchange ends when nothing arrives for timeoutMs and after totalTimeoutMs in all; and
-    any thread can cancel it through an HttpsCancellation. Nothing here writes a log line:
+    any thread can cancel it through an HttpsCancellation. A request may hand its body to an
+    HttpsBodyWriter as it arrives (a download to a file) instead of collecting it in memory;
+    the same caps and failures apply. Nothing here writes a log line:
     requests carry tokens, and what to report is the caller's.
 
     Runs on the caller's thread (a worker, never the message or audio thread) and blocks.
@@ -71,6 +73,25 @@ public:
 };
 
 //==============================================================================
+/** Takes the body of a response as it arrives, in place of HttpsResponse::body. */
+class HttpsBodyWriter
+{
+public:
+    virtual ~HttpsBodyWriter() = default;
+
+    /** The head of the response whose body follows (a redirect's body is never read):
+        its status, headers and declared length (-1 when none). False refuses the body, and
+        the exchange ends as writeFailed.
+    */
+    virtual bool begin (int status, const juce::StringPairArray& headers, juce::int64 declaredLength) = 0;
+
+    /** The next piece of the body, within the request's cap; false ends the exchange as
+        writeFailed.
+    */
+    virtual bool write (const char* data, int numBytes) = 0;
+};
+
+//==============================================================================
 struct HttpsRequest
 {
     juce::String url;
@@ -83,6 +104,7 @@ struct HttpsRequest
     int timeoutMs = 10000;              // connecting, and any silence while reading
     int totalTimeoutMs = 120000;
     bool readBodyOfFailures = true;     // false: a status outside 2xx ends the exchange unread
+    HttpsBodyWriter* bodyWriter = nullptr; // not null: the body goes there as it arrives
 };
 
 enum class HttpsOutcome
@@ -95,7 +117,8 @@ enum class HttpsOutcome
     tooLarge,           // declared or delivered body above the cap
     transferFailed,     // the body broke off or ended short of its declared length
     timedOut,           // silence longer than timeoutMs, or the whole longer than totalTimeoutMs
-    cancelled
+    cancelled,
+    writeFailed         // the request's body writer refused the body or a piece of it
 };
 
 struct HttpsResponse
@@ -103,7 +126,8 @@ struct HttpsResponse
     HttpsOutcome outcome = HttpsOutcome::connectionFailed;
     int status = 0;                     // of the last response head; 0 when none came
     juce::StringPairArray headers;      // of the last response head
-    juce::MemoryBlock body;             // whole only when outcome is complete
+    juce::MemoryBlock body;             // whole only when outcome is complete; empty with a body writer
+    juce::int64 bodyBytes = 0;          // of the body read so far
     juce::String url;                   // of the last request
     int redirectsFollowed = 0;
 

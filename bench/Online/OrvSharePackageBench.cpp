@@ -1,3 +1,4 @@
+#include "LargeSharePackage.h"
 #include "Online/OrvSharePackage.h"
 
 #include <benchmark/benchmark.h>
@@ -11,18 +12,11 @@ struct LargePackage
 {
     LargePackage()
     {
-        const juce::String manifest = R"({"package_schema_version": 2, "format": "orvane.orvshare", "asset_class": "pure_synth", "package_id": "community-a-b-0123456789abcdef", "preset_id": "preset-0123456789abcdef"})";
-        const juce::String meta = R"({"name": "b"})";
-        juce::MemoryBlock preset ((size_t) 52428800 - 4096, true);
+        {
+            juce::FileOutputStream out (file.getFile());
+            orvane::bench::writeLargeSharePackage (out);
+        }
 
-        juce::ZipFile::Builder builder;
-        builder.addEntry (new juce::MemoryInputStream (manifest.toRawUTF8(), manifest.getNumBytesAsUTF8(), true), 9, "manifest.json", {});
-        builder.addEntry (new juce::MemoryInputStream (preset, true), 0, "preset.orvpreset", {});
-        builder.addEntry (new juce::MemoryInputStream (meta.toRawUTF8(), meta.getNumBytesAsUTF8(), true), 9, "preset.orvpreset.meta.json", {});
-
-        juce::FileOutputStream out (file.getFile());
-        builder.writeToStream (out, nullptr);
-        out.flush();
         sha256 = orvane::online::computeFileSha256Hex (file.getFile());
     }
 

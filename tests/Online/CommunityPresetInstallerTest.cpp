@@ -1,7 +1,6 @@
-#include "Online/CommunityPresetInstaller.h"
+#include "CommunityPackageFixture.h"
 #include "Presets/CommunityPresets.h"
 #include "Support/TestSandbox.h"
-#include "ZipFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -12,54 +11,14 @@ using namespace orvane::online;
 /*  Publishing verified packages under the sandbox's community root, with real files. */
 namespace
 {
-using orvane::test::Entry;
+using namespace orvane::test;
 
-const juce::String manifestText = R"({"package_schema_version": 2, "format": "orvane.orvshare", "asset_class": "pure_synth", "package_id": "community-ada-glass-0123456789abcdef", "preset_id": "preset-0123456789abcdef", "title": "Glass", "name": "Glass", "creator": "Ada", "author": "Ada", "source": "community"})";
-const std::string presetXml = R"(<?xml version="1.0" encoding="UTF-8"?><PRESET name="Glass"/>)";
-const std::string metaText = R"({"name": "Glass", "author": "Ada"})";
-const juce::String key = "community-ada-glass-0123456789abcdef";
+const auto& manifestText = glassManifest;
+const auto& presetXml = glassPreset;
+const auto& metaText = glassMeta;
+const auto& key = glassKey;
 
-std::vector<Entry> packageEntries()
-{
-    return { { "manifest.json", manifestText.toStdString(), true }, { "preset.orvpreset", presetXml, true },
-             { "preset.orvpreset.meta.json", metaText, true } };
-}
-
-DetailResponse glassDetail()
-{
-    DetailResponse detail;
-    detail.slug = "glass";
-    detail.title = "Glass";
-    detail.creator = "Ada";
-    detail.excerpt = "A glassy pad.";
-    detail.delivery.packageId = key;
-    detail.packageId = key;
-    detail.delivery.presetId = "preset-0123456789abcdef";
-    detail.delivery.version = "1.0.0";
-    return detail;
-}
-
-juce::StringArray strings (std::initializer_list<juce::String> texts)
-{
-    juce::StringArray array;
-
-    for (const auto& text : texts)
-        array.add (text);
-
-    return array;
-}
-
-/** Every file and folder below the folder, as relative paths. */
-juce::StringArray treeOf (const juce::File& folder)
-{
-    juce::StringArray paths;
-
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles))
-        paths.add (entry.getFile().getRelativePathFrom (folder));
-
-    paths.sort (false);
-    return paths;
-}
+std::vector<Entry> packageEntries() { return glassEntries(); }
 
 class CommunityInstallFixture : public ::testing::Test
 {
@@ -106,15 +65,7 @@ TEST_F (CommunityInstallFixture, AVerifiedPackageIsPublishedAsOneCompleteFolderW
     // One line, its keys in their fixed order.
     const auto record = folder.getChildFile ("install_state.json").loadFileAsString();
     EXPECT_FALSE (record.containsChar ('\n'));
-    const auto parsed = juce::JSON::parse (record);
-    ASSERT_NE (parsed.getDynamicObject(), nullptr) << record;
-    juce::StringArray names;
-
-    for (const auto& member : parsed.getDynamicObject()->getProperties())
-        names.add (member.name.toString());
-
-    EXPECT_EQ (names, strings ({ "schemaVersion", "installedUtc", "packageKey", "package_id", "preset_id", "slug", "title",
-                                           "sha256", "version", "source" }));
+    EXPECT_EQ (memberNames (record), installStateKeys);
     EXPECT_EQ (readInstalledCommunitySha256 (key), result.sha256);
     EXPECT_TRUE (record.contains (R"("source": "community")"));
 
@@ -243,4 +194,80 @@ TEST (CommunityInstallKeys, TheStagingFolderIsNoItemsKey)
     juce::String error;
     EXPECT_FALSE (readInstalledCommunityPreset ({}, info, &error));
     EXPECT_EQ (error, "Installed Community preset file is missing.");
+}
+
+TEST_F (CommunityInstallFixture, InstalledItemsAreRecognisedByTheirThreeFilesAndReadWithTheCataloguesTextsAsFallback)
+{
+    const auto folder = root.getChildFile (key);
+
+    struct Installed
+    {
+        const char* what;
+        std::vector<const char*> files;
+        bool presetIsFolder;
+        bool installed;
+    };
+
+    const Installed layouts[] = {
+        { "complete", { "preset.orvpreset", "preset.orvpreset.meta.json", "install_state.json" }, false, true },
+        { "no record", { "preset.orvpreset", "preset.orvpreset.meta.json" }, false, false },
+        { "no sidecar", { "preset.orvpreset", "install_state.json" }, false, false },
+        { "the preset a folder", { "preset.orvpreset.meta.json", "install_state.json" }, true, false },
+        { "no folder", {}, false, false },
+    };
+
+    for (const auto& layout : layouts)
+    {
+        folder.deleteRecursively();
+
+        if (! layout.files.empty() || layout.presetIsFolder)
+            ASSERT_TRUE (folder.createDirectory());
+
+        for (const auto* name : layout.files)
+            folder.getChildFile (name).replaceWithText ("{}");
+
+        if (layout.presetIsFolder)
+            folder.getChildFile ("preset.orvpreset").createDirectory();
+
+        EXPECT_EQ (isCommunityItemInstalled (glassDetail()), layout.installed) << layout.what;
+    }
+
+    struct Names
+    {
+        const char* what;
+        juce::String sidecar, title, slug, creator, author;
+        juce::String name, expectedAuthor;
+    };
+
+    const Names cases[] = {
+        { "the sidecar's own texts", R"({"name": "Glass II", "author": "Bo"})", "Glass", "glass", "Ada", "Cy", "Glass II", "Bo" },
+        { "an empty name takes the title, an empty author the creator", R"({"name": "", "author": ""})", "Glass", "glass", "Ada", "Cy", "Glass", "Ada" },
+        { "then the slug and the author", R"({"name": "", "author": ""})", "", "glass", "", "Cy", "glass", "Cy" },
+        { "no name at all is the file's own name", R"({"author": "Bo"})", "Glass", "glass", "Ada", "Cy", "preset", "Bo" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        folder.deleteRecursively();
+        ASSERT_TRUE (folder.createDirectory());
+        folder.getChildFile ("preset.orvpreset").replaceWithText (presetXml);
+        folder.getChildFile ("preset.orvpreset.meta.json").replaceWithText (c.sidecar);
+
+        auto detail = glassDetail();
+        detail.title = c.title;
+        detail.slug = c.slug;
+        detail.creator = c.creator;
+        detail.author = c.author;
+        detail.description = {};
+
+        orvane::PresetInfo info;
+        juce::String error = "stale";
+        EXPECT_TRUE (readInstalledCommunityPreset (detail, info, &error));
+        EXPECT_EQ (error, "");
+        EXPECT_EQ (info.name, c.name);
+        EXPECT_EQ (info.author, c.expectedAuthor);
+        EXPECT_EQ (info.description, "A glassy pad.") << "the excerpt, as the detail has no description";
+        EXPECT_EQ (info.sidecarFile, folder.getChildFile ("preset.orvpreset.meta.json"));
+    }
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <thread>
 
 using namespace orvane::platform;
@@ -92,6 +93,92 @@ TEST_F (HttpsTransport, BodiesAreCappedByTheirDeclaredLengthByTheirCountAndInChu
         EXPECT_EQ (response.status, 200) << c.what;
         EXPECT_EQ (response.body.getSize(), c.outcome == HttpsOutcome::complete ? 1000u : 0u) << c.what;
     }
+}
+
+TEST_F (HttpsTransport, ABodyWriterTakesTheBodyInPiecesUnderTheSameCapAndCanRefuseIt)
+{
+    struct Collector final : HttpsBodyWriter
+    {
+        bool begin (int s, const juce::StringPairArray&, juce::int64 length) override
+        {
+            status = s;
+            declared = length;
+            return acceptHead;
+        }
+
+        bool write (const char* data, int size) override
+        {
+            ++pieces;
+            received.append (data, (size_t) size);
+            return (juce::int64) received.size() < refuseAfterBytes;
+        }
+
+        bool acceptHead = true;
+        juce::int64 refuseAfterBytes = std::numeric_limits<juce::int64>::max();
+        int status = 0, pieces = 0;
+        juce::int64 declared = -2;
+        std::string received;
+    };
+
+    // Bigger than one read, chunked and not, within and past the cap.
+    const std::string large (100000, 'z');
+    Response chunkedLarge { 200, {}, large };
+    chunkedLarge.chunked = true;
+
+    struct Case
+    {
+        const char* what;
+        Response response;
+        juce::int64 cap;
+        bool acceptHead;
+        juce::int64 refuseAfterBytes;
+        HttpsOutcome outcome;
+        juce::int64 declared;
+    };
+
+    const Case cases[] = {
+        { "declared", body (large), 100000, true, std::numeric_limits<juce::int64>::max(), HttpsOutcome::complete, 100000 },
+        { "chunked", chunkedLarge, 100000, true, std::numeric_limits<juce::int64>::max(), HttpsOutcome::complete, -1 },
+        { "chunked past the cap", chunkedLarge, 99999, true, std::numeric_limits<juce::int64>::max(), HttpsOutcome::tooLarge, -1 },
+        { "head refused", body (large), 100000, false, std::numeric_limits<juce::int64>::max(), HttpsOutcome::writeFailed, 100000 },
+        { "a piece refused", body (large), 100000, true, 1, HttpsOutcome::writeFailed, 100000 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        server.respond ("/file", c.response);
+        Collector collector;
+        collector.acceptHead = c.acceptHead;
+        collector.refuseAfterBytes = c.refuseAfterBytes;
+
+        auto r = request ("/file");
+        r.maxBodyBytes = c.cap;
+        r.bodyWriter = &collector;
+        const auto response = fetchHttps (r);
+
+        EXPECT_EQ (response.outcome, c.outcome);
+        EXPECT_EQ (collector.status, 200);
+        EXPECT_EQ (collector.declared, c.declared);
+        EXPECT_TRUE (response.body.isEmpty()) << "nothing is kept in memory";
+
+        if (c.outcome == HttpsOutcome::complete)
+        {
+            EXPECT_EQ (collector.received, large);
+            EXPECT_EQ (response.bodyBytes, 100000);
+            EXPECT_GT (collector.pieces, 1);
+        }
+    }
+
+    // A redirect's body never reaches the writer; the followed response's does.
+    server.respond ("/moved", { 302, { { "Location", site + "/file" } }, "redirect body" });
+    server.respond ("/file", body ("final"));
+    Collector collector;
+    auto r = request ("/moved");
+    r.maxRedirects = 1;
+    r.bodyWriter = &collector;
+    EXPECT_EQ (fetchHttps (r).outcome, HttpsOutcome::complete);
+    EXPECT_EQ (collector.received, "final");
 }
 
 TEST_F (HttpsTransport, ABodyThatBreaksOffIsAFailedTransfer)

@@ -332,8 +332,8 @@ namespace
 
                 if (decodeChunked (raw, body) > 0)
                 {
-                    decoded = body.substr (delivered);
-                    delivered = body.size();
+                    decoded = body.substr ((size_t) delivered);
+                    delivered = (juce::int64) body.size();
                     ended = true;
                     return;
                 }

@@ -205,3 +205,65 @@ TEST (FileAccess, NewFilesAreNeverOnesThatExistedAndRenamesNeverReplace)
     EXPECT_TRUE (to.getChildFile ("a").existsAsFile());
     EXPECT_FALSE (from.exists());
 }
+
+TEST (FileAccess, NewFilesTakeTheFirstFreeNameAndLeaveNothingUnlessFinished)
+{
+    using orvane::platform::NewFile;
+    const orvane::test::TestSandbox box;
+    const auto folder = sandboxFile (box, "downloads");
+    ASSERT_TRUE (folder.createDirectory());
+    folder.getChildFile ("pack.orvshare").create();
+    ASSERT_EQ (::symlink ("/nowhere", folder.getChildFile ("pack (2).orvshare").getFullPathName().toRawUTF8()), 0);
+
+    // A plain file and a link both hold their names; the third name is free.
+    const auto made = NewFile::createWithFreeName (folder, "pack", ".orvshare", 0600);
+    ASSERT_TRUE (made->isOpen());
+    EXPECT_EQ (made->getFile().getFileName(), "pack (3).orvshare");
+
+    struct stat info = {};
+    ASSERT_EQ (::stat (made->getFile().getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_EQ (info.st_mode & 0777, 0600u);
+
+    EXPECT_TRUE (made->write ("abc", 3));
+    EXPECT_TRUE (made->write ("de", 2));
+    EXPECT_EQ (made->getBytesWritten(), 5);
+    EXPECT_TRUE (made->finish());
+    EXPECT_EQ (made->getFile().loadFileAsString(), "abcde");
+
+    {
+        NewFile unfinished (folder.getChildFile ("half.bin"));
+        ASSERT_TRUE (unfinished.isOpen());
+        EXPECT_TRUE (unfinished.write ("x", 1));
+    }
+    EXPECT_FALSE (folder.getChildFile ("half.bin").exists()) << "destroyed unfinished, it is removed";
+
+    EXPECT_FALSE (NewFile (folder.getChildFile ("pack.orvshare")).isOpen());
+    EXPECT_EQ (folder.getChildFile ("pack.orvshare").getSize(), 0) << "an existing file is never written";
+    EXPECT_FALSE (NewFile::createWithFreeName (sandboxFile (box, "missing"), "pack", ".orvshare", 0600)->isOpen());
+}
+
+TEST (FileAccess, PrivateFoldersAreThisUsersAloneOrRefused)
+{
+    const orvane::test::TestSandbox box;
+    const auto fresh = sandboxFile (box, "fresh");
+    ASSERT_TRUE (orvane::platform::makePrivateFolder (fresh));
+
+    struct stat info = {};
+    ASSERT_EQ (::lstat (fresh.getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_EQ (info.st_mode & 0777, 0700u);
+    EXPECT_TRUE (orvane::platform::makePrivateFolder (fresh)) << "its own folder is used again";
+
+    const auto open = sandboxFile (box, "open");
+    ASSERT_EQ (::mkdir (open.getFullPathName().toRawUTF8(), 0700), 0);
+    ASSERT_EQ (::chmod (open.getFullPathName().toRawUTF8(), 0755), 0);
+    EXPECT_FALSE (orvane::platform::makePrivateFolder (open)) << "others can enter it";
+
+    const auto link = sandboxFile (box, "link");
+    ASSERT_EQ (::symlink (fresh.getFullPathName().toRawUTF8(), link.getFullPathName().toRawUTF8()), 0);
+    EXPECT_FALSE (orvane::platform::makePrivateFolder (link)) << "a link, even to a private folder, is refused";
+
+    const auto file = sandboxFile (box, "file");
+    ASSERT_TRUE (file.create());
+    EXPECT_FALSE (orvane::platform::makePrivateFolder (file));
+    EXPECT_FALSE (orvane::platform::makePrivateFolder (sandboxFile (box, "no/such/parent")));
+}

@@ -4,6 +4,9 @@
 
 #include <cstdlib>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace
 {
 /** Sets an environment variable for the life of the object, restoring it afterwards. */
@@ -107,4 +110,23 @@ TEST (Folders, TestsRunInsideATemporaryHome)
 {
     EXPECT_TRUE (home().getFullPathName().contains ("orvane-test-"));
     EXPECT_TRUE (orvane::platform::getTempFolder().isAChildOf (home()));
+}
+
+TEST (Folders, ThePrivateTempFolderIsThisUsersAloneOrNone)
+{
+    const auto temp = orvane::platform::getTempFolder().getChildFile ("private-case");
+    ASSERT_TRUE (temp.createDirectory());
+    const ScopedEnvironment tmpdir ("TMPDIR", temp.getFullPathName().toRawUTF8());
+    const auto expected = temp.getChildFile ("ORVANE-" + juce::String ((juce::uint32) ::geteuid()));
+
+    EXPECT_EQ (orvane::platform::getPrivateTempFolder(), expected);
+
+    struct stat info = {};
+    ASSERT_EQ (::lstat (expected.getFullPathName().toRawUTF8(), &info), 0);
+    EXPECT_EQ (info.st_mode & 0777, 0700u);
+
+    // A folder of that name that others may enter (made by someone else first) is not used.
+    ASSERT_EQ (::chmod (expected.getFullPathName().toRawUTF8(), 0777), 0);
+    EXPECT_EQ (orvane::platform::getPrivateTempFolder(), juce::File());
+    temp.deleteRecursively();
 }
