@@ -120,6 +120,22 @@ public:
     void drawModulationRings (juce::Graphics&, const ModKnobRingGeometry&, juce::Slider& knob,
                               std::span<const ModRingRouteDisplay> routes);
 
+    /** How many of that many routes get a ring: up to the first ring that does not fit. */
+    static int countModulationRings (const ModKnobRingGeometry&, size_t routes) noexcept;
+
+    /*  The parts drawModulationRings paints, in its order: the glows of every shown ring, then
+        ring by ring the body (sweep segments and the arc), the live dot and the depth handle.
+        A knob that keeps the parts that do not move with its sources as images paints the
+        live dots between them.
+    */
+    void drawModulationRingGlows (juce::Graphics&, const ModKnobRingGeometry&, std::span<const ModRingRouteDisplay> shownRoutes);
+    void drawModulationRingBody (juce::Graphics&, const ModKnobRingGeometry&, juce::Slider& knob,
+                                 const ModRingRouteDisplay&, int ringIndex);
+    void drawModulationRingLiveDot (juce::Graphics&, const ModKnobRingGeometry&, juce::Slider& knob,
+                                    const ModRingRouteDisplay&, int ringIndex);
+    void drawModulationRingHandle (juce::Graphics&, const ModKnobRingGeometry&, juce::Slider& knob,
+                                   const ModRingRouteDisplay&, int ringIndex);
+
     /** Paints one sweep segment (positions 0..1 along the knob's travel) on a ring. */
     void drawModulationRingSegment (const ModRingSegmentContext&, float start, float end, juce::Colour colour,
                                     float alpha);

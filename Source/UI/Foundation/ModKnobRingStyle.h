@@ -24,6 +24,8 @@ struct ModKnobRingFlags
     bool dragged = false;    // the ring whose depth is being dragged
     bool dropTarget = false; // set only for the drop highlight
     bool active = true;      // the knob is enabled and the route's destination resolves
+
+    bool operator== (const ModKnobRingFlags&) const = default;
 };
 
 /** Alphas, widths and sizes of a ring's elements. An alpha replaces the colour's alpha. */
@@ -110,6 +112,8 @@ struct ModRingRouteDisplay
     bool hasNegativeLobe = false; // bipolar source: the negative side
     float negativeStart = 0.0f, negativeEnd = 0.0f;
     juce::Colour negativeColour { 0xFF36CEFF };
+
+    bool operator== (const ModRingRouteDisplay&) const = default;
 };
 
 /** The ring a sweep segment is painted on, and the knob's rotary travel. */

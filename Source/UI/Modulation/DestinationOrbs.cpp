@@ -2,6 +2,7 @@
 
 #include "ModulatableKnob.h"
 #include "ModulationFooter.h"
+#include "ScaledSprite.h"
 #include "Processor/CopperWrenAudioProcessor.h"
 #include "UI/Foundation/CustomLookAndFeel.h"
 #include "UI/Foundation/EmbeddedFonts.h"
@@ -143,8 +144,8 @@ void DestOrbComponent::paint (juce::Graphics& g)
     {
         spriteKey = key;
         const auto q = (float) key.breath / animationSteps;
-        renderSprite (lowerSprite, key, [&] (juce::Graphics& sg) { paintOrbBody (sg, b, q); });
-        renderSprite (upperSprite, key, [&] (juce::Graphics& sg) {
+        renderScaledSprite (lowerSprite, key.width, key.height, key.scale, juce::Image::ARGB, [&] (juce::Graphics& sg) { paintOrbBody (sg, b, q); });
+        renderScaledSprite (upperSprite, key.width, key.height, key.scale, juce::Image::ARGB, [&] (juce::Graphics& sg) {
             paintOrbRings (sg, b, key.hot, q);
 
             if (labelsVisible)
@@ -154,35 +155,12 @@ void DestOrbComponent::paint (juce::Graphics& g)
         });
     }
 
-    drawSprite (g, lowerSprite, key.scale);
+    drawScaledSprite (g, lowerSprite, key.scale);
 
     if (key.routes)
         paintTendrils (g, b, (float) seconds);
 
-    drawSprite (g, upperSprite, key.scale);
-}
-
-void DestOrbComponent::renderSprite (juce::Image& sprite, const SpriteKey& key, const std::function<void (juce::Graphics&)>& painter)
-{
-    const auto w = std::max (1, (int) std::ceil ((float) key.width * key.scale));
-    const auto h = std::max (1, (int) std::ceil ((float) key.height * key.scale));
-
-    if (! sprite.isValid() || sprite.getWidth() != w || sprite.getHeight() != h)
-        sprite = juce::Image (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
-    else
-        sprite.clear (sprite.getBounds());
-
-    juce::Graphics sg (sprite);
-    sg.addTransform (juce::AffineTransform::scale (key.scale));
-    painter (sg);
-}
-
-void DestOrbComponent::drawSprite (juce::Graphics& g, const juce::Image& sprite, float scale)
-{
-    if (scale == 1.0f)
-        g.drawImageAt (sprite, 0, 0);
-    else
-        g.drawImageTransformed (sprite, juce::AffineTransform::scale (1.0f / scale));
+    drawScaledSprite (g, upperSprite, key.scale);
 }
 
 void DestOrbComponent::paintOrbBody (juce::Graphics& g, juce::Rectangle<float> b, float q)

@@ -92,8 +92,6 @@ private:
         bool operator== (const SpriteKey&) const = default;
     };
 
-    void renderSprite (juce::Image& sprite, const SpriteKey& key, const std::function<void (juce::Graphics&)>& painter);
-    static void drawSprite (juce::Graphics&, const juce::Image& sprite, float scale);
     void paintOrbBody (juce::Graphics&, juce::Rectangle<float> b, float breath);
     void paintTendrils (juce::Graphics&, juce::Rectangle<float> b, float seconds);
     void paintOrbRings (juce::Graphics&, juce::Rectangle<float> b, bool isHot, float breath);

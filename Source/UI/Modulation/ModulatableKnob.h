@@ -336,6 +336,38 @@ private:
     std::vector<const std::atomic<float>*> routeDepthValues; // per route, null when missing
     std::vector<ModRingRouteDisplay> arcs;                   // rebuilt on every paint
 
+    // The rings' layers (ModulatableKnobRings.cpp) and what they were drawn for.
+    struct DialKey
+    {
+        juce::Rectangle<float> dial;
+        float position = 0.0f, startAngle = 0.0f, endAngle = 0.0f, origin = 0.0f;
+        double minimum = 0.0, maximum = 0.0;
+        bool enabled = false, active = false, pressed = false, crown = false, bipolar = false;
+        juce::Colour fill, thumb;
+        int steps = 0;
+
+        bool operator== (const DialKey&) const = default;
+    };
+
+    struct RingLayerKey
+    {
+        int width = 0, height = 0;
+        float scale = 0.0f;
+        const CustomLookAndFeel* skin = nullptr;
+        juce::Colour background;
+        bool dialInLayer = false;
+        DialKey dial;
+        std::vector<ModRingRouteDisplay> routes; // the shown rings, live values left out
+
+        bool operator== (const RingLayerKey&) const = default;
+    };
+
+    DialKey makeDialKey();
+    void paintRingLayers (juce::Graphics&, CustomLookAndFeel& skin, const ModKnobRingLayout& layout);
+
+    RingLayerKey ringLayerKey, nextRingLayerKey;
+    std::vector<juce::Image> ringLayers;
+
     bool dragHover = false;
     int dragSourceId = 0;
     juce::Point<float> dragPosition;

@@ -2,9 +2,12 @@
 
 #include "GrainModTargetTable.h"
 #include "ModulationMaths.h"
+#include "ScaledSprite.h"
 #include "Parameters/ModulationTables.h"
 #include "Processor/CopperWrenAudioProcessor.h"
 #include "UI/Foundation/NoteDnaInteractionService.h"
+
+#include <typeinfo>
 
 /*  The rings of a modulatable knob: one per route, ring 0 outermost, each a faint track in the
     source's colour with the route's range, its arc and its live handle drawn on it by the
@@ -132,35 +135,131 @@ ModRingRouteDisplay ModulatableKnob::buildRouteArc (const ModulationRouteInfo& r
 }
 
 //==============================================================================
+/*  A knob with routes repaints about 30 times a second, and between two frames usually only
+    its live dots move. So the picture is kept as layers at the context's pixel scale: layer 0
+    holds the dial, the faint tracks, the glows and ring 0's body; layer k the handle of ring
+    k - 1 and the body of ring k; the last layer the last handle. Each frame copies the layers
+    with the live dots painted between them, the order the ring painter paints in. The layers
+    are redrawn only when what they show changes (size, scale, skin, the dial's state, the
+    routes' colours, ranges, depths and states).
+*/
+ModulatableKnob::DialKey ModulatableKnob::makeDialKey()
+{
+    DialKey key;
+    const auto rotary = getRotaryParameters();
+    const auto minimum = getMinimum(), maximum = getMaximum();
+    const auto& properties = getProperties();
+
+    key.dial = getModKnobDialBounds (*this);
+    key.position = (float) valueToProportionOfLength (getValue());
+    key.startAngle = rotary.startAngleRadians;
+    key.endAngle = rotary.endAngleRadians;
+    key.minimum = minimum;
+    key.maximum = maximum;
+    key.origin = minimum < 0.0 && maximum > 0.0 ? (float) valueToProportionOfLength (0.0) : 0.0f;
+    key.enabled = isEnabled();
+    key.active = isMouseOverOrDragging() || hasKeyboardFocus (false);
+    key.pressed = isMouseButtonDown();
+    key.fill = findColour (juce::Slider::rotarySliderFillColourId);
+    key.thumb = findColour (juce::Slider::thumbColourId);
+    key.steps = (int) properties.getWithDefault ("orvaneDiscreteSteps", 0);
+    key.crown = (bool) properties.getWithDefault ("orvaneQuietDetentCrown", false);
+    key.bipolar = (bool) properties.getWithDefault ("drawBipolar", false);
+    return key;
+}
+
+void ModulatableKnob::paintRingLayers (juce::Graphics& g, CustomLookAndFeel& skin, const ModKnobRingLayout& layout)
+{
+    const auto shown = CustomLookAndFeel::countModulationRings (layout, arcs.size());
+
+    // Only the editor's own dial is known well enough to be kept: a look-and-feel that draws
+    // its knobs otherwise paints the dial on every frame.
+    const bool dialInLayer = typeid (skin) == typeid (CustomLookAndFeel) && isRotary();
+
+    auto& key = nextRingLayerKey; // a member, so that its route list keeps its storage
+    key.width = getWidth();
+    key.height = getHeight();
+    key.scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    key.skin = &skin;
+    key.background = skin.getSkinPalette().background;
+    key.dialInLayer = dialInLayer;
+
+    key.dial = dialInLayer ? makeDialKey() : DialKey {};
+
+    key.routes.assign (arcs.begin(), arcs.begin() + shown);
+
+    for (auto& route : key.routes)
+        route.sourceValue = route.liveModulated = 0.0f; // only the live dots follow them
+
+    if (! dialInLayer)
+        juce::Slider::paint (g);
+
+    if (! (key == ringLayerKey) || ringLayers.size() != (size_t) shown + 1)
+    {
+        ringLayerKey = key;
+        ringLayers.resize ((size_t) shown + 1);
+
+        for (int k = 0; k <= shown; ++k)
+            renderScaledSprite (ringLayers[(size_t) k], key.width, key.height, key.scale, juce::Image::ARGB,
+                                [&] (juce::Graphics& lg) {
+                                    if (k == 0)
+                                    {
+                                        if (dialInLayer)
+                                            juce::Slider::paint (lg);
+
+                                        for (int i = 0; i < shown; ++i)
+                                        {
+                                            lg.setColour (arcs[(size_t) i].colour.withAlpha ((juce::uint8) 0x2E));
+                                            lg.drawEllipse (layout.ringBounds (i), layout.trackStroke);
+                                        }
+
+                                        skin.drawModulationRingGlows (lg, layout, std::span (arcs).first ((size_t) shown));
+                                    }
+                                    else
+                                    {
+                                        skin.drawModulationRingHandle (lg, layout, *this, arcs[(size_t) k - 1], k - 1);
+                                    }
+
+                                    if (k < shown)
+                                        skin.drawModulationRingBody (lg, layout, *this, arcs[(size_t) k], k);
+                                });
+    }
+
+    for (int k = 0; k <= shown; ++k)
+    {
+        drawScaledSprite (g, ringLayers[(size_t) k], key.scale);
+
+        if (k < shown)
+            skin.drawModulationRingLiveDot (g, layout, *this, arcs[(size_t) k], k);
+    }
+}
+
 void ModulatableKnob::paint (juce::Graphics& g)
 {
-    juce::Slider::paint (g);
-
     auto* skin = dynamic_cast<CustomLookAndFeel*> (&getLookAndFeel());
 
-    if (skin == nullptr)
-        return;
-
-    const auto layout = computeRingLayout();
-
-    if (! routes.empty())
+    if (skin == nullptr || routes.empty())
+    {
+        // Without routes the knob repaints only when it changes: nothing is worth keeping.
+        ringLayers.clear();
+        ringLayerKey = {};
+        juce::Slider::paint (g);
+    }
+    else
     {
         arcs.clear();
 
         for (int i = 0; i < (int) routes.size(); ++i)
             arcs.push_back (buildRouteArc (routes[(size_t) i], i));
 
-        for (int i = 0; i < (int) arcs.size() && layout.ringFits (i); ++i)
-        {
-            g.setColour (arcs[(size_t) i].colour.withAlpha ((juce::uint8) 0x2E));
-            g.drawEllipse (layout.ringBounds (i), layout.trackStroke);
-        }
-
-        skin->drawModulationRings (g, layout, *this, arcs);
+        paintRingLayers (g, *skin, computeRingLayout());
     }
 
+    if (skin == nullptr)
+        return;
+
     if (dragHover)
-        skin->drawModulationDropHalo (g, layout, isEnabledWithParent());
+        skin->drawModulationDropHalo (g, computeRingLayout(), isEnabledWithParent());
 
     paintNoteDnaStrip (g);
 }

@@ -1,6 +1,7 @@
 #include "SourceDock.h"
 
 #include "Processor/CopperWrenAudioProcessor.h"
+#include "ScaledSprite.h"
 #include "UI/Foundation/CustomLookAndFeel.h"
 #include "UI/Foundation/EmbeddedFonts.h"
 
@@ -103,17 +104,10 @@ void SourceBar::paint (juce::Graphics& g)
     if (! (key == backdropKey) || ! backdrop.isValid())
     {
         backdropKey = key;
-        backdrop = juce::Image (juce::Image::RGB, std::max (1, (int) std::ceil ((float) w * scale)),
-                                std::max (1, (int) std::ceil ((float) h * scale)), false, juce::SoftwareImageType());
-        juce::Graphics bg (backdrop);
-        bg.addTransform (juce::AffineTransform::scale (scale));
-        paintBackdrop (bg, console);
+        renderScaledSprite (backdrop, w, h, scale, juce::Image::RGB, [&] (juce::Graphics& bg) { paintBackdrop (bg, console); });
     }
 
-    if (scale == 1.0f)
-        g.drawImageAt (backdrop, 0, 0);
-    else
-        g.drawImageTransformed (backdrop, juce::AffineTransform::scale (1.0f / scale));
+    drawScaledSprite (g, backdrop, scale);
 }
 
 void SourceBar::paintBackdrop (juce::Graphics& g, const ConsoleColours& console) const

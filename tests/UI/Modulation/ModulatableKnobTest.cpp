@@ -496,6 +496,109 @@ TEST_F (KnobPainting, RingsDropHighlightAndNoteDnaStripInDarkAndLightSkins)
     }
 }
 
+// The knob keeps what does not move with its sources as layers: every frame must still show
+// exactly what the ring painter paints in one go, at either pixel scale, whatever changed.
+TEST_F (KnobPainting, KeptLayersShowWhatTheRingPainterPaints)
+{
+    processor.prepareToPlay (48000.0, 256);
+    juce::AudioBuffer<float> block (2, 256);
+    juce::MidiBuffer midi;
+    const auto play = [&] {
+        for (int i = 0; i < 2; ++i)
+            processor.processBlock (block, midi);
+    };
+
+    useSkin ("orvane.black");
+    PointedKnob knob (*this, 5, -1, "OSC1_FINE", {}, 0);
+    knob.isOnScreen = [] { return true; };
+    knob.setBounds (100, 100, 60, 60);
+    host.addAndMakeVisible (knob);
+    knob.setRange (-100.0, 100.0);
+    knob.setValue (20.0, juce::dontSendNotification);
+    setPlain (processor, "MACRO1", 0.3f);
+    route (0, 16, 5, 0.8f); // macro 1: its live value is what the last block played
+    route (1, 1, 5, -0.6f);
+    route (2, 13, 5, 0.4f);
+    settleRoutes();
+    play();
+
+    const auto background = [this] { return lookAndFeel.findColour (juce::ResizableWindow::backgroundColourId); };
+    const auto frame = [&] (float scale, bool direct) {
+        auto image = makeCanvas (juce::roundToInt (60 * scale), juce::roundToInt (60 * scale), background());
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+
+        if (! direct)
+        {
+            knob.paintEntireComponent (g, false);
+            return image;
+        }
+        // The picture as the ring painter paints it in one go, over the dial.
+        knob.juce::Slider::paint (g);
+        std::vector<ModRingRouteDisplay> arcs;
+        for (int i = 0; i < (int) knob.getRoutes().size(); ++i)
+            arcs.push_back (knob.buildRouteArc (knob.getRoutes()[(size_t) i], i));
+        const auto layout = knob.computeRingLayout();
+        for (int i = 0; i < CustomLookAndFeel::countModulationRings (layout, arcs.size()); ++i)
+        {
+            g.setColour (arcs[(size_t) i].colour.withAlpha ((juce::uint8) 0x2E));
+            g.drawEllipse (layout.ringBounds (i), layout.trackStroke);
+        }
+        lookAndFeel.drawModulationRings (g, layout, knob, arcs);
+        return image;
+    };
+    const auto largestDifference = [] (const juce::Image& a, const juce::Image& b) {
+        int best = 0;
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+                best = std::max (best, colourDistance (a.getPixelAt (x, y), b.getPixelAt (x, y)));
+        return best;
+    };
+
+    const std::pair<const char*, std::function<void()>> steps[] {
+        { "three routes", [] {} },
+        { "the macro moved", [&] { setPlain (processor, "MACRO1", 0.9f); play(); } },
+        { "route 1 hovered", [&] { knob.point (1, -1); } },
+        { "route 0 dragged", [&] { knob.point (0, 0); } },
+        { "the knob's value", [&] { knob.point (-1, -1); knob.setValue (-40.0, juce::dontSendNotification); } },
+        { "a depth", [&] { setPlain (processor, "MOD3_DEPTH", -0.9f); } },
+        { "a bipolar LFO", [&] { setPlain (processor, "LFO1_BIPOLAR", 1.0f); } },
+        { "disabled", [&] { knob.setEnabled (false); } },
+        { "the light skin", [&] { knob.setEnabled (true); useSkin ("orvane.albino"); } },
+        { "a route gone", [&] { processor.clearModulationSlot (1); settleRoutes(); } },
+    };
+
+    for (const float scale : { 1.0f, 2.0f })
+    {
+        useSkin ("orvane.black");
+        juce::Image previous;
+
+        for (const auto& [what, change] : steps)
+        {
+            SCOPED_TRACE (juce::String (what) + " at scale " + juce::String (scale));
+            change();
+            const auto kept = frame (scale, false);
+            EXPECT_LE (largestDifference (kept, frame (scale, true)), 4) << "layers round a little apart";
+            EXPECT_LE (largestDifference (frame (scale, false), kept), 0) << "the same frame again";
+
+            if (previous.isValid())
+                EXPECT_GT (largestDifference (previous, kept), 20) << "the change shows";
+
+            previous = kept;
+        }
+
+        setPlain (processor, "LFO1_BIPOLAR", 0.0f);
+        setPlain (processor, "MACRO1", 0.3f);
+        setPlain (processor, "MOD3_DEPTH", 0.4f);
+        route (1, 1, 5, -0.6f);
+        settleRoutes();
+        play();
+    }
+
+    host.removeChildComponent (&knob);
+    processor.releaseResources();
+}
+
 //==============================================================================
 TEST_F (Knob, TimersRunOnlyOnScreenAndRepaintOnlyWithRoutes)
 {

@@ -1,0 +1,31 @@
+#include "ScaledSprite.h"
+
+#include <algorithm>
+#include <cmath>
+
+void renderScaledSprite (juce::Image& sprite, int width, int height, float scale, juce::Image::PixelFormat format,
+                         const std::function<void (juce::Graphics&)>& painter)
+{
+    const auto w = std::max (1, (int) std::ceil ((float) width * scale));
+    const auto h = std::max (1, (int) std::ceil ((float) height * scale));
+
+    if (! sprite.isValid() || sprite.getWidth() != w || sprite.getHeight() != h || sprite.getFormat() != format)
+        sprite = juce::Image (format, w, h, true, juce::SoftwareImageType());
+    else
+        sprite.clear (sprite.getBounds());
+
+    juce::Graphics sg (sprite);
+    sg.addTransform (juce::AffineTransform::scale (scale));
+    painter (sg);
+}
+
+void drawScaledSprite (juce::Graphics& g, const juce::Image& sprite, float scale)
+{
+    // An image is drawn at the alpha of the context's current colour: the last fill's.
+    g.setOpacity (1.0f);
+
+    if (scale == 1.0f)
+        g.drawImageAt (sprite, 0, 0);
+    else
+        g.drawImageTransformed (sprite, juce::AffineTransform::scale (1.0f / scale));
+}
