@@ -4,6 +4,7 @@
 #include "Processor/CopperWrenAudioProcessor.h"
 #include "UI/Foundation/EmbeddedFonts.h"
 #include "UI/Foundation/SkinCatalogue.h"
+#include "UI/Prism/HyperUnisonViz.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,61 +38,6 @@ float approachShield (float position, float target) noexcept
     return position + (target - position) * (target > position ? 0.18f : 0.1f);
 }
 } // namespace
-
-//==============================================================================
-/*  The Hyper-Flux Core: the unison copies of the oscillators drawn as rings that swell with
-    the output level and spread with the unison width, in two colours that follow the skin.
-*/
-class HyperFluxVisualiser : public juce::Component
-{
-public:
-    HyperFluxVisualiser() { setInterceptsMouseClicks (false, false); }
-
-    void setColours (juce::Colour first, juce::Colour second)
-    {
-        firstColour = first;
-        secondColour = second;
-    }
-
-    /** One frame's values: level 0..1, unison copies and their spread 0..1. */
-    void pushVisualState (float newLevel, int newVoices, float newSpread)
-    {
-        level += (juce::jlimit (0.0f, 1.0f, newLevel) - level) * 0.3f;
-        voices = juce::jlimit (1, 16, newVoices);
-        spread = juce::jlimit (0.0f, 1.0f, newSpread);
-        phase = std::fmod (phase + 0.02f + 0.06f * level, juce::MathConstants<float>::twoPi);
-    }
-
-    void paint (juce::Graphics& g) override
-    {
-        const auto area = getLocalBounds().toFloat();
-        g.fillAll (juce::Colour (0xff050608));
-
-        const auto centre = area.getCentre();
-        const auto reach = juce::jmin (area.getWidth(), area.getHeight()) * 0.5f;
-        const auto copies = juce::jmax (voices, 3);
-
-        for (int i = 0; i < copies; ++i)
-        {
-            const auto t = (float) i / (float) copies;
-            const auto angle = phase + t * juce::MathConstants<float>::twoPi;
-            const auto offset = reach * (0.08f + 0.25f * spread) * std::sin (angle);
-            const auto radius = reach * (0.25f + 0.55f * level) * (0.7f + 0.3f * std::cos (angle * 0.5f));
-            const auto colour = firstColour.interpolatedWith (secondColour, t);
-
-            g.setColour (colour.withAlpha (0.18f + 0.5f * level));
-            g.drawEllipse (centre.x - radius + offset, centre.y - radius * 2.2f, 2.0f * radius, 4.4f * radius, 1.2f);
-        }
-
-        g.setColour (firstColour.withAlpha (0.25f + 0.6f * level));
-        g.fillEllipse (juce::Rectangle<float> (6.0f + 10.0f * level, 6.0f + 10.0f * level).withCentre (centre));
-    }
-
-private:
-    juce::Colour firstColour { darkVisualiserFirst }, secondColour { darkVisualiserSecond };
-    float level = 0.0f, spread = 0.0f, phase = 0.0f;
-    int voices = 1;
-};
 
 //==============================================================================
 MasterReactorPanel::MasterReactorPanel (CopperWrenAudioProcessor& p, juce::AudioProcessorValueTreeState& state,
@@ -151,7 +97,24 @@ void MasterReactorPanel::setActiveThemeKey (const juce::String& id)
 {
     activeThemeKey = id;
     refreshMenuLookAndFeel();
+    skinVisualiser();
     repaint();
+}
+
+void MasterReactorPanel::skinVisualiser()
+{
+    if (hyperViz == nullptr)
+        return;
+
+    // The section's own pair, locked: the light skin's master colours, else the fixed dark pair.
+    const auto& scheme = getSkinColourScheme();
+
+    if (scheme.isLightScheme())
+        hyperViz->setColours (scheme.master[7], scheme.master[8]);
+    else
+        hyperViz->setColours (darkVisualiserFirst, darkVisualiserSecond);
+
+    hyperViz->impl->applySkinScheme (scheme);
 }
 
 void MasterReactorPanel::refreshMenuLookAndFeel()
@@ -208,15 +171,10 @@ void MasterReactorPanel::setReactorCoreMode (ReactorCoreMode mode)
 
     if (mode == ReactorCoreMode::HyperFluxCore)
     {
-        const auto& scheme = getSkinColourScheme();
-        auto viz = std::make_unique<HyperFluxVisualiser>();
-
-        if (scheme.isLightScheme())
-            viz->setColours (scheme.master[7], scheme.master[8]);
-        else
-            viz->setColours (darkVisualiserFirst, darkVisualiserSecond);
-
-        hyperViz = std::move (viz);
+        hyperViz = std::make_unique<HyperUnisonViz>();
+        hyperViz->setInterceptsMouseClicks (false, false);
+        hyperViz->setStyle (1);
+        skinVisualiser();
         addAndMakeVisible (*hyperViz);
         hyperViz->setBounds (getLocalBounds());
         hyperViz->toBack();
@@ -329,7 +287,11 @@ bool MasterReactorPanel::feedVisualiser()
     processor.getTelemetry().readOscillatorTelemetry (0, a);
     processor.getTelemetry().readOscillatorTelemetry (1, b);
 
-    hyperViz->pushVisualState (level, juce::jmax (a.unisonVoices, b.unisonVoices), juce::jmax (a.unisonSpread, b.unisonSpread));
+    VisualizerFeatureFrame frame;
+    frame.level = level;
+    frame.unisonVoices = juce::jmax (a.unisonVoices, b.unisonVoices);
+    frame.unisonSpread = juce::jmax (a.unisonSpread, b.unisonSpread);
+    hyperViz->setFeatureFrame (frame);
     return true;
 }
 

@@ -8,7 +8,7 @@
 #include <optional>
 
 class CopperWrenAudioProcessor;
-class HyperFluxVisualiser;
+class HyperUnisonViz;
 
 /*  The master section: the master level knob with its "MASTER" caption, the reactor core
     display and the shield that closes over it, an invisible button over the shield glyph, an
@@ -141,6 +141,7 @@ private:
     void timerCallback() override;
     void wake();
     bool feedVisualiser();
+    void skinVisualiser();
     const SkinColourScheme& getSkinColourScheme() const;
 
     void paintPlasmaMeter (juce::Graphics&, juce::Rectangle<float> area, const SkinColourScheme&) const;
@@ -164,7 +165,7 @@ private:
     float peakHoldLeftDb = silenceDb, peakHoldRightDb = silenceDb;
     bool clipLatched = false;
     ReactorCoreMode reactorCoreMode = ReactorCoreMode::PlasmaMeter;
-    std::unique_ptr<HyperFluxVisualiser> hyperViz;
+    std::unique_ptr<HyperUnisonViz> hyperViz;
     bool shieldClosed = true;
     float shieldPosition = 1.0f;
     juce::Point<int> hoverPosition;

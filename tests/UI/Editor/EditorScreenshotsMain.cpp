@@ -12,6 +12,7 @@
 #include "UI/Envelopes/EnvelopeDisplaySheet.h"
 #include "UI/Foundation/SkinCatalogue.h"
 #include "UI/FX/FxSheet.h"
+#include "UI/Prism/PrismViewsSheet.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -314,6 +315,17 @@ int main (int argc, char** argv)
         if (! writePng (orvane::test::paintEnvelopeDisplaySheet (skin), envelopes))
         {
             std::cerr << "cannot write " << envelopes.getFullPathName() << "\n";
+            return 1;
+        }
+
+        ++written;
+
+        // The oscillator's animated views fed a recorded note.
+        const auto prismViews = folder.getChildFile (skin.id.replaceCharacter ('.', '-') + "-prism-views.png");
+
+        if (! writePng (orvane::test::paintPrismViewsSheet (skin), prismViews))
+        {
+            std::cerr << "cannot write " << prismViews.getFullPathName() << "\n";
             return 1;
         }
 

@@ -1,5 +1,6 @@
 #include "EditorTestSupport.h"
 #include "UI/Editor/MasterReactorPanel.h"
+#include "UI/Prism/HyperUnisonViz.h"
 #include "UI/Foundation/MouseEvents.h"
 #include "UI/Foundation/RenderProbe.h"
 #include "UI/Foundation/RepaintCounter.h"
@@ -474,6 +475,43 @@ TEST_F (MasterPaintingFixture, MeterColumnsLightTheSegmentsAtOrBelowTheLevelTheP
         const auto mid = segmentCentre (0, 30);
         EXPECT_LT (orvane::test::chroma (image.getPixelAt (mid.x, mid.y)), 40) << id;
         host.removeAllChildren();
+    }
+}
+
+// The Hyper-Flux Core is the Hyper Core view in the section's rectangle style, its colour pair
+// locked to the section's own (the light skin's master pair, else blue and orange).
+TEST_F (MasterPaintingFixture, TheHyperFluxCoreShowsTheHyperCoreViewInTheRectangleStyleInDarkAndLightSkins)
+{
+    for (const auto* id : { "orvane.black", "orvane.albino" })
+    {
+        SCOPED_TRACE (id);
+        skin (id);
+        const auto scheme = resolveSkinColourScheme (*findSkin (id));
+        panel->setReactorCoreMode (Mode::HyperFluxCore);
+        panel->setShieldPosition (0.0f);
+
+        auto* viz = dynamic_cast<HyperUnisonViz*> (panel->getVisualiser());
+        ASSERT_NE (viz, nullptr);
+        EXPECT_EQ (viz->impl->style, 1);
+        EXPECT_TRUE (viz->impl->getHexagon().isEmpty());
+        const auto colours = viz->impl->getColours();
+        EXPECT_TRUE (colours.locked);
+        EXPECT_EQ (colours.lightSkin, scheme.isLightScheme());
+        EXPECT_EQ (colours.primary, scheme.isLightScheme() ? scheme.master[7] : juce::Colour (0xff1ca3f7));
+        EXPECT_EQ (colours.secondary, scheme.isLightScheme() ? scheme.master[8] : juce::Colour (0xffff8c00));
+
+        const auto image = orvane::test::renderComponent (*panel);
+        const auto centre = panel->getLocalBounds().getCentre();
+        const auto core = image.getPixelAt (centre.x, centre.y);
+        const auto dot = scheme.isLightScheme() ? colours.accent : juce::Colours::white;
+        EXPECT_LT (orvane::test::colourDistance (core.withAlpha ((juce::uint8) 255), dot.withAlpha ((juce::uint8) 255)), 60)
+            << core.toDisplayString (true);
+
+        // The top-left corner bracket in the secondary colour.
+        const auto bracket = image.getPixelAt (9, 0);
+        EXPECT_LT (std::abs (bracket.getHue() - colours.secondary.getHue()), 0.05f) << bracket.toDisplayString (true);
+        host.removeAllChildren();
+        panel->setReactorCoreMode (Mode::PlasmaMeter);
     }
 }
 } // namespace

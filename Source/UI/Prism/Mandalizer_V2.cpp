@@ -1,0 +1,458 @@
+#include "Mandalizer_V2.h"
+
+#include "ViewDrawing.h"
+#include "WaveResampling.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr float twoPi = juce::MathConstants<float>::twoPi;
+using namespace ViewDrawing;
+} // namespace
+
+//==============================================================================
+Mandalizer_V2::Mandalizer_V2()
+{
+    impl = std::make_unique<Impl> (*this);
+}
+
+Mandalizer_V2::~Mandalizer_V2() = default;
+
+void Mandalizer_V2::paint (juce::Graphics& g)
+{
+    impl->paint (g);
+}
+
+void Mandalizer_V2::resized()
+{
+    impl->rebuildClip();
+}
+
+//==============================================================================
+Mandalizer_V2::Impl::Impl (juce::Component& ownerComponent)
+    : owner (ownerComponent), random (std::random_device {}())
+{
+    clipHexagon.setUsingNonZeroWinding (true);
+    clock.isOnScreen = [this] { return owner.isShowing(); };
+    owner.setOpaque (false);
+    primaryColour = juce::Colour (0xff1ca3f7);
+    accentColour = juce::Colour (0xffe39a28);
+    rebuildClip();
+    startTimer (16);
+}
+
+Mandalizer_V2::Impl::~Impl()
+{
+    stopTimer();
+}
+
+void Mandalizer_V2::Impl::pushFeatureFrame (const VisualizerFeatureFrame& frame, const juce::AudioBuffer<float>& block)
+{
+    const juce::ScopedTryLock lock (feedLock);
+
+    if (! lock.isLocked())
+        return;
+
+    features.level = frame.level;
+    features.fmAmount = frame.fmAmount;
+    features.warpAmount = frame.warpAmount;
+    features.mutateAmount = frame.mutateAmount;
+    features.cutoff = frame.cutoff;
+    features.resonance = frame.resonance;
+    features.unisonSpread = frame.unisonSpread;
+    features.unisonVoices = (float) frame.unisonVoices;
+    features.lfoPhases = { frame.lfoPhase1, frame.lfoPhase2, frame.lfoPhase3, frame.lfoPhase4 };
+    features.fmActivity = frame.fmActivity;
+    features.warpActivity = frame.warpActivity;
+    features.mutateActivity = frame.mutateActivity;
+    features.cutoffMotion = frame.cutoffMotion;
+    features.transient = frame.transient;
+    features.detune = frame.detune;
+
+    if (block.getNumSamples() >= 2 && WaveResampling::resampleChannelZero (block, wave.data(), wavePoints))
+        hasWave = true;
+}
+
+Mandalizer_V2::Impl::MotionState Mandalizer_V2::Impl::getMotion() const
+{
+    const juce::SpinLock::ScopedLockType lock (motionLock);
+    return motion;
+}
+
+void Mandalizer_V2::Impl::setMotion (const MotionState& state)
+{
+    const juce::SpinLock::ScopedLockType lock (motionLock);
+    motion = state;
+}
+
+Mandalizer_V2::Impl::Features Mandalizer_V2::Impl::getFeatures() const
+{
+    const juce::ScopedLock lock (feedLock);
+    return features;
+}
+
+void Mandalizer_V2::Impl::tick()
+{
+    if (! clock.isShowing())
+    {
+        clock.forget();
+        return;
+    }
+
+    const auto dt = (float) clock.advance (maxStepSeconds);
+    const auto f = dt * 60.0f;
+    const auto in = getFeatures();
+    auto m = getMotion();
+
+    m.time += dt;
+    m.rotation = m.rotation + 0.012f * dt;
+    m.rotation -= std::floor (m.rotation);
+
+    const auto warpN = clamp01 (0.5f + 0.5f * in.warpAmount);
+    const auto energyTarget = clamp01 (0.65f * std::abs (in.level) + 0.25f * clamp01 (in.unisonSpread)
+                                       + 0.1f * clamp01 (in.unisonVoices / 16.0f));
+    const auto twistTarget = clamp01 (0.22f * (0.3f * warpN + 0.4f * std::abs (in.fmAmount) + 0.3f * clamp01 (in.mutateAmount)));
+    const auto activity = clamp01 (0.35f * std::abs (in.fmActivity) + 0.35f * std::abs (in.warpActivity)
+                                   + 0.2f * std::abs (in.mutateActivity) + 0.1f * clamp01 (0.25f * std::abs (in.cutoffMotion)));
+    const auto onset = clamp01 (in.transient);
+    const auto gain = 0.9f + 0.2f * clamp01 (0.5f + 0.5f * juce::jlimit (-1.0f, 1.0f, in.detune / 2400.0f));
+
+    const auto a = std::pow (0.82f, f), b = std::pow (0.9f, f), c = std::pow (0.86f, f);
+    m.pulse = (1.0f - a) / 0.18f * 0.2f * juce::jmax (onset, activity) + a * m.pulse;
+    m.energy = gain * energyTarget * (1.0f - b) + b * m.energy;
+    m.twist = (1.0f - c) * twistTarget + c * m.twist;
+
+    if (onset > 0.5f && m.lastTransient <= 0.5f)
+        m.flash = juce::jmin (1.0f, m.flash + 0.2f * gain);
+
+    m.flash *= b;
+    m.lastTransient = onset;
+    m.morph = clamp01 (0.6f * clamp01 (0.5f + 0.5f * in.mutateAmount) + 0.4f * warpN);
+    m.spread = clamp01 (in.unisonSpread);
+    m.arms = juce::jlimit (1.0f, 8.0f, in.unisonVoices);
+    m.bloom = hasWave ? clamp01 (0.22f + 0.78f * juce::jmax (energyTarget, 1.6f * m.pulse)) : 0.12f;
+
+    {
+        const juce::SpinLock::ScopedLockType lock (motionLock);
+        motion = m;
+    }
+
+    if (m.bloom > 0.001f)
+        owner.repaint();
+}
+
+//==============================================================================
+void Mandalizer_V2::Impl::rebuildClip()
+{
+    clipHexagon.clear();
+    const auto w = (float) owner.getWidth(), h = (float) owner.getHeight();
+    const auto r = 0.47f * 0.9f * juce::jmin (w, h);
+    const juce::Point<float> centre (w * 0.5f, h * 0.5f);
+
+    for (int k = 0; k < 6; ++k)
+    {
+        const auto p = polar (centre, r, juce::degreesToRadians (30.0f + 60.0f * (float) k));
+
+        if (k == 0)
+            clipHexagon.startNewSubPath (p);
+        else
+            clipHexagon.lineTo (p);
+    }
+
+    clipHexagon.closeSubPath();
+    seedParticles();
+}
+
+void Mandalizer_V2::Impl::seedParticles()
+{
+    particles.clear();
+    particles.reserve ((size_t) maxParticles);
+    const auto w = (float) owner.getWidth(), h = (float) owner.getHeight();
+
+    if (w <= 0.0f || h <= 0.0f)
+        return;
+
+    for (int attempt = 0; attempt < seedingAttempts && (int) particles.size() < maxParticles; ++attempt)
+    {
+        const auto x = draw() * w;
+        const auto y = draw() * h;
+
+        if (clipHexagon.isEmpty() || clipHexagon.contains (x, y, 1.0f))
+        {
+            Particle p;
+            p.x = x;
+            p.y = y;
+            p.depth = 0.2f + 0.8f * draw();
+            p.alpha = 0.18f * (0.6f + 0.8f * draw());
+            particles.push_back (p);
+        }
+    }
+}
+
+//==============================================================================
+void Mandalizer_V2::Impl::paint (juce::Graphics& g)
+{
+    const auto m = getMotion();
+
+    if (m.bloom <= 0.001f)
+        return;
+
+    const auto w = (float) owner.getWidth(), h = (float) owner.getHeight();
+    const juce::Point<float> c (w * 0.5f, h * 0.5f);
+    const auto R = 0.47f * juce::jmin (w, h);
+    const auto I = clamp01 (m.bloom);
+    const auto white = juce::Colours::white;
+    std::array<float, 4> phases;
+    float cutoff, resonance;
+    {
+        const juce::ScopedLock lock (feedLock);
+        phases = features.lfoPhases;
+        cutoff = features.cutoff;
+        resonance = features.resonance;
+    }
+
+    // 1. Particles.
+    for (const auto& p : particles)
+    {
+        const auto a = m.rotation * twoPi * 0.06f * p.depth;
+        const juce::Point<float> q (p.x + std::cos (a) * 12.0f * p.depth, p.y + std::sin (a) * 12.0f * p.depth);
+
+        if (! clipHexagon.isEmpty() && ! clipHexagon.contains (q, 1.0f))
+            continue;
+
+        const auto s = 1.0f + 1.25f * (1.0f - p.depth);
+        g.setColour (alpha (white, I * p.alpha));
+        g.fillRect (q.x, q.y, s, s);
+    }
+
+    // 2. Constellation on the first four LFOs.
+    {
+        const auto half = 0.55f * R;
+        const juce::Point<float> anchors[] { { c.x, c.y - half }, { c.x + half, c.y }, { c.x, c.y + half }, { c.x - half, c.y } };
+        juce::Point<float> points[4];
+
+        for (int k = 0; k < 4; ++k)
+            points[k] = polar (anchors[k], 12.0f, twoPi * phases[(size_t) k]);
+
+        g.setColour (alpha (white, 0.28f * I));
+
+        for (const auto& p : points)
+            g.fillEllipse (p.x - 2.0f, p.y - 2.0f, 4.0f, 4.0f);
+
+        for (int k = 0; k < 4; ++k)
+            g.drawLine ({ points[k], points[(k + 1) % 4] }, 0.6f);
+    }
+
+    // 3. Satellites, one per unison arm.
+    {
+        const auto n = juce::jlimit (1, 8, juce::roundToInt (m.arms));
+        const auto orbit = (1.12f + 0.4f * m.spread) * R;
+        const auto size = 3.0f + 9.0f * m.twist;
+        g.setColour (alpha (accentColour, 0.35f * I));
+
+        for (int i = 0; i < n; ++i)
+        {
+            const auto u = (float) i / (float) n;
+            const auto A = ((0.4f + 0.4f * m.twist) * m.rotation + u) * twoPi;
+            const auto r = (0.93f + 0.07f * std::sin (0.7f * m.time + 6.28f * u)) * orbit;
+            const auto angle = A + 0.06f * std::sin ((0.5f + 0.8f * u) * m.time);
+            fillCircle (g, polar (c, r, angle), size * 0.5f);
+        }
+    }
+
+    // 4. Outer ring and its wobble.
+    {
+        g.setColour (alpha (accentColour, 0.32f * I));
+        strokeCircle (g, c, R, 1.25f);
+
+        juce::Path wobble;
+
+        for (int i = 0; i <= 128; ++i)
+        {
+            const auto theta = (float) i / 128.0f * twoPi;
+            const auto p = polar (c, R * (1.0f + 0.03f * m.twist * std::sin (8.0f * theta + 1.2f * m.time)), theta);
+
+            if (i == 0)
+                wobble.startNewSubPath (p);
+            else
+                wobble.lineTo (p);
+        }
+
+        g.setColour (alpha (accentColour, clamp01 (0.25f + 0.35f * m.twist)));
+        g.strokePath (wobble, juce::PathStrokeType (1.0f));
+    }
+
+    // 5. Glyphs.
+    if (const auto n = juce::jmin (8, juce::roundToInt (8.0f * m.twist)); n > 0)
+    {
+        g.setColour (alpha (primaryColour, 0.4f * I).withRotatedHue (0.2f * m.morph));
+
+        for (int k = 0; k < n; ++k)
+        {
+            const auto u = (float) k / (float) n;
+            const auto A = (u + 0.15f * std::sin (0.8f * m.time + 3.7f * u)) * twoPi + 0.4f * std::sin (2.1f * u + m.time);
+
+            if (draw() < 0.01f * m.twist)
+                continue;
+
+            const auto position = polar (c, (0.96f + 0.04f * std::sin (5.0f * u + 0.6f * m.time)) * 1.24f * R, A);
+            const auto radius = 8.0f * (0.8f + 0.6f * m.twist);
+            juce::Path triangle;
+            triangle.addTriangle (polar (position, radius, A), polar (position, radius, A + twoPi / 3.0f),
+                                  polar (position, radius, A + 2.0f * twoPi / 3.0f));
+            g.strokePath (triangle, juce::PathStrokeType (1.2f));
+        }
+    }
+
+    // 6. Twist ring and beads.
+    if (const auto tw = clamp01 (m.twist); tw > 0.001f)
+    {
+        const auto ringR = (0.9f + 0.1f * tw) * R;
+        g.setColour (alpha (accentColour, 0.26f * tw));
+        strokeCircle (g, c, ringR, 0.6f + 1.4f * tw);
+
+        const auto n = juce::jlimit (4, 9, juce::roundToInt (4.0f + 5.0f * tw));
+        const auto diameter = 3.0f + 7.0f * tw;
+        g.setColour (accentColour);
+
+        for (int i = 0; i < n; ++i)
+        {
+            const auto u = (float) i / (float) n;
+            const auto A = (m.rotation + u + 0.08f * std::sin (0.5f * m.time + 3.0f * u)) * twoPi;
+            fillCircle (g, polar (c, (0.97f + 0.03f * std::sin (7.0f * u + 0.9f * m.time)) * ringR, A), diameter * 0.5f);
+        }
+    }
+
+    // 7. Breathing hexagon.
+    {
+        const auto R0 = 0.47f * juce::jmin (w, h);
+        const auto hexR = R0 * (0.88f + 0.04f * std::sin (twoPi * m.rotation)) * (1.0f + 0.04f * std::sin (3.0f * twoPi * m.rotation));
+        juce::Path hexagon;
+
+        for (int j = 0; j < 6; ++j)
+        {
+            const auto theta = juce::degreesToRadians (30.0f + 60.0f * (float) j);
+            const auto p = polar (c, (0.98f + 0.02f * std::sin (3.0f * theta + m.time)) * hexR, theta + 0.35f * m.rotation);
+
+            if (j == 0)
+                hexagon.startNewSubPath (p);
+            else
+                hexagon.lineTo (p);
+        }
+
+        hexagon.closeSubPath();
+        g.setColour (alpha (accentColour, 0.22f * I));
+        g.strokePath (hexagon, juce::PathStrokeType (1.25f));
+    }
+
+    // 8. The waveform's layers.
+    if (hasWave)
+    {
+        const auto C = alpha (primaryColour, 0.92f * I);
+        const auto count = juce::jlimit (1, 8, juce::roundToInt (m.arms));
+        const auto E = clamp01 (m.energy);
+        const auto rot = twoPi * m.rotation;
+        const auto step = juce::degreesToRadians (60.0f);
+
+        for (int i = 0; i < count; ++i)
+        {
+            const auto v = rot + 0.12f * m.spread * (float) i;
+            const auto scale = 1.0f - (float) i * 0.35f * m.spread / (float) count;
+            const auto alphaA = juce::jlimit (0.06f, 0.35f, 0.16f * E + 0.25f / (float) count);
+            const auto Ci = C.withMultipliedBrightness (0.92f - 0.06f * (float) i);
+            juce::Path web;
+
+            for (int j = 0; j < wavePoints; ++j)
+            {
+                const auto p = polar (c, (0.84f + 0.26f * E * (0.5f + 0.5f * wave[(size_t) j])) * scale * R, v + (float) j * step);
+
+                if (j == 0)
+                    web.startNewSubPath (p);
+                else
+                    web.lineTo (p);
+            }
+
+            web.closeSubPath();
+            g.setGradientFill (juce::ColourGradient (alpha (Ci.brighter (0.9f), alphaA), c,
+                                                     alpha (Ci.darker (0.7f), alphaA), c + juce::Point<float> (0.65f * scale * R, 0.65f * scale * R),
+                                                     true));
+            g.fillPath (web);
+            g.setColour (alpha (white, 0.28f * alphaA));
+            g.strokePath (web, juce::PathStrokeType (1.0f));
+        }
+
+        // Core and spokes.
+        const auto coreR = (0.18f + 0.14f * m.energy + 0.06f * m.twist + 0.02f * std::sin (2.0734513f * m.time)) * R;
+        const auto K = alpha (C.withRotatedHue (0.3f * m.morph).brighter (1.1f + 0.5f * m.twist), clamp01 (0.5f + 0.38f * m.energy));
+        g.setGradientFill (juce::ColourGradient (K, c, K.darker (0.85f), c + juce::Point<float> (0.55f * coreR, 0.55f * coreR), true));
+        fillCircle (g, c, coreR);
+
+        const auto spokes = juce::jlimit (6, 18, juce::roundToInt (6.0f + 24.0f * m.twist));
+        g.setColour (alpha (white, clamp01 (0.06f + 0.12f * m.twist)));
+
+        for (int i = 0; i < spokes; ++i)
+        {
+            const auto angle = (float) i / (float) spokes * twoPi + 0.9f * m.rotation;
+            g.drawLine ({ polar (c, 0.25f * coreR, angle), polar (c, (0.6f + 0.25f * m.twist) * coreR, angle) }, 1.0f);
+        }
+
+        // Tick halo on the filter.
+        const auto fN = clamp01 (0.25f * std::log10 (juce::jmax (10.0f, cutoff)));
+        const auto res = clamp01 (resonance);
+        const auto haloR = (0.18f + 0.14f * m.energy) * R * juce::jlimit (0.5f, 1.4f, 0.7f + 0.45f * fN);
+        const auto len = (0.25f + 0.75f * fN) * haloR;
+        g.setColour (alpha (C, 0.15f + 0.25f * res));
+
+        for (int i = 0; i < 24; ++i)
+        {
+            const auto angle = (0.6f + 1.2f * res) * m.rotation + (float) i / 24.0f * twoPi;
+            const auto outer = haloR + len * (0.9f + 0.045f * std::sin (2.0f * m.time + 6.0f * (float) i / 24.0f));
+            g.drawLine ({ polar (c, haloR, angle), polar (c, outer, angle) }, 1.0f + 1.2f * res);
+        }
+
+        g.setColour (alpha (C.brighter (0.6f), clamp01 (0.1f + 0.3f * res)));
+        strokeCircle (g, c, haloR, 1.0f + 1.5f * res);
+    }
+
+    // 9. Flash glow.
+    if (m.flash >= 0.001f)
+    {
+        const auto glowR = (0.4f + 0.6f * m.flash) * R;
+        const auto G = primaryColour.withRotatedHue (0.35f * m.morph);
+        const auto A = (float) primaryColour.getAlpha();
+
+        for (int i = 0; i < 3; ++i)
+        {
+            const auto t = (float) i / 3.0f;
+            const auto byte = juce::jlimit (0, 255, juce::roundToInt ((0.7f - 0.2f * t) * 0.35f * m.flash * A));
+            g.setColour (G.withAlpha ((juce::uint8) byte));
+            fillCircle (g, c, (0.7f + 0.5f * t) * glowR);
+        }
+    }
+
+    // 10. Ripples.
+    if (const auto p = clamp01 (m.pulse); p > 0.02f)
+    {
+        g.setColour (alpha (accentColour, clamp01 (0.7f * p)));
+        strokeCircle (g, c, juce::jlimit (0.75f * R, 0.95f * R, (0.75f + 0.3f * p) * R), 1.4f);
+
+        const auto n = juce::jlimit (2, 6, juce::roundToInt (2.0f + 4.0f * p));
+        g.setColour (alpha (accentColour, clamp01 (0.25f + 0.55f * p)));
+
+        for (int s = 0; s < n; ++s)
+        {
+            const auto base = (1.0f + 0.6f * (float) s) * twoPi * m.rotation;
+            juce::Path spiral;
+            spiral.startNewSubPath (polar (c, 0.4f * R, base));
+
+            for (int k = 1; k <= 5; ++k)
+            {
+                const auto rk = juce::jmin (0.95f * R, 0.4f * R + 0.15f * (float) k * p * R);
+                spiral.lineTo (polar (c, rk, base + 0.35f * (float) k + 0.35f * std::sin ((float) k + 0.8f * base)));
+            }
+
+            g.strokePath (spiral, juce::PathStrokeType (1.75f));
+        }
+    }
+}

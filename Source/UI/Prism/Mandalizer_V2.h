@@ -1,0 +1,125 @@
+#pragma once
+
+#include "AnimationTickClock.h"
+#include "VisualizerFeatureFrame.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <memory>
+#include <random>
+#include <vector>
+
+/*  The mandalizer: an audio-reactive mandala with six-fold symmetry inside a hexagon. Webs
+    traced from the oscillator's waveform, a breathing core with spokes, a tick halo that
+    follows the filter, orbiting satellites and glyphs, ripples on note onsets and up to 120
+    drifting particles. No controls, no mouse input.
+
+    The component is a thin front of its Impl, which runs the 16 ms animation timer; the timer
+    idles while the view is not showing. Owners feed it through impl->pushFeatureFrame and may
+    assign its two colours at any time. Message thread only: the feed, the tick and paint all
+    run there; the feed's try-lock means a feed never waits for the tick.
+*/
+class Mandalizer_V2 : public juce::Component
+{
+public:
+    Mandalizer_V2();
+    ~Mandalizer_V2() override;
+
+    class Impl;
+    std::unique_ptr<Impl> impl;
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Mandalizer_V2)
+};
+
+class Mandalizer_V2::Impl : private juce::Timer
+{
+public:
+    static constexpr int maxParticles = 120;
+    static constexpr int seedingAttempts = 960;
+    static constexpr int wavePoints = 256;
+    static constexpr double maxStepSeconds = 0.05;
+
+    /** The fields of the last frame the views read. */
+    struct Features
+    {
+        float level = 0.0f, fmAmount = 0.0f, warpAmount = 0.0f, mutateAmount = 0.0f;
+        float cutoff = 20000.0f, resonance = 0.0f, unisonSpread = 0.0f, unisonVoices = 1.0f;
+        std::array<float, 4> lfoPhases {};
+        float fmActivity = 0.0f, warpActivity = 0.0f, mutateActivity = 0.0f, cutoffMotion = 0.0f;
+        float transient = 0.0f, detune = 0.0f;
+    };
+
+    /** The smoothed animation values. */
+    struct MotionState
+    {
+        float time = 0.0f;     // seconds animated while showing
+        float rotation = 0.0f; // turns, 0..1
+        float energy = 0.0f;
+        float twist = 0.0f;
+        float pulse = 0.0f;
+        float morph = 0.0f;
+        float spread = 0.0f;
+        float arms = 1.0f;  // 1..8
+        float bloom = 1.0f; // 0.12 without audio, 0.22..1 with
+        float flash = 0.0f;
+        float lastTransient = 0.0f;
+    };
+
+    struct Particle
+    {
+        float x = 0.0f, y = 0.0f, depth = 0.0f, alpha = 0.0f;
+    };
+
+    explicit Impl (juce::Component& owner);
+    ~Impl() override;
+
+    /** The feed: copies the frame's fields and, for a block of at least one channel and two
+        samples, channel 0 resampled to 256 points. Drops everything when the tick holds the
+        feed's lock. Message thread.
+    */
+    void pushFeatureFrame (const VisualizerFeatureFrame& frame, const juce::AudioBuffer<float>& block);
+
+    juce::Colour primaryColour { 0xff1ca3f7 };
+    juce::Colour accentColour { 0xffe39a28 };
+
+    /** One animation step; the timer calls it every 16 ms. */
+    void tick();
+    void paint (juce::Graphics& g);
+    void rebuildClip();
+
+    AnimationTickClock clock;
+
+    MotionState getMotion() const;
+    void setMotion (const MotionState& state);
+    Features getFeatures() const;
+    const std::vector<Particle>& getParticles() const noexcept { return particles; }
+    const juce::Path& getClipHexagon() const noexcept { return clipHexagon; }
+    bool hasWaveform() const noexcept { return hasWave; }
+    const std::array<float, wavePoints>& getWave() const noexcept { return wave; }
+    juce::CriticalSection& getFeedLock() noexcept { return feedLock; }
+
+private:
+    void timerCallback() override { tick(); }
+    void seedParticles();
+    float draw() { return unit (random); }
+
+    juce::Component& owner;
+    juce::Path clipHexagon;
+    std::array<float, wavePoints> wave {};
+    bool hasWave = false;
+    juce::CriticalSection feedLock;
+    Features features;
+    juce::SpinLock motionLock;
+    MotionState motion;
+    std::vector<Particle> particles;
+    std::mt19937 random;
+    std::uniform_real_distribution<float> unit { 0.0f, 1.0f };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Impl)
+};

@@ -1,0 +1,140 @@
+#include "Processor/CopperWrenAudioProcessor.h"
+#include "UI/Prism/HyperUnisonViz.h"
+#include "UI/Prism/Mandalizer_V2.h"
+#include "UI/Prism/OrreryVAModeVisualizer.h"
+#include "UI/Prism/OscillatorFeatureTracker.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+namespace
+{
+/** A busy frame: a held note with FM, warp, mutation, resonance and 16 unison voices. */
+VisualizerFeatureFrame busyFrame (int k)
+{
+    VisualizerFeatureFrame f;
+    f.level = 0.8f;
+    f.transient = k % 20 == 0 ? 1.0f : 0.0f;
+    f.cutoff = 1500.0f + 800.0f * std::sin (0.05f * (float) k);
+    f.resonance = 0.5f;
+    f.fmAmount = f.fmActivity = 0.6f;
+    f.warpAmount = f.warpActivity = 0.5f;
+    f.mutateAmount = f.mutateActivity = 0.5f;
+    f.unisonSpread = 0.8f;
+    f.unisonVoices = 16;
+    f.lfoPhase1 = std::fmod (0.01f * (float) k, 1.0f);
+    f.lfoPhase2 = std::fmod (0.02f * (float) k, 1.0f);
+    f.cutoffMotion = 0.08f;
+    return f;
+}
+
+juce::AudioBuffer<float> waveBlock()
+{
+    juce::AudioBuffer<float> block (1, 512);
+
+    for (int i = 0; i < 512; ++i)
+        block.setSample (0, i, 0.8f * std::sin (juce::MathConstants<float>::twoPi * (float) i / 512.0f * 3.0f));
+
+    return block;
+}
+
+/** Runs a view's clock on made-up time, as if it were showing. */
+struct BenchClock
+{
+    double seconds = 1.0;
+
+    void attach (AnimationTickClock& clock)
+    {
+        clock.isOnScreen = [] { return true; };
+        clock.nowSeconds = [this] { return seconds; };
+    }
+};
+
+template <typename Prepare>
+void paintFrames (benchmark::State& state, juce::Component& view, Prepare&& advance)
+{
+    const auto w = (int) state.range (0), h = (int) state.range (1);
+    view.setSize (w, h);
+    juce::Image image (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
+    juce::Graphics g (image);
+
+    for (int k = 0; k < 60; ++k)
+        advance (k);
+
+    int k = 60;
+
+    for (auto _ : state)
+    {
+        advance (k++);
+        view.paint (g);
+    }
+}
+} // namespace
+
+// One animation step and one frame of the mandalizer (arguments: width, height).
+static void BM_MandalizerFrame (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    Mandalizer_V2 view;
+    BenchClock clock;
+    clock.attach (view.impl->clock);
+    const auto block = waveBlock();
+    paintFrames (state, view, [&] (int k) {
+        view.impl->pushFeatureFrame (busyFrame (k), block);
+        clock.seconds += 1.0 / 60.0;
+        view.impl->tick();
+    });
+}
+BENCHMARK (BM_MandalizerFrame)->Args ({ 170, 170 })->Args ({ 450, 430 })->Unit (benchmark::kMillisecond);
+
+// One animation step and one frame of the VA orrery.
+static void BM_VaOrreryFrame (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    OrreryVAModeVisualizer view;
+    BenchClock clock;
+    clock.attach (view.clock);
+    juce::uint32 ms = 1000;
+    view.captureMilliseconds = [&] { return ms; };
+    const auto block = waveBlock();
+    paintFrames (state, view, [&] (int k) {
+        ms += 17;
+        view.pushFeatureFrame (busyFrame (k), block);
+        clock.seconds += 1.0 / 60.0;
+        view.tick();
+    });
+}
+BENCHMARK (BM_VaOrreryFrame)->Args ({ 170, 170 })->Args ({ 450, 430 })->Unit (benchmark::kMillisecond);
+
+// One animation step and one frame of the Hyper Core with 16 voices (hexagon style).
+static void BM_HyperCoreFrame (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    HyperUnisonViz view;
+    BenchClock clock;
+    clock.attach (view.impl->clock);
+    paintFrames (state, view, [&] (int k) {
+        auto f = busyFrame (k);
+        f.mutateAmount = f.fmAmount = 0.2f; // motion below 0.85: the voice links are drawn too
+        f.warpAmount = 0.2f;
+        view.setFeatureFrame (f);
+        view.impl->tick();
+    });
+}
+BENCHMARK (BM_HyperCoreFrame)->Args ({ 170, 170 })->Args ({ 450, 430 })->Unit (benchmark::kMillisecond);
+
+// One feature tracker update from a real processor's published values and parameter state.
+static void BM_FeatureTrackerUpdate (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    CopperWrenAudioProcessor processor;
+    OscillatorFeatureTracker tracker (1);
+
+    for (auto _ : state)
+    {
+        tracker.update (processor);
+        benchmark::DoNotOptimize (tracker.getFrame());
+    }
+}
+BENCHMARK (BM_FeatureTrackerUpdate)->Unit (benchmark::kMicrosecond);

@@ -1,0 +1,181 @@
+#include "UI/Foundation/RenderProbe.h"
+#include "UI/Prism/Mandalizer_V2.h"
+#include "ViewTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace
+{
+using Impl = Mandalizer_V2::Impl;
+
+struct MandalizerFixture : ::testing::Test
+{
+    Mandalizer_V2 view;
+    Impl& impl = *view.impl;
+    orvane::test::FakeTickClock time;
+
+    MandalizerFixture()
+    {
+        time.attach (impl.clock);
+        view.setSize (170, 170);
+    }
+
+    void tick (int count = 1, double stepSeconds = 1.0 / 60.0)
+    {
+        for (int i = 0; i < count; ++i)
+        {
+            time.seconds += stepSeconds;
+            impl.tick();
+        }
+    }
+
+    /** The largest distance from black at the centre, where the core and webs are drawn. */
+    int centreInk()
+    {
+        const auto image = orvane::test::renderComponent (view);
+        int best = 0;
+
+        for (int dy = -6; dy <= 6; ++dy)
+            for (int dx = -6; dx <= 6; ++dx)
+                best = std::max (best, orvane::test::colourDistance (image.getPixelAt (85 + dx, 85 + dy), juce::Colours::black));
+
+        return best;
+    }
+};
+} // namespace
+
+TEST_F (MandalizerFixture, SeedsAtMostOneHundredAndTwentyParticlesInsideTheHexagonAndNoneWithoutASize)
+{
+    ASSERT_EQ ((int) impl.getParticles().size(), Impl::maxParticles);
+
+    for (const auto& p : impl.getParticles())
+        EXPECT_TRUE (impl.getClipHexagon().contains (p.x, p.y, 1.0f)) << p.x << ", " << p.y;
+
+    const auto r = impl.getClipHexagon().getBounds();
+    const auto radius = 0.47f * 0.9f * 170.0f;
+    EXPECT_NEAR (r.getHeight(), 2.0f * radius, 0.01f); // corners at the top and bottom
+    EXPECT_NEAR (r.getWidth(), std::sqrt (3.0f) * radius, 0.01f);
+
+    view.setSize (0, 0);
+    EXPECT_TRUE (impl.getParticles().empty());
+}
+
+TEST_F (MandalizerFixture, WebsCoreAndHaloWaitForABlockOfTwoSamplesAndBloomFollowsTheAudio)
+{
+    VisualizerFeatureFrame loud;
+    loud.level = 1.0f;
+    impl.pushFeatureFrame (loud, orvane::test::makeWaveBlock (1));
+    tick (10);
+    EXPECT_FALSE (impl.hasWaveform());
+    EXPECT_FLOAT_EQ (impl.getMotion().bloom, 0.12f);
+    EXPECT_EQ (impl.getFeatures().level, 1.0f); // the one-sample block still brought the frame
+    EXPECT_LT (centreInk(), 12);
+
+    impl.pushFeatureFrame (loud, orvane::test::makeWaveBlock (2));
+    EXPECT_TRUE (impl.hasWaveform());
+    EXPECT_FLOAT_EQ (impl.getWave().front(), 0.0f);
+    tick();
+    EXPECT_NEAR (impl.getMotion().bloom, 0.22f + 0.78f * (0.65f + 0.1f / 16.0f), 1e-5f); // level 1, one voice
+    EXPECT_GT (centreInk(), 60);
+
+    // Bloom at or below a thousandth paints nothing at all.
+    auto m = impl.getMotion();
+    m.bloom = 0.001f;
+    impl.setMotion (m);
+    const auto image = orvane::test::renderComponent (view, juce::Colours::transparentBlack);
+    bool anyInk = false;
+
+    for (int y = 0; y < image.getHeight() && ! anyInk; ++y)
+        for (int x = 0; x < image.getWidth() && ! anyInk; ++x)
+            anyInk = image.getPixelAt (x, y).getAlpha() != 0;
+
+    EXPECT_FALSE (anyInk);
+}
+
+TEST_F (MandalizerFixture, StepsAreOneFrameFirstAtMostFiftyMillisecondsAndNoneWhileHidden)
+{
+    tick();
+    EXPECT_NEAR (impl.getMotion().time, 1.0 / 60.0, 1e-6);
+
+    tick (1, 0.8); // a long pause
+    EXPECT_NEAR (impl.getMotion().time, 1.0 / 60.0 + 0.05, 1e-6);
+
+    time.showing = false;
+    tick (5);
+    EXPECT_NEAR (impl.getMotion().time, 1.0 / 60.0 + 0.05, 1e-6);
+
+    time.showing = true;
+    tick (1, 3.0); // shown again: one 60 Hz frame, not the time it was hidden
+    EXPECT_NEAR (impl.getMotion().time, 2.0 / 60.0 + 0.05, 1e-6);
+}
+
+TEST_F (MandalizerFixture, AHeldOnsetFlashesOnceAndDecaysByNinePercentAFrame)
+{
+    VisualizerFeatureFrame onset;
+    onset.transient = 1.0f;
+    impl.pushFeatureFrame (onset, orvane::test::makeWaveBlock (64));
+    tick();
+    const auto first = impl.getMotion().flash;
+    EXPECT_NEAR (first, 0.2f * 0.9f, 1e-6f); // gain 1 without detune
+
+    tick();
+    EXPECT_NEAR (impl.getMotion().flash, first * 0.9f, 1e-6f); // still held: no second flash
+}
+
+TEST_F (MandalizerFixture, UnisonVoicesGiveOneToEightArms)
+{
+    const std::pair<int, float> cases[] { { 0, 1.0f }, { -3, 1.0f }, { 1, 1.0f }, { 5, 5.0f }, { 12, 8.0f } };
+
+    for (const auto& [voices, arms] : cases)
+    {
+        VisualizerFeatureFrame f;
+        f.unisonVoices = voices;
+        impl.pushFeatureFrame (f, {});
+        tick();
+        EXPECT_EQ (impl.getMotion().arms, arms) << voices;
+    }
+}
+
+TEST_F (MandalizerFixture, AFeedWhileTheTickHoldsItsLockIsDroppedWithoutWaiting)
+{
+    std::atomic<bool> held { false }, release { false };
+    std::thread tickSide ([&] {
+        const juce::ScopedLock lock (impl.getFeedLock());
+        held = true;
+
+        while (! release)
+            std::this_thread::yield();
+    });
+
+    while (! held)
+        std::this_thread::yield();
+
+    VisualizerFeatureFrame f;
+    f.level = 0.7f;
+    impl.pushFeatureFrame (f, orvane::test::makeWaveBlock (16));
+    release = true;
+    tickSide.join();
+
+    EXPECT_EQ (impl.getFeatures().level, 0.0f);
+    EXPECT_FALSE (impl.hasWaveform());
+}
+
+TEST_F (MandalizerFixture, PaintsTheColoursItsOwnerAssigns)
+{
+    impl.pushFeatureFrame ({}, orvane::test::makeWaveBlock (64));
+    tick();
+    impl.accentColour = juce::Colour (0xff00ff00);
+    impl.primaryColour = juce::Colour (0xffff0000);
+    auto image = orvane::test::renderComponent (view);
+
+    // The outer ring at radius 0.47 x 170 in the accent colour.
+    const auto ring = image.getPixelAt (85 + juce::roundToInt (0.47f * 170.0f), 85);
+    EXPECT_GT (ring.getGreen(), ring.getRed() + 20);
+    EXPECT_GT (ring.getGreen(), ring.getBlue() + 20);
+
+    // The core at the centre in the primary colour.
+    const auto core = image.getPixelAt (85, 85);
+    EXPECT_GT (core.getRed(), core.getGreen() + 20);
+}
