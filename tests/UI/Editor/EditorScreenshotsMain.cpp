@@ -12,6 +12,7 @@
 #include "UI/Envelopes/EnvelopeDisplaySheet.h"
 #include "UI/Foundation/SkinCatalogue.h"
 #include "UI/FX/FxSheet.h"
+#include "UI/Prism/MutateControlsSheet.h"
 #include "UI/Prism/PrismViewsSheet.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -326,6 +327,17 @@ int main (int argc, char** argv)
         if (! writePng (orvane::test::paintPrismViewsSheet (skin), prismViews))
         {
             std::cerr << "cannot write " << prismViews.getFullPathName() << "\n";
+            return 1;
+        }
+
+        ++written;
+
+        // The mutate page's controls in its own look-and-feel.
+        const auto mutateControls = folder.getChildFile (skin.id.replaceCharacter ('.', '-') + "-mutate-controls.png");
+
+        if (! writePng (orvane::test::paintMutateControlsSheet (skin), mutateControls))
+        {
+            std::cerr << "cannot write " << mutateControls.getFullPathName() << "\n";
             return 1;
         }
 

@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-
 namespace
 {
 using Impl = HyperUnisonViz::Impl;
@@ -39,32 +37,20 @@ struct HyperCoreFixture : ::testing::Test
     }
 };
 
-/** Scheme field k as the views count the fields: 32-bit words in declaration order, with the
-    chrome block's number counted in its slot 44 (the record keeps it in one word of its own
-    after the block, so fields from there on sit one word later).
-*/
-juce::uint32 schemeField (const SkinColourScheme& scheme, int k)
-{
-    constexpr int chromeNumberWord = 545;
-    const auto word = k < chromeNumberWord ? k : k + 1;
-    juce::uint32 value = 0;
-    std::memcpy (&value, reinterpret_cast<const char*> (&scheme) + 4 * word, 4);
-    return value;
-}
 } // namespace
 
 TEST (HyperCoreSchemeRoles, ReadTheSchemeFieldsTheViewsAreSpecifiedBy)
 {
     auto scheme = orvane::test::lightSkinScheme();
     ASSERT_TRUE (scheme.isLightScheme());
-    EXPECT_EQ (schemeField (scheme, 13), 1u);
-    EXPECT_EQ (schemeField (scheme, 577), scheme.status.neutral.getARGB()); // the disabled control colour
-    EXPECT_EQ (schemeField (scheme, 569), VisualizerSchemeRoles::hyperCorePrimary (scheme).getARGB());
-    EXPECT_EQ (schemeField (scheme, 570), VisualizerSchemeRoles::hyperCoreSecondary (scheme).getARGB());
-    EXPECT_EQ (schemeField (scheme, 571), VisualizerSchemeRoles::hyperCoreAccent (scheme).getARGB());
+    EXPECT_EQ (orvane::test::schemeField (scheme, 13), 1u);
+    EXPECT_EQ (orvane::test::schemeField (scheme, 577), scheme.status.neutral.getARGB()); // the disabled control colour
+    EXPECT_EQ (orvane::test::schemeField (scheme, 569), VisualizerSchemeRoles::hyperCorePrimary (scheme).getARGB());
+    EXPECT_EQ (orvane::test::schemeField (scheme, 570), VisualizerSchemeRoles::hyperCoreSecondary (scheme).getARGB());
+    EXPECT_EQ (orvane::test::schemeField (scheme, 571), VisualizerSchemeRoles::hyperCoreAccent (scheme).getARGB());
 
     for (int k = 0; k < 20; ++k)
-        EXPECT_EQ (schemeField (scheme, 39 + k), VisualizerSchemeRoles::visualizerPaletteEntry (scheme, k).getARGB()) << k;
+        EXPECT_EQ (orvane::test::schemeField (scheme, 39 + k), VisualizerSchemeRoles::visualizerPaletteEntry (scheme, k).getARGB()) << k;
 
     const SkinColourScheme dark;
     EXPECT_EQ (VisualizerSchemeRoles::visualizerPaletteEntry (dark, 5), juce::Colour (0xff081b2e));

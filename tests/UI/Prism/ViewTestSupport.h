@@ -4,6 +4,7 @@
 #include "UI/Prism/VisualizerFeatureFrame.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_graphics/juce_graphics.h>
 
 #include <cmath>
 
@@ -34,6 +35,17 @@ inline juce::AudioBuffer<float> makeWaveBlock (int n, float amplitude = 0.8f)
     }
 
     return block;
+}
+
+/** Whether any pixel of the image is not fully transparent. */
+inline bool hasInk (const juce::Image& image)
+{
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (image.getPixelAt (x, y).getAlpha() != 0)
+                return true;
+
+    return false;
 }
 
 /** Frame k of a played note: an onset at frame 2, then a held level with LFOs, FM, warp,
@@ -67,8 +79,23 @@ inline VisualizerFeatureFrame recordedFrame (int k)
 #include "UI/Foundation/SkinCatalogue.h"
 #include "UI/Foundation/SkinColourScheme.h"
 
+#include <cstring>
+
 namespace orvane::test
 {
+/** Scheme field k as the views count the fields: 32-bit words in declaration order, with the
+    chrome block's number counted in its slot 44 (the record keeps it in one word of its own
+    after the block, so fields from there on sit one word later).
+*/
+inline juce::uint32 schemeField (const SkinColourScheme& scheme, int k)
+{
+    constexpr int chromeNumberWord = 545;
+    const auto word = k < chromeNumberWord ? k : k + 1;
+    juce::uint32 value = 0;
+    std::memcpy (&value, reinterpret_cast<const char*> (&scheme) + 4 * word, 4);
+    return value;
+}
+
 /** The scheme of the catalogue's light skin. */
 inline SkinColourScheme lightSkinScheme()
 {
