@@ -213,18 +213,12 @@ void HyperUnisonViz::Impl::rebuildHexagon()
     const auto w = (float) owner.getWidth(), h = (float) owner.getHeight();
     const auto r = juce::jmin (w, h) * 0.5f;
 
-    for (int k = 0; k < 6; ++k)
-    {
-        const auto theta = juce::degreesToRadians (30.0f + 60.0f * (float) k);
-        const juce::Point<float> p (w * 0.5f + r * std::sin (theta), h * 0.5f - r * std::cos (theta));
-
-        if (k == 0)
-            hexagon.startNewSubPath (p);
-        else
-            hexagon.lineTo (p);
-    }
-
-    hexagon.closeSubPath();
+    ViewDrawing::addPoints (
+        hexagon, 6, [&] (int k) {
+            const auto theta = juce::degreesToRadians (30.0f + 60.0f * (float) k);
+            return juce::Point<float> (w * 0.5f + r * std::sin (theta), h * 0.5f - r * std::cos (theta));
+        },
+        true);
 }
 
 //==============================================================================

@@ -150,17 +150,11 @@ void Mandalizer_V2::Impl::rebuildClip()
     const auto r = 0.47f * 0.9f * juce::jmin (w, h);
     const juce::Point<float> centre (w * 0.5f, h * 0.5f);
 
-    for (int k = 0; k < 6; ++k)
-    {
-        const auto p = polar (centre, r, juce::degreesToRadians (30.0f + 60.0f * (float) k));
-
-        if (k == 0)
-            clipHexagon.startNewSubPath (p);
-        else
-            clipHexagon.lineTo (p);
-    }
-
-    clipHexagon.closeSubPath();
+    ViewDrawing::addPoints (
+        clipHexagon, 6, [&] (int k) {
+            return polar (centre, r, juce::degreesToRadians (30.0f + 60.0f * (float) k));
+        },
+        true);
     seedParticles();
 }
 
@@ -268,16 +262,12 @@ void Mandalizer_V2::Impl::paint (juce::Graphics& g)
 
         juce::Path wobble;
 
-        for (int i = 0; i <= 128; ++i)
-        {
-            const auto theta = (float) i / 128.0f * twoPi;
-            const auto p = polar (c, R * (1.0f + 0.03f * m.twist * std::sin (8.0f * theta + 1.2f * m.time)), theta);
-
-            if (i == 0)
-                wobble.startNewSubPath (p);
-            else
-                wobble.lineTo (p);
-        }
+        ViewDrawing::addPoints (
+            wobble, 129, [&] (int i) {
+                const auto theta = (float) i / 128.0f * twoPi;
+                return polar (c, R * (1.0f + 0.03f * m.twist * std::sin (8.0f * theta + 1.2f * m.time)), theta);
+            },
+            false);
 
         g.setColour (alpha (accentColour, clamp01 (0.25f + 0.35f * m.twist)));
         g.strokePath (wobble, juce::PathStrokeType (1.0f));
@@ -330,18 +320,12 @@ void Mandalizer_V2::Impl::paint (juce::Graphics& g)
         const auto hexR = R0 * (0.88f + 0.04f * std::sin (twoPi * m.rotation)) * (1.0f + 0.04f * std::sin (3.0f * twoPi * m.rotation));
         juce::Path hexagon;
 
-        for (int j = 0; j < 6; ++j)
-        {
-            const auto theta = juce::degreesToRadians (30.0f + 60.0f * (float) j);
-            const auto p = polar (c, (0.98f + 0.02f * std::sin (3.0f * theta + m.time)) * hexR, theta + 0.35f * m.rotation);
-
-            if (j == 0)
-                hexagon.startNewSubPath (p);
-            else
-                hexagon.lineTo (p);
-        }
-
-        hexagon.closeSubPath();
+        ViewDrawing::addPoints (
+            hexagon, 6, [&] (int j) {
+                const auto theta = juce::degreesToRadians (30.0f + 60.0f * (float) j);
+                return polar (c, (0.98f + 0.02f * std::sin (3.0f * theta + m.time)) * hexR, theta + 0.35f * m.rotation);
+            },
+            true);
         g.setColour (alpha (accentColour, 0.22f * I));
         g.strokePath (hexagon, juce::PathStrokeType (1.25f));
     }
@@ -363,17 +347,11 @@ void Mandalizer_V2::Impl::paint (juce::Graphics& g)
             const auto Ci = C.withMultipliedBrightness (0.92f - 0.06f * (float) i);
             juce::Path web;
 
-            for (int j = 0; j < wavePoints; ++j)
-            {
-                const auto p = polar (c, (0.84f + 0.26f * E * (0.5f + 0.5f * wave[(size_t) j])) * scale * R, v + (float) j * step);
-
-                if (j == 0)
-                    web.startNewSubPath (p);
-                else
-                    web.lineTo (p);
-            }
-
-            web.closeSubPath();
+            ViewDrawing::addPoints (
+                web, wavePoints, [&] (int j) {
+                    return polar (c, (0.84f + 0.26f * E * (0.5f + 0.5f * wave[(size_t) j])) * scale * R, v + (float) j * step);
+                },
+                true);
             g.setGradientFill (juce::ColourGradient (alpha (Ci.brighter (0.9f), alphaA), c,
                                                      alpha (Ci.darker (0.7f), alphaA), c + juce::Point<float> (0.65f * scale * R, 0.65f * scale * R),
                                                      true));

@@ -159,18 +159,12 @@ void OrreryVAModeVisualizer::paint (juce::Graphics& g)
     {
         const auto r = 0.48f * 0.85f * mn;
 
-        for (int i = 0; i < 6; ++i)
-        {
-            const auto a = juce::degreesToRadians (60.0f * (float) i + 30.0f);
-            const juce::Point<float> p (c.x + std::sin (a) * r, c.y - std::cos (a) * r);
-
-            if (i == 0)
-                window.startNewSubPath (p);
-            else
-                window.lineTo (p);
-        }
-
-        window.closeSubPath();
+        ViewDrawing::addPoints (
+            window, 6, [&] (int i) {
+                const auto a = juce::degreesToRadians (60.0f * (float) i + 30.0f);
+                return juce::Point<float> (c.x + std::sin (a) * r, c.y - std::cos (a) * r);
+            },
+            true);
     }
 
     juce::Graphics::ScopedSaveState windowState (g);
@@ -253,19 +247,13 @@ void OrreryVAModeVisualizer::paint (juce::Graphics& g)
         juce::Path diamond;
         const juce::Point<float> corners[] { { 0.0f, -K }, { K, 0.0f }, { 0.0f, K }, { -K, 0.0f } };
 
-        for (int i = 0; i < 4; ++i)
-        {
-            const auto& p = corners[i];
-            const juce::Point<float> q (c.x + p.x * std::cos (rot) - p.y * std::sin (rot),
-                                        c.y + sq * (p.x * std::sin (rot) + p.y * std::cos (rot)));
-
-            if (i == 0)
-                diamond.startNewSubPath (q);
-            else
-                diamond.lineTo (q);
-        }
-
-        diamond.closeSubPath();
+        ViewDrawing::addPoints (
+            diamond, 4, [&] (int i) {
+                const auto& p = corners[i];
+                return juce::Point<float> (c.x + p.x * std::cos (rot) - p.y * std::sin (rot),
+                                           c.y + sq * (p.x * std::sin (rot) + p.y * std::cos (rot)));
+            },
+            true);
         const auto db = diamond.getBounds();
         const auto x0 = db.getX(), y0 = db.getY(), x1 = db.getRight(), y1 = db.getBottom();
 
@@ -357,19 +345,15 @@ void OrreryVAModeVisualizer::paint (juce::Graphics& g)
         const auto tilt = 0.018f + 0.018f * dAmt;
         juce::Path orbit;
 
-        for (int i = 0; i < scopePoints; ++i)
-        {
-            const auto theta = (float) i / 255.0f * twoPi + orbitRot;
-            const auto noise = hashNoise (0.7f * drift + 91.0f * (float) i / 255.0f + 17.0f * m);
-            const auto M = (noise * (0.04f + 0.1f * agit) * (0.25f + 0.75f * mut) + std::tanh ((1.6f + 1.4f * mut) * s[i])) * amp;
-            const auto r = (1.0f + 0.12f * wp * std::sin (3.0f * theta + E)) * baseR + (0.85f + 0.15f * std::cos (2.0f * theta)) * M;
-            const juce::Point<float> p (c.x + r * std::cos (theta), c.y + 0.74f * r * std::sin (theta) + 0.25f * M - mn * tilt * std::sin (theta));
-
-            if (i == 0)
-                orbit.startNewSubPath (p);
-            else
-                orbit.lineTo (p);
-        }
+        ViewDrawing::addPoints (
+            orbit, scopePoints, [&] (int i) {
+                const auto theta = (float) i / 255.0f * twoPi + orbitRot;
+                const auto noise = hashNoise (0.7f * drift + 91.0f * (float) i / 255.0f + 17.0f * m);
+                const auto M = (noise * (0.04f + 0.1f * agit) * (0.25f + 0.75f * mut) + std::tanh ((1.6f + 1.4f * mut) * s[i])) * amp;
+                const auto r = (1.0f + 0.12f * wp * std::sin (3.0f * theta + E)) * baseR + (0.85f + 0.15f * std::cos (2.0f * theta)) * M;
+                return juce::Point<float> (c.x + r * std::cos (theta), c.y + 0.74f * r * std::sin (theta) + 0.25f * M - mn * tilt * std::sin (theta));
+            },
+            false);
 
         g.setColour (alpha (blend (colour, white, 0.5f), 0.25f * (0.4f + 0.55f * agit) * alphaBase));
         g.strokePath (orbit, juce::PathStrokeType (2.0f));

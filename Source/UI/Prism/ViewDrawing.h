@@ -28,9 +28,35 @@ inline juce::Point<float> polar (juce::Point<float> centre, float radius, float 
     return { centre.x + std::cos (angle) * radius, centre.y + std::sin (angle) * radius };
 }
 
+/** Appends pointAt (0) to pointAt (n - 1) to the path as one sub-path, closed when asked. */
+template <typename PointAt>
+void addPoints (juce::Path& path, int n, PointAt&& pointAt, bool closed)
+{
+    for (int i = 0; i < n; ++i)
+    {
+        const juce::Point<float> p = pointAt (i);
+
+        if (i == 0)
+            path.startNewSubPath (p);
+        else
+            path.lineTo (p);
+    }
+
+    if (closed)
+        path.closeSubPath();
+}
+
 inline void fillCircle (juce::Graphics& g, juce::Point<float> centre, float radius)
 {
     g.fillEllipse (centre.x - radius, centre.y - radius, 2.0f * radius, 2.0f * radius);
+}
+
+/** A uniform value in [0, 1) from one 32-bit generator output: its top 24 bits times 2^-24,
+    the same on every standard library (a distribution object may differ in the last bits).
+*/
+inline float unitFromDraw (juce::uint32 n) noexcept
+{
+    return (float) (n >> 8) * (1.0f / 16777216.0f);
 }
 
 inline void strokeCircle (juce::Graphics& g, juce::Point<float> centre, float radius, float thickness)

@@ -84,14 +84,7 @@ TEST_F (MandalizerFixture, WebsCoreAndHaloWaitForABlockOfTwoSamplesAndBloomFollo
     auto m = impl.getMotion();
     m.bloom = 0.001f;
     impl.setMotion (m);
-    const auto image = orvane::test::renderComponent (view, juce::Colours::transparentBlack);
-    bool anyInk = false;
-
-    for (int y = 0; y < image.getHeight() && ! anyInk; ++y)
-        for (int x = 0; x < image.getWidth() && ! anyInk; ++x)
-            anyInk = image.getPixelAt (x, y).getAlpha() != 0;
-
-    EXPECT_FALSE (anyInk);
+    EXPECT_FALSE (orvane::test::hasInk (orvane::test::renderComponent (view, juce::Colours::transparentBlack)));
 }
 
 TEST_F (MandalizerFixture, StepsAreOneFrameFirstAtMostFiftyMillisecondsAndNoneWhileHidden)

@@ -29,16 +29,6 @@ struct VaOrreryFixture : ::testing::Test
             view.tick();
         }
     }
-
-    static bool hasInk (const juce::Image& image)
-    {
-        for (int y = 0; y < image.getHeight(); ++y)
-            for (int x = 0; x < image.getWidth(); ++x)
-                if (image.getPixelAt (x, y).getAlpha() != 0)
-                    return true;
-
-        return false;
-    }
 };
 } // namespace
 
@@ -47,7 +37,7 @@ TEST_F (VaOrreryFixture, PaintsNothingBeforeTheFirstCaptureAndInsideItsHexagonAf
     view.pushFeatureFrame (orvane::test::recordedFrame (10), juce::AudioBuffer<float>());
     tick (3);
     EXPECT_FALSE (view.hasCapturedAudio());
-    EXPECT_FALSE (hasInk (orvane::test::renderComponent (view, juce::Colours::transparentBlack)));
+    EXPECT_FALSE (orvane::test::hasInk (orvane::test::renderComponent (view, juce::Colours::transparentBlack)));
 
     view.pushFeatureFrame (orvane::test::recordedFrame (10), orvane::test::makeWaveBlock (480));
     tick (3);
