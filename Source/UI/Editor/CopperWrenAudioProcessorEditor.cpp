@@ -113,6 +113,7 @@ CopperWrenAudioProcessorEditor::CopperWrenAudioProcessorEditor (CopperWrenAudioP
     heliosMiniPanel = std::make_unique<StandInArpStrip> (state);
 
     buildPages();
+    livingMatrixPanel->setHelpHotspotVisible (featureHelpVisible);
 
     contentComponent.addAndMakeVisible (*header);
     installHeaderCallbacks();
@@ -245,7 +246,11 @@ void CopperWrenAudioProcessorEditor::buildPages()
     synthPanel = makePage (p, EditorPart::Synth, "SYNTH");
     advancedFilterPanel = makePage (p, EditorPart::Filter, "FILTER");
     arpPanel = makePage (p, EditorPart::Arpeggiator, "ARPEGGIATOR");
-    livingMatrixPanel = makePage (p, EditorPart::LivingMatrix, "LIVING MATRIX");
+    livingMatrixPanel = std::make_unique<LivingMatrixPanel> (p.getValueTreeState(), sliderAttachments, comboBoxAttachments,
+                                                             buttonAttachments, &modSourceProvider);
+    livingMatrixPanel->macroOverlay = macroOverlay.get();
+    livingMatrixPanel->cablesDrawnByHost = true;
+    livingMatrixPanel->repaintCables();
     globalPanel = std::make_unique<GlobalPanel> (p, p.getValueTreeState(), sliderAttachments, comboBoxAttachments, buttonAttachments);
     forgePanel = makePage (p, EditorPart::Forge, "FORGE");
     envelopePanel = makePage (p, EditorPart::Envelopes, "ENVELOPES");
@@ -256,7 +261,6 @@ void CopperWrenAudioProcessorEditor::buildPages()
 
     synthPanel->setHelpHotspot ("help.synth", "engines");
     advancedFilterPanel->setHelpHotspot ("help.filter_core");
-    livingMatrixPanel->setHelpHotspot ("help.living_matrix");
     arpPanel->setHelpHotspot ("help.arp");
     fxPanel->setHelpHotspot ("help.rorizoroz");
     forgePanel->setHelpHotspot ("help.forge");
@@ -371,10 +375,13 @@ void CopperWrenAudioProcessorEditor::setFeatureHelpVisible (bool visible)
 {
     featureHelpVisible = visible;
 
-    for (auto* page : { synthPanel.get(), advancedFilterPanel.get(), livingMatrixPanel.get(), arpPanel.get(), fxPanel.get(),
-                        forgePanel.get(), envelopePanel.get() })
+    for (auto* page : { synthPanel.get(), advancedFilterPanel.get(), arpPanel.get(), fxPanel.get(), forgePanel.get(),
+                        envelopePanel.get() })
         if (page != nullptr)
             page->setFeatureHelpVisible (visible);
+
+    if (livingMatrixPanel != nullptr)
+        livingMatrixPanel->setHelpHotspotVisible (visible);
 
     if (globalPanel != nullptr)
         globalPanel->setFeatureHelpVisible (visible);

@@ -15,6 +15,7 @@
 #include "StandInPanels.h"
 #include "UI/Foundation/CanonicalMenuLookAndFeel.h"
 #include "UI/Foundation/CustomLookAndFeel.h"
+#include "UI/Modulation/LivingMatrixPanel.h"
 #include "UI/Modulation/ModulatableKnobContext.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -204,6 +205,9 @@ public:
     // Children, for the wiring of later pages and for tests.
     HeaderPanel* getHeader() noexcept { return header.get(); }
     juce::Component* getPage (int index) noexcept;
+
+    /** The living matrix page, always there. */
+    LivingMatrixPanel& getLivingMatrixPanel() noexcept { return *livingMatrixPanel; }
     juce::Component* getMasterPanel() noexcept { return masterPanel.get(); }
     MasterMacroOverlay* getMacroOverlay() noexcept { return macroOverlay.get(); }
     juce::TooltipWindow& getTooltipWindow() noexcept { return tooltipWindow; }
@@ -228,6 +232,7 @@ public:
 
     //==============================================================================
     void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics&) override;
     void resized() override;
     bool keyPressed (const juce::KeyPress&) override;
     void mouseDown (const juce::MouseEvent&) override;
@@ -271,7 +276,7 @@ private:
 
     std::unique_ptr<StandInPage> synthPanel;
     std::unique_ptr<StandInPage> advancedFilterPanel;
-    std::unique_ptr<StandInPage> livingMatrixPanel;
+    std::unique_ptr<LivingMatrixPanel> livingMatrixPanel;
     std::unique_ptr<StandInPage> arpPanel;
     std::unique_ptr<StandInPage> forgePanel;
     std::unique_ptr<GlobalPanel> globalPanel;

@@ -206,6 +206,27 @@ void CopperWrenAudioProcessorEditor::paint (juce::Graphics& g)
         g.fillAll (juce::Colours::black.withAlpha (slideVeilAlpha));
 }
 
+void CopperWrenAudioProcessorEditor::paintOverChildren (juce::Graphics& g)
+{
+    // The living cables may cross from the matrix page into the macro overlay: drawn here, over
+    // every child, in the content's (logical) coordinates and only inside the page and overlay.
+    auto* page = livingMatrixPanel.get();
+
+    if (page == nullptr || ! page->isVisible() || ! page->showLivingCables || performancePageOpen
+        || (onboarding != nullptr && onboarding->getCard() != nullptr && onboarding->getCard()->isVisible()))
+        return;
+
+    juce::Graphics::ScopedSaveState saved (g);
+    g.addTransform (contentComponent.getTransform());
+    auto area = page->getBounds();
+
+    if (macroOverlay != nullptr && macroOverlay->isVisible() && macroOverlay->getAlpha() > 0.001f)
+        area = area.getUnion (macroOverlay->getBounds());
+
+    g.reduceClipRegion (area.getIntersection (contentComponent.getLocalBounds()));
+    page->drawLivingCables (g, &contentComponent);
+}
+
 void CopperWrenAudioProcessorEditor::mouseDown (const juce::MouseEvent& e)
 {
     if (header == nullptr || ! e.mods.isRightButtonDown() || e.eventComponent != this)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "UI/Modulation/ModSourceProvider.h"
+
 #include "Parameters/NoteDnaTargetTable.h"
 #include "Presets/PresetInfo.h"
 
@@ -68,11 +70,11 @@ private:
     two sine cycles for an LFO, an attack-decay-sustain shape for an envelope, a flat 0.5 for
     any other source. Message thread.
 */
-class EditorModSourceProvider
+class EditorModSourceProvider final : public ModSourceProvider
 {
 public:
     /** Clears the curve, then fills channel 0 with the source's preview; false (and a zeroed
         curve) for no source ("" or "Off").
     */
-    bool getSourcePreview (const juce::String& sourceName, juce::AudioBuffer<float>& curve) const;
+    bool getSourcePreview (const juce::String& sourceName, juce::AudioBuffer<float>& curve) const override;
 };

@@ -187,10 +187,15 @@ std::function<void (const juce::String&, const juce::String&)>& ModulatableKnob:
 
 void ModulatableKnob::showFailedAlert (const juce::String& message)
 {
+    showAlert (failedTitle, message);
+}
+
+void ModulatableKnob::showAlert (const juce::String& title, const juce::String& message)
+{
     if (auto& present = alertPresenter())
-        present (failedTitle, message);
+        present (title, message);
     else
-        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, failedTitle, message);
+        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, title, message);
 }
 
 //==============================================================================

@@ -252,6 +252,9 @@ public:
     /** Opens the "Modulation Failed!" alert with the message through the presenter. */
     static void showFailedAlert (const juce::String& message = failedMessage);
 
+    /** Opens a warning alert through the presenter; the modulation pages' alerts go here. */
+    static void showAlert (const juce::String& title, const juce::String& message);
+
     //==============================================================================
     void paint (juce::Graphics&) override;
     void parentHierarchyChanged() override;

@@ -59,8 +59,8 @@ struct BandParameterKind
     const char* suffix;
 };
 
-constexpr int bandParameterKinds = 5;
-constexpr int numBands = 6;
+constexpr int bandParameterKinds = numOeqBandParameterKinds;
+constexpr int numBands = numOeqBands;
 constexpr int maxBandCode = numBands * bandParameterKinds;
 
 constexpr std::array<BandParameterKind, bandParameterKinds> bandKinds { {
@@ -73,6 +73,11 @@ constexpr std::array<BandParameterKind, bandParameterKinds> bandKinds { {
 
 bool isBandCode (int code) noexcept { return code >= 1 && code <= maxBandCode; }
 } // namespace
+
+juce::String getOeqBandParameterName (int kind)
+{
+    return juce::isPositiveAndBelow (kind, bandParameterKinds) ? juce::String (bandKinds[(size_t) kind].name) : juce::String();
+}
 
 juce::String makeParameterDisplayName (const juce::String& parameterId)
 {

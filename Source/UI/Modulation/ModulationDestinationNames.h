@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Parameters/OrvaneEqLaneTable.h"
+
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <vector>
@@ -55,6 +57,14 @@ std::vector<OeqInstanceEntry> listOeqInstances (const juce::ValueTree& state);
 */
 bool resolveOeqBandDestination (const juce::ValueTree& state, const juce::String& oeqInstanceId, int bandCode,
                                 OeqBandDestination& out);
+
+/** Each of an ORVANE EQ module's bands B1..B6 (numOeqBands) offers five parameters; band code
+    5 x band + kind + 1 (band 0..5, kind 0..4) names one of them.
+*/
+constexpr int numOeqBandParameterKinds = 5;
+
+/** "Frequency", "Q", "Gain", "Dyn Threshold" or "Dyn Amount" for kind 0..4; empty otherwise. */
+juce::String getOeqBandParameterName (int kind);
 
 /** "b" + (band + 1) + "_" + the kind's suffix ("b2_gain") for a code 1..30; empty otherwise. */
 juce::String makeOeqBandParamSuffix (int bandCode);

@@ -83,59 +83,6 @@ ModulationFooter::~ModulationFooter()
 }
 
 //==============================================================================
-ModulationFooter::ScreenWatcher::ScreenWatcher (ModulationFooter& f) : footer (f)
-{
-    footer.addComponentListener (this);
-    watchParents();
-}
-
-ModulationFooter::ScreenWatcher::~ScreenWatcher()
-{
-    unwatchParents();
-    footer.removeComponentListener (this);
-}
-
-void ModulationFooter::ScreenWatcher::watchParents()
-{
-    for (auto* parent = footer.getParentComponent(); parent != nullptr; parent = parent->getParentComponent())
-    {
-        parent->addComponentListener (this);
-        parents.add (parent);
-    }
-}
-
-void ModulationFooter::ScreenWatcher::unwatchParents()
-{
-    for (auto* parent : parents)
-        parent->removeComponentListener (this);
-
-    parents.clearQuick();
-}
-
-void ModulationFooter::ScreenWatcher::componentVisibilityChanged (juce::Component&)
-{
-    footer.updateTimers();
-}
-
-void ModulationFooter::ScreenWatcher::componentParentHierarchyChanged (juce::Component& component)
-{
-    if (&component != &footer)
-        return;
-
-    unwatchParents();
-    watchParents();
-    footer.updateTimers();
-}
-
-void ModulationFooter::ScreenWatcher::componentBeingDeleted (juce::Component& component)
-{
-    if (&component != &footer)
-    {
-        component.removeComponentListener (this);
-        parents.removeFirstMatchingValue (&component);
-    }
-}
-
 //==============================================================================
 void ModulationFooter::updateTimers()
 {

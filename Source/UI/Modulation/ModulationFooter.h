@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DestinationOrbs.h"
+#include "ShowingWatcher.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -55,32 +56,12 @@ public:
     void mouseDown (const juce::MouseEvent&) override;
 
 private:
-    /** Tells the footer when it or one of its parents is shown, hidden or moved to another
-        parent: the moments its cards may come on screen or leave it.
-    */
-    class ScreenWatcher final : private juce::ComponentListener
-    {
-    public:
-        ScreenWatcher (ModulationFooter& footer);
-        ~ScreenWatcher() override;
-
-    private:
-        void componentVisibilityChanged (juce::Component&) override;
-        void componentParentHierarchyChanged (juce::Component&) override;
-        void componentBeingDeleted (juce::Component&) override;
-        void watchParents();
-        void unwatchParents();
-
-        ModulationFooter& footer;
-        juce::Array<juce::Component*> parents;
-    };
-
     void updateTimers();
 
     CopperWrenAudioProcessor* processor = nullptr;
     juce::OwnedArray<OrbCluster> clusters;
     bool labelsVisible = false;
-    ScreenWatcher watcher { *this };
+    ShowingWatcher watcher { *this, [this] { updateTimers(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ModulationFooter)
 };

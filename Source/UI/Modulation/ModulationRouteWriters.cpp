@@ -258,18 +258,24 @@ void clearModulationSlotOeqDestination (CopperWrenAudioProcessor& processor, int
     processor.clearModulationSlotOeqInstance (slot);
 }
 
+void removeModulationSlotFxBinding (juce::ValueTree state, int slot)
+{
+    if (! juce::isPositiveAndBelow (slot, ModEqRouteTable::numSlots))
+        return;
+
+    const auto ids = ModulationSlotIds::forSlot (slot + 1);
+
+    for (const auto& property : { ids.lane, ids.parameterId, ids.display })
+        state.removeProperty (property, nullptr);
+}
+
 void clearModulationSlotOeqRoute (CopperWrenAudioProcessor& processor, int slot)
 {
     if (! juce::isPositiveAndBelow (slot, ModEqRouteTable::numSlots))
         return;
 
     clearModulationSlotOeqDestination (processor, slot);
-
-    const auto ids = ModulationSlotIds::forSlot (slot + 1);
-    auto state = processor.getValueTreeState().state;
-
-    for (const auto& property : { ids.lane, ids.parameterId, ids.display })
-        state.removeProperty (property, nullptr);
+    removeModulationSlotFxBinding (processor.getValueTreeState().state, slot);
 }
 
 void removeOeqBandRoute (CopperWrenAudioProcessor& processor, int slot)
@@ -298,9 +304,7 @@ void removeOeqBandRoute (CopperWrenAudioProcessor& processor, int slot)
     {
         setSelector (p.source, 0);
         setDepth (p.depth, emptyDepth);
-
-        for (const auto& property : { ids.lane, ids.parameterId, ids.display })
-            state.removeProperty (property, nullptr);
+        removeModulationSlotFxBinding (state, slot);
     }
 
     processor.sendChangeMessage();

@@ -46,6 +46,9 @@ bool bindModulationSlotToOeqBand (CopperWrenAudioProcessor& processor, int slot,
 bool writeOeqBandSlotProperties (juce::ValueTree state, int slot, const juce::String& oeqInstanceId, int oeqBand,
                                  const juce::String& parameterId, const juce::String& displayName, OeqBandDestination* resolved);
 
+/** Removes slot 0..31's FX-chain binding: its lane, parameter id and display properties. */
+void removeModulationSlotFxBinding (juce::ValueTree state, int slot);
+
 /** Removes slot 0..31's EQ band destination and instance binding. */
 void clearModulationSlotOeqDestination (CopperWrenAudioProcessor& processor, int slot);
 

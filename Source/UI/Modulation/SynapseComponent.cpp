@@ -96,14 +96,6 @@ void writeBinding (juce::ValueTree root, int slot, const SlotBinding& binding)
             root.removeProperty (keys[i], nullptr);
     }
 }
-
-void removeFxBinding (juce::ValueTree root, int slot)
-{
-    const auto n = slot + 1;
-    root.removeProperty (rorizoroz::makeModLaneKey (n), nullptr);
-    root.removeProperty (rorizoroz::makeModParamIdKey (n), nullptr);
-    root.removeProperty (rorizoroz::makeModDisplayKey (n), nullptr);
-}
 } // namespace
 
 //==============================================================================
@@ -598,35 +590,17 @@ void SynapseComponent::setDestination (int destination, int lane, const juce::St
     const auto slot = getSlotIndex();
     auto* processor = getProcessor();
 
-    if (auto* service = NoteDnaInteractionService::findForProcessor (processor))
+    juce::StringArray ids (destinationParamId);
+    std::vector<std::pair<juce::String, int>> values { { destinationParamId, d } };
+
+    if (isLockedOnSelectedNote (getGrainTargetParamId()))
     {
-        juce::StringArray ids (destinationParamId);
-        std::vector<std::pair<juce::String, int>> values { { destinationParamId, d } };
-
-        NoteDnaTargetState grainTarget;
-
-        if (slot >= 0 && service->queryTarget (getGrainTargetParamId(), grainTarget) && grainTarget.lockedOnSelectedNote)
-        {
-            ids.add (getGrainTargetParamId());
-            values.emplace_back (getGrainTargetParamId(), 0);
-        }
-
-        auto& gesture = service->getGesture();
-
-        if (const auto result = gesture.begin (this, ids, "Note DNA Mod Destination Write"); result != NoteDnaWriteGesture::NotStarted)
-        {
-            if (result == NoteDnaWriteGesture::Capturing)
-            {
-                gesture.writeDiscreteValues (values);
-
-                if (gesture.isActive() && gesture.getControl() == this)
-                    gesture.end();
-            }
-
-            repaint();
-            return;
-        }
+        ids.add (getGrainTargetParamId());
+        values.emplace_back (getGrainTargetParamId(), 0);
     }
+
+    if (writeThroughNoteDna (ids, values, "Note DNA Mod Destination Write") != NoteDnaWriteGesture::NotStarted)
+        return;
 
     if (processor != nullptr && slot >= 0)
         clearModulationSlotOeqDestination (*processor, slot);
@@ -657,7 +631,7 @@ void SynapseComponent::setDestination (int destination, int lane, const juce::St
         }
         else
         {
-            removeFxBinding (root, slot);
+            removeModulationSlotFxBinding (root, slot);
         }
     }
 
@@ -935,9 +909,18 @@ void SynapseComponent::mouseDrag (const juce::MouseEvent& e)
     }
 }
 
-void SynapseComponent::mouseUp (const juce::MouseEvent&)
+void SynapseComponent::mouseUp (const juce::MouseEvent& e)
 {
     endDepthGesture();
+
+    // A click on the destination area opens the destination menu.
+    if (destinationPressed && ! e.mouseWasDraggedSinceMouseDown()
+        && destinationBox.getBounds().contains (e.getEventRelativeTo (this).getPosition()))
+    {
+        destinationPressed = false;
+        showDestinationMenu();
+        return;
+    }
 
     if (depthWriteMode != 0)
     {

@@ -84,6 +84,25 @@ public:
     */
     void setDestination (int destination, int lane, const juce::String& parameterId, const juce::String& displayText);
 
+    /** Writes the slot's grain sub-target 1..18 (0 clears it), clearing its destination, EQ band
+        and FX binding; a dormant target is refused. With Note DNA WRITE armed, the note's lock.
+    */
+    void setGrainDestination (int grainTarget);
+
+    /** Binds the slot to band code 1..30 of an ORVANE EQ module (always globally); nothing
+        changes when the band does not resolve or the binding fails.
+    */
+    void bindOeqBand (const juce::String& oeqInstanceId, int bandCode);
+
+    /** The destination menu as it would open now: "Off", "Global" (nine sections),
+        "Grainfield" and, with a chain, "Rorizoroz". Every item carries its own write, which
+        reaches the node only while it lives. Empty without a processor or destination.
+    */
+    juce::PopupMenu createDestinationMenu();
+
+    /** Opens the destination menu at the destination area (a click there opens it). */
+    void showDestinationMenu();
+
     /** A new route from the source to this route's depth, in the first free slot; the alert
         when every slot is in use.
     */
@@ -174,6 +193,13 @@ private:
     void endDepthGesture();
     float sourceLiveValue (int source) const;
     void writeSlot (int slot, const std::array<float, 5>& values);
+
+    /** Offers the discrete writes to an armed Note DNA WRITE; the gesture's result (NotStarted:
+        write globally).
+    */
+    int writeThroughNoteDna (const juce::StringArray& ids, const std::vector<std::pair<juce::String, int>>& values,
+                             const juce::String& undoName);
+    bool isLockedOnSelectedNote (const juce::String& parameterId) const;
     void rebindEqBand (int slot);
 
     // Painting (SynapsePainting.cpp).

@@ -130,6 +130,28 @@ void showOnboardingCard (CopperWrenAudioProcessorEditor& editor, bool tour, int 
     }
 }
 
+/** The matrix with that many routes (sources and destinations that have orbs, assorted depths). */
+void setMatrixRoutes (CopperWrenAudioProcessor& processor, int routes)
+{
+    static constexpr int sources[] { 1, 2, 13, 18, 5, 3, 25, 16 };
+    static constexpr int destinations[] { 8, 48, 65, 113, 2, 9, 33, 21 };
+    auto& state = processor.getValueTreeState();
+    const auto write = [&] (int slot, const char* suffix, float plain) {
+        auto* parameter = state.getParameter ("MOD" + juce::String (slot + 1) + suffix);
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (plain));
+    };
+
+    for (int slot = 0; slot < 32; ++slot)
+        processor.clearModulationSlot (slot);
+
+    for (int slot = 0; slot < routes; ++slot)
+    {
+        write (slot, "_SRC", (float) sources[slot % 8]);
+        write (slot, "_DST", (float) destinations[(slot + slot / 8) % 8]);
+        write (slot, "_DEPTH", 0.9f - 0.23f * (float) (slot % 8));
+    }
+}
+
 /** The first visible slider with a value box under the component, depth first. */
 juce::Slider* findSliderWithValueBox (juce::Component& root)
 {
@@ -253,6 +275,41 @@ int main (int argc, char** argv)
 
             ++written;
         }
+
+        // The living matrix page with 0, 8 and 32 routes, cables off and on, at scales 1 and 2:
+        // the page and the macro bay beside it, which the cables reach.
+        for (const int routes : { 0, 8, 32 })
+        {
+            setMatrixRoutes (processor, routes);
+
+            for (const bool cables : { false, true })
+                for (const float scale : { 1.0f, 2.0f })
+                {
+                    processor.getValueTreeState().state.setProperty ("uiMacroOpen", true, nullptr);
+                    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+                    auto& shell = dynamic_cast<CopperWrenAudioProcessorEditor&> (*editor);
+                    shell.applyTheme (skin.id, 1, false);
+                    shell.setUiScale (scale);
+                    shell.showPage (CopperWrenAudioProcessorEditor::livingMatrixPage);
+                    shell.getLivingMatrixPanel().showLivingCables = cables;
+
+                    const auto area = (juce::Rectangle<float> (5.0f, 45.0f, 1165.0f, 670.0f) * scale).toNearestInt();
+                    const auto image = editor->createComponentSnapshot (area, true, 1.0f);
+                    const auto name = skin.id.replaceCharacter ('.', '-') + "-matrix-" + juce::String (routes) + "-routes"
+                                      + (cables ? "-cables" : "") + "-x" + juce::String ((int) scale) + ".png";
+                    const auto file = folder.getChildFile (name);
+
+                    if (! writePng (image, file))
+                    {
+                        std::cerr << "cannot write " << file.getFullPathName() << "\n";
+                        return 1;
+                    }
+
+                    ++written;
+                }
+        }
+
+        setMatrixRoutes (processor, 0);
 
         // The FX rack's cards and module cards on their own.
         {

@@ -15,6 +15,9 @@
 #include "UI/Modulation/ModSlotState.h"
 #include "UI/Modulation/ModulatableKnob.h"
 #include "UI/Modulation/ModulationRouteWriters.h"
+#include "Parameters/ModulationTables.h"
+#include "Processor/Modulation/FxLaneModulationTargets.h"
+#include "UI/Modulation/ModulationDestinationNames.h"
 
 #include <gtest/gtest.h>
 
@@ -499,4 +502,232 @@ TEST_F (SynapsePainting, CardPreviewTracerAndDepthBarInDarkAndLightSkins)
         EXPECT_LT (peakChromaNear (off, { 108.0f, 48.8f }, 1), 20) << "no tracer";
         EXPECT_LT (peakChromaNear (off, { 55.4f, 39.5f }, 2), 20) << "a black curve";
     }
+}
+
+//==============================================================================
+namespace
+{
+/** Every item text of a menu and its submenus, depth first. */
+void collectItems (const juce::PopupMenu& menu, juce::StringArray& texts)
+{
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+    {
+        const auto& item = it.getItem();
+
+        if (item.subMenu != nullptr)
+            collectItems (*item.subMenu, texts);
+        else if (! item.isSeparator && ! item.isSectionHeader)
+            texts.add (item.text);
+    }
+}
+
+/** The item at a path of texts joined by "|" (menu texts hold "/"); nullptr when none. */
+const juce::PopupMenu::Item* itemAt (const juce::PopupMenu& menu, const juce::String& path)
+{
+    const auto first = path.upToFirstOccurrenceOf ("|", false, false);
+    const auto rest = path.fromFirstOccurrenceOf ("|", false, false);
+
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        if (const auto& item = it.getItem(); ! item.isSeparator && item.text == first)
+            return rest.isEmpty() ? &item : item.subMenu != nullptr ? itemAt (*item.subMenu, rest)
+                                                                    : nullptr;
+
+    return nullptr;
+}
+
+const juce::PopupMenu& subMenuAt (const juce::PopupMenu& menu, const juce::String& path)
+{
+    static const juce::PopupMenu none;
+    const auto* item = itemAt (menu, path);
+    return item != nullptr && item->subMenu != nullptr ? *item->subMenu : none;
+}
+
+/** Runs the action of the item at the path, as picking it does. */
+void pick (const juce::PopupMenu& menu, const juce::String& path)
+{
+    const auto* item = itemAt (menu, path);
+    ASSERT_NE (item, nullptr) << path;
+    ASSERT_TRUE (item->isEnabled) << path;
+    ASSERT_TRUE (item->action != nullptr) << path;
+    item->action();
+}
+
+bool isTicked (const juce::PopupMenu& menu, const juce::String& path)
+{
+    const auto* item = itemAt (menu, path);
+    return item != nullptr && item->isTicked;
+}
+
+void makeGranular (CopperWrenAudioProcessor& processor, int oscillator, bool granular)
+{
+    const auto osc = "OSC" + juce::String (oscillator);
+    setPlain (processor, osc + "_ENGINE_TYPE", granular ? 2.0f : 1.0f);
+    setPlain (processor, osc + "_GRAINFIELD_ENABLE", granular ? 1.0f : 0.0f);
+}
+} // namespace
+
+TEST_F (Synapse, TheDestinationMenuOffersTheSectionsTheGrainTargetsAndTheChain)
+{
+    auto node = makeNode (0);
+    auto menu = node->createDestinationMenu();
+    EXPECT_EQ (describeMenu (menu), juce::StringArray ({ "Off *", "---", "Global >", "Grainfield >", "Rorizoroz >" })) << "a free slot";
+
+    EXPECT_EQ (describeMenu (subMenuAt (menu, "Global")),
+               juce::StringArray ({ "Pitch & Osc >", "Filter >", "Mix & Voice >", "Distortion & EQ >", "Delay & LFO >",
+                                    "Reverb & Mod FX >", "Envelopes & MSEG >", "Macros >", "Dizid >" }));
+    EXPECT_EQ (describeMenu (subMenuAt (menu, "Global|Pitch & Osc")),
+               juce::StringArray ({ "Pitch", "Osc1 Pitch", "Osc2 Pitch", "FineTune", "Osc1 Fine", "Osc2 Fine", "FM Amt" }));
+    EXPECT_EQ (describeMenu (subMenuAt (menu, "Global|Dizid")),
+               juce::StringArray ({ "Delta Ratio", "Delta Fdbk", "Delta Level", "FM A->B", "FM D->A", "FM D->B", "FM B->A",
+                                    "Delta Amt", "Sync Amt" }));
+
+    // Every ordinary destination once; no chain destination, no route depth, nothing unnamed.
+    juce::StringArray global, expected;
+    collectItems (subMenuAt (menu, "Global"), global);
+
+    for (const auto& entry : ModDestinationTable)
+        if (entry.id > 0 && ! isRorizorozModDestination (entry.id) && ! isRouteDepthModDestination (entry.id))
+            expected.add (entry.name);
+
+    EXPECT_EQ (global.size(), expected.size());
+    for (const auto& name : expected)
+        EXPECT_TRUE (global.contains (name)) << name;
+    for (const auto& name : global)
+        EXPECT_FALSE (name.isEmpty() || name.startsWith ("Mx ") || name.startsWith ("Route ")) << name;
+
+    // The grain targets are dormant until their oscillator plays grains.
+    const auto* size2 = itemAt (menu, "Grainfield|OSC2 Grain Size  [DORMANT]");
+    ASSERT_NE (size2, nullptr);
+    EXPECT_FALSE (size2->isEnabled);
+    EXPECT_EQ (describeMenu (subMenuAt (menu, "Grainfield")).size(), 18);
+    makeGranular (processor, 2, true);
+    menu = node->createDestinationMenu();
+    ASSERT_NE (itemAt (menu, "Grainfield|OSC2 Grain Size"), nullptr);
+    EXPECT_TRUE (itemAt (menu, "Grainfield|OSC2 Grain Size")->isEnabled);
+    ASSERT_NE (itemAt (menu, "Grainfield|OSC1 Grain Size  [DORMANT]"), nullptr);
+
+    // The chain: a group per module in text order, then each EQ's six bands of five parameters.
+    EXPECT_EQ (describeMenu (subMenuAt (menu, "Rorizoroz")), juce::StringArray ({ "Delay 1 >", "Reverb 2 >", "Orvane EQ 1 / L3 >" }));
+    EXPECT_TRUE (describeMenu (subMenuAt (menu, "Rorizoroz|Delay 1")).contains ("Time"));
+    EXPECT_EQ (describeMenu (subMenuAt (menu, "Rorizoroz|Orvane EQ 1 / L3")), juce::StringArray ({ "B1 >", "B2 >", "B3 >", "B4 >", "B5 >", "B6 >" }));
+    EXPECT_EQ (describeMenu (subMenuAt (menu, "Rorizoroz|Orvane EQ 1 / L3|B6")),
+               juce::StringArray ({ "Frequency", "Q", "Gain", "Dyn Threshold", "Dyn Amount" }));
+
+    // A source without a destination ticks nothing.
+    route (1, 1, 0);
+    auto incomplete = makeNode (1);
+    juce::StringArray ticked;
+    for (const auto& line : describeMenu (incomplete->createDestinationMenu()))
+        if (line.endsWith (" *"))
+            ticked.add (line);
+    EXPECT_TRUE (ticked.isEmpty()) << ticked.joinIntoString (", ");
+
+    // Without a chain there is no "Rorizoroz".
+    CopperWrenAudioProcessor bare;
+    ASSERT_TRUE (buildFxLaneModulationTargets (bare.getFxEngine()).empty());
+    ASSERT_TRUE (listOeqInstances (bare.getValueTreeState().state).empty());
+    SynapseComponent lone (bare.getValueTreeState(), "MOD1_SRC", "MOD1_DST", "MOD1_DEPTH");
+    EXPECT_FALSE (describeMenu (lone.createDestinationMenu()).contains ("Rorizoroz >"));
+}
+
+TEST_F (Synapse, EachDestinationChoiceLeavesTheSlotWithOneKindOfTarget)
+{
+    route (3, 1, 0);
+    auto node = makeNode (3);
+    makeGranular (processor, 1, true);
+    const auto plainIds = [&] { return std::array { plain (3, "_DST"), plain (3, "_GRAIN_DST"), plain (3, "_OEQ_DST") }; };
+    const auto binding = [&] { return std::array { hasProperty (3, "_LANE"), hasProperty (3, "_PARAM_ID"), hasProperty (3, "_DISPLAY") }; };
+    const auto delayTime = [&] {
+        for (const auto& target : buildFxLaneModulationTargets (processor.getFxEngine()))
+            if (target.laneLabel == "Delay 1" && target.parameterLabel == "Time")
+                return target;
+        return FxLaneModulationTarget {};
+    }();
+    ASSERT_GT (delayTime.destinationId, 0);
+
+    // A chain target: destination, lane, parameter id and display.
+    pick (node->createDestinationMenu(), "Rorizoroz|Delay 1|Time");
+    EXPECT_EQ (plainIds(), (std::array { (float) delayTime.destinationId, 0.0f, 0.0f }));
+    EXPECT_EQ ((int) property (3, "_LANE"), 0);
+    EXPECT_EQ (property (3, "_PARAM_ID").toString(), delayTime.parameterId);
+    EXPECT_EQ (property (3, "_DISPLAY").toString(), "Delay 1 · Time");
+    EXPECT_TRUE (isTicked (node->createDestinationMenu(), "Rorizoroz|Delay 1|Time"));
+    EXPECT_FALSE (isTicked (node->createDestinationMenu(), "Rorizoroz|Reverb 2|" + describeMenu (subMenuAt (node->createDestinationMenu(), "Rorizoroz|Reverb 2"))[0]));
+
+    // An EQ band: "B2" then "Gain" is band code 8 on the EQ; the destination reads "Off".
+    pick (node->createDestinationMenu(), "Rorizoroz|Orvane EQ 1 / L3|B2|Gain");
+    EXPECT_EQ (plain (3, "_OEQ_DST"), 8.0f);
+    EXPECT_EQ (property (3, "_OEQ_INSTANCE_ID").toString(), eq);
+    EXPECT_EQ (node->getDestinationBox().getSelectedItemIndex(), 0);
+    EXPECT_TRUE (isTicked (node->createDestinationMenu(), "Rorizoroz|Orvane EQ 1 / L3|B2|Gain"));
+    EXPECT_FALSE (isTicked (node->createDestinationMenu(), "Rorizoroz|Orvane EQ 1 / L3|B2|Q"));
+
+    // An ordinary destination clears the band, the grain target and the chain binding.
+    set (3, "_GRAIN_DST", 4.0f);
+    pick (node->createDestinationMenu(), "Global|Filter|Cutoff 1");
+    EXPECT_EQ (plainIds(), (std::array { 8.0f, 0.0f, 0.0f }));
+    EXPECT_EQ (binding(), (std::array { false, false, false }));
+    EXPECT_FALSE (hasProperty (3, "_OEQ_INSTANCE_ID"));
+    EXPECT_TRUE (isTicked (node->createDestinationMenu(), "Global|Filter|Cutoff 1"));
+
+    // A grain target clears the destination; a dormant one is refused.
+    setProperty (3, "_LANE", 1);
+    pick (node->createDestinationMenu(), "Grainfield|OSC1 Grain Size");
+    EXPECT_EQ (plainIds(), (std::array { 0.0f, 3.0f, 0.0f }));
+    EXPECT_EQ (binding(), (std::array { false, false, false }));
+    EXPECT_TRUE (isTicked (node->createDestinationMenu(), "Grainfield|OSC1 Grain Size"));
+    node->setGrainDestination (12);
+    EXPECT_EQ (plain (3, "_GRAIN_DST"), 3.0f) << "OSC2 Grain Size is dormant";
+
+    // A band that does not resolve changes nothing.
+    node->bindOeqBand ("no-such-eq", 8);
+    node->bindOeqBand (eq, 31);
+    EXPECT_EQ (plainIds(), (std::array { 0.0f, 3.0f, 0.0f }));
+
+    pick (node->createDestinationMenu(), "Off");
+    EXPECT_EQ (plainIds(), (std::array { 0.0f, 0.0f, 0.0f }));
+
+    // A node that goes while its menu is open: its items write nothing.
+    auto menu = node->createDestinationMenu();
+    node.reset();
+    itemAt (menu, "Global|Filter|Cutoff 1")->action();
+    EXPECT_EQ (plain (3, "_DST"), 0.0f);
+}
+
+TEST_F (Synapse, WithWriteArmedADestinationChoiceWritesTheNotesLocks)
+{
+    route (2, 1, 0);
+    set (2, "_GRAIN_DST", 3.0f);
+    makeGranular (processor, 1, true);
+    auto node = makeNode (2);
+
+    NoteDnaInteractionService service (processor, &host);
+    service.toggleWrite();
+    service.setSelectedNote (64);
+    auto& gesture = service.getGesture();
+    ASSERT_EQ (gesture.begin (&host, { "MOD3_GRAIN_DST" }, {}), NoteDnaWriteGesture::Capturing);
+    gesture.writeDiscreteValues ({ { "MOD3_GRAIN_DST", 5 } });
+    gesture.end();
+    service.refreshCurrentNoteTargets();
+
+    pick (node->createDestinationMenu(), "Global|Filter|Cutoff 1");
+    service.refreshCurrentNoteTargets();
+    NoteDnaTargetState destination, grain;
+    ASSERT_TRUE (service.queryTarget ("MOD3_DST", destination));
+    ASSERT_TRUE (service.queryTarget ("MOD3_GRAIN_DST", grain));
+    EXPECT_TRUE (destination.lockedOnSelectedNote && grain.lockedOnSelectedNote);
+    EXPECT_EQ (juce::roundToInt (destination.noteValue), 8);
+    EXPECT_EQ (juce::roundToInt (grain.noteValue), 0);
+    EXPECT_EQ (plain (2, "_DST"), 0.0f) << "the global parameters stay";
+    EXPECT_EQ (plain (2, "_GRAIN_DST"), 3.0f);
+
+    // A grain choice puts the destination's lock back to 0 when it holds one.
+    pick (node->createDestinationMenu(), "Grainfield|OSC1 Grain Spray");
+    service.refreshCurrentNoteTargets();
+    ASSERT_TRUE (service.queryTarget ("MOD3_DST", destination));
+    ASSERT_TRUE (service.queryTarget ("MOD3_GRAIN_DST", grain));
+    EXPECT_EQ (juce::roundToInt (destination.noteValue), 0);
+    EXPECT_EQ (juce::roundToInt (grain.noteValue), 5);
+    EXPECT_EQ (plain (2, "_GRAIN_DST"), 3.0f);
+    service.disarm (true);
 }
