@@ -1,6 +1,7 @@
 #include "FileAccess.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <vector>
 
@@ -201,12 +202,12 @@ bool NewFile::write (const void* data, size_t size)
     return true;
 }
 
-bool NewFile::finish()
+bool NewFile::finish (bool flushToDisk)
 {
     if (descriptor < 0)
         return false;
 
-    if (::fsync (descriptor) != 0)
+    if (flushToDisk && ::fsync (descriptor) != 0)
     {
         discard();
         return false;
@@ -255,6 +256,15 @@ bool makePrivateFolder (const juce::File& folder)
     // Whoever made it, it is used only when it is ours alone.
     struct stat info = {};
     return ::lstat (path.c_str(), &info) == 0 && S_ISDIR (info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
+}
+
+juce::File createUniqueFolder (const juce::File& parent, const juce::String& prefix)
+{
+    if (parent == juce::File())
+        return {};
+
+    auto pattern = parent.getChildFile (prefix + "XXXXXX").getFullPathName().toStdString();
+    return ::mkdtemp (pattern.data()) != nullptr ? juce::File (juce::String (pattern)) : juce::File();
 }
 
 int64_t copyStreamToNewFile (juce::InputStream& source, const juce::File& target, int64_t maxBytes)

@@ -96,10 +96,10 @@ public:
     /** Appends the bytes; false (and the file removed) when they could not all be written. */
     bool write (const void* data, size_t size);
 
-    /** Flushes to disk and closes; false (and the file removed) when that or an earlier write
-        failed.
+    /** Flushes to disk (unless told not to, for scratch files) and closes; false (and the
+        file removed) when that or an earlier write failed.
     */
-    bool finish();
+    bool finish (bool flushToDisk = true);
 
     /** Closes and removes the file. */
     void discard();
@@ -119,6 +119,28 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (NewFile)
 };
+
+/** A NewFile written as a JUCE output stream (for writers such as ZipFile::Builder); it cannot
+    seek. A failed write ends the stream: the file is removed and every later write fails.
+*/
+class NewFileOutputStream final : public juce::OutputStream
+{
+public:
+    explicit NewFileOutputStream (NewFile& fileToWrite) : file (fileToWrite) {}
+
+    void flush() override {}
+    bool setPosition (juce::int64) override { return false; }
+    juce::int64 getPosition() override { return file.getBytesWritten(); }
+    bool write (const void* data, size_t size) override { return file.write (data, size); }
+
+private:
+    NewFile& file;
+};
+
+/** A new folder below parent, made with a unique name that starts with prefix (mkdtemp), 0700;
+    empty when it cannot be made.
+*/
+juce::File createUniqueFolder (const juce::File& parent, const juce::String& prefix);
 
 /** The folder, created 0700 when it is missing (its parent must exist), and usable only when
     it is a real folder (not a link) owned by this user that no other user can enter; false
