@@ -1,5 +1,7 @@
 #include "FilterResponseWorker.h"
 
+#include "Voice/Filters/FilterDesign.h"
+
 #include <cmath>
 
 namespace
@@ -69,6 +71,20 @@ double FilterResponseWorker::getGridFrequencyHz (int k, double sampleRate) noexc
     const auto rate = std::max (sampleRate, minimumSampleRate);
     const auto top = std::max (std::min (rate * 0.5 * nyquistShare, highestGridHz), lowestTopHz);
     return lowestGridHz * std::pow (top / lowestGridHz, (double) k / (ResponseResult::numPoints - 1));
+}
+
+FilterResponseWorker::MarkerFrequencies FilterResponseWorker::computeMarkerFrequencies (const ResponseRequest& request) noexcept
+{
+    using ORVANEFilters::FilterSlotPair;
+    const auto cleanType = [] (int32_t type) { return type >= 0 && type < ORVANEFilters::numFilterTypes ? (int) type : 0; };
+    const auto a = ORVANEFilters::cleanCutoffHz (request.cutoffA);
+    const auto b = ORVANEFilters::cleanCutoffHz (request.cutoffB);
+
+    if (! request.link)
+        return { a, b };
+
+    const auto linked = FilterSlotPair::linkCutoffs (cleanType (request.typeA), cleanType (request.typeB), a, b);
+    return { ORVANEFilters::cleanCutoffHz (linked.cutoffA), ORVANEFilters::cleanCutoffHz (linked.cutoffB) };
 }
 
 void FilterResponseWorker::renderResponse (ORVANEFilters::FilterSlotPair& pair, const ResponseRequest& request,

@@ -102,6 +102,16 @@ public:
     static void renderResponse (ORVANEFilters::FilterSlotPair& pair, const ResponseRequest& request,
                                 ResponseResult& result);
 
+    /** Where the nodes of a request's slots sit: the cutoffs the voices run (key note 60,
+        no envelope), link included. Any thread; never allocates.
+    */
+    struct MarkerFrequencies
+    {
+        float slotAHz = 20000.0f, slotBHz = 20000.0f;
+    };
+
+    static MarkerFrequencies computeMarkerFrequencies (const ResponseRequest& request) noexcept;
+
 #if ORVANE_TEST_SEAMS
     /** Runs on the worker thread before it looks for requests, so that a test can hold it.
         nullptr removes it.

@@ -129,6 +129,22 @@ float FilterSlotPair::applyCutoffEnvelope (float cutoffHz, float level, float am
     return juce::jlimit (minimumCutoffHz, maximumCutoffHz, c * std::exp (logCutoffRange * shift));
 }
 
+bool FilterSlotPair::isLinkedBand (int typeA, int typeB) noexcept
+{
+    return (typeA == (int) FilterType::lp24Ladder || typeA == (int) FilterType::lp12) && typeB == (int) FilterType::hp12;
+}
+
+FilterSlotPair::LinkedCutoffs FilterSlotPair::linkCutoffs (int typeA, int typeB, float centreHz, float cutoffBHz) noexcept
+{
+    const auto centre = std::max (centreHz, minimumCutoffHz);
+    const auto position = std::log10 (std::max (cutoffBHz, minimumCutoffHz) / minimumCutoffHz) / std::log10 (1000.0f);
+
+    if (isLinkedBand (typeA, typeB))
+        return { centre * std::exp2 (bandOctaves * position), centre * std::exp2 (-bandOctaves * position) };
+
+    return { centre, centre * std::exp2 (offsetOctaveSpan * position - offsetOctaveCentre) };
+}
+
 void FilterSlotPair::setParameters (const FilterPairSettings& s) noexcept
 {
     auto& a = slots[0];
@@ -151,22 +167,13 @@ void FilterSlotPair::setParameters (const FilterPairSettings& s) noexcept
 
     if (s.link)
     {
-        const auto centre = std::max (applyCutoffEnvelope (cutoffA, level, amountA, law) * keyFactor, minimumCutoffHz);
-        const auto position = std::log10 (std::max (cutoffB, minimumCutoffHz) / minimumCutoffHz) / std::log10 (1000.0f);
-        const auto isBand = (a.type == (int) FilterType::lp24Ladder || a.type == (int) FilterType::lp12)
-                            && b.type == (int) FilterType::hp12;
+        const auto centre = applyCutoffEnvelope (cutoffA, level, amountA, law) * keyFactor;
+        const auto linked = linkCutoffs (a.type, b.type, centre, cutoffB);
+        cutoffA = linked.cutoffA;
+        cutoffB = linked.cutoffB;
 
-        if (isBand)
-        {
-            cutoffA = centre * std::exp2 (bandOctaves * position);
-            cutoffB = centre * std::exp2 (-bandOctaves * position);
+        if (isLinkedBand (a.type, b.type))
             resonanceB = resonanceA;
-        }
-        else
-        {
-            cutoffA = centre;
-            cutoffB = centre * std::exp2 (offsetOctaveSpan * position - offsetOctaveCentre);
-        }
     }
     else
     {

@@ -144,6 +144,25 @@ public:
     */
     static float applyCutoffEnvelope (float cutoffHz, float level, float amount, bool legacyLaw) noexcept;
 
+    /** True when linked slots form a band: slot A a low-pass ("LP24 Ladder" or "LP12") and
+        slot B "HP12". Linked, the two cutoffs then spread either side of slot A's knob and
+        slot B takes slot A's resonance.
+    */
+    static bool isLinkedBand (int typeA, int typeB) noexcept;
+
+    /** Where linking puts both cutoffs (Hz, before the 20..20000 limit), from slot A's cutoff
+        (after its envelope and key tracking, at least 20 Hz) and slot B's knob, whose position
+        p = 0..1 on the 20 Hz..20 kHz axis sets the spread: a band spreads 5p octaves up and
+        down from the centre; otherwise slot A stays at the centre and slot B sits 8p - 4
+        octaves from it.
+    */
+    struct LinkedCutoffs
+    {
+        float cutoffA = 20000.0f, cutoffB = 20000.0f;
+    };
+
+    static LinkedCutoffs linkCutoffs (int typeA, int typeB, float centreHz, float cutoffBHz) noexcept;
+
     /** Replaces NaN and infinite samples with 0; true when any was replaced. */
     static bool sanitiseBuffer (const juce::dsp::AudioBlock<float>& block) noexcept;
 
