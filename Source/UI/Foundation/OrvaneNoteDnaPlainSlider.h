@@ -53,10 +53,14 @@ public:
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
     void mouseExit (const juce::MouseEvent&) override;
 
+protected:
+    /** The editor's Note DNA service when the slider is bound, else nullptr. */
+    NoteDnaInteractionService* findBoundService() const;
+    const juce::String& getBoundParameterId() const noexcept { return parameterId; }
+
 private:
     static constexpr const char* actionName = "Note DNA Write";
 
-    NoteDnaInteractionService* findBoundService() const;
     juce::RangedAudioParameter* findParameter() const;
 
     /** The gesture's current index (discrete) or value for the parameter; 0 without one. */

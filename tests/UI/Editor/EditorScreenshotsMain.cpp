@@ -12,6 +12,7 @@
 #include "UI/Envelopes/EnvelopeDisplaySheet.h"
 #include "UI/Foundation/SkinCatalogue.h"
 #include "UI/FX/FxSheet.h"
+#include "UI/Oscillator/OscillatorSheet.h"
 #include "UI/Prism/MutateControlsSheet.h"
 #include "UI/Prism/PrismViewsSheet.h"
 
@@ -395,6 +396,17 @@ int main (int argc, char** argv)
         if (! writePng (orvane::test::paintMutateControlsSheet (skin), mutateControls))
         {
             std::cerr << "cannot write " << mutateControls.getFullPathName() << "\n";
+            return 1;
+        }
+
+        ++written;
+
+        // The oscillator panels' components: mandala, unison mode strip and XY pad.
+        const auto oscillators = folder.getChildFile (skin.id.replaceCharacter ('.', '-') + "-oscillator-panels.png");
+
+        if (! writePng (orvane::test::paintOscillatorPanelsSheet (skin), oscillators))
+        {
+            std::cerr << "cannot write " << oscillators.getFullPathName() << "\n";
             return 1;
         }
 

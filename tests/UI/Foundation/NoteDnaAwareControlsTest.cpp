@@ -215,6 +215,39 @@ TEST_F (ComboFixture, CancellingTheWritePutsTheNotesLocksBackExactly)
     EXPECT_EQ (noteDnaXml(), before);
 }
 
+TEST_F (ComboFixture, ARefusedChoiceCancelsTheWriteAndALateAnswerToAGoneBoxDoesNothing)
+{
+    ASSERT_TRUE (model.setDiscreteLock (60, findNoteDnaTarget ("SYNC_MODE")->id, 2));
+    const auto before = noteDnaXml();
+    const auto steps = undoSteps();
+    arm();
+
+    // An item the parameter does not have: the write fails and is cancelled, not committed.
+    press();
+    combo.noteDnaMenu.choose (9);
+    EXPECT_EQ (noteDnaXml(), before);
+    EXPECT_EQ (undoSteps(), steps);
+    EXPECT_FALSE (service->getGesture().isActive());
+    EXPECT_EQ (combo.getSelectedId(), 1) << "the box shows the parameter's choice again";
+
+    // A box destroyed while its menu is open: the late answer is ignored and the write it
+    // held is cancelled with it.
+    auto gone = std::make_unique<CapturingComboBox>();
+    gone->addItemList ({ "Off", "Legacy", "Hard", "Soft", "Windowed" }, 1);
+    gone->setNoteDnaBinding (&processor, &state, "SYNC_MODE");
+    place (*gone, { 100, 140, 160, 26 });
+    gone->mouseDown (mouseEvent (*gone, centreOf (*gone), leftButton, centreOf (*gone)));
+    ASSERT_EQ (gone->noteDnaMenu.opened, 1);
+    EXPECT_TRUE (service->getGesture().isActive());
+
+    auto lateAnswer = std::move (gone->noteDnaMenu.answer);
+    gone.reset();
+    EXPECT_FALSE (service->getGesture().isActive()) << "destruction cancels the capture";
+    lateAnswer (4);
+    EXPECT_EQ (noteDnaXml(), before);
+    EXPECT_EQ (undoSteps(), steps);
+}
+
 //==============================================================================
 struct ToggleFixture : ControlsFixture
 {

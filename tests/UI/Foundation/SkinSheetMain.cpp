@@ -5,7 +5,8 @@
     controls idle, hovered, armed and writing ("aware-<skin>.png") and the modulation controls
     ("modulation-<skin>.png") with the modulatable knob's readouts ("modulation-readouts-<skin>.png")
     the source dock over the destination footer ("modulation-dock-<skin>.png") and the route nodes
-    ("modulation-nodes-<skin>.png");
+    ("modulation-nodes-<skin>.png"), the oscillator panels' mandala, unison strip and XY pad
+    ("oscillator-<skin>.png");
     last the UI glyphs
     ("glyphs.png").
 
@@ -19,6 +20,7 @@
 #include "GlyphSheet.h"
 #include "Processor/CopperWrenAudioProcessor.h"
 #include "UI/Modulation/ModulationSheet.h"
+#include "UI/Oscillator/OscillatorSheet.h"
 #include "Support/TestSandbox.h"
 #include "UI/Foundation/CanonicalMenuLookAndFeel.h"
 #include "UI/Foundation/CustomLookAndFeel.h"
@@ -387,7 +389,8 @@ int main (int argc, char** argv)
             || ! writeSheet (renderModulationReadoutSheet (skin, processor),
                              folder.getChildFile ("modulation-readouts-" + skin.id + ".png"))
             || ! writeSheet (renderModulationDockSheet (skin, processor), folder.getChildFile ("modulation-dock-" + skin.id + ".png"))
-            || ! writeSheet (renderModulationNodeSheet (skin, processor), folder.getChildFile ("modulation-nodes-" + skin.id + ".png")))
+            || ! writeSheet (renderModulationNodeSheet (skin, processor), folder.getChildFile ("modulation-nodes-" + skin.id + ".png"))
+            || ! writeSheet (orvane::test::paintOscillatorPanelsSheet (skin), folder.getChildFile ("oscillator-" + skin.id + ".png")))
             return 1;
     }
 

@@ -1,0 +1,386 @@
+#include "MandalaVisualizer.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr float pi = juce::MathConstants<float>::pi;
+
+juce::Colour alphaOf (juce::Colour c, float alpha)
+{
+    return c.withAlpha (juce::jlimit (0.0f, 1.0f, alpha));
+}
+
+juce::uint8 scaledAlpha (juce::uint8 alpha, float factor)
+{
+    return (juce::uint8) juce::roundToInt ((float) alpha * factor);
+}
+
+juce::PathStrokeType miteredStroke (float width)
+{
+    return { width, juce::PathStrokeType::mitered, juce::PathStrokeType::butt };
+}
+
+juce::PathStrokeType roundedStroke (float width)
+{
+    return { width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded };
+}
+} // namespace
+
+MandalaStyleOverride MandalaStyleOverride::clamped() const noexcept
+{
+    auto c = *this;
+    c.lineFactor = juce::jlimit (0.0f, 2.0f, lineFactor);
+    c.widthFactor = juce::jlimit (0.25f, 3.0f, widthFactor);
+    c.glowFactor = juce::jlimit (0.0f, 2.0f, glowFactor);
+    c.fillFactor = juce::jlimit (0.0f, 2.0f, fillFactor);
+    c.overallFactor = juce::jlimit (0.0f, 1.5f, overallFactor);
+    return c;
+}
+
+//==============================================================================
+MandalaVisualizer::MandalaVisualizer()
+{
+    display.clear();
+    isOnScreen = [this] { return isShowing(); };
+    clockMs = [] { return juce::Time::getMillisecondCounter(); };
+    repaint();
+    startTimer (frameIntervalMs);
+}
+
+MandalaVisualizer::~MandalaVisualizer()
+{
+    stopTimer();
+}
+
+void MandalaVisualizer::pushWaveform (const juce::AudioBuffer<float>& block)
+{
+    const auto n = block.getNumSamples();
+
+    if (n <= 0 || block.getNumChannels() <= 0)
+        return;
+
+    const auto length = pointsForResolution();
+    staging.setSize (1, length, false, false, true);
+
+    const auto* in = block.getReadPointer (0);
+    auto* out = staging.getWritePointer (0);
+    const auto step = (double) (n - 1) / (double) (length - 1);
+
+    for (int j = 0; j < length; ++j)
+    {
+        const auto p = (double) j * step;
+        const auto i0 = juce::jmin ((int) p, n - 1);
+        const auto i1 = juce::jmin (i0 + 1, n - 1);
+        const auto value = in[i0] + (in[i1] - in[i0]) * (float) (p - (double) i0);
+        // A non-finite sample would put the figure's points nowhere; it draws as silence.
+        out[j] = std::isfinite (value) ? value : 0.0f;
+    }
+
+    display.makeCopyOf (staging, true);
+    dataArrived = true;
+    repaint();
+}
+
+void MandalaVisualizer::setWaveformResolution (int mode)
+{
+    if (mode == resolution)
+        return;
+
+    resolution = mode;
+    display.setSize (1, pointsForResolution(), false, false, true);
+    display.clear();
+    repaint();
+}
+
+void MandalaVisualizer::setFrameStyle (int style)
+{
+    if (style != frameStyle)
+    {
+        frameStyle = style;
+        repaint();
+    }
+}
+
+void MandalaVisualizer::setDisplayMode (int mode)
+{
+    if (mode != displayMode)
+    {
+        displayMode = mode;
+        repaint();
+    }
+}
+
+void MandalaVisualizer::setColours (juce::Colour newPrimary, juce::Colour newSecondary)
+{
+    if (coloursLocked || (newPrimary == primary && newSecondary == secondary))
+        return;
+
+    primary = newPrimary;
+    secondary = newSecondary;
+    repaint();
+}
+
+void MandalaVisualizer::setLockedColours (juce::Colour newPrimary, juce::Colour newSecondary)
+{
+    primary = newPrimary;
+    secondary = newSecondary;
+    coloursLocked = true;
+    repaint();
+}
+
+void MandalaVisualizer::setVisualState (const SkinColourScheme& scheme)
+{
+    palette = scheme.visualizer;
+    accents = scheme.accents;
+    lightScheme = scheme.isLightScheme();
+
+    if (lightScheme && ! coloursLocked)
+    {
+        primary = accents.primary;
+        secondary = accents.secondary;
+    }
+
+    repaint();
+}
+
+void MandalaVisualizer::setLightScheme (bool isLight)
+{
+    if (isLight != lightScheme)
+    {
+        lightScheme = isLight;
+        repaint();
+    }
+}
+
+void MandalaVisualizer::setStyleOverride (const MandalaStyleOverride& style)
+{
+    const auto clamped = style.clamped();
+
+    if (overrideSet && clamped == styleOverride)
+        return;
+
+    styleOverride = clamped;
+    overrideSet = true;
+    repaint();
+}
+
+void MandalaVisualizer::clearStyleOverride()
+{
+    if (! overrideSet)
+        return;
+
+    styleOverride = {};
+    overrideSet = false;
+    repaint();
+}
+
+void MandalaVisualizer::timerCallback()
+{
+    if (dataArrived.load() && isOnScreen && isOnScreen())
+        repaint();
+}
+
+//==============================================================================
+float MandalaVisualizer::getHexagonRadius (float width, float height) noexcept
+{
+    return juce::jmin (width, height) * 0.48f * 0.85f;
+}
+
+juce::Path MandalaVisualizer::makeHexagon (float width, float height)
+{
+    const auto cx = width * 0.5f, cy = height * 0.5f, r = getHexagonRadius (width, height);
+    juce::Path hexagon;
+
+    for (int i = 0; i < 6; ++i)
+    {
+        const auto a = juce::degreesToRadians (30.0f + 60.0f * (float) i);
+        const juce::Point<float> corner { cx + r * std::sin (a), cy - r * std::cos (a) };
+
+        if (i == 0)
+            hexagon.startNewSubPath (corner);
+        else
+            hexagon.lineTo (corner);
+    }
+
+    hexagon.closeSubPath();
+    return hexagon;
+}
+
+void MandalaVisualizer::paintLayer (juce::Graphics& g, juce::Colour colour, float radiusScale, float spin, float alpha,
+                                    bool filled, float lineFactor, float widthFactor, float glowFactor, float fillFactor,
+                                    float overallFactor, double t) const
+{
+    const auto n = display.getNumSamples();
+    const auto* x = display.getReadPointer (0);
+    const auto w = (float) getWidth(), h = (float) getHeight();
+    const auto cx = w * 0.5f, cy = h * 0.5f;
+    const auto r2 = getHexagonRadius (w, h) * 0.92f;
+    // The counter runs to billions of milliseconds: reduce the angle in double precision.
+    const auto rho = (float) std::fmod (t * 0.0005 * (double) spin, 2.0 * juce::MathConstants<double>::pi);
+    const auto base = resolution == 1 ? 0.3f : 0.25f;
+    const auto sector = pi / 3.0f;
+    const auto angleStep = sector / (float) (n - 1);
+    const auto radiusScaleTotal = radiusScale * r2;
+
+    layerPath.clear();
+
+    for (int j = 0; j < 6; ++j)
+    {
+        const auto start = (float) j * sector + rho;
+
+        for (int i = 0; i < n; ++i)
+        {
+            const auto theta = (float) i * angleStep + start;
+            const auto r = (base + (0.95f - base) * (x[i] + 1.0f) * 0.5f) * radiusScaleTotal;
+            const juce::Point<float> p { cx + r * std::cos (theta), cy + r * std::sin (theta) };
+
+            if (i == 0)
+                layerPath.startNewSubPath (p);
+            else
+                layerPath.lineTo (p);
+        }
+
+        if (filled)
+        {
+            layerPath.lineTo (cx, cy);
+            layerPath.closeSubPath();
+        }
+    }
+
+    if (filled)
+    {
+        juce::ColourGradient gradient (alphaOf (colour, 0.8f * alpha * fillFactor * overallFactor), cx, cy,
+                                       juce::Colours::transparentBlack, cx + r2, cy, true);
+        gradient.addColour (0.4, alphaOf (colour, 0.2f * alpha * fillFactor * overallFactor));
+        gradient.addColour (0.9, juce::Colours::transparentBlack);
+        g.setGradientFill (gradient);
+        g.fillPath (layerPath);
+        return;
+    }
+
+    if (resolution == 1)
+    {
+        g.setColour (alphaOf (colour.brighter (0.4f), 0.4f * alpha * glowFactor * overallFactor));
+        g.strokePath (layerPath, roundedStroke (2.5f * widthFactor));
+        g.setColour (alphaOf (colour.brighter (1.0f), alpha * lineFactor * overallFactor));
+        g.strokePath (layerPath, roundedStroke (0.8f * widthFactor));
+    }
+    else
+    {
+        g.setColour (alphaOf (colour.brighter (1.0f), alpha * lineFactor * overallFactor));
+        g.strokePath (layerPath, miteredStroke (0.8f * widthFactor));
+    }
+}
+
+void MandalaVisualizer::paint (juce::Graphics& g)
+{
+    if (! dataArrived.load())
+        return;
+
+    const auto w = (float) getWidth(), h = (float) getHeight();
+    const auto cx = w * 0.5f, cy = h * 0.5f;
+    const auto r2 = getHexagonRadius (w, h) * 0.92f;
+    const auto t = (double) (clockMs ? clockMs() : juce::Time::getMillisecondCounter());
+    const auto hexagon = makeHexagon (w, h);
+    const auto lightBackdrop = lightScheme && displayMode != 0;
+    const auto overrideApplies = overrideSet && lightScheme;
+
+    auto p = primary, s = secondary;
+    float line = 1.0f, width = 1.0f, glow = 1.0f, fill = 1.0f, overall = 1.0f;
+
+    if (overrideApplies)
+    {
+        if (styleOverride.primary.getAlpha() > 0)
+            p = styleOverride.primary;
+
+        if (styleOverride.secondary.getAlpha() > 0)
+            s = styleOverride.secondary;
+
+        line = styleOverride.lineFactor;
+        width = styleOverride.widthFactor;
+        glow = styleOverride.glowFactor;
+        fill = styleOverride.fillFactor;
+        overall = styleOverride.overallFactor;
+    }
+
+    {
+        juce::Graphics::ScopedSaveState clipped (g);
+        g.reduceClipRegion (hexagon);
+
+        if (lightBackdrop)
+        {
+            g.setGradientFill (juce::ColourGradient (palette.glowInner, 0.0f, 0.0f, palette.glowOuter, w, h, false));
+            g.fillPath (hexagon);
+            g.setColour (alphaOf (palette.sheenSoft, 0.13f));
+            g.strokePath (hexagon, miteredStroke (0.9f));
+        }
+
+        if (overrideApplies)
+        {
+            if (const auto a = styleOverride.halo.getAlpha(); a > 0)
+            {
+                juce::ColourGradient halo (styleOverride.halo.withAlpha (scaledAlpha (a, 0.42f)), cx, cy,
+                                           juce::Colours::transparentBlack, cx + 0.98f * r2, cy, true);
+                halo.addColour (0.62, styleOverride.halo.withAlpha (scaledAlpha (a, 0.1f)));
+                g.setGradientFill (halo);
+                g.fillEllipse (cx - 0.96f * r2, cy - 0.74f * r2, 1.92f * r2, 1.48f * r2);
+            }
+
+            if (styleOverride.outline.getAlpha() > 0)
+            {
+                g.setColour (styleOverride.outline);
+                g.strokePath (hexagon, roundedStroke (0.55f * width));
+            }
+        }
+
+        if (display.getNumSamples() > 1)
+        {
+            struct Layer
+            {
+                bool usesPrimary;
+                float radiusScale, spin, alpha;
+                bool filled;
+            };
+
+            static constexpr Layer layers[] = { { true, 1.02f, 1.0f, 0.1f, true }, { false, 0.62f, -0.5f, 0.1f, true }, { true, 1.0f, 1.0f, 0.5f, true }, { false, 0.6f, -0.5f, 0.8f, true }, { true, 1.0f, 1.0f, 1.0f, false }, { false, 0.6f, -0.5f, 1.0f, false } };
+
+            for (const auto& layer : layers)
+                paintLayer (g, layer.usesPrimary ? p : s, layer.radiusScale, layer.spin, layer.alpha, layer.filled, line,
+                            width, glow, fill, overall, t);
+        }
+
+        if (overrideApplies && styleOverride.core.getAlpha() > 0)
+        {
+            const auto d = juce::jmax (0.072f * r2, 2.0f);
+            g.setColour (styleOverride.core);
+            g.fillEllipse (cx - d, cy - d, 2.0f * d, 2.0f * d);
+
+            if (styleOverride.innerCore.getAlpha() > 0)
+            {
+                const auto d2 = juce::jmax (0.48f * d, 1.0f);
+                g.setColour (styleOverride.innerCore);
+                g.fillEllipse (cx - d2, cy - d2, 2.0f * d2, 2.0f * d2);
+            }
+        }
+    }
+
+    if (frameStyle == 1)
+    {
+        const auto q = 0.85f + 0.15f * (float) std::sin (std::fmod (0.003 * t, 2.0 * juce::MathConstants<double>::pi));
+        const auto frame = lightBackdrop ? accents.primaryHalo : juce::Colour (0xff20a0e0);
+
+        if (resolution == 1)
+        {
+            g.setColour (alphaOf (frame, 0.4f * q));
+            g.strokePath (hexagon, roundedStroke (3.0f));
+            g.setColour (alphaOf (frame, q));
+            g.strokePath (hexagon, roundedStroke (1.2f));
+        }
+        else
+        {
+            g.setColour (alphaOf (frame, q));
+            g.strokePath (hexagon, miteredStroke (1.5f));
+        }
+    }
+}

@@ -1,0 +1,84 @@
+#include "UI/Oscillator/MandalaVisualizer.h"
+#include "UI/Oscillator/UnisonModeStrip.h"
+#include "UI/Oscillator/UnisonModeStripLookAndFeel.h"
+#include "UI/Oscillator/XY_PadComponent.h"
+
+#include "UI/Foundation/CustomLookAndFeel.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+namespace
+{
+juce::AudioBuffer<float> makeCycle (int length)
+{
+    juce::AudioBuffer<float> cycle (1, length);
+
+    for (int i = 0; i < length; ++i)
+        cycle.setSample (0, i, std::sin ((float) i / (float) length * juce::MathConstants<float>::twoPi * 3.0f));
+
+    return cycle;
+}
+
+void paintFrames (benchmark::State& state, juce::Component& component)
+{
+    juce::Image frame (juce::Image::ARGB, component.getWidth(), component.getHeight(), true, juce::SoftwareImageType());
+
+    for (auto _ : state)
+    {
+        juce::Graphics g (frame);
+        component.paintEntireComponent (g, false);
+        benchmark::ClobberMemory();
+    }
+}
+} // namespace
+
+// One mandala frame at 170 x 170 with the pulsing frame: normal resolution (argument 0) or
+// detail resolution (argument 1).
+static void BM_MandalaFrame (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    MandalaVisualizer mandala;
+    mandala.setSize (170, 170);
+    mandala.setFrameStyle (1);
+    mandala.setWaveformResolution ((int) state.range (0));
+    mandala.pushWaveform (makeCycle (2048));
+    paintFrames (state, mandala);
+}
+BENCHMARK (BM_MandalaFrame)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
+
+// One unison strip frame at the panel's size (360 x 38) with sixteen voices and a segment
+// hovered, in the dark skin.
+static void BM_UnisonModeStripFrame (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    UnisonModeStripLookAndFeel lookAndFeel;
+    UnisonModeStrip strip;
+    strip.setLookAndFeel (&lookAndFeel);
+    strip.setSize (360, 38);
+    strip.setValue (3.0);
+    strip.setVoiceCount (16);
+    const auto now = juce::Time::getCurrentTime();
+    const juce::Point<float> hovered { 280.0f, 19.0f };
+    strip.mouseMove (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), hovered, {}, 1.0f, 0.0f, 0.0f, 0.0f,
+                                       0.0f, &strip, &strip, now, hovered, now, 0, false));
+    paintFrames (state, strip);
+    strip.setLookAndFeel (nullptr);
+}
+BENCHMARK (BM_UnisonModeStripFrame)->Unit (benchmark::kMicrosecond);
+
+// One XY pad frame at 340 x 340 with its 170 px mandala puck fed, dark style.
+static void BM_XyPadFrame (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    CustomLookAndFeel lookAndFeel;
+    XY_PadComponent pad;
+    pad.setLookAndFeel (&lookAndFeel);
+    pad.setSize (340, 340);
+    pad.setCornerColours (juce::Colours::red, juce::Colours::green, juce::Colours::blue, juce::Colours::white);
+    pad.mandala->pushWaveform (makeCycle (2048));
+    paintFrames (state, pad);
+    pad.setLookAndFeel (nullptr);
+}
+BENCHMARK (BM_XyPadFrame)->Unit (benchmark::kMicrosecond);

@@ -1,0 +1,144 @@
+#include "OscillatorSheet.h"
+
+#include "UI/Foundation/CustomLookAndFeel.h"
+#include "UI/Foundation/EmbeddedFonts.h"
+#include "UI/Foundation/MouseEvents.h"
+#include "UI/Oscillator/MandalaVisualizer.h"
+#include "UI/Oscillator/OscillatorSkinRoles.h"
+#include "UI/Oscillator/UnisonModeStrip.h"
+#include "UI/Oscillator/UnisonModeStripLookAndFeel.h"
+#include "UI/Oscillator/XY_PadComponent.h"
+
+#include <cmath>
+
+namespace orvane::test
+{
+namespace
+{
+constexpr int sheetWidth = 780, sheetHeight = 430, margin = 16, captionHeight = 18;
+
+/** One cycle of a bright wave: a saw with a little of its fifth harmonic. */
+juce::AudioBuffer<float> makeCycle (int length)
+{
+    juce::AudioBuffer<float> cycle (1, length);
+
+    for (int i = 0; i < length; ++i)
+    {
+        const auto phase = (float) i / (float) length;
+        cycle.setSample (0, i, 0.8f * (2.0f * phase - 1.0f) + 0.2f * std::sin (phase * juce::MathConstants<float>::twoPi * 5.0f));
+    }
+
+    return cycle;
+}
+
+class Sheet final : public juce::Component
+{
+public:
+    explicit Sheet (const SkinDescriptor& skin)
+        : scheme (resolveSkinColourScheme (skin)), title (skin.displayName)
+    {
+        lookAndFeel.applySkin (skin);
+        setLookAndFeel (&lookAndFeel);
+        stripLookAndFeel.applySkin (scheme);
+        setSize (sheetWidth, sheetHeight);
+
+        const auto light = scheme.isLightScheme();
+        const auto cycle = makeCycle (2048);
+
+        for (auto* mandala : { &normal, &detail })
+        {
+            addAndMakeVisible (*mandala);
+            mandala->clockMs = [] { return 1200u; };
+            mandala->setFrameStyle (1);
+            mandala->setDisplayMode (1);
+            mandala->setVisualState (scheme);
+            mandala->setColours (light ? OscillatorSkinRoles::mandalaAccentA (scheme) : juce::Colour (0xff20a0e0),
+                                 light ? OscillatorSkinRoles::mandalaAccentB (scheme) : juce::Colour (0xffd05c00));
+        }
+
+        detail.setWaveformResolution (1);
+        normal.pushWaveform (cycle);
+        detail.pushWaveform (cycle);
+        normal.setBounds (margin, 40, 170, 170);
+        detail.setBounds (margin + 190, 40, 170, 170);
+
+        for (auto* strip : { &oneVoice, &sixteenVoices })
+        {
+            addAndMakeVisible (*strip);
+            strip->setLookAndFeel (&stripLookAndFeel);
+            strip->applyModeColours (scheme);
+        }
+
+        oneVoice.setBounds (margin, 260, 360, 38);
+        sixteenVoices.setBounds (margin, 340, 360, 38);
+        oneVoice.setValue (0.0, juce::dontSendNotification);
+        sixteenVoices.setValue (3.0, juce::sendNotificationSync);
+        sixteenVoices.setVoiceCount (16);
+
+        for (int i = 0; i < UnisonModeStrip::slideSteps + 3; ++i)
+            sixteenVoices.timerCallback();
+
+        sixteenVoices.mouseMove (mouseEvent (sixteenVoices, { 5.5f * 360.0f / 7.0f, 19.0f }, {}, { 0.0f, 0.0f }));
+        sixteenVoices.stopTimer();
+
+        addAndMakeVisible (pad);
+        pad.setBounds (margin + 400, 40, 340, 340);
+        pad.applyVisualState (scheme, scheme);
+        pad.setCornerColours (juce::Colour (0xff20a0e0), juce::Colour (0xffd86a00), juce::Colour (0xff00e676), juce::Colour (0xffe040fb));
+        pad.x = 0.3f;
+        pad.y = 0.35f;
+        pad.updateMandalaStyle();
+        pad.resized();
+        pad.mandala->clockMs = [] { return 1200u; };
+        pad.mandala->pushWaveform (cycle);
+    }
+
+    ~Sheet() override
+    {
+        oneVoice.setLookAndFeel (nullptr);
+        sixteenVoices.setLookAndFeel (nullptr);
+        setLookAndFeel (nullptr);
+    }
+
+    void paint (juce::Graphics& g) override
+    {
+        g.fillAll (scheme.panel.background);
+        g.setColour (scheme.panel.textPrimary);
+        g.setFont (EmbeddedFonts::makeFont (EmbeddedFonts::rajdhani, 16.0f, juce::Font::bold));
+        g.drawText (title + " - oscillator panels", margin, 8, sheetWidth - 2 * margin, 22, juce::Justification::centredLeft);
+
+        g.setColour (scheme.panel.textSecondary);
+        g.setFont (EmbeddedFonts::makeFont (EmbeddedFonts::rajdhani, 13.0f));
+        caption (g, normal, "Mandala, 256 points");
+        caption (g, detail, "Mandala, 1024 points");
+        caption (g, oneVoice, "Unison: Classic, 1 voice");
+        caption (g, sixteenVoices, "Unison: Binaural, 16 voices, Shadow hovered");
+        caption (g, pad, "XY pad");
+    }
+
+private:
+    static void caption (juce::Graphics& g, const juce::Component& c, const juce::String& text)
+    {
+        g.drawText (text, c.getX(), c.getBottom() + 2, juce::jmax (c.getWidth(), 240), captionHeight, juce::Justification::centredLeft);
+    }
+
+    SkinColourScheme scheme;
+    juce::String title;
+    CustomLookAndFeel lookAndFeel;
+    UnisonModeStripLookAndFeel stripLookAndFeel;
+    MandalaVisualizer normal, detail;
+    UnisonModeStrip oneVoice, sixteenVoices;
+    XY_PadComponent pad;
+};
+} // namespace
+
+juce::Image paintOscillatorPanelsSheet (const SkinDescriptor& skin)
+{
+    Sheet sheet (skin);
+    juce::Image image (juce::Image::ARGB, sheetWidth, sheetHeight, true, juce::SoftwareImageType());
+    juce::Graphics g (image);
+    sheet.paintEntireComponent (g, false);
+    return image;
+}
+
+} // namespace orvane::test
