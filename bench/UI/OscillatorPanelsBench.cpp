@@ -1,6 +1,8 @@
 #include "UI/Oscillator/MandalaVisualizer.h"
+#include "UI/Oscillator/OscillatorWaveformViews.h"
 #include "UI/Oscillator/UnisonModeStrip.h"
 #include "UI/Oscillator/UnisonModeStripLookAndFeel.h"
+#include "UI/Oscillator/WavetableMenu.h"
 #include "UI/Oscillator/XY_PadComponent.h"
 
 #include "UI/Foundation/CustomLookAndFeel.h"
@@ -82,3 +84,45 @@ static void BM_XyPadFrame (benchmark::State& state)
     pad.setLookAndFeel (nullptr);
 }
 BENCHMARK (BM_XyPadFrame)->Unit (benchmark::kMicrosecond);
+
+// The wavetable chooser's menu and text for a full registry: 4096 tables in 200 categories
+// (a tenth of them two levels deep), the current table near the end.
+static void BM_FillWavetableMenu (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    std::vector<WavetableRegistryEntry> entries ((size_t) WavetableRegistry::maxTables);
+
+    for (int i = 0; i < (int) entries.size(); ++i)
+    {
+        auto& e = entries[(size_t) i];
+        e.index = i + 1;
+        e.id = "table:" + juce::String (i);
+        e.displayName = "Pack " + juce::String (i % 200) + "/Table " + juce::String (i);
+        e.categoryPath = { "Category " + juce::String (i % 200) };
+
+        if (i % 10 == 0)
+            e.categoryPath.add ("Deep");
+    }
+
+    juce::ComboBox chooser;
+
+    for (auto _ : state)
+    {
+        const auto result = fillWavetableMenu (chooser, entries, 4000, "table:3999", {});
+        setComboTextIfChanged (chooser, describeWavetableSelection (entries, 4000, "table:3999", {}));
+        benchmark::DoNotOptimize (result);
+        chooser.setText ({}, juce::dontSendNotification);
+    }
+}
+BENCHMARK (BM_FillWavetableMenu)->Unit (benchmark::kMillisecond);
+
+// One frame of the wavetable flower view at 170 x 170.
+static void BM_WavetableFlowerFrame (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    WavetableVisualizer flower;
+    flower.setSize (170, 170);
+    flower.setWaveform (makeCycle (2048));
+    paintFrames (state, flower);
+}
+BENCHMARK (BM_WavetableFlowerFrame)->Unit (benchmark::kMicrosecond);

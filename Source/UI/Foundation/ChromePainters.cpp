@@ -93,10 +93,9 @@ void syncChromePalette (const juce::Component& component)
 }
 
 //==============================================================================
-juce::Path makeChamferedRectPath (juce::Rectangle<float> r, float cut)
+juce::Path makeCutCornerPath (juce::Rectangle<float> r, float c)
 {
     const auto x = r.getX(), y = r.getY(), w = r.getWidth(), h = r.getHeight();
-    const auto c = std::min ({ h * 0.45f, w * 0.25f, cut });
 
     juce::Path path;
     path.startNewSubPath (x + c, y);
@@ -109,6 +108,11 @@ juce::Path makeChamferedRectPath (juce::Rectangle<float> r, float cut)
     path.lineTo (x, y + c);
     path.closeSubPath();
     return path;
+}
+
+juce::Path makeChamferedRectPath (juce::Rectangle<float> r, float cut)
+{
+    return makeCutCornerPath (r, std::min ({ r.getHeight() * 0.45f, r.getWidth() * 0.25f, cut }));
 }
 
 void drawChromeSectionFill (juce::Graphics& g, juce::Rectangle<float> r, float corner, float s)

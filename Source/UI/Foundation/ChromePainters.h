@@ -43,6 +43,9 @@ void applyChromeBlock (const SkinColourScheme& scheme);
 */
 void syncChromePalette (const juce::Component& component);
 
+/** An octagon with its four corners cut at 45 degrees by exactly c, starting at (x + c, y). */
+juce::Path makeCutCornerPath (juce::Rectangle<float> area, float c);
+
 /** An octagon with 45-degree corners cut by the smaller of cut, 0.45 of the height and a
     quarter of the width.
 */

@@ -1,10 +1,11 @@
 #include "MandalaVisualizer.h"
 
+#include "RosettePainter.h"
+
 #include <cmath>
 
 namespace
 {
-constexpr float pi = juce::MathConstants<float>::pi;
 
 juce::Colour alphaOf (juce::Colour c, float alpha)
 {
@@ -63,20 +64,7 @@ void MandalaVisualizer::pushWaveform (const juce::AudioBuffer<float>& block)
     const auto length = pointsForResolution();
     staging.setSize (1, length, false, false, true);
 
-    const auto* in = block.getReadPointer (0);
-    auto* out = staging.getWritePointer (0);
-    const auto step = (double) (n - 1) / (double) (length - 1);
-
-    for (int j = 0; j < length; ++j)
-    {
-        const auto p = (double) j * step;
-        const auto i0 = juce::jmin ((int) p, n - 1);
-        const auto i1 = juce::jmin (i0 + 1, n - 1);
-        const auto value = in[i0] + (in[i1] - in[i0]) * (float) (p - (double) i0);
-        // A non-finite sample would put the figure's points nowhere; it draws as silence.
-        out[j] = std::isfinite (value) ? value : 0.0f;
-    }
-
+    RosettePainter::resampleCycle (block, staging.getWritePointer (0), length);
     display.makeCopyOf (staging, true);
     dataArrived = true;
     repaint();
@@ -189,88 +177,7 @@ float MandalaVisualizer::getHexagonRadius (float width, float height) noexcept
 
 juce::Path MandalaVisualizer::makeHexagon (float width, float height)
 {
-    const auto cx = width * 0.5f, cy = height * 0.5f, r = getHexagonRadius (width, height);
-    juce::Path hexagon;
-
-    for (int i = 0; i < 6; ++i)
-    {
-        const auto a = juce::degreesToRadians (30.0f + 60.0f * (float) i);
-        const juce::Point<float> corner { cx + r * std::sin (a), cy - r * std::cos (a) };
-
-        if (i == 0)
-            hexagon.startNewSubPath (corner);
-        else
-            hexagon.lineTo (corner);
-    }
-
-    hexagon.closeSubPath();
-    return hexagon;
-}
-
-void MandalaVisualizer::paintLayer (juce::Graphics& g, juce::Colour colour, float radiusScale, float spin, float alpha,
-                                    bool filled, float lineFactor, float widthFactor, float glowFactor, float fillFactor,
-                                    float overallFactor, double t) const
-{
-    const auto n = display.getNumSamples();
-    const auto* x = display.getReadPointer (0);
-    const auto w = (float) getWidth(), h = (float) getHeight();
-    const auto cx = w * 0.5f, cy = h * 0.5f;
-    const auto r2 = getHexagonRadius (w, h) * 0.92f;
-    // The counter runs to billions of milliseconds: reduce the angle in double precision.
-    const auto rho = (float) std::fmod (t * 0.0005 * (double) spin, 2.0 * juce::MathConstants<double>::pi);
-    const auto base = resolution == 1 ? 0.3f : 0.25f;
-    const auto sector = pi / 3.0f;
-    const auto angleStep = sector / (float) (n - 1);
-    const auto radiusScaleTotal = radiusScale * r2;
-
-    layerPath.clear();
-
-    for (int j = 0; j < 6; ++j)
-    {
-        const auto start = (float) j * sector + rho;
-
-        for (int i = 0; i < n; ++i)
-        {
-            const auto theta = (float) i * angleStep + start;
-            const auto r = (base + (0.95f - base) * (x[i] + 1.0f) * 0.5f) * radiusScaleTotal;
-            const juce::Point<float> p { cx + r * std::cos (theta), cy + r * std::sin (theta) };
-
-            if (i == 0)
-                layerPath.startNewSubPath (p);
-            else
-                layerPath.lineTo (p);
-        }
-
-        if (filled)
-        {
-            layerPath.lineTo (cx, cy);
-            layerPath.closeSubPath();
-        }
-    }
-
-    if (filled)
-    {
-        juce::ColourGradient gradient (alphaOf (colour, 0.8f * alpha * fillFactor * overallFactor), cx, cy,
-                                       juce::Colours::transparentBlack, cx + r2, cy, true);
-        gradient.addColour (0.4, alphaOf (colour, 0.2f * alpha * fillFactor * overallFactor));
-        gradient.addColour (0.9, juce::Colours::transparentBlack);
-        g.setGradientFill (gradient);
-        g.fillPath (layerPath);
-        return;
-    }
-
-    if (resolution == 1)
-    {
-        g.setColour (alphaOf (colour.brighter (0.4f), 0.4f * alpha * glowFactor * overallFactor));
-        g.strokePath (layerPath, roundedStroke (2.5f * widthFactor));
-        g.setColour (alphaOf (colour.brighter (1.0f), alpha * lineFactor * overallFactor));
-        g.strokePath (layerPath, roundedStroke (0.8f * widthFactor));
-    }
-    else
-    {
-        g.setColour (alphaOf (colour.brighter (1.0f), alpha * lineFactor * overallFactor));
-        g.strokePath (layerPath, miteredStroke (0.8f * widthFactor));
-    }
+    return RosettePainter::makeHexagon ({ width * 0.5f, height * 0.5f }, getHexagonRadius (width, height));
 }
 
 void MandalaVisualizer::paint (juce::Graphics& g)
@@ -334,21 +241,17 @@ void MandalaVisualizer::paint (juce::Graphics& g)
             }
         }
 
-        if (display.getNumSamples() > 1)
-        {
-            struct Layer
-            {
-                bool usesPrimary;
-                float radiusScale, spin, alpha;
-                bool filled;
-            };
-
-            static constexpr Layer layers[] = { { true, 1.02f, 1.0f, 0.1f, true }, { false, 0.62f, -0.5f, 0.1f, true }, { true, 1.0f, 1.0f, 0.5f, true }, { false, 0.6f, -0.5f, 0.8f, true }, { true, 1.0f, 1.0f, 1.0f, false }, { false, 0.6f, -0.5f, 1.0f, false } };
-
-            for (const auto& layer : layers)
-                paintLayer (g, layer.usesPrimary ? p : s, layer.radiusScale, layer.spin, layer.alpha, layer.filled, line,
-                            width, glow, fill, overall, t);
-        }
+        RosettePainter::Style figure;
+        figure.centre = { cx, cy };
+        figure.radius = r2;
+        figure.base = resolution == 1 ? 0.3f : 0.25f;
+        figure.twoPassLines = resolution == 1;
+        figure.lineFactor = line;
+        figure.widthFactor = width;
+        figure.glowFactor = glow;
+        figure.fillFactor = fill;
+        figure.overallFactor = overall;
+        RosettePainter::paintLayers (g, display.getReadPointer (0), display.getNumSamples(), figure, p, s, t, layerPath);
 
         if (overrideApplies && styleOverride.core.getAlpha() > 0)
         {

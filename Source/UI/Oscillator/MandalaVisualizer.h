@@ -115,9 +115,6 @@ public:
 
 private:
     int pointsForResolution() const noexcept { return resolution == 1 ? detailPoints : normalPoints; }
-    void paintLayer (juce::Graphics&, juce::Colour colour, float radiusScale, float spin, float alpha, bool filled,
-                     float lineFactor, float widthFactor, float glowFactor, float fillFactor, float overallFactor,
-                     double t) const;
 
     juce::AudioBuffer<float> display { 1, normalPoints };
     juce::AudioBuffer<float> staging;
@@ -133,7 +130,7 @@ private:
     AccentColourSet accents;
     MandalaStyleOverride styleOverride;
     bool overrideSet = false;
-    mutable juce::Path layerPath; // reused between layers and frames
+    juce::Path layerPath; // reused between layers and frames
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MandalaVisualizer)
 };

@@ -205,13 +205,18 @@ void UnisonModeStripLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int
         // Diagonal hatching, both ways.
         const auto left = track.getX(), top = track.getY(), bottom = track.getBottom(), h = track.getHeight();
 
+        juce::Path downRight, upRight;
+
         for (auto start = left - h; start < track.getRight(); start += 7.0f)
         {
-            g.setColour (juce::Colours::white.withAlpha (0.018f));
-            g.drawLine (start, top, start + h, bottom, 1.0f);
-            g.setColour (juce::Colours::white.withAlpha (0.01f));
-            g.drawLine (start, bottom, start + h, top, 1.0f);
+            downRight.addLineSegment ({ start, top, start + h, bottom }, 1.0f);
+            upRight.addLineSegment ({ start, bottom, start + h, top }, 1.0f);
         }
+
+        g.setColour (juce::Colours::white.withAlpha (0.018f));
+        g.fillPath (downRight);
+        g.setColour (juce::Colours::white.withAlpha (0.01f));
+        g.fillPath (upRight);
 
         // The highlight along the track's top in the active colour.
         juce::ColourGradient highlight (active.withAlpha (0.0f), left, 0.0f, active.withAlpha (0.0f), track.getRight(), 0.0f, false);
@@ -290,27 +295,35 @@ void UnisonModeStripLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int
     g.reduceClipRegion (inner);
     g.reduceClipRegion (band.getSmallestIntegerContainer());
 
+    // Cells never overlap, so each kind of fill and stroke is one path.
+    juce::Path cells, lit, dots, unlit;
+
     for (int c = 0; c < UnisonModeStrip::numMeterCells; ++c)
     {
         const auto cellArea = juce::Rectangle<float> (innerArea.getX() + 3.0f + (float) c * pitch, meterTop + 0.6f, cellWidth, cellHeight);
         const auto cell = makeHexBar (cellArea, cellBevel);
-        g.setColour (cellBackground);
-        g.fillPath (cell);
+        cells.addPath (cell);
 
         if (c < view.voices)
         {
-            g.setColour (alphaOf (active, litAlpha));
-            g.fillPath (cell);
+            lit.addPath (cell);
             const auto radius = juce::jmax (0.08f * cellWidth, 0.8f);
-            g.setColour (juce::Colours::white.withAlpha (0.18f));
-            g.fillEllipse (cellArea.getX() + 0.3f * cellWidth - radius, cellArea.getY() + 0.28f * cellHeight - radius,
-                           2.0f * radius, 2.0f * radius);
-            g.strokePath (cell, hairStroke());
+            dots.addEllipse (cellArea.getX() + 0.3f * cellWidth - radius, cellArea.getY() + 0.28f * cellHeight - radius,
+                             2.0f * radius, 2.0f * radius);
         }
         else
         {
-            g.setColour (cellOutline);
-            g.strokePath (cell, hairStroke());
+            unlit.addPath (cell);
         }
     }
+
+    g.setColour (cellBackground);
+    g.fillPath (cells);
+    g.setColour (alphaOf (active, litAlpha));
+    g.fillPath (lit);
+    g.setColour (juce::Colours::white.withAlpha (0.18f));
+    g.fillPath (dots);
+    g.strokePath (lit, hairStroke());
+    g.setColour (cellOutline);
+    g.strokePath (unlit, hairStroke());
 }

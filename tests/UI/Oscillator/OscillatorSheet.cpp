@@ -5,6 +5,8 @@
 #include "UI/Foundation/MouseEvents.h"
 #include "UI/Oscillator/MandalaVisualizer.h"
 #include "UI/Oscillator/OscillatorSkinRoles.h"
+#include "UI/Oscillator/OscillatorWaveformViews.h"
+#include "UI/Oscillator/SampleHexWaveformComponent.h"
 #include "UI/Oscillator/UnisonModeStrip.h"
 #include "UI/Oscillator/UnisonModeStripLookAndFeel.h"
 #include "UI/Oscillator/XY_PadComponent.h"
@@ -15,7 +17,7 @@ namespace orvane::test
 {
 namespace
 {
-constexpr int sheetWidth = 780, sheetHeight = 430, margin = 16, captionHeight = 18;
+constexpr int sheetWidth = 780, sheetHeight = 660, margin = 16, captionHeight = 18, secondRow = 440;
 
 /** One cycle of a bright wave: a saw with a little of its fifth harmonic. */
 juce::AudioBuffer<float> makeCycle (int length)
@@ -91,6 +93,37 @@ public:
         pad.resized();
         pad.mandala->clockMs = [] { return 1200u; };
         pad.mandala->pushWaveform (cycle);
+
+        // Second row: the flower view, the VA badges, the Forge trace and the sample display.
+        addAndMakeVisible (flower);
+        flower.clockMs = [] { return 1200u; };
+        flower.applySkin (scheme);
+        flower.setWaveform (cycle);
+        flower.setBounds (margin, secondRow, 170, 170);
+
+        for (int type = 0; type < 5; ++type)
+        {
+            auto* badge = badges.add (new VaWaveformDisplay());
+            addAndMakeVisible (badge);
+            badge->palette = makeVaDisplayPalette (scheme);
+            badge->setWaveType (type);
+            badge->setBounds (margin + 190 + type * 72, secondRow, 64, 64);
+        }
+
+        addAndMakeVisible (trace);
+        trace.setBounds (margin + 190, secondRow + 100, 340, 70);
+
+        for (int i = 0; i < WaveformComponent::numSamples; ++i)
+            trace.getBuffer().setSample (0, i, 0.8f * std::sin ((float) i / (float) WaveformComponent::numSamples * juce::MathConstants<float>::twoPi * 2.0f));
+
+        addAndMakeVisible (sampleDisplay);
+        applySampleDisplaySkin (sampleDisplay, scheme);
+        SampleHexWaveformComponent::SampleInfo info;
+        info.state = 3;
+        info.displayName = "Kick 04";
+        info.statusText = "File not found";
+        sampleDisplay.setSampleInfo (info);
+        sampleDisplay.setBounds (margin + 560, secondRow, 170, 170);
     }
 
     ~Sheet() override
@@ -114,6 +147,10 @@ public:
         caption (g, oneVoice, "Unison: Classic, 1 voice");
         caption (g, sixteenVoices, "Unison: Binaural, 16 voices, Shadow hovered");
         caption (g, pad, "XY pad");
+        caption (g, flower, "Wavetable flower");
+        caption (g, *badges.getFirst(), "VA badges: saw, square, sine, triangle, none");
+        caption (g, trace, "Forge trace");
+        caption (g, sampleDisplay, "Sample display (stand-in)");
     }
 
 private:
@@ -129,6 +166,10 @@ private:
     MandalaVisualizer normal, detail;
     UnisonModeStrip oneVoice, sixteenVoices;
     XY_PadComponent pad;
+    WavetableVisualizer flower;
+    juce::OwnedArray<VaWaveformDisplay> badges;
+    WaveformComponent trace;
+    SampleHexWaveformComponent sampleDisplay { 1 };
 };
 } // namespace
 

@@ -1,0 +1,143 @@
+#include "RosettePainter.h"
+
+#include "UI/Prism/WaveResampling.h"
+
+#include <cmath>
+
+namespace RosettePainter
+{
+namespace
+{
+juce::Colour alphaOf (juce::Colour c, float alpha)
+{
+    return c.withAlpha (juce::jlimit (0.0f, 1.0f, alpha));
+}
+
+constexpr float minimumStepSquared = 0.35f * 0.35f;
+
+struct Layer
+{
+    bool usesPrimary;
+    float radiusScale, spin, alpha;
+    bool filled;
+};
+
+constexpr Layer layers[] = { { true, 1.02f, 1.0f, 0.1f, true }, { false, 0.62f, -0.5f, 0.1f, true }, { true, 1.0f, 1.0f, 0.5f, true }, { false, 0.6f, -0.5f, 0.8f, true }, { true, 1.0f, 1.0f, 1.0f, false }, { false, 0.6f, -0.5f, 1.0f, false } };
+
+void buildLayerPath (juce::Path& path, const float* x, int n, const Style& style, const Layer& layer, double timeMs)
+{
+    constexpr auto sector = juce::MathConstants<float>::pi / 3.0f;
+    // The counter runs to billions of milliseconds: reduce the angle in double precision.
+    const auto rho = (float) std::fmod (timeMs * 0.0005 * (double) layer.spin, juce::MathConstants<double>::twoPi);
+    const auto angleStep = sector / (float) (n - 1);
+    const auto scale = layer.radiusScale * style.radius;
+    const auto span = 0.95f - style.base;
+    const auto cx = style.centre.x, cy = style.centre.y;
+
+    path.clear();
+
+    for (int j = 0; j < 6; ++j)
+    {
+        const auto start = (float) j * sector + rho;
+        juce::Point<float> last;
+
+        for (int i = 0; i < n; ++i)
+        {
+            const auto theta = (float) i * angleStep + start;
+            const auto r = (style.base + span * (x[i] + 1.0f) * 0.5f) * scale;
+            const juce::Point<float> p { cx + r * std::cos (theta), cy + r * std::sin (theta) };
+
+            // Points closer than the figure can show are left out (the copy's last is kept):
+            // a detail cycle puts several on every pixel of the arc.
+            if (i == 0)
+                path.startNewSubPath (last = p);
+            else if (i == n - 1 || p.getDistanceSquaredFrom (last) >= minimumStepSquared)
+                path.lineTo (last = p);
+        }
+
+        if (layer.filled)
+        {
+            path.lineTo (cx, cy);
+            path.closeSubPath();
+        }
+    }
+}
+} // namespace
+
+bool resampleCycle (const juce::AudioBuffer<float>& block, float* output, int length) noexcept
+{
+    if (! WaveResampling::resampleChannelZero (block, output, length))
+        return false;
+
+    for (int j = 0; j < length; ++j)
+        if (! std::isfinite (output[j]))
+            output[j] = 0.0f;
+
+    return true;
+}
+
+juce::Path makeHexagon (juce::Point<float> centre, float radius)
+{
+    juce::Path hexagon;
+
+    for (int k = 0; k < 6; ++k)
+    {
+        const auto a = juce::degreesToRadians (30.0f + 60.0f * (float) k);
+        const juce::Point<float> corner { centre.x + radius * std::sin (a), centre.y - radius * std::cos (a) };
+
+        if (k == 0)
+            hexagon.startNewSubPath (corner);
+        else
+            hexagon.lineTo (corner);
+    }
+
+    hexagon.closeSubPath();
+    return hexagon;
+}
+
+void paintLayers (juce::Graphics& g, const float* samples, int n, const Style& style, juce::Colour primary,
+                  juce::Colour secondary, double timeMs, juce::Path& scratch)
+{
+    if (n < 2)
+        return;
+
+    const auto cx = style.centre.x, cy = style.centre.y;
+    const auto strength = style.overallFactor;
+
+    for (const auto& layer : layers)
+    {
+        const auto colour = layer.usesPrimary ? primary : secondary;
+        buildLayerPath (scratch, samples, n, style, layer, timeMs);
+
+        if (layer.filled)
+        {
+            const auto fill = layer.alpha * style.fillFactor * strength;
+            juce::ColourGradient gradient (alphaOf (colour, 0.8f * fill), cx, cy, juce::Colours::transparentBlack,
+                                           cx + style.radius, cy, true);
+            gradient.addColour (0.4, alphaOf (colour, 0.2f * fill));
+            gradient.addColour (0.9, juce::Colours::transparentBlack);
+            g.setGradientFill (gradient);
+            g.fillPath (scratch);
+            continue;
+        }
+
+        const auto core = alphaOf (colour.brighter (1.0f), layer.alpha * style.lineFactor * strength);
+
+        if (style.twoPassLines)
+        {
+            const juce::PathStrokeType rounded (2.5f * style.widthFactor, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
+            g.setColour (alphaOf (colour.brighter (0.4f), 0.4f * layer.alpha * style.glowFactor * strength));
+            g.strokePath (scratch, rounded);
+            g.setColour (core);
+            g.strokePath (scratch, juce::PathStrokeType (0.8f * style.widthFactor, juce::PathStrokeType::curved,
+                                                         juce::PathStrokeType::rounded));
+        }
+        else
+        {
+            g.setColour (core);
+            g.strokePath (scratch, juce::PathStrokeType (0.8f * style.widthFactor, juce::PathStrokeType::mitered,
+                                                         juce::PathStrokeType::butt));
+        }
+    }
+}
+} // namespace RosettePainter

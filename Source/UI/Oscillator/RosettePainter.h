@@ -1,0 +1,41 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_graphics/juce_graphics.h>
+
+/*  The six-fold rosette that the classic mandala and the wavetable flower view draw: a cycle of
+    n points laid six times around a centre, each copy across a 60-degree sector, in six layers
+    (primary and secondary, two fills and a line each, turning at 0.5 and -0.25 rad/s).
+*/
+namespace RosettePainter
+{
+/** How the figure is drawn. A point of value s sits at (base + (0.95 - base) (s + 1) / 2) x
+    the layer's scale x radius; twoPassLines adds the glow stroke under the line stroke (curved
+    joints, rounded ends), otherwise the lines are single, mitered, butt-ended strokes.
+*/
+struct Style
+{
+    juce::Point<float> centre;
+    float radius = 0.0f;
+    float base = 0.25f;
+    bool twoPassLines = false;
+    float lineFactor = 1.0f, widthFactor = 1.0f, glowFactor = 1.0f, fillFactor = 1.0f, overallFactor = 1.0f;
+};
+
+/** Channel 0 of a block as `length` points by linear interpolation across the whole block
+    (WaveResampling), a non-finite point drawn as silence (0). False, with the output untouched,
+    for a block without samples.
+*/
+bool resampleCycle (const juce::AudioBuffer<float>& block, float* output, int length) noexcept;
+
+/** The hexagon about a centre: corners at 30 + 60 k degrees clockwise from straight up, so
+    flat top and bottom edges and points at the left and right.
+*/
+juce::Path makeHexagon (juce::Point<float> centre, float radius);
+
+/** Draws the six layers of the cycle (n > 1 points) at the time in milliseconds. The path is
+    the caller's scratch storage, reused between calls so that a frame does not allocate.
+*/
+void paintLayers (juce::Graphics& g, const float* samples, int n, const Style& style, juce::Colour primary,
+                  juce::Colour secondary, double timeMs, juce::Path& scratch);
+} // namespace RosettePainter
