@@ -251,7 +251,7 @@ void MandalaVisualizer::paint (juce::Graphics& g)
         figure.glowFactor = glow;
         figure.fillFactor = fill;
         figure.overallFactor = overall;
-        RosettePainter::paintLayers (g, display.getReadPointer (0), display.getNumSamples(), figure, p, s, t, layerPath);
+        RosettePainter::paintLayers (g, display.getReadPointer (0), display.getNumSamples(), figure, p, s, t, layerScratch);
 
         if (overrideApplies && styleOverride.core.getAlpha() > 0)
         {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RosettePainter.h"
 #include "UI/Foundation/SkinColourScheme.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -130,7 +131,7 @@ private:
     AccentColourSet accents;
     MandalaStyleOverride styleOverride;
     bool overrideSet = false;
-    juce::Path layerPath; // reused between layers and frames
+    RosettePainter::Scratch layerScratch;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MandalaVisualizer)
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RosettePainter.h"
 #include "UI/Foundation/SkinColourScheme.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -60,7 +61,7 @@ private:
     bool colourOverride = false;
     VisualizerPalette panelColourBlock = makeDefaultVisualizerPalette();
     juce::Colour accentMuted;
-    juce::Path scratch;
+    RosettePainter::Scratch scratch;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WavetableVisualizer)
 };

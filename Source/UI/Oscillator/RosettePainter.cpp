@@ -3,6 +3,8 @@
 #include "UI/Prism/WaveResampling.h"
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace RosettePainter
 {
@@ -13,7 +15,9 @@ juce::Colour alphaOf (juce::Colour c, float alpha)
     return c.withAlpha (juce::jlimit (0.0f, 1.0f, alpha));
 }
 
-constexpr float minimumStepSquared = 0.35f * 0.35f;
+// Points closer than the figure can show are left out: a line keeps one point per pixel, a
+// soft-edged fill one per two.
+constexpr float lineStepSquared = 1.0f, fillStepSquared = 4.0f;
 
 struct Layer
 {
@@ -24,31 +28,49 @@ struct Layer
 
 constexpr Layer layers[] = { { true, 1.02f, 1.0f, 0.1f, true }, { false, 0.62f, -0.5f, 0.1f, true }, { true, 1.0f, 1.0f, 0.5f, true }, { false, 0.6f, -0.5f, 0.8f, true }, { true, 1.0f, 1.0f, 1.0f, false }, { false, 0.6f, -0.5f, 1.0f, false } };
 
-void buildLayerPath (juce::Path& path, const float* x, int n, const Style& style, const Layer& layer, double timeMs)
+/** cos and sin of i x 60 / (n - 1) degrees for i = 0..n-1, rebuilt only when n changes. */
+const std::vector<std::pair<float, float>>& fanFor (std::vector<std::pair<float, float>>& fan, int n)
 {
+    if ((int) fan.size() != n)
+    {
+        fan.resize ((size_t) n);
+        const auto step = juce::MathConstants<double>::pi / 3.0 / (double) (n - 1);
+
+        for (int i = 0; i < n; ++i)
+            fan[(size_t) i] = { (float) std::cos (step * i), (float) std::sin (step * i) };
+    }
+
+    return fan;
+}
+
+void buildLayerPath (Scratch& scratch, const float* x, int n, const Style& style, const Layer& layer, double timeMs)
+{
+    const auto& fan = fanFor (scratch.fan, n);
+    auto& path = scratch.path;
     constexpr auto sector = juce::MathConstants<float>::pi / 3.0f;
     // The counter runs to billions of milliseconds: reduce the angle in double precision.
     const auto rho = (float) std::fmod (timeMs * 0.0005 * (double) layer.spin, juce::MathConstants<double>::twoPi);
-    const auto angleStep = sector / (float) (n - 1);
     const auto scale = layer.radiusScale * style.radius;
     const auto span = 0.95f - style.base;
     const auto cx = style.centre.x, cy = style.centre.y;
 
     path.clear();
+    const auto minimumStepSquared = layer.filled ? fillStepSquared : lineStepSquared;
 
     for (int j = 0; j < 6; ++j)
     {
+        // Every copy turns the same fan of sample angles: rotate the unit vectors of copy 0.
         const auto start = (float) j * sector + rho;
+        const auto rotationCos = std::cos (start), rotationSin = std::sin (start);
         juce::Point<float> last;
 
         for (int i = 0; i < n; ++i)
         {
-            const auto theta = (float) i * angleStep + start;
+            const auto [c0, s0] = fan[(size_t) i];
+            const auto c = c0 * rotationCos - s0 * rotationSin, sn = s0 * rotationCos + c0 * rotationSin;
             const auto r = (style.base + span * (x[i] + 1.0f) * 0.5f) * scale;
-            const juce::Point<float> p { cx + r * std::cos (theta), cy + r * std::sin (theta) };
+            const juce::Point<float> p { cx + r * c, cy + r * sn };
 
-            // Points closer than the figure can show are left out (the copy's last is kept):
-            // a detail cycle puts several on every pixel of the arc.
             if (i == 0)
                 path.startNewSubPath (last = p);
             else if (i == n - 1 || p.getDistanceSquaredFrom (last) >= minimumStepSquared)
@@ -96,7 +118,7 @@ juce::Path makeHexagon (juce::Point<float> centre, float radius)
 }
 
 void paintLayers (juce::Graphics& g, const float* samples, int n, const Style& style, juce::Colour primary,
-                  juce::Colour secondary, double timeMs, juce::Path& scratch)
+                  juce::Colour secondary, double timeMs, Scratch& scratch)
 {
     if (n < 2)
         return;
@@ -108,6 +130,7 @@ void paintLayers (juce::Graphics& g, const float* samples, int n, const Style& s
     {
         const auto colour = layer.usesPrimary ? primary : secondary;
         buildLayerPath (scratch, samples, n, style, layer, timeMs);
+        const auto& path = scratch.path;
 
         if (layer.filled)
         {
@@ -117,7 +140,7 @@ void paintLayers (juce::Graphics& g, const float* samples, int n, const Style& s
             gradient.addColour (0.4, alphaOf (colour, 0.2f * fill));
             gradient.addColour (0.9, juce::Colours::transparentBlack);
             g.setGradientFill (gradient);
-            g.fillPath (scratch);
+            g.fillPath (path);
             continue;
         }
 
@@ -127,16 +150,16 @@ void paintLayers (juce::Graphics& g, const float* samples, int n, const Style& s
         {
             const juce::PathStrokeType rounded (2.5f * style.widthFactor, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
             g.setColour (alphaOf (colour.brighter (0.4f), 0.4f * layer.alpha * style.glowFactor * strength));
-            g.strokePath (scratch, rounded);
+            g.strokePath (path, rounded);
             g.setColour (core);
-            g.strokePath (scratch, juce::PathStrokeType (0.8f * style.widthFactor, juce::PathStrokeType::curved,
-                                                         juce::PathStrokeType::rounded));
+            g.strokePath (path, juce::PathStrokeType (0.8f * style.widthFactor, juce::PathStrokeType::curved,
+                                                      juce::PathStrokeType::rounded));
         }
         else
         {
             g.setColour (core);
-            g.strokePath (scratch, juce::PathStrokeType (0.8f * style.widthFactor, juce::PathStrokeType::mitered,
-                                                         juce::PathStrokeType::butt));
+            g.strokePath (path, juce::PathStrokeType (0.8f * style.widthFactor, juce::PathStrokeType::mitered,
+                                                      juce::PathStrokeType::butt));
         }
     }
 }

@@ -3,6 +3,9 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_graphics/juce_graphics.h>
 
+#include <utility>
+#include <vector>
+
 /*  The six-fold rosette that the classic mandala and the wavetable flower view draw: a cycle of
     n points laid six times around a centre, each copy across a 60-degree sector, in six layers
     (primary and secondary, two fills and a line each, turning at 0.5 and -0.25 rad/s).
@@ -33,9 +36,14 @@ bool resampleCycle (const juce::AudioBuffer<float>& block, float* output, int le
 */
 juce::Path makeHexagon (juce::Point<float> centre, float radius);
 
-/** Draws the six layers of the cycle (n > 1 points) at the time in milliseconds. The path is
-    the caller's scratch storage, reused between calls so that a frame does not allocate.
-*/
+/** The caller's storage between frames, so that a frame does not allocate. */
+struct Scratch
+{
+    juce::Path path;
+    std::vector<std::pair<float, float>> fan; // cos and sin of the sample angles of copy 0
+};
+
+/** Draws the six layers of the cycle (n > 1 points) at the time in milliseconds. */
 void paintLayers (juce::Graphics& g, const float* samples, int n, const Style& style, juce::Colour primary,
-                  juce::Colour secondary, double timeMs, juce::Path& scratch);
+                  juce::Colour secondary, double timeMs, Scratch& scratch);
 } // namespace RosettePainter

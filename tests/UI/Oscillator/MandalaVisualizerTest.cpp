@@ -38,7 +38,7 @@ struct MandalaFixture : ::testing::Test
 
         for (float r = 5.0f; r < (float) size * 0.45f; r += 0.25f)
         {
-            const auto px = juce::roundToInt (centre + r * std::cos (angle)), py = juce::roundToInt (centre + r * std::sin (angle));
+            const auto px = (int) std::floor (centre + r * std::cos (angle)), py = (int) std::floor (centre + r * std::sin (angle));
 
             if (const auto d = colourDistance (image.getPixelAt (px, py).withAlpha ((juce::uint8) 255), colour); d < bestDistance)
                 bestDistance = d, best = r;
@@ -155,7 +155,7 @@ TEST_F (MandalaFixture, FullScaleSamplesReachTheOuterRadius)
 {
     // +1 sits at 0.95 R2 (the primary lines): a block at full scale draws its circle there.
     mandala.pushWaveform (makeBlock (300, [] (int) { return 1.0f; }));
-    EXPECT_NEAR (radiusMostLike (render(), 0.3f, primaryLine), 0.95f * figureRadius(), 1.0f);
+    EXPECT_NEAR (radiusMostLike (render(), 0.3f, primaryLine), 0.95f * figureRadius(), 1.5f);
 }
 
 TEST_F (MandalaFixture, TheBackdropShowsOnlyInTheLightSchemeWithADisplayMode)

@@ -23,7 +23,7 @@ float radiusMostLike (const juce::Image& image, float angle, juce::Colour colour
 
     for (float r = 5.0f; r < (float) size * 0.45f; r += 0.25f)
     {
-        const auto c = image.getPixelAt (juce::roundToInt (centre + r * std::cos (angle)), juce::roundToInt (centre + r * std::sin (angle)));
+        const auto c = image.getPixelAt ((int) std::floor (centre + r * std::cos (angle)), (int) std::floor (centre + r * std::sin (angle)));
 
         if (const auto d = colourDistance (c.withAlpha ((juce::uint8) 255), colour); d < bestDistance)
             bestDistance = d, best = r;
