@@ -40,12 +40,16 @@ void insertIntoCategoryTree (WavetableCategoryNode& root, const WavetableRegistr
         if (name.isEmpty())
             name = uncategorised;
 
-        for (auto& child : node->children)
-            if (child->name == name)
-                return node = child.get(), void();
+        if (const auto found = node->childByName.find (name); found != node->childByName.end())
+        {
+            node = found->second;
+            return;
+        }
 
-        node->children.push_back (std::make_unique<WavetableCategoryNode>());
-        node->children.back()->name = name;
+        auto child = std::make_unique<WavetableCategoryNode>();
+        child->name = name;
+        node->childByName.emplace (name, child.get());
+        node->children.push_back (std::move (child));
         node = node->children.back().get();
     };
 

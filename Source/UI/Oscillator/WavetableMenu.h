@@ -5,6 +5,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 /*  The content of an oscillator's wavetable chooser: every registry table in category
@@ -20,6 +21,7 @@ struct WavetableCategoryNode
     juce::String name;
     std::vector<const WavetableRegistryEntry*> entries;           // registry order
     std::vector<std::unique_ptr<WavetableCategoryNode>> children; // order of first appearance
+    std::unordered_map<juce::String, WavetableCategoryNode*> childByName; // the same children, by name
 };
 
 /** What filling the menu found: the selected index among the usable entries, and the
