@@ -66,3 +66,30 @@ TEST (OutputAliasing, HeldNotesStayWithinTheCeilingsOfTheHighFidelityQuality)
         EXPECT_LE (shares[2], -100.0) << "oversampling " << oversampling;
     }
 }
+
+/*  A bright table at the output, note by note, against the worst-note ceiling of its quality
+    ("Cubic (High Fidelity)" -80 dB, "Linear (Fast)" -60 dB). "Digital Aggression" holds
+    strong harmonics up to the top of its frames' band, so each note here has once shown one
+    source of images: a harmonic just above the output's half, which the filters' saturation
+    makes and a half-band alone lets fold back to just below it (note 58 at 48 kHz, 64 at
+    44.1 kHz); the image of a harmonic just below the output's half, which the saturation mixes
+    with the harmonic into a low line (102); and the input saturators' own upper harmonics,
+    folding at the filters' rate (96, 106).
+*/
+TEST (OutputAliasing, ABrightTableStaysWithinTheCeilingOfEachQuality)
+{
+    constexpr int brightTable = 3;
+    struct Case { float position; int quality; double rate; int note; };
+    const Case cases[] = { { 1.0f, 1, 48000.0, 58 }, { 1.0f, 1, 44100.0, 64 }, { 0.5f, 1, 48000.0, 102 },
+                           { 0.5f, 1, 48000.0, 96 }, { 0.5f, 0, 44100.0, 106 }, { 1.0f, 0, 48000.0, 96 } };
+
+    CopperWrenAudioProcessor processor;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "position " << c.position << ", quality " << c.quality << ", " << c.rate
+                                         << " Hz, note " << c.note);
+        const auto m = measureHeldNote (processor, { brightTable, c.position, 0, c.quality, c.rate, c.note });
+        EXPECT_LE (m.strongestLineDb, c.quality == 1 ? -80.0 : -60.0) << m.strongestLineHz << " Hz";
+    }
+}

@@ -59,8 +59,9 @@ float differenceOf (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<f
 }
 
 /** Renders one note of a rig configured by `setup` and returns the output after the first
-    2048 samples, in which the parameter ramps settle from their prepared values and the
-    filters' resamplers (whose memory of what the ramps let through lasts the longest) forget.
+    8192 samples, in which the parameter ramps settle from their prepared values and the
+    filters' resamplers (whose narrow band edges keep the longest memory of what the ramps let
+    through) forget.
 */
 template <typename Setup>
 juce::AudioBuffer<float> renderNote (Setup&& setup, int numSamples = 2048, int numChannels = 2)
@@ -70,7 +71,7 @@ juce::AudioBuffer<float> renderNote (Setup&& setup, int numSamples = 2048, int n
     setup (rig);
     rig.noteOn (60);
 
-    for (int settled = 0; settled < 2048; settled += 512)
+    for (int settled = 0; settled < 8192; settled += 512)
         rig.render (512, numChannels);
 
     juce::AudioBuffer<float> out (numChannels, numSamples);
@@ -212,7 +213,7 @@ TEST (SynthVoiceRender, AnOscillatorNothingHearsOrReadsIsNotRunAndTheOutputStays
                 s.oscillators[(size_t) c.oscillator].engineType = 1;   // a wavetable engine without a table
 
             rig.noteOn (60);
-            rig.render (2048);   // the levels and the mix ramp from their prepared values first, and the filters forget them
+            rig.render (8192);   // the levels and the mix ramp from their prepared values first, and the filters' resamplers forget them
             const double phaseBefore = rig.voice().getVaOscillator (c.oscillator).getPhase (0);
             juce::AudioBuffer<float> out (2, 2048);
             rig.render (out, 512);

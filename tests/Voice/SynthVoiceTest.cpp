@@ -654,5 +654,5 @@ TEST (SynthVoice, DrawnShapesRenderThePinnedBytes)
 
     EXPECT_GT (loudest, 0.05f);
     EXPECT_EQ (digestOf (samples), digestOf (renderShapes()));
-    EXPECT_EQ (digestOf (samples), juce::String ("8cd8bd68896fd77662c2a830dca425bdba62959b00ea988217163563a0502d44"));
+    EXPECT_EQ (digestOf (samples), juce::String ("708875690ceff63a3a72c2b2b1e6b06b31747bb22abba59714d1de9c261caae0"));
 }

@@ -45,10 +45,22 @@ void mixAndSanitise (const juce::dsp::AudioBlock<float>& block, const juce::dsp:
     }
 }
 
-/* The pair's 2x half-band resamplers. The down-sampler's band edge is narrow, so that even
-   saturation products just above the output's half are removed rather than folded back. */
-constexpr float upTransition = 0.04f, upStopBandDb = -100.0f;
+/* The pair's 2x half-band resamplers, both with narrow band edges. The up-sampler's removes
+   the images of harmonics just below the output's half, which the models' saturation would
+   otherwise mix with the harmonics themselves into lines far below them (an image at
+   fs - h f beside the harmonic h f makes fs - 2 h f); the down-sampler's removes even
+   saturation products just above the output's half rather than folding them back. */
+constexpr float upTransition = 0.003f, upStopBandDb = -100.0f;
 constexpr float downTransition = 0.003f, downStopBandDb = -100.0f;
+
+/* A half-band passes half the power at the output's half and reaches its stop band only half
+   a transition above it, so saturation products just above the output's half would fold back
+   to just below it. Two notches in that gap, at the models' rate, start the stop band at the
+   output's half: at least 19 dB on top of the half-band's own there, at most 0.02 dB off at
+   20 kHz for 48 kHz (0.06 dB for 44.1 kHz). Positions and width normalised to the models'
+   rate. */
+constexpr std::array<double, 2> bandEdgeNotchFrequencies { 0.25 + 0.0004, 0.25 + 0.00115 };
+constexpr double bandEdgeNotchWidth = 0.006;
 
 } // namespace
 
@@ -75,6 +87,18 @@ void FilterSlotPair::prepare (const juce::dsp::ProcessSpec& newSpec)
 
     resampler.prepare (spec.numChannels, spec.maximumBlockSize, upTransition, upStopBandDb, downTransition, downStopBandDb);
 
+    bandEdgeNotches.resize (spec.numChannels);
+
+    for (auto& channel : bandEdgeNotches)
+        for (size_t k = 0; k < channel.size(); ++k)
+        {
+            const auto f = bandEdgeNotchFrequencies[k];
+            channel[k].coefficients = juce::dsp::IIR::Coefficients<float>::makeNotch (modelSpec.sampleRate,
+                                                                                      (float) (f * modelSpec.sampleRate),
+                                                                                      (float) (f / bandEdgeNotchWidth));
+            channel[k].reset();
+        }
+
     for (auto& slot : slots)
         for (auto& model : slot.models)
             model->prepare (modelSpec);
@@ -86,6 +110,10 @@ void FilterSlotPair::reset() noexcept
         slot.model->reset();
 
     resampler.reset();
+
+    for (auto& channel : bandEdgeNotches)
+        for (auto& notch : channel)
+            notch.reset();
 }
 
 BaseFilter& FilterSlotPair::getModel (int slot) noexcept
@@ -234,22 +262,29 @@ void FilterSlotPair::applyParametersToModels (float noteFrequencyHz) noexcept
 FilterSlotPair::SlotResponses FilterSlotPair::getSlotResponses (double frequencyHz) const
 {
     const auto& b = *slots[1].model;
+    auto bandEdgeGain = 1.0;
+
+    if (! bandEdgeNotches.empty())
+        for (const auto& notch : bandEdgeNotches.front())
+            bandEdgeGain *= notch.coefficients->getMagnitudeForFrequency (frequencyHz, modelSpec.sampleRate);
+
     return { slots[0].model->getResponseForFrequency (frequencyHz, modelSpec.sampleRate),
-             b.getResponseForFrequency (frequencyHz, modelSpec.sampleRate), b.takesMidOfInput() };
+             b.getResponseForFrequency (frequencyHz, modelSpec.sampleRate), b.takesMidOfInput(), bandEdgeGain };
 }
 
 StereoResponse FilterSlotPair::mixSlotResponses (const SlotResponses& r, int mode, float mix) noexcept
 {
     const auto b = (double) mix;
     const auto& a = r.slotA;
+    const auto g = r.bandEdgeGain;
 
     if (mode == parallelRouting)
-        return { (1.0 - b) * a.left + b * r.slotB.left, (1.0 - b) * a.right + b * r.slotB.right };
+        return { g * ((1.0 - b) * a.left + b * r.slotB.left), g * ((1.0 - b) * a.right + b * r.slotB.right) };
 
     const auto mid = 0.5 * (a.left + a.right);
     const auto inputLeft = r.slotBTakesMidOfInput ? mid : a.left;
     const auto inputRight = r.slotBTakesMidOfInput ? mid : a.right;
-    return { (1.0 - b) * a.left + b * r.slotB.left * inputLeft, (1.0 - b) * a.right + b * r.slotB.right * inputRight };
+    return { g * ((1.0 - b) * a.left + b * r.slotB.left * inputLeft), g * ((1.0 - b) * a.right + b * r.slotB.right * inputRight) };
 }
 
 StereoResponse FilterSlotPair::getResponseForFrequency (double frequencyHz) const
@@ -300,6 +335,14 @@ void FilterSlotPair::processChunk (const juce::dsp::AudioBlock<float>& baseBlock
         work.copyFrom (block);
         runSlot (slots[1], block, noteFrequencyHz);
         mixAndSanitise (block, work, balance, 1.0f - balance);
+    }
+
+    for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
+    {
+        auto channel = block.getSingleChannelBlock (ch);
+
+        for (auto& notch : bandEdgeNotches[ch])
+            notch.process (juce::dsp::ProcessContextReplacing<float> (channel));
     }
 
     resampler.processDown (baseBlock);

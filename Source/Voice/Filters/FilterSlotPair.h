@@ -6,6 +6,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 namespace ORVANEFilters
 {
@@ -102,21 +103,22 @@ public:
     void applyParametersToModels (float noteFrequencyHz) noexcept;
 
     /** The small-signal responses of slot A and slot B alone at a frequency, designed at the
-        models' rate as the audio is, for the settings last applied to the models. The thread
-        that owns the pair.
+        models' rate as the audio is, for the settings last applied to the models, and the gain
+        of the pair's own band edge after both. The thread that owns the pair.
     */
     struct SlotResponses
     {
         StereoResponse slotA, slotB;
         bool slotBTakesMidOfInput = false;
+        double bandEdgeGain = 1.0;
     };
 
     SlotResponses getSlotResponses (double frequencyHz) const;
 
     /** The pair's response from its slots' responses, mixed with their phases as process mixes
         them: in series A ((1 - b) + b B), in parallel (1 - b) A + b B, per channel, for a
-        balance b of 0..1 and the same signal on both inputs. In series a slot B that filters
-        the mean of its inputs takes the mean of A's two outputs.
+        balance b of 0..1 and the same signal on both inputs, times the band edge's gain. In
+        series a slot B that filters the mean of its inputs takes the mean of A's two outputs.
     */
     static StereoResponse mixSlotResponses (const SlotResponses& slots, int routingMode, float balance) noexcept;
 
@@ -187,6 +189,7 @@ private:
     juce::dsp::ProcessSpec spec { 0.0, 0, 0 };
     juce::dsp::ProcessSpec modelSpec { 0.0, 0, 0 };
     HalfBandResampler resampler;
+    std::vector<std::array<juce::dsp::IIR::Filter<float>, 2>> bandEdgeNotches; // per channel, at the models' rate
     juce::AudioBuffer<float> workBuffer;
     int routingMode = 0;
     float balance = 0.5f;

@@ -212,6 +212,32 @@ void HalfBandResampler::Cascade::snapToZero() noexcept
    #endif
 }
 
+std::complex<double> HalfBandResampler::Cascade::getResponse (std::complex<double> z) const
+{
+    // Each section is (a + z^-2) / (1 + a z^-2) at the doubled rate.
+    const auto z2 = 1.0 / (z * z);
+    std::complex<double> direct { 1.0 }, delayed { 1.0 };
+
+    for (size_t k = 0; k < coefficients.size(); ++k)
+    {
+        const auto a = (double) coefficients[k];
+        (k < directSections ? direct : delayed) *= (a + z2) / (1.0 + a * z2);
+    }
+
+    return direct + delayed / z;
+}
+
+std::complex<double> HalfBandResampler::getResponseForFrequency (double frequencyHz, double baseRate) const
+{
+    // Up: the zero-stuffed input (half the sine's amplitude) through the filter; down: the
+    // filter with its halving, then every other sample.
+    if (up.coefficients.empty())
+        return 1.0;
+
+    const auto z = std::polar (1.0, juce::MathConstants<double>::pi * frequencyHz / baseRate);
+    return 0.25 * up.getResponse (z) * down.getResponse (z);
+}
+
 void HalfBandResampler::prepare (size_t numChannels, size_t maximumBaseSamples, float transitionUp, float stopBandUpDb,
                                  float transitionDown, float stopBandDownDb)
 {

@@ -2,6 +2,7 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include <complex>
 #include <vector>
 
 namespace ORVANEFilters
@@ -35,6 +36,10 @@ public:
     */
     void processDown (const juce::dsp::AudioBlock<float>& output) noexcept;
 
+    /** What up-sampling and down-sampling again does to a quiet sine of frequencyHz at
+        baseRate: both half-bands' small-signal response. Not the audio thread. */
+    std::complex<double> getResponseForFrequency (double frequencyHz, double baseRate) const;
+
 private:
     struct Cascade
     {
@@ -45,6 +50,9 @@ private:
         void design (float transition, float stopBandDb, size_t numChannels);
         float* stateOf (size_t channel) noexcept { return state.data() + channel * coefficients.size(); }
         void snapToZero() noexcept;
+
+        /** A0 (z^2) + z^-1 A1 (z^2) at z, the half-band as one filter at the doubled rate. */
+        std::complex<double> getResponse (std::complex<double> z) const;
     };
 
     Cascade up, down;

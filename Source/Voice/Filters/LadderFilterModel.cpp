@@ -67,6 +67,12 @@ const float ladderInputGain = std::pow (ladderDrive, -2.642f) * 0.6103f + 0.3903
 const float ladderFeedbackDrive = ladderDrive * 0.04f + 0.96f;
 const float ladderFeedbackGain = std::pow (ladderFeedbackDrive, -2.642f) * 0.6103f + 0.3903f;
 constexpr double smoothingSeconds = 0.05;
+
+/* The input saturators' own 2x stage. It passes the ladder's output band (a quarter of its
+   rate) and removes, from three quarters of it up, what would fold back into that band; what
+   folds above the band the slot pair's down-sampler removes. So its transition is wide and
+   its filters short. */
+constexpr float saturatorTransition = 0.25f, saturatorStopBandDb = -100.0f;
 constexpr float minimumFeedback = 0.1f;
 
 /** The poles' coefficients for a1 and the feedback k (0.1..1). */
@@ -127,6 +133,16 @@ void LadderFilterModel::prepare (const juce::dsp::ProcessSpec& spec)
     if (state.size() != spec.numChannels)
         state.resize (spec.numChannels);
 
+    // Its design does not follow the rate, so preparing again for the same channels and
+    // block length (as a new filter type does on the audio thread) allocates nothing.
+    if (stageChannels != spec.numChannels || stageSamples != spec.maximumBlockSize)
+    {
+        stageChannels = spec.numChannels;
+        stageSamples = spec.maximumBlockSize;
+        saturatorStage.prepare (stageChannels, stageSamples, saturatorTransition, saturatorStopBandDb,
+                                saturatorTransition, saturatorStopBandDb);
+    }
+
     poleSmoother.reset (sampleRate, smoothingSeconds);
     feedbackSmoother.reset (sampleRate, smoothingSeconds);
     setTargets();
@@ -136,6 +152,7 @@ void LadderFilterModel::prepare (const juce::dsp::ProcessSpec& spec)
 void LadderFilterModel::reset() noexcept
 {
     std::fill (state.begin(), state.end(), ChannelState {});
+    saturatorStage.reset();
     poleSmoother.setCurrentAndTargetValue (poleSmoother.getTargetValue());
     feedbackSmoother.setCurrentAndTargetValue (feedbackSmoother.getTargetValue());
 }
@@ -143,12 +160,30 @@ void LadderFilterModel::reset() noexcept
 void LadderFilterModel::process (const juce::dsp::AudioBlock<float>& block) noexcept
 {
     ScopedDenormalFlush noDenormals;
-    applyPreDrive (block, drive, cutoff, character);
-
     const auto numChannels = std::min (block.getNumChannels(), state.size());
 
-    for (size_t ch = 0; ch < numChannels; ++ch)
-        applyFastTanh (block.getChannelPointer (ch), block.getNumSamples(), ladderDrive, ladderInputGain);
+    // The pre-drive and the input saturator, at twice the rate: the upper harmonics they make
+    // of a bright input would otherwise fold back into the band.
+    if (stageSamples == 0)
+    {
+        applyPreDrive (block, drive, cutoff, character);
+
+        for (size_t ch = 0; ch < numChannels; ++ch)
+            applyFastTanh (block.getChannelPointer (ch), block.getNumSamples(), ladderDrive, ladderInputGain);
+    }
+
+    for (size_t start = 0; stageSamples > 0 && start < block.getNumSamples(); start += stageSamples)
+    {
+        const auto part = block.getSubsetChannelBlock (0, numChannels)
+                              .getSubBlock (start, std::min (stageSamples, block.getNumSamples() - start));
+        const auto fast = saturatorStage.processUp (part);
+        applyPreDrive (fast, drive, cutoff, character);
+
+        for (size_t ch = 0; ch < fast.getNumChannels(); ++ch)
+            applyFastTanh (fast.getChannelPointer (ch), fast.getNumSamples(), ladderDrive, ladderInputGain);
+
+        saturatorStage.processDown (part);
+    }
 
     if (! poleSmoother.isSmoothing() && ! feedbackSmoother.isSmoothing())
     {
@@ -220,7 +255,8 @@ StereoResponse LadderFilterModel::getResponseForFrequency (double frequencyHz, d
     const auto input = (double) ladderInputGain * ladderDrive;
     const auto loop = 1.0 + feedback * ladderFeedbackGain * ladderFeedbackDrive * z * cascade;
     const auto ladder = ladderOutputGain * input * (1.0 + feedback * ladderInputCompensation) * cascade / loop;
-    return StereoResponse::mono (getPreDriveSmallSignalGain (drive, cutoff, character) * ladder);
+    const auto saturators = saturatorStage.getResponseForFrequency (frequencyHz, displayRate);
+    return StereoResponse::mono (getPreDriveSmallSignalGain (drive, cutoff, character) * saturators * ladder);
 }
 
 void LadderFilterModel::restoreInitialState() noexcept

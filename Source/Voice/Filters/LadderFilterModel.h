@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Voice/Filters/BaseFilter.h"
+#include "Voice/Filters/HalfBandResampler.h"
 
 #include <array>
 #include <vector>
@@ -11,7 +12,8 @@ namespace ORVANEFilters
 /** "LP24 Ladder": a four-pole ladder in its 24 dB low-pass mode (the design of JUCE's
     juce::dsp::LadderFilter at its default drive, with a smooth tanh for its saturators),
     behind a pre-drive whose gain follows the drive and the cutoff and whose curve follows
-    the character.
+    the character. The pre-drive and the input saturator, outside the ladder's loop, run at
+    twice the ladder's rate.
 */
 class LadderFilterModel final : public BaseFilter
 {
@@ -39,6 +41,8 @@ private:
     void setTargets() noexcept;
 
     std::vector<ChannelState> state;
+    HalfBandResampler saturatorStage; // the input saturators run at twice the ladder's rate
+    size_t stageChannels = 0, stageSamples = 0;
     juce::SmoothedValue<float> poleSmoother, feedbackSmoother; // a1 of every pole; feedback 0.1..1
     float targetCutoffHz = 200.0f;
     double sampleRate = 44100.0;
