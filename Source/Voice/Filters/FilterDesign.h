@@ -340,17 +340,33 @@ inline float fastTanh (float x) noexcept
     return fastTanhOfDouble (0.5f * clampMagnitude (x, saturation));
 }
 
-/** tanh (2 y) for y within +-5, the core of fastTanh() for callers that can fold the halving
-    into their own gains. The polynomials go in pairs of powers, which shortens the chain of
-    dependent operations a recursive filter waits on.
+/** fastTanhOfDouble's quotient before its division and its clamp: tanh (2 y) = 2 product /
+    square for y within +-5. The polynomials go in pairs of powers, which shortens the chain
+    of dependent operations a recursive filter waits on. A recursion may fold its own gain
+    into the product, so that the gain is no step of its own on the path from one sample to
+    the next, and may leave out the clamp where its signal stays bounded: the quotient can
+    pass +-1 by a rounding step.
 */
-inline float fastTanhOfDouble (float y) noexcept
+struct TanhQuotient
+{
+    float product, square;
+};
+
+inline TanhQuotient tanhOfDoubleQuotient (float y) noexcept
 {
     const auto y2 = y * y;
     const auto y4 = y2 * y2;
     const auto n = y * ((135135.0f + 17325.0f * y2) + y4 * (378.0f + y2));
     const auto d = (135135.0f + 62370.0f * y2) + y4 * (3150.0f + 28.0f * y2);
-    return clampMagnitude (2.0f * n * d / (d * d + n * n), 1.0f);
+    return { n * d, d * d + n * n };
+}
+
+/** tanh (2 y) for y within +-5, the core of fastTanh() for callers that can fold the halving
+    into their own gains. */
+inline float fastTanhOfDouble (float y) noexcept
+{
+    const auto q = tanhOfDoubleQuotient (y);
+    return clampMagnitude (2.0f * q.product / q.square, 1.0f);
 }
 
 /** data[i] = outputGain x fastTanh (inputGain x data[i]) over an array: the same curve, four

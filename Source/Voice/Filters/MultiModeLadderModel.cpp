@@ -21,7 +21,9 @@ constexpr float tanhSaturation = 10.0f;
     is taken as s (1 - e) + e in, and expanded down the cascade to a part that waits only on
     the previous sample's states plus a power of e times u: s1 = A1 + e^2 u with
     A1 = s1 (1 - e) + e (1 - e) s0, s2 = A2 + e^3 u with A2 = s2 (1 - e) + e A1, and so on.
-    The four poles then follow u at once rather than one after another.
+    The four poles then follow u at once rather than one after another, and the last pole,
+    which the next sample's feedback reads, takes the saturator's quotient with its own gain
+    (u needs no clamp at +-1: the poles average it).
 */
 template <typename Run>
 inline float processLadderSample (std::array<float, 5>& s, float x, const Run& run, size_t i) noexcept
@@ -31,12 +33,13 @@ inline float processLadderSample (std::array<float, 5>& s, float x, const Run& r
     const auto a1 = s[1] * keep + run.eKeep[i] * s[0];
     const auto a2 = s[2] * keep + e * a1;
     const auto a3 = s[3] * keep + e * a2;
-    const auto u = fastTanhOfDouble (clampMagnitude (x * run.halfInputGain[i] - s[4] * run.halfFeedbackGain[i],
-                                                     0.5f * tanhSaturation));
+    const auto q = tanhOfDoubleQuotient (clampMagnitude (x * run.halfInputGain[i] - s[4] * run.halfFeedbackGain[i],
+                                                         0.5f * tanhSaturation));
+    const auto u = 2.0f * q.product / q.square;
     s[0] = s[0] * keep + e * u;
     s[1] = a1 + run.e2[i] * u;
     s[2] = a2 + run.e3[i] * u;
-    s[3] = a3 + run.e4[i] * u;
+    s[3] = a3 + (2.0f * run.e4[i]) * q.product / q.square;
     s[4] = s[3];
     return run.taps[0][i] * s[0] + run.taps[1][i] * s[1] + run.taps[2][i] * s[2] + run.taps[3][i] * s[3];
 }
