@@ -126,7 +126,8 @@ CopperWrenAudioProcessorEditor::CopperWrenAudioProcessorEditor (CopperWrenAudioP
         contentComponent.addAndMakeVisible (page);
 
     contentComponent.addChildComponent (*advancedFilterPanel);
-    advancedFilterPanel->setOnClose ([this] { hideFilterPage(); });
+    advancedFilterPanel->onCloseRequested = [this] { hideFilterPage(); };
+    advancedFilterPanel->onOpenMatrixRequested = [this] { showPage (livingMatrixPage); };
 
     keyboard = std::make_unique<OrvaneKeyboard> (audioProcessor);
     keyboard->setNoteDnaService (noteDnaService.get());
@@ -244,7 +245,7 @@ void CopperWrenAudioProcessorEditor::buildPages()
     auto& p = audioProcessor;
 
     synthPanel = makePage (p, EditorPart::Synth, "SYNTH");
-    advancedFilterPanel = makePage (p, EditorPart::Filter, "FILTER");
+    advancedFilterPanel = std::make_unique<AdvancedFilterPanel> (*this, p.getValueTreeState());
     arpPanel = makePage (p, EditorPart::Arpeggiator, "ARPEGGIATOR");
     livingMatrixPanel = std::make_unique<LivingMatrixPanel> (p.getValueTreeState(), sliderAttachments, comboBoxAttachments,
                                                              buttonAttachments, &modSourceProvider);
@@ -260,7 +261,6 @@ void CopperWrenAudioProcessorEditor::buildPages()
                              "Arm WRITE in the header, play or pick a note, then move a control to lock it for that note.");
 
     synthPanel->setHelpHotspot ("help.synth", "engines");
-    advancedFilterPanel->setHelpHotspot ("help.filter_core");
     arpPanel->setHelpHotspot ("help.arp");
     fxPanel->setHelpHotspot ("help.rorizoroz");
     forgePanel->setHelpHotspot ("help.forge");
@@ -375,13 +375,15 @@ void CopperWrenAudioProcessorEditor::setFeatureHelpVisible (bool visible)
 {
     featureHelpVisible = visible;
 
-    for (auto* page : { synthPanel.get(), advancedFilterPanel.get(), arpPanel.get(), fxPanel.get(), forgePanel.get(),
-                        envelopePanel.get() })
+    for (auto* page : { synthPanel.get(), arpPanel.get(), fxPanel.get(), forgePanel.get(), envelopePanel.get() })
         if (page != nullptr)
             page->setFeatureHelpVisible (visible);
 
     if (livingMatrixPanel != nullptr)
         livingMatrixPanel->setHelpHotspotVisible (visible);
+
+    if (advancedFilterPanel != nullptr)
+        advancedFilterPanel->setFeatureHelpVisible (visible);
 
     if (globalPanel != nullptr)
         globalPanel->setFeatureHelpVisible (visible);

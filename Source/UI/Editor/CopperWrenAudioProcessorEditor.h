@@ -13,6 +13,7 @@
 #include "OrvaneKeyboard.h"
 #include "StandInGenesisPanel.h"
 #include "StandInPanels.h"
+#include "UI/Filter/AdvancedFilterPanel.h"
 #include "UI/Foundation/CanonicalMenuLookAndFeel.h"
 #include "UI/Foundation/CustomLookAndFeel.h"
 #include "UI/Modulation/LivingMatrixPanel.h"
@@ -215,7 +216,7 @@ public:
     juce::Component* getArpStrip() noexcept { return heliosMiniPanel.get(); }
     juce::Component* getKeyboard() noexcept { return keyboard.get(); }
     OrvaneKeyboard* getOnScreenKeyboard() noexcept { return keyboard.get(); }
-    juce::Component* getFilterPage() noexcept { return advancedFilterPanel.get(); }
+    AdvancedFilterPanel* getFilterPage() noexcept { return advancedFilterPanel.get(); }
     StandInSampleEditor* getSampleEditor() noexcept { return sampleEditorPanel.get(); }
     juce::Component* getPerformancePage() noexcept { return performancePage.get(); }
     juce::Component& getContentComponent() noexcept { return contentComponent; }
@@ -275,7 +276,7 @@ private:
     std::unique_ptr<MasterReactorPanel> masterPanel;
 
     std::unique_ptr<StandInPage> synthPanel;
-    std::unique_ptr<StandInPage> advancedFilterPanel;
+    std::unique_ptr<AdvancedFilterPanel> advancedFilterPanel;
     std::unique_ptr<LivingMatrixPanel> livingMatrixPanel;
     std::unique_ptr<StandInPage> arpPanel;
     std::unique_ptr<StandInPage> forgePanel;

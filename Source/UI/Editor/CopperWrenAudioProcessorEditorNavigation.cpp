@@ -132,6 +132,7 @@ void CopperWrenAudioProcessorEditor::showFilterPage()
     {
         advancedFilterPanel->setVisible (true);
         advancedFilterPanel->toFront (true);
+        advancedFilterPanel->graph.setGraphActive (true);
     }
 
     if (header != nullptr)
@@ -145,7 +146,10 @@ void CopperWrenAudioProcessorEditor::hideFilterPage()
     filterPageShown = false;
 
     if (advancedFilterPanel != nullptr)
+    {
         advancedFilterPanel->setVisible (false);
+        advancedFilterPanel->graph.setGraphActive (false);
+    }
 
     if (currentPageIndex == synthPage)
     {

@@ -2,6 +2,7 @@
 
 #include "FilterAnalyzerTrace.h"
 #include "FilterResponseWorker.h"
+#include "UI/Foundation/SkinColourScheme.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -161,6 +162,31 @@ public:
                                 float step, const std::function<float (float)>& y);
 
     //==============================================================================
+    // Painting.
+
+    /** The spectrum's gradient across an area, at an overall alpha. */
+    static juce::ColourGradient makeAnalyzerGradient (const SkinColourScheme& scheme, juce::Rectangle<float> area, float alpha);
+
+    /** How history entry i of count is stroked: fainter and thinner with age. */
+    struct HistoryStroke
+    {
+        float alpha = 0.0f, width = 0.0f;
+    };
+
+    static HistoryStroke historyStroke (int entry, int count) noexcept;
+
+    /** The node tooltip beside an anchor (to its right unless too near the right edge), kept
+        inside the plot.
+    */
+    juce::Rectangle<float> tooltipBounds (juce::Point<float> anchor, bool dragged) const noexcept;
+
+    /** The tooltip's value line ("CUTOFF  1 kHz", "SPREAD  30.0 st", ...) and, while dragging,
+        its caption of the resonance ("RESONANCE", "SHARED RESONANCE", ...).
+    */
+    juce::String tooltipValueText (int node) const;
+    juce::String tooltipCaption (int node) const;
+
+    //==============================================================================
     void mouseMove (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;
     void mouseDown (const juce::MouseEvent&) override;
@@ -208,9 +234,14 @@ private:
     bool animateHalo();
     bool liveValuesEqualParameters() const noexcept { return settingsDistance (liveValues) <= settingsTolerance; }
 
-    void buildCurvePaths (const ResponseResult& curves, bool ready, CurvePaths& paths) const;
+    void buildCurvePaths (const ResponseResult& curves, bool ready, CurvePaths& paths);
     void rebuildBasePaths();
     void rebuildModulationPaths();
+    void paintBackground (juce::Graphics&, const SkinColourScheme&) const;
+    void paintAnalyzer (juce::Graphics&, const SkinColourScheme&) const;
+    void paintResponseCurve (juce::Graphics&, const juce::Path&, juce::Colour, float fillAlpha, float strokeAlpha, float width) const;
+    void paintNode (juce::Graphics&, const SkinColourScheme&, int node) const;
+    void paintTooltip (juce::Graphics&, const SkinColourScheme&) const;
     void rebuildAnalyzerPath();
     void rebuildAnalyzerHistoryPaths();
     void clearModulationPaths();
@@ -249,6 +280,26 @@ private:
     FilterAnalyzerTrace analyzerTrace;
     juce::Path analyzerPath;
     std::array<juce::Path, FilterAnalyzerTrace::historyDepth> analyzerHistoryPaths;
+
+    juce::Image backgroundImage;
+    float backgroundImageScale = 0.0f;
+    juce::Rectangle<int> backgroundImageSize;
+    ConsoleColours backgroundImageColours {};
+
+    struct CurveLayerKey
+    {
+        uint32_t pathsVersion = 0;
+        bool modulated = false;
+        float scale = 0.0f;
+        juce::Rectangle<int> size;
+        ConsoleColours colours {};
+
+        bool operator== (const CurveLayerKey&) const = default;
+    };
+
+    juce::Image curveLayer;
+    CurveLayerKey curveLayerKey;
+    uint32_t curvePathsVersion = 0;
 
     bool baseHasTarget = false, baseHasShown = false;
     bool graphActive = false;

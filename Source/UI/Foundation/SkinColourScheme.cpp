@@ -260,16 +260,18 @@ ConsoleColours makeDefaultConsoleColours()
     return { // deep console surfaces
              C (0xFF091014), C (0xFF05080B), C (0xFF0C1217), C (0xFF070B0F), C (0xFF091318),
              C (0xFF05090D), C (0xFF0E161C), C (0xFF111B22), C (0xFF03060A), C (0xFF162029),
-             // white lines and text
-             C (0x07FFFFFF), C (0x0AFFFFFF), C (0x0FFFFFFF), C (0x13FFFFFF), C (0x1AFFFFFF),
-             C (0x24FFFFFF), C (0x33FFFFFF), C (0x47FFFFFF), C (0x5CFFFFFF), C (0x75FFFFFF),
-             C (0x9EFFFFFF), C (0xB8FFFFFF), C (0xCCFFFFFF), C (0xDBFFFFFF), C (0xEBFFFFFF),
+             // white lines and text (the filter page's minor grid, grid, border, separator,
+             // hover fill, zero line, muted, label and primary text among them)
+             C (0x0DFFFFFF), C (0x1BFFFFFF), C (0x29FFFFFF), C (0x13FFFFFF), C (0x1AFFFFFF),
+             C (0x24FFFFFF), C (0x33FFFFFF), C (0x47FFFFFF), C (0x6BFFFFFF), C (0x75FFFFFF),
+             C (0x9EFFFFFF), C (0xE6FFFFFF), C (0xCCFFFFFF), C (0xDBFFFFFF), C (0xEBFFFFFF),
              // shadows
              C (0x57000000), C (0xAD000000), C (0x8F000000), C (0x40000000), C (0x26000000),
              // accents: cyan, violet, amber, deep cyan, light cyan, orange
              C (0xFF21D8EF), C (0xFF9D4DFF), C (0xFFF2962F), C (0xFF20BFE8), C (0xFF58DCFF), C (0xFFF19A2D),
              C (0x4021D8EF), C (0x409D4DFF), C (0x40F2962F), C (0x4020BFE8), C (0x4058DCFF), C (0x40F19A2D),
-             C (0x1A21D8EF), C (0x1A9D4DFF), C (0x1AF2962F), C (0x1A20BFE8), C (0x1A58DCFF), C (0x1AF19A2D) };
+             C (0x1A21D8EF), C (0x1A9D4DFF), C (0x1AF2962F), C (0x1A20BFE8), C (0x1A58DCFF), C (0x1AF19A2D)
+    };
 }
 
 OscillatorColourPairs makeDefaultOscillatorPairs()

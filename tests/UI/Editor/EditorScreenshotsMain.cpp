@@ -10,6 +10,7 @@
 #include "UI/Editor/MasterMacroOverlay.h"
 #include "UI/Editor/StandInPage.h"
 #include "UI/Envelopes/EnvelopeDisplaySheet.h"
+#include "UI/Foundation/MouseEvents.h"
 #include "UI/Foundation/SkinCatalogue.h"
 #include "UI/FX/FxSheet.h"
 #include "UI/Oscillator/OscillatorSheet.h"
@@ -180,6 +181,61 @@ void showValueBeingEdited (CopperWrenAudioProcessorEditor& editor, int page)
         slider->showTextBox();
 }
 
+/** The filter page live: a note rendered through LFO-modulated filters, the analyzer on with
+    its history, the modulated curves drawn and node A dragged with its tooltip.
+*/
+void showLiveFilterPage (CopperWrenAudioProcessorEditor& editor, CopperWrenAudioProcessor& processor)
+{
+    auto& parameters = processor.getValueTreeState();
+    const auto set = [&parameters] (const char* id, float plain) {
+        auto* p = parameters.getParameter (id);
+        p->setValueNotifyingHost (p->convertTo0to1 (plain));
+    };
+
+    processor.prepareToPlay (48000.0, 512);
+    set ("FILTER1_CUTOFF", 900.0f);
+    set ("FILTER1_RESONANCE", 0.55f);
+    set ("FILTER2_TYPE", 2.0f); // HP12
+    set ("FILTER2_CUTOFF", 160.0f);
+    set ("FILTER2_RESONANCE", 0.3f);
+    set ("LFO1_RATE", 0.6f);
+    set ("MOD1_SRC", 1.0f);
+    set ("MOD1_DST", 8.0f);
+    set ("MOD1_DEPTH", 0.3f);
+
+    editor.showFilterPage();
+    auto& graph = editor.getFilterPage()->graph;
+    const auto button = graph.getAnalyzerButtonArea().getCentre().toFloat();
+    graph.mouseDown (orvane::test::mouseEvent (graph, button, orvane::test::leftButton, button));
+
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 45, 0.9f), 0);
+
+    for (int block = 0; block < 160; ++block)
+    {
+        buffer.clear();
+        processor.processBlock (buffer, midi);
+        midi.clear();
+
+        if (block % 2 == 1)
+        {
+            graph.timerCallback();
+            juce::Thread::sleep (4);
+        }
+    }
+
+    const auto node = graph.nodePosition (AdvancedFilterGraph::nodeA);
+    graph.mouseDown (orvane::test::mouseEvent (graph, node, orvane::test::leftButton, node));
+    graph.mouseDrag (orvane::test::mouseEvent (graph, node.translated (-30.0f, -20.0f), orvane::test::leftButton, node));
+
+    for (int tick = 0; tick < 12; ++tick)
+    {
+        graph.timerCallback();
+        juce::Thread::sleep (4);
+    }
+}
+
 struct View
 {
     const char* name;
@@ -322,6 +378,43 @@ int main (int argc, char** argv)
             if (! writePng (renderFxPartsSheet (shell), file))
             {
                 std::cerr << "cannot write " << file.getFullPathName() << "\n";
+                return 1;
+            }
+
+            ++written;
+        }
+
+        // The filter page live at scale 1 and 2, and with its labels hidden.
+        {
+            CopperWrenAudioProcessor filterProcessor;
+            std::unique_ptr<juce::AudioProcessorEditor> editor (filterProcessor.createEditor());
+            auto& shell = dynamic_cast<CopperWrenAudioProcessorEditor&> (*editor);
+            shell.applyTheme (skin.id, 1, false);
+            shell.setUiScale (1.0f);
+            showLiveFilterPage (shell, filterProcessor);
+            auto& page = *shell.getFilterPage();
+            const auto stem = skin.id.replaceCharacter ('.', '-');
+            const std::pair<const char*, juce::Image> shots[] = {
+                { "-filter-live.png", editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f) },
+                { "-filter-live-x2.png", page.createComponentSnapshot (page.getLocalBounds(), true, 2.0f) },
+            };
+
+            for (const auto& [suffix, image] : shots)
+            {
+                if (! writePng (image, folder.getChildFile (stem + suffix)))
+                {
+                    std::cerr << "cannot write " << stem << suffix << "\n";
+                    return 1;
+                }
+
+                ++written;
+            }
+
+            page.setLabelsVisible (false);
+
+            if (! writePng (page.createComponentSnapshot (page.getLocalBounds(), true, 1.0f), folder.getChildFile (stem + "-filter-labels-hidden.png")))
+            {
+                std::cerr << "cannot write " << stem << "-filter-labels-hidden.png\n";
                 return 1;
             }
 
