@@ -241,14 +241,6 @@ namespace
         const CatalogService::PackCallback callback;
     };
 
-    juce::String withoutTrailingSlashes (juce::String text)
-    {
-        while (text.endsWithChar ('/'))
-            text = text.dropLastCharacters (1);
-
-        return text;
-    }
-
     juce::String escape (const juce::String& text)
     {
         return juce::URL::addEscapeChars (text, true);
@@ -307,7 +299,7 @@ void CatalogService::Impl::retire (std::unique_ptr<WorkerBase>& slot)
 
 //==============================================================================
 CatalogService::CatalogService (const juce::String& base)
-    : baseUrl (withoutTrailingSlashes (base.trim())), impl (std::make_shared<Impl>())
+    : baseUrl (trimTrailingSlashes (base)), impl (std::make_shared<Impl>())
 {
 }
 

@@ -371,12 +371,7 @@ juce::String CommunityPresetInstaller::buildDownloadUrl (const juce::String& bas
     if (segment.isEmpty())
         segment = detail.delivery.presetId;
 
-    auto base = baseUrl;
-
-    while (base.endsWithChar ('/'))
-        base = base.dropLastCharacters (1);
-
-    return base + "/presets/" + juce::URL::addEscapeChars (segment, true) + "/download";
+    return trimTrailingSlashes (baseUrl) + "/presets/" + juce::URL::addEscapeChars (segment, true) + "/download";
 }
 
 juce::String CommunityPresetInstaller::getUserAgent()

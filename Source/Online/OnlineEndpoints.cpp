@@ -6,16 +6,15 @@
 namespace orvane::online
 {
 
-namespace
+juce::String trimTrailingSlashes (const juce::String& text)
 {
-    juce::String withoutTrailingSlashes (juce::String text)
-    {
-        while (text.endsWithChar ('/'))
-            text = text.dropLastCharacters (1);
+    auto trimmed = text.trim();
 
-        return text;
-    }
-} // namespace
+    while (trimmed.endsWithChar ('/'))
+        trimmed = trimmed.dropLastCharacters (1);
+
+    return trimmed;
+}
 
 juce::StringArray OnlineEndpoints::getAllowedHosts() const
 {
@@ -43,13 +42,13 @@ OnlineEndpoints applyEndpointOverrides (OnlineEndpoints endpoints, const std::fu
 {
     const auto read = [&] (const char* name) { return readVariable ? readVariable (name).trim() : juce::String(); };
 
-    if (const auto base = withoutTrailingSlashes (read ("ORVANE_SERVICE_BASE_URL")); endpoints.isFirstPartyUrl (base))
+    if (const auto base = trimTrailingSlashes (read ("ORVANE_SERVICE_BASE_URL")); endpoints.isFirstPartyUrl (base))
     {
         endpoints.apiBase = base;
         endpoints.ingestEndpoint = base + "/intent/ingest";
     }
 
-    if (const auto page = withoutTrailingSlashes (read ("ORVANE_SHARE_TOKEN_PAGE_URL")); endpoints.isFirstPartyUrl (page))
+    if (const auto page = trimTrailingSlashes (read ("ORVANE_SHARE_TOKEN_PAGE_URL")); endpoints.isFirstPartyUrl (page))
         endpoints.shareTokenPage = page;
 
     if (const auto ingest = read ("ORVANE_INTENT_INGEST_ENDPOINT"); endpoints.isFirstPartyUrl (ingest))

@@ -43,4 +43,7 @@ OnlineEndpoints applyEndpointOverrides (OnlineEndpoints endpoints, const std::fu
 /** What every client uses: the defaults, and in test builds the environment's overrides. */
 OnlineEndpoints getOnlineEndpoints();
 
+/** The text trimmed, then every trailing "/" removed: the form of every base address. */
+juce::String trimTrailingSlashes (const juce::String& text);
+
 } // namespace orvane::online

@@ -1,5 +1,6 @@
 #include "Online/CatalogService.h"
 #include "Online/OnlineEndpoints.h"
+#include "Online/OrvShareSubmissionClient.h"
 #include "Online/RemotePremiumPackCatalog.h"
 #include "LoopbackHttpsServer.h"
 #include "Support/MessagePump.h"
@@ -303,4 +304,40 @@ TEST (ProductionHttpsTransport, TheCatalogueFetchesAListPage)
     EXPECT_EQ (result->response.pagination.total, 1);
     ASSERT_EQ (server.getCapturedRequests().size(), 1u);
     EXPECT_EQ (server.getCapturedRequests()[0].header ("User-Agent"), "Orvane/2.3.0 (catalog-browser)");
+}
+
+TEST (ProductionHttpsTransport, TheShareClientPostsASubmission)
+{
+    ORVANE_RUN_INSIDE_PRIVATE_NAMESPACE()
+
+    PrivateSite private_;
+    auto& server = *private_.server;
+    server.respond ("/wp-json/fernquartz/orvane/v1/submissions",
+                    { 200, { { "Content-Type", "application/json" } }, R"({"ok": true, "status": "pending_review"})" });
+
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("share", {});
+    folder.createDirectory();
+    folder.getChildFile ("p.orvshare").replaceWithText ("PK");
+    folder.getChildFile ("p.mp3").replaceWithText ("ID3");
+
+    orvane::online::OrvShareSubmissionClient::Request request;
+    request.packageFile = folder.getChildFile ("p.orvshare").getFullPathName();
+    request.previewFile = folder.getChildFile ("p.mp3").getFullPathName();
+    request.metadata = { "Glass", "Ada", "Ambient", "pad", "A pad.", true };
+    request.shareToken = "token-for-the-namespace";
+
+    orvane::online::OrvShareSubmissionClient client (orvane::online::getOnlineEndpoints().apiBase);
+    std::optional<orvane::online::OrvShareSubmissionClient::Result> result;
+    client.submit (request, [&] (const auto& r) { result = r; });
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return result.has_value(); }, 20000));
+    folder.deleteRecursively();
+
+    EXPECT_TRUE (result->ok) << result->code << ": " << result->rawMessage;
+    EXPECT_EQ (result->message, "Preset submitted and pending review.");
+    const auto requests = server.getCapturedRequests();
+    ASSERT_EQ (requests.size(), 1u);
+    EXPECT_EQ (requests[0].line, "POST /wp-json/fernquartz/orvane/v1/submissions HTTP/1.1");
+    EXPECT_EQ (requests[0].header ("Content-Type").rfind ("multipart/form-data; boundary=", 0), 0u);
+    EXPECT_NE (requests[0].body.find ("name=\"wp_claim_token\"\r\n\r\ntoken-for-the-namespace\r\n"), std::string::npos);
+    EXPECT_NE (requests[0].body.find ("filename=\"package.orvshare\""), std::string::npos);
 }
