@@ -140,8 +140,11 @@ private:
                          + "\r\nContent-Type: multipart/form-data; boundary=" + boundary + "\r\n";
         exchange.body = buildMultipartBody (boundary, metadata, request.shareToken.trim(), files, filesRead);
         exchange.maxBodyBytes = maxAnswerBytes;
-        exchange.timeoutMs = timeoutMs;
         exchange.totalTimeoutMs = totalTimeoutMs;
+
+        // The answer's head comes only after the whole upload, so the wait for it grows with
+        // the body: a large package on a slow line is not cut off as a silent server.
+        exchange.timeoutMs = getAnswerTimeoutMs ((juce::int64) exchange.body.getSize());
 
         if (! filesRead)
         {
@@ -410,6 +413,11 @@ Result OrvShareSubmissionClient::interpretAnswer (int httpStatus, const juce::va
                    : result.status == "pending_review"   ? "Preset submitted and pending review."
                                                          : "Preset submitted to the ORVANE Community.";
     return result;
+}
+
+int OrvShareSubmissionClient::getAnswerTimeoutMs (juce::int64 bodyBytes)
+{
+    return timeoutMs + (int) (juce::jmax ((juce::int64) 0, bodyBytes) * 1000 / minUploadBytesPerSecond);
 }
 
 juce::String OrvShareSubmissionClient::getUserAgent()

@@ -104,10 +104,16 @@ public:
     */
     static Result interpretAnswer (int httpStatus, const juce::var& answer);
 
+    /** How long an upload of this many bytes waits in silence for the answer: timeoutMs plus
+        the body's time at minUploadBytesPerSecond (the answer's head follows the whole body).
+    */
+    static int getAnswerTimeoutMs (juce::int64 bodyBytes);
+
     /** "Orvane/" + the product version + " (share-submission)". */
     static juce::String getUserAgent();
 
-    static constexpr int timeoutMs = 15000;             // connecting, and any silence
+    static constexpr int timeoutMs = 15000;             // connecting, and any silence beyond the upload's own time
+    static constexpr juce::int64 minUploadBytesPerSecond = 65536;   // the slowest upload waited for (a whole package within totalTimeoutMs)
     static constexpr int totalTimeoutMs = 900000;       // the whole upload
     static constexpr int timeoutRuleMs = 14750;         // no answer this long after the start: "timeout"
     static constexpr juce::int64 maxAnswerBytes = 262144;

@@ -340,6 +340,11 @@ TEST_F (ShareSubmission, TransportFailuresAndCancelDeliverTheirCodesOrNothing)
     EXPECT_TRUE (silent.transportFailed);
     EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - began, (double) Client::timeoutRuleMs);
     server.release();
+
+    // A large package on a slow line is waited for: the answer only follows the whole body.
+    EXPECT_EQ (Client::getAnswerTimeoutMs (0), 15000);
+    EXPECT_EQ (Client::getAnswerTimeoutMs (65536), 16000);
+    EXPECT_EQ (Client::getAnswerTimeoutMs (52428800), 15000 + 800000);
 }
 
 TEST_F (ShareSubmission, TheTokenReachesNoLogLine)
