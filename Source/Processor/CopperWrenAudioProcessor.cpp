@@ -11,7 +11,6 @@
 #include "Processor/Modulation/FxLaneModulationTargets.h"
 #include "Processor/Modulation/OrvaneEqInstances.h"
 #include "Processor/Modulation/MsegShapeJson.h"
-#include "Processor/State/GlobalSettingsFile.h"
 #include "Updater/ProductUpdaterCoordinator.h"
 #include "Voice/Filters/FilterModelFactory.h"
 #include "Voice/SynthSound.h"
@@ -42,8 +41,7 @@ CopperWrenAudioProcessor::CopperWrenAudioProcessor()
 
     updaterLease = fernquartz::updater::ProductUpdaterCoordinator::acquire (fernquartz::updater::makeUpdaterConfiguration());
 
-    genesisSubmitter.setParticipationEnabled (isGenesisParticipationEnabled());
-    genesisSubmitter.startOnce();
+    genesis.start();
 
     oscillatorState = std::make_unique<OscillatorSideState> (parameters, OscillatorSideState::Callbacks {
         [this] (int slot) { return getWavetableSetForSlot (slot); },
@@ -53,7 +51,7 @@ CopperWrenAudioProcessor::CopperWrenAudioProcessor()
         {} });
 
     reactions = std::make_unique<ParameterReactions> (parameters, stateLoadGuard, stateRevision, ParameterReactions::Callbacks {
-        [this] (const juce::String& id, float value) { return updateModRouteFromParameter (id, value); },
+        [this] (const juce::String& id, float value) { return modRouteTable.setFieldFromParameter (id, value); },
         [this] (int envelope, bool msegOn) { ensureMsegShapeForMode (envelope, msegOn); },
         [this] (int envelope, const juce::String& json) { publishMsegShape (envelope, json); },
         [this] { publishOscillatorWavetables(); },
@@ -107,8 +105,6 @@ CopperWrenAudioProcessor::CopperWrenAudioProcessor()
     masterLevelValue = parameters.getRawParameterValue ("MASTER_LEVEL");
     forgeModeValues = { parameters.getRawParameterValue ("osc1_forge_mode"), parameters.getRawParameterValue ("osc2_forge_mode") };
 
-    keyboardMidi.ensureSize (blockMidiReserveBytes);
-
     installDefaultMsegShapes();
 
     for (int envelope = 0; envelope < ORVANE::Envelopes::numEnvelopes; ++envelope)
@@ -124,7 +120,7 @@ CopperWrenAudioProcessor::CopperWrenAudioProcessor()
     forgeThread->startThread (juce::Thread::Priority::normal);
     startTimer (timerIntervalMs);
 
-    runBehaviourPrecomputeWhenAsked();
+    atlasSource.precomputeWhenAsked();
 }
 
 CopperWrenAudioProcessor::~CopperWrenAudioProcessor()
@@ -138,7 +134,7 @@ CopperWrenAudioProcessor::~CopperWrenAudioProcessor()
 
     previewPlayer.stop();
 
-    genesisSubmitter.stop();
+    genesis.stop();
 
     sampleToWavetableJobs->stopWorker();
     sampleSlots->stopLoader();
@@ -228,7 +224,7 @@ VoiceProcessorLink CopperWrenAudioProcessor::makeVoiceLink()
     link.cutoffEnvLawVersion = &cutoffEnvLawVersion;
     link.lastPitchWheel = &performanceMidi.pitchBend;
     link.lastModWheel = &performanceMidi.modWheel;
-    link.transport = &voiceTempo;
+    link.transport = &transport.getVoiceTempo();
     link.morphedRows = &voiceRows;
     link.msegRuntimeShapes = &voiceMsegShapes;
 
@@ -356,13 +352,13 @@ void CopperWrenAudioProcessor::prepareToPlay (double sampleRate, int maximumExpe
         modulationSourceBuffer.setSize (numModulationChannels, maxBlock);
 
     // Sized once here so that no block ever grows them.
-    mergedMidi.ensureSize (blockMidiReserveBytes);
+    keyboardMidi.prepare();
     chunkMidi.ensureSize (blockMidiReserveBytes);
     arpMidi.ensureSize (Arpeggiator::maxOutputBytes);
     preparedBlockSize = maxBlock;
     preparedSampleRate = sampleRate;
 
-    transportClock.resetForPreparation();
+    transport.prepare();
     outputMeter.prepare (sampleRate);
     snapshotReader.invalidate();
 }
@@ -393,70 +389,6 @@ bool CopperWrenAudioProcessor::mutateOscillator (int oscillator, bool reapply)
     return mutateOscillatorWavetable (oscillator, reapply);
 }
 
-bool CopperWrenAudioProcessor::addKeyboardMidi (const juce::MidiMessage& message)
-{
-    // The audio thread merges this buffer into its reserved block buffer, so it must never
-    // outgrow that reserve; releases always get through so that no note is left sounding.
-    const auto isRelease = message.isNoteOff() || message.isAllNotesOff() || message.isAllSoundOff()
-                           || message.isResetAllControllers();
-    const juce::ScopedLock sl (keyboardLock);
-
-    if (! isRelease && (size_t) keyboardMidi.data.size() + (size_t) message.getRawDataSize() + 6 > blockMidiReserveBytes / 2)
-        return false;
-
-    keyboardMidi.addEvent (message, 0);
-    return true;
-}
-
-ModRoute CopperWrenAudioProcessor::getModEqRouteSlot (int slot) noexcept
-{
-    return modRouteTable.readSlot (slot).toRoute();
-}
-
-bool CopperWrenAudioProcessor::updateModRouteFromParameter (const juce::String& parameterId, float value) noexcept
-{
-    // "MOD" + slot 1..32 (no leading zero) + a field suffix, read in one pass: every parameter
-    // change comes through here, so no id is compared with the 160 slot ids.
-    struct Field
-    {
-        const char* suffix;
-        ModRouteField field;
-    };
-
-    static constexpr Field fields[] { { "_SRC", ModRouteField::source },
-                                      { "_DST", ModRouteField::destination },
-                                      { "_GRAIN_DST", ModRouteField::grainTarget },
-                                      { "_OEQ_DST", ModRouteField::eqParameter },
-                                      { "_DEPTH", ModRouteField::depth } };
-
-    if (! parameterId.startsWith ("MOD"))
-        return false;
-
-    auto p = parameterId.getCharPointer() + 3;
-
-    if (*p == '0')
-        return false;
-
-    int slot = 0;
-
-    for (int digits = 0; p.isDigit() && digits < 3; ++digits, ++p)
-        slot = slot * 10 + (int) (*p - '0');
-
-    if (slot < 1 || slot > numModulationSlots)
-        return false;
-
-    for (const auto& [suffix, field] : fields)
-    {
-        if (p.compare (juce::CharPointer_ASCII (suffix)) == 0)
-        {
-            modRouteTable.setSlotField (slot - 1, field, value);
-            return true;
-        }
-    }
-
-    return false;
-}
-
 void CopperWrenAudioProcessor::parameterChanged (const juce::String& parameterID, float newValue)
 {
     reactions->parameterChanged (parameterID, newValue);
@@ -476,34 +408,6 @@ void CopperWrenAudioProcessor::timerCallback()
     tablePublisher.publishPendingRequest();
     oscillatorState->timerTick (juce::Time::getMillisecondCounter());
     stateServices->timerTick();
-}
-
-//==============================================================================
-bool CopperWrenAudioProcessor::isGenesisParticipationEnabled() const
-{
-    return getGlobalSettingsFile()->getBoolValue (genesisParticipationKey, true);
-}
-
-void CopperWrenAudioProcessor::setGenesisParticipationEnabled (bool enabled)
-{
-    auto* settings = getGlobalSettingsFile();
-    settings->setValue (genesisParticipationKey, enabled);
-
-    {
-        // A failed save leaves the value in memory and marked unsaved, so the file's next
-        // change or the shutdown flush tries again.
-        const juce::ScopedLock sl (settings->getLock());
-        settings->saveIfNeeded();
-    }
-
-    const bool stored = settings->getBoolValue (genesisParticipationKey, true);
-    genesisSubmitter.setParticipationEnabled (stored);
-
-    if (! stored)
-        genesisSubmitter.requestQuarantine();
-
-    genesisSubmitter.wakeUp();
-    sendChangeMessage();
 }
 
 //==============================================================================
@@ -533,7 +437,7 @@ juce::Array<const juce::Thread*> CopperWrenAudioProcessor::getWorkerThreads() co
     juce::Array<const juce::Thread*> threads;
     threads.add (&eqAnalyzer.getWorkerThread());
     threads.add (&filterAnalyzer.getWorkerThread());
-    threads.add (&genesisSubmitter);
+    threads.add (&genesis.getSubmitter());
 
     if (auto* loader = sampleSlots != nullptr ? sampleSlots->getLoader() : nullptr)
         threads.add (&loader->getWorkerThread());

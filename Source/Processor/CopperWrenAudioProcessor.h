@@ -1,6 +1,7 @@
 #pragma once
 
 #include "GeneratedWavetableLibrary.h"
+#include "OscillatorAtlasSource.h"
 #include "OscillatorSideState.h"
 #include "OscillatorTableSelection.h"
 #include "OutputMeter.h"
@@ -10,16 +11,16 @@
 #include "UserWavetableLibrary.h"
 #include "Forge/ForgePresetSnapshot.h"
 #include "FX/ModularFXEngine.h"
-#include "FX/Modules/Delay.h"
 #include "FX/ModulatedFxBlock.h"
 #include "FX/OrvaneEQ/OrvaneEQAnalyzerService.h"
-#include "Genesis/GenesisDataSubmitter.h"
+#include "Genesis/GenesisParticipation.h"
 #include "Online/PresetPreviewEngine.h"
 #include "Parameters/ParameterLayout.h"
 #include "Processor/Midi/Arpeggiator.h"
-#include "Processor/Midi/HostTransport.h"
+#include "Processor/Midi/KeyboardMidiQueue.h"
 #include "Processor/Midi/MidiLearnManager.h"
 #include "Processor/Midi/PerformanceMidiState.h"
+#include "Processor/Midi/ProcessorTransport.h"
 #include "Processor/Modulation/BlockModulation.h"
 #include "Processor/Modulation/LfoBank.h"
 #include "Processor/Modulation/ModEqRouteTable.h"
@@ -32,27 +33,22 @@
 #include "Processor/State/StagedRestore.h"
 #include "Processor/State/StateAuthority.h"
 #include "Processor/State/UndoHistory.h"
-#include "Processor/Telemetry/OscillatorScopes.h"
-#include "Processor/Telemetry/PageTelemetry.h"
 #include "Voice/Filters/AdvancedFilterAnalyzer.h"
 #include "Voice/ModulationMatrix.h"
 #include "Voice/SharedMsegShapes.h"
 #include "Voice/Synth.h"
 #include "Voice/VoiceProcessorLink.h"
 #include "Voice/WavetableReading.h"
-#include "Wavetables/OscillatorWavetablePreviews.h"
 #include "Wavetables/OscillatorWavetablePublisher.h"
 #include "Wavetables/ContentFolders.h"
 #include "Wavetables/SampleSourceSlot.h"
 #include "Wavetables/SampleToWavetableConversionManager.h"
-#include "Wavetables/WavetableAtlasDataProvider.h"
 #include "Wavetables/WavetableRegistry.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
 #include <atomic>
-#include <limits>
 #include <memory>
 
 class ForgeGenerationThread;
@@ -93,16 +89,18 @@ namespace fernquartz::updater { class ProductUpdaterLease; }
     Where processor work lives. The processor owns its rooms and orders them; it does no
     subsystem's work itself. Its own files: this class and its life cycle
     (CopperWrenAudioProcessor.cpp), the processing block in its order
-    (ProcessorAudioBlock.cpp), FX chain editing and latency (ProcessorFxChainServices.cpp) and
-    the atlas source (ProcessorAtlasServices.cpp). Each subsystem's processor-side services are
+    (ProcessorAudioBlock.cpp) and FX chain editing and latency (ProcessorFxChainServices.cpp).
+    Each subsystem's processor-side services are
     a class in their room, held here as one member and handed out by reference: state, leases,
     restore and undo in StateServices (ProcessorStateServices.h) over Processor/State; presets
     through getPresetManager() (Presets); routes, LFOs, MSEG shapes, the block's modulation and
     ORVANE EQ instances in Processor/Modulation; Note DNA in Processor/NoteDna; MIDI learn, the
-    arpeggiator, transport and performance MIDI in Processor/Midi; what the pages read each
-    block in Processor/Telemetry (getTelemetry(), the scopes); tables, wavetable files and
-    samples in OscillatorTableSelection, GeneratedWavetableLibrary, UserWavetableLibrary,
-    OscillatorSampleSlots and OscillatorSideState beside this file. New work goes in its room
+    arpeggiator, the host transport (getTransport()), the on-screen keyboard's queue and
+    performance MIDI in Processor/Midi; what the pages read each block in Processor/Telemetry
+    (getTelemetry(), the scopes); the Genesis consent and submitter in Genesis (getGenesis());
+    tables, wavetable files and samples in OscillatorTableSelection, GeneratedWavetableLibrary,
+    UserWavetableLibrary, OscillatorSampleSlots and OscillatorSideState, and what the atlas reads
+    in OscillatorAtlasSource (getAtlasSource()), beside this file. New work goes in its room
     and callers reach it there; the names callers must reach through the processor itself are
     the thin forwards of ProcessorEntryPoints, in one place.
 */
@@ -113,7 +111,6 @@ class CopperWrenAudioProcessor final : public juce::AudioProcessor,
                                        public juce::ChangeBroadcaster,
                                        private juce::Timer,
                                        public juce::AudioProcessorParameter::Listener,
-                                       public WavetableAtlasSource,
                                        public ProcessorEntryPoints
 {
 public:
@@ -176,17 +173,6 @@ public:
     void setModuleLabel (const juce::String& moduleId, const juce::String& label, bool notify) override;
 
     //==============================================================================
-    /** The consent to Genesis data collection, from the global settings file (true when
-        absent). Message thread.
-    */
-    bool isGenesisParticipationEnabled() const;
-
-    /** Stores the consent, saves the settings file at once, hands the stored value to the
-        submitter and sends a change message. Message thread.
-    */
-    void setGenesisParticipationEnabled (bool enabled);
-
-    //==============================================================================
     /** Refreshes the parameter snapshot from the parameter state, reads the 32 routes from the
         route table and points every voice at the snapshot. The audio thread at the start of a
         block; the message thread only while audio is stopped.
@@ -194,17 +180,6 @@ public:
     void updateParameterSnapshot() noexcept;
 
     const ParameterSnapshot& getParameterSnapshot() const noexcept { return snapshot; }
-
-    /** The parameter intake of the route table: when the id is one of the 160 modulation slot
-        ids, writes that one field of the slot (selectors take the nearest integer, depth the
-        value) and returns true; returns false for any other id. Any thread.
-    */
-    bool updateModRouteFromParameter (const juce::String& parameterId, float value) noexcept;
-
-    /** Slot n (0..31) as the modulation matrix sees it; the empty route when the read is not
-        valid. The thread that takes the parameter snapshot.
-    */
-    ModRoute getModEqRouteSlot (int slot) noexcept;
 
     ModEqRouteTable& getModEqRouteTable() noexcept { return modRouteTable; }
 
@@ -290,12 +265,8 @@ public:
     */
     void handlePerformanceMidi (const juce::MidiMessage& message) noexcept { performanceMidi.handle (message); }
 
-    /** Queues a message of the on-screen keyboard; the next block plays it at its start.
-        While blocks do not run the queue is bounded to half of the block's MIDI reserve: past
-        that, pitch bends, controllers and note-ons are refused (false), note-offs and the
-        all-notes controllers never are. Message thread.
-    */
-    bool addKeyboardMidi (const juce::MidiMessage& message);
+    /** The on-screen keyboard's messages for the next block. Message thread. */
+    KeyboardMidiQueue& getKeyboardMidi() noexcept { return keyboardMidi; }
 
     const PerformanceMidiState& getPerformanceMidiState() const noexcept { return performanceMidi; }
 
@@ -320,55 +291,12 @@ public:
     */
     std::vector<StagedRestore::FxModulationTarget> getFxChainModulationTargets() const;
 
-    /** The transport of the last block as received, and as handed to the voices. Audio thread. */
-    const BlockTransport& getBlockTransport() const noexcept { return blockTransport; }
-    const BlockTransport& getVoiceTransport() const noexcept { return voiceTransport; }
+    /** The host's tempo and position as the last block took them. Audio thread. */
+    const ProcessorTransport& getTransport() const noexcept { return transport; }
 
-    /** Length of an oscillator scope cycle in samples. */
-    static constexpr int oscillatorScopeLength = OscillatorScopes::cycleLength;
-
-    /** Oscillator 1's or 2's scope cycle (Telemetry/OscillatorScopes). Message thread. */
-    void copyOscillatorScopeBuffer (int oscillator, juce::AudioBuffer<float>& out) const override { scopes.copy (oscillator, out); }
-
-    //==============================================================================
-    // The atlas (ProcessorAtlasServices.cpp). Message thread, or the constructing thread.
-
-    /** The table oscillator 1 or 2 plays: its Forge table in Forge mode, else its mutated
-        table while it is mutated, else the registry table of its table parameter.
-    */
-    std::shared_ptr<WavetableSet> getOscillatorTableIdentity (int oscillator) const;
-
-    /** A copy of the oscillator's capture, recaptured when its table changed; false (with a
-        default preview) when the oscillator has no table. Holds the processor lock.
-    */
-    bool getRealWavetablePreview (int oscillator, WavetableAtlasPreview& out) override;
-
-    /** Captures table, as oscillator 1 or 2 plays it, into preview, labelled "Forge", "Mutation"
-        or "Library" by where the oscillator's table comes from, unless lastKey shows the
-        preview already holds that table (by its serial) with the same frame count for that
-        oscillator; a new capture advances revisionCounter. False, with an empty preview, for
-        a table without frames. The caller holds the processor lock.
-    */
-    bool fillOscillatorWavetablePreview (int oscillator, const std::shared_ptr<WavetableSet>& table,
-                                         WavetableAtlasPreview& preview, std::uint64_t& lastKey,
-                                         std::uint64_t& revisionCounter) const;
-
-    /** The summary of that capture; false when there is none or it is not valid. */
-    bool getWavetableBehaviourSummary (int oscillator, WavetableBehaviourSummary& out) override;
-
-    float getLiveMorphPosition (int oscillator) const noexcept override;
-    OscillatorVisualTelemetry getOscillatorVisualTelemetry (int oscillator) const override;
-    std::optional<float> getRawParameterValue (const juce::String& parameterId) const override;
-
-    /** Analyses every built-in and Native Factory table on oscillator 1 and writes their
-        behaviour models as one JSON document to output, replacing it in one step. Restores
-        oscillator 1's table choice. On failure the text goes to errorOut and any earlier
-        output stays as it was (FactoryBehaviourPrecompute.cpp).
-    */
-    bool precomputeFactoryBehaviour (const juce::File& output, juce::String* errorOut = nullptr);
-
-    /** The environment variable that asks the constructor for the precompute and names its file. */
-    static constexpr const char* behaviourPrecomputeVariable = "ORVANE_WAVETABLE_BEHAVIOR_PRECOMPUTE_OUTPUT";
+    /** What the wavetable atlas reads of the oscillators, and the factory behaviour precompute. */
+    OscillatorAtlasSource& getAtlasSource() noexcept { return atlasSource; }
+    const OscillatorAtlasSource& getAtlasSource() const noexcept { return atlasSource; }
 
     ORVANE::NoteDNA::RuntimeStore& getNoteDnaRuntimeStore() noexcept { return noteDnaStore; }
 
@@ -413,7 +341,9 @@ public:
     juce::Array<const juce::Thread*> getWorkerThreads() const;
     const orvane::online::PresetPreviewEngine& getPreviewPlayer() const noexcept { return previewPlayer; }
     orvane::online::PresetPreviewEngine& getPreviewPlayer() noexcept { return previewPlayer; }
-    const orvane::intent::GenesisDataSubmitter& getGenesisSubmitter() const noexcept { return genesisSubmitter; }
+    /** The consent to Genesis data collection and its submitter. Message thread. */
+    orvane::intent::GenesisParticipation& getGenesis() noexcept { return genesis; }
+    const orvane::intent::GenesisParticipation& getGenesis() const noexcept { return genesis; }
     const fernquartz::updater::ProductUpdaterLease* getUpdaterLease() const noexcept { return updaterLease.get(); }
 
     /** The processor timer's interval in milliseconds, 0 when it is not running. */
@@ -483,14 +413,10 @@ private:
     void updateTailLength() noexcept;
     void buildWavetables();
     OscillatorTableInputs getOscillatorTableInputs (int oscillator) const;
-    void runBehaviourPrecomputeWhenAsked();
-
-    /** The parameter and state-tree ids of one modulation slot. */
 
     //==============================================================================
-    orvane::intent::GenesisDataSubmitter genesisSubmitter;
+    orvane::intent::GenesisParticipation genesis { [this] { sendChangeMessage(); } };
     Arpeggiator arpeggiator;
-    juce::CriticalSection msegLock;
 
     juce::AudioProcessorValueTreeState parameters;
     std::unique_ptr<PresetManager> presetManager;
@@ -564,9 +490,8 @@ private:
     ORVANE::NoteDNA::RuntimeStore noteDnaStore;
     std::unique_ptr<ORVANE::NoteDNA::AuthoringController> noteDnaAuthoring;   // destroyed before the store
 
-    juce::CriticalSection keyboardLock;
-    juce::MidiBuffer keyboardMidi;         // guarded by keyboardLock
-    juce::MidiBuffer mergedMidi, chunkMidi, arpMidi;
+    KeyboardMidiQueue keyboardMidi { blockMidiReserveBytes };
+    juce::MidiBuffer chunkMidi, arpMidi;
     bool lastArpOn = false;
 
     LfoBank lfos;
@@ -574,10 +499,7 @@ private:
     std::array<float, LfoBank::numLfos> lfoRateOffsets {};
     std::array<float, ParameterSnapshot::numMacros> macroOffsets {};
 
-    TransportClockState transportClock;
-    BlockTransport blockTransport, voiceTransport;
-    TransportSnapshot voiceTempo;
-    double lastMovementPpq = std::numeric_limits<double>::quiet_NaN();
+    ProcessorTransport transport;
 
     PerformanceMidiState performanceMidi;
     OutputMeter outputMeter;
@@ -587,13 +509,13 @@ private:
 
     BlockModulation blockModulation;
 
-
     OscillatorScopes scopes;
-    OscillatorWavetablePreviews wavetablePreviews;              // guarded by processorLock
     std::array<const std::atomic<float>*, 2> forgeModeValues {};
     std::array<int32_t, numVoices> voiceNoteCounters {};
 
     PageTelemetry telemetry;
+    OscillatorAtlasSource atlasSource { processorLock, wavetableRegistry, parameters, telemetry, scopes,
+                                        [this] (int oscillator) { return getOscillatorTableInputs (oscillator); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CopperWrenAudioProcessor)
 };

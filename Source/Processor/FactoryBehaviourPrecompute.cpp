@@ -1,4 +1,4 @@
-#include "CopperWrenAudioProcessor.h"
+#include "OscillatorAtlasSource.h"
 
 #include "Wavetables/WavetableBehaviourData.h"
 
@@ -23,9 +23,9 @@ struct ParameterRestorer
 };
 } // namespace
 
-void CopperWrenAudioProcessor::runBehaviourPrecomputeWhenAsked()
+void OscillatorAtlasSource::precomputeWhenAsked()
 {
-    const auto path = juce::SystemStats::getEnvironmentVariable (behaviourPrecomputeVariable, {}).trim();
+    const auto path = juce::SystemStats::getEnvironmentVariable (precomputeVariable, {}).trim();
     if (path.isEmpty())
         return;
 
@@ -36,7 +36,7 @@ void CopperWrenAudioProcessor::runBehaviourPrecomputeWhenAsked()
         juce::Logger::writeToLog ("Wavetable behaviour precompute: " + error);
 }
 
-bool CopperWrenAudioProcessor::precomputeFactoryBehaviour (const juce::File& output, juce::String* errorOut)
+bool OscillatorAtlasSource::precomputeFactoryBehaviour (const juce::File& output, juce::String* errorOut)
 {
     const auto fail = [errorOut] (const juce::String& message)
     {
@@ -51,7 +51,7 @@ bool CopperWrenAudioProcessor::precomputeFactoryBehaviour (const juce::File& out
 
     const ParameterRestorer restorer { *tableParameter };
 
-    const auto entries = wavetableRegistry.getWavetableEntries();
+    const auto entries = registry.getWavetableEntries();
     std::vector<WavetableBehaviourModel> models;
     models.reserve (entries.size());
     std::array<bool, requiredBuiltInSlots> covered {};
@@ -64,7 +64,7 @@ bool CopperWrenAudioProcessor::precomputeFactoryBehaviour (const juce::File& out
             continue;
 
         if (entry.filePath.isNotEmpty() && ! entry.loaded)
-            wavetableRegistry.ensureWavetableLoaded (entry.index);
+            registry.ensureWavetableLoaded (entry.index);
 
         tableParameter->setValueNotifyingHost (tableParameter->convertTo0to1 ((float) entry.index));
 

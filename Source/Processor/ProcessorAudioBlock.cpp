@@ -1,5 +1,6 @@
 #include "CopperWrenAudioProcessor.h"
 
+#include "FX/Modules/Delay.h"
 #include "FX/RorizorozEngine.h"
 #include "Voice/SynthVoice.h"
 
@@ -91,22 +92,10 @@ void CopperWrenAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, j
         voice->setModulationSources (&modulationSourceBuffer);
 
         if (voice->isVoiceActive())
-            voice->setTempo (voiceTempo);
+            voice->setTempo (transport.getVoiceTempo());
     }
 
-    juce::MidiBuffer* blockMidi = &hostMidi;
-    {
-        // The keyboard's events wait for the next block when its lock is busy.
-        const juce::ScopedTryLock keyboard (keyboardLock);
-        if (keyboard.isLocked() && ! keyboardMidi.isEmpty())
-        {
-            mergedMidi.clear();
-            mergedMidi.addEvents (hostMidi, 0, -1, 0);
-            mergedMidi.addEvents (keyboardMidi, 0, numSamples, 0);
-            keyboardMidi.clear();
-            blockMidi = &mergedMidi;
-        }
-    }
+    juce::MidiBuffer* blockMidi = &keyboardMidi.takeMerged (hostMidi, numSamples);
 
     for (const auto meta : *blockMidi)
         performanceMidi.handle (meta.data, meta.numBytes);
@@ -117,7 +106,7 @@ void CopperWrenAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, j
     }
     else
     {
-        arpeggiator.process (*blockMidi, arpMidi, voiceTransport, numSamples);
+        arpeggiator.process (*blockMidi, arpMidi, transport.getVoiceTransport(), numSamples);
         blockMidi = &arpMidi;
         snapshot.arpeggiator.currentStep = arpeggiator.getPosition();
     }
@@ -213,40 +202,11 @@ void CopperWrenAudioProcessor::renderVoices (juce::AudioBuffer<float>& buffer, c
 
 void CopperWrenAudioProcessor::updateBlockTransport (int numSamples) noexcept
 {
-    const auto host = captureHostPosition (getPlayHead());
-    blockTransport = updateTransportClock (host, transportClock, numSamples, preparedSampleRate);
-    const auto& position = blockTransport.position;
+    transport.update (getPlayHead(), numSamples, preparedSampleRate, snapshot.arpeggiator.on, snapshot.transport);
+    const auto& position = transport.getBlockTransport().position;
 
-    if (blockTransport.resync)
+    if (transport.getBlockTransport().resync)
         arpeggiator.resync ((double) position.timeInSamples, position.tempo);
-
-    auto& t = snapshot.transport;
-    t.tempo = position.tempo;
-    t.ppqPosition = position.ppqPosition;
-    t.ppqPositionOfLastBarStart = position.ppqPositionOfLastBarStart;
-    t.samplePosition = (double) position.timeInSamples;
-    t.playing = blockTransport.playing;
-    t.started = blockTransport.started;
-    t.jumped = blockTransport.jumped;
-    t.freeRunning = blockTransport.freeRunning;
-
-    const double movement = blockTransport.hostPpqValid ? host.position.ppqPosition : position.ppqPosition;
-    const bool moved = std::abs (movement - lastMovementPpq) > 1.0e-9;
-    t.movementPpqPosition = movement;
-    t.hostMoving = blockTransport.hostPpqValid && host.hasPosition
-                   && (host.position.isPlaying || host.position.isRecording)
-                   && (moved || blockTransport.started || blockTransport.jumped);
-    t.runningWithTempo = blockTransport.playing && position.tempo > 0.0;
-    lastMovementPpq = movement;
-
-    // The arpeggiator and the voices run while the arpeggiator is on, even with the host stopped.
-    voiceTransport = blockTransport;
-    voiceTempo = t;
-    if (snapshot.arpeggiator.on)
-    {
-        voiceTransport.position.isPlaying = true;
-        voiceTempo.playing = true;
-    }
 
     telemetry.publishTransport (position.timeInSeconds, position.tempo);
 }
@@ -340,7 +300,7 @@ void CopperWrenAudioProcessor::updateParameterSnapshot() noexcept
 
     for (int slot = 0; slot < numModulationSlots; ++slot)
     {
-        const auto route = getModEqRouteSlot (slot);
+        const auto route = modRouteTable.readSlot (slot).toRoute();
 
         if (! isSameRoute (route, snapshot.routes[(size_t) slot]))
         {

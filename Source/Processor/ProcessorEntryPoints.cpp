@@ -47,6 +47,14 @@ juce::StringArray ProcessorEntryPoints::restoreRorizorozChain() { return process
 void ProcessorEntryPoints::writeRorizorozChainFromEngine() { processor().getChainState().writeChainTreeFromEngine(); }
 
 //==============================================================================
+bool ProcessorEntryPoints::updateModRouteFromParameter (const juce::String& id, float value) noexcept
+{
+    return processor().getModEqRouteTable().setFieldFromParameter (id, value);
+}
+
+ModRoute ProcessorEntryPoints::getModEqRouteSlot (int slot) noexcept { return processor().getModEqRouteTable().readSlot (slot).toRoute(); }
+
+//==============================================================================
 int ProcessorEntryPoints::setModulationRoute (int source, int destination, int lane, const juce::String& parameterId, const juce::String& displayText)
 {
     return processor().getRouteEditor().setModulationRoute (source, destination, lane, parameterId, displayText);
@@ -194,3 +202,35 @@ std::shared_ptr<const std::vector<ORVANE::Envelopes::SegmentShape>> ProcessorEnt
 }
 
 juce::String ProcessorEntryPoints::getPublishedMsegJson (int envelope) const { return processor().getMsegShapePublication().getPublishedJson (envelope); }
+
+//==============================================================================
+std::shared_ptr<WavetableSet> ProcessorEntryPoints::getOscillatorTableIdentity (int oscillator) const
+{
+    return processor().getAtlasSource().getTableIdentity (oscillator);
+}
+
+bool ProcessorEntryPoints::getRealWavetablePreview (int oscillator, WavetableAtlasPreview& out)
+{
+    return processor().getAtlasSource().getRealWavetablePreview (oscillator, out);
+}
+
+bool ProcessorEntryPoints::fillOscillatorWavetablePreview (int oscillator, const std::shared_ptr<WavetableSet>& table,
+                                                           WavetableAtlasPreview& preview, std::uint64_t& lastKey,
+                                                           std::uint64_t& revisionCounter) const
+{
+    return processor().getAtlasSource().fillPreview (oscillator, table, preview, lastKey, revisionCounter);
+}
+
+void ProcessorEntryPoints::copyOscillatorScopeBuffer (int oscillator, juce::AudioBuffer<float>& out) const
+{
+    processor().getAtlasSource().copyOscillatorScopeBuffer (oscillator, out);
+}
+
+bool ProcessorEntryPoints::precomputeFactoryBehaviour (const juce::File& output, juce::String* errorOut)
+{
+    return processor().getAtlasSource().precomputeFactoryBehaviour (output, errorOut);
+}
+
+//==============================================================================
+bool ProcessorEntryPoints::isGenesisParticipationEnabled() const { return processor().getGenesis().isEnabled(); }
+void ProcessorEntryPoints::setGenesisParticipationEnabled (bool enabled) { processor().getGenesis().setEnabled (enabled); }

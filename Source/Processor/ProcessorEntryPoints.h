@@ -18,6 +18,8 @@
 
 class CopperWrenAudioProcessor;
 class WavetableSet;
+struct ModRoute;
+struct WavetableAtlasPreview;
 struct FractureVisualState;
 struct ParallaxVisualState;
 
@@ -84,6 +86,13 @@ public:
     void writeRorizorozChainFromEngine();
 
     //==============================================================================
+    // The route table (Modulation/ModEqRouteTable): the parameter intake, and slot n (0..31)
+    // as the modulation matrix reads it (the empty route when the read is not valid; the
+    // thread that takes the parameter snapshot).
+    bool updateModRouteFromParameter (const juce::String& parameterId, float value) noexcept;
+    ModRoute getModEqRouteSlot (int slot) noexcept;
+
+    //==============================================================================
     // Modulation routes (Modulation/ModulationRouteEditor).
     int setModulationRoute (int source, int destination, int lane, const juce::String& parameterId, const juce::String& displayText);
     void clearModulationSlot (int slot);
@@ -103,6 +112,16 @@ public:
     void setOscillatorWavetableStableId (int oscillator, const juce::String& id);
     void hydrateWavetablesFromStableIds();
     void publishOscillatorWavetables();
+
+    //==============================================================================
+    // The wavetable atlas and the factory behaviour precompute (OscillatorAtlasSource).
+    std::shared_ptr<WavetableSet> getOscillatorTableIdentity (int oscillator) const;
+    bool getRealWavetablePreview (int oscillator, WavetableAtlasPreview& out);
+    bool fillOscillatorWavetablePreview (int oscillator, const std::shared_ptr<WavetableSet>& table,
+                                         WavetableAtlasPreview& preview, std::uint64_t& lastKey,
+                                         std::uint64_t& revisionCounter) const;
+    void copyOscillatorScopeBuffer (int oscillator, juce::AudioBuffer<float>& out) const;
+    bool precomputeFactoryBehaviour (const juce::File& output, juce::String* errorOut = nullptr);
 
     //==============================================================================
     // Wavetable files (UserWavetableLibrary).
@@ -158,6 +177,11 @@ public:
     // The FX panels' visual states (Telemetry/PageTelemetry).
     bool getFractureVisualState (FractureVisualState& out);
     bool getParallaxVisualState (ParallaxVisualState& out);
+
+    //==============================================================================
+    // The consent to Genesis data collection (Genesis/GenesisParticipation).
+    bool isGenesisParticipationEnabled() const;
+    void setGenesisParticipationEnabled (bool enabled);
 
     //==============================================================================
     // MIDI learn (Midi/MidiLearnManager).

@@ -118,12 +118,12 @@ TEST (FactoryBehaviourPrecompute, TheEnvironmentVariableRunsItAtConstruction)
 {
     ScratchFolder folder;
     const auto output = folder["from-environment.json"];
-    setenv (CopperWrenAudioProcessor::behaviourPrecomputeVariable, ("  " + output.getFullPathName() + " ").toRawUTF8(), 1);
+    setenv (OscillatorAtlasSource::precomputeVariable, ("  " + output.getFullPathName() + " ").toRawUTF8(), 1);
 
     {
         CopperWrenAudioProcessor processor;
     }
-    unsetenv (CopperWrenAudioProcessor::behaviourPrecomputeVariable);
+    unsetenv (OscillatorAtlasSource::precomputeVariable);
     ASSERT_TRUE (output.existsAsFile());
 
     // The shipped document is this run's output: the same tables, classes and curves.

@@ -56,7 +56,7 @@ TEST_F (SettingsFixture, LivesInThePerUserFolderAndReadsConsentAsGivenWhenAbsent
 
     CopperWrenAudioProcessor processor;
     EXPECT_TRUE (processor.isGenesisParticipationEnabled());
-    EXPECT_TRUE (processor.getGenesisSubmitter().isParticipationEnabled());
+    EXPECT_TRUE (processor.getGenesis().getSubmitter().isParticipationEnabled());
 }
 
 TEST_F (SettingsFixture, TwoProcessorsShareOneFileAndWithdrawnConsentIsSavedAtOnce)
@@ -69,11 +69,11 @@ TEST_F (SettingsFixture, TwoProcessorsShareOneFileAndWithdrawnConsentIsSavedAtOn
 
     EXPECT_FALSE (second.isGenesisParticipationEnabled());
     EXPECT_EQ (readFromDisk (genesisParticipationKey).toString(), "0") << "written without waiting for the timer";
-    EXPECT_FALSE (first.getGenesisSubmitter().isParticipationEnabled());
-    EXPECT_TRUE (first.getGenesisSubmitter().isQuarantinePending());
+    EXPECT_FALSE (first.getGenesis().getSubmitter().isParticipationEnabled());
+    EXPECT_TRUE (first.getGenesis().getSubmitter().isQuarantinePending());
 
     CopperWrenAudioProcessor third;
-    EXPECT_FALSE (third.getGenesisSubmitter().isParticipationEnabled()) << "a new instance starts with the stored consent";
+    EXPECT_FALSE (third.getGenesis().getSubmitter().isParticipationEnabled()) << "a new instance starts with the stored consent";
 
     EXPECT_TRUE (pumpMessagesUntil ([&] { return changes.count > 0; })) << "open editors hear of the change";
     first.removeChangeListener (&changes);
@@ -107,7 +107,7 @@ TEST_F (SettingsFixture, FailedSaveKeepsTheValueAndIsRetriedOnTheNextChange)
     EXPECT_FALSE (processor.isGenesisParticipationEnabled()) << "the value stands in memory";
     EXPECT_TRUE (settings->needsToBeSaved()) << "a failed save is not taken for a saved file";
     EXPECT_FALSE (settings->saveIfNeeded());
-    EXPECT_FALSE (processor.getGenesisSubmitter().isParticipationEnabled());
+    EXPECT_FALSE (processor.getGenesis().getSubmitter().isParticipationEnabled());
 
     ASSERT_TRUE (folder.deleteFile());
     settings->setValue ("scale", 1.25);

@@ -84,7 +84,7 @@ const BlockOrderCase blockOrderCases[] = {
     { "the note scan counts host notes, the performance state also the keyboard's",
       [] (ProcessorRig& rig)
       {
-          rig.processor.addKeyboardMidi (juce::MidiMessage::noteOn (1, 64, (juce::uint8) 90));
+          rig.processor.getKeyboardMidi().add (juce::MidiMessage::noteOn (1, 64, (juce::uint8) 90));
           rig.block (notes ({ 60 }));
 
           const auto& performance = rig.processor.getPerformanceMidiState();
@@ -101,7 +101,7 @@ const BlockOrderCase blockOrderCases[] = {
           auto& learn = *rig.processor.getMidiLearnManager();
           learn.beginLearn (learn.findParameterIndex ("FILTER1_CUTOFF"));
 
-          rig.processor.addKeyboardMidi (juce::MidiMessage::controllerEvent (1, 74, 10));
+          rig.processor.getKeyboardMidi().add (juce::MidiMessage::controllerEvent (1, 74, 10));
           rig.block();
           learn.timerCallback();
           EXPECT_FALSE (rig.processor.getMidiLearnBinding ("FILTER1_CUTOFF").bound);
@@ -215,7 +215,7 @@ TEST (ProcessBlock, TransportReachesTheSnapshotAndTheVoices)
     EXPECT_EQ (t.samplePosition, 2.0 * blockSize);
     EXPECT_TRUE (t.runningWithTempo);
     EXPECT_FALSE (t.hostMoving);
-    EXPECT_TRUE (rig.processor.getVoiceTransport().position.isPlaying);
+    EXPECT_TRUE (rig.processor.getTransport().getVoiceTransport().position.isPlaying);
     EXPECT_NEAR (t.ppqPosition, 2.0 * blockSize / 24000.0, 1e-12);
 }
 
@@ -248,13 +248,13 @@ TEST (ProcessBlock, ScopesDrawTheOscillatorsTableAtItsModulatedPosition)
     rig.processor.publishOscillatorWavetables();
     rig.block();
 
-    juce::AudioBuffer<float> expected (1, CopperWrenAudioProcessor::oscillatorScopeLength);
+    juce::AudioBuffer<float> expected (1, OscillatorScopes::cycleLength);
     rig.processor.getWavetableSetForSlot (4)->renderFrameAt (0.75f, expected);
 
     juce::AudioBuffer<float> scope;
     rig.processor.copyOscillatorScopeBuffer (2, scope);
     ASSERT_EQ (scope.getNumChannels(), 1);
-    ASSERT_EQ (scope.getNumSamples(), CopperWrenAudioProcessor::oscillatorScopeLength);
+    ASSERT_EQ (scope.getNumSamples(), OscillatorScopes::cycleLength);
     EXPECT_GT (scope.getMagnitude (0, 0, scope.getNumSamples()), 0.1f);
     for (int i = 0; i < scope.getNumSamples(); ++i)
         ASSERT_EQ (scope.getSample (0, i), expected.getSample (0, i)) << i;

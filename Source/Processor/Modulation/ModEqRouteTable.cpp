@@ -171,6 +171,50 @@ void ModEqRouteTable::setSlotField (int slot, ModRouteField field, float value) 
     }
 }
 
+bool ModEqRouteTable::setFieldFromParameter (const juce::String& parameterId, float value) noexcept
+{
+    // "MOD" + slot 1..32 (no leading zero) + a field suffix, read in one pass: every parameter
+    // change comes through here, so no id is compared with the 160 slot ids.
+    struct Field
+    {
+        const char* suffix;
+        ModRouteField field;
+    };
+
+    static constexpr Field fields[] { { "_SRC", ModRouteField::source },
+                                      { "_DST", ModRouteField::destination },
+                                      { "_GRAIN_DST", ModRouteField::grainTarget },
+                                      { "_OEQ_DST", ModRouteField::eqParameter },
+                                      { "_DEPTH", ModRouteField::depth } };
+
+    if (! parameterId.startsWith ("MOD"))
+        return false;
+
+    auto p = parameterId.getCharPointer() + 3;
+
+    if (*p == '0')
+        return false;
+
+    int slot = 0;
+
+    for (int digits = 0; p.isDigit() && digits < 3; ++digits, ++p)
+        slot = slot * 10 + (int) (*p - '0');
+
+    if (slot < 1 || slot > numSlots)
+        return false;
+
+    for (const auto& [suffix, field] : fields)
+    {
+        if (p.compare (juce::CharPointer_ASCII (suffix)) == 0)
+        {
+            setSlotField (slot - 1, field, value);
+            return true;
+        }
+    }
+
+    return false;
+}
+
 void ModEqRouteTable::setLaneRegistration (int lane, uint64_t serial, uint64_t epoch, bool active) noexcept
 {
     auto& registration = laneRegistrations[(size_t) lane];

@@ -126,6 +126,13 @@ public:
     */
     void setSlotField (int slot, ModRouteField field, float value) noexcept;
 
+    /** The parameter intake: when the id is one of the 160 modulation slot parameter ids
+        ("MOD" + slot 1..32 + "_SRC", "_DST", "_GRAIN_DST", "_OEQ_DST" or "_DEPTH"), writes that
+        one field of the slot as setSlotField does and returns true; returns false for any other
+        id. Any thread.
+    */
+    bool setFieldFromParameter (const juce::String& parameterId, float value) noexcept;
+
     /** Binds a slot to an EQ instance at a lane with an EQ band parameter (0..30) and returns
         whether the binding resolved (the instance sits at that lane). False for a slot outside
         0..31. Message thread (writers that touch instance ids).

@@ -90,7 +90,7 @@ void OrvaneKeyboard::setNoteDnaService (NoteDnaInteractionService* service)
 void OrvaneKeyboard::send (const juce::MidiMessage& message)
 {
     processor.handlePerformanceMidi (message);
-    processor.addKeyboardMidi (message);
+    processor.getKeyboardMidi().add (message);
 
     if (onMidiSent)
         onMidiSent (message);

@@ -272,22 +272,22 @@ TEST (KeyboardMidiHandOff, AFullQueueRefusesBendsAndNoteOnsButNeverReleases)
     CopperWrenAudioProcessor processor;
     int accepted = 0;
 
-    while (processor.addKeyboardMidi (juce::MidiMessage::pitchWheel (1, accepted % 16384)) && accepted < 100000)
+    while (processor.getKeyboardMidi().add (juce::MidiMessage::pitchWheel (1, accepted % 16384)) && accepted < 100000)
         ++accepted;
 
     EXPECT_GT (accepted, 1000);
     EXPECT_LT (accepted, 100000);
-    EXPECT_FALSE (processor.addKeyboardMidi (juce::MidiMessage::controllerEvent (1, 1, 3)));
-    EXPECT_FALSE (processor.addKeyboardMidi (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100)));
-    EXPECT_TRUE (processor.addKeyboardMidi (juce::MidiMessage::noteOff (1, 60)));
-    EXPECT_TRUE (processor.addKeyboardMidi (juce::MidiMessage::allNotesOff (1)));
+    EXPECT_FALSE (processor.getKeyboardMidi().add (juce::MidiMessage::controllerEvent (1, 1, 3)));
+    EXPECT_FALSE (processor.getKeyboardMidi().add (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100)));
+    EXPECT_TRUE (processor.getKeyboardMidi().add (juce::MidiMessage::noteOff (1, 60)));
+    EXPECT_TRUE (processor.getKeyboardMidi().add (juce::MidiMessage::allNotesOff (1)));
 
     // A block drains the queue, and the keyboard plays again.
     processor.prepareToPlay (48000.0, 256);
     juce::AudioBuffer<float> block (2, 256);
     juce::MidiBuffer midi;
     processor.processBlock (block, midi);
-    EXPECT_TRUE (processor.addKeyboardMidi (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100)));
+    EXPECT_TRUE (processor.getKeyboardMidi().add (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100)));
     processor.releaseResources();
 }
 

@@ -1,4 +1,6 @@
-#include "CopperWrenAudioProcessor.h"
+#include "OscillatorAtlasSource.h"
+
+#include <limits>
 
 namespace
 {
@@ -8,19 +10,26 @@ const char* getPreviewOriginLabel (const OscillatorTableInputs& inputs) noexcept
 }
 } // namespace
 
-std::shared_ptr<WavetableSet> CopperWrenAudioProcessor::getOscillatorTableIdentity (int oscillator) const
+OscillatorAtlasSource::OscillatorAtlasSource (juce::CriticalSection& lock, WavetableRegistry& r,
+                                              juce::AudioProcessorValueTreeState& p, const PageTelemetry& t,
+                                              const OscillatorScopes& s, TableInputs inputs)
+    : processorLock (lock), registry (r), parameters (p), telemetry (t), scopes (s), tableInputs (std::move (inputs))
+{
+}
+
+std::shared_ptr<WavetableSet> OscillatorAtlasSource::getTableIdentity (int oscillator) const
 {
     if (oscillator != 1 && oscillator != 2)
         return {};
 
-    return chooseOscillatorTable (getOscillatorTableInputs (oscillator), wavetableRegistry);
+    return chooseOscillatorTable (tableInputs (oscillator), registry);
 }
 
-bool CopperWrenAudioProcessor::getRealWavetablePreview (int oscillator, WavetableAtlasPreview& out)
+bool OscillatorAtlasSource::getRealWavetablePreview (int oscillator, WavetableAtlasPreview& out)
 {
     const juce::ScopedLock sl (processorLock);
-    const auto inputs = oscillator == 1 || oscillator == 2 ? getOscillatorTableInputs (oscillator) : OscillatorTableInputs {};
-    const auto table = oscillator == 1 || oscillator == 2 ? chooseOscillatorTable (inputs, wavetableRegistry) : nullptr;
+    const auto inputs = oscillator == 1 || oscillator == 2 ? tableInputs (oscillator) : OscillatorTableInputs {};
+    const auto table = oscillator == 1 || oscillator == 2 ? chooseOscillatorTable (inputs, registry) : nullptr;
 
     if (table == nullptr)
     {
@@ -28,21 +37,21 @@ bool CopperWrenAudioProcessor::getRealWavetablePreview (int oscillator, Wavetabl
         return false;
     }
 
-    wavetablePreviews.fill (oscillator, table, getPreviewOriginLabel (inputs));
-    out = wavetablePreviews.get (oscillator);
+    previews.fill (oscillator, table, getPreviewOriginLabel (inputs));
+    out = previews.get (oscillator);
     return out.validate();
 }
 
-bool CopperWrenAudioProcessor::fillOscillatorWavetablePreview (int oscillator, const std::shared_ptr<WavetableSet>& table,
-                                                               WavetableAtlasPreview& preview, std::uint64_t& lastKey,
-                                                               std::uint64_t& revisionCounter) const
+bool OscillatorAtlasSource::fillPreview (int oscillator, const std::shared_ptr<WavetableSet>& table,
+                                         WavetableAtlasPreview& preview, std::uint64_t& lastKey,
+                                         std::uint64_t& revisionCounter) const
 {
-    const auto inputs = getOscillatorTableInputs (oscillator == 1 ? 1 : 2);
+    const auto inputs = tableInputs (oscillator == 1 ? 1 : 2);
     return OscillatorWavetablePreviews::fillPreview (oscillator, table.get(), getPreviewOriginLabel (inputs), preview,
                                                      lastKey, revisionCounter);
 }
 
-bool CopperWrenAudioProcessor::getWavetableBehaviourSummary (int oscillator, WavetableBehaviourSummary& out)
+bool OscillatorAtlasSource::getWavetableBehaviourSummary (int oscillator, WavetableBehaviourSummary& out)
 {
     const juce::ScopedLock sl (processorLock);
     out = {};
@@ -55,7 +64,7 @@ bool CopperWrenAudioProcessor::getWavetableBehaviourSummary (int oscillator, Wav
     return out.isValid();
 }
 
-float CopperWrenAudioProcessor::getLiveMorphPosition (int oscillator) const noexcept
+float OscillatorAtlasSource::getLiveMorphPosition (int oscillator) const noexcept
 {
     if (oscillator != 1 && oscillator != 2)
         return std::numeric_limits<float>::quiet_NaN();
@@ -63,7 +72,7 @@ float CopperWrenAudioProcessor::getLiveMorphPosition (int oscillator) const noex
     return telemetry.getModulatedWavetablePosition (oscillator - 1);
 }
 
-OscillatorVisualTelemetry CopperWrenAudioProcessor::getOscillatorVisualTelemetry (int oscillator) const
+OscillatorVisualTelemetry OscillatorAtlasSource::getOscillatorVisualTelemetry (int oscillator) const
 {
     OscillatorVisualTelemetry values {};
     values[2] = 20000.0f;
@@ -92,7 +101,7 @@ OscillatorVisualTelemetry CopperWrenAudioProcessor::getOscillatorVisualTelemetry
     return values;
 }
 
-std::optional<float> CopperWrenAudioProcessor::getRawParameterValue (const juce::String& parameterId) const
+std::optional<float> OscillatorAtlasSource::getRawParameterValue (const juce::String& parameterId) const
 {
     if (const auto* value = parameters.getRawParameterValue (parameterId))
         return value->load();
