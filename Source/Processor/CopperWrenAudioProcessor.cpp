@@ -1,21 +1,19 @@
 #include "CopperWrenAudioProcessor.h"
 
+#include "OscillatorSideState.h"
+#include "ParameterReactions.h"
 #include "ProcessorPresetAccess.h"
 #include "ProcessorStateServices.h"
 #include "Forge/ForgeGenerationThread.h"
-#include "FX/Modules/SpectralPrism.h"
 #include "FX/RorizorozEngine.h"
 #include "Parameters/ListenedParameters.h"
 #include "Platform/MessageThread.h"
 #include "Presets/PresetManager.h"
-#include "Processor/Modulation/FxLaneModulationTargets.h"
-#include "Processor/Modulation/OrvaneEqInstances.h"
 #include "Processor/Modulation/MsegShapeJson.h"
 #include "Updater/ProductUpdaterCoordinator.h"
 #include "Voice/Filters/FilterModelFactory.h"
-#include "Voice/SynthSound.h"
 #include "Voice/SynthVoice.h"
-#include "Wavetables/BuiltInWavetables.h"
+#include "Voice/VoiceProcessorLink.h"
 #include "Wavetables/ContentFolders.h"
 #include "Processor/OscillatorSampleSlots.h"
 #include "Processor/SampleToWavetableJobs.h"
@@ -26,7 +24,6 @@ namespace
 constexpr double minimumPreviewRate = 8000.0;
 constexpr double maximumPreviewRate = 192000.0;
 constexpr double previewRateTolerance = 0.5;
-constexpr int numModulationChannels = 16;
 } // namespace
 
 //==============================================================================
@@ -37,7 +34,6 @@ CopperWrenAudioProcessor::CopperWrenAudioProcessor()
       forgeThread (std::make_unique<ForgeGenerationThread>())
 {
     orvane::platform::noteMessageThread();
-    buildModSlotIds();
 
     updaterLease = fernquartz::updater::ProductUpdaterCoordinator::acquire (fernquartz::updater::makeUpdaterConfiguration());
 
@@ -52,8 +48,8 @@ CopperWrenAudioProcessor::CopperWrenAudioProcessor()
 
     reactions = std::make_unique<ParameterReactions> (parameters, stateLoadGuard, stateRevision, ParameterReactions::Callbacks {
         [this] (const juce::String& id, float value) { return modRouteTable.setFieldFromParameter (id, value); },
-        [this] (int envelope, bool msegOn) { ensureMsegShapeForMode (envelope, msegOn); },
-        [this] (int envelope, const juce::String& json) { publishMsegShape (envelope, json); },
+        [this] (int envelope, bool msegOn) { msegShapes.ensureShapeForMode (envelope, msegOn); },
+        [this] (int envelope, const juce::String& json) { msegShapes.publish (envelope, json); },
         [this] { publishOscillatorWavetables(); },
         [this] (int slot) { rebindModulationSlotOeqRoute (slot); },
         [this] { sendChangeMessage(); },
@@ -63,41 +59,36 @@ CopperWrenAudioProcessor::CopperWrenAudioProcessor()
     midiLearn = std::make_unique<MidiLearnManager> (*this, parameters);
     stateServices = std::make_unique<StateServices> (*this, midiLearn.get(), &noteDnaStore);
     createNoteDnaAuthoring();
-    createVoices();
-    publishSampleSourcesToVoices();
+    voices.create (makeVoiceLink());
+    voices.publishSampleSources();
 
-    sampleSlots = std::make_unique<OscillatorSampleSlots> (parameters, sampleSourceSlots, getOrvaneAppDataFolder(),
-                                                           OscillatorSampleSlots::Callbacks { [this] { publishSampleSourcesToVoices(); },
+    sampleSlots = std::make_unique<OscillatorSampleSlots> (parameters, voices.getSampleSourceSlots(), getOrvaneAppDataFolder(),
+                                                           OscillatorSampleSlots::Callbacks { [this] { voices.publishSampleSources(); },
                                                                                               [this] { sendChangeMessage(); } });
-    sampleToWavetableJobs = std::make_unique<SampleToWavetableJobs> (parameters, sampleSourceSlots, generatedLibrary, SampleToWavetableJobs::Callbacks {
+    sampleToWavetableJobs = std::make_unique<SampleToWavetableJobs> (parameters, voices.getSampleSourceSlots(), wavetables.generated, SampleToWavetableJobs::Callbacks {
         [this] (int oscillator, const juce::String& text) { sampleSlots->setOscillatorSampleStatusText (oscillator, text); },
         [this] (int oscillator) { oscillatorState->clearMutationActive (oscillator); },
-        [this] { publishSampleSourcesToVoices(); },
+        [this] { voices.publishSampleSources(); },
         [this] { updateHostDisplay(); },
         [this] { sendChangeMessage(); } });
 
-    buildWavetables();
+    wavetables.build (voices.getAllTableSlots());
     loadNativeFactoryPacks();
     scanUserWavetableLibrary();
 
     // The state names its oscillators' tables from the start, as every restored state does.
     hydrateWavetablesFromStableIds();
 
-    fxEngine = std::make_unique<RorizorozEngine>();
-    telemetry.setFxEngine (fxEngine.get());
-    // After a chain edit the timer reports the chain's latency anew.
-    fxEngine->onChainChanged = [this] { fxLatencyStale = true; };
-    chainState = std::make_unique<RorizorozChainState> (parameters, RorizorozChainState::Callbacks {
-        [this] { return fxEngine.get(); },
-        [this] { updateParameterSnapshot(); } });
-    eqInstances = std::make_unique<OrvaneEqInstances> (parameters, modRouteTable, eqAnalyzer, OrvaneEqInstances::Callbacks {
-        [this] { return fxEngine.get(); },
-        [this] { sendChangeMessage(); } });
+    fxChain = std::make_unique<ProcessorFxChain> (parameters, modRouteTable, eqAnalyzer, eqAnalyzerBridge, ProcessorFxChain::Callbacks {
+        [this] { updateParameterSnapshot(); },
+        [this] { sendChangeMessage(); },
+        [this] (int samples) { setLatencySamples (samples); } });
+    telemetry.setFxEngine (&fxChain->getEngine());
 
     // A new state carries the chain's three trees from the start.
     initialiseRorizorozStateTrees();
     syncRorizorozModuleStates();
-    syncOrvaneEqInstancesFromChain();
+    fxChain->syncEqInstancesFromChain();
 
     presetManager = std::make_unique<PresetManager> (parameters, makePresetAccess (*this));
     presetManager->onStateReplaced = [this] { resyncAfterPresetLoad(); };
@@ -105,7 +96,7 @@ CopperWrenAudioProcessor::CopperWrenAudioProcessor()
     masterLevelValue = parameters.getRawParameterValue ("MASTER_LEVEL");
     forgeModeValues = { parameters.getRawParameterValue ("osc1_forge_mode"), parameters.getRawParameterValue ("osc2_forge_mode") };
 
-    installDefaultMsegShapes();
+    msegShapes.installDefaults();
 
     for (int envelope = 0; envelope < ORVANE::Envelopes::numEnvelopes; ++envelope)
         parameters.state.setProperty (ORVANE::Envelopes::getMsegJsonProperty (envelope), getPublishedMsegJson (envelope), nullptr);
@@ -143,16 +134,10 @@ CopperWrenAudioProcessor::~CopperWrenAudioProcessor()
     forgeThread->stop();
 
     removeListeners();
-    synth.allNotesOff (0, false);
+    voices.getSynth().allNotesOff (0, false);
 }
 
 //==============================================================================
-void CopperWrenAudioProcessor::buildModSlotIds()
-{
-    for (int n = 1; n <= numModulationSlots; ++n)
-        modSlotIds[(size_t) (n - 1)] = ModulationSlotIds::forSlot (n);
-}
-
 void CopperWrenAudioProcessor::createNoteDnaAuthoring()
 {
     noteDnaAuthoring = std::make_unique<ORVANE::NoteDNA::AuthoringController> (parameters, noteDnaStore);
@@ -207,16 +192,6 @@ void CopperWrenAudioProcessor::removeListeners()
         parameter->removeListener (this);
 }
 
-void CopperWrenAudioProcessor::publishSampleSourcesToVoices()
-{
-    for (auto& slot : sampleSourceSlots)
-        slot.reclaim();
-
-    for (auto* voice : voices)
-        if (voice != nullptr)
-            voice->setSampleSourceSlots (&sampleSourceSlots[0], &sampleSourceSlots[1]);
-}
-
 VoiceProcessorLink CopperWrenAudioProcessor::makeVoiceLink()
 {
     VoiceProcessorLink link;
@@ -225,46 +200,11 @@ VoiceProcessorLink CopperWrenAudioProcessor::makeVoiceLink()
     link.lastPitchWheel = &performanceMidi.pitchBend;
     link.lastModWheel = &performanceMidi.modWheel;
     link.transport = &transport.getVoiceTempo();
-    link.morphedRows = &voiceRows;
-    link.msegRuntimeShapes = &voiceMsegShapes;
 
     for (int e = 0; e < SynthVoice::numEnvelopes; ++e)
-        link.msegShapes[(size_t) e] = msegShapes.getPublisher (e);
+        link.msegShapes[(size_t) e] = msegShapes.getPublication().getPublisher (e);
 
     return link;
-}
-
-void CopperWrenAudioProcessor::createVoices()
-{
-    synth.clearVoices();
-
-    for (int i = 0; i < numVoices; ++i)
-    {
-        auto* voice = new SynthVoice();
-        voice->attachToLink (makeVoiceLink(), i);
-        voices[(size_t) i] = voice;
-        synth.addVoice (voice);
-    }
-
-    synth.addSound (new SynthSound());
-}
-
-void CopperWrenAudioProcessor::buildWavetables()
-{
-    // Indices 1 to 34 always name Basic Shapes and the procedural factory tables.
-    for (auto& set : makeBuiltInWavetableSets())
-        wavetableRegistry.appendToBank (std::move (set));
-
-    wavetableRegistry.registerBuiltInWavetables();
-    wavetableRegistry.rebuildAvailableWavetables();
-
-    std::vector<VoiceTableSlots*> slots;
-
-    for (int v = 0; v < numVoices; ++v)
-        slots.push_back (getVoiceTableSlots (v));
-
-    tablePublisher.setVoiceSlots (std::move (slots));
-    tablePublisher.publishOscillatorWavetables();
 }
 
 OscillatorTableInputs CopperWrenAudioProcessor::getOscillatorTableInputs (int oscillator) const
@@ -292,7 +232,7 @@ void CopperWrenAudioProcessor::resyncAfterPresetLoad()
     // The preset manager replaced the state in place (the init preset): everything derived
     // from the tree follows it; the change message goes out once the messages are handled.
     // Without their properties the envelopes take the default shape.
-    syncMsegFromState();
+    msegShapes.syncFromState();
     oscillatorState->runForgeSyncStage();
     oscillatorState->runMutationSyncStage();
     hydrateWavetablesFromStableIds();
@@ -310,8 +250,8 @@ void CopperWrenAudioProcessor::resyncAfterPresetLoad()
     // states: the capture writes them for the chain as it now is.
     restoreRorizorozChain();
     syncRorizorozModuleStates();
-    syncOrvaneEqInstancesFromChain();
-    updateFxChainLatency();
+    fxChain->syncEqInstancesFromChain();
+    fxChain->updateLatency();
 }
 
 //==============================================================================
@@ -327,29 +267,21 @@ void CopperWrenAudioProcessor::prepareToPlay (double sampleRate, int maximumExpe
     previewPlayer.previewSampleRate.store (previewRate);
     previewPlayer.prepared.store (true);
 
-    synth.allNotesOff (0, false);
-    synth.setCurrentPlaybackSampleRate (sampleRate);
-
     arpeggiator.prepare (sampleRate, maxBlock);
     arpeggiator.reset();
 
-    for (auto* voice : voices)
-        if (voice != nullptr)
-            voice->prepare (sampleRate, maxBlock, numChannels);
+    voices.prepare (sampleRate, maxBlock, numChannels);
 
-    lfos.prepare (sampleRate);
+    modulationSources.prepare (sampleRate, maxBlock);
 
-    if (fxEngine != nullptr)
-        fxEngine->prepare ({ sampleRate, (juce::uint32) maxBlock, (juce::uint32) juce::jmax (1, numChannels) });
+    if (fxChain != nullptr)
+        fxChain->getEngine().prepare ({ sampleRate, (juce::uint32) maxBlock, (juce::uint32) juce::jmax (1, numChannels) });
 
     eqAnalyzer.prepare (sampleRate);
 
     // The filter page switches capture on again at its next tick; the new rate comes with it.
     filterAnalyzer.setCaptureEnabled (false);
     filterAnalyzer.setSampleRate (sampleRate);
-
-    if (modulationSourceBuffer.getNumSamples() != maxBlock || modulationSourceBuffer.getNumChannels() != numModulationChannels)
-        modulationSourceBuffer.setSize (numModulationChannels, maxBlock);
 
     // Sized once here so that no block ever grows them.
     keyboardMidi.prepare();
@@ -369,7 +301,7 @@ void CopperWrenAudioProcessor::releaseResources()
 
     previewPlayer.prepared.store (false);
     previewPlayer.stop();
-    synth.allNotesOff (0, false);
+    voices.getSynth().allNotesOff (0, false);
     performanceMidi.clearHeldNotes();
 }
 
@@ -377,16 +309,6 @@ bool CopperWrenAudioProcessor::isBusesLayoutSupported (const BusesLayout& layout
 {
     return layouts.getMainInputChannelSet().isDisabled()
         && layouts.getMainOutputChannelSet() == juce::AudioChannelSet::stereo();
-}
-
-bool CopperWrenAudioProcessor::mutateOscillator (int oscillator, bool reapply)
-{
-    const auto* forgeMode = juce::isPositiveAndBelow (oscillator - 1, 2) ? forgeModeValues[(size_t) oscillator - 1] : nullptr;
-
-    if (forgeMode != nullptr && forgeMode->load() > 0.5f)
-        return mutateForgeWavetable (oscillator, reapply);
-
-    return mutateOscillatorWavetable (oscillator, reapply);
 }
 
 void CopperWrenAudioProcessor::parameterChanged (const juce::String& parameterID, float newValue)
@@ -401,27 +323,26 @@ void CopperWrenAudioProcessor::valueTreePropertyChanged (juce::ValueTree& tree, 
 
 void CopperWrenAudioProcessor::timerCallback()
 {
-    if (fxLatencyStale.exchange (false))
-        updateFxChainLatency();
+    fxChain->updateLatencyWhenStale();
 
     reactions->performPendingReactions();
-    tablePublisher.publishPendingRequest();
+    wavetables.publisher.publishPendingRequest();
     oscillatorState->timerTick (juce::Time::getMillisecondCounter());
     stateServices->timerTick();
 }
 
 //==============================================================================
-SynthVoice* CopperWrenAudioProcessor::getVoice (int index) const noexcept
+juce::String CopperWrenAudioProcessor::addModule (int insertIndex, const juce::String& moduleType) { return fxChain->addModule (insertIndex, moduleType); }
+void CopperWrenAudioProcessor::removeModule (const juce::String& moduleId) { fxChain->removeModule (moduleId); }
+void CopperWrenAudioProcessor::moveModule (int fromIndex, int toIndex) { fxChain->moveModule (fromIndex, toIndex); }
+void CopperWrenAudioProcessor::setModuleBypassed (const juce::String& moduleId, bool bypassed) { fxChain->setModuleBypassed (moduleId, bypassed); }
+
+void CopperWrenAudioProcessor::setModuleLabel (const juce::String& moduleId, const juce::String& label, bool notify)
 {
-    return juce::isPositiveAndBelow (index, numVoices) ? voices[(size_t) index] : nullptr;
+    fxChain->setModuleLabel (moduleId, label, notify);
 }
 
-VoiceTableSlots* CopperWrenAudioProcessor::getVoiceTableSlots (int voiceIndex) noexcept
-{
-    auto* voice = getVoice (voiceIndex);
-    return voice != nullptr ? &voice->getTableSlots() : nullptr;
-}
-
+//==============================================================================
 int CopperWrenAudioProcessor::getOscillatorTableIndex (int oscillator) const noexcept
 {
     return reactions->getCurrentTableIndex (oscillator);

@@ -1,49 +1,31 @@
 #pragma once
 
-#include "GeneratedWavetableLibrary.h"
 #include "OscillatorAtlasSource.h"
-#include "OscillatorSideState.h"
-#include "OscillatorTableSelection.h"
 #include "OutputMeter.h"
-#include "ParameterReactions.h"
 #include "ParameterSnapshotReader.h"
 #include "ProcessorEntryPoints.h"
-#include "UserWavetableLibrary.h"
-#include "Forge/ForgePresetSnapshot.h"
+#include "ProcessorFxChain.h"
+#include "ProcessorVoices.h"
+#include "ProcessorWavetables.h"
 #include "FX/ModularFXEngine.h"
-#include "FX/ModulatedFxBlock.h"
 #include "FX/OrvaneEQ/OrvaneEQAnalyzerService.h"
 #include "Genesis/GenesisParticipation.h"
 #include "Online/PresetPreviewEngine.h"
 #include "Parameters/ParameterLayout.h"
 #include "Processor/Midi/Arpeggiator.h"
 #include "Processor/Midi/KeyboardMidiQueue.h"
-#include "Processor/Midi/MidiLearnManager.h"
 #include "Processor/Midi/PerformanceMidiState.h"
 #include "Processor/Midi/ProcessorTransport.h"
 #include "Processor/Modulation/BlockModulation.h"
-#include "Processor/Modulation/LfoBank.h"
+#include "Processor/Modulation/ModulationSources.h"
 #include "Processor/Modulation/ModEqRouteTable.h"
-#include "Processor/Modulation/ModulationDisplay.h"
 #include "Processor/Modulation/ModulationRouteEditor.h"
-#include "Processor/Modulation/MsegShapePublication.h"
+#include "Processor/Modulation/EnvelopeMsegShapes.h"
 #include "Processor/Modulation/OrvaneEqAnalyzerBridge.h"
 #include "Processor/NoteDna/NoteDnaAuthoringController.h"
 #include "Processor/NoteDna/NoteDnaRuntimeStore.h"
-#include "Processor/State/StagedRestore.h"
-#include "Processor/State/StateAuthority.h"
-#include "Processor/State/UndoHistory.h"
 #include "Voice/Filters/AdvancedFilterAnalyzer.h"
-#include "Voice/ModulationMatrix.h"
-#include "Voice/SharedMsegShapes.h"
-#include "Voice/Synth.h"
-#include "Voice/VoiceProcessorLink.h"
-#include "Voice/WavetableReading.h"
-#include "Wavetables/OscillatorWavetablePublisher.h"
 #include "Wavetables/ContentFolders.h"
-#include "Wavetables/SampleSourceSlot.h"
-#include "Wavetables/SampleToWavetableConversionManager.h"
-#include "Wavetables/WavetableRegistry.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -52,16 +34,13 @@
 #include <memory>
 
 class ForgeGenerationThread;
-struct FractureVisualState;
-struct ParallaxVisualState;
-class OrvaneEqInstances;
-class RorizorozChainState;
-class PresetManager;
-class RorizorozEngine;
-class SampleToWavetableJobs;
-class SynthVoice;
-
+class MidiLearnManager;
 class OscillatorSampleSlots;
+class OscillatorSideState;
+class ParameterReactions;
+class PresetManager;
+class SampleToWavetableJobs;
+struct VoiceProcessorLink;
 namespace fernquartz::updater { class ProductUpdaterLease; }
 
 /*  The processor core.
@@ -88,21 +67,20 @@ namespace fernquartz::updater { class ProductUpdaterLease; }
 
     Where processor work lives. The processor owns its rooms and orders them; it does no
     subsystem's work itself. Its own files: this class and its life cycle
-    (CopperWrenAudioProcessor.cpp), the processing block in its order
-    (ProcessorAudioBlock.cpp) and FX chain editing and latency (ProcessorFxChainServices.cpp).
-    Each subsystem's processor-side services are
-    a class in their room, held here as one member and handed out by reference: state, leases,
-    restore and undo in StateServices (ProcessorStateServices.h) over Processor/State; presets
-    through getPresetManager() (Presets); routes, LFOs, MSEG shapes, the block's modulation and
-    ORVANE EQ instances in Processor/Modulation; Note DNA in Processor/NoteDna; MIDI learn, the
-    arpeggiator, the host transport (getTransport()), the on-screen keyboard's queue and
-    performance MIDI in Processor/Midi; what the pages read each block in Processor/Telemetry
-    (getTelemetry(), the scopes); the Genesis consent and submitter in Genesis (getGenesis());
-    tables, wavetable files and samples in OscillatorTableSelection, GeneratedWavetableLibrary,
-    UserWavetableLibrary, OscillatorSampleSlots and OscillatorSideState, and what the atlas reads
-    in OscillatorAtlasSource (getAtlasSource()), beside this file. New work goes in its room
-    and callers reach it there; the names callers must reach through the processor itself are
-    the thin forwards of ProcessorEntryPoints, in one place.
+    (CopperWrenAudioProcessor.cpp) and the processing block in its order
+    (ProcessorAudioBlock.cpp). Each subsystem's processor-side services are a class in their
+    room, held here as one member and handed out by reference: state, leases, restore and undo
+    in StateServices (ProcessorStateServices.h) over Processor/State; presets through
+    getPresetManager() (Presets); routes, LFOs and macros, MSEG shapes, the block's modulation
+    and ORVANE EQ instances in Processor/Modulation; Note DNA in Processor/NoteDna; MIDI learn,
+    the arpeggiator, the host transport, the on-screen keyboard's queue and performance MIDI in
+    Processor/Midi; what the pages read each block in Processor/Telemetry; the Genesis consent
+    and submitter in Genesis. Beside this file: the FX chain (ProcessorFxChain), the voices and
+    their samples (ProcessorVoices), the tables and wavetable files (ProcessorWavetables), the
+    oscillators' samples, Forge and mutation state (OscillatorSampleSlots, OscillatorSideState)
+    and what the atlas reads (OscillatorAtlasSource). New work goes in its room and callers
+    reach it there; the names callers must reach through the processor itself are the thin
+    forwards of ProcessorEntryPoints, in one place.
 */
 class CopperWrenAudioProcessor final : public juce::AudioProcessor,
                                        public ModularFXEngine,
@@ -115,13 +93,10 @@ class CopperWrenAudioProcessor final : public juce::AudioProcessor,
 {
 public:
     static constexpr int kMaxWavetableSlots = orvane::params::maxWavetableSlots;
-    static constexpr int numVoices = 16;
+    static constexpr int numVoices = ProcessorVoices::numVoices;
     static constexpr int timerIntervalMs = 16;
 
     class StateServices;
-    using MidiLearnManager = ::MidiLearnManager;
-
-    using ParameterSnapshot = ::ParameterSnapshot;
 
     /** Builds everything and starts the worker threads and the timer. Message thread. */
     CopperWrenAudioProcessor();
@@ -193,16 +168,9 @@ public:
     ModulationRouteEditor& getRouteEditor() noexcept { return routeEditor; }
     const ModulationRouteEditor& getRouteEditor() const noexcept { return routeEditor; }
     ORVANE::Visualization::AdvancedFilterAnalyzer& getFilterAnalyzer() noexcept { return filterAnalyzer; }
-    WavetableRegistry& getWavetableRegistry() noexcept { return wavetableRegistry; }
-    const WavetableRegistry& getWavetableRegistry() const noexcept { return wavetableRegistry; }
-    OscillatorTableSelection& getTableSelection() noexcept { return tableSelection; }
-    const OscillatorTableSelection& getTableSelection() const noexcept { return tableSelection; }
-    OscillatorWavetablePublisher& getTablePublisher() noexcept { return tablePublisher; }
-    GeneratedWavetableLibrary& getGeneratedWavetableLibrary() noexcept { return generatedLibrary; }
-    const GeneratedWavetableLibrary& getGeneratedWavetableLibrary() const noexcept { return generatedLibrary; }
+    ProcessorWavetables& getWavetables() noexcept { return wavetables; }
+    const ProcessorWavetables& getWavetables() const noexcept { return wavetables; }
     SampleToWavetableJobs& getSampleToWavetableJobs() noexcept { return *sampleToWavetableJobs; }
-    UserWavetableLibrary& getWavetableFiles() noexcept { return wavetableFiles; }
-    const UserWavetableLibrary& getWavetableFiles() const noexcept { return wavetableFiles; }
     OscillatorSideState& getOscillatorState() noexcept { return *oscillatorState; }
     const OscillatorSideState& getOscillatorState() const noexcept { return *oscillatorState; }
     MidiLearnManager* getMidiLearnManager() noexcept { return midiLearn.get(); }
@@ -215,30 +183,8 @@ public:
     PageTelemetry& getTelemetry() noexcept { return telemetry; }
 
     //==============================================================================
-    /** Rebuilds the route table, the analyzer slots and the EQ modules' telemetry identities
-        from the chain state's ORVANE EQ instances and the slot parameters. Message thread.
-    */
-    void syncOrvaneEqInstancesFromChain();
-
-    //==============================================================================
-    // The FX chain: its ORVANE EQ instances (Modulation/OrvaneEqInstances.h) and its state
-    // trees (RorizorozChainState.h), reached through the rooms or ProcessorEntryPoints.
-    OrvaneEqInstances& getEqInstances() noexcept { return *eqInstances; }
-    RorizorozChainState& getChainState() noexcept { return *chainState; }
-
-    /** The rack's whole addition of an ORVANE EQ: the module at the insert index, its instance
-        and its analyzer slot, then the chain tree rewritten. Returns the instance id, or empty
-        text with the chain unchanged.
-    */
-    juce::String addOrvaneEqModule (int insertIndex);
-
-    /** The rack's whole removal of an ORVANE EQ instance and its module. */
-    bool removeOrvaneEqModule (const juce::String& instanceId);
-
-    /** Reports the chain's latency to the host: each Spectral Prism module delays the signal
-        by SpectralPrism::dryDelaySamples. Message thread.
-    */
-    void updateFxChainLatency();
+    /** The FX chain: its engine, state trees, ORVANE EQ instances, editing and latency. */
+    ProcessorFxChain& getFxChain() noexcept { return *fxChain; }
 
     //==============================================================================
     /** Linear magnitude at frequencyHz of filter 1 (slot 0) or 2 (any other slot) with its
@@ -247,16 +193,6 @@ public:
         display).
     */
     double evaluateFilterResponse (int slot, double frequencyHz, float cutoffOverrideHz) const;
-
-    //==============================================================================
-    /** The table slots voice 0..15 plays from; null for another index. */
-    VoiceTableSlots* getVoiceTableSlots (int voiceIndex) noexcept;
-
-    /** The mutate page's MUTATE action (reapply false) and its automatic re-apply (true): the
-        oscillator's live Forge table in Forge mode, else its library table. True when a mutated
-        table was installed (Forge mode: when its render was queued). Message thread.
-    */
-    bool mutateOscillator (int oscillator, bool reapply);
 
     //==============================================================================
     /** Applies one MIDI message to the performance state (wheels and held keys). The
@@ -271,25 +207,11 @@ public:
     const PerformanceMidiState& getPerformanceMidiState() const noexcept { return performanceMidi; }
 
     //==============================================================================
-    const LfoBank& getLfoBank() const noexcept { return lfos; }
     const OutputMeter& getOutputMeter() const noexcept { return outputMeter; }
     OutputMeter& getOutputMeter() noexcept { return outputMeter; }
 
-    /** The 16 modulation source channels of the last block (LFO 1..8, macros 1..8). Audio thread. */
-    const juce::AudioBuffer<float>& getModulationSourceBuffer() const noexcept { return modulationSourceBuffer; }
-
-    /** The block-rate modulation result of the last block. Audio thread. */
-    const ModDestinationValues& getBlockModulation() const noexcept { return blockModulation.getValues(); }
-
-    /** The FX chain. Its editing, its message-side view and its active modules belong to the
-        message thread; its audio side to the processing block.
-    */
-    RorizorozEngine* getFxEngine() noexcept { return fxEngine.get(); }
-
-    /** The modulation targets of the modules in the FX chain, as the route editor and the
-        restore take them. Message thread.
-    */
-    std::vector<StagedRestore::FxModulationTarget> getFxChainModulationTargets() const;
+    /** The LFOs and macros of the last block. Audio thread; the LFOs' readouts any thread. */
+    const ModulationSources& getModulationSources() const noexcept { return modulationSources; }
 
     /** The host's tempo and position as the last block took them. Audio thread. */
     const ProcessorTransport& getTransport() const noexcept { return transport; }
@@ -306,24 +228,17 @@ public:
 
     //==============================================================================
     juce::AudioProcessorValueTreeState& getValueTreeState() noexcept { return parameters; }
-    Synth& getSynth() noexcept { return synth; }
-    SynthVoice* getVoice (int index) const noexcept;
+
+    /** The 16 voices, the synthesiser and the samples published to them. */
+    ProcessorVoices& getVoices() noexcept { return voices; }
 
     std::atomic<int32_t>& getVoiceCacheGeneration() noexcept { return voiceCacheGeneration; }
     std::atomic<uint64_t>& getStateRevision() noexcept { return stateRevision; }
     int getCutoffEnvLawVersion() const noexcept { return cutoffEnvLawVersion.load(); }
 
-    /** The MSEG shapes published to the voices. */
-    MsegShapePublication& getMsegShapePublication() noexcept { return msegShapes; }
-    const MsegShapePublication& getMsegShapePublication() const noexcept { return msegShapes; }
-
-    /** Where oscillator 0 or 1 publishes its sample for the voices. */
-    SampleSourceSlot& getSampleSourceSlot (int oscillator) noexcept { return sampleSourceSlots[(size_t) juce::jlimit (0, 1, oscillator)]; }
-
-    /** Frees the slots' retired samples nobody holds any more and points every voice at both
-        slots. Message thread.
-    */
-    void publishSampleSourcesToVoices();
+    /** The envelopes' MSEG shapes, from the state tree to the voices. */
+    EnvelopeMsegShapes& getMsegShapes() noexcept { return msegShapes; }
+    const EnvelopeMsegShapes& getMsegShapes() const noexcept { return msegShapes; }
 
     /** The two oscillators' samples: loading, locating, clearing, their state for the editor and
         their part of the saved state. Message thread.
@@ -360,25 +275,6 @@ public:
     */
     bool isStateLoadGuardRaised() const noexcept { return stateLoadGuard.load(); }
 
-    using UndoTransaction = ::UndoTransaction;
-
-    //==============================================================================
-    /** Parses an envelope's (0..3) MSEG text, taking the role its play mode selects, and
-        publishes the shape to the voices. The message thread or a restore.
-    */
-    void publishMsegShape (int envelope, const juce::String& json);
-
-    /** Publishes the four MSEG properties of the state tree and sends a change message. */
-    void syncMsegFromState();
-
-    /** Writes the default dual document into the four MSEG properties and publishes the
-        envelope default to every envelope. Construction.
-    */
-    void installDefaultMsegShapes();
-
-    /** When an envelope is switched to MSEG without a shape, publishes the fallback shape. */
-    void ensureMsegShapeForMode (int envelope, bool switchedOn);
-
 private:
     /** The MIDI storage every block's buffers and the keyboard queue reserve, in bytes. */
     static constexpr size_t blockMidiReserveBytes = 64 * 1024;
@@ -392,26 +288,21 @@ private:
 
     void processChunk (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) noexcept;
     void updateBlockTransport (int numSamples) noexcept;
-    void renderModulationSources (int numSamples) noexcept;
     void evaluateBlockModulation() noexcept;
     void publishEnvelopeTelemetry() noexcept;
     void renderOscillatorScopes() noexcept;
-    void renderVoices (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi, int numSamples) noexcept;
     void applyMasterLevel (juce::AudioBuffer<float>& buffer, int numSamples) noexcept;
 
-    void buildModSlotIds();
     void createNoteDnaAuthoring();
     void registerListeners();
     void removeListeners();
     /** The pointers into this processor that every voice reads besides the snapshot. */
     VoiceProcessorLink makeVoiceLink();
-    void createVoices();
     void resyncAfterPresetLoad();
 
     /** Withdraws both oscillators' sample sources; false when either slot gave up. */
     bool withdrawSamplePublication();
     void updateTailLength() noexcept;
-    void buildWavetables();
     OscillatorTableInputs getOscillatorTableInputs (int oscillator) const;
 
     //==============================================================================
@@ -424,7 +315,10 @@ private:
     juce::CriticalSection processorLock;
     std::atomic<bool> stateLoadGuard { false };
 
-    WavetableRegistry wavetableRegistry { processorLock };
+    ProcessorWavetables wavetables { processorLock, parameters, getOrvaneAppDataFolder(),
+                                     { [this] (int osc) { return getOscillatorTableInputs (osc); },
+                                       [this] { sendChangeMessage(); },
+                                       [this] { updateHostDisplay(); sendChangeMessage(); } } };
 
     ParameterSnapshot snapshot;
     ParameterSnapshotReader snapshotReader;
@@ -435,43 +329,21 @@ private:
 
     std::atomic<int32_t> voiceCacheGeneration { 1 };
     std::atomic<int32_t> cutoffEnvLawVersion { 2 };
-    MsegShapePublication msegShapes;
+    EnvelopeMsegShapes msegShapes { parameters, [this] { sendChangeMessage(); } };
 
-    // Before the synthesiser, so the voices holding pins on published samples are gone first.
-    std::array<SampleSourceSlot, 2> sampleSourceSlots;
+    ProcessorVoices voices;
 
-    // Morphed wavetable rows shared by all voices: one slot per voice and mip level, so that
-    // every voice can hold its own steady table position, and voices reading one table at
-    // one position share a slot.
-    MorphedRowPool voiceRows { numVoices };
-    SharedMsegShapes voiceMsegShapes;
-    Synth synth;
-    std::array<SynthVoice*, numVoices> voices {};   // owned by synth
-
-    OscillatorWavetablePublisher tablePublisher { wavetableRegistry, [this] (int osc) { return getOscillatorTableInputs (osc); } };
-    GeneratedWavetableLibrary generatedLibrary { parameters, wavetableRegistry, getOrvaneAppDataFolder(),
-                                                 { [this] { tablePublisher.publishOscillatorWavetables(); },
-                                                   [this] { sendChangeMessage(); } } };
-    UserWavetableLibrary wavetableFiles { wavetableRegistry, generatedLibrary, [this] { sendChangeMessage(); } };
-    OscillatorTableSelection tableSelection { parameters, wavetableRegistry,
-                                              { [this] (int oscillator, int index) { generatedLibrary.assignSelectedTable (oscillator, index); },
-                                                [this] { tablePublisher.publishOscillatorWavetables(); },
-                                                [this] { updateHostDisplay(); sendChangeMessage(); } } };
 
     ORVANE::DSP::OrvaneEQAnalyzerService eqAnalyzer;
-    std::unique_ptr<RorizorozEngine> fxEngine;
-    std::unique_ptr<RorizorozChainState> chainState;
-    std::atomic<bool> fxLatencyStale { false };
     std::unique_ptr<OscillatorSampleSlots> sampleSlots;
 
     std::unique_ptr<SampleToWavetableJobs> sampleToWavetableJobs;
 
     ModEqRouteTable modRouteTable;
     OrvaneEqAnalyzerBridge eqAnalyzerBridge { modRouteTable, eqAnalyzer };
-    std::array<ModulationSlotIds, numModulationSlots> modSlotIds;
-    std::unique_ptr<OrvaneEqInstances> eqInstances;
+    std::unique_ptr<ProcessorFxChain> fxChain;
     ModulationRouteEditor routeEditor { parameters, modRouteTable,
-                                        { [this] { return getFxChainModulationTargets(); },
+                                        { [this] { return fxChain->getModulationTargets(); },
                                           [this] { sendChangeMessage(); } } };
     std::unique_ptr<ParameterReactions> reactions;
 
@@ -494,10 +366,7 @@ private:
     juce::MidiBuffer chunkMidi, arpMidi;
     bool lastArpOn = false;
 
-    LfoBank lfos;
-    juce::AudioBuffer<float> modulationSourceBuffer;
-    std::array<float, LfoBank::numLfos> lfoRateOffsets {};
-    std::array<float, ParameterSnapshot::numMacros> macroOffsets {};
+    ModulationSources modulationSources;
 
     ProcessorTransport transport;
 
@@ -511,10 +380,9 @@ private:
 
     OscillatorScopes scopes;
     std::array<const std::atomic<float>*, 2> forgeModeValues {};
-    std::array<int32_t, numVoices> voiceNoteCounters {};
 
     PageTelemetry telemetry;
-    OscillatorAtlasSource atlasSource { processorLock, wavetableRegistry, parameters, telemetry, scopes,
+    OscillatorAtlasSource atlasSource { processorLock, wavetables.registry, parameters, telemetry, scopes,
                                         [this] (int oscillator) { return getOscillatorTableInputs (oscillator); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CopperWrenAudioProcessor)

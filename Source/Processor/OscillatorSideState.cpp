@@ -366,6 +366,16 @@ bool OscillatorSideState::mutateOscillatorWavetable (int oscillator, bool reappl
     return true;
 }
 
+bool OscillatorSideState::mutate (int oscillator, bool reapply)
+{
+    const auto* forgeMode = juce::isPositiveAndBelow (oscillator - 1, numOscillators) ? forgeModeValues[(size_t) oscillator - 1] : nullptr;
+
+    if (forgeMode != nullptr && forgeMode->load() > 0.5f)
+        return mutateForgeWavetable (oscillator, reapply);
+
+    return mutateOscillatorWavetable (oscillator, reapply);
+}
+
 bool OscillatorSideState::mutateForgeWavetable (int oscillator, bool reapply)
 {
     if (! isOscillator (oscillator))

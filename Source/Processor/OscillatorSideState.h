@@ -137,6 +137,12 @@ public:
     */
     bool mutateForgeWavetable (int oscillator, bool reapply);
 
+    /** The mutate page's MUTATE action (reapply false) and its automatic re-apply (true): the
+        oscillator's live Forge table in Forge mode, else its library table. True when a mutated
+        table was installed (Forge mode: when its render was queued).
+    */
+    bool mutate (int oscillator, bool reapply);
+
     bool isAutoMutateEnabled (int oscillator) const;
     void setAutoMutateEnabled (int oscillator, bool enabled);
 

@@ -10,7 +10,6 @@
 
 namespace
 {
-constexpr int firstMacroChannel = 8;
 constexpr float silentMasterDecibels = -100.0f;
 
 bool isNoteOnWithVelocity (const juce::MidiMessageMetadata& meta) noexcept
@@ -69,31 +68,21 @@ void CopperWrenAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, j
         return;
 
     updateBlockTransport (numSamples);
-    renderModulationSources (numSamples);
+    modulationSources.render (snapshot, numSamples);
 
     arpeggiator.updateParameters (snapshot);
 
     const bool arpOn = snapshot.arpeggiator.on;
     if (arpOn != lastArpOn)
     {
-        synth.allNotesOff (0, true);
+        voices.getSynth().allNotesOff (0, true);
         arpeggiator.clearPendingEvents();
         performanceMidi.clearHeldNotes();
         lastArpOn = arpOn;
     }
 
-    synth.setNoteStealingEnabled (true);
-
-    for (auto* voice : voices)
-    {
-        if (voice == nullptr)
-            continue;
-
-        voice->setModulationSources (&modulationSourceBuffer);
-
-        if (voice->isVoiceActive())
-            voice->setTempo (transport.getVoiceTempo());
-    }
+    voices.getSynth().setNoteStealingEnabled (true);
+    voices.startBlock (modulationSources.getBuffer(), transport.getVoiceTempo());
 
     juce::MidiBuffer* blockMidi = &keyboardMidi.takeMerged (hostMidi, numSamples);
 
@@ -115,45 +104,38 @@ void CopperWrenAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, j
     {
         if (isNoteOnWithVelocity (meta))
         {
-            lfos.retriggerEnvelopes();
+            modulationSources.retriggerEnvelopes();
             break;
         }
     }
 
-    renderVoices (buffer, *blockMidi, numSamples);
+    // The arpeggiator step each note that starts now holds for its "Arp Pos" source.
+    const int arpStep = arpOn ? juce::jlimit (0, ArpScheduler::numSteps - 1, arpeggiator.getPlayingStep()) : 0;
+    voices.render (buffer, *blockMidi, numSamples, arpStep, noteDnaStore);
 
     filterAnalyzer.pushAudio (buffer);
 
     evaluateBlockModulation();
 
-    if (fxEngine != nullptr)
-    {
-        fxEngine->drainCommandQueue();
-        fxEngine->updateModulatedParameters (blockModulation.readFxOffsets());
-    }
+    auto& fxEngine = fxChain->getEngine();
+    fxEngine.drainCommandQueue();
+    fxEngine.updateModulatedParameters (blockModulation.readFxOffsets());
 
-    for (int i = 0; i < ParameterSnapshot::numMacros; ++i)
-        macroOffsets[(size_t) i] = blockModulation.getValues()[ModDestinationValues::macros + i];
-    for (int i = 0; i < LfoBank::numLfos; ++i)
-        lfoRateOffsets[(size_t) i] = blockModulation.getValues()[ModDestinationValues::lfoRates + i];
-    snapshot.macroModulationOffsets = macroOffsets;
+    modulationSources.takeOffsets (blockModulation.getValues(), snapshot);
 
     publishEnvelopeTelemetry();
 
     buffer.setNotClear();
 
-    if (fxEngine != nullptr)
-    {
-        fxEngine->updateParameters (snapshot);
+    fxEngine.updateParameters (snapshot);
 
-        // The chain drains the ring once more and runs with flush-to-zero on.
-        juce::dsp::AudioBlock<float> block (buffer);
-        fxEngine->processChain (juce::dsp::ProcessContextReplacing<float> (block));
-        telemetry.publishDelay (fxEngine->findFirstProcessingModuleOfClass<Delay>());
-    }
+    // The chain drains the ring once more and runs with flush-to-zero on.
+    juce::dsp::AudioBlock<float> block (buffer);
+    fxEngine.processChain (juce::dsp::ProcessContextReplacing<float> (block));
+    telemetry.publishDelay (fxEngine.findFirstProcessingModuleOfClass<Delay>());
 
     renderOscillatorScopes();
-    telemetry.publishOscillators (dynamic_cast<SynthVoice*> (synth.getLastStartedVoice()), snapshot, lfos);
+    telemetry.publishOscillators (voices.getLastStartedVoice(), snapshot, modulationSources.getLfoBank());
 
     previewPlayer.mixInto (buffer, numSamples);
     applyMasterLevel (buffer, numSamples);
@@ -161,43 +143,6 @@ void CopperWrenAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, j
 
     // Cleared, not freed: its storage was sized by prepareToPlay.
     arpMidi.clear();
-}
-
-void CopperWrenAudioProcessor::renderVoices (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midi, int numSamples) noexcept
-{
-    // A note holds the arpeggiator step that played it for its "Arp Pos" source. Free voices
-    // take the step before the render; a voice whose note started or restarted during the
-    // render takes it afterwards, which covers restarts in place and stolen voices.
-    const int arpStep = snapshot.arpeggiator.on ? juce::jlimit (0, ArpScheduler::numSteps - 1, arpeggiator.getPlayingStep()) : 0;
-
-    for (size_t i = 0; i < voices.size(); ++i)
-    {
-        if (auto* voice = voices[i])
-        {
-            voiceNoteCounters[i] = voice->getNoteCounter();
-
-            if (! voice->isVoiceActive())
-                voice->setArpStep (arpStep);
-        }
-    }
-
-    {
-        const ORVANE::NoteDNA::RuntimeTablePin pin (noteDnaStore);
-
-        for (auto* voice : voices)
-            if (voice != nullptr)
-                voice->setNoteDnaTable (pin.getTable());
-
-        synth.renderNextBlock (buffer, midi, 0, numSamples);
-
-        for (auto* voice : voices)
-            if (voice != nullptr)
-                voice->setNoteDnaTable (nullptr);
-    }
-
-    for (size_t i = 0; i < voices.size(); ++i)
-        if (auto* voice = voices[i]; voice != nullptr && voice->getNoteCounter() != voiceNoteCounters[i])
-            voice->setArpStep (arpStep);
 }
 
 void CopperWrenAudioProcessor::updateBlockTransport (int numSamples) noexcept
@@ -211,62 +156,30 @@ void CopperWrenAudioProcessor::updateBlockTransport (int numSamples) noexcept
     telemetry.publishTransport (position.timeInSeconds, position.tempo);
 }
 
-void CopperWrenAudioProcessor::renderModulationSources (int numSamples) noexcept
-{
-    for (int i = 0; i < LfoBank::numLfos; ++i)
-    {
-        const auto& lfo = snapshot.lfos[(size_t) i];
-        const auto base = LfoBank::computeBaseRate (lfo.sync, lfo.rateSync, lfo.rateHz, snapshot.transport.tempo);
-        lfos.setBlockSettings (i, lfo.shape, lfo.bipolar, lfo.envelope,
-                               LfoBank::computeEffectiveRate (base, lfoRateOffsets[(size_t) i]));
-    }
-
-    modulationSourceBuffer.clear();
-    lfos.publishDisplaySettings();
-    lfos.render (modulationSourceBuffer, numSamples);
-
-    for (int i = 0; i < ParameterSnapshot::numMacros; ++i)
-    {
-        const auto value = juce::jlimit (0.0f, 1.0f, snapshot.macros[(size_t) i] + macroOffsets[(size_t) i]);
-        juce::FloatVectorOperations::fill (modulationSourceBuffer.getWritePointer (firstMacroChannel + i), value, numSamples);
-    }
-}
-
 void CopperWrenAudioProcessor::evaluateBlockModulation() noexcept
 {
     if (blockModulation.compileWhenChanged (snapshot))
         telemetry.compileDisplayRoutes (blockModulation.getMatrix());
 
-    ModSourceValues sources;
-    for (int i = 0; i < LfoBank::numLfos; ++i)
-        sources.lfo[(size_t) i] = lfos.getLastOutput (i);
-    sources.modWheel = performanceMidi.modWheelSource.load();
-    sources.macros = snapshot.macros;
-
-    blockModulation.evaluate (sources);
+    blockModulation.evaluate (modulationSources.getRouteSources (performanceMidi.modWheelSource.load(), snapshot));
 }
 
 void CopperWrenAudioProcessor::publishEnvelopeTelemetry() noexcept
 {
-    const auto* voice = dynamic_cast<SynthVoice*> (synth.getLastStartedVoice());
+    const auto* voice = voices.getLastStartedVoice();
     telemetry.publishEnvelopes (voice);
 
     if (voice != nullptr)
         performanceMidi.modWheelSource.store (voice->getModWheel());
 
-    ModSourceValues sources;
-    for (int i = 0; i < LfoBank::numLfos; ++i)
-        sources.lfo[(size_t) i] = lfos.getLastOutput (i);
-    sources.modWheel = performanceMidi.modWheelSource.load();
-    for (int i = 0; i < ParameterSnapshot::numMacros; ++i)
-        sources.macros[(size_t) i] = juce::jlimit (0.0f, 1.0f, snapshot.macros[(size_t) i] + macroOffsets[(size_t) i]);
-
-    telemetry.publishDisplayModulation (voice, sources, snapshot);
+    telemetry.publishDisplayModulation (voice, modulationSources.getPlayedSources (performanceMidi.modWheelSource.load(), snapshot), snapshot);
 }
 
 void CopperWrenAudioProcessor::renderOscillatorScopes() noexcept
 {
-    if (voices[0] == nullptr)
+    auto* slots = voices.getTableSlots (0);
+
+    if (slots == nullptr)
         return;
 
     // Every voice is handed the same tables, chosen as the scope must choose them (the live
@@ -277,7 +190,7 @@ void CopperWrenAudioProcessor::renderOscillatorScopes() noexcept
     for (size_t n = 0; n < 2; ++n)
         forgeMode[n] = forgeModeValues[n] != nullptr && forgeModeValues[n]->load() > 0.5f;
 
-    scopes.render (voices[0]->getTableSlots(), forgeMode,
+    scopes.render (*slots, forgeMode,
                    { telemetry.getModulatedWavetablePosition (0), telemetry.getModulatedWavetablePosition (1) });
 }
 
@@ -313,9 +226,7 @@ void CopperWrenAudioProcessor::updateParameterSnapshot() noexcept
     if ((routesChanged || snapshot.routesVersion == 0) && ++snapshot.routesVersion == 0)
         snapshot.routesVersion = 1;
 
-    for (auto* voice : voices)
-        if (voice != nullptr)
-            voice->setSnapshot (&snapshot);
+    voices.setSnapshot (&snapshot);
 
     updateTailLength();
 }

@@ -23,28 +23,28 @@ bool ProcessorEntryPoints::readOeqAnalyzerSnapshot (const juce::String& id, ORVA
 bool ProcessorEntryPoints::readOeqBandSnapshot (const juce::String& id, ORVANE::DSP::OrvaneEQAnalyzerSnapshot& out) { return processor().getOeqAnalyzerBridge().readBandSnapshot (id, out); }
 
 //==============================================================================
-juce::String ProcessorEntryPoints::attachOrvaneEqInstance (int insertIndex, int lane) { return processor().getEqInstances().attach (insertIndex, lane); }
-bool ProcessorEntryPoints::detachOrvaneEqInstance (const juce::String& instanceId) { return processor().getEqInstances().detach (instanceId); }
+juce::String ProcessorEntryPoints::attachOrvaneEqInstance (int insertIndex, int lane) { return processor().getFxChain().getEqInstances().attach (insertIndex, lane); }
+bool ProcessorEntryPoints::detachOrvaneEqInstance (const juce::String& instanceId) { return processor().getFxChain().getEqInstances().detach (instanceId); }
 
 bool ProcessorEntryPoints::reassignOrvaneEqLanes (const juce::String& instanceId, int insertIndex, int newLane)
 {
-    return processor().getEqInstances().reassignLanes (instanceId, insertIndex, newLane);
+    return processor().getFxChain().getEqInstances().reassignLanes (instanceId, insertIndex, newLane);
 }
 
-bool ProcessorEntryPoints::routeModulationToOeqParameter (int slot, const juce::String& instanceId) { return processor().getEqInstances().routeSlotToInstance (slot, instanceId); }
-void ProcessorEntryPoints::refreshOeqModulationDisplayNames() { processor().getEqInstances().refreshDisplayNames(); }
+bool ProcessorEntryPoints::routeModulationToOeqParameter (int slot, const juce::String& instanceId) { return processor().getFxChain().getEqInstances().routeSlotToInstance (slot, instanceId); }
+void ProcessorEntryPoints::refreshOeqModulationDisplayNames() { processor().getFxChain().getEqInstances().refreshDisplayNames(); }
 
 //==============================================================================
-void ProcessorEntryPoints::initialiseRorizorozStateTrees() { processor().getChainState().initialiseStateTrees(); }
-void ProcessorEntryPoints::syncRorizorozModuleStates() { processor().getChainState().syncModuleStates(); }
+void ProcessorEntryPoints::initialiseRorizorozStateTrees() { processor().getFxChain().getChainState().initialiseStateTrees(); }
+void ProcessorEntryPoints::syncRorizorozModuleStates() { processor().getFxChain().getChainState().syncModuleStates(); }
 
 void ProcessorEntryPoints::restoreRorizorozModuleParameters (const juce::String& moduleId, const juce::String& typeName)
 {
-    processor().getChainState().restoreModuleParameters (moduleId, typeName);
+    processor().getFxChain().getChainState().restoreModuleParameters (moduleId, typeName);
 }
 
-juce::StringArray ProcessorEntryPoints::restoreRorizorozChain() { return processor().getChainState().restoreChain(); }
-void ProcessorEntryPoints::writeRorizorozChainFromEngine() { processor().getChainState().writeChainTreeFromEngine(); }
+juce::StringArray ProcessorEntryPoints::restoreRorizorozChain() { return processor().getFxChain().getChainState().restoreChain(); }
+void ProcessorEntryPoints::writeRorizorozChainFromEngine() { processor().getFxChain().getChainState().writeChainTreeFromEngine(); }
 
 //==============================================================================
 bool ProcessorEntryPoints::updateModRouteFromParameter (const juce::String& id, float value) noexcept
@@ -77,17 +77,17 @@ bool ProcessorEntryPoints::drainFilterResponseQueue (ORVANE::Visualization::Anal
 }
 
 //==============================================================================
-std::shared_ptr<WavetableSet> ProcessorEntryPoints::getWavetableSetForSlot (int slot) const { return processor().getWavetableRegistry().getWavetableSetForSlot (slot); }
-void ProcessorEntryPoints::setOscillatorWavetable (int oscillator, int index) { processor().getTableSelection().setOscillatorWavetable (oscillator, index); }
-juce::String ProcessorEntryPoints::getOscillatorWavetableStableId (int oscillator) const { return processor().getTableSelection().getOscillatorWavetableStableId (oscillator); }
-void ProcessorEntryPoints::setOscillatorWavetableStableId (int oscillator, const juce::String& id) { processor().getTableSelection().setOscillatorWavetableStableId (oscillator, id); }
-void ProcessorEntryPoints::hydrateWavetablesFromStableIds() { processor().getTableSelection().hydrateWavetablesFromStableIds(); }
-void ProcessorEntryPoints::publishOscillatorWavetables() { processor().getTablePublisher().publishOscillatorWavetables(); }
+std::shared_ptr<WavetableSet> ProcessorEntryPoints::getWavetableSetForSlot (int slot) const { return processor().getWavetables().registry.getWavetableSetForSlot (slot); }
+void ProcessorEntryPoints::setOscillatorWavetable (int oscillator, int index) { processor().getWavetables().selection.setOscillatorWavetable (oscillator, index); }
+juce::String ProcessorEntryPoints::getOscillatorWavetableStableId (int oscillator) const { return processor().getWavetables().selection.getOscillatorWavetableStableId (oscillator); }
+void ProcessorEntryPoints::setOscillatorWavetableStableId (int oscillator, const juce::String& id) { processor().getWavetables().selection.setOscillatorWavetableStableId (oscillator, id); }
+void ProcessorEntryPoints::hydrateWavetablesFromStableIds() { processor().getWavetables().selection.hydrateWavetablesFromStableIds(); }
+void ProcessorEntryPoints::publishOscillatorWavetables() { processor().getWavetables().publisher.publishOscillatorWavetables(); }
 
 //==============================================================================
-void ProcessorEntryPoints::loadNativeFactoryPacks() { processor().getWavetableFiles().loadNativeFactoryPacks(); }
-void ProcessorEntryPoints::scanUserWavetableLibrary() { processor().getWavetableFiles().scan(); }
-int ProcessorEntryPoints::importUserWavetableFile (const juce::File& file) { return processor().getWavetableFiles().importFile (file); }
+void ProcessorEntryPoints::loadNativeFactoryPacks() { processor().getWavetables().files.loadNativeFactoryPacks(); }
+void ProcessorEntryPoints::scanUserWavetableLibrary() { processor().getWavetables().files.scan(); }
+int ProcessorEntryPoints::importUserWavetableFile (const juce::File& file) { return processor().getWavetables().files.importFile (file); }
 
 //==============================================================================
 juce::int64 ProcessorEntryPoints::startSampleToWavetableConversion (int oscillator, int mode)
@@ -108,25 +108,26 @@ void ProcessorEntryPoints::handleSampleToWavetableResult (SampleToWTJobResult re
 //==============================================================================
 int ProcessorEntryPoints::registerGeneratedWavetable (const GeneratedWavetableMetadata& metadata, std::shared_ptr<WavetableSet> table)
 {
-    return processor().getGeneratedWavetableLibrary().registerGeneratedWavetable (metadata, std::move (table));
+    return processor().getWavetables().generated.registerGeneratedWavetable (metadata, std::move (table));
 }
 
-void ProcessorEntryPoints::scanGeneratedWavetables() { processor().getGeneratedWavetableLibrary().scanGeneratedWavetables(); }
+void ProcessorEntryPoints::scanGeneratedWavetables() { processor().getWavetables().generated.scanGeneratedWavetables(); }
 
 void ProcessorEntryPoints::setOscillatorGeneratedAssignment (int oscillator, const juce::String& id, bool assigned)
 {
-    processor().getGeneratedWavetableLibrary().setOscillatorGeneratedAssignment (oscillator, id, assigned);
+    processor().getWavetables().generated.setOscillatorGeneratedAssignment (oscillator, id, assigned);
 }
 
-void ProcessorEntryPoints::clearOscillatorGeneratedAssignment (int oscillator) { processor().getGeneratedWavetableLibrary().clearOscillatorGeneratedAssignment (oscillator); }
-void ProcessorEntryPoints::writeGeneratedWavetablesState() { processor().getGeneratedWavetableLibrary().writeGeneratedWavetablesState(); }
-void ProcessorEntryPoints::restoreGeneratedWavetables() { processor().getGeneratedWavetableLibrary().restoreGeneratedWavetables(); }
-SampleToWavetableStatus ProcessorEntryPoints::getSampleToWavetableStatus (int oscillator) const { return processor().getGeneratedWavetableLibrary().getStatus (oscillator); }
+void ProcessorEntryPoints::clearOscillatorGeneratedAssignment (int oscillator) { processor().getWavetables().generated.clearOscillatorGeneratedAssignment (oscillator); }
+void ProcessorEntryPoints::writeGeneratedWavetablesState() { processor().getWavetables().generated.writeGeneratedWavetablesState(); }
+void ProcessorEntryPoints::restoreGeneratedWavetables() { processor().getWavetables().generated.restoreGeneratedWavetables(); }
+SampleToWavetableStatus ProcessorEntryPoints::getSampleToWavetableStatus (int oscillator) const { return processor().getWavetables().generated.getStatus (oscillator); }
 
 //==============================================================================
 int ProcessorEntryPoints::commitForgeToOscillator (const ForgePresetSnapshot& recipe, int target) { return processor().getOscillatorState().commitForgeToOscillator (recipe, target); }
 bool ProcessorEntryPoints::mutateOscillatorWavetable (int oscillator, bool reapply) { return processor().getOscillatorState().mutateOscillatorWavetable (oscillator, reapply); }
 bool ProcessorEntryPoints::mutateForgeWavetable (int oscillator, bool reapply) { return processor().getOscillatorState().mutateForgeWavetable (oscillator, reapply); }
+bool ProcessorEntryPoints::mutateOscillator (int oscillator, bool reapply) { return processor().getOscillatorState().mutate (oscillator, reapply); }
 bool ProcessorEntryPoints::isAutoMutateEnabled (int oscillator) const { return processor().getOscillatorState().isAutoMutateEnabled (oscillator); }
 void ProcessorEntryPoints::setAutoMutateEnabled (int oscillator, bool enabled) { processor().getOscillatorState().setAutoMutateEnabled (oscillator, enabled); }
 std::shared_ptr<WavetableSet> ProcessorEntryPoints::getLiveForgeTable (int oscillator) const { return processor().getOscillatorState().getLiveForgeTable (oscillator); }
@@ -193,15 +194,19 @@ void ProcessorEntryPoints::resetUndoHistory() { getUndoHistory().clear(); }
 //==============================================================================
 std::shared_ptr<const std::vector<ORVANE::Envelopes::ModPoint>> ProcessorEntryPoints::getMsegPoints (int envelope) const
 {
-    return processor().getMsegShapePublication().getPoints (envelope);
+    return processor().getMsegShapes().getPublication().getPoints (envelope);
 }
 
 std::shared_ptr<const std::vector<ORVANE::Envelopes::SegmentShape>> ProcessorEntryPoints::getMsegSegmentShapes (int envelope) const
 {
-    return processor().getMsegShapePublication().getSegmentShapes (envelope);
+    return processor().getMsegShapes().getPublication().getSegmentShapes (envelope);
 }
 
-juce::String ProcessorEntryPoints::getPublishedMsegJson (int envelope) const { return processor().getMsegShapePublication().getPublishedJson (envelope); }
+juce::String ProcessorEntryPoints::getPublishedMsegJson (int envelope) const { return processor().getMsegShapes().getPublication().getPublishedJson (envelope); }
+void ProcessorEntryPoints::publishMsegShape (int envelope, const juce::String& json) { processor().getMsegShapes().publish (envelope, json); }
+void ProcessorEntryPoints::syncMsegFromState() { processor().getMsegShapes().syncFromState(); }
+void ProcessorEntryPoints::installDefaultMsegShapes() { processor().getMsegShapes().installDefaults(); }
+void ProcessorEntryPoints::ensureMsegShapeForMode (int envelope, bool switchedOn) { processor().getMsegShapes().ensureShapeForMode (envelope, switchedOn); }
 
 //==============================================================================
 std::shared_ptr<WavetableSet> ProcessorEntryPoints::getOscillatorTableIdentity (int oscillator) const
@@ -234,3 +239,6 @@ bool ProcessorEntryPoints::precomputeFactoryBehaviour (const juce::File& output,
 //==============================================================================
 bool ProcessorEntryPoints::isGenesisParticipationEnabled() const { return processor().getGenesis().isEnabled(); }
 void ProcessorEntryPoints::setGenesisParticipationEnabled (bool enabled) { processor().getGenesis().setEnabled (enabled); }
+
+//==============================================================================
+void ProcessorEntryPoints::publishSampleSourcesToVoices() { processor().getVoices().publishSampleSources(); }

@@ -140,6 +140,10 @@ public:
     int importUserWavetableFile (const juce::File& file);
 
     //==============================================================================
+    // The samples published to the voices (ProcessorVoices).
+    void publishSampleSourcesToVoices();
+
+    //==============================================================================
     // Tables made from samples on the conversion worker (SampleToWavetableJobs).
     using SampleToWTJobResult = SampleToWavetableConversionManager::JobResult;
 
@@ -165,6 +169,7 @@ public:
     int commitForgeToOscillator (const ForgePresetSnapshot& recipe, int target);
     bool mutateOscillatorWavetable (int oscillator, bool reapply);
     bool mutateForgeWavetable (int oscillator, bool reapply);
+    bool mutateOscillator (int oscillator, bool reapply);
     bool isAutoMutateEnabled (int oscillator) const;
     void setAutoMutateEnabled (int oscillator, bool enabled);
     std::shared_ptr<WavetableSet> getLiveForgeTable (int oscillator) const;
@@ -254,6 +259,13 @@ public:
     std::shared_ptr<const std::vector<ORVANE::Envelopes::ModPoint>> getMsegPoints (int envelope) const;
     std::shared_ptr<const std::vector<ORVANE::Envelopes::SegmentShape>> getMsegSegmentShapes (int envelope) const;
     juce::String getPublishedMsegJson (int envelope) const;
+
+    // Their publication from the state tree (Modulation/EnvelopeMsegShapes). The message
+    // thread or a restore.
+    void publishMsegShape (int envelope, const juce::String& json);
+    void syncMsegFromState();
+    void installDefaultMsegShapes();
+    void ensureMsegShapeForMode (int envelope, bool switchedOn);
 
 protected:
     ProcessorEntryPoints() = default;

@@ -29,7 +29,7 @@ public:
     UndoSnapshot captureUndoSnapshot() override { return processor.captureUndoSnapshot(); }
     void pushUndoSnapshot (const UndoSnapshot& snapshot) override { processor.pushUndoSnapshot (snapshot); }
     void resetUndoHistory() override { processor.resetUndoHistory(); }
-    RorizorozEngine* getFxEngine() override { return processor.getFxEngine(); }
+    RorizorozEngine* getFxEngine() override { return &processor.getFxChain().getEngine(); }
     bool clearNoteDna() override { return processor.getNoteDnaAuthoring().clearAll(); }
 
 private:

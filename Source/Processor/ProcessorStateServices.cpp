@@ -1,5 +1,6 @@
 #include "ProcessorStateServices.h"
 
+#include "ParameterReactions.h"
 #include "RorizorozChainState.h"
 #include "Core/JsonText.h"
 #include "Parameters/OrvaneEqStateRepair.h"
@@ -109,7 +110,7 @@ void CopperWrenAudioProcessor::StateServices::timerTick()
     if (isPendingHostBlobDue())
         handleAsyncUpdate();
 
-    processor.msegShapes.retryPending();
+    processor.msegShapes.getPublication().retryPending();
 
     if (snapshotStale.load())
         refreshSavingSnapshot();
@@ -180,7 +181,7 @@ juce::ValueTree CopperWrenAudioProcessor::StateServices::copyWithCurrentValues (
                 child.setProperty (valueProperty, value->load(), nullptr);
 
     removeMidiLearnMaps (copy);
-    processor.tableSelection.writeStableIdsOfIndices (copy);
+    processor.wavetables.selection.writeStableIdsOfIndices (copy);
     return copy;
 }
 
@@ -563,7 +564,7 @@ void CopperWrenAudioProcessor::StateServices::syncMsegFromState()
             refusedContent.add ("The shape " + property.toString() + " was not loaded: " + orvane::json::describe (refusal) + ".");
     }
 
-    processor.syncMsegFromState();
+    processor.msegShapes.syncFromState();
 }
 
 void CopperWrenAudioProcessor::StateServices::cancelPendingForgeWork()
@@ -584,17 +585,17 @@ void CopperWrenAudioProcessor::StateServices::syncMutationAndTables()
 void CopperWrenAudioProcessor::StateServices::hydrateWavetablesFromStableIds()
 {
     processor.hydrateWavetablesFromStableIds();
-    processor.tablePublisher.handleTableInputChanged();
+    processor.wavetables.publisher.handleTableInputChanged();
 }
 
 void CopperWrenAudioProcessor::StateServices::normaliseRorizorozChain (juce::ValueTree)
 {
-    processor.chainState->normaliseChainTree();
+    processor.fxChain->getChainState().normaliseChainTree();
 }
 
 void CopperWrenAudioProcessor::StateServices::rebuildLegacyRorizorozChain()
 {
-    processor.chainState->rebuildLegacyChain();
+    processor.fxChain->getChainState().rebuildLegacyChain();
 }
 
 void CopperWrenAudioProcessor::StateServices::restoreRorizorozChain()
@@ -607,8 +608,8 @@ void CopperWrenAudioProcessor::StateServices::syncOrvaneEqInstancesFromChain()
     // Whole restores run only where the state may be written (see setStateInformation), so
     // the EQ instances follow the restored chain at once and the latency is reported anew.
     jassert (isStateWriterThread());
-    processor.syncOrvaneEqInstancesFromChain();
-    processor.updateFxChainLatency();
+    processor.fxChain->syncEqInstancesFromChain();
+    processor.fxChain->updateLatency();
 }
 
 void CopperWrenAudioProcessor::StateServices::setOscillatorTableIndex (int oscillator, int tableIndex)
@@ -644,50 +645,6 @@ void CopperWrenAudioProcessor::StateServices::valueTreePropertyChanged (juce::Va
     // Parameter values reach a save through their atomics; everything else needs a new snapshot.
     if (! tree.hasType (paramType))
         markSnapshotStale();
-}
-
-//==============================================================================
-void CopperWrenAudioProcessor::publishMsegShape (int envelope, const juce::String& json)
-{
-    if (! juce::isPositiveAndBelow (envelope, ORVANE::Envelopes::numEnvelopes))
-        return;
-
-    const auto* playMode = parameters.getRawParameterValue (ORVANE::Envelopes::getMsegPlayModeParameterId (envelope));
-    const bool useLfo = playMode != nullptr && playMode->load() >= 0.5f;
-    msegShapes.publishText (envelope, json, useLfo);
-}
-
-void CopperWrenAudioProcessor::syncMsegFromState()
-{
-    for (int e = 0; e < ORVANE::Envelopes::numEnvelopes; ++e)
-        publishMsegShape (e, parameters.state[ORVANE::Envelopes::getMsegJsonProperty (e)].toString());
-
-    sendChangeMessage();
-}
-
-void CopperWrenAudioProcessor::installDefaultMsegShapes()
-{
-    using namespace ORVANE::Envelopes;
-
-    const auto envelopeDefault = makeEnvelopeDefaultShape();
-    const auto lfoDefault = makeLfoDefaultShape();
-    const auto dual = buildMsegJson (msegShapeToJson (envelopeDefault.points, envelopeDefault.shapes),
-                                     msegShapeToJson (lfoDefault.points, lfoDefault.shapes));
-
-    for (int e = 0; e < numEnvelopes; ++e)
-        parameters.state.setProperty (getMsegJsonProperty (e), dual, nullptr);
-
-    for (int e = 0; e < numEnvelopes; ++e)
-        msegShapes.publishShape (e, envelopeDefault);
-}
-
-void CopperWrenAudioProcessor::ensureMsegShapeForMode (int envelope, bool switchedOn)
-{
-    if (! switchedOn || msegShapes.getNumPublishedPoints (envelope) >= 2)
-        return;
-
-    if (msegShapes.publishShape (envelope, ORVANE::Envelopes::makeModeFallbackShape()))
-        sendChangeMessage();
 }
 
 //==============================================================================

@@ -123,11 +123,11 @@ private:
     void syncMsegFromState() override;
     void syncForgeFromState() override;
     void syncMutationAndTables() override;
-    void restoreGeneratedWavetables() override { processor.generatedLibrary.restoreGeneratedWavetables(); }
+    void restoreGeneratedWavetables() override { processor.wavetables.generated.restoreGeneratedWavetables(); }
     void hydrateWavetablesFromStableIds() override;
     void restoreOscillatorSamples() override;
     void restoreRorizorozChain() override;
-    std::vector<StagedRestore::FxModulationTarget> buildOeqModulationTargets() override { return processor.getFxChainModulationTargets(); }
+    std::vector<StagedRestore::FxModulationTarget> buildOeqModulationTargets() override { return processor.getFxChain().getModulationTargets(); }
     std::optional<StagedRestore::FxModulationTarget> resolveEqModDestination (int destination, int lane,
                                                                               const juce::String& parameterId) override
     {

@@ -19,7 +19,7 @@ struct FullMatrix
 
     FullMatrix()
     {
-        eq = processor->addOrvaneEqModule (0);
+        eq = processor->getFxChain().addOrvaneEqModule (0);
         auto& state = processor->getValueTreeState();
 
         const auto set = [&state] (int slot, const char* suffix, float plain) {

@@ -117,7 +117,7 @@ int main (int argc, char** argv)
             if (options.table > 0 && table != options.table)
                 continue;
 
-            const auto tableName = processor.getWavetableRegistry().findWavetableEntry (table).displayName;
+            const auto tableName = processor.getWavetables().registry.findWavetableEntry (table).displayName;
 
             for (const float position : { 0.0f, 0.5f, 1.0f })
             {

@@ -57,7 +57,7 @@ TEST_F (PresetInitTest, EverythingReturnsToItsStartingPointAndTheHistoryStartsAf
     live.appendChild (juce::ValueTree ("RorizorozUI", { { "focusedIndex", 2 } }), nullptr);
 
     for (const auto* type : { "Distortion", "EQ", "Distortion" })
-        ASSERT_FALSE (processor->addModule (processor->getFxEngine()->getNumModules(), type).isEmpty());
+        ASSERT_FALSE (processor->addModule (processor->getFxChain().getEngine().getNumModules(), type).isEmpty());
 
     const auto target = ORVANE::NoteDNA::findTargetByParameterId ("FILTER1_CUTOFF");
     ASSERT_TRUE (target.has_value());
@@ -106,7 +106,7 @@ TEST_F (PresetInitTest, EverythingReturnsToItsStartingPointAndTheHistoryStartsAf
         EXPECT_TRUE (corner.tweaks.empty());
     }
 
-    EXPECT_EQ (processor->getFxEngine()->getNumModules(), 0);
+    EXPECT_EQ (processor->getFxChain().getEngine().getNumModules(), 0);
     EXPECT_EQ (childrenOfType ("SampleAssets"), 0);
     EXPECT_EQ (childrenOfType ("RorizorozChain"), 1);
     EXPECT_EQ (childrenOfType ("RorizorozUI"), 1);

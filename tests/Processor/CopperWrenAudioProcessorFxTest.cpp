@@ -75,7 +75,7 @@ TEST (ProcessorFxChain, ABlockThroughAFullChainNeitherAllocatesNorLocks)
         midi.clear();
     }
 
-    ASSERT_EQ (processor.getFxEngine()->getProcessingCount(), 8);
+    ASSERT_EQ (processor.getFxChain().getEngine().getProcessingCount(), 8);
 
     // Edits wait in the ring for the guarded blocks to apply.
     processor.setModuleBypassed ("EQ_1", true);
@@ -89,7 +89,7 @@ TEST (ProcessorFxChain, ABlockThroughAFullChainNeitherAllocatesNorLocks)
 
     guard.disarm();
 
-    EXPECT_EQ (processor.getFxEngine()->getProcessingCount(), 7);
+    EXPECT_EQ (processor.getFxChain().getEngine().getProcessingCount(), 7);
     EXPECT_GT (buffer.getMagnitude (0, 0, 512), 0.0f);
     ORVANE_EXPECT_AUDIO_THREAD_CLEAN (guard);
 }
@@ -122,7 +122,7 @@ TEST (ProcessorFxChain, TheDelayDisplayAndTheFractureVisualsReachTheUi)
     }
 
     ASSERT_TRUE (processor.getTelemetry().readDelayTelemetry (delayRecord));
-    auto* delay = dynamic_cast<Delay*> (processor.getFxEngine()->getActiveModuleForType ("Delay"));
+    auto* delay = dynamic_cast<Delay*> (processor.getFxChain().getEngine().getActiveModuleForType ("Delay"));
     ASSERT_NE (delay, nullptr);
     EXPECT_EQ (delayRecord.numTaps, Delay::numTaps);
     EXPECT_DOUBLE_EQ (delayRecord.maximumDelaySeconds, 262144.0 / 48000.0);

@@ -118,7 +118,7 @@ TEST (ProcessorLifecycle, FreshInstanceHoldsItsDocumentedStartState)
 {
     CopperWrenAudioProcessor processor;
 
-    auto& synth = processor.getSynth();
+    auto& synth = processor.getVoices().getSynth();
     ASSERT_EQ (synth.getNumVoices(), CopperWrenAudioProcessor::numVoices);
     EXPECT_EQ (synth.getNumSounds(), 1);
 
@@ -316,7 +316,7 @@ TEST (ProcessorAudio, PublishedSampleReachesTheVoicesOfTheSampleEngine)
 
     std::shared_ptr<ORVANE::Sampling::SampleAsset> sample = orvane::test::makeSampleAsset (
         2, 48000, [] (int, int i) { return 0.5f * std::sin (0.06f * (float) i); }, 48000.0);
-    ASSERT_TRUE (processor.getSampleSourceSlot (0).publish (sample));
+    ASSERT_TRUE (processor.getVoices().getSampleSourceSlot (0).publish (sample));
 
     auto* engine = processor.getValueTreeState().getParameter ("OSC1_ENGINE_TYPE");
     ASSERT_NE (engine, nullptr);
@@ -339,8 +339,8 @@ TEST (ProcessorAudio, PublishedSampleReachesTheVoicesOfTheSampleEngine)
 
     int holding = 0;
 
-    for (int i = 0; i < processor.getSynth().getNumVoices(); ++i)
-        if (auto* voice = dynamic_cast<SynthVoice*> (processor.getSynth().getVoice (i)); voice != nullptr && voice->holdsSample (0))
+    for (int i = 0; i < processor.getVoices().getSynth().getNumVoices(); ++i)
+        if (auto* voice = dynamic_cast<SynthVoice*> (processor.getVoices().getSynth().getVoice (i)); voice != nullptr && voice->holdsSample (0))
             ++holding;
 
     EXPECT_EQ (holding, 1) << "the one sounding note pins oscillator 1's sample";
@@ -358,7 +358,7 @@ TEST (ProcessorAudio, AutomationOnTheAudioThreadOnlyTakesInRoutesAndLeavesTables
 
     const auto playedTable = [&processor]
     {
-        return processor.getVoiceTableSlots (0)->oscillators[0].wavetable.visit (
+        return processor.getVoices().getTableSlots (0)->oscillators[0].wavetable.visit (
             [] (const PublishedWavetable* block) { return block != nullptr ? block->table.get() : nullptr; });
     };
     const auto* before = playedTable();

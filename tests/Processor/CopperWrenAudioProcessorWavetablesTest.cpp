@@ -17,7 +17,7 @@ namespace
 /** The table voice v's oscillator plays from, read through a pin as the voice reads it. */
 const WavetableSet* voiceTable (CopperWrenAudioProcessor& processor, int voice, int oscillator)
 {
-    const WavetableSlot::ScopedPin pin (processor.getVoiceTableSlots (voice)->oscillators[(size_t) oscillator - 1].wavetable);
+    const WavetableSlot::ScopedPin pin (processor.getVoices().getTableSlots (voice)->oscillators[(size_t) oscillator - 1].wavetable);
     return pin.get() != nullptr ? pin.get()->table.get() : nullptr;
 }
 
@@ -57,7 +57,7 @@ void setTableParameter (CopperWrenAudioProcessor& processor, int oscillator, flo
 TEST (ProcessorWavetables, BuiltInTablesHoldTheirIndicesAndEveryVoiceStartsOnBasicShapes)
 {
     CopperWrenAudioProcessor processor;
-    auto& registry = processor.getWavetableRegistry();
+    auto& registry = processor.getWavetables().registry;
 
     EXPECT_EQ (registry.getBankSize(), 34);
     EXPECT_EQ (registry.findWavetableEntry (1).id, "orvane.basic.shapes");
@@ -73,7 +73,7 @@ TEST (ProcessorWavetables, InstancesShareOneCopyOfEveryBuiltInTable)
 {
     CopperWrenAudioProcessor first, second;
 
-    for (int slot = 1; slot <= first.getWavetableRegistry().getBankSize(); ++slot)
+    for (int slot = 1; slot <= first.getWavetables().registry.getBankSize(); ++slot)
     {
         const auto a = first.getWavetableSetForSlot (slot);
         ASSERT_NE (a, nullptr) << slot;
@@ -105,14 +105,14 @@ TEST (ProcessorWavetables, SavedTableChoiceSurvivesARestoreWhereItsIndexMoved)
 
     {
         CopperWrenAudioProcessor original;
-        const int index = original.getWavetableRegistry().registerWavetable (userTable (folder["Glass.wav"]));
+        const int index = original.getWavetables().registry.registerWavetable (userTable (folder["Glass.wav"]));
         original.setOscillatorWavetable (2, index);
         ASSERT_TRUE (allVoicesPlay (original, 2, "Glass"));
         original.getStateInformation (saved);
     }
 
     CopperWrenAudioProcessor restored;
-    auto& registry = restored.getWavetableRegistry();
+    auto& registry = restored.getWavetables().registry;
     const int other = registry.registerWavetable (userTable (folder["Moss.wav"]));
     const int glass = registry.registerWavetable (userTable (folder["Glass.wav"]));
     ASSERT_EQ (glass, other + 1);

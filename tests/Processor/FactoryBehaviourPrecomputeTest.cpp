@@ -48,7 +48,7 @@ TEST (FactoryBehaviourPrecompute, WritesEveryBuiltInTableInBrowserOrderAndRestor
         e.filePath = file.getFullPathName();
         return e;
     };
-    auto& registry = processor.getWavetableRegistry();
+    auto& registry = processor.getWavetables().registry;
     const auto packIndex = registry.registerWavetable (fileEntry ("pack.wav", WavetableOrigin::NativeFactory, true));
     ASSERT_GT (packIndex, 34);
     registry.registerWavetable (fileEntry ("gone.wav", WavetableOrigin::NativeFactory, false));

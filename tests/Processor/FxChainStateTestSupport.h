@@ -40,7 +40,7 @@ inline void restoreTree (CopperWrenAudioProcessor& processor, const juce::ValueT
 inline juce::StringArray describeChain (CopperWrenAudioProcessor& processor)
 {
     juce::StringArray modules;
-    auto* engine = processor.getFxEngine();
+    auto* engine = &processor.getFxChain().getEngine();
 
     for (int i = 0; i < engine->getNumModules(); ++i)
     {

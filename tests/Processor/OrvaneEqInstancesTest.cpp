@@ -75,7 +75,7 @@ TEST (OrvaneEqInstances, AttachMoveAndDetachKeepChainRoutesAndAnalyzerInStep)
 {
     CopperWrenAudioProcessor processor;
     processor.addModule (0, "Delay");
-    const auto id = processor.addOrvaneEqModule (1);
+    const auto id = processor.getFxChain().addOrvaneEqModule (1);
     ASSERT_EQ (id.length(), 32);
     EXPECT_EQ (describeChain (processor), juce::StringArray ({ "Delay@0", "OrvaneEQ@1" }));
 
@@ -130,17 +130,17 @@ TEST (OrvaneEqInstances, RemovingAnEqModuleTakesItsInstanceAndRoutesWithIt)
 {
     CopperWrenAudioProcessor processor;
     processor.addModule (0, "Delay");
-    const auto id = processor.addOrvaneEqModule (0);
+    const auto id = processor.getFxChain().addOrvaneEqModule (0);
     ASSERT_TRUE (routeToBand (processor, 0, 3, id));
     const auto binding = findBinding (processor, id);
 
-    ASSERT_TRUE (processor.removeOrvaneEqModule (id));
+    ASSERT_TRUE (processor.getFxChain().removeOrvaneEqModule (id));
     EXPECT_EQ (describeChain (processor), juce::StringArray ("Delay@0"));
     EXPECT_EQ (rootOf (processor).getChildWithName (chainType).getNumChildren(), 1);
     EXPECT_EQ (rootOf (processor).getChildWithName (moduleStatesType).getNumChildren(), 1);
     EXPECT_FALSE (isBound (processor, binding));
     EXPECT_FALSE (processor.getModEqRouteSlot (0).eqBound);
-    EXPECT_FALSE (processor.removeOrvaneEqModule (id));
+    EXPECT_FALSE (processor.getFxChain().removeOrvaneEqModule (id));
 }
 
 TEST (OrvaneEqInstances, AnAttachTheRouteTableRefusesLeavesNoChainRecords)
@@ -164,7 +164,7 @@ TEST (OrvaneEqInstances, RouteTextsNameTheLiveRoutesBandParameter)
     processor.addModule (1, "Reverb");
     processor.addModule (2, "Chorus");
     processor.addModule (3, "Phaser");
-    const auto id = processor.addOrvaneEqModule (4);
+    const auto id = processor.getFxChain().addOrvaneEqModule (4);
     ASSERT_EQ (findBinding (processor, id).slot, 4);
 
     struct Case
@@ -215,14 +215,14 @@ TEST (OrvaneEqInstances, AFullChainRestoresInAFreshProcessorWithTheSameRoutesAnd
     const auto buildAndSave = [&] (CopperWrenAudioProcessor& processor)
     {
         for (const auto* type : { "Distortion", "Delay", "Chorus", "Prism", "Parallax", "Phaser" })
-            processor.addModule (processor.getFxEngine()->getNumModules(), type);
+            processor.addModule (processor.getFxChain().getEngine().getNumModules(), type);
 
-        firstEq = processor.addOrvaneEqModule (1);
-        secondEq = processor.addOrvaneEqModule (8);
+        firstEq = processor.getFxChain().addOrvaneEqModule (1);
+        secondEq = processor.getFxChain().addOrvaneEqModule (8);
         ASSERT_TRUE (firstEq.isNotEmpty() && secondEq.isNotEmpty());
-        ASSERT_EQ (processor.getFxEngine()->getNumModules(), 8);
+        ASSERT_EQ (processor.getFxChain().getEngine().getNumModules(), 8);
 
-        processor.setModuleBypassed (processor.getFxEngine()->getEntry (3).moduleId, true);
+        processor.setModuleBypassed (processor.getFxChain().getEngine().getEntry (3).moduleId, true);
         processor.writeRorizorozChainFromEngine();
 
         setPlain (processor, laneId (0, "Distortion", "drive"), 18.0f);
@@ -295,7 +295,7 @@ TEST (OrvaneEqInstances, AFullChainRestoresInAFreshProcessorWithTheSameRoutesAnd
 TEST (OrvaneEqInstances, ARestoreBindsOnlyRoutesWhoseLaneStillHoldsTheirInstance)
 {
     CopperWrenAudioProcessor source;
-    const auto id = source.addOrvaneEqModule (0);
+    const auto id = source.getFxChain().addOrvaneEqModule (0);
     ASSERT_TRUE (routeToBand (source, 0, 3, id));
     ASSERT_TRUE (routeToBand (source, 1, 4, id));
     auto state = source.copyStateForSave();
@@ -323,7 +323,7 @@ TEST (OrvaneEqInstances, AHostRestoreOnAnotherThreadLeavesTheChainAndTheInstance
     {
         CopperWrenAudioProcessor source;
         source.addModule (0, "Prism");
-        id = source.addOrvaneEqModule (1);
+        id = source.getFxChain().addOrvaneEqModule (1);
         ASSERT_TRUE (routeToBand (source, 0, 3, id));
         source.getStateInformation (saved);
     }
@@ -407,7 +407,7 @@ TEST (ProcessorFxChain, TheInitPresetLeavesModuleStatesThatMatchItsEmptyChain)
 
     processor.getPresetManager().initialisePreset();
 
-    EXPECT_EQ (processor.getFxEngine()->getNumModules(), 0);
+    EXPECT_EQ (processor.getFxChain().getEngine().getNumModules(), 0);
     const auto states = rootOf (processor).getChildWithName (moduleStatesType);
     ASSERT_TRUE (states.isValid());
     EXPECT_EQ (states.getNumChildren(), 0);

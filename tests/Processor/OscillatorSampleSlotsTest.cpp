@@ -88,7 +88,7 @@ TEST (OscillatorSampleSlots, LoadRecordsTheSampleInStateAndClearRemovesIt)
     EXPECT_EQ (loaded.lengthSamples, 4800);
     EXPECT_EQ (loaded.sampleRate, 48000.0);
     EXPECT_TRUE (getOrvaneAppDataFolder().getChildFile (loaded.cachedRelativePath).existsAsFile());
-    ASSERT_NE (processor.getSampleSourceSlot (1).acquire(), nullptr);
+    ASSERT_NE (processor.getVoices().getSampleSourceSlot (1).acquire(), nullptr);
 
     const auto assets = sampleAssets (processor);
     ASSERT_TRUE (assets.isValid());
@@ -102,7 +102,7 @@ TEST (OscillatorSampleSlots, LoadRecordsTheSampleInStateAndClearRemovesIt)
 
     slots.clearOscillatorSample (2);
     EXPECT_TRUE (hasState (processor, 2, State::empty));
-    EXPECT_EQ (processor.getSampleSourceSlot (1).acquire(), nullptr);
+    EXPECT_EQ (processor.getVoices().getSampleSourceSlot (1).acquire(), nullptr);
     EXPECT_EQ (sampleAssets (processor).getNumChildren(), 0);
 }
 
@@ -132,11 +132,11 @@ TEST (OscillatorSampleSlots, StaleResultsNeverOverwriteANewerChoice)
     // A rejected file leaves the playing sample and its identity.
     slots.loadOscillatorSample (1, b);
     ASSERT_TRUE (settlesAt (processor, 1, State::loaded));
-    const auto playing = processor.getSampleSourceSlot (0).acquire();
+    const auto playing = processor.getVoices().getSampleSourceSlot (0).acquire();
     slots.loadOscillatorSample (1, threeChannels);
     ASSERT_TRUE (settlesAt (processor, 1, State::error));
     EXPECT_EQ (slots.getOscillatorSampleState (1).statusText, "ORVANE V1 accepts mono or stereo samples only.");
-    EXPECT_EQ (processor.getSampleSourceSlot (0).acquire(), playing);
+    EXPECT_EQ (processor.getVoices().getSampleSourceSlot (0).acquire(), playing);
     EXPECT_EQ (sampleAssets (processor).getChild (0)["displayName"].toString(), "B.wav");
 
     slots.setOscillatorSampleError (1, {});
@@ -254,7 +254,7 @@ TEST (OscillatorSampleSlots, HostileStoredPathsEndAsMissingWithoutOpeningAnythin
         const auto state = processor.getSampleSlots().getOscillatorSampleState (1);
         EXPECT_EQ (state.state, (int) State::missing) << state.statusText;
         EXPECT_TRUE (state.statusText.startsWith ("Sample file is missing"));
-        EXPECT_EQ (processor.getSampleSourceSlot (0).acquire(), nullptr);
+        EXPECT_EQ (processor.getVoices().getSampleSourceSlot (0).acquire(), nullptr);
         EXPECT_TRUE ((bool) sampleAssets (processor).getChild (0)["missing"]);
     }
 }
@@ -262,7 +262,7 @@ TEST (OscillatorSampleSlots, HostileStoredPathsEndAsMissingWithoutOpeningAnythin
 TEST (OscillatorSampleSlots, ARefusedRestoreClearKeepsBothSamplesPlaying)
 {
     CopperWrenAudioProcessor processor;
-    auto& source = processor.getSampleSourceSlot (0);
+    auto& source = processor.getVoices().getSampleSourceSlot (0);
     const auto make = [] { auto asset = std::make_shared<ORVANE::Sampling::SampleAsset>(); asset->buffer.setSize (1, 64); return asset; };
 
     // Every retirement place and the current sample held by voices: nothing can be let go.
@@ -276,11 +276,11 @@ TEST (OscillatorSampleSlots, ARefusedRestoreClearKeepsBothSamplesPlaying)
 
     const auto first = source.acquire();
     const auto second = make();
-    ASSERT_TRUE (processor.getSampleSourceSlot (1).publish (second));
+    ASSERT_TRUE (processor.getVoices().getSampleSourceSlot (1).publish (second));
 
     EXPECT_FALSE (processor.getSampleSlots().clearSamplePublicationForRestore());
     EXPECT_EQ (source.acquire(), first);
-    EXPECT_EQ (processor.getSampleSourceSlot (1).acquire(), second);
+    EXPECT_EQ (processor.getVoices().getSampleSourceSlot (1).acquire(), second);
 
     for (auto* pin : pins)
         SampleSourceSlot::unpin (pin);
@@ -298,7 +298,7 @@ TEST (OscillatorSampleSlots, VoicesPlayThePinnedSampleWithoutAllocatingOrLocking
     CopperWrenAudioProcessor processor;
     processor.getSampleSlots().loadOscillatorSample (1, file);
     ASSERT_TRUE (settlesAt (processor, 1, State::loaded));
-    std::weak_ptr<ORVANE::Sampling::SampleAsset> asset = processor.getSampleSourceSlot (0).acquire();
+    std::weak_ptr<ORVANE::Sampling::SampleAsset> asset = processor.getVoices().getSampleSourceSlot (0).acquire();
 
     auto* engine = processor.getValueTreeState().getParameter ("OSC1_ENGINE_TYPE");
     engine->setValueNotifyingHost (engine->convertTo0to1 (2.0f));

@@ -264,7 +264,7 @@ TEST_F (SnapshotFixture, OrvaneEqLanesKeepTheirLastValidReadingsAndFallBackToDef
 TEST (ProcessorSnapshot, PointsEveryVoiceAtTheSnapshotAndCountsFilterChanges)
 {
     CopperWrenAudioProcessor processor;
-    auto* voice = processor.getVoice (3);
+    auto* voice = processor.getVoices().getVoice (3);
     ASSERT_NE (voice, nullptr);
 
     voice->setSnapshot (nullptr);

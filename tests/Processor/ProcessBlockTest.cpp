@@ -40,11 +40,11 @@ struct ProcessorRig
             block();
     }
 
-    SynthVoice& voice (int index) { return *processor.getVoice (index); }
+    SynthVoice& voice (int index) { return *processor.getVoices().getVoice (index); }
 
     int lastStartedNote()
     {
-        auto* v = processor.getSynth().getLastStartedVoice();
+        auto* v = processor.getVoices().getSynth().getLastStartedVoice();
         return v != nullptr ? v->getCurrentlyPlayingNote() : -1;
     }
 
@@ -56,7 +56,7 @@ struct ProcessorRig
         return n;
     }
 
-    float macroChannel (int macro) { return processor.getModulationSourceBuffer().getSample (7 + macro, 0); }
+    float macroChannel (int macro) { return processor.getModulationSources().getBuffer().getSample (7 + macro, 0); }
 };
 
 juce::MidiBuffer notes (std::initializer_list<int> numbers, int position = 0)
@@ -153,10 +153,10 @@ const BlockOrderCase blockOrderCases[] = {
           rig.set ("ARP_RATE_SYNC", 6.0f);     // 1/4: 24000 samples
           rig.block (notes ({ 60 }));
           rig.blocks (40);                      // 20992 samples: the cycle has ended
-          EXPECT_EQ (rig.processor.getLfoBank().getPhase (0), 1.0f);
+          EXPECT_EQ (rig.processor.getModulationSources().getLfoBank().getPhase (0), 1.0f);
 
           rig.blocks (7);                       // the arpeggiator's second note, at 24000
-          EXPECT_LT (rig.processor.getLfoBank().getPhase (0), 1.0f);
+          EXPECT_LT (rig.processor.getModulationSources().getLfoBank().getPhase (0), 1.0f);
       } },
 
     { "parameters reach the block's macro channels, modulation one block later",
@@ -287,7 +287,7 @@ TEST (ProcessBlock, ANoteHoldsTheArpeggiatorStepThatPlayedIt)
         while (rig.processor.getParameterSnapshot().transport.samplePosition < 6000.0 * step + 1024.0)
             rig.block();
 
-        auto* voice = dynamic_cast<SynthVoice*> (rig.processor.getSynth().getLastStartedVoice());
+        auto* voice = dynamic_cast<SynthVoice*> (rig.processor.getVoices().getSynth().getLastStartedVoice());
         ASSERT_NE (voice, nullptr);
         EXPECT_EQ (voice->getCurrentlyPlayingNote(), step % 2 == 0 ? 60 : 64);
         EXPECT_FLOAT_EQ (voice->getDestinations()[ModDestinationValues::pitch], (float) step / 15.0f) << step;

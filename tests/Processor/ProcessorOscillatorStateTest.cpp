@@ -32,7 +32,7 @@ juce::String playedTable (CopperWrenAudioProcessor& processor, int oscillator, b
 
     for (int v = 0; v < CopperWrenAudioProcessor::numVoices; ++v)
     {
-        auto& slots = processor.getVoiceTableSlots (v)->oscillators[(size_t) oscillator - 1];
+        auto& slots = processor.getVoices().getTableSlots (v)->oscillators[(size_t) oscillator - 1];
         const WavetableSlot::ScopedPin pin (forgeSlot ? slots.forge : slots.wavetable);
         const juce::String here = pin.get() != nullptr && pin.get()->table != nullptr ? juce::String (pin.get()->table->name) : "-";
 
@@ -48,7 +48,7 @@ juce::String playedTable (CopperWrenAudioProcessor& processor, int oscillator, b
 bool dnaFluxReachesEveryVoice (CopperWrenAudioProcessor& processor, int oscillator)
 {
     for (int v = 0; v < CopperWrenAudioProcessor::numVoices; ++v)
-        if (! processor.getVoiceTableSlots (v)->oscillators[(size_t) oscillator - 1].dnaFluxPresent.load())
+        if (! processor.getVoices().getTableSlots (v)->oscillators[(size_t) oscillator - 1].dnaFluxPresent.load())
             return false;
 
     return true;

@@ -172,8 +172,8 @@ TEST_F (ProcessorStateFixture, AStateSurvivesARoundTripThroughAFreshInstance)
     // The filter envelope plays its LFO role: the step shape, with its grid.
     ASSERT_NE (fresh->getMsegPoints (1), nullptr);
     EXPECT_EQ (fresh->getMsegPoints (1)->size(), 4u);
-    EXPECT_TRUE (fresh->getMsegShapePublication().getStepGrid (1).enabled);
-    EXPECT_EQ (fresh->getMsegShapePublication().getStepGrid (1).steps, 3);
+    EXPECT_TRUE (fresh->getMsegShapes().getPublication().getStepGrid (1).enabled);
+    EXPECT_EQ (fresh->getMsegShapes().getPublication().getStepGrid (1).steps, 3);
     EXPECT_EQ (fresh->getMsegPoints (0)->size(), 3u);
 }
 
@@ -184,15 +184,15 @@ TEST_F (ProcessorStateFixture, ARestoreWithdrawsBothPublishedSamples)
     const auto saved = save (*processor);
 
     for (int oscillator = 0; oscillator < 2; ++oscillator)
-        ASSERT_TRUE (processor->getSampleSourceSlot (oscillator).publish (
+        ASSERT_TRUE (processor->getVoices().getSampleSourceSlot (oscillator).publish (
             orvane::test::makeSampleAsset (1, 256, [] (int, int i) { return (float) i / 256.0f; }, 48000.0)));
 
     processor->setStateInformation (saved.getData(), (int) saved.getSize());
     settle (*processor);
 
     EXPECT_EQ (processor->getRestoreStatus().stage, RestoreStage::Success) << processor->getRestoreStatus().message;
-    EXPECT_EQ (processor->getSampleSourceSlot (0).acquire(), nullptr);
-    EXPECT_EQ (processor->getSampleSourceSlot (1).acquire(), nullptr);
+    EXPECT_EQ (processor->getVoices().getSampleSourceSlot (0).acquire(), nullptr);
+    EXPECT_EQ (processor->getVoices().getSampleSourceSlot (1).acquire(), nullptr);
 }
 
 TEST_F (ProcessorStateFixture, AProjectWhoseLocksDoNotCompileIsRestoredAndKeepsThem)

@@ -269,8 +269,8 @@ TEST (RorizorozChainState, MigrationPairsModuleStatesByPositionThenById)
     restoreTree (processor, state);
 
     ASSERT_EQ (describeChain (processor), juce::StringArray ({ "Delay@0", "Distortion@1" }));
-    ASSERT_EQ (processor.getFxEngine()->getEntry (1).moduleId, "Distortion_1");
+    ASSERT_EQ (processor.getFxChain().getEngine().getEntry (1).moduleId, "Distortion_1");
     EXPECT_NEAR (plainOf (processor, laneId (0, "Delay", "time")), 900.0f, 0.01f);
     EXPECT_FLOAT_EQ (plainOf (processor, laneId (1, "Distortion", "drive")), 20.0f);
-    EXPECT_EQ (processor.getFxEngine()->getActiveModuleIdForType ("Delay"), processor.getFxEngine()->getEntry (0).moduleId);
+    EXPECT_EQ (processor.getFxChain().getEngine().getActiveModuleIdForType ("Delay"), processor.getFxChain().getEngine().getEntry (0).moduleId);
 }

@@ -56,7 +56,7 @@ void setPlain (CopperWrenAudioProcessor& processor, const juce::String& id, floa
 
 const WavetableSet* voiceTable (CopperWrenAudioProcessor& processor, int voice, int oscillator)
 {
-    const WavetableSlot::ScopedPin pin (processor.getVoiceTableSlots (voice)->oscillators[(size_t) oscillator - 1].wavetable);
+    const WavetableSlot::ScopedPin pin (processor.getVoices().getTableSlots (voice)->oscillators[(size_t) oscillator - 1].wavetable);
     return pin.get() != nullptr ? pin.get()->table.get() : nullptr;
 }
 
@@ -119,7 +119,7 @@ TEST (SampleToWavetableJobs, AConversionIsWrittenRegisteredSelectedAndSurvivesTh
         EXPECT_TRUE (folder.getChildFile (name + ".wav").existsAsFile());
 
         generatedIndex = (int) plainValue (processor, "OSC1_WT_TABLE");
-        const auto entry = processor.getWavetableRegistry().findWavetableEntry (generatedIndex);
+        const auto entry = processor.getWavetables().registry.findWavetableEntry (generatedIndex);
         EXPECT_EQ (entry.id, "generated:sample:" + generatedId);
         EXPECT_EQ (entry.origin, WavetableOrigin::Generated);
         EXPECT_EQ (entry.categoryPath, juce::StringArray ({ "Generated", "From Samples" }));
@@ -149,10 +149,10 @@ TEST (SampleToWavetableJobs, AConversionIsWrittenRegisteredSelectedAndSurvivesTh
         CopperWrenAudioProcessor restored;
         restored.setStateInformation (saved.getData(), (int) saved.getSize());
         const auto index = (int) plainValue (restored, "OSC1_WT_TABLE");
-        EXPECT_EQ (restored.getWavetableRegistry().findWavetableEntry (index).id, "generated:sample:" + generatedId);
+        EXPECT_EQ (restored.getWavetables().registry.findWavetableEntry (index).id, "generated:sample:" + generatedId);
         EXPECT_EQ (restored.getOscillatorWavetableStableId (1), "generated:sample:" + generatedId);
         EXPECT_EQ (juce::String (voiceTable (restored, 0, 1)->name), tableName ("Hum", "SC"));
-        EXPECT_EQ (restored.getGeneratedWavetableLibrary().getAssignedId (1), generatedId);
+        EXPECT_EQ (restored.getWavetables().generated.getAssignedId (1), generatedId);
     }
 
     // The table's files are gone: the oscillator falls back to Basic Shapes and says so, and the

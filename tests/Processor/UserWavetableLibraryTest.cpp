@@ -20,11 +20,11 @@ TEST (UserWavetableLibrary, TheScanListsTheLibraryAndImportsRegisterFilesWhereTh
     ASSERT_TRUE (library.getChildFile ("Forge/notes.txt").create().wasOk());
 
     CopperWrenAudioProcessor processor;
-    auto& registry = processor.getWavetableRegistry();
+    auto& registry = processor.getWavetables().registry;
 
-    ASSERT_EQ (processor.getWavetableFiles().getWavetableFiles().size(), 1u) << "sub-folders are not searched";
-    EXPECT_EQ (processor.getWavetableFiles().getWavetableFiles()[0].getFileName(), "Glass.wav");
-    ASSERT_EQ (processor.getWavetableFiles().getForgePresetFiles().size(), 1u);
+    ASSERT_EQ (processor.getWavetables().files.getWavetableFiles().size(), 1u) << "sub-folders are not searched";
+    EXPECT_EQ (processor.getWavetables().files.getWavetableFiles()[0].getFileName(), "Glass.wav");
+    ASSERT_EQ (processor.getWavetables().files.getForgePresetFiles().size(), 1u);
 
     const auto glassId = "user:wavetable:" + library.getChildFile ("Wavetables/Glass.wav").getFullPathName();
     const auto glass = registry.findWavetableIndexById (glassId);
@@ -52,6 +52,6 @@ TEST (UserWavetableLibrary, TheScanListsTheLibraryAndImportsRegisterFilesWhereTh
     EXPECT_EQ (processor.importUserWavetableFile ({}), -1);
 
     // A listed Forge preset loads into an oscillator.
-    ASSERT_TRUE (processor.loadForgePresetIntoOscillator (processor.getWavetableFiles().getForgePresetFiles()[0], 2));
+    ASSERT_TRUE (processor.loadForgePresetIntoOscillator (processor.getWavetables().files.getForgePresetFiles()[0], 2));
     EXPECT_GT (processor.getValueTreeState().getRawParameterValue ("osc2_forge_mode")->load(), 0.5f);
 }

@@ -46,7 +46,7 @@ ModulationSourceMonitor::Polarity ModulationSourceMonitor::getSourcePolarity (in
 float ModulationSourceMonitor::getSourceLiveValue (int source) const noexcept
 {
     if (const auto lfo = lfoNumberOf (source); lfo > 0)
-        return clampReadoutValue (processor.getLfoBank().getLastOutput (lfo - 1), -1.0f, 1.0f);
+        return clampReadoutValue (processor.getModulationSources().getLfoBank().getLastOutput (lfo - 1), -1.0f, 1.0f);
 
     if (source >= firstEnvelopeSource && source <= lastEnvelopeSource)
         return clampReadoutValue (processor.getTelemetry().getEnvelopeDisplayLevel (source - firstEnvelopeSource), 0.0f, 1.0f);

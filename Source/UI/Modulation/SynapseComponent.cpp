@@ -954,7 +954,7 @@ void SynapseComponent::updateLiveSourceValue()
     if ((k >= 1 && k <= 4) || (k >= 9 && k <= 12))
     {
         sourceIsLfo = true;
-        liveSourcePhase = processor->getLfoBank().getTrace (k <= 4 ? k - 1 : k - 5).lastPhase.load();
+        liveSourcePhase = processor->getModulationSources().getLfoBank().getTrace (k <= 4 ? k - 1 : k - 5).lastPhase.load();
     }
     else if ((k >= 5 && k <= 8) || (k >= 16 && k <= 23) || k == 25)
     {

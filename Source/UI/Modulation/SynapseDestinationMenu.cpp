@@ -96,7 +96,7 @@ juce::PopupMenu SynapseComponent::createDestinationMenu()
     // Rorizoroz: the chain modules' parameters by module, then each ORVANE EQ's bands.
     std::map<juce::String, juce::PopupMenu> modules;
 
-    for (const auto& target : buildFxLaneModulationTargets (processor->getFxEngine()))
+    for (const auto& target : buildFxLaneModulationTargets (&processor->getFxChain().getEngine()))
     {
         const bool ticked = isParameter && chosen == target.destinationId && lane == target.lane
                             && (boundParameterId.isEmpty() || boundParameterId == target.parameterId);

@@ -25,7 +25,7 @@ OscillatorFeatureTracker::PublishedValues OscillatorFeatureTracker::readPublishe
     values.cutoffHz = telemetry.getModulatedCutoff (0);
 
     for (int i = 0; i < 4; ++i)
-        values.lfoPhases[(size_t) i] = processor.getLfoBank().getTrace (i).lastPhase.load (std::memory_order_relaxed);
+        values.lfoPhases[(size_t) i] = processor.getModulationSources().getLfoBank().getTrace (i).lastPhase.load (std::memory_order_relaxed);
 
     return values;
 }

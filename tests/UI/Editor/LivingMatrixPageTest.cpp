@@ -26,7 +26,7 @@ int differingPixels (const juce::Image& a, const juce::Image& b, juce::Rectangle
 
 TEST_F (EditorFixture, TheMatrixTabShowsTheLivingPageAndEverySlotParameterReachesAControl)
 {
-    processor.addOrvaneEqModule (0);
+    processor.getFxChain().addOrvaneEqModule (0);
     auto& shell = open();
     shell.showPage (CopperWrenAudioProcessorEditor::livingMatrixPage);
     auto& page = shell.getLivingMatrixPanel();

@@ -99,7 +99,7 @@ TEST_F (Fixture, AnEqBandFollowsItsModuleWhenItMovesAndDiesWhenItIsRemoved)
     EXPECT_EQ (moved.lane, 6);
     EXPECT_TRUE (moved.isActive);
 
-    ASSERT_TRUE (processor.removeOrvaneEqModule (eq));
+    ASSERT_TRUE (processor.getFxChain().removeOrvaneEqModule (eq));
     const auto removed = readModSlotState (parameters, 0);
     EXPECT_FALSE (removed.eqBindingLive);
     EXPECT_NE (removed.kind, ModSlotKind::EqBand);

@@ -43,7 +43,7 @@ TEST_F (Fixture, EqModulesAreListedInChainOrderWithConsecutiveLabels)
 {
     // Chain: Delay@0, Reverb@1, OrvaneEQ@2, then a Distortion and a second EQ.
     processor.addModule (3, "Distortion");
-    const auto second = processor.addOrvaneEqModule (4);
+    const auto second = processor.getFxChain().addOrvaneEqModule (4);
     ASSERT_TRUE (second.isNotEmpty());
     ASSERT_TRUE (processor.reassignOrvaneEqLanes (second, 4, 5));
 

@@ -21,7 +21,7 @@ struct ProcessorWithEq : ::testing::Test
     {
         processor.addModule (0, "Delay");
         processor.addModule (1, "Reverb");
-        eq = processor.addOrvaneEqModule (2);
+        eq = processor.getFxChain().addOrvaneEqModule (2);
     }
 
     void SetUp() override

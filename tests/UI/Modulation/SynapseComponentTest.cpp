@@ -624,7 +624,7 @@ TEST_F (Synapse, TheDestinationMenuOffersTheSectionsTheGrainTargetsAndTheChain)
 
     // Without a chain there is no "Rorizoroz".
     CopperWrenAudioProcessor bare;
-    ASSERT_TRUE (buildFxLaneModulationTargets (bare.getFxEngine()).empty());
+    ASSERT_TRUE (buildFxLaneModulationTargets (&bare.getFxChain().getEngine()).empty());
     ASSERT_TRUE (listOeqInstances (bare.getValueTreeState().state).empty());
     SynapseComponent lone (bare.getValueTreeState(), "MOD1_SRC", "MOD1_DST", "MOD1_DEPTH");
     EXPECT_FALSE (describeMenu (lone.createDestinationMenu()).contains ("Rorizoroz >"));
@@ -638,7 +638,7 @@ TEST_F (Synapse, EachDestinationChoiceLeavesTheSlotWithOneKindOfTarget)
     const auto plainIds = [&] { return std::array { plain (3, "_DST"), plain (3, "_GRAIN_DST"), plain (3, "_OEQ_DST") }; };
     const auto binding = [&] { return std::array { hasProperty (3, "_LANE"), hasProperty (3, "_PARAM_ID"), hasProperty (3, "_DISPLAY") }; };
     const auto delayTime = [&] {
-        for (const auto& target : buildFxLaneModulationTargets (processor.getFxEngine()))
+        for (const auto& target : buildFxLaneModulationTargets (&processor.getFxChain().getEngine()))
             if (target.laneLabel == "Delay 1" && target.parameterLabel == "Time")
                 return target;
         return FxLaneModulationTarget {};

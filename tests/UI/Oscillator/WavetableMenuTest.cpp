@@ -221,7 +221,7 @@ struct RealRegistryFixture : ::testing::Test
 {
     ScratchFolder folder;
     CopperWrenAudioProcessor processor;
-    WavetableRegistry& registry = processor.getWavetableRegistry();
+    WavetableRegistry& registry = processor.getWavetables().registry;
     int glass = 0, moss = 0;
 
     RealRegistryFixture()
