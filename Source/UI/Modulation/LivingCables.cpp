@@ -4,6 +4,7 @@
 #include "Parameters/ModulationTables.h"
 #include "UI/Editor/MasterMacroOverlay.h"
 
+#include <algorithm>
 #include <cmath>
 
 /*  The living cables: for every route node with a source and a destination, a curve from the
@@ -181,6 +182,40 @@ void LivingMatrixPanel::drawLivingCables (juce::Graphics& g, juce::Component* ta
         const bool hovered = node == hoveredSynapse;
         const auto strength = (hovered ? 1.0f : 0.3f) * ends.strength;
 
+        const auto& outlines = outlinesFor (*node, ends, hovered);
+        const auto glowColour = colour.withAlpha (alphaByte (strength * 0.4f * pulse));
+        const auto coreColour = lightened (colour).withAlpha (alphaByte (strength * 0.9f));
+
+        for (size_t half = 0; half < 2; ++half)
+        {
+            g.setColour (glowColour);
+            g.fillPath (outlines.glow[half]);
+            g.setColour (coreColour);
+            g.fillPath (outlines.core[half]);
+        }
+    }
+}
+
+const LivingMatrixPanel::CableOutlines& LivingMatrixPanel::outlinesFor (const SynapseComponent& node, const CableEnds& ends, bool hovered)
+{
+    auto it = std::find_if (cableOutlines.begin(), cableOutlines.end(), [&node] (const auto& o) { return o.node == &node; });
+
+    if (it == cableOutlines.end())
+    {
+        cableOutlines.emplace_back().node = &node;
+        it = std::prev (cableOutlines.end());
+    }
+
+    auto& o = *it;
+
+    if (o.glow[0].isEmpty() || o.source != ends.source || o.middle != ends.node || o.destination != ends.destination || o.hovered != hovered)
+    {
+        o.source = ends.source;
+        o.middle = ends.node;
+        o.destination = ends.destination;
+        o.hovered = hovered;
+
+        // The two halves, each its own outline: where they meet at the node both are drawn.
         const auto s = ends.source.toFloat(), n = ends.node.toFloat(), d = ends.destination.toFloat();
         juce::Path in, out;
         in.startNewSubPath (s);
@@ -190,13 +225,11 @@ void LivingMatrixPanel::drawLivingCables (juce::Graphics& g, juce::Component* ta
 
         const juce::PathStrokeType glow (hovered ? 5.0f : 3.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
         const juce::PathStrokeType core (hovered ? 2.0f : 1.2f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
-
-        for (const auto* path : { &in, &out })
-        {
-            g.setColour (colour.withAlpha (alphaByte (strength * 0.4f * pulse)));
-            g.strokePath (*path, glow);
-            g.setColour (lightened (colour).withAlpha (alphaByte (strength * 0.9f)));
-            g.strokePath (*path, core);
-        }
+        glow.createStrokedPath (o.glow[0], in);
+        glow.createStrokedPath (o.glow[1], out);
+        core.createStrokedPath (o.core[0], in);
+        core.createStrokedPath (o.core[1], out);
     }
+
+    return o;
 }

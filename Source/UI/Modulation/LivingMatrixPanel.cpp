@@ -152,11 +152,19 @@ void LivingMatrixPanel::paintDotGrid (juce::Graphics& g, const SkinColourScheme&
     const auto dots = ownColours ? base.withAlpha ((juce::uint8) std::min (255, juce::roundToInt (base.getAlpha() * breath / 0.07)))
                                  : base.withAlpha ((float) breath);
 
-    g.setColour (dots);
+    // The dots only breathe: one outline of them all, made again when the size changes.
+    if (dotGridSize != juce::Point<int> (getWidth(), getHeight()))
+    {
+        dotGridSize = { getWidth(), getHeight() };
+        dotGrid.clear();
 
-    for (int y = 0; y < getHeight(); y += 44)
-        for (int x = 0; x < getWidth(); x += 44)
-            g.fillEllipse ((float) x + 0.5f, (float) y + 0.5f, 1.4f, 1.4f);
+        for (int y = 0; y < getHeight(); y += 44)
+            for (int x = 0; x < getWidth(); x += 44)
+                dotGrid.addEllipse ((float) x + 0.5f, (float) y + 0.5f, 1.4f, 1.4f);
+    }
+
+    g.setColour (dots);
+    g.fillPath (dotGrid);
 
     if (dragOver)
     {
@@ -397,6 +405,11 @@ void LivingMatrixPanel::rebuildSynapses()
             createSynapse (slot);
         }
     }
+
+    // Outlines of cables whose nodes went are dropped.
+    std::erase_if (cableOutlines, [this] (const CableOutlines& o) {
+        return std::find (synapses.begin(), synapses.end(), o.node) == synapses.end();
+    });
 
     resized();
     repaint();

@@ -158,6 +158,21 @@ private:
     bool dragOver = false;
     SynapseComponent* hoveredSynapse = nullptr;
     std::array<juce::AudioParameterChoice*, 32> sourceParameters {}, destinationParameters {};
+
+    // Geometry kept between frames (only alphas move): the dot grid for the page's size and,
+    // per node, the outlines of its two cable strokes for the ends they were made for.
+    juce::Path dotGrid;
+    juce::Point<int> dotGridSize;
+
+    struct CableOutlines
+    {
+        const SynapseComponent* node = nullptr;
+        juce::Point<int> source, middle, destination;
+        bool hovered = false;
+        std::array<juce::Path, 2> glow, core; // source to node, node to destination
+    };
+    std::vector<CableOutlines> cableOutlines;
+    const CableOutlines& outlinesFor (const SynapseComponent& node, const CableEnds& ends, bool hovered);
     ShowingWatcher screenWatcher { *this, [this] { updateTimer(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LivingMatrixPanel)

@@ -348,9 +348,17 @@ int main (int argc, char** argv)
                     shell.applyTheme (skin.id, 1, false);
                     shell.setUiScale (scale);
                     shell.showPage (CopperWrenAudioProcessorEditor::livingMatrixPage);
-                    shell.getLivingMatrixPanel().showLivingCables = cables;
+                    auto& page = shell.getLivingMatrixPanel();
+                    page.showLivingCables = cables;
 
-                    const auto area = (juce::Rectangle<float> (5.0f, 45.0f, 1165.0f, 670.0f) * scale).toNearestInt();
+                    // One tick of the page and its nodes, as on screen: previews and tracers.
+                    page.isOnScreen = [] { return true; };
+                    page.timerCallback();
+                    for (auto* node : page.getSynapses())
+                        node->timerCallback();
+
+                    const auto logical = page.getBounds().getUnion (shell.getMacroOverlay()->getBounds()).toFloat();
+                    const auto area = (logical * scale).toNearestInt();
                     const auto image = editor->createComponentSnapshot (area, true, 1.0f);
                     const auto name = skin.id.replaceCharacter ('.', '-') + "-matrix-" + juce::String (routes) + "-routes"
                                       + (cables ? "-cables" : "") + "-x" + juce::String ((int) scale) + ".png";

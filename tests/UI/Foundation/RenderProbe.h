@@ -35,6 +35,18 @@ inline int colourDistance (juce::Colour a, juce::Colour b)
                        std::abs (a.getBlue() - b.getBlue()), std::abs (a.getAlpha() - b.getAlpha()) });
 }
 
+/** The largest channel difference of two images of one size, over all their pixels. */
+inline int largestDifference (const juce::Image& a, const juce::Image& b)
+{
+    int best = 0;
+
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            best = std::max (best, colourDistance (a.getPixelAt (x, y), b.getPixelAt (x, y)));
+
+    return best;
+}
+
 /** Max channel minus min channel: 0 for greys, large for saturated colours. */
 inline int chroma (juce::Colour c)
 {

@@ -5,6 +5,7 @@
 #include "UI/Editor/MasterMacroOverlay.h"
 #include "UI/Editor/MenuWalk.h"
 #include "UI/Foundation/MouseEvents.h"
+#include "UI/Foundation/RenderProbe.h"
 #include "UI/Foundation/RepaintCounter.h"
 #include "UI/Modulation/ModSlotState.h"
 #include "UI/Modulation/ModulatableKnob.h"
@@ -348,4 +349,35 @@ TEST_F (MatrixPage, CablesSwitchFromTheMenuAndAHiddenPageCostsNothing)
     page->mouseDown (mouseEvent (*page, { 500.0f, 200.0f }, juce::ModifierKeys::rightButtonModifier, { 500.0f, 200.0f }));
     page.reset();
     captured.choose (1);
+}
+
+// The cables' outlines are kept between frames: after a route moves, the page draws what a page
+// that never drew before draws.
+TEST_F (MatrixPage, KeptCableOutlinesFollowTheirEnds)
+{
+    route (0, 1, 8);
+    route (1, 2, 48);
+    page->rebuildSynapses();
+    page->showLivingCables = true;
+
+    const auto cables = [] (LivingMatrixPanel& p) {
+        auto image = makeCanvas (p.getWidth(), p.getHeight(), juce::Colours::black);
+        juce::Graphics g (image);
+        p.drawLivingCables (g, &p);
+        return image;
+    };
+
+    const auto before = cables (*page);
+    route (0, 1, 65); // the first cable now ends at "Reverb Size"
+    page->getSynapses()[1]->onHoverStart (page->getSynapses()[1]);
+
+    LivingMatrixPanel fresh (parameters, sliders, comboBoxes, buttons, &provider);
+    fresh.setBounds (page->getBounds());
+    host.addAndMakeVisible (fresh);
+    fresh.getSynapses()[1]->onHoverStart (fresh.getSynapses()[1]);
+
+    const auto after = cables (*page), drawnAfresh = cables (fresh); // the same pulse, near enough
+    EXPECT_GT (largestDifference (before, after), 40);
+    EXPECT_LE (largestDifference (after, drawnAfresh), 2);
+    host.removeChildComponent (&fresh);
 }

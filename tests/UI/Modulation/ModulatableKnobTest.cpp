@@ -547,13 +547,6 @@ TEST_F (KnobPainting, KeptLayersShowWhatTheRingPainterPaints)
         lookAndFeel.drawModulationRings (g, layout, knob, arcs);
         return image;
     };
-    const auto largestDifference = [] (const juce::Image& a, const juce::Image& b) {
-        int best = 0;
-        for (int y = 0; y < a.getHeight(); ++y)
-            for (int x = 0; x < a.getWidth(); ++x)
-                best = std::max (best, colourDistance (a.getPixelAt (x, y), b.getPixelAt (x, y)));
-        return best;
-    };
 
     const std::pair<const char*, std::function<void()>> steps[] {
         { "three routes", [] {} },
