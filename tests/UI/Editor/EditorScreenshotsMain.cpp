@@ -1,5 +1,6 @@
 // Paints the editor into PNG files without a display: one image per page and view and per skin
-// of the theme menus, at scale 1, into the folder given as the only argument. Run it through
+// of the theme menus, at scale 1 (the living matrix views at scales 1 and 2 too), into the folder
+// given as the only argument. Run it through
 // scripts/screenshots.sh, which points HOME at a temporary folder so that no settings of the
 // user are read or written.
 
