@@ -72,7 +72,8 @@ void paintFrames (benchmark::State& state, juce::Component& view, Prepare&& adva
 }
 } // namespace
 
-// One animation step and one frame of the mandalizer (arguments: width, height).
+// One animation step and one frame of the mandalizer (arguments: width, height, unison
+// voices: one web per voice, up to eight).
 static void BM_MandalizerFrame (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI gui;
@@ -80,13 +81,16 @@ static void BM_MandalizerFrame (benchmark::State& state)
     BenchClock clock;
     clock.attach (view.impl->clock);
     const auto block = waveBlock();
+    const auto voices = (int) state.range (2);
     paintFrames (state, view, [&] (int k) {
-        view.impl->pushFeatureFrame (busyFrame (k), block);
+        auto frame = busyFrame (k);
+        frame.unisonVoices = voices;
+        view.impl->pushFeatureFrame (frame, block);
         clock.seconds += 1.0 / 60.0;
         view.impl->tick();
     });
 }
-BENCHMARK (BM_MandalizerFrame)->Args ({ 170, 170 })->Args ({ 450, 430 })->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_MandalizerFrame)->Args ({ 170, 170, 1 })->Args ({ 450, 430, 1 })->Args ({ 170, 170, 16 })->Args ({ 450, 430, 16 })->Unit (benchmark::kMillisecond);
 
 // One animation step and one frame of the VA orrery.
 static void BM_VaOrreryFrame (benchmark::State& state)

@@ -185,6 +185,103 @@ void Mandalizer_V2::Impl::seedParticles()
 }
 
 //==============================================================================
+juce::Path Mandalizer_V2::Impl::makeWebOutline (juce::Point<float> centre, float startAngle, const float* radii, int numPoints)
+{
+    juce::Path outline;
+    constexpr int sectors = 6;
+
+    if (numPoints < 2 * sectors)
+        return outline;
+
+    for (int j = 0; j < numPoints; ++j)
+        if (! (radii[j] > 0.0f))
+            return outline;
+
+    // Along a sector's spokes, with tau = tan of the angle from its first spoke, a segment from
+    // radius ra on the first spoke to rb on the second is the line 1 / (r cos) = a + b tau.
+    const auto cos60 = 0.5f, sin60 = std::sqrt (3.0f) * 0.5f, tauEnd = std::sqrt (3.0f);
+    struct Line
+    {
+        float a, b;
+    };
+    std::array<Line, 64> lines;
+    auto first = true;
+
+    for (int s = 0; s < sectors; ++s)
+    {
+        int numLines = 0;
+
+        for (int j = s; j + 1 < numPoints && numLines < (int) lines.size(); j += sectors)
+        {
+            const auto a = 1.0f / radii[j];
+            lines[(size_t) numLines++] = { a, (1.0f / radii[j + 1] - a * cos60) / sin60 };
+        }
+
+        const auto spoke = startAngle + (float) s * juce::MathConstants<float>::twoPi / (float) sectors;
+        const auto vertex = [&] (const Line& l, float tau) {
+            const auto psi = std::atan (tau);
+            const auto r = 1.0f / ((l.a + l.b * tau) * std::cos (psi));
+            return juce::Point<float> (centre.x + r * std::cos (spoke + psi), centre.y + r * std::sin (spoke + psi));
+        };
+
+        // The lowest line at tau 0 (of equal ones the one that falls fastest), then at each step
+        // the line that crosses below the current one first.
+        int current = 0;
+
+        for (int k = 1; k < numLines; ++k)
+            if (lines[(size_t) k].a < lines[(size_t) current].a
+                || (lines[(size_t) k].a == lines[(size_t) current].a && lines[(size_t) k].b < lines[(size_t) current].b))
+                current = k;
+
+        auto tau = 0.0f;
+        const auto add = [&] (juce::Point<float> p) {
+            if (first)
+                outline.startNewSubPath (p);
+            else
+                outline.lineTo (p);
+
+            first = false;
+        };
+
+        add (vertex (lines[(size_t) current], 0.0f));
+
+        for (;;)
+        {
+            const auto& l = lines[(size_t) current];
+            auto next = -1;
+            auto nextTau = tauEnd;
+
+            for (int k = 0; k < numLines; ++k)
+            {
+                const auto& m = lines[(size_t) k];
+
+                if (m.b >= l.b)
+                    continue;
+
+                const auto crossing = (m.a - l.a) / (l.b - m.b);
+
+                if (crossing > tau && (crossing < nextTau || (crossing == nextTau && next >= 0 && m.b < lines[(size_t) next].b)))
+                {
+                    nextTau = crossing;
+                    next = k;
+                }
+            }
+
+            if (next < 0)
+                break;
+
+            tau = nextTau;
+            current = next;
+            add (vertex (lines[(size_t) current], tau));
+        }
+
+        add (vertex (lines[(size_t) current], tauEnd));
+    }
+
+    outline.closeSubPath();
+    return outline;
+}
+
 void Mandalizer_V2::Impl::paint (juce::Graphics& g)
 {
     const auto m = getMotion();
@@ -355,7 +452,13 @@ void Mandalizer_V2::Impl::paint (juce::Graphics& g)
             g.setGradientFill (juce::ColourGradient (alpha (Ci.brighter (0.9f), alphaA), c,
                                                      alpha (Ci.darker (0.7f), alphaA), c + juce::Point<float> (0.65f * scale * R, 0.65f * scale * R),
                                                      true));
-            g.fillPath (web);
+            std::array<float, wavePoints> radii;
+
+            for (size_t j = 0; j < radii.size(); ++j)
+                radii[j] = (0.84f + 0.26f * E * (0.5f + 0.5f * wave[j])) * scale * R;
+
+            const auto outline = makeWebOutline (c, v, radii.data(), wavePoints);
+            g.fillPath (outline.isEmpty() ? web : outline);
             g.setColour (alpha (white, 0.28f * alphaA));
             g.strokePath (web, juce::PathStrokeType (1.0f));
         }

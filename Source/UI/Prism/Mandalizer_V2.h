@@ -88,6 +88,16 @@ public:
     juce::Colour primaryColour { 0xff1ca3f7 };
     juce::Colour accentColour { 0xffe39a28 };
 
+    /** The region a wave web covers. The web visits its points 60 degrees apart, so it winds
+        round the centre some 43 times and every one of its segments joins two neighbouring
+        spokes; filled with the non-zero rule it covers, spoke sector by sector, everything up
+        to the farthest of that sector's segments. This is that outline: per sector the lower
+        envelope of the segments' lines in 1 / r, a few vertices where the web path has 256
+        criss-crossing edges on every scanline. Every radius must be above 0; the path is empty
+        otherwise.
+    */
+    static juce::Path makeWebOutline (juce::Point<float> centre, float startAngle, const float* radii, int numPoints);
+
     /** One animation step; the timer calls it every 16 ms. */
     void tick();
     void paint (juce::Graphics& g);

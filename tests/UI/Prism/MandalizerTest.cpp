@@ -172,3 +172,73 @@ TEST_F (MandalizerFixture, PaintsTheColoursItsOwnerAssigns)
     const auto core = image.getPixelAt (85, 85);
     EXPECT_GT (core.getRed(), core.getGreen() + 20);
 }
+
+// The web's outline covers what the winding web path fills with the non-zero rule.
+TEST (MandalizerWebs, TheOutlineFillsWhatTheWindingWebPathFills)
+{
+    const juce::Point<float> c (85.0f, 85.0f);
+    const auto step = juce::degreesToRadians (60.0f);
+
+    for (const auto& [startAngle, energy] : { std::pair<float, float> { 0.3f, 1.0f }, { 2.1f, 0.4f }, { 5.0f, 0.0f } })
+    {
+        SCOPED_TRACE (startAngle);
+        std::array<float, Impl::wavePoints> radii;
+        juce::Path web;
+
+        for (int j = 0; j < Impl::wavePoints; ++j)
+        {
+            const auto wave = std::sin (0.37f * (float) j) * std::cos (0.05f * (float) j);
+            radii[(size_t) j] = (0.84f + 0.26f * energy * (0.5f + 0.5f * wave)) * 70.0f;
+            const auto p = c + juce::Point<float> (std::cos (startAngle + (float) j * step), std::sin (startAngle + (float) j * step)) * radii[(size_t) j];
+
+            if (j == 0)
+                web.startNewSubPath (p);
+            else
+                web.lineTo (p);
+        }
+
+        web.closeSubPath();
+        const auto outline = Impl::makeWebOutline (c, startAngle, radii.data(), Impl::wavePoints);
+        ASSERT_FALSE (outline.isEmpty());
+
+        const auto fill = [] (const juce::Path& path) {
+            auto image = orvane::test::makeCanvas (170, 170);
+            juce::Graphics g (image);
+            g.setColour (juce::Colours::white);
+            g.fillPath (path);
+            return image;
+        };
+
+        const auto expected = fill (web), actual = fill (outline);
+
+        // Inside and outside they agree; along the edge the web's dozens of nearly coincident
+        // edges saturate its anti-aliasing, so there the two may differ, within two pixels of
+        // the outline's own soft edge, and the outline never covers more.
+        const auto nearOutlineEdge = [&actual] (int x, int y) {
+            for (int dy = -2; dy <= 2; ++dy)
+                for (int dx = -2; dx <= 2; ++dx)
+                    if (const auto a = actual.getPixelAt (x + dx, y + dy).getAlpha(); a > 0 && a < 255)
+                        return true;
+
+            return false;
+        };
+
+        int covered = 0, awayFromTheEdge = 0, addedByTheOutline = 0;
+
+        for (int y = 0; y < 170; ++y)
+            for (int x = 0; x < 170; ++x)
+            {
+                const int e = expected.getPixelAt (x, y).getAlpha(), a = actual.getPixelAt (x, y).getAlpha();
+                covered += a == 255 ? 1 : 0;
+                addedByTheOutline += a > e + 8 ? 1 : 0;
+                awayFromTheEdge += std::abs (a - e) > 8 && ! nearOutlineEdge (x, y) ? 1 : 0;
+            }
+
+        EXPECT_GT (covered, 8000);
+        EXPECT_EQ (addedByTheOutline, 0);
+        EXPECT_EQ (awayFromTheEdge, 0);
+    }
+
+    float zero[Impl::wavePoints] {};
+    EXPECT_TRUE (Impl::makeWebOutline (c, 0.0f, zero, Impl::wavePoints).isEmpty());
+}
