@@ -1,8 +1,11 @@
 #include "Processor/CopperWrenAudioProcessor.h"
+#include "UI/Prism/AdvancedOverlayLayer.h"
+#include "UI/Prism/AlienCompassViz.h"
 #include "UI/Prism/HyperUnisonViz.h"
 #include "UI/Prism/Mandalizer_V2.h"
 #include "UI/Prism/OrreryVAModeVisualizer.h"
 #include "UI/Prism/OscillatorFeatureTracker.h"
+#include "UI/Prism/PrismOrreryHybrid.h"
 
 #include <benchmark/benchmark.h>
 
@@ -142,3 +145,83 @@ static void BM_FeatureTrackerUpdate (benchmark::State& state)
     }
 }
 BENCHMARK (BM_FeatureTrackerUpdate)->Unit (benchmark::kMicrosecond);
+
+// One animation step and one frame of the orrery view with its layers in display mode 0 (the
+// backdrop, motes and marker, the mandala and the mandalizer; arguments: width, height, unison
+// voices).
+static void BM_OrreryViewFrame (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    PrismOrreryHybrid view;
+    auto& impl = view.getImpl();
+    BenchClock clock;
+    juce::uint32 ms = 1000;
+    impl.isOnScreen = [] { return true; };
+    impl.nowSeconds = [&clock] { return clock.seconds; };
+    clock.attach (impl.mandalizer.impl->clock);
+    impl.mandala.isOnScreen = [] { return true; };
+    impl.mandala.clockMs = [&ms] { return ms; };
+    impl.updateAnimationState();
+    const auto block = waveBlock();
+    const auto w = (int) state.range (0), h = (int) state.range (1);
+    view.setSize (w, h);
+    juce::Image image (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
+    juce::Graphics g (image);
+
+    const auto voices = (int) state.range (2);
+    const auto advance = [&] (int k) {
+        auto frame = busyFrame (k);
+        frame.unisonVoices = voices;
+        view.pushAudioFrame (frame, block);
+        clock.seconds += 1.0 / 60.0;
+        ms += 17;
+        impl.tick();
+        impl.mandalizer.impl->tick();
+    };
+
+    for (int k = 0; k < 60; ++k)
+        advance (k);
+
+    int k = 60;
+
+    for (auto _ : state)
+    {
+        advance (k++);
+        view.paintEntireComponent (g, false);
+    }
+}
+BENCHMARK (BM_OrreryViewFrame)->Args ({ 170, 170, 1 })->Args ({ 450, 430, 1 })->Args ({ 170, 170, 16 })->Args ({ 450, 430, 16 })->Unit (benchmark::kMillisecond);
+
+// One animation step and one frame of the alien compass.
+static void BM_AlienCompassFrame (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    AlienCompassViz view;
+    view.impl->isOnScreen = [] { return true; };
+    const auto block = waveBlock();
+    paintFrames (state, view, [&] (int k) {
+        auto f = busyFrame (k);
+        f.mutateAmount = 0.5f;
+        view.impl->pushFeatureFrame (f, block);
+        view.impl->tick();
+    });
+}
+BENCHMARK (BM_AlienCompassFrame)->Args ({ 170, 170 })->Args ({ 450, 430 })->Unit (benchmark::kMillisecond);
+
+// One frame of the advanced overlay with every gauge on (argument 2: the style).
+static void BM_AdvancedOverlayFrame (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    AdvancedOverlayLayer layer;
+    layer.setOverlayIntensity (1.0f);
+    layer.setOverlayStyle ((int) state.range (2));
+    layer.triangleArmed = true;
+    layer.showLevelPulse = layer.showDetuneSweep = layer.showCutoffArc = layer.showFmRose = layer.showWarpRing = true;
+    layer.showMutateRing = layer.showVoiceRing = layer.showLfoOrbits = layer.showTriangle = true;
+    paintFrames (state, layer, [&] (int k) {
+        layer.setFeatures (busyFrame (k));
+        layer.detune = 30.0f;
+        layer.overlayPhase = std::fmod (0.01f * (float) k, 1.0f);
+    });
+}
+BENCHMARK (BM_AdvancedOverlayFrame)->Args ({ 170, 170, 0 })->Args ({ 450, 430, 0 })->Args ({ 450, 430, 1 })->Unit (benchmark::kMillisecond);

@@ -16,6 +16,7 @@
 #include "UI/FX/FxSheet.h"
 #include "UI/Oscillator/OscillatorSheet.h"
 #include "UI/Prism/MutateControlsSheet.h"
+#include "UI/Prism/OrreryViewsSheet.h"
 #include "UI/Prism/PrismViewsSheet.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -487,6 +488,17 @@ int main (int argc, char** argv)
         if (! writePng (orvane::test::paintPrismViewsSheet (skin), prismViews))
         {
             std::cerr << "cannot write " << prismViews.getFullPathName() << "\n";
+            return 1;
+        }
+
+        ++written;
+
+        // The orrery view in its modes, the alien compass and the advanced overlay.
+        const auto orreryViews = folder.getChildFile (skin.id.replaceCharacter ('.', '-') + "-orrery-views.png");
+
+        if (! writePng (orvane::test::paintOrreryViewsSheet (skin), orreryViews))
+        {
+            std::cerr << "cannot write " << orreryViews.getFullPathName() << "\n";
             return 1;
         }
 
