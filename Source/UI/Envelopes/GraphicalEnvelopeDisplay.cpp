@@ -300,7 +300,12 @@ void GraphicalEnvelopeDisplay::setStepVisualStyle (StepVisualStyle style)
 
 void GraphicalEnvelopeDisplay::setTimeScale (float scale)
 {
-    playedDuration = std::clamp (std::max (scale, 0.05f) * shapeLength, minPlayedDuration, maxPlayedDuration);
+    const auto duration = std::clamp (std::max (scale, 0.05f) * shapeLength, minPlayedDuration, maxPlayedDuration);
+
+    if (duration == playedDuration)
+        return;
+
+    playedDuration = duration;
 
     if (autoFit)
         fitView (true, true);
@@ -310,6 +315,9 @@ void GraphicalEnvelopeDisplay::setTimeScale (float scale)
 
 void GraphicalEnvelopeDisplay::setReleaseTail (float seconds)
 {
+    if (std::max (seconds, 0.0f) == releaseTail)
+        return;
+
     releaseTail = std::max (seconds, 0.0f);
 
     if (! userZoomed)
@@ -346,6 +354,14 @@ void GraphicalEnvelopeDisplay::fitView (bool shouldAutoFit, bool refit)
 void GraphicalEnvelopeDisplay::applySkin (const SkinDescriptor& skin)
 {
     colours = resolveSkinColourScheme (skin);
+    staticLayer.invalidate();
+    repaint();
+}
+
+void GraphicalEnvelopeDisplay::lookAndFeelChanged()
+{
+    // A look-and-feel may draw the same colours in other fonts.
+    staticLayer.invalidate();
     repaint();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EnvelopeShapeTypes.h"
+#include "UI/Foundation/CachedLayerImage.h"
 #include "UI/Foundation/SkinColourScheme.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -86,10 +87,10 @@ public:
     void setLfoMode (int mode);
     void setStepVisualStyle (StepVisualStyle style);
 
-    /** Played duration = time scale x shape length, 0.05..30 s. */
+    /** Played duration = time scale x shape length, 0.05..30 s; nothing when it stays. */
     void setTimeScale (float scale);
 
-    /** Seconds of release tail drawn after the last point. */
+    /** Seconds of release tail drawn after the last point; nothing when they stay. */
     void setReleaseTail (float seconds);
 
     /** Stores shouldAutoFit; with both true fits the played span (and a pending tail) into
@@ -98,6 +99,10 @@ public:
     void fitView (bool shouldAutoFit, bool refit);
 
     void applySkin (const SkinDescriptor& skin);
+    void lookAndFeelChanged() override;
+
+    /** How many times the layer under the playhead and handles has been painted afresh. */
+    int getNumStaticLayerRenders() const noexcept { return staticLayer.getNumRenders(); }
     void resetInteractionState();
 
     //==============================================================================
@@ -331,6 +336,8 @@ private:
 
     static juce::Font tooltipFont();
     PaintColours derivePaintColours();
+    std::uint64_t staticLayerKey (const PaintColours& c);
+    void paintStaticLayer (juce::Graphics& g, const PaintColours& c, float hh, float yB) const;
     void paintPlayhead (juce::Graphics& g, const PaintColours& c, juce::Point<float> p, float yB) const;
     void paintTimeAndLevelGrid (juce::Graphics& g, const PaintColours& c) const;
     void paintSteps (juce::Graphics& g, const PaintColours& c, float hh, float yB) const;
@@ -338,6 +345,11 @@ private:
     void paintCurve (juce::Graphics& g, const PaintColours& c, float yB) const;
     void paintHandles (juce::Graphics& g, const PaintColours& c) const;
     void paintBadgeAndSelection (juce::Graphics& g, const PaintColours& c) const;
+
+    // The background, grids, steps and curve, kept between paints (Painting.cpp).
+    CachedLayerImage staticLayer;
+    juce::Path staticLayerCurve;
+    std::uint64_t staticLayerCurveRevision = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GraphicalEnvelopeDisplay)
 };

@@ -6,8 +6,10 @@
 #include <cmath>
 
 /*  Painting of the envelope display. A paint reads the state only (apart from taking the
-    skin's colours from the look-and-feel in force); the outline is the cached curvePath, and
-    every grid loop visits only lines inside the view, a bounded number of them.
+    skin's colours from the look-and-feel in force and keeping its cached layer); the outline
+    is the cached curvePath, and every grid loop visits only lines inside the view, a bounded
+    number of them. The background, grids, steps and curve form one cached layer; the
+    playhead, handles, selections, badge and tooltip are drawn over it on every paint.
 */
 namespace
 {
@@ -97,35 +99,16 @@ void GraphicalEnvelopeDisplay::paint (juce::Graphics& g)
     const auto hh = (float) std::max (std::max (height - 4, 0) + 2 - 6, 0);
     const auto yB = hh + 6.0f;
 
-    g.fillAll (c.background);
+    // Everything under the playhead changes only with an edit, a hover or the view: painted
+    // into the cached layer when its key changes, copied on every other frame.
+    staticLayer.draw (g, width, height, staticLayerKey (c), [&] (juce::Graphics& layer) { paintStaticLayer (layer, c, hh, yB); });
 
     if (msegMode != 1)
     {
-        drawGrid (g, getLocalBounds().toFloat(), c.gridMajor, c.gridMinor);
-        drawFilledCurve (g, { 2.0f, 6.0f, (float) std::max (width - 4, 0), hh }, c.line);
         paintPlayhead (g, c, dahdsrToScreen (playheadTime, playheadLevel), yB);
         return;
     }
 
-    paintTimeAndLevelGrid (g, c);
-    paintSteps (g, c, hh, yB);
-
-    if (pointDragActive && dragTimeReadout >= 0.0)
-    {
-        const auto x = toScreen (dragTimeReadout, 0.0).x;
-
-        if (x >= 0.0f && x <= (float) width)
-        {
-            const auto column = (float) juce::roundToInt (x);
-            g.setColour (juce::Colours::white.withAlpha (0.9f));
-            g.fillRect (column, 0.0f, 1.0f, (float) height);
-            g.setColour (c.highlight.withAlpha (0.4f));
-            g.fillRect (column - 1.0f, 0.0f, 1.0f, (float) height);
-            g.fillRect (column + 1.0f, 0.0f, 1.0f, (float) height);
-        }
-    }
-
-    paintCurve (g, c, yB);
     paintPlayhead (g, c, toScreen (playheadTime, playheadLevel), yB);
 
     for (int r = 0; r < selectedSegments.getNumRanges(); ++r)
@@ -156,6 +139,81 @@ void GraphicalEnvelopeDisplay::paint (juce::Graphics& g)
 
     if (isStepShape())
         paintStepTooltip (g, c);
+}
+
+std::uint64_t GraphicalEnvelopeDisplay::staticLayerKey (const PaintColours& c)
+{
+    if (! (curvePath == staticLayerCurve))
+    {
+        staticLayerCurve = curvePath;
+        ++staticLayerCurveRevision;
+    }
+
+    CachedLayerImage::Key key;
+    key.add (c.light).add (c.background).add (c.gridMajor).add (c.gridMinor).add (c.line).add (c.highlight);
+    key.add (msegMode).add (staticLayerCurveRevision);
+
+    if (msegMode != 1)
+    {
+        key.add (dahdsr.delay).add (dahdsr.attack).add (dahdsr.hold).add (dahdsr.decay).add (dahdsr.sustain).add (dahdsr.release);
+        key.add (dahdsr.curve).add (dahdsrTotalTime);
+        return key.get();
+    }
+
+    key.add (lfoMode).add (lfoGridDivisions).add (viewCentre).add (secondsPerPixel).add (tempoSyncEnabled).add (hostBpm).add (snapBeats);
+    key.add (stepGridEnabled).add (stepGridSteps).add (stepVisualStyle).add (fullScreenMenuEnabled).add (releaseTail);
+    key.add (hoveredSegmentIndex).add (stepPreviewActive).add (stepPreviewSegment).add (stepPreviewLevel);
+    key.add (pointDragActive).add (dragTimeReadout).add (points.size()).add (segments.size());
+
+    for (const auto& p : points)
+        key.add (p.t).add (p.l).add (p.c);
+
+    for (const auto& s : segments)
+        key.add (s.shape).add (s.tension);
+
+    for (int r = 0; r < selectedSegments.getNumRanges(); ++r)
+        key.add (selectedSegments.getRange (r).getStart()).add (selectedSegments.getRange (r).getEnd());
+
+    key.add (-1);
+
+    for (const auto step : highlightedSteps)
+        key.add (step);
+
+    return key.get();
+}
+
+void GraphicalEnvelopeDisplay::paintStaticLayer (juce::Graphics& g, const PaintColours& c, float hh, float yB) const
+{
+    const auto width = getWidth(), height = getHeight();
+
+    g.fillAll (c.background);
+
+    if (msegMode != 1)
+    {
+        drawGrid (g, getLocalBounds().toFloat(), c.gridMajor, c.gridMinor);
+        drawFilledCurve (g, { 2.0f, 6.0f, (float) std::max (width - 4, 0), hh }, c.line);
+        return;
+    }
+
+    paintTimeAndLevelGrid (g, c);
+    paintSteps (g, c, hh, yB);
+
+    if (pointDragActive && dragTimeReadout >= 0.0)
+    {
+        const auto x = toScreen (dragTimeReadout, 0.0).x;
+
+        if (x >= 0.0f && x <= (float) width)
+        {
+            const auto column = (float) juce::roundToInt (x);
+            g.setColour (juce::Colours::white.withAlpha (0.9f));
+            g.fillRect (column, 0.0f, 1.0f, (float) height);
+            g.setColour (c.highlight.withAlpha (0.4f));
+            g.fillRect (column - 1.0f, 0.0f, 1.0f, (float) height);
+            g.fillRect (column + 1.0f, 0.0f, 1.0f, (float) height);
+        }
+    }
+
+    paintCurve (g, c, yB);
 }
 
 void GraphicalEnvelopeDisplay::paintPlayhead (juce::Graphics& g, const PaintColours& c, juce::Point<float> p, float yB) const

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace orvane::test;
 using ORVANE::Envelopes::ModPoint;
 using ORVANE::Envelopes::SegmentShape;
@@ -26,6 +28,17 @@ struct Painted
     ~Painted() { display.setLookAndFeel (nullptr); }
 
     juce::Image render() { return renderComponent (display); }
+
+    /** An LFO cycle from a shape text, as 16 steps when asked. */
+    void showLfoShape (const char* json, bool steps = false)
+    {
+        display.setMsegMode (true);
+        display.setLfoMode (1);
+        display.loadShapeJson (json);
+
+        if (steps)
+            display.convertToStepSequencer (16);
+    }
 
     juce::Colour highlight() const { return juce::Colour (0xffd02020).brighter (0.45f); }
 };
@@ -77,9 +90,7 @@ TEST (EnvelopeDisplayPaint, TimeGridsDrawTheirLinesInsideTheView)
 {
     Painted painted (500, 200);
     auto& d = painted.display;
-    d.setMsegMode (true);
-    d.setLfoMode (1);
-    d.loadShapeJson (R"({"points": [{"t": 0, "l": 0.2}, {"t": 1, "l": 0.2}]})");
+    painted.showLfoShape (R"({"points": [{"t": 0, "l": 0.2}, {"t": 1, "l": 0.2}]})");
     EXPECT_EQ (countLines (painted.render(), 2), 15);
 
     // A 128-step grid in envelope mode, zoomed in: only the lines inside the view.
@@ -131,10 +142,7 @@ TEST (EnvelopeDisplayPaint, StepLabelsAndTooltip)
 
     Painted painted (470, 255);
     auto& d = painted.display;
-    d.setMsegMode (true);
-    d.setLfoMode (1);
-    d.loadShapeJson (R"({"points": [{"t": 0, "l": 0.5}, {"t": 1, "l": 0.5}]})");
-    d.convertToStepSequencer (16);
+    painted.showLfoShape (R"({"points": [{"t": 0, "l": 0.5}, {"t": 1, "l": 0.5}]})", true);
     d.points[2].l = 0.75;
     d.rebuildCurvePath();
     EXPECT_EQ (d.getStepTooltipText (2), "S3/16  +12");
@@ -151,6 +159,64 @@ TEST (EnvelopeDisplayPaint, StepLabelsAndTooltip)
     d.hoveredSegmentIndex = 15;
     d.points[15].l = 1.0;
     EXPECT_TRUE (d.getStepTooltipBounds (15).getY() >= 0.0f && d.getStepTooltipBounds (15).getRight() <= 470.0f);
+}
+
+TEST (EnvelopeDisplayPaint, TheLayerUnderThePlayheadIsPaintedAgainOnlyWhenItChanges)
+{
+    Painted painted (470, 255);
+    auto& d = painted.display;
+    painted.showLfoShape (R"({"points": [{"t": 0, "l": 0.5}, {"t": 1, "l": 0.5}]})", true);
+    d.setStepVisualStyle (StepVisualStyle::Sequencer);
+    d.playheadActive = true;
+    d.playheadGlow = 1.0f;
+    d.playheadLevel = 0.5f;
+    auto before = painted.render();
+    const auto renders = d.getNumStaticLayerRenders();
+
+    // The playhead moving and a handle lighting up are drawn over the kept layer.
+    for (const auto time : { 0.1, 0.6 })
+    {
+        d.playheadTime = time;
+        d.hoveredPointIndex = time < 0.5 ? 3 : -1;
+        const auto frame = painted.render();
+        EXPECT_FALSE (sameImage (frame, before)) << time;
+        EXPECT_EQ (d.getNumStaticLayerRenders(), renders) << time;
+        before = frame;
+    }
+
+    // Whatever the layer shows paints it afresh, and the picture is that of a first paint, even
+    // for members written directly and an outline not yet rebuilt.
+    struct Change
+    {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Change changes[] {
+        { "a step level", [&] { d.points[3].l = 0.9; } },
+        { "a segment's shape", [&] { d.segments[4].shape = (int) SegmentShape::Linear; } },
+        { "the hovered step", [&] { d.hoveredSegmentIndex = 5; } },
+        { "a selected step", [&] { d.selectedSegments.addRange ({ 7, 9 }); } },
+        { "a highlighted step", [&] { d.highlightedSteps.add (2); } },
+        { "the step preview", [&] { d.stepPreviewActive = true, d.stepPreviewSegment = 6, d.stepPreviewLevel = 0.8; } },
+        { "the style", [&] { d.setStepVisualStyle (StepVisualStyle::Classic); } },
+        { "the view", [&] { d.viewCentre += 0.05; d.rebuildCurvePath(); } },
+        { "the outline", [&] { d.curvePath.lineTo (200.0f, 40.0f); } },
+        { "the accent", [&] { painted.lookAndFeel.setColour (juce::Slider::thumbColourId, juce::Colour (0xff20d020)); } },
+        { "the size", [&] { d.setSize (300, 120); } },
+        { "the envelope mode", [&] { d.setLfoMode (0); d.releaseTail = 0.3f; } },
+        { "the DAHDSR outline", [&] { d.setMsegMode (false); d.rebuildCurvePath(); } },
+        { "a DAHDSR value", [&] { d.dahdsr.sustain = 0.3f; d.rebuildCurvePath(); } },
+    };
+
+    for (const auto& change : changes)
+    {
+        const auto count = d.getNumStaticLayerRenders();
+        change.apply();
+        const auto warm = painted.render();
+        EXPECT_EQ (d.getNumStaticLayerRenders(), count + 1) << change.what;
+        d.sendLookAndFeelChange();
+        EXPECT_TRUE (sameImage (warm, painted.render())) << change.what;
+    }
 }
 
 } // namespace

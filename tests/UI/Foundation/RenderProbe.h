@@ -28,6 +28,20 @@ inline juce::Image renderComponent (juce::Component& component, juce::Colour bac
     return image;
 }
 
+/** True when both images have the same size and every pixel alike. */
+inline bool sameImage (const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds())
+        return false;
+
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                return false;
+
+    return true;
+}
+
 /** The largest channel difference of two colours (alpha included). */
 inline int colourDistance (juce::Colour a, juce::Colour b)
 {

@@ -54,16 +54,6 @@ juce::Image drawGlyph (int kind, juce::Colour colour, float opacity, double t, j
     return image;
 }
 
-bool sameImage (const juce::Image& a, const juce::Image& b)
-{
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
-                return false;
-
-    return true;
-}
-
 int paintedPixels (const juce::Image& image)
 {
     return countDifferentPixels (image, image.getBounds(), juce::Colours::transparentBlack, 0);

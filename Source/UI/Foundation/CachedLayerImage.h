@@ -1,0 +1,84 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
+/*  A layer of a component's picture that changes less often than the component repaints (a
+    backdrop, a grid, a curve under a moving playhead), kept as an image at the context's
+    physical pixel scale. The owner describes what the layer shows by a key; the layer is
+    painted afresh only when the key, the size or the scale changed, and is otherwise copied.
+    At scale 1 the copy is pixel for pixel what painting the layer directly gives, as long as
+    the layer paints every pixel opaquely. Message thread only.
+*/
+class CachedLayerImage
+{
+public:
+    /** Accumulates a 64-bit FNV-1a hash of the values a layer is drawn from. */
+    class Key
+    {
+    public:
+        template <typename Value>
+        Key& add (const Value& value) noexcept
+        {
+            static_assert (std::is_arithmetic_v<Value> || std::is_enum_v<Value>, "add fields one at a time");
+            unsigned char bytes[sizeof (Value)];
+            std::memcpy (bytes, &value, sizeof (Value));
+
+            for (const auto b : bytes)
+                hash = (hash ^ b) * 0x100000001b3ull;
+
+            return *this;
+        }
+
+        Key& add (juce::Colour colour) noexcept { return add (colour.getARGB()); }
+
+        std::uint64_t get() const noexcept { return hash; }
+
+    private:
+        std::uint64_t hash = 0xcbf29ce484222325ull;
+    };
+
+    /** Paints the layer into g at (0, 0), calling paintLayer on the image's own context first
+        when key, the size or the context's scale differ from the last call.
+    */
+    template <typename Painter>
+    void draw (juce::Graphics& g, int width, int height, std::uint64_t key, Painter&& paintLayer)
+    {
+        if (width <= 0 || height <= 0)
+            return;
+
+        const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+
+        if (prepare (width, height, scale, key))
+        {
+            juce::Graphics layer (image);
+            layer.addTransform (juce::AffineTransform::scale (scale));
+            paintLayer (layer);
+        }
+
+        if (scale == 1.0f)
+            g.drawImageAt (image, 0, 0);
+        else
+            g.drawImageTransformed (image, juce::AffineTransform::scale (1.0f / scale));
+    }
+
+    /** The next draw paints the layer afresh. */
+    void invalidate() noexcept { valid = false; }
+
+    /** How many times the layer has been painted afresh. */
+    int getNumRenders() const noexcept { return renders; }
+
+private:
+    /** True when the image must be painted: then it has the right size and is clear. */
+    bool prepare (int width, int height, float scale, std::uint64_t key);
+
+    juce::Image image;
+    std::uint64_t lastKey = 0;
+    int lastWidth = 0, lastHeight = 0;
+    float lastScale = 0.0f;
+    bool valid = false;
+    int renders = 0;
+};
