@@ -355,6 +355,7 @@ void GraphicalEnvelopeDisplay::applySkin (const SkinDescriptor& skin)
 {
     colours = resolveSkinColourScheme (skin);
     staticLayer.invalidate();
+    wholeLayer.invalidate();
     repaint();
 }
 
@@ -362,6 +363,7 @@ void GraphicalEnvelopeDisplay::lookAndFeelChanged()
 {
     // A look-and-feel may draw the same colours in other fonts.
     staticLayer.invalidate();
+    wholeLayer.invalidate();
     repaint();
 }
 

@@ -101,8 +101,10 @@ public:
     void applySkin (const SkinDescriptor& skin);
     void lookAndFeelChanged() override;
 
-    /** How many times the layer under the playhead and handles has been painted afresh. */
-    int getNumStaticLayerRenders() const noexcept { return staticLayer.getNumRenders(); }
+    /** How many times a kept layer (the one under the playhead, or the whole picture while no
+        playhead shows) has been painted afresh.
+    */
+    int getNumLayerRenders() const noexcept { return staticLayer.getNumRenders() + wholeLayer.getNumRenders(); }
     void resetInteractionState();
 
     //==============================================================================
@@ -338,6 +340,8 @@ private:
     PaintColours derivePaintColours();
     std::uint64_t staticLayerKey (const PaintColours& c);
     void paintStaticLayer (juce::Graphics& g, const PaintColours& c, float hh, float yB) const;
+    std::uint64_t wholeLayerKey (std::uint64_t underPlayhead) const;
+    void paintOverlays (juce::Graphics& g, const PaintColours& c) const;
     void paintPlayhead (juce::Graphics& g, const PaintColours& c, juce::Point<float> p, float yB) const;
     void paintTimeAndLevelGrid (juce::Graphics& g, const PaintColours& c) const;
     void paintSteps (juce::Graphics& g, const PaintColours& c, float hh, float yB) const;
@@ -346,8 +350,9 @@ private:
     void paintHandles (juce::Graphics& g, const PaintColours& c) const;
     void paintBadgeAndSelection (juce::Graphics& g, const PaintColours& c) const;
 
-    // The background, grids, steps and curve, kept between paints (Painting.cpp).
-    CachedLayerImage staticLayer;
+    // The background, grids, steps and curve, and the whole picture while no playhead shows,
+    // kept between paints (Painting.cpp).
+    CachedLayerImage staticLayer, wholeLayer;
     juce::Path staticLayerCurve;
     std::uint64_t staticLayerCurveRevision = 0;
 

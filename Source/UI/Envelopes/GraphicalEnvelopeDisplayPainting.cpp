@@ -8,8 +8,9 @@
 /*  Painting of the envelope display. A paint reads the state only (apart from taking the
     skin's colours from the look-and-feel in force and keeping its cached layer); the outline
     is the cached curvePath, and every grid loop visits only lines inside the view, a bounded
-    number of them. The background, grids, steps and curve form one cached layer; the
-    playhead, handles, selections, badge and tooltip are drawn over it on every paint.
+    number of them. The background, grids, steps and curve form one kept layer; the playhead,
+    handles, selections, badge and tooltip are drawn over it on every paint while a playhead
+    shows, and without one the whole picture is kept.
 */
 namespace
 {
@@ -98,18 +99,30 @@ void GraphicalEnvelopeDisplay::paint (juce::Graphics& g)
     const auto width = getWidth(), height = getHeight();
     const auto hh = (float) std::max (std::max (height - 4, 0) + 2 - 6, 0);
     const auto yB = hh + 6.0f;
+    const auto underPlayhead = staticLayerKey (c);
 
-    // Everything under the playhead changes only with an edit, a hover or the view: painted
-    // into the cached layer when its key changes, copied on every other frame.
-    staticLayer.draw (g, width, height, staticLayerKey (c), [&] (juce::Graphics& layer) { paintStaticLayer (layer, c, hh, yB); });
-
-    if (msegMode != 1)
+    // Without a playhead nothing moves: the whole picture is one kept image, painted afresh only
+    // when what it shows changes.
+    if (! playheadActive && ! (playheadGlow > 0.0f))
     {
-        paintPlayhead (g, c, dahdsrToScreen (playheadTime, playheadLevel), yB);
+        wholeLayer.draw (g, width, height, wholeLayerKey (underPlayhead), [&] (juce::Graphics& layer) {
+            paintStaticLayer (layer, c, hh, yB);
+            paintOverlays (layer, c);
+        });
         return;
     }
 
-    paintPlayhead (g, c, toScreen (playheadTime, playheadLevel), yB);
+    // Everything under the playhead changes only with an edit, a hover or the view: painted
+    // into its kept layer when its key changes, copied on every other frame.
+    staticLayer.draw (g, width, height, underPlayhead, [&] (juce::Graphics& layer) { paintStaticLayer (layer, c, hh, yB); });
+    paintPlayhead (g, c, msegMode != 1 ? dahdsrToScreen (playheadTime, playheadLevel) : toScreen (playheadTime, playheadLevel), yB);
+    paintOverlays (g, c);
+}
+
+void GraphicalEnvelopeDisplay::paintOverlays (juce::Graphics& g, const PaintColours& c) const
+{
+    if (msegMode != 1)
+        return;
 
     for (int r = 0; r < selectedSegments.getNumRanges(); ++r)
     {
@@ -139,6 +152,18 @@ void GraphicalEnvelopeDisplay::paint (juce::Graphics& g)
 
     if (isStepShape())
         paintStepTooltip (g, c);
+}
+
+std::uint64_t GraphicalEnvelopeDisplay::wholeLayerKey (std::uint64_t underPlayhead) const
+{
+    CachedLayerImage::Key key;
+    key.add (underPlayhead).add (hoveredPointIndex).add (dragPointIndex).add (dragMode).add (showStatusBadge).add (boxSelectActive);
+    key.add (boxSelectRect.getX()).add (boxSelectRect.getY()).add (boxSelectRect.getWidth()).add (boxSelectRect.getHeight());
+
+    for (int r = 0; r < selectedPoints.getNumRanges(); ++r)
+        key.add (selectedPoints.getRange (r).getStart()).add (selectedPoints.getRange (r).getEnd());
+
+    return key.get();
 }
 
 std::uint64_t GraphicalEnvelopeDisplay::staticLayerKey (const PaintColours& c)

@@ -171,7 +171,7 @@ TEST (EnvelopeDisplayPaint, TheLayerUnderThePlayheadIsPaintedAgainOnlyWhenItChan
     d.playheadGlow = 1.0f;
     d.playheadLevel = 0.5f;
     auto before = painted.render();
-    const auto renders = d.getNumStaticLayerRenders();
+    const auto renders = d.getNumLayerRenders();
 
     // The playhead moving and a handle lighting up are drawn over the kept layer.
     for (const auto time : { 0.1, 0.6 })
@@ -180,7 +180,7 @@ TEST (EnvelopeDisplayPaint, TheLayerUnderThePlayheadIsPaintedAgainOnlyWhenItChan
         d.hoveredPointIndex = time < 0.5 ? 3 : -1;
         const auto frame = painted.render();
         EXPECT_FALSE (sameImage (frame, before)) << time;
-        EXPECT_EQ (d.getNumStaticLayerRenders(), renders) << time;
+        EXPECT_EQ (d.getNumLayerRenders(), renders) << time;
         before = frame;
     }
 
@@ -210,12 +210,34 @@ TEST (EnvelopeDisplayPaint, TheLayerUnderThePlayheadIsPaintedAgainOnlyWhenItChan
 
     for (const auto& change : changes)
     {
-        const auto count = d.getNumStaticLayerRenders();
+        const auto count = d.getNumLayerRenders();
         change.apply();
         const auto warm = painted.render();
-        EXPECT_EQ (d.getNumStaticLayerRenders(), count + 1) << change.what;
+        EXPECT_EQ (d.getNumLayerRenders(), count + 1) << change.what;
         d.sendLookAndFeelChange();
         EXPECT_TRUE (sameImage (warm, painted.render())) << change.what;
+    }
+
+    // Without a playhead the whole picture is kept: a paint with nothing new copies it, and a
+    // handle lighting up paints it afresh, as a first paint would.
+    d.setMsegMode (true);
+    d.rebuildCurvePath();
+    d.playheadActive = false;
+    d.playheadGlow = 0.0f;
+    painted.render();
+    const auto kept = d.getNumLayerRenders();
+    painted.render();
+    EXPECT_EQ (d.getNumLayerRenders(), kept);
+
+    for (const auto hovered : { 1, 2 })
+    {
+        const auto count = d.getNumLayerRenders();
+        d.hoveredPointIndex = hovered;
+        const auto warm = painted.render();
+        EXPECT_EQ (d.getNumLayerRenders(), count + 1) << hovered;
+        d.sendLookAndFeelChange();
+        EXPECT_TRUE (sameImage (warm, painted.render())) << hovered;
+        d.selectedPoints.addRange ({ 0, 2 });
     }
 }
 
