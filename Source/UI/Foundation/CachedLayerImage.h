@@ -1,5 +1,7 @@
 #pragma once
 
+#include "UI/Modulation/ScaledSprite.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdint>
@@ -7,11 +9,12 @@
 #include <type_traits>
 
 /*  A layer of a component's picture that changes less often than the component repaints (a
-    backdrop, a grid, a curve under a moving playhead), kept as an image at the context's
-    physical pixel scale. The owner describes what the layer shows by a key; the layer is
-    painted afresh only when the key, the size or the scale changed, and is otherwise copied.
-    At scale 1 the copy is pixel for pixel what painting the layer directly gives, as long as
-    the layer paints every pixel opaquely. Message thread only.
+    backdrop, a grid, a curve under a moving playhead), kept as a sprite at the context's
+    physical pixel scale (ScaledSprite.h). The owner describes what the layer shows by a key;
+    the layer is painted afresh only when the key, the size or the scale changed, and is
+    otherwise copied at full opacity, whatever colour the context holds. At scale 1 the copy is
+    pixel for pixel what painting the layer directly gives, as long as the layer paints every
+    pixel opaquely. Message thread only.
 */
 class CachedLayerImage
 {
@@ -52,17 +55,10 @@ public:
 
         const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
 
-        if (prepare (width, height, scale, key))
-        {
-            juce::Graphics layer (image);
-            layer.addTransform (juce::AffineTransform::scale (scale));
-            paintLayer (layer);
-        }
+        if (needsPainting (width, height, scale, key))
+            renderScaledSprite (image, width, height, scale, juce::Image::ARGB, paintLayer);
 
-        if (scale == 1.0f)
-            g.drawImageAt (image, 0, 0);
-        else
-            g.drawImageTransformed (image, juce::AffineTransform::scale (1.0f / scale));
+        drawScaledSprite (g, image, scale);
     }
 
     /** The next draw paints the layer afresh. */
@@ -72,8 +68,8 @@ public:
     int getNumRenders() const noexcept { return renders; }
 
 private:
-    /** True when the image must be painted: then it has the right size and is clear. */
-    bool prepare (int width, int height, float scale, std::uint64_t key);
+    /** True (and the key remembered) when the image must be painted afresh. */
+    bool needsPainting (int width, int height, float scale, std::uint64_t key);
 
     juce::Image image;
     std::uint64_t lastKey = 0;

@@ -218,6 +218,26 @@ TEST (EnvelopeDisplayPaint, TheLayerUnderThePlayheadIsPaintedAgainOnlyWhenItChan
         EXPECT_TRUE (sameImage (warm, painted.render())) << change.what;
     }
 
+    // Inside a parent whose last colour is translucent the kept layers still cover the display.
+    {
+        struct TranslucentParent final : juce::Component
+        {
+            void paint (juce::Graphics& g) override
+            {
+                g.setColour (juce::Colours::white.withAlpha (0.3f));
+                g.fillRect (0, 0, 1, 1);
+            }
+        } parent;
+
+        const auto alone = painted.render();
+        d.setTopLeftPosition (0, 0);
+        parent.setSize (d.getWidth(), d.getHeight());
+        parent.addAndMakeVisible (d);
+        EXPECT_TRUE (sameImage (renderComponent (parent).getClippedImage ({ 1, 1, d.getWidth() - 1, d.getHeight() - 1 }),
+                                alone.getClippedImage ({ 1, 1, d.getWidth() - 1, d.getHeight() - 1 })));
+        parent.removeChildComponent (&d);
+    }
+
     // Without a playhead the whole picture is kept: a paint with nothing new copies it, and a
     // handle lighting up paints it afresh, as a first paint would.
     d.setMsegMode (true);
