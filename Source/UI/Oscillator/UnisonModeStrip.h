@@ -70,6 +70,28 @@ public:
     double proportionOfLengthToValue (double proportion) override;
     double valueToProportionOfLength (double value) override;
 
+    /** The bar's unchanging picture (body, well, hatching, dividers, meter wells) at the pixel
+        scale it was painted at, and what it was drawn from; UnisonModeStripLookAndFeel keeps it
+        and redraws it only when the key changes.
+    */
+    struct BarLayer
+    {
+        struct Key
+        {
+            int width = 0, height = 0;
+            float scale = 0.0f;
+            bool hovered = false;
+            const void* painter = nullptr;
+            std::array<juce::Colour, 10> colours {};
+            bool operator== (const Key&) const = default;
+        };
+
+        Key key;
+        juce::Image image;
+    };
+
+    BarLayer& getBarLayer() noexcept { return barLayer; }
+
 private:
     void recordInteraction() noexcept;
 
@@ -87,6 +109,7 @@ private:
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> position;
     std::array<juce::Colour, numModes> modeColours;
     std::array<juce::String, numModes> modeNames;
+    BarLayer barLayer;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (UnisonModeStrip)
 };

@@ -2,6 +2,7 @@
 
 #include "OscillatorSkinRoles.h"
 #include "UI/Foundation/SaturatingColour.h"
+#include "UI/Modulation/ScaledSprite.h"
 #include "UnisonModeStrip.h"
 
 #include <cmath>
@@ -130,69 +131,92 @@ juce::Path UnisonModeStripLookAndFeel::makeHexBar (juce::Rectangle<float> area, 
     return bar;
 }
 
-void UnisonModeStripLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float, float,
-                                                   float, juce::Slider::SliderStyle, juce::Slider& slider)
+namespace
 {
-    const auto outerArea = juce::Rectangle<float> ((float) x + 0.5f, (float) y + 0.5f, (float) juce::jmax (width - 1, 0),
-                                                   (float) juce::jmax (height - 1, 0));
-    const auto W = outerArea.getWidth(), H = outerArea.getHeight();
+/** Where the bar's parts lie for a slider area. */
+struct BarGeometry
+{
+    BarGeometry (int x, int y, int width, int height)
+        : left ((float) x),
+          outerArea ((float) x + 0.5f, (float) y + 0.5f, (float) juce::jmax (width - 1, 0), (float) juce::jmax (height - 1, 0)),
+          bevel (juce::jmin (0.2f * outerArea.getWidth(), 0.55f * outerArea.getHeight())),
+          segmentWidth ((float) width / (float) UnisonModeStrip::numModes),
+          innerArea ((float) x + 2.5f, (float) y + 2.5f, juce::jmax (outerArea.getWidth() - 4.0f, 0.0f),
+                     juce::jmax (outerArea.getHeight() - 4.0f, 0.0f)),
+          innerBevel (juce::jmax (bevel - 2.0f, 0.0f)),
+          outer (UnisonModeStripLookAndFeel::makeHexBar (outerArea, bevel)),
+          inner (UnisonModeStripLookAndFeel::makeHexBar (innerArea, innerBevel)),
+          meterHeight (juce::jmin (0.22f * innerArea.getHeight(), 7.0f)),
+          trackHeight (juce::jmax (innerArea.getHeight() - (meterHeight + 3.8f), 0.0f)),
+          track (innerArea.withHeight (trackHeight)),
+          meterTop (innerArea.getBottom() - meterHeight - 1.6f),
+          band (innerArea.getX(), meterTop, innerArea.getWidth(), meterHeight + 1.6f),
+          pitch (juce::jmax (innerArea.getWidth() - 6.0f, 0.0f) / (float) UnisonModeStrip::numMeterCells),
+          cellWidth (juce::jmax (pitch - 0.7f, 0.0f)),
+          cellHeight (juce::jmax (meterHeight - 1.2f, 0.0f)),
+          cellBevel (juce::jmin (cellHeight * 0.5f, 0.3f * cellWidth))
+    {
+    }
 
-    if (W < 10.0f || H < 10.0f)
-        return;
+    juce::Rectangle<float> cellArea (int cell) const
+    {
+        return { innerArea.getX() + 3.0f + (float) cell * pitch, meterTop + 0.6f, cellWidth, cellHeight };
+    }
 
-    const auto view = viewOf (slider);
-    const auto hovered = slider.isMouseOverOrDragging();
-    const auto pressed = slider.isMouseButtonDown();
-    const auto bevel = juce::jmin (0.2f * W, 0.55f * H);
-    const auto segmentWidth = (float) width / (float) UnisonModeStrip::numModes;
+    float left;
+    juce::Rectangle<float> outerArea;
+    float bevel, segmentWidth;
+    juce::Rectangle<float> innerArea;
+    float innerBevel;
+    juce::Path outer, inner;
+    float meterHeight, trackHeight;
+    juce::Rectangle<float> track;
+    float meterTop;
+    juce::Rectangle<float> band;
+    float pitch, cellWidth, cellHeight, cellBevel;
+};
 
-    const auto t = juce::jlimit (0.0f, 6.0f, view.position);
-    const auto i = (int) std::floor (t);
-    const auto active = view.modeColour (i).interpolatedWith (view.modeColour (juce::jmin (i + 1, 6)), t - (float) i);
-    const auto v = (float) (juce::jlimit (1, 16, view.voices) - 1) / 15.0f;
-    const auto p = view.pulse;
-    const auto glow = (0.85f + 0.35f * p) * (0.7f + 0.8f * v);
-    const auto litAlpha = (0.64f + 0.3f * v) * (0.92f + 0.25f * p);
-    const auto topLineAlpha = (0.65f + 0.9f * v) * (0.9f + 0.25f * p);
-
-    const auto outer = makeHexBar (outerArea, bevel);
-    const auto innerArea = juce::Rectangle<float> ((float) x + 2.5f, (float) y + 2.5f, juce::jmax (W - 4.0f, 0.0f),
-                                                   juce::jmax (H - 4.0f, 0.0f));
-    const auto innerBevel = juce::jmax (bevel - 2.0f, 0.0f);
-    const auto inner = makeHexBar (innerArea, innerBevel);
+/** The part of the bar that changes only with its size, skin and hover: body, well, separators,
+    hatching, segment dividers and the meter's cell wells.
+*/
+void paintBarBody (juce::Graphics& g, const UnisonModeStripLookAndFeel& lf, const BarGeometry& bar, bool hovered)
+{
+    const auto& outer = bar.outer;
+    const auto& inner = bar.inner;
+    const auto& outerArea = bar.outerArea;
+    const auto& innerArea = bar.innerArea;
+    const auto& track = bar.track;
 
     // Bar body: shadow, bevelled outer plate, its outline and the offset inner line.
     g.setColour (juce::Colours::black.withAlpha (0.38f));
     g.fillPath (outer, juce::AffineTransform::translation (1.2f, 1.6f));
-    g.setGradientFill (juce::ColourGradient (hovered ? outerFillTop.brighter (0.02f) : outerFillTop, outerArea.getTopLeft(),
-                                             outerFillBottom, outerArea.getBottomRight(), false));
+    g.setGradientFill (juce::ColourGradient (hovered ? lf.outerFillTop.brighter (0.02f) : lf.outerFillTop,
+                                             outerArea.getTopLeft(), lf.outerFillBottom, outerArea.getBottomRight(), false));
     g.fillPath (outer);
-    g.setColour (hovered ? withScaledAlpha (outerOutline, 1.33f) : outerOutline);
+    g.setColour (hovered ? withScaledAlpha (lf.outerOutline, 1.33f) : lf.outerOutline);
     g.strokePath (outer, hairStroke());
-    g.setColour (offsetInnerLine);
+    g.setColour (lf.offsetInnerLine);
     g.strokePath (outer, hairStroke(), juce::AffineTransform::translation (0.6f, 0.8f));
 
     // Inset well.
-    g.setGradientFill (juce::ColourGradient (innerFillTop, innerArea.getTopLeft(), innerFillBottom, innerArea.getBottomRight(), false));
+    g.setGradientFill (juce::ColourGradient (lf.innerFillTop, innerArea.getTopLeft(), lf.innerFillBottom,
+                                             innerArea.getBottomRight(), false));
     g.fillPath (inner);
-    const auto innerEdge = makeHexBar (innerArea.reduced (0.8f), juce::jmax (innerBevel - 0.8f, 0.0f));
+    const auto innerEdge = UnisonModeStripLookAndFeel::makeHexBar (innerArea.reduced (0.8f), juce::jmax (bar.innerBevel - 0.8f, 0.0f));
     g.setColour (juce::Colours::black.withAlpha (0.55f));
     g.strokePath (innerEdge, hairStroke (2.0f));
     g.setColour (juce::Colours::black.withAlpha (0.32f));
     g.strokePath (innerEdge, hairStroke (2.0f), juce::AffineTransform::translation (0.5f, 0.7f));
 
-    // The mode track above, the voice meter below.
-    const auto meterHeight = juce::jmin (0.22f * innerArea.getHeight(), 7.0f);
-    const auto trackHeight = juce::jmax (innerArea.getHeight() - (meterHeight + 3.8f), 0.0f);
-    const auto track = innerArea.withHeight (trackHeight);
+    // The separator between the mode track above and the voice meter below.
     const auto separatorLeft = innerArea.getX() + 6.0f, separatorRight = innerArea.getRight() - 6.0f;
 
     if (separatorRight > separatorLeft)
     {
-        g.setColour (separatorDark);
+        g.setColour (lf.separatorDark);
         g.fillRect (juce::Rectangle<float>::leftTopRightBottom (separatorLeft, track.getBottom() + 1.21f - 0.5f, separatorRight,
                                                                 track.getBottom() + 1.21f + 0.5f));
-        g.setColour (separatorLight);
+        g.setColour (lf.separatorLight);
         g.fillRect (juce::Rectangle<float>::leftTopRightBottom (separatorLeft, track.getBottom() + 2.21f - 0.5f, separatorRight,
                                                                 track.getBottom() + 2.21f + 0.5f));
     }
@@ -204,7 +228,6 @@ void UnisonModeStripLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int
 
         // Diagonal hatching, both ways.
         const auto left = track.getX(), top = track.getY(), bottom = track.getBottom(), h = track.getHeight();
-
         juce::Path downRight, upRight;
 
         for (auto start = left - h; start < track.getRight(); start += 7.0f)
@@ -217,6 +240,98 @@ void UnisonModeStripLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int
         g.fillPath (downRight);
         g.setColour (juce::Colours::white.withAlpha (0.01f));
         g.fillPath (upRight);
+
+        // Segment dividers.
+        for (int k = 1; k < UnisonModeStrip::numModes; ++k)
+        {
+            const auto dx = bar.left + (float) k * bar.segmentWidth;
+            g.setColour (juce::Colours::black.withAlpha (0.34f));
+            g.fillRect (juce::Rectangle<float> (dx, top + 2.4f, 1.0f, juce::jmax (h - 4.8f, 0.0f)));
+            g.setColour (juce::Colours::white.withAlpha (0.06f));
+            g.fillRect (juce::Rectangle<float> (dx + 1.0f, top + 2.4f, 1.0f, juce::jmax (h - 4.8f, 0.0f)));
+        }
+    }
+}
+
+/** The voice meter's wells, under its lit cells. */
+void paintMeterWells (juce::Graphics& g, const UnisonModeStripLookAndFeel& lf, const BarGeometry& bar)
+{
+    juce::Graphics::ScopedSaveState clipped (g);
+    g.reduceClipRegion (bar.inner);
+    g.reduceClipRegion (bar.band.getSmallestIntegerContainer());
+
+    juce::Path cells;
+
+    for (int c = 0; c < UnisonModeStrip::numMeterCells; ++c)
+        cells.addPath (UnisonModeStripLookAndFeel::makeHexBar (bar.cellArea (c), bar.cellBevel));
+
+    g.setColour (lf.cellBackground);
+    g.fillPath (cells);
+}
+} // namespace
+
+void UnisonModeStripLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float, float,
+                                                   float, juce::Slider::SliderStyle, juce::Slider& slider)
+{
+    const BarGeometry bar (x, y, width, height);
+
+    if (bar.outerArea.getWidth() < 10.0f || bar.outerArea.getHeight() < 10.0f)
+        return;
+
+    const auto view = viewOf (slider);
+    const auto hovered = slider.isMouseOverOrDragging();
+    const auto pressed = slider.isMouseButtonDown();
+    const auto segmentWidth = bar.segmentWidth;
+    const auto bevel = bar.bevel;
+    const auto& inner = bar.inner;
+    const auto& innerArea = bar.innerArea;
+    const auto& track = bar.track;
+    const auto innerBevel = bar.innerBevel;
+    const auto trackHeight = bar.trackHeight;
+
+    const auto t = juce::jlimit (0.0f, 6.0f, view.position);
+    const auto i = (int) std::floor (t);
+    const auto active = view.modeColour (i).interpolatedWith (view.modeColour (juce::jmin (i + 1, 6)), t - (float) i);
+    const auto v = (float) (juce::jlimit (1, 16, view.voices) - 1) / 15.0f;
+    const auto p = view.pulse;
+    const auto glow = (0.85f + 0.35f * p) * (0.7f + 0.8f * v);
+    const auto litAlpha = (0.64f + 0.3f * v) * (0.92f + 0.25f * p);
+    const auto topLineAlpha = (0.65f + 0.9f * v) * (0.9f + 0.25f * p);
+
+    if (auto* strip = dynamic_cast<UnisonModeStrip*> (&slider))
+    {
+        // The strip repaints every frame while its voices pulse: its unchanging part is kept as
+        // a picture at the pixel scale.
+        auto& layer = strip->getBarLayer();
+        const UnisonModeStrip::BarLayer::Key key { strip->getWidth(),
+                                                   strip->getHeight(),
+                                                   g.getInternalContext().getPhysicalPixelScaleFactor(),
+                                                   hovered,
+                                                   this,
+                                                   { outerFillTop, outerFillBottom, innerFillTop, innerFillBottom, outerOutline,
+                                                     offsetInnerLine, cellBackground, cellOutline, separatorDark, separatorLight } };
+
+        if (! (key == layer.key) || ! layer.image.isValid())
+        {
+            layer.key = key;
+            renderScaledSprite (layer.image, key.width, key.height, key.scale, juce::Image::ARGB, [&] (juce::Graphics& sg) {
+                paintBarBody (sg, *this, bar, hovered);
+                paintMeterWells (sg, *this, bar);
+            });
+        }
+
+        drawScaledSprite (g, layer.image, key.scale);
+    }
+    else
+    {
+        paintBarBody (g, *this, bar, hovered);
+    }
+
+    {
+        juce::Graphics::ScopedSaveState clipped (g);
+        g.reduceClipRegion (inner);
+        g.reduceClipRegion (track.getSmallestIntegerContainer());
+        const auto left = track.getX();
 
         // The highlight along the track's top in the active colour.
         juce::ColourGradient highlight (active.withAlpha (0.0f), left, 0.0f, active.withAlpha (0.0f), track.getRight(), 0.0f, false);
@@ -233,16 +348,6 @@ void UnisonModeStripLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int
                              midY + 2.2f, track.getRight() - 0.62f * innerBevel, midY);
         g.setColour (active.withAlpha (0.07f));
         g.fillPath (markers);
-
-        // Segment dividers.
-        for (int k = 1; k < UnisonModeStrip::numModes; ++k)
-        {
-            const auto dx = (float) x + (float) k * segmentWidth;
-            g.setColour (juce::Colours::black.withAlpha (0.34f));
-            g.fillRect (juce::Rectangle<float> (dx, top + 2.4f, 1.0f, juce::jmax (h - 4.8f, 0.0f)));
-            g.setColour (juce::Colours::white.withAlpha (0.06f));
-            g.fillRect (juce::Rectangle<float> (dx + 1.0f, top + 2.4f, 1.0f, juce::jmax (h - 4.8f, 0.0f)));
-        }
     }
 
     const auto endInset = juce::jmin (0.7f * bevel, 0.22f * segmentWidth);
@@ -284,31 +389,24 @@ void UnisonModeStripLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int
     if (! view.isStrip)
         return;
 
-    // The voice meter: one lit cell per voice.
-    const auto meterTop = innerArea.getBottom() - meterHeight - 1.6f;
-    const auto band = juce::Rectangle<float> (innerArea.getX(), meterTop, innerArea.getWidth(), meterHeight + 1.6f);
-    const auto pitch = juce::jmax (innerArea.getWidth() - 6.0f, 0.0f) / (float) UnisonModeStrip::numMeterCells;
-    const auto cellWidth = juce::jmax (pitch - 0.7f, 0.0f), cellHeight = juce::jmax (meterHeight - 1.2f, 0.0f);
-    const auto cellBevel = juce::jmin (cellHeight * 0.5f, 0.3f * cellWidth);
-
+    // The voice meter: one lit cell per voice over the wells in the kept picture.
     juce::Graphics::ScopedSaveState clipped (g);
     g.reduceClipRegion (inner);
-    g.reduceClipRegion (band.getSmallestIntegerContainer());
+    g.reduceClipRegion (bar.band.getSmallestIntegerContainer());
 
     // Cells never overlap, so each kind of fill and stroke is one path.
-    juce::Path cells, lit, dots, unlit;
+    juce::Path lit, dots, unlit;
 
     for (int c = 0; c < UnisonModeStrip::numMeterCells; ++c)
     {
-        const auto cellArea = juce::Rectangle<float> (innerArea.getX() + 3.0f + (float) c * pitch, meterTop + 0.6f, cellWidth, cellHeight);
-        const auto cell = makeHexBar (cellArea, cellBevel);
-        cells.addPath (cell);
+        const auto cellArea = bar.cellArea (c);
+        const auto cell = makeHexBar (cellArea, bar.cellBevel);
 
         if (c < view.voices)
         {
             lit.addPath (cell);
-            const auto radius = juce::jmax (0.08f * cellWidth, 0.8f);
-            dots.addEllipse (cellArea.getX() + 0.3f * cellWidth - radius, cellArea.getY() + 0.28f * cellHeight - radius,
+            const auto radius = juce::jmax (0.08f * bar.cellWidth, 0.8f);
+            dots.addEllipse (cellArea.getX() + 0.3f * bar.cellWidth - radius, cellArea.getY() + 0.28f * bar.cellHeight - radius,
                              2.0f * radius, 2.0f * radius);
         }
         else
@@ -317,8 +415,6 @@ void UnisonModeStripLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int
         }
     }
 
-    g.setColour (cellBackground);
-    g.fillPath (cells);
     g.setColour (alphaOf (active, litAlpha));
     g.fillPath (lit);
     g.setColour (juce::Colours::white.withAlpha (0.18f));

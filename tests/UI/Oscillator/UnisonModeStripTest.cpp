@@ -295,6 +295,54 @@ TEST_F (StripPaintFixture, APlainSliderDrawsTheClassicColourWithoutMeterInEveryS
     }
 }
 
+TEST_F (StripPaintFixture, TheKeptBarPictureMatchesDirectPaintingAtEveryScaleSkinAndSize)
+{
+    // A plain slider paints its bar directly; the strip copies its kept picture. Away from the
+    // plate and the meter (which only the strip draws) the two must agree, and the picture must
+    // follow the scale, the skin and the size rather than show a stale or blurred copy.
+    const auto paintAt = [this] (juce::Slider& slider, int width, float scale) {
+        slider.setLookAndFeel (&lookAndFeel);
+        slider.setSize (width, stripHeight);
+        auto image = makeCanvas (juce::roundToInt ((float) width * scale), juce::roundToInt ((float) stripHeight * scale),
+                                 juce::Colours::black);
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        slider.paintEntireComponent (g, false);
+        slider.setLookAndFeel (nullptr);
+        return image;
+    };
+
+    UnisonModeStrip strip;
+    juce::Slider plain (juce::Slider::LinearHorizontal, juce::Slider::NoTextBox);
+    plain.setRange (0.0, 6.0, 1.0);
+
+    struct Case
+    {
+        bool light;
+        int width;
+        float scale;
+    };
+
+    for (const auto c : { Case { false, stripWidth, 1.0f }, Case { false, stripWidth, 2.0f }, Case { true, stripWidth, 2.0f },
+                          Case { true, stripWidth, 1.5f }, Case { true, 280, 1.0f }, Case { false, 280, 1.0f } })
+    {
+        SCOPED_TRACE (juce::String (c.light ? "light " : "dark ") + juce::String (c.width) + " x" + juce::String (c.scale));
+        lookAndFeel.applySkin (findScheme (c.light));
+        const auto kept = paintAt (strip, c.width, c.scale);
+        const auto direct = paintAt (plain, c.width, c.scale);
+
+        // From past the first segment's glow to the end, above the meter.
+        const auto area = juce::Rectangle<float> (1.3f * (float) c.width / 7.0f, 0.0f, (float) c.width, 28.0f) * c.scale;
+        int worst = 0;
+
+        for (int y = (int) area.getY(); y < (int) area.getBottom(); ++y)
+            for (int x = (int) area.getX(); x < (int) area.getRight(); ++x)
+                worst = std::max (worst, colourDistance (kept.getPixelAt (x, y), direct.getPixelAt (x, y)));
+
+        EXPECT_LE (worst, 4);
+    }
+}
+
 TEST_F (StripPaintFixture, TooSmallAStripDrawsNothing)
 {
     UnisonModeStrip strip;
