@@ -2,6 +2,7 @@
 
 #include "UI/Prism/WaveResampling.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -16,8 +17,9 @@ juce::Colour alphaOf (juce::Colour c, float alpha)
 }
 
 // Points closer than the figure can show are left out: a line keeps one point per pixel, a
-// soft-edged fill one per two.
-constexpr float lineStepSquared = 1.0f, fillStepSquared = 4.0f;
+// soft-edged fill one per two, and so does a two-pass line, whose curved joints and glow round
+// off its 2 px chords (at most a quarter pixel from the curve wherever it bends wider than 2 px).
+constexpr float lineStepSquared = 1.0f, coarseStepSquared = 4.0f;
 
 struct Layer
 {
@@ -43,19 +45,25 @@ const std::vector<std::pair<float, float>>& fanFor (std::vector<std::pair<float,
     return fan;
 }
 
-void buildLayerPath (Scratch& scratch, const float* x, int n, const Style& style, const Layer& layer, double timeMs)
+/** The layer's turn at the time: the counter runs to billions of milliseconds, so the angle is
+    reduced in double precision.
+*/
+float turnOf (const Layer& layer, double timeMs)
+{
+    return (float) std::fmod (timeMs * 0.0005 * (double) layer.spin, juce::MathConstants<double>::twoPi);
+}
+
+void buildLayerPath (Scratch& scratch, const float* x, int n, const Style& style, const Layer& layer, float rho)
 {
     const auto& fan = fanFor (scratch.fan, n);
     auto& path = scratch.path;
     constexpr auto sector = juce::MathConstants<float>::pi / 3.0f;
-    // The counter runs to billions of milliseconds: reduce the angle in double precision.
-    const auto rho = (float) std::fmod (timeMs * 0.0005 * (double) layer.spin, juce::MathConstants<double>::twoPi);
     const auto scale = layer.radiusScale * style.radius;
     const auto span = 0.95f - style.base;
     const auto cx = style.centre.x, cy = style.centre.y;
 
     path.clear();
-    const auto minimumStepSquared = layer.filled ? fillStepSquared : lineStepSquared;
+    const auto minimumStepSquared = layer.filled || style.twoPassLines ? coarseStepSquared : lineStepSquared;
 
     for (int j = 0; j < 6; ++j)
     {
@@ -126,10 +134,53 @@ void paintLayers (juce::Graphics& g, const float* samples, int n, const Style& s
     const auto cx = style.centre.x, cy = style.centre.y;
     const auto strength = style.overallFactor;
 
+    if (style.twoPassLines)
+    {
+        auto& kept = scratch.keptLines;
+        const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+
+        if (kept.style != style || kept.scale != scale || kept.samples.size() != (size_t) n
+            || ! std::equal (samples, samples + n, kept.samples.begin()))
+        {
+            kept.samples.assign (samples, samples + n);
+            kept.style = style;
+            kept.scale = scale;
+            const juce::PathStrokeType glow (2.5f * style.widthFactor, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
+            const juce::PathStrokeType core (0.8f * style.widthFactor, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
+            int k = 0;
+
+            for (const auto& layer : layers)
+            {
+                if (layer.filled)
+                    continue;
+
+                buildLayerPath (scratch, samples, n, style, layer, 0.0f);
+                glow.createStrokedPath (kept.glow[k], scratch.path, {}, scale);
+                core.createStrokedPath (kept.core[k], scratch.path, {}, scale);
+                ++k;
+            }
+        }
+    }
+
+    int lineLayer = 0;
+
     for (const auto& layer : layers)
     {
         const auto colour = layer.usesPrimary ? primary : secondary;
-        buildLayerPath (scratch, samples, n, style, layer, timeMs);
+        const auto rho = turnOf (layer, timeMs);
+
+        if (! layer.filled && style.twoPassLines)
+        {
+            const auto turn = juce::AffineTransform::rotation (rho, cx, cy);
+            g.setColour (alphaOf (colour.brighter (0.4f), 0.4f * layer.alpha * style.glowFactor * strength));
+            g.fillPath (scratch.keptLines.glow[lineLayer], turn);
+            g.setColour (alphaOf (colour.brighter (1.0f), layer.alpha * style.lineFactor * strength));
+            g.fillPath (scratch.keptLines.core[lineLayer], turn);
+            ++lineLayer;
+            continue;
+        }
+
+        buildLayerPath (scratch, samples, n, style, layer, rho);
         const auto& path = scratch.path;
 
         if (layer.filled)
@@ -144,23 +195,8 @@ void paintLayers (juce::Graphics& g, const float* samples, int n, const Style& s
             continue;
         }
 
-        const auto core = alphaOf (colour.brighter (1.0f), layer.alpha * style.lineFactor * strength);
-
-        if (style.twoPassLines)
-        {
-            const juce::PathStrokeType rounded (2.5f * style.widthFactor, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
-            g.setColour (alphaOf (colour.brighter (0.4f), 0.4f * layer.alpha * style.glowFactor * strength));
-            g.strokePath (path, rounded);
-            g.setColour (core);
-            g.strokePath (path, juce::PathStrokeType (0.8f * style.widthFactor, juce::PathStrokeType::curved,
-                                                      juce::PathStrokeType::rounded));
-        }
-        else
-        {
-            g.setColour (core);
-            g.strokePath (path, juce::PathStrokeType (0.8f * style.widthFactor, juce::PathStrokeType::mitered,
-                                                      juce::PathStrokeType::butt));
-        }
+        g.setColour (alphaOf (colour.brighter (1.0f), layer.alpha * style.lineFactor * strength));
+        g.strokePath (path, juce::PathStrokeType (0.8f * style.widthFactor, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
     }
 }
 } // namespace RosettePainter

@@ -23,6 +23,8 @@ struct Style
     float base = 0.25f;
     bool twoPassLines = false;
     float lineFactor = 1.0f, widthFactor = 1.0f, glowFactor = 1.0f, fillFactor = 1.0f, overallFactor = 1.0f;
+
+    bool operator== (const Style&) const = default;
 };
 
 /** Channel 0 of a block as `length` points by linear interpolation across the whole block
@@ -41,6 +43,18 @@ struct Scratch
 {
     juce::Path path;
     std::vector<std::pair<float, float>> fan; // cos and sin of the sample angles of copy 0
+
+    /** The outlines of the two-pass line strokes (glow and core, primary and secondary) at no
+        turn, and the cycle, style and pixel scale they were made for: a frame turns them into
+        place, as the whole layer turns, instead of stroking the curved joints anew.
+    */
+    struct KeptLines
+    {
+        std::vector<float> samples;
+        Style style;
+        float scale = 0.0f;
+        juce::Path glow[2], core[2];
+    } keptLines;
 };
 
 /** Draws the six layers of the cycle (n > 1 points) at the time in milliseconds. */

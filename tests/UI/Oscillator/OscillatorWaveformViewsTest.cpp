@@ -87,6 +87,45 @@ TEST_F (FlowerFixture, ASilentCycleDrawsItsPetalsOnACircleAndTheOutlineInTheSeco
     EXPECT_LT (colourDistance (outline.withAlpha ((juce::uint8) 255), juce::Colour (0xffd05c00)), 12);
 }
 
+TEST_F (FlowerFixture, TheKeptLinesFollowANewCycleSizeAndTimeLikeAFreshView)
+{
+    // The line outlines are kept between frames: after each change the view must paint what a
+    // view that never painted before paints.
+    const auto saw = makeBlock (512, [] (int i) { return (float) i / 511.0f * 2.0f - 1.0f; });
+    const auto bump = makeBlock (512, [] (int i) { return std::sin ((float) i / 511.0f * juce::MathConstants<float>::pi); });
+    flower.setWaveform (saw);
+    render();
+
+    struct Case
+    {
+        const juce::AudioBuffer<float>* cycle;
+        int side;
+        juce::uint32 timeMs;
+    };
+
+    for (const auto c : { Case { &bump, size, 0u }, Case { &bump, 300, 0u }, Case { &saw, 300, 1234u } })
+    {
+        SCOPED_TRACE (juce::String (c.side) + " at " + juce::String (c.timeMs));
+        flower.setWaveform (*c.cycle);
+        flower.setSize (c.side, c.side);
+        flower.clockMs = [t = c.timeMs] { return t; };
+
+        WavetableVisualizer fresh;
+        fresh.setSize (c.side, c.side);
+        fresh.clockMs = flower.clockMs;
+        fresh.setWaveform (*c.cycle);
+
+        const auto kept = render(), expected = renderComponent (fresh, juce::Colours::transparentBlack);
+        int worst = 0;
+
+        for (int y = 0; y < c.side; ++y)
+            for (int x = 0; x < c.side; ++x)
+                worst = std::max (worst, colourDistance (kept.getPixelAt (x, y), expected.getPixelAt (x, y)));
+
+        EXPECT_EQ (worst, 0);
+    }
+}
+
 TEST_F (FlowerFixture, TheLightSkinBringsTheTableAccentsUnlessTheOwnerOverrides)
 {
     const auto light = findScheme (true);
