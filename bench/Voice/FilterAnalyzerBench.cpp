@@ -67,6 +67,39 @@ static void BM_FilterAnalyzerPushAudio (benchmark::State& state)
 }
 BENCHMARK (BM_FilterAnalyzerPushAudio)->Unit (benchmark::kNanosecond);
 
+// The analyzer thread's work for one hop of audio: 1024 samples gathered from the rings and one
+// 2048-sample frame turned into a spectrum, stepped by the caller; the page drains between hops.
+// Arguments: the rate, and 1 for digital silence (which needs no transform).
+static void BM_FilterAnalyzerHop (benchmark::State& state)
+{
+    AdvancedFilterAnalyzer analyzer (AdvancedFilterAnalyzer::Stepping::byCaller);
+    analyzer.setSampleRate ((double) state.range (0));
+    analyzer.setCaptureEnabled (true);
+    analyzer.analysePendingAudio();
+    auto hop = makeNoise (AdvancedFilterAnalyzer::hopSize);
+    AnalyzerSpectrum spectrum;
+
+    if (state.range (1) != 0)
+        hop.clear();
+
+    for (int i = 0; i < 2; ++i)
+        analyzer.pushAudio (hop);
+
+    analyzer.analysePendingAudio();
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        analyzer.pushAudio (hop);
+        analyzer.drainNewestSpectrum (spectrum);
+        state.ResumeTiming();
+
+        if (analyzer.analysePendingAudio (1) != 1)
+            state.SkipWithError ("no hop was waiting");
+    }
+}
+BENCHMARK (BM_FilterAnalyzerHop)->Args ({ 48000, 0 })->Args ({ 192000, 0 })->Args ({ 48000, 1 })->Unit (benchmark::kMicrosecond);
+
 // The analyzer thread's load while capture is on: one second of audio arrives in 256-sample
 // blocks at the pace of the given rate, as from a host, while the page takes spectra every
 // 16 ms; "core_percent" is the thread's CPU time over the wall time.

@@ -16,6 +16,14 @@ constexpr double lowestTopHz = 20.2;
 // levels are scaled so that it reads -6 dB, as a half-scale sine would without the window.
 constexpr float magnitudeScale = 1.0f / 1024.0f;
 
+// The longest wait between looks at the rings, while a hop is still arriving.
+constexpr int maximumPollWaitMs = 20;
+
+bool isSilent (const float* samples, int count) noexcept
+{
+    return std::all_of (samples, samples + count, [] (float x) { return x == 0.0f; });
+}
+
 #if ORVANE_TEST_SEAMS
 std::atomic<AdvancedFilterAnalyzer::PushHook> pushHook { nullptr };
 #endif
@@ -170,8 +178,15 @@ void AdvancedFilterAnalyzer::run()
             continue;
         }
 
-        if (analysePendingAudio() == 0)
-            wait (pollIntervalMs);
+        if (analysePendingAudio() > 0)
+            continue;
+
+        // The missing part of the next hop cannot arrive faster than the audio plays, so the
+        // analyzer looks again only once it can be there, and never sooner than the poll
+        // interval; capture switching off and destruction still end the wait at once.
+        const auto waiting = writePosition.load (std::memory_order_acquire) - readPosition.load (std::memory_order_relaxed);
+        const auto missing = (double) std::max ((int64_t) 0, (int64_t) hopSize - waiting);
+        wait (juce::jlimit (pollIntervalMs, maximumPollWaitMs, (int) (1000.0 * missing / activeSampleRate)));
     }
 }
 
@@ -239,38 +254,51 @@ int AdvancedFilterAnalyzer::analysePendingAudio (int maxHops) noexcept
 
 void AdvancedFilterAnalyzer::analyseFrame() noexcept
 {
-    // Both channels in one complex transform: left windowed as the real part, right as the
-    // imaginary part. The spectra part again by symmetry, L[k] = (Z[k] + conj Z[N - k]) / 2 and
-    // R[k] = (Z[k] - conj Z[N - k]) / 2j, at half the cost of two real transforms.
-    using Complex = juce::dsp::Complex<float>;
-    auto* input = reinterpret_cast<Complex*> (leftFftData.data());
-    auto* output = reinterpret_cast<Complex*> (rightFftData.data());
-
-    for (size_t k = 0; k < (size_t) frameSize; ++k)
-        input[k] = { leftFrame[k] * window[k], rightFrame[k] * window[k] };
-
-    fft.perform (input, output, false);
-
-    // The powers (squared magnitudes) of bins 0..N/2 of the left channel, then of the right,
-    // into the input's place; a band takes the square root of its peak only.
-    auto* leftPower = leftFftData.data();
-    auto* rightPower = leftFftData.data() + frameSize / 2 + 1;
-
-    for (size_t k = 0; k <= (size_t) frameSize / 2; ++k)
-    {
-        const auto z = output[k];
-        const auto mirror = std::conj (output[(frameSize - k) % (size_t) frameSize]);
-        leftPower[k] = 0.25f * std::norm (z + mirror);
-        rightPower[k] = 0.25f * std::norm (z - mirror);
-    }
-
-    if (! isCurrent (adoptedGeneration))
-        return;
-
-    const auto slot = spectra.claim();
+    // A spectrum that could not be published is not computed: while the ring is full (or a
+    // restart came) it would be dropped anyway.
+    const auto slot = isCurrent (adoptedGeneration) ? spectra.claim() : -1;
 
     if (slot < 0)
         return;
+
+    // The powers (squared magnitudes) of bins 0..N/2 of the left channel, then of the right,
+    // into the transform's input; a band takes the square root of its peak only, and only the
+    // bins the bands reach are needed.
+    auto* leftPower = leftFftData.data();
+    auto* rightPower = leftFftData.data() + frameSize / 2 + 1;
+    const auto usedBins = (size_t) bands.endBin[numBands - 1];
+
+    if (isSilent (leftFrame.data(), frameSize) && isSilent (rightFrame.data(), frameSize))
+    {
+        // Digital silence transforms to zeros: every band reads the floor.
+        std::fill_n (leftPower, usedBins, 0.0f);
+        std::fill_n (rightPower, usedBins, 0.0f);
+    }
+    else
+    {
+        // Both channels in one complex transform: left windowed as the real part, right as
+        // the imaginary part. The spectra part again by symmetry, L[k] = (Z[k] + conj Z[N - k])
+        // / 2 and R[k] = (Z[k] - conj Z[N - k]) / 2j, at half the cost of two real transforms.
+        using Complex = juce::dsp::Complex<float>;
+        auto* input = reinterpret_cast<Complex*> (leftFftData.data());
+        auto* output = reinterpret_cast<Complex*> (rightFftData.data());
+
+        for (size_t k = 0; k < (size_t) frameSize; ++k)
+            input[k] = { leftFrame[k] * window[k], rightFrame[k] * window[k] };
+
+        fft.perform (input, output, false);
+
+        // Written out: std::norm goes through std::abs, a hypotenuse per bin, without fast math.
+        for (size_t k = 0; k < usedBins; ++k)
+        {
+            const auto z = output[k];
+            const auto m = output[(frameSize - k) % (size_t) frameSize];
+            const auto leftRe = z.real() + m.real(), leftIm = z.imag() - m.imag();
+            const auto rightRe = z.real() - m.real(), rightIm = z.imag() + m.imag();
+            leftPower[k] = 0.25f * (leftRe * leftRe + leftIm * leftIm);
+            rightPower[k] = 0.25f * (rightRe * rightRe + rightIm * rightIm);
+        }
+    }
 
     auto& spectrum = spectra.slot (slot);
     spectrum.sampleRate = activeSampleRate;
