@@ -1,4 +1,5 @@
 #include "MsegShapeJson.h"
+#include "MsegShapeRoles.h"
 
 #include "Core/JsonText.h"
 
@@ -252,6 +253,25 @@ juce::String selectMsegShapeJson (const juce::String& text, bool useLfo)
         taken = object->getProperty (useLfo ? envKey : lfoKey);
 
     return juce::JSON::toString (taken);
+}
+
+bool isDualMsegJson (const juce::String& text)
+{
+    const auto root = parseBoundedJson (text);
+    const auto* object = root.getDynamicObject();
+    return object != nullptr && (object->hasProperty (envKey) || object->hasProperty (lfoKey));
+}
+
+bool hasMsegRole (const juce::String& text, bool useLfo)
+{
+    const auto root = parseBoundedJson (text);
+    const auto* object = root.getDynamicObject();
+
+    if (object == nullptr || ! (object->hasProperty (envKey) || object->hasProperty (lfoKey)))
+        return false;
+
+    const auto member = object->getProperty (useLfo ? lfoKey : envKey);
+    return member.getDynamicObject() != nullptr && ! isEmptyMember (member);
 }
 
 juce::var msegShapeToVar (const std::vector<ModPoint>& points, const std::vector<SegmentShape>& shapes)

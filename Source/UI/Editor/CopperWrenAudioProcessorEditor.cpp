@@ -254,7 +254,7 @@ void CopperWrenAudioProcessorEditor::buildPages()
     livingMatrixPanel->repaintCables();
     globalPanel = std::make_unique<GlobalPanel> (p, p.getValueTreeState(), sliderAttachments, comboBoxAttachments, buttonAttachments);
     forgePanel = makePage (p, EditorPart::Forge, "FORGE");
-    envelopePanel = makePage (p, EditorPart::Envelopes, "ENVELOPES");
+    envelopePanel = std::make_unique<EnvelopePageSlot> (p, *this, sliderAttachments, comboBoxAttachments, buttonAttachments);
     rdPanel = makePage (p, EditorPart::Mutate, "MUTATE");
     fxPanel = makePage (p, EditorPart::Fx, "RORIZOROZ FX");
     noteDnaPanel = makePage (p, EditorPart::NoteDna, "NOTE DNA",
@@ -345,6 +345,9 @@ void CopperWrenAudioProcessorEditor::applyTheme (const juce::String& key, int so
 
     if (globalPanel != nullptr)
         globalPanel->applySkin (*skin);
+
+    if (envelopePanel != nullptr)
+        envelopePanel->applySkin (*skin);
     if (masterPanel != nullptr)
         masterPanel->setActiveThemeKey (activeThemeKey);
 
@@ -375,7 +378,7 @@ void CopperWrenAudioProcessorEditor::setFeatureHelpVisible (bool visible)
 {
     featureHelpVisible = visible;
 
-    for (auto* page : { synthPanel.get(), arpPanel.get(), fxPanel.get(), forgePanel.get(), envelopePanel.get() })
+    for (auto* page : { synthPanel.get(), arpPanel.get(), fxPanel.get(), forgePanel.get() })
         if (page != nullptr)
             page->setFeatureHelpVisible (visible);
 
@@ -384,6 +387,9 @@ void CopperWrenAudioProcessorEditor::setFeatureHelpVisible (bool visible)
 
     if (advancedFilterPanel != nullptr)
         advancedFilterPanel->setFeatureHelpVisible (visible);
+
+    if (envelopePanel != nullptr)
+        envelopePanel->setFeatureHelpVisible (visible);
 
     if (globalPanel != nullptr)
         globalPanel->setFeatureHelpVisible (visible);

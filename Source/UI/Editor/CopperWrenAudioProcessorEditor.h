@@ -2,6 +2,7 @@
 
 #include "EditorGeometry.h"
 #include "EditorUtilities.h"
+#include "EnvelopePageSlot.h"
 #include "FeatureHelpCallout.h"
 #include "GenesisDock.h"
 #include "GlobalPanel.h"
@@ -209,6 +210,9 @@ public:
 
     /** The living matrix page, always there. */
     LivingMatrixPanel& getLivingMatrixPanel() noexcept { return *livingMatrixPanel; }
+
+    /** The envelope page's slot: the page and the strip of the envelope parameters it leaves. */
+    EnvelopePageSlot* getEnvelopePage() noexcept { return envelopePanel.get(); }
     juce::Component* getMasterPanel() noexcept { return masterPanel.get(); }
     MasterMacroOverlay* getMacroOverlay() noexcept { return macroOverlay.get(); }
     juce::TooltipWindow& getTooltipWindow() noexcept { return tooltipWindow; }
@@ -281,7 +285,7 @@ private:
     std::unique_ptr<StandInPage> arpPanel;
     std::unique_ptr<StandInPage> forgePanel;
     std::unique_ptr<GlobalPanel> globalPanel;
-    std::unique_ptr<StandInPage> envelopePanel;
+    std::unique_ptr<EnvelopePageSlot> envelopePanel;
     std::unique_ptr<StandInPage> rdPanel;
     std::unique_ptr<StandInPage> fxPanel;
     std::unique_ptr<StandInPage> noteDnaPanel;

@@ -10,6 +10,7 @@
 #include "UI/Editor/FeatureHelpHotspot.h"
 #include "UI/Editor/MasterMacroOverlay.h"
 #include "UI/Editor/StandInPage.h"
+#include "UI/Envelopes/AdvancedEnvelopePanel.h"
 #include "UI/Envelopes/EnvelopeDisplaySheet.h"
 #include "UI/Foundation/MouseEvents.h"
 #include "UI/Foundation/SkinCatalogue.h"
@@ -94,6 +95,90 @@ void showMacroDrag (CopperWrenAudioProcessorEditor& editor, CopperWrenAudioProce
     orb.mouseDown (at (start, juce::ModifierKeys::leftButtonModifier));
     orb.mouseDrag (at (start.translated (0.0f, -60.0f), juce::ModifierKeys::leftButtonModifier));
     processor.getValueTreeState().getParameter ("MACRO3")->endChangeGesture();
+}
+
+/** Sets a parameter of the processor to an index (choices) or a plain value. */
+void setPlainValue (CopperWrenAudioProcessor& processor, const char* id, float value)
+{
+    auto* parameter = processor.getValueTreeState().getParameter (id);
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+}
+
+/** The envelope page with every envelope in DAHDSR (kind 0), in MSEG as envelopes (1), or with
+    the filter and modulation 2 envelopes as LFO step sequences, Classic and Sequencer (2).
+*/
+void showEnvelopes (CopperWrenAudioProcessorEditor& editor, CopperWrenAudioProcessor& processor, int kind)
+{
+    const char* const prefixes[] { "AMP_", "FILTER_", "MOD1_", "MOD2_" };
+
+    for (int e = 0; e < 4; ++e)
+    {
+        const juce::String prefix (prefixes[e]);
+        setPlainValue (processor, (prefix + "MODE_SWITCH").toRawUTF8(), kind == 0 ? 0.0f : 1.0f);
+        setPlainValue (processor, (prefix + "MSEG_PLAY_MODE").toRawUTF8(), kind == 2 && (e == 1 || e == 3) ? 1.0f : 0.0f);
+    }
+
+    editor.showPageByName ("WavetableTestPanel");
+    auto& page = editor.getEnvelopePage()->getPage();
+
+    for (int e = 0; e < 4; ++e)
+    {
+        auto& panel = page.getEditor (e);
+        panel.selectEnvelope (false);
+        panel.tick();
+        panel.tick();
+
+        if (kind == 2 && (e == 1 || e == 3))
+        {
+            panel.getDisplay().convertToStepSequencer (16);
+            panel.getDisplay().setStepVisualStyle (e == 3 ? StepVisualStyle::Sequencer : StepVisualStyle::Classic);
+            panel.getDisplay().hoveredSegmentIndex = 5;
+            panel.shapesToggle.setToggleState (true, juce::dontSendNotification);
+            panel.resized();
+        }
+
+        if (kind == 1 && e == 0)
+            panel.getDisplay().selectedPoints.addRange ({ 0, 3 });
+    }
+}
+
+/** The synth page's two compact dual envelope panels: DAHDSR with captions, and MSEG. */
+juce::Image paintCompactEnvelopePanels (CopperWrenAudioProcessorEditor& editor, CopperWrenAudioProcessor& processor)
+{
+    setPlainValue (processor, "AMP_MODE_SWITCH", 0.0f);
+    setPlainValue (processor, "FILTER_MODE_SWITCH", 1.0f);
+    setPlainValue (processor, "FILTER_MSEG_PLAY_MODE", 0.0f);
+    PanelBase::SliderAttachments sliders;
+    PanelBase::ComboBoxAttachments comboBoxes;
+    PanelBase::ButtonAttachments buttons;
+    auto& state = processor.getValueTreeState();
+    juce::Component sheet;
+    sheet.setLookAndFeel (&editor.getLookAndFeel());
+    sheet.setSize (830, 180);
+    AdvancedEnvelopePanel amp (editor, state, sliders, comboBoxes, buttons, "Amp Env", "Mod Env 1", 0, 2, 1, EnvelopeParameterIds::forEnvelope (0),
+                               EnvelopeParameterIds::forEnvelope (2));
+    AdvancedEnvelopePanel filter (editor, state, sliders, comboBoxes, buttons, "Filter Env", "Mod Env 2", 1, 3, 1,
+                                  EnvelopeParameterIds::forEnvelope (1), EnvelopeParameterIds::forEnvelope (3));
+    amp.setBounds (10, 10, 400, 160);
+    filter.setBounds (420, 10, 400, 160);
+    sheet.addAndMakeVisible (amp);
+    sheet.addAndMakeVisible (filter);
+    amp.labelsToggle.setToggleState (true, juce::dontSendNotification);
+    amp.labelsToggle.onClick();
+    filter.tick();
+    filter.tick();
+    juce::Image image (juce::Image::ARGB, sheet.getWidth(), sheet.getHeight(), true);
+    {
+        juce::Graphics g (image);
+        g.fillAll (resolveSkinColourScheme (*editor.getActiveSkin()).panel.background);
+        sheet.paintEntireComponent (g, false);
+    }
+    sheet.removeAllChildren();
+    sheet.setLookAndFeel (nullptr);
+    sliders.clear();
+    comboBoxes.clear();
+    buttons.clear();
+    return image;
 }
 
 /** The Synth page searched for a name no parameter has. */
@@ -268,7 +353,12 @@ int main (int argc, char** argv)
     const char* pageNames[] { "synth", "living-matrix", "arpeggiator", "fx", "global", "forge", "note-dna", "mutate", "envelopes" };
 
     for (int page = 0; page < CopperWrenAudioProcessorEditor::numPages; ++page)
-        views.push_back ({ pageNames[page], [page] (auto& e) { e.showPage (page); } });
+        views.push_back ({ pageNames[page], [page, &processor] (auto& e) {
+                              if (page == CopperWrenAudioProcessorEditor::envelopePage)
+                                  showEnvelopes (e, processor, 0);
+                              else
+                                  e.showPage (page);
+                          } });
 
     views.push_back ({ "filter", [] (auto& e) { e.showFilterPage(); } });
     views.push_back ({ "sample-editor-osc2", [] (auto& e) { e.showSampleEditor (2); } });
@@ -306,6 +396,9 @@ int main (int argc, char** argv)
         keys.getKey (70 - OrvaneKeyboard::lowestNote).flashGlow = 1.0f;
         keys.setStripValues (0.8f, 0.5f);
     } });
+
+    views.push_back ({ "envelopes-mseg", [&processor] (auto& e) { showEnvelopes (e, processor, 1); } });
+    views.push_back ({ "envelopes-lfo-steps", [&processor] (auto& e) { showEnvelopes (e, processor, 2); } });
 
     int written = 0;
 
@@ -470,6 +563,23 @@ int main (int argc, char** argv)
         }
 
         ++written;
+
+        // The synth page's compact dual envelope panels.
+        {
+            std::unique_ptr<juce::AudioProcessorEditor> panelsEditor (processor.createEditor());
+            auto& panelsShell = dynamic_cast<CopperWrenAudioProcessorEditor&> (*panelsEditor);
+            panelsShell.applyTheme (skin.id, 1, false);
+            const auto file = folder.getChildFile (skin.id.replaceCharacter ('.', '-') + "-envelope-panels-compact.png");
+
+            if (! writePng (paintCompactEnvelopePanels (panelsShell, processor), file))
+            {
+                std::cerr << "cannot write " << file.getFullPathName() << "\n";
+                return 1;
+            }
+
+            ++written;
+            showEnvelopes (panelsShell, processor, 0);
+        }
 
         // The envelope display in its kinds, large and compact.
         const auto envelopes = folder.getChildFile (skin.id.replaceCharacter ('.', '-') + "-envelope-display.png");
