@@ -90,12 +90,23 @@ void keepRoutesOffFixedChainDestinations (juce::AudioPluginInstance& instance,
     }
 }
 
+// The amplitude envelope never runs in an LFO play mode: an open envelope page sets it back to
+// Env, so a state holding that pair would not read back as stored.
+void keepTheAmpEnvelopeAnEnvelope (juce::AudioPluginInstance& instance,
+                                   const std::vector<std::unique_ptr<juce::RangedAudioParameter>>& own)
+{
+    for (size_t i = 0; i < own.size(); ++i)
+        if (own[i]->getParameterID() == "AMP_MSEG_PLAY_MODE")
+            instance.getParameters()[(int) i]->setValue (0.0f);
+}
+
 RandomisedHostState makeRandomisedState (juce::AudioPluginInstance& instance, juce::int64 seed)
 {
     const auto own = orvane::params::createParameterList();
     juce::Random random (seed);
     moveEveryParameter (instance, (int) own.size(), random);
     keepRoutesOffFixedChainDestinations (instance, own);
+    keepTheAmpEnvelopeAnEnvelope (instance, own);
 
     RandomisedHostState state;
     instance.getStateInformation (state.blob);
