@@ -28,8 +28,9 @@ struct AnalyzerSpectrum
     pushAudio, which copies the block into two 32768-sample rings (left and right) and
     publishes the new write position; it signals nothing, so it never takes a lock. The thread
     "ORVANE Filter Core Analyzer" sleeps while capture is off and, while it is on, looks at the
-    rings every 3 ms, cuts them into 2048-sample Hann-windowed frames with a hop of 1024 and
-    turns each frame into a 128-band spectrum, which it leaves in a four-place ring. The
+    rings once the next hop can have arrived (no sooner than 3 ms, no later than 20 ms), cuts
+    them into 2048-sample Hann-windowed frames with a hop of 1024 and turns each frame into a
+    128-band spectrum, which it leaves in a four-place ring. The
     message thread switches capture, sets the sample rate and takes the newest spectrum.
 
     Capture restarts are made safe by a generation count: the audio thread publishes a block
