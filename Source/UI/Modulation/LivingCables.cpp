@@ -165,7 +165,7 @@ void LivingMatrixPanel::drawLivingCables (juce::Graphics& g, juce::Component* ta
     if (sourceBar == nullptr || footer == nullptr || target == nullptr)
         return;
 
-    const auto phase = 0.004 * (double) juce::Time::getMillisecondCounter();
+    const auto phase = 0.004 * (double) cableClock();
 
     for (auto* node : synapses)
     {

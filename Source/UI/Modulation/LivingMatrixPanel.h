@@ -54,6 +54,9 @@ public:
     */
     void drawLivingCables (juce::Graphics& g, juce::Component* target);
 
+    /** The clock the cables' pulse follows, in milliseconds. */
+    std::function<juce::uint32()> cableClock = [] { return juce::Time::getMillisecondCounter(); };
+
     /** Where a node's cable runs, in the target's coordinates: from the source's anchor through
         the node's centre to the destination's anchor, at the product of the two anchors' alphas.
     */

@@ -376,7 +376,8 @@ TEST_F (MatrixPage, KeptCableOutlinesFollowTheirEnds)
     host.addAndMakeVisible (fresh);
     fresh.getSynapses()[1]->onHoverStart (fresh.getSynapses()[1]);
 
-    const auto after = cables (*page), drawnAfresh = cables (fresh); // the same pulse, near enough
+    page->cableClock = fresh.cableClock = [] { return (juce::uint32) 123456; }; // the same pulse in both
+    const auto after = cables (*page), drawnAfresh = cables (fresh);
     EXPECT_GT (largestDifference (before, after), 40);
     EXPECT_LE (largestDifference (after, drawnAfresh), 2);
     host.removeChildComponent (&fresh);
