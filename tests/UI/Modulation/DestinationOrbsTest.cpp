@@ -18,11 +18,6 @@ using namespace orvane::test;
 
 namespace
 {
-struct DragHost final : juce::Component
-    , juce::DragAndDropContainer
-{
-};
-
 struct DestinationOrbs : ProcessorWithEq
 {
     DragHost host;

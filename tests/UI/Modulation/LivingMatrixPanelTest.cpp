@@ -29,11 +29,6 @@ struct CountingProvider final : ModSourceProvider
     }
 };
 
-struct DragHost final : juce::Component
-    , juce::DragAndDropContainer
-{
-};
-
 /** The page at the editor's page area, on a host that stands in for the editor. */
 struct MatrixPage : ProcessorWithEq
 {

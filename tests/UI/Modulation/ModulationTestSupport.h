@@ -7,6 +7,12 @@
 namespace orvane::test
 {
 
+/** A parent that lets drags of sources and routes start from its children. */
+struct DragHost final : juce::Component
+    , juce::DragAndDropContainer
+{
+};
+
 /** A real processor whose FX chain holds a Delay, a Reverb and then an ORVANE EQ, which sits on
     lane 2.
 */

@@ -6,6 +6,7 @@
 #include "UI/Foundation/CustomLookAndFeel.h"
 #include "UI/Foundation/MouseEvents.h"
 #include "UI/Foundation/RenderProbe.h"
+#include "UI/Modulation/ModulationTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -13,11 +14,6 @@ using namespace orvane::test;
 
 namespace
 {
-struct DragHost final : juce::Component
-    , juce::DragAndDropContainer
-{
-};
-
 struct Dock : ::testing::Test
 {
     CopperWrenAudioProcessor processor;

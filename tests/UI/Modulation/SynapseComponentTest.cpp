@@ -25,11 +25,6 @@ using namespace orvane::test;
 
 namespace
 {
-struct DragHost final : juce::Component
-    , juce::DragAndDropContainer
-{
-};
-
 struct Synapse : ProcessorWithEq
 {
     DragHost host;
