@@ -1,5 +1,7 @@
 #include "PanelBase.h"
 
+#include "UI/Modulation/ModulatableKnob.h"
+
 namespace
 {
 constexpr float captionHeight = 12.0f;
@@ -18,6 +20,20 @@ void PanelBase::addAttachedComboBox (juce::ComboBox& comboBox, const juce::Strin
     comboBox.addItemList (itemTexts, 1);
     comboBoxAttachments.push_back (
         std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (parameterState, parameterId, comboBox));
+}
+
+void PanelBase::addParameterKnob (juce::Slider& slider, juce::Label& caption, const juce::String& captionText,
+                                  bool withTextBox, const juce::String& parameterId)
+{
+    addAndMakeVisible (slider);
+    addAndMakeVisible (caption);
+    setupPanelLabel (caption, captionText);
+    configureRotarySlider (slider, withTextBox);
+    sliderAttachments.push_back (
+        std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (parameterState, parameterId, slider));
+
+    if (auto* knob = dynamic_cast<ModulatableKnob*> (&slider))
+        knob->setModulationTarget (parameterId, captionText);
 }
 
 void setupPanelLabel (juce::Label& label, const juce::String& text)

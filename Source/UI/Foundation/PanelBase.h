@@ -26,6 +26,14 @@ public:
     */
     void addAttachedComboBox (juce::ComboBox& comboBox, const juce::StringArray& itemTexts, const juce::String& parameterId);
 
+    /** Shows a captioned knob on the page: the label gets the caption (setupPanelLabel), the
+        slider becomes a page knob (configureRotarySlider) bound to the parameter with an
+        attachment appended to the slider list. A modulatable knob also takes the parameter as
+        its modulation target, named by the caption.
+    */
+    void addParameterKnob (juce::Slider& slider, juce::Label& caption, const juce::String& captionText, bool withTextBox,
+                           const juce::String& parameterId);
+
 protected:
     juce::AudioProcessorValueTreeState& parameterState;
     SliderAttachments& sliderAttachments;

@@ -1,6 +1,7 @@
 #include "UI/Foundation/PanelBase.h"
 
 #include "Support/BareProcessor.h"
+#include "UI/Modulation/ModulatableKnobTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +52,61 @@ TEST_F (PageFixture, AnAttachedComboBoxNumbersItsItemsFromOneAndFollowsItsParame
     comboBoxes.pop_back();
     parameter->setValueNotifyingHost (parameter->convertTo0to1 (1.0f));
     EXPECT_EQ (oversampling.getSelectedId(), 3) << "the last attachment was this box's";
+}
+
+TEST_F (PageFixture, AParameterKnobIsACaptionedPageKnobBoundToItsParameter)
+{
+    PanelBase page (state, sliders, comboBoxes, buttons);
+    juce::Slider plain, boxed;
+    juce::Label plainCaption, boxedCaption;
+    page.addParameterKnob (plain, plainCaption, "SHAPE", false, "MODE");
+    page.addParameterKnob (boxed, boxedCaption, "QUALITY", true, "OVERSAMPLING");
+
+    for (auto [slider, caption, text] : { std::tuple { &plain, &plainCaption, "SHAPE" }, { &boxed, &boxedCaption, "QUALITY" } })
+    {
+        EXPECT_EQ (slider->getParentComponent(), &page);
+        EXPECT_EQ (caption->getParentComponent(), &page);
+        EXPECT_TRUE (slider->isVisible() && caption->isVisible());
+        EXPECT_EQ (caption->getText(), text);
+        EXPECT_EQ (caption->findColour (juce::Label::textColourId), juce::Colours::white);
+        EXPECT_EQ (slider->getSliderStyle(), juce::Slider::RotaryHorizontalVerticalDrag);
+    }
+
+    EXPECT_EQ (plain.getTextBoxPosition(), juce::Slider::NoTextBox);
+    EXPECT_EQ (boxed.getTextBoxPosition(), juce::Slider::TextBoxBelow);
+    EXPECT_TRUE (boxed.isTextBoxEditable());
+
+    ASSERT_EQ (sliders.size(), 2u);
+    auto* parameter = state.getParameter ("OVERSAMPLING");
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (2.0f));
+    EXPECT_DOUBLE_EQ (boxed.getValue(), 2.0);
+    boxed.setValue (1.0, juce::sendNotificationSync);
+    EXPECT_FLOAT_EQ (parameter->convertFrom0to1 (parameter->getValue()), 1.0f) << "the knob writes its parameter";
+}
+
+using ParameterKnobOnAModulatableKnob = orvane::test::KnobContext;
+
+TEST_F (ParameterKnobOnAModulatableKnob, TheKnobTargetsTheParameterUnderTheCaption)
+{
+    PanelBase::SliderAttachments sliders;
+    PanelBase::ComboBoxAttachments comboBoxes;
+    PanelBase::ButtonAttachments buttons;
+    {
+        auto knob = makeKnob (21);
+        juce::Label caption;
+        PanelBase page (parameters, sliders, comboBoxes, buttons);
+        page.addParameterKnob (*knob, caption, "LEVEL", true, "OSC1_LEVEL");
+
+        EXPECT_EQ (knob->getParentComponent(), &page);
+        EXPECT_EQ (knob->getParameterId(), "OSC1_LEVEL");
+        EXPECT_EQ (knob->getDisplayName(), "LEVEL");
+        EXPECT_EQ (knob->getDestinationIndex(), 21) << "the destination is the knob's own";
+
+        auto* level = parameters.getParameter ("OSC1_LEVEL");
+        level->setValueNotifyingHost (0.25f);
+        EXPECT_NEAR (knob->valueToProportionOfLength (knob->getValue()), 0.25, 1.0e-6);
+        sliders.clear(); // the attachment goes before its knob, as the editor's lists do
+    }
 }
 
 TEST (PanelHelpers, RotaryKnobsHaveAnEditableBoxBelowOrNoneAtAll)
