@@ -85,12 +85,35 @@ void FXBayCard::mouseUp (const juce::MouseEvent& e)
 
 void FXBayCard::paint (juce::Graphics& g)
 {
-    const auto geometry = getGeometry();
+    // The whole card (its selected glow is a blurred shadow) is kept as a picture and painted
+    // afresh only when something it is drawn from changed.
+    picture.draw (g, getWidth(), getHeight(), pictureKey(), [this] (juce::Graphics& layer) {
+        const auto geometry = getGeometry();
+
+        if (lightSkin)
+            paintLight (layer, geometry);
+        else
+            paintDark (layer, geometry);
+    });
+}
+
+void FXBayCard::lookAndFeelChanged()
+{
+    picture.invalidate();
+}
+
+std::uint64_t FXBayCard::pictureKey() const
+{
+    CachedLayerImage::Key key;
+    key.add (lightSkin).add (isSelected()).add (isDimmed()).add (hovered).add (pressed).add (instanceCount);
 
     if (lightSkin)
-        paintLight (g, geometry);
+        key.add (rackColours.surface).add (rackColours.background).add (rackColours.halo).add (rackColours.text);
     else
-        paintDark (g, geometry);
+        key.add (getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId))
+            .add (getLookAndFeel().findColour (juce::Label::textColourId));
+
+    return key.get();
 }
 
 void FXBayCard::paintLight (juce::Graphics& g, const Geometry& geometry)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "RorizorozRackTypes.h"
+#include "UI/Foundation/CachedLayerImage.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -54,10 +55,15 @@ public:
     void mouseDrag (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
+    void lookAndFeelChanged() override;
+
+    /** How many times the card's picture has been painted afresh (it is kept between paints). */
+    int getNumPictureRenders() const noexcept { return picture.getNumRenders(); }
 
     static constexpr int dragStartDistance = 4;
 
 private:
+    std::uint64_t pictureKey() const;
     void paintLight (juce::Graphics&, const Geometry&);
     void paintDark (juce::Graphics&, const Geometry&);
     void paintIcon (juce::Graphics&, const Geometry&, juce::Colour) const;
@@ -68,6 +74,7 @@ private:
     bool dragStarted = false;
     bool hovered = false, pressed = false;
     juce::Font titleFont, subtitleFont, badgeFont;
+    CachedLayerImage picture;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FXBayCard)
 };

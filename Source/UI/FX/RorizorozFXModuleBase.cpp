@@ -215,28 +215,17 @@ void RorizorozFXModuleBase::paint (juce::Graphics& g)
     const auto& scheme = getSkinColourScheme();
     const auto& rack = scheme.fxRack;
     const bool light = scheme.panel.lightMode == 1;
-    const auto w = (float) getWidth(), h = (float) getHeight();
-    const juce::Rectangle<float> card (0.0f, 0.0f, w, h);
+
+    // The body (its shadow is a blur) is kept as a picture; the grip is drawn over it.
+    CachedLayerImage::Key key;
+    key.add (light);
 
     if (light)
-    {
-        juce::DropShadow (rack.halo.withAlpha ((juce::uint8) 0x1f), 10, { 0, 3 })
-            .drawForRectangle (g, { 1, 1, juce::jmax (0, getWidth() - 2), juce::jmax (0, getHeight() - 2) });
-        g.setGradientFill (juce::ColourGradient (rack.surface.brighter (0.025f), 0.0f, 0.0f, rack.background, w, h, false));
-        g.fillRoundedRectangle (card, cardCorner);
-        g.setColour (rack.halo.withAlpha ((juce::uint8) 0x73));
-        g.drawRoundedRectangle ({ 0.5f, 0.5f, juce::jmax (0.0f, w - 1.0f), juce::jmax (0.0f, h - 1.0f) }, cardCorner, 1.1f);
-        g.setColour (scheme.panel.outline.withAlpha ((juce::uint8) 0x4c));
-        g.drawLine (8.0f, dividerY, w - 8.0f, dividerY, 0.8f);
-    }
+        key.add (rack.halo).add (rack.surface).add (rack.background).add (scheme.panel.outline);
     else
-    {
-        g.setColour (editor.getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId).darker (0.7f));
-        g.fillRoundedRectangle (card, cardCorner);
-        g.setColour (whiteAt (0x0f));
-        g.drawRoundedRectangle (card, cardCorner, 1.0f);
-        g.drawLine (8.0f, dividerY, w - 8.0f, dividerY, 0.5f);
-    }
+        key.add (editor.getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId));
+
+    body.draw (g, getWidth(), getHeight(), key.get(), [this, &scheme] (juce::Graphics& layer) { paintBody (layer, scheme); });
 
     const auto grip = getHeaderGripBounds().toFloat();
 
@@ -266,6 +255,37 @@ void RorizorozFXModuleBase::paint (juce::Graphics& g)
     for (int row = 0; row < 2; ++row)
         for (int column = 0; column < 3; ++column)
             g.fillEllipse (x0 + (float) column * p, y0 + (float) row * p, d, d);
+}
+
+void RorizorozFXModuleBase::lookAndFeelChanged()
+{
+    body.invalidate();
+}
+
+void RorizorozFXModuleBase::paintBody (juce::Graphics& g, const SkinColourScheme& scheme) const
+{
+    const auto& rack = scheme.fxRack;
+    const auto w = (float) getWidth(), h = (float) getHeight();
+    const juce::Rectangle<float> card (0.0f, 0.0f, w, h);
+
+    if (scheme.panel.lightMode == 1)
+    {
+        juce::DropShadow (rack.halo.withAlpha ((juce::uint8) 0x1f), 10, { 0, 3 })
+            .drawForRectangle (g, { 1, 1, juce::jmax (0, getWidth() - 2), juce::jmax (0, getHeight() - 2) });
+        g.setGradientFill (juce::ColourGradient (rack.surface.brighter (0.025f), 0.0f, 0.0f, rack.background, w, h, false));
+        g.fillRoundedRectangle (card, cardCorner);
+        g.setColour (rack.halo.withAlpha ((juce::uint8) 0x73));
+        g.drawRoundedRectangle ({ 0.5f, 0.5f, juce::jmax (0.0f, w - 1.0f), juce::jmax (0.0f, h - 1.0f) }, cardCorner, 1.1f);
+        g.setColour (scheme.panel.outline.withAlpha ((juce::uint8) 0x4c));
+        g.drawLine (8.0f, dividerY, w - 8.0f, dividerY, 0.8f);
+        return;
+    }
+
+    g.setColour (editor.getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId).darker (0.7f));
+    g.fillRoundedRectangle (card, cardCorner);
+    g.setColour (whiteAt (0x0f));
+    g.drawRoundedRectangle (card, cardCorner, 1.0f);
+    g.drawLine (8.0f, dividerY, w - 8.0f, dividerY, 0.5f);
 }
 
 void RorizorozFXModuleBase::drawSectionPanel (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour accent) const

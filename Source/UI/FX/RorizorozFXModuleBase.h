@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FxPanelLayout.h"
+#include "UI/Foundation/CachedLayerImage.h"
 #include "UI/Foundation/SkinColourScheme.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -77,6 +78,12 @@ public:
 
     void paint (juce::Graphics& g) override;
     void resized() override;
+    void lookAndFeelChanged() override;
+
+    /** How many times the card's body (under the grip) has been painted afresh; it is kept
+        between paints.
+    */
+    int getNumBodyRenders() const noexcept { return body.getNumRenders(); }
 
 protected:
     /** Controls in the header row, placed before layoutContent. */
@@ -88,11 +95,14 @@ protected:
     CopperWrenAudioProcessorEditor& editor;
 
 private:
+    void paintBody (juce::Graphics& g, const SkinColourScheme& scheme) const;
+
     juce::Label titleLabel;
     juce::String moduleType;
     int moduleSlot;
     juce::TextButton focusButton { "F" }, bypassButton { "B" }, removeButton { "X" };
     bool expanded = false, gripHovered = false;
+    CachedLayerImage body;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RorizorozFXModuleBase)
 };

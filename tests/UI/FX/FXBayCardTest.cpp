@@ -154,3 +154,34 @@ TEST_F (BayCardFixture, TheFiveStatesPaintDifferentlyInLightAndDarkSkins)
                     << states[a].first << " vs " << states[b].first;
     }
 }
+
+TEST_F (BayCardFixture, ThePictureIsKeptUntilSomethingItShowsChanges)
+{
+    juce::LookAndFeel_V4 lookAndFeel;
+    card.setLookAndFeel (&lookAndFeel);
+    card.rackColours = resolveSkinColourScheme (orvane::test::findLightSkin()).fxRack;
+    const auto centre = orvane::test::centreOf (card);
+    card.onClick = nullptr;
+
+    const auto first = orvane::test::renderComponent (card);
+    EXPECT_TRUE (orvane::test::sameImage (first, orvane::test::renderComponent (card)));
+    EXPECT_EQ (card.getNumPictureRenders(), 1);
+
+    orvane::test::expectEachChangeRepaintsThePictureOnce (
+        card, [this] { return card.getNumPictureRenders(); },
+        {
+            { "hovered", [&] { card.mouseEnter (orvane::test::mouseEvent (card, centre, {}, centre)); } },
+            { "pressed", [&] { card.mouseDown (orvane::test::mouseEvent (card, centre, orvane::test::leftButton, centre)); } },
+            { "released", [&] { card.mouseUp (orvane::test::mouseEvent (card, centre, {}, centre)); } },
+            { "selected", [&] { card.focusMode = card.isFocusedType = true; } },
+            { "dimmed", [&] { card.isFocusedType = false; } },
+            { "the count", [&] { card.instanceCount = 5; } },
+            { "the dark base colour", [&] { lookAndFeel.setColour (juce::ResizableWindow::backgroundColourId, juce::Colour (0xff302040)); } },
+            { "the dark text colour", [&] { lookAndFeel.setColour (juce::Label::textColourId, juce::Colour (0xff80f080)); } },
+            { "the skin", [&] { card.lightSkin = true; } },
+            { "a rack colour", [&] { card.rackColours.surface = juce::Colour (0xffe0f0ff); } },
+            { "the size", [&] { card.setSize (140, 64); } },
+        });
+
+    card.setLookAndFeel (nullptr);
+}

@@ -4,6 +4,8 @@
 #include "UI/Foundation/RenderProbe.h"
 #include "UI/Foundation/RepaintCounter.h"
 
+#include "FxTestSupport.h"
+
 namespace
 {
 using Rorizoroz::RorizorozFXModuleBase;
@@ -189,4 +191,37 @@ TEST_F (ModuleBaseFixture, SectionPanelsDrawAnAccentStripOnlyBelowATallEnoughInn
         panel.drawSectionPanel (g, { 10.0f, 10.0f, 50.0f, -1.0f }, juce::Colours::red);
     }
     EXPECT_EQ (orvane::test::countDifferentPixels (untouched, { 0, 0, 120, 60 }, juce::Colours::transparentBlack, 0), 0);
+}
+
+TEST_F (ModuleBaseFixture, TheBodyIsKeptUntilItsSizeOrColoursChange)
+{
+    auto* custom = dynamic_cast<CustomLookAndFeel*> (&shell.getLookAndFeel());
+    ASSERT_NE (custom, nullptr);
+    const auto shellBackground = custom->findColour (juce::ResizableWindow::backgroundColourId);
+
+    RorizorozFXModuleBase panel (shell, "EQ", "EQ", 0);
+    shell.addAndMakeVisible (panel);
+    panel.setBounds (0, 0, 300, 200);
+
+    const auto first = orvane::test::renderComponent (panel);
+    EXPECT_TRUE (orvane::test::sameImage (first, orvane::test::renderComponent (panel)));
+    EXPECT_EQ (panel.getNumBodyRenders(), 1);
+
+    // The grip is drawn over the kept body.
+    panel.setHeaderGripHovered (true);
+    EXPECT_FALSE (orvane::test::sameImage (first, orvane::test::renderComponent (panel)));
+    panel.setExpanded (true);
+    orvane::test::renderComponent (panel);
+    EXPECT_EQ (panel.getNumBodyRenders(), 1);
+
+    orvane::test::expectEachChangeRepaintsThePictureOnce (
+        panel, [&panel] { return panel.getNumBodyRenders(); },
+        {
+            { "the size", [&] { panel.setSize (280, 190); } },
+            { "the base colour", [&] { custom->setColour (juce::ResizableWindow::backgroundColourId, juce::Colour (0xff403020)); } },
+            { "the light skin", [&] { shell.applyTheme (orvane::test::findLightSkin().id, 1, false); } },
+        });
+
+    custom->setColour (juce::ResizableWindow::backgroundColourId, shellBackground);
+    shell.removeChildComponent (&panel);
 }
