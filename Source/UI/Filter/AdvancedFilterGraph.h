@@ -2,6 +2,7 @@
 
 #include "FilterAnalyzerTrace.h"
 #include "FilterResponseWorker.h"
+#include "UI/Foundation/CachedLayerImage.h"
 #include "UI/Foundation/SkinColourScheme.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -281,24 +282,8 @@ private:
     juce::Path analyzerPath;
     std::array<juce::Path, FilterAnalyzerTrace::historyDepth> analyzerHistoryPaths;
 
-    juce::Image backgroundImage;
-    float backgroundImageScale = 0.0f;
-    juce::Rectangle<int> backgroundImageSize;
-    ConsoleColours backgroundImageColours {};
-
-    struct CurveLayerKey
-    {
-        uint32_t pathsVersion = 0;
-        bool modulated = false;
-        float scale = 0.0f;
-        juce::Rectangle<int> size;
-        ConsoleColours colours {};
-
-        bool operator== (const CurveLayerKey&) const = default;
-    };
-
-    juce::Image curveLayer;
-    CurveLayerKey curveLayerKey;
+    // The background, shading, grid and labels (opaque), and the three curves over them.
+    CachedLayerImage backgroundLayer { juce::Image::RGB }, curveLayer;
     uint32_t curvePathsVersion = 0;
 
     bool baseHasTarget = false, baseHasShown = false;

@@ -56,6 +56,11 @@ juce::PathStrokeType roundStroke (float width)
 {
     return { width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded };
 }
+
+juce::PathStrokeType traceStroke (float width)
+{
+    return { width, juce::PathStrokeType::beveled, juce::PathStrokeType::butt };
+}
 } // namespace
 
 //==============================================================================
@@ -215,23 +220,10 @@ void AdvancedFilterGraph::paint (juce::Graphics& g)
     const auto right = plot.getRight(), bottom = plot.getBottom();
 
     // The background, shading, grid and labels change only with the size, the scale and the
-    // skin: they are drawn once into an image at the screen's pixel scale.
-    const auto scale = std::max (g.getInternalContext().getPhysicalPixelScaleFactor(), 0.01f);
-
-    if (! backgroundImage.isValid() || backgroundImageScale != scale || backgroundImageSize != getLocalBounds()
-        || backgroundImageColours != s.console)
-    {
-        backgroundImage = juce::Image (juce::Image::ARGB, std::max (1, juce::roundToInt ((float) getWidth() * scale)),
-                                       std::max (1, juce::roundToInt ((float) getHeight() * scale)), true);
-        juce::Graphics background (backgroundImage);
-        background.addTransform (juce::AffineTransform::scale (scale));
-        paintBackground (background, s);
-        backgroundImageScale = scale;
-        backgroundImageSize = getLocalBounds();
-        backgroundImageColours = s.console;
-    }
-
-    g.drawImageTransformed (backgroundImage, juce::AffineTransform::scale (1.0f / scale));
+    // skin; the curves only when their paths change: each is a layer drawn once per change.
+    const auto width = getWidth(), height = getHeight();
+    backgroundLayer.draw (g, width, height, CachedLayerImage::Key().add (s.console).get(),
+                          [&] (juce::Graphics& layer) { paintBackground (layer, s); });
 
     {
         juce::Graphics::ScopedSaveState clipped (g);
@@ -242,24 +234,15 @@ void AdvancedFilterGraph::paint (juce::Graphics& g)
             if (analyzerCaptureRequested && ! analyzerPath.isEmpty())
                 paintAnalyzer (g, s);
 
-            // The curves are drawn into a layer of their own, redrawn only when their paths change.
             const auto modulated = modulationLayerInUse && modulationShownReady;
-            const CurveLayerKey key { curvePathsVersion, modulated, scale, getLocalBounds(), s.console };
-
-            if (! curveLayer.isValid() || ! (curveLayerKey == key))
-            {
-                curveLayer = juce::Image (juce::Image::ARGB, backgroundImage.getWidth(), backgroundImage.getHeight(), true);
-                juce::Graphics layer (curveLayer);
-                layer.addTransform (juce::AffineTransform::scale (scale));
+            const auto key = CachedLayerImage::Key().add (curvePathsVersion).add (modulated).add (s.console).get();
+            curveLayer.draw (g, width, height, key, [&] (juce::Graphics& layer) {
                 layer.reduceClipRegion (plot.toNearestInt());
                 const auto& paths = modulated ? modulationPaths : basePaths;
                 paintResponseCurve (layer, paths[0], accentA (s), 0.043f, 0.995f, 1.22f);
                 paintResponseCurve (layer, paths[1], accentB (s), 0.039f, 0.985f, 1.2f);
                 paintResponseCurve (layer, paths[2], accentShared (s), 0.028f, 1.0f, 1.62f);
-                curveLayerKey = key;
-            }
-
-            g.drawImageTransformed (curveLayer, juce::AffineTransform::scale (1.0f / scale));
+            });
         }
     }
 
@@ -312,12 +295,12 @@ void AdvancedFilterGraph::paintAnalyzer (juce::Graphics& g, const SkinColourSche
         if (entry == 0)
         {
             g.setGradientFill (makeAnalyzerGradient (s, plot, 0.026f));
-            g.strokePath (path, roundStroke (2.7f));
+            g.strokePath (path, traceStroke (2.7f));
         }
 
         const auto stroke = historyStroke (entry, count);
         g.setGradientFill (makeAnalyzerGradient (s, plot, stroke.alpha));
-        g.strokePath (path, roundStroke (stroke.width));
+        g.strokePath (path, traceStroke (stroke.width));
     }
 
     g.setGradientFill (makeAnalyzerGradient (s, plot, 0.205f));
@@ -329,11 +312,11 @@ void AdvancedFilterGraph::paintAnalyzer (juce::Graphics& g, const SkinColourSche
     for (const auto& [alpha, width] : { std::pair { 0.112f, 4.55f }, std::pair { 0.345f, 1.82f }, std::pair { 0.94f, 0.9f } })
     {
         g.setGradientFill (makeAnalyzerGradient (s, plot, alpha));
-        g.strokePath (analyzerPath, roundStroke (width));
+        g.strokePath (analyzerPath, traceStroke (width));
     }
 
     g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 87));
-    g.strokePath (analyzerPath, roundStroke (0.36f));
+    g.strokePath (analyzerPath, traceStroke (0.36f));
 }
 
 void AdvancedFilterGraph::paintResponseCurve (juce::Graphics& g, const juce::Path& path, juce::Colour colour, float fillAlpha,

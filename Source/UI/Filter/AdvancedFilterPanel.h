@@ -164,9 +164,7 @@ private:
 
     int hoverTarget = noTarget, pressedTarget = noTarget;
 
-    juce::Image staticLayer;
-    float staticLayerScale = 0.0f;
-    ConsoleColours staticLayerColours {};
+    CachedLayerImage staticLayer { juce::Image::RGB }; // opaque: the page covers its whole area
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AdvancedFilterPanel)
 };

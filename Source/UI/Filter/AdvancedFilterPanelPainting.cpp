@@ -29,21 +29,13 @@ void AdvancedFilterPanel::paint (juce::Graphics& g)
     applyAccentColours();
     const auto& s = findSkinColourScheme (*this);
 
+    // The graph paints every pixel of its area opaquely: nothing of the page under it is drawn.
+    if (graph.isVisible())
+        g.excludeClipRegion (graph.getBounds());
+
     // What never changes with the parameters or the mouse is drawn once per scale and skin.
-    const auto scale = std::max (g.getInternalContext().getPhysicalPixelScaleFactor(), 0.01f);
-
-    if (! staticLayer.isValid() || staticLayerScale != scale || staticLayerColours != s.console)
-    {
-        staticLayer = juce::Image (juce::Image::ARGB, juce::roundToInt ((float) pageWidth * scale),
-                                   juce::roundToInt ((float) pageHeight * scale), true);
-        juce::Graphics layer (staticLayer);
-        layer.addTransform (juce::AffineTransform::scale (scale));
-        paintStaticLayer (layer, s);
-        staticLayerScale = scale;
-        staticLayerColours = s.console;
-    }
-
-    g.drawImageTransformed (staticLayer, juce::AffineTransform::scale (1.0f / scale));
+    staticLayer.draw (g, pageWidth, pageHeight, CachedLayerImage::Key().add (s.console).get(),
+                      [&] (juce::Graphics& layer) { paintStaticLayer (layer, s); });
     paintPageButtons (g, s);
     paintFilterCard (g, s, true);
     paintFilterCard (g, s, false);

@@ -4,6 +4,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
@@ -14,11 +15,14 @@
     the layer is painted afresh only when the key, the size or the scale changed, and is
     otherwise copied at full opacity, whatever colour the context holds. At scale 1 the copy is
     pixel for pixel what painting the layer directly gives, as long as the layer paints every
-    pixel opaquely. Message thread only.
+    pixel opaquely. A layer that covers its whole area opaquely can be kept without an alpha
+    channel (RGB), which copies back faster than a blend. Message thread only.
 */
 class CachedLayerImage
 {
 public:
+    explicit CachedLayerImage (juce::Image::PixelFormat formatToUse = juce::Image::ARGB) noexcept : format (formatToUse) {}
+
     /** Accumulates a 64-bit FNV-1a hash of the values a layer is drawn from. */
     class Key
     {
@@ -38,6 +42,15 @@ public:
 
         Key& add (juce::Colour colour) noexcept { return add (colour.getARGB()); }
 
+        template <typename Value, std::size_t size>
+        Key& add (const std::array<Value, size>& values) noexcept
+        {
+            for (const auto& value : values)
+                add (value);
+
+            return *this;
+        }
+
         std::uint64_t get() const noexcept { return hash; }
 
     private:
@@ -56,7 +69,7 @@ public:
         const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
 
         if (needsPainting (width, height, scale, key))
-            renderScaledSprite (image, width, height, scale, juce::Image::ARGB, paintLayer);
+            renderScaledSprite (image, width, height, scale, format, paintLayer);
 
         drawScaledSprite (g, image, scale);
     }
@@ -71,6 +84,7 @@ private:
     /** True (and the key remembered) when the image must be painted afresh. */
     bool needsPainting (int width, int height, float scale, std::uint64_t key);
 
+    juce::Image::PixelFormat format;
     juce::Image image;
     std::uint64_t lastKey = 0;
     int lastWidth = 0, lastHeight = 0;

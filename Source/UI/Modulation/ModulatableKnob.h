@@ -367,9 +367,14 @@ private:
 
     DialKey makeDialKey();
     void paintRingLayers (juce::Graphics&, CustomLookAndFeel& skin, const ModKnobRingLayout& layout);
+    void paintPlainDial (juce::Graphics&, CustomLookAndFeel* skin);
 
     RingLayerKey ringLayerKey, nextRingLayerKey;
     std::vector<juce::Image> ringLayers;
+
+    // The dial of a knob without routes, kept for the repaints its parent makes over it.
+    RingLayerKey plainDialKey;
+    juce::Image plainDial;
 
     bool dragHover = false;
     int dragSourceId = 0;

@@ -240,10 +240,9 @@ void ModulatableKnob::paint (juce::Graphics& g)
 
     if (skin == nullptr || routes.empty())
     {
-        // Without routes the knob repaints only when it changes: nothing is worth keeping.
         ringLayers.clear();
         ringLayerKey = {};
-        juce::Slider::paint (g);
+        paintPlainDial (g, skin);
     }
     else
     {
@@ -262,6 +261,36 @@ void ModulatableKnob::paint (juce::Graphics& g)
         skin->drawModulationDropHalo (g, computeRingLayout(), isEnabledWithParent());
 
     paintNoteDnaStrip (g);
+}
+
+void ModulatableKnob::paintPlainDial (juce::Graphics& g, CustomLookAndFeel* skin)
+{
+    // Only the editor's own dial is known well enough to be kept (as with the ring layers). The
+    // knob repaints itself only when it changes, but its page repaints over it more often.
+    if (skin == nullptr || typeid (*skin) != typeid (CustomLookAndFeel) || ! isRotary())
+    {
+        plainDial = {};
+        juce::Slider::paint (g);
+        return;
+    }
+
+    RingLayerKey key;
+    key.width = getWidth();
+    key.height = getHeight();
+    key.scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    key.skin = skin;
+    key.background = skin->getSkinPalette().background;
+    key.dialInLayer = true;
+    key.dial = makeDialKey();
+
+    if (! plainDial.isValid() || ! (key == plainDialKey))
+    {
+        plainDialKey = key;
+        renderScaledSprite (plainDial, key.width, key.height, key.scale, juce::Image::ARGB,
+                            [this] (juce::Graphics& lg) { juce::Slider::paint (lg); });
+    }
+
+    drawScaledSprite (g, plainDial, key.scale);
 }
 
 void ModulatableKnob::paintNoteDnaStrip (juce::Graphics& g)

@@ -278,6 +278,26 @@ TEST_F (FilterPageFixture, TheGraphDrawsNoCurveOrNodeBeforeItsFirstCurves)
     EXPECT_GT (orvane::test::peakChromaNear (after, node, 1), orvane::test::peakChromaNear (before, node, 1) + 40);
     EXPECT_GT (orvane::test::peakChromaNear (after, { 300.0f, other->yForResponseDb (0.0f) }, 1),
                orvane::test::peakChromaNear (before, { 300.0f, other->yForResponseDb (0.0f) }, 1));
+
+    // The graph covers every pixel of its area opaquely, at either scale: the page leaves that
+    // area out of its own painting.
+    for (const float scale : { 1.0f, 2.0f })
+    {
+        auto image = orvane::test::makeCanvas (juce::roundToInt (1060 * scale), juce::roundToInt (254 * scale));
+        {
+            juce::Graphics g (image);
+            g.addTransform (juce::AffineTransform::scale (scale));
+            other->paintEntireComponent (g, false);
+        }
+        const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+        int leastAlpha = 255;
+
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                leastAlpha = std::min (leastAlpha, (int) pixels.getPixelColour (x, y).getAlpha());
+
+        EXPECT_EQ (leastAlpha, 255) << "scale " << scale;
+    }
 }
 
 TEST (FilterGraphPainting, HistoryFadesWithAgeAndTooltipsStayInsideThePlot)

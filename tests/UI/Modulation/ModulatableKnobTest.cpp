@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <span>
+
 using namespace orvane::test;
 
 namespace
@@ -387,6 +390,31 @@ struct KnobPainting : Knob
 
     ~KnobPainting() override { host.setLookAndFeel (nullptr); }
 
+    using Step = std::pair<const char*, std::function<void()>>;
+    using Frame = std::function<juce::Image (float scale, bool direct)>;
+
+    /** After each step, the knob's frame (what it keeps) is what painting in one go gives, the
+        same frame again when nothing changed, and shows the step's change.
+    */
+    static void expectKeptFrames (std::span<const Step> steps, const Frame& frame, float scale)
+    {
+        juce::Image previous;
+
+        for (const auto& [what, change] : steps)
+        {
+            SCOPED_TRACE (juce::String (what) + " at scale " + juce::String (scale));
+            change();
+            const auto kept = frame (scale, false);
+            EXPECT_LE (largestDifference (kept, frame (scale, true)), 4) << "layers round a little apart";
+            EXPECT_LE (largestDifference (frame (scale, false), kept), 0) << "the same frame again";
+
+            if (previous.isValid())
+                EXPECT_GT (largestDifference (previous, kept), 20) << "the change shows";
+
+            previous = kept;
+        }
+    }
+
     juce::Image paint (ModulatableKnob& knob)
     {
         auto image = makeCanvas (knob.getWidth(), knob.getHeight(), lookAndFeel.findColour (juce::ResizableWindow::backgroundColourId));
@@ -548,7 +576,7 @@ TEST_F (KnobPainting, KeptLayersShowWhatTheRingPainterPaints)
         return image;
     };
 
-    const std::pair<const char*, std::function<void()>> steps[] {
+    const Step steps[] {
         { "three routes", [] {} },
         { "the macro moved", [&] { setPlain (processor, "MACRO1", 0.9f); play(); } },
         { "route 1 hovered", [&] { knob.point (1, -1); } },
@@ -564,21 +592,7 @@ TEST_F (KnobPainting, KeptLayersShowWhatTheRingPainterPaints)
     for (const float scale : { 1.0f, 2.0f })
     {
         useSkin ("orvane.black");
-        juce::Image previous;
-
-        for (const auto& [what, change] : steps)
-        {
-            SCOPED_TRACE (juce::String (what) + " at scale " + juce::String (scale));
-            change();
-            const auto kept = frame (scale, false);
-            EXPECT_LE (largestDifference (kept, frame (scale, true)), 4) << "layers round a little apart";
-            EXPECT_LE (largestDifference (frame (scale, false), kept), 0) << "the same frame again";
-
-            if (previous.isValid())
-                EXPECT_GT (largestDifference (previous, kept), 20) << "the change shows";
-
-            previous = kept;
-        }
+        expectKeptFrames (steps, frame, scale);
 
         setPlain (processor, "LFO1_BIPOLAR", 0.0f);
         setPlain (processor, "MACRO1", 0.3f);
@@ -590,6 +604,50 @@ TEST_F (KnobPainting, KeptLayersShowWhatTheRingPainterPaints)
 
     host.removeChildComponent (&knob);
     processor.releaseResources();
+}
+
+// A knob without routes keeps its dial for the repaints its page makes over it: every frame is
+// the dial the look-and-feel paints, whatever changed since the last one.
+TEST_F (KnobPainting, AKnobWithoutRoutesKeepsOnlyTheDialItWouldPaint)
+{
+    useSkin ("orvane.black");
+    PointedKnob knob (*this, 9, -1, "FILTER1_RESONANCE", {}, 0);
+    knob.setBounds (100, 100, 60, 60);
+    host.addAndMakeVisible (knob);
+    knob.setRange (0.0, 1.0);
+    knob.setValue (0.3, juce::dontSendNotification);
+
+    const auto background = [this] { return lookAndFeel.findColour (juce::ResizableWindow::backgroundColourId); };
+    const auto frame = [&] (float scale, bool direct) {
+        auto image = makeCanvas (juce::roundToInt (60 * scale), juce::roundToInt (60 * scale), background());
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+
+        if (direct)
+            knob.juce::Slider::paint (g);
+        else
+            knob.paintEntireComponent (g, false);
+
+        return image;
+    };
+
+    const Step steps[] {
+        { "at rest", [] {} },
+        { "the value", [&] { knob.setValue (0.8, juce::dontSendNotification); } },
+        { "disabled", [&] { knob.setEnabled (false); } },
+        { "the light skin", [&] { knob.setEnabled (true); useSkin ("orvane.albino"); } },
+        { "another fill", [&] { knob.setColour (juce::Slider::rotarySliderFillColourId, juce::Colours::darkred); } },
+    };
+
+    for (const float scale : { 1.0f, 2.0f })
+    {
+        useSkin ("orvane.black");
+        knob.removeColour (juce::Slider::rotarySliderFillColourId);
+        knob.setValue (0.3, juce::dontSendNotification);
+        expectKeptFrames (steps, frame, scale);
+    }
+
+    host.removeChildComponent (&knob);
 }
 
 //==============================================================================
