@@ -1,0 +1,301 @@
+#pragma once
+
+#include "MandalaVisualizer.h"
+#include "OscillatorWaveformViews.h"
+#include "SampleHexWaveformComponent.h"
+#include "UnisonModeFeedback.h"
+#include "UnisonModeStrip.h"
+#include "UnisonModeStripLookAndFeel.h"
+#include "UI/Foundation/CustomLookAndFeel.h"
+#include "UI/Foundation/HexagonalToggleLookAndFeel.h"
+#include "UI/Foundation/IconicHexLookAndFeel.h"
+#include "UI/Foundation/OrvaneDropdown.h"
+#include "UI/Foundation/OrvaneNoteDnaDiscreteComboBox.h"
+#include "UI/Foundation/OrvanePlainSliderReadoutAdapter.h"
+#include "UI/Foundation/PanelBase.h"
+#include "UI/Foundation/SkinColourScheme.h"
+#include "UI/Modulation/ModulatableKnob.h"
+#include "UI/Prism/AdvancedOverlayLayer.h"
+#include "UI/Prism/AlienCompassViz.h"
+#include "UI/Prism/HyperUnisonViz.h"
+#include "UI/Prism/OscillatorFeatureTracker.h"
+#include "UI/Prism/PrismOrreryHybrid.h"
+#include "UI/Prism/WavetableAtlasBinding.h"
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+class CopperWrenAudioProcessor;
+
+/*  The editor of one main oscillator on the synth page: the engine buttons (VA, WT, FORGE,
+    SMP), eleven modulatable knobs and the unison voices slider, the wave selector, the
+    wavetable, Forge recipe and sample slot drop-downs, the load button, the unison mode strip,
+    the stacked oscillator views and visualisers in a 170 px square, and the "Adv" and labels
+    toggles. Oscillator 1's panel is the mirror image of oscillator 2's.
+
+    The engine domain (VA, Wavetable, Forge, Sample) is read from the engine type and the Forge
+    mode; it decides which controls and views show. Parameter and state-tree notifications may
+    arrive on any thread: they only raise atomic flags, and the refreshes run on the message
+    thread (at once when the notification came there, else on the panel's next 33 ms tick).
+    Processor broadcasts rebuild the source drop-downs from a posted message.
+
+    Before deletion the owner calls shutdown (also run by the destructor); afterwards every
+    posted refresh, notification and broadcast is ignored. Message thread.
+*/
+class OscillatorPanel : public PanelBase
+    , public juce::ChangeListener
+    , public juce::Timer
+    , public juce::ComboBox::Listener
+    , public juce::AudioProcessorValueTreeState::Listener
+    , public juce::Button::Listener
+    , public juce::ValueTree::Listener
+    , public juce::FileDragAndDropTarget
+{
+public:
+    enum class EngineDomain
+    {
+        virtualAnalog,
+        wavetable,
+        forge,
+        sample
+    };
+
+    /** The menus of the three choosers and of the panel's pop-ups; takes the editor's skin. */
+    class WavetableMenuLookAndFeel : public CustomLookAndFeel
+    {
+    };
+
+    /** The engine buttons' look-and-feel. */
+    class EngineBayChromeLookAndFeel : public juce::LookAndFeel_V4
+    {
+    };
+
+    /** The "Adv" toggle: records Shift and Alt at each press for the click handler. */
+    class PrototypeAwareAdvancedVisButton : public juce::ToggleButton
+    {
+    public:
+        ~PrototypeAwareAdvancedVisButton() override = default;
+        void mouseDown (const juce::MouseEvent&) override;
+
+        bool clickWithShift = false, clickWithAlt = false;
+    };
+
+    /** The thirteen identifiers the synth page hands each panel. */
+    struct ParameterIds
+    {
+        juce::String engineType, forgeMode, wavetableTable, wavetablePosition, wave, semitone, fine, level, unisonVoices,
+            pulseWidth, unisonDetune, unisonSpread, unisonBlend;
+
+        /** "OSC1_ENGINE_TYPE", "osc1_forge_mode", ... for oscillator 1 or 2. */
+        static ParameterIds forOscillator (int oscillator);
+    };
+
+    OscillatorPanel (ModulatableKnobContext& editor, juce::AudioProcessorValueTreeState& state, SliderAttachments& sliders,
+                     ComboBoxAttachments& comboBoxes, ButtonAttachments& buttons, const ParameterIds& ids);
+    ~OscillatorPanel() override;
+
+    //==============================================================================
+    /** Opens the mutation page (a double click over a visualiser); set by the owner. */
+    std::function<void()> onShowRdPanel;
+
+    /** Opens the sample editor for this oscillator; set by the owner. */
+    std::function<void()> onShowSampleEditor;
+
+    /** Whether the panel is on screen; empty: isShowing. Tests without a screen set it. */
+    std::function<bool()> isOnScreen;
+
+    //==============================================================================
+    int getOscillator() const noexcept { return isOsc2 ? 2 : 1; }
+    EngineDomain getEngineDomain() const;
+    bool isSampleEngine() const { return getEngineDomain() == EngineDomain::sample; }
+    bool isAtlasCapableEngine() const { return getEngineDomain() != EngineDomain::virtualAnalog; }
+
+    /** The domain a pair of raw engine type and Forge mode values stand for. */
+    static EngineDomain domainFor (float engineType, float forgeMode) noexcept;
+
+    juce::String getSampleStartParameterId() const { return prefix() + "SAMPLE_START"; }
+    juce::String getGrainfieldEnableParameterId() const { return prefix() + "GRAINFIELD_ENABLE"; }
+
+    //==============================================================================
+    /** Stops the animation (true) or, when the panel is on screen, restarts it (false). */
+    void setSuspended (bool suspended);
+
+    /** One-shot teardown before deletion; later calls do nothing. */
+    void shutdown();
+    bool isShutDown() const noexcept { return isShuttingDown; }
+
+    //==============================================================================
+    // Refreshes (message thread).
+    void updateEngineControls();
+    void updateEngineButtons();
+    void refreshSourceMenus();
+    void refreshFromProcessor();
+    void refreshEngineState();
+    void refreshSampleSlot();
+    void updateKnobCaptions();
+    void updateVisualisationButton();
+    void switchToSampleEngine();
+
+    /** The skin colours of the panel's look-and-feels and views. */
+    void applySkinColours();
+    void applyVisualiserColours();
+
+    /** What a file chooser asks for: its title, initial file and patterns. */
+    struct ChooserRequest
+    {
+        juce::String title;
+        juce::File initialFile;
+        juce::String patterns;
+    };
+
+    /** The user wavetable chooser's completion: imports the file into this oscillator. */
+    void handleWavetableFileChosen (const juce::File& file);
+
+    /** The two sample choosers (given the initial file), their completions and the load. */
+    static ChooserRequest makeSampleFileChooser (const juce::File& initialFile);
+    static ChooserRequest makeLocateSampleChooser (const juce::File& initialFile);
+    void sampleFileChosen (const juce::File& file);
+    void missingSampleLocated (const juce::File& file);
+    void openSampleFileChooser();
+
+    /** The overlay's per-tick feed for a visualisation mode. */
+    static void updateAdvancedOverlay (AdvancedOverlayLayer& overlay, const VisualizerFeatureFrame& telemetry, int mode);
+
+    /** The file name of a recipe path: the text after the last '/' or '\\'. */
+    static juce::String recipeFileName (const juce::String& path);
+
+    /** A recipe's menu text: its file name up to the last '.' (not a leading one). */
+    static juce::String recipeItemText (const juce::String& path);
+
+    /** The item ids of the recipe drop-down's missing and empty entries. */
+    static constexpr int missingRecipeItemId = 998, emptyRecipeItemId = 999;
+
+    //==============================================================================
+    void paint (juce::Graphics&) override {}
+    void resized() override;
+    void mouseDown (const juce::MouseEvent&) override {}
+    void mouseDoubleClick (const juce::MouseEvent&) override {}
+
+    void changeListenerCallback (juce::ChangeBroadcaster*) override;
+    void timerCallback() override;
+    void comboBoxChanged (juce::ComboBox*) override;
+    void parameterChanged (const juce::String& parameterId, float newValue) override;
+    void buttonClicked (juce::Button*) override;
+    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override {}
+
+    bool isInterestedInFileDrag (const juce::StringArray&) override { return false; }
+    void filesDropped (const juce::StringArray&, int, int) override {}
+
+    //==============================================================================
+    // The children, public for the synth page, the tests and the screenshot sheet.
+    std::array<juce::ToggleButton, 4> engineButtons;
+    ModulatableKnob semiKnob, wtPosKnob, sampleStartKnob, grainPositionKnob, fineKnob, volumeKnob, pwKnob, detuneKnob, spreadKnob,
+        blendKnob, driftKnob;
+    OrvaneNoteDnaPlainSlider voicesSlider;
+    juce::ComboBox wavetableCombo;
+    OrvaneNoteDnaDiscreteComboBox waveCombo;
+    juce::ComboBox recipeCombo;
+    OrvaneDropdown sampleSlotDropdown;
+    juce::Label semiLabel, fineLabel, volumeLabel, pwLabel, voicesLabel, detuneLabel, spreadLabel, blendLabel, wtPosLabel, driftLabel,
+        sampleStartLabel, grainPositionLabel;
+    std::unique_ptr<VaWaveformDisplay> vaWaveformDisplay;
+    std::unique_ptr<WavetableVisualizer> wavetableVisualizer;
+    std::unique_ptr<MandalaVisualizer> mandala;
+    std::unique_ptr<SampleHexWaveformComponent> sampleDisplay;
+    juce::TextButton loadButton;
+    juce::ToggleButton knobLabelsButton;
+    UnisonModeStripLookAndFeel unisonStripLookAndFeel;
+    UnisonModeStrip unisonStrip;
+    std::unique_ptr<AdvancedOverlayLayer> overlayLayer;
+    std::unique_ptr<PrismOrreryHybrid> orrery;
+    std::unique_ptr<AlienCompassViz> alienCompass;
+    std::unique_ptr<HyperUnisonViz> hyperUnison;
+    std::unique_ptr<OscillatorFeatureTracker> visualFeed;
+    std::unique_ptr<WavetableAtlasBinding> atlasBinding;
+    PrototypeAwareAdvancedVisButton visButton;
+
+    //==============================================================================
+    // State the tests read.
+    int getCurrentWavetableIndex() const noexcept { return currentWavetableIndex; }
+    bool areKnobLabelsShown() const noexcept { return showKnobLabels; }
+    const juce::FileChooser* getFileChooser() const noexcept { return sampleFileChooser.get(); }
+    const SkinColourScheme& getSkinScheme() const noexcept { return skinScheme; }
+    bool isAtlasPrototypeEnabled() const noexcept { return atlasPrototypeEnabled; }
+    bool areAtlasAnalyzerAidsEnabled() const noexcept { return atlasAnalyzerAidsEnabled; }
+    int getAtlasCameraOverride() const noexcept { return atlasCameraOverride; }
+
+    /** The eight stacked views, bottom to top (absent ones skipped). */
+    std::vector<juce::Component*> getStackedViews() const;
+
+    /** The four knobs at the shared place and their captions. */
+    std::array<ModulatableKnob*, 4> getSharedPlaceKnobs() noexcept { return { &wtPosKnob, &sampleStartKnob, &grainPositionKnob, &pwKnob }; }
+
+    /** Opens a chooser for files and calls back with the chosen one (empty when cancelled);
+        empty: an asynchronous juce::FileChooser the panel keeps. Tests catch the requests here.
+    */
+    static std::function<void (const ChooserRequest&, std::function<void (const juce::File&)>)>& chooserLauncher();
+
+    static constexpr const char* wavetableLoadFailedTitle = "Wavetable Load Failed";
+    static constexpr const char* wavetableLoadFailedMessage =
+        "Could not read the selected audio file. Please ensure it is a valid wavetable (mono, 2048 samples per frame).";
+
+private:
+    bool onScreen() const { return isOnScreen ? isOnScreen() : isShowing(); }
+    juce::String prefix() const { return isOsc2 ? "OSC2_" : "OSC1_"; }
+    juce::String forgeRecipeProperty() const { return isOsc2 ? "lastForgePresetFile_Osc2" : "lastForgePresetFile_Osc1"; }
+    float rawValue (const juce::String& id, float fallback) const;
+    void writeParameterInGesture (const juce::String& id, float normalisedValue);
+    void writeEngineType (int engine);
+    void placeKnobCaption (juce::Label& caption, const juce::Component& knob);
+    void selectEngine (EngineDomain domain);
+    void selectWavetable (int id);
+    void selectRecipe (int id);
+    void refreshRecipeMenu();
+    void refreshWavetableMenu();
+    void processPendingNotifications();
+    void postEngineRefresh();
+    void removeDisplayMouseListeners();
+    void launchChooser (const ChooserRequest& request, std::function<void (OscillatorPanel&, const juce::File&)> done);
+    void cancelSampleDisplayGestures();
+
+    bool isShuttingDown = false;
+    ModulatableKnobContext& editor;
+    CopperWrenAudioProcessor& processor;
+    int currentWavetableIndex = 1;
+    WavetableMenuLookAndFeel wavetableMenuLookAndFeel;
+    bool isOsc2 = false;
+
+    bool boostKeyFlashes = false, showFmConstellation = true, showWarpRing = true, showMutateRing = true, showUnisonSwarm = true,
+         showLfoTrails = true;
+
+    std::unique_ptr<OrvanePlainSliderReadoutAdapter> voicesReadout;
+    int markerGesture = 0, grainPositionGesture = 0;
+    std::unique_ptr<juce::FileChooser> sampleFileChooser;
+    bool showKnobLabels = true;
+    std::unique_ptr<HexagonalToggleLookAndFeel> hexToggleLookAndFeel;
+    std::unique_ptr<EngineBayChromeLookAndFeel> engineBayLookAndFeel;
+    SkinColourScheme skinScheme;
+    std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> unisonModeAttachment;
+    std::unique_ptr<juce::BubbleMessageComponent> unisonBubble;
+    std::unique_ptr<juce::ParameterAttachment> unisonVoicesAttachment;
+    std::unique_ptr<IconicHexLookAndFeel> iconicHexLookAndFeel;
+    juce::AudioBuffer<float> scratchBuffer;
+    juce::String engineTypeId, wtTableId, wtPositionId, waveId, forgeModeId;
+
+    bool atlasPrototypeEnabled = false, atlasAnalyzerAidsEnabled = false;
+    int atlasCameraOverride = 0, atlasPresentationRevision = 7;
+
+    // Raised by notifications from any thread, taken by the message thread.
+    std::atomic<int> pendingWave { -1 };
+    std::atomic<bool> engineChanged { false }, visualisationModeChanged { false };
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (OscillatorPanel)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OscillatorPanel)
+};
+
+/** The grain sub-target of a grain parameter index 0..8 of oscillator 1 or 2 (clamped). */
+int grainModulationTarget (int oscillator, int grainIndex) noexcept;
+
+/** True when the process-wide readout mode is Native. */
+bool isNativeReadoutMode() noexcept;
