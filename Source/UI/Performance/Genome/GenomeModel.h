@@ -1,0 +1,114 @@
+#pragma once
+
+#include "GenomeAddressingMap.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <optional>
+
+/*  The genome model: the performance page's view of the live parameter set as genome
+    entries. It holds the addressing map's table (loaded once per reset) and decides, tick by
+    tick, which parameters currently shape the sound: the wavetable controls only while an
+    oscillator plays its wavetable, an effect's controls only while its mix is open, an
+    envelope's ADSR or MSEG controls by its mode switch, and so on.
+
+    Every rule reads current values through the parameter set (nothing is remembered between
+    ticks); only the parameter objects themselves are looked up once, at construction.
+    Message thread only.
+*/
+namespace orvane::performance
+{
+
+/** One genome entry: a mapped parameter and the region the map gives it. */
+struct GenomeEntry
+{
+    juce::String id;
+    juce::String region;
+
+    /** A mod matrix entry that is not one of a route's three parameters (the mod envelopes'
+        controls and switches, the extra destination selectors).
+    */
+    bool isModMatrixSetting() const;
+};
+
+/** A route parameter's slot (1..32) and suffix ("SRC", "DST" or "DEPTH" as written). */
+struct ModRouteId
+{
+    int slot = 0;
+    juce::String suffix;
+};
+
+/** "MOD" (exact case), a slot 1..32, "_", then SRC, DST or DEPTH (any case); nothing else. */
+std::optional<ModRouteId> parseModRouteId (const juce::String& id);
+
+/** The index of the first destination text that reads as no destination ("none", "off",
+    "no destination", "no dest", "disabled"; trimmed, any case); 0 when none does.
+*/
+int firstEmptyChoiceIndex (const juce::StringArray& choices);
+
+/** True for a per-step id: the text after its last '_' is all digits with a value of at most 16. */
+bool isIndexedStepId (const juce::String& id);
+
+class GenomeModel
+{
+public:
+    explicit GenomeModel (juce::AudioProcessorValueTreeState& parameterSet);
+
+    //==============================================================================
+    /** Clears the table, reads the addressing map and fills the table; true on success. On a
+        failure the message becomes the last error and the model is failed until reset().
+    */
+    bool loadAddressingMap();
+
+    /** Forgets the map and the failure, so that the next load reads the map again. */
+    void reset();
+
+    /** The record of a parameter id (exact case), or nullptr when the id is unmapped. */
+    const GenomeAddressRecord* findRecord (const juce::String& parameterId) const;
+    GenomeAddressRecord* findRecord (const juce::String& parameterId);
+
+    const GenomeAddressTable& getAddressTable() const noexcept { return metadata; }
+    const juce::String& getMapPath() const noexcept { return mapPath; }
+    const juce::String& getSourceLabel() const noexcept { return sourceLabel; }
+    const juce::String& getLastError() const noexcept { return lastError; }
+    bool isReady() const noexcept { return ready; }
+    bool hasFailed() const noexcept { return failed; }
+    bool isErrorPending() const noexcept { return errorPending; }
+
+    //==============================================================================
+    /** Whether the entry currently shapes the sound. */
+    bool isEntryRelevant (const GenomeEntry& entry) const;
+
+    bool isRouteActive (int slot) const;
+    bool isOscEngineType (int oscillator, int engine) const;
+    bool isDnaFluxEnabled (int oscillator) const;
+    bool isEqEngaged() const;
+
+    bool isOscParameterRelevant (const juce::String& id) const;
+    bool isEnvelopeParameterRelevant (const juce::String& id) const;
+    bool isFxParameterRelevant (const juce::String& id) const;
+    bool isLfoParameterRelevant (const juce::String& id) const;
+    bool isMixerParameterRelevant (const juce::String& id) const;
+    bool isArpParameterRelevant (const juce::String& id) const;
+    bool isDeltaFmParameterRelevant (const juce::String& id) const;
+
+private:
+    juce::RangedAudioParameter* findParameter (const juce::String& id) const;
+
+    /** The snapped real value, nothing when the parameter is missing. */
+    std::optional<float> readRealValue (const juce::String& id) const;
+    std::optional<float> readNormalisedValue (const juce::String& id) const;
+    bool isMissingOrAudible (const juce::String& id) const;
+    bool isMissingOrOn (const juce::String& id) const;
+
+    juce::AudioProcessorValueTreeState& parameters;
+    std::unordered_map<juce::String, juce::RangedAudioParameter*> parametersById;
+
+    GenomeAddressTable metadata;
+    juce::String mapPath, sourceLabel, lastError;
+    bool ready = false, failed = false, errorPending = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GenomeModel)
+};
+
+} // namespace orvane::performance
