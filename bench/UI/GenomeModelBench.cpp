@@ -17,7 +17,6 @@ static void BM_LoadEmbeddedAddressingMap (benchmark::State& state)
         benchmark::DoNotOptimize (load.table.size());
     }
 
-    state.SetUnit (benchmark::kMillisecond);
 }
 
 // Deciding relevance for every mapped parameter (inside the performance page's 33 ms tick).
@@ -44,8 +43,7 @@ static void BM_RelevanceOfEveryMappedParameter (benchmark::State& state)
     }
 
     state.SetItemsProcessed (state.iterations() * (int64_t) entries.size());
-    state.SetUnit (benchmark::kMicrosecond);
 }
 
-BENCHMARK (BM_LoadEmbeddedAddressingMap);
-BENCHMARK (BM_RelevanceOfEveryMappedParameter);
+BENCHMARK (BM_LoadEmbeddedAddressingMap)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_RelevanceOfEveryMappedParameter)->Unit (benchmark::kMicrosecond);

@@ -11,6 +11,8 @@ GenomeModel::GenomeModel (juce::AudioProcessorValueTreeState& parameterSet) : pa
     for (auto* parameter : all)
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
             parametersById.emplace (ranged->getParameterID(), ranged);
+
+    findRuleParameters();
 }
 
 bool GenomeModel::loadAddressingMap()
@@ -58,25 +60,6 @@ juce::RangedAudioParameter* GenomeModel::findParameter (const juce::String& id) 
 {
     const auto found = parametersById.find (id);
     return found != parametersById.end() ? found->second : nullptr;
-}
-
-std::optional<float> GenomeModel::readNormalisedValue (const juce::String& id) const
-{
-    if (const auto* parameter = findParameter (id))
-        return juce::jlimit (0.0f, 1.0f, parameter->getValue());
-
-    return std::nullopt;
-}
-
-std::optional<float> GenomeModel::readRealValue (const juce::String& id) const
-{
-    if (const auto* parameter = findParameter (id))
-    {
-        const auto normalised = juce::jlimit (0.0f, 1.0f, parameter->getValue());
-        return parameter->getNormalisableRange().snapToLegalValue (parameter->convertFrom0to1 (normalised));
-    }
-
-    return std::nullopt;
 }
 
 } // namespace orvane::performance

@@ -4,6 +4,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
 #include <optional>
 
 /*  The genome model: the performance page's view of the live parameter set as genome
@@ -95,14 +96,31 @@ public:
 private:
     juce::RangedAudioParameter* findParameter (const juce::String& id) const;
 
-    /** The snapped real value, nothing when the parameter is missing. */
-    std::optional<float> readRealValue (const juce::String& id) const;
-    std::optional<float> readNormalisedValue (const juce::String& id) const;
-    bool isMissingOrAudible (const juce::String& id) const;
-    bool isMissingOrOn (const juce::String& id) const;
+    /** The parameters the rules read, looked up once (nullptr when the set has none). Their
+        values are read afresh on every question.
+    */
+    struct RuleParameters
+    {
+        static constexpr int maxRouteSlot = 32, maxLfo = 16;
+
+        std::array<juce::RangedAudioParameter*, maxRouteSlot + 1> routeDestination {};
+        std::array<int, maxRouteSlot + 1> routeEmptyChoice {};
+        std::array<juce::RangedAudioParameter*, 3> engineType {}, dnaFluxEnable {};
+        std::array<juce::RangedAudioParameter*, maxLfo + 1> lfoSync {};
+        std::array<juce::RangedAudioParameter*, 4> envelopeSwitch {};
+        std::array<juce::RangedAudioParameter*, 3> eqGain {};
+        std::array<juce::RangedAudioParameter*, 9> fxMix {};
+        juce::RangedAudioParameter *arpOn = nullptr, *subLevel = nullptr, *noiseLevel = nullptr, *syncMode = nullptr,
+                                   *deltaLevel = nullptr, *deltaAmount = nullptr, *fmDepthDeltaA = nullptr,
+                                   *fmDepthDeltaB = nullptr;
+    };
+
+    void findRuleParameters();
+    juce::RangedAudioParameter* findLfoSync (int lfo) const;
 
     juce::AudioProcessorValueTreeState& parameters;
     std::unordered_map<juce::String, juce::RangedAudioParameter*> parametersById;
+    RuleParameters rules;
 
     GenomeAddressTable metadata;
     juce::String mapPath, sourceLabel, lastError;

@@ -1,10 +1,12 @@
 // The genome model's relevance rules: which parameters currently shape the sound.
+//
+// The rules run for every mapped parameter on each tick of the performance page, so they
+// compare ids in place (ASCII letter case ignored, no temporary strings) and read the
+// parameters they depend on through pointers found once.
 
 #include "GenomeModel.h"
 
-#include <array>
 #include <cmath>
-#include <vector>
 
 namespace orvane::performance
 {
@@ -13,8 +15,8 @@ namespace
     constexpr float audibleThreshold = 0.0005f;
     constexpr float onThreshold = 0.5f;
     constexpr float eqNeutralTolerance = 0.0005f;
-    constexpr int maxRouteSlot = 32;
     constexpr int maxStepIndex = 16;
+    constexpr int maxNumberDigits = 6;
 
     // Engine indices of an oscillator's engine choice.
     constexpr int classicEngine = 0, wavetableEngine = 1, sampleEngine = 2;
@@ -24,107 +26,202 @@ namespace
         return (int) std::nearbyint (value);
     }
 
-    template <typename Names>
-    bool isAnyOf (const juce::String& id, const Names& names)
+    char lowerAscii (char c) noexcept
+    {
+        return c >= 'A' && c <= 'Z' ? (char) (c - 'A' + 'a') : c;
+    }
+
+    bool sameText (const char* a, const char* b) noexcept
+    {
+        for (;; ++a, ++b)
+        {
+            if (lowerAscii (*a) != lowerAscii (*b))
+                return false;
+
+            if (*a == 0)
+                return true;
+        }
+    }
+
+    // The rest of text after prefix, or nullptr when text does not begin with it.
+    const char* afterPrefix (const char* text, const char* prefix, bool ignoreCase = true) noexcept
+    {
+        for (; *prefix != 0; ++text, ++prefix)
+            if (ignoreCase ? lowerAscii (*text) != lowerAscii (*prefix) : *text != *prefix)
+                return nullptr;
+
+        return text;
+    }
+
+    bool isOneOf (const char* id, std::initializer_list<const char*> names) noexcept
     {
         for (const auto* name : names)
-            if (id.equalsIgnoreCase (name))
+            if (sameText (id, name))
                 return true;
 
         return false;
     }
 
-    bool isOneOf (const juce::String& id, std::initializer_list<const char*> names) { return isAnyOf (id, names); }
-    bool isOneOf (const juce::String& id, const std::vector<const char*>& names) { return isAnyOf (id, names); }
+    // A fixed list whose unused places are null.
+    template <size_t size>
+    bool isOneOf (const char* id, const char* const (&names)[size]) noexcept
+    {
+        for (const auto* name : names)
+            if (name != nullptr && sameText (id, name))
+                return true;
+
+        return false;
+    }
+
+    bool isDigit (char c) noexcept
+    {
+        return c >= '0' && c <= '9';
+    }
+
+    // "LFO12_RATE" after "LFO": 12 and "RATE". Nothing unless digits are followed by '_'.
+    struct NumberedId
+    {
+        int number = -1; // -1 for a digit run too long to be a number here
+        const char* suffix = nullptr;
+    };
+
+    std::optional<NumberedId> splitNumberedId (const char* id, const char* prefix, bool prefixIgnoresCase) noexcept
+    {
+        const auto* digits = afterPrefix (id, prefix, prefixIgnoresCase);
+
+        if (digits == nullptr || ! isDigit (*digits))
+            return std::nullopt;
+
+        const auto* end = digits;
+        int number = 0;
+
+        for (; isDigit (*end); ++end)
+            number = end - digits < maxNumberDigits ? number * 10 + (*end - '0') : -1;
+
+        if (*end != '_')
+            return std::nullopt;
+
+        return NumberedId { end - digits <= maxNumberDigits ? number : -1, end + 1 };
+    }
+
+    enum class Region
+    {
+        osc,
+        envelopeOrMseg,
+        filter,
+        modMatrix,
+        fx,
+        delay,
+        lfo,
+        arp,
+        mixer,
+        deltaFm,
+        other
+    };
+
+    Region regionOf (const char* region) noexcept
+    {
+        static constexpr std::pair<const char*, Region> names[] {
+            { "RORIZOROZ", Region::other }, { "OSC", Region::osc },           { "ENV_MSEG", Region::envelopeOrMseg },
+            { "FILTER", Region::filter },   { "MOD_MATRIX", Region::modMatrix }, { "FX", Region::fx },
+            { "DELAY", Region::delay },     { "LFO", Region::lfo },           { "ARP", Region::arp },
+            { "MIXER", Region::mixer },     { "DELTA_FM", Region::deltaFm },
+        };
+
+        for (const auto& [name, kind] : names)
+            if (sameText (region, name))
+                return kind;
+
+        return Region::other;
+    }
 
     // An envelope's mode switch, with the controls that matter in ADSR and in MSEG mode.
     struct EnvelopeModeLists
     {
         const char* modeSwitch;
-        std::vector<const char*> adsr;
-        std::vector<const char*> mseg;
+        const char* adsr[7];
+        const char* mseg[6];
     };
 
-    const std::array<EnvelopeModeLists, 4>& envelopeModeLists()
+    const EnvelopeModeLists envelopeModeLists[] {
+        { "AMP_MODE_SWITCH",
+          { "ATTACK", "DECAY", "SUSTAIN", "RELEASE", "AMP_DELAY", "AMP_HOLD", "AMP_CURVE" },
+          { "AMP_MSEG_PLAY_MODE", "AMP_MSEG_LOOP_ENABLE", "AMP_MSEG_RATE_SYNC", "MSEG_TIME_SCALE", "AMP_MSEG_TIME",
+            "AMP_MSEG_RELEASE_TIME" } },
+        { "FILTER_MODE_SWITCH",
+          { "FILTER_ATTACK", "FILTER_DECAY", "FILTER_SUSTAIN", "FILTER_RELEASE", "FILTER_DELAY", "FILTER_HOLD",
+            "FILTER_CURVE" },
+          { "FILTER_MSEG_PLAY_MODE", "FILTER_MSEG_LOOP_ENABLE", "FILTER_MSEG_RATE_SYNC", "FILTER_MSEG_TIME",
+            "FILTER_MSEG_RELEASE_TIME" } },
+        { "MOD1_MODE_SWITCH",
+          { "MOD1_ATTACK", "MOD1_DECAY", "MOD1_SUSTAIN", "MOD1_RELEASE", "MOD1_DELAY", "MOD1_HOLD", "MOD1_CURVE" },
+          { "MOD1_MSEG_PLAY_MODE", "MOD1_MSEG_LOOP_ENABLE", "MOD1_MSEG_RATE_SYNC", "MOD1_MSEG_TIME",
+            "MOD1_MSEG_RELEASE_TIME" } },
+        { "MOD2_MODE_SWITCH",
+          { "MOD2_ATTACK", "MOD2_DECAY", "MOD2_SUSTAIN", "MOD2_RELEASE", "MOD2_DELAY", "MOD2_HOLD", "MOD2_CURVE" },
+          { "MOD2_MSEG_PLAY_MODE", "MOD2_MSEG_LOOP_ENABLE", "MOD2_MSEG_RATE_SYNC", "MOD2_MSEG_TIME",
+            "MOD2_MSEG_RELEASE_TIME" } },
+    };
+
+    // Each FX module's prefix and the mix that opens it; the EQ (no mix) is engaged by its gains.
+    constexpr std::pair<const char*, const char*> fxMixes[] {
+        { "DIST_", "DIST_MIX" },         { "EQ_", nullptr },           { "DELAY_", "DELAY_MIX" },
+        { "REVERB_", "REVERB_MIX" },     { "CHORUS_", "CHORUS_MIX" },  { "PHASER_", "PHASER_MIX" },
+        { "PARALLAX_", "PARALLAX_MIX" }, { "FRACTURE_", "FRACTURE_MIX" }, { "PRISM_", "PRISM_MIX" },
+    };
+
+    constexpr size_t delayMixIndex = 2; // in fxMixes
+
+    constexpr const char* eqGains[] { "EQ_LOW_GAIN", "EQ_MID_GAIN", "EQ_HIGH_GAIN" };
+
+    std::optional<float> normalisedValue (const juce::RangedAudioParameter* parameter)
     {
-        static const std::array<EnvelopeModeLists, 4> lists { {
-            { "AMP_MODE_SWITCH",
-              { "ATTACK", "DECAY", "SUSTAIN", "RELEASE", "AMP_DELAY", "AMP_HOLD", "AMP_CURVE" },
-              { "AMP_MSEG_PLAY_MODE", "AMP_MSEG_LOOP_ENABLE", "AMP_MSEG_RATE_SYNC", "MSEG_TIME_SCALE", "AMP_MSEG_TIME",
-                "AMP_MSEG_RELEASE_TIME" } },
-            { "FILTER_MODE_SWITCH",
-              { "FILTER_ATTACK", "FILTER_DECAY", "FILTER_SUSTAIN", "FILTER_RELEASE", "FILTER_DELAY", "FILTER_HOLD",
-                "FILTER_CURVE" },
-              { "FILTER_MSEG_PLAY_MODE", "FILTER_MSEG_LOOP_ENABLE", "FILTER_MSEG_RATE_SYNC", "FILTER_MSEG_TIME",
-                "FILTER_MSEG_RELEASE_TIME" } },
-            { "MOD1_MODE_SWITCH",
-              { "MOD1_ATTACK", "MOD1_DECAY", "MOD1_SUSTAIN", "MOD1_RELEASE", "MOD1_DELAY", "MOD1_HOLD", "MOD1_CURVE" },
-              { "MOD1_MSEG_PLAY_MODE", "MOD1_MSEG_LOOP_ENABLE", "MOD1_MSEG_RATE_SYNC", "MOD1_MSEG_TIME",
-                "MOD1_MSEG_RELEASE_TIME" } },
-            { "MOD2_MODE_SWITCH",
-              { "MOD2_ATTACK", "MOD2_DECAY", "MOD2_SUSTAIN", "MOD2_RELEASE", "MOD2_DELAY", "MOD2_HOLD", "MOD2_CURVE" },
-              { "MOD2_MSEG_PLAY_MODE", "MOD2_MSEG_LOOP_ENABLE", "MOD2_MSEG_RATE_SYNC", "MOD2_MSEG_TIME",
-                "MOD2_MSEG_RELEASE_TIME" } },
-        } };
-        return lists;
+        if (parameter == nullptr)
+            return std::nullopt;
+
+        return juce::jlimit (0.0f, 1.0f, parameter->getValue());
     }
 
-    // Each FX module's prefix and the mix that opens it.
-    struct FxMixRule
+    std::optional<float> realValue (const juce::RangedAudioParameter* parameter)
     {
-        const char* prefix;
-        const char* mixId; // nullptr: the EQ, engaged by its gains
-    };
+        if (const auto normalised = normalisedValue (parameter))
+            return parameter->getNormalisableRange().snapToLegalValue (parameter->convertFrom0to1 (*normalised));
 
-    constexpr std::array<FxMixRule, 9> fxMixRules { {
-        { "DIST_", "DIST_MIX" },
-        { "EQ_", nullptr },
-        { "DELAY_", "DELAY_MIX" },
-        { "REVERB_", "REVERB_MIX" },
-        { "CHORUS_", "CHORUS_MIX" },
-        { "PHASER_", "PHASER_MIX" },
-        { "PARALLAX_", "PARALLAX_MIX" },
-        { "FRACTURE_", "FRACTURE_MIX" },
-        { "PRISM_", "PRISM_MIX" },
-    } };
+        return std::nullopt;
+    }
 
-    // The number after a prefix of letters, up to the next '_': "LFO12_RATE" -> 12, "RATE".
-    std::optional<std::pair<int, juce::String>> splitNumberedId (const juce::String& id, const juce::String& prefix,
-                                                                 bool prefixIgnoresCase)
+    bool isAudible (float value) noexcept
     {
-        if (! (prefixIgnoresCase ? id.startsWithIgnoreCase (prefix) : id.startsWith (prefix)))
-            return std::nullopt;
+        return value > audibleThreshold;
+    }
 
-        const auto rest = id.substring (prefix.length());
-        const auto underscore = rest.indexOfChar ('_');
+    bool isMissingOrAudible (const juce::RangedAudioParameter* parameter)
+    {
+        const auto value = realValue (parameter);
+        return ! value || isAudible (*value);
+    }
 
-        if (underscore <= 0 || ! rest.substring (0, underscore).containsOnly ("0123456789"))
-            return std::nullopt;
-
-        // Long digit runs are no slot; keep them from overflowing the conversion.
-        const auto digits = rest.substring (0, underscore);
-        const auto number = digits.length() <= 6 ? digits.getIntValue() : -1;
-        return std::make_pair (number, rest.substring (underscore + 1));
+    bool isMissingOrOn (const juce::RangedAudioParameter* parameter)
+    {
+        const auto value = realValue (parameter);
+        return ! value || *value >= onThreshold;
     }
 } // namespace
 
 //==============================================================================
 std::optional<ModRouteId> parseModRouteId (const juce::String& id)
 {
-    const auto split = splitNumberedId (id, "MOD", false);
+    const auto split = splitNumberedId (id.toRawUTF8(), "MOD", false);
 
-    if (! split || split->first < 1 || split->first > maxRouteSlot)
+    if (! split || split->number < 1 || split->number > 32 || ! isOneOf (split->suffix, { "SRC", "DST", "DEPTH" }))
         return std::nullopt;
 
-    if (! isOneOf (split->second, { "SRC", "DST", "DEPTH" }))
-        return std::nullopt;
-
-    return ModRouteId { split->first, split->second };
+    return ModRouteId { split->number, juce::String (split->suffix) };
 }
 
 bool GenomeEntry::isModMatrixSetting() const
 {
-    return region.equalsIgnoreCase ("MOD_MATRIX") && ! parseModRouteId (id).has_value();
+    return sameText (region.toRawUTF8(), "MOD_MATRIX") && ! parseModRouteId (id).has_value();
 }
 
 int firstEmptyChoiceIndex (const juce::StringArray& choices)
@@ -147,85 +244,110 @@ bool isIndexedStepId (const juce::String& id)
     if (underscore < 0)
         return false;
 
-    const auto digits = id.substring (underscore + 1);
-    return digits.isNotEmpty() && digits.containsOnly ("0123456789") && digits.length() <= 6
-           && digits.getIntValue() <= maxStepIndex;
+    const auto* digits = id.toRawUTF8() + underscore + 1;
+    int value = 0, count = 0;
+
+    for (; isDigit (digits[count]); ++count)
+        value = count < maxNumberDigits ? value * 10 + (digits[count] - '0') : maxStepIndex + 1;
+
+    return count > 0 && digits[count] == 0 && value <= maxStepIndex;
 }
 
 //==============================================================================
-bool GenomeModel::isMissingOrAudible (const juce::String& id) const
+void GenomeModel::findRuleParameters()
 {
-    const auto value = readRealValue (id);
-    return ! value || *value > audibleThreshold;
+    for (int slot = 1; slot <= RuleParameters::maxRouteSlot; ++slot)
+        if (auto* destination = findParameter ("MOD" + juce::String (slot) + "_DST"))
+        {
+            rules.routeDestination[(size_t) slot] = destination;
+            rules.routeEmptyChoice[(size_t) slot] = firstEmptyChoiceIndex (destination->getAllValueStrings());
+        }
+
+    for (int oscillator = 1; oscillator <= 2; ++oscillator)
+    {
+        rules.engineType[(size_t) oscillator] = findParameter ("OSC" + juce::String (oscillator) + "_ENGINE_TYPE");
+        rules.dnaFluxEnable[(size_t) oscillator] = findParameter ("OSC" + juce::String (oscillator) + "_DNAFLUX_ENABLE");
+    }
+
+    for (int lfo = 0; lfo <= RuleParameters::maxLfo; ++lfo)
+        rules.lfoSync[(size_t) lfo] = findParameter ("LFO" + juce::String (lfo) + "_SYNC");
+
+    for (size_t i = 0; i < rules.envelopeSwitch.size(); ++i)
+        rules.envelopeSwitch[i] = findParameter (envelopeModeLists[i].modeSwitch);
+
+    for (size_t i = 0; i < rules.eqGain.size(); ++i)
+        rules.eqGain[i] = findParameter (eqGains[i]);
+
+    for (size_t i = 0; i < rules.fxMix.size(); ++i)
+        rules.fxMix[i] = fxMixes[i].second != nullptr ? findParameter (fxMixes[i].second) : nullptr;
+
+    rules.arpOn = findParameter ("ARP_ON");
+    rules.subLevel = findParameter ("SUB_LEVEL");
+    rules.noiseLevel = findParameter ("NOISE_LEVEL");
+    rules.syncMode = findParameter ("SYNC_MODE");
+    rules.deltaLevel = findParameter ("DELTA_LEVEL");
+    rules.deltaAmount = findParameter ("DELTA_AMOUNT");
+    rules.fmDepthDeltaA = findParameter ("FM_DEPTH_D_A");
+    rules.fmDepthDeltaB = findParameter ("FM_DEPTH_D_B");
 }
 
-bool GenomeModel::isMissingOrOn (const juce::String& id) const
+juce::RangedAudioParameter* GenomeModel::findLfoSync (int lfo) const
 {
-    const auto value = readRealValue (id);
-    return ! value || *value >= onThreshold;
+    // A replacement map may name LFOs the layout has not; those are looked up by name.
+    if (lfo >= 0 && lfo <= RuleParameters::maxLfo)
+        return rules.lfoSync[(size_t) lfo];
+
+    return lfo < 0 ? nullptr : findParameter ("LFO" + juce::String (lfo) + "_SYNC");
 }
 
 bool GenomeModel::isEntryRelevant (const GenomeEntry& entry) const
 {
-    const auto& region = entry.region;
-
     if (const auto route = parseModRouteId (entry.id))
         return isRouteActive (route->slot);
 
-    if (region.equalsIgnoreCase ("OSC"))
-        return isOscParameterRelevant (entry.id);
-
-    if (region.equalsIgnoreCase ("ENV_MSEG") || region.equalsIgnoreCase ("FILTER") || entry.isModMatrixSetting())
-        return isEnvelopeParameterRelevant (entry.id);
-
-    if (region.equalsIgnoreCase ("FX"))
-        return isFxParameterRelevant (entry.id);
-
-    if (region.equalsIgnoreCase ("DELAY"))
-        return isMissingOrAudible ("DELAY_MIX");
-
-    if (region.equalsIgnoreCase ("LFO"))
-        return isLfoParameterRelevant (entry.id);
-
-    if (region.equalsIgnoreCase ("ARP"))
-        return isArpParameterRelevant (entry.id);
-
-    if (region.equalsIgnoreCase ("MIXER"))
-        return isMixerParameterRelevant (entry.id);
-
-    if (region.equalsIgnoreCase ("DELTA_FM"))
-        return isDeltaFmParameterRelevant (entry.id);
+    switch (regionOf (entry.region.toRawUTF8()))
+    {
+        case Region::osc:            return isOscParameterRelevant (entry.id);
+        case Region::envelopeOrMseg:
+        case Region::filter:
+        case Region::modMatrix:      return isEnvelopeParameterRelevant (entry.id);
+        case Region::fx:             return isFxParameterRelevant (entry.id);
+        case Region::delay:          return isMissingOrAudible (rules.fxMix[delayMixIndex]);
+        case Region::lfo:            return isLfoParameterRelevant (entry.id);
+        case Region::arp:            return isArpParameterRelevant (entry.id);
+        case Region::mixer:          return isMixerParameterRelevant (entry.id);
+        case Region::deltaFm:        return isDeltaFmParameterRelevant (entry.id);
+        case Region::other:          break;
+    }
 
     return true;
 }
 
 bool GenomeModel::isRouteActive (int slot) const
 {
-    const auto* destination = findParameter ("MOD" + juce::String (slot) + "_DST");
-
-    if (destination == nullptr)
+    if (slot < 1 || slot > RuleParameters::maxRouteSlot)
         return false;
 
-    const auto value = readRealValue (destination->getParameterID());
-    return roundToEven (*value) != firstEmptyChoiceIndex (destination->getAllValueStrings());
+    const auto value = realValue (rules.routeDestination[(size_t) slot]);
+    return value && roundToEven (*value) != rules.routeEmptyChoice[(size_t) slot];
 }
 
 bool GenomeModel::isOscEngineType (int oscillator, int engine) const
 {
-    const auto value = readRealValue ("OSC" + juce::String (oscillator) + "_ENGINE_TYPE");
+    const auto value = oscillator == 1 || oscillator == 2 ? realValue (rules.engineType[(size_t) oscillator]) : std::nullopt;
     return ! value || roundToEven (*value) == engine;
 }
 
 bool GenomeModel::isDnaFluxEnabled (int oscillator) const
 {
-    return isMissingOrOn ("OSC" + juce::String (oscillator) + "_DNAFLUX_ENABLE");
+    return oscillator != 1 && oscillator != 2 ? true : isMissingOrOn (rules.dnaFluxEnable[(size_t) oscillator]);
 }
 
 bool GenomeModel::isEqEngaged() const
 {
-    for (const auto* gain : { "EQ_LOW_GAIN", "EQ_MID_GAIN", "EQ_HIGH_GAIN" })
+    for (const auto* gain : rules.eqGain)
     {
-        const auto value = readNormalisedValue (gain);
+        const auto value = normalisedValue (gain);
 
         if (! value || std::abs (*value - 0.5f) > eqNeutralTolerance)
             return true;
@@ -236,24 +358,24 @@ bool GenomeModel::isEqEngaged() const
 
 bool GenomeModel::isOscParameterRelevant (const juce::String& id) const
 {
+    const auto* text = id.toRawUTF8();
+    const char* suffix = nullptr;
     int oscillator = 0;
 
-    if (id.startsWithIgnoreCase ("OSC1_"))
+    if ((suffix = afterPrefix (text, "OSC1_")) != nullptr)
         oscillator = 1;
-    else if (id.startsWithIgnoreCase ("OSC2_"))
+    else if ((suffix = afterPrefix (text, "OSC2_")) != nullptr)
         oscillator = 2;
     else
         return true;
 
-    const auto suffix = id.substring (5);
-
-    if (suffix.equalsIgnoreCase ("ENGINE_TYPE"))
+    if (sameText (suffix, "ENGINE_TYPE"))
         return true;
 
     if (isOneOf (suffix, { "WAVE", "PW" }))
         return isOscEngineType (oscillator, classicEngine);
 
-    if (suffix.startsWithIgnoreCase ("SAMPLE_"))
+    if (afterPrefix (suffix, "SAMPLE_") != nullptr)
         return isOscEngineType (oscillator, sampleEngine);
 
     if (isOneOf (suffix, { "WT_TABLE", "WT_POSITION", "WARP_MODE", "WARP_AMOUNT", "MUTATE_MODE", "MUTATE_AMOUNT",
@@ -269,16 +391,20 @@ bool GenomeModel::isOscParameterRelevant (const juce::String& id) const
 
 bool GenomeModel::isEnvelopeParameterRelevant (const juce::String& id) const
 {
-    for (const auto& lists : envelopeModeLists())
+    const auto* text = id.toRawUTF8();
+
+    for (size_t i = 0; i < std::size (envelopeModeLists); ++i)
     {
-        if (id.equalsIgnoreCase (lists.modeSwitch))
+        const auto& lists = envelopeModeLists[i];
+
+        if (sameText (text, lists.modeSwitch))
             return true;
 
-        const auto inAdsr = isOneOf (id, lists.adsr);
+        const auto inAdsr = isOneOf (text, lists.adsr);
 
-        if (inAdsr || isOneOf (id, lists.mseg))
+        if (inAdsr || isOneOf (text, lists.mseg))
         {
-            const auto mode = readRealValue (lists.modeSwitch);
+            const auto mode = realValue (rules.envelopeSwitch[i]);
 
             if (! mode)
                 return true;
@@ -293,30 +419,30 @@ bool GenomeModel::isEnvelopeParameterRelevant (const juce::String& id) const
 
 bool GenomeModel::isFxParameterRelevant (const juce::String& id) const
 {
-    for (const auto& rule : fxMixRules)
-        if (id.startsWithIgnoreCase (rule.prefix))
-            return rule.mixId != nullptr ? isMissingOrAudible (rule.mixId) : isEqEngaged();
+    const auto* text = id.toRawUTF8();
+
+    for (size_t i = 0; i < std::size (fxMixes); ++i)
+        if (afterPrefix (text, fxMixes[i].first) != nullptr)
+            return fxMixes[i].second != nullptr ? isMissingOrAudible (rules.fxMix[i]) : isEqEngaged();
 
     return true;
 }
 
 bool GenomeModel::isLfoParameterRelevant (const juce::String& id) const
 {
-    const auto split = splitNumberedId (id, "LFO", true);
+    const auto split = splitNumberedId (id.toRawUTF8(), "LFO", true);
 
     if (! split)
         return true;
 
-    const auto syncId = "LFO" + id.substring (3, id.indexOfChar ('_')) + "_SYNC";
-
-    if (split->second.equalsIgnoreCase ("RATE"))
+    if (sameText (split->suffix, "RATE"))
     {
-        const auto sync = readRealValue (syncId);
+        const auto sync = realValue (findLfoSync (split->number));
         return ! sync || *sync < onThreshold;
     }
 
-    if (split->second.equalsIgnoreCase ("RATE_SYNC"))
-        return isMissingOrOn (syncId);
+    if (sameText (split->suffix, "RATE_SYNC"))
+        return isMissingOrOn (findLfoSync (split->number));
 
     return true;
 }
@@ -326,46 +452,51 @@ bool GenomeModel::isArpParameterRelevant (const juce::String& id) const
     if (isIndexedStepId (id))
         return false;
 
-    if (id.equalsIgnoreCase ("ARP_ON"))
+    const auto* text = id.toRawUTF8();
+
+    if (sameText (text, "ARP_ON"))
         return true;
 
-    if (isOneOf (id, { "ARP_MODE", "ARP_OCTAVES", "ARP_RATE_SYNC", "ARP_GATE", "ARP_SWING" }))
-        return isMissingOrOn ("ARP_ON");
+    if (isOneOf (text, { "ARP_MODE", "ARP_OCTAVES", "ARP_RATE_SYNC", "ARP_GATE", "ARP_SWING" }))
+        return isMissingOrOn (rules.arpOn);
 
     return true;
 }
 
 bool GenomeModel::isMixerParameterRelevant (const juce::String& id) const
 {
-    if (id.equalsIgnoreCase ("SUB_WAVE"))
-        return isMissingOrAudible ("SUB_LEVEL");
+    const auto* text = id.toRawUTF8();
 
-    if (id.equalsIgnoreCase ("NOISE_COLOR"))
-        return isMissingOrAudible ("NOISE_LEVEL");
+    if (sameText (text, "SUB_WAVE"))
+        return isMissingOrAudible (rules.subLevel);
+
+    if (sameText (text, "NOISE_COLOR"))
+        return isMissingOrAudible (rules.noiseLevel);
 
     return true;
 }
 
 bool GenomeModel::isDeltaFmParameterRelevant (const juce::String& id) const
 {
-    if (id.equalsIgnoreCase ("SYNC_AMOUNT"))
+    const auto* text = id.toRawUTF8();
+
+    if (sameText (text, "SYNC_AMOUNT"))
     {
-        const auto mode = readRealValue ("SYNC_MODE");
+        const auto mode = realValue (rules.syncMode);
         return ! mode || roundToEven (*mode) != 0;
     }
 
-    if (isOneOf (id, { "DELTA_WAVE", "DELTA_RATIO", "DELTA_FEEDBACK" }))
+    if (isOneOf (text, { "DELTA_WAVE", "DELTA_RATIO", "DELTA_FEEDBACK" }))
     {
-        const auto level = readRealValue ("DELTA_LEVEL");
-        const auto amount = readRealValue ("DELTA_AMOUNT");
-        const auto depthA = readRealValue ("FM_DEPTH_D_A");
-        const auto depthB = readRealValue ("FM_DEPTH_D_B");
+        const auto level = realValue (rules.deltaLevel);
+        const auto amount = realValue (rules.deltaAmount);
+        const auto depthA = realValue (rules.fmDepthDeltaA);
+        const auto depthB = realValue (rules.fmDepthDeltaB);
 
         if (! level || ! amount || ! depthA || ! depthB)
             return true;
 
-        const auto audible = [] (float value) { return value > audibleThreshold; };
-        const auto silent = ! audible (*level) && (! audible (*amount) || (! audible (*depthA) && ! audible (*depthB)));
+        const auto silent = ! isAudible (*level) && (! isAudible (*amount) || (! isAudible (*depthA) && ! isAudible (*depthB)));
         return ! silent;
     }
 
