@@ -68,3 +68,8 @@ juce::Font makeFont (const juce::String& family, float height, int styleFlags)
     return juce::Font (family, height, styleFlags);
 }
 } // namespace EmbeddedFonts
+
+juce::Font makeRajdhaniFont (float height, int style)
+{
+    return EmbeddedFonts::makeFont (EmbeddedFonts::rajdhani, height, style == 1 ? juce::Font::bold : juce::Font::plain);
+}

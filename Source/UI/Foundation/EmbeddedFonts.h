@@ -29,3 +29,8 @@ juce::Typeface::Ptr findTypeface (const juce::Font& font);
 */
 juce::Font makeFont (const juce::String& family, float height, int styleFlags = juce::Font::plain);
 } // namespace EmbeddedFonts
+
+/** The sample editor's and the preset browser's one font maker: "Rajdhani" at the height, bold
+    for style 1 and regular for any other style.
+*/
+juce::Font makeRajdhaniFont (float height, int style);

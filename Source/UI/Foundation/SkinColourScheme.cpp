@@ -356,25 +356,29 @@ std::array<juce::Colour, 12> XyPadColours::makeDefaultEntries()
 
 std::array<juce::Colour, 55> ChromeColours::makeDefaultTail()
 {
-    return { // 0..9 deep blue-black steps (0, 1, 3 and 4 shade the dark section fills)
-             C (0xFF010204), C (0xFF03060A), C (0xFF071018), C (0xFF0A1017), C (0xFF131B26),
-             C (0xFF1C2734), C (0xFF0D141C), C (0xFF16202B), C (0xFF222E3C), C (0xFF2A3848),
-             // 10..14 chrome accents: orange, hot orange, cyan, light cyan, deep cyan
-             C (0xFFD16D14), C (0xFFF48C1A), C (0xFF23B8E3), C (0xFF4DD0F4), C (0xFF0A5E74),
-             // 15..17 white text steps, 18..19 wells, 20..21 accent washes, 22 light-section edge
-             C (0xE0FFFFFF), C (0xADFFFFFF), C (0x66FFFFFF), C (0xFF03060A), C (0xFF010204),
-             C (0x40D16D14), C (0x4023B8E3), C (0x1FFFFFFF),
-             // 23 holds tailAmount; 24..25 light-section top and bottom
-             C(), C (0xFF1A2330), C (0xFF0E141B),
-             // 26..31 sheens and shadows
-             C (0x26FFFFFF), C (0x14FFFFFF), C (0x0AFFFFFF), C (0x59000000), C (0x8C000000), C (0xBF000000),
-             // 32..37 translucent accent companions
-             C (0x1AD16D14), C (0x33D16D14), C (0x80D16D14), C (0x1A23B8E3), C (0x3323B8E3), C (0x8023B8E3),
-             // 38..41 warm highlight and alert, with their washes; 42 trace highlight
-             C (0xFFFFB547), C (0xFFD65B66), C (0x80FFB547), C (0x80D65B66), C (0xFF4DD0F4),
-             // 43..54 frames, glass and deep steps
-             C (0xFF2B3A4A), C (0xFF3A4C5E), C (0xCC4DD0F4), C (0x33F48C1A), C (0x66F48C1A), C (0xFF0F1720),
-             C (0xFF05090E), C (0xEBFFFFFF), C (0x8AFFFFFF), C (0x38FFFFFF), C (0x1F000000), C (0xFF000000) };
+    // Position k is block entry 21 + k; the names are the roles the sample editor paints with.
+    return { // 21..25 base deep, dark and mid, panel face, raised face; 26 a frame step
+             C (0xFF010204), C (0xFF03060A), C (0xFF071018), C (0xFF0A1017), C (0xFF131B26), C (0xFF1C2734),
+             // 27..28 well mid and top; 29..30 warm accent and its bright form; 31..33 cool accent,
+             // bright and deep
+             C (0xFF020507), C (0xFF071018), C (0xFFD16D14), C (0xFFF48C1A), C (0xFF23B8E3), C (0xFF4DD0F4), C (0xFF0A5E74),
+             // 34..36 white text steps (primary, secondary, muted), 37 hairline, 38 shadow
+             C (0xE0FFFFFF), C (0xADFFFFFF), C (0x66FFFFFF), C (0x0DFFFFFF), C (0x9E000000),
+             // 39..43 light-skin base top and bottom, panel top and bottom, stroke (dark values here)
+             C (0xFF010204), C (0xFF03060A), C (0xFF0A1017), C (0xFF010204), C (0xFF1C2734),
+             // 44 holds tailAmount; 45..51 light-skin face top, fill, hairline, primary and muted
+             // text, badge bottom and top
+             C(), C (0xFF0A1017), C (0xFF03060A), C (0xFF1C2734), C (0xE0FFFFFF), C (0x66FFFFFF), C (0xFF020507), C (0xFF071018),
+             // 52..60 sheens, shadows and accent companions
+             C (0x26FFFFFF), C (0x14FFFFFF), C (0x0AFFFFFF), C (0x59000000), C (0x8C000000), C (0xBF000000), C (0x1AD16D14),
+             C (0x33D16D14), C (0x80D16D14),
+             // 61 end marker, 62 ready status, 63 trace accent, 64 cool wash, 65..68 companions,
+             // 69 loop fill, 70 a companion, 71 light-skin marker badge, 72 warning, 73 error
+             C (0xFFD16D14), C (0xFF23B8E3), C (0xFFD16D14), C (0x2E23B8E3), C (0x1A23B8E3), C (0x3323B8E3), C (0x8023B8E3),
+             C (0xCC4DD0F4), C (0x1823B8E3), C (0x33F48C1A), C (0xFFF48C1A), C (0xFFFFB547), C (0xFFD65B66),
+             // 74..75 deep steps
+             C (0x1F000000), C (0xFF000000)
+    };
 }
 
 juce::Colour ChromeColours::getBlockEntry (int index) const noexcept

@@ -19,6 +19,7 @@
 #include "UI/Prism/MutateControlsSheet.h"
 #include "UI/Prism/OrreryViewsSheet.h"
 #include "UI/Prism/PrismViewsSheet.h"
+#include "UI/Sample/SampleEditorSheet.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -635,6 +636,20 @@ int main (int argc, char** argv)
         }
 
         ++written;
+
+        // The sample editor's chrome: its buttons in every state, wells and pills, at scales 1 and 2.
+        for (const float scale : { 1.0f, 2.0f })
+        {
+            const auto file = folder.getChildFile (skin.id.replaceCharacter ('.', '-') + "-sample-chrome-x" + juce::String ((int) scale) + ".png");
+
+            if (! writePng (orvane::test::paintSampleChromeSheet (skin, scale), file))
+            {
+                std::cerr << "cannot write " << file.getFullPathName() << "\n";
+                return 1;
+            }
+
+            ++written;
+        }
     }
 
     std::cout << written << " images in " << folder.getFullPathName() << "\n";

@@ -1,0 +1,112 @@
+#include "UI/Foundation/CustomLookAndFeel.h"
+#include "UI/Foundation/SkinCatalogue.h"
+#include "UI/Sample/SampleEditorChrome.h"
+#include "UI/Sample/SamplePeakCache.h"
+#include "Wavetables/SampleAsset.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+namespace
+{
+/** Five minutes of a stereo tone with a little noise at 48 kHz: crossings every few dozen samples. */
+std::shared_ptr<ORVANE::Sampling::SampleAsset> makeLongStereoSample()
+{
+    constexpr int length = 300 * 48000;
+    auto sample = std::make_shared<ORVANE::Sampling::SampleAsset>();
+    sample->buffer.setSize (2, length);
+    sample->numChannels = 2;
+    sample->lengthSamples = length;
+    juce::Random random (11);
+
+    for (int c = 0; c < 2; ++c)
+    {
+        auto* d = sample->buffer.getWritePointer (c);
+
+        for (int i = 0; i < length; ++i)
+            d[i] = 0.6f * std::sin ((float) i * (c == 0 ? 0.0523f : 0.0611f)) + 0.05f * (random.nextFloat() - 0.5f);
+    }
+
+    return sample;
+}
+
+size_t bytesOf (const SamplePeakCache::PeakSet& set)
+{
+    size_t bytes = set.crossings.capacity() * sizeof (SamplePeakCache::CrossingRun);
+
+    for (const auto& level : set.levels)
+        bytes += level.buckets.capacity() * sizeof (SamplePeakCache::PeakBucket);
+
+    return bytes;
+}
+} // namespace
+
+// The worker's computation of six levels and the crossings of 300 s of stereo at 48 kHz; the
+// counter gives the result's memory (the levels and the crossing runs).
+static void BM_SamplePeakCacheCompute (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    const auto sample = makeLongStereoSample();
+    SamplePeakCache cache;
+    size_t bytes = 0;
+
+    for (auto _ : state)
+    {
+        const auto set = cache.computePeaks (sample, 1, 1);
+        bytes = bytesOf (set);
+        benchmark::DoNotOptimize (set.levels.data());
+    }
+
+    state.counters["resultMB"] = (double) bytes / (1024.0 * 1024.0);
+}
+BENCHMARK (BM_SamplePeakCacheCompute)->Unit (benchmark::kMillisecond)->Iterations (5);
+
+// One waveform editor's copy of the level for 714 columns, under the cache's lock.
+static void BM_SamplePeakCacheCopyForWidth (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    SamplePeakCache cache;
+    cache.requestPeaks (makeLongStereoSample(), 1);
+
+    while (! cache.hasPeaks())
+        juce::Thread::sleep (5);
+
+    std::vector<SamplePeakCache::PeakBucket> buckets;
+    buckets.reserve (8192);
+
+    for (auto _ : state)
+    {
+        cache.copyPeaksForWidth (714, buckets);
+        benchmark::DoNotOptimize (buckets.data());
+    }
+}
+BENCHMARK (BM_SamplePeakCacheCopyForWidth)->Unit (benchmark::kMicrosecond);
+
+// One rail button (LOAD, 52 x 26) painted idle by the bay's rail look-and-feel, in the dark skin.
+static void BM_SampleRailButtonPaint (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    CustomLookAndFeel skin;
+    skin.applySkin (getDefaultSkin());
+    juce::Component host;
+    host.setLookAndFeel (&skin);
+    SampleRailLookAndFeel rail;
+    juce::TextButton button ("LOAD");
+    button.setLookAndFeel (&rail);
+    button.setBounds (0, 0, 52, 26);
+    host.addAndMakeVisible (button);
+    juce::Image frame (juce::Image::ARGB, 52, 26, true, juce::SoftwareImageType());
+
+    for (auto _ : state)
+    {
+        juce::Graphics g (frame);
+        button.paintEntireComponent (g, false);
+        benchmark::ClobberMemory();
+    }
+
+    button.setLookAndFeel (nullptr);
+    host.removeChildComponent (&button);
+    host.setLookAndFeel (nullptr);
+}
+BENCHMARK (BM_SampleRailButtonPaint)->Unit (benchmark::kMicrosecond);

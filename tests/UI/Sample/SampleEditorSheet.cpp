@@ -1,0 +1,294 @@
+#include "SampleEditorSheet.h"
+
+#include "UI/Foundation/ChromePainters.h"
+#include "UI/Foundation/CustomLookAndFeel.h"
+#include "UI/Foundation/EmbeddedFonts.h"
+#include "UI/Sample/SampleEditorChrome.h"
+
+namespace orvane::test
+{
+namespace
+{
+constexpr int sheetWidth = 760, sheetHeight = 470, margin = 14;
+
+struct State
+{
+    const char* caption;
+    bool highlighted = false, down = false, toggled = false, enabled = true;
+    const char* property = nullptr; // "orvanePrimary", "orvaneStrong" or a role for "orvaneRole"
+};
+
+const State buttonStates[] {
+    { "IDLE" },
+    { "HOVER", true },
+    { "DOWN", true, true },
+    { "TOGGLED", false, false, true },
+    { "OFF", false, false, false, false },
+};
+
+class Sheet final : public juce::Component
+{
+public:
+    explicit Sheet (const SkinDescriptor& skin) : scheme (resolveSkinColourScheme (skin)), title (skin.displayName)
+    {
+        lookAndFeel.applySkin (skin);
+        setLookAndFeel (&lookAndFeel);
+        setSize (sheetWidth, sheetHeight);
+    }
+
+    ~Sheet() override { setLookAndFeel (nullptr); }
+
+    void paint (juce::Graphics& g) override
+    {
+        syncChromePalette (*this);
+        g.fillAll (scheme.panel.background);
+        g.setColour (scheme.panel.textPrimary);
+        g.setFont (makeRajdhaniFont (15.0f, 1));
+        g.drawText (title + "  -  sample editor chrome", margin, 6, sheetWidth - 2 * margin, 20, juce::Justification::centredLeft);
+
+        auto y = 34;
+        row (g, y, "HEADER", chrome, "SAMPLER", 86, 30);
+        y += 52;
+        headerVariants (g, y);
+        y += 52;
+        row (g, y, "RAIL", rail, "LOAD", 64, 26);
+        y += 52;
+        railVariants (g, y);
+        y += 52;
+        dockAndChooser (g, y);
+        y += 62;
+        wells (g, y);
+    }
+
+private:
+    static void caption (juce::Graphics& g, const juce::String& text, int x, int y, int w, juce::Colour colour)
+    {
+        g.setColour (colour);
+        g.setFont (makeRajdhaniFont (10.0f, 1));
+        g.drawText (text, x, y, w, 12, juce::Justification::centred, false);
+    }
+
+    /** One button painted in a state by its look-and-feel at (x, y). */
+    void button (juce::Graphics& g, juce::LookAndFeel& lf, const juce::String& text, const State& s, juce::Rectangle<int> area,
+                 bool toggleStyle = false)
+    {
+        std::unique_ptr<juce::Button> b;
+
+        if (toggleStyle)
+            b = std::make_unique<juce::ToggleButton> (text);
+        else
+            b = std::make_unique<juce::TextButton> (text);
+
+        b->setLookAndFeel (&lf);
+        b->setBounds (area);
+        b->setToggleState (s.toggled, juce::dontSendNotification);
+        addChildComponent (*b);
+        b->setVisible (true);
+        b->setEnabled (s.enabled);
+
+        if (s.property != nullptr)
+        {
+            if (juce::String (s.property) == "danger")
+                b->getProperties().set ("orvaneRole", "danger");
+            else
+                b->getProperties().set (s.property, true);
+        }
+
+        {
+            juce::Graphics::ScopedSaveState save (g);
+            g.setOrigin (area.getPosition());
+
+            if (auto* t = dynamic_cast<juce::ToggleButton*> (b.get()))
+                lf.drawToggleButton (g, *t, s.highlighted, s.down);
+            else if (auto* tb = dynamic_cast<juce::TextButton*> (b.get()))
+            {
+                lf.drawButtonBackground (g, *tb, {}, s.highlighted, s.down);
+                lf.drawButtonText (g, *tb, s.highlighted, s.down);
+            }
+        }
+
+        removeChildComponent (b.get());
+        b->setLookAndFeel (nullptr);
+    }
+
+    /** A text button in the five states. */
+    void row (juce::Graphics& g, int y, const char* name, juce::LookAndFeel& lf, const char* text, int w, int h)
+    {
+        caption (g, name, margin, y + h / 2 - 6, 60, scheme.panel.textPrimary.withAlpha (0.7f));
+        auto x = margin + 64;
+
+        for (const auto& s : buttonStates)
+        {
+            button (g, lf, text, s, { x, y, w, h });
+            caption (g, s.caption, x, y + h + 3, w, scheme.panel.textPrimary.withAlpha (0.6f));
+            x += w + 8;
+        }
+    }
+
+    void headerVariants (juce::Graphics& g, int y)
+    {
+        caption (g, "HEADER", margin, y + 9, 60, scheme.panel.textPrimary.withAlpha (0.7f));
+        auto x = margin + 64;
+        const struct
+        {
+            const char* text;
+            int width;
+            State state;
+            bool toggle;
+        } variants[] {
+            { "OSC A", 66, { "OSC A LIT", false, false, true }, false },
+            { "OSC B", 66, { "OSC B", false, false, false }, false },
+            { "X", 34, { "X LIT", false, false, true }, false },
+            { "SNAP ZERO", 102, { "SNAP ON", false, false, true }, true },
+            { "SNAP ZERO", 102, { "SNAP OFF", false, false, false }, true },
+            { "FIT", 50, { "STRONG HOVER", true, false, false, true, "orvaneStrong" }, false },
+            { "FIT", 50, { "PLAIN HOVER", true }, false },
+        };
+
+        for (const auto& v : variants)
+        {
+            button (g, chrome, v.text, v.state, { x, y, v.width, 30 }, v.toggle);
+            caption (g, v.state.caption, x - 10, y + 33, v.width + 20, scheme.panel.textPrimary.withAlpha (0.6f));
+            x += v.width + 18;
+        }
+    }
+
+    void railVariants (juce::Graphics& g, int y)
+    {
+        caption (g, "RAIL", margin, y + 7, 60, scheme.panel.textPrimary.withAlpha (0.7f));
+        auto x = margin + 64;
+        const std::pair<const char*, State> variants[] {
+            { "LOCATE", { "PRIMARY", false, false, false, true, "orvanePrimary" } },
+            { "LOCATE", { "PRIMARY HOVER", true, false, false, true, "orvanePrimary" } },
+            { "CLEAR", { "DANGER", false, false, false, true, "danger" } },
+            { "CLEAR", { "DANGER HOVER", true, false, false, true, "danger" } },
+            { "CLEAR", { "DANGER OFF", false, false, false, false, "danger" } },
+            { "REPLACE", { "LONG TEXT", false, false, false, true } },
+            { "REVERSE", { "TOGGLE ON", false, false, true, true } },
+            { "REVERSE", { "TOGGLE OFF", false, false, false, true } },
+        };
+
+        for (size_t i = 0; i < std::size (variants); ++i)
+        {
+            const auto& [text, s] = variants[i];
+            const auto w = i == 5 ? 46 : 64;
+            button (g, rail, text, s, { x, y, w, 26 }, i >= 6);
+            caption (g, s.caption, x - 6, y + 29, w + 12, scheme.panel.textPrimary.withAlpha (0.6f));
+            x += w + 12;
+        }
+    }
+
+    void dockAndChooser (juce::Graphics& g, int y)
+    {
+        caption (g, "DOCK", margin, y + 8, 60, scheme.panel.textPrimary.withAlpha (0.7f));
+        auto x = margin + 64;
+
+        for (const auto& s : buttonStates)
+        {
+            button (g, dock, "", s, { x, y, 28, 28 });
+            caption (g, s.caption, x - 8, y + 31, 44, scheme.panel.textPrimary.withAlpha (0.6f));
+            x += 48;
+        }
+
+        // The mode chooser closed, focused-looking when down, and the root-note box.
+        x += 20;
+        juce::ComboBox box;
+        box.addItemList ({ "SHOT", "GATE", "LOOP" }, 1);
+        box.setSelectedId (3, juce::dontSendNotification);
+        box.setLookAndFeel (&rail);
+        box.setBounds (x, y, 86, 26);
+        addAndMakeVisible (box);
+
+        for (const bool down : { false, true })
+        {
+            juce::Graphics::ScopedSaveState save (g);
+            g.setOrigin ({ x, y });
+            rail.drawComboBox (g, 86, 26, down, 0, 0, 0, 0, box);
+            juce::Label label;
+            rail.positionComboBoxText (box, label);
+            g.setColour (juce::Colours::white.withAlpha (0.88f));
+            g.setFont (label.getFont());
+            g.drawText ("LOOP", label.getBounds(), juce::Justification::centredLeft);
+            g.setOrigin ({ -x, -y });
+            caption (g, down ? "CHOOSER DOWN" : "CHOOSER", x, y + 29, 86, scheme.panel.textPrimary.withAlpha (0.6f));
+            x += 100;
+            box.setTopLeftPosition (x, y);
+        }
+
+        removeChildComponent (&box);
+        box.setLookAndFeel (nullptr);
+
+        juce::Slider root (juce::Slider::IncDecButtons, juce::Slider::TextBoxLeft);
+        root.setLookAndFeel (&rail);
+        root.setRange (0, 127, 1);
+        root.setValue (60);
+        root.setTextBoxStyle (juce::Slider::TextBoxLeft, false, 48, 24);
+        root.setBounds (x, y, 96, 26);
+        addAndMakeVisible (root);
+        {
+            juce::Graphics::ScopedSaveState save (g);
+            g.setOrigin ({ x, y });
+            root.paintEntireComponent (g, false);
+        }
+        caption (g, "ROOT", x, y + 29, 96, scheme.panel.textPrimary.withAlpha (0.6f));
+        removeChildComponent (&root);
+        root.setLookAndFeel (nullptr);
+    }
+
+    void wells (juce::Graphics& g, int y)
+    {
+        syncChromePalette (*this);
+        const auto cool = SampleChrome::colour (SampleChrome::accentCool);
+        caption (g, "WELLS", margin, y + 30, 60, scheme.panel.textPrimary.withAlpha (0.7f));
+        auto x = (float) margin + 64.0f;
+
+        for (const bool content : { false, true })
+        {
+            drawSampleViewBackdrop (g, { x, (float) y, 170.0f, 80.0f }, cool, content, 6.0f);
+            caption (g, content ? "WITH CONTENT" : "EMPTY", (int) x, y + 84, 170, scheme.panel.textPrimary.withAlpha (0.6f));
+            x += 186.0f;
+        }
+
+        const std::pair<const char*, SampleChrome::Role> pills[] {
+            { "Loaded", SampleChrome::statusReady },
+            { "Loading", SampleChrome::accentCoolBright },
+            { "Missing", SampleChrome::statusWarning },
+            { "Error", SampleChrome::statusError },
+        };
+        auto py = (float) y;
+
+        for (const bool active : { true, false })
+        {
+            auto px = x;
+
+            for (const auto& [text, role] : pills)
+            {
+                drawStatusPill (g, { px, py, 62.0f, 18.0f }, text, SampleChrome::colour (role), active);
+                px += 68.0f;
+            }
+
+            caption (g, active ? "PILLS" : "PILLS INACTIVE", (int) x, (int) py + 21, 272, scheme.panel.textPrimary.withAlpha (0.6f));
+            py += 44.0f;
+        }
+    }
+
+    SkinColourScheme scheme;
+    juce::String title;
+    CustomLookAndFeel lookAndFeel;
+    SampleChromeLookAndFeel chrome;
+    SampleRailLookAndFeel rail;
+    SampleDockLookAndFeel dock;
+};
+} // namespace
+
+juce::Image paintSampleChromeSheet (const SkinDescriptor& skin, float scale)
+{
+    Sheet sheet (skin);
+    juce::Image image (juce::Image::ARGB, juce::roundToInt (sheetWidth * scale), juce::roundToInt (sheetHeight * scale), true);
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (scale));
+    sheet.paintEntireComponent (g, false);
+    return image;
+}
+
+} // namespace orvane::test

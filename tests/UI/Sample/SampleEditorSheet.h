@@ -1,0 +1,16 @@
+#pragma once
+
+#include "UI/Foundation/SkinCatalogue.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+namespace orvane::test
+{
+
+/** The sample editor's chrome in one skin, for checking by eye: the header buttons, the rail
+    buttons, chooser and root-note box, and the dock's collapse button in every state, the
+    sample-view well empty and with content, and status pills active and not, at the scale.
+*/
+juce::Image paintSampleChromeSheet (const SkinDescriptor& skin, float scale);
+
+} // namespace orvane::test
