@@ -30,7 +30,7 @@ static void BM_RelevanceOfEveryMappedParameter (benchmark::State& state)
     std::vector<GenomeEntry> entries;
 
     for (const auto& [id, record] : model.getAddressTable())
-        entries.push_back ({ juce::String (id), record.region });
+        entries.push_back (GenomeEntry::of (juce::String (id), record.region));
 
     for (auto _ : state)
     {
@@ -47,3 +47,63 @@ static void BM_RelevanceOfEveryMappedParameter (benchmark::State& state)
 
 BENCHMARK (BM_LoadEmbeddedAddressingMap)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_RelevanceOfEveryMappedParameter)->Unit (benchmark::kMicrosecond);
+
+// The genome sync of one page tick over the full layout and an eight-module chain.
+namespace
+{
+struct GenomeTick
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    std::unique_ptr<CopperWrenAudioProcessor> processor = std::make_unique<CopperWrenAudioProcessor>();
+    std::unique_ptr<GenomeModel> model;
+
+    GenomeTick()
+    {
+        int position = 0;
+
+        for (const auto* type : { "Distortion", "EQ", "Delay", "Reverb", "Chorus", "Phaser", "Parallax", "Dynamics" })
+            processor->addModule (position++, type);
+
+        model = std::make_unique<GenomeModel> (processor->getValueTreeState());
+        model->setEnabled (true);
+        model->prime();
+    }
+};
+} // namespace
+
+static void BM_GenomeStrandRebuildUnchanged (benchmark::State& state)
+{
+    GenomeTick tick;
+
+    for (auto _ : state)
+        tick.model->rebuildStrandIfChanged();
+
+    state.counters["strand"] = (double) tick.model->getStrandSet().strandIds.size();
+}
+
+static void BM_GenomeStrandRebuildWithOneChange (benchmark::State& state)
+{
+    GenomeTick tick;
+    auto* destination = tick.processor->getValueTreeState().getParameter ("MOD3_DST");
+    int flip = 0;
+
+    for (auto _ : state)
+    {
+        destination->setValueNotifyingHost (destination->convertTo0to1 ((flip ^= 1) != 0 ? 4.0f : 0.0f));
+        tick.model->rebuildStrandIfChanged();
+    }
+}
+
+static void BM_GenomeReadoutsOfTheWindow (benchmark::State& state)
+{
+    GenomeTick tick;
+
+    for (auto _ : state)
+        tick.model->refreshReadouts();
+
+    state.counters["readouts"] = (double) tick.model->getReadouts().size();
+}
+
+BENCHMARK (BM_GenomeStrandRebuildUnchanged)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_GenomeStrandRebuildWithOneChange)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_GenomeReadoutsOfTheWindow)->Unit (benchmark::kMicrosecond);

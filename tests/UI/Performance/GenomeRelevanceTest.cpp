@@ -1,6 +1,5 @@
-#include "UI/Performance/Genome/GenomeModel.h"
+#include "GenomeTestSupport.h"
 
-#include "Processor/CopperWrenAudioProcessor.h"
 #include "Support/BareProcessor.h"
 #include "Support/TestSandbox.h"
 
@@ -10,19 +9,8 @@ namespace
 {
 using namespace orvane::performance;
 
-struct GenomeRelevanceFixture : ::testing::Test
+struct GenomeRelevanceFixture : orvane::test::GenomeModelFixture
 {
-    CopperWrenAudioProcessor processor;
-    juce::AudioProcessorValueTreeState& parameters = processor.getValueTreeState();
-    GenomeModel model { parameters };
-
-    void setReal (const char* id, float value)
-    {
-        auto* parameter = parameters.getParameter (id);
-        ASSERT_NE (parameter, nullptr) << id;
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-    }
-
     void setNormalised (const char* id, float value)
     {
         auto* parameter = parameters.getParameter (id);
@@ -39,7 +27,7 @@ struct GenomeRelevanceFixture : ::testing::Test
         static const auto map = loadAddressingMapTable();
         const auto record = map.table.find (id);
         EXPECT_NE (record, map.table.end()) << id;
-        return model.isEntryRelevant ({ id, record != map.table.end() ? record->second.region : juce::String() });
+        return model.isEntryRelevant (GenomeEntry::of (id, record != map.table.end() ? record->second.region : juce::String()));
     }
 
     /** Sets the values, then checks each id's relevance. */
@@ -120,8 +108,8 @@ TEST_F (GenomeRelevanceFixture, RoutesCountOnlyWithADestination)
         EXPECT_EQ (route.has_value() ? route->slot : 0, slot) << id;
     }
 
-    EXPECT_TRUE ((GenomeEntry { "MOD1_ATTACK", "MOD_MATRIX" }.isModMatrixSetting()));
-    EXPECT_FALSE ((GenomeEntry { "MOD1_DST", "MOD_MATRIX" }.isModMatrixSetting()));
+    EXPECT_TRUE (GenomeEntry::of ("MOD1_ATTACK", "MOD_MATRIX").isModMatrixSetting());
+    EXPECT_FALSE (GenomeEntry::of ("MOD1_DST", "MOD_MATRIX").isModMatrixSetting());
 }
 
 TEST_F (GenomeRelevanceFixture, LfoArpMixerAndDeltaRules)
@@ -236,8 +224,8 @@ TEST (GenomeRelevance, TheEqEngagesJustPastItsNeutralGainAndMissingParametersTak
     EXPECT_TRUE (model.isMixerParameterRelevant ("SUB_WAVE"));
     EXPECT_TRUE (model.isDeltaFmParameterRelevant ("DELTA_WAVE"));
     EXPECT_TRUE (model.isDeltaFmParameterRelevant ("SYNC_AMOUNT"));
-    EXPECT_TRUE (model.isEntryRelevant ({ "MOD5_ATTACK", "MOD_MATRIX" }));
-    EXPECT_FALSE (model.isEntryRelevant ({ "MOD5_SRC", "MOD_MATRIX" }));
+    EXPECT_TRUE (model.isEntryRelevant (GenomeEntry::of ("MOD5_ATTACK", "MOD_MATRIX")));
+    EXPECT_FALSE (model.isEntryRelevant (GenomeEntry::of ("MOD5_SRC", "MOD_MATRIX")));
 }
 
 TEST_F (GenomeRelevanceFixture, AFailedLoadLeavesTheModelFailedUntilReset)

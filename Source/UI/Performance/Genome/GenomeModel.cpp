@@ -1,5 +1,8 @@
 #include "GenomeModel.h"
 
+#include "FX/RorizorozEngine.h"
+#include "Processor/CopperWrenAudioProcessor.h"
+
 namespace orvane::performance
 {
 
@@ -13,6 +16,23 @@ GenomeModel::GenomeModel (juce::AudioProcessorValueTreeState& parameterSet) : pa
             parametersById.emplace (ranged->getParameterID(), ranged);
 
     findRuleParameters();
+
+    if (auto* processor = dynamic_cast<CopperWrenAudioProcessor*> (&parameters.processor))
+    {
+        chainSource = [processor]
+        {
+            std::vector<ChainModule> modules;
+            const auto& engine = processor->getFxChain().getEngine();
+
+            for (int i = 0; i < engine.getNumModules(); ++i)
+            {
+                const auto& entry = engine.getEntry (i);
+                modules.push_back ({ entry.moduleId, entry.moduleType, entry.lane });
+            }
+
+            return modules;
+        };
+    }
 }
 
 bool GenomeModel::loadAddressingMap()
@@ -37,11 +57,15 @@ bool GenomeModel::loadAddressingMap()
 
 void GenomeModel::reset()
 {
-    metadata.clear();
-    mapPath.clear();
-    sourceLabel.clear();
-    lastError.clear();
-    ready = failed = errorPending = false;
+    ++baseRevision;
+    ready = failed = buildAttempted = errorPending = primed = false;
+    signature.clear();
+    strands = {};
+    readouts.clear();
+    entryParameters.clear();
+    entryIndexByParameterId.clear();
+    entriesByRegion.clear();
+    slotEntries.clear();
 }
 
 const GenomeAddressRecord* GenomeModel::findRecord (const juce::String& parameterId) const

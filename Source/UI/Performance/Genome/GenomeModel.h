@@ -1,11 +1,16 @@
 #pragma once
 
 #include "GenomeAddressingMap.h"
+#include "GenomeRecords.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
+#include <functional>
 #include <optional>
+#include <map>
+#include <set>
+#include <string>
 
 /*  The genome model: the performance page's view of the live parameter set as genome
     entries. It holds the addressing map's table (loaded once per reset) and decides, tick by
@@ -19,18 +24,6 @@
 */
 namespace orvane::performance
 {
-
-/** One genome entry: a mapped parameter and the region the map gives it. */
-struct GenomeEntry
-{
-    juce::String id;
-    juce::String region;
-
-    /** A mod matrix entry that is not one of a route's three parameters (the mod envelopes'
-        controls and switches, the extra destination selectors).
-    */
-    bool isModMatrixSetting() const;
-};
 
 /** A route parameter's slot (1..32) and suffix ("SRC", "DST" or "DEPTH" as written). */
 struct ModRouteId
@@ -53,6 +46,18 @@ bool isIndexedStepId (const juce::String& id);
 class GenomeModel
 {
 public:
+    /** One module of the FX chain as the genome reads it. */
+    struct ChainModule
+    {
+        juce::String moduleId, moduleType;
+        int lane = -1;
+    };
+
+    /** The chain's modules in chain order; by default the processor's FX chain (none when the
+        parameter set belongs to another processor).
+    */
+    using ChainSource = std::function<std::vector<ChainModule>()>;
+
     explicit GenomeModel (juce::AudioProcessorValueTreeState& parameterSet);
 
     //==============================================================================
@@ -61,8 +66,57 @@ public:
     */
     bool loadAddressingMap();
 
-    /** Forgets the map and the failure, so that the next load reads the map again. */
+    /** Drops the strand set and the readouts and allows a new build (with a fresh map load);
+        the next build carries a generation one higher.
+    */
     void reset();
+
+    /** No effect when unchanged; turning it off clears primed, the signature and the readouts. */
+    void setEnabled (bool shouldBeEnabled);
+
+    /** Builds the entries and the strand once per reset; true when ready. */
+    bool ensureStrands();
+
+    /** False unless enabled and built; then refreshes the readouts and is primed. */
+    bool prime();
+
+    /** Builds the strand afresh and takes it only when its signature changed. */
+    void rebuildStrandIfChanged();
+
+    /** The values and texts of the window's parameters. */
+    void refreshReadouts();
+
+    /** rebuildStrandIfChanged and refreshReadouts when enabled and ready. */
+    bool refreshLive();
+
+    /** Moves the window to centre the strand index; false when nothing moved. */
+    bool focusStrandIndex (int index);
+
+    int indexOfStrandId (const GenomeId& id) const;
+    const GenomeEntry* findEntry (const GenomeId& id) const;
+    const GenomeReadout* findReadout (const GenomeId& id) const;
+    void setNodeValue (const GenomeId& id, float value);
+
+    /** The text of a wavetable slot readout (parameter id, real value); empty for the default. */
+    std::function<juce::String (const juce::String&, float)> valueTextHook;
+
+    /** Replaces where the chain is read from (tests build chains the engine cannot hold). */
+    void setChainSource (ChainSource source) { chainSource = std::move (source); }
+
+    const GenomeStrandSet& getStrandSet() const noexcept { return strands; }
+    const std::vector<GenomeReadout>& getReadouts() const noexcept { return readouts; }
+    const std::string& getSignature() const noexcept { return signature; }
+    uint64_t getBaseRevision() const noexcept { return baseRevision; }
+    bool isEnabled() const noexcept { return enabled; }
+    bool isPrimed() const noexcept { return primed; }
+    bool hasMappingMismatch() const noexcept { return mappingMismatch; }
+
+    /** What the chain step could not place: types with no parameters, ids without an entry,
+        modules outside the eight lanes (recorded once each, for diagnostics).
+    */
+    const std::set<juce::String>& getTypesWithoutParameters() const noexcept { return typesWithoutParameters; }
+    const std::set<juce::String>& getIdsWithoutEntry() const noexcept { return idsWithoutEntry; }
+    const std::set<juce::String>& getModulesOutsideLanes() const noexcept { return modulesOutsideLanes; }
 
     /** The record of a parameter id (exact case), or nullptr when the id is unmapped. */
     const GenomeAddressRecord* findRecord (const juce::String& parameterId) const;
@@ -118,13 +172,52 @@ private:
     void findRuleParameters();
     juce::RangedAudioParameter* findLfoSync (int lfo) const;
 
+    bool fail (const juce::String& message);
+    void buildEntries();
+    void buildStrand();
+    void appendToStrand (const GenomeEntry& entry);
+    void appendChain();
+    int addRorizorozHeaderEntry (const juce::String& moduleId, const juce::String& canonical, int slot);
+    int findEntryIndex (const juce::String& parameterId) const;
+    void rebuildRegionSpans();
+    void rebuildWindow();
+    juce::String readoutText (const GenomeEntry& entry, const juce::RangedAudioParameter& parameter, float value01,
+                              float realValue) const;
+
+    // The ids of a chain module's parameters and the entries they have, found once per type and lane.
+    struct SlotEntries
+    {
+        std::vector<juce::String> ids;
+        std::vector<int> entryIndices; // -1 where the id has no entry
+    };
+
+    const SlotEntries& slotEntriesFor (const juce::String& canonical, int lane);
+
     juce::AudioProcessorValueTreeState& parameters;
     std::unordered_map<juce::String, juce::RangedAudioParameter*> parametersById;
     RuleParameters rules;
 
+    ChainSource chainSource;
+
     GenomeAddressTable metadata;
     juce::String mapPath, sourceLabel, lastError;
-    bool ready = false, failed = false, errorPending = false;
+
+    GenomeStrandSet strands;
+    std::vector<GenomeReadout> readouts;
+    std::vector<juce::RangedAudioParameter*> entryParameters;       // by entry index, nullptr for headers
+    std::unordered_map<juce::String, int> entryIndexByParameterId;
+    std::vector<std::vector<int>> entriesByRegion;                   // the strand's region order
+    std::map<std::pair<juce::String, int>, SlotEntries> slotEntries;
+
+    // The strand under construction; its buffers are kept between ticks.
+    std::vector<GenomeId> candidateIds;
+    std::string candidateSignature, signature;
+
+    std::set<juce::String> typesWithoutParameters, idsWithoutEntry, modulesOutsideLanes;
+
+    uint64_t baseRevision = 0;
+    bool enabled = false, ready = false, failed = false, buildAttempted = false, errorPending = false,
+         mappingMismatch = false, primed = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GenomeModel)
 };
