@@ -276,6 +276,16 @@ void NoteDnaWriteGesture::cancel()
     reset();
 }
 
+void NoteDnaWriteGesture::release()
+{
+    if (! isOpenAndCurrent())
+        return;
+
+    controller.endEditScope();
+    finishWithService (wrote);
+    reset();
+}
+
 void NoteDnaWriteGesture::abandon()
 {
     if (! active)

@@ -96,6 +96,11 @@ public:
     /** Puts the note's locks back as they were at begin and records no undo step. */
     void cancel();
 
+    /** Stops capturing without restoring or reporting: what was written stays, as one undo
+        step, and no final readout is shown (a drag whose owner went away meanwhile).
+    */
+    void release();
+
     /** Drops the open write after a whole-state replacement, restoring nothing, and switches
         WRITE off.
     */
