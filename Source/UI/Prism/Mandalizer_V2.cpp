@@ -1,5 +1,6 @@
 #include "Mandalizer_V2.h"
 
+#include "UI/Foundation/CachedLayerImage.h"
 #include "ViewDrawing.h"
 #include "WaveResampling.h"
 
@@ -431,37 +432,7 @@ void Mandalizer_V2::Impl::paint (juce::Graphics& g)
     if (hasWave)
     {
         const auto C = alpha (primaryColour, 0.92f * I);
-        const auto count = juce::jlimit (1, 8, juce::roundToInt (m.arms));
-        const auto E = clamp01 (m.energy);
-        const auto rot = twoPi * m.rotation;
-        const auto step = juce::degreesToRadians (60.0f);
-
-        for (int i = 0; i < count; ++i)
-        {
-            const auto v = rot + 0.12f * m.spread * (float) i;
-            const auto scale = 1.0f - (float) i * 0.35f * m.spread / (float) count;
-            const auto alphaA = juce::jlimit (0.06f, 0.35f, 0.16f * E + 0.25f / (float) count);
-            const auto Ci = C.withMultipliedBrightness (0.92f - 0.06f * (float) i);
-            juce::Path web;
-
-            ViewDrawing::addPoints (
-                web, wavePoints, [&] (int j) {
-                    return polar (c, (0.84f + 0.26f * E * (0.5f + 0.5f * wave[(size_t) j])) * scale * R, v + (float) j * step);
-                },
-                true);
-            g.setGradientFill (juce::ColourGradient (alpha (Ci.brighter (0.9f), alphaA), c,
-                                                     alpha (Ci.darker (0.7f), alphaA), c + juce::Point<float> (0.65f * scale * R, 0.65f * scale * R),
-                                                     true));
-            std::array<float, wavePoints> radii;
-
-            for (size_t j = 0; j < radii.size(); ++j)
-                radii[j] = (0.84f + 0.26f * E * (0.5f + 0.5f * wave[j])) * scale * R;
-
-            const auto outline = makeWebOutline (c, v, radii.data(), wavePoints);
-            g.fillPath (outline.isEmpty() ? web : outline);
-            g.setColour (alpha (white, 0.28f * alphaA));
-            g.strokePath (web, juce::PathStrokeType (1.0f));
-        }
+        paintWebs (g, m);
 
         // Core and spokes.
         const auto coreR = (0.18f + 0.14f * m.energy + 0.06f * m.twist + 0.02f * std::sin (2.0734513f * m.time)) * R;
@@ -535,5 +506,101 @@ void Mandalizer_V2::Impl::paint (juce::Graphics& g)
 
             g.strokePath (spiral, juce::PathStrokeType (1.75f));
         }
+    }
+}
+
+//==============================================================================
+std::uint64_t Mandalizer_V2::Impl::webKey (const MotionState& m) const
+{
+    CachedLayerImage::Key key;
+    key.add (owner.getWidth()).add (owner.getHeight()).add (primaryColour);
+    key.add (webEnergy (m)).add (m.spread).add (webCount (m));
+
+    for (const auto v : wave)
+        key.add (v);
+
+    return key.get();
+}
+
+float Mandalizer_V2::Impl::webEnergy (const MotionState& m) noexcept
+{
+    // Held to 1/1024 steps (under a twentieth of a pixel at any size), so a settling energy
+    // stops repainting the webs once it no longer visibly moves them.
+    return std::round (clamp01 (m.energy) * 1024.0f) / 1024.0f;
+}
+
+int Mandalizer_V2::Impl::webCount (const MotionState& m) noexcept
+{
+    return juce::jlimit (1, 8, juce::roundToInt (m.arms));
+}
+
+void Mandalizer_V2::Impl::paintWebs (juce::Graphics& g, const MotionState& m)
+{
+    const auto w = (float) owner.getWidth(), h = (float) owner.getHeight();
+    const juce::Point<float> c (w * 0.5f, h * 0.5f);
+    const auto turn = juce::AffineTransform::rotation (twoPi * m.rotation, c.x, c.y);
+
+    if (! keepWebLayer)
+    {
+        const juce::Graphics::ScopedSaveState saved (g);
+        g.addTransform (turn);
+        paintWebsUnturned (g, m);
+        return;
+    }
+
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto key = webKey (m);
+
+    if (! webLayerValid || key != webLayerKey || scale != webLayerScale)
+    {
+        renderScaledSprite (webLayer, owner.getWidth(), owner.getHeight(), scale, juce::Image::ARGB,
+                            [&] (juce::Graphics& lg) { paintWebsUnturned (lg, m); });
+        webLayerKey = key;
+        webLayerScale = scale;
+        webLayerValid = true;
+        ++webLayerRenders;
+    }
+
+    // The webs turn together with the mandala, so the layer is drawn turned about the centre.
+    g.setOpacity (1.0f);
+    g.drawImageTransformed (webLayer, juce::AffineTransform::scale (1.0f / scale).followedBy (turn));
+}
+
+void Mandalizer_V2::Impl::paintWebsUnturned (juce::Graphics& g, const MotionState& m) const
+{
+    const auto w = (float) owner.getWidth(), h = (float) owner.getHeight();
+    const juce::Point<float> c (w * 0.5f, h * 0.5f);
+    const auto R = 0.47f * juce::jmin (w, h);
+    // The webs' colours never carry the bloom: their alphas are set outright below.
+    const auto C = primaryColour;
+    const auto count = webCount (m);
+    const auto E = webEnergy (m);
+    const auto step = juce::degreesToRadians (60.0f);
+
+    for (int i = 0; i < count; ++i)
+    {
+        const auto v = 0.12f * m.spread * (float) i;
+        const auto scale = 1.0f - (float) i * 0.35f * m.spread / (float) count;
+        const auto alphaA = juce::jlimit (0.06f, 0.35f, 0.16f * E + 0.25f / (float) count);
+        const auto Ci = C.withMultipliedBrightness (0.92f - 0.06f * (float) i);
+        std::array<float, wavePoints> radii;
+
+        for (size_t j = 0; j < radii.size(); ++j)
+            radii[j] = (0.84f + 0.26f * E * (0.5f + 0.5f * wave[j])) * scale * R;
+
+        juce::Path web;
+
+        ViewDrawing::addPoints (
+            web, wavePoints, [&] (int j) {
+                return polar (c, radii[(size_t) j], v + (float) j * step);
+            },
+            true);
+        g.setGradientFill (juce::ColourGradient (alpha (Ci.brighter (0.9f), alphaA), c,
+                                                 alpha (Ci.darker (0.7f), alphaA), c + juce::Point<float> (0.65f * scale * R, 0.65f * scale * R),
+                                                 true));
+        const auto outline = makeWebOutline (c, v, radii.data(), wavePoints);
+        g.fillPath (outline.isEmpty() ? web : outline);
+        g.setColour (alpha (juce::Colours::white, 0.28f * alphaA));
+        g.strokePath (web, juce::PathStrokeType (1.0f));
     }
 }

@@ -7,6 +7,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <random>
 #include <vector>
@@ -114,9 +115,23 @@ public:
     const std::array<float, wavePoints>& getWave() const noexcept { return wave; }
     juce::CriticalSection& getFeedLock() noexcept { return feedLock; }
 
+    /** How many times the webs have been painted afresh; between those they are one turning
+        layer, kept while the wave, the energy, the spread, the arms, the colour and the size
+        stay the same.
+    */
+    int getNumWebRenders() const noexcept { return webLayerRenders; }
+
+    /** Off: the webs are painted afresh in every frame, turned as the layer would be. */
+    bool keepWebLayer = true;
+
 private:
     void timerCallback() override { tick(); }
     void seedParticles();
+    void paintWebs (juce::Graphics& g, const MotionState& m);
+    void paintWebsUnturned (juce::Graphics& g, const MotionState& m) const;
+    std::uint64_t webKey (const MotionState& m) const;
+    static float webEnergy (const MotionState& m) noexcept;
+    static int webCount (const MotionState& m) noexcept;
     float draw() { return unit (random); }
 
     juce::Component& owner;
@@ -130,6 +145,11 @@ private:
     std::vector<Particle> particles;
     std::mt19937 random;
     std::uniform_real_distribution<float> unit { 0.0f, 1.0f };
+    juce::Image webLayer;
+    std::uint64_t webLayerKey = 0;
+    float webLayerScale = 0.0f;
+    bool webLayerValid = false;
+    int webLayerRenders = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Impl)
 };

@@ -179,10 +179,14 @@ void OrreryVAModeVisualizer::paint (juce::Graphics& g)
     // 2. Background, glow and rings.
     const auto R48 = 0.48f * mn;
     {
-        juce::ColourGradient background (juce::Colour (0xd907090c), c, juce::Colour (0xff050506), { c.x, c.y + R48 }, true);
-        background.addColour (0.25, juce::Colour (0x8c0b0f16));
-        g.setGradientFill (background);
-        g.fillRect (bounds);
+        // The window's background never changes with the sound: it is kept as a layer.
+        backgroundLayer.draw (g, getWidth(), getHeight(), 0, [&] (juce::Graphics& lg) {
+            lg.reduceClipRegion (window);
+            juce::ColourGradient background (juce::Colour (0xd907090c), c, juce::Colour (0xff050506), { c.x, c.y + R48 }, true);
+            background.addColour (0.25, juce::Colour (0x8c0b0f16));
+            lg.setGradientFill (background);
+            lg.fillRect (bounds);
+        });
 
         const auto t = 0.55f + 0.45f * std::sin (0.7f * drift);
         juce::ColourGradient glow (alpha (primaryColour, 0.1f * t), c, transparent, { c.x + 0.12f * mn, c.y }, true);

@@ -2,6 +2,7 @@
 
 #include "AnimationTickClock.h"
 #include "VisualizerFeatureFrame.h"
+#include "UI/Foundation/CachedLayerImage.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -84,6 +85,7 @@ private:
     void timerCallback() override { tick(); }
 
     juce::AudioBuffer<float> scope { 1, scopePoints };
+    CachedLayerImage backgroundLayer;
     bool hasAudio = false;
     juce::uint32 lastCaptureMs = 0;
     std::array<juce::SmoothedValue<float>, numSmoothed> smoothed;

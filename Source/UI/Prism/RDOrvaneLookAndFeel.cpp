@@ -228,16 +228,50 @@ juce::Font RDOrvaneLookAndFeel::getLabelFont (juce::Label& label)
 }
 
 //==============================================================================
+RDOrvaneLookAndFeel::KnobBody& RDOrvaneLookAndFeel::knobBodyFor (int width, int height)
+{
+    for (auto& body : knobBodies)
+        if (body.width == width && body.height == height)
+            return body;
+
+    // A size not seen yet takes the oldest slot.
+    auto& body = knobBodies[nextKnobBody];
+    nextKnobBody = (nextKnobBody + 1) % knobBodies.size();
+    body.width = width;
+    body.height = height;
+    body.layer.invalidate();
+    return body;
+}
+
+int RDOrvaneLookAndFeel::getNumKnobBodyRenders() const noexcept
+{
+    auto renders = 0;
+
+    for (const auto& body : knobBodies)
+        renders += body.layer.getNumRenders();
+
+    return renders;
+}
+
 void RDOrvaneLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float position, float startAngle,
                                             float endAngle, juce::Slider&)
 {
+    if (width <= 0 || height <= 0)
+        return;
+
     const auto p = palette();
+    const auto light = isLight();
     const auto d = (float) juce::jmin (width, height) - 12.0f;
     const auto r = d / 2.0f;
-    const auto left = (float) x + (float) width / 2.0f - r, top = (float) y + (float) height / 2.0f - r;
+    // The knob in its own box at (0, 0): the box is moved to (x, y) by whole pixels, so the
+    // cached body and the live parts line up exactly.
+    const auto left = (float) width / 2.0f - r, top = (float) height / 2.0f - r;
     const auto cx = left + r, cy = top + r;
     const auto a = startAngle + position * (endAngle - startAngle);
     const juce::PathStrokeType arcStroke (2.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
+
+    const juce::Graphics::ScopedSaveState saved (g);
+    g.setOrigin (x, y);
 
     juce::Path track;
     track.addCentredArc (cx, cy, r + 1.4f, r + 1.4f, 0.0f, startAngle, endAngle, true);
@@ -249,25 +283,34 @@ void RDOrvaneLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int
     g.setColour (p[43]);
     g.strokePath (value, arcStroke);
 
-    g.setColour (p[44]);
-    g.fillEllipse (left - 1.0f, top - 1.0f, juce::jmax (d + 2.0f, 0.0f), juce::jmax (d + 2.0f, 0.0f));
+    // The body covers the inner edge of the arcs and lies under the pointer; the pointer stays
+    // 4.2 px inside the rim, so it never meets the outer ring drawn with the body.
+    CachedLayerImage::Key key;
 
-    const juce::Rectangle<float> body (left, top, juce::jmax (d, 0.0f), juce::jmax (d, 0.0f));
-    g.setGradientFill (juce::ColourGradient (p[45], cx, top, p[46], cx, top + d, false));
-    g.fillEllipse (body);
-    g.setColour (p[47]);
-    g.drawEllipse (body, 1.0f);
-    g.setColour (p[48]);
-    g.drawEllipse (left + 1.0f, top + 1.0f, juce::jmax (d - 2.0f, 0.0f), juce::jmax (d - 2.0f, 0.0f), 1.0f);
+    for (int k = 44; k <= 48; ++k)
+        key.add (p[(size_t) k]);
+
+    key.add (light);
+    knobBodyFor (width, height).layer.draw (g, width, height, key.get(), [&] (juce::Graphics& bg) {
+        bg.setColour (p[44]);
+        bg.fillEllipse (left - 1.0f, top - 1.0f, juce::jmax (d + 2.0f, 0.0f), juce::jmax (d + 2.0f, 0.0f));
+
+        const juce::Rectangle<float> body (left, top, juce::jmax (d, 0.0f), juce::jmax (d, 0.0f));
+        bg.setGradientFill (juce::ColourGradient (p[45], cx, top, p[46], cx, top + d, false));
+        bg.fillEllipse (body);
+        bg.setColour (p[47]);
+        bg.drawEllipse (body, 1.0f);
+        bg.setColour (p[48]);
+        bg.drawEllipse (left + 1.0f, top + 1.0f, juce::jmax (d - 2.0f, 0.0f), juce::jmax (d - 2.0f, 0.0f), 1.0f);
+        bg.setColour (p[48].withAlpha (light ? 0.32f : 0.45f));
+        bg.drawEllipse (left - 0.5f, top - 0.5f, juce::jmax (d + 1.0f, 0.0f), juce::jmax (d + 1.0f, 0.0f), 1.0f);
+    });
 
     const auto b = juce::jmax (0.13f * r, 1.5f);
     juce::Path pointer;
     pointer.addRoundedRectangle (-b / 2.0f, 4.2f - r, b, 0.46f * r, 0.75f);
     g.setColour (p[49]);
     g.fillPath (pointer, juce::AffineTransform::rotation (a).translated (cx, cy));
-
-    g.setColour (p[48].withAlpha (isLight() ? 0.32f : 0.45f));
-    g.drawEllipse (left - 0.5f, top - 0.5f, juce::jmax (d + 1.0f, 0.0f), juce::jmax (d + 1.0f, 0.0f), 1.0f);
 }
 
 //==============================================================================

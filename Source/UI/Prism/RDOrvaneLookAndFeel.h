@@ -1,8 +1,11 @@
 #pragma once
 
 #include "RdPagePalette.h"
+#include "UI/Foundation/CachedLayerImage.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
 
 /*  The mutate page's look-and-feel: a dark, compact style of 2-pixel rounded boxes with hairline
     outlines, small bold control fonts, an orange accent and knobs with an outer value arc and a
@@ -62,7 +65,24 @@ public:
     static constexpr float knobStartAngle = 1.18f * juce::MathConstants<float>::pi;
     static constexpr float knobEndAngle = 2.82f * juce::MathConstants<float>::pi;
 
+    /** How many times a knob body has been painted afresh (the bodies are kept per knob size). */
+    int getNumKnobBodyRenders() const noexcept;
+
 private:
+    /** A knob's body (its well, dome, rims and outer ring): the same for every value, so it is
+        kept per knob size and drawn from the cache; the key holds the palette colours it reads.
+    */
+    struct KnobBody
+    {
+        int width = 0, height = 0;
+        CachedLayerImage layer;
+    };
+
+    std::array<KnobBody, 6> knobBodies;
+    size_t nextKnobBody = 0;
+
+    KnobBody& knobBodyFor (int width, int height);
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RDOrvaneLookAndFeel)
 };
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 
 namespace
@@ -171,6 +172,55 @@ TEST_F (MandalizerFixture, PaintsTheColoursItsOwnerAssigns)
     // The core at the centre in the primary colour.
     const auto core = image.getPixelAt (85, 85);
     EXPECT_GT (core.getRed(), core.getGreen() + 20);
+}
+
+// The webs are one layer painted once for a steady wave and turned with the mandala; turned by
+// a quarter about the centre (a pixel corner) it must match painting them turned.
+TEST_F (MandalizerFixture, WebsArePaintedOnceForASteadyWaveAndTurnWithTheMandala)
+{
+    VisualizerFeatureFrame loud;
+    loud.level = 0.9f;
+    loud.unisonVoices = 4;
+    loud.unisonSpread = 0.5f;
+    impl.pushFeatureFrame (loud, orvane::test::makeWaveBlock (256));
+    tick (400); // energy settled
+
+    auto m = impl.getMotion();
+    m.twist = 0.0f; // no glyphs: nothing random in the frame
+    m.pulse = m.flash = 0.0f;
+
+    for (const auto turn : { 0.0f, 0.25f, 0.5f })
+    {
+        SCOPED_TRACE (turn);
+        m.rotation = turn;
+        impl.setMotion (m);
+        impl.keepWebLayer = true;
+        const auto layered = orvane::test::renderComponent (view);
+        impl.keepWebLayer = false;
+        const auto direct = orvane::test::renderComponent (view);
+        // Blending the webs in a layer first rounds a little; turned, the layer is resampled at the edges.
+        EXPECT_LE (orvane::test::largestDifference (layered, direct), turn == 0.0f ? 3 : 16);
+    }
+
+    impl.keepWebLayer = true;
+    const auto renders = impl.getNumWebRenders();
+    m.rotation = 0.1234f;
+    impl.setMotion (m);
+    orvane::test::renderComponent (view);
+    EXPECT_EQ (impl.getNumWebRenders(), renders); // turning alone keeps the layer
+
+    for (const auto& change : std::initializer_list<std::function<void()>> {
+             [&] { impl.pushFeatureFrame (loud, orvane::test::makeWaveBlock (256, 0.5f)); },
+             [&] { auto n = impl.getMotion(); n.energy *= 0.5f; impl.setMotion (n); },
+             [&] { auto n = impl.getMotion(); n.arms = 6.0f; impl.setMotion (n); },
+             [&] { impl.primaryColour = juce::Colours::red; },
+             [&] { view.setSize (120, 120); } })
+    {
+        const auto before = impl.getNumWebRenders();
+        change();
+        orvane::test::renderComponent (view);
+        EXPECT_EQ (impl.getNumWebRenders(), before + 1);
+    }
 }
 
 // The web's outline covers what the winding web path fills with the non-zero rule.

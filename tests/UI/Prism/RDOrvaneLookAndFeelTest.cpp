@@ -205,6 +205,36 @@ TEST_F (LookAndFeelFixture, KnobsShowTheirValueArcAndPointerAtZeroHalfAndFull)
     }
 }
 
+// The body is painted once per size and scheme; the value parts stay live over it.
+TEST_F (LookAndFeelFixture, KnobBodiesArePaintedOncePerSizeAndSchemeAndTheValueStaysLive)
+{
+    RDOrvaneLookAndFeel lf;
+    const auto first = knobAt (lf, 0.5);
+    knobAt (lf, 0.0);
+    knobAt (lf, 1.0);
+    EXPECT_EQ (lf.getNumKnobBodyRenders(), 1);
+
+    // A fresh look-and-feel paints the same knob: nothing of the other values stays behind.
+    RDOrvaneLookAndFeel fresh;
+    EXPECT_TRUE (orvane::test::sameImage (knobAt (lf, 0.5), knobAt (fresh, 0.5)));
+    EXPECT_TRUE (orvane::test::sameImage (knobAt (lf, 0.5), first));
+
+    // Another size is a body of its own; a new scheme paints the bodies afresh.
+    juce::Slider small;
+    styleLaneKnob (small, lf);
+    small.setSize (36, 40);
+    orvane::test::renderComponent (small, juce::Colours::transparentBlack);
+    EXPECT_EQ (lf.getNumKnobBodyRenders(), 2);
+    knobAt (lf, 0.5);
+    EXPECT_EQ (lf.getNumKnobBodyRenders(), 2);
+
+    lf.scheme = orvane::test::lightSkinScheme();
+    lf.applySchemeColours();
+    EXPECT_TRUE (orvane::test::sameImage (knobAt (lf, 0.5), knobAt (light, 0.5)));
+    EXPECT_EQ (lf.getNumKnobBodyRenders(), 3);
+    small.setLookAndFeel (nullptr);
+}
+
 // Each page owns its look-and-feel: two at once, with different skins, draw in their own colours.
 TEST_F (LookAndFeelFixture, TwoInstancesWithDifferentSchemesPaintTheirOwnColoursAtTheSameTime)
 {
