@@ -1,9 +1,6 @@
 #include "UI/Envelopes/WavetableTestPanel.h"
 
-#include "Processor/CopperWrenAudioProcessor.h"
-#include "UI/Foundation/CustomLookAndFeel.h"
-#include "UI/Foundation/OrvaneNativeReadoutOverlay.h"
-#include "UI/Foundation/SkinCatalogue.h"
+#include "BenchEditorContext.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,14 +12,8 @@ namespace
     with what the panels need of an editor. Modulation 1 plays an MSEG envelope, the filter
     envelope an LFO step shape; the others are DAHDSR envelopes.
 */
-struct EnvelopeBench final : ModulatableKnobContext
+struct EnvelopeBench final : BenchEditorContext
 {
-    juce::ScopedJuceInitialiser_GUI gui;
-    std::unique_ptr<CopperWrenAudioProcessor> processor = std::make_unique<CopperWrenAudioProcessor>();
-    std::unique_ptr<ModulationManager> manager;
-    juce::Component host;
-    OrvaneNativeReadoutOverlay overlay;
-    CustomLookAndFeel lookAndFeel;
     PanelBase::SliderAttachments sliders;
     PanelBase::ComboBoxAttachments comboBoxes;
     PanelBase::ButtonAttachments buttons;
@@ -36,9 +27,8 @@ struct EnvelopeBench final : ModulatableKnobContext
         for (const auto* id : { "MOD1_MODE_SWITCH", "FILTER_MODE_SWITCH", "FILTER_MSEG_PLAY_MODE" })
             state.getParameter (id)->setValueNotifyingHost (state.getParameter (id)->convertTo0to1 (1.0f));
 
-        manager = std::make_unique<ModulationManager> (state);
+        makeManager();
         lookAndFeel.applySkin (getSkinCatalogue().front());
-        host.setLookAndFeel (&lookAndFeel);
         host.setSize (1000, 800);
         page = std::make_unique<WavetableTestPanel> (*processor, *this, state, sliders, comboBoxes, buttons);
         page->setBounds (0, 0, 1000, 600);
@@ -69,19 +59,12 @@ struct EnvelopeBench final : ModulatableKnobContext
         page.reset();
         ampDual.reset();
         filterDual.reset();
-        host.setLookAndFeel (nullptr);
     }
 
     std::vector<AdvancedEnvelopePanel*> panels()
     {
         return { &page->getEditor (0), &page->getEditor (1), &page->getEditor (2), &page->getEditor (3), ampDual.get(), filterDual.get() };
     }
-
-    CopperWrenAudioProcessor& getSynthProcessor() override { return *processor; }
-    ModulationManager& getModulationManager() override { return *manager; }
-    juce::Component& getPopupParent() override { return host; }
-    const SkinDescriptor* getActiveSkin() const override { return &getSkinCatalogue().front(); }
-    OrvaneNativeReadoutOverlay& getKnobReadoutOverlay() override { return overlay; }
 };
 } // namespace
 

@@ -1,9 +1,6 @@
 #include "UI/Modulation/ModulatableKnob.h"
 
-#include "Processor/CopperWrenAudioProcessor.h"
-#include "UI/Foundation/CustomLookAndFeel.h"
-#include "UI/Foundation/OrvaneNativeReadoutOverlay.h"
-#include "UI/Foundation/SkinCatalogue.h"
+#include "BenchEditorContext.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,14 +11,8 @@ namespace
 /** What a knob needs of an editor, with a real processor whose slots 1..3 route LFO 1,
     velocity and the mod wheel to filter 1's cutoff.
 */
-struct KnobBench final : ModulatableKnobContext
+struct KnobBench final : BenchEditorContext
 {
-    juce::ScopedJuceInitialiser_GUI gui;
-    std::unique_ptr<CopperWrenAudioProcessor> processor = std::make_unique<CopperWrenAudioProcessor>();
-    std::unique_ptr<ModulationManager> manager;
-    juce::Component host;
-    OrvaneNativeReadoutOverlay overlay;
-    CustomLookAndFeel lookAndFeel;
     std::unique_ptr<ModulatableKnob> knob;
 
     KnobBench()
@@ -30,8 +21,7 @@ struct KnobBench final : ModulatableKnobContext
         for (const auto source : sources)
             processor->setModulationRoute (source, 8, -1, "FILTER1_CUTOFF", {});
 
-        manager = std::make_unique<ModulationManager> (processor->getValueTreeState());
-        host.setLookAndFeel (&lookAndFeel);
+        makeManager();
         host.setSize (400, 300);
         knob = std::make_unique<ModulatableKnob> (*this, 8, -1, "FILTER1_CUTOFF", juce::String(), 0);
         knob->isOnScreen = [] { return true; };
@@ -39,17 +29,7 @@ struct KnobBench final : ModulatableKnobContext
         host.addAndMakeVisible (*knob);
     }
 
-    ~KnobBench() override
-    {
-        knob.reset();
-        host.setLookAndFeel (nullptr);
-    }
-
-    CopperWrenAudioProcessor& getSynthProcessor() override { return *processor; }
-    ModulationManager& getModulationManager() override { return *manager; }
-    juce::Component& getPopupParent() override { return host; }
-    const SkinDescriptor* getActiveSkin() const override { return &getSkinCatalogue().front(); }
-    OrvaneNativeReadoutOverlay& getKnobReadoutOverlay() override { return overlay; }
+    ~KnobBench() override { knob.reset(); }
 };
 
 juce::MouseEvent eventAt (juce::Component& c, juce::Point<float> p, juce::Point<float> pressedAt)

@@ -2,14 +2,17 @@
 
 #include "NoteDnaWriteGesture.h"
 
-OrvaneNoteDnaDiscreteComboBox::OrvaneNoteDnaDiscreteComboBox (const juce::String& name)
-    : juce::ComboBox (name)
+template <typename Box>
+NoteDnaDiscreteChoiceBox<Box>::NoteDnaDiscreteChoiceBox (const juce::String& name)
 {
+    this->setName (name);
 }
 
-OrvaneNoteDnaDiscreteComboBox::~OrvaneNoteDnaDiscreteComboBox() = default;
+template <typename Box>
+NoteDnaDiscreteChoiceBox<Box>::~NoteDnaDiscreteChoiceBox() = default;
 
-void OrvaneNoteDnaDiscreteComboBox::setNoteDnaBinding (CopperWrenAudioProcessor* processor,
+template <typename Box>
+void NoteDnaDiscreteChoiceBox<Box>::setNoteDnaBinding (CopperWrenAudioProcessor* processor,
                                                        juce::AudioProcessorValueTreeState* state,
                                                        const juce::String& id)
 {
@@ -18,14 +21,16 @@ void OrvaneNoteDnaDiscreteComboBox::setNoteDnaBinding (CopperWrenAudioProcessor*
     binding.set (processor, state, id);
 }
 
-bool OrvaneNoteDnaDiscreteComboBox::isBoundToParameter() const noexcept
+template <typename Box>
+bool NoteDnaDiscreteChoiceBox<Box>::isBoundToParameter() const noexcept
 {
     return parameterState != nullptr && parameterId.isNotEmpty();
 }
 
-void OrvaneNoteDnaDiscreteComboBox::mouseDown (const juce::MouseEvent& e)
+template <typename Box>
+void NoteDnaDiscreteChoiceBox<Box>::mouseDown (const juce::MouseEvent& e)
 {
-    if (isEnabled() && isBoundToParameter())
+    if (this->isEnabled() && isBoundToParameter())
     {
         const auto result = binding.beginGesture (this, actionName);
 
@@ -43,24 +48,25 @@ void OrvaneNoteDnaDiscreteComboBox::mouseDown (const juce::MouseEvent& e)
         }
     }
 
-    juce::ComboBox::mouseDown (e);
+    Box::mouseDown (e);
 }
 
-void OrvaneNoteDnaDiscreteComboBox::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
+template <typename Box>
+void NoteDnaDiscreteChoiceBox<Box>::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
     const auto result = isBoundToParameter() ? binding.beginGesture (this, actionName) : (int) NoteDnaWriteGesture::NotStarted;
 
     if (result == NoteDnaWriteGesture::NotStarted)
     {
-        juce::ComboBox::mouseWheelMove (e, wheel);
+        Box::mouseWheelMove (e, wheel);
         return;
     }
 
-    if (result == NoteDnaWriteGesture::Capturing && getNumItems() > 0)
+    if (result == NoteDnaWriteGesture::Capturing && this->getNumItems() > 0)
     {
         // A notch up steps to the previous choice, as the framework's own wheel handling does.
         const auto step = wheel.deltaY >= 0.0f ? -1 : 1;
-        const auto index = juce::jlimit (0, getNumItems() - 1, binding.getDisplayedValue() + step);
+        const auto index = juce::jlimit (0, this->getNumItems() - 1, binding.getDisplayedValue() + step);
 
         if (! binding.writeValue (index))
         {
@@ -74,7 +80,8 @@ void OrvaneNoteDnaDiscreteComboBox::mouseWheelMove (const juce::MouseEvent& e, c
     resynchronise();
 }
 
-juce::PopupMenu OrvaneNoteDnaDiscreteComboBox::buildNoteDnaMenu() const
+template <typename Box>
+juce::PopupMenu NoteDnaDiscreteChoiceBox<Box>::buildNoteDnaMenu() const
 {
     juce::PopupMenu menu;
     const auto* choice = parameterState != nullptr
@@ -93,7 +100,8 @@ juce::PopupMenu OrvaneNoteDnaDiscreteComboBox::buildNoteDnaMenu() const
     return menu;
 }
 
-void OrvaneNoteDnaDiscreteComboBox::handleNoteDnaMenuResult (int itemId)
+template <typename Box>
+void NoteDnaDiscreteChoiceBox<Box>::handleNoteDnaMenuResult (int itemId)
 {
     if (itemId > 0 && binding.getState() == NoteDnaDiscreteBinding::Capturing && ! binding.writeValue (itemId - 1))
         binding.cancelGesture();
@@ -103,13 +111,15 @@ void OrvaneNoteDnaDiscreteComboBox::handleNoteDnaMenuResult (int itemId)
     resynchronise();
 }
 
-void OrvaneNoteDnaDiscreteComboBox::resynchronise()
+template <typename Box>
+void NoteDnaDiscreteChoiceBox<Box>::resynchronise()
 {
-    if (getNumItems() > 0)
-        setSelectedId (getItemId (juce::jlimit (0, getNumItems() - 1, binding.getParameterValue())), juce::dontSendNotification);
+    if (this->getNumItems() > 0)
+        this->setSelectedId (this->getItemId (juce::jlimit (0, this->getNumItems() - 1, binding.getParameterValue())), juce::dontSendNotification);
 }
 
-void OrvaneNoteDnaDiscreteComboBox::openNoteDnaMenu()
+template <typename Box>
+void NoteDnaDiscreteChoiceBox<Box>::openNoteDnaMenu()
 {
     auto menu = buildNoteDnaMenu();
 
@@ -120,14 +130,18 @@ void OrvaneNoteDnaDiscreteComboBox::openNoteDnaMenu()
         return;
     }
 
-    juce::Component::SafePointer<OrvaneNoteDnaDiscreteComboBox> safeThis (this);
+    juce::Component::SafePointer<NoteDnaDiscreteChoiceBox> safeThis (this);
     launchNoteDnaMenu (std::move (menu), [safeThis] (int itemId) {
         if (auto* box = safeThis.getComponent())
             box->handleNoteDnaMenuResult (itemId);
     });
 }
 
-void OrvaneNoteDnaDiscreteComboBox::launchNoteDnaMenu (juce::PopupMenu menu, std::function<void (int)> onResult)
+template <typename Box>
+void NoteDnaDiscreteChoiceBox<Box>::launchNoteDnaMenu (juce::PopupMenu menu, std::function<void (int)> onResult)
 {
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (this).withDeletionCheck (*this), std::move (onResult));
 }
+
+template class NoteDnaDiscreteChoiceBox<juce::ComboBox>;
+template class NoteDnaDiscreteChoiceBox<OrvaneDropdown>;

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "NoteDnaDiscreteBinding.h"
+#include "OrvaneDropdown.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
 
-/*  A combo box of a choice parameter that writes per-note locks while Note DNA WRITE is armed.
+/*  A combo box of a choice parameter that writes per-note locks while Note DNA WRITE is armed,
+    on a plain combo box or on the editor's drop-down.
 
     WRITE off, or a parameter that is not a discrete Note DNA target: exactly a juce::ComboBox.
     WRITE armed: a press opens the Note DNA menu of the parameter's choices (the note's current
@@ -15,11 +17,12 @@
     refused press (no note selected, the note full) opens nothing; the write gesture has shown
     why. Either way the box keeps showing the parameter's own choice. Message thread only.
 */
-class OrvaneNoteDnaDiscreteComboBox : public juce::ComboBox
+template <typename Box>
+class NoteDnaDiscreteChoiceBox : public Box
 {
 public:
-    explicit OrvaneNoteDnaDiscreteComboBox (const juce::String& name = {});
-    ~OrvaneNoteDnaDiscreteComboBox() override;
+    explicit NoteDnaDiscreteChoiceBox (const juce::String& name = {});
+    ~NoteDnaDiscreteChoiceBox() override;
 
     /** Binds the box to its parameter (pages call it after creating the box). */
     void setNoteDnaBinding (CopperWrenAudioProcessor* processor, juce::AudioProcessorValueTreeState* state,
@@ -59,5 +62,36 @@ private:
     juce::String parameterId;
     NoteDnaDiscreteBinding binding;
 
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvaneNoteDnaDiscreteComboBox)
+    JUCE_DECLARE_NON_COPYABLE (NoteDnaDiscreteChoiceBox)
+};
+
+extern template class NoteDnaDiscreteChoiceBox<juce::ComboBox>;
+extern template class NoteDnaDiscreteChoiceBox<OrvaneDropdown>;
+
+class OrvaneNoteDnaDiscreteComboBox : public NoteDnaDiscreteChoiceBox<juce::ComboBox>
+{
+public:
+    using NoteDnaDiscreteChoiceBox::NoteDnaDiscreteChoiceBox;
+
+private:
+    JUCE_LEAK_DETECTOR (OrvaneNoteDnaDiscreteComboBox)
+};
+
+/** The same on the editor's eased drop-down (OrvaneDropdown). */
+class OrvaneNoteDnaDiscreteDropdown : public NoteDnaDiscreteChoiceBox<OrvaneDropdown>
+{
+public:
+    using NoteDnaDiscreteChoiceBox::NoteDnaDiscreteChoiceBox;
+
+    /** Binds the drop-down to its parameter. */
+    void bindNoteDnaTarget (CopperWrenAudioProcessor& processor, juce::AudioProcessorValueTreeState& state, const juce::String& id)
+    {
+        setNoteDnaBinding (&processor, &state, id);
+    }
+
+    /** Selects the parameter's own choice without notification. */
+    void syncSelectionFromBinding() { resynchronise(); }
+
+private:
+    JUCE_LEAK_DETECTOR (OrvaneNoteDnaDiscreteDropdown)
 };
