@@ -414,6 +414,18 @@ bool OscillatorSideState::mutateForgeWavetable (int oscillator, bool reapply)
     return true;
 }
 
+const juce::String& OscillatorSideState::getLastAutoMutateKey (int oscillator) const
+{
+    static const juce::String none;
+    return isOscillator (oscillator) ? at (oscillator).lastAutoMutateKey : none;
+}
+
+void OscillatorSideState::setLastAutoMutateKey (int oscillator, const juce::String& key)
+{
+    if (isOscillator (oscillator))
+        at (oscillator).lastAutoMutateKey = key;
+}
+
 bool OscillatorSideState::isAutoMutateEnabled (int oscillator) const
 {
     return isOscillator (oscillator) && (bool) property (oscillator, Property::autoMutateEnabled, false);

@@ -146,6 +146,13 @@ public:
     bool isAutoMutateEnabled (int oscillator) const;
     void setAutoMutateEnabled (int oscillator, bool enabled);
 
+    /** The inputs of the oscillator's last automatic re-apply, as the pages' trigger key: each
+        page that follows the oscillator skips a re-apply another page already rendered. In
+        memory only; empty at start. Message thread.
+    */
+    const juce::String& getLastAutoMutateKey (int oscillator) const;
+    void setLastAutoMutateKey (int oscillator, const juce::String& key);
+
     /** The table the oscillator (1, any other value meaning 2) plays: its live Forge table in
         Forge mode (possibly none), else its mutated table while mutated, else its library table.
     */
@@ -197,6 +204,7 @@ private:
         std::atomic<bool> mutationActive { false };
         std::atomic<bool> dnaFluxActive { false };
         LastRequest lastRequest;
+        juce::String lastAutoMutateKey;
     };
 
     static bool isOscillator (int oscillator) noexcept { return juce::isPositiveAndBelow (oscillator - 1, numOscillators); }

@@ -130,6 +130,8 @@ bool ProcessorEntryPoints::mutateForgeWavetable (int oscillator, bool reapply) {
 bool ProcessorEntryPoints::mutateOscillator (int oscillator, bool reapply) { return processor().getOscillatorState().mutate (oscillator, reapply); }
 bool ProcessorEntryPoints::isAutoMutateEnabled (int oscillator) const { return processor().getOscillatorState().isAutoMutateEnabled (oscillator); }
 void ProcessorEntryPoints::setAutoMutateEnabled (int oscillator, bool enabled) { processor().getOscillatorState().setAutoMutateEnabled (oscillator, enabled); }
+juce::String ProcessorEntryPoints::getLastAutoMutateKey (int oscillator) const { return processor().getOscillatorState().getLastAutoMutateKey (oscillator); }
+void ProcessorEntryPoints::setLastAutoMutateKey (int oscillator, const juce::String& key) { processor().getOscillatorState().setLastAutoMutateKey (oscillator, key); }
 std::shared_ptr<WavetableSet> ProcessorEntryPoints::getLiveForgeTable (int oscillator) const { return processor().getOscillatorState().getLiveForgeTable (oscillator); }
 int ProcessorEntryPoints::applyDnaFlux (int oscillator, bool reroll) { return processor().getOscillatorState().applyDnaFlux (oscillator, reroll); }
 void ProcessorEntryPoints::queueDnaFluxMutation (int oscillator, const DnaFluxRequest& request) { processor().getOscillatorState().queueDnaFluxMutation (oscillator, request); }

@@ -172,6 +172,8 @@ public:
     bool mutateOscillator (int oscillator, bool reapply);
     bool isAutoMutateEnabled (int oscillator) const;
     void setAutoMutateEnabled (int oscillator, bool enabled);
+    juce::String getLastAutoMutateKey (int oscillator) const;
+    void setLastAutoMutateKey (int oscillator, const juce::String& key);
     std::shared_ptr<WavetableSet> getLiveForgeTable (int oscillator) const;
     int applyDnaFlux (int oscillator, bool reroll);
     void queueDnaFluxMutation (int oscillator, const DnaFluxRequest& request);

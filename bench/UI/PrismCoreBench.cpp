@@ -1,4 +1,5 @@
 #include "BenchEditorContext.h"
+#include "UI/Modulation/ModulatableKnob.h"
 #include "UI/Prism/PrismCoreComponent.h"
 
 #include <benchmark/benchmark.h>
@@ -75,3 +76,70 @@ static void BM_PrismCoreFlipFrame (benchmark::State& state)
     }
 }
 BENCHMARK (BM_PrismCoreFlipFrame)->Unit (benchmark::kMillisecond);
+
+// One audition preview on the MUTATE page (argument: the algorithm, 0..7; 8: the WARP page) of
+// a played cycle, 256 samples.
+static void BM_PrismCorePreview (benchmark::State& state)
+{
+    PrismCoreBench bench;
+    auto& processor = *bench.processor;
+    processor.prepareToPlay (48000.0, 512);
+    juce::AudioBuffer<float> block (2, 512);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 57, (juce::uint8) 110), 0);
+
+    for (int i = 0; i < 8; ++i)
+    {
+        processor.processBlock (block, midi);
+        midi.clear();
+    }
+
+    auto& core = *bench.core;
+    core.mutationAmountSlider.setValue (0.6);
+    core.warpAmountKnob->setValue (0.5);
+
+    if (state.range (0) < 8)
+    {
+        core.setPage (1);
+        core.mutateDropdown.setSelectedId ((int) state.range (0) + 1, juce::dontSendNotification);
+    }
+
+    for (auto _ : state)
+        core.refreshWavePreview();
+}
+BENCHMARK (BM_PrismCorePreview)->DenseRange (0, 8)->Unit (benchmark::kMillisecond);
+
+// One paint of a corner badge (22 x 22) and of the AUTO badge (38 x 12) while it flashes.
+static void BM_PrismCoreBadgePaint (benchmark::State& state)
+{
+    PrismCoreBench bench;
+    auto& core = *bench.core;
+    core.setPage (1);
+    juce::Component& badge = state.range (0) == 0 ? static_cast<juce::Component&> (core.rerollButton) : core.autoButton;
+    core.autoButton.setBounds (0, 0, 38, 12);
+    core.autoButton.setToggleState (true, juce::dontSendNotification);
+    core.autoButton.lastAutoApplyMs = core.autoButton.clockMs();
+    juce::Image frame (juce::Image::ARGB, 40, 24, true, juce::SoftwareImageType());
+    juce::Graphics g (frame);
+
+    for (auto _ : state)
+    {
+        badge.paintEntireComponent (g, false);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK (BM_PrismCoreBadgePaint)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
+
+// The preview's copy of the processor's scope cycle (the time it holds the processor's lock).
+static void BM_PrismCoreScopeCopy (benchmark::State& state)
+{
+    PrismCoreBench bench;
+    juce::AudioBuffer<float> cycle (1, 256);
+
+    for (auto _ : state)
+    {
+        bench.processor->copyOscillatorScopeBuffer (1, cycle);
+        benchmark::DoNotOptimize (cycle.getReadPointer (0));
+    }
+}
+BENCHMARK (BM_PrismCoreScopeCopy)->Unit (benchmark::kMicrosecond);

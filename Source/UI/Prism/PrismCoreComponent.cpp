@@ -25,14 +25,6 @@ void setValuePrefix (juce::Slider& slider, const juce::String& prefix)
     slider.textFromValueFunction = format;
 }
 
-/** Restores a flag when the scope ends, however it ends. */
-struct ScopedFlag
-{
-    ScopedFlag (bool& f, bool value) : flag (f), saved (f) { flag = value; }
-    ~ScopedFlag() { flag = saved; }
-    bool& flag;
-    const bool saved;
-};
 } // namespace
 
 //==============================================================================
@@ -42,6 +34,8 @@ PrismCoreComponent::PrismCoreComponent (CopperWrenAudioProcessor& p, Modulatable
     setOpaque (false);
     skinPalette = getDefaultSkin().palette;
     skinScheme = makeSkinColourScheme (getDefaultSkin());
+    coreLookAndFeel.setSkin (skinPalette, skinScheme);
+    setLookAndFeel (&coreLookAndFeel);
     setInterceptsMouseClicks (true, true);
     parameterState().state.addListener (this);
 
@@ -83,12 +77,14 @@ PrismCoreComponent::PrismCoreComponent (CopperWrenAudioProcessor& p, Modulatable
     auditionButton.setComponentID ("PrismCore.Audition");
     auditionButton.setTooltip ("Audition");
     auditionButton.setClickingTogglesState (true);
+    auditionButton.setLookAndFeel (&coreLookAndFeel);
     auditionButton.onClick = [this] { onAuditionClicked(); };
 
     addAndMakeVisible (rerollButton);
     rerollButton.setComponentID ("PrismCore.Reforge");
     rerollButton.setTooltip ("Reforge");
     rerollButton.setClickingTogglesState (false);
+    rerollButton.setLookAndFeel (&coreLookAndFeel);
     rerollButton.addListener (this);
     rerollButton.setVisible (false);
 
@@ -101,6 +97,8 @@ PrismCoreComponent::PrismCoreComponent (CopperWrenAudioProcessor& p, Modulatable
     qualityButton.setTooltip ("AWC Quality: Linear (Normal) / Cubic (High)");
     qualityButton.setButtonText ("HQ");
     qualityButton.setClickingTogglesState (true);
+    qualityButton.setLookAndFeel (&coreLookAndFeel);
+    dnaFluxButton.setLookAndFeel (&coreLookAndFeel);
     qualityButton.onClick = [this] { onQualityClicked(); };
 
     addAndMakeVisible (dnaFluxButton);
@@ -176,6 +174,8 @@ juce::Identifier PrismCoreComponent::uiStateProperty() const
 
 void PrismCoreComponent::setUpKnobLike (juce::Slider& slider)
 {
+    // Knobs and sliders keep the editor's look, not the core's own.
+    slider.setLookAndFeel (&editor.getPopupParent().getLookAndFeel());
     slider.setSliderStyle (juce::Slider::RotaryVerticalDrag);
     slider.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
 
@@ -189,7 +189,7 @@ void PrismCoreComponent::setUpKnobLike (juce::Slider& slider)
 //==============================================================================
 void PrismCoreComponent::bindWarpParameters (const juce::String& amountId, const juce::String& modeId)
 {
-    const ScopedFlag suppress (suppressUpdates, true);
+    const ScopedSuppression suppress (*this);
     warpAmountParamId = amountId;
     warpModeParamId = modeId;
     warpAmountKnob->setModulationTarget (warpAmountParamId, "Warp Amount");
@@ -209,7 +209,7 @@ void PrismCoreComponent::bindWarpParameters (const juce::String& amountId, const
 void PrismCoreComponent::bindMutateParameters (const juce::String& amountId, const juce::String& modeId, const juce::String& densityId,
                                                const juce::String& decayId, const juce::String& gainId)
 {
-    const ScopedFlag suppress (suppressUpdates, true);
+    const ScopedSuppression suppress (*this);
     mutateAmountParamId = amountId;
     mutateModeParamId = modeId;
     mutateDensityParamId = densityId;
@@ -267,17 +267,11 @@ void PrismCoreComponent::bindDnaFluxParameters()
     }
 }
 
-void PrismCoreComponent::applyUiState (const juce::String&)
-{
-    // Until the text is read, a stored state brings the component up as an empty one does.
-    syncDnaFluxState();
-    rebuildAttachments();
-}
-
 void PrismCoreComponent::applySkin (const SkinPalette& palette, const SkinDescriptor& skin)
 {
     skinPalette = palette;
     skinScheme = resolveSkinColourScheme (skin);
+    coreLookAndFeel.setSkin (skinPalette, skinScheme);
     updateRerollButton();
     dropdownLookAndFeel.applySkin (skin);
 
@@ -501,6 +495,8 @@ void PrismCoreComponent::syncDnaFluxModeDropdown()
 void PrismCoreComponent::updateRerollButton()
 {
     const auto rerollMode = dnaFluxActive || readDnaFluxEnable();
+    coreLookAndFeel.mutatePage = page != 0 ? 1 : 0;
+    coreLookAndFeel.dnaView = isDnaView();
     rerollButton.setComponentID (rerollMode ? "PrismCore.RerollDNA" : "PrismCore.Reforge");
     rerollButton.setName (rerollMode ? "Reroll DNA" : "Reforge");
     rerollButton.setTooltip (rerollMode ? "Reroll DNA variant" : "Reforge");
@@ -687,13 +683,13 @@ void PrismCoreComponent::startPulse()
     pulseDurationSeconds = 1.0;
 }
 
-void PrismCoreComponent::postPreviewRefresh()
+void PrismCoreComponent::postPreviewRefresh (int delayMs)
 {
     if (! auditionEnabled)
         return;
 
     juce::Component::SafePointer<PrismCoreComponent> safeThis (this);
-    juce::Timer::callAfterDelay (100, [safeThis] {
+    postDelayed (delayMs, [safeThis] {
         if (auto* core = safeThis.getComponent(); core != nullptr && core->auditionEnabled)
             core->refreshWavePreview();
     });
@@ -710,7 +706,7 @@ void PrismCoreComponent::triggerMutation()
             if (processor.applyDnaFlux (osc, true) >= 0)
             {
                 startPulse();
-                postPreviewRefresh();
+                postPreviewRefresh (100);
             }
 
             rebuildAttachments();
@@ -733,7 +729,7 @@ void PrismCoreComponent::triggerMutation()
     if (mutated)
         startPulse();
 
-    postPreviewRefresh();
+    postPreviewRefresh (100);
 }
 
 void PrismCoreComponent::timerCallback()

@@ -6,6 +6,7 @@
 #include "UI/Foundation/OrvaneNoteDnaDiscreteComboBox.h"
 #include "UI/Foundation/OrvanePlainSliderReadoutAdapter.h"
 #include "UI/Foundation/SkinColourScheme.h"
+#include "PrismCoreLookAndFeel.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -135,6 +136,21 @@ public:
     const std::vector<juce::Path>& getSpokes() const noexcept { return spokes; }
     int getNumShadowRenders() const noexcept { return shadowRenders; }
 
+    /** The key of the oscillator's current mutation inputs; empty while auto-mutation is not
+        allowed (warp page, DNA flux, AUTO off, set-up).
+    */
+    juce::String buildMutateTriggerKey() const;
+
+    /** How the component defers work (saves, previews, auto re-applies): a one-shot call after
+        a delay in ms. Tests hold it to step time themselves.
+    */
+    std::function<void (int, std::function<void()>)> postDelayed = [] (int delayMs, std::function<void()> call) {
+        juce::Timer::callAfterDelay (delayMs, std::move (call));
+    };
+
+    const juce::AudioBuffer<float>& getPreviewBuffer() const noexcept { return previewBuffer; }
+    PrismCoreLookAndFeel& getCoreLookAndFeel() noexcept { return coreLookAndFeel; }
+
     /** The seconds clock of the pulse (the high-resolution counter); tests hold it. */
     std::function<double()> clockSeconds = [] { return juce::Time::getMillisecondCounterHiRes() * 0.001; };
 
@@ -165,6 +181,7 @@ private:
     int hoveredTab = -1;
     SkinPalette skinPalette;
     SkinColourScheme skinScheme;
+    PrismCoreLookAndFeel coreLookAndFeel;
     PrismDropdownLookAndFeel dropdownLookAndFeel;
 
 public:
@@ -193,6 +210,7 @@ private:
     juce::Path outerHexagon, innerHexagon;
     std::vector<juce::Path> spokes;
     juce::AudioBuffer<float> previewBuffer;
+    juce::AudioBuffer<float> previewSource { 1, 256 }, previewFrame { 1, 256 };
     bool auditionEnabled = false;
     juce::Random previewRandomState;
     juce::uint32 previewSeed = 0;
@@ -237,7 +255,17 @@ private:
     void onDnaFluxClicked();
     void onAutoClicked();
     void startPulse();
-    void postPreviewRefresh();
+    void postPreviewRefresh (int delayMs);
+    bool isAutoMutateAllowed() const;
+
+    /** Holds suppressUpdates on for a scope and restores it however the scope ends. */
+    struct ScopedSuppression
+    {
+        explicit ScopedSuppression (PrismCoreComponent& c) : core (c), saved (c.suppressUpdates) { core.suppressUpdates = true; }
+        ~ScopedSuppression() { core.suppressUpdates = saved; }
+        PrismCoreComponent& core;
+        const bool saved;
+    };
 
     void layoutControls();
     void layoutCornerButtons();
@@ -259,15 +287,17 @@ private:
     juce::Colour baseColour() const noexcept;
     juce::Colour schemeColour (int field) const noexcept;
 
-    // Auto-mutation, the wave preview and the UI state text come with the Prism core's look.
-    void refreshAutoButton() {}
-    void scheduleAutoMutate (int) {}
-    void runAutoMutate() {}
-    void refreshWavePreview() {}
+public:
+    // Auto-mutation, the wave preview and the page and audition state.
+    void refreshAutoButton();
+    void scheduleAutoMutate (int delayMs);
+    void runAutoMutate();
+    void refreshWavePreview();
     void applyUiState (const juce::String& json);
-    void scheduleUiStateSave() {}
-    void saveUiState() {}
+    void scheduleUiStateSave();
+    void saveUiState();
 
+private:
     JUCE_DECLARE_WEAK_REFERENCEABLE (PrismCoreComponent)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PrismCoreComponent)
 };

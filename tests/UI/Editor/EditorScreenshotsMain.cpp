@@ -17,6 +17,7 @@
 #include "UI/FX/FxSheet.h"
 #include "UI/Oscillator/OscillatorSheet.h"
 #include "UI/Prism/MutateControlsSheet.h"
+#include "UI/Prism/PrismCoreSheet.h"
 #include "UI/Prism/OrreryViewsSheet.h"
 #include "UI/Prism/PrismViewsSheet.h"
 #include "UI/Sample/SampleEditorSheet.h"
@@ -580,6 +581,17 @@ int main (int argc, char** argv)
 
             ++written;
             showEnvelopes (panelsShell, processor, 0);
+
+            // Oscillator 1's Prism core on both pages, with and without Audition.
+            const auto prismCore = folder.getChildFile (skin.id.replaceCharacter ('.', '-') + "-prism-core.png");
+
+            if (! writePng (orvane::test::paintPrismCoreSheet (panelsShell, processor, skin), prismCore))
+            {
+                std::cerr << "cannot write " << prismCore.getFullPathName() << "\n";
+                return 1;
+            }
+
+            ++written;
         }
 
         // The envelope display in its kinds, large and compact.

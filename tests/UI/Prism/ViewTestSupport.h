@@ -37,6 +37,24 @@ inline juce::AudioBuffer<float> makeWaveBlock (int n, float amplitude = 0.8f)
     return block;
 }
 
+/** Plays a held A3 for eight 512-sample blocks at 48 kHz, so the oscillators' scopes hold a
+    cycle.
+*/
+template <typename Processor>
+void playHeldNote (Processor& processor)
+{
+    processor.prepareToPlay (48000.0, 512);
+    juce::AudioBuffer<float> block (2, 512);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 57, (juce::uint8) 110), 0);
+
+    for (int i = 0; i < 8; ++i)
+    {
+        processor.processBlock (block, midi);
+        midi.clear();
+    }
+}
+
 /** Whether any pixel of the image is not fully transparent. */
 inline bool hasInk (const juce::Image& image)
 {
