@@ -272,7 +272,9 @@ TEST_F (PrismCoreFixture, LayoutAtFullSizeAndOnAStripTooShortForTheBody)
             EXPECT_FALSE (core->smfControls[k].label->isVisible());
 
             if (knobs == 4)
+            {
                 EXPECT_EQ (core->smfControls[k].slider->getBounds(), juce::Rectangle<int> (69 + 34 * (int) k, 165, 28, 28));
+            }
         }
 
         for (auto* b : { &core->auditionButton, &core->qualityButton, &core->rerollButton, &core->dnaFluxButton })
