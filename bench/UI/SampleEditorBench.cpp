@@ -2,6 +2,8 @@
 #include "UI/Foundation/SkinCatalogue.h"
 #include "UI/Sample/SampleEditorChrome.h"
 #include "UI/Sample/SamplePeakCache.h"
+#include "UI/Sample/SampleWaveformEditor.h"
+#include "Processor/CopperWrenAudioProcessor.h"
 #include "Wavetables/SampleAsset.h"
 
 #include <benchmark/benchmark.h>
@@ -110,3 +112,81 @@ static void BM_SampleRailButtonPaint (benchmark::State& state)
     host.setLookAndFeel (nullptr);
 }
 BENCHMARK (BM_SampleRailButtonPaint)->Unit (benchmark::kMicrosecond);
+
+namespace
+{
+/** A waveform editor over five minutes of stereo, loaded and focused, and its strip. */
+struct WaveformViews
+{
+    WaveformViews() : editor (processor, processor.getValueTreeState(), 1, &cache), strip (&cache)
+    {
+        skin.applySkin (getDefaultSkin());
+        host.setLookAndFeel (&skin);
+        host.setSize (714, 340);
+        editor.setBounds (0, 0, 714, 300);
+        strip.setBounds (0, 300, 714, 40);
+        host.addAndMakeVisible (editor);
+        host.addAndMakeVisible (strip);
+        const auto sample = makeLongStereoSample();
+        editor.sample = sample;
+        editor.sampleState.state = 2;
+        editor.sampleState.lengthSamples = sample->lengthSamples;
+        editor.sampleState.sampleRate = 48000.0;
+        editor.sampleState.numChannels = 2;
+        editor.focused = true;
+        cache.requestPeaks (sample, 1);
+
+        while (! cache.hasPeaks())
+            juce::Thread::sleep (5);
+    }
+
+    ~WaveformViews() { host.setLookAndFeel (nullptr); }
+
+    juce::ScopedJuceInitialiser_GUI gui;
+    CopperWrenAudioProcessor processor;
+    SamplePeakCache cache;
+    CustomLookAndFeel skin;
+    juce::Component host;
+    SampleWaveformEditor editor;
+    SampleOverviewStrip strip;
+};
+} // namespace
+
+// One waveform editor repaint at 714 x 300 while the wheel zooms in and out about its middle
+// (each frame copies its level from the cache under the lock).
+static void BM_SampleWaveformEditorWheelZoomFrame (benchmark::State& state)
+{
+    WaveformViews views;
+    juce::Image frame (juce::Image::ARGB, 714, 300, true, juce::SoftwareImageType());
+    const juce::Point<float> middle (357.0f, 150.0f);
+    int step = 0;
+
+    for (auto _ : state)
+    {
+        juce::MouseWheelDetails wheel {};
+        wheel.deltaY = (step++ / 8) % 2 == 0 ? 1.0f : -1.0f;
+        views.editor.mouseWheelMove (juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), middle,
+                                                       juce::ModifierKeys::ctrlModifier, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, &views.editor,
+                                                       &views.editor, juce::Time(), middle, juce::Time(), 1, false),
+                                     wheel);
+        juce::Graphics g (frame);
+        views.editor.paintEntireComponent (g, false);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK (BM_SampleWaveformEditorWheelZoomFrame)->Unit (benchmark::kMicrosecond);
+
+// One overview strip paint at 714 x 40.
+static void BM_SampleOverviewStripFrame (benchmark::State& state)
+{
+    WaveformViews views;
+    juce::Image frame (juce::Image::ARGB, 714, 40, true, juce::SoftwareImageType());
+
+    for (auto _ : state)
+    {
+        juce::Graphics g (frame);
+        views.strip.paintEntireComponent (g, false);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK (BM_SampleOverviewStripFrame)->Unit (benchmark::kMicrosecond);

@@ -649,18 +649,28 @@ int main (int argc, char** argv)
 
         ++written;
 
-        // The sample editor's chrome: its buttons in every state, wells and pills, at scales 1 and 2.
+        // The sample editor's chrome (its buttons in every state, wells and pills) and its
+        // waveform views, at scales 1 and 2.
         for (const float scale : { 1.0f, 2.0f })
         {
-            const auto file = folder.getChildFile (skin.id.replaceCharacter ('.', '-') + "-sample-chrome-x" + juce::String ((int) scale) + ".png");
+            const auto suffix = "-x" + juce::String ((int) scale) + ".png";
+            const std::pair<juce::String, juce::Image> sheets[] {
+                { "-sample-chrome", orvane::test::paintSampleChromeSheet (skin, scale) },
+                { "-sample-waveform-editor", orvane::test::paintWaveformEditorSheet (processor, skin, scale) },
+            };
 
-            if (! writePng (orvane::test::paintSampleChromeSheet (skin, scale), file))
+            for (const auto& [name, image] : sheets)
             {
-                std::cerr << "cannot write " << file.getFullPathName() << "\n";
-                return 1;
-            }
+                const auto sheetFile = folder.getChildFile (skin.id.replaceCharacter ('.', '-') + name + suffix);
 
-            ++written;
+                if (! writePng (image, sheetFile))
+                {
+                    std::cerr << "cannot write " << sheetFile.getFullPathName() << "\n";
+                    return 1;
+                }
+
+                ++written;
+            }
         }
     }
 

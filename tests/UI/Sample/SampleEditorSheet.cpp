@@ -4,6 +4,15 @@
 #include "UI/Foundation/CustomLookAndFeel.h"
 #include "UI/Foundation/EmbeddedFonts.h"
 #include "UI/Sample/SampleEditorChrome.h"
+#include "UI/Sample/SampleWaveformEditor.h"
+
+#include "Processor/CopperWrenAudioProcessor.h"
+#include "UI/Foundation/MouseEvents.h"
+#include "UI/Foundation/ReadoutMode.h"
+#include "Wavetables/SampleAsset.h"
+
+#include <array>
+#include <cmath>
 
 namespace orvane::test
 {
@@ -279,7 +288,162 @@ private:
     SampleRailLookAndFeel rail;
     SampleDockLookAndFeel dock;
 };
+
+/** A decaying tone with a little noise: crossings everywhere but not at every marker. */
+std::shared_ptr<ORVANE::Sampling::SampleAsset> makeTone (int channels, int length)
+{
+    auto sample = std::make_shared<ORVANE::Sampling::SampleAsset>();
+    sample->buffer.setSize (channels, length);
+    sample->numChannels = channels;
+    sample->lengthSamples = length;
+    sample->sampleRate = 44100.0;
+    juce::Random random (5);
+
+    for (int c = 0; c < channels; ++c)
+        for (int i = 0; i < length; ++i)
+        {
+            const auto t = (float) i / (float) length;
+            const auto tone = std::sin ((float) i * (c == 0 ? 0.011f : 0.0093f)) * std::exp (-2.5f * t);
+            sample->buffer.setSample (c, i, 0.85f * tone + 0.04f * (random.nextFloat() - 0.5f) + 0.12f);
+        }
+
+    return sample;
+}
+
+constexpr int viewWidth = 714, viewHeight = 200, stripHeight = 40, viewGap = 14;
+
+class WaveformSheet final : public juce::Component
+{
+public:
+    WaveformSheet (CopperWrenAudioProcessor& p, const SkinDescriptor& skin) : processor (p), scheme (resolveSkinColourScheme (skin))
+    {
+        lookAndFeel.applySkin (skin);
+        setLookAndFeel (&lookAndFeel);
+        setSize (2 * margin + viewWidth, margin + 4 * (viewHeight + stripHeight + viewGap + 16));
+        set ("OSC1_SAMPLE_START", 0.1f);
+        set ("OSC1_SAMPLE_END", 0.83f);
+        set ("OSC1_SAMPLE_LOOP_START", 0.4f);
+        set ("OSC1_SAMPLE_LOOP_END", 0.7f);
+        set ("OSC2_SAMPLE_START", 0.0f);
+        set ("OSC2_SAMPLE_END", 1.0f);
+        set ("OSC2_SAMPLE_LOOP_START", 0.25f);
+        set ("OSC2_SAMPLE_LOOP_END", 0.75f);
+
+        const std::shared_ptr<ORVANE::Sampling::SampleAsset> samples[] { makeTone (2, 88200), makeTone (1, 66150), nullptr,
+                                                                         makeTone (2, 44100) };
+        const char* captions[] { "STEREO, ZOOMED, END MARKER DRAGGED (LEGACY READOUT), WARNINGS", "MONO", "EMPTY SLOT",
+                                 "REVERSED, FOCUSED" };
+
+        for (int i = 0; i < 4; ++i)
+        {
+            auto& v = views[(size_t) i];
+            v.cache = std::make_unique<SamplePeakCache>();
+            v.editor = std::make_unique<SampleWaveformEditor> (processor, processor.getValueTreeState(), i == 1 ? 2 : 1, v.cache.get());
+            v.strip = std::make_unique<SampleOverviewStrip> (v.cache.get());
+            v.caption = captions[i];
+            const auto y = margin + i * (viewHeight + stripHeight + viewGap + 16) + 16;
+            v.editor->setBounds (margin, y, viewWidth, viewHeight);
+            v.strip->setBounds (margin, y + viewHeight + 2, viewWidth, stripHeight);
+            addAndMakeVisible (*v.editor);
+            addAndMakeVisible (*v.strip);
+
+            if (samples[i] != nullptr)
+            {
+                v.editor->sample = samples[i];
+                v.editor->sampleState.state = (int) OscillatorSampleSlotState::loaded;
+                v.editor->sampleState.lengthSamples = samples[i]->lengthSamples;
+                v.editor->sampleState.sampleRate = samples[i]->sampleRate;
+                v.editor->sampleState.numChannels = samples[i]->numChannels;
+                v.cache->requestPeaks (samples[i], 1);
+            }
+
+            const auto* prefix = i == 1 ? "OSC2_" : "OSC1_";
+            v.strip->markerStart = value (prefix, "SAMPLE_START");
+            v.strip->markerEnd = value (prefix, "SAMPLE_END");
+            v.strip->loopStart = value (prefix, "SAMPLE_LOOP_START");
+            v.strip->loopEnd = value (prefix, "SAMPLE_LOOP_END");
+        }
+
+        views[3].editor->reverseDisplay = true;
+        views[3].editor->focused = views[3].strip->focused = true;
+
+        for (auto& v : views)
+            for (int wait = 0; wait < 400 && v.editor->sample != nullptr && ! v.cache->hasPeaks(); ++wait)
+                juce::Thread::sleep (5);
+
+        // Zoomed into the first view, with its end marker held mid-drag.
+        auto& zoomed = *views[0].editor;
+        zoomed.snapToZeroCrossings = false;
+        zoomed.setVisibleRange (0.3f, 0.9f, juce::dontSendNotification);
+        views[0].strip->setVisibleRange (0.3f, 0.9f, juce::dontSendNotification);
+        setReadoutMode (ReadoutMode::Legacy);
+        const juce::Point<float> from (zoomed.xFromPosition (0.83f), 100.0f), to (zoomed.xFromPosition (0.76f), 100.0f);
+        zoomed.mouseDown (mouseEvent (zoomed, from, leftButton, from));
+        zoomed.mouseDrag (mouseEvent (zoomed, to, leftButton, from));
+    }
+
+    ~WaveformSheet() override
+    {
+        views[0].editor->mouseUp (mouseEvent (*views[0].editor, {}, leftButton, {}));
+        setReadoutMode (ReadoutMode::Native);
+
+        for (auto& v : views)
+        {
+            v.strip.reset();
+            v.editor.reset();
+        }
+
+        setLookAndFeel (nullptr);
+    }
+
+    void paint (juce::Graphics& g) override
+    {
+        g.fillAll (scheme.panel.background);
+        g.setFont (makeRajdhaniFont (11.0f, 1));
+        g.setColour (scheme.panel.textPrimary.withAlpha (0.7f));
+
+        for (const auto& v : views)
+            g.drawText (v.caption, v.editor->getX(), v.editor->getY() - 15, viewWidth, 13, juce::Justification::centredLeft, false);
+    }
+
+private:
+    static constexpr int margin = 14;
+
+    struct View
+    {
+        std::unique_ptr<SamplePeakCache> cache;
+        std::unique_ptr<SampleWaveformEditor> editor;
+        std::unique_ptr<SampleOverviewStrip> strip;
+        const char* caption = "";
+    };
+
+    void set (const char* id, float plain)
+    {
+        auto* p = processor.getValueTreeState().getParameter (id);
+        p->setValueNotifyingHost (p->convertTo0to1 (plain));
+    }
+
+    float value (const char* prefix, const char* suffix)
+    {
+        return processor.getValueTreeState().getRawParameterValue (juce::String (prefix) + suffix)->load();
+    }
+
+    CopperWrenAudioProcessor& processor;
+    SkinColourScheme scheme;
+    CustomLookAndFeel lookAndFeel;
+    std::array<View, 4> views;
+};
 } // namespace
+
+juce::Image paintWaveformEditorSheet (CopperWrenAudioProcessor& processor, const SkinDescriptor& skin, float scale)
+{
+    WaveformSheet sheet (processor, skin);
+    juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) sheet.getWidth() * scale), juce::roundToInt ((float) sheet.getHeight() * scale), true);
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (scale));
+    sheet.paintEntireComponent (g, false);
+    return image;
+}
 
 juce::Image paintSampleChromeSheet (const SkinDescriptor& skin, float scale)
 {

@@ -4,6 +4,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+class CopperWrenAudioProcessor;
+
 namespace orvane::test
 {
 
@@ -12,5 +14,11 @@ namespace orvane::test
     sample-view well empty and with content, and status pills active and not, at the scale.
 */
 juce::Image paintSampleChromeSheet (const SkinDescriptor& skin, float scale);
+
+/** The waveform editor and its overview strip in one skin: a stereo sample zoomed in with the
+    end marker being dragged and markers off their zero crossings, a mono sample, an empty slot
+    and a reversed sample (focused), at the scale.
+*/
+juce::Image paintWaveformEditorSheet (CopperWrenAudioProcessor& processor, const SkinDescriptor& skin, float scale);
 
 } // namespace orvane::test
