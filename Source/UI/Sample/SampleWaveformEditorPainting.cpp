@@ -99,7 +99,11 @@ void SampleWaveformEditor::paint (juce::Graphics& g)
             g.setColour (byte (white, 0x29));
             g.drawLine (x, a.getY() + 4.0f, x, a.getY() + 10.0f, 1.0f);
             g.setColour (byte (white, 0x47));
-            g.drawText (timeLabel (t), juce::Rectangle<float> (x + 4.0f, a.getY() + 4.0f, 52.0f, 12.0f), juce::Justification::centredLeft, false);
+            // The label of the right edge ends before it instead of running out of the view.
+            if (x + 56.0f > a.getRight())
+                g.drawText (timeLabel (t), juce::Rectangle<float> (x - 56.0f, a.getY() + 4.0f, 52.0f, 12.0f), juce::Justification::centredRight, false);
+            else
+                g.drawText (timeLabel (t), juce::Rectangle<float> (x + 4.0f, a.getY() + 4.0f, 52.0f, 12.0f), juce::Justification::centredLeft, false);
         }
     }
 
