@@ -84,6 +84,11 @@ CopperWrenAudioProcessor::StateServices::StateServices (CopperWrenAudioProcessor
     if (midiLearnManager != nullptr)
         midiLearnAdapter = std::make_unique<MidiLearnAdapter> (*midiLearnManager);
 
+    for (auto* parameter : processor.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+            if (const auto* value = processor.parameters.getRawParameterValue (ranged->paramID))
+                parameterValues.emplace (ranged->paramID, value);
+
     processor.parameters.state.addListener (this);
     refreshSavingSnapshot();
 }
@@ -177,8 +182,8 @@ juce::ValueTree CopperWrenAudioProcessor::StateServices::copyWithCurrentValues (
 
     for (auto child : copy)
         if (child.hasType (paramType))
-            if (const auto* value = processor.parameters.getRawParameterValue (child[idProperty].toString()))
-                child.setProperty (valueProperty, value->load(), nullptr);
+            if (const auto found = parameterValues.find (child[idProperty].toString()); found != parameterValues.end())
+                child.setProperty (valueProperty, found->second->load(), nullptr);
 
     removeMidiLearnMaps (copy);
     processor.wavetables.selection.writeStableIdsOfIndices (copy);

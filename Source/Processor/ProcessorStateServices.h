@@ -7,6 +7,7 @@
 #include "Processor/State/UndoHistory.h"
 
 #include <mutex>
+#include <unordered_map>
 
 class MidiLearnManager;
 
@@ -206,6 +207,10 @@ private:
 
     mutable std::mutex savingSnapshotMutex;
     juce::ValueTree savingSnapshot;          // guarded by savingSnapshotMutex; never modified once set
+
+    // Every parameter's value by its id, taken once: the parameters never change after the
+    // processor is built, so the map is only read afterwards (from any thread).
+    std::unordered_map<juce::String, const std::atomic<float>*> parameterValues;
     std::atomic<bool> snapshotStale { true };
     juce::StringArray refusedContent;        // written by the sync stages, on the restore's thread
     std::atomic<bool> shutDown { false };

@@ -196,6 +196,28 @@ TEST (MsegShapeJson, SelectsTheRoleOfADualDocument)
         EXPECT_EQ (selectMsegShapeJson (plain, true), plain);
 }
 
+TEST (MsegShapeJson, ARoleParsedInOnePassEqualsTheRoleSelectedThenParsed)
+{
+    const juce::String steps = R"({"points": [{"t": 0, "l": 0}, {"t": 0.5, "l": 1}, {"t": 1, "l": 0.25}], "segments": [16, 16]})";
+    const juce::String curve = R"({"points": [{"t": 0, "l": 0.5, "c": 0.3}, {"t": 2, "l": 1}], "segments": [2], "stepGridEnabled": true, "stepGridSteps": 12})";
+
+    for (const auto& text : { buildMsegJson (steps, curve), buildMsegJson (curve, ""), "{\"lfo\": " + steps + "}", steps,
+                              juce::String ("[{\"t\": 0}, {\"t\": 1, \"l\": 1}]"), juce::String ("garbage"), juce::String() })
+    {
+        for (const bool useLfo : { false, true })
+        {
+            SCOPED_TRACE (text + (useLfo ? " lfo" : " env"));
+            const auto selected = selectMsegShapeJson (text, useLfo);
+            MsegShape once;
+            const auto grid = parseMsegShapeRole (text, useLfo, once.points, once.shapes);
+
+            EXPECT_TRUE (sameShape (once, parse (selected)));
+            EXPECT_EQ (grid.enabled, readMsegStepGrid (selected).enabled);
+            EXPECT_EQ (grid.steps, readMsegStepGrid (selected).steps);
+        }
+    }
+}
+
 TEST (MsegShapeJson, SectionChoiceTable)
 {
     // Expected texts are JUCE's own multi-line layout of the chosen value.

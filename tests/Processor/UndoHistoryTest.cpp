@@ -11,6 +11,7 @@ struct FakeUndoHost final : UndoHistory::Host
 {
     juce::MemoryBlock serializeFullState() override
     {
+        ++serialisations;
         const auto text = "value=" + juce::String (value);
         return { text.toRawUTF8(), text.getNumBytesAsUTF8() };
     }
@@ -40,7 +41,7 @@ struct FakeUndoHost final : UndoHistory::Host
     int value = 0;
     bool guardRaised = false, refuseLeases = false, failRestores = false;
     uint64_t serial = 0;
-    int releases = 0, changes = 0;
+    int releases = 0, changes = 0, serialisations = 0;
     std::vector<StateLeaseReason> reasons;
 };
 
@@ -182,6 +183,34 @@ TEST_F (UndoHistoryFixture, NestedTransactionsRecordOneStepAtTheOutermostEnd)
     }
 
     EXPECT_EQ (history.getNumUndoSteps(), 0) << "an aborted transaction records nothing";
+}
+
+TEST_F (UndoHistoryFixture, ATransactionMarkedChangedRecordsItsStepWithoutTakingTheStateAgain)
+{
+    history.markTransactionChanged();
+    EXPECT_EQ (history.getNumUndoSteps(), 0) << "outside a transaction the mark is ignored";
+
+    {
+        const UndoTransaction outer (history, "Outer");
+        const UndoTransaction inner (history, "Inner");
+        host.value = 3;
+        history.markTransactionChanged();
+        host.serialisations = 0;
+    }
+
+    EXPECT_EQ (host.serialisations, 0) << "the end does not take the state to compare";
+    ASSERT_EQ (history.getNumUndoSteps(), 1);
+    history.undo();
+    EXPECT_EQ (host.value, 0);
+
+    {
+        UndoTransaction aborted (history, "Aborted");
+        history.markTransactionChanged();
+        aborted.abort();
+    }
+
+    transaction (0);
+    EXPECT_EQ (history.getNumUndoSteps(), 0) << "an aborted mark does not reach the next transaction";
 }
 
 TEST_F (UndoHistoryFixture, UndoClosesAnOpenTransactionAndUndoesIt)

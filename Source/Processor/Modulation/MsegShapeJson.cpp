@@ -7,6 +7,7 @@
 #include <iterator>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace
 {
@@ -162,31 +163,28 @@ juce::var parseBoundedJson (const juce::String& text)
     return orvane::json::parseBounded (text, maxJsonNesting);
 }
 
-void parseMsegShape (const juce::String& text, std::vector<ModPoint>& points, std::vector<SegmentShape>& shapes)
+namespace
+{
+void parseMsegShapeVar (const juce::var& root, std::vector<ModPoint>& points, std::vector<SegmentShape>& shapes)
 {
     points.clear();
     shapes.clear();
 
-    if (text.isNotEmpty())
+    if (root.getDynamicObject() != nullptr)
     {
-        const auto root = parseBoundedJson (text);
+        appendPoints (root[pointsKey], points);
 
-        if (root.getDynamicObject() != nullptr)
+        if (const auto* segments = root[segmentsKey].getArray())
         {
-            appendPoints (root[pointsKey], points);
+            shapes.reserve ((size_t) segments->size());
 
-            if (const auto* segments = root[segmentsKey].getArray())
-            {
-                shapes.reserve ((size_t) segments->size());
-
-                for (const auto& segment : *segments)
-                    shapes.push_back ((SegmentShape) toSaturatedInt (segment));
-            }
+            for (const auto& segment : *segments)
+                shapes.push_back ((SegmentShape) toSaturatedInt (segment));
         }
-        else if (root.isArray())
-        {
-            appendPoints (root, points);
-        }
+    }
+    else if (root.isArray())
+    {
+        appendPoints (root, points);
     }
 
     if (points.size() < 2)
@@ -201,10 +199,8 @@ void parseMsegShape (const juce::String& text, std::vector<ModPoint>& points, st
         shapes.assign (points.size() - 1, SegmentShape::CustomCurve);
 }
 
-MsegStepGrid readMsegStepGrid (const juce::String& shapeText)
+MsegStepGrid readMsegStepGridVar (const juce::var& root)
 {
-    const auto root = parseBoundedJson (shapeText);
-
     if (root.getDynamicObject() == nullptr)
         return {};
 
@@ -239,20 +235,51 @@ MsegStepGrid readMsegStepGrid (const juce::String& shapeText)
     return { true, std::clamp (numPoints - 1, 1, maxStepGridSteps) };
 }
 
-juce::String selectMsegShapeJson (const juce::String& text, bool useLfo)
+/** The member of the asked role of a dual document (see selectMsegShapeJson); nullopt for a
+    document that is not dual.
+*/
+std::optional<juce::var> selectMsegShapeVar (const juce::var& root, bool useLfo)
 {
-    const auto root = parseBoundedJson (text);
     auto* object = root.getDynamicObject();
 
     if (object == nullptr || ! (object->hasProperty (envKey) || object->hasProperty (lfoKey)))
-        return text;
+        return std::nullopt;
 
     auto taken = object->getProperty (useLfo ? lfoKey : envKey);
 
     if (isEmptyMember (taken))
         taken = object->getProperty (useLfo ? envKey : lfoKey);
 
-    return juce::JSON::toString (taken);
+    return taken;
+}
+} // namespace
+
+void parseMsegShape (const juce::String& text, std::vector<ModPoint>& points, std::vector<SegmentShape>& shapes)
+{
+    parseMsegShapeVar (text.isNotEmpty() ? parseBoundedJson (text) : juce::var(), points, shapes);
+}
+
+MsegStepGrid readMsegStepGrid (const juce::String& shapeText)
+{
+    return readMsegStepGridVar (parseBoundedJson (shapeText));
+}
+
+juce::String selectMsegShapeJson (const juce::String& text, bool useLfo)
+{
+    if (const auto taken = selectMsegShapeVar (parseBoundedJson (text), useLfo))
+        return juce::JSON::toString (*taken);
+
+    return text;
+}
+
+MsegStepGrid parseMsegShapeRole (const juce::String& text, bool useLfo, std::vector<ModPoint>& points,
+                                 std::vector<SegmentShape>& shapes)
+{
+    const auto root = text.isNotEmpty() ? parseBoundedJson (text) : juce::var();
+    const auto taken = selectMsegShapeVar (root, useLfo);
+    const auto& shape = taken ? *taken : root;
+    parseMsegShapeVar (shape, points, shapes);
+    return readMsegStepGridVar (shape);
 }
 
 bool isDualMsegJson (const juce::String& text)

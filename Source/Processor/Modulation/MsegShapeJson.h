@@ -88,6 +88,12 @@ MsegStepGrid readMsegStepGrid (const juce::String& shapeText);
 */
 juce::String selectMsegShapeJson (const juce::String& text, bool useLfo);
 
+/** The points and segments (as parseMsegShape reads them) and the step grid (as
+    readMsegStepGrid) of the role selectMsegShapeJson picks, with the text parsed once.
+*/
+MsegStepGrid parseMsegShapeRole (const juce::String& text, bool useLfo, std::vector<ModPoint>& points,
+                                 std::vector<SegmentShape>& shapes);
+
 /** A shape document object holding "points" (each {"t", "l", "c"}, in the given order) and
     "segments"; writers that carry more keys append them to it.
 */

@@ -16,10 +16,9 @@ bool MsegShapePublication::publishText (int envelope, const juce::String& text, 
     if (! isEnvelope (envelope))
         return false;
 
-    const auto shapeText = selectMsegShapeJson (text, useLfoRole);
     MsegShape shape;
-    parseMsegShape (shapeText, shape.points, shape.shapes);
-    return publishShape (envelope, std::move (shape), readMsegStepGrid (shapeText));
+    const auto grid = parseMsegShapeRole (text, useLfoRole, shape.points, shape.shapes);
+    return publishShape (envelope, std::move (shape), grid);
 }
 
 bool MsegShapePublication::publishShape (int envelope, MsegShape shape, MsegStepGrid grid)

@@ -144,10 +144,17 @@ void UndoHistory::endTransaction()
     }
 
     auto before = std::exchange (transactionBeforeSnapshot, {});
+    const auto changed = transactionChanged;
     abortTransaction();
 
-    if (! before.isAbsent() && captureSnapshot().md5 != before.md5)
+    if (! before.isAbsent() && (changed || captureSnapshot().md5 != before.md5))
         record (std::move (before));
+}
+
+void UndoHistory::markTransactionChanged() noexcept
+{
+    if (transactionOpen)
+        transactionChanged = true;
 }
 
 void UndoHistory::abortTransaction()
@@ -157,6 +164,7 @@ void UndoHistory::abortTransaction()
 
     transactionOpen = false;
     transactionDepth = 0;
+    transactionChanged = false;
     transactionBeforeSnapshot = {};
     transactionName.clear();
 }

@@ -93,6 +93,12 @@ public:
     /** Discards every open level; nothing is recorded. */
     void abortTransaction();
 
+    /** The caller has changed the state inside the open transaction (it wrote a value that
+        differs from the one stored): the transaction's end records its step without taking the
+        state again to compare. Ignored while no transaction is open.
+    */
+    void markTransactionChanged() noexcept;
+
     void undo();
     void redo();
 
@@ -136,6 +142,7 @@ private:
     UndoSnapshot gestureBeforeSnapshot;
     bool transactionOpen = false;
     int32_t transactionDepth = 0;
+    bool transactionChanged = false;
     UndoSnapshot transactionBeforeSnapshot;
     juce::String transactionName;
     std::atomic<bool> commitPending { false };

@@ -446,6 +446,7 @@ void AdvancedEnvelopePanel::commitMsegEdit (const juce::String& shapeJson)
     lastWrittenJson = dual;
     processor.beginUndoTransaction (undoNameFor (activeEnvelope));
     parameterState.state.setProperty (*property, dual, nullptr);
+    processor.getUndoHistory().markTransactionChanged();
 
     if (onMsegShapeChanged)
         onMsegShapeChanged (activeEnvelope, shapeJson);
