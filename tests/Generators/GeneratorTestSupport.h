@@ -2,6 +2,7 @@
 
 #include "Generators/IGenerator.h"
 #include "Generators/SpectralPartials.h"
+#include "Support/CapturingLogger.h"
 
 #include <cstring>
 
@@ -72,18 +73,5 @@ inline float largestDifferenceFromScaled (const juce::AudioBuffer<float>& a, con
         largest = std::max (largest, std::abs (a.getSample (0, i) - factor * b.getSample (0, i)));
     return largest;
 }
-
-/** Collects log lines for as long as it lives, instead of printing them. */
-class CapturingLogger final : public juce::Logger
-{
-public:
-    CapturingLogger() { juce::Logger::setCurrentLogger (this); }
-    ~CapturingLogger() override { juce::Logger::setCurrentLogger (nullptr); }
-
-    juce::StringArray lines;
-
-private:
-    void logMessage (const juce::String& message) override { lines.add (message); }
-};
 
 } // namespace orvane::test

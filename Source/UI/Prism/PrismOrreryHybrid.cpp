@@ -49,26 +49,43 @@ void PrismOrreryHybrid::setAtlasAltClickCallback (std::function<void()> callback
 
 void PrismOrreryHybrid::setAtlasHostProfile (int profile)
 {
-    if (impl->atlas.getHostProfile() != profile)
-        impl->atlas.setHostProfile (profile);
+    impl->atlas.setHostProfile (profile);
 }
 
 void PrismOrreryHybrid::setAtlasVariant (int variant)
 {
-    if (impl->atlas.getVariant() != variant)
-        impl->atlas.setVariant (variant);
+    auto& atlas = impl->atlas;
+
+    if (atlas.variant != variant)
+    {
+        atlas.variant = variant;
+        atlas.markGeometryAndLayersDirty();
+        atlas.repaint();
+    }
 }
 
 void PrismOrreryHybrid::setAtlasCameraOverride (int cameraOverride)
 {
-    if (impl->atlas.getCameraOverride() != cameraOverride)
-        impl->atlas.setCameraOverride (cameraOverride);
+    auto& atlas = impl->atlas;
+
+    if (atlas.cameraOverride != cameraOverride)
+    {
+        atlas.cameraOverride = cameraOverride;
+        atlas.markGeometryAndLayersDirty();
+        atlas.repaint();
+    }
 }
 
 void PrismOrreryHybrid::setAtlasAnalyzerAids (bool enabled)
 {
-    if (impl->atlas.getAnalyzerAids() != enabled)
-        impl->atlas.setAnalyzerAids (enabled);
+    auto& atlas = impl->atlas;
+
+    if (atlas.analyzerAids != enabled)
+    {
+        atlas.analyzerAids = enabled;
+        atlas.layoutDirty = atlas.paneDirty = atlas.ribbonDirty = atlas.spectrumDirty = true;
+        atlas.repaint();
+    }
 }
 
 //==============================================================================
@@ -86,8 +103,8 @@ PrismOrreryHybrid::Impl::Impl()
     vaOrrery.setVisible (false);
     atlas.setVisible (false);
     atlas.setHostProfile (1);
-    atlas.setFramingMode (1);
-    atlas.setFramingValues (0.0f, 0.994f, 0.975f);
+    atlas.setFrameShape (1);
+    atlas.setFrameGeometry (0.0f, 0.994f, 0.975f);
 
     refreshAccentColours();
     applyVisibility();
@@ -160,9 +177,6 @@ void PrismOrreryHybrid::Impl::setAccentColours (juce::Colour primary, juce::Colo
         vaOrrery.accentColour = secondary;
         vaOrrery.repaint();
     }
-
-    if (atlas.getAccentPrimary() != primary || atlas.getAccentSecondary() != secondary)
-        atlas.setAccentColours (primary, secondary);
 
     repaint();
 }
@@ -291,9 +305,9 @@ void PrismOrreryHybrid::Impl::setAtlasPresentationRevision (int revision)
     presentationRevision = revision;
     presentationFlags = makeAtlasPresentationFlags (revision);
 
-    if (atlas.getPresentationRevision() != revision)
+    if (atlas.presentationRevision != revision)
     {
-        atlas.setPresentationRevision (revision);
+        atlas.presentationRevision = revision;
         atlas.setPresentationFlags (presentationFlags);
     }
 
@@ -337,8 +351,11 @@ void PrismOrreryHybrid::Impl::syncAtlasHostAnimation()
 {
     const auto allowed = animationActive && mode == 0 && atlasShown && atlas.isVisible() && (animating || isAtlasLayerActive());
 
-    if (allowed != atlas.isHostAnimationAllowed())
-        atlas.setHostAnimationAllowed (allowed);
+    if (allowed != atlas.atlasVisible)
+    {
+        atlas.atlasVisible = allowed;
+        atlas.updateAnimationState();
+    }
 
     publishCadence();
 }
@@ -348,7 +365,7 @@ AtlasHostCadence PrismOrreryHybrid::Impl::makeCadence() const
     AtlasHostCadence cadence;
     cadence.atlasExclusive = isAtlasLayerActive();
     cadence.hostAnimating = animating;
-    cadence.atlasAnimating = atlas.isAnimationRunning();
+    cadence.atlasAnimating = atlas.animating;
     cadence.atlasFrameCounted = atlasFrameCounted;
     cadence.bypassedFrames = bypassedFrames;
     cadence.skippedLayerFrames = skippedLayerFrames;

@@ -3,7 +3,7 @@
 #include "AtlasHostCadence.h"
 #include "Mandalizer_V2.h"
 #include "OrreryVAModeVisualizer.h"
-#include "WavetableAtlasVisualizer.h"
+#include "UI/Oscillator/WavetableAtlasVisualizer.h"
 
 #include "UI/Oscillator/MandalaVisualizer.h"
 
@@ -190,7 +190,7 @@ private:
     int bypassedFrames = 0, skippedLayerFrames = 0, atlasFrames = 0;
     bool atlasFrameCounted = false;
     int presentationRevision = 4;
-    orvane::ui::WavetableAtlasVisualizer::PresentationFlags presentationFlags {};
+    orvane::ui::AtlasPresentationFlags presentationFlags {};
     int mode = 0;
     std::vector<Mote> motes;
     std::mt19937 rng { moteSeed };

@@ -155,7 +155,7 @@ TEST_F (OrreryFixture, OnlyRevisionsSevenAndEightLetTheAtlasOwnTheFrames)
 
         // Owning the frames, the view animates only for a label flash.
         EXPECT_EQ (impl.isAnimating(), ! owns || impl.isLabelFlashActive());
-        EXPECT_TRUE (impl.atlas.isHostAnimationAllowed());
+        EXPECT_TRUE (impl.atlas.atlasVisible);
     }
 
     view.countAtlasFrame();
@@ -321,12 +321,12 @@ TEST (WavetableAtlasBindingStandIn, PushesItsSettingsToTheOrreryAndIsActiveWhile
     binding.attachOrrery (orrery);
 
     auto& atlas = orrery.getAtlasVisualizer();
-    EXPECT_EQ (atlas.getHostProfile(), 0);
-    EXPECT_EQ (atlas.getVariant(), 3);
-    EXPECT_TRUE (atlas.getAnalyzerAids());
-    EXPECT_EQ (atlas.getCameraOverride(), 1);
-    EXPECT_EQ (atlas.getPresentationRevision(), 7);
-    EXPECT_TRUE (atlas.getPresentationFlags()[9]);
+    EXPECT_EQ (atlas.hostProfile, 0);
+    EXPECT_EQ (atlas.variant, 3);
+    EXPECT_TRUE (atlas.analyzerAids);
+    EXPECT_EQ (atlas.cameraOverride, 1);
+    EXPECT_EQ (atlas.presentationRevision, 7);
+    EXPECT_TRUE (atlas.presentationFlags[9]);
     EXPECT_FALSE (binding.isAtlasActive());
 
     binding.setAtlasEnabled (true);

@@ -1,0 +1,259 @@
+#pragma once
+
+#include "AtlasPresentationProfiles.h"
+
+#include "UI/Foundation/SkinColourScheme.h"
+#include "UI/Prism/AtlasHostCadence.h"
+#include "Wavetables/WavetableAtlasDataProvider.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <functional>
+
+namespace orvane::ui
+{
+/** The oscillator panel's copy of the skin's colours, as the atlas receives it. */
+using OscillatorVisualState = SkinColourScheme;
+
+/** The ten presentation flags; makeAtlasPresentationFlags gives them per revision. */
+using AtlasPresentationFlags = std::array<bool, 10>;
+
+namespace AtlasFlag
+{
+enum : size_t
+{
+    cameraV2 = 0,
+    cameraV2Fit = 1,
+    cameraV2Projection = 2,
+    cameraV2Framing = 3,
+    stableFallback = 4,
+    cameraV2Surfaces = 5,
+    materialV2 = 6,
+    sculptedFallback = 7,
+    presentationV2 = 8,
+    runtimeOwnership = 9
+};
+} // namespace AtlasFlag
+
+/** "Legacy Baseline" ... "Full Presentation V2"; a revision outside 1..8 names revision 4. */
+juce::String atlasPresentationRevisionName (int revision);
+
+/** The material constants, camera zoom bases and resolution counts the layers read, by position. */
+struct AtlasMaterialTuning
+{
+    static constexpr size_t standardCountA = 11, prismCountA = 12, guardCountA = 13, standardCountB = 14,
+                            prismCountB = 15, guardCountB = 16;
+
+    std::array<float, 28> values { 0.86f, 0.42f, 0.22f, -0.14f, 0.1f, 0.34f, 1.0f, 2.0f, 1.0f, 0.16f, 0.12f,
+                                   24.0f, 48.0f, 16.0f, 128.0f, 192.0f, 96.0f,
+                                   0.06f, 0.12f, 0.1f, 0.08f, 0.74f, 0.38f, 0.62f, 0.18f, 0.22f, 1.25f, 2.0f };
+
+    float operator[] (size_t index) const noexcept { return values[index]; }
+    int count (size_t index) const noexcept { return atlasRoundClamped (values[index], 0.0f, 4096.0f); }
+};
+
+/** How the camera fills the plot rectangle (standard and isometric settings). */
+struct AtlasFitTuning
+{
+    float standardFillX = 0.76f, standardFillY = 0.66f, standardMinScale = 0.66f, standardMaxScale = 1.04f;
+    bool separateAxes = false;
+    float verticalMaxScale = 1.3f, standardVerticalBias = 0.0f;
+    float isometricFillX = 0.84f, isometricFillY = 0.8f, isometricMinScale = 0.86f, isometricMaxScale = 1.2f;
+    float isometricVerticalBias = 0.0f, edgeMargin = 0.035f, recentringGain = 1.0f;
+};
+
+/** The camera fit's last result; a reset fit has every number 0 except both scales 1. */
+struct AtlasCameraFit
+{
+    bool ok = false;
+    float targetFillX = 0.0f, targetFillY = 0.0f, coverageX = 0.0f, coverageY = 0.0f;
+    float scaleX = 1.0f, scaleY = 1.0f;
+    juce::Rectangle<float> projectedBounds;
+};
+
+/** The frame rectangle, the plot rectangle inside it and the frame's outline. */
+struct AtlasLayout
+{
+    juce::Rectangle<float> frame, plot;
+    juce::Path outline;
+    bool shaped = false;
+};
+
+/** The hexagon frame inside area less inset: a hexagon with horizontal top and bottom edges of
+    radius radiusScale (0.1..1) x half the smaller side, the plot rectangle its inner share.
+*/
+AtlasLayout buildHexagonFrame (juce::Rectangle<float> area, float inset, float radiusScale, float innerScale);
+
+/** Which analyzer layers show, and how strongly the stack is drawn. */
+struct AtlasLayerPlan
+{
+    bool stackEnabled = true, paneEnabled = false, ribbonEnabled = false, densityEnabled = false, spectrumEnabled = false,
+         captionRailEnabled = false, traceSuppressed = false, jumpSuppressed = false;
+    float detailLevel = 1.0f, materialLevel = 0.5f, densityLevel = 0.0f, spectrumLevel = 0.0f;
+    int hexagonRegions = 0;
+};
+
+/** The showcase tier and its intensities. */
+struct AtlasShowcasePlan
+{
+    bool showcaseActive = false;
+    int renderTier = (int) AtlasRenderTier::disabled;
+    bool shellLayer = false, shellFacets = false, shellSpecular = false, stackAccent = true, showcaseTrace = false,
+         atmosphere = false, depthCamera = false, showcaseJump = false;
+    float showcaseLevel1 = 0.0f, showcaseLevel2 = 0.0f, showcaseLevel3 = 0.0f, showcaseLevel4 = 1.0f,
+          showcaseLevel5 = 0.0f, showcaseLevel6 = 0.0f, showcaseLevel7 = 0.0f, showcaseLevel8 = 1.0f;
+};
+
+/** "Disabled", "Restrained" or "FullHero"; other values read "Disabled". */
+juce::String atlasRenderTierName (int tier);
+
+/** A text safe to embed in one log line: control characters become spaces. */
+juce::String atlasLogSafeText (const juce::String& text);
+
+//==============================================================================
+/*  One oscillator's wavetable drawn as a pseudo-3D stack of frames.
+
+    Its owners (the Prism orrery, the Forge page) configure it through the setters, which only
+    store values, mark the caches a change invalidates and schedule one repaint, and feed it
+    atlas frames (setAtlasFrame, after writing displayMetrics), which are compared with the
+    last one so that identical frames keep every cache. Before every paint and animation tick
+    the render policy decides what the frame deserves (evaluatePolicy, buildLayerPlan,
+    buildShowcasePlan, updateVisualGrammar, layoutRegions): the presentation family, the
+    analyzer layers and their intensities, the showcase tier and the regions.
+
+    The animation runs exactly while atlasVisible is set and the component is showing: at
+    60 Hz (16 ms), or 30 Hz (33 ms) under the performance guard. Message thread only.
+*/
+class WavetableAtlasVisualizer : public juce::Component
+    , private juce::Timer
+{
+public:
+    WavetableAtlasVisualizer();
+    ~WavetableAtlasVisualizer() override;
+
+    //==============================================================================
+    /** 0 the oscillator panel's host, 1 the Prism host. */
+    void setHostProfile (int profile);
+
+    /** Once on, paints and ticks at 30 Hz with the guard's reduced counts. */
+    void setPerformanceGuard (bool enabled);
+
+    /** Presets 0..2 rewrite the four material constants; others keep them. */
+    void setMaterialPreset (int preset);
+
+    /** 0 rectangle, 1 hexagon. */
+    void setFrameShape (int shape);
+    void setFrameGeometry (float inset, float radiusScale, float innerScaleToUse);
+    void setColours (juce::Colour primary, juce::Colour secondary);
+    void setVisualState (const OscillatorVisualState& state);
+
+    /** Owners set presentationRevision themselves and pass makeAtlasPresentationFlags of it. */
+    void setPresentationFlags (const AtlasPresentationFlags& flags);
+
+    /** Takes a frame; the caller writes displayMetrics first. */
+    void setAtlasFrame (const WavetableAtlasPreview& preview);
+
+    AtlasLayout computeLayout() const;
+
+    /** Marks the geometry and every layer for a rebuild (not the content): what an owner does
+        after writing variant or cameraOverride.
+    */
+    void markGeometryAndLayersDirty() noexcept;
+
+    /** The orrery's routing flags and frame counters, kept for diagnostics. */
+    void setHostCadence (const AtlasHostCadence& cadence) noexcept { hostCadence = cadence; }
+    const AtlasHostCadence& getHostCadence() const noexcept { return hostCadence; }
+
+    //==============================================================================
+    /** Starts or stops the animation by whether atlasVisible is set and the view is showing;
+        owners call it after changing atlasVisible.
+    */
+    void updateAnimationState();
+    void startAnimation();
+    void stopAnimation();
+    int getAnimationIntervalMs() const noexcept { return performanceGuard ? 1000 / 30 : 1000 / 60; }
+    bool isAnimationTimerRunning() const noexcept { return isTimerRunning(); }
+    int getAnimationTimerIntervalMs() const noexcept { return getTimerInterval(); }
+
+    /** Whether the view is on screen; isShowing by default, replaceable where there is no
+        screen (tests, the headless screenshot command).
+    */
+    std::function<bool()> showingTest;
+
+    /** One animation tick, as the timer runs it. */
+    void tick();
+
+    //==============================================================================
+    // The render policy.
+    AtlasPreviewTruth getPreviewTruth() const noexcept;
+    const WavetableAtlasPreview& chosenPreview() const noexcept;
+    bool isHeroShowcaseEligible (const WavetableAtlasPreview& preview) const noexcept;
+    bool isStructuredShowcaseEligible (const WavetableAtlasPreview& preview) const noexcept;
+    AtlasPolicyInput buildPolicyInput() const;
+    std::uint64_t computePolicyInputKey() const noexcept;
+    void evaluatePolicy();
+    void writePolicyLogLine();
+    void buildLayerPlan();
+    void buildShowcasePlan();
+    void updateVisualGrammar();
+    void layoutRegions (const AtlasLayout& layout);
+
+    /** The whole chain of paint: layout, policy, plans, grammar and regions. */
+    void evaluateForPaint();
+
+    //==============================================================================
+    void paint (juce::Graphics& g) override;
+    void resized() override;
+    void visibilityChanged() override { updateAnimationState(); }
+    void parentHierarchyChanged() override { updateAnimationState(); }
+
+    //==============================================================================
+    // Settings and state, read by the layers and written directly by the owners where said.
+    int hostProfile = 0;
+    bool performanceGuard = false;
+    int slowPaintCount = 0;
+    int variant = 1;        // owners write it (with the dirty flags their setter lists)
+    int cameraOverride = 0; // 0 Auto, 1 TrueIsometric; owners write it
+    int materialPreset = 1;
+    int frameShape = 0;
+    float frameInset = 12.0f, hexRadiusScale = 0.94f, innerScale = 0.86f;
+    juce::Colour primaryColour { 0xff1CA3F7 }, secondaryColour { 0xffE39A28 }, keyColour { 0xff12141A };
+    OscillatorVisualState visualState;
+    WavetableAtlasPreview incomingPreview;
+    WavetableAtlasPreview displayStack;
+    WavetableAtlasTelemetry displayMetrics, smoothedMetrics;
+    AtlasMaterialTuning materialTuning;
+    int presentationRevision = 4; // owners write it
+    AtlasPresentationFlags presentationFlags = makeAtlasPresentationFlags (4);
+    AtlasFitTuning fitTuning; // the Forge page writes it
+    int backdropStyle = 1;    // the Forge page writes it
+    AtlasCameraFit fitState;
+
+    AtlasPolicyDecision policyDecision;
+    AtlasLayerPlan layerPlan;
+    AtlasShowcasePlan showcasePlan;
+    AtlasVisualGrammar visualGrammar;
+    juce::Rectangle<float> plotRect, innerRect, paneRect, ribbonRect, spectrumRect, captionRailRect;
+    int regionsHexagon = 0;
+    std::uint64_t policyInputKey = 0, visualGrammarKey = 0, lastLoggedPolicyRevision = 0;
+
+    bool contentDirty = true, framePathsDirty = true, patchesDirty = true, layoutDirty = true;
+    bool analyzerAids = false; // owners write it
+    bool atlasVisible = true;  // owners write it, then call updateAnimationState
+    bool animating = false;
+    bool paneDirty = true, ribbonDirty = true, densityDirty = true, spectrumDirty = true;
+
+private:
+    void timerCallback() override { tick(); }
+    void markAllDirty() noexcept;
+    void resetTickClocks() noexcept;
+
+    AtlasHostCadence hostCadence;
+
+    // The last tick times of the two tick clocks, ms; negative before the first tick.
+    double lastTickMs = -1.0, lastMotionTickMs = -1.0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WavetableAtlasVisualizer)
+};
+} // namespace orvane::ui
