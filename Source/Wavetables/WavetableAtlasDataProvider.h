@@ -141,6 +141,9 @@ public:
     int getSlot() const noexcept { return slot; }
     const AtlasAnalysisCache& getAnalysisCache() const noexcept { return analysisCache; }
 
+    /** Clears the analysis cache's key, so that the next frame is analysed afresh. */
+    void forgetCachedAnalysis() noexcept { analysisCache.previewRevision = analysisCache.contentRevision = 0; }
+
 private:
     static void resetToNoData (WavetableAtlasPreview& out, int slot);
     void normaliseRealPreview (WavetableAtlasPreview& preview) const;

@@ -101,13 +101,26 @@ bool WavetableAtlasPreview::validate() const noexcept
         return false;
 
     return std::isfinite (capturedAtMs) && std::isfinite (buildCostMs) && std::isfinite (stampedAtMs)
-           && std::isfinite (ageMs);
+           && std::isfinite (ageMs) && std::isfinite (evaluatedAtMs);
 }
 
 bool WavetableAtlasPreview::isUsableRealPreview() const noexcept
 {
     return validate() && kind == (std::int32_t) AtlasPreviewKind::realFrames && frameCount > 1 && samplesPerFrame > 0
            && fromProcessor && ! synthetic && populated && fresh && isFiniteUnit (confidence) && confidence > 0.0f;
+}
+
+bool WavetableAtlasPreview::isTrustedRealPreview() const noexcept
+{
+    return validate() && kind == (std::int32_t) AtlasPreviewKind::realFrames && frameCount > 1 && samplesPerFrame > 0
+           && fromProcessor && ! synthetic && populated && fresh && confidence >= 0.6f;
+}
+
+bool WavetableAtlasPreview::isRealFramePreview() const noexcept
+{
+    return validate() && kind == (std::int32_t) AtlasPreviewKind::realFrames && frameCount > 1 && samplesPerFrame > 0
+           && fromProcessor && hasSelectedFrame && ! synthetic && selectionState == 2
+           && juce::isPositiveAndBelow (selectedFrame, frameCount);
 }
 
 void WavetableAtlasPreview::recomputeFrameMetrics()

@@ -111,11 +111,13 @@ struct WavetableAtlasPreview
     std::int32_t sourceSamplesPerFrame = 0;
     std::int32_t samplesPerFrame = 0;
     std::int32_t tableIndex = -1;
+    std::int32_t sourceEngine = -1; // the oscillator's engine type when classified; -1 unknown
     std::int32_t selectedFrame = -1;
     double capturedAtMs = 0.0;
     double buildCostMs = 0.0;
     double stampedAtMs = 0.0;
     double ageMs = 0.0;
+    double evaluatedAtMs = 0.0;             // when the atlas last classified it
     std::vector<float> samples;             // frameCount x samplesPerFrame, frame after frame
     std::vector<float> frameRms;            // empty or frameCount long
     std::vector<float> frameSlope;
@@ -143,6 +145,16 @@ struct WavetableAtlasPreview
 
     /** A valid, fresh, populated real capture of more than one frame from the processor. */
     bool isUsableRealPreview() const noexcept;
+
+    /** A valid real capture of more than one frame from the processor, not synthesised,
+        populated and fresh, with a confidence of at least 0.6: one the atlas may build a shell on.
+    */
+    bool isTrustedRealPreview() const noexcept;
+
+    /** A valid real capture of more than one frame from the processor, not synthesised, whose
+        selected frame is exact and lies inside the stack.
+    */
+    bool isRealFramePreview() const noexcept;
 
     /** Sizes the per-frame vectors and recomputes level, roughness (mean absolute slope) and
         brightness (temporal centroid) of every frame. Only for a valid preview.

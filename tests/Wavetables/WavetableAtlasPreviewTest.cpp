@@ -65,6 +65,7 @@ TEST (WavetableAtlasPreview, ValidateChecksSizesConfidenceAndTimes)
         { "confidence NaN", [] (auto& p) { p.confidence = notANumber; }, false },
         { "ageMs NaN", [] (auto& p) { p.ageMs = notANumber; }, false },
         { "capturedAtMs infinite", [] (auto& p) { p.capturedAtMs = std::numeric_limits<double>::infinity(); }, false },
+        { "evaluatedAtMs NaN", [] (auto& p) { p.evaluatedAtMs = notANumber; }, false },
     };
 
     for (const auto& c : cases)
@@ -94,6 +95,49 @@ TEST (WavetableAtlasPreview, UsableRealPreviewNeedsEveryTrustFlag)
         auto p = realPreview (4, 64);
         breaks[i] (p);
         EXPECT_FALSE (p.isUsableRealPreview()) << i;
+    }
+}
+
+TEST (WavetableAtlasPreview, TrustedAndRealFrameTestsNeedTheirOwnFlags)
+{
+    auto selected = [] {
+        auto p = realPreview (4, 64);
+        p.hasSelectedFrame = true;
+        p.selectedFrame = 3;
+        p.selectionState = 2;
+        return p;
+    };
+
+    EXPECT_TRUE (selected().isTrustedRealPreview());
+    EXPECT_TRUE (selected().isRealFramePreview());
+
+    struct Case
+    {
+        const char* name;
+        std::function<void (WavetableAtlasPreview&)> change;
+        bool trusted, realFrame;
+    };
+
+    const Case cases[] = {
+        { "confidence 0.59", [] (auto& p) { p.confidence = 0.59f; }, false, true },
+        { "confidence 0.6", [] (auto& p) { p.confidence = 0.6f; }, true, true },
+        { "stale", [] (auto& p) { p.fresh = false; }, false, true },
+        { "not populated", [] (auto& p) { p.populated = false; }, false, true },
+        { "selection demoted", [] (auto& p) { p.selectionState = 1; }, true, false },
+        { "selected frame past the end", [] (auto& p) { p.selectedFrame = 4; }, true, false },
+        { "no selected frame", [] (auto& p) { p.hasSelectedFrame = false; }, true, false },
+        { "one frame", [] (auto& p) { p.frameCount = 1; p.samples.resize (64); p.selectedFrame = 0; }, false, false },
+        { "synthesised", [] (auto& p) { p.synthetic = true; }, false, false },
+        { "not from the processor", [] (auto& p) { p.fromProcessor = false; }, false, false },
+        { "analytic", [] (auto& p) { p.kind = (int) AtlasPreviewKind::analyticFallback; }, false, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto p = selected();
+        c.change (p);
+        EXPECT_EQ (p.isTrustedRealPreview(), c.trusted) << c.name;
+        EXPECT_EQ (p.isRealFramePreview(), c.realFrame) << c.name;
     }
 }
 

@@ -180,7 +180,7 @@ OscillatorPanel::OscillatorPanel (ModulatableKnobContext& context, juce::AudioPr
 
     // The atlas and its three settings from the state tree.
     atlasBinding = std::make_unique<WavetableAtlasBinding> (processor, parameterState, n, wtPositionId, engineTypeId, forgeModeId);
-    atlasBinding->attachOrrery (*orrery);
+    atlasBinding->attachOrrery (orrery.get());
     atlasPresentationRevision = 7;
     atlasBinding->setHostProfile (0);
     atlasBinding->enablePerformanceGuard();

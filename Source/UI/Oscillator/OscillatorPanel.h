@@ -20,7 +20,7 @@
 #include "UI/Prism/HyperUnisonViz.h"
 #include "UI/Prism/OscillatorFeatureTracker.h"
 #include "UI/Prism/PrismOrreryHybrid.h"
-#include "UI/Prism/WavetableAtlasBinding.h"
+#include "UI/Oscillator/WavetableAtlasBinding.h"
 
 #include <atomic>
 #include <functional>

@@ -11,7 +11,7 @@ bool previewContentDiffers (const WavetableAtlasPreview& a, const WavetableAtlas
     return a.previewRevision != b.previewRevision || a.contentRevision != b.contentRevision
            || a.sourceToken != b.sourceToken || a.identityRevision != b.identityRevision || a.frameCount != b.frameCount
            || a.sourceSamplesPerFrame != b.sourceSamplesPerFrame || a.samplesPerFrame != b.samplesPerFrame
-           || a.tableIndex != b.tableIndex || a.kind != b.kind || a.hasRealFrames != b.hasRealFrames
+           || a.tableIndex != b.tableIndex || a.sourceEngine != b.sourceEngine || a.kind != b.kind || a.hasRealFrames != b.hasRealFrames
            || a.isAnalytic != b.isAnalytic || a.slot != b.slot || ! (std::abs (a.confidence - b.confidence) < 0.00001f)
            || a.sourceLabel != b.sourceLabel || a.fromProcessor != b.fromProcessor || a.hasSelectedFrame != b.hasSelectedFrame
            || a.synthetic != b.synthetic || a.hasMorphAxis != b.hasMorphAxis || a.fresh != b.fresh || a.populated != b.populated

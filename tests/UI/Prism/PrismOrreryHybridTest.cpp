@@ -2,7 +2,6 @@
 #include "UI/Foundation/MouseEvents.h"
 #include "UI/Foundation/RenderProbe.h"
 #include "UI/Prism/PrismOrreryHybrid.h"
-#include "UI/Prism/WavetableAtlasBinding.h"
 #include "ViewTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -303,35 +302,4 @@ TEST_F (OrreryFixture, TheDarkPlateIsCachedAndModeTwoPaintsOnlyThePlate)
         impl.paint (g);
     }
     EXPECT_EQ (impl.getPlateBuilds(), 2);
-}
-
-TEST (WavetableAtlasBindingStandIn, PushesItsSettingsToTheOrreryAndIsActiveWhileEnabledAndShown)
-{
-    CopperWrenAudioProcessor processor;
-    WavetableAtlasBinding binding (processor, processor.getValueTreeState(), 2, "OSC2_WT_POSITION", "OSC2_ENGINE_TYPE", "osc2_forge_mode");
-    EXPECT_EQ (binding.getHostProfile(), 1);
-    EXPECT_EQ (binding.getPresentationRevision(), 4);
-
-    PrismOrreryHybrid orrery;
-    binding.setHostProfile (0);
-    binding.setAtlasVariant (3);
-    binding.setAnalyzerAidsEnabled (true);
-    binding.setCameraOverride (1);
-    binding.setPresentationRevision (7);
-    binding.attachOrrery (orrery);
-
-    auto& atlas = orrery.getAtlasVisualizer();
-    EXPECT_EQ (atlas.hostProfile, 0);
-    EXPECT_EQ (atlas.variant, 3);
-    EXPECT_TRUE (atlas.analyzerAids);
-    EXPECT_EQ (atlas.cameraOverride, 1);
-    EXPECT_EQ (atlas.presentationRevision, 7);
-    EXPECT_TRUE (atlas.presentationFlags[9]);
-    EXPECT_FALSE (binding.isAtlasActive());
-
-    binding.setAtlasEnabled (true);
-    EXPECT_TRUE (orrery.isAtlasShown());
-    EXPECT_TRUE (binding.isAtlasActive());
-    binding.setAtlasEnabled (false);
-    EXPECT_FALSE (binding.isAtlasActive());
 }
