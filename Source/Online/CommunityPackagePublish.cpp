@@ -37,47 +37,6 @@ namespace
         return folder.isDirectory() && ! folder.isSymbolicLink() && platform::isInsideFolder (folder, root);
     }
 
-    /** The entry of the archive stored under exactly this name, or -1. */
-    int findEntry (juce::ZipFile& archive, const juce::String& name)
-    {
-        for (int i = 0; i < archive.getNumEntries(); ++i)
-            if (const auto* entry = archive.getEntry (i); entry != nullptr && entry->filename == name)
-                return i;
-
-        return -1;
-    }
-
-    /** The inflated bytes of an entry, stopped past its declared size; nothing on any failure. */
-    std::optional<juce::MemoryBlock> readEntry (juce::ZipFile& archive, int index)
-    {
-        const auto* entry = archive.getEntry (index);
-        std::unique_ptr<juce::InputStream> in (index >= 0 ? archive.createStreamForEntry (index) : nullptr);
-
-        if (entry == nullptr || in == nullptr || entry->uncompressedSize > maxOrvShareExpandedBytes)
-            return std::nullopt;
-
-        juce::MemoryBlock data;
-        char buffer[16384];
-
-        for (;;)
-        {
-            const auto count = in->read (buffer, (int) sizeof (buffer));
-
-            if (count < 0)
-                return std::nullopt;
-
-            if (count == 0)
-                break;
-
-            if ((juce::int64) data.getSize() + count > entry->uncompressedSize)
-                return std::nullopt;
-
-            data.append (buffer, (size_t) count);
-        }
-
-        return data;
-    }
-
     /** Whether the installed folder's three files are the package's entries, byte for byte. */
     bool holdsThePackagesFiles (const juce::File& folder, const juce::File& packageFile)
     {
@@ -86,7 +45,7 @@ namespace
         for (const auto* name : packageEntryNames)
         {
             const auto installed = platform::readRegularFile (folder.getChildFile (*name), maxOrvShareExpandedBytes);
-            const auto packaged = readEntry (archive, findEntry (archive, *name));
+            const auto packaged = readZipEntryBytes (archive, findZipEntry (archive, *name), maxOrvShareExpandedBytes);
 
             if (! installed.has_value() || ! packaged.has_value() || *installed != *packaged)
                 return false;
@@ -105,7 +64,7 @@ namespace
 
         for (const auto* name : packageEntryNames)
         {
-            const auto index = findEntry (archive, *name);
+            const auto index = findZipEntry (archive, *name);
             const auto* entry = archive.getEntry (index);
             std::unique_ptr<juce::InputStream> in (index >= 0 ? archive.createStreamForEntry (index) : nullptr);
 

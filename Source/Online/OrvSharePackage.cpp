@@ -165,6 +165,45 @@ juce::String computeFileSha256Hex (const juce::File& file)
     return juce::String::toHexString (digest, (int) sizeof (digest), 0);
 }
 
+int findZipEntry (juce::ZipFile& archive, const juce::String& name)
+{
+    for (int i = 0; i < archive.getNumEntries(); ++i)
+        if (const auto* entry = archive.getEntry (i); entry != nullptr && entry->filename == name)
+            return i;
+
+    return -1;
+}
+
+std::optional<juce::MemoryBlock> readZipEntryBytes (juce::ZipFile& archive, int entryIndex, juce::int64 maxBytes)
+{
+    const auto* entry = archive.getEntry (entryIndex);
+    const std::unique_ptr<juce::InputStream> in (entry != nullptr ? archive.createStreamForEntry (entryIndex) : nullptr);
+
+    if (entry == nullptr || in == nullptr || entry->uncompressedSize < 0 || entry->uncompressedSize > maxBytes)
+        return std::nullopt;
+
+    juce::MemoryBlock data;
+    char buffer[16384];
+
+    for (;;)
+    {
+        const auto count = in->read (buffer, (int) sizeof (buffer));
+
+        if (count < 0)
+            return std::nullopt;
+
+        if (count == 0)
+            break;
+
+        if ((juce::int64) data.getSize() + count > entry->uncompressedSize)
+            return std::nullopt;
+
+        data.append (buffer, (size_t) count);
+    }
+
+    return data;
+}
+
 bool readZipEntryJson (juce::ZipFile& archive, int entryIndex, juce::var& out)
 {
     out = juce::var();

@@ -2,6 +2,8 @@
 
 #include "CatalogRecords.h"
 
+#include <optional>
+
 /*  The ".orvshare" share package: a ZIP of exactly "manifest.json", "preset.orvpreset" and
     "preset.orvpreset.meta.json", and the one validation every reader runs before it trusts a
     byte of one, whether downloaded, built or part of a purchased pack.
@@ -49,6 +51,14 @@ juce::String computeFileSha256Hex (const juce::File& file);
     any rule fails or the text is not one object.
 */
 bool readZipEntryJson (juce::ZipFile& archive, int entryIndex, juce::var& out);
+
+/** The index of the entry stored under exactly this name (case-sensitive), or -1. */
+int findZipEntry (juce::ZipFile& archive, const juce::String& name);
+
+/** The inflated bytes of an entry, stopped past its declared size and past maxBytes; nothing
+    when the entry is missing, declares more than maxBytes or cannot be read.
+*/
+std::optional<juce::MemoryBlock> readZipEntryBytes (juce::ZipFile& archive, int entryIndex, juce::int64 maxBytes);
 
 /** The stored name with every backslash made a slash. */
 juce::String normaliseZipEntryName (const juce::String& name);

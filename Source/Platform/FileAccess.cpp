@@ -297,6 +297,24 @@ int64_t copyStreamToNewFile (juce::InputStream& source, const juce::File& target
     return copy.finish() ? copied : -1;
 }
 
+bool flushToDisk (const juce::File& fileOrFolder)
+{
+    if (fileOrFolder == juce::File())
+        return false;
+
+    // Non-blocking, so that a FIFO planted under the name is refused rather than waited on.
+    const int descriptor = ::open (fileOrFolder.getFullPathName().toRawUTF8(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+
+    if (descriptor < 0)
+        return false;
+
+    struct stat info = {};
+    const bool flushed = ::fstat (descriptor, &info) == 0 && (S_ISREG (info.st_mode) || S_ISDIR (info.st_mode))
+                      && ::fsync (descriptor) == 0;
+    ::close (descriptor);
+    return flushed;
+}
+
 bool renameWithoutReplacing (const juce::File& from, const juce::File& to)
 {
     return ::renameat2 (AT_FDCWD, from.getFullPathName().toRawUTF8(), AT_FDCWD, to.getFullPathName().toRawUTF8(), RENAME_NOREPLACE) == 0;

@@ -155,6 +155,11 @@ bool makePrivateFolder (const juce::File& folder);
 */
 int64_t copyStreamToNewFile (juce::InputStream& source, const juce::File& target, int64_t maxBytes);
 
+/** Flushes a file's content, or a folder's list of entries, to stable storage (fsync). False
+    when the path names a link or neither, or the flush fails. Not the audio thread.
+*/
+bool flushToDisk (const juce::File& fileOrFolder);
+
 /** Renames a file or folder in one step, only when nothing exists under the new name (an
     existing folder is never replaced or merged). False when the rename did not happen.
 */

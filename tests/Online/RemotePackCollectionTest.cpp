@@ -26,7 +26,7 @@ struct RecordingVerifier
 
 juce::var packNamed (const TestSigner& signer, const juce::String& pack, const juce::String& product)
 {
-    Entry entry (signer);
+    SignedEntry entry (signer);
     entry.payload.getDynamicObject()->setProperty ("pack_id", pack);
     entry.payload.getDynamicObject()->setProperty ("owning_product_id", product);
     entry.signWith (signer, signer.trust.keyId, signer.trust.domainTag);

@@ -264,7 +264,7 @@ TEST_F (RemotePackCatalogue, FailedExchangesKeepTheLastStatus)
 TEST_F (RemotePackCatalogue, DeliversAnAcceptedCollectionOnTheMessageThread)
 {
     TestSigner signer;
-    server.respond (apiPath, ok (collectionOf ({ Entry (signer).metadata })));
+    server.respond (apiPath, ok (collectionOf ({ SignedEntry (signer).metadata })));
 
     auto state = makeState();
     RemotePremiumPackCatalog catalogue (state);

@@ -93,12 +93,12 @@ inline std::string sha256Hex (const juce::String& text)
 }
 
 /** A metadata entry whose hash and signature cover the payload as it is at signing time. */
-struct Entry
+struct SignedEntry
 {
     juce::var payload = makePayload();
     juce::var signature, metadata;
 
-    Entry (const TestSigner& signer) { signWith (signer, signer.trust.keyId, signer.trust.domainTag); }
+    SignedEntry (const TestSigner& signer) { signWith (signer, signer.trust.keyId, signer.trust.domainTag); }
 
     void signWith (const TestSigner& signer, const juce::String& keyId, const juce::String& domainTag)
     {

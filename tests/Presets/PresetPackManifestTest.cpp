@@ -8,7 +8,7 @@ using namespace orvane::test;
 TEST (PresetPackManifest, AValidEntryVerifiesAndCarriesItsManifest)
 {
     TestSigner signer;
-    Entry entry (signer);
+    SignedEntry entry (signer);
 
     const auto result = parseSignedPresetPackManifest (entry.text(), packId, productId);
 
@@ -37,7 +37,7 @@ TEST (PresetPackManifest, EveryRefusalHasItsCodeAndMessage)
     struct Refusal
     {
         const char* what;
-        std::function<juce::String (Entry&)> tamper;   // the text to parse
+        std::function<juce::String (SignedEntry&)> tamper;   // the text to parse
         const char* code;
         const char* message;
     };
@@ -47,7 +47,7 @@ TEST (PresetPackManifest, EveryRefusalHasItsCodeAndMessage)
         target.getDynamicObject()->setProperty (key, value);
     };
 
-    const auto resigned = [&signer] (Entry& e, std::function<void (juce::var&)> edit)
+    const auto resigned = [&signer] (SignedEntry& e, std::function<void (juce::var&)> edit)
     {
         edit (e.payload);
         e.signWith (signer, signer.trust.keyId, signer.trust.domainTag);
@@ -55,53 +55,53 @@ TEST (PresetPackManifest, EveryRefusalHasItsCodeAndMessage)
     };
 
     const Refusal refusals[] = {
-        { "empty text", [] (Entry&) { return juce::String(); }, "manifest_invalid", "Preset pack metadata is invalid." },
-        { "not an object", [] (Entry&) { return juce::String ("[1]"); }, "manifest_invalid", "Preset pack metadata is invalid." },
-        { "repeated key inside the manifest", [] (Entry& e) { return e.text().replace ("\"algorithm\": ", "\"kid\": \"x\", \"algorithm\": "); },
+        { "empty text", [] (SignedEntry&) { return juce::String(); }, "manifest_invalid", "Preset pack metadata is invalid." },
+        { "not an object", [] (SignedEntry&) { return juce::String ("[1]"); }, "manifest_invalid", "Preset pack metadata is invalid." },
+        { "repeated key inside the manifest", [] (SignedEntry& e) { return e.text().replace ("\"algorithm\": ", "\"kid\": \"x\", \"algorithm\": "); },
           "manifest_invalid", "Preset pack metadata is invalid." },
-        { "33 levels", [] (Entry& e) { return e.text().replace ("\"woo_product_id\": 42", "\"price\": " + juce::String::repeatedString ("[", 33) + juce::String::repeatedString ("]", 33) + ", \"woo_product_id\": 42"); },
+        { "33 levels", [] (SignedEntry& e) { return e.text().replace ("\"woo_product_id\": 42", "\"price\": " + juce::String::repeatedString ("[", 33) + juce::String::repeatedString ("]", 33) + ", \"woo_product_id\": 42"); },
           "manifest_invalid", "Preset pack metadata is invalid." },
-        { "the nesting bypass", [] (Entry& e) { return e.text().replace ("\"woo_product_id\": 42", "\"price\": " + orvane::test::jsonNestingBypass() + ", \"woo_product_id\": 42"); },
+        { "the nesting bypass", [] (SignedEntry& e) { return e.text().replace ("\"woo_product_id\": 42", "\"price\": " + orvane::test::jsonNestingBypass() + ", \"woo_product_id\": 42"); },
           "manifest_invalid", "Preset pack metadata is invalid." },
-        { "integer beyond 64 bits", [] (Entry& e) { return e.text().replace ("\"woo_product_id\": 42", "\"woo_product_id\": 10000000000000000000"); },
+        { "integer beyond 64 bits", [] (SignedEntry& e) { return e.text().replace ("\"woo_product_id\": 42", "\"woo_product_id\": 10000000000000000000"); },
           "manifest_invalid", "Preset pack metadata is invalid." },
-        { "missing purchase_url", [&] (Entry& e) { e.metadata.getDynamicObject()->removeProperty ("purchase_url"); return e.text(); },
+        { "missing purchase_url", [&] (SignedEntry& e) { e.metadata.getDynamicObject()->removeProperty ("purchase_url"); return e.text(); },
           "manifest_invalid", "Preset pack metadata is missing required fields." },
-        { "unknown key", [&] (Entry& e) { set (e.metadata, "extra", 1); return e.text(); },
+        { "unknown key", [&] (SignedEntry& e) { set (e.metadata, "extra", 1); return e.text(); },
           "manifest_invalid", "Preset pack metadata contains unsupported fields." },
-        { "another pack id", [&] (Entry& e) { set (e.metadata, "pack_id", "other.pack"); return e.text(); },
+        { "another pack id", [&] (SignedEntry& e) { set (e.metadata, "pack_id", "other.pack"); return e.text(); },
           "manifest_invalid", "Preset pack authority metadata does not match the selected product." },
-        { "woo id as text", [&] (Entry& e) { set (e.metadata, "woo_product_id", "12"); return e.text(); },
+        { "woo id as text", [&] (SignedEntry& e) { set (e.metadata, "woo_product_id", "12"); return e.text(); },
           "manifest_invalid", "Preset pack authority metadata does not match the selected product." },
-        { "woo id as 12.0", [&] (Entry& e) { set (e.metadata, "woo_product_id", 12.0); return e.text(); },
+        { "woo id as 12.0", [&] (SignedEntry& e) { set (e.metadata, "woo_product_id", 12.0); return e.text(); },
           "manifest_invalid", "Preset pack authority metadata does not match the selected product." },
-        { "purchase url elsewhere", [&] (Entry& e) { set (e.metadata, "purchase_url", "https://evil.example/x"); return e.text(); },
+        { "purchase url elsewhere", [&] (SignedEntry& e) { set (e.metadata, "purchase_url", "https://evil.example/x"); return e.text(); },
           "manifest_invalid", "Preset pack authority metadata does not match the selected product." },
-        { "upper-case digest", [&] (Entry& e) { set (e.metadata, "manifest_sha256", e.metadata["manifest_sha256"].toString().toUpperCase()); return e.text(); },
+        { "upper-case digest", [&] (SignedEntry& e) { set (e.metadata, "manifest_sha256", e.metadata["manifest_sha256"].toString().toUpperCase()); return e.text(); },
           "manifest_invalid", "Preset pack authority metadata does not match the selected product." },
-        { "envelope with a third key", [&] (Entry& e) { set (e.metadata["manifest"], "note", "x"); return e.text(); },
+        { "envelope with a third key", [&] (SignedEntry& e) { set (e.metadata["manifest"], "note", "x"); return e.text(); },
           "manifest_signature_invalid", "Preset pack signature envelope is invalid." },
-        { "another algorithm", [&] (Entry& e) { set (e.signature, "algorithm", "RSA"); return e.text(); },
+        { "another algorithm", [&] (SignedEntry& e) { set (e.signature, "algorithm", "RSA"); return e.text(); },
           "manifest_signature_invalid", "Preset pack signature is invalid." },
-        { "ninth payload key", [&] (Entry& e) { return resigned (e, [&] (juce::var& p) { set (p, "notes", "x"); }); },
+        { "ninth payload key", [&] (SignedEntry& e) { return resigned (e, [&] (juce::var& p) { set (p, "notes", "x"); }); },
           "unsupported_schema", "This preset pack requires a newer ORVANE client." },
-        { "schema 2", [&] (Entry& e) { return resigned (e, [&] (juce::var& p) { set (p, "schema_version", 2); }); },
+        { "schema 2", [&] (SignedEntry& e) { return resigned (e, [&] (juce::var& p) { set (p, "schema_version", 2); }); },
           "unsupported_schema", "This preset pack requires a newer ORVANE client." },
-        { "schema 1.0", [&] (Entry& e) { set (e.payload, "schema_version", 1.0); return e.text(); },
+        { "schema 1.0", [&] (SignedEntry& e) { set (e.payload, "schema_version", 1.0); return e.text(); },
           "unsupported_schema", "This preset pack requires a newer ORVANE client." },
-        { "payload of another pack", [&] (Entry& e) { return resigned (e, [&] (juce::var& p) { set (p, "pack_id", "other.pack"); }); },
+        { "payload of another pack", [&] (SignedEntry& e) { return resigned (e, [&] (juce::var& p) { set (p, "pack_id", "other.pack"); }); },
           "manifest_invalid", "Preset pack manifest identity is invalid." },
-        { "timestamp with offset", [&] (Entry& e) { return resigned (e, [&] (juce::var& p) { set (p, "issued_at", "2026-01-15T10:30:00+00:00"); }); },
+        { "timestamp with offset", [&] (SignedEntry& e) { return resigned (e, [&] (juce::var& p) { set (p, "issued_at", "2026-01-15T10:30:00+00:00"); }); },
           "manifest_invalid", "Preset pack manifest identity is invalid." },
-        { "no items", [&] (Entry& e) { return resigned (e, [&] (juce::var& p) { set (p, "items", juce::Array<juce::var>()); }); },
+        { "no items", [&] (SignedEntry& e) { return resigned (e, [&] (juce::var& p) { set (p, "items", juce::Array<juce::var>()); }); },
           "manifest_invalid", "Preset pack item count is invalid." },
-        { "item with a seventh key", [&] (Entry& e) { return resigned (e, [&] (juce::var& p) { set (p["items"][1], "extra", 1); }); },
+        { "item with a seventh key", [&] (SignedEntry& e) { return resigned (e, [&] (juce::var& p) { set (p["items"][1], "extra", 1); }); },
           "manifest_invalid", "Preset pack item metadata is invalid." },
-        { "shared slug", [&] (Entry& e) { return resigned (e, [&] (juce::var& p) { set (p["items"][1], "catalog_slug", "slug-1"); }); },
+        { "shared slug", [&] (SignedEntry& e) { return resigned (e, [&] (juce::var& p) { set (p["items"][1], "catalog_slug", "slug-1"); }); },
           "manifest_invalid", "Preset pack contains invalid or duplicate item identities." },
-        { "fractional size", [&] (Entry& e) { set (e.payload["items"][0], "package_size_bytes", 10.5); return e.text(); },
+        { "fractional size", [&] (SignedEntry& e) { set (e.payload["items"][0], "package_size_bytes", 10.5); return e.text(); },
           "manifest_invalid", "Preset pack contains invalid or duplicate item identities." },
-        { "eleven 50 MiB items", [&] (Entry& e)
+        { "eleven 50 MiB items", [&] (SignedEntry& e)
           {
               juce::Array<juce::var> items;
               for (int n = 0; n < 11; ++n)
@@ -111,27 +111,27 @@ TEST (PresetPackManifest, EveryRefusalHasItsCodeAndMessage)
               return e.text();
           },
           "manifest_invalid", "Preset pack exceeds the download bound." },
-        { "lone surrogate, refused by the parser", [&] (Entry& e) { return e.text().replace ("Warm Pads", "Warm \\ud800Pads"); },
+        { "lone surrogate, refused by the parser", [&] (SignedEntry& e) { return e.text().replace ("Warm Pads", "Warm \\ud800Pads"); },
           "manifest_invalid", "Preset pack metadata is invalid." },
-        { "stale hash, valid signature", [&] (Entry& e) { set (e.metadata, "manifest_sha256", juce::String::repeatedString ("b", 64)); return e.text(); },
+        { "stale hash, valid signature", [&] (SignedEntry& e) { set (e.metadata, "manifest_sha256", juce::String::repeatedString ("b", 64)); return e.text(); },
           "manifest_stale", "Preset pack manifest does not match the current catalog version." },
-        { "payload edited after signing", [&] (Entry& e) { return e.text().replace ("Warm Pads", "Cold Pads"); },
+        { "payload edited after signing", [&] (SignedEntry& e) { return e.text().replace ("Warm Pads", "Cold Pads"); },
           "manifest_stale", "Preset pack manifest does not match the current catalog version." },
-        { "signed by another key", [&] (Entry& e) { const TestSigner other (false); e.signWith (other, signer.trust.keyId, signer.trust.domainTag); return e.text(); },
+        { "signed by another key", [&] (SignedEntry& e) { const TestSigner other (false); e.signWith (other, signer.trust.keyId, signer.trust.domainTag); return e.text(); },
           "manifest_signature_invalid", "Preset pack signature could not be verified." },
-        { "wrong key id", [&] (Entry& e) { e.signWith (signer, "orvane-other-key", signer.trust.domainTag); return e.text(); },
+        { "wrong key id", [&] (SignedEntry& e) { e.signWith (signer, "orvane-other-key", signer.trust.domainTag); return e.text(); },
           "manifest_signature_invalid", "Preset pack signature could not be verified." },
-        { "another domain tag", [&] (Entry& e) { e.signWith (signer, signer.trust.keyId, "ORVANE-OTHER-MANIFEST-SIGNATUR"); return e.text(); },
+        { "another domain tag", [&] (SignedEntry& e) { e.signWith (signer, signer.trust.keyId, "ORVANE-OTHER-MANIFEST-SIGNATUR"); return e.text(); },
           "manifest_signature_invalid", "Preset pack signature could not be verified." },
-        { "padded signature", [&] (Entry& e) { set (e.signature, "value", e.signature["value"].toString() + "="); return e.text(); },
+        { "padded signature", [&] (SignedEntry& e) { set (e.signature, "value", e.signature["value"].toString() + "="); return e.text(); },
           "manifest_signature_invalid", "Preset pack signature could not be verified." },
-        { "truncated signature", [&] (Entry& e) { set (e.signature, "value", e.signature["value"].toString().dropLastCharacters (4)); return e.text(); },
+        { "truncated signature", [&] (SignedEntry& e) { set (e.signature, "value", e.signature["value"].toString().dropLastCharacters (4)); return e.text(); },
           "manifest_signature_invalid", "Preset pack signature could not be verified." },
     };
 
     for (const auto& refusal : refusals)
     {
-        Entry entry (signer);
+        SignedEntry entry (signer);
         const auto text = refusal.tamper (entry);
         const auto result = parseSignedPresetPackManifest (text, packId, productId);
 
@@ -147,7 +147,7 @@ TEST (PresetPackManifest, TestPacksAndTheProductionKeyNeverVerifyTestSignatures)
     TestSigner signer;
     const juce::String testPack = "test.pack";
 
-    Entry entry (signer);
+    SignedEntry entry (signer);
     entry.payload.getDynamicObject()->setProperty ("pack_id", testPack);
     entry.signWith (signer, signer.trust.keyId, signer.trust.domainTag);
     entry.metadata.getDynamicObject()->setProperty ("pack_id", testPack);
@@ -157,7 +157,7 @@ TEST (PresetPackManifest, TestPacksAndTheProductionKeyNeverVerifyTestSignatures)
     EXPECT_EQ (result.message, "Preset pack signature could not be verified.");
 
     // With the built-in trust back in force, a signature by any other key fails.
-    Entry normal (signer);
+    SignedEntry normal (signer);
     setManifestTrustForTesting (std::nullopt);
     EXPECT_NE (getManifestTrust().publicKeyHex, signer.trust.publicKeyHex);
     EXPECT_EQ (parseSignedPresetPackManifest (normal.text(), packId, productId).code, "manifest_signature_invalid");
