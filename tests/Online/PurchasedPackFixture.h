@@ -7,6 +7,7 @@
 #include <sodium.h>
 
 #include <csignal>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -52,11 +53,14 @@ inline std::string purchasedPackageManifest (const juce::String& packageId, cons
         .toStdString();
 }
 
+/** Changes the ZIP entries of item n (from 1) before its package is made and signed. */
+using PackageEdit = std::function<void (int n, std::vector<Entry>& entries)>;
+
 /** A signed pack of itemCount items ("package-1".."package-N"); version changes every preset. */
 struct PurchasedPackFixture
 {
     PurchasedPackFixture (const TestSigner& signer, const juce::String& id, int itemCount, const juce::String& version = "1.0.0",
-                          size_t presetBytes = 0, const juce::String& minimumVersion = "2.3.0")
+                          size_t presetBytes = 0, const juce::String& minimumVersion = "2.3.0", const PackageEdit& edit = {})
         : packId (id), productId (juce::String (store::presetPackProductPrefix) + "pads")
     {
         juce::Array<juce::var> payloadItems;
@@ -76,8 +80,13 @@ struct PurchasedPackFixture
 
             item.meta = "{\"name\": \"Pad " + std::to_string (n) + "\", \"author\": \"Fern\"}";
             const bool deflate = presetBytes == 0;
-            item.package = makeZip ({ { "manifest.json", item.manifest, deflate }, { "preset.orvpreset", item.preset, deflate },
-                                      { "preset.orvpreset.meta.json", item.meta, deflate } });
+            std::vector<Entry> entries { { "manifest.json", item.manifest, deflate }, { "preset.orvpreset", item.preset, deflate },
+                                         { "preset.orvpreset.meta.json", item.meta, deflate } };
+
+            if (edit)
+                edit (n, entries);
+
+            item.package = makeZip (entries);
 
             payloadItems.add (object ({ { "preset_id", item.presetId }, { "package_id", item.packageId },
                                         { "catalog_slug", "pad-" + juce::String (n) }, { "package_version", version },
@@ -136,11 +145,11 @@ struct PurchasedPackFixture
 class PackLockHolderProcess
 {
 public:
-    explicit PackLockHolderProcess (const juce::String& packId)
+    explicit PackLockHolderProcess (const juce::String& pack)
     {
         // The same file JUCE's InterProcessLock locks on this platform.
         const auto path = (juce::File ("/var/tmp").isDirectory() ? juce::File ("/var/tmp") : juce::File ("/tmp"))
-                              .getChildFile (online::PurchasedPackLock::getLockName (packId))
+                              .getChildFile (online::PurchasedPackLock::getLockName (pack))
                               .getFullPathName()
                               .toStdString();
         int ready[2], release[2];

@@ -1,9 +1,12 @@
 #include "Online/CatalogService.h"
 #include "Online/OnlineEndpoints.h"
 #include "Online/OrvShareSubmissionClient.h"
+#include "Online/PaidPresetPackInstaller.h"
 #include "Online/RemotePremiumPackCatalog.h"
 #include "LoopbackHttpsServer.h"
+#include "PurchasedPackFixture.h"
 #include "Support/MessagePump.h"
+#include "Support/TestSandbox.h"
 #include "Platform/HttpsTransport.h"
 #include "Presets/CatalogValidators.h"
 
@@ -340,4 +343,50 @@ TEST (ProductionHttpsTransport, TheShareClientPostsASubmission)
     EXPECT_EQ (requests[0].header ("Content-Type").rfind ("multipart/form-data; boundary=", 0), 0u);
     EXPECT_NE (requests[0].body.find ("name=\"wp_claim_token\"\r\n\r\ntoken-for-the-namespace\r\n"), std::string::npos);
     EXPECT_NE (requests[0].body.find ("filename=\"package.orvshare\""), std::string::npos);
+}
+
+TEST (ProductionHttpsTransport, ThePaidPackInstallerDownloadsAPackAndRefusesAPeerTheSystemDoesNotTrust)
+{
+    ORVANE_RUN_INSIDE_PRIVATE_NAMESPACE()
+
+    PrivateSite private_;
+    auto& server = *private_.server;
+    const TestSandbox sandbox;
+    const TestSigner signer;
+    const auto id = randomPackId ("namespace");
+    const PurchasedPackFixture pack { signer, id, 1, "1.0.0" };
+    const PurchasedPackFixture update { signer, id, 1, "1.1.0" };
+    const auto serve = [&server] (const PurchasedPackFixture& p)
+    {
+        const auto& package = p.items[0].package;
+        server.respond ("/wp-json/fernquartz/orvane/v1/presets/package-1/download",
+                        { 200, { { "Content-Type", "application/octet-stream" } },
+                          std::string (static_cast<const char*> (package.getData()), package.getSize()) });
+    };
+    const auto install = [] (const PurchasedPackFixture& p)
+    {
+        HttpsCancellation cancellation;
+        return orvane::online::runPaidPackInstall (p.manifest, p.metadataText, orvane::online::getOnlineEndpoints().apiBase,
+                                                   "namespace-credential", [] (const auto&) {}, cancellation);
+    };
+
+    serve (pack);
+    const auto installed = install (pack);
+    EXPECT_TRUE (installed.ok) << installed.code << ": " << installed.message;
+    orvane::store::PresetPackManifest manifest;
+    juce::String error;
+    EXPECT_TRUE (orvane::online::loadPurchasedPack (orvane::online::getPurchasedPackFolder (id), manifest, &error, true, {})) << error;
+    const auto requests = server.getCapturedRequests();
+    ASSERT_EQ (requests.size(), 1u);
+    EXPECT_EQ (requests[0].header ("Authorization"), "Orvane-Content namespace-credential");
+
+    // A peer whose certificate the system does not trust gets no request, and the pack stays.
+    const LoopbackHttpsServer stranger;
+    ASSERT_TRUE (PrivateSite::trust (stranger.getCertificatePem()));
+    serve (update);
+    const auto refused = install (update);
+    EXPECT_EQ (refused.code, "download_failed");
+    EXPECT_EQ (server.getRequests().size(), 1u);
+    EXPECT_TRUE (orvane::online::loadPurchasedPack (orvane::online::getPurchasedPackFolder (id), manifest, &error, true, {})) << error;
+    EXPECT_EQ (manifest.packVersion, "1.0.0");
 }
