@@ -87,17 +87,17 @@ void FilterSlotPair::prepare (const juce::dsp::ProcessSpec& newSpec)
 
     resampler.prepare (spec.numChannels, spec.maximumBlockSize, upTransition, upStopBandDb, downTransition, downStopBandDb);
 
-    bandEdgeNotches.resize (spec.numChannels);
+    for (size_t k = 0; k < bandEdgeNotchDesigns.size(); ++k)
+    {
+        const auto f = bandEdgeNotchFrequencies[k];
+        bandEdgeNotchDesigns[k] = juce::dsp::IIR::Coefficients<float>::makeNotch (modelSpec.sampleRate,
+                                                                                 (float) (f * modelSpec.sampleRate),
+                                                                                 (float) (f / bandEdgeNotchWidth));
+        std::copy_n (bandEdgeNotchDesigns[k]->getRawCoefficients(), bandEdgeNotchCoefficients[k].size(),
+                     bandEdgeNotchCoefficients[k].begin());
+    }
 
-    for (auto& channel : bandEdgeNotches)
-        for (size_t k = 0; k < channel.size(); ++k)
-        {
-            const auto f = bandEdgeNotchFrequencies[k];
-            channel[k].coefficients = juce::dsp::IIR::Coefficients<float>::makeNotch (modelSpec.sampleRate,
-                                                                                      (float) (f * modelSpec.sampleRate),
-                                                                                      (float) (f / bandEdgeNotchWidth));
-            channel[k].reset();
-        }
+    bandEdgeNotches.assign (spec.numChannels, {});
 
     for (auto& slot : slots)
         for (auto& model : slot.models)
@@ -111,9 +111,7 @@ void FilterSlotPair::reset() noexcept
 
     resampler.reset();
 
-    for (auto& channel : bandEdgeNotches)
-        for (auto& notch : channel)
-            notch.reset();
+    std::fill (bandEdgeNotches.begin(), bandEdgeNotches.end(), std::array<BiquadState, 2> {});
 }
 
 BaseFilter& FilterSlotPair::getModel (int slot) noexcept
@@ -264,9 +262,9 @@ FilterSlotPair::SlotResponses FilterSlotPair::getSlotResponses (double frequency
     const auto& b = *slots[1].model;
     auto bandEdgeGain = 1.0;
 
-    if (! bandEdgeNotches.empty())
-        for (const auto& notch : bandEdgeNotches.front())
-            bandEdgeGain *= notch.coefficients->getMagnitudeForFrequency (frequencyHz, modelSpec.sampleRate);
+    for (const auto& design : bandEdgeNotchDesigns)
+        if (design != nullptr)
+            bandEdgeGain *= design->getMagnitudeForFrequency (frequencyHz, modelSpec.sampleRate);
 
     return { slots[0].model->getResponseForFrequency (frequencyHz, modelSpec.sampleRate),
              b.getResponseForFrequency (frequencyHz, modelSpec.sampleRate), b.takesMidOfInput(), bandEdgeGain };
@@ -337,13 +335,17 @@ void FilterSlotPair::processChunk (const juce::dsp::AudioBlock<float>& baseBlock
         mixAndSanitise (block, work, balance, 1.0f - balance);
     }
 
-    for (size_t ch = 0; ch < block.getNumChannels(); ++ch)
-    {
-        auto channel = block.getSingleChannelBlock (ch);
+    // Both notches in one pass, channels in pairs: each notch's recursion overlaps the other's
+    // and the other channel's. The arithmetic and the clearing of dying states are those of a
+    // juce::dsp::IIR::Filter per notch and channel.
+    const auto& notches = bandEdgeNotchCoefficients;
+    processChannelsInPairs (block, block.getNumChannels(), bandEdgeNotches.data(),
+                            [&notches] (std::array<BiquadState, 2>& s, float x) noexcept
+                            { return s[1].process (notches[1], s[0].process (notches[0], x)); });
 
-        for (auto& notch : bandEdgeNotches[ch])
-            notch.process (juce::dsp::ProcessContextReplacing<float> (channel));
-    }
+    for (auto& channel : bandEdgeNotches)
+        for (auto& notch : channel)
+            notch.snapToZero();
 
     resampler.processDown (baseBlock);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Voice/Filters/BaseFilter.h"
+#include "Voice/Filters/FilterDesign.h"
 #include "Voice/Filters/FilterModelFactory.h"
 #include "Voice/Filters/HalfBandResampler.h"
 
@@ -189,7 +190,10 @@ private:
     juce::dsp::ProcessSpec spec { 0.0, 0, 0 };
     juce::dsp::ProcessSpec modelSpec { 0.0, 0, 0 };
     HalfBandResampler resampler;
-    std::vector<std::array<juce::dsp::IIR::Filter<float>, 2>> bandEdgeNotches; // per channel, at the models' rate
+    // The band edge's two notches at the models' rate: their designs, and per channel their states.
+    std::array<juce::dsp::IIR::Coefficients<float>::Ptr, 2> bandEdgeNotchDesigns;
+    std::array<BiquadCoefficients, 2> bandEdgeNotchCoefficients {};
+    std::vector<std::array<BiquadState, 2>> bandEdgeNotches;
     juce::AudioBuffer<float> workBuffer;
     int routingMode = 0;
     float balance = 0.5f;

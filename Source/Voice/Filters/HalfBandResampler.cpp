@@ -85,20 +85,16 @@ void downsampleLanes (const float* const (&in)[Lanes], float* const (&out)[Lanes
     the samples are the same to the bit. When the delayed path has one section fewer, its
     lanes pass the first section by unchanged.
 */
+template <size_t Slots>
 class PairWavefront
 {
 public:
-    static constexpr size_t maximumSlots = 32;
-
-    static bool fits (size_t directSections) noexcept { return directSections > 0 && directSections <= maximumSlots; }
-
-    PairWavefront (const float* coefficients, size_t directSections, size_t numSections, float* leftState,
-                   float* rightState) noexcept
-        : slots (directSections), skipped (2 * directSections - numSections), left (leftState), right (rightState)
+    PairWavefront (const float* coefficients, size_t numSections, float* leftState, float* rightState) noexcept
+        : skipped (2 * Slots - numSections), left (leftState), right (rightState)
     {
         passMask = _mm_castsi128_ps (skipped > 0 ? _mm_setr_epi32 (0, 0, -1, -1) : _mm_setzero_si128());
 
-        for (size_t k = 0; k < slots; ++k)
+        for (size_t k = 0; k < Slots; ++k)
         {
             const bool delayed = k >= skipped;
             const auto d = delayed ? delayedIndex (k) : 0;
@@ -111,7 +107,7 @@ public:
 
     ~PairWavefront()
     {
-        for (size_t k = 0; k < slots; ++k)
+        for (size_t k = 0; k < Slots; ++k)
         {
             alignas (16) float lanes[4];
             _mm_store_ps (lanes, state[k]);
@@ -131,26 +127,26 @@ public:
     template <typename Input, typename Emit>
     void run (size_t numSamples, Input&& input, Emit&& emit) noexcept
     {
-        const auto steps = numSamples + slots - 1;
+        const auto steps = numSamples + Slots - 1;
 
         for (size_t t = 0; t < steps; ++t)
         {
-            if (t + 1 >= slots && t < numSamples)
+            if (t + 1 >= Slots && t < numSamples)
                 step<false> (t, numSamples, input);
             else
                 step<true> (t, numSamples, input);
 
-            if (t + 1 >= slots)
+            if (t + 1 >= Slots)
             {
                 alignas (16) float lanes[4];
-                _mm_store_ps (lanes, carry[slots - 1]);
-                emit (t + 1 - slots, lanes);
+                _mm_store_ps (lanes, carry[Slots - 1]);
+                emit (t + 1 - Slots, lanes);
             }
         }
     }
 
 private:
-    size_t delayedIndex (size_t slot) const noexcept { return slots + slot - skipped; }
+    size_t delayedIndex (size_t slot) const noexcept { return Slots + slot - skipped; }
 
     template <bool partial, typename Input>
     void step (size_t t, size_t numSamples, Input& input) noexcept
@@ -158,7 +154,7 @@ private:
         const auto sectionWorks = [t, numSamples] (size_t k) { return ! partial || (t >= k && t - k < numSamples); };
 
         // Downwards, so that each section reads what the section before it gave in the last step.
-        for (size_t k = slots - 1; k > 0; --k)
+        for (size_t k = Slots - 1; k > 0; --k)
             if (sectionWorks (k))
                 carry[k] = section (k, carry[k - 1]);
 
@@ -177,12 +173,38 @@ private:
         return out;
     }
 
-    __m128 alpha[maximumSlots], state[maximumSlots], carry[maximumSlots];
+    __m128 alpha[Slots], state[Slots], carry[Slots];
     __m128 passMask;
-    size_t slots, skipped;
+    size_t skipped;
     float* left;
     float* right;
 };
+
+/** The longest direct path the wavefront takes; its length is a constant of each wavefront,
+    so that its sections' states can stay in registers. */
+constexpr size_t maximumWavefrontSlots = 16;
+
+/** Calls run (std::integral_constant<size_t, slots>) for 1..maximumWavefrontSlots slots; false
+    for any other number. */
+template <size_t Slots = 1, typename Run>
+bool withWavefrontSlots (size_t slots, Run&& run) noexcept
+{
+    if constexpr (Slots > maximumWavefrontSlots)
+    {
+        juce::ignoreUnused (slots, run);
+        return false;
+    }
+    else
+    {
+        if (slots == Slots)
+        {
+            run (std::integral_constant<size_t, Slots> {});
+            return true;
+        }
+
+        return withWavefrontSlots<Slots + 1> (slots, run);
+    }
+}
 #endif
 } // namespace
 
@@ -270,9 +292,9 @@ juce::dsp::AudioBlock<float> HalfBandResampler::processUp (const juce::dsp::Audi
         float* const states[2] { up.stateOf (ch), up.stateOf (ch + 1) };
 
        #if defined(__SSE2__) || defined(_M_X64)
-        if (PairWavefront::fits (up.directSections))
+        const auto ranWavefront = withWavefrontSlots (up.directSections, [&] (auto slots) noexcept
         {
-            PairWavefront wave (c, up.directSections, sections, states[0], states[1]);
+            PairWavefront<decltype (slots)::value> wave (c, sections, states[0], states[1]);
             wave.run (
                 numSamples, [&in] (size_t t) { return _mm_setr_ps (in[0][t], in[1][t], in[0][t], in[1][t]); },
                 [&out] (size_t i, const float* lanes)
@@ -282,8 +304,10 @@ juce::dsp::AudioBlock<float> HalfBandResampler::processUp (const juce::dsp::Audi
                     out[0][(i << 1) + 1] = lanes[2];
                     out[1][(i << 1) + 1] = lanes[3];
                 });
+        });
+
+        if (ranWavefront)
             continue;
-        }
        #endif
 
         upsampleLanes<2> (in, out, states, c, up.directSections, sections, numSamples);
@@ -317,9 +341,9 @@ void HalfBandResampler::processDown (const juce::dsp::AudioBlock<float>& output)
         float* const delays[2] { &downDelay[ch], &downDelay[ch + 1] };
 
        #if defined(__SSE2__) || defined(_M_X64)
-        if (PairWavefront::fits (down.directSections))
+        const auto ranWavefront = withWavefrontSlots (down.directSections, [&] (auto slots) noexcept
         {
-            PairWavefront wave (c, down.directSections, sections, states[0], states[1]);
+            PairWavefront<decltype (slots)::value> wave (c, sections, states[0], states[1]);
             wave.run (
                 numSamples,
                 [&in] (size_t t) { return _mm_setr_ps (in[0][t << 1], in[1][t << 1], in[0][(t << 1) + 1], in[1][(t << 1) + 1]); },
@@ -330,8 +354,10 @@ void HalfBandResampler::processDown (const juce::dsp::AudioBlock<float>& output)
                     *delays[0] = lanes[2];
                     *delays[1] = lanes[3];
                 });
+        });
+
+        if (ranWavefront)
             continue;
-        }
        #endif
 
         downsampleLanes<2> (in, out, states, delays, c, down.directSections, sections, numSamples);
