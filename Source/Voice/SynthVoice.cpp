@@ -102,6 +102,7 @@ void SynthVoice::prepare (double sampleRate, int blockSize, int numOutputChannel
 
     renderBuffer.setSize (channelCount, maximumBlockSize);
     subBlocks.assign ((size_t) (maximumBlockSize + subBlockLength - 1) / subBlockLength, {});
+    filterSubBlocks.assign (subBlocks.size(), {});
     numSubBlocksRendered = 0;
     channelPointers.assign ((size_t) channelCount, nullptr);
 
@@ -591,8 +592,12 @@ void SynthVoice::applyFilterPass() noexcept
     for (int i = 0; i < numSubBlocksRendered; ++i)
     {
         const auto& entry = subBlocks[(size_t) i];
+        auto& filterSubBlock = filterSubBlocks[(size_t) i];
+        filterSubBlock.offset = (size_t) entry.offset;
+        filterSubBlock.length = (size_t) entry.length;
+        filterSubBlock.noteFrequencyHz = entry.baseFrequency;
 
-        ORVANEFilters::FilterPairSettings settings;
+        auto& settings = filterSubBlock.settings;
         settings.cutoffA = entry.cutoffA;
         settings.resonanceA = entry.resonanceA;
         settings.driveA = entry.driveA;
@@ -611,10 +616,14 @@ void SynthVoice::applyFilterPass() noexcept
         settings.phaseSweepA = entry.phaseSweepA;
         settings.phaseSweepB = entry.phaseSweepB;
         settings.legacyEnvelopeLaw = legacyLaw;
-
-        filters.setParameters (settings);
-        filters.process (whole.getSubBlock ((size_t) entry.offset, (size_t) entry.length), entry.baseFrequency);
     }
+
+    if (numSubBlocksRendered == 0)
+        return;
+
+    const auto& last = subBlocks[(size_t) numSubBlocksRendered - 1];
+    filters.process (whole.getSubBlock (0, (size_t) (last.offset + last.length)), filterSubBlocks.data(),
+                     (size_t) numSubBlocksRendered);
 }
 
 void SynthVoice::mixIntoOutput (juce::AudioBuffer<float>& output, int startSample, int numSamples) noexcept

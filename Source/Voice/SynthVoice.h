@@ -455,6 +455,7 @@ private:
 
     juce::AudioBuffer<float> renderBuffer;
     std::vector<VoiceSubBlock> subBlocks;
+    std::vector<ORVANEFilters::FilterSubBlock> filterSubBlocks; // the filter pass's view of subBlocks
     int numSubBlocksRendered = 0;
     int chunkStartSample = 0;   // where the chunk being rendered starts in the host's block
     std::vector<float*> channelPointers;

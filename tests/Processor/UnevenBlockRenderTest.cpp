@@ -131,7 +131,7 @@ const std::vector<Patch>& patches()
 {
     static const std::vector<Patch> list {
         { "DefaultPatch", {}, { { "FILTER1_CUTOFF", 2500.0f } },
-          "c98567736d2800d5ac6c0ac285500fd0d71a34f1dff95ee77484b49544b42bfa" },
+          "f81f43aa026028017f129e4212606d49b306a7c587a00a42cf21bd83575c7ce3" },
 
         { "LfosOnTablePositionAndCutoff",
           { { "OSC1_WT_POSITION", 0.2f }, { "OSC1_UNISON_VOICES", 3.0f }, { "OSC1_UNISON_DETUNE", 0.25f },
@@ -140,7 +140,7 @@ const std::vector<Patch>& patches()
             { "MOD1_SRC", 1.0f }, { "MOD1_DST", 33.0f }, { "MOD1_DEPTH", 0.5f },
             { "MOD2_SRC", 2.0f }, { "MOD2_DST", 8.0f }, { "MOD2_DEPTH", 0.4f } },
           { { "OSC1_WT_POSITION", 0.6f }, { "MOD2_DEPTH", -0.3f } },
-          "4c2f318ca51310b78580d1f41d6c0408dc1c2e7d8f23edc170ffb011ad885a12" },
+          "3af57ff9ad6a0c291ee6edfef6700c9c099374b27f07c20b476f883b7a202ff1" },
 
         { "EnvelopesOnPitchCutoffAndLevels",
           { { "AMP_MODE_SWITCH", 0.0f }, { "ATTACK", 0.02f }, { "DECAY", 0.1f }, { "SUSTAIN", 0.6f }, { "RELEASE", 0.04f },
@@ -153,7 +153,7 @@ const std::vector<Patch>& patches()
             { "MOD4_SRC", 13.0f }, { "MOD4_DST", 33.0f }, { "MOD4_DEPTH", 0.3f },
             { "MOD5_SRC", 14.0f }, { "MOD5_DST", 18.0f }, { "MOD5_DEPTH", 0.5f } },
           { { "SUSTAIN", 0.4f }, { "MOD1_DECAY", 0.05f }, { "OSC1_WT_POSITION", 0.7f }, { "PAN", 0.3f } },
-          "60869b0c16d266061f613e63ccb3b310901a93d8abd80f7e8f0d8d9fb1398a71" },
+          "b4cdd938f68c442b4ce38da6da11ab6420a6b1988a203db1da665d89bf83cc93" },
 
         { "UnisonFmAndBothFilters",
           { { "OSC1_UNISON_VOICES", 4.0f }, { "OSC1_UNISON_DETUNE", 0.4f }, { "OSC1_UNISON_SPREAD", 0.7f },
@@ -167,7 +167,7 @@ const std::vector<Patch>& patches()
             { "MOD2_SRC", 1.0f }, { "MOD2_DST", 23.0f }, { "MOD2_DEPTH", 0.3f },
             { "MOD3_SRC", 25.0f }, { "MOD3_DST", 21.0f }, { "MOD3_DEPTH", -0.3f } },
           { { "FM_DEPTH_A_B", 1.2f }, { "FILTER2_CUTOFF", 400.0f }, { "OSC1_UNISON_DETUNE", 0.1f } },
-          "5ffc2d1564530b37555d9ee7ced122f8d4d624f4bc7048ab8f11bf3aa3f0f981" },
+          "5741a90c5d5683d9c61f1e5b9dac0879d0b3224bcc7774f88fd9254645804018" },
 
         { "FeedbackSyncAndOversampling",
           { { "OSC1_ENGINE_TYPE", 0.0f }, { "OSC2_ENGINE_TYPE", 1.0f }, { "OSC2_SEMITONE", 5.0f },
@@ -177,7 +177,7 @@ const std::vector<Patch>& patches()
             { "MOD1_SRC", 1.0f }, { "MOD1_DST", 16.0f }, { "MOD1_DEPTH", 0.4f },
             { "MOD2_SRC", 1.0f }, { "MOD2_DST", 7.0f }, { "MOD2_DEPTH", 0.3f } },
           { { "FM_DEPTH_B_A", 0.1f }, { "MIX", 0.3f } },
-          "4fd4dae66d687efda106216a8f25c435b421720cb9e830084ad8009f97a607cb" },
+          "745cf32bf7fd86f8af9ccbe4236b50f0c9802fc8b1cf5ae639ede4eebf624c9f" },
 
         // Block-rate routes: LFO 1 moves LFO 2's rate, which the processor applies from block
         // to block, and LFO 2 moves the cutoff.
@@ -187,7 +187,7 @@ const std::vector<Patch>& patches()
             { "MOD1_SRC", 1.0f }, { "MOD1_DST", 58.0f }, { "MOD1_DEPTH", 0.6f },
             { "MOD2_SRC", 2.0f }, { "MOD2_DST", 8.0f }, { "MOD2_DEPTH", 0.5f } },
           { { "MOD1_DEPTH", -0.4f } },
-          "141e035c82503d6723129c03b4bc36bba9c6c4fa9412013d17e5752bee0ca077" },
+          "66146ccdd0a21cabd1792ab3f442b3169e1610c51aea2c4af517e9b3aaf7f447" },
     };
 
     return list;

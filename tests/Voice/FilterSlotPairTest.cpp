@@ -476,6 +476,61 @@ TEST (FilterSlotPair, ABlockLongerThanPreparedRunsAsConsecutivePieces)
         ASSERT_EQ (longBuffer.getSample (0, i), pieceBuffer.getSample (0, i)) << i;
 }
 
+// A block of sub-blocks, each with settings of its own, filters as each sub-block would through
+// setParameters and process in turn (but for when dying states are cleared), whichever the
+// routing, with uneven sub-blocks, and in a block longer than the pair was prepared for.
+TEST (FilterSlotPair, SubBlocksWithSettingsOfTheirOwnFilterAsEachInTurn)
+{
+    struct Case { int routing; std::vector<size_t> lengths; };
+    const Case cases[] = { { 0, { 16, 16, 5, 27 } }, { 1, { 1, 40, 23 } }, { 0, { 64, 64, 64, 9 } } };
+
+    for (const auto& c : cases)
+    {
+        std::vector<ORVANEFilters::FilterSubBlock> subBlocks;
+        size_t length = 0;
+
+        for (const auto n : c.lengths)
+        {
+            ORVANEFilters::FilterSubBlock sub;
+            sub.offset = length;
+            sub.length = n;
+            const auto k = (float) subBlocks.size();
+            sub.settings.cutoffA = 300.0f + 900.0f * k;
+            sub.settings.resonanceA = 0.2f * k;
+            sub.settings.cutoffB = 6000.0f - 1200.0f * k;
+            sub.settings.balance = 0.2f + 0.2f * k;
+            sub.noteFrequencyHz = 110.0f * (k + 1.0f);
+            subBlocks.push_back (sub);
+            length += n;
+        }
+
+        SCOPED_TRACE (testing::Message() << "routing " << c.routing << ", " << length << " samples");
+        const auto input = makeNoise ((int) length, 0.5f, 31);
+        PreparedPair together (0, 7), inTurn (0, 7);
+        together.pair.setRoutingMode (c.routing);
+        inTurn.pair.setRoutingMode (c.routing);
+
+        auto expected = makeStereo (input);
+        const juce::dsp::AudioBlock<float> expectedBlock (expected);
+
+        for (const auto& sub : subBlocks)
+        {
+            inTurn.pair.setParameters (sub.settings);
+            inTurn.pair.process (expectedBlock.getSubBlock (sub.offset, sub.length), sub.noteFrequencyHz);
+        }
+
+        auto actual = makeStereo (input);
+        AudioThreadGuard guard;
+        together.pair.process (juce::dsp::AudioBlock<float> (actual), subBlocks.data(), subBlocks.size());
+        guard.disarm();
+        ORVANE_EXPECT_AUDIO_THREAD_CLEAN (guard);
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < (int) length; ++i)
+                ASSERT_NEAR (actual.getSample (ch, i), expected.getSample (ch, i), 1.0e-6f) << "channel " << ch << ", sample " << i;
+    }
+}
+
 //==============================================================================
 // A voice changes filter types on the audio thread: switching through every type and
 // character on both slots, with settings and processing in between, allocates, frees and

@@ -654,5 +654,5 @@ TEST (SynthVoice, DrawnShapesRenderThePinnedBytes)
 
     EXPECT_GT (loudest, 0.05f);
     EXPECT_EQ (digestOf (samples), digestOf (renderShapes()));
-    EXPECT_EQ (digestOf (samples), juce::String ("708875690ceff63a3a72c2b2b1e6b06b31747bb22abba59714d1de9c261caae0"));
+    EXPECT_EQ (digestOf (samples), juce::String ("20f047bb63c80b83b4835f8a072602d13010f7f5954812b037500af7403d0bda"));
 }

@@ -307,15 +307,53 @@ void FilterSlotPair::process (const juce::dsp::AudioBlock<float>& block, float n
     const auto channels = block.getSubsetChannelBlock (0, numChannels);
 
     for (size_t start = 0; start < numSamples; start += capacity)
-        processChunk (channels.getSubBlock (start, std::min (capacity, numSamples - start)), noteFrequencyHz);
+        processChunk (channels.getSubBlock (start, std::min (capacity, numSamples - start)),
+                      [this, noteFrequencyHz] (const juce::dsp::AudioBlock<float>& fast) noexcept
+                      { runSlots (fast, noteFrequencyHz); });
 }
 
-void FilterSlotPair::processChunk (const juce::dsp::AudioBlock<float>& baseBlock, float noteFrequencyHz) noexcept
+void FilterSlotPair::process (const juce::dsp::AudioBlock<float>& block, const FilterSubBlock* subBlocks,
+                              size_t numSubBlocks) noexcept
 {
-    // A non-finite input sample would settle in a model's state and silence it for good.
-    sanitiseBuffer (baseBlock);
+    const auto numChannels = std::min (block.getNumChannels(), (size_t) workBuffer.getNumChannels());
+    const auto numSamples = block.getNumSamples();
 
-    const auto block = resampler.processUp (baseBlock);
+    if (numChannels == 0 || numSamples == 0)
+        return;
+
+    const auto channels = block.getSubsetChannelBlock (0, numChannels);
+    const auto inBlock = [numSamples] (const FilterSubBlock& sub)
+    { return sub.offset < numSamples ? std::min (sub.length, numSamples - sub.offset) : 0; };
+
+    // Longer than the resamplers hold: each sub-block on its own.
+    if (numSamples > (size_t) spec.maximumBlockSize)
+    {
+        for (size_t i = 0; i < numSubBlocks; ++i)
+        {
+            setParameters (subBlocks[i].settings);
+            process (channels.getSubBlock (subBlocks[i].offset, inBlock (subBlocks[i])), subBlocks[i].noteFrequencyHz);
+        }
+
+        return;
+    }
+
+    processChunk (channels, [this, subBlocks, numSubBlocks, &inBlock] (const juce::dsp::AudioBlock<float>& fast) noexcept
+    {
+        for (size_t i = 0; i < numSubBlocks; ++i)
+        {
+            const auto& sub = subBlocks[i];
+            setParameters (sub.settings);
+            constexpr auto factor = (size_t) modelRateFactor;
+            runSlots (fast.getSubBlock (sub.offset * factor, inBlock (sub) * factor), sub.noteFrequencyHz);
+        }
+    });
+}
+
+void FilterSlotPair::runSlots (const juce::dsp::AudioBlock<float>& block, float noteFrequencyHz) noexcept
+{
+    if (block.getNumSamples() == 0)
+        return;
+
     const auto work = juce::dsp::AudioBlock<float> (workBuffer)
                           .getSubsetChannelBlock (0, block.getNumChannels())
                           .getSubBlock (0, block.getNumSamples());
@@ -334,6 +372,16 @@ void FilterSlotPair::processChunk (const juce::dsp::AudioBlock<float>& baseBlock
         runSlot (slots[1], block, noteFrequencyHz);
         mixAndSanitise (block, work, balance, 1.0f - balance);
     }
+}
+
+template <typename FilterAtModelRate>
+void FilterSlotPair::processChunk (const juce::dsp::AudioBlock<float>& baseBlock, FilterAtModelRate&& filterAtModelRate) noexcept
+{
+    // A non-finite input sample would settle in a model's state and silence it for good.
+    sanitiseBuffer (baseBlock);
+
+    const auto block = resampler.processUp (baseBlock);
+    filterAtModelRate (block);
 
     // Both notches in one pass, channels in pairs: each notch's recursion overlaps the other's
     // and the other channel's. The arithmetic and the clearing of dying states are those of a

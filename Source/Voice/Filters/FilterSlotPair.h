@@ -35,6 +35,15 @@ struct FilterPairSettings
     bool legacyEnvelopeLaw = false; ///< the additive law of old saved states
 };
 
+/** A stretch of a block that the pair filters with settings of its own: where it lies in the
+    block, its settings, and the note frequency in Hz that tunes the comb. */
+struct FilterSubBlock
+{
+    size_t offset = 0, length = 0;
+    FilterPairSettings settings;
+    float noteFrequencyHz = 440.0f;
+};
+
 /** A voice's two filter slots, A and B, each running one of the 13 filter types, in series
     (B after A) or in parallel, mixed by a balance.
 
@@ -95,6 +104,13 @@ public:
     void process (const juce::dsp::AudioBlock<float>& block, float noteFrequencyHz) noexcept;
 
     void process (juce::AudioBuffer<float>& buffer, float noteFrequencyHz) noexcept;
+
+    /** Filters the block in place, each of its sub-blocks with its own settings, as
+        setParameters and process on each in turn would, but resampling the whole block at once
+        (so the resamplers' and the band edge's dying states are cleared once, at its end).
+        Sub-blocks lie within the block, in order. Audio thread.
+    */
+    void process (const juce::dsp::AudioBlock<float>& block, const FilterSubBlock* subBlocks, size_t numSubBlocks) noexcept;
 
     //==============================================================================
     /** Hands the settings resolved by setParameters to both slots' models without filtering,
@@ -184,7 +200,13 @@ private:
     static size_t slotIndex (int slot) noexcept { return slot == 0 ? 0 : 1; }
 
     void runSlot (Slot& slot, const juce::dsp::AudioBlock<float>& block, float noteFrequencyHz) noexcept;
-    void processChunk (const juce::dsp::AudioBlock<float>& block, float noteFrequencyHz) noexcept;
+    void runSlots (const juce::dsp::AudioBlock<float>& block, float noteFrequencyHz) noexcept;
+
+    /** Up-samples a block of at most the prepared length, lets filterAtModelRate (block) run the
+        slots on the up-sampled block, and takes the band edge and the down-sampling back into
+        the block. */
+    template <typename FilterAtModelRate>
+    void processChunk (const juce::dsp::AudioBlock<float>& block, FilterAtModelRate&& filterAtModelRate) noexcept;
 
     std::array<Slot, numSlots> slots;
     juce::dsp::ProcessSpec spec { 0.0, 0, 0 };
