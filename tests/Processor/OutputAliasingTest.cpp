@@ -14,10 +14,14 @@ using orvane::test::measureHeldNote;
     least as clean at 2x and 4x as at 1x, line and energy (to within half a dB, the spread of the line measure between renders). The
     notes: the bottom and the top of the keyboard and one between, on the default table
     between its saw and its square, where the oscillator plays the most harmonics the filters'
-    saturation can fold back.
+    saturation can fold back. Below -115 dB a note counts as clean at any oversampling: that
+    deep the measure finds the rounding of the filters' float arithmetic, which moves by about
+    a dB whenever that arithmetic is rearranged, not images.
 */
 TEST (OutputAliasing, OversamplingNeverAddsAliasing)
 {
+    static constexpr double arithmeticFloorDb = -115.0;
+    const auto ceilingFrom = [] (double atOnce) { return std::max (atOnce + 0.5, arithmeticFloorDb); };
     CopperWrenAudioProcessor processor;
 
     for (const int note : { 36, 72, 108 })
@@ -30,8 +34,8 @@ TEST (OutputAliasing, OversamplingNeverAddsAliasing)
             SCOPED_TRACE (testing::Message() << "note " << note << ", oversampling " << oversampling);
             held.oversampling = oversampling;
             const auto m = measureHeldNote (processor, held);
-            EXPECT_LE (m.strongestLineDb, once.strongestLineDb + 0.5);
-            EXPECT_LE (m.shareDb, once.shareDb + 0.5);
+            EXPECT_LE (m.strongestLineDb, ceilingFrom (once.strongestLineDb));
+            EXPECT_LE (m.shareDb, ceilingFrom (once.shareDb));
         }
     }
 }

@@ -131,7 +131,7 @@ const std::vector<Patch>& patches()
 {
     static const std::vector<Patch> list {
         { "DefaultPatch", {}, { { "FILTER1_CUTOFF", 2500.0f } },
-          "f81f43aa026028017f129e4212606d49b306a7c587a00a42cf21bd83575c7ce3" },
+          "af3f96cbf461ef03ac2bf93ffffb00e31cb596fe2ad9dfc0c7afb758fae48d3b" },
 
         { "LfosOnTablePositionAndCutoff",
           { { "OSC1_WT_POSITION", 0.2f }, { "OSC1_UNISON_VOICES", 3.0f }, { "OSC1_UNISON_DETUNE", 0.25f },
@@ -140,7 +140,7 @@ const std::vector<Patch>& patches()
             { "MOD1_SRC", 1.0f }, { "MOD1_DST", 33.0f }, { "MOD1_DEPTH", 0.5f },
             { "MOD2_SRC", 2.0f }, { "MOD2_DST", 8.0f }, { "MOD2_DEPTH", 0.4f } },
           { { "OSC1_WT_POSITION", 0.6f }, { "MOD2_DEPTH", -0.3f } },
-          "3af57ff9ad6a0c291ee6edfef6700c9c099374b27f07c20b476f883b7a202ff1" },
+          "511d00fdde23450af8367cec13b69f9adaeb888dc2e18cee46b573b1a5017aa8" },
 
         { "EnvelopesOnPitchCutoffAndLevels",
           { { "AMP_MODE_SWITCH", 0.0f }, { "ATTACK", 0.02f }, { "DECAY", 0.1f }, { "SUSTAIN", 0.6f }, { "RELEASE", 0.04f },
@@ -153,7 +153,7 @@ const std::vector<Patch>& patches()
             { "MOD4_SRC", 13.0f }, { "MOD4_DST", 33.0f }, { "MOD4_DEPTH", 0.3f },
             { "MOD5_SRC", 14.0f }, { "MOD5_DST", 18.0f }, { "MOD5_DEPTH", 0.5f } },
           { { "SUSTAIN", 0.4f }, { "MOD1_DECAY", 0.05f }, { "OSC1_WT_POSITION", 0.7f }, { "PAN", 0.3f } },
-          "b4cdd938f68c442b4ce38da6da11ab6420a6b1988a203db1da665d89bf83cc93" },
+          "7dfd57a8080fec605ee7f54fbcc8ec268db768f8a2e0a8780c97437423ad2825" },
 
         { "UnisonFmAndBothFilters",
           { { "OSC1_UNISON_VOICES", 4.0f }, { "OSC1_UNISON_DETUNE", 0.4f }, { "OSC1_UNISON_SPREAD", 0.7f },
@@ -167,7 +167,7 @@ const std::vector<Patch>& patches()
             { "MOD2_SRC", 1.0f }, { "MOD2_DST", 23.0f }, { "MOD2_DEPTH", 0.3f },
             { "MOD3_SRC", 25.0f }, { "MOD3_DST", 21.0f }, { "MOD3_DEPTH", -0.3f } },
           { { "FM_DEPTH_A_B", 1.2f }, { "FILTER2_CUTOFF", 400.0f }, { "OSC1_UNISON_DETUNE", 0.1f } },
-          "5741a90c5d5683d9c61f1e5b9dac0879d0b3224bcc7774f88fd9254645804018" },
+          "a5b9e471fde2bc69848f323e41e852cf12da3300676f33a9ad264b09dfa634e2" },
 
         { "FeedbackSyncAndOversampling",
           { { "OSC1_ENGINE_TYPE", 0.0f }, { "OSC2_ENGINE_TYPE", 1.0f }, { "OSC2_SEMITONE", 5.0f },
@@ -177,7 +177,7 @@ const std::vector<Patch>& patches()
             { "MOD1_SRC", 1.0f }, { "MOD1_DST", 16.0f }, { "MOD1_DEPTH", 0.4f },
             { "MOD2_SRC", 1.0f }, { "MOD2_DST", 7.0f }, { "MOD2_DEPTH", 0.3f } },
           { { "FM_DEPTH_B_A", 0.1f }, { "MIX", 0.3f } },
-          "745cf32bf7fd86f8af9ccbe4236b50f0c9802fc8b1cf5ae639ede4eebf624c9f" },
+          "255f87b442241fca3b712aefc0f163256caa73ae487b55d3a50e5bed93bb2a50" },
 
         // Block-rate routes: LFO 1 moves LFO 2's rate, which the processor applies from block
         // to block, and LFO 2 moves the cutoff.
@@ -187,7 +187,7 @@ const std::vector<Patch>& patches()
             { "MOD1_SRC", 1.0f }, { "MOD1_DST", 58.0f }, { "MOD1_DEPTH", 0.6f },
             { "MOD2_SRC", 2.0f }, { "MOD2_DST", 8.0f }, { "MOD2_DEPTH", 0.5f } },
           { { "MOD1_DEPTH", -0.4f } },
-          "66146ccdd0a21cabd1792ab3f442b3169e1610c51aea2c4af517e9b3aaf7f447" },
+          "b7602a35af668497cccc3341b1a34c3c594824e90f1b5be7782b7f1c4539769e" },
     };
 
     return list;

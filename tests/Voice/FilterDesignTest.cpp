@@ -27,6 +27,26 @@ TEST (FilterDesign, FastTanhFollowsTanhAndNeverLeavesTheUnitRange)
     EXPECT_EQ (fastTanh (-std::numeric_limits<float>::infinity()), -1.0f);
 }
 
+// With its gain folded in, the saturator's quotient is still tanh (2 gain x), over the whole
+// range it holds (gain x within +-5), for gains below and above 1.
+TEST (FilterDesign, GainedTanhQuotientIsTanhOfTheGainedInput)
+{
+    for (const double gain : { 0.504, 0.25, 2.0 })
+    {
+        const GainedTanhQuotient quotient { gain };
+        double worst = 0.0;
+
+        for (double y = -5.0; y <= 5.0; y += 1.0e-3)
+        {
+            const auto x = (float) (y / gain);
+            const auto q = quotient (x);
+            worst = std::max (worst, std::abs (2.0 * (double) q.product / (double) q.square - std::tanh (2.0 * gain * (double) x)));
+        }
+
+        EXPECT_LT (worst, 5.0e-7) << "gain " << gain;
+    }
+}
+
 TEST (FilterDesign, OnePoleCoefficientFollowsTheLibraryTan)
 {
     // Over every angle a clamped cutoff reaches (20 Hz up to 0.49 of the rate, at the rates a

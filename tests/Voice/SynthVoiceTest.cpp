@@ -654,5 +654,5 @@ TEST (SynthVoice, DrawnShapesRenderThePinnedBytes)
 
     EXPECT_GT (loudest, 0.05f);
     EXPECT_EQ (digestOf (samples), digestOf (renderShapes()));
-    EXPECT_EQ (digestOf (samples), juce::String ("20f047bb63c80b83b4835f8a072602d13010f7f5954812b037500af7403d0bda"));
+    EXPECT_EQ (digestOf (samples), juce::String ("b3b59f327a6db25d7ab2a2cf2ce573d55b8b4a2331a048514a0a792750b1e844"));
 }

@@ -361,6 +361,41 @@ inline TanhQuotient tanhOfDoubleQuotient (float y) noexcept
     return { n * d, d * d + n * n };
 }
 
+/** tanhOfDoubleQuotient (gain x) for a fixed gain, with the gain folded into the polynomials'
+    coefficients (and both polynomials scaled alike, which leaves the quotient's ratio alone),
+    so that x goes straight into them: one multiply fewer on a recursion's path. The same curve
+    up to rounding, for gain x within +-5.
+*/
+class GainedTanhQuotient
+{
+public:
+    explicit GainedTanhQuotient (double gain) noexcept
+    {
+        // Both polynomials divided by gain^7, so that the numerator's top coefficient is 1.
+        const auto g2 = gain * gain;
+        const auto scale = 1.0 / (gain * g2 * g2 * g2);
+        n0 = (float) (135135.0 * gain * scale);
+        n1 = (float) (17325.0 * gain * g2 * scale);
+        n2 = (float) (378.0 * gain * g2 * g2 * scale);
+        d0 = (float) (135135.0 * scale);
+        d1 = (float) (62370.0 * g2 * scale);
+        d2 = (float) (3150.0 * g2 * g2 * scale);
+        d3 = (float) (28.0 * g2 * g2 * g2 * scale);
+    }
+
+    TanhQuotient operator() (float x) const noexcept
+    {
+        const auto x2 = x * x;
+        const auto x4 = x2 * x2;
+        const auto n = x * ((n0 + n1 * x2) + x4 * (n2 + x2));
+        const auto d = (d0 + d1 * x2) + x4 * (d2 + d3 * x2);
+        return { n * d, d * d + n * n };
+    }
+
+private:
+    float n0, n1, n2, d0, d1, d2, d3;
+};
+
 /** tanh (2 y) for y within +-5, the core of fastTanh() for callers that can fold the halving
     into their own gains. */
 inline float fastTanhOfDouble (float y) noexcept

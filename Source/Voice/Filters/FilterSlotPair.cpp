@@ -56,11 +56,20 @@ constexpr float downTransition = 0.003f, downStopBandDb = -100.0f;
 /* A half-band passes half the power at the output's half and reaches its stop band only half
    a transition above it, so saturation products just above the output's half would fold back
    to just below it. Two notches in that gap, at the models' rate, start the stop band at the
-   output's half: at least 19 dB on top of the half-band's own there, at most 0.02 dB off at
-   20 kHz for 48 kHz (0.06 dB for 44.1 kHz). Positions and width normalised to the models'
-   rate. */
+   output's half. They are as wide as leaves 20 kHz within about 0.05 dB: their width is a
+   fixed share of the distance from 20 kHz up to the output's half, within 0.006 (at least
+   19 dB on top of the half-band's own in the gap; 44.1 kHz) and 0.0104 (at least 28 dB;
+   48 kHz and up). Positions and widths normalised to the models' rate. */
 constexpr std::array<double, 2> bandEdgeNotchFrequencies { 0.25 + 0.0004, 0.25 + 0.00115 };
-constexpr double bandEdgeNotchWidth = 0.006;
+constexpr double bandEdgeNotchWidthShare = 0.26;
+constexpr double minimumBandEdgeNotchWidth = 0.006, maximumBandEdgeNotchWidth = 0.0104;
+constexpr double topOfTheAudibleBandHz = 20000.0;
+
+double getBandEdgeNotchWidth (double modelRate) noexcept
+{
+    const auto distance = 0.25 - topOfTheAudibleBandHz / modelRate;
+    return juce::jlimit (minimumBandEdgeNotchWidth, maximumBandEdgeNotchWidth, bandEdgeNotchWidthShare * distance);
+}
 
 } // namespace
 
@@ -87,12 +96,14 @@ void FilterSlotPair::prepare (const juce::dsp::ProcessSpec& newSpec)
 
     resampler.prepare (spec.numChannels, spec.maximumBlockSize, upTransition, upStopBandDb, downTransition, downStopBandDb);
 
+    const auto notchWidth = getBandEdgeNotchWidth (modelSpec.sampleRate);
+
     for (size_t k = 0; k < bandEdgeNotchDesigns.size(); ++k)
     {
         const auto f = bandEdgeNotchFrequencies[k];
         bandEdgeNotchDesigns[k] = juce::dsp::IIR::Coefficients<float>::makeNotch (modelSpec.sampleRate,
                                                                                  (float) (f * modelSpec.sampleRate),
-                                                                                 (float) (f / bandEdgeNotchWidth));
+                                                                                 (float) (f / notchWidth));
         std::copy_n (bandEdgeNotchDesigns[k]->getRawCoefficients(), bandEdgeNotchCoefficients[k].size(),
                      bandEdgeNotchCoefficients[k].begin());
     }

@@ -66,7 +66,7 @@ constexpr float ladderInputCompensation = 0.5f;
 const float ladderInputGain = std::pow (ladderDrive, -2.642f) * 0.6103f + 0.3903f;
 const float ladderFeedbackDrive = ladderDrive * 0.04f + 0.96f;
 const float ladderFeedbackGain = std::pow (ladderFeedbackDrive, -2.642f) * 0.6103f + 0.3903f;
-const float halfFeedbackDrive = 0.5f * ladderFeedbackDrive;
+const GainedTanhQuotient feedbackSaturator { 0.5 * (double) ladderFeedbackDrive }; // fastTanh (drive x) as a quotient
 constexpr double smoothingSeconds = 0.05;
 
 /* The input saturators' own 2x stage. It passes the ladder's output band (a quarter of its
@@ -80,6 +80,7 @@ constexpr float minimumFeedback = 0.1f;
 struct LadderStep
 {
     float a1, b0, b1, b0Squared, b0Cubed, b0Fourth, inputScale, feedbackScale;
+    float lastInputScale, lastFeedbackScale; // the last pole's shares of the input and the feedback
 
     LadderStep (float poleCoefficient, float k) noexcept
         : a1 (poleCoefficient)
@@ -92,19 +93,22 @@ struct LadderStep
         b0Fourth = b0Squared * b0Squared;
         inputScale = 1.0f + 4.0f * k * ladderInputCompensation;
         feedbackScale = -4.0f * k * ladderFeedbackGain;
+        lastInputScale = b0Fourth * inputScale;
+        lastFeedbackScale = b0Fourth * 2.0f * feedbackScale;
     }
 };
 
 /** One sample of one channel, dx being the input already through its saturator. Each pole's
     output is what the previous states give plus b0^n times the ladder's input, so that the
-    feedback saturator, not the four poles, is all one sample waits on the last.
+    feedback saturator, not the four poles, is all one sample waits on the last. The last pole,
+    which the next sample's feedback reads, takes the saturator's quotient with its own gains
+    (its share of the input waits on nothing), so that one addition follows the division.
 
     The feedback saturator is fastTanh's curve without its clamps, which do not act here: dx
     is the input saturator's output (within +-0.77) through the short half-band pair of its
     stage, the feedback adds at most 4 to the ladder's input, and each pole averages its
     input with its past (its weights are positive and sum to 1), so the saturator's argument
-    stays well within the +-5 where its curve holds, and its result below 1. The same
-    samples, three steps fewer on the path from one sample to the next.
+    stays well within the +-5 where its curve holds, and its result below 1.
 */
 inline float ladderSample (std::array<float, 5>& s, float dx, const LadderStep& c) noexcept
 {
@@ -112,9 +116,10 @@ inline float ladderSample (std::array<float, 5>& s, float dx, const LadderStep& 
     const auto pc = c.b1 * s[1] + c.a1 * s[2] + c.b0 * pb;
     const auto pd = c.b1 * s[2] + c.a1 * s[3] + c.b0 * pc;
     const auto pe = c.b1 * s[3] + c.a1 * s[4] + c.b0 * pd;
-    const auto q = tanhOfDoubleQuotient (halfFeedbackDrive * s[4]);
-    const auto a = dx * c.inputScale + c.feedbackScale * (2.0f * q.product / q.square);
-    s = { a, pb + c.b0 * a, pc + c.b0Squared * a, pd + c.b0Cubed * a, pe + c.b0Fourth * a };
+    const auto lastFromInput = pe + c.lastInputScale * dx;
+    const auto q = feedbackSaturator (s[4]);
+    const auto a = dx * c.inputScale + (2.0f * c.feedbackScale) * q.product / q.square;
+    s = { a, pb + c.b0 * a, pc + c.b0Squared * a, pd + c.b0Cubed * a, lastFromInput + c.lastFeedbackScale * q.product / q.square };
     return ladderOutputGain * s[4];
 }
 } // namespace
