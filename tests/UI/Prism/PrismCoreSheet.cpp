@@ -71,6 +71,7 @@ juce::Image paintPrismCoreSheet (CopperWrenAudioProcessorEditor& editor, CopperW
         g.setColour (scheme.panel.textSecondary);
         g.setFont (EmbeddedFonts::makeFont ("Rajdhani", 12.0f, juce::Font::bold));
         g.drawText (view.name, x, y, cell, caption - 2, juce::Justification::centredLeft);
+        g.setOpacity (1.0f); // an image takes the alpha of the caption's colour otherwise
         g.drawImageAt (core.createComponentSnapshot (core.getLocalBounds(), true, 1.0f), x, y + caption);
     }
 
