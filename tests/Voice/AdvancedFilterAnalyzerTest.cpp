@@ -254,3 +254,68 @@ TEST (AdvancedFilterAnalyzer, ItsThreadAnalysesWhileCaptureIsOnAndLeavesOnDestru
 
     analyzer.reset();
 }
+
+// From 88.2 kHz the frames are transformed at half or a quarter of the rate: a spectrum still
+// comes after 2048 samples and then one per 1024, a full-scale sine at a bin centre still reads
+// -6.02 dB in its band, and a tone above the bands folds into none of them.
+TEST (AdvancedFilterAnalyzer, HighRatesKeepTheFramesLevelsAndBandsAndFoldNothingIn)
+{
+    struct RateCase
+    {
+        double sampleRate;
+        double toneAboveHz; // a tone that, brought down unfiltered, would fold onto about 10 kHz
+    };
+
+    const RateCase cases[] { { 48000.0, 23000.0 },  { 88200.0, 34100.0 },  { 96000.0, 38000.0 },
+                             { 176400.0, 80000.0 }, { 192000.0, 86000.0 }, { 192000.0, 58000.0 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.sampleRate);
+        AdvancedFilterAnalyzer analyzer (stepped);
+        AnalyzerSpectrum spectrum;
+        analyzer.setSampleRate (c.sampleRate);
+        analyzer.setCaptureEnabled (true);
+        analyzer.analysePendingAudio();
+
+        // Timing: nothing before 2048 samples, then one spectrum per hop.
+        analyzer.pushAudio (makeSilence (2, 2047));
+        analyzer.analysePendingAudio();
+        EXPECT_FALSE (analyzer.drainNewestSpectrum (spectrum));
+        analyzer.pushAudio (makeSilence (2, 1 + 1024));
+        while (analyzer.analysePendingAudio() > 0)
+        {
+        }
+        ASSERT_TRUE (analyzer.drainNewestSpectrum (spectrum));
+        EXPECT_EQ (spectrum.sequence, 2);
+        EXPECT_EQ (spectrum.sampleRate, c.sampleRate);
+
+        // A sine at the centre of bin 93 (4.4 kHz at 96 kHz, 8.7 kHz at 192 kHz), long enough
+        // for the filters to settle.
+        analyzer.pushAudio (makeBinCentreSine (93, 8 * 1024));
+        while (analyzer.analysePendingAudio() > 0)
+        {
+        }
+        ASSERT_TRUE (analyzer.drainNewestSpectrum (spectrum));
+        const auto table = AdvancedFilterAnalyzer::makeBandTable (c.sampleRate);
+
+        for (int b = 0; b < AdvancedFilterAnalyzer::numBands; ++b)
+            if (table.firstBin[(size_t) b] <= 93 && 93 < table.endBin[(size_t) b])
+                EXPECT_NEAR (spectrum.bandLevelDb[(size_t) b], -6.02f, 0.1f) << "band " << b;
+
+        // Above the bands: at most the window's own leakage near the top, far below the tone.
+        juce::AudioBuffer<float> high (1, 8 * 1024);
+
+        for (int i = 0; i < high.getNumSamples(); ++i)
+            high.setSample (0, i, (float) std::sin (juce::MathConstants<double>::twoPi * c.toneAboveHz * i / c.sampleRate));
+
+        analyzer.pushAudio (high);
+        while (analyzer.analysePendingAudio() > 0)
+        {
+        }
+        ASSERT_TRUE (analyzer.drainNewestSpectrum (spectrum));
+
+        for (int b = 0; b < AdvancedFilterAnalyzer::numBands - 8; ++b)
+            EXPECT_LT (spectrum.bandLevelDb[(size_t) b], -70.0f) << "band " << b;
+    }
+}

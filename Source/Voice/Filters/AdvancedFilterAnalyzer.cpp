@@ -19,6 +19,21 @@ constexpr float magnitudeScale = 1.0f / 1024.0f;
 // The longest wait between looks at the rings, while a hop is still arriving.
 constexpr int maximumPollWaitMs = 20;
 
+// The half-band stages. The last one (to the frames' rate R, 44.1 or 48 kHz) passes 20 kHz and
+// stops from R - 20 kHz, which folds onto 20 kHz: its transition is (R / 2 - 20 kHz) / R wide on
+// each side of R / 2. The one before it (from 4R) passes 22 kHz and stops from 2R + 22 kHz.
+// Both keep what folds into the bands 80 dB down.
+constexpr float narrowTransitionWidth44k = 0.0465f, narrowTransitionWidth48k = 0.0833f;
+constexpr float wideTransitionWidth = 0.25f;
+constexpr float stopBandDecibels = -80.0f;
+constexpr double halfRateFrom = 88200.0, quarterRateFrom = 176400.0;
+
+void fillHann (float* window, int size) noexcept
+{
+    for (int k = 0; k < size; ++k)
+        window[k] = 0.5f - 0.5f * std::cos (juce::MathConstants<float>::twoPi * (float) k / (float) (size - 1));
+}
+
 bool isSilent (const float* samples, int count) noexcept
 {
     return std::all_of (samples, samples + count, [] (float x) { return x == 0.0f; });
@@ -39,8 +54,19 @@ void AdvancedFilterAnalyzer::setPushHookForTesting (PushHook hook) noexcept
 AdvancedFilterAnalyzer::AdvancedFilterAnalyzer (Stepping stepping)
     : juce::Thread ("ORVANE Filter Core Analyzer")
 {
-    for (int k = 0; k < frameSize; ++k)
-        window[(size_t) k] = 0.5f - 0.5f * std::cos (juce::MathConstants<float>::twoPi * (float) k / (float) (frameSize - 1));
+    fillHann (window.data(), frameSize);
+    fillHann (halfWindow.data(), frameSize / 2);
+    fillHann (quarterWindow.data(), frameSize / 4);
+
+    for (auto& stage : wideStage)
+        stage.design (wideTransitionWidth);
+
+    for (auto& stage : narrowStage44k)
+        stage.design (narrowTransitionWidth44k);
+
+    for (auto& stage : narrowStage48k)
+        stage.design (narrowTransitionWidth48k);
+
 
     bands = makeBandTable (activeSampleRate);
 
@@ -205,6 +231,75 @@ void AdvancedFilterAnalyzer::restart() noexcept
         activeSampleRate = rate;
         bands = makeBandTable (rate);
     }
+
+    decimation = activeSampleRate >= quarterRateFrom ? 4 : activeSampleRate >= halfRateFrom ? 2 : 1;
+
+    // The frames' rate decides how steep the last stage must be (44.1 kHz leaves 2.05 kHz
+    // above the bands, 48 kHz four).
+    narrowStage = activeSampleRate / decimation < 46000.0 ? &narrowStage44k : &narrowStage48k;
+
+    for (auto* stages : { &wideStage, narrowStage })
+        for (auto& stage : *stages)
+            stage.reset();
+}
+
+//==============================================================================
+void AdvancedFilterAnalyzer::HalfBandDecimator::design (float normalisedTransitionWidth)
+{
+    const auto coefficients = juce::dsp::FilterDesign<float>::designFIRLowpassHalfBandEquirippleMethod (normalisedTransitionWidth,
+                                                                                                        stopBandDecibels);
+    const auto* raw = coefficients->getRawCoefficients();
+    length = (int) coefficients->getFilterOrder() + 1;
+    const auto centre = length / 2;
+    centreTap = raw[centre];
+    oddTaps.clear();
+
+    // Taps centre -/+ 1, 3, 5 ...: the filter is symmetric, so one of each pair is kept.
+    for (int k = 1; k <= centre; k += 2)
+        oddTaps.push_back (raw[centre - k]);
+
+    history.assign ((size_t) (length + hopSize), 0.0f);
+}
+
+void AdvancedFilterAnalyzer::HalfBandDecimator::reset() noexcept
+{
+    std::fill (history.begin(), history.end(), 0.0f);
+}
+
+void AdvancedFilterAnalyzer::HalfBandDecimator::process (float* samples, int count) noexcept
+{
+    // history holds the last length - 1 inputs, then this block.
+    const auto kept = length - 1;
+    std::copy_n (samples, count, history.data() + kept);
+    const auto centre = length / 2;
+
+    for (int out = 0; out < count / 2; ++out)
+    {
+        // The output at input n = 2 out + 1 (the newest of each pair), centred length / 2 back.
+        const auto* mid = history.data() + (2 * out + 1) + kept - centre;
+        // Four running sums, so that the taps do not wait on one another.
+        const auto* taps = oddTaps.data();
+        const auto numTaps = oddTaps.size();
+        float sums[4] = { centreTap * mid[0], 0.0f, 0.0f, 0.0f };
+        size_t t = 0;
+
+        for (; t + 4 <= numTaps; t += 4)
+            for (size_t lane = 0; lane < 4; ++lane)
+            {
+                const auto offset = (std::ptrdiff_t) (2 * (t + lane) + 1);
+                sums[lane] += taps[t + lane] * (mid[-offset] + mid[offset]);
+            }
+
+        for (; t < numTaps; ++t)
+        {
+            const auto offset = (std::ptrdiff_t) (2 * t + 1);
+            sums[0] += taps[t] * (mid[-offset] + mid[offset]);
+        }
+
+        samples[out] = (sums[0] + sums[1]) + (sums[2] + sums[3]);
+    }
+
+    std::copy (history.begin() + count, history.begin() + count + kept, history.begin());
 }
 
 bool AdvancedFilterAnalyzer::isCurrent (int64_t generation) const noexcept
@@ -231,21 +326,38 @@ int AdvancedFilterAnalyzer::analysePendingAudio (int maxHops) noexcept
         if (writePosition.load (std::memory_order_acquire) - read < hopSize)
             break;
 
-        // The older half of each frame moves down and the hop fills the newer half.
-        std::copy (leftFrame.begin() + hopSize, leftFrame.end(), leftFrame.begin());
-        std::copy (rightFrame.begin() + hopSize, rightFrame.end(), rightFrame.begin());
-
         const auto start = (int) (read % ringSize);
         const auto first = std::min (hopSize, ringSize - start);
-        std::copy_n (leftRing.data() + start, first, leftFrame.data() + hopSize);
-        std::copy_n (rightRing.data() + start, first, rightFrame.data() + hopSize);
-        std::copy_n (leftRing.data(), hopSize - first, leftFrame.data() + hopSize + first);
-        std::copy_n (rightRing.data(), hopSize - first, rightFrame.data() + hopSize + first);
+        std::copy_n (leftRing.data() + start, first, leftHop.data());
+        std::copy_n (rightRing.data() + start, first, rightHop.data());
+        std::copy_n (leftRing.data(), hopSize - first, leftHop.data() + first);
+        std::copy_n (rightRing.data(), hopSize - first, rightHop.data() + first);
         readPosition.store (read + hopSize, std::memory_order_release);
 
-        frameFill = std::min (frameFill + hopSize, frameSize);
+        // From 88.2 kHz the hop is brought down to the frame's rate first.
+        for (int channel = 0; channel < 2; ++channel)
+        {
+            auto* hop = (channel == 0 ? leftHop : rightHop).data();
 
-        if (frameFill == frameSize)
+            if (decimation == 4)
+                wideStage[(size_t) channel].process (hop, hopSize);
+
+            if (decimation >= 2)
+                (*narrowStage)[(size_t) channel].process (hop, decimation == 4 ? hopSize / 2 : hopSize);
+        }
+
+        const auto hopSamples = hopSize / decimation;
+        const auto frameSamples = frameSize / decimation;
+
+        // The older part of each frame moves down and the hop fills the newer part.
+        std::copy (leftFrame.begin() + hopSamples, leftFrame.begin() + frameSamples, leftFrame.begin());
+        std::copy (rightFrame.begin() + hopSamples, rightFrame.begin() + frameSamples, rightFrame.begin());
+        std::copy_n (leftHop.data(), hopSamples, leftFrame.data() + frameSamples - hopSamples);
+        std::copy_n (rightHop.data(), hopSamples, rightFrame.data() + frameSamples - hopSamples);
+
+        frameFill = std::min (frameFill + hopSamples, frameSamples);
+
+        if (frameFill == frameSamples)
             analyseFrame();
     }
 
@@ -268,7 +380,14 @@ void AdvancedFilterAnalyzer::analyseFrame() noexcept
     auto* rightPower = leftFftData.data() + frameSize / 2 + 1;
     const auto usedBins = (size_t) bands.endBin[numBands - 1];
 
-    if (isSilent (leftFrame.data(), frameSize) && isSilent (rightFrame.data(), frameSize))
+    // The transform of this rate: the bins keep their frequencies (rate / 2048), every band
+    // lies below the brought-down rate's Nyquist, and the window's gain scales with its length.
+    const auto size = (size_t) (frameSize / decimation);
+    const auto& transform = decimation == 4 ? quarterFft : decimation == 2 ? halfFft : fullFft;
+    const auto* hann = decimation == 4 ? quarterWindow.data() : decimation == 2 ? halfWindow.data() : window.data();
+    const auto scale = magnitudeScale * (float) decimation;
+
+    if (isSilent (leftFrame.data(), (int) size) && isSilent (rightFrame.data(), (int) size))
     {
         // Digital silence transforms to zeros: every band reads the floor.
         std::fill_n (leftPower, usedBins, 0.0f);
@@ -283,16 +402,16 @@ void AdvancedFilterAnalyzer::analyseFrame() noexcept
         auto* input = reinterpret_cast<Complex*> (leftFftData.data());
         auto* output = reinterpret_cast<Complex*> (rightFftData.data());
 
-        for (size_t k = 0; k < (size_t) frameSize; ++k)
-            input[k] = { leftFrame[k] * window[k], rightFrame[k] * window[k] };
+        for (size_t k = 0; k < size; ++k)
+            input[k] = { leftFrame[k] * hann[k], rightFrame[k] * hann[k] };
 
-        fft.perform (input, output, false);
+        transform.perform (input, output, false);
 
         // Written out: std::norm goes through std::abs, a hypotenuse per bin, without fast math.
         for (size_t k = 0; k < usedBins; ++k)
         {
             const auto z = output[k];
-            const auto m = output[(frameSize - k) % (size_t) frameSize];
+            const auto m = output[(size - k) % size];
             const auto leftRe = z.real() + m.real(), leftIm = z.imag() - m.imag();
             const auto rightRe = z.real() - m.real(), rightIm = z.imag() + m.imag();
             leftPower[k] = 0.25f * (leftRe * leftRe + leftIm * leftIm);
@@ -310,7 +429,7 @@ void AdvancedFilterAnalyzer::analyseFrame() noexcept
         const auto first = bands.firstBin[b], end = bands.endBin[b];
         const auto peakLeft = *std::max_element (leftPower + first, leftPower + end);
         const auto peakRight = *std::max_element (rightPower + first, rightPower + end);
-        const auto value = std::sqrt (0.5f * (peakLeft + peakRight)) * magnitudeScale;
+        const auto value = std::sqrt (0.5f * (peakLeft + peakRight)) * scale;
         spectrum.bandLevelDb[b] = value > 0.0f ? std::max (20.0f * std::log10 (value), floorDb) : floorDb;
     }
 

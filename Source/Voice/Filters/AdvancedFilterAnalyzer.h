@@ -33,6 +33,11 @@ struct AnalyzerSpectrum
     128-band spectrum, which it leaves in a four-place ring. The
     message thread switches capture, sets the sample rate and takes the newest spectrum.
 
+    Above 48 kHz only the lowest bins of a frame reach a band (the bands end at 20 kHz), so the
+    audio is first brought down by 2 (from 88.2 kHz) or by 4 (from 176.4 kHz) through half-band
+    filters and each frame is transformed at that rate: the same 2048 input samples per frame,
+    the same hop, the same bin frequencies, a half or a quarter of the transform.
+
     Capture restarts are made safe by a generation count: the audio thread publishes a block
     only when the generation did not change while it copied, and the analyzer publishes a
     spectrum only when the generation it started from is still current. A new sample rate is
@@ -133,6 +138,23 @@ private:
     void run() override;
     void restart() noexcept;
     void analyseFrame() noexcept;
+
+    /** Halves the rate of a stream through a half-band filter (its zero taps skipped). */
+    struct HalfBandDecimator
+    {
+        std::vector<float> oddTaps;   // taps 1, 3, 5 ... of the symmetric filter (the others are zero)
+        float centreTap = 0.5f;
+        std::vector<float> history;   // the newest input last
+        int length = 0;               // taps of the whole filter (odd)
+
+        /** Designs the filter (allocates: at construction). */
+        void design (float normalisedTransitionWidth);
+        void reset() noexcept;
+        /** Filters count (even) samples in place and leaves count / 2 outputs at the start. */
+        void process (float* samples, int count) noexcept;
+    };
+
+    static constexpr int maximumDecimation = 4;
     bool isCurrent (int64_t generation) const noexcept;
 
     // Audio thread -> analyzer.
@@ -151,8 +173,13 @@ private:
     int64_t adoptedGeneration = 0;
     int64_t spectrumSequence = 0;
     int frameFill = 0;
-    juce::dsp::FFT fft { 11 };
-    std::array<float, frameSize> window {};
+    int decimation = 1;            // input samples per frame sample: 1, 2 or 4
+    juce::dsp::FFT fullFft { 11 }, halfFft { 10 }, quarterFft { 9 };
+    std::array<float, frameSize> window {}, halfWindow {}, quarterWindow {};
+    // Per channel: the last stage alone (to 44.1 or 48 kHz), or the wide stage before it.
+    std::array<HalfBandDecimator, 2> wideStage, narrowStage44k, narrowStage48k;
+    std::array<HalfBandDecimator, 2>* narrowStage = &narrowStage48k;
+    std::array<float, hopSize> leftHop {}, rightHop {};
     std::array<float, frameSize> leftFrame {}, rightFrame {};
     // One complex transform of both channels: its input, then both channels' bin powers, in
     // leftFftData; its output in rightFftData.
