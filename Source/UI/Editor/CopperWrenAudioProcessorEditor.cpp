@@ -6,6 +6,7 @@
 #include "Presets/PresetManager.h"
 #include "Processor/State/GlobalSettingsFile.h"
 #include "UI/Foundation/NoteDnaInteractionService.h"
+#include "UI/NoteDna/NoteDnaPanel.h"
 #include "UI/Modulation/ModulationManager.h"
 #include "UI/Foundation/NoteDnaWriteGesture.h"
 #include "UI/Foundation/OrvaneNativeReadoutOverlay.h"
@@ -94,7 +95,13 @@ CopperWrenAudioProcessorEditor::CopperWrenAudioProcessorEditor (CopperWrenAudioP
 
     header = std::make_unique<HeaderPanel> (std::move (presetActions));
     header->onToggleNoteDnaWrite = [this] { noteDnaService->toggleWrite(); };
-    header->onOpenNoteDnaPanel = [this] { showPage (noteDnaPage); };
+    header->onOpenNoteDnaPanel = [this] {
+        showPage (noteDnaPage);
+        noteDnaPanel->refreshLockList (true);
+
+        if (noteDnaPanel->isShowing())
+            noteDnaPanel->grabKeyboardFocus();
+    };
     header->setNoteDnaWriteState (false, false, false);
     header->applySkin (*getActiveSkin());
     header->onUndo = [this] { audioProcessor.undo(); };
@@ -257,8 +264,10 @@ void CopperWrenAudioProcessorEditor::buildPages()
     envelopePanel = std::make_unique<EnvelopePageSlot> (p, *this, sliderAttachments, comboBoxAttachments, buttonAttachments);
     rdPanel = makePage (p, EditorPart::Mutate, "MUTATE");
     fxPanel = makePage (p, EditorPart::Fx, "RORIZOROZ FX");
-    noteDnaPanel = makePage (p, EditorPart::NoteDna, "NOTE DNA",
-                             "Arm WRITE in the header, play or pick a note, then move a control to lock it for that note.");
+    noteDnaPanel = std::make_unique<NoteDnaPanel> (p, *noteDnaService);
+    noteDnaPanel->applySkinPalette (*getActiveSkin());
+    noteDnaPanel->canJumpToControl = [this] (const juce::String& id) { return canJumpToNoteDnaControl (id); };
+    noteDnaPanel->jumpToControl = [this] (const juce::String& id) { return jumpToNoteDnaControl (id); };
 
     synthPanel->setHelpHotspot ("help.synth", "engines");
     arpPanel->setHelpHotspot ("help.arp");
@@ -348,6 +357,9 @@ void CopperWrenAudioProcessorEditor::applyTheme (const juce::String& key, int so
 
     if (envelopePanel != nullptr)
         envelopePanel->applySkin (*skin);
+
+    if (noteDnaPanel != nullptr)
+        noteDnaPanel->applySkinPalette (*skin);
     if (masterPanel != nullptr)
         masterPanel->setActiveThemeKey (activeThemeKey);
 
@@ -442,6 +454,9 @@ void CopperWrenAudioProcessorEditor::refreshNoteDnaIndicators()
         header->setNoteDnaWriteState (stateNow != NoteDnaInteractionService::Off, noteDnaService->selectedNote >= 0,
                                       stateNow == NoteDnaInteractionService::Capturing);
     }
+
+    if (noteDnaPanel != nullptr && noteDnaPanel->isPageActive())
+        noteDnaPanel->refreshLockList (true);
 
     if (keyboard != nullptr)
         keyboard->repaint();

@@ -28,6 +28,7 @@
 class CopperWrenAudioProcessor;
 class ModulationManager;
 class NoteDnaInteractionService;
+class NoteDnaPanel;
 
 /*  The editor window of one processor.
 
@@ -226,6 +227,13 @@ public:
     juce::Component& getContentComponent() noexcept { return contentComponent; }
     juce::Component& getTopLayer() noexcept { return topLayer; }
     NoteDnaInteractionService& getNoteDnaService() noexcept { return *noteDnaService; }
+    NoteDnaPanel* getNoteDnaPanel() noexcept { return noteDnaPanel.get(); }
+
+    /** The Note DNA page's jump to a target's control: whether one of the pages hosts a control
+        for the parameter id, and showing that page (true when its host is visible afterwards).
+    */
+    bool canJumpToNoteDnaControl (const juce::String& parameterId) const;
+    bool jumpToNoteDnaControl (const juce::String& parameterId);
 
     /** The index of the modulation routes the pages' knobs show; lives as long as the editor. */
     ModulationManager& getModulationManager() noexcept override { return *modulationManager; }
@@ -288,7 +296,7 @@ private:
     std::unique_ptr<EnvelopePageSlot> envelopePanel;
     std::unique_ptr<StandInPage> rdPanel;
     std::unique_ptr<StandInPage> fxPanel;
-    std::unique_ptr<StandInPage> noteDnaPanel;
+    std::unique_ptr<NoteDnaPanel> noteDnaPanel;
 
     std::unique_ptr<MasterMacroOverlay> macroOverlay;
     std::unique_ptr<StandInArpStrip> heliosMiniPanel;

@@ -5,6 +5,7 @@
 
 #include "Processor/CopperWrenAudioProcessor.h"
 #include "UI/Foundation/NoteDnaInteractionService.h"
+#include "UI/NoteDna/NoteDnaPanel.h"
 
 namespace
 {
@@ -51,7 +52,7 @@ void CopperWrenAudioProcessorEditor::showPage (int index)
         pages[(size_t) i]->setVisible (i == index);
 
     currentPageIndex = index;
-    noteDnaService->pageActive = index == noteDnaPage && ! backgroundPagesSuspended;
+    noteDnaPanel->setPageActive (index == noteDnaPage && ! backgroundPagesSuspended);
 
     if (header != nullptr)
     {
@@ -263,7 +264,7 @@ void CopperWrenAudioProcessorEditor::suspendBackgroundPages()
             resizeWindowForMacroPanel (false);
     }
 
-    noteDnaService->pageActive = false;
+    noteDnaPanel->setPageActive (false);
     backgroundPagesSuspended = true;
     hideChromeForPerformancePage();
 }
@@ -310,8 +311,47 @@ void CopperWrenAudioProcessorEditor::resumeBackgroundPages()
     if (heliosMiniPanel != nullptr)
         heliosMiniPanel->setVisible (columnShown);
 
-    noteDnaService->pageActive = currentPageIndex == noteDnaPage;
+    noteDnaPanel->setPageActive (currentPageIndex == noteDnaPage);
 
     if (header != nullptr)
         header->setActivePage (currentPageIndex == noteDnaPage ? -1 : currentPageIndex <= lastHeaderPage ? currentPageIndex : 0);
+}
+
+//==============================================================================
+bool CopperWrenAudioProcessorEditor::canJumpToNoteDnaControl (const juce::String& parameterId) const
+{
+    const auto target = ORVANE::NoteDNA::findTargetByParameterId (parameterId);
+    return target.has_value() && noteDnaTargetPage (ORVANE::NoteDNA::getTargetDescriptor (*target)) != NoteDnaTargetPage::None;
+}
+
+bool CopperWrenAudioProcessorEditor::jumpToNoteDnaControl (const juce::String& parameterId)
+{
+    const auto target = ORVANE::NoteDNA::findTargetByParameterId (parameterId);
+
+    if (! target.has_value())
+        return false;
+
+    juce::Component* host = nullptr;
+    const auto page = noteDnaTargetPage (ORVANE::NoteDNA::getTargetDescriptor (*target));
+
+    switch (page)
+    {
+        case NoteDnaTargetPage::SynthPage:
+            showPage (synthPage);
+            host = synthPanel.get();
+            break;
+        case NoteDnaTargetPage::SampleEditorOsc1:
+        case NoteDnaTargetPage::SampleEditorOsc2:
+            showSampleEditor (page == NoteDnaTargetPage::SampleEditorOsc1 ? 1 : 2);
+            host = sampleEditorPanel.get();
+            break;
+        case NoteDnaTargetPage::FilterPage:
+            showFilterPage();
+            host = getFilterPage();
+            break;
+        case NoteDnaTargetPage::None:
+        default: break;
+    }
+
+    return host != nullptr && host->isVisible();
 }

@@ -13,6 +13,9 @@
 #include "UI/Envelopes/AdvancedEnvelopePanel.h"
 #include "UI/Envelopes/EnvelopeDisplaySheet.h"
 #include "UI/Foundation/MouseEvents.h"
+#include "UI/Foundation/NoteDnaInteractionService.h"
+#include "Processor/NoteDna/NoteDnaCompiler.h"
+#include "UI/NoteDna/NoteDnaPanel.h"
 #include "UI/Foundation/SkinCatalogue.h"
 #include "UI/FX/FxSheet.h"
 #include "UI/Oscillator/OscillatorSheet.h"
@@ -273,6 +276,73 @@ void showValueBeingEdited (CopperWrenAudioProcessorEditor& editor, int page)
 /** The filter page live: a note rendered through LFO-modulated filters, the analyzer on with
     its history, the modulated curves drawn and node A dragged with its tooltip.
 */
+/** The whole editor at scale 1 as <base>.png and the page alone at scale 2 as <base>-x2.png;
+    false, with a message, when a file cannot be written.
+*/
+bool writePageShots (juce::Component& editor, juce::Component& page, const juce::File& base, int& written)
+{
+    const std::pair<const char*, juce::Image> shots[] = {
+        { ".png", editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f) },
+        { "-x2.png", page.createComponentSnapshot (page.getLocalBounds(), true, 2.0f) },
+    };
+
+    for (const auto& [suffix, image] : shots)
+    {
+        const auto file = base.getSiblingFile (base.getFileName() + suffix);
+
+        if (! writePng (image, file))
+        {
+            std::cerr << "cannot write " << file.getFullPathName() << "\n";
+            return false;
+        }
+
+        ++written;
+    }
+
+    return true;
+}
+
+/** The Note DNA page on note D4 with seven locks (relative and absolute, a discrete one and a
+    legacy one), scrolled to its end with the sixth selected, and locks on a few other notes of the map.
+*/
+void showNoteDnaLocks (CopperWrenAudioProcessorEditor& editor, CopperWrenAudioProcessor& processor)
+{
+    using namespace ORVANE::NoteDNA;
+    auto& model = processor.getNoteDnaAuthoring();
+    const auto target = [] (const char* id) { return *findTargetByParameterId (id); };
+    model.setLock (62, target ("FILTER1_CUTOFF"), LockMode::Absolute, 0.62f);
+    model.setLock (62, target ("FILTER1_RESONANCE"), LockMode::Relative, 0.25f);
+    model.setLock (62, target ("ATTACK"), LockMode::Absolute, 0.3f);
+    model.setDiscreteLock (62, target ("OSC1_WAVE"), 2);
+    model.setLock (62, target ("OSC1_FINE"), LockMode::Relative, -0.4f);
+    model.setLock (62, target ("OSC1_LEVEL"), LockMode::Absolute, 0.8f);
+    model.performAction ("Import", [] (juce::ValueTree& tree, juce::String&) {
+        auto note = findNoteNode (getOrCreateNoteDnaTree (tree), 62);
+        note.appendChild (juce::ValueTree ("Lock", { { "target", "RETIRED_PARAM" }, { "mode", "abs" }, { "value", 0.5 } }), nullptr);
+        return true;
+    });
+
+    for (const auto note : { 36, 48, 55, 72, 84 })
+        model.setLock (note, target ("FILTER1_CUTOFF"), LockMode::Relative, 0.1f);
+
+    editor.showPage (CopperWrenAudioProcessorEditor::noteDnaPage);
+    auto& page = *editor.getNoteDnaPanel();
+    page.clock = [] { return 800.0; };
+    page.selectNote (62);
+    editor.getNoteDnaService().rebuildLockedNoteBits (true);
+    page.refreshLockList (true);
+    // Scrolled to the end, where the legacy lock is; the sixth lock selected.
+    for (int notch = 0; notch < 2; ++notch)
+    {
+        const auto list = page.computeLayout().lockListCard.getCentre();
+        page.mouseWheelMove (orvane::test::mouseEvent (page, list, {}, list), orvane::test::wheelNotch (-1.0f));
+    }
+
+    const auto row = page.lockRowBounds (3).getCentre();
+    page.mouseDown (orvane::test::mouseEvent (page, row, orvane::test::leftButton, row));
+    page.mouseUp (orvane::test::mouseEvent (page, row, orvane::test::leftButton, row));
+}
+
 void showLiveFilterPage (CopperWrenAudioProcessorEditor& editor, CopperWrenAudioProcessor& processor)
 {
     auto& parameters = processor.getValueTreeState();
@@ -499,21 +569,8 @@ int main (int argc, char** argv)
             showLiveFilterPage (shell, filterProcessor);
             auto& page = *shell.getFilterPage();
             const auto stem = skin.id.replaceCharacter ('.', '-');
-            const std::pair<const char*, juce::Image> shots[] = {
-                { "-filter-live.png", editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f) },
-                { "-filter-live-x2.png", page.createComponentSnapshot (page.getLocalBounds(), true, 2.0f) },
-            };
-
-            for (const auto& [suffix, image] : shots)
-            {
-                if (! writePng (image, folder.getChildFile (stem + suffix)))
-                {
-                    std::cerr << "cannot write " << stem << suffix << "\n";
-                    return 1;
-                }
-
-                ++written;
-            }
+            if (! writePageShots (*editor, page, folder.getChildFile (stem + "-filter-live"), written))
+                return 1;
 
             page.setLabelsVisible (false);
 
@@ -524,6 +581,21 @@ int main (int argc, char** argv)
             }
 
             ++written;
+        }
+
+        // The Note DNA page with seven locks on a note, at scale 1 and 2.
+        {
+            CopperWrenAudioProcessor dnaProcessor;
+            std::unique_ptr<juce::AudioProcessorEditor> editor (dnaProcessor.createEditor());
+            auto& shell = dynamic_cast<CopperWrenAudioProcessorEditor&> (*editor);
+            shell.applyTheme (skin.id, 1, false);
+            shell.setUiScale (1.0f);
+            showNoteDnaLocks (shell, dnaProcessor);
+            auto& page = *shell.getNoteDnaPanel();
+            const auto stem = skin.id.replaceCharacter ('.', '-');
+
+            if (! writePageShots (*editor, page, folder.getChildFile (stem + "-note-dna-locks"), written))
+                return 1;
         }
 
         // The header at three times its size: the lit tab, then every badge lit.

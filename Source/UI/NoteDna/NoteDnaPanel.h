@@ -1,0 +1,226 @@
+#pragma once
+
+#include "Parameters/NoteDnaTargetTable.h"
+#include "Processor/NoteDna/NoteDnaCompiler.h"
+#include "UI/Foundation/SkinColourScheme.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+class CopperWrenAudioProcessor;
+class NoteDnaInteractionService;
+
+namespace ORVANE::NoteDNA
+{
+class AuthoringController;
+}
+
+/** The fixed accents of the Note DNA page, the same in every skin. */
+namespace NoteDnaColours
+{
+inline const juce::Colour amber { 0xFFFFC75C };  // highlight, selection, armed
+inline const juce::Colour orange { 0xFFF2AC40 }; // gradients, relative mode
+inline const juce::Colour cyan { 0xFF23B8E3 };   // notes holding locks, plain buttons, info status
+inline const juce::Colour red { 0xFFEE5D52 };    // danger, error status, legacy locks
+inline const juce::Colour green { 0xFF28E1AA };  // live locks
+} // namespace NoteDnaColours
+
+/*  The Note DNA page: the per-note locks of one MIDI note at a time, drawn entirely in paint on
+    a design canvas of 1217 x 770 units scaled uniformly to the component and centred. A header,
+    the note bar (the current note with arrows to the notes holding locks, the 128-note map and
+    the WRITE block), the lock list with its action buttons, the inspector card and a status
+    line. The page owns no Note DNA data: it reads the processor's authoring model and the
+    editor's interaction service; it follows the keyboard while active, as the service selects
+    each played note. Message thread only.
+*/
+class NoteDnaPanel : public juce::Component
+    , private juce::Timer
+{
+public:
+    static constexpr float canvasWidth = 1217.0f, canvasHeight = 770.0f;
+    static constexpr int maximumLocks = 16, visibleRows = 5;
+
+    NoteDnaPanel (CopperWrenAudioProcessor& processor, NoteDnaInteractionService& service);
+    ~NoteDnaPanel() override;
+
+    /** Whether a visible control exists for a parameter id; installed by the editor. */
+    std::function<bool (const juce::String&)> canJumpToControl;
+    /** Shows the control of a parameter id; true when it is visible. Installed by the editor. */
+    std::function<bool (const juce::String&)> jumpToControl;
+
+    //==============================================================================
+    void applySkinPalette (const SkinDescriptor& skin);
+
+    /** True while the editor's Note DNA tab is current and the editor is not paused. */
+    void setPageActive (bool active);
+    bool isPageActive() const noexcept { return pageActive; }
+
+    /** Reloads the locks of the current note, keeping the selection while its lock exists. */
+    void refreshLockList (bool repaintAfter);
+
+    //==============================================================================
+    /** The sixteen rectangles of the canvas, in component pixels. */
+    struct Layout
+    {
+        juce::Rectangle<float> canvas, headerBand, noteBar, currentNoteBlock, noteStrip, writeBlock, lockListCard, inspectorCard,
+            columnBand, rowsArea, actionRow, modeRow, valueArea, valueRow, stateBox, buttonRow;
+    };
+
+    /** The canvas scale: min (width / 1217, height / 770). */
+    float layoutScale() const noexcept;
+    /** A design rectangle in component pixels. */
+    juce::Rectangle<float> designRect (float x, float y, float w, float h) const noexcept;
+    Layout computeLayout() const noexcept;
+
+    /** What a press at a position lands on: a code 0..14 and, for a lock row (5), its index. */
+    struct HitTarget
+    {
+        int code = 0;
+        int row = -1;
+    };
+
+    enum HitCode
+    {
+        nothing = 0,
+        noteMap,
+        previousNote,
+        nextNote,
+        writeToggle,
+        lockRow,
+        addLock,
+        copyNote,
+        pasteNote,
+        clearNote,
+        relativeMode,
+        absoluteMode,
+        valueArea,
+        jumpButton,
+        removeButton
+    };
+
+    HitTarget findHitTarget (juce::Point<float> position) const;
+    juce::Rectangle<float> lockRowBounds (int visibleRow) const noexcept;
+
+    /** The note the page shows: the service's selected note, else the model's, else 0. */
+    int currentNote() const;
+    juce::String currentNoteName() const;
+    void selectNote (int note);
+    int lockedNoteCount() const;
+    void stepToLockedNote (int direction);
+    void ensureSelectedVisible();
+    bool canJumpToSelectedControl() const;
+
+    const std::vector<ORVANE::NoteDNA::LockInfo>& getLocks() const noexcept { return locks; }
+    const juce::String& getSelectedTargetId() const noexcept { return selectedTargetId; }
+    int getListOffset() const noexcept { return listOffset; }
+    int selectedLockIndex() const noexcept;
+    const juce::String& getStatusText() const noexcept { return statusText; }
+    bool isStatusError() const noexcept { return statusIsError; }
+    void setStatus (const juce::String& text, bool isError);
+
+    //==============================================================================
+    // Value texts of a lock with a registry target.
+    float effectiveLockValue (const ORVANE::NoteDNA::LockInfo& lock) const;
+    float noteTargetValue (const ORVANE::NoteDNA::LockInfo& lock) const;
+    int lockDiscreteIndex (const ORVANE::NoteDNA::LockInfo& lock) const;
+    int noteTargetIndex (const ORVANE::NoteDNA::LockInfo& lock) const;
+    /** A native value in the units a musician knows ("2.50 kHz", "250 ms", "7 st"). */
+    juce::String formatTargetValue (const ORVANE::NoteDNA::TargetDescriptor& target, float value) const;
+    /** The name of a discrete target's index. */
+    juce::String formatDiscreteChoice (const ORVANE::NoteDNA::TargetDescriptor& target, int index) const;
+
+    //==============================================================================
+    // The page's texts.
+    static juce::String lockCountText (int count);          // "3 STORED LOCKS"
+    static juce::String noteLockLine (int count, int note); // "3 / 16 LOCKS  ·  MIDI 60"
+    static juce::String notesWithDnaText (int count);       // "2 / 128 NOTES WITH DNA"
+    juce::String emptyListTitle() const;                    // "NO LOCKS ON C4"
+    juce::String writeHintText() const;
+
+    /** What a lock's row reads: a legacy lock shows its stored text, "LEGACY" and a dash. */
+    struct RowTexts
+    {
+        juce::String name, value, effective, state;
+    };
+
+    RowTexts rowTexts (const ORVANE::NoteDNA::LockInfo& lock) const;
+
+    //==============================================================================
+    // Small text and timing functions of the page.
+    static juce::String oscillatorEngineGroup (const ORVANE::NoteDNA::TargetDescriptor& target);
+    static juce::String middleDotText();
+    static juce::String deltaSignText();
+    static juce::String middleDotSeparator();
+    static juce::String compactNumberText (float x);
+    /** 0..1, one cycle about every 3.14 s, for a millisecond time (wrapped to one period first). */
+    static float noteDnaPulse (double milliseconds) noexcept;
+
+    /** The page's clock in milliseconds (the high-resolution counter); tests hold their own. */
+    std::function<double()> clock;
+    /** Whether the page is on screen; isShowing() unless a test says otherwise. */
+    std::function<bool()> isOnScreen;
+    bool isTimerRunning() const noexcept { return juce::Timer::isTimerRunning(); }
+
+    //==============================================================================
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseDoubleClick (const juce::MouseEvent&) override;
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+    void visibilityChanged() override;
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    void timerCallback() override;
+
+    /** The card every area of the page sits on. */
+    void paintCard (juce::Graphics&, juce::Rectangle<float> area, float corner, bool raised, bool highlighted) const;
+    void paintPageButton (juce::Graphics&, juce::Rectangle<float> area, const juce::String& text, bool enabled, bool primary,
+                          bool danger) const;
+    void paintArrowButton (juce::Graphics&, juce::Rectangle<float> area, int direction, bool enabled) const;
+
+private:
+    void updateTimer();
+    float pulse() const;
+    bool isMouseInside (juce::Rectangle<float> area) const;
+    const ORVANE::NoteDNA::TargetDescriptor* descriptorOf (const ORVANE::NoteDNA::LockInfo& lock) const noexcept;
+
+    /** A sunken well (the current-note block, the column band): a drop shadow, a gradient from
+        the deep surface, an outline and a sheen; each pair is (light skin, dark skin).
+    */
+    struct WellStyle
+    {
+        float drop, corner, shadowGrow;
+        std::pair<float, float> shadow, topMix, bottomMix, outline;
+        float outlineWidth, sheenInset, sheenWidth;
+        std::pair<float, float> sheen;
+    };
+
+    void paintWell (juce::Graphics&, juce::Rectangle<float>, const WellStyle&) const;
+    void paintHeader (juce::Graphics&, const Layout&) const;
+    void paintNoteBar (juce::Graphics&, const Layout&) const;
+    void paintLockList (juce::Graphics&, const Layout&) const;
+    void paintLockRow (juce::Graphics&, juce::Rectangle<float> row, const ORVANE::NoteDNA::LockInfo& lock) const;
+    void paintInspectorCard (juce::Graphics&, const Layout&) const;
+    void paintStatus (juce::Graphics&) const;
+
+    CopperWrenAudioProcessor& processor;
+    NoteDnaInteractionService& interactionService;
+    ORVANE::NoteDNA::AuthoringController& authoring;
+    SkinDescriptor skin;
+    SkinColourScheme scheme;
+
+    std::vector<ORVANE::NoteDNA::LockInfo> locks;
+    juce::String selectedTargetId;
+    int listOffset = 0;
+    bool pageActive = false;
+
+    juce::TextEditor valueEditor;
+    bool editorCommitting = false;
+    juce::String statusText;
+    bool statusIsError = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NoteDnaPanel)
+};
