@@ -2,6 +2,7 @@
 
 #include "Parameters/NoteDnaTargetTable.h"
 #include "Processor/NoteDna/NoteDnaCompiler.h"
+#include "UI/Foundation/CachedLayerImage.h"
 #include "UI/Foundation/SkinColourScheme.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -200,8 +201,12 @@ private:
 
     void paintWell (juce::Graphics&, juce::Rectangle<float>, const WellStyle&) const;
     void paintHeader (juce::Graphics&, const Layout&) const;
-    void paintNoteBar (juce::Graphics&, const Layout&) const;
-    void paintLockList (juce::Graphics&, const Layout&) const;
+    /** The page without what its state changes: background, frame, header and the cards. */
+    void paintBackdrop (juce::Graphics&, const Layout&) const;
+    /** The note bar's and the list's cards (backdropPart) or what they show. */
+    void paintNoteBar (juce::Graphics&, const Layout&, bool backdropPart) const;
+    void paintLockList (juce::Graphics&, const Layout&, bool backdropPart) const;
+    void paintListColumns (juce::Graphics&, juce::Rectangle<float> band) const;
     void paintLockRow (juce::Graphics&, juce::Rectangle<float> row, const ORVANE::NoteDNA::LockInfo& lock) const;
     void paintInspectorCard (juce::Graphics&, const Layout&) const;
     void paintStatus (juce::Graphics&) const;
@@ -217,6 +222,7 @@ private:
     int listOffset = 0;
     bool pageActive = false;
 
+    CachedLayerImage backdrop { juce::Image::RGB };
     juce::TextEditor valueEditor;
     bool editorCommitting = false;
     juce::String statusText;

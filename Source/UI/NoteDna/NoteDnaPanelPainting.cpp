@@ -1,6 +1,7 @@
 #include "NoteDnaPanel.h"
 
 #include "Parameters/ParameterValueText.h"
+#include "UI/Foundation/CachedLayerImage.h"
 #include "UI/Foundation/EmbeddedFonts.h"
 #include "UI/Foundation/NoteDnaInteractionService.h"
 #include "UI/Foundation/PageSkinRoles.h"
@@ -102,12 +103,27 @@ void NoteDnaPanel::paintWell (juce::Graphics& g, juce::Rectangle<float> r, const
 
 void NoteDnaPanel::paint (juce::Graphics& g)
 {
+    if (layoutScale() <= 0.0f)
+        return;
+
+    // What changes only with the size and the skin is kept as an opaque layer; the note bar's
+    // and the list's contents, the buttons and the status are drawn over it.
+    const auto layout = computeLayout();
+    const auto key = CachedLayerImage::Key().add (skin.id.hashCode64()).add (scheme.panel.lightMode).get();
+    backdrop.draw (g, getWidth(), getHeight(), key, [&] (juce::Graphics& layer) { paintBackdrop (layer, layout); });
+
+    paintNoteBar (g, layout, false);
+    paintLockList (g, layout, false);
+
+    if (statusText.isNotEmpty())
+        paintStatus (g);
+}
+
+void NoteDnaPanel::paintBackdrop (juce::Graphics& g, const Layout& layout) const
+{
     const auto& s = scheme;
     const auto light = isLight (s);
     const auto h = (float) getHeight();
-
-    if (layoutScale() <= 0.0f)
-        return;
 
     g.setGradientFill (juce::ColourGradient::vertical (background (s).interpolatedWith (surfaceHigh (s), light ? 0.18f : 0.1f), 0.0f,
                                                        background (s).interpolatedWith (shadow (s), light ? 0.035f : 0.16f), h));
@@ -120,14 +136,10 @@ void NoteDnaPanel::paint (juce::Graphics& g)
     g.setColour (highlightFaint (s).withMultipliedAlpha (light ? 0.3f : 0.18f));
     g.drawRoundedRectangle (frame.reduced (0.5f), 9.0f, 0.65f);
 
-    const auto layout = computeLayout();
     paintHeader (g, layout);
-    paintNoteBar (g, layout);
-    paintLockList (g, layout);
+    paintNoteBar (g, layout, true);
+    paintLockList (g, layout, true);
     paintInspectorCard (g, layout);
-
-    if (statusText.isNotEmpty())
-        paintStatus (g);
 }
 
 void NoteDnaPanel::paintHeader (juce::Graphics& g, const Layout& layout) const
@@ -194,60 +206,62 @@ void NoteDnaPanel::paintHeader (juce::Graphics& g, const Layout& layout) const
               true, juce::Justification::centredLeft);
 }
 
-void NoteDnaPanel::paintNoteBar (juce::Graphics& g, const Layout& layout) const
+void NoteDnaPanel::paintNoteBar (juce::Graphics& g, const Layout& layout, bool backdropPart) const
 {
     const auto& s = scheme;
     const auto light = isLight (s);
     const auto k = layoutScale();
+    const auto strip = layout.noteStrip;
+    const juce::Rectangle<float> lane (strip.getX() + 13.0f * k, strip.getY() + 28.0f * k, std::max (strip.getWidth() - 26.0f * k, 0.0f),
+                                       29.0f * k);
+    const auto cellWidth = lane.getWidth() / 128.0f;
+    const auto caption = accentCaption (s).withAlpha (0.78f);
+
+    if (backdropPart)
+    {
+        paintCard (g, layout.noteBar, 7.0f, true, false);
+        paintWell (g, layout.currentNoteBlock, { 1.3f, 5.0f, 0.5f, { 0.12f, 0.34f }, { 0.3f, 0.12f }, { 0.02f, 0.15f }, { 0.82f, 0.58f }, 0.85f, 7.0f * k, 0.7f, { 0.44f, 0.36f } });
+
+        g.setColour (surfaceRaised (s).withMultipliedAlpha (light ? 0.62f : 0.74f));
+        g.fillRoundedRectangle (strip, 5.0f);
+        g.setColour (outline (s).withMultipliedAlpha (light ? 0.62f : 0.38f));
+        g.drawRoundedRectangle (strip.reduced (0.5f), 5.0f, 0.7f);
+        drawLine (g, "NOTE MAP", designRect (291, 84, 100, 13), caption, 8.8f * k, true, juce::Justification::centredLeft);
+
+        g.setColour (surfaceDeep (s).withMultipliedAlpha (light ? 0.24f : 0.34f));
+        g.fillRoundedRectangle (lane, 2.0f);
+        g.setColour (outline (s).withMultipliedAlpha (light ? 0.32f : 0.2f));
+        g.drawRoundedRectangle (lane.reduced (0.5f), 2.0f, 0.55f);
+        g.setColour (textPrimary (s).withMultipliedAlpha (light ? 0.07f : 0.09f));
+        const auto middle = std::round (lane.getY() + lane.getHeight() / 2.0f);
+        g.drawLine (lane.getX() + k, middle, lane.getRight() - k, middle);
+
+        // The C of each octave.
+        g.setColour (textPrimary (s).withMultipliedAlpha (light ? 0.032f : 0.042f));
+
+        for (int i = 0; i < 128; i += 12)
+            g.fillRect (juce::Rectangle<float> ((float) juce::roundToInt (lane.getX() + (float) i * cellWidth), lane.getY() + 3.0f * k, 1.0f,
+                                                std::max (lane.getHeight() - 6.0f * k, 0.0f)));
+        return;
+    }
+
     const auto note = currentNote();
     const auto lockedNotes = lockedNoteCount();
-
-    paintCard (g, layout.noteBar, 7.0f, true, false);
-
-    paintWell (g, layout.currentNoteBlock, { 1.3f, 5.0f, 0.5f, { 0.12f, 0.34f }, { 0.3f, 0.12f }, { 0.02f, 0.15f }, { 0.82f, 0.58f }, 0.85f, 7.0f * k, 0.7f, { 0.44f, 0.36f } });
-
     paintArrowButton (g, designRect (33, 93, 34, 34), -1, lockedNotes > 0);
     paintArrowButton (g, designRect (221, 93, 34, 34), 1, lockedNotes > 0);
     drawLine (g, formatMidiNoteName (note), designRect (82, 86, 128, 36), accentText (s).withAlpha (0.99f), 24.5f * k, true,
               juce::Justification::centred);
-    drawLine (g, noteLockLine ((int) locks.size(), note),
-              designRect (82, 123, 128, 20), accentTextSoft (s).withAlpha (0.76f), 9.2f * k, true, juce::Justification::centred);
-
-    const auto strip = layout.noteStrip;
-    g.setColour (surfaceRaised (s).withMultipliedAlpha (light ? 0.62f : 0.74f));
-    g.fillRoundedRectangle (strip, 5.0f);
-    g.setColour (outline (s).withMultipliedAlpha (light ? 0.62f : 0.38f));
-    g.drawRoundedRectangle (strip.reduced (0.5f), 5.0f, 0.7f);
-
-    const auto caption = accentCaption (s).withAlpha (0.78f);
-    drawLine (g, "NOTE MAP", designRect (291, 84, 100, 13), caption, 8.8f * k, true, juce::Justification::centredLeft);
+    drawLine (g, noteLockLine ((int) locks.size(), note), designRect (82, 123, 128, 20), accentTextSoft (s).withAlpha (0.76f), 9.2f * k,
+              true, juce::Justification::centred);
     drawLine (g, notesWithDnaText (lockedNotes), designRect (750, 84, 151, 13), caption, 8.8f * k, true,
               juce::Justification::centredRight);
 
-    const juce::Rectangle<float> lane (strip.getX() + 13.0f * k, strip.getY() + 28.0f * k, std::max (strip.getWidth() - 26.0f * k, 0.0f),
-                                       29.0f * k);
-    g.setColour (surfaceDeep (s).withMultipliedAlpha (light ? 0.24f : 0.34f));
-    g.fillRoundedRectangle (lane, 2.0f);
-    g.setColour (outline (s).withMultipliedAlpha (light ? 0.32f : 0.2f));
-    g.drawRoundedRectangle (lane.reduced (0.5f), 2.0f, 0.55f);
-    g.setColour (textPrimary (s).withMultipliedAlpha (light ? 0.07f : 0.09f));
-    const auto middle = std::round (lane.getY() + lane.getHeight() / 2.0f);
-    g.drawLine (lane.getX() + k, middle, lane.getRight() - k, middle);
-
     const auto p = pulse();
-    const auto cellWidth = lane.getWidth() / 128.0f;
     const auto drawn = std::max (cellWidth - 0.35f, 1.0f);
 
     for (int i = 0; i < 128; ++i)
     {
         const auto x = lane.getX() + (float) i * cellWidth;
-
-        if (i % 12 == 0)
-        {
-            g.setColour (textPrimary (s).withMultipliedAlpha (light ? 0.032f : 0.042f));
-            g.fillRect (juce::Rectangle<float> ((float) juce::roundToInt (x), lane.getY() + 3.0f * k, 1.0f,
-                                                std::max (lane.getHeight() - 6.0f * k, 0.0f)));
-        }
 
         if (i == note)
         {
@@ -292,36 +306,24 @@ void NoteDnaPanel::paintNoteBar (juce::Graphics& g, const Layout& layout) const
     paintPageButton (g, designRect (1108, 93, 70, 44), armed ? "DISARM" : "ARM", true, armed, false);
 }
 
-void NoteDnaPanel::paintLockList (juce::Graphics& g, const Layout& layout) const
+void NoteDnaPanel::paintLockList (juce::Graphics& g, const Layout& layout, bool backdropPart) const
 {
     const auto& s = scheme;
     const auto light = isLight (s);
     const auto k = layoutScale();
     const auto count = (int) locks.size();
 
-    paintCard (g, layout.lockListCard, 7.0f, true, false);
+    if (backdropPart)
+    {
+        paintCard (g, layout.lockListCard, 7.0f, true, false);
+        paintListColumns (g, layout.columnBand);
+        return;
+    }
+
     drawLine (g, currentNoteName() + " DIFFERENCES", designRect (29, 185, 280, 23), accentText (s).withAlpha (0.96f), 15.2f * k, true,
               juce::Justification::centredLeft);
     drawLine (g, lockCountText (count), designRect (600, 187, 185, 18),
               accentCaption (s).withAlpha (0.74f), 9.2f * k, true, juce::Justification::centredRight);
-
-    const auto b = layout.columnBand;
-    paintWell (g, b, { 1.0f, 3.0f, 0.5f, { 0.1f, 0.28f }, { 0.22f, 0.1f }, { 0.01f, 0.12f }, { 0.84f, 0.55f }, 0.75f, 4.0f * k, 0.6f, { 0.42f, 0.28f } });
-
-    constexpr float columns[] { 0.0f, 0.43f, 0.54f, 0.71f, 0.86f, 1.0f };
-    const char* captions[] { "TARGET", "MODE", "VALUE / ", "EFFECTIVE", "STATE" };
-
-    for (int c = 0; c < 5; ++c)
-    {
-        const juce::Rectangle<float> area (b.getX() + columns[c] * b.getWidth() + 10.0f * k, b.getY(),
-                                           std::max ((columns[c + 1] - columns[c]) * b.getWidth() - 20.0f * k, 0.0f), b.getHeight());
-
-        if (c == 2)
-            drawWithDelta (g, captions[c], area, accentCaption (s).withAlpha (0.78f), 9.2f * k);
-        else
-            drawLine (g, captions[c], area, accentCaption (s).withAlpha (0.78f), 9.2f * k, true,
-                      c == 0 ? juce::Justification::centredLeft : juce::Justification::centred);
-    }
 
     for (int v = 0; v < visibleRows && listOffset + v < count; ++v)
         paintLockRow (g, lockRowBounds (v), locks[(size_t) (listOffset + v)]);
@@ -369,6 +371,28 @@ void NoteDnaPanel::paintLockList (juce::Graphics& g, const Layout& layout) const
         const auto y = r.getY() + (float) listOffset / (float) (count - visibleRows) * (r.getHeight() - thumb);
         g.setColour (orange.withAlpha (0.64f));
         g.fillRoundedRectangle (track.withY (y).withHeight (thumb), 1.0f);
+    }
+}
+
+void NoteDnaPanel::paintListColumns (juce::Graphics& g, juce::Rectangle<float> b) const
+{
+    const auto& s = scheme;
+    const auto k = layoutScale();
+    paintWell (g, b, { 1.0f, 3.0f, 0.5f, { 0.1f, 0.28f }, { 0.22f, 0.1f }, { 0.01f, 0.12f }, { 0.84f, 0.55f }, 0.75f, 4.0f * k, 0.6f, { 0.42f, 0.28f } });
+
+    constexpr float columns[] { 0.0f, 0.43f, 0.54f, 0.71f, 0.86f, 1.0f };
+    const char* captions[] { "TARGET", "MODE", "VALUE / ", "EFFECTIVE", "STATE" };
+
+    for (int c = 0; c < 5; ++c)
+    {
+        const juce::Rectangle<float> area (b.getX() + columns[c] * b.getWidth() + 10.0f * k, b.getY(),
+                                           std::max ((columns[c + 1] - columns[c]) * b.getWidth() - 20.0f * k, 0.0f), b.getHeight());
+
+        if (c == 2)
+            drawWithDelta (g, captions[c], area, accentCaption (s).withAlpha (0.78f), 9.2f * k);
+        else
+            drawLine (g, captions[c], area, accentCaption (s).withAlpha (0.78f), 9.2f * k, true,
+                      c == 0 ? juce::Justification::centredLeft : juce::Justification::centred);
     }
 }
 
