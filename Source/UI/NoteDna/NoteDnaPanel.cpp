@@ -45,6 +45,16 @@ NoteDnaPanel::~NoteDnaPanel()
 {
     stopTimer();
 
+    // A drag open when the page goes is closed as a mouse release would close it.
+    if (valueDragActive)
+    {
+        if (authoring.getEditScopeDepth() > 0)
+            authoring.endEditScope();
+
+        valueDragActive = false;
+        releaseNoteHold (dragWroteValue);
+    }
+
     if (pageActive)
         interactionService.setNotePageActive (false);
 }
@@ -70,6 +80,9 @@ void NoteDnaPanel::setPageActive (bool active)
 {
     if (active == pageActive)
         return;
+
+    if (! active)
+        endValueDrag();
 
     valueEditor.setVisible (false);
     pageActive = active;
@@ -197,6 +210,12 @@ void NoteDnaPanel::setStatus (const juce::String& text, bool isError)
 
 void NoteDnaPanel::refreshLockList (bool repaintAfter)
 {
+    if (valueDragActive && stateRevision() != dragStateRevision)
+    {
+        cancelEditForReplacedState();
+        return;
+    }
+
     locks = authoring.getNoteLocks (currentNote());
 
     if (locks.size() > (size_t) maximumLocks)
@@ -293,20 +312,20 @@ NoteDnaPanel::HitTarget NoteDnaPanel::findHitTarget (juce::Point<float> p) const
     const auto s = layoutScale();
 
     if (inside (layout.noteStrip, p))
-        return { noteMap };
+        return { hitNoteMap };
 
     if (inside (designRect (33, 93, 34, 34), p))
-        return { previousNote };
+        return { hitPreviousNote };
 
     if (inside (designRect (221, 93, 34, 34), p))
-        return { nextNote };
+        return { hitNextNote };
 
     if (inside (layout.writeBlock, p))
-        return { writeToggle };
+        return { hitWriteToggle };
 
     for (int v = 0; v < visibleRows && listOffset + v < (int) locks.size(); ++v)
         if (inside (lockRowBounds (v), p))
-            return { lockRow, listOffset + v };
+            return { hitLockRow, listOffset + v };
 
     {
         const auto b = layout.actionRow;
@@ -324,7 +343,7 @@ NoteDnaPanel::HitTarget NoteDnaPanel::findHitTarget (juce::Point<float> p) const
             const auto w = std::min (widths[k], b.getRight() - x);
 
             if (inside ({ x, b.getY(), w, b.getHeight() }, p))
-                return { addLock + k };
+                return { hitAddLock + k };
 
             x += w;
         }
@@ -335,14 +354,14 @@ NoteDnaPanel::HitTarget NoteDnaPanel::findHitTarget (juce::Point<float> p) const
         const juce::Rectangle<float> band (m.getX(), m.getY() + 5.0f, m.getWidth(), std::max (m.getHeight() - 10.0f, 0.0f));
 
         if (inside (band.withWidth (band.getWidth() / 2.0f), p))
-            return { relativeMode };
+            return { hitRelativeMode };
 
         if (inside (band.withTrimmedLeft (band.getWidth() / 2.0f), p))
-            return { absoluteMode };
+            return { hitAbsoluteMode };
     }
 
     if (inside (layout.valueArea, p))
-        return { valueArea };
+        return { hitValueArea };
 
     {
         const auto a = layout.buttonRow;
@@ -350,10 +369,10 @@ NoteDnaPanel::HitTarget NoteDnaPanel::findHitTarget (juce::Point<float> p) const
         const auto left = std::min (a.getWidth(), (a.getWidth() - g) / 2.0f);
 
         if (canJumpToSelectedControl() && inside (a.withWidth (left), p))
-            return { jumpButton };
+            return { hitJumpButton };
 
         if (inside (a.withTrimmedLeft (std::min (left + g, a.getWidth())), p))
-            return { removeButton };
+            return { hitRemoveButton };
     }
 
     return {};
@@ -372,7 +391,7 @@ void NoteDnaPanel::mouseDown (const juce::MouseEvent& e)
 
     switch (hit.code)
     {
-        case noteMap:
+        case hitNoteMap:
         {
             const auto strip = computeLayout().noteStrip;
             const auto s = layoutScale();
@@ -380,30 +399,63 @@ void NoteDnaPanel::mouseDown (const juce::MouseEvent& e)
             selectNote ((int) std::floor (juce::jlimit (0.0f, 0.999999f, t) * 128.0f));
             break;
         }
-        case previousNote: stepToLockedNote (-1); break;
-        case nextNote: stepToLockedNote (1); break;
-        case writeToggle:
+        case hitPreviousNote: stepToLockedNote (-1); break;
+        case hitNextNote: stepToLockedNote (1); break;
+        case hitWriteToggle:
             interactionService.toggleWrite();
             repaint();
             break;
-        case lockRow:
+        case hitLockRow:
             selectedTargetId = hit.row >= 0 && hit.row < (int) locks.size() ? locks[(size_t) hit.row].targetText : juce::String();
             ensureSelectedVisible();
             valueEditor.setVisible (false);
             repaint();
             break;
-        default:
-            // The lock actions and the inspector's commands are not part of this page yet.
-            repaint();
+        case hitAddLock:
+            showAddLockMenu();
             break;
+        case hitCopyNote: copyCurrentNote(); break;
+        case hitPasteNote: pasteIntoCurrentNote(); break;
+        case hitClearNote:
+            if (! locks.empty())
+                clearCurrentNote();
+            break;
+        case hitRelativeMode: setLockMode (false); break;
+        case hitAbsoluteMode: setLockMode (true); break;
+        case hitValueArea:
+            if (const auto* entry = selectedTargetDescriptor(); entry != nullptr && entry->discrete)
+                showDiscreteChoiceMenu();
+            else
+                beginValueDrag (e);
+            break;
+        case hitJumpButton: jumpToSelectedControl(); break;
+        case hitRemoveButton: removeSelectedLock(); break;
+        default: break;
     }
+
+    repaint();
 }
 
-void NoteDnaPanel::mouseDrag (const juce::MouseEvent&) {}
+void NoteDnaPanel::mouseDrag (const juce::MouseEvent& e)
+{
+    if (valueDragActive)
+        dragValue (e);
+}
 
-void NoteDnaPanel::mouseUp (const juce::MouseEvent&) {}
+void NoteDnaPanel::mouseUp (const juce::MouseEvent&)
+{
+    if (valueDragActive)
+        endValueDrag();
+}
 
-void NoteDnaPanel::mouseDoubleClick (const juce::MouseEvent&) {}
+void NoteDnaPanel::mouseDoubleClick (const juce::MouseEvent& e)
+{
+    if (! pageActive || findHitTarget (e.position).code != hitValueArea)
+        return;
+
+    if (const auto* entry = selectedTargetDescriptor(); entry != nullptr && entry->discrete)
+        showDiscreteChoiceMenu();
+}
 
 void NoteDnaPanel::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {

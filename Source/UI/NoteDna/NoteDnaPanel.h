@@ -7,6 +7,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdint>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -28,6 +29,9 @@ inline const juce::Colour cyan { 0xFF23B8E3 };   // notes holding locks, plain b
 inline const juce::Colour red { 0xFFEE5D52 };    // danger, error status, legacy locks
 inline const juce::Colour green { 0xFF28E1AA };  // live locks
 } // namespace NoteDnaColours
+
+/** The caption of a target table section ("OSC 1" .. "MACROS"); any other number "TARGET". */
+juce::String noteDnaSectionLabel (int section);
 
 /*  The Note DNA page: the per-note locks of one MIDI note at a time, drawn entirely in paint on
     a design canvas of 1217 x 770 units scaled uniformly to the component and centred. A header,
@@ -85,21 +89,21 @@ public:
 
     enum HitCode
     {
-        nothing = 0,
-        noteMap,
-        previousNote,
-        nextNote,
-        writeToggle,
-        lockRow,
-        addLock,
-        copyNote,
-        pasteNote,
-        clearNote,
-        relativeMode,
-        absoluteMode,
-        valueArea,
-        jumpButton,
-        removeButton
+        hitNothing = 0,
+        hitNoteMap,
+        hitPreviousNote,
+        hitNextNote,
+        hitWriteToggle,
+        hitLockRow,
+        hitAddLock,
+        hitCopyNote,
+        hitPasteNote,
+        hitClearNote,
+        hitRelativeMode,
+        hitAbsoluteMode,
+        hitValueArea,
+        hitJumpButton,
+        hitRemoveButton
     };
 
     HitTarget findHitTarget (juce::Point<float> position) const;
@@ -121,6 +125,43 @@ public:
     const juce::String& getStatusText() const noexcept { return statusText; }
     bool isStatusError() const noexcept { return statusIsError; }
     void setStatus (const juce::String& text, bool isError);
+
+    //==============================================================================
+    // Commands: each write is one undo step named after its edit scope, or none when refused,
+    // and reports in the status line.
+    const ORVANE::NoteDNA::TargetDescriptor* selectedTargetDescriptor() const noexcept;
+    void showActionError (const juce::String& title, const juce::String& detail);
+    bool addLock (ORVANE::NoteDNA::TargetId target);
+    void removeSelectedLock();
+    void copyCurrentNote();
+    void pasteIntoCurrentNote();
+    void clearCurrentNote();
+    void setLockMode (bool absolute);
+    void jumpToSelectedControl();
+
+    /** The selected continuous lock's value follows the mouse: 220 px travel the whole range,
+        Shift 0.18 of it; one "Edit Note DNA Lock" step per drag that wrote.
+    */
+    void beginValueDrag (const juce::MouseEvent&);
+    void dragValue (const juce::MouseEvent&);
+    void endValueDrag();
+    void cancelEditForReplacedState();
+    bool isValueDragActive() const noexcept { return valueDragActive; }
+    static constexpr float dragTravelPixels = 220.0f, fineDragShare = 0.18f;
+
+    /** ADD NOTE DNA LOCK: the 296 targets grouped by section and engine. Item id = target + 1. */
+    juce::PopupMenu buildAddLockMenu() const;
+    juce::PopupMenu buildOscillatorTargetMenu (int section) const;
+    juce::PopupMenu buildEnvelopeTargetMenu (int section) const;
+    /** A result of the add-lock menu opened on a note at a state revision: dropped when either moved. */
+    void handleAddLockResult (int result, int note, uint64_t revision);
+    void showAddLockMenu();
+
+    /** ABS CHOICE of the selected discrete lock. */
+    juce::PopupMenu buildDiscreteChoiceMenu() const;
+    void handleDiscreteChoiceResult (int result, int note, const juce::String& targetText, uint64_t revision);
+    void showDiscreteChoiceMenu();
+    bool applyDiscreteChoice (int index, const juce::String& scopeName);
 
     //==============================================================================
     // Value texts of a lock with a registry target.
@@ -183,6 +224,12 @@ public:
     void paintArrowButton (juce::Graphics&, juce::Rectangle<float> area, int direction, bool enabled) const;
 
 private:
+    uint64_t stateRevision() const noexcept;
+    void releaseNoteHold (bool refreshTargets);
+    bool currentNoteLocks (ORVANE::NoteDNA::TargetId target) const noexcept;
+    void addTargetItem (juce::PopupMenu&, ORVANE::NoteDNA::TargetId target, const juce::String& text) const;
+    juce::PopupMenu buildGroupedTargetMenu (int section, const std::vector<juce::String>& groups,
+                                            const std::function<juce::String (const ORVANE::NoteDNA::TargetDescriptor&)>& groupOf) const;
     void updateTimer();
     float pulse() const;
     bool isMouseInside (juce::Rectangle<float> area) const;
@@ -221,6 +268,14 @@ private:
     juce::String selectedTargetId;
     int listOffset = 0;
     bool pageActive = false;
+
+    bool valueDragActive = false, dragWroteValue = false, rollbackValid = false;
+    int dragNote = -1;
+    ORVANE::NoteDNA::TargetId dragTargetId {};
+    ORVANE::NoteDNA::LockMode dragMode = ORVANE::NoteDNA::LockMode::Relative;
+    float dragStartPosition = 0.0f, dragStartY = 0.0f;
+    uint64_t dragStateRevision = 0;
+    ORVANE::NoteDNA::LockInfo rollbackLock;
 
     CachedLayerImage backdrop { juce::Image::RGB };
     juce::TextEditor valueEditor;

@@ -7,10 +7,13 @@
 #include "UI/Foundation/NoteDnaTargetValues.h"
 #include "UI/Foundation/RenderProbe.h"
 #include "UI/Foundation/RepaintCounter.h"
+#include "Support/MessagePump.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <tuple>
 
 namespace
 {
@@ -305,6 +308,352 @@ TEST_F (NoteDnaPage, APlayedNoteBecomesTheShownNoteWithItsLocks)
     service->timerCallback();
     EXPECT_EQ (page->currentNoteName(), "E4");
     EXPECT_EQ (page->getLocks().size(), 1u);
+}
+
+//==============================================================================
+/** The page with the names of the edit scopes the model opens, as undo steps are named. */
+struct NoteDnaCommands : NoteDnaPage
+{
+    juce::StringArray scopes;
+
+    NoteDnaCommands()
+    {
+        auto previous = model.onBeginEditScope;
+        model.onBeginEditScope = [this, previous] (const juce::String& name) {
+            scopes.add (name);
+            previous (name);
+        };
+        page->selectNote (60);
+    }
+
+    TargetId target (const char* id) { return *findTargetByParameterId (id); }
+    int undoSteps() { return processor.getUndoHistory().getNumUndoSteps(); }
+
+    /** The note's locks as the model lists them: target text, mode and value. */
+    juce::StringArray locksOf (int note)
+    {
+        juce::StringArray texts;
+
+        for (const auto& lock : model.getNoteLocks (note))
+            texts.add (lock.targetText + (lock.absolute ? " abs " : " rel ") + juce::String (lock.value, 4));
+
+        return texts;
+    }
+
+    /** Every note's locks. */
+    juce::StringArray allLocks()
+    {
+        juce::StringArray texts;
+
+        for (int note = 0; note < 128; ++note)
+            for (const auto& lock : locksOf (note))
+                texts.add (juce::String (note) + " " + lock);
+
+        return texts;
+    }
+
+    /** Undoes the last step and waits until the notes read as expected and the restore settled. */
+    void undoTo (const juce::StringArray& expected)
+    {
+        processor.getUndoHistory().undo();
+        orvane::test::pumpMessagesUntil ([&] { return allLocks() == expected; }, 2000);
+        orvane::test::pumpMessagesUntil ([] { return false; }, 100);
+        settle();
+    }
+};
+
+TEST_F (NoteDnaCommands, EachCommandIsOneNamedUndoStepOrNoneAndReports)
+{
+    ASSERT_TRUE (model.setLock (60, target ("FILTER1_RESONANCE"), LockMode::Relative, 0.4f));
+    ASSERT_TRUE (model.performAction ("Import", [] (juce::ValueTree& tree, juce::String&) {
+        auto note = findNoteNode (getOrCreateNoteDnaTree (tree), 60);
+        note.appendChild (juce::ValueTree ("Lock", { { "target", "RETIRED_PARAM" }, { "mode", "abs" }, { "value", 0.5 } }), nullptr);
+        return true;
+    }));
+    settle();
+    const auto select = [this] (const juce::String& text) {
+        for (int i = 0; i < (int) page->getLocks().size(); ++i)
+            if (page->getLocks()[(size_t) i].targetText == text)
+                press (page->lockRowBounds (i - page->getListOffset()));
+    };
+
+    struct Step
+    {
+        const char* what;
+        std::function<void()> run;
+        const char* scope; // nullptr: no step
+        const char* status;
+    };
+
+    float soundingBefore = 0.0f, soundingAfter = 0.0f;
+    const auto cutoff = target ("FILTER1_CUTOFF");
+    const Step steps[] {
+        { "add a continuous target", [&] { page->addLock (cutoff); }, "Note DNA Lock", "LOCK ADDED" },
+        { "relative to absolute",
+          [&] {
+              select ("FILTER1_CUTOFF");
+              soundingBefore = model.getNoteTargetValue (60, cutoff);
+              page->setLockMode (true);
+              soundingAfter = model.getNoteTargetValue (60, cutoff);
+          },
+          "Note DNA Lock", "ABS MODE" },
+        { "add a discrete target", [&] { page->addLock (target ("OSC1_WAVE")); }, "Note DNA Discrete Lock", "LOCK ADDED" },
+        { "remove the selected lock", [&] { select ("OSC1_WAVE"); page->removeSelectedLock(); }, "Remove Note DNA Lock", "LOCK REMOVED" },
+        { "remove a legacy lock", [&] { select ("RETIRED_PARAM"); page->removeSelectedLock(); }, "Remove Legacy Note DNA Lock",
+          "LOCK REMOVED" },
+        { "copy, paste into 62", [&] { page->copyCurrentNote(); page->selectNote (62); page->pasteIntoCurrentNote(); },
+          "Paste Note DNA Note", "NOTE PASTED" },
+        { "clear the note", [&] { page->clearCurrentNote(); }, "Clear Note DNA Note", "NOTE CLEARED" },
+    };
+
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.what);
+        const auto before = allLocks();
+        const auto stepsBefore = undoSteps();
+        scopes.clear();
+        step.run();
+        EXPECT_EQ (scopes.joinIntoString ("|"), step.scope);
+        EXPECT_EQ (undoSteps(), stepsBefore + 1);
+        EXPECT_EQ (page->getStatusText(), step.status);
+        EXPECT_FALSE (page->isStatusError());
+
+        if (juce::String (step.what) == "add a continuous target")
+        {
+            EXPECT_EQ (page->getSelectedTargetId(), "FILTER1_CUTOFF") << "the new lock is selected";
+            const auto& added = page->getLocks()[(size_t) page->selectedLockIndex()];
+            EXPECT_FALSE (added.absolute);
+            EXPECT_EQ (added.value, 0.0f) << "it starts where the note sounds";
+        }
+
+        if (juce::String (step.what) == "relative to absolute")
+            EXPECT_NEAR (soundingAfter, soundingBefore, 0.01f * soundingBefore) << "the note keeps sounding what it did";
+
+
+        // Undo puts back the state before the step; the step is then made again.
+        const auto note = page->currentNote();
+        undoTo (before);
+        EXPECT_EQ (allLocks(), before);
+        page->selectNote (note == 62 ? 60 : note);
+        step.run();
+        settle();
+    }
+
+    // Refused or idle commands: no step, and for the mode the same status as before.
+    const std::pair<const char*, std::function<void()>> idle[] {
+        { "the mode the lock has", [&] { page->addLock (target ("FILTER1_CUTOFF")); page->setStatus ("KEPT", false); page->setLockMode (false); } },
+        { "a locked target again", [&] { page->setStatus ("KEPT", false); page->addLock (target ("FILTER1_CUTOFF")); } },
+    };
+
+    for (const auto& [what, run] : idle)
+    {
+        SCOPED_TRACE (what);
+        run();
+        const auto stepsBefore = undoSteps();
+        scopes.clear();
+        run();
+        EXPECT_EQ (undoSteps(), stepsBefore);
+        EXPECT_EQ (page->getStatusText(), "KEPT");
+    }
+}
+
+TEST_F (NoteDnaCommands, CopyKeepsTheEarlierCopyAndPasteNeedsOne)
+{
+    page->pasteIntoCurrentNote();
+    EXPECT_EQ (page->getStatusText(), "PASTE NOTE" + NoteDnaPanel::middleDotSeparator() + "No Note DNA note has been copied.");
+    EXPECT_TRUE (page->isStatusError());
+
+    lock (60, continuousTargets (2));
+    page->copyCurrentNote();
+    EXPECT_EQ (page->getStatusText(), "NOTE COPIED");
+
+    page->selectNote (61);
+    const auto steps = undoSteps();
+    page->copyCurrentNote();
+    EXPECT_EQ (page->getStatusText(), "COPY NOTE" + NoteDnaPanel::middleDotSeparator() + "Nothing to copy on this note.");
+    EXPECT_TRUE (page->isStatusError());
+    EXPECT_EQ (undoSteps(), steps);
+
+    page->selectNote (62);
+    page->pasteIntoCurrentNote();
+    EXPECT_EQ (locksOf (62), locksOf (60));
+    EXPECT_EQ (locksOf (62).size(), 2);
+}
+
+TEST_F (NoteDnaCommands, AddingStopsAtSixteenLocks)
+{
+    lock (60, continuousTargets (16));
+    const auto steps = undoSteps();
+    scopes.clear();
+    EXPECT_FALSE (page->addLock (target ("OSC1_WAVE")));
+    EXPECT_EQ (undoSteps(), steps);
+    EXPECT_TRUE (scopes.isEmpty());
+    EXPECT_EQ (page->getLocks().size(), 16u);
+}
+
+TEST_F (NoteDnaCommands, ADragMovesTheValueInOneStepAndEndsSafely)
+{
+    ASSERT_TRUE (model.setLock (60, target ("OSC1_LEVEL"), LockMode::Absolute, 0.0f));
+    settle();
+    scopes.clear();
+    const auto value = page->computeLayout().valueArea.getCentre();
+    const auto drag = [&] (float dy, bool shift) {
+        const auto mods = shift ? orvane::test::leftButtonWithShift : leftButton;
+        page->mouseDown (mouseEvent (*page, value, mods, value));
+        page->mouseDrag (mouseEvent (*page, value.translated (0.0f, -dy), mods, value));
+        page->mouseUp (mouseEvent (*page, value.translated (0.0f, -dy), mods, value));
+    };
+    const auto level = [&] { return model.getNoteTargetValue (60, target ("OSC1_LEVEL")); };
+
+    auto steps = undoSteps();
+    drag (0.0f, false);
+    EXPECT_EQ (undoSteps(), steps) << "a press without movement writes nothing";
+
+    drag (NoteDnaPanel::dragTravelPixels, false);
+    EXPECT_NEAR (level(), 1.0f, 1.0e-4f);
+    EXPECT_EQ (undoSteps(), steps + 1);
+    EXPECT_EQ (scopes.joinIntoString ("|"), "Edit Note DNA Lock|Edit Note DNA Lock");
+
+    ASSERT_TRUE (model.setLock (60, target ("OSC1_LEVEL"), LockMode::Absolute, 0.0f));
+    settle();
+    drag (NoteDnaPanel::dragTravelPixels, true);
+    EXPECT_NEAR (level(), NoteDnaPanel::fineDragShare, 1.0e-3f);
+
+    // The whole state replaced mid-drag: the edit is cancelled and leaves no step.
+    steps = undoSteps();
+    page->mouseDown (mouseEvent (*page, value, leftButton, value));
+    ASSERT_TRUE (page->isValueDragActive());
+    ++processor.getStateRevision();
+    page->mouseDrag (mouseEvent (*page, value.translated (0.0f, -30.0f), leftButton, value));
+    EXPECT_FALSE (page->isValueDragActive());
+    EXPECT_EQ (page->getStatusText(), "STATE REPLACED" + NoteDnaPanel::middleDotSeparator() + "EDIT CANCELLED");
+    EXPECT_TRUE (page->getSelectedTargetId().isEmpty());
+    EXPECT_EQ (undoSteps(), steps);
+    EXPECT_EQ (model.getEditScopeDepth(), 0);
+
+    // The page destroyed mid-drag closes the scope and lets the service's note go.
+    page->refreshLockList (true);
+    page->mouseDown (mouseEvent (*page, value, leftButton, value));
+    page->mouseDrag (mouseEvent (*page, value.translated (0.0f, -40.0f), leftButton, value));
+    ASSERT_TRUE (service->noteHold);
+    editor.reset();
+    EXPECT_EQ (model.getEditScopeDepth(), 0);
+}
+
+TEST_F (NoteDnaCommands, TheMenusOfferTheRegistryAndDropStaleResults)
+{
+    ASSERT_TRUE (model.setLock (60, target ("OSC1_FINE"), LockMode::Relative, 0.2f));
+    ASSERT_TRUE (model.setLock (60, *findTargetByParameterId ("GLIDE_TIME"), LockMode::Absolute, 0.2f));
+    settle();
+
+    const auto menu = page->buildAddLockMenu();
+    std::vector<std::pair<juce::String, int>> sections;
+    juce::String header;
+    std::map<int, juce::PopupMenu::Item> items;
+    const std::function<void (const juce::PopupMenu&)> collect = [&] (const juce::PopupMenu& m) {
+        for (juce::PopupMenu::MenuItemIterator it (m); it.next();)
+        {
+            const auto& item = it.getItem();
+
+            if (item.subMenu != nullptr)
+                collect (*item.subMenu);
+            else if (item.itemID > 0)
+                items[item.itemID] = item;
+        }
+    };
+
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+    {
+        const auto& item = it.getItem();
+
+        if (item.isSectionHeader)
+            header = item.text;
+        else if (item.subMenu != nullptr)
+        {
+            const auto before = items.size();
+            collect (*item.subMenu);
+            sections.push_back ({ item.text, (int) (items.size() - before) });
+        }
+    }
+
+    EXPECT_EQ (header, juce::String::fromUTF8 ("ADD NOTE DNA LOCK \xc2\xb7 296-TARGET REGISTRY"));
+    const std::vector<std::pair<juce::String, int>> expected {
+        { "OSC 1", 40 },
+        { "OSC 2", 40 },
+        { "VOICE / MIX", 6 },
+        { "FILTER", 14 },
+        { "DELTA / ROUTING", 11 },
+        { "AMP ENV", 11 },
+        { "FILTER ENV", 12 },
+        { "MOD ENV 1", 12 },
+        { "MOD ENV 2", 12 },
+        { "MSEG GLOBAL", 1 },
+        { "MOD / ROUTING", 128 },
+        { "MACROS", 8 },
+    };
+    EXPECT_EQ (sections, expected) << "Glide Time is left out while locked";
+    EXPECT_FALSE (items.at (toIndex (target ("OSC1_FINE")) + 1).isEnabled) << "a locked target stays, disabled";
+    EXPECT_EQ (items.count (124), 0u);
+    EXPECT_EQ (items.at (235).text, "Destination") << "Route 3 > Destination is target 234";
+
+    // A result for another note, after a state replacement, or for a page gone, writes nothing.
+    const auto revision = processor.getStateRevision().load();
+    page->handleAddLockResult (toIndex (target ("FILTER1_CUTOFF")) + 1, 61, revision);
+    page->handleAddLockResult (toIndex (target ("FILTER1_CUTOFF")) + 1, 60, revision + 1);
+    EXPECT_EQ (page->getLocks().size(), 2u);
+    page->handleAddLockResult (toIndex (target ("FILTER1_CUTOFF")) + 1, 60, revision);
+    EXPECT_EQ (page->getLocks().size(), 3u);
+
+    // ABS CHOICE of a route destination: Off, a separator, eleven categories (four "Other").
+    ASSERT_TRUE (page->addLock (target ("MOD1_DST")));
+    const auto choice = page->buildDiscreteChoiceMenu();
+    juce::StringArray captions;
+    int offId = 0;
+    bool separatorAfterOff = false;
+
+    for (juce::PopupMenu::MenuItemIterator it (choice); it.next();)
+    {
+        const auto& item = it.getItem();
+
+        if (item.subMenu != nullptr)
+            captions.add (item.text);
+        else if (item.text == "Off")
+            offId = item.itemID;
+        else if (item.isSeparator)
+            separatorAfterOff = offId == 1;
+    }
+
+    EXPECT_EQ (offId, 1);
+    EXPECT_TRUE (separatorAfterOff);
+    EXPECT_EQ (captions.joinIntoString ("|"),
+               "Pitch & Osc|Filter|Mix & Voice|Other|Other|Other|Envelopes & MSEG|Macros|Dizid|Other|Route Depth");
+
+    const auto mod1 = page->getSelectedTargetId();
+    scopes.clear();
+    page->handleDiscreteChoiceResult (9, 61, mod1, processor.getStateRevision().load());
+    page->handleDiscreteChoiceResult (9, 60, mod1, processor.getStateRevision().load() + 1);
+    EXPECT_TRUE (scopes.isEmpty());
+    page->handleDiscreteChoiceResult (9, 60, mod1, processor.getStateRevision().load());
+    EXPECT_EQ (scopes.joinIntoString ("|"), "Choose Note DNA State");
+    EXPECT_EQ (page->getStatusText(), "ABS CHOICE UPDATED");
+    EXPECT_EQ (page->lockDiscreteIndex (page->getLocks()[(size_t) page->selectedLockIndex()]), 8) << "the destination id is the result less one";
+}
+
+TEST_F (NoteDnaCommands, TargetValuesReadInTheirUnits)
+{
+    const std::tuple<const char*, float, const char*> cases[] {
+        { "FILTER1_CUTOFF", 1000.0f, "1 kHz" },
+        { "ATTACK", 0.25f, "250 ms" },
+        { "ATTACK", 1.5f, "1.5 s" },
+        { "OSC1_SEMITONE", 7.0f, "7 st" },
+        { "OSC1_FINE", 12.0f, "+12 ct" },
+        { "OSC1_GRAIN_SIZE_MS", 80.0f, "80 ms" },
+        { "OSC1_GRAIN_DENSITY", 8.0f, "8.00 /s" },
+        { "DELTA_RATIO", 2.0f, "2x" },
+    };
+
+    for (const auto& [id, value, text] : cases)
+        EXPECT_EQ (page->formatTargetValue (getTargetDescriptor (target (id)), value), text) << id << " " << value;
 }
 
 TEST (NoteDnaPageText, NumbersGroupsAndThePulse)
