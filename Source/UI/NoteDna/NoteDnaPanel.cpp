@@ -32,7 +32,12 @@ NoteDnaPanel::NoteDnaPanel (CopperWrenAudioProcessor& p, NoteDnaInteractionServi
     valueEditor.setJustification (juce::Justification::centred);
     valueEditor.setBorder (juce::BorderSize<int> (0));
     valueEditor.setIndents (4, 0);
-    valueEditor.onEscapeKey = [this] { valueEditor.setVisible (false); };
+    valueEditor.onReturnKey = [this] { commitValueEditor(); };
+    valueEditor.onEscapeKey = [this] { hideValueEditor(); };
+    valueEditor.onFocusLost = [this] {
+        if (! editorCommitting && valueEditor.isVisible())
+            commitValueEditor();
+    };
 
     setOpaque (true);
     setWantsKeyboardFocus (true);
@@ -84,7 +89,7 @@ void NoteDnaPanel::setPageActive (bool active)
     if (! active)
         endValueDrag();
 
-    valueEditor.setVisible (false);
+    hideValueEditor();
     pageActive = active;
     interactionService.setNotePageActive (active);
     updateTimer();
@@ -252,7 +257,7 @@ void NoteDnaPanel::ensureSelectedVisible()
 
 void NoteDnaPanel::selectNote (int note)
 {
-    valueEditor.setVisible (false);
+    hideValueEditor();
 
     if (interactionService.writeState != NoteDnaInteractionService::Off || interactionService.pageActive)
         interactionService.setSelectedNote (juce::jlimit (0, 127, note));
@@ -408,7 +413,7 @@ void NoteDnaPanel::mouseDown (const juce::MouseEvent& e)
         case hitLockRow:
             selectedTargetId = hit.row >= 0 && hit.row < (int) locks.size() ? locks[(size_t) hit.row].targetText : juce::String();
             ensureSelectedVisible();
-            valueEditor.setVisible (false);
+            hideValueEditor();
             repaint();
             break;
         case hitAddLock:
@@ -453,8 +458,8 @@ void NoteDnaPanel::mouseDoubleClick (const juce::MouseEvent& e)
     if (! pageActive || findHitTarget (e.position).code != hitValueArea)
         return;
 
-    if (const auto* entry = selectedTargetDescriptor(); entry != nullptr && entry->discrete)
-        showDiscreteChoiceMenu();
+    if (selectedTargetDescriptor() != nullptr)
+        openValueEditor(); // a discrete lock opens ABS CHOICE instead
 }
 
 void NoteDnaPanel::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)

@@ -30,6 +30,13 @@ inline const juce::Colour red { 0xFFEE5D52 };    // danger, error status, legacy
 inline const juce::Colour green { 0xFF28E1AA };  // live locks
 } // namespace NoteDnaColours
 
+/** A typed native value of a target ("2,5khz", "250 ms", "-7 st", "50%"): trimmed, commas as
+    points, the unit suffixes taken off and converted, read in the C locale whatever the host's
+    locale; an empty, partial or out-of-range number, NaN, infinity or a value no float holds
+    fails. The result is clamped into the target's range.
+*/
+bool parseTypedNativeValue (const ORVANE::NoteDNA::TargetDescriptor& entry, const juce::String& text, float& value);
+
 /** The caption of a target table section ("OSC 1" .. "MACROS"); any other number "TARGET". */
 juce::String noteDnaSectionLabel (int section);
 
@@ -163,6 +170,16 @@ public:
     void showDiscreteChoiceMenu();
     bool applyDiscreteChoice (int index, const juce::String& scopeName);
 
+    /** The typed value field over the dial of the selected continuous lock. A commit (Return or
+        focus lost) writes one "Type Note DNA Value" step, and only while the note, the lock and
+        the state are those the field was opened on; Escape and hiding write nothing.
+    */
+    void openValueEditor();
+    void commitValueEditor();
+    void hideValueEditor();
+    bool applyTypedValue (float native, const juce::String& scopeName);
+    juce::TextEditor& getValueEditor() noexcept { return valueEditor; }
+
     //==============================================================================
     // Value texts of a lock with a registry target.
     float effectiveLockValue (const ORVANE::NoteDNA::LockInfo& lock) const;
@@ -225,6 +242,11 @@ public:
 
 private:
     uint64_t stateRevision() const noexcept;
+    /** One write of the current note's lock in its own named scope: one step, or none and a
+        "VALUE EDIT" status when refused.
+    */
+    bool writeInScope (const juce::String& scopeName, ORVANE::NoteDNA::TargetId target,
+                       const std::function<bool (int note, juce::String& error)>& write);
     void releaseNoteHold (bool refreshTargets);
     bool currentNoteLocks (ORVANE::NoteDNA::TargetId target) const noexcept;
     void addTargetItem (juce::PopupMenu&, ORVANE::NoteDNA::TargetId target, const juce::String& text) const;
@@ -280,6 +302,9 @@ private:
     CachedLayerImage backdrop { juce::Image::RGB };
     juce::TextEditor valueEditor;
     bool editorCommitting = false;
+    int editNote = -1;
+    juce::String editTargetId;
+    uint64_t editStateRevision = 0;
     juce::String statusText;
     bool statusIsError = false;
 

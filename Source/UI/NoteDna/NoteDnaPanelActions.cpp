@@ -214,7 +214,7 @@ void NoteDnaPanel::beginValueDrag (const juce::MouseEvent& e)
     if (entry == nullptr || entry->discrete || valueDragActive)
         return;
 
-    valueEditor.setVisible (false);
+    hideValueEditor();
     const auto& lock = locks[(size_t) i];
     valueDragActive = true;
     dragWroteValue = false;

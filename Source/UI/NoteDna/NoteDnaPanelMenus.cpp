@@ -229,7 +229,7 @@ void NoteDnaPanel::handleDiscreteChoiceResult (int result, int note, const juce:
 
 void NoteDnaPanel::showDiscreteChoiceMenu()
 {
-    valueEditor.setVisible (false);
+    hideValueEditor();
     const auto* entry = selectedTargetDescriptor();
 
     if (entry == nullptr || ! entry->discrete || getPeer() == nullptr)
@@ -257,20 +257,12 @@ bool NoteDnaPanel::applyDiscreteChoice (int index, const juce::String& scopeName
         return false;
 
     const auto target = entry->id;
-    const auto note = currentNote();
-    juce::String error;
-    authoring.beginEditScope (scopeName);
 
-    if (! authoring.setDiscreteLock (note, target, index, &error))
-    {
-        authoring.abandonEditScope();
-        showActionError ("VALUE EDIT", error);
+    if (! writeInScope (scopeName, target, [&] (int note, juce::String& error) {
+            return authoring.setDiscreteLock (note, target, index, &error);
+        }))
         return false;
-    }
 
-    authoring.endEditScope();
-    interactionService.markLock (note, toIndex (target), true);
-    refreshLockList (true);
     setStatus ("ABS CHOICE UPDATED", false);
     return true;
 }

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
 #include <map>
 #include <tuple>
@@ -654,6 +655,112 @@ TEST_F (NoteDnaCommands, TargetValuesReadInTheirUnits)
 
     for (const auto& [id, value, text] : cases)
         EXPECT_EQ (page->formatTargetValue (getTargetDescriptor (target (id)), value), text) << id << " " << value;
+}
+
+//==============================================================================
+TEST (NoteDnaTypedValue, UnitsConvertAndBadTextFailsInAnyLocale)
+{
+    const auto entry = [] (const char* id) -> const TargetDescriptor& { return getTargetDescriptor (*findTargetByParameterId (id)); };
+    const std::tuple<const char*, const char*, bool, float> cases[] {
+        { "FILTER1_CUTOFF", "2,5khz", true, 2500.0f },
+        { "ATTACK", "250 ms", true, 0.25f },
+        { "ATTACK", "1.5s", true, 1.5f },
+        { "OSC1_GRAIN_SIZE_MS", "1.5 s", true, 500.0f },
+        { "OSC1_LEVEL", "50%", true, 0.5f },
+        { "FILTER1_CUTOFF", "50%", false, 0.0f },
+        { "OSC1_SEMITONE", "-7 st", true, -7.0f },
+        { "OSC1_FINE", "+12 ct", true, 12.0f },
+        { "DELTA_RATIO", "2x", true, 2.0f },
+        { "OSC1_GRAIN_SCAN_RATE", "3 x/s", true, 3.0f },
+        { "FILTER1_CUTOFF", "12.5.3", false, 0.0f },
+        { "FILTER1_CUTOFF", "abc", false, 0.0f },
+        { "FILTER1_CUTOFF", "", false, 0.0f },
+        { "FILTER1_CUTOFF", "1e40", false, 0.0f },
+        { "FILTER1_CUTOFF", "nan", false, 0.0f },
+        { "FILTER1_CUTOFF", "inf", false, 0.0f },
+    };
+
+    const auto runTable = [&] {
+        for (const auto& [id, text, parses, expected] : cases)
+        {
+            float value = -123.0f;
+            EXPECT_EQ (parseTypedNativeValue (entry (id), text, value), parses) << id << " \"" << text << "\"";
+
+            if (parses)
+                EXPECT_NEAR (value, expected, 1.0e-4f * std::max (1.0f, std::abs (expected))) << id << " \"" << text << "\"";
+        }
+    };
+
+    runTable();
+
+    // A host may set a comma locale for numbers: the page reads the same.
+    const char* comma = nullptr;
+
+    for (const auto* name : { "de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8" })
+        if (std::setlocale (LC_NUMERIC, name) != nullptr)
+        {
+            comma = name;
+            break;
+        }
+
+    SCOPED_TRACE (comma != nullptr ? comma : "no comma locale installed: the C locale again");
+    runTable();
+    std::setlocale (LC_NUMERIC, "C");
+}
+
+TEST_F (NoteDnaCommands, ATypedValueLandsOnlyWhereItWasTyped)
+{
+    ASSERT_TRUE (model.setLock (60, target ("FILTER1_CUTOFF"), LockMode::Relative, 0.0f));
+    settle();
+    auto& field = page->getValueEditor();
+    const auto cutoff = [&] (int note) { return model.getNoteTargetValue (note, target ("FILTER1_CUTOFF")); };
+
+    // Typed on a relative lock: it stays relative, one step.
+    page->openValueEditor();
+    ASSERT_TRUE (field.isVisible());
+    EXPECT_EQ (field.getText(), page->formatTargetValue (getTargetDescriptor (target ("FILTER1_CUTOFF")), cutoff (60)));
+    field.setText ("2,5 kHz", juce::dontSendNotification);
+    scopes.clear();
+    auto steps = undoSteps();
+    field.onReturnKey();
+    EXPECT_FALSE (field.isVisible());
+    EXPECT_NEAR (cutoff (60), 2500.0f, 1.0f);
+    EXPECT_FALSE (page->getLocks()[0].absolute);
+    EXPECT_EQ (scopes.joinIntoString ("|"), "Type Note DNA Value");
+    EXPECT_EQ (undoSteps(), steps + 1);
+
+    // A bad text keeps the field open with the message, and writes nothing.
+    page->openValueEditor();
+    field.setText ("abc", juce::dontSendNotification);
+    steps = undoSteps();
+    field.onReturnKey();
+    EXPECT_TRUE (field.isVisible());
+    EXPECT_TRUE (page->getStatusText().startsWith ("VALUE ENTRY" + NoteDnaPanel::middleDotSeparator()));
+    EXPECT_EQ (undoSteps(), steps);
+
+    // Escape and hiding the page write nothing.
+    field.setText ("900", juce::dontSendNotification);
+    field.onEscapeKey();
+    EXPECT_FALSE (field.isVisible());
+    page->openValueEditor();
+    field.setText ("900", juce::dontSendNotification);
+    page->setVisible (false);
+    EXPECT_FALSE (field.isVisible());
+    page->setVisible (true);
+    EXPECT_NEAR (cutoff (60), 2500.0f, 1.0f);
+
+    // A note played while the field is open: Return writes to neither note.
+    page->openValueEditor();
+    field.setText ("900", juce::dontSendNotification);
+    const auto other = cutoff (64);
+    playNote (64);
+    service->timerCallback();
+    ASSERT_EQ (page->currentNote(), 64);
+    field.onReturnKey();
+    EXPECT_FALSE (field.isVisible());
+    EXPECT_NEAR (cutoff (60), 2500.0f, 1.0f);
+    EXPECT_EQ (cutoff (64), other);
+    EXPECT_EQ (undoSteps(), steps);
 }
 
 TEST (NoteDnaPageText, NumbersGroupsAndThePulse)
