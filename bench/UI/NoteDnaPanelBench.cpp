@@ -62,3 +62,19 @@ static void BM_NoteDnaPagePaint (benchmark::State& state)
     paintAtScale (state, (float) state.range (0));
 }
 BENCHMARK (BM_NoteDnaPagePaint)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
+
+// The inspector alone, on the selected continuous lock, at scale 1.
+static void BM_NoteDnaInspectorPaint (benchmark::State& state)
+{
+    LockedNotePage live;
+    juce::Image frame (juce::Image::ARGB, 1217, 770, true, juce::SoftwareImageType());
+    const auto layout = live.page->computeLayout();
+
+    for (auto _ : state)
+    {
+        juce::Graphics g (frame);
+        live.page->paintLockInspector (g, layout);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK (BM_NoteDnaInspectorPaint)->Unit (benchmark::kMillisecond);

@@ -267,6 +267,14 @@ void NoteDnaPanel::selectNote (int note)
     refreshLockList (true);
 }
 
+void NoteDnaPanel::selectLock (int index)
+{
+    selectedTargetId = index >= 0 && index < (int) locks.size() ? locks[(size_t) index].targetText : juce::String();
+    ensureSelectedVisible();
+    hideValueEditor();
+    repaint();
+}
+
 void NoteDnaPanel::stepToLockedNote (int direction)
 {
     if (lockedNoteCount() == 0)
@@ -410,12 +418,7 @@ void NoteDnaPanel::mouseDown (const juce::MouseEvent& e)
             interactionService.toggleWrite();
             repaint();
             break;
-        case hitLockRow:
-            selectedTargetId = hit.row >= 0 && hit.row < (int) locks.size() ? locks[(size_t) hit.row].targetText : juce::String();
-            ensureSelectedVisible();
-            hideValueEditor();
-            repaint();
-            break;
+        case hitLockRow: selectLock (hit.row); break;
         case hitAddLock:
             showAddLockMenu();
             break;

@@ -122,6 +122,8 @@ public:
     void selectNote (int note);
     int lockedNoteCount() const;
     void stepToLockedNote (int direction);
+    /** Selects the lock at an index of the list (none when outside it), scrolled into view. */
+    void selectLock (int index);
     void ensureSelectedVisible();
     bool canJumpToSelectedControl() const;
 
@@ -239,6 +241,22 @@ public:
     void paintPageButton (juce::Graphics&, juce::Rectangle<float> area, const juce::String& text, bool enabled, bool primary,
                           bool danger) const;
     void paintArrowButton (juce::Graphics&, juce::Rectangle<float> area, int direction, bool enabled) const;
+    void paintModeToggle (juce::Graphics&, juce::Rectangle<float> area, const juce::String& text, bool selected, bool enabled) const;
+    /** What the inspector shows of the selected lock. */
+    struct InspectorTexts
+    {
+        bool selected = false, legacy = false, discrete = false;
+        juce::String title, subtitle, modeText, dialText, leftCaption, local, effective, parent, stateText;
+        bool relativeEnabled = false, absoluteEnabled = false, absoluteSelected = false, jumpEnabled = false;
+    };
+
+    InspectorTexts inspectorTexts() const;
+
+    /** The selected lock: target, mode, its dial or choice box, values, state and buttons. */
+    void paintLockInspector (juce::Graphics&, const Layout&) const;
+    /** Bold text on one line whose delta signs are set in a face that has them. */
+    static void drawTextWithDelta (juce::Graphics&, const juce::String& text, juce::Rectangle<float> area, juce::Colour colour,
+                                   float height, juce::Justification justification);
 
 private:
     uint64_t stateRevision() const noexcept;

@@ -41,23 +41,6 @@ void drawFitted (juce::Graphics& g, const juce::String& text, juce::Rectangle<fl
     g.drawFittedText (text, area.toNearestInt(), justification, lines);
 }
 
-/** A bold caption followed by the delta sign, centred on one line. The page's face has no Greek
-    letters, so the sign is set in the embedded sans-serif face.
-*/
-void drawWithDelta (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area, juce::Colour colour, float height)
-{
-    const auto font = pageFont (height, true);
-    const auto deltaFont = EmbeddedFonts::makeFont (EmbeddedFonts::verdana, std::max (height, smallestTextHeight), juce::Font::bold);
-    const auto delta = NoteDnaPanel::deltaSignText();
-    const auto textWidth = font.getStringWidthFloat (text), deltaWidth = deltaFont.getStringWidthFloat (delta);
-    const auto left = area.getX() + std::max ((area.getWidth() - textWidth - deltaWidth) / 2.0f, 0.0f);
-    g.setColour (colour);
-    g.setFont (font);
-    g.drawText (text, area.withX (left).withWidth (textWidth + 1.0f), juce::Justification::centredLeft, false);
-    g.setFont (deltaFont);
-    g.drawText (delta, area.withX (left + textWidth).withWidth (deltaWidth + 1.0f), juce::Justification::centredLeft, false);
-}
-
 juce::ColourGradient vertical (juce::Colour top, juce::Colour bottom, juce::Rectangle<float> r)
 {
     return juce::ColourGradient::vertical (top, r.getY(), bottom, r.getBottom());
@@ -85,6 +68,31 @@ void dot (juce::Graphics& g, juce::Point<float> centre, float diameter)
 } // namespace
 
 //==============================================================================
+void NoteDnaPanel::drawTextWithDelta (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area, juce::Colour colour,
+                                      float height, juce::Justification justification)
+{
+    // The page's face has no Greek letters: the delta sign is set in the embedded sans-serif.
+    const auto font = pageFont (height, true);
+    const auto deltaFont = EmbeddedFonts::makeFont (EmbeddedFonts::verdana, std::max (height, smallestTextHeight), juce::Font::bold);
+    const auto delta = deltaSignText();
+    juce::GlyphArrangement glyphs;
+    auto x = 0.0f;
+
+    for (auto rest = text; rest.isNotEmpty();)
+    {
+        const auto at = rest.indexOf (delta);
+        const auto piece = at == 0 ? delta : rest.substring (0, at < 0 ? rest.length() : at);
+        const auto& pieceFont = at == 0 ? deltaFont : font;
+        glyphs.addLineOfText (pieceFont, piece, x, 0.0f);
+        x += pieceFont.getStringWidthFloat (piece);
+        rest = rest.substring (piece.length());
+    }
+
+    glyphs.justifyGlyphs (0, glyphs.getNumGlyphs(), area.getX(), area.getY(), area.getWidth(), area.getHeight(), justification);
+    g.setColour (colour);
+    glyphs.draw (g);
+}
+
 void NoteDnaPanel::paintWell (juce::Graphics& g, juce::Rectangle<float> r, const WellStyle& w) const
 {
     const auto& s = scheme;
@@ -114,6 +122,7 @@ void NoteDnaPanel::paint (juce::Graphics& g)
 
     paintNoteBar (g, layout, false);
     paintLockList (g, layout, false);
+    paintLockInspector (g, layout);
 
     if (statusText.isNotEmpty())
         paintStatus (g);
@@ -389,7 +398,8 @@ void NoteDnaPanel::paintListColumns (juce::Graphics& g, juce::Rectangle<float> b
                                            std::max ((columns[c + 1] - columns[c]) * b.getWidth() - 20.0f * k, 0.0f), b.getHeight());
 
         if (c == 2)
-            drawWithDelta (g, captions[c], area, accentCaption (s).withAlpha (0.78f), 9.2f * k);
+            drawTextWithDelta (g, juce::String (captions[c]) + deltaSignText(), area, accentCaption (s).withAlpha (0.78f), 9.2f * k,
+                               juce::Justification::centred);
         else
             drawLine (g, captions[c], area, accentCaption (s).withAlpha (0.78f), 9.2f * k, true,
                       c == 0 ? juce::Justification::centredLeft : juce::Justification::centred);

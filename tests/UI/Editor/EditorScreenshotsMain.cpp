@@ -596,6 +596,26 @@ int main (int argc, char** argv)
 
             if (! writePageShots (*editor, page, folder.getChildFile (stem + "-note-dna-locks"), written))
                 return 1;
+
+            // The inspector on a relative, an absolute, a discrete and a legacy lock, and the
+            // typed value field open.
+            const std::pair<const char*, const char*> inspected[] { { "FILTER1_RESONANCE", "relative" }, { "FILTER1_CUTOFF", "absolute" }, { "OSC1_WAVE", "discrete" }, { "RETIRED_PARAM", "legacy" }, { "ATTACK", "typed" } };
+
+            for (const auto& [targetText, view] : inspected)
+            {
+                for (int i = 0; i < (int) page.getLocks().size(); ++i)
+                    if (page.getLocks()[(size_t) i].targetText == targetText)
+                        page.selectLock (i);
+
+                if (juce::String (view) == "typed")
+                {
+                    page.openValueEditor();
+                    page.getValueEditor().setText ("250 ms", juce::dontSendNotification);
+                }
+
+                if (! writePageShots (*editor, page, folder.getChildFile (stem + "-note-dna-inspector-" + view), written))
+                    return 1;
+            }
         }
 
         // The header at three times its size: the lit tab, then every badge lit.

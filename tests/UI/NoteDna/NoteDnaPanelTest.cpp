@@ -763,6 +763,62 @@ TEST_F (NoteDnaCommands, ATypedValueLandsOnlyWhereItWasTyped)
     EXPECT_EQ (undoSteps(), steps);
 }
 
+TEST_F (NoteDnaCommands, TheInspectorReadsTheSelectedLock)
+{
+    page->selectNote (61);
+    EXPECT_FALSE (page->inspectorTexts().selected) << "nothing selected: only the empty card";
+
+    page->selectNote (60);
+    ASSERT_TRUE (model.setLock (60, target ("OSC1_LEVEL"), LockMode::Relative, 0.25f));
+    settle();
+    auto texts = page->inspectorTexts();
+    EXPECT_EQ (texts.title, "Osc 1 Level");
+    EXPECT_EQ (texts.dialText, "+25.0%");
+    EXPECT_TRUE (texts.stateText.endsWith (NoteDnaPanel::deltaSignText() + " +25%")) << texts.stateText;
+    EXPECT_TRUE (texts.relativeEnabled && texts.absoluteEnabled && ! texts.absoluteSelected);
+    EXPECT_TRUE (texts.jumpEnabled) << "the editor hosts oscillator controls";
+
+    page->setLockMode (true);
+    texts = page->inspectorTexts();
+    EXPECT_EQ (texts.dialText, page->formatTargetValue (getTargetDescriptor (target ("OSC1_LEVEL")),
+                                                        page->effectiveLockValue (page->getLocks()[0])));
+    EXPECT_FALSE (texts.stateText.containsChar (0x0394)) << "no delta in absolute mode";
+
+    page->canJumpToControl = nullptr;
+    EXPECT_FALSE (page->inspectorTexts().jumpEnabled);
+
+    // Discrete locks: absolute only; one that takes effect at the next note says so.
+    const auto nextNoteTarget = [] {
+        for (int row = 0; row < kTargetCount; ++row)
+            if (const auto& e = getTargetDescriptor (toTargetId (row)); e.discrete && appliesOnNextNote (e))
+                return e.id;
+        return toTargetId (0);
+    }();
+    ASSERT_TRUE (getTargetDescriptor (nextNoteTarget).discrete);
+
+    const std::tuple<TargetId, const char*, const char*> discrete[] {
+        { nextNoteTarget, "LOCAL / NEXT NOTE", "APPLIES ON NEXT NOTE" },
+        { target ("MOD1_DST"), "LOCAL / EFFECTIVE", "SOUNDING HERE" },
+    };
+
+    for (const auto& [id, caption, state] : discrete)
+    {
+        SCOPED_TRACE (getTargetDescriptor (id).parameterId);
+        page->selectNote (62);
+        ASSERT_TRUE (page->addLock (id));
+        texts = page->inspectorTexts();
+        EXPECT_EQ (texts.leftCaption, caption);
+        EXPECT_TRUE (texts.stateText.endsWith (state)) << texts.stateText;
+        EXPECT_TRUE (texts.absoluteSelected && texts.absoluteEnabled && ! texts.relativeEnabled);
+        page->clearCurrentNote();
+    }
+
+    // Painted at scale 1 and 2 without trouble, and at half size the canvas halves.
+    page->setBounds (0, 0, 1217 / 2, 770 / 2);
+    EXPECT_NEAR (page->layoutScale(), 0.5f, 1.0e-3f);
+    EXPECT_NO_THROW (orvane::test::renderComponent (*page));
+}
+
 TEST (NoteDnaPageText, NumbersGroupsAndThePulse)
 {
     const std::pair<float, const char*> numbers[] { { 0.5f, "0.5" }, { 3.0f, "3" }, { 150.4f, "150" }, { 12.26f, "12.3" }, { -0.75f, "-0.75" }, { 10.0f, "10" } };
