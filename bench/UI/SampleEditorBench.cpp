@@ -1,5 +1,6 @@
 #include "UI/Foundation/CustomLookAndFeel.h"
 #include "UI/Foundation/SkinCatalogue.h"
+#include "UI/Sample/GrainFieldView.h"
 #include "UI/Sample/SampleEditorChrome.h"
 #include "UI/Sample/SamplePeakCache.h"
 #include "UI/Sample/SampleWaveformEditor.h"
@@ -190,3 +191,73 @@ static void BM_SampleOverviewStripFrame (benchmark::State& state)
     }
 }
 BENCHMARK (BM_SampleOverviewStripFrame)->Unit (benchmark::kMicrosecond);
+
+// One Full grain field frame at 872 x 200 with 32 live grains, the scan window and the onsets.
+static void BM_GrainFieldViewFullFrame (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    CustomLookAndFeel skin;
+    skin.applySkin (getDefaultSkin());
+    juce::Component host;
+    host.setLookAndFeel (&skin);
+    host.setSize (872, 200);
+    GrainFieldView view;
+    view.setBounds (host.getLocalBounds());
+    host.addAndMakeVisible (view);
+
+    auto sample = std::make_shared<ORVANE::Sampling::SampleAsset>();
+    sample->buffer.setSize (2, 441000);
+    sample->numChannels = 2;
+    sample->lengthSamples = 441000;
+
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < 441000; ++i)
+            sample->buffer.setSample (c, i, 0.7f * std::sin ((float) i * 0.003f));
+
+    for (int k = 0; k < 64; ++k)
+        sample->onsets.push_back ((float) k / 64.0f);
+
+    sample->onsetsReady = true;
+    view.setSample (sample, 1);
+    view.setGrainState (0.45f, 0.2f, 120.0f, 0.8f, 0.5f, 0.4f, 0, false, true);
+    GrainDisplaySnapshot grains;
+    initGrainDisplayState (grains);
+    grains.activeCount = 40;
+    grains.activeDensity = 0.8f;
+    grains.grainEntries = 32;
+
+    for (int i = 0; i < 32; ++i)
+        grains.grains[(size_t) i] = { (float) i / 32.0f, (float) (i % 8) / 8.0f, 0.1f, std::sin ((float) i) };
+
+    view.setGrainSnapshot (grains, true);
+    juce::Image frame (juce::Image::ARGB, 872, 200, true, juce::SoftwareImageType());
+
+    for (auto _ : state)
+    {
+        juce::Graphics g (frame);
+        view.paintEntireComponent (g, false);
+        benchmark::ClobberMemory();
+    }
+
+    host.setLookAndFeel (nullptr);
+}
+BENCHMARK (BM_GrainFieldViewFullFrame)->Unit (benchmark::kMicrosecond);
+
+// The message thread's share of handing a five-minute stereo sample to the grain view beside
+// its bay's peak cache: the columns come later from the cache's worker.
+static void BM_GrainFieldViewSetLongSample (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    const auto sample = makeLongStereoSample();
+    SamplePeakCache cache;
+    GrainFieldView view;
+    view.setColumnSource (&cache);
+    juce::int64 key = 0;
+
+    for (auto _ : state)
+    {
+        view.setSample (sample, ++key);
+        benchmark::DoNotOptimize (view.areColumnsPending());
+    }
+}
+BENCHMARK (BM_GrainFieldViewSetLongSample)->Unit (benchmark::kMicrosecond);

@@ -34,41 +34,6 @@ bool differsInWhatIsDrawn (SampleHexWaveformComponent::SampleInfo a, SampleHexWa
 } // namespace
 
 //==============================================================================
-void GrainFieldView::setSample (std::shared_ptr<const ORVANE::Sampling::SampleAsset> newSample, std::int64_t key)
-{
-    if (newSample == sample && key == sampleKey)
-        return;
-
-    sample = std::move (newSample);
-    sampleKey = key;
-    repaint();
-}
-
-void GrainFieldView::setGrainState (float position, float spray, float sizeMs, float scanRate, float coherence, float anchor,
-                                    int direction, bool frozen, bool granularActive, bool available, int statusCode)
-{
-    state.position = juce::jlimit (0.0f, 1.0f, position);
-    state.spray = juce::jlimit (0.0f, 1.0f, spray);
-    state.sizeMs = juce::jlimit (5.0f, 500.0f, sizeMs);
-    state.scanRate = juce::jlimit (-4.0f, 4.0f, scanRate);
-    state.coherence = juce::jlimit (0.0f, 1.0f, coherence);
-    state.anchor = juce::jlimit (0.0f, 1.0f, anchor);
-    state.direction = juce::jlimit (0, 3, direction);
-    state.frozen = frozen;
-    state.granularActive = granularActive;
-    state.available = available;
-    state.statusCode = statusCode;
-    repaint();
-}
-
-void GrainFieldView::setGrainSnapshot (const GrainDisplaySnapshot& newSnapshot, bool hasData)
-{
-    snapshot = newSnapshot;
-    snapshotHasData = hasData;
-    repaint();
-}
-
-//==============================================================================
 SampleHexWaveformComponent::SampleHexWaveformComponent (int oscillatorNumber)
     : oscillator (juce::jlimit (1, 2, oscillatorNumber))
 {

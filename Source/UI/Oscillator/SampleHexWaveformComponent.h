@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SampleDisplayPalette.h"
+#include "UI/Sample/GrainFieldView.h"
 #include "Voice/GrainDisplayPublisher.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -17,50 +18,9 @@ struct SampleAsset;
 /*  Stand-in for the oscillator's sample display until the sample editor's display lands: it
     has the display's interface (the seventeen callbacks, the sample record and asset, the
     grain fields, the outline and the palette) and an embedded grain field view, records what
-    it is given, and paints only its hexagon with the slot's name or status text. The grain
-    field view records and clamps its state and paints nothing. Message thread only.
+    it is given, and paints only its hexagon with the slot's name or status text, with the
+    sample editor's grain field view embedded. Message thread only.
 */
-class GrainFieldView : public juce::Component
-{
-public:
-    GrainFieldView() = default;
-
-    /** Stores the sample and its identity (revision); nothing when both are the same. */
-    void setSample (std::shared_ptr<const ORVANE::Sampling::SampleAsset> sample, std::int64_t key);
-
-    /** Stores the grain state: position and spray 0..1, size 5..500 ms, scan rate -4..4,
-        coherence and anchor 0..1, direction 0..3; then repaints.
-    */
-    void setGrainState (float position, float spray, float sizeMs, float scanRate, float coherence, float anchor,
-                        int direction, bool frozen, bool granularActive, bool available, int statusCode);
-
-    /** Copies the voices' grain snapshot and whether it holds data. */
-    void setGrainSnapshot (const GrainDisplaySnapshot& snapshot, bool hasData);
-
-    struct GrainState
-    {
-        float position = 0.5f, spray = 0.08f, sizeMs = 90.0f, scanRate = 0.0f, coherence = 0.72f, anchor = 0.0f;
-        int direction = 0;
-        bool frozen = false, granularActive = false, available = false;
-        int statusCode = 0;
-    };
-
-    const GrainState& getGrainState() const noexcept { return state; }
-    const GrainDisplaySnapshot& getGrainSnapshot() const noexcept { return snapshot; }
-    bool hasSnapshotData() const noexcept { return snapshotHasData; }
-    const std::shared_ptr<const ORVANE::Sampling::SampleAsset>& getSample() const noexcept { return sample; }
-    std::int64_t getSampleKey() const noexcept { return sampleKey; }
-
-private:
-    std::shared_ptr<const ORVANE::Sampling::SampleAsset> sample;
-    std::int64_t sampleKey = 0;
-    GrainState state;
-    GrainDisplaySnapshot snapshot {};
-    bool snapshotHasData = false;
-
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GrainFieldView)
-};
-
 //==============================================================================
 class SampleHexWaveformComponent : public juce::Component
 {

@@ -98,6 +98,15 @@ bool scanCrossings (std::vector<CrossingRun>& runs, const float* left, const flo
 
     return true;
 }
+
+/** No levels, no crossings, no columns, sample count 0, for the request. */
+SamplePeakCache::PeakSet emptyResult (juce::int64 generation, juce::int64 key)
+{
+    SamplePeakCache::PeakSet set;
+    set.generation = generation;
+    set.key = key;
+    return set;
+}
 } // namespace
 
 //==============================================================================
@@ -206,6 +215,61 @@ bool SamplePeakCache::hasZeroCrossingWithin (juce::int64 index, int radius) cons
     return nearest >= 0 && std::abs (nearest - index) <= (juce::int64) radius;
 }
 
+bool SamplePeakCache::copyGrainColumns (juce::int64 key, GrainColumns& out) const
+{
+    const juce::ScopedLock sl (lock);
+
+    if (! peaksReady.load() || publishedKey.load() != key)
+        return false;
+
+    out = publishedColumns;
+    return true;
+}
+
+bool SamplePeakCache::isUsable (const ORVANE::Sampling::SampleAsset* sample) noexcept
+{
+    return sample != nullptr && (sample->numChannels == 1 || sample->numChannels == 2) && sample->lengthSamples > 0
+           && sample->lengthSamples == sample->buffer.getNumSamples() && sample->buffer.getNumChannels() >= 1;
+}
+
+bool SamplePeakCache::scanGrainColumns (const ORVANE::Sampling::SampleAsset& sample, GrainColumns& columns,
+                                        const std::function<bool()>& shouldStop)
+{
+    columns.fill (0.0f);
+
+    if (! isUsable (&sample))
+        return true;
+
+    const auto length = sample.lengthSamples;
+    const auto channels = sample.buffer.getNumChannels();
+    juce::int64 sinceCheck = 0;
+
+    for (int j = 0; j < numGrainColumns; ++j)
+    {
+        const auto from = (juce::int64) j * length / numGrainColumns;
+        const auto to = std::min (length, std::max (from + 1, (juce::int64) (j + 1) * length / numGrainColumns));
+        auto peak = 0.0f;
+
+        for (int c = 0; c < channels; ++c)
+        {
+            const auto range = juce::FloatVectorOperations::findMinAndMax (sample.buffer.getReadPointer (c) + from, (int) (to - from));
+            peak = std::max ({ peak, std::abs (range.getStart()), std::abs (range.getEnd()) });
+        }
+
+        columns[(size_t) j] = juce::jlimit (0.0f, 1.0f, peak);
+
+        if ((sinceCheck += to - from) >= exitCheckInterval)
+        {
+            sinceCheck = 0;
+
+            if (shouldStop && shouldStop())
+                return false;
+        }
+    }
+
+    return true;
+}
+
 std::vector<juce::int64> SamplePeakCache::expandCrossings (const std::vector<CrossingRun>& runs)
 {
     std::vector<juce::int64> indices;
@@ -236,15 +300,14 @@ SamplePeakCache::PeakSet SamplePeakCache::computePeaks (const std::shared_ptr<co
         throw std::bad_alloc();
 #endif
 
-    if (sample == nullptr || (sample->numChannels != 1 && sample->numChannels != 2) || sample->lengthSamples <= 0
-        || sample->lengthSamples != sample->buffer.getNumSamples() || sample->buffer.getNumChannels() < 1)
+    if (! isUsable (sample.get()))
         return result;
 
     const auto n = sample->lengthSamples;
     const auto* left = sample->buffer.getReadPointer (0);
     const auto* right = sample->buffer.getNumChannels() >= 2 ? sample->buffer.getReadPointer (1) : nullptr;
     const auto shouldStop = [this] { return threadShouldExit(); };
-    const auto stopped = [&result] { return PeakSet { {}, {}, result.generation, result.key, 0 }; };
+    const auto stopped = [&result] { return emptyResult (result.generation, result.key); };
 
     std::vector<PeakLevel> levels ((size_t) numLevels);
 
@@ -260,7 +323,7 @@ SamplePeakCache::PeakSet SamplePeakCache::computePeaks (const std::shared_ptr<co
             return stopped();
     }
 
-    if (! scanCrossings (result.crossings, left, right, n, shouldStop))
+    if (! scanCrossings (result.crossings, left, right, n, shouldStop) || ! scanGrainColumns (*sample, result.grainColumns, shouldStop))
         return stopped();
 
     result.levels = std::move (levels);
@@ -278,6 +341,7 @@ void SamplePeakCache::publish (PeakSet&& result)
 
         publishedLevels = std::move (result.levels);
         publishedCrossings = std::move (result.crossings);
+        publishedColumns = result.grainColumns;
         publishedKey = result.key;
         publishedNumSamples = result.numSamples;
         peaksReady = ! publishedLevels.empty();
@@ -324,7 +388,7 @@ void SamplePeakCache::run()
         }
         catch (const std::bad_alloc&)
         {
-            result = PeakSet { {}, {}, generation, key, 0 };
+            result = emptyResult (generation, key);
         }
 
         if (threadShouldExit())

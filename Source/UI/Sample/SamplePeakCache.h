@@ -2,7 +2,9 @@
 
 #include <juce_events/juce_events.h>
 
+#include <array>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -56,6 +58,10 @@ public:
         int32_t first = 0, last = 0;
     };
 
+    /** The grain view's level envelope: 256 columns of the largest absolute sample value. */
+    static constexpr int numGrainColumns = 256;
+    using GrainColumns = std::array<float, numGrainColumns>;
+
     struct PeakSet
     {
         std::vector<PeakLevel> levels; ///< six levels, or none
@@ -63,6 +69,7 @@ public:
         juce::int64 generation = 0;
         juce::int64 key = 0;
         juce::int64 numSamples = 0; ///< 0 when there is no result
+        GrainColumns grainColumns {};
     };
 
     static constexpr int numLevels = 6;
@@ -100,6 +107,23 @@ public:
     bool hasZeroCrossingWithin (juce::int64 index, int radius) const;
 
     bool hasPeaks() const noexcept { return peaksReady.load(); }
+
+    /** Copies the published grain columns when they belong to the key; false (out untouched)
+        while nothing is published for it.
+    */
+    bool copyGrainColumns (juce::int64 key, GrainColumns& out) const;
+
+    /** Column j covers floor (j L / 256) up to max (that + 1, floor ((j + 1) L / 256)), at most L;
+        its value is the largest absolute sample over all channels there, clamped to 0..1.
+        Zeros for an unusable sample; false when shouldStop answered true on the way.
+    */
+    static bool scanGrainColumns (const ORVANE::Sampling::SampleAsset& sample, GrainColumns& columns,
+                                  const std::function<bool()>& shouldStop = {});
+
+    /** The peak cache's rule for a sample it can use (1 or 2 channels, a length above 0 equal to
+        its buffer's).
+    */
+    static bool isUsable (const ORVANE::Sampling::SampleAsset* sample) noexcept;
     juce::int64 getPublishedKey() const noexcept { return publishedKey.load(); }
     juce::int64 getPublishedNumSamples() const noexcept { return publishedNumSamples.load(); }
 
@@ -143,6 +167,7 @@ private:
 
     std::vector<PeakLevel> publishedLevels;
     std::vector<CrossingRun> publishedCrossings;
+    GrainColumns publishedColumns {};
     std::atomic<juce::int64> publishedKey { 0 };
     std::atomic<juce::int64> publishedNumSamples { 0 };
     std::atomic<bool> peaksReady { false };

@@ -749,6 +749,7 @@ int main (int argc, char** argv)
             const std::pair<juce::String, juce::Image> sheets[] {
                 { "-sample-chrome", orvane::test::paintSampleChromeSheet (skin, scale) },
                 { "-sample-waveform-editor", orvane::test::paintWaveformEditorSheet (processor, skin, scale) },
+                { "-sample-grain-field", orvane::test::paintGrainFieldSheet (skin, scale) },
             };
 
             for (const auto& [name, image] : sheets)

@@ -161,7 +161,7 @@ TEST (SampleDisplay, TheRecordIsClampedAndAChangeOfWhatIsDrawnRepaints)
 TEST (GrainFieldView, TheStateIsClampedToItsRanges)
 {
     GrainFieldView view;
-    view.setGrainState (1.4f, -0.2f, 2.0f, 9.0f, 1.5f, -1.0f, 7, true, true, true, 3);
+    view.setGrainState (1.4f, -0.2f, 2.0f, 9.0f, 1.5f, -1.0f, 7, true, true);
     auto s = view.getGrainState();
     EXPECT_EQ (s.position, 1.0f);
     EXPECT_EQ (s.spray, 0.0f);
@@ -170,10 +170,9 @@ TEST (GrainFieldView, TheStateIsClampedToItsRanges)
     EXPECT_EQ (s.coherence, 1.0f);
     EXPECT_EQ (s.anchor, 0.0f);
     EXPECT_EQ (s.direction, 3);
-    EXPECT_TRUE (s.frozen && s.granularActive && s.available);
-    EXPECT_EQ (s.statusCode, 3);
+    EXPECT_TRUE (s.frozen && s.active);
 
-    view.setGrainState (0.3f, 0.5f, 900.0f, -9.0f, 0.2f, 0.4f, -2, false, false, false, 0);
+    view.setGrainState (0.3f, 0.5f, 900.0f, -9.0f, 0.2f, 0.4f, -2, false, false);
     s = view.getGrainState();
     EXPECT_EQ (s.sizeMs, 500.0f);
     EXPECT_EQ (s.scanRate, -4.0f);

@@ -3,6 +3,7 @@
 #include "UI/Foundation/ChromePainters.h"
 #include "UI/Foundation/CustomLookAndFeel.h"
 #include "UI/Foundation/EmbeddedFonts.h"
+#include "UI/Sample/GrainFieldView.h"
 #include "UI/Sample/SampleEditorChrome.h"
 #include "UI/Sample/SampleWaveformEditor.h"
 
@@ -442,6 +443,71 @@ juce::Image paintWaveformEditorSheet (CopperWrenAudioProcessor& processor, const
     juce::Graphics g (image);
     g.addTransform (juce::AffineTransform::scale (scale));
     sheet.paintEntireComponent (g, false);
+    return image;
+}
+
+juce::Image paintGrainFieldSheet (const SkinDescriptor& skin, float scale)
+{
+    constexpr int fullW = 436, fullH = 150, compactW = 200, compactH = 92, gap = 14, top = 30;
+    const auto scheme = resolveSkinColourScheme (skin);
+    CustomLookAndFeel lookAndFeel;
+    lookAndFeel.applySkin (skin);
+    juce::Component sheet;
+    sheet.setLookAndFeel (&lookAndFeel);
+    sheet.setSize (margin * 2 + fullW + gap + compactW, top + 3 * (fullH + 24));
+
+    auto sample = makeTone (2, 88200);
+    sample->onsets = { 0.05f, 0.21f, 0.38f, 0.6f, 0.77f };
+    sample->onsetsReady = true;
+    GrainDisplaySnapshot live;
+    initGrainDisplayState (live);
+    live.activeCount = 24;
+    live.activeDensity = 0.5f;
+    live.grainEntries = 24;
+
+    for (int i = 0; i < live.grainEntries; ++i)
+        live.grains[(size_t) i] = { 0.42f + 0.012f * (float) (i % 9), (float) (i % 5) * 0.2f, 0.06f + 0.01f * (float) (i % 4),
+                                    std::sin ((float) i * 1.7f) };
+
+    const struct
+    {
+        const char* caption;
+        bool active, frozen;
+    } states[] { { "DORMANT", false, false }, { "FROZEN", true, true }, { "LIVE, 24 GRAINS", true, false } };
+    std::vector<std::unique_ptr<GrainFieldView>> views;
+
+    for (int row = 0; row < 3; ++row)
+        for (const auto compact : { false, true })
+        {
+            auto view = std::make_unique<GrainFieldView>();
+            view->style = compact ? GrainFieldView::Style::Compact : GrainFieldView::Style::Full;
+            view->setSample (sample, 1);
+            view->setGrainState (0.47f, 0.18f, 140.0f, 0.6f, 0.55f, row == 2 ? 0.4f : 0.0f, 0, states[row].frozen, states[row].active);
+            view->setGrainSnapshot (live, row == 2);
+            const auto y = top + row * (fullH + 24);
+            view->setBounds (compact ? margin + fullW + gap : margin, y, compact ? compactW : fullW, compact ? compactH : fullH);
+            sheet.addAndMakeVisible (*view);
+            views.push_back (std::move (view));
+        }
+
+    juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) sheet.getWidth() * scale), juce::roundToInt ((float) sheet.getHeight() * scale), true);
+    {
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        g.fillAll (scheme.panel.background);
+        g.setFont (makeRajdhaniFont (11.0f, 1));
+        g.setColour (scheme.panel.textPrimary.withAlpha (0.7f));
+        g.drawText (skin.displayName + "  -  grain field, full and compact", margin, 6, sheet.getWidth() - 2 * margin, 16,
+                    juce::Justification::centredLeft, false);
+
+        for (int row = 0; row < 3; ++row)
+            g.drawText (states[row].caption, margin, top + row * (fullH + 24) + fullH + 3, fullW, 14, juce::Justification::centredLeft, false);
+
+        sheet.paintEntireComponent (g, false);
+    }
+
+    sheet.removeAllChildren();
+    sheet.setLookAndFeel (nullptr);
     return image;
 }
 

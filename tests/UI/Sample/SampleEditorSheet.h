@@ -21,4 +21,9 @@ juce::Image paintSampleChromeSheet (const SkinDescriptor& skin, float scale);
 */
 juce::Image paintWaveformEditorSheet (CopperWrenAudioProcessor& processor, const SkinDescriptor& skin, float scale);
 
+/** The grain field in Full and Compact style, dormant, frozen and live with grains, at the
+    scale.
+*/
+juce::Image paintGrainFieldSheet (const SkinDescriptor& skin, float scale);
+
 } // namespace orvane::test

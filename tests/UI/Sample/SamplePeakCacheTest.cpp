@@ -1,5 +1,6 @@
 #include "UI/Sample/SamplePeakCache.h"
 
+#include "SampleTestSupport.h"
 #include "Support/MessagePump.h"
 #include "Wavetables/SampleAsset.h"
 
@@ -16,16 +17,7 @@ using orvane::test::pumpMessagesUntil;
 
 std::shared_ptr<SampleAsset> makeSample (int channels, int length, const std::function<float (int channel, int index)>& value)
 {
-    auto sample = std::make_shared<SampleAsset>();
-    sample->buffer.setSize (channels, length);
-    sample->numChannels = channels;
-    sample->lengthSamples = length;
-
-    for (int c = 0; c < channels; ++c)
-        for (int i = 0; i < length; ++i)
-            sample->buffer.setSample (c, i, value (c, i));
-
-    return sample;
+    return orvane::test::makeTestSample (channels, length, 44100.0, value);
 }
 
 /** Waits (pumping messages) until the cache has published the result of its latest request. */
