@@ -1,5 +1,9 @@
 #include "UI/Oscillator/WavetableAtlasVisualizer.h"
 
+#include "Processor/CopperWrenAudioProcessor.h"
+#include "UI/Oscillator/WavetableAtlasBinding.h"
+#include "UI/Prism/PrismOrreryHybrid.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -81,3 +85,73 @@ static void BM_AtlasPolicyNewKey (benchmark::State& state)
     }
 }
 BENCHMARK (BM_AtlasPolicyNewKey)->Unit (benchmark::kMicrosecond);
+
+// A frame-path and shell rebuild at the Prism host's largest stack (48 x 192 on the hexagon,
+// hero showcase) and the isometric rectangle's (44 x 208).
+static void BM_AtlasGeometryRebuild (benchmark::State& state)
+{
+    AtlasBench bench;
+    auto& atlas = bench.atlas;
+    const bool isometric = state.range (0) == 1;
+
+    atlas.setHostProfile (1);
+
+    if (isometric)
+        atlas.cameraOverride = 1;
+    else
+        atlas.setFrameShape (1);
+
+    atlas.evaluateForPaint();
+
+    if (isometric)
+    {
+        // The largest isometric stack: the frame and sample counts at their upper bounds.
+        atlas.policyDecision.countA = 64;
+        atlas.policyDecision.countB = 256;
+        atlas.contentDirty = true;
+        atlas.resampleFrameStack();
+    }
+    state.counters["frames"] = atlas.displayStack.frameCount;
+    state.counters["samples"] = atlas.displayStack.samplesPerFrame;
+    state.counters["patches"] = (double) atlas.surfacePatches.size();
+
+    for (auto _ : state)
+    {
+        atlas.framePathsDirty = atlas.patchesDirty = true;
+        atlas.rebuildFramePaths();
+        atlas.rebuildSurfacePatches();
+        benchmark::DoNotOptimize (atlas.surfacePatches.data());
+    }
+}
+BENCHMARK (BM_AtlasGeometryRebuild)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
+
+// One binding refresh of a live atlas whose oscillator's table did not change.
+static void BM_AtlasBindingRefreshUnchanged (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    auto processor = std::make_unique<CopperWrenAudioProcessor>();
+    PrismOrreryHybrid orrery;
+    WavetableAtlasBinding binding (*processor, processor->getValueTreeState(), 1, "OSC1_WT_POSITION", "OSC1_ENGINE_TYPE",
+                                   "osc1_forge_mode");
+    struct Silent final : juce::Logger
+    {
+        void logMessage (const juce::String&) override {}
+    } silent;
+    juce::Logger::setCurrentLogger (&silent);
+
+    orrery.setSize (300, 300);
+    orrery.getImpl().isOnScreen = [] { return true; };
+    orrery.getAtlasVisualizer().showingTest = [&orrery] { return orrery.getAtlasVisualizer().isVisible(); };
+    binding.isOrreryShowing = [] { return true; };
+    binding.attachOrrery (&orrery);
+    binding.setAtlasEnabled (true);
+    binding.refreshVisibility();
+    binding.refreshAtlasFrame ({});
+    state.counters["live"] = binding.isAtlasLive() ? 1 : 0;
+
+    for (auto _ : state)
+        binding.refreshAtlasFrame ({});
+
+    juce::Logger::setCurrentLogger (nullptr);
+}
+BENCHMARK (BM_AtlasBindingRefreshUnchanged)->Unit (benchmark::kMicrosecond);

@@ -296,6 +296,9 @@ void WavetableAtlasVisualizer::tick()
     buildShowcasePlan();
     updateVisualGrammar();
     layoutRegions (computeLayout());
+    resampleFrameStack();
+    rebuildFramePaths();
+    rebuildSurfacePatches();
     lastTickMs = juce::Time::getMillisecondCounterHiRes();
     repaint();
 }
@@ -305,10 +308,13 @@ void WavetableAtlasVisualizer::evaluateForPaint()
 {
     const auto layout = computeLayout();
     evaluatePolicy();
+    resampleFrameStack();
     buildLayerPlan();
     buildShowcasePlan();
     updateVisualGrammar();
     layoutRegions (layout);
+    rebuildFramePaths();
+    rebuildSurfacePatches();
 }
 
 void WavetableAtlasVisualizer::paint (juce::Graphics&)
@@ -318,6 +324,7 @@ void WavetableAtlasVisualizer::paint (juce::Graphics&)
 
 void WavetableAtlasVisualizer::resized()
 {
-    markAllDirty();
+    framePathsDirty = patchesDirty = layoutDirty = true;
+    paneDirty = ribbonDirty = densityDirty = spectrumDirty = true;
 }
 } // namespace orvane::ui

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AtlasCamera.h"
 #include "AtlasPresentationProfiles.h"
 
 #include "UI/Foundation/SkinColourScheme.h"
@@ -10,6 +11,9 @@
 
 #include <array>
 #include <functional>
+#include <limits>
+#include <utility>
+#include <vector>
 
 namespace orvane::ui
 {
@@ -53,25 +57,6 @@ struct AtlasMaterialTuning
     int count (size_t index) const noexcept { return atlasRoundClamped (values[index], 0.0f, 4096.0f); }
 };
 
-/** How the camera fills the plot rectangle (standard and isometric settings). */
-struct AtlasFitTuning
-{
-    float standardFillX = 0.76f, standardFillY = 0.66f, standardMinScale = 0.66f, standardMaxScale = 1.04f;
-    bool separateAxes = false;
-    float verticalMaxScale = 1.3f, standardVerticalBias = 0.0f;
-    float isometricFillX = 0.84f, isometricFillY = 0.8f, isometricMinScale = 0.86f, isometricMaxScale = 1.2f;
-    float isometricVerticalBias = 0.0f, edgeMargin = 0.035f, recentringGain = 1.0f;
-};
-
-/** The camera fit's last result; a reset fit has every number 0 except both scales 1. */
-struct AtlasCameraFit
-{
-    bool ok = false;
-    float targetFillX = 0.0f, targetFillY = 0.0f, coverageX = 0.0f, coverageY = 0.0f;
-    float scaleX = 1.0f, scaleY = 1.0f;
-    juce::Rectangle<float> projectedBounds;
-};
-
 /** The frame rectangle, the plot rectangle inside it and the frame's outline. */
 struct AtlasLayout
 {
@@ -84,6 +69,39 @@ struct AtlasLayout
     radius radiusScale (0.1..1) x half the smaller side, the plot rectangle its inner share.
 */
 AtlasLayout buildHexagonFrame (juce::Rectangle<float> area, float inset, float radiusScale, float innerScale);
+
+/** One frame of the display stack, projected: its polyline, the polyline closed along its
+    baseline, its points and its depths (0 farthest .. 1 nearest).
+*/
+struct AtlasFramePath
+{
+    juce::Path strokePath, closedPath;
+    std::vector<ProjectedPoint> points;
+    float position = 0.0f; // frame index / max (frames - 1, 1)
+    float meanDepth = 0.0f, minDepth = std::numeric_limits<float>::max(), maxDepth = 0.0f;
+};
+
+/** One triangle of the shell between neighbouring frames. */
+struct AtlasSurfacePatch
+{
+    juce::Path path;
+    float depth = 0.0f; // mean of its corners
+    float shade = 0.0f; // 0..1 light for the shell pass
+    bool highlight = false;
+    juce::Colour fillColour, edgeColour;
+};
+
+/** The animation values the tick derives from the display metrics. */
+struct AtlasAnimationValues
+{
+    float energyHold = 0.0f, animatedMorph = 0.0f, morphTrail = 0.0f, glowLevel = 0.0f, shimmerLevel = 0.0f;
+    float driftPhaseA = 0.0f, driftPhaseB = 0.0f, driftPhaseC = 0.0f;
+};
+
+/** Word n of the 28-word display metrics: 0..13 the values, 14 the unison voice count, 15..19
+    the speeds and the activity, 20..23 the phases; 0 for any other word.
+*/
+float atlasMetricWord (const WavetableAtlasTelemetry& metrics, int word) noexcept;
 
 /** Which analyzer layers show, and how strongly the stack is drawn. */
 struct AtlasLayerPlan
@@ -199,8 +217,30 @@ public:
     void updateVisualGrammar();
     void layoutRegions (const AtlasLayout& layout);
 
-    /** The whole chain of paint: layout, policy, plans, grammar and regions. */
+    /** The whole chain of paint: layout, policy, resampling, plans, grammar, regions and the
+        frame-stack geometry.
+    */
     void evaluateForPaint();
+
+    //==============================================================================
+    // Camera and geometry.
+    /** The camera the policy, template, host, tier, flags and animation call for, fitted. */
+    AtlasCamera buildCamera();
+
+    /** Scales and centres camera to fill area (when the fit flag is on), storing the fit. */
+    AtlasCamera fitCamera (AtlasCamera camera, juce::Rectangle<float> area);
+
+    /** The display stack's frames and samples per frame. */
+    std::pair<int, int> displayStackTarget() const noexcept;
+    void resampleFrameStack();
+    void rebuildFramePaths();
+    void rebuildSurfacePatches();
+
+    /** The frame every layer treats as active. */
+    int activeFrameIndex() const noexcept;
+
+    /** A smoothed display-metric word, clamped to 0..1. */
+    float smoothedWord (int word) const noexcept;
 
     //==============================================================================
     void paint (juce::Graphics& g) override;
@@ -237,6 +277,9 @@ public:
     juce::Rectangle<float> plotRect, innerRect, paneRect, ribbonRect, spectrumRect, captionRailRect;
     int regionsHexagon = 0;
     std::uint64_t policyInputKey = 0, visualGrammarKey = 0, lastLoggedPolicyRevision = 0;
+    AtlasAnimationValues animation;
+    std::vector<AtlasFramePath> framePaths;
+    std::vector<AtlasSurfacePatch> surfacePatches;
 
     bool contentDirty = true, framePathsDirty = true, patchesDirty = true, layoutDirty = true;
     bool analyzerAids = false; // owners write it
@@ -247,6 +290,7 @@ public:
 private:
     void timerCallback() override { tick(); }
     void markAllDirty() noexcept;
+    AtlasCamera buildIsometricCamera (juce::Rectangle<float> plot);
     void resetTickClocks() noexcept;
 
     AtlasHostCadence hostCadence;
