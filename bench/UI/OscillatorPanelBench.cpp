@@ -1,6 +1,7 @@
-#include "UI/Oscillator/OscillatorPanel.h"
+#include "UI/Oscillator/SynthPanel.h"
 
 #include "Processor/CopperWrenAudioProcessor.h"
+#include "UI/Foundation/CustomLookAndFeel.h"
 #include "UI/Foundation/OrvaneNativeReadoutOverlay.h"
 #include "UI/Foundation/SkinCatalogue.h"
 #include "UI/Modulation/ModulationManager.h"
@@ -84,3 +85,142 @@ static void BM_IdleOscillatorPanelTick (benchmark::State& state)
     bench.dropPanel (panel);
 }
 BENCHMARK (BM_IdleOscillatorPanelTick)->DenseRange (0, 1)->Unit (benchmark::kMicrosecond);
+
+// One 30 Hz feed tick of a shown panel in the Forge engine (argument: visualisation mode), with
+// a block in the scope: the mandala takes the cycle and the mode's view its frame.
+static void BM_OscillatorPanelFeedTick (benchmark::State& state)
+{
+    OscillatorPanelBench bench;
+    auto& parameters = bench.processor->getValueTreeState();
+
+    for (auto [id, value] : { std::pair { "OSC1_ENGINE_TYPE", 1.0f }, { "osc1_forge_mode", 1.0f }, { "VISUALIZATION_MODE", (float) state.range (0) } })
+        parameters.getParameter (id)->setValueNotifyingHost (parameters.getParameter (id)->convertTo0to1 (value));
+
+    auto panel = bench.makePanel (1);
+    panel->isOnScreen = [] { return true; };
+    panel->overlayLayer->setAlpha (1.0f);
+
+    for (auto _ : state)
+        panel->timerCallback();
+
+    bench.dropPanel (panel);
+}
+BENCHMARK (BM_OscillatorPanelFeedTick)->Arg (0)->Arg (1)->Arg (3)->Arg (4)->Arg (5)->Unit (benchmark::kMicrosecond);
+
+// The whole synth page at the editor's page area and scale 1, both oscillators in the Forge
+// engine with their mandalas in detail and sixteen unison voices pulsing the strips.
+static void BM_SynthPagePaint (benchmark::State& state)
+{
+    OscillatorPanelBench bench;
+    auto& parameters = bench.processor->getValueTreeState();
+
+    for (auto [id, value] : { std::pair { "OSC1_ENGINE_TYPE", 1.0f }, { "osc1_forge_mode", 1.0f }, { "OSC2_ENGINE_TYPE", 1.0f }, { "osc2_forge_mode", 1.0f }, { "OSC1_UNISON_VOICES", 16.0f }, { "OSC2_UNISON_VOICES", 16.0f }, { "VISUALIZATION_MODE", 0.0f } })
+        parameters.getParameter (id)->setValueNotifyingHost (parameters.getParameter (id)->convertTo0to1 (value));
+
+    CustomLookAndFeel lookAndFeel;
+    lookAndFeel.applySkin (getSkinCatalogue().front());
+    bench.host.setLookAndFeel (&lookAndFeel);
+    bench.host.setSize (1060, 670);
+    auto page = std::make_unique<SynthPanel> (bench, parameters, bench.sliders, bench.comboBoxes, bench.buttons);
+    page->setBounds (0, 0, 1060, 670);
+    bench.host.addAndMakeVisible (*page);
+    page->applySkin (getSkinCatalogue().front());
+
+    juce::AudioBuffer<float> cycle (1, 1024);
+
+    for (int i = 0; i < cycle.getNumSamples(); ++i)
+        cycle.setSample (0, i, std::sin ((float) i / 1024.0f * juce::MathConstants<float>::twoPi * 3.0f));
+
+    for (auto* oscillator : { page->oscillator1.get(), page->oscillator2.get() })
+        oscillator->mandala->pushWaveform (cycle);
+
+    juce::Image frame (juce::Image::ARGB, 1060, 670, true, juce::SoftwareImageType());
+
+    for (auto _ : state)
+    {
+        for (auto* oscillator : { page->oscillator1.get(), page->oscillator2.get() })
+        {
+            oscillator->mandala->pushWaveform (cycle);
+            oscillator->unisonStrip.repaint();
+        }
+
+        juce::Graphics g (frame);
+        page->paintEntireComponent (g, true);
+        benchmark::ClobberMemory();
+    }
+
+    bench.sliders.clear();
+    bench.comboBoxes.clear();
+    bench.buttons.clear();
+    page.reset();
+    bench.host.setLookAndFeel (nullptr);
+}
+BENCHMARK (BM_SynthPagePaint)->Unit (benchmark::kMillisecond);
+
+// The Delta core (argument: glow at rest 0 or at full 1) and the routing strip painted
+// at 140 px, and an idle core tick with nothing changed.
+static void BM_DeltaCorePaint (benchmark::State& state)
+{
+    OscillatorPanelBench bench;
+    auto& parameters = bench.processor->getValueTreeState();
+    const float drive = state.range (0) != 0 ? 1.0f : 0.0f;
+
+    for (auto* id : { "DELTA_AMOUNT", "DELTA_FEEDBACK" })
+        parameters.getParameter (id)->setValueNotifyingHost (drive);
+
+    DeltaCoreComponent core (bench, parameters, bench.sliders);
+    core.isOnScreen = [] { return true; };
+    core.setBounds (0, 0, 140, 140);
+
+    for (int i = 0; i < 60; ++i)
+        core.tick();
+
+    juce::Image frame (juce::Image::ARGB, 140, 140, true, juce::SoftwareImageType());
+
+    for (auto _ : state)
+    {
+        juce::Graphics g (frame);
+        core.paintEntireComponent (g, true);
+        benchmark::ClobberMemory();
+    }
+
+    bench.sliders.clear();
+}
+BENCHMARK (BM_DeltaCorePaint)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
+
+static void BM_DeltaRoutingPaint (benchmark::State& state)
+{
+    OscillatorPanelBench bench;
+    DeltaRoutingComponent strip (bench, bench.processor->getValueTreeState(), bench.sliders);
+    strip.setBounds (0, 0, 140, 140);
+    juce::Image frame (juce::Image::ARGB, 140, 140, true, juce::SoftwareImageType());
+
+    for (auto _ : state)
+    {
+        juce::Graphics g (frame);
+        strip.paintEntireComponent (g, true);
+        benchmark::ClobberMemory();
+    }
+
+    bench.sliders.clear();
+}
+BENCHMARK (BM_DeltaRoutingPaint)->Unit (benchmark::kMicrosecond);
+
+static void BM_IdleDeltaCoreTick (benchmark::State& state)
+{
+    OscillatorPanelBench bench;
+    DeltaCoreComponent core (bench, bench.processor->getValueTreeState(), bench.sliders);
+    core.isOnScreen = [] { return true; };
+
+    for (auto* id : { "DELTA_AMOUNT", "DELTA_FEEDBACK" })
+        bench.processor->getValueTreeState().getParameter (id)->setValueNotifyingHost (0.0f);
+
+    for (int i = 0; i < 200; ++i)
+        core.tick();
+
+    for (auto _ : state)
+        core.tick();
+
+    bench.sliders.clear();
+}
+BENCHMARK (BM_IdleDeltaCoreTick)->Unit (benchmark::kMicrosecond);

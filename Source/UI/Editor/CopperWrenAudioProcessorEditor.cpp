@@ -152,7 +152,9 @@ CopperWrenAudioProcessorEditor::CopperWrenAudioProcessorEditor (CopperWrenAudioP
         header->setActivePage (arpeggiatorPage);
     };
 
-    performancePage = std::make_unique<StandInPerformancePage>();
+    performancePage = std::make_unique<StandInPerformancePage> (&audioProcessor.getValueTreeState(),
+                                                                SynthPanel::unboundParameterIds (audioProcessor.getValueTreeState()),
+                                                                &audioProcessor);
     performancePage->onClose = [this] { closePerformancePage(); };
     contentComponent.addChildComponent (*performancePage);
 
@@ -251,7 +253,8 @@ void CopperWrenAudioProcessorEditor::buildPages()
 {
     auto& p = audioProcessor;
 
-    synthPanel = makePage (p, EditorPart::Synth, "SYNTH");
+    synthPanel = std::make_unique<SynthPanel> (*this, p.getValueTreeState(), sliderAttachments, comboBoxAttachments, buttonAttachments);
+    wireSynthPanel();
     advancedFilterPanel = std::make_unique<AdvancedFilterPanel> (*this, p.getValueTreeState());
     arpPanel = makePage (p, EditorPart::Arpeggiator, "ARPEGGIATOR");
     livingMatrixPanel = std::make_unique<LivingMatrixPanel> (p.getValueTreeState(), sliderAttachments, comboBoxAttachments,
@@ -269,11 +272,34 @@ void CopperWrenAudioProcessorEditor::buildPages()
     noteDnaPanel->canJumpToControl = [this] (const juce::String& id) { return canJumpToNoteDnaControl (id); };
     noteDnaPanel->jumpToControl = [this] (const juce::String& id) { return jumpToNoteDnaControl (id); };
 
-    synthPanel->setHelpHotspot ("help.synth", "engines");
     arpPanel->setHelpHotspot ("help.arp");
     fxPanel->setHelpHotspot ("help.rorizoroz");
     forgePanel->setHelpHotspot ("help.forge");
     envelopePanel->setHelpHotspot ("help.envelopes");
+}
+
+void CopperWrenAudioProcessorEditor::wireSynthPanel()
+{
+    auto& p = audioProcessor;
+    synthPanel->onAmpMsegShapeChanged = [&p] (const juce::String& shape) { p.publishMsegShape (0, shape); };
+    synthPanel->onFilterMsegShapeChanged = [&p] (const juce::String& shape) { p.publishMsegShape (1, shape); };
+    synthPanel->onMod1MsegShapeChanged = [&p] (const juce::String& shape) { p.publishMsegShape (2, shape); };
+    synthPanel->onMod2MsegShapeChanged = [&p] (const juce::String& shape) { p.publishMsegShape (3, shape); };
+    synthPanel->onOpenAdvancedFilter = [this] { showFilterPage(); };
+    synthPanel->onOpenEnvelopeTestPage = [this] { showPageByName ("WavetableTestPanel"); };
+
+    for (auto* oscillator : { synthPanel->oscillator1.get(), synthPanel->oscillator2.get() })
+    {
+        oscillator->onShowRdPanel = [safe = juce::Component::SafePointer<CopperWrenAudioProcessorEditor> (this)] {
+            if (safe != nullptr)
+                safe->showRdPanel();
+        };
+        oscillator->onShowSampleEditor = [safe = juce::Component::SafePointer<CopperWrenAudioProcessorEditor> (this),
+                                          n = oscillator->getOscillator()] {
+            if (safe != nullptr)
+                safe->showSampleEditor (n);
+        };
+    }
 }
 
 void CopperWrenAudioProcessorEditor::installHeaderCallbacks()
@@ -360,6 +386,9 @@ void CopperWrenAudioProcessorEditor::applyTheme (const juce::String& key, int so
 
     if (noteDnaPanel != nullptr)
         noteDnaPanel->applySkinPalette (*skin);
+
+    if (synthPanel != nullptr)
+        synthPanel->applySkin (*skin);
     if (masterPanel != nullptr)
         masterPanel->setActiveThemeKey (activeThemeKey);
 
@@ -390,7 +419,10 @@ void CopperWrenAudioProcessorEditor::setFeatureHelpVisible (bool visible)
 {
     featureHelpVisible = visible;
 
-    for (auto* page : { synthPanel.get(), arpPanel.get(), fxPanel.get(), forgePanel.get() })
+    if (synthPanel != nullptr)
+        synthPanel->setFeatureHelpVisible (visible);
+
+    for (auto* page : { arpPanel.get(), fxPanel.get(), forgePanel.get() })
         if (page != nullptr)
             page->setFeatureHelpVisible (visible);
 

@@ -19,6 +19,7 @@
 #include "UI/Foundation/CustomLookAndFeel.h"
 #include "UI/Modulation/LivingMatrixPanel.h"
 #include "UI/Modulation/ModulatableKnobContext.h"
+#include "UI/Oscillator/SynthPanel.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -257,6 +258,7 @@ private:
     void timerCallback() override;
 
     void buildPages();
+    void wireSynthPanel();
     void installHeaderCallbacks();
     void installMainMenuCallbacks();   // CopperWrenAudioProcessorEditorWiring.cpp
     void buildGenesisDock();           // CopperWrenAudioProcessorEditorWiring.cpp
@@ -287,7 +289,7 @@ private:
     std::unique_ptr<HeaderPanel> header;
     std::unique_ptr<MasterReactorPanel> masterPanel;
 
-    std::unique_ptr<StandInPage> synthPanel;
+    std::unique_ptr<SynthPanel> synthPanel;
     std::unique_ptr<AdvancedFilterPanel> advancedFilterPanel;
     std::unique_ptr<LivingMatrixPanel> livingMatrixPanel;
     std::unique_ptr<StandInPage> arpPanel;

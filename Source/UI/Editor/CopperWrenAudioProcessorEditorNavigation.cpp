@@ -266,6 +266,9 @@ void CopperWrenAudioProcessorEditor::suspendBackgroundPages()
 
     noteDnaPanel->setPageActive (false);
     backgroundPagesSuspended = true;
+
+    if (synthPanel != nullptr)
+        synthPanel->setSuspended (true);
     hideChromeForPerformancePage();
 }
 
@@ -302,6 +305,9 @@ void CopperWrenAudioProcessorEditor::resumeBackgroundPages()
 
     for (int i = 0; i < (int) pages.size(); ++i)
         pages[(size_t) i]->setVisible (i == currentPageIndex);
+
+    if (synthPanel != nullptr)
+        synthPanel->setSuspended (false);
 
     const auto columnShown = macroSlide.getProgress() > 0.0f;
 

@@ -95,8 +95,16 @@ void StandInSampleEditor::resized()
 }
 
 //==============================================================================
-StandInPerformancePage::StandInPerformancePage()
+StandInPerformancePage::StandInPerformancePage (juce::AudioProcessorValueTreeState* state, juce::StringArray parameterIds,
+                                                CopperWrenAudioProcessor* processor)
 {
+    if (state != nullptr && ! parameterIds.isEmpty())
+    {
+        list = std::make_unique<StandInPage> (*state, "GENOME", std::move (parameterIds), "The performance view is not part of this build.",
+                                              processor);
+        addAndMakeVisible (*list);
+    }
+
     closeButton.onClick = [this]
     {
         if (onClose)
@@ -121,5 +129,8 @@ void StandInPerformancePage::paint (juce::Graphics& g)
 
 void StandInPerformancePage::resized()
 {
+    if (list != nullptr)
+        list->setBounds (getLocalBounds().reduced (juce::jmax (12, getWidth() / 5), 52));
+
     closeButton.setBounds (getWidth() - 100, 12, 88, 28);
 }

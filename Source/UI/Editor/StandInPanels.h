@@ -54,11 +54,18 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StandInSampleEditor)
 };
 
-/** The performance page's place: a full-window view with a way back. */
+/** The performance page's place: a full-window view with a way back, listing the parameters
+    whose controls belong to it (the synth page's leftovers: sub oscillator, noise, FM algorithm
+    and amount, unison phase, voice count) so that they stay reachable.
+*/
 class StandInPerformancePage : public juce::Component
 {
 public:
-    StandInPerformancePage();
+    StandInPerformancePage (juce::AudioProcessorValueTreeState* state = nullptr, juce::StringArray parameterIds = {},
+                            CopperWrenAudioProcessor* processor = nullptr);
+
+    /** The list of the page's parameters; null without any. */
+    StandInPage* getList() noexcept { return list.get(); }
 
     std::function<void()> onClose;
 
@@ -67,6 +74,7 @@ public:
 
 private:
     juce::TextButton closeButton { "CLOSE" };
+    std::unique_ptr<StandInPage> list;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StandInPerformancePage)
 };

@@ -194,7 +194,7 @@ OscillatorPanel::OscillatorPanel (ModulatableKnobContext& context, juce::AudioPr
     atlasBinding->setPresentationRevision (atlasPresentationRevision);
     atlasBinding->setAtlasEnabled (atlasPrototypeEnabled);
 
-    updateVisualisationButton();
+    updateVisualizationButton();
     overlayLayer->setAlpha (0.0f);
     overlayLayer->setVisible (false);
 
@@ -343,7 +343,7 @@ OscillatorPanel::OscillatorPanel (ModulatableKnobContext& context, juce::AudioPr
     };
 
     applySkinColours();
-    updateVisualisationButton();
+    updateVisualizationButton();
     updateEngineControls();
     updateEngineButtons();
     refreshSourceMenus();
@@ -448,10 +448,7 @@ void OscillatorPanel::timerCallback()
     if (isShuttingDown || ! onScreen())
         return;
 
-    visualFeed->update (processor);
-
-    if (overlayLayer != nullptr && overlayLayer->isVisible() && overlayLayer->getAlpha() > 0.0f)
-        updateAdvancedOverlay (*overlayLayer, visualFeed->getFrame(), (int) rawValue ("VISUALIZATION_MODE", 0.0f));
+    feedViews();
 }
 
 void OscillatorPanel::updateAdvancedOverlay (AdvancedOverlayLayer& overlay, const VisualizerFeatureFrame& telemetry, int mode)
@@ -518,11 +515,9 @@ void OscillatorPanel::processPendingNotifications()
 
     if (engine)
         refreshEngineState();
-    else if (mode)
-        updateEngineControls();
 
     if (mode)
-        updateVisualisationButton();
+        switchVisualization();
 }
 
 void OscillatorPanel::refreshEngineState()
@@ -533,6 +528,13 @@ void OscillatorPanel::refreshEngineState()
     updateEngineButtons();
     updateEngineControls();
     refreshSampleSlot();
+
+    if (orrery != nullptr)
+    {
+        const auto domain = getEngineDomain();
+        orrery->setVfoMode (domain == EngineDomain::forge);
+        orrery->setDisplayMode (domain == EngineDomain::virtualAnalog ? 1 : domain == EngineDomain::sample ? 2 : 0);
+    }
 
     if (atlasBinding != nullptr)
         atlasBinding->refreshVisibility();
@@ -570,19 +572,6 @@ void OscillatorPanel::refreshFromProcessor()
 void OscillatorPanel::refreshSampleSlot()
 {
     // The slot's menu, status and overview are filled by the sample slot's controls.
-}
-
-void OscillatorPanel::applySkinColours() {}
-
-void OscillatorPanel::applyVisualiserColours() {}
-
-void OscillatorPanel::updateVisualisationButton()
-{
-    static const char* const codes[] = { "CL", "AD", "CK", "OR", "AL", "HY" };
-    static const char* const names[] = { "Classic", "Advanced", "Clockwork", "Orrery", "Alien Compass", "Hyper Core" };
-    const int mode = juce::jlimit (0, 5, (int) rawValue ("VISUALIZATION_MODE", 0.0f));
-    visButton.setButtonText (mode == 3 && atlasPrototypeEnabled ? juce::String ("AT") : juce::String (codes[mode]));
-    visButton.setTooltip ("Select Visualization Mode. Current: " + juce::String (names[mode]));
 }
 
 //==============================================================================
@@ -702,6 +691,10 @@ void OscillatorPanel::updateEngineControls()
             overlayLayer->setOverlayStyle (mode == 2 ? 1 : 0);
             overlayLayer->setVisible (true);
             overlayLayer->setOverlayIntensity (1.0f);
+
+            // Shown without a fade (construction, an engine change): it must not stay transparent.
+            if (! animator.isAnimating (overlayLayer.get()))
+                overlayLayer->setAlpha (1.0f);
         }
         else
         {

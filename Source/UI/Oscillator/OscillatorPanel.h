@@ -61,15 +61,49 @@ public:
         sample
     };
 
-    /** The menus of the three choosers and of the panel's pop-ups; takes the editor's skin. */
+    /** The menus of the three choosers and of the panel's pop-ups: the skin's menu colours
+        with an accent stripe down the left edge, rounded highlights and a tick bar.
+    */
     class WavetableMenuLookAndFeel : public CustomLookAndFeel
     {
+    public:
+        void drawPopupMenuBackground (juce::Graphics&, int width, int height) override;
+        void drawPopupMenuItem (juce::Graphics&, const juce::Rectangle<int>& area, bool isSeparator, bool isActive, bool isHighlighted,
+                                bool isTicked, bool hasSubMenu, const juce::String& text, const juce::String& shortcutKeyText,
+                                const juce::Drawable* icon, const juce::Colour* textColour) override;
+        void getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator, int standardMenuItemHeight, int& idealWidth,
+                                        int& idealHeight) override;
     };
 
-    /** The engine buttons' look-and-feel. */
+    /** The engine buttons: three nested hexagons with the engine's glyph, lit in the engine's
+        colour while on. The colours start at their dark-skin values; applySkin recolours them.
+    */
     class EngineBayChromeLookAndFeel : public juce::LookAndFeel_V4
     {
+    public:
+        void applySkin (const SkinColourScheme& scheme);
+        void drawToggleButton (juce::Graphics&, juce::ToggleButton&, bool isHighlighted, bool isDown) override;
+
+        /** The engine colour of a button by its text; else its own tick colour, else WT's. */
+        juce::Colour getEngineAccent (const juce::Button& button) const;
+
+        bool lightSkin = false;
+        SkinColourScheme scheme; // the skin's colour blocks the palette mirrors
+        juce::Colour glyphBaseLight { scheme.visualizer.label };
+        std::array<juce::Colour, 4> engineColours { juce::Colour (0xffe040fb), juce::Colour (0xffff8c00), juce::Colour (0xff3cc8ff),
+                                                    juce::Colour (0xffe39a28) };
+        juce::Colour outerTop { 0xff25262b }, outerBottom { 0xff090b10 }, middleTop { 0xf2000000 }, middleBottom { 0xff111317 },
+            innerTop { 0xff26282c }, innerBottom { 0xff0f1114 }, outerOutline { 0x1fffffff }, outerGlint { 0x8c000000 },
+            glyphDark { 0xff7a828f };
     };
+
+    /** The four engine colours (VA, WT, FORGE, SMP) of a skin. */
+    static std::array<juce::Colour, 4> makeEngineColours (const SkinColourScheme& scheme);
+
+    /** The engine glyph in a box: a saw for "VA", a sine period for "WT", a V for "FORGE";
+        empty for any other text.
+    */
+    static juce::Path makeEngineGlyphPath (const juce::String& text, float x, float y, float w, float h);
 
     /** The "Adv" toggle: records Shift and Alt at each press for the click handler. */
     class PrototypeAwareAdvancedVisButton : public juce::ToggleButton
@@ -134,10 +168,23 @@ public:
     void refreshEngineState();
     void refreshSampleSlot();
     void updateKnobCaptions();
-    void updateVisualisationButton();
+    void updateVisualizationButton();
+    void updateVisualizationTooltip();
+
+    //==============================================================================
+    // The visualiser: the "VISUALIZER" menu, the atlas flag and camera, the mode switch.
+    void showVisualizationMenu();
+    void handleVisualizationMenuResult (int id);
+    void setAtlasPrototypeEnabled (bool enabled);
+    void applyAtlasPrototypeEnabled (bool enabled);
+    void switchVisualization();
+
+    /** Shows a menu (menu, options, result callback); empty: showMenuAsync. Tests set it. */
+    std::function<void (juce::PopupMenu, juce::PopupMenu::Options, std::function<void (int)>)> launchMenu;
     void switchToSampleEngine();
 
-    /** The skin colours of the panel's look-and-feels and views. */
+    /** Takes a skin: the menus, the scheme, every look-and-feel, button colour and view. */
+    void applySkin (const SkinDescriptor& skin);
     void applySkinColours();
     void applyVisualiserColours();
 
@@ -182,7 +229,7 @@ public:
     void comboBoxChanged (juce::ComboBox*) override;
     void parameterChanged (const juce::String& parameterId, float newValue) override;
     void buttonClicked (juce::Button*) override;
-    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override {}
+    void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override;
 
     bool isInterestedInFileDrag (const juce::StringArray&) override { return false; }
     void filesDropped (const juce::StringArray&, int, int) override {}
@@ -254,6 +301,11 @@ private:
     void refreshRecipeMenu();
     void refreshWavetableMenu();
     void processPendingNotifications();
+    void clickVisualizationButton (bool alt, bool shift);
+    void feedViews();
+    void applyStateProperty (const juce::Identifier& property);
+    void writeVisualizationMode (int mode);
+    int getVisualizationMode() const;
     void postEngineRefresh();
     void removeDisplayMouseListeners();
     void launchChooser (const ChooserRequest& request, std::function<void (OscillatorPanel&, const juce::File&)> done);
@@ -285,6 +337,7 @@ private:
 
     bool atlasPrototypeEnabled = false, atlasAnalyzerAidsEnabled = false;
     int atlasCameraOverride = 0, atlasPresentationRevision = 7;
+    juce::ComponentAnimator animator;
 
     // Raised by notifications from any thread, taken by the message thread.
     std::atomic<int> pendingWave { -1 };

@@ -114,6 +114,14 @@ void OscillatorPanel::buttonClicked (juce::Button* button)
         if (button == &engineButtons[i])
             return button->getToggleState() ? selectEngine ((EngineDomain) i) : void();
 
+    if (button == &visButton)
+    {
+        const auto held = juce::ModifierKeys::getCurrentModifiers();
+        const bool alt = visButton.clickWithAlt || held.isAltDown(), shift = visButton.clickWithShift || held.isShiftDown();
+        visButton.clickWithAlt = visButton.clickWithShift = false;
+        return clickVisualizationButton (alt, shift);
+    }
+
     if (button != &loadButton)
         return;
 

@@ -273,6 +273,42 @@ TEST_F (EditorFixture, TheFilterPageStandsInForTheSynthPage)
     EXPECT_FALSE (e.getFilterPage()->isVisible());
 }
 
+TEST_F (EditorFixture, TheSynthTabShowsTheSynthPageWhichFollowsSkinsAndSuspension)
+{
+    auto& e = open();
+    auto* page = dynamic_cast<SynthPanel*> (e.getPage (0));
+    ASSERT_NE (page, nullptr);
+    EXPECT_EQ (visiblePage(), 0);
+
+    for (const auto& skin : getSkinCatalogue())
+    {
+        e.applyTheme (skin.id, 1, false);
+        const bool light = resolveSkinColourScheme (skin).isLightScheme();
+        EXPECT_EQ (page->oscillator1->getSkinScheme().isLightScheme(), light) << skin.id;
+        EXPECT_EQ (page->oscillator2->getSkinScheme().isLightScheme(), light) << skin.id;
+    }
+
+    // The performance view suspends the panels' animation and its close brings it back.
+    for (auto* oscillator : { page->oscillator1.get(), page->oscillator2.get() })
+        oscillator->isOnScreen = [oscillator] { return oscillator->isVisible() && oscillator->getParentComponent()->isVisible(); };
+
+    e.openPerformancePage();
+    EXPECT_FALSE (page->oscillator1->isTimerRunning() || page->oscillator2->isTimerRunning());
+    e.closePerformancePage();
+    EXPECT_TRUE (page->oscillator1->isTimerRunning() && page->oscillator2->isTimerRunning());
+
+    // What no synth page control shows waits on the performance view's place.
+    auto* performance = dynamic_cast<StandInPerformancePage*> (e.getPerformancePage());
+    ASSERT_NE (performance, nullptr);
+    ASSERT_NE (performance->getList(), nullptr);
+    EXPECT_EQ (performance->getList()->getParameterIds(), SynthPanel::unboundParameterIds (processor.getValueTreeState()));
+
+    // The oscillators open the sample editor on their own oscillator.
+    page->oscillator2->onShowSampleEditor();
+    EXPECT_TRUE (e.getSampleEditor()->isVisible());
+    EXPECT_EQ (e.getSampleEditor()->getSelectedOscillator(), 2);
+}
+
 TEST_F (EditorFixture, TheSampleEditorOpensOverTheSynthPageOnItsLastOscillator)
 {
     auto& e = open();

@@ -18,6 +18,7 @@
 #include "UI/NoteDna/NoteDnaPanel.h"
 #include "UI/Foundation/SkinCatalogue.h"
 #include "UI/FX/FxSheet.h"
+#include "UI/Oscillator/OscillatorPanelSheet.h"
 #include "UI/Oscillator/OscillatorSheet.h"
 #include "UI/Prism/MutateControlsSheet.h"
 #include "UI/Prism/PrismCoreSheet.h"
@@ -186,12 +187,12 @@ juce::Image paintCompactEnvelopePanels (CopperWrenAudioProcessorEditor& editor, 
     return image;
 }
 
-/** The Synth page searched for a name no parameter has. */
+/** The Arpeggiator page (a stand-in) searched for a name no parameter has. */
 void showEmptySearch (CopperWrenAudioProcessorEditor& editor)
 {
-    editor.showPage (0);
+    editor.showPage (2);
 
-    if (auto* page = dynamic_cast<StandInPage*> (editor.getPage (0)))
+    if (auto* page = dynamic_cast<StandInPage*> (editor.getPage (2)))
         page->setFilterText ("resonator");
 }
 
@@ -439,7 +440,7 @@ int main (int argc, char** argv)
     views.push_back ({ "global-help", [] (auto& e) { showPageHelp (e, 4, "help.global", ""); } });
     views.push_back ({ "macro-bay-probe", [&processor] (auto& e) { showMacroProbe (e, processor); } });
     views.push_back ({ "macro-value-drag", [&processor] (auto& e) { showMacroDrag (e, processor); } });
-    views.push_back ({ "synth-search-finds-nothing", [] (auto& e) { showEmptySearch (e); } });
+    views.push_back ({ "arp-search-finds-nothing", [] (auto& e) { showEmptySearch (e); } });
     views.push_back ({ "header-tooltip", [] (auto& e) { showTooltip (e); } });
     views.push_back ({ "welcome-card", [] (auto& e) { showOnboardingCard (e, false, 0); } });
     views.push_back ({ "synth-tour-last-step", [] (auto& e) { showOnboardingCard (e, true, 3); } });
@@ -764,6 +765,22 @@ int main (int argc, char** argv)
 
                 ++written;
             }
+        }
+
+        // Both oscillator panels in four engines and visualisation modes, at scale 2.
+        {
+            std::unique_ptr<juce::AudioProcessorEditor> panelsEditor (processor.createEditor());
+            auto& panelsShell = dynamic_cast<CopperWrenAudioProcessorEditor&> (*panelsEditor);
+            panelsShell.applyTheme (skin.id, 1, false);
+            const auto file = folder.getChildFile (skin.id.replaceCharacter ('.', '-') + "-oscillator-panel-pair.png");
+
+            if (! writePng (orvane::test::paintOscillatorPanelPairSheet (panelsShell, skin), file))
+            {
+                std::cerr << "cannot write " << file.getFullPathName() << "\n";
+                return 1;
+            }
+
+            ++written;
         }
     }
 

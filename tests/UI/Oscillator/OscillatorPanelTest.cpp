@@ -1,11 +1,8 @@
-#include "UI/Oscillator/OscillatorPanel.h"
+#include "OscillatorPanelTestSupport.h"
 
-#include "Processor/FxChainStateTestSupport.h"
-#include "Support/MessagePump.h"
 #include "UI/Foundation/NoteDnaInteractionService.h"
 #include "UI/Foundation/NoteDnaWriteGesture.h"
 #include "UI/Foundation/ReadoutMode.h"
-#include "UI/Modulation/ModulatableKnobTestSupport.h"
 #include "Wavetables/WavFixtures.h"
 #include "Wavetables/WavetableLibraryFiles.h"
 
@@ -18,59 +15,6 @@ using namespace orvane::test;
 
 namespace
 {
-constexpr int pageWidth = 238, pageHeight = 386; // each panel's share of the synth page
-
-/** Counts the change gestures each parameter opens. */
-struct GestureCounter final : juce::AudioProcessorParameter::Listener
-{
-    std::map<int, int> begun;
-    void parameterValueChanged (int, float) override {}
-    void parameterGestureChanged (int index, bool starting) override { begun[index] += starting ? 1 : 0; }
-};
-
-struct PanelFixture : KnobContext
-{
-    PanelBase::SliderAttachments sliders;
-    PanelBase::ComboBoxAttachments comboBoxes;
-    PanelBase::ButtonAttachments buttons;
-    std::vector<std::unique_ptr<OscillatorPanel>> panels;
-
-    ~PanelFixture() override
-    {
-        // The editor's order: the attachments go first, then the pages.
-        sliders.clear();
-        comboBoxes.clear();
-        buttons.clear();
-        panels.clear();
-    }
-
-    OscillatorPanel& make (int oscillator)
-    {
-        panels.push_back (std::make_unique<OscillatorPanel> (*this, parameters, sliders, comboBoxes, buttons,
-                                                             OscillatorPanel::ParameterIds::forOscillator (oscillator)));
-        auto& panel = *panels.back();
-        panel.setBounds (0, 0, pageWidth, pageHeight);
-        host.addAndMakeVisible (panel);
-        return panel;
-    }
-
-    void setEngine (int oscillator, int engine, bool forge, bool grainField = false)
-    {
-        const juce::String n (oscillator);
-        setPlain (processor, "OSC" + n + "_ENGINE_TYPE", (float) engine);
-        setPlain (processor, "osc" + n + "_forge_mode", forge ? 1.0f : 0.0f);
-        setPlain (processor, "OSC" + n + "_GRAINFIELD_ENABLE", grainField ? 1.0f : 0.0f);
-    }
-
-    /** Runs the message loop until everything posted before now has been delivered. */
-    static void settle()
-    {
-        bool delivered = false;
-        juce::MessageManager::callAsync ([&delivered] { delivered = true; });
-        ASSERT_TRUE (pumpMessagesUntil ([&delivered] { return delivered; }));
-    }
-};
-
 juce::String oscId (int oscillator, const char* suffix) { return "OSC" + juce::String (oscillator) + "_" + suffix; }
 
 //==============================================================================
@@ -134,7 +78,7 @@ TEST_F (PanelFixture, BothPanelsBuildTheirKnobsRadioGroupsAndBindingsOnARealProc
         EXPECT_EQ (panel.wavetableCombo.getTooltip(), "Select Wavetable");
         EXPECT_EQ (panel.sampleSlotDropdown.getTextWhenNothingSelected(), "Load...");
         EXPECT_EQ (panel.visButton.getButtonText(), "CL");
-        EXPECT_EQ (panel.visButton.getTooltip(), "Select Visualization Mode. Current: Classic");
+        EXPECT_TRUE (panel.visButton.getTooltip().startsWith ("Select Visualization Mode. Current: Classic. ")) << panel.visButton.getTooltip();
         EXPECT_FALSE (panel.sampleDisplay->isVisible());
         EXPECT_FALSE (panel.overlayLayer->isVisible());
         EXPECT_EQ (panel.overlayLayer->getAlpha(), 0.0f);

@@ -1,0 +1,65 @@
+#include "SynthPageStandIns.h"
+
+namespace
+{
+juce::StringArray existing (const juce::AudioProcessorValueTreeState& state, const juce::StringArray& ids)
+{
+    juce::StringArray found;
+
+    for (const auto& id : ids)
+        if (state.getParameter (id) != nullptr)
+            found.add (id);
+
+    return found;
+}
+
+juce::StringArray lfoIds (const juce::AudioProcessorValueTreeState& state)
+{
+    juce::StringArray ids;
+
+    for (auto* parameter : state.processor.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter); ranged != nullptr && ranged->getParameterID().startsWith ("LFO"))
+            ids.add (ranged->getParameterID());
+
+    return ids;
+}
+} // namespace
+
+SynthPageStandIn::SynthPageStandIn (juce::AudioProcessorValueTreeState& state, juce::StringArray ids, CopperWrenAudioProcessor* processor)
+    : list (state, {}, existing (state, ids), {}, processor)
+{
+    addAndMakeVisible (list);
+}
+
+LfoHubPanel::LfoHubPanel (juce::AudioProcessorValueTreeState& state, CopperWrenAudioProcessor* processor)
+    : SynthPageStandIn (state, lfoIds (state), processor)
+{
+    addChildComponent (hotspot);
+}
+
+void LfoHubPanel::setHelpVisible (bool visible)
+{
+    helpVisible = visible;
+    hotspot.setVisible (visible);
+
+    if (visible)
+        hotspot.toFront (false);
+}
+
+void LfoHubPanel::resized()
+{
+    SynthPageStandIn::resized();
+    hotspot.setBounds (juce::jmax (0, getWidth() - 28), 4, 24, 24);
+}
+
+PrismCoreStandIn::PrismCoreStandIn (juce::AudioProcessorValueTreeState& state, CopperWrenAudioProcessor* processor, int oscillator)
+    : SynthPageStandIn (
+        state,
+        [oscillator] {
+            const auto p = "OSC" + juce::String (oscillator == 2 ? 2 : 1) + "_";
+            return juce::StringArray { p + "WARP_AMOUNT", p + "WARP_MODE", p + "MUTATE_AMOUNT", p + "MUTATE_MODE",
+                                       p + "MUTATE_SMF_DENSITY", p + "MUTATE_SMF_DECAY", p + "MUTATE_SMF_GAIN" };
+        }(),
+        processor)
+{
+}

@@ -1,0 +1,98 @@
+#include "OscillatorPanelSheet.h"
+
+#include "Processor/CopperWrenAudioProcessor.h"
+#include "UI/Foundation/CustomLookAndFeel.h"
+#include "UI/Foundation/EmbeddedFonts.h"
+#include "UI/Oscillator/OscillatorPanel.h"
+
+namespace orvane::test
+{
+namespace
+{
+constexpr int panelWidth = 238, panelHeight = 386, gap = 12, titleHeight = 22, scale = 2;
+
+void setPlainValue (juce::AudioProcessorValueTreeState& state, const juce::String& id, float value)
+{
+    if (auto* parameter = state.getParameter (id))
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+}
+
+/** One panel in one engine (and visualisation mode), painted at scale 2 on the skin's page. */
+juce::Image paintPanel (ModulatableKnobContext& editor, const SkinDescriptor& skin, int oscillator, int engine, bool forge, int mode)
+{
+    auto& state = editor.getSynthProcessor().getValueTreeState();
+    const juce::String n (oscillator);
+    setPlainValue (state, "OSC" + n + "_ENGINE_TYPE", (float) engine);
+    setPlainValue (state, "osc" + n + "_forge_mode", forge ? 1.0f : 0.0f);
+    setPlainValue (state, "VISUALIZATION_MODE", (float) mode);
+
+    CustomLookAndFeel lookAndFeel;
+    lookAndFeel.applySkin (skin);
+    juce::Component page;
+    page.setLookAndFeel (&lookAndFeel);
+    page.setSize (panelWidth, panelHeight);
+
+    PanelBase::SliderAttachments sliders;
+    PanelBase::ComboBoxAttachments comboBoxes;
+    PanelBase::ButtonAttachments buttons;
+    juce::Image image (juce::Image::ARGB, panelWidth * scale, panelHeight * scale, true);
+    {
+        OscillatorPanel panel (editor, state, sliders, comboBoxes, buttons, OscillatorPanel::ParameterIds::forOscillator (oscillator));
+        panel.applySkin (skin);
+        panel.setBounds (page.getLocalBounds());
+        page.addAndMakeVisible (panel);
+        panel.isOnScreen = [] { return true; };
+        panel.timerCallback();
+
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale ((float) scale));
+        g.fillAll (resolveSkinColourScheme (skin).panel.background);
+        page.paintEntireComponent (g, true);
+
+        sliders.clear();
+        comboBoxes.clear();
+        buttons.clear();
+        page.removeChildComponent (&panel);
+    }
+    page.setLookAndFeel (nullptr);
+    return image;
+}
+} // namespace
+
+juce::Image paintOscillatorPanelPairSheet (ModulatableKnobContext& editor, const SkinDescriptor& skin)
+{
+    struct Cell
+    {
+        int oscillator, engine;
+        bool forge;
+        int mode;
+        const char* caption;
+    };
+
+    const Cell cells[] = {
+        { 1, 1, false, 0, "OSC 1  WT  Classic" },
+        { 2, 0, false, 4, "OSC 2  VA  Alien Compass" },
+        { 1, 1, true, 1, "OSC 1  FORGE  Advanced HUD" },
+        { 2, 2, false, 3, "OSC 2  SMP  Orrery" },
+    };
+
+    const int cellWidth = panelWidth * scale, cellHeight = panelHeight * scale + titleHeight;
+    juce::Image sheet (juce::Image::ARGB, 2 * cellWidth + 3 * gap, 2 * cellHeight + 3 * gap, true);
+    juce::Graphics g (sheet);
+    const auto scheme = resolveSkinColourScheme (skin);
+    g.fillAll (scheme.panel.background);
+    g.setFont (EmbeddedFonts::makeFont ("Rajdhani", 16.0f, juce::Font::bold));
+
+    for (int i = 0; i < 4; ++i)
+    {
+        const auto& cell = cells[i];
+        const int x = gap + (i % 2) * (cellWidth + gap), y = gap + (i / 2) * (cellHeight + gap);
+        g.setColour (scheme.panel.textPrimary);
+        g.drawText (juce::String (cell.caption) + "  (" + skin.displayName + ", scale 2)", x, y, cellWidth, titleHeight,
+                    juce::Justification::centredLeft);
+        g.drawImageAt (paintPanel (editor, skin, cell.oscillator, cell.engine, cell.forge, cell.mode), x, y + titleHeight);
+    }
+
+    return sheet;
+}
+} // namespace orvane::test

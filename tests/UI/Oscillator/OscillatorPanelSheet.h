@@ -1,0 +1,18 @@
+#pragma once
+
+#include "UI/Foundation/SkinCatalogue.h"
+#include "UI/Modulation/ModulatableKnobContext.h"
+
+#include <juce_graphics/juce_graphics.h>
+
+namespace orvane::test
+{
+
+/** Both oscillator panels in one skin at scale 2, for checking by eye: oscillator 1 in the
+    Wavetable engine (Classic) and the Forge engine (Advanced HUD), oscillator 2 in the VA engine
+    (Alien Compass) and the Sample engine (Orrery). Uses the editor's processor and leaves its
+    engine and visualisation parameters as the last panel set them.
+*/
+juce::Image paintOscillatorPanelPairSheet (ModulatableKnobContext& editor, const SkinDescriptor& skin);
+
+} // namespace orvane::test
