@@ -23,7 +23,6 @@ namespace
 {
 constexpr double minimumPreviewRate = 8000.0;
 constexpr double maximumPreviewRate = 192000.0;
-constexpr double previewRateTolerance = 0.5;
 } // namespace
 
 //==============================================================================
@@ -261,11 +260,7 @@ void CopperWrenAudioProcessor::prepareToPlay (double sampleRate, int maximumExpe
     const int numChannels = getTotalNumOutputChannels();
 
     // Only the preview player takes a clamped rate; every engine below gets the host's.
-    const auto previewRate = juce::jlimit (minimumPreviewRate, maximumPreviewRate, sampleRate);
-    if (std::abs (previewRate - previewPlayer.previewSampleRate.load()) > previewRateTolerance)
-        previewPlayer.stop();
-    previewPlayer.previewSampleRate.store (previewRate);
-    previewPlayer.prepared.store (true);
+    previewPlayer.prepare (juce::jlimit (minimumPreviewRate, maximumPreviewRate, sampleRate));
 
     arpeggiator.prepare (sampleRate, maxBlock);
     arpeggiator.reset();
@@ -299,8 +294,7 @@ void CopperWrenAudioProcessor::releaseResources()
 {
     filterAnalyzer.setCaptureEnabled (false);
 
-    previewPlayer.prepared.store (false);
-    previewPlayer.stop();
+    previewPlayer.release();
     voices.getSynth().allNotesOff (0, false);
     performanceMidi.clearHeldNotes();
 }

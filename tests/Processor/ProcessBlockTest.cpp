@@ -178,11 +178,12 @@ const BlockOrderCase blockOrderCases[] = {
     { "the preview is mixed, then the master level, then the meter",
       [] (ProcessorRig& rig)
       {
-          auto preview = std::make_shared<orvane::online::PresetPreviewEngine::DecodedPreview>();
-          preview->audio.setSize (1, 48000);
-          juce::FloatVectorOperations::fill (preview->audio.getWritePointer (0), 1.0f, 48000);
-          preview->numSamples = 48000;
-          rig.processor.getPreviewPlayer().play (preview);
+          juce::AudioBuffer<float> preview (2, 48000);
+
+          for (int channel = 0; channel < 2; ++channel)
+              juce::FloatVectorOperations::fill (preview.getWritePointer (channel), 1.0f, 48000);
+
+          rig.processor.getPreviewPlayer().publishForTesting (std::move (preview));
           rig.set ("MASTER_LEVEL", -48.0f);
 
           rig.blocks (2);

@@ -3,14 +3,19 @@
 namespace PresetPreviewControls
 {
 
+void toggle (orvane::online::PresetPreviewEngine& player, const juce::String& url)
+{
+    player.toggle (url);
+}
+
 void stop (orvane::online::PresetPreviewEngine& player)
 {
-    player.cancelFetch();
+    player.stopWithFade();
+}
 
-    if (player.isPlaying.load())
-        player.requestStop();
-    else
-        player.stop();
+orvane::online::PresetPreviewEngine::Snapshot readSnapshot (const orvane::online::PresetPreviewEngine& player)
+{
+    return player.getSnapshot();
 }
 
 } // namespace PresetPreviewControls

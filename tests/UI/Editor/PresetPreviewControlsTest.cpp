@@ -6,15 +6,13 @@ namespace
 {
 using Player = orvane::online::PresetPreviewEngine;
 
-std::shared_ptr<Player::DecodedPreview> makeConstantPreview (int numSamples)
+juce::AudioBuffer<float> makeConstantPreview (int numSamples)
 {
-    auto preview = std::make_shared<Player::DecodedPreview>();
-    preview->audio.setSize (2, numSamples);
+    juce::AudioBuffer<float> preview (2, numSamples);
 
     for (int ch = 0; ch < 2; ++ch)
-        juce::FloatVectorOperations::fill (preview->audio.getWritePointer (ch), 1.0f, numSamples);
+        juce::FloatVectorOperations::fill (preview.getWritePointer (ch), 1.0f, numSamples);
 
-    preview->numSamples.store (numSamples);
     return preview;
 }
 
@@ -30,13 +28,14 @@ float peakOfBlock (Player& player, int numSamples)
 TEST (PresetPreviewControls, StopFadesAPlayingPreviewAndNeverRestartsOne)
 {
     Player player;
-    player.prepared.store (true);
-    player.play (makeConstantPreview (48000));
+    player.prepare (48000.0);
+    player.publishForTesting (makeConstantPreview (48000));
 
     EXPECT_GT (peakOfBlock (player, 512), 0.4f) << "playing at -6 dB";
 
     PresetPreviewControls::stop (player);
-    EXPECT_TRUE (player.isPlaying.load()) << "the mix fades it out rather than cutting it";
+    EXPECT_TRUE (player.isPlaying()) << "the mix fades it out rather than cutting it";
+    EXPECT_EQ (PresetPreviewControls::readSnapshot (player).state, Player::Idle);
 
     juce::AudioBuffer<float> block (2, 512);
     block.clear();
@@ -44,12 +43,18 @@ TEST (PresetPreviewControls, StopFadesAPlayingPreviewAndNeverRestartsOne)
     EXPECT_GT (std::abs (block.getSample (0, 0)), 0.4f);
     EXPECT_LT (std::abs (block.getSample (0, 127)), 0.01f);
     EXPECT_EQ (block.getMagnitude (0, 128, 384), 0.0f);
-    EXPECT_FALSE (player.isPlaying.load());
+    EXPECT_FALSE (player.isPlaying());
 
     // A stop on a preview that is not playing rewinds it and leaves the player idle.
     PresetPreviewControls::stop (player);
-    EXPECT_EQ (player.state.load(), Player::idle);
-    EXPECT_EQ (player.playPosition.load(), 0);
-    EXPECT_FALSE (player.isPlaying.load());
+    const auto snapshot = PresetPreviewControls::readSnapshot (player);
+    EXPECT_EQ (snapshot.state, Player::Idle);
+    EXPECT_EQ (snapshot.progress, 0.0);
+    EXPECT_EQ (snapshot.url, juce::String());
+    EXPECT_FALSE (player.isPlaying());
     EXPECT_EQ (peakOfBlock (player, 512), 0.0f) << "nothing starts again";
+
+    // The toggle of a refused address loads it and fails with its sentence.
+    PresetPreviewControls::toggle (player, "http://fernquartz.com/p.mp3");
+    EXPECT_EQ (PresetPreviewControls::readSnapshot (player).message, "Preview URL is not on an approved HTTPS host.");
 }
