@@ -72,3 +72,14 @@ int countChainSlots (const juce::ValueTree& chain)
 
     return count;
 }
+
+juce::String findOrvaneEqInstanceIdOnLane (const juce::ValueTree& state, int lane)
+{
+    using namespace rorizoroz;
+
+    for (const auto& slot : state.getChildWithName (chainType))
+        if (slot.hasType (slotType) && slot[typeProperty].toString() == orvaneEqTypeName && readLane (slot) == lane)
+            return slot[instanceIdProperty].toString();
+
+    return {};
+}

@@ -61,3 +61,8 @@ juce::ValueTree getOrCreateVersionedChild (juce::ValueTree parent, const juce::I
 
 /** The number of "Slot" children of a chain tree. */
 int countChainSlots (const juce::ValueTree& chain);
+
+/** The instance id of the first ORVANE EQ Slot of the state's chain tree on the lane; empty
+    when there is none.
+*/
+juce::String findOrvaneEqInstanceIdOnLane (const juce::ValueTree& state, int lane);

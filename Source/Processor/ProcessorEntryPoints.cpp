@@ -44,7 +44,11 @@ void ProcessorEntryPoints::restoreRorizorozModuleParameters (const juce::String&
 }
 
 juce::StringArray ProcessorEntryPoints::restoreRorizorozChain() { return processor().getFxChain().getChainState().restoreChain(); }
-void ProcessorEntryPoints::writeRorizorozChainFromEngine() { processor().getFxChain().getChainState().writeChainTreeFromEngine(); }
+void ProcessorEntryPoints::writeRorizorozChainFromEngine (const juce::ValueTree& uiTree)
+{
+    processor().getFxChain().getChainState().writeChainTreeFromEngine (uiTree);
+    processor().getStateServices().refreshSavingSnapshot();
+}
 
 //==============================================================================
 bool ProcessorEntryPoints::updateModRouteFromParameter (const juce::String& id, float value) noexcept

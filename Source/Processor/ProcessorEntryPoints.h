@@ -80,10 +80,12 @@ public:
     /** Rebuilds the engine from "RorizorozChain"; one message per Slot it could not restore. */
     juce::StringArray restoreRorizorozChain();
 
-    /** Writes "RorizorozChain" from the engine's modules (the rack's record of an edit) and
-        captures. Message thread.
+    /** Writes "RorizorozChain" from the engine's modules and "RorizorozUI" (the rack's record
+        of an edit, RorizorozChainState::writeChainTreeFromEngine), captures, and refreshes the
+        copy that saves from other threads read, so a save meanwhile stores both trees whole.
+        Message thread.
     */
-    void writeRorizorozChainFromEngine();
+    void writeRorizorozChainFromEngine (const juce::ValueTree& uiTree = {});
 
     //==============================================================================
     // The route table (Modulation/ModEqRouteTable): the parameter intake, and slot n (0..31)

@@ -16,9 +16,13 @@ ProcessorFxChain::ProcessorFxChain (juce::AudioProcessorValueTreeState& p, ModEq
 {
     // After a chain edit the timer reports the chain's latency anew.
     engine->onChainChanged = [this] { latencyStale = true; };
+    const auto moveEqInstance = [this] (const juce::String& instanceId, int position, int lane) {
+        return eqInstances->reassignLanes (instanceId, position, lane);
+    };
     chainState = std::make_unique<RorizorozChainState> (parameters, RorizorozChainState::Callbacks {
         [this] { return engine.get(); },
-        [this] { callbacks.refreshParameterSnapshot(); } });
+        [this] { callbacks.refreshParameterSnapshot(); },
+        moveEqInstance });
     eqInstances = std::make_unique<OrvaneEqInstances> (parameters, routeTable, analyzer, OrvaneEqInstances::Callbacks {
         [this] { return engine.get(); },
         [this] { callbacks.changed(); } });

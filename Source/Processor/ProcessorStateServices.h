@@ -63,6 +63,11 @@ public:
     /** Sets a property of the live state tree and refreshes the saving snapshot. Message thread. */
     void setUiProperty (const juce::Identifier& property, const juce::var& value);
 
+    /** Brings the copy that saves from other threads read up to date with the live tree under
+        its lock, so an edit of several trees reaches such a save whole. Message thread.
+    */
+    void refreshSavingSnapshot();
+
     juce::MemoryBlock serializeFullState() override;
     juce::MemoryBlock serializeStateWithMidiLearn() override;
     void getStateInformation (juce::MemoryBlock& destination);
@@ -170,7 +175,6 @@ private:
     void keepForRetry (juce::MemoryBlock blob);
     bool isPendingHostBlobDue() const;
     void markSnapshotStale() noexcept { snapshotStale = true; }
-    void refreshSavingSnapshot();
     juce::ValueTree copyLiveStateWithoutWriting() const;
 
     /** A deep copy of a state tree with every parameter's current value and no MIDI learn map. */

@@ -67,16 +67,6 @@ juce::String findModuleIdAtOrdinal (const RorizorozEngine& engine, const juce::S
     return {};
 }
 
-/** The instance id of the first ORVANE EQ Slot of the chain on the lane; empty when none. */
-juce::String findOrvaneEqInstanceIdOnLane (const juce::ValueTree& state, int lane)
-{
-    for (const auto& slot : state.getChildWithName (chainType))
-        if (slot.hasType (slotType) && isOrvaneEq (slot[typeProperty].toString()) && readLane (slot) == lane)
-            return slot[instanceIdProperty].toString();
-
-    return {};
-}
-
 juce::String describeRefusedSlot (const juce::String& typeName, int chainIndex, bool chainFull)
 {
     return "The FX chain's " + typeName.quoted() + " module (position " + juce::String (chainIndex + 1)
@@ -381,13 +371,14 @@ juce::StringArray RorizorozChainState::restoreChain()
     return refused;
 }
 
-void RorizorozChainState::writeChainTreeFromEngine()
+void RorizorozChainState::writeChainTreeFromEngine (const juce::ValueTree& uiTree)
 {
     auto* engine = getEngine();
 
     if (engine == nullptr)
         return;
 
+    const auto previousChain = root().getChildWithName (chainType);
     auto chain = createDefaultRorizorozChainTree();
 
     for (int i = 0; i < engine->getNumModules(); ++i)
@@ -399,8 +390,9 @@ void RorizorozChainState::writeChainTreeFromEngine()
         slot.setProperty (bypassProperty, entry.bypassed ? 1 : 0, nullptr);
         slot.setProperty (laneProperty, entry.lane, nullptr);
 
-        if (isOrvaneEq (entry.moduleType))
-            if (const auto instanceId = findOrvaneEqInstanceIdOnLane (root(), entry.lane); instanceId.isNotEmpty())
+        if (isOrvaneEq (entry.moduleType) && juce::isPositiveAndBelow (entry.lane, numLanes))
+            if (const auto instanceId = resolveOrvaneEqInstanceId (previousChain, entry.moduleId, i, entry.lane);
+                instanceId.isNotEmpty())
                 slot.setProperty (instanceIdProperty, instanceId, nullptr);
 
         chain.appendChild (slot, nullptr);
@@ -408,8 +400,43 @@ void RorizorozChainState::writeChainTreeFromEngine()
 
     replaceChildOfSameType (root(), chain);
 
-    if (! root().getChildWithName (uiType).isValid())
+    if (uiTree.isValid())
+        replaceChildOfSameType (root(), uiTree);
+    else if (! root().getChildWithName (uiType).isValid())
         replaceChildOfSameType (root(), createDefaultRorizorozUiTree());
 
     syncModuleStates();
+}
+
+juce::String RorizorozChainState::resolveOrvaneEqInstanceId (const juce::ValueTree& previousChain, const juce::String& moduleId,
+                                                             int position, int lane)
+{
+    juce::String instanceId;
+    int recordedLane = -1;
+
+    for (const auto& slot : previousChain)
+    {
+        if (slot.hasType (slotType) && isOrvaneEq (slot[typeProperty].toString()) && slot[idProperty].toString() == moduleId)
+        {
+            instanceId = slot[instanceIdProperty].toString();
+            recordedLane = instanceId.isNotEmpty() ? readLane (slot) : -1;
+            break;
+        }
+    }
+
+    if (instanceId.isEmpty())
+    {
+        instanceId = findOrvaneEqInstanceIdOnLane (root(), lane);
+
+        if (instanceId.isEmpty())
+            instanceId = findOrvaneEqModuleStateForLane (root(), lane)[instanceIdProperty].toString();
+
+        recordedLane = lane;
+    }
+
+    if (instanceId.isEmpty() || recordedLane < 0 || recordedLane == lane)
+        return instanceId;
+
+    return callbacks.moveOrvaneEqInstance && callbacks.moveOrvaneEqInstance (instanceId, position, lane) ? instanceId
+                                                                                                         : juce::String();
 }

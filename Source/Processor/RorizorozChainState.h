@@ -31,6 +31,11 @@ public:
 
         /** Refreshes the parameter snapshot so the audio thread sees newly written values. */
         std::function<void()> refreshParameterSnapshot;
+
+        /** Moves an ORVANE EQ instance (its chain record and modulation routes) to another
+            lane at a chain position; true when it moved.
+        */
+        std::function<bool (const juce::String& instanceId, int position, int lane)> moveOrvaneEqInstance;
     };
 
     RorizorozChainState (juce::AudioProcessorValueTreeState& parameters, Callbacks callbacks);
@@ -81,15 +86,22 @@ public:
     juce::StringArray restoreChain();
 
     /** The rack's record of an edit: writes "RorizorozChain" from the engine's modules in
-        chain order (ORVANE EQ Slots keep their instance ids), adds a UI tree when there is
-        none, and captures.
+        chain order, replaces "RorizorozUI" by uiTree (or adds the empty one when uiTree is
+        invalid and the state has none), both as the last children, and captures.
+
+        An ORVANE EQ Slot keeps its instance id: the one the previous chain tree gave the
+        module's id, else the one recorded on the module's lane. When the engine has put the
+        module on another lane than the one recorded, the instance moves there first; a move
+        that fails leaves the Slot without an instance id.
     */
-    void writeChainTreeFromEngine();
+    void writeChainTreeFromEngine (const juce::ValueTree& uiTree = {});
 
 private:
     RorizorozEngine* getEngine() const { return callbacks.getEngine ? callbacks.getEngine() : nullptr; }
     juce::ValueTree& root() noexcept { return parameters.state; }
     bool stateHasLaneParameters();
+    juce::String resolveOrvaneEqInstanceId (const juce::ValueTree& previousChain, const juce::String& moduleId, int position,
+                                            int lane);
 
     juce::AudioProcessorValueTreeState& parameters;
     Callbacks callbacks;

@@ -1,6 +1,10 @@
 #include "Processor/FxChainStateTestSupport.h"
 
 #include "Parameters/FxModuleTypes.h"
+#include "FX/OrvaneEqChainRecords.h"
+#include "Processor/ProcessorFxChain.h"
+
+#include <thread>
 
 using namespace orvane::test;
 using namespace rorizoroz;
@@ -273,4 +277,57 @@ TEST (RorizorozChainState, MigrationPairsModuleStatesByPositionThenById)
     EXPECT_NEAR (plainOf (processor, laneId (0, "Delay", "time")), 900.0f, 0.01f);
     EXPECT_FLOAT_EQ (plainOf (processor, laneId (1, "Distortion", "drive")), 20.0f);
     EXPECT_EQ (processor.getFxChain().getEngine().getActiveModuleIdForType ("Delay"), processor.getFxChain().getEngine().getEntry (0).moduleId);
+}
+
+TEST (RorizorozChainState, AnOrvaneEqTheEngineMovedKeepsItsInstanceAndItsRoutesFollowUnlessTheMoveFails)
+{
+    CopperWrenAudioProcessor processor;
+    const auto instanceId = processor.getFxChain().addOrvaneEqModule (0);
+    ASSERT_FALSE (instanceId.isEmpty());
+    auto root = processor.getValueTreeState().state;
+    ASSERT_EQ (readLane (root.getChildWithName (chainType).getChild (0)), 0);
+
+    // Recorded on lane 3 (chain, module state and a modulation route agree), while the engine
+    // runs the module on lane 0: the write moves the instance to lane 0.
+    const auto recordOnLane = [&root, &instanceId] (int lane, bool moduleStateToo) {
+        root.getChildWithName (chainType).getChild (0).setProperty (laneProperty, lane, nullptr);
+
+        if (moduleStateToo)
+            for (auto state : root.getChildWithName (moduleStatesType))
+                if (state[instanceIdProperty].toString() == instanceId)
+                    state.setProperty (laneProperty, lane, nullptr);
+    };
+
+    recordOnLane (3, true);
+    root.setProperty (makeModInstanceIdKey (5), instanceId, nullptr);
+    root.setProperty (makeModLaneKey (5), 3, nullptr);
+    processor.writeRorizorozChainFromEngine();
+    auto slot = root.getChildWithName (chainType).getChild (0);
+    EXPECT_EQ (slot[instanceIdProperty].toString(), instanceId);
+    EXPECT_EQ (readLane (slot), 0);
+    EXPECT_EQ ((int) root[makeModLaneKey (5)], 0);
+
+    // Records that disagree cannot be moved: the Slot loses its instance id.
+    recordOnLane (3, false);
+    processor.writeRorizorozChainFromEngine();
+    slot = root.getChildWithName (chainType).getChild (0);
+    EXPECT_FALSE (slot.hasProperty (instanceIdProperty));
+    EXPECT_EQ (readLane (slot), 0);
+}
+
+TEST (RorizorozChainState, TheRacksWriteReplacesTheUiTreeAndReachesSavesFromOtherThreads)
+{
+    CopperWrenAudioProcessor processor;
+    processor.addModule (0, "Delay");
+    juce::ValueTree ui (uiType, { { versionProperty, 1 } });
+    ui.appendChild (juce::ValueTree (cardType, { { "expanded", false } }), nullptr);
+    ui.setProperty (focusedIndexProperty, -1, nullptr);
+    processor.writeRorizorozChainFromEngine (ui);
+
+    // A host saving from its own thread reads the copy kept for it: both trees are there.
+    juce::ValueTree fromThread;
+    std::thread saver ([&] { fromThread = processor.copyStateForSave(); });
+    saver.join();
+    EXPECT_EQ (fromThread.getChildWithName (chainType).getNumChildren(), 1);
+    EXPECT_TRUE (fromThread.getChildWithName (uiType).isEquivalentTo (ui));
 }

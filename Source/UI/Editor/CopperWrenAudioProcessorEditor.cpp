@@ -266,14 +266,13 @@ void CopperWrenAudioProcessorEditor::buildPages()
     forgePanel = makePage (p, EditorPart::Forge, "FORGE");
     envelopePanel = std::make_unique<EnvelopePageSlot> (p, *this, sliderAttachments, comboBoxAttachments, buttonAttachments);
     rdPanel = makePage (p, EditorPart::Mutate, "MUTATE");
-    fxPanel = makePage (p, EditorPart::Fx, "RORIZOROZ FX");
+    fxPanel = std::make_unique<Rorizoroz::RorizorozPanel> (this, &p.getValueTreeState(), &p);
     noteDnaPanel = std::make_unique<NoteDnaPanel> (p, *noteDnaService);
     noteDnaPanel->applySkinPalette (*getActiveSkin());
     noteDnaPanel->canJumpToControl = [this] (const juce::String& id) { return canJumpToNoteDnaControl (id); };
     noteDnaPanel->jumpToControl = [this] (const juce::String& id) { return jumpToNoteDnaControl (id); };
 
     arpPanel->setHelpHotspot ("help.arp");
-    fxPanel->setHelpHotspot ("help.rorizoroz");
     forgePanel->setHelpHotspot ("help.forge");
     envelopePanel->setHelpHotspot ("help.envelopes");
 }
@@ -389,6 +388,9 @@ void CopperWrenAudioProcessorEditor::applyTheme (const juce::String& key, int so
 
     if (synthPanel != nullptr)
         synthPanel->applySkin (*skin);
+
+    if (fxPanel != nullptr)
+        fxPanel->applySkin (skin);
     if (masterPanel != nullptr)
         masterPanel->setActiveThemeKey (activeThemeKey);
 
@@ -422,9 +424,12 @@ void CopperWrenAudioProcessorEditor::setFeatureHelpVisible (bool visible)
     if (synthPanel != nullptr)
         synthPanel->setFeatureHelpVisible (visible);
 
-    for (auto* page : { arpPanel.get(), fxPanel.get(), forgePanel.get() })
+    for (auto* page : { arpPanel.get(), forgePanel.get() })
         if (page != nullptr)
             page->setFeatureHelpVisible (visible);
+
+    if (fxPanel != nullptr)
+        fxPanel->setFeatureHelpVisible (visible);
 
     if (livingMatrixPanel != nullptr)
         livingMatrixPanel->setHelpHotspotVisible (visible);

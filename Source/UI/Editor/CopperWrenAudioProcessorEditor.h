@@ -14,6 +14,7 @@
 #include "OrvaneKeyboard.h"
 #include "StandInGenesisPanel.h"
 #include "StandInPanels.h"
+#include "UI/FX/RorizorozPanel.h"
 #include "UI/Filter/AdvancedFilterPanel.h"
 #include "UI/Foundation/CanonicalMenuLookAndFeel.h"
 #include "UI/Foundation/CustomLookAndFeel.h"
@@ -297,7 +298,7 @@ private:
     std::unique_ptr<GlobalPanel> globalPanel;
     std::unique_ptr<EnvelopePageSlot> envelopePanel;
     std::unique_ptr<StandInPage> rdPanel;
-    std::unique_ptr<StandInPage> fxPanel;
+    std::unique_ptr<Rorizoroz::RorizorozPanel> fxPanel;
     std::unique_ptr<NoteDnaPanel> noteDnaPanel;
 
     std::unique_ptr<MasterMacroOverlay> macroOverlay;

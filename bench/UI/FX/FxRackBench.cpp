@@ -2,6 +2,7 @@
 #include "UI/Editor/CopperWrenAudioProcessorEditor.h"
 #include "UI/FX/FXBayCard.h"
 #include "UI/FX/RorizorozFXModuleBase.h"
+#include "UI/FX/RorizorozPanel.h"
 #include "UI/FX/RorizorozRackTypes.h"
 
 #include <benchmark/benchmark.h>
@@ -65,3 +66,66 @@ static void BM_PaintModuleBaseLight (benchmark::State& state)
     shell.removeChildComponent (&panel);
 }
 BENCHMARK (BM_PaintModuleBaseLight)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
+
+namespace
+{
+/** An editor whose FX page holds eight modules, four of them ORVANE EQs, at 1170 x 600. */
+struct RackBench
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    CopperWrenAudioProcessor processor;
+    std::unique_ptr<juce::AudioProcessorEditor> editor { processor.createEditor() };
+    Rorizoroz::RorizorozPanel& page = *dynamic_cast<Rorizoroz::RorizorozPanel*> (
+        dynamic_cast<CopperWrenAudioProcessorEditor&> (*editor).getPage (CopperWrenAudioProcessorEditor::fxPage));
+
+    RackBench()
+    {
+        page.setSize (1170, 600);
+
+        for (const auto type : { 11, 0, 11, 2, 11, 3, 11 })
+            page.addModuleToChain (type, 99);
+
+        page.layoutModules (true);
+    }
+};
+} // namespace
+
+// Adding the eighth module and removing it again (two edits an iteration), each one undo step
+// with its snapshot; argument 4 a Chorus, 11 an ORVANE EQ.
+static void BM_RackAddAndRemoveModule (benchmark::State& state)
+{
+    RackBench bench;
+    const auto type = state.range (0);
+
+    for (auto _ : state)
+    {
+        auto* added = bench.page.addModuleToChain ((int) type, 99);
+        bench.page.removeModuleFromChain (added);
+    }
+}
+BENCHMARK (BM_RackAddAndRemoveModule)->Arg (4)->Arg (11)->Unit (benchmark::kMillisecond);
+
+static void BM_RackRebuild (benchmark::State& state)
+{
+    RackBench bench;
+
+    for (auto _ : state)
+        bench.page.rebuildFromEngine();
+}
+BENCHMARK (BM_RackRebuild)->Unit (benchmark::kMillisecond);
+
+static void BM_RackUnchangedBroadcast (benchmark::State& state)
+{
+    RackBench bench;
+
+    for (auto _ : state)
+        bench.page.changeListenerCallback (&bench.processor);
+}
+BENCHMARK (BM_RackUnchangedBroadcast)->Unit (benchmark::kMicrosecond);
+
+static void BM_PaintRackPage (benchmark::State& state)
+{
+    RackBench bench;
+    paintFrames (state, bench.page, [&bench] (juce::Graphics& g) { bench.page.paintEntireComponent (g, false); });
+}
+BENCHMARK (BM_PaintRackPage)->Unit (benchmark::kMillisecond);

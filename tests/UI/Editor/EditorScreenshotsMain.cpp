@@ -560,6 +560,31 @@ int main (int argc, char** argv)
             ++written;
         }
 
+        // The FX rack page empty, with eight modules scrolled, and under a card's drag, at scale
+        // 1 and 2.
+        const char* rackViews[] { "empty", "eight-modules", "card-drag" };
+
+        for (int rackView = 0; rackView < 3; ++rackView)
+            for (const float scale : { 1.0f, 2.0f })
+            {
+                CopperWrenAudioProcessor rackProcessor;
+                std::unique_ptr<juce::AudioProcessorEditor> editor (rackProcessor.createEditor());
+                auto& shell = dynamic_cast<CopperWrenAudioProcessorEditor&> (*editor);
+                shell.applyTheme (skin.id, 1, false);
+                shell.setUiScale (scale);
+                showFxRackView (shell, rackView);
+                const auto file = folder.getChildFile (skin.id.replaceCharacter ('.', '-') + "-fx-rack-" + rackViews[rackView] + "-x"
+                                                       + juce::String ((int) scale) + ".png");
+
+                if (! writePng (editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f), file))
+                {
+                    std::cerr << "cannot write " << file.getFullPathName() << "\n";
+                    return 1;
+                }
+
+                ++written;
+            }
+
         // The filter page live at scale 1 and 2, and with its labels hidden.
         {
             CopperWrenAudioProcessor filterProcessor;

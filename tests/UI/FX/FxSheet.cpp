@@ -4,6 +4,7 @@
 #include "UI/Editor/CopperWrenAudioProcessorEditor.h"
 #include "UI/FX/FXBayCard.h"
 #include "UI/FX/FXModuleComponent.h"
+#include "UI/FX/RorizorozPanel.h"
 #include "UI/FX/RorizorozRackTypes.h"
 #include "UI/Foundation/MouseEvents.h"
 
@@ -70,4 +71,35 @@ juce::Image renderFxPartsSheet (CopperWrenAudioProcessorEditor& editor)
 
     editor.removeChildComponent (&host);
     return image;
+}
+
+void showFxRackView (CopperWrenAudioProcessorEditor& editor, int view)
+{
+    using namespace Rorizoroz;
+    editor.showPage (CopperWrenAudioProcessorEditor::fxPage);
+    auto& page = *dynamic_cast<RorizorozPanel*> (editor.getPage (CopperWrenAudioProcessorEditor::fxPage));
+
+    while (! page.getModules().isEmpty())
+        page.removeModuleFromChain (page.getModules().getLast());
+
+    if (view == 1)
+    {
+        for (const auto type : { 0, 11, 2, 3, 4, 5, 6, 9 })
+            page.addModuleToChain (type, 99);
+
+        page.getModules()[2]->getPanel()->getBypassButton().setToggleState (true, juce::dontSendNotification);
+        page.layoutModules (true);
+        auto& viewport = page.getChainViewport();
+        viewport.setViewPosition (page.getChainContent().getWidth() - viewport.getViewWidth(), 0);
+    }
+
+    if (view == 2)
+    {
+        page.addModuleToChain (0, 0);
+        page.addModuleToChain (3, 1);
+        page.layoutModules (true);
+        auto& card = *page.getBayCards()[2];
+        const auto over = page.getChainViewport().getBounds().getCentre();
+        page.itemDragEnter ({ juce::var (juce::String (RorizorozPanel::moduleDragPrefix) + "Delay"), &card, over });
+    }
 }

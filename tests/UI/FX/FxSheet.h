@@ -9,3 +9,9 @@ class CopperWrenAudioProcessorEditor;
     collapsed, with the grip hovered, and expanded.
 */
 juce::Image renderFxPartsSheet (CopperWrenAudioProcessorEditor& editor);
+
+/** The editor's FX rack page as a view of the screenshot sheet: 0 an empty chain, 1 eight
+    modules with the chain scrolled to its end, 2 a bay card dragged over the chain (the drop
+    highlight). Shows the page; the chain is the processor's own.
+*/
+void showFxRackView (CopperWrenAudioProcessorEditor& editor, int view);
