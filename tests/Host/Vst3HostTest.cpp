@@ -9,6 +9,7 @@
 #include <atomic>
 #include <map>
 #include <thread>
+#include <tuple>
 
 namespace
 {
@@ -155,6 +156,53 @@ void expectEveryParameterRestored (juce::AudioPluginInstance& instance, const Ra
 
     EXPECT_EQ (wrong, 0) << "parameters not restored when the restore returned";
 }
+
+/** The product's own state inside a host blob (base64 in the host's "IComponent" element). */
+std::unique_ptr<juce::XmlElement> unwrapPluginState (const juce::MemoryBlock& hostBlob)
+{
+    const auto hostXml = juce::AudioProcessor::getXmlFromBinary (hostBlob.getData(), (int) hostBlob.getSize());
+    juce::MemoryBlock component;
+
+    if (hostXml != nullptr)
+        if (auto* element = hostXml->getChildByName ("IComponent"))
+            component.fromBase64Encoding (element->getAllSubText());
+
+    return juce::AudioProcessor::getXmlFromBinary (component.getData(), (int) component.getSize());
+}
+
+/** The host blob with the product's own state replaced. */
+juce::MemoryBlock rewrapPluginState (const juce::MemoryBlock& hostBlob, const juce::XmlElement& pluginState)
+{
+    auto hostXml = juce::AudioProcessor::getXmlFromBinary (hostBlob.getData(), (int) hostBlob.getSize());
+    juce::MemoryBlock component;
+    juce::AudioProcessor::copyXmlToBinary (pluginState, component);
+
+    if (auto* element = hostXml != nullptr ? hostXml->getChildByName ("IComponent") : nullptr)
+    {
+        element->deleteAllTextElements();
+        element->addTextElement (component.toBase64Encoding());
+    }
+
+    juce::MemoryBlock rewrapped;
+
+    if (hostXml != nullptr)
+        juce::AudioProcessor::copyXmlToBinary (*hostXml, rewrapped);
+
+    return rewrapped;
+}
+
+/** A state's FX chain as "type id lane bypass" texts in chain order. */
+juce::StringArray describeChainSlots (const juce::XmlElement& pluginState, bool withIds)
+{
+    juce::StringArray slots;
+
+    if (auto* chain = pluginState.getChildByName ("RorizorozChain"))
+        for (auto* slot : chain->getChildWithTagNameIterator ("Slot"))
+            slots.add (slot->getStringAttribute ("type") + (withIds ? " " + slot->getStringAttribute ("id") : juce::String())
+                       + " @" + slot->getStringAttribute ("namespaceLane") + (slot->getIntAttribute ("bypass") != 0 ? " bypassed" : ""));
+
+    return slots;
+}
 } // namespace
 
 TEST_F (HostFixture, ScanFindsOneInstrumentWithItsIdentity)
@@ -294,6 +342,55 @@ TEST_F (HostFixture, ARestoreFromAHostWorkerThreadIsCompleteWhenItReturns)
     EXPECT_TRUE (orvane::test::pumpMessagesUntil ([&returned] { return returned.load(); }, 60000));
     loader.join();
     expectEveryParameterRestored (*instance, state);
+}
+
+// A project's FX chain comes back from the host as it was saved, with or without the editor
+// open; a rack shown on it keeps its modules, order, lanes and bypass.
+TEST_F (HostFixture, TheFxChainSurvivesAHostSaveAndRestore)
+{
+    auto source = createInstance();
+    ASSERT_NE (source, nullptr);
+    juce::MemoryBlock hostBlob;
+    source->getStateInformation (hostBlob);
+    auto pluginState = unwrapPluginState (hostBlob);
+    ASSERT_NE (pluginState, nullptr);
+
+    auto* chain = pluginState->getChildByName ("RorizorozChain");
+    ASSERT_NE (chain, nullptr);
+    chain->deleteAllChildElements();
+
+    for (const auto& [type, id, lane, bypass] : { std::tuple { "Distortion", "Distortion_4", 0, 0 }, std::tuple { "Delay", "Delay_7", 2, 1 },
+                                                  std::tuple { "Reverb", "Reverb_9", 1, 0 } })
+    {
+        auto* slot = chain->createNewChildElement ("Slot");
+        slot->setAttribute ("type", type);
+        slot->setAttribute ("id", id);
+        slot->setAttribute ("bypass", bypass);
+        slot->setAttribute ("namespaceLane", lane);
+    }
+
+    const auto saved = rewrapPluginState (hostBlob, *pluginState);
+    ASSERT_EQ (describeChainSlots (*pluginState, true).size(), 3);
+
+    for (const bool withEditor : { false, true })
+    {
+        SCOPED_TRACE (withEditor ? "editor open" : "no editor");
+        auto instance = createInstance();
+        ASSERT_NE (instance, nullptr);
+        std::unique_ptr<juce::AudioProcessorEditor> editor (withEditor ? instance->createEditor() : nullptr);
+        instance->setStateInformation (saved.getData(), (int) saved.getSize());
+        orvane::test::pumpMessagesUntil ([] { return false; }, 300);
+
+        juce::MemoryBlock back;
+        instance->getStateInformation (back);
+        const auto restored = unwrapPluginState (back);
+        ASSERT_NE (restored, nullptr);
+
+        // The open rack records the ids the engine gave the restored modules.
+        EXPECT_EQ (describeChainSlots (*restored, ! withEditor).joinIntoString (", "),
+                   describeChainSlots (*pluginState, ! withEditor).joinIntoString (", "));
+        editor.reset();
+    }
 }
 
 TEST_F (HostFixture, TheEditorOpensAndClosesAHundredTimes)

@@ -557,3 +557,31 @@ TEST_F (RackFixture, EditsAreHeardAsTheEnginesOwnAndSurviveUndoRedoAndSaves)
     Player a (fromSave), b (fromRedo);
     EXPECT_TRUE (sameSamples (a.render (blocks), b.render (blocks)));
 }
+
+TEST_F (RackFixture, AnOrvaneEqComesBackFromASaveWithItsInstanceAndARackShownOnItKeepsIt)
+{
+    page.addModuleToChain (0, 9);
+    page.addModuleToChain (Rorizoroz::orvaneEqModuleType, 9);
+    page.addModuleToChain (2, 9);
+    auto& bypass = page.getModules()[2]->getPanel()->getBypassButton();
+    bypass.setToggleState (true, juce::dontSendNotification);
+    bypass.onClick();
+
+    const auto chainOf = [] (CopperWrenAudioProcessor& p) { return p.getValueTreeState().state.getChildWithName (rorizoroz::chainType); };
+    const auto instanceId = chainOf (processor).getChild (1)[rorizoroz::instanceIdProperty].toString();
+    ASSERT_FALSE (instanceId.isEmpty());
+
+    const auto blob = saved (processor);
+    CopperWrenAudioProcessor restored;
+    restored.setStateInformation (blob.getData(), (int) blob.getSize());
+    EXPECT_TRUE (chainOf (restored).isEquivalentTo (chainOf (processor)));
+    EXPECT_EQ (describeEngine (restored.getFxChain().getEngine()), describeEngine (engine));
+
+    // The rack shown on it writes the engine's new ids and keeps the instance on its lane.
+    CopperWrenAudioProcessorEditor restoredEditor (restored);
+    auto& restoredPage = *dynamic_cast<RorizorozPanel*> (restoredEditor.getPage (CopperWrenAudioProcessorEditor::fxPage));
+    EXPECT_EQ (describePage (restoredPage), describePage (page));
+    EXPECT_EQ (chainOf (restored).getChild (1)[rorizoroz::instanceIdProperty].toString(), instanceId);
+    EXPECT_EQ (chainOf (restored).getChild (1)[rorizoroz::idProperty].toString(), restored.getFxChain().getEngine().getEntry (1).moduleId);
+    EXPECT_TRUE (restoredPage.chainMatchesEngine());
+}
