@@ -133,6 +133,7 @@ void CopperWrenAudioProcessor::processChunk (juce::AudioBuffer<float>& buffer, j
     juce::dsp::AudioBlock<float> block (buffer);
     fxEngine.processChain (juce::dsp::ProcessContextReplacing<float> (block));
     telemetry.publishDelay (fxEngine.findFirstProcessingModuleOfClass<Delay>());
+    telemetry.publishLaneDelays (fxEngine, snapshot);
 
     renderOscillatorScopes();
     telemetry.publishOscillators (voices.getLastStartedVoice(), snapshot, modulationSources.getLfoBank());

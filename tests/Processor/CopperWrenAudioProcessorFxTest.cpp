@@ -3,9 +3,13 @@
 #include "Parameters/FxParameterIds.h"
 #include "Parameters/StoredStateParameters.h"
 #include "Processor/CopperWrenAudioProcessor.h"
+#include "Processor/ProcessorFxChain.h"
 #include "Support/AudioThreadGuard.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
 
 namespace
 {
@@ -144,4 +148,117 @@ TEST (ProcessorFxChain, TheDelayDisplayAndTheFractureVisualsReachTheUi)
     EXPECT_LE (records, 3);
     EXPECT_GE (visual.stutterCount, 0);
     EXPECT_FALSE (processor.getTelemetry().getFractureVisualState (visual));
+}
+
+TEST (ProcessorFxChain, EachLaneWithADelayHasItsOwnDisplayRecord)
+{
+    CopperWrenAudioProcessor processor;
+    auto& engine = processor.getFxChain().getEngine();
+    const auto first = engine.addModuleAtSlot (0, "Delay", 1);
+    const auto second = engine.addModuleAtSlot (1, "Delay", 4);
+    ASSERT_FALSE (first.isEmpty());
+    ASSERT_FALSE (second.isEmpty());
+    setPlain (processor, makeRorizorozSlotParamId (1, "Delay", "time"), 100.0f);
+    setPlain (processor, makeRorizorozSlotParamId (4, "Delay", "time"), 700.0f);
+    setPlain (processor, makeRorizorozSlotParamId (4, "Delay", "sync"), 1.0f);
+    setPlain (processor, makeRorizorozSlotParamId (1, "Delay", "tone"), 0.2f);
+    setPlain (processor, makeRorizorozSlotParamId (4, "Delay", "tone"), 0.9f);
+    processor.prepareToPlay (48000.0, 256);
+
+    PageTelemetry::LaneDelayTelemetry record;
+    ASSERT_TRUE (processor.getTelemetry().readLaneDelayTelemetry (1, record));
+    EXPECT_EQ (record.moduleNumber, -1) << "nothing before a block ran";
+    EXPECT_FALSE (processor.getTelemetry().readLaneDelayTelemetry (8, record));
+
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 110), 0);
+    processor.processBlock (buffer, midi);
+    midi.clear();
+
+    const auto playGuarded = [&] {
+        orvane::test::AudioThreadGuard guard;
+        for (int block = 0; block < 8; ++block)
+            processor.processBlock (buffer, midi);
+        guard.disarm();
+        ORVANE_EXPECT_AUDIO_THREAD_CLEAN (guard);
+    };
+    playGuarded();
+
+    struct Expected
+    {
+        int lane;
+        juce::String id;
+        bool sync;
+        float tone;
+    };
+
+    std::array<double, 2> firstTaps {};
+
+    for (const auto& [lane, id, sync, tone] : { Expected { 1, first, false, 0.2f }, Expected { 4, second, true, 0.9f } })
+    {
+        SCOPED_TRACE (lane);
+        ASSERT_TRUE (processor.getTelemetry().readLaneDelayTelemetry (lane, record));
+        const auto& entry = engine.getEntry (engine.findEntryIndexById (id));
+        auto* delay = dynamic_cast<Delay*> (entry.module);
+        ASSERT_NE (delay, nullptr);
+        EXPECT_EQ (record.moduleNumber, entry.moduleNumber);
+        EXPECT_EQ (record.sync, sync);
+        EXPECT_FLOAT_EQ (record.tone, tone);
+        EXPECT_GT (record.tempo, 0.0);
+        EXPECT_EQ (record.delay.numTaps, Delay::numTaps);
+        EXPECT_EQ (record.delay.transientCount, delay->getTransientCount());
+        EXPECT_EQ (record.delay.taps[0].delaySeconds, delay->getTapTelemetry()[0].delaySeconds);
+        firstTaps[lane == 1 ? 0 : 1] = record.delay.taps[0].delaySeconds;
+    }
+
+    EXPECT_NE (firstTaps[0], firstTaps[1]) << "each lane shows its own taps";
+
+    ASSERT_TRUE (processor.getTelemetry().readLaneDelayTelemetry (0, record));
+    EXPECT_EQ (record.moduleNumber, -1);
+
+    // A Delay that goes leaves its lane holding none.
+    processor.removeModule (second);
+    playGuarded();
+    ASSERT_TRUE (processor.getTelemetry().readLaneDelayTelemetry (4, record));
+    EXPECT_EQ (record.moduleNumber, -1);
+    ASSERT_TRUE (processor.getTelemetry().readLaneDelayTelemetry (1, record));
+    EXPECT_GE (record.moduleNumber, 0);
+}
+
+TEST (ProcessorFxChain, ALaneDelayRecordReadWhileItIsWrittenIsNeverMixed)
+{
+    SequencedRecord<PageTelemetry::LaneDelayTelemetry> shared;
+    std::atomic<bool> stop { false };
+
+    std::thread writer ([&] {
+        for (int k = 1; ! stop.load(); ++k)
+        {
+            PageTelemetry::LaneDelayTelemetry record;
+            record.delay.numTaps = k;
+            record.delay.taps.back().level = (float) k;
+            record.tone = (float) k;
+            record.moduleNumber = k;
+            shared.write (record);
+        }
+    });
+
+    int consistent = 0;
+
+    for (int i = 0; i < 200000; ++i)
+    {
+        PageTelemetry::LaneDelayTelemetry copy;
+
+        if (shared.tryRead (copy))
+        {
+            ++consistent;
+            ASSERT_EQ (copy.delay.numTaps, copy.moduleNumber);
+            ASSERT_EQ (copy.delay.taps.back().level, (float) copy.moduleNumber);
+            ASSERT_EQ (copy.tone, (float) copy.moduleNumber);
+        }
+    }
+
+    stop = true;
+    writer.join();
+    EXPECT_GT (consistent, 0);
 }

@@ -83,18 +83,60 @@ void PageTelemetry::publishDisplayModulation (const SynthVoice* voice, ModSource
     displayModulationBlock.write (values);
 }
 
-void PageTelemetry::publishDelay (const Delay* delay) noexcept
+namespace
 {
-    if (delay == nullptr)
-        return;
-
-    DelayDisplayTelemetry record;
-    const auto& taps = delay->getTapTelemetry();
+PageTelemetry::DelayDisplayTelemetry describeDelay (const Delay& delay) noexcept
+{
+    PageTelemetry::DelayDisplayTelemetry record;
+    const auto& taps = delay.getTapTelemetry();
     record.numTaps = (int) taps.size();
     std::copy (taps.begin(), taps.end(), record.taps.begin());
-    record.transientCount = delay->getTransientCount();
-    record.maximumDelaySeconds = delay->getMaximumDelaySeconds();
-    delayRecord.write (record);
+    record.transientCount = delay.getTransientCount();
+    record.maximumDelaySeconds = delay.getMaximumDelaySeconds();
+    return record;
+}
+} // namespace
+
+void PageTelemetry::publishDelay (const Delay* delay) noexcept
+{
+    if (delay != nullptr)
+        delayRecord.write (describeDelay (*delay));
+}
+
+void PageTelemetry::publishLaneDelays (const RorizorozEngine& engine, const ParameterSnapshot& snapshot) noexcept
+{
+    std::array<const RorizorozEngine::ChainSlot*, LaneDelayTelemetry::numLanes> onLane {};
+
+    for (int position = 0; position < engine.getProcessingCount(); ++position)
+    {
+        const auto& slot = engine.getSlot (engine.getProcessingSlot (position));
+
+        if (juce::isPositiveAndBelow (slot.lane, LaneDelayTelemetry::numLanes) && onLane[(size_t) slot.lane] == nullptr
+            && dynamic_cast<const Delay*> (slot.module.get()) != nullptr)
+            onLane[(size_t) slot.lane] = &slot;
+    }
+
+    for (size_t lane = 0; lane < onLane.size(); ++lane)
+    {
+        const auto* slot = onLane[lane];
+
+        if (slot == nullptr && publishedLaneModules[lane] < 0)
+            continue;
+
+        LaneDelayTelemetry record;
+
+        if (slot != nullptr)
+        {
+            record.delay = describeDelay (*static_cast<const Delay*> (slot->module.get()));
+            record.sync = snapshot.fxSlots.delaySync[lane];
+            record.tone = snapshot.fxSlots.delayTone[lane];
+            record.tempo = transportTempo.load();
+            record.moduleNumber = slot->moduleNumber;
+        }
+
+        laneDelayRecords[lane].write (record);
+        publishedLaneModules[lane] = record.moduleNumber;
+    }
 }
 
 void PageTelemetry::publishOscillators (const SynthVoice* voice, const ParameterSnapshot& snapshot, const LfoBank& lfos) noexcept

@@ -50,6 +50,21 @@ public:
         double maximumDelaySeconds = 0.0;
     };
 
+    /** What one lane's Delay panel draws: the Delay the chain runs on that lane as of the last
+        block (the first in processing order when several claim it), with the lane's own sync
+        flag and tone, the host tempo and the module's number, which tells one module from the
+        next on the lane; -1 when the lane holds no Delay.
+    */
+    struct LaneDelayTelemetry
+    {
+        static constexpr int numLanes = 8;
+        DelayDisplayTelemetry delay;
+        bool sync = false;
+        float tone = 0.0f;
+        double tempo = 120.0;
+        int moduleNumber = -1;
+    };
+
     /** The chain whose active Fracture and Parallax modules the visual states come from (null:
         none). Message thread, before the first block.
     */
@@ -74,6 +89,11 @@ public:
 
     /** The first Delay of the chain in processing order; nothing when there is none. */
     void publishDelay (const Delay* delay) noexcept;
+
+    /** Every lane's Delay record, after the chain ran (tempo as publishTransport last stored
+        it); a lane whose Delay went is written once as holding none.
+    */
+    void publishLaneDelays (const RorizorozEngine& engine, const ParameterSnapshot& snapshot) noexcept;
 
     /** Both oscillators' records from the last started voice (nothing without one). */
     void publishOscillators (const SynthVoice* voice, const ParameterSnapshot& snapshot, const LfoBank& lfos) noexcept;
@@ -113,6 +133,23 @@ public:
     */
     bool readDelayTelemetry (DelayDisplayTelemetry& out) const noexcept { return delayRecord.tryRead (out); }
 
+    /** Lane 0..7's Delay record (moduleNumber -1 before a Delay ran there, and after it went);
+        false for another lane or when a write raced the read, and the caller keeps its picture.
+    */
+    bool readLaneDelayTelemetry (int lane, LaneDelayTelemetry& out) const noexcept
+    {
+        if (! juce::isPositiveAndBelow (lane, LaneDelayTelemetry::numLanes))
+            return false;
+
+        if (laneDelayRecords[(size_t) lane].getSequence() == 0)
+        {
+            out = {};
+            return true;
+        }
+
+        return laneDelayRecords[(size_t) lane].tryRead (out);
+    }
+
     /** Copies the next unread visual record of the chain's active Fracture module, oldest
         first; false (out untouched) with no such module or nothing new. Message thread.
     */
@@ -139,4 +176,6 @@ private:
     std::array<OscillatorTelemetry, 2> lastOscillatorRecords {};
     std::array<float, 2> lastMutateAmount {};
     SequencedRecord<DelayDisplayTelemetry> delayRecord;
+    std::array<SequencedRecord<LaneDelayTelemetry>, LaneDelayTelemetry::numLanes> laneDelayRecords;
+    std::array<int, LaneDelayTelemetry::numLanes> publishedLaneModules { -1, -1, -1, -1, -1, -1, -1, -1 }; // audio thread
 };
