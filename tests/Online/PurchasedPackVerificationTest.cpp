@@ -208,7 +208,11 @@ TEST_F (PurchasedPackVerification, ACancelledScanDeliversNothingAndCancelWaitsFo
     std::vector<juce::String> problems;
     const auto listed = scanInstalledPurchasedPacks (problems, [&asked] { return ++asked > 12; });
     EXPECT_TRUE (listed.empty());
-    EXPECT_EQ (asked, 13);
+    // The walk stops at the first level that sees the cancel; a cancel seen inside an item is
+    // asked again by the loops above it on their way out (pack order is the folder's, so which
+    // level sees it first varies).
+    EXPECT_GE (asked, 13);
+    EXPECT_LE (asked, 16);
 
     for (const auto& line : problems)
         EXPECT_TRUE (line == packIds[0] + ": Purchased pack install provenance is missing or oversized."
