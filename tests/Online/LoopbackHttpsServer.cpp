@@ -498,8 +498,9 @@ void LoopbackHttpsServer::serve()
             continue;
         }
 
-        // A client that stops talking cannot stall the server for long.
-        const timeval limit { 5, 0 };
+        // A client that stops talking cannot stall the server for long; a client only slow to
+        // read (a loaded machine) is given as long as the clients' own stall limits, 15 s.
+        const timeval limit { 15, 0 };
         ::setsockopt (s, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof (limit));
         ::setsockopt (s, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof (limit));
         ++openConnections;

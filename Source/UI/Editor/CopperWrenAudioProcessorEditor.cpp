@@ -153,7 +153,7 @@ CopperWrenAudioProcessorEditor::CopperWrenAudioProcessorEditor (CopperWrenAudioP
     };
 
     performancePage = std::make_unique<StandInPerformancePage> (&audioProcessor.getValueTreeState(),
-                                                                SynthPanel::unboundParameterIds (audioProcessor.getValueTreeState()),
+                                                                performanceViewParameterIds (audioProcessor.getValueTreeState()),
                                                                 &audioProcessor);
     performancePage->onClose = [this] { closePerformancePage(); };
     contentComponent.addChildComponent (*performancePage);

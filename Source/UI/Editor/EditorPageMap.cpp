@@ -1,5 +1,7 @@
 #include "EditorPageMap.h"
 
+#include "UI/Oscillator/SynthPanel.h"
+
 namespace
 {
 bool startsWithAny (const juce::String& id, std::initializer_list<const char*> prefixes)
@@ -92,6 +94,18 @@ juce::StringArray parameterIdsOf (EditorPart part, const juce::AudioProcessorVal
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
             if (editorPartOf (ranged->getParameterID()) == part)
                 ids.add (ranged->getParameterID());
+
+    return ids;
+}
+
+juce::StringArray performanceViewParameterIds (const juce::AudioProcessorValueTreeState& state)
+{
+    auto ids = SynthPanel::unboundParameterIds (state);
+
+    // The lanes' own parameters are edited on the modules the rack holds.
+    for (const auto& id : parameterIdsOf (EditorPart::Fx, state))
+        if (! id.startsWith ("rorizoroz_"))
+            ids.add (id);
 
     return ids;
 }

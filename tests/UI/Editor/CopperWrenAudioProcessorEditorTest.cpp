@@ -297,11 +297,22 @@ TEST_F (EditorFixture, TheSynthTabShowsTheSynthPageWhichFollowsSkinsAndSuspensio
     e.closePerformancePage();
     EXPECT_TRUE (page->oscillator1->isTimerRunning() && page->oscillator2->isTimerRunning());
 
-    // What no synth page control shows waits on the performance view's place.
+    // What no synth page control shows, and the fixed FX chain's parameters the FX rack does not
+    // edit, wait on the performance view's place.
     auto* performance = dynamic_cast<StandInPerformancePage*> (e.getPerformancePage());
     ASSERT_NE (performance, nullptr);
     ASSERT_NE (performance->getList(), nullptr);
-    EXPECT_EQ (performance->getList()->getParameterIds(), SynthPanel::unboundParameterIds (processor.getValueTreeState()));
+    const auto listed = performance->getList()->getParameterIds();
+    const auto unbound = SynthPanel::unboundParameterIds (processor.getValueTreeState());
+    EXPECT_EQ (listed.size(), unbound.size() + 105); // the fixed chain: host positions 416-520
+
+    for (int i = 0; i < unbound.size(); ++i)
+        EXPECT_EQ (listed[i], unbound[i]);
+
+    for (const auto* id : { "DIST_DRIVE", "DELAY_MIX", "REVERB_SIZE", "PRISM_MIX" })
+        EXPECT_TRUE (listed.contains (id)) << id;
+
+    EXPECT_FALSE (listed.contains ("rorizoroz_0_dist_drive"));
 
     // The oscillators open the sample editor on their own oscillator.
     page->oscillator2->onShowSampleEditor();
