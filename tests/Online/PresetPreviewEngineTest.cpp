@@ -100,6 +100,10 @@ TEST_F (PresetPreview, OnlyFirstPartyAddressesAndBoundedMpegBodiesArePlayed)
         bool sendsRequest = true;
     };
 
+    // The 20 MiB bodies take seconds to cross the loopback on a loaded machine; the stall limit
+    // is not what these cases test (the last part of this test is).
+    PresetPreviewEngine::setStallTimeoutForTesting (120000);
+
     const Case cases[] = {
         { site + "/p.mp3", {} },
         { "  " + site + "/p.mp3  ", {} },
