@@ -173,7 +173,8 @@ private:
     juce::RangedAudioParameter* findLfoSync (int lfo) const;
 
     bool fail (const juce::String& message);
-    void buildEntries();
+    /** Fills the entries from the parameter set; returns how many ranged parameters it holds. */
+    int buildEntries();
     void buildStrand();
     void appendToStrand (const GenomeEntry& entry);
     void appendChain();

@@ -175,19 +175,7 @@ bool GenomeModel::ensureStrands()
     strands = {};
     strands.generation = strands.strandRevision = baseRevision;
 
-    const auto rangedCount = [this]
-    {
-        int count = 0;
-
-        for (auto* parameter : parameters.processor.getParameters())
-            count += dynamic_cast<juce::RangedAudioParameter*> (parameter) != nullptr ? 1 : 0;
-
-        return count;
-    }();
-
-    buildEntries();
-
-    if (rangedCount == 0)
+    if (buildEntries() == 0)
         return fail ("live APVTS enumeration produced zero RangedAudioParameter entries");
 
     buildStrand();
@@ -210,7 +198,7 @@ bool GenomeModel::ensureStrands()
     return true;
 }
 
-void GenomeModel::buildEntries()
+int GenomeModel::buildEntries()
 {
     auto& entries = strands.entries;
     entries.clear();
@@ -273,6 +261,7 @@ void GenomeModel::buildEntries()
         unmapped = unmapped || ! record.matched;
 
     mappingMismatch = mappingMismatch || unmapped;
+    return ordinal;
 }
 
 int GenomeModel::findEntryIndex (const juce::String& parameterId) const
