@@ -56,11 +56,14 @@ bool OscillatorAtlasSource::getWavetableBehaviourSummary (int oscillator, Waveta
     const juce::ScopedLock sl (processorLock);
     out = {};
 
-    WavetableAtlasPreview preview;
-    if (! getRealWavetablePreview (oscillator, preview))
+    const auto inputs = oscillator == 1 || oscillator == 2 ? tableInputs (oscillator) : OscillatorTableInputs {};
+    const auto table = oscillator == 1 || oscillator == 2 ? chooseOscillatorTable (inputs, registry) : nullptr;
+
+    // Read in place: a summary is asked for every view tick, and a copy of the frames is megabytes.
+    if (table == nullptr || ! previews.fill (oscillator, table, getPreviewOriginLabel (inputs)))
         return false;
 
-    out = makeBehaviourSummary (preview);
+    out = makeBehaviourSummary (previews.get (oscillator));
     return out.isValid();
 }
 

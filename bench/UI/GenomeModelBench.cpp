@@ -1,4 +1,5 @@
 #include "UI/Performance/Genome/GenomeModel.h"
+#include "UI/Performance/Genome/GenomeWavetableSnapshot.h"
 
 #include "Processor/CopperWrenAudioProcessor.h"
 
@@ -107,3 +108,18 @@ static void BM_GenomeReadoutsOfTheWindow (benchmark::State& state)
 BENCHMARK (BM_GenomeStrandRebuildUnchanged)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_GenomeStrandRebuildWithOneChange)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_GenomeReadoutsOfTheWindow)->Unit (benchmark::kMicrosecond);
+
+// The performance page's wavetable snapshot check on a tick where nothing visible changed.
+static void BM_GenomeWavetableSnapshotUnchanged (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    auto processor = std::make_unique<CopperWrenAudioProcessor>();
+    WavetableSnapshotTracker tracker (processor->getAtlasSource());
+    GenomeWavetableSnapshot out;
+    buildGenomeWavetableSnapshot (tracker, out);
+
+    for (auto _ : state)
+        benchmark::DoNotOptimize (buildGenomeWavetableSnapshot (tracker, out));
+}
+
+BENCHMARK (BM_GenomeWavetableSnapshotUnchanged)->Unit (benchmark::kMicrosecond);
