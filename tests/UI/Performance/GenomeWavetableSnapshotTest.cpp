@@ -150,6 +150,15 @@ TEST (GenomeWavetableSnapshot, AFullSnapshotClampsItsListsAndTheTelemetryPlacesT
     EXPECT_EQ (s.state, 1);
     EXPECT_FALSE (s.realFramePreview);
 
+    // Trusted from a confidence of 0.6 on; trusted over many frames only with a morph axis.
+    for (const auto& [confidence, trusted] : { std::pair { 0.6f, true }, std::pair { 0.59f, false } })
+    {
+        preview.confidence = confidence;
+        makeFullGenomeWavetableSnapshot (preview, &motion, s);
+        EXPECT_EQ (s.trusted, trusted) << confidence;
+        EXPECT_EQ (s.trustedMultiFrame, trusted) << confidence;
+    }
+
     // A preview that does not validate gives the empty snapshot.
     preview.samples.pop_back();
     makeFullGenomeWavetableSnapshot (preview, &motion, s);
