@@ -78,3 +78,13 @@ static void BM_NoteDnaInspectorPaint (benchmark::State& state)
     }
 }
 BENCHMARK (BM_NoteDnaInspectorPaint)->Unit (benchmark::kMillisecond);
+
+// ADD NOTE DNA LOCK: the grouped menu of the 296 targets for a note with seven locks.
+static void BM_NoteDnaAddLockMenu (benchmark::State& state)
+{
+    LockedNotePage live;
+
+    for (auto _ : state)
+        benchmark::DoNotOptimize (live.page->buildAddLockMenu());
+}
+BENCHMARK (BM_NoteDnaAddLockMenu)->Unit (benchmark::kMillisecond);
