@@ -541,6 +541,35 @@ TEST_F (NoteDnaCommands, ADragMovesTheValueInOneStepAndEndsSafely)
     EXPECT_EQ (model.getEditScopeDepth(), 0);
 }
 
+TEST_F (NoteDnaCommands, ADragWhoseWriteAndRollbackBothFailKeepsOneStepForWhatThePageShows)
+{
+    ASSERT_TRUE (model.setLock (60, target ("OSC1_LEVEL"), LockMode::Absolute, 0.0f));
+    settle();
+    const auto steps = undoSteps();
+    const auto value = page->computeLayout().valueArea.getCentre();
+    page->mouseDown (mouseEvent (*page, value, leftButton, value));
+    page->mouseDrag (mouseEvent (*page, value.translated (0.0f, -20.0f), leftButton, value));
+    page->mouseDrag (mouseEvent (*page, value.translated (0.0f, -40.0f), leftButton, value));
+    const auto written = model.getNoteTargetValue (60, target ("OSC1_LEVEL"));
+    ASSERT_GT (written, 0.0f);
+
+    // A node no compile accepts, put into the live state behind the model's back: every
+    // later write fails, the rollback with it.
+    auto noteDna = getOrCreateNoteDnaTree (processor.getValueTreeState().state);
+    noteDna.appendChild (juce::ValueTree ("Stray"), nullptr);
+    page->mouseDrag (mouseEvent (*page, value.translated (0.0f, -60.0f), leftButton, value));
+    noteDna.removeChild (noteDna.getChildWithName ("Stray"), nullptr);
+
+    EXPECT_FALSE (page->isValueDragActive());
+    EXPECT_TRUE (page->isStatusError());
+    EXPECT_TRUE (page->getStatusText().contains ("Rollback: ")) << page->getStatusText();
+    EXPECT_EQ (undoSteps(), steps + 1) << "the two writes that landed stay undoable, as one step";
+    EXPECT_EQ (model.getEditScopeDepth(), 0);
+    ASSERT_EQ (page->getLocks().size(), 1u);
+    EXPECT_NEAR (model.getNoteTargetValue (60, target ("OSC1_LEVEL")), written, 1.0e-6f);
+    EXPECT_NEAR (page->getLocks()[0].value, model.getNoteLocks (60)[0].value, 1.0e-6f) << "the page shows the stored lock";
+}
+
 TEST_F (NoteDnaCommands, TheMenusOfferTheRegistryAndDropStaleResults)
 {
     ASSERT_TRUE (model.setLock (60, target ("OSC1_FINE"), LockMode::Relative, 0.2f));
@@ -738,7 +767,20 @@ TEST_F (NoteDnaCommands, ATypedValueLandsOnlyWhereItWasTyped)
     EXPECT_TRUE (page->getStatusText().startsWith ("VALUE ENTRY" + NoteDnaPanel::middleDotSeparator()));
     EXPECT_EQ (undoSteps(), steps);
 
+    // A write the model refuses (a state no compile accepts) reports and leaves no step.
+    field.setText ("900", juce::dontSendNotification);
+    auto noteDna = getOrCreateNoteDnaTree (processor.getValueTreeState().state);
+    noteDna.appendChild (juce::ValueTree ("Stray"), nullptr);
+    field.onReturnKey();
+    noteDna.removeChild (noteDna.getChildWithName ("Stray"), nullptr);
+    EXPECT_TRUE (page->getStatusText().startsWith ("VALUE EDIT" + NoteDnaPanel::middleDotSeparator())) << page->getStatusText();
+    EXPECT_TRUE (page->isStatusError());
+    EXPECT_EQ (undoSteps(), steps);
+    EXPECT_EQ (model.getEditScopeDepth(), 0);
+    EXPECT_NEAR (cutoff (60), 2500.0f, 1.0f);
+
     // Escape and hiding the page write nothing.
+    page->openValueEditor();
     field.setText ("900", juce::dontSendNotification);
     field.onEscapeKey();
     EXPECT_FALSE (field.isVisible());
