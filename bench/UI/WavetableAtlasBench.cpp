@@ -71,8 +71,32 @@ static void BM_AtlasPolicyUnchanged (benchmark::State& state)
 }
 BENCHMARK (BM_AtlasPolicyUnchanged)->Unit (benchmark::kMicrosecond);
 
-// One evaluation after a new preview revision: a new decision, grammar and log line.
+// One evaluation of the render policy after a new preview revision: a new decision, its log
+// line, both plans, the grammar and the regions (the geometry the new decision marks is left
+// to the next case).
 static void BM_AtlasPolicyNewKey (benchmark::State& state)
+{
+    AtlasBench bench;
+    auto& atlas = bench.atlas;
+    auto& preview = atlas.incomingPreview;
+    const auto layout = atlas.computeLayout();
+
+    for (auto _ : state)
+    {
+        preview.analysis.sourcePreviewRevision = ++preview.previewRevision;
+        atlas.evaluatePolicy();
+        atlas.buildLayerPlan();
+        atlas.buildShowcasePlan();
+        atlas.updateVisualGrammar();
+        atlas.layoutRegions (layout);
+        benchmark::DoNotOptimize (atlas.policyDecision.policyRevision);
+    }
+}
+BENCHMARK (BM_AtlasPolicyNewKey)->Unit (benchmark::kMicrosecond);
+
+// The whole evaluation before a paint after a new preview revision, with the frame-path and
+// shell rebuild the new decision calls for.
+static void BM_AtlasPaintEvaluationNewKey (benchmark::State& state)
 {
     AtlasBench bench;
     auto& preview = bench.atlas.incomingPreview;
@@ -84,7 +108,7 @@ static void BM_AtlasPolicyNewKey (benchmark::State& state)
         benchmark::DoNotOptimize (bench.atlas.policyDecision.policyRevision);
     }
 }
-BENCHMARK (BM_AtlasPolicyNewKey)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_AtlasPaintEvaluationNewKey)->Unit (benchmark::kMicrosecond);
 
 // A frame-path and shell rebuild at the Prism host's largest stack (48 x 192 on the hexagon,
 // hero showcase) and the isometric rectangle's (44 x 208).

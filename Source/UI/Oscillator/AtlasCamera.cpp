@@ -16,38 +16,61 @@ float finiteOr (float value, float fallback) noexcept
 }
 } // namespace
 
-ProjectedPoint projectPoint (const AtlasCamera& cam, float x, float b, float c, juce::Rectangle<float> area) noexcept
+AtlasProjection::AtlasProjection (const AtlasCamera& camera, juce::Rectangle<float> areaToUse) noexcept
+    : cam (camera), area (areaToUse)
 {
     const auto yaw = finiteOr (cam.yaw, 0.0f) * degreesToRadiansFactor;
     const auto pitch = finiteOr (cam.pitch, 0.0f) * degreesToRadiansFactor;
     const auto roll = finiteOr (cam.roll, 0.0f) * degreesToRadiansFactor;
+    cosYaw = std::cos (yaw);
+    sinYaw = std::sin (yaw);
+    cosPitch = std::cos (pitch);
+    sinPitch = std::sin (pitch);
+    cosRoll = std::cos (roll);
+    sinRoll = std::sin (roll);
 
+    nearPlane = finiteOr (cam.nearPlane, 0.1f);
+    const auto distance = finiteOr (cam.distance, 0.0f);
+    eyeDistance = std::max (distance, nearPlane + 0.15f);
+    minDepth = nearPlane + 0.001f;
+    ortho = 1.0f / std::max (distance, 0.25f);
+    perspectiveGain = 1.0f / std::tan (std::max (finiteOr (cam.fieldOfView, 0.0f), 10.0f) * 0.5f * degreesToRadiansFactor);
+    perspective = atlasClamp (cam.perspective, 0.0f, 1.0f);
+    depthRange = std::max (finiteOr (cam.farPlane, 0.0f) - nearPlane, 0.001f);
+    halfWidth = std::max (area.getWidth(), 1.0f) * 0.5f * cam.zoomX;
+    halfHeight = std::max (area.getHeight(), 1.0f) * 0.5f * cam.zoomY;
+}
+
+ProjectedPoint AtlasProjection::project (float x, float b, float c) const noexcept
+{
     const auto X = (x - 0.5f) * cam.widthScale;
     const auto Y = b * cam.heightScale;
     const auto Z = (0.5f - c) * cam.depthScale;
 
-    const auto X1 = std::cos (yaw) * X + std::sin (yaw) * Z;
-    const auto Z1 = std::cos (yaw) * Z - std::sin (yaw) * X;
-    const auto Y2 = std::cos (pitch) * Y - std::sin (pitch) * Z1;
-    const auto Z2 = std::cos (pitch) * Z1 + std::sin (pitch) * Y;
-    const auto Xr = std::cos (roll) * X1 - std::sin (roll) * Y2;
-    const auto Yr = std::sin (roll) * X1 + std::cos (roll) * Y2;
+    const auto X1 = cosYaw * X + sinYaw * Z;
+    const auto Z1 = cosYaw * Z - sinYaw * X;
+    const auto Y2 = cosPitch * Y - sinPitch * Z1;
+    const auto Z2 = cosPitch * Z1 + sinPitch * Y;
+    const auto Xr = cosRoll * X1 - sinRoll * Y2;
+    const auto Yr = sinRoll * X1 + cosRoll * Y2;
 
-    const auto nearPlane = finiteOr (cam.nearPlane, 0.1f);
-    const auto d = std::max (Z2 + std::max (finiteOr (cam.distance, 0.0f), nearPlane + 0.15f), nearPlane + 0.001f);
-    const auto ortho = 1.0f / std::max (finiteOr (cam.distance, 0.0f), 0.25f);
-    const auto persp = 1.0f / std::tan (std::max (finiteOr (cam.fieldOfView, 0.0f), 10.0f) * 0.5f * degreesToRadiansFactor) / d;
-    const auto s = ortho + (persp - ortho) * atlasClamp (cam.perspective, 0.0f, 1.0f);
+    const auto d = std::max (Z2 + eyeDistance, minDepth);
+    const auto s = ortho + (perspectiveGain / d - ortho) * perspective;
 
     ProjectedPoint p;
-    p.x = area.getX() + area.getWidth() * 0.5f + (s * Xr + cam.offsetX) * std::max (area.getWidth(), 1.0f) * 0.5f * cam.zoomX;
-    p.y = area.getY() + area.getHeight() * 0.5f - (s * Yr + cam.offsetY) * std::max (area.getHeight(), 1.0f) * 0.5f * cam.zoomY;
-    p.depth = 1.0f - atlasClamp ((d - nearPlane) / std::max (finiteOr (cam.farPlane, 0.0f) - nearPlane, 0.001f), 0.0f, 1.0f);
+    p.x = area.getX() + area.getWidth() * 0.5f + (s * Xr + cam.offsetX) * halfWidth;
+    p.y = area.getY() + area.getHeight() * 0.5f - (s * Yr + cam.offsetY) * halfHeight;
+    p.depth = 1.0f - atlasClamp ((d - nearPlane) / depthRange, 0.0f, 1.0f);
 
     if (! std::isfinite (p.x) || ! std::isfinite (p.y))
         return { area.getCentreX(), area.getCentreY(), 0.0f };
 
     return p;
+}
+
+ProjectedPoint projectPoint (const AtlasCamera& camera, float x, float b, float c, juce::Rectangle<float> area) noexcept
+{
+    return AtlasProjection (camera, area).project (x, b, c);
 }
 
 juce::Rectangle<float> projectedBounds (const AtlasCamera& camera, juce::Rectangle<float> area, bool depthShowcase) noexcept
@@ -56,6 +79,7 @@ juce::Rectangle<float> projectedBounds (const AtlasCamera& camera, juce::Rectang
         return {};
 
     const auto a = depthShowcase ? 1.02f : 1.08f;
+    const AtlasProjection projection (camera, area);
     float left = 0.0f, right = 0.0f, top = 0.0f, bottom = 0.0f;
     bool any = false;
 
@@ -63,7 +87,7 @@ juce::Rectangle<float> projectedBounds (const AtlasCamera& camera, juce::Rectang
         for (const auto c : { 0.0f, 0.5f, 1.0f })
             for (const auto b : { -a, 0.0f, a })
             {
-                const auto p = projectPoint (camera, x, b, c, area);
+                const auto p = projection.project (x, b, c);
 
                 if (! std::isfinite (p.x) || ! std::isfinite (p.y))
                     continue;

@@ -49,7 +49,26 @@ struct AtlasCameraFit
     juce::Rectangle<float> projectedBounds;
 };
 
-/** Model point (x 0..1 along the frame, height b, frame position c 0..1) into area. */
+/** A camera made ready for projecting many points into one rectangle: its rotation's sines
+    and cosines and every per-camera factor are taken once, at construction.
+*/
+class AtlasProjection
+{
+public:
+    AtlasProjection (const AtlasCamera& camera, juce::Rectangle<float> area) noexcept;
+
+    /** Model point (x 0..1 along the frame, height b, frame position c 0..1) into the area. */
+    ProjectedPoint project (float x, float b, float c) const noexcept;
+
+private:
+    AtlasCamera cam;
+    juce::Rectangle<float> area;
+    float cosYaw = 1.0f, sinYaw = 0.0f, cosPitch = 1.0f, sinPitch = 0.0f, cosRoll = 1.0f, sinRoll = 0.0f;
+    float nearPlane = 0.1f, eyeDistance = 0.25f, minDepth = 0.101f, ortho = 1.0f, perspectiveGain = 1.0f,
+          perspective = 0.0f, depthRange = 0.001f, halfWidth = 0.5f, halfHeight = 0.5f;
+};
+
+/** One point through AtlasProjection (camera, area): for single points. */
 ProjectedPoint projectPoint (const AtlasCamera& camera, float x, float b, float c, juce::Rectangle<float> area) noexcept;
 
 /** The bounds of the 27 corner, edge and centre points of the stack (heights +-a, a 1.02 for

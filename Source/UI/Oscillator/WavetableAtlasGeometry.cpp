@@ -537,7 +537,7 @@ void WavetableAtlasVisualizer::rebuildFramePaths()
     }
 
     const auto plot = computeLayout().plot;
-    const auto camera = buildCamera();
+    const AtlasProjection projection (buildCamera(), plot);
     const auto& stack = displayStack;
     const auto frames = stack.frameCount;
     const auto S = stack.samplesPerFrame;
@@ -576,7 +576,7 @@ void WavetableAtlasVisualizer::rebuildFramePaths()
             const auto height = std::sin (1.35f * phaseA + 2.0f * pi * x) * A * (0.046f * r + 0.018f) * std::sin (pi * x) + L
                                 + sample + std::sin (pi * x + 1.8f * phaseB) * B * (0.028f * c + 0.01f);
             const auto depthCoordinate = atlasClamp (w + V + (x - 0.5f) * T, 0.0f, 1.0f);
-            const auto point = projectPoint (camera, x, height, depthCoordinate, plot);
+            const auto point = projection.project (x, height, depthCoordinate);
 
             path.points.push_back (point);
             depthSum += point.depth;
@@ -594,8 +594,8 @@ void WavetableAtlasVisualizer::rebuildFramePaths()
         else
             path.meanDepth = depthSum / (float) path.points.size();
 
-        const auto right = projectPoint (camera, 1.0f, L, w, plot);
-        const auto left = projectPoint (camera, 0.0f, L, w, plot);
+        const auto right = projection.project (1.0f, L, w);
+        const auto left = projection.project (0.0f, L, w);
         path.closedPath = path.strokePath;
         path.closedPath.lineTo (right.x, right.y);
         path.closedPath.lineTo (left.x, left.y);

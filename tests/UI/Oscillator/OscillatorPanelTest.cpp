@@ -159,6 +159,34 @@ TEST_F (PanelFixture, AtlasSettingsComeFromTheStateTreeOrTheirDefaults)
     EXPECT_EQ (set.visButton.getButtonText(), "AT") << "the orrery mode reads as the atlas while it is on";
 }
 
+TEST_F (PanelFixture, TheFeedHandsALiveAtlasItsOscillatorsTableAndNothingOtherwise)
+{
+    root.setProperty ("ui.atlasPrototypeEnabled", true, nullptr);
+    setPlain (processor, "VISUALIZATION_MODE", 3.0f);
+    auto& panel = make (1);
+    setEngine (1, 1, false, false);
+    settle();
+
+    auto& atlas = panel.orrery->getAtlasVisualizer();
+    panel.isOnScreen = [] { return true; };
+    panel.atlasBinding->isOrreryShowing = [] { return true; };
+    panel.orrery->getImpl().isOnScreen = [] { return true; };
+    atlas.showingTest = [&atlas] { return atlas.isVisible(); };
+    panel.orrery->setAnimationActive (true);
+
+    panel.timerCallback();
+    ASSERT_TRUE (panel.atlasBinding->isAtlasLive());
+    EXPECT_EQ (atlas.incomingPreview.sourceEngine, 1) << atlas.incomingPreview.statusText;
+    EXPECT_GT (atlas.incomingPreview.frameCount, 1) << "the wavetable's frames reach the atlas";
+
+    // With the atlas switched off the feed leaves the view's last frame alone.
+    const auto revision = atlas.incomingPreview.previewRevision;
+    panel.atlasBinding->setAtlasEnabled (false);
+    panel.timerCallback();
+    EXPECT_FALSE (panel.atlasBinding->isAtlasLive());
+    EXPECT_EQ (atlas.incomingPreview.previewRevision, revision);
+}
+
 //==============================================================================
 TEST (OscillatorEngineDomain, EngineTypeAndForgeModeMakeTheDomain)
 {
