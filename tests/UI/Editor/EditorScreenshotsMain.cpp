@@ -769,6 +769,10 @@ int main (int argc, char** argv)
 
         // The sample editor's chrome (its buttons in every state, wells and pills) and its
         // waveform views, at scales 1 and 2.
+        std::unique_ptr<juce::AudioProcessorEditor> sampleEditor (processor.createEditor());
+        auto& sampleShell = dynamic_cast<CopperWrenAudioProcessorEditor&> (*sampleEditor);
+        sampleShell.applyTheme (skin.id, 1, false);
+
         for (const float scale : { 1.0f, 2.0f })
         {
             const auto suffix = "-x" + juce::String ((int) scale) + ".png";
@@ -776,6 +780,7 @@ int main (int argc, char** argv)
                 { "-sample-chrome", orvane::test::paintSampleChromeSheet (skin, scale) },
                 { "-sample-waveform-editor", orvane::test::paintWaveformEditorSheet (processor, skin, scale) },
                 { "-sample-grain-field", orvane::test::paintGrainFieldSheet (skin, scale) },
+                { "-sample-grain-deck", orvane::test::paintGrainControlDeckSheet (sampleShell, skin, scale) },
             };
 
             for (const auto& [name, image] : sheets)

@@ -3,6 +3,7 @@
 #include "UI/Foundation/ChromePainters.h"
 #include "UI/Foundation/CustomLookAndFeel.h"
 #include "UI/Foundation/EmbeddedFonts.h"
+#include "UI/Sample/GrainControlDeck.h"
 #include "UI/Sample/GrainFieldView.h"
 #include "UI/Sample/SampleEditorChrome.h"
 #include "UI/Sample/SampleWaveformEditor.h"
@@ -446,6 +447,22 @@ juce::Image paintWaveformEditorSheet (CopperWrenAudioProcessor& processor, const
     return image;
 }
 
+/** The sheet over the skin's panel colour with its title (and extra captions) at the scale. */
+static juce::Image paintCaptionedSheet (juce::Component& sheet, const SkinColourScheme& scheme, const juce::String& title, float scale,
+                                        const std::function<void (juce::Graphics&)>& captions)
+{
+    juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) sheet.getWidth() * scale), juce::roundToInt ((float) sheet.getHeight() * scale), true);
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (scale));
+    g.fillAll (scheme.panel.background);
+    g.setFont (makeRajdhaniFont (11.0f, 1));
+    g.setColour (scheme.panel.textPrimary.withAlpha (0.7f));
+    g.drawText (title, margin, 6, sheet.getWidth() - 2 * margin, 16, juce::Justification::centredLeft, false);
+    captions (g);
+    sheet.paintEntireComponent (g, false);
+    return image;
+}
+
 juce::Image paintGrainFieldSheet (const SkinDescriptor& skin, float scale)
 {
     constexpr int fullW = 436, fullH = 150, compactW = 200, compactH = 92, gap = 14, top = 30;
@@ -490,24 +507,61 @@ juce::Image paintGrainFieldSheet (const SkinDescriptor& skin, float scale)
             views.push_back (std::move (view));
         }
 
-    juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) sheet.getWidth() * scale), juce::roundToInt ((float) sheet.getHeight() * scale), true);
-    {
-        juce::Graphics g (image);
-        g.addTransform (juce::AffineTransform::scale (scale));
-        g.fillAll (scheme.panel.background);
-        g.setFont (makeRajdhaniFont (11.0f, 1));
-        g.setColour (scheme.panel.textPrimary.withAlpha (0.7f));
-        g.drawText (skin.displayName + "  -  grain field, full and compact", margin, 6, sheet.getWidth() - 2 * margin, 16,
-                    juce::Justification::centredLeft, false);
-
-        for (int row = 0; row < 3; ++row)
-            g.drawText (states[row].caption, margin, top + row * (fullH + 24) + fullH + 3, fullW, 14, juce::Justification::centredLeft, false);
-
-        sheet.paintEntireComponent (g, false);
-    }
+    const auto image = paintCaptionedSheet (sheet, scheme, skin.displayName + "  -  grain field, full and compact", scale,
+                                            [&] (juce::Graphics& g) {
+                                                for (int row = 0; row < 3; ++row)
+                                                    g.drawText (states[row].caption, margin, top + row * (fullH + 24) + fullH + 3, fullW,
+                                                                14, juce::Justification::centredLeft, false);
+                                            });
 
     sheet.removeAllChildren();
     sheet.setLookAndFeel (nullptr);
+    return image;
+}
+
+juce::Image paintGrainControlDeckSheet (ModulatableKnobContext& editor, const SkinDescriptor& skin, float scale)
+{
+    constexpr int deckW = 872, deckH = 140, top = 30;
+    const auto scheme = resolveSkinColourScheme (skin);
+    auto& state = editor.getSynthProcessor().getValueTreeState();
+    CustomLookAndFeel lookAndFeel;
+    lookAndFeel.applySkin (skin);
+    juce::Component sheet;
+    sheet.setLookAndFeel (&lookAndFeel);
+    sheet.setSize (margin * 2 + deckW, top + 2 * (deckH + 24));
+
+    const std::pair<const char*, float> shown[] { { "OSC1_GRAIN_FREEZE", 1.0f },  { "OSC1_GRAIN_DIRECTION", 2.0f },
+                                                  { "OSC1_GRAIN_WINDOW", 1.0f },  { "OSC1_GRAIN_SCAN_RATE", -0.75f },
+                                                  { "OSC1_GRAIN_DENSITY", 12.5f }, { "OSC1_GRAIN_POSITION", 0.3f } };
+    std::vector<std::pair<juce::RangedAudioParameter*, float>> saved;
+
+    for (const auto& [id, value] : shown)
+        if (auto* parameter = state.getParameter (id))
+        {
+            saved.emplace_back (parameter, parameter->getValue());
+            parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+        }
+
+    GrainControlDeck first (state, 1), second (state, 2);
+
+    for (auto* deck : { &first, &second })
+    {
+        deck->setBounds (margin, top + (deck == &first ? 0 : deckH + 24), deckW, deckH);
+        sheet.addAndMakeVisible (*deck);
+        deck->bindEditor (editor);
+    }
+
+    second.setControlsEnabled (false);
+
+    const auto image = paintCaptionedSheet (sheet, scheme, skin.displayName + "  -  grain control decks: OSC 1 frozen, OSC 2 disabled",
+                                            scale, [] (juce::Graphics&) {});
+
+    sheet.removeAllChildren();
+    sheet.setLookAndFeel (nullptr);
+
+    for (const auto& [parameter, value] : saved)
+        parameter->setValueNotifyingHost (value);
+
     return image;
 }
 

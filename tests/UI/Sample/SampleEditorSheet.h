@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UI/Foundation/SkinCatalogue.h"
+#include "UI/Modulation/ModulatableKnobContext.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -25,5 +26,11 @@ juce::Image paintWaveformEditorSheet (CopperWrenAudioProcessor& processor, const
     scale.
 */
 juce::Image paintGrainFieldSheet (const SkinDescriptor& skin, float scale);
+
+/** The grain control decks of both oscillators at the bay's width: oscillator 1 enabled with
+    FREEZE on and short choice names, oscillator 2 disabled, at the scale. Sets the editor's
+    grain parameters and puts them back.
+*/
+juce::Image paintGrainControlDeckSheet (ModulatableKnobContext& editor, const SkinDescriptor& skin, float scale);
 
 } // namespace orvane::test
