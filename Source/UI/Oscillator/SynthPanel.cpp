@@ -181,10 +181,16 @@ SynthPanel::SynthPanel (ModulatableKnobContext& context, juce::AudioProcessorVal
 
     lfoHub = std::make_unique<LfoHubPanel> (state, &processor);
     addAndMakeVisible (*lfoHub);
-    prism1 = std::make_unique<PrismCoreStandIn> (state, &processor, 1);
-    prism2 = std::make_unique<PrismCoreStandIn> (state, &processor, 2);
-    addAndMakeVisible (*prism1);
-    addAndMakeVisible (*prism2);
+    for (int n : { 1, 2 })
+    {
+        auto& core = n == 1 ? prism1 : prism2;
+        const auto p = "OSC" + juce::String (n) + "_";
+        core = std::make_unique<PrismCoreComponent> (processor, editor, n);
+        core->bindWarpParameters (p + "WARP_AMOUNT", p + "WARP_MODE");
+        core->bindMutateParameters (p + "MUTATE_AMOUNT", p + "MUTATE_MODE", p + "MUTATE_SMF_DENSITY", p + "MUTATE_SMF_DECAY",
+                                    p + "MUTATE_SMF_GAIN");
+        addAndMakeVisible (*core);
+    }
 
     hotspots[0] = std::make_unique<orvane::help::FeatureHelpHotspot> ("help.synth", "engines");
     hotspots[1] = std::make_unique<orvane::help::FeatureHelpHotspot> ("help.prism_core");
@@ -263,12 +269,21 @@ void SynthPanel::applySkin (const SkinDescriptor& skin)
     oscillator2->applySkin (skin);
     envelopes1->applySkin (skin);
     envelopes2->applySkin (skin);
+    prism1->applySkin (skin.palette, skin);
+    prism2->applySkin (skin.palette, skin);
 }
 
 void SynthPanel::setSuspended (bool suspended)
 {
     oscillator1->setSuspended (suspended);
     oscillator2->setSuspended (suspended);
+
+    // The cores catch up with the processor on their first tick back.
+    for (auto* core : { prism1.get(), prism2.get() })
+        if (suspended)
+            core->stopTimer();
+        else
+            core->startTimer (16);
 }
 
 //==============================================================================

@@ -6,6 +6,7 @@
 #include "SynthPageStandIns.h"
 #include "UI/Envelopes/AdvancedEnvelopePanel.h"
 #include "UI/Foundation/OrvaneNoteDnaDiscreteButtons.h"
+#include "UI/Prism/PrismCoreComponent.h"
 
 #include <array>
 #include <functional>
@@ -61,7 +62,7 @@ public:
     juce::ToggleButton captionsToggle;
     std::unique_ptr<AdvancedEnvelopePanel> envelopes1, envelopes2;
     std::unique_ptr<LfoHubPanel> lfoHub;
-    std::unique_ptr<PrismCoreStandIn> prism1, prism2;
+    std::unique_ptr<PrismCoreComponent> prism1, prism2;
     std::array<std::unique_ptr<orvane::help::FeatureHelpHotspot>, 4> hotspots; // synth, prism core, filter core, envelopes
 
     bool areCaptionsVisible() const noexcept { return captionsVisible; }
@@ -86,10 +87,13 @@ private:
     void placeHotspots();
 
 public:
-    /** Where the Prism core help mark sits: the second core's top right corner. */
+    /** Where the Prism core help mark sits: the second core's help anchor, in this page's
+        coordinates (empty while the core is too small for one).
+    */
     juce::Rectangle<int> prismHelpBounds() const
     {
-        return { prism2->getRight() - 28, prism2->getY() + 4, 24, 24 };
+        const auto anchor = prism2->getHelpAnchorBounds();
+        return anchor.isEmpty() ? juce::Rectangle<int>() : anchor + prism2->getPosition();
     }
 
 private:

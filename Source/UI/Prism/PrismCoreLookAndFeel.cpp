@@ -122,10 +122,12 @@ void PrismCoreLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButt
     }
     else if (button.getButtonText().isNotEmpty())
     {
-        g.setFont (rajdhani (0.7f * u, juce::Font::bold));
+        // Never under the editor's smallest readable text; the word then spans the hexagon's
+        // width rather than the icon square.
+        g.setFont (rajdhani (juce::jmax (0.7f * u, smallestTextHeight), juce::Font::bold));
         g.setColour (id == "PrismCore.DNAFluxToggle" && on ? lilac.withAlpha ((juce::uint8) 240)
                                                            : (on ? juce::Colours::white : juce::Colour (0xff808080)));
-        g.drawText (button.getButtonText(), icon, juce::Justification::centred, false);
+        g.drawText (button.getButtonText(), icon.withX (box.getX()).withWidth (box.getWidth()), juce::Justification::centred, false);
     }
     else if (id == "PrismCore.Audition")
     {

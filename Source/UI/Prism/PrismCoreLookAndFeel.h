@@ -17,6 +17,9 @@ class PrismCoreLookAndFeel : public juce::LookAndFeel_V4
 public:
     PrismCoreLookAndFeel();
 
+    /** The smallest text the core draws, in pixels: what stays readable in the editor. */
+    static constexpr float smallestTextHeight = 9.0f;
+
     /** 1 while the component shows its MUTATE page. */
     int mutatePage = 0;
     /** True while the MUTATE page is in DNA flux view. */

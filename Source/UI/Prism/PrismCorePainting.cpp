@@ -592,7 +592,7 @@ void PrismCoreComponent::AutoMutateOverlayButton::paintButton (juce::Graphics& g
         g.drawRoundedRectangle (1.0f - d, 1.0f - d, w + 2.0f * d, h + 2.0f * d, 7.0f, 1.2f + flash);
     }
 
-    g.setFont (EmbeddedFonts::makeFont ("Rajdhani", 7.0f, juce::Font::bold));
+    g.setFont (EmbeddedFonts::makeFont ("Rajdhani", PrismCoreLookAndFeel::smallestTextHeight, juce::Font::bold));
     g.setColour (on ? juce::Colours::black.withAlpha (0.88f) : juce::Colours::white.withAlpha (0.7f));
     g.drawText ("AUTO", getLocalBounds(), juce::Justification::centred, false);
 }

@@ -3,6 +3,7 @@
 #include "UI/Editor/ControlContextMenu.h"
 #include "UI/Editor/MasterMacroOverlay.h"
 #include "UI/Foundation/SkinCatalogue.h"
+#include "UI/Oscillator/SynthPanel.h"
 
 #include <limits>
 
@@ -74,6 +75,34 @@ TEST_F (EditorFixture, NoTextIsSmallerThanNinePixelsAtScaleOne)
 
             EXPECT_GE (smallestTextOf (e), smallestReadableText);
         }
+    }
+}
+
+// The synth page's Prism cores on their other faces: MUTATE with AUTO on and flashing, and the
+// DNA flux view with its badges lit.
+TEST_F (EditorFixture, ThePrismCoresKeepNinePixelsOnEveryFace)
+{
+    auto& e = open();
+    e.setUiScale (1.0f);
+    e.showPage (0);
+    auto* page = dynamic_cast<SynthPanel*> (e.getPage (0));
+    ASSERT_NE (page, nullptr);
+
+    for (int face = 0; face < 2; ++face)
+    {
+        SCOPED_TRACE ("face " + juce::String (face));
+
+        for (auto* core : { page->prism1.get(), page->prism2.get() })
+        {
+            core->setPage (1);
+            core->autoButton.setToggleState (true, juce::dontSendNotification);
+            core->autoButton.lastAutoApplyMs = core->autoButton.clockMs();
+            core->dnaFluxButton.setToggleState (face == 1, juce::sendNotificationSync);
+            core->qualityButton.setToggleState (face == 1, juce::dontSendNotification);
+        }
+
+        EXPECT_GE (smallestTextOf (e), smallestReadableText);
+        EXPECT_EQ (page->prism1->autoButton.isVisible(), face == 0);
     }
 }
 } // namespace

@@ -161,7 +161,8 @@ TEST_F (SynthPageFixture, EverySynthParameterIsOnAControlOfThePageOrOnThePerform
     EXPECT_EQ (page->balanceKnob->getParameterId(), "FILTER_BALANCE");
     EXPECT_EQ (page->deltaCore->ratioKnob->getParameterId(), "DELTA_RATIO");
     EXPECT_EQ (page->deltaRouting->knobs[3]->getParameterId(), "FM_DEPTH_D_B");
-    EXPECT_TRUE (page->prism2->getList().getParameterIds().contains ("OSC2_MUTATE_SMF_GAIN"));
+    EXPECT_EQ (page->prism1->warpAmountKnob->getParameterId(), "OSC1_WARP_AMOUNT");
+    EXPECT_EQ (page->prism2->warpAmountKnob->getParameterId(), "OSC2_WARP_AMOUNT");
     EXPECT_EQ (page->filter1->getList().getParameterIds().size(), 7);
     EXPECT_TRUE (page->lfoHub->getList().getParameterIds().contains ("LFO8_RATE"));
 }
