@@ -315,6 +315,14 @@ void PrismCoreComponent::valueTreePropertyChanged (juce::ValueTree& tree, const 
     }
 }
 
+void PrismCoreComponent::valueTreeRedirected (juce::ValueTree& tree)
+{
+    // A restore (a preset, a host's saved state) replaces the whole tree rather than changing
+    // its properties: follow both of ours as if they had changed.
+    valueTreePropertyChanged (tree, autoMutateProperty());
+    valueTreePropertyChanged (tree, uiStateProperty());
+}
+
 void PrismCoreComponent::syncAutoMutateFromState()
 {
     autoButton.setToggleState (processor.isAutoMutateEnabled (osc), juce::dontSendNotification);

@@ -110,6 +110,7 @@ public:
     void buttonClicked (juce::Button*) override;
     void comboBoxChanged (juce::ComboBox*) override;
     void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override;
+    void valueTreeRedirected (juce::ValueTree&) override;
 
     /** -1 outside the tab strip (y 24 or more, x outside the component), else the tab half. */
     int tabIndexAt (int x, int y) const;

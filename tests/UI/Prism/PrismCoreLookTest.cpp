@@ -1,3 +1,5 @@
+#include "Presets/PresetManager.h"
+#include "Presets/PresetTestSupport.h"
 #include "Processor/State/UndoHistory.h"
 #include "Support/MessagePump.h"
 #include "UI/Foundation/RenderProbe.h"
@@ -179,6 +181,26 @@ TEST_F (PrismLookFixture, AutoMutationRendersOnceAfterTheLastChange)
     time.advance (500);
     EXPECT_EQ (renders(), 3);
 
+    // A render that fails (a stored mutation whose source table no longer resolves) installs
+    // nothing, shows no flash and keeps the key of the last render: the same inputs as then,
+    // once the source resolves again, render nothing.
+    const auto renderedKey = processor.getLastAutoMutateKey (1);
+    const auto flashedAt = core.autoButton.lastAutoApplyMs;
+    ASSERT_EQ (root["OSC1_MUTATE_SRC_TABLE"].toString(), "3");
+    root.setProperty ("OSC1_MUTATE_SRC_TABLE", 0, nullptr);
+    core.mutationAmountSlider.setValue (0.35, juce::sendNotificationSync);
+    core.mutationAmountSlider.setValue (0.3, juce::sendNotificationSync);
+    time.advance (500);
+    EXPECT_EQ (renders(), 3);
+    EXPECT_EQ (core.autoButton.lastAutoApplyMs, flashedAt);
+    EXPECT_FALSE (core.autoButton.isFlashing());
+    EXPECT_EQ (processor.getLastAutoMutateKey (1), renderedKey);
+    root.setProperty ("OSC1_MUTATE_SRC_TABLE", 3, nullptr);
+    core.mutationAmountSlider.setValue (0.35, juce::sendNotificationSync);
+    core.mutationAmountSlider.setValue (0.3, juce::sendNotificationSync);
+    time.advance (500);
+    EXPECT_EQ (renders(), 3);
+
     // The warp page hides AUTO and forgets the key; nothing is scheduled there.
     core.setPage (0);
     EXPECT_FALSE (core.autoButton.isVisible());
@@ -293,6 +315,67 @@ TEST_F (PrismLookFixture, ThePageAndAuditionSurviveAsABoundedUiStateText)
     EXPECT_TRUE (restored.isAuditionEnabled());
     EXPECT_TRUE (restored.mandala->isVisible());
     EXPECT_EQ (restored.mandala->getAlpha(), 1.0f);
+}
+
+// A preset saved with the MUTATE page and loaded through the preset manager over the WARP page
+// turns the open core to MUTATE with its own face, and back.
+TEST (PrismCoreUiState, APresetLoadedThroughThePresetManagerRestoresThePageWithItsFace)
+{
+    struct Context final : orvane::test::KnobContext
+    {
+        void TestBody() override {}
+    };
+
+    orvane::test::PresetSandbox box;
+    auto context = std::make_unique<Context>();
+    auto& processor = context->processor;
+    auto& presets = processor.getPresetManager();
+    const auto settle = [&] {
+        ASSERT_TRUE (orvane::test::pumpMessagesUntil ([&] {
+            return ! presets.getIndex().hasScanThread() && ! processor.isStateLoadGuardRaised()
+                   && ! processor.getUndoHistory().isCommitPending();
+        }));
+    };
+    const auto recordNamed = [&] (const juce::String& name) {
+        for (const auto& r : presets.getIndex().getPresets())
+            if (r.name == name)
+                return r;
+
+        return orvane::PresetInfo();
+    };
+
+    FakeScheduler time;
+    auto core = std::make_unique<PrismCoreComponent> (processor, *context, 1);
+    core->postDelayed = time.poster();
+    core->setSize (200, 200);
+    context->host.addAndMakeVisible (*core);
+    settle();
+
+    for (const auto* name : { "Mutate Face", "Warp Face" })
+    {
+        core->setPage (juce::String (name) == "Mutate Face" ? 1 : 0);
+        time.advance (100);
+        PresetManager::SaveResult saved;
+        presets.saveNewPreset (name, [&] (const auto& r) { saved = r; });
+        ASSERT_EQ (saved.status, PresetManager::SaveResult::Saved) << saved.message;
+        settle();
+    }
+
+    for (int page : { 1, 0, 1 })
+    {
+        for (int i = 0; i < 20; ++i)
+            core->timerCallback(); // any turn has ended: the face shows the page before the load
+
+        juce::String error;
+        ASSERT_TRUE (presets.loadPreset (recordNamed (page == 1 ? "Mutate Face" : "Warp Face"), orvane::ABSlot::A, &error)) << error;
+        EXPECT_TRUE (orvane::test::pumpMessagesUntil ([&] { return core->getPage() == page; })) << page;
+        EXPECT_EQ (core->getFlipPosition(), (float) page);
+        EXPECT_FALSE (core->isFlipAnimating());
+        EXPECT_EQ (core->mutationAmountSlider.isVisible(), page == 1);
+        settle();
+    }
+
+    core.reset();
 }
 
 // The corner badges by id: molecule, star, eye, text; accent only for DNA when on.
