@@ -51,15 +51,3 @@ void LfoHubPanel::resized()
     SynthPageStandIn::resized();
     hotspot.setBounds (juce::jmax (0, getWidth() - 28), 4, 24, 24);
 }
-
-PrismCoreStandIn::PrismCoreStandIn (juce::AudioProcessorValueTreeState& state, CopperWrenAudioProcessor* processor, int oscillator)
-    : SynthPageStandIn (
-        state,
-        [oscillator] {
-            const auto p = "OSC" + juce::String (oscillator == 2 ? 2 : 1) + "_";
-            return juce::StringArray { p + "WARP_AMOUNT", p + "WARP_MODE", p + "MUTATE_AMOUNT", p + "MUTATE_MODE",
-                                       p + "MUTATE_SMF_DENSITY", p + "MUTATE_SMF_DECAY", p + "MUTATE_SMF_GAIN" };
-        }(),
-        processor)
-{
-}

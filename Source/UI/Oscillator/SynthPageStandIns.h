@@ -57,12 +57,3 @@ private:
     orvane::help::FeatureHelpHotspot hotspot { "help.lfo" };
     bool helpVisible = false;
 };
-
-/** The place of an oscillator's Prism core: its warp and mutation parameters. The core itself
-    still draws texts under 9 px at the synth page's size, so it waits here.
-*/
-class PrismCoreStandIn final : public SynthPageStandIn
-{
-public:
-    PrismCoreStandIn (juce::AudioProcessorValueTreeState& state, CopperWrenAudioProcessor* processor, int oscillator);
-};

@@ -38,6 +38,9 @@ PrismCoreComponent::PrismCoreComponent (CopperWrenAudioProcessor& p, Modulatable
     setLookAndFeel (&coreLookAndFeel);
     setInterceptsMouseClicks (true, true);
     parameterState().state.addListener (this);
+    requestVariation = [this] (bool forge) {
+        return forge ? processor.mutateForgeWavetable (osc, false) : processor.mutateOscillatorWavetable (osc, false);
+    };
 
     mandala = std::make_unique<MandalaVisualizer>();
     mandala->setInterceptsMouseClicks (false, false);
@@ -731,10 +734,8 @@ void PrismCoreComponent::triggerMutation()
 
     const auto* forgeMode = parameterState().getRawParameterValue (osc == 1 ? "osc1_forge_mode" : "osc2_forge_mode");
     const auto forge = forgeMode != nullptr && forgeMode->load() > 0.5f;
-    const auto mutated = forge ? processor.mutateForgeWavetable (osc, false) : processor.mutateOscillatorWavetable (osc, false);
-
     // A reforge that did nothing shows no success pulse; the preview is refreshed either way.
-    if (mutated)
+    if (requestVariation (forge))
         startPulse();
 
     postPreviewRefresh (100);

@@ -152,6 +152,11 @@ public:
     const juce::AudioBuffer<float>& getPreviewBuffer() const noexcept { return previewBuffer; }
     PrismCoreLookAndFeel& getCoreLookAndFeel() noexcept { return coreLookAndFeel; }
 
+    /** How Reforge asks the processor for a new variation of the oscillator's Forge (true) or
+        wavetable (false) table; true when one was made. Tests hold it to see a refusal.
+    */
+    std::function<bool (bool forge)> requestVariation;
+
     /** The seconds clock of the pulse (the high-resolution counter); tests hold it. */
     std::function<double()> clockSeconds = [] { return juce::Time::getMillisecondCounterHiRes() * 0.001; };
 

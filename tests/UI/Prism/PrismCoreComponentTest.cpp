@@ -203,6 +203,13 @@ TEST_F (PrismCoreFixture, ReforgeRendersANewVariationAndPulsesOnlyOnSuccess)
     orvane::test::renderComponent (*core);
     EXPECT_FALSE (core->isPulseActive());
 
+    // A refused variation (the processor made none) shows no pulse.
+    auto variation = core->requestVariation;
+    core->requestVariation = [] (bool) { return false; };
+    core->triggerMutation();
+    EXPECT_FALSE (core->isPulseActive());
+    core->requestVariation = variation;
+
     // DNA flux: on the WARP page the button only shows the MUTATE page; there it rerolls.
     orvane::test::setPlain (processor, "OSC1_DNAFLUX_ENABLE", 1.0f);
     core->setPage (0);
