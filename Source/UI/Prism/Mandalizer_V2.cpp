@@ -554,19 +554,41 @@ void Mandalizer_V2::Impl::paintWebs (juce::Graphics& g, const MotionState& m)
     if (! webLayerValid || key != webLayerKey || scale != webLayerScale)
     {
         renderScaledSprite (webLayer, owner.getWidth(), owner.getHeight(), scale, juce::Image::ARGB,
-                            [&] (juce::Graphics& lg) { paintWebsUnturned (lg, m); });
+                            [&] (juce::Graphics& lg) { webReach = paintWebsUnturned (lg, m); });
         webLayerKey = key;
         webLayerScale = scale;
         webLayerValid = true;
+        turnedLayerValid = false;
         ++webLayerRenders;
     }
 
-    // The webs turn together with the mandala, so the layer is drawn turned about the centre.
-    g.setOpacity (1.0f);
-    g.drawImageTransformed (webLayer, juce::AffineTransform::scale (1.0f / scale).followedBy (turn));
+    // Nothing of the webs lies farther than webReach from the centre, however they turn.
+    const auto reachArea = juce::Rectangle<float> (2.0f * webReach, 2.0f * webReach).withCentre (c);
+
+    // The webs turn slowly (a full turn in over a minute): the turned picture is kept while its
+    // rim stays within half a device pixel of where the exact angle would put it.
+    auto lag = std::abs (m.rotation - turnedRotation);
+    lag = juce::jmin (lag, 1.0f - lag);
+
+    if (! turnedLayerValid || twoPi * lag * webReach * scale > maxTurnLagPixels)
+    {
+        renderScaledSprite (turnedLayer, owner.getWidth(), owner.getHeight(), scale, juce::Image::ARGB, [&] (juce::Graphics& tg) {
+            juce::Path reach;
+            reach.addEllipse (reachArea);
+            tg.reduceClipRegion (reach);
+            tg.drawImageTransformed (webLayer, juce::AffineTransform::scale (1.0f / scale).followedBy (turn));
+        });
+        turnedRotation = m.rotation;
+        turnedLayerValid = true;
+        ++turnedLayerRenders;
+    }
+
+    const juce::Graphics::ScopedSaveState saved (g);
+    g.reduceClipRegion (reachArea.getSmallestIntegerContainer());
+    drawScaledSprite (g, turnedLayer, scale);
 }
 
-void Mandalizer_V2::Impl::paintWebsUnturned (juce::Graphics& g, const MotionState& m) const
+float Mandalizer_V2::Impl::paintWebsUnturned (juce::Graphics& g, const MotionState& m) const
 {
     const auto w = (float) owner.getWidth(), h = (float) owner.getHeight();
     const juce::Point<float> c (w * 0.5f, h * 0.5f);
@@ -576,6 +598,7 @@ void Mandalizer_V2::Impl::paintWebsUnturned (juce::Graphics& g, const MotionStat
     const auto count = webCount (m);
     const auto E = webEnergy (m);
     const auto step = juce::degreesToRadians (60.0f);
+    juce::Rectangle<float> bounds (c, c);
 
     for (int i = 0; i < count; ++i)
     {
@@ -599,8 +622,19 @@ void Mandalizer_V2::Impl::paintWebsUnturned (juce::Graphics& g, const MotionStat
                                                  alpha (Ci.darker (0.7f), alphaA), c + juce::Point<float> (0.65f * scale * R, 0.65f * scale * R),
                                                  true));
         const auto outline = makeWebOutline (c, v, radii.data(), wavePoints);
-        g.fillPath (outline.isEmpty() ? web : outline);
+        const auto& filled = outline.isEmpty() ? web : outline;
+        g.fillPath (filled);
         g.setColour (alpha (juce::Colours::white, 0.28f * alphaA));
         g.strokePath (web, juce::PathStrokeType (1.0f));
+        bounds = bounds.getUnion (filled.getBounds()).getUnion (web.getBounds());
     }
+
+    // The farthest corner of what was painted, widened by the stroke's half width, the edges'
+    // anti-aliasing and the turned drawing's resampling.
+    auto reach = 0.0f;
+
+    for (const auto& corner : { bounds.getTopLeft(), bounds.getTopRight(), bounds.getBottomLeft(), bounds.getBottomRight() })
+        reach = juce::jmax (reach, corner.getDistanceFrom (c));
+
+    return reach + 3.0f;
 }

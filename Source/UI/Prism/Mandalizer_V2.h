@@ -121,6 +121,12 @@ public:
     */
     int getNumWebRenders() const noexcept { return webLayerRenders; }
 
+    /** How many times the turned picture of the webs has been drawn from their layer; it is kept
+        while the turn moves its rim by at most maxTurnLagPixels device pixels.
+    */
+    int getNumTurnedWebRenders() const noexcept { return turnedLayerRenders; }
+    static constexpr float maxTurnLagPixels = 0.5f;
+
     /** Off: the webs are painted afresh in every frame, turned as the layer would be. */
     bool keepWebLayer = true;
 
@@ -128,7 +134,8 @@ private:
     void timerCallback() override { tick(); }
     void seedParticles();
     void paintWebs (juce::Graphics& g, const MotionState& m);
-    void paintWebsUnturned (juce::Graphics& g, const MotionState& m) const;
+    /** Paints the webs at turn 0; returns the farthest any of it reaches from the centre. */
+    float paintWebsUnturned (juce::Graphics& g, const MotionState& m) const;
     std::uint64_t webKey (const MotionState& m) const;
     static float webEnergy (const MotionState& m) noexcept;
     static int webCount (const MotionState& m) noexcept;
@@ -150,6 +157,11 @@ private:
     float webLayerScale = 0.0f;
     bool webLayerValid = false;
     int webLayerRenders = 0;
+    float webReach = 0.0f;
+    juce::Image turnedLayer;
+    float turnedRotation = 0.0f;
+    bool turnedLayerValid = false;
+    int turnedLayerRenders = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Impl)
 };

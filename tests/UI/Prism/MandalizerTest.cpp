@@ -209,6 +209,32 @@ TEST_F (MandalizerFixture, WebsArePaintedOnceForASteadyWaveAndTurnWithTheMandala
     orvane::test::renderComponent (view);
     EXPECT_EQ (impl.getNumWebRenders(), renders); // turning alone keeps the layer
 
+    // The turned picture is kept while its rim (under 0.6 x 170 from the centre) moves less
+    // than half a pixel, and drawn again past that, across the wrap of a full turn too.
+    const auto turnedRenders = impl.getNumTurnedWebRenders();
+    const auto quarterPixel = 0.25f / (juce::MathConstants<float>::twoPi * 0.6f * 170.0f);
+    m.rotation += quarterPixel;
+    impl.setMotion (m);
+    orvane::test::renderComponent (view);
+    EXPECT_EQ (impl.getNumTurnedWebRenders(), turnedRenders);
+
+    for (const auto& [turn, drawnAgain] : { std::pair { 0.1234f + 8.0f * quarterPixel, true }, { 0.9999f, true }, { 0.0001f, false } })
+    {
+        SCOPED_TRACE (turn);
+        const auto before = impl.getNumTurnedWebRenders();
+        m.rotation = turn;
+        impl.setMotion (m);
+        const auto layered = orvane::test::renderComponent (view);
+        EXPECT_EQ (impl.getNumTurnedWebRenders(), before + (drawnAgain ? 1 : 0));
+
+        if (drawnAgain)
+        {
+            impl.keepWebLayer = false;
+            EXPECT_LE (orvane::test::largestDifference (layered, orvane::test::renderComponent (view)), 16);
+            impl.keepWebLayer = true;
+        }
+    }
+
     for (const auto& change : std::initializer_list<std::function<void()>> {
              [&] { impl.pushFeatureFrame (loud, orvane::test::makeWaveBlock (256, 0.5f)); },
              [&] { auto n = impl.getMotion(); n.energy *= 0.5f; impl.setMotion (n); },
