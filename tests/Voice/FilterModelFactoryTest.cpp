@@ -201,4 +201,58 @@ TEST (FilterModelRestore, ARestoredModelSoundsExactlyLikeANewOne)
     }
 }
 
+// The ladders run their channels side by side in the lanes of one vector; whatever the number
+// of channels (a mono block, a stereo one, groups of four and a part-filled group), each
+// channel comes out sample for sample as a model of its own given that channel alone would
+// make it, settled and while its settings glide.
+TEST (FilterModelChannels, EachChannelOfALadderIsFilteredAsIfItWereAlone)
+{
+    using ORVANEFilters::FilterType;
+    constexpr int blockSize = 48;
+    const std::vector<ModelSettings> blocks { { 700.0f, 0.9f, 0.6f, 2, 220.0f }, { 700.0f, 0.9f, 0.6f, 2, 220.0f },
+                                              { 7000.0f, 0.3f, 0.1f, 3, 220.0f }, { 150.0f, 1.0f, 1.0f, 1, 220.0f } };
+
+    for (const auto type : { FilterType::lp24Ladder, FilterType::varislopeLpf })
+    {
+        for (const int numChannels : { 1, 2, 3, 5 })
+        {
+            SCOPED_TRACE (testing::Message() << "type " << (int) type << ", " << numChannels << " channels");
+            auto model = makeFilterModel ((int) type);
+            model->prepare ({ 48000.0, (juce::uint32) blockSize, (juce::uint32) numChannels });
+            std::vector<std::unique_ptr<ORVANEFilters::BaseFilter>> alone;
+            std::vector<std::vector<float>> inputs;
+
+            for (int ch = 0; ch < numChannels; ++ch)
+            {
+                alone.push_back (makeFilterModel ((int) type));
+                alone.back()->prepare ({ 48000.0, (juce::uint32) blockSize, 1 });
+                inputs.push_back (makeNoise (blockSize * (int) blocks.size(), 0.3f + 0.2f * (float) ch, 11 + ch));
+            }
+
+            juce::AudioBuffer<float> all (numChannels, blockSize), one (1, blockSize);
+
+            for (size_t b = 0; b < blocks.size(); ++b)
+            {
+                const auto& s = blocks[b];
+                model->setParameters (s.cutoffHz, s.resonance, s.drive, s.character, s.noteFrequencyHz);
+
+                for (int ch = 0; ch < numChannels; ++ch)
+                    std::copy_n (inputs[(size_t) ch].data() + b * blockSize, blockSize, all.getWritePointer (ch));
+
+                model->process (juce::dsp::AudioBlock<float> (all));
+
+                for (int ch = 0; ch < numChannels; ++ch)
+                {
+                    std::copy_n (inputs[(size_t) ch].data() + b * blockSize, blockSize, one.getWritePointer (0));
+                    alone[(size_t) ch]->setParameters (s.cutoffHz, s.resonance, s.drive, s.character, s.noteFrequencyHz);
+                    alone[(size_t) ch]->process (juce::dsp::AudioBlock<float> (one));
+
+                    for (int i = 0; i < blockSize; ++i)
+                        ASSERT_EQ (all.getSample (ch, i), one.getSample (0, i)) << "block " << b << ", channel " << ch << ", sample " << i;
+                }
+            }
+        }
+    }
+}
+
 } // namespace

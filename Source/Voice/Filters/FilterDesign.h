@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Voice/VoiceSimd.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 #include <complex>
@@ -311,6 +313,97 @@ inline void processChannelsInPairs (const juce::dsp::AudioBlock<float>& block, s
 }
 
 //==============================================================================
+/*  Lane-generic kernels: a recursion written once for a Value that is either float or
+    voicesimd::Float4 (one channel per lane). Float4's operations round exactly as the scalar
+    ones do, so both forms give the same samples bit for bit.
+*/
+
+/** A constant as a Value: itself, or the same in every lane. */
+template <typename Value>
+inline Value splat (float x) noexcept
+{
+    if constexpr (std::is_same_v<Value, float>)
+        return x;
+    else
+        return voicesimd::broadcast (x);
+}
+
+/** Runs fn (laneState, x, i) -> y over every sample of the first numChannels channels of a
+    block, in place, four channels at a time in the lanes of a voicesimd::Float4: states[ch]
+    is channel ch's state, N floats, and laneState holds those of up to four channels as N
+    Float4s, lane c for channel c of the four (unused lanes run on silence from a silent
+    state). A recursion that waits on its own last result then costs one chain of vector
+    operations for all its channels instead of one chain of scalar operations for each.
+*/
+template <size_t N, typename SampleFunction>
+inline void processChannelsInLanes (const juce::dsp::AudioBlock<float>& block, size_t numChannels,
+                                    std::array<float, N>* states, SampleFunction&& fn) noexcept
+{
+    using voicesimd::Float4;
+    const auto numSamples = block.getNumSamples();
+
+    for (size_t first = 0; first < numChannels; first += 4)
+    {
+        const auto count = std::min (numChannels - first, (size_t) 4);
+        std::array<float*, 4> channels {};
+        std::array<Float4, N> s;
+
+        for (size_t c = 0; c < count; ++c)
+            channels[c] = block.getChannelPointer (first + c);
+
+        for (size_t k = 0; k < N; ++k)
+        {
+            alignas (16) float lanes[4] {};
+
+            for (size_t c = 0; c < count; ++c)
+                lanes[c] = states[first + c][k];
+
+            s[k] = voicesimd::load (lanes);
+        }
+
+       #if ORVANE_VOICE_SSE2
+        if (count == 2)
+        {
+            auto* left = channels[0];
+            auto* right = channels[1];
+
+            for (size_t i = 0; i < numSamples; ++i)
+            {
+                const Float4 x { _mm_unpacklo_ps (_mm_load_ss (left + i), _mm_load_ss (right + i)) };
+                const auto y = fn (s, x, i);
+                _mm_store_ss (left + i, y.v);
+                _mm_store_ss (right + i, _mm_shuffle_ps (y.v, y.v, _MM_SHUFFLE (1, 1, 1, 1)));
+            }
+        }
+        else
+       #endif
+        {
+            for (size_t i = 0; i < numSamples; ++i)
+            {
+                alignas (16) float lanes[4] {};
+
+                for (size_t c = 0; c < count; ++c)
+                    lanes[c] = channels[c][i];
+
+                voicesimd::store (lanes, fn (s, voicesimd::load (lanes), i));
+
+                for (size_t c = 0; c < count; ++c)
+                    channels[c][i] = lanes[c];
+            }
+        }
+
+        for (size_t k = 0; k < N; ++k)
+        {
+            alignas (16) float lanes[4];
+            voicesimd::store (lanes, s[k]);
+
+            for (size_t c = 0; c < count; ++c)
+                states[first + c][k] = lanes[c];
+        }
+    }
+}
+
+//==============================================================================
 /** v clamped to -limit..limit (limit >= 0). On x86 this is one max and one min instruction:
     the compiler turns the plain comparisons into a branch, which mispredicts whenever a
     signal keeps crossing the limit.
@@ -322,6 +415,12 @@ inline float clampMagnitude (float v, float limit) noexcept
    #else
     return juce::jlimit (-limit, limit, v);
    #endif
+}
+
+/** clampMagnitude in every lane, with the same operations. */
+inline voicesimd::Float4 clampMagnitude (voicesimd::Float4 v, float limit) noexcept
+{
+    return voicesimd::minOf (voicesimd::maxOf (v, voicesimd::broadcast (-limit)), voicesimd::broadcast (limit));
 }
 
 //==============================================================================
@@ -347,17 +446,22 @@ inline float fastTanh (float x) noexcept
     the next, and may leave out the clamp where its signal stays bounded: the quotient can
     pass +-1 by a rounding step.
 */
-struct TanhQuotient
+template <typename Value>
+struct TanhQuotientOf
 {
-    float product, square;
+    Value product, square;
 };
 
-inline TanhQuotient tanhOfDoubleQuotient (float y) noexcept
+using TanhQuotient = TanhQuotientOf<float>;
+
+template <typename Value>
+inline TanhQuotientOf<Value> tanhOfDoubleQuotient (Value y) noexcept
 {
+    const auto c = [] (float x) { return splat<Value> (x); };
     const auto y2 = y * y;
     const auto y4 = y2 * y2;
-    const auto n = y * ((135135.0f + 17325.0f * y2) + y4 * (378.0f + y2));
-    const auto d = (135135.0f + 62370.0f * y2) + y4 * (3150.0f + 28.0f * y2);
+    const auto n = y * ((c (135135.0f) + c (17325.0f) * y2) + y4 * (c (378.0f) + y2));
+    const auto d = (c (135135.0f) + c (62370.0f) * y2) + y4 * (c (3150.0f) + c (28.0f) * y2);
     return { n * d, d * d + n * n };
 }
 
@@ -383,16 +487,34 @@ public:
         d3 = (float) (28.0 * g2 * g2 * g2 * scale);
     }
 
-    TanhQuotient operator() (float x) const noexcept
+    TanhQuotient operator() (float x) const noexcept { return curve (x, *this); }
+
+    /** The same curve in every lane, its coefficients broadcast once (inLanes) rather than
+        for every sample of a loop. */
+    struct Lanes
     {
-        const auto x2 = x * x;
-        const auto x4 = x2 * x2;
-        const auto n = x * ((n0 + n1 * x2) + x4 * (n2 + x2));
-        const auto d = (d0 + d1 * x2) + x4 * (d2 + d3 * x2);
-        return { n * d, d * d + n * n };
+        voicesimd::Float4 n0, n1, n2, d0, d1, d2, d3;
+
+        TanhQuotientOf<voicesimd::Float4> operator() (voicesimd::Float4 x) const noexcept { return curve (x, *this); }
+    };
+
+    Lanes inLanes() const noexcept
+    {
+        const auto b = [] (float x) { return voicesimd::broadcast (x); };
+        return { b (n0), b (n1), b (n2), b (d0), b (d1), b (d2), b (d3) };
     }
 
 private:
+    template <typename Value, typename Coefficients>
+    static TanhQuotientOf<Value> curve (Value x, const Coefficients& c) noexcept
+    {
+        const auto x2 = x * x;
+        const auto x4 = x2 * x2;
+        const auto n = x * ((c.n0 + c.n1 * x2) + x4 * (c.n2 + x2));
+        const auto d = (c.d0 + c.d1 * x2) + x4 * (c.d2 + c.d3 * x2);
+        return { n * d, d * d + n * n };
+    }
+
     float n0, n1, n2, d0, d1, d2, d3;
 };
 

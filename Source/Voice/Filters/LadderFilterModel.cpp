@@ -7,6 +7,8 @@ namespace ORVANEFilters
 
 namespace
 {
+using LadderLanes = std::array<voicesimd::Float4, 5>;
+
 // The cutoff JUCE's ladder starts from; a freshly selected ladder glides from here.
 constexpr float juceLadderDefaultCutoffHz = 200.0f;
 
@@ -76,33 +78,43 @@ constexpr double smoothingSeconds = 0.05;
 constexpr float saturatorTransition = 0.25f, saturatorStopBandDb = -100.0f;
 constexpr float minimumFeedback = 0.1f;
 
-/** The poles' coefficients for a1 and the feedback k (0.1..1). */
+/** The poles' coefficients for a1 and the feedback k (0.1..1), in every lane. */
 struct LadderStep
 {
-    float a1, b0, b1, b0Squared, b0Cubed, b0Fourth, inputScale, feedbackScale;
-    float lastInputScale, lastFeedbackScale; // the last pole's shares of the input and the feedback
+    using Value = voicesimd::Float4;
+
+    Value a1, b0, b1, b0Squared, b0Cubed, b0Fourth, inputScale, doubleFeedbackScale;
+    Value lastInputScale, lastFeedbackScale; // the last pole's shares of the input and the feedback
 
     LadderStep (float poleCoefficient, float k) noexcept
+        : LadderStep (voicesimd::broadcast (poleCoefficient), voicesimd::broadcast (k))
+    {
+    }
+
+    LadderStep (Value poleCoefficient, Value k) noexcept
         : a1 (poleCoefficient)
     {
-        const auto g = 1.0f - a1;
-        b0 = g * 0.76923076923f;
-        b1 = g * 0.23076923076f;
+        const auto c = [] (float x) { return voicesimd::broadcast (x); };
+        const auto g = c (1.0f) - a1;
+        b0 = g * c (0.76923076923f);
+        b1 = g * c (0.23076923076f);
         b0Squared = b0 * b0;
         b0Cubed = b0Squared * b0;
         b0Fourth = b0Squared * b0Squared;
-        inputScale = 1.0f + 4.0f * k * ladderInputCompensation;
-        feedbackScale = -4.0f * k * ladderFeedbackGain;
+        inputScale = c (1.0f) + c (4.0f) * k * c (ladderInputCompensation);
+        const auto feedbackScale = c (-4.0f) * k * c (ladderFeedbackGain);
+        doubleFeedbackScale = c (2.0f) * feedbackScale;
         lastInputScale = b0Fourth * inputScale;
-        lastFeedbackScale = b0Fourth * 2.0f * feedbackScale;
+        lastFeedbackScale = b0Fourth * c (2.0f) * feedbackScale;
     }
 };
 
-/** One sample of one channel, dx being the input already through its saturator. Each pole's
-    output is what the previous states give plus b0^n times the ladder's input, so that the
-    feedback saturator, not the four poles, is all one sample waits on the last. The last pole,
-    which the next sample's feedback reads, takes the saturator's quotient with its own gains
-    (its share of the input waits on nothing), so that one addition follows the division.
+/** One sample of up to four channels, one per lane, dx being the input already through its
+    saturator. Each pole's output is what the previous states give plus b0^n times the ladder's
+    input, so that the feedback saturator, not the four poles, is all one sample waits on the
+    last. The last pole, which the next sample's feedback reads, takes the saturator's quotient
+    with its own gains (its share of the input waits on nothing), so that one addition follows
+    the division.
 
     The feedback saturator is fastTanh's curve without its clamps, which do not act here: dx
     is the input saturator's output (within +-0.77) through the short half-band pair of its
@@ -110,17 +122,18 @@ struct LadderStep
     input with its past (its weights are positive and sum to 1), so the saturator's argument
     stays well within the +-5 where its curve holds, and its result below 1.
 */
-inline float ladderSample (std::array<float, 5>& s, float dx, const LadderStep& c) noexcept
+inline voicesimd::Float4 ladderSample (std::array<voicesimd::Float4, 5>& s, voicesimd::Float4 dx, const LadderStep& c,
+                                       const GainedTanhQuotient::Lanes& saturator) noexcept
 {
     const auto pb = c.b1 * s[0] + c.a1 * s[1];
     const auto pc = c.b1 * s[1] + c.a1 * s[2] + c.b0 * pb;
     const auto pd = c.b1 * s[2] + c.a1 * s[3] + c.b0 * pc;
     const auto pe = c.b1 * s[3] + c.a1 * s[4] + c.b0 * pd;
     const auto lastFromInput = pe + c.lastInputScale * dx;
-    const auto q = feedbackSaturator (s[4]);
-    const auto a = dx * c.inputScale + (2.0f * c.feedbackScale) * q.product / q.square;
+    const auto q = saturator (s[4]);
+    const auto a = dx * c.inputScale + c.doubleFeedbackScale * q.product / q.square;
     s = { a, pb + c.b0 * a, pc + c.b0Squared * a, pd + c.b0Cubed * a, lastFromInput + c.lastFeedbackScale * q.product / q.square };
-    return ladderOutputGain * s[4];
+    return voicesimd::broadcast (ladderOutputGain) * s[4];
 }
 } // namespace
 
@@ -199,25 +212,35 @@ void LadderFilterModel::process (const juce::dsp::AudioBlock<float>& block) noex
         saturatorStage.processDown (part);
     }
 
+    const auto saturator = feedbackSaturator.inLanes();
+
     if (! poleSmoother.isSmoothing() && ! feedbackSmoother.isSmoothing())
     {
         const LadderStep step (poleSmoother.getCurrentValue(), feedbackSmoother.getCurrentValue());
-        processChannelsInPairs (block, numChannels, state.data(),
-                                [&step] (ChannelState& s, float dx) noexcept { return ladderSample (s, dx, step); });
+        processChannelsInLanes (block, numChannels, state.data(),
+                                [&] (LadderLanes& s, voicesimd::Float4 dx, size_t) noexcept { return ladderSample (s, dx, step, saturator); });
         return;
     }
 
-    // Gliding: both channels take each step of the shared glides.
-    for (size_t i = 0; i < block.getNumSamples(); ++i)
-    {
-        const LadderStep step (poleSmoother.getNextValue(), feedbackSmoother.getNextValue());
+    // Gliding: every channel takes each step of the shared glides (each group of four
+    // channels replays them from where the block started).
+    auto poles = poleSmoother;
+    auto feedbacks = feedbackSmoother;
 
-        for (size_t ch = 0; ch < numChannels; ++ch)
+    processChannelsInLanes (block, numChannels, state.data(), [&] (LadderLanes& s, voicesimd::Float4 dx, size_t i) noexcept
+    {
+        if (i == 0)
         {
-            auto* data = block.getChannelPointer (ch);
-            data[i] = ladderSample (state[ch], data[i], step);
+            poles = poleSmoother;
+            feedbacks = feedbackSmoother;
         }
-    }
+
+        const LadderStep step (poles.getNextValue(), feedbacks.getNextValue());
+        return ladderSample (s, dx, step, saturator);
+    });
+
+    poleSmoother = poles;
+    feedbackSmoother = feedbacks;
 }
 
 void LadderFilterModel::applyPreDrive (const juce::dsp::AudioBlock<float>& block, float drive, float cutoffHz,

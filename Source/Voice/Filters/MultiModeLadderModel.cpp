@@ -14,9 +14,21 @@ constexpr float third = 1.0f / 3.0f;
 
 constexpr float tanhSaturation = 10.0f;
 
-/** One sample of a channel, u = tanh (D (x K - s4 B)) and s += e (in - s) for each pole,
-    arranged for the chain of dependent operations from one sample's feedback to the next
-    (the whole cost of this filter) and equal to the plain form up to rounding. The drive is
+using LadderLanes = std::array<voicesimd::Float4, 5>;
+
+/** A run's coefficient for sample i, in every lane. */
+inline voicesimd::Float4 laneValue (const voicesimd::Float4& constant, size_t) noexcept { return constant; }
+
+template <size_t length>
+inline voicesimd::Float4 laneValue (const std::array<float, length>& perSample, size_t i) noexcept
+{
+    return voicesimd::broadcast (perSample[i]);
+}
+
+/** One sample of up to four channels, one per lane: u = tanh (D (x K - s4 B)) and
+    s += e (in - s) for each pole, arranged for the chain of dependent operations from one
+    sample's feedback to the next (the whole cost of this filter) and equal to the plain form
+    up to rounding. The drive is
     spread over input and feedback with fastTanh's halving folded into both gains. Each pole
     is taken as s (1 - e) + e in, and expanded down the cascade to a part that waits only on
     the previous sample's states plus a power of e times u: s1 = A1 + e^2 u with
@@ -26,22 +38,24 @@ constexpr float tanhSaturation = 10.0f;
     (u needs no clamp at +-1: the poles average it).
 */
 template <typename Run>
-inline float processLadderSample (std::array<float, 5>& s, float x, const Run& run, size_t i) noexcept
+inline voicesimd::Float4 processLadderSample (LadderLanes& s, voicesimd::Float4 x, const Run& run, size_t i) noexcept
 {
-    const auto e = run.e[i];
-    const auto keep = run.keep[i];
-    const auto a1 = s[1] * keep + run.eKeep[i] * s[0];
+    const auto c = [] (float v) { return voicesimd::broadcast (v); };
+    const auto e = laneValue (run.e, i);
+    const auto keep = laneValue (run.keep, i);
+    const auto a1 = s[1] * keep + laneValue (run.eKeep, i) * s[0];
     const auto a2 = s[2] * keep + e * a1;
     const auto a3 = s[3] * keep + e * a2;
-    const auto q = tanhOfDoubleQuotient (clampMagnitude (x * run.halfInputGain[i] - s[4] * run.halfFeedbackGain[i],
+    const auto q = tanhOfDoubleQuotient (clampMagnitude (x * laneValue (run.halfInputGain, i) - s[4] * laneValue (run.halfFeedbackGain, i),
                                                          0.5f * tanhSaturation));
-    const auto u = 2.0f * q.product / q.square;
+    const auto u = c (2.0f) * q.product / q.square;
     s[0] = s[0] * keep + e * u;
-    s[1] = a1 + run.e2[i] * u;
-    s[2] = a2 + run.e3[i] * u;
-    s[3] = a3 + (2.0f * run.e4[i]) * q.product / q.square;
+    s[1] = a1 + laneValue (run.e2, i) * u;
+    s[2] = a2 + laneValue (run.e3, i) * u;
+    s[3] = a3 + (c (2.0f) * laneValue (run.e4, i)) * q.product / q.square;
     s[4] = s[3];
-    return run.taps[0][i] * s[0] + run.taps[1][i] * s[1] + run.taps[2][i] * s[2] + run.taps[3][i] * s[3];
+    return laneValue (run.taps[0], i) * s[0] + laneValue (run.taps[1], i) * s[1] + laneValue (run.taps[2], i) * s[2]
+         + laneValue (run.taps[3], i) * s[3];
 }
 
 /** e (1 - e) and e^2, e^3, e^4 of a pole coefficient e with keep = 1 - e, as processLadderSample
@@ -60,14 +74,12 @@ struct PolePowers
 /** One design for every sample, in the shape processLadderSample reads. */
 struct SettledRun
 {
-    struct Constant
-    {
-        float value;
-        float operator[] (size_t) const noexcept { return value; }
-    };
+    using Constant = voicesimd::Float4;
 
     Constant e, keep, eKeep, e2, e3, e4, halfInputGain, halfFeedbackGain;
     std::array<Constant, 4> taps;
+
+    static Constant b (float x) noexcept { return voicesimd::broadcast (x); }
 
     template <typename Coefficients>
     explicit SettledRun (const Coefficients& c) noexcept
@@ -77,9 +89,9 @@ struct SettledRun
 
     template <typename Coefficients>
     SettledRun (const Coefficients& c, const PolePowers& p) noexcept
-        : e { c.e }, keep { c.keep }, eKeep { p.eKeep }, e2 { p.e2 }, e3 { p.e3 }, e4 { p.e4 },
-          halfInputGain { c.halfInputGain }, halfFeedbackGain { c.halfFeedbackGain },
-          taps { { { c.tapWeights[0] }, { c.tapWeights[1] }, { c.tapWeights[2] }, { c.tapWeights[3] } } }
+        : e (b (c.e)), keep (b (c.keep)), eKeep (b (p.eKeep)), e2 (b (p.e2)), e3 (b (p.e3)), e4 (b (p.e4)),
+          halfInputGain (b (c.halfInputGain)), halfFeedbackGain (b (c.halfFeedbackGain)),
+          taps { b (c.tapWeights[0]), b (c.tapWeights[1]), b (c.tapWeights[2]), b (c.tapWeights[3]) }
     {
     }
 };
@@ -249,7 +261,7 @@ void MultiModeLadderModel::processRun (const juce::dsp::AudioBlock<float>& block
     const auto numChannels = std::min (block.getNumChannels(), state.size());
     const auto chunk = block.getSubBlock (start, (size_t) n);
 
-    processChannelsInPairs (chunk, numChannels, state.data(), [&run] (ChannelState& s, float x, size_t i) noexcept
+    processChannelsInLanes (chunk, numChannels, state.data(), [&run] (LadderLanes& s, voicesimd::Float4 x, size_t i) noexcept
     {
         return processLadderSample (s, x, run, i);
     });
@@ -265,8 +277,8 @@ void MultiModeLadderModel::process (const juce::dsp::AudioBlock<float>& block) n
         const auto c = getTargetCoefficients();
         const SettledRun run { c };
 
-        processChannelsInPairs (block, std::min (block.getNumChannels(), state.size()), state.data(),
-                                [&run] (ChannelState& s, float x) noexcept { return processLadderSample (s, x, run, 0); });
+        processChannelsInLanes (block, std::min (block.getNumChannels(), state.size()), state.data(),
+                                [&run] (LadderLanes& s, voicesimd::Float4 x, size_t) noexcept { return processLadderSample (s, x, run, 0); });
         return;
     }
 
