@@ -476,6 +476,57 @@ TEST (FilterSlotPair, ABlockLongerThanPreparedRunsAsConsecutivePieces)
         ASSERT_EQ (longBuffer.getSample (0, i), pieceBuffer.getSample (0, i)) << i;
 }
 
+// The pair runs channel pairs side by side (its resamplers, its ladders and its band edge) and
+// a last odd channel on its own; each channel still comes out sample for sample as a pair given
+// that channel alone would make it, in blocks as short as one sample.
+TEST (FilterSlotPair, EachChannelIsFilteredAsIfItWereAlone)
+{
+    FilterPairSettings s;
+    s.cutoffA = 900.0f;
+    s.resonanceA = 0.7f;
+    s.driveA = 0.5f;
+    s.cutoffB = 6000.0f;
+    s.resonanceB = 0.4f;
+    s.characterB = 2;
+    s.balance = 0.7f;
+
+    for (const juce::uint32 numChannels : { 2u, 3u })
+    {
+        SCOPED_TRACE (testing::Message() << numChannels << " channels");
+        PreparedPair all ((int) FilterType::lp24Ladder, (int) FilterType::varislopeLpf, numChannels);
+        std::vector<std::unique_ptr<PreparedPair>> alone;
+        juce::AudioBuffer<float> input ((int) numChannels, 4 * blockSize);
+
+        for (int ch = 0; ch < (int) numChannels; ++ch)
+        {
+            alone.push_back (std::make_unique<PreparedPair> ((int) FilterType::lp24Ladder, (int) FilterType::varislopeLpf, 1u));
+            const auto noise = makeNoise (input.getNumSamples(), 0.4f + 0.2f * (float) ch, 5 + ch);
+            std::copy (noise.begin(), noise.end(), input.getWritePointer (ch));
+        }
+
+        auto output = input;
+        juce::AudioBuffer<float> one (1, input.getNumSamples());
+        one.copyFrom (0, 0, input, 0, 0, input.getNumSamples());
+
+        for (const auto& [start, length] : std::vector<std::pair<int, int>> { { 0, 1 }, { 1, 2 }, { 3, 37 }, { 40, 64 }, { 104, 152 } })
+        {
+            s.cutoffA = 900.0f + 10.0f * (float) length;
+            all.pair.setParameters (s);
+            all.pair.process (juce::dsp::AudioBlock<float> (output).getSubBlock ((size_t) start, (size_t) length), 220.0f);
+
+            for (int ch = 0; ch < (int) numChannels; ++ch)
+            {
+                one.copyFrom (0, start, input, ch, start, length);
+                alone[(size_t) ch]->pair.setParameters (s);
+                alone[(size_t) ch]->pair.process (juce::dsp::AudioBlock<float> (one).getSubBlock ((size_t) start, (size_t) length), 220.0f);
+
+                for (int i = start; i < start + length; ++i)
+                    ASSERT_EQ (output.getSample (ch, i), one.getSample (0, i)) << "channel " << ch << ", sample " << i;
+            }
+        }
+    }
+}
+
 // A block of sub-blocks, each with settings of its own, filters as each sub-block would through
 // setParameters and process in turn (but for when dying states are cleared), whichever the
 // routing, with uneven sub-blocks, and in a block longer than the pair was prepared for.

@@ -45,6 +45,65 @@ void mixAndSanitise (const juce::dsp::AudioBlock<float>& block, const juce::dsp:
     }
 }
 
+/** The band edge's two notches over one channel pair, the second notch after the first, as a
+    wavefront in the lanes of one vector: lanes 0 and 1 run the first notch of both channels on
+    sample t while lanes 2 and 3 run the second notch on the first's output for sample t - 1,
+    so that the two recursions overlap instead of the second's waiting on the first. Every lane
+    does BiquadState::process's arithmetic, so the samples are those of the notches in turn.
+*/
+void runNotchesOnChannelPair (float* left, float* right, size_t n, std::array<BiquadState, 2>& l,
+                              std::array<BiquadState, 2>& r, const std::array<BiquadCoefficients, 2>& c) noexcept
+{
+    if (n == 0)
+        return;
+
+    auto firstLeft = l[0].process (c[0], left[0]);
+    auto firstRight = r[0].process (c[0], right[0]);
+
+   #if defined(__SSE2__) || defined(_M_X64)
+    if (n > 1)
+    {
+        const auto coefficient = [&c] (size_t k) { return _mm_setr_ps (c[0][k], c[0][k], c[1][k], c[1][k]); };
+        const auto b0 = coefficient (0), b1 = coefficient (1), b2 = coefficient (2);
+        const auto a1 = coefficient (3), a2 = coefficient (4);
+        auto v1 = _mm_setr_ps (l[0].v1, r[0].v1, l[1].v1, r[1].v1);
+        auto v2 = _mm_setr_ps (l[0].v2, r[0].v2, l[1].v2, r[1].v2);
+        auto last = _mm_setr_ps (firstLeft, firstRight, 0.0f, 0.0f); // lanes 0, 1: the first notch's latest outputs
+
+        for (size_t t = 1; t < n; ++t)
+        {
+            const auto x = _mm_movelh_ps (_mm_unpacklo_ps (_mm_load_ss (left + t), _mm_load_ss (right + t)), last);
+            const auto out = _mm_add_ps (_mm_mul_ps (b0, x), v1);
+            v1 = _mm_add_ps (_mm_sub_ps (_mm_mul_ps (b1, x), _mm_mul_ps (a1, out)), v2);
+            v2 = _mm_sub_ps (_mm_mul_ps (b2, x), _mm_mul_ps (a2, out));
+            _mm_store_ss (left + t - 1, _mm_movehl_ps (out, out));
+            _mm_store_ss (right + t - 1, _mm_shuffle_ps (out, out, _MM_SHUFFLE (3, 3, 3, 3)));
+            last = out;
+        }
+
+        alignas (16) float lanes[4];
+        _mm_store_ps (lanes, v1);
+        l[0].v1 = lanes[0], r[0].v1 = lanes[1], l[1].v1 = lanes[2], r[1].v1 = lanes[3];
+        _mm_store_ps (lanes, v2);
+        l[0].v2 = lanes[0], r[0].v2 = lanes[1], l[1].v2 = lanes[2], r[1].v2 = lanes[3];
+        _mm_store_ps (lanes, last);
+        firstLeft = lanes[0];
+        firstRight = lanes[1];
+    }
+   #else
+    for (size_t t = 1; t < n; ++t)
+    {
+        left[t - 1] = l[1].process (c[1], firstLeft);
+        right[t - 1] = r[1].process (c[1], firstRight);
+        firstLeft = l[0].process (c[0], left[t]);
+        firstRight = r[0].process (c[0], right[t]);
+    }
+   #endif
+
+    left[n - 1] = l[1].process (c[1], firstLeft);
+    right[n - 1] = r[1].process (c[1], firstRight);
+}
+
 /* The pair's 2x half-band resamplers, both with narrow band edges. The up-sampler's removes
    the images of harmonics just below the output's half, which the models' saturation would
    otherwise mix with the harmonics themselves into lines far below them (an image at
@@ -398,9 +457,17 @@ void FilterSlotPair::processChunk (const juce::dsp::AudioBlock<float>& baseBlock
     // and the other channel's. The arithmetic and the clearing of dying states are those of a
     // juce::dsp::IIR::Filter per notch and channel.
     const auto& notches = bandEdgeNotchCoefficients;
-    processChannelsInPairs (block, block.getNumChannels(), bandEdgeNotches.data(),
-                            [&notches] (std::array<BiquadState, 2>& s, float x) noexcept
-                            { return s[1].process (notches[1], s[0].process (notches[0], x)); });
+    const auto numChannels = block.getNumChannels();
+    size_t ch = 0;
+
+    for (; ch + 1 < numChannels; ch += 2)
+        runNotchesOnChannelPair (block.getChannelPointer (ch), block.getChannelPointer (ch + 1), block.getNumSamples(),
+                                 bandEdgeNotches[ch], bandEdgeNotches[ch + 1], notches);
+
+    if (ch < numChannels)
+        processChannelsInPairs (block.getSubsetChannelBlock (ch, 1), 1, bandEdgeNotches.data() + ch,
+                                [&notches] (std::array<BiquadState, 2>& s, float x) noexcept
+                                { return s[1].process (notches[1], s[0].process (notches[0], x)); });
 
     for (auto& channel : bandEdgeNotches)
         for (auto& notch : channel)
