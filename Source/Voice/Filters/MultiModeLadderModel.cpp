@@ -14,7 +14,7 @@ constexpr float third = 1.0f / 3.0f;
 
 constexpr float tanhSaturation = 10.0f;
 
-using LadderLanes = std::array<voicesimd::Float4, 5>;
+using LadderLanes = std::array<voicesimd::Float4, 4>;
 
 /** A run's coefficient for sample i, in every lane. */
 inline voicesimd::Float4 laneValue (const voicesimd::Float4& constant, size_t) noexcept { return constant; }
@@ -46,14 +46,13 @@ inline voicesimd::Float4 processLadderSample (LadderLanes& s, voicesimd::Float4 
     const auto a1 = s[1] * keep + laneValue (run.eKeep, i) * s[0];
     const auto a2 = s[2] * keep + e * a1;
     const auto a3 = s[3] * keep + e * a2;
-    const auto q = tanhOfDoubleQuotient (clampMagnitude (x * laneValue (run.halfInputGain, i) - s[4] * laneValue (run.halfFeedbackGain, i),
+    const auto q = tanhOfDoubleQuotient (clampMagnitude (x * laneValue (run.halfInputGain, i) - s[3] * laneValue (run.halfFeedbackGain, i),
                                                          0.5f * tanhSaturation));
     const auto u = c (2.0f) * q.product / q.square;
     s[0] = s[0] * keep + e * u;
     s[1] = a1 + laneValue (run.e2, i) * u;
     s[2] = a2 + laneValue (run.e3, i) * u;
     s[3] = a3 + (c (2.0f) * laneValue (run.e4, i)) * q.product / q.square;
-    s[4] = s[3];
     return laneValue (run.taps[0], i) * s[0] + laneValue (run.taps[1], i) * s[1] + laneValue (run.taps[2], i) * s[2]
          + laneValue (run.taps[3], i) * s[3];
 }

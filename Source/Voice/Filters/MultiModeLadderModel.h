@@ -27,7 +27,7 @@ public:
     void restoreInitialState() noexcept override;
 
 private:
-    using ChannelState = std::array<float, 5>; // four poles, then the feedback memory
+    using ChannelState = std::array<float, 4>; // four poles; the last is the feedback memory
 
     struct Coefficients
     {
