@@ -1,5 +1,6 @@
 #include "UI/Performance/Genome/GenomeModel.h"
 #include "UI/Performance/Genome/GenomeWavetableSnapshot.h"
+#include "UI/Performance/Render/PerformanceTelemetryPublisher.h"
 
 #include "Processor/CopperWrenAudioProcessor.h"
 
@@ -123,3 +124,16 @@ static void BM_GenomeWavetableSnapshotUnchanged (benchmark::State& state)
 }
 
 BENCHMARK (BM_GenomeWavetableSnapshotUnchanged)->Unit (benchmark::kMicrosecond);
+
+// The performance page samples the processor into a telemetry frame on every 33 ms tick.
+static void BM_PerformanceTelemetrySample (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    auto processor = std::make_unique<CopperWrenAudioProcessor>();
+    PerformanceTelemetryPublisher publisher (*processor);
+
+    for (auto _ : state)
+        benchmark::DoNotOptimize (publisher.sampleTelemetryFrame().sequence);
+}
+
+BENCHMARK (BM_PerformanceTelemetrySample)->Unit (benchmark::kMicrosecond);

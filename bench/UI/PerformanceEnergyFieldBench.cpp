@@ -35,14 +35,14 @@ static void BM_EnergyFieldApplyTelemetry (benchmark::State& state)
     frame.oscillatorA.fill (0.4f);
     frame.oscillatorB.fill (0.6f);
     frame.outputRms = frame.outputPeak = 0.7f;
-    frame.parallaxPresent = frame.fracturePresent = frame.fractureActive = true;
+    frame.parallaxPresent = frame.fracturePresent = frame.fracture.stutterActive = true;
     frame.parallaxValues.fill (0.5f);
-    frame.fractureValues.fill (0.5f);
+    frame.fracture.progress = frame.fracture.gate = frame.fracture.spread = 0.5f;
     int counter = 0;
 
     for (auto _ : state)
     {
-        frame.fractureEventCount = counter++ / 30;
+        frame.fracture.eventCounter = counter++ / 30;
         field.applyTelemetry (frame);
         benchmark::DoNotOptimize (field.energy);
     }

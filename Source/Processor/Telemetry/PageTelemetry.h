@@ -122,10 +122,20 @@ public:
     double getTransportTempo() const noexcept { return transportTempo.load(); }
     const DisplayModulationBlock& getDisplayModulationBlock() const noexcept { return displayModulationBlock; }
 
-    /** Oscillator 0 or 1 (other values wrap); false when a write raced the read. */
+    /** Oscillator 0 or 1 (other values wrap); false when a write raced the read. Before the
+        first block with a voice the record reads as its defaults (open cutoff, one voice).
+    */
     bool readOscillatorTelemetry (int oscillator, OscillatorTelemetry& out) const noexcept
     {
-        return oscillatorRecords[(size_t) (oscillator & 1)].tryRead (out);
+        const auto& record = oscillatorRecords[(size_t) (oscillator & 1)];
+
+        if (record.getSequence() == 0)
+        {
+            out = {};
+            return true;
+        }
+
+        return record.tryRead (out);
     }
 
     /** The latest delay display record (no taps before a Delay has run); false when a write

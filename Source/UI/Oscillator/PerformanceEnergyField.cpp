@@ -208,7 +208,7 @@ void PerformanceEnergyField::seedFromTelemetry (const Frame& frame)
     std::fill (grid.begin(), grid.end(), 0.0f);
     std::fill (scratchGrid.begin(), scratchGrid.end(), 0.0f);
     pulseTimer = 0.0f;
-    lastFractureEvent = frame.fracturePresent ? frame.fractureEventCount : 0;
+    lastFractureEvent = frame.fracturePresent ? frame.fracture.eventCounter : 0;
 
     for (size_t k = 0; k < 8; ++k)
     {
@@ -254,14 +254,14 @@ void PerformanceEnergyField::applyTelemetry (const Frame& frame)
         sideB = unisonSpread;
     }
 
-    const auto fracturePosition = clamp01 (frame.fractureValues[0]);
-    const auto fractureLevel = clamp01 (frame.fractureValues[4]);
-    const auto fractureSpread = clamp01 (frame.fractureValues[8]);
-    fractureGate = frame.fracturePresent && frame.fractureActive ? fractureLevel : 0.0f;
+    const auto fracturePosition = clamp01 (frame.fracture.progress);
+    const auto fractureLevel = clamp01 (frame.fracture.gate);
+    const auto fractureSpread = clamp01 (frame.fracture.spread);
+    fractureGate = frame.fracturePresent && frame.fracture.stutterActive ? fractureLevel : 0.0f;
 
-    if (frame.fracturePresent && frame.fractureEventCount != lastFractureEvent)
+    if (frame.fracturePresent && frame.fracture.eventCounter != lastFractureEvent)
     {
-        lastFractureEvent = frame.fractureEventCount;
+        lastFractureEvent = frame.fracture.eventCounter;
         launchPulse (fracturePosition, fractureLevel + 1.4f + 0.45f * fractureSpread, 0.45f * fractureSpread + 0.55f);
         fractureEvent = clamp01 (0.65f * fractureLevel + 0.35f);
     }

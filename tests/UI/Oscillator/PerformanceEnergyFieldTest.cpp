@@ -24,11 +24,11 @@ PerformanceVisualTelemetryFrame fractureFrame (int counter)
 {
     PerformanceVisualTelemetryFrame frame;
     frame.fracturePresent = true;
-    frame.fractureActive = true;
-    frame.fractureEventCount = counter;
-    frame.fractureValues[0] = 0.3f;
-    frame.fractureValues[4] = 0.6f;
-    frame.fractureValues[8] = 0.5f;
+    frame.fracture.stutterActive = true;
+    frame.fracture.eventCounter = counter;
+    frame.fracture.progress = 0.3f;
+    frame.fracture.gate = 0.6f;
+    frame.fracture.spread = 0.5f;
     return frame;
 }
 } // namespace
@@ -200,9 +200,9 @@ TEST (PerformanceEnergyField, HostileFramesLeaveEveryValueFiniteAndInRange)
         frame.macros.fill (x);
         frame.parallaxPresent = i % 2 == 0;
         frame.parallaxValues.fill (x);
-        frame.fracturePresent = frame.fractureActive = true;
-        frame.fractureValues.fill (x);
-        frame.fractureEventCount = i;
+        frame.fracturePresent = frame.fracture.stutterActive = true;
+        frame.fracture.progress = frame.fracture.gate = frame.fracture.spread = x;
+        frame.fracture.eventCounter = i;
         field.applyTelemetry (frame);
         field.step (x);
     }
@@ -238,7 +238,7 @@ TEST (PerformanceEnergyField, SteppingAFullFieldAllocatesNothing)
 
     for (int i = 0; i < 10000; ++i)
     {
-        frame.fractureEventCount = i / 7;
+        frame.fracture.eventCounter = i / 7;
         frame.macros[(size_t) (i % 8)] = (float) (i % 13) / 13.0f;
         field.applyTelemetry (frame);
         field.step (1.0f / 60.0f);
