@@ -117,7 +117,7 @@ CopperWrenAudioProcessorEditor::CopperWrenAudioProcessorEditor (CopperWrenAudioP
 
     macroOverlay = std::make_unique<MasterMacroOverlay> (audioProcessor);
     macroOverlay->setVisible (true);
-    heliosMiniPanel = std::make_unique<StandInArpStrip> (state);
+    heliosMiniPanel = std::make_unique<HeliosMiniPanel> (state);
 
     buildPages();
     livingMatrixPanel->setHelpHotspotVisible (featureHelpVisible);
@@ -146,8 +146,7 @@ CopperWrenAudioProcessorEditor::CopperWrenAudioProcessorEditor (CopperWrenAudioP
 
     contentComponent.addChildComponent (*macroOverlay);
     contentComponent.addChildComponent (*heliosMiniPanel);
-    heliosMiniPanel->onOpenArpPage = [this]
-    {
+    heliosMiniPanel->onOpen = [this] {
         showPage (arpeggiatorPage);
         header->setActivePage (arpeggiatorPage);
     };
@@ -266,7 +265,7 @@ void CopperWrenAudioProcessorEditor::buildPages()
     forgePanel = makePage (p, EditorPart::Forge, "FORGE");
     envelopePanel = std::make_unique<EnvelopePageSlot> (p, *this, sliderAttachments, comboBoxAttachments, buttonAttachments);
     rdPanel = makePage (p, EditorPart::Mutate, "MUTATE");
-    fxPanel = std::make_unique<Rorizoroz::RorizorozPanel> (this, &p.getValueTreeState(), &p);
+    fxPanel = std::make_unique<RD_Panel2> (*this, p.getValueTreeState(), sliderAttachments, comboBoxAttachments, buttonAttachments);
     noteDnaPanel = std::make_unique<NoteDnaPanel> (p, *noteDnaService);
     noteDnaPanel->applySkinPalette (*getActiveSkin());
     noteDnaPanel->canJumpToControl = [this] (const juce::String& id) { return canJumpToNoteDnaControl (id); };
@@ -390,7 +389,7 @@ void CopperWrenAudioProcessorEditor::applyTheme (const juce::String& key, int so
         synthPanel->applySkin (*skin);
 
     if (fxPanel != nullptr)
-        fxPanel->applySkin (skin);
+        fxPanel->getRackPanel().applySkin (skin);
     if (masterPanel != nullptr)
         masterPanel->setActiveThemeKey (activeThemeKey);
 

@@ -14,6 +14,8 @@
 #include "OrvaneKeyboard.h"
 #include "StandInGenesisPanel.h"
 #include "StandInPanels.h"
+#include "UI/Arp/HeliosMiniPanel.h"
+#include "UI/Arp/RD_Panel2.h"
 #include "UI/FX/RorizorozPanel.h"
 #include "UI/Filter/AdvancedFilterPanel.h"
 #include "UI/Foundation/CanonicalMenuLookAndFeel.h"
@@ -220,7 +222,7 @@ public:
     MasterMacroOverlay* getMacroOverlay() noexcept { return macroOverlay.get(); }
     juce::TooltipWindow& getTooltipWindow() noexcept { return tooltipWindow; }
     MasterReactorPanel* getMasterSection() noexcept { return masterPanel.get(); }
-    juce::Component* getArpStrip() noexcept { return heliosMiniPanel.get(); }
+    HeliosMiniPanel* getArpStrip() noexcept { return heliosMiniPanel.get(); }
     juce::Component* getKeyboard() noexcept { return keyboard.get(); }
     OrvaneKeyboard* getOnScreenKeyboard() noexcept { return keyboard.get(); }
     AdvancedFilterPanel* getFilterPage() noexcept { return advancedFilterPanel.get(); }
@@ -298,11 +300,11 @@ private:
     std::unique_ptr<GlobalPanel> globalPanel;
     std::unique_ptr<EnvelopePageSlot> envelopePanel;
     std::unique_ptr<StandInPage> rdPanel;
-    std::unique_ptr<Rorizoroz::RorizorozPanel> fxPanel;
+    std::unique_ptr<RD_Panel2> fxPanel;
     std::unique_ptr<NoteDnaPanel> noteDnaPanel;
 
     std::unique_ptr<MasterMacroOverlay> macroOverlay;
-    std::unique_ptr<StandInArpStrip> heliosMiniPanel;
+    std::unique_ptr<HeliosMiniPanel> heliosMiniPanel;
     std::unique_ptr<OrvaneKeyboard> keyboard;
     std::unique_ptr<StandInSampleEditor> sampleEditorPanel;
     std::unique_ptr<StandInPerformancePage> performancePage;

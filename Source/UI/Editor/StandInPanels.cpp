@@ -6,24 +6,6 @@
 
 namespace
 {
-constexpr int titleHeight = 26;
-
-/** A rounded panel in the look-and-feel's colours with a caption at its top. */
-void paintPanel (juce::Graphics& g, juce::Component& c, const juce::String& caption)
-{
-    auto& lf = c.getLookAndFeel();
-    const auto text = lf.findColour (juce::Label::textColourId);
-    const auto area = c.getLocalBounds().toFloat();
-
-    g.setColour (lf.findColour (juce::ResizableWindow::backgroundColourId).brighter (0.05f));
-    g.fillRoundedRectangle (area, 6.0f);
-    g.setColour (text.withMultipliedAlpha (0.25f));
-    g.drawRoundedRectangle (area.reduced (0.5f), 6.0f, 1.0f);
-    g.setColour (text.withMultipliedAlpha (0.8f));
-    g.setFont (EmbeddedFonts::makeFont (EmbeddedFonts::rajdhani, 16.0f, juce::Font::bold));
-    g.drawText (caption, c.getLocalBounds().removeFromTop (titleHeight), juce::Justification::centred, true);
-}
-
 juce::StringArray idsOfOscillator (const juce::AudioProcessorValueTreeState& state, int oscillator)
 {
     juce::StringArray ids;
@@ -36,32 +18,6 @@ juce::StringArray idsOfOscillator (const juce::AudioProcessorValueTreeState& sta
     return ids;
 }
 } // namespace
-
-//==============================================================================
-StandInArpStrip::StandInArpStrip (juce::AudioProcessorValueTreeState& state)
-    : arpOnAttachment (state, "ARP_ON", arpOn)
-{
-    addAndMakeVisible (arpOn);
-    openButton.onClick = [this]
-    {
-        if (onOpenArpPage)
-            onOpenArpPage();
-    };
-    addAndMakeVisible (openButton);
-}
-
-void StandInArpStrip::paint (juce::Graphics& g)
-{
-    paintPanel (g, *this, "ARPEGGIATOR");
-}
-
-void StandInArpStrip::resized()
-{
-    auto area = getLocalBounds().reduced (8).withTrimmedTop (titleHeight - 4);
-    arpOn.setBounds (area.removeFromTop (28));
-    area.removeFromTop (6);
-    openButton.setBounds (area.removeFromTop (28));
-}
 
 //==============================================================================
 StandInSampleEditor::StandInSampleEditor (CopperWrenAudioProcessor& p)

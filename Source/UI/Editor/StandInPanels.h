@@ -5,33 +5,15 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <functional>
+#include <memory>
 
 class CopperWrenAudioProcessor;
 
-/*  Small panels that take the places of the compact arpeggiator strip, the sample editor and
-    the performance page until their own panels are part of the build. Each offers the controls
-    its place must not lose: the arpeggiator switch, the sample and grain parameters of either
-    oscillator. Message thread.
+/*  Small panels that take the places of the sample editor and the performance page until their
+    own panels are part of the build. Each offers the controls its place must not lose: the
+    sample and grain parameters of either oscillator, the performance view's parameters.
+    Message thread.
 */
-
-/** The compact arpeggiator strip's place: the arpeggiator switch and a way to its page. */
-class StandInArpStrip : public juce::Component
-{
-public:
-    explicit StandInArpStrip (juce::AudioProcessorValueTreeState& state);
-
-    std::function<void()> onOpenArpPage;
-
-    void paint (juce::Graphics&) override;
-    void resized() override;
-
-private:
-    juce::ToggleButton arpOn { "ARP" };
-    juce::AudioProcessorValueTreeState::ButtonAttachment arpOnAttachment;
-    juce::TextButton openButton { "ARP PAGE" };
-
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StandInArpStrip)
-};
 
 /** The sample editor's place: the sample and grain parameters of the selected oscillator. */
 class StandInSampleEditor : public juce::Component

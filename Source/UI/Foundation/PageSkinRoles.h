@@ -27,6 +27,8 @@ inline juce::Colour surfaceControl (const SkinColourScheme& s) noexcept { return
 inline juce::Colour accentHalf (const SkinColourScheme& s) noexcept { return s.controls.controlOutline; }
 inline juce::Colour overlayDark (const SkinColourScheme& s) noexcept { return s.controls.controlShadow; }
 inline juce::Colour surfaceButton (const SkinColourScheme& s) noexcept { return s.controls.trackBackground; }
+inline juce::Colour panelAlt (const SkinColourScheme& s) noexcept { return s.controls.fieldBackground; }
+inline juce::Colour accent (const SkinColourScheme& s) noexcept { return s.controls.controlAccent; }
 
 /** f for a light skin, else g. */
 inline float lightOrDark (const SkinColourScheme& s, float f, float g) noexcept { return isLight (s) ? f : g; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "UI/Foundation/ArpCorePalette.h"
 #include "UI/Foundation/SkinCatalogue.h"
 #include "UI/Foundation/SkinColourRecords.h"
 
@@ -30,6 +31,12 @@ struct SkinColourScheme
     HelpColours help;
     StatusColours status;
     MasterDetailColours masterDetail = makeDefaultMasterDetailColours();
+
+    // The arpeggiator page's stored palette and its two cyan accents (the console's deep and
+    // light cyan), the same in every skin; the page derives the rest from the roles above.
+    ArpCorePalette arpCorePalette;
+    juce::Colour arpAccent { 0xFF20BFE8 };
+    juce::Colour arpAccentBright { 0xFF58DCFF };
 
     /** True for the one light skin (panel.lightMode is 1). */
     bool isLightScheme() const noexcept { return panel.lightMode == 1; }

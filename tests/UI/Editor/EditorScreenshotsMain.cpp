@@ -11,6 +11,7 @@
 #include "UI/Editor/MasterMacroOverlay.h"
 #include "UI/Editor/StandInPage.h"
 #include "UI/Envelopes/AdvancedEnvelopePanel.h"
+#include "UI/Arp/ArpControlsSheet.h"
 #include "UI/Envelopes/EnvelopeDisplaySheet.h"
 #include "UI/Foundation/MouseEvents.h"
 #include "UI/Foundation/NoteDnaInteractionService.h"
@@ -740,6 +741,17 @@ int main (int argc, char** argv)
         if (! writePng (orvane::test::paintOrreryViewsSheet (skin), orreryViews))
         {
             std::cerr << "cannot write " << orreryViews.getFullPathName() << "\n";
+            return 1;
+        }
+
+        ++written;
+
+        // The arpeggiator page's controls, cards, lane cells, mandala and compact strip.
+        const auto arpControls = folder.getChildFile (skin.id.replaceCharacter ('.', '-') + "-arp-controls.png");
+
+        if (! writePng (orvane::test::paintArpControlsSheet (skin), arpControls))
+        {
+            std::cerr << "cannot write " << arpControls.getFullPathName() << "\n";
             return 1;
         }
 

@@ -77,7 +77,7 @@ void showFxRackView (CopperWrenAudioProcessorEditor& editor, int view)
 {
     using namespace Rorizoroz;
     editor.showPage (CopperWrenAudioProcessorEditor::fxPage);
-    auto& page = *dynamic_cast<RorizorozPanel*> (editor.getPage (CopperWrenAudioProcessorEditor::fxPage));
+    auto& page = dynamic_cast<RD_Panel2&> (*editor.getPage (CopperWrenAudioProcessorEditor::fxPage)).getRackPanel();
 
     while (! page.getModules().isEmpty())
         page.removeModuleFromChain (page.getModules().getLast());

@@ -70,7 +70,7 @@ juce::var dragOf (const juce::String& description) { return description; }
 struct RackFixture : orvane::test::EditorFixture
 {
     CopperWrenAudioProcessorEditor& shell = open();
-    RorizorozPanel& page = *dynamic_cast<RorizorozPanel*> (shell.getPage (CopperWrenAudioProcessorEditor::fxPage));
+    RorizorozPanel& page = dynamic_cast<RD_Panel2&> (*shell.getPage (CopperWrenAudioProcessorEditor::fxPage)).getRackPanel();
     RorizorozEngine& engine = processor.getFxChain().getEngine();
 
     RackFixture() { page.setSize (1170, 600); }
@@ -521,7 +521,7 @@ TEST_F (RackFixture, EditsAreHeardAsTheEnginesOwnAndSurviveUndoRedoAndSaves)
         EXPECT_TRUE (sameSamples (restoredPlays.render (blocks), rebuiltPlays.render (blocks)));
 
         CopperWrenAudioProcessorEditor restoredEditor (restored);
-        auto& restoredPage = *dynamic_cast<RorizorozPanel*> (restoredEditor.getPage (CopperWrenAudioProcessorEditor::fxPage));
+        auto& restoredPage = dynamic_cast<RD_Panel2&> (*restoredEditor.getPage (CopperWrenAudioProcessorEditor::fxPage)).getRackPanel();
         EXPECT_EQ (describePage (restoredPage), describeEngine (engine));
     }
 
@@ -579,7 +579,7 @@ TEST_F (RackFixture, AnOrvaneEqComesBackFromASaveWithItsInstanceAndARackShownOnI
 
     // The rack shown on it writes the engine's new ids and keeps the instance on its lane.
     CopperWrenAudioProcessorEditor restoredEditor (restored);
-    auto& restoredPage = *dynamic_cast<RorizorozPanel*> (restoredEditor.getPage (CopperWrenAudioProcessorEditor::fxPage));
+    auto& restoredPage = dynamic_cast<RD_Panel2&> (*restoredEditor.getPage (CopperWrenAudioProcessorEditor::fxPage)).getRackPanel();
     EXPECT_EQ (describePage (restoredPage), describePage (page));
     EXPECT_EQ (chainOf (restored).getChild (1)[rorizoroz::instanceIdProperty].toString(), instanceId);
     EXPECT_EQ (chainOf (restored).getChild (1)[rorizoroz::idProperty].toString(), restored.getFxChain().getEngine().getEntry (1).moduleId);

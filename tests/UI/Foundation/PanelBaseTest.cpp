@@ -109,6 +109,31 @@ TEST_F (ParameterKnobOnAModulatableKnob, TheKnobTargetsTheParameterUnderTheCapti
     }
 }
 
+TEST_F (ParameterKnobOnAModulatableKnob, AMissingIdLeavesSliderAndKnobUnbound)
+{
+    PanelBase::SliderAttachments sliders;
+    PanelBase::ComboBoxAttachments comboBoxes;
+    PanelBase::ButtonAttachments buttons;
+    {
+        auto knob = makeKnob (21, -1, "OSC1_LEVEL");
+        juce::Slider plain;
+        juce::Label knobCaption, plainCaption;
+        PanelBase page (parameters, sliders, comboBoxes, buttons);
+        plain.setRange (0.0, 10.0);
+        page.addParameterKnob (*knob, knobCaption, "", false, "NO_SUCH_ID");
+        page.addParameterKnob (plain, plainCaption, "GHOST", true, "NO_SUCH_ID");
+
+        EXPECT_EQ (sliders.size(), 2u) << "the empty attachments are still stored";
+        EXPECT_EQ (knob->getParameterId(), "") << "no target without the parameter";
+        EXPECT_EQ (knobCaption.getText(), "");
+        EXPECT_EQ (plain.getMaximum(), 10.0) << "the slider keeps its own range";
+        plain.setValue (7.0, juce::sendNotificationSync);
+        EXPECT_EQ (plain.getValue(), 7.0) << "and stays movable";
+        EXPECT_EQ (plainCaption.getText(), "GHOST");
+        sliders.clear();
+    }
+}
+
 TEST (PanelHelpers, RotaryKnobsHaveAnEditableBoxBelowOrNoneAtAll)
 {
     juce::Slider withBox, bare;

@@ -1,0 +1,33 @@
+#include "RD_Panel2.h"
+
+#include "Processor/CopperWrenAudioProcessor.h"
+#include "UI/Editor/CopperWrenAudioProcessorEditor.h"
+#include "UI/FX/RorizorozPanel.h"
+
+RD_Panel2::RD_Panel2 (CopperWrenAudioProcessorEditor& e, juce::AudioProcessorValueTreeState& state, SliderAttachments& sliders,
+                      ComboBoxAttachments& comboBoxes, ButtonAttachments& buttons)
+    : PanelBase (state, sliders, comboBoxes, buttons), editor (e), rackPanel (std::make_unique<Rorizoroz::RorizorozPanel> (&editor, &state, &editor.getSynthProcessor()))
+{
+    addAndMakeVisible (*rackPanel);
+}
+
+RD_Panel2::~RD_Panel2()
+{
+    rackPanel.reset();
+}
+
+void RD_Panel2::setFeatureHelpVisible (bool visible)
+{
+    if (rackPanel != nullptr)
+        rackPanel->setFeatureHelpVisible (visible);
+}
+
+void RD_Panel2::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colours::black);
+}
+
+void RD_Panel2::resized()
+{
+    rackPanel->setBounds (getLocalBounds());
+}
