@@ -258,7 +258,7 @@ void drawLaneCell (juce::Graphics& g, Rectangle<float> cell, float position, boo
         g.drawLine (tx + 11.0f, rowY, tx + 11.0f + length, rowY, thickness);
     }
 
-    g.setFont (makeArpCoreFont (6.9f, juce::Font::bold, 0.0f));
+    g.setFont (makeArpCoreFont (smallestTextHeight, juce::Font::bold, 0.0f));
     g.setColour (withByte (p.labelFaint, 224));
     const auto labelWidth = juce::jmax ((x + 3.5f + juce::jmax (w - 7.0f, 0.0f)) - (tx + 9.0f) - 2.0f, 10.0f);
 
@@ -294,7 +294,7 @@ void drawLaneCell (juce::Graphics& g, Rectangle<float> cell, float position, boo
     g.setColour (selected ? withByte (p.warmAccent, 209) : p.edgeLine.withMultipliedAlpha (0.88f));
     g.drawRoundedRectangle (valueBox, 2.2f, selected ? 0.95f : 0.65f);
 
-    g.setFont (makeArpCoreFont (8.2f, juce::Font::bold, 0.015f));
+    g.setFont (makeArpCoreFont (smallestTextHeight, juce::Font::bold, 0.015f));
     g.setColour (selected ? withByte (p.warmAccent, 250) : withByte (p.coolAccentBright, 240));
     auto textArea = valueBox.toNearestInt();
     textArea = textArea.withX (textArea.getX() + 2).withWidth (juce::jmax (0, textArea.getWidth() - 4));

@@ -12,6 +12,11 @@ struct SkinColourScheme;
 */
 namespace OrvaneUI::ArpCore
 {
+/** The smallest text the arpeggiator's painters draw: the lane cells' scale labels and value
+    and the grid footer's captions, which would otherwise be smaller.
+*/
+constexpr float smallestTextHeight = 9.0f;
+
 /** "Rajdhani" at the height and style (0 plain, 1 bold), kerned only when kerning is not 0. */
 juce::Font makeArpCoreFont (float height, int styleFlags, float extraKerning);
 
