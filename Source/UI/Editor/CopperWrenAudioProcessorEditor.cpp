@@ -261,7 +261,7 @@ void CopperWrenAudioProcessorEditor::buildPages()
     livingMatrixPanel->macroOverlay = macroOverlay.get();
     livingMatrixPanel->cablesDrawnByHost = true;
     livingMatrixPanel->repaintCables();
-    globalPanel = std::make_unique<GlobalPanel> (p, p.getValueTreeState(), sliderAttachments, comboBoxAttachments, buttonAttachments);
+    globalPanel = std::make_unique<GlobalPanel> (*this, p.getValueTreeState(), sliderAttachments, comboBoxAttachments, buttonAttachments);
     forgePanel = makePage (p, EditorPart::Forge, "FORGE");
     envelopePanel = std::make_unique<EnvelopePageSlot> (p, *this, sliderAttachments, comboBoxAttachments, buttonAttachments);
     rdPanel = makePage (p, EditorPart::Mutate, "MUTATE");

@@ -7,9 +7,22 @@ namespace
 constexpr int qualityLabelWidth = 64;
 } // namespace
 
-GlobalPanel::GlobalPanel (CopperWrenAudioProcessor& p, juce::AudioProcessorValueTreeState& state, SliderAttachments& sliders,
+juce::StringArray GlobalPanel::boundParameterIds()
+{
+    juce::StringArray ids { "OVERSAMPLING" };
+
+    for (int n = 1; n <= 8; ++n)
+    {
+        const auto lfo = LfoParameterIds::forLfo (n);
+        ids.addArray ({ lfo.shape, lfo.rate, lfo.sync, lfo.rateSync, lfo.bipolar, lfo.envelope });
+    }
+
+    return ids;
+}
+
+GlobalPanel::GlobalPanel (ModulatableKnobContext& editor, juce::AudioProcessorValueTreeState& state, SliderAttachments& sliders,
                           ComboBoxAttachments& comboBoxes, ButtonAttachments& buttons)
-    : PanelBase (state, sliders, comboBoxes, buttons), processor (p)
+    : PanelBase (state, sliders, comboBoxes, buttons), processor (editor.getSynthProcessor())
 {
     logoPanel = std::make_unique<LogoPanel>();
     addAndMakeVisible (*logoPanel);
@@ -23,11 +36,18 @@ GlobalPanel::GlobalPanel (CopperWrenAudioProcessor& p, juce::AudioProcessorValue
     qualityLabel.setJustificationType (juce::Justification::centredRight);
     addAndMakeVisible (qualityLabel);
 
-    auto lfoIds = parameterIdsOf (EditorPart::Global, state);
-    lfoIds.removeString ("OVERSAMPLING");
-    lfoHubPanel = std::make_unique<StandInPage> (state, "LFO", lfoIds, juce::String(), &processor);
-    lfoHubPanel->setHelpHotspot ("help.lfo");
+    lfoHubPanel = std::make_unique<LfoHubPanel> (editor, state, sliders, comboBoxes, buttons, true);
     addAndMakeVisible (*lfoHubPanel);
+
+    juce::StringArray leftOver;
+    const auto bound = boundParameterIds();
+
+    for (const auto& id : parameterIdsOf (EditorPart::Global, state))
+        if (! bound.contains (id))
+            leftOver.add (id);
+
+    standInStrip = std::make_unique<StandInPage> (state, "GLOBAL", leftOver, juce::String(), &processor);
+    addAndMakeVisible (*standInStrip);
 
     helpHotspot = std::make_unique<orvane::help::FeatureHelpHotspot> ("help.global");
     addChildComponent (*helpHotspot);
@@ -54,6 +74,7 @@ void GlobalPanel::applySkin (const SkinDescriptor& skin)
     menuLookAndFeel.applySkin (skin);
     oversamplingBox.sendLookAndFeelChange();
     oversamplingBox.repaint();
+    lfoHubPanel->applySkin (skin);
 }
 
 void GlobalPanel::resized()
@@ -70,5 +91,8 @@ void GlobalPanel::resized()
     if (featureHelpVisible)
         helpHotspot->toFront (false);
 
-    lfoHubPanel->setBounds (5, strip + 5, juce::jmax (w - 10, 0), juce::jmax (h - strip - 10, 0));
+    const auto below = juce::jmax (h - strip - 10, 0);
+    const auto stripShown = juce::jmin (stripHeight, below / 3);
+    lfoHubPanel->setBounds (5, strip + 5, juce::jmax (w - 10, 0), below - stripShown);
+    standInStrip->setBounds (5, strip + 5 + below - stripShown, juce::jmax (w - 10, 0), stripShown);
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "UI/Editor/FeatureHelpHotspot.h"
 #include "UI/Editor/StandInPage.h"
 
 #include <functional>
@@ -40,20 +39,4 @@ public:
 
 private:
     bool captionsVisible = true;
-};
-
-/** The LFO hub: the eight LFOs' parameters, with its own help mark. */
-class LfoHubPanel final : public SynthPageStandIn
-{
-public:
-    LfoHubPanel (juce::AudioProcessorValueTreeState& state, CopperWrenAudioProcessor* processor);
-
-    void setHelpVisible (bool visible);
-    bool isHelpVisible() const noexcept { return helpVisible; }
-    orvane::help::FeatureHelpHotspot& getHelpHotspot() noexcept { return hotspot; }
-    void resized() override;
-
-private:
-    orvane::help::FeatureHelpHotspot hotspot { "help.lfo" };
-    bool helpVisible = false;
 };

@@ -179,7 +179,7 @@ SynthPanel::SynthPanel (ModulatableKnobContext& context, juce::AudioProcessorVal
         };
     }
 
-    lfoHub = std::make_unique<LfoHubPanel> (state, &processor);
+    lfoHub = std::make_unique<LfoHubPanel> (editor, state, sliders, comboBoxes, buttons, false);
     addAndMakeVisible (*lfoHub);
     for (int n : { 1, 2 })
     {
@@ -253,7 +253,7 @@ void SynthPanel::setFeatureHelpVisible (bool visible)
             hotspot->toFront (false);
     }
 
-    lfoHub->setHelpVisible (visible);
+    lfoHub->setFeatureHelpVisible (visible);
 }
 
 void SynthPanel::setCaptionsVisible (bool visible)
@@ -271,6 +271,7 @@ void SynthPanel::applySkin (const SkinDescriptor& skin)
     envelopes2->applySkin (skin);
     prism1->applySkin (skin.palette, skin);
     prism2->applySkin (skin.palette, skin);
+    lfoHub->applySkin (skin);
 }
 
 void SynthPanel::setSuspended (bool suspended)

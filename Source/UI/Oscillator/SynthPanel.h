@@ -5,6 +5,7 @@
 #include "OscillatorPanel.h"
 #include "SynthPageStandIns.h"
 #include "UI/Envelopes/AdvancedEnvelopePanel.h"
+#include "UI/Envelopes/LfoHubPanel.h"
 #include "UI/Foundation/OrvaneNoteDnaDiscreteButtons.h"
 #include "UI/Prism/PrismCoreComponent.h"
 

@@ -1,14 +1,15 @@
 #include "Processor/CopperWrenAudioProcessor.h"
+#include "UI/Editor/EditorPageMap.h"
 #include "UI/Editor/GlobalPanel.h"
 #include "UI/Foundation/SkinCatalogue.h"
+#include "UI/Modulation/ModulatableKnobTestSupport.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-struct GlobalPanelFixture : ::testing::Test
+struct GlobalPanelFixture : orvane::test::KnobContext
 {
-    CopperWrenAudioProcessor processor;
     PanelBase::SliderAttachments sliders;
     PanelBase::ComboBoxAttachments comboBoxes;
     PanelBase::ButtonAttachments buttons;
@@ -16,7 +17,7 @@ struct GlobalPanelFixture : ::testing::Test
 
     GlobalPanelFixture()
     {
-        page = std::make_unique<GlobalPanel> (processor, processor.getValueTreeState(), sliders, comboBoxes, buttons);
+        page = std::make_unique<GlobalPanel> (*this, processor.getValueTreeState(), sliders, comboBoxes, buttons);
     }
 
     ~GlobalPanelFixture() override
@@ -33,13 +34,14 @@ struct GlobalPanelFixture : ::testing::Test
 
 using Rect = juce::Rectangle<int>;
 
-TEST_F (GlobalPanelFixture, LaysOutTheLogoQualityHelpMarkAndLfoHub)
+TEST_F (GlobalPanelFixture, LaysOutTheLogoQualityHelpMarkLfoHubAndStandInStrip)
 {
-    struct Case { Rect page, logo, box, hotspot, hub; };
+    struct Case { Rect page, logo, box, hotspot, hub, strip; };
     const Case cases[] {
-        { { 1000, 600 }, { 10, 10, 480, 100 }, { 675, 47, 150, 25 }, { 966, 10, 24, 24 }, { 5, 125, 990, 470 } },
-        { { 15, 600 }, { 10, 10, 0, 100 }, { -64, 47, 150, 25 }, { -14, 10, 24, 24 }, { 5, 125, 5, 470 } },
-        { { 1000, 100 }, { 10, 10, 480, 80 }, { 675, 37, 150, 25 }, { 966, 10, 24, 24 }, { 5, 105, 990, 0 } },
+        { { 1000, 600 }, { 10, 10, 480, 100 }, { 675, 47, 150, 25 }, { 966, 10, 24, 24 }, { 5, 125, 990, 390 }, { 5, 515, 990, 80 } },
+        { { 15, 600 }, { 10, 10, 0, 100 }, { -64, 47, 150, 25 }, { -14, 10, 24, 24 }, { 5, 125, 5, 390 }, { 5, 515, 5, 80 } },
+        { { 1000, 200 }, { 10, 10, 480, 100 }, { 675, 47, 150, 25 }, { 966, 10, 24, 24 }, { 5, 125, 990, 47 }, { 5, 172, 990, 23 } },
+        { { 1000, 100 }, { 10, 10, 480, 80 }, { 675, 37, 150, 25 }, { 966, 10, 24, 24 }, { 5, 105, 990, 0 }, { 5, 105, 990, 0 } },
     };
 
     for (const auto& c : cases)
@@ -50,7 +52,16 @@ TEST_F (GlobalPanelFixture, LaysOutTheLogoQualityHelpMarkAndLfoHub)
         EXPECT_EQ (page->getOversamplingBox().getBounds(), c.box);
         EXPECT_EQ (page->getHelpHotspot().getBounds(), c.hotspot);
         EXPECT_EQ (page->getLfoHub().getBounds(), c.hub);
+        EXPECT_EQ (page->getStandInStrip().getBounds(), c.strip);
     }
+
+    // The strip lists exactly the page's parameters that no control of it shows.
+    auto leftOver = page->getStandInStrip().getParameterIds();
+    leftOver.sort (false);
+    EXPECT_EQ (leftOver.joinIntoString (","), "ADVANCED_VISUALIZATION,GLOBAL_WT_QUALITY,VISUALIZATION_MODE");
+
+    for (const auto& id : GlobalPanel::boundParameterIds())
+        EXPECT_EQ ((int) editorPartOf (id), (int) EditorPart::Global) << id;
 }
 
 TEST_F (GlobalPanelFixture, TheQualityBoxAndTheOversamplingParameterFollowEachOther)

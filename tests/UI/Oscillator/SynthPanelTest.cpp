@@ -64,7 +64,7 @@ TEST_F (SynthPageFixture, AtThePageAreaBothOscillatorsFlankTheCentreColumnOverTh
     for (auto& hotspot : page->hotspots)
         EXPECT_TRUE (hotspot->isVisible());
 
-    EXPECT_TRUE (page->lfoHub->isHelpVisible());
+    EXPECT_TRUE (page->lfoHub->isFeatureHelpVisible());
     page->setFeatureHelpVisible (false);
     EXPECT_FALSE (page->hotspots[0]->isVisible());
 }
@@ -164,6 +164,5 @@ TEST_F (SynthPageFixture, EverySynthParameterIsOnAControlOfThePageOrOnThePerform
     EXPECT_EQ (page->prism1->warpAmountKnob->getParameterId(), "OSC1_WARP_AMOUNT");
     EXPECT_EQ (page->prism2->warpAmountKnob->getParameterId(), "OSC2_WARP_AMOUNT");
     EXPECT_EQ (page->filter1->getList().getParameterIds().size(), 7);
-    EXPECT_TRUE (page->lfoHub->getList().getParameterIds().contains ("LFO8_RATE"));
 }
 } // namespace

@@ -1,0 +1,306 @@
+#include "LFOVisualizer.h"
+
+#include "Processor/CopperWrenAudioProcessor.h"
+#include "UI/Foundation/CustomLookAndFeel.h"
+
+namespace
+{
+juce::Colour alpha (juce::Colour colour, int value) { return colour.withAlpha ((juce::uint8) juce::jlimit (0, 255, value)); }
+
+/** A 0..1 alpha as the picture sets it: 0 at or below 0, 255 at or above 1, else rounded. */
+juce::Colour alphaOf (juce::Colour colour, float a)
+{
+    return colour.withAlpha ((juce::uint8) (a <= 0.0f ? 0 : (a >= 1.0f ? 255 : juce::roundToInt (255.0f * a))));
+}
+
+juce::Path cardPathOf (juce::Rectangle<float> card)
+{
+    juce::Path path;
+    path.addRoundedRectangle (card, 6.0f);
+    return path;
+}
+} // namespace
+
+void followSkinOfLookAndFeel (const juce::Component& component, SkinColourScheme& scheme)
+{
+    if (auto* skinned = dynamic_cast<const CustomLookAndFeel*> (&component.getLookAndFeel()))
+        scheme = skinned->getColourScheme();
+}
+
+LFOVisualizer::LFOVisualizer (CopperWrenAudioProcessor& p, const juce::String& shapeId, const juce::String& bipolarId,
+                              const juce::String& envelopeId, int index)
+    : processor (p), lfoIndex (index)
+{
+    auto& state = processor.getValueTreeState();
+    shapeParameter = dynamic_cast<juce::AudioParameterChoice*> (state.getParameter (shapeId));
+    bipolarValue = state.getRawParameterValue (bipolarId);
+    envelopeValue = state.getRawParameterValue (envelopeId);
+
+    if (juce::isPositiveAndBelow (lfoIndex, LfoBank::numLfos))
+    {
+        trace = &processor.getModulationSources().getLfoBank().getTrace (lfoIndex);
+        lfoValueSource = &trace->lastValue;
+        lfoPhaseSource = &trace->lastPhase;
+    }
+
+    setInterceptsMouseClicks (false, false);
+    repaint();
+}
+
+LFOVisualizer::~LFOVisualizer() = default;
+
+void LFOVisualizer::applySkin (const SkinDescriptor& skin)
+{
+    colours = resolveSkinColourScheme (skin);
+    repaint();
+}
+
+int LFOVisualizer::getShapeIndex() const noexcept
+{
+    if (shapeParameter == nullptr)
+        return 0;
+
+    return juce::jlimit (0, 5, shapeParameter->getIndex());
+}
+
+void LFOVisualizer::updateRandomHistory (int shape, bool bipolar, float phase, float value) noexcept
+{
+    history.updateRandomHistory (trace, shape, bipolar, phase, value);
+}
+
+LFOVisualizer::Geometry LFOVisualizer::geometryFor (int width, int height) noexcept
+{
+    Geometry geometry;
+    geometry.card = { 3.0f, 3.0f, (float) juce::jmax (0, width - 6), (float) juce::jmax (0, height - 6) };
+    geometry.plot = { 8.5f, 8.5f, juce::jmax (0.0f, geometry.card.getWidth() - 11.0f), juce::jmax (0.0f, geometry.card.getHeight() - 11.0f) };
+
+    const auto& c = geometry.card;
+    geometry.labelBox = { juce::roundToInt (c.getX() + 7.0f),
+                          juce::roundToInt (c.getY() + 5.0f) + juce::roundToInt (juce::jmax (0.0f, c.getHeight() - 10.0f)) - 12, 26, 11 };
+    return geometry;
+}
+
+LFOVisualizer::Inks LFOVisualizer::resolveInks() const
+{
+    Inks inks;
+    const auto& palette = colours.visualizer;
+    inks.light = colours.isLightScheme() || palette.mode == 1;
+
+    if (inks.light)
+    {
+        inks.line = palette.secondaryLine;
+        inks.accent = palette.secondaryHot;
+    }
+    else
+    {
+        inks.line = findColour (juce::Slider::thumbColourId);
+        inks.accent = inks.line.brighter (0.48f);
+    }
+
+    return inks;
+}
+
+//==============================================================================
+void LFOVisualizer::paint (juce::Graphics& g)
+{
+    followSkinOfLookAndFeel (*this, colours);
+
+    const auto inks = resolveInks();
+
+    if (getWidth() <= 0 || getHeight() <= 0)
+        return;
+
+    const auto geometry = geometryFor (getWidth(), getHeight());
+    const auto live = lfoValueSource != nullptr && lfoPhaseSource != nullptr;
+    const auto shape = getShapeIndex();
+    const auto bipolar = isBipolar();
+    const auto envelope = isEnvelope();
+    const auto phase = live ? wrapUnitPhase (lfoPhaseSource->load (std::memory_order_relaxed)) : 0.0f;
+    const auto value = live ? clampLfoValue (lfoValueSource->load (std::memory_order_relaxed), bipolar) : 0.0f;
+
+    history.setShapeAndPolarity (shape, bipolar);
+
+    if (live && (shape == 4 || shape == 5))
+        history.updateRandomHistory (trace, shape, bipolar, phase, value);
+
+    auto paths = history.buildDisplayPaths (geometry.plot, shape, bipolar, envelope, phase, value);
+
+    if (! live)
+        paths.played.clear();
+
+    const auto cardPath = cardPathOf (geometry.card);
+    drawCard (g, geometry, cardPath);
+
+    juce::Graphics::ScopedSaveState saved (g);
+    g.reduceClipRegion (cardPath);
+    drawGrid (g, geometry.plot, paths.zeroLineY, inks.line);
+    drawCurve (g, geometry.plot, paths, shape, inks);
+
+    if (live)
+        drawPhaseMarker (g, paths, bipolar, inks.accent);
+
+    drawIndexLabel (g, geometry, inks.accent);
+
+    const auto& c = geometry.card;
+    g.setGradientFill ({ alpha (juce::Colours::white, 9), c.getX(), c.getY(), juce::Colours::white.withAlpha (0.0f),
+                         c.getX() + c.getWidth() / 2.0f, c.getY() + c.getHeight() / 2.0f, false });
+    g.fillPath (cardPath);
+}
+
+void LFOVisualizer::drawCard (juce::Graphics& g, const Geometry& geometry, const juce::Path& cardPath)
+{
+    const auto& c = geometry.card;
+    const auto base = colours.visualizer.well;
+
+    CachedLayerImage::Key key;
+    key.add (c.getWidth()).add (c.getHeight());
+    shadow.draw (g, getWidth(), getHeight(), key.get(), [&cardPath] (juce::Graphics& layer) {
+        juce::DropShadow (alpha (juce::Colours::black, 235), 10, { 0, 4 }).drawForPath (layer, cardPath);
+    });
+
+    g.setGradientFill ({ base.brighter (0.055f), c.getX(), c.getY(), base.darker (0.28f), c.getX(), c.getBottom(), false });
+    g.fillPath (cardPath);
+    g.setColour (alpha (juce::Colours::black, 199));
+    g.strokePath (cardPath, juce::PathStrokeType (1.5f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+
+    g.setColour (alpha (juce::Colours::white, 19));
+    g.drawRoundedRectangle (c.getX() + 1.6f, c.getY() + 1.6f, juce::jmax (0.0f, c.getWidth() - 3.2f), juce::jmax (0.0f, c.getHeight() - 3.2f),
+                            4.2f, 1.0f);
+
+    g.setGradientFill ({ alpha (juce::Colours::white, 26), c.getX() + 3.0f, c.getY() + 3.0f, juce::Colours::white.withAlpha (0.0f),
+                         c.getX() + 3.0f, c.getY() + 15.0f, false });
+    g.fillRoundedRectangle (c.getX() + 3.0f, c.getY() + 3.0f, juce::jmax (0.0f, c.getWidth() - 6.0f), 12.0f, 4.0f);
+}
+
+void LFOVisualizer::drawGrid (juce::Graphics& g, juce::Rectangle<float> plot, float zeroLineY, juce::Colour line) const
+{
+    const auto& palette = colours.visualizer;
+    const auto x = plot.getX(), y = plot.getY(), w = plot.getWidth(), h = plot.getHeight();
+
+    g.setGradientFill ({ palette.well.darker (0.03f), x, y, palette.well.darker (0.34f), x, y + h, false });
+    g.fillRect (x, y - 0.5f, juce::jmax (0.0f, w), juce::jmax (0.0f, h + 1.0f));
+
+    g.setGradientFill ({ alpha (juce::Colour (0xff008b8b), 11), x, y, juce::Colours::transparentBlack, x + w, y + h, false });
+    g.fillRect (plot);
+
+    for (int i = 0; i <= 4; ++i)
+    {
+        if (w > 0.0f)
+        {
+            g.setColour (i == 2 ? alpha (palette.sheen, 66) : alpha (palette.sheenSoft, 13));
+            g.fillRect (x, (float) juce::roundToInt (y + h - (float) i * h / 4.0f), w, 1.0f);
+        }
+
+        if (h > 0.0f)
+        {
+            g.setColour (i == 2 ? alpha (palette.sheen, 71) : alpha (palette.sheenSoft, 13));
+            g.fillRect ((float) juce::roundToInt (x + (float) i * w / 4.0f), y, 1.0f, h);
+        }
+    }
+
+    g.setColour (alpha (line, 41));
+    g.drawLine (x, zeroLineY, x + w, zeroLineY, 1.1f);
+}
+
+void LFOVisualizer::drawCurve (juce::Graphics& g, juce::Rectangle<float> plot, const LfoDisplayPaths& paths, int shape, const Inks& inks) const
+{
+    if (paths.curve.isEmpty())
+        return;
+
+    const auto random = shape == 4 || shape == 5;
+    const auto x = plot.getX(), y = plot.getY(), w = plot.getWidth(), h = plot.getHeight();
+    const auto& palette = colours.visualizer;
+    const auto& line = inks.line;
+
+    auto area = paths.curve;
+    area.lineTo (x + w, paths.zeroLineY);
+    area.lineTo (x, paths.zeroLineY);
+    area.closeSubPath();
+
+    if (inks.light)
+        g.setGradientFill ({ palette.secondaryFill, x, y, palette.secondaryHaze, x, y + h, false });
+    else
+        g.setGradientFill ({ alpha (line, random ? 66 : 107), x, y, alpha (line, random ? 3 : 4), x, y + h, false });
+
+    g.fillPath (area);
+
+    if (! random && ! paths.played.isEmpty())
+    {
+        auto played = paths.played;
+        played.lineTo (juce::jlimit (x, x + w, paths.markerX), paths.zeroLineY);
+        played.lineTo (x, paths.zeroLineY);
+        played.closeSubPath();
+        g.setGradientFill ({ alpha (inks.accent, 61), x, y, alpha (line, 0), x, y + h, false });
+        g.fillPath (played);
+    }
+
+    const auto cap = random ? juce::PathStrokeType::butt : juce::PathStrokeType::rounded;
+    const auto stroke = [&g, cap] (const juce::Path& path, juce::Colour colour, float width) {
+        g.setColour (colour);
+        g.strokePath (path, juce::PathStrokeType (width, juce::PathStrokeType::curved, cap));
+    };
+
+    stroke (paths.curve, alpha (line, random ? 38 : 33), random ? 7.0f : 8.0f);
+    stroke (paths.curve, alpha (line, random ? 64 : 66), random ? 4.0f : 4.6f);
+    stroke (paths.curve, alpha (line, 224), random ? 2.15f : 2.1f);
+
+    if (! paths.played.isEmpty())
+        stroke (paths.played, alpha (inks.accent, random ? 158 : 184), random ? 1.05f : 1.15f);
+
+    stroke (paths.played.isEmpty() ? paths.curve : paths.played, alpha (juce::Colours::white, random ? 51 : 71), random ? 0.48f : 0.65f);
+
+    if (random)
+        drawRandomShapeOverlays (g, plot, paths, shape, inks);
+}
+
+void LFOVisualizer::drawRandomShapeOverlays (juce::Graphics& g, juce::Rectangle<float> plot, const LfoDisplayPaths& paths, int shape,
+                                             const Inks& inks) const
+{
+    const auto right = plot.getRight();
+
+    if (paths.sliceWidth > 1.0f)
+    {
+        g.setColour (alpha (inks.line, 14));
+
+        for (auto sx = paths.sliceX + paths.sliceWidth; sx < right - 1.0f; sx += paths.sliceWidth)
+            g.drawLine (sx, plot.getY(), sx, plot.getBottom(), 0.75f);
+    }
+
+    if (shape == 4)
+    {
+        const auto x0 = paths.sliceX, x1 = paths.sliceX + paths.sliceWidth;
+        g.setColour (alpha (inks.line, 26));
+        g.drawLine (x0, paths.markerY, x1, paths.markerY, 3.6f);
+        g.setColour (alpha (inks.accent, 107));
+        g.drawLine (x0, paths.markerY, juce::jlimit (plot.getX(), right, paths.markerX), paths.markerY, 1.05f);
+        g.drawEllipse (x0 + 2.0f, paths.markerY - 2.6f, 5.2f, 5.2f, 0.85f);
+    }
+    else if (! paths.remainder.isEmpty())
+    {
+        g.setColour (alpha (inks.line, 28));
+        g.strokePath (paths.remainder, juce::PathStrokeType (0.9f, juce::PathStrokeType::curved, juce::PathStrokeType::butt));
+    }
+}
+
+void LFOVisualizer::drawPhaseMarker (juce::Graphics& g, const LfoDisplayPaths& paths, bool bipolar, juce::Colour accent) const
+{
+    const auto v = bipolar ? std::abs (paths.markerValue) : paths.markerValue;
+    const auto s = juce::jlimit (0.42f, 0.92f, 0.5f * v + 0.42f);
+    const juce::Point<float> centre { paths.markerX, paths.markerY };
+    const auto circle = [centre] (float diameter) { return juce::Rectangle<float> (diameter, diameter).withCentre (centre); };
+
+    g.setColour (alphaOf (accent, 0.15f * s));
+    g.fillEllipse (circle (13.4f));
+    g.setColour (alphaOf (accent, 0.66f * s));
+    g.drawEllipse (circle (9.2f), 1.0f);
+    g.setColour (alphaOf (juce::Colours::white, 0.92f * s));
+    g.fillEllipse (circle (4.5f));
+}
+
+void LFOVisualizer::drawIndexLabel (juce::Graphics& g, const Geometry& geometry, juce::Colour accent) const
+{
+    g.setColour (alpha (accent, 184));
+    // 9 px, the smallest text the interface draws anywhere, rather than a smaller face.
+    g.setFont (juce::Font (9.0f, juce::Font::bold));
+    g.drawFittedText (getIndexLabel(), geometry.labelBox, juce::Justification::centredLeft, 1);
+}

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "LfoDisplayModel.h"
+#include "UI/Foundation/CachedLayerImage.h"
+#include "UI/Foundation/SkinColourScheme.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+
+class CopperWrenAudioProcessor;
+
+/** Copies the scheme of the component's look-and-feel when that is a CustomLookAndFeel, so the
+    LFO editors follow a skin change at their next paint; another look-and-feel leaves it.
+*/
+void followSkinOfLookAndFeel (const juce::Component& component, SkinColourScheme& scheme);
+
+/*  The live picture of one LFO inside its module panel: a rounded card with a grid, one cycle of
+    the LFO's shape (or, for the random shapes, the recent cycles as slices), the part already
+    played, a glowing play-head marker and the label "L1" .. "L8". It has no timer: the module
+    panel feeds the random history from its own and repaints it. The card's drop shadow is kept
+    per size; everything else is drawn afresh. It ignores the mouse. Message thread only.
+*/
+class LFOVisualizer final : public juce::Component
+    , public juce::SettableTooltipClient
+{
+public:
+    /** The ids of the LFO's SHAPE, BIPOLAR and ENVELOPE parameters and its index 0..7; another
+        index reads nothing, and the picture then has no live part.
+    */
+    LFOVisualizer (CopperWrenAudioProcessor& processor, const juce::String& shapeId, const juce::String& bipolarId,
+                   const juce::String& envelopeId, int lfoIndex);
+    ~LFOVisualizer() override;
+
+    void applySkin (const SkinDescriptor& skin);
+    void setColourScheme (const SkinColourScheme& scheme) { colours = scheme; }
+    const SkinColourScheme& getColourScheme() const noexcept { return colours; }
+
+    //==============================================================================
+    /** The SHAPE parameter's index, 0..5 (0 without the parameter). */
+    int getShapeIndex() const noexcept;
+    bool isBipolar() const noexcept { return bipolarValue == nullptr || bipolarValue->load() > 0.5f; }
+    bool isEnvelope() const noexcept { return envelopeValue != nullptr && envelopeValue->load() > 0.5f; }
+
+    void setShapeAndPolarity (int shape, bool bipolar) noexcept { history.setShapeAndPolarity (shape, bipolar); }
+    void updateRandomHistory (int shape, bool bipolar, float phase, float value) noexcept;
+
+    const LfoCycleHistory& getHistory() const noexcept { return history; }
+    int getLfoIndex() const noexcept { return lfoIndex; }
+    juce::String getIndexLabel() const { return "L" + juce::String (lfoIndex + 1); }
+
+    /** The LFO's phase and output at the end of the last block; null for an index outside 0..7. */
+    const std::atomic<float>* getPhaseSource() const noexcept { return lfoPhaseSource; }
+    const std::atomic<float>* getValueSource() const noexcept { return lfoValueSource; }
+    const juce::AudioParameterChoice* getShapeParameter() const noexcept { return shapeParameter; }
+    bool hasBipolarValue() const noexcept { return bipolarValue != nullptr; }
+
+    //==============================================================================
+    struct Geometry
+    {
+        juce::Rectangle<float> card, plot;
+        juce::Rectangle<int> labelBox;
+    };
+
+    /** The card, plot area and label box of a component of that size. */
+    static Geometry geometryFor (int width, int height) noexcept;
+
+    /** The line colour and accent the picture draws with, and whether it is the light picture. */
+    struct Inks
+    {
+        bool light = false;
+        juce::Colour line, accent;
+    };
+
+    Inks resolveInks() const;
+
+    /** How many times the card's shadow was drawn afresh. */
+    int getShadowRenders() const noexcept { return shadow.getNumRenders(); }
+
+    void paint (juce::Graphics& g) override;
+    void resized() override { repaint(); }
+
+private:
+    void drawCard (juce::Graphics& g, const Geometry& geometry, const juce::Path& cardPath);
+    void drawGrid (juce::Graphics& g, juce::Rectangle<float> plot, float zeroLineY, juce::Colour line) const;
+    void drawCurve (juce::Graphics& g, juce::Rectangle<float> plot, const LfoDisplayPaths& paths, int shape, const Inks& inks) const;
+    void drawRandomShapeOverlays (juce::Graphics& g, juce::Rectangle<float> plot, const LfoDisplayPaths& paths, int shape,
+                                  const Inks& inks) const;
+    void drawPhaseMarker (juce::Graphics& g, const LfoDisplayPaths& paths, bool bipolar, juce::Colour accent) const;
+    void drawIndexLabel (juce::Graphics& g, const Geometry& geometry, juce::Colour accent) const;
+
+    CopperWrenAudioProcessor& processor;
+    juce::AudioParameterChoice* shapeParameter = nullptr;
+    const std::atomic<float>* bipolarValue = nullptr;
+    const std::atomic<float>* envelopeValue = nullptr;
+    const int lfoIndex;
+    const LfoScopeTrace* trace = nullptr;
+    const std::atomic<float>* lfoValueSource = nullptr;
+    const std::atomic<float>* lfoPhaseSource = nullptr;
+    SkinColourScheme colours;
+    LfoCycleHistory history;
+    CachedLayerImage shadow;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LFOVisualizer)
+};
