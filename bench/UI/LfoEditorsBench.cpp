@@ -74,8 +74,9 @@ BENCHMARK (BM_LfoVisualizerPaint200x100)->Unit (benchmark::kMillisecond);
 static void BM_LfoVisualizerPaint400x200 (benchmark::State& state) { paintVisualizer (state, 400, 200); }
 BENCHMARK (BM_LfoVisualizerPaint400x200)->Unit (benchmark::kMillisecond);
 
-// One 60 Hz frame of the Global page's hub: the four shown panels tick and their pictures are
-// painted (the whole hub painted, as the window would after the panels' repaints).
+// One 60 Hz frame of the Global page's hub: the four shown panels tick, and what their
+// pictures' repaints ask for is painted, as the window does: the hub clipped to each picture's
+// place (the hub, the panel under it, the picture).
 static void BM_LfoGlobalHubFrame (benchmark::State& state)
 {
     LfoBench bench;
@@ -84,10 +85,15 @@ static void BM_LfoGlobalHubFrame (benchmark::State& state)
     for (auto _ : state)
     {
         for (int lfo = 0; lfo < 4; ++lfo)
-            bench.hub->getModulePanel (lfo).tick();
+        {
+            auto& panel = bench.hub->getModulePanel (lfo);
+            panel.tick();
 
-        juce::Graphics g (frame);
-        bench.hub->paintEntireComponent (g, true);
+            juce::Graphics g (frame);
+            g.reduceClipRegion (panel.visualizer->getBounds() + panel.getPosition());
+            bench.hub->paintEntireComponent (g, true);
+        }
+
         benchmark::ClobberMemory();
     }
 }

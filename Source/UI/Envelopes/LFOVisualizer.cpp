@@ -27,6 +27,11 @@ void followSkinOfLookAndFeel (const juce::Component& component, SkinColourScheme
         scheme = skinned->getColourScheme();
 }
 
+juce::Colour lfoPanelInnerColour (const SkinColourScheme& scheme)
+{
+    return scheme.isLightScheme() ? scheme.panel.surfaceSunken : scheme.panel.background.darker (0.45f);
+}
+
 LFOVisualizer::LFOVisualizer (CopperWrenAudioProcessor& p, const juce::String& shapeId, const juce::String& bipolarId,
                               const juce::String& envelopeId, int index)
     : processor (p), lfoIndex (index)
@@ -52,6 +57,13 @@ LFOVisualizer::~LFOVisualizer() = default;
 void LFOVisualizer::applySkin (const SkinDescriptor& skin)
 {
     colours = resolveSkinColourScheme (skin);
+    repaint();
+}
+
+void LFOVisualizer::setPaintsPanelUnder (bool paints)
+{
+    paintsPanelUnder = paints;
+    setOpaque (paints);
     repaint();
 }
 
@@ -129,34 +141,59 @@ void LFOVisualizer::paint (juce::Graphics& g)
         paths.played.clear();
 
     const auto cardPath = cardPathOf (geometry.card);
-    drawCard (g, geometry, cardPath);
+
+    // What stays from frame to frame, the card with its grid and the cycle's curve, is kept in
+    // two layers; only the played part and the marker are drawn each frame.
+    CachedLayerImage::Key key;
+    key.add (getWidth()).add (getHeight()).add (shape).add (bipolar).add (inks.light).add (inks.line).add (inks.accent);
+    key.add (colours.visualizer.well).add (colours.visualizer.sheen).add (colours.visualizer.sheenSoft);
+    key.add (colours.visualizer.secondaryFill).add (colours.visualizer.secondaryHaze).add (paintsPanelUnder);
+    const auto under = lfoPanelInnerColour (colours);
+    key.add (under);
+
+    for (juce::Path::Iterator it (paths.curve); it.next();)
+        key.add (it.x1).add (it.y1);
+
+    backdropLayer.draw (g, getWidth(), getHeight(), key.get(), [&] (juce::Graphics& layer) {
+        if (paintsPanelUnder)
+            layer.fillAll (under.withAlpha (1.0f));
+
+        drawCard (layer, geometry, cardPath);
+        layer.reduceClipRegion (cardPath);
+        drawGrid (layer, geometry.plot, paths.zeroLineY, inks.line);
+        drawCurveFill (layer, geometry.plot, paths, shape, inks);
+    });
 
     juce::Graphics::ScopedSaveState saved (g);
     g.reduceClipRegion (cardPath);
-    drawGrid (g, geometry.plot, paths.zeroLineY, inks.line);
-    drawCurve (g, geometry.plot, paths, shape, inks);
+    drawPlayedFill (g, geometry.plot, paths, shape, inks);
+
+    // The faint sheen over the card's top left is kept with the curve, under the played part
+    // and the marker: at 9/255 of white it cannot be told apart from drawing it last.
+    curveLayer.draw (g, getWidth(), getHeight(), key.get(), [&] (juce::Graphics& layer) {
+        layer.reduceClipRegion (cardPath);
+        drawCurveStrokes (layer, paths, shape, inks);
+
+        const auto& c = geometry.card;
+        layer.setGradientFill ({ alpha (juce::Colours::white, 9), c.getX(), c.getY(), juce::Colours::white.withAlpha (0.0f),
+                                 c.getX() + c.getWidth() / 2.0f, c.getY() + c.getHeight() / 2.0f, false });
+        layer.fillPath (cardPath);
+    });
+
+    drawPlayedStrokes (g, geometry.plot, paths, shape, inks);
 
     if (live)
         drawPhaseMarker (g, paths, bipolar, inks.accent);
 
     drawIndexLabel (g, geometry, inks.accent);
-
-    const auto& c = geometry.card;
-    g.setGradientFill ({ alpha (juce::Colours::white, 9), c.getX(), c.getY(), juce::Colours::white.withAlpha (0.0f),
-                         c.getX() + c.getWidth() / 2.0f, c.getY() + c.getHeight() / 2.0f, false });
-    g.fillPath (cardPath);
 }
 
-void LFOVisualizer::drawCard (juce::Graphics& g, const Geometry& geometry, const juce::Path& cardPath)
+void LFOVisualizer::drawCard (juce::Graphics& g, const Geometry& geometry, const juce::Path& cardPath) const
 {
     const auto& c = geometry.card;
     const auto base = colours.visualizer.well;
 
-    CachedLayerImage::Key key;
-    key.add (c.getWidth()).add (c.getHeight());
-    shadow.draw (g, getWidth(), getHeight(), key.get(), [&cardPath] (juce::Graphics& layer) {
-        juce::DropShadow (alpha (juce::Colours::black, 235), 10, { 0, 4 }).drawForPath (layer, cardPath);
-    });
+    juce::DropShadow (alpha (juce::Colours::black, 235), 10, { 0, 4 }).drawForPath (g, cardPath);
 
     g.setGradientFill ({ base.brighter (0.055f), c.getX(), c.getY(), base.darker (0.28f), c.getX(), c.getBottom(), false });
     g.fillPath (cardPath);
@@ -202,15 +239,27 @@ void LFOVisualizer::drawGrid (juce::Graphics& g, juce::Rectangle<float> plot, fl
     g.drawLine (x, zeroLineY, x + w, zeroLineY, 1.1f);
 }
 
-void LFOVisualizer::drawCurve (juce::Graphics& g, juce::Rectangle<float> plot, const LfoDisplayPaths& paths, int shape, const Inks& inks) const
+namespace
+{
+bool isRandomShape (int shape) noexcept { return shape == 4 || shape == 5; }
+
+void strokeLfoPath (juce::Graphics& g, const juce::Path& path, int shape, juce::Colour colour, float width)
+{
+    g.setColour (colour);
+    g.strokePath (path, juce::PathStrokeType (width, juce::PathStrokeType::curved,
+                                              isRandomShape (shape) ? juce::PathStrokeType::butt : juce::PathStrokeType::rounded));
+}
+} // namespace
+
+void LFOVisualizer::drawCurveFill (juce::Graphics& g, juce::Rectangle<float> plot, const LfoDisplayPaths& paths, int shape,
+                                   const Inks& inks) const
 {
     if (paths.curve.isEmpty())
         return;
 
-    const auto random = shape == 4 || shape == 5;
+    const auto random = isRandomShape (shape);
     const auto x = plot.getX(), y = plot.getY(), w = plot.getWidth(), h = plot.getHeight();
     const auto& palette = colours.visualizer;
-    const auto& line = inks.line;
 
     auto area = paths.curve;
     area.lineTo (x + w, paths.zeroLineY);
@@ -220,34 +269,50 @@ void LFOVisualizer::drawCurve (juce::Graphics& g, juce::Rectangle<float> plot, c
     if (inks.light)
         g.setGradientFill ({ palette.secondaryFill, x, y, palette.secondaryHaze, x, y + h, false });
     else
-        g.setGradientFill ({ alpha (line, random ? 66 : 107), x, y, alpha (line, random ? 3 : 4), x, y + h, false });
+        g.setGradientFill ({ alpha (inks.line, random ? 66 : 107), x, y, alpha (inks.line, random ? 3 : 4), x, y + h, false });
 
     g.fillPath (area);
+}
 
-    if (! random && ! paths.played.isEmpty())
-    {
-        auto played = paths.played;
-        played.lineTo (juce::jlimit (x, x + w, paths.markerX), paths.zeroLineY);
-        played.lineTo (x, paths.zeroLineY);
-        played.closeSubPath();
-        g.setGradientFill ({ alpha (inks.accent, 61), x, y, alpha (line, 0), x, y + h, false });
-        g.fillPath (played);
-    }
+void LFOVisualizer::drawPlayedFill (juce::Graphics& g, juce::Rectangle<float> plot, const LfoDisplayPaths& paths, int shape,
+                                    const Inks& inks) const
+{
+    if (paths.curve.isEmpty() || isRandomShape (shape) || paths.played.isEmpty())
+        return;
 
-    const auto cap = random ? juce::PathStrokeType::butt : juce::PathStrokeType::rounded;
-    const auto stroke = [&g, cap] (const juce::Path& path, juce::Colour colour, float width) {
-        g.setColour (colour);
-        g.strokePath (path, juce::PathStrokeType (width, juce::PathStrokeType::curved, cap));
-    };
+    const auto x = plot.getX(), y = plot.getY(), w = plot.getWidth(), h = plot.getHeight();
+    auto played = paths.played;
+    played.lineTo (juce::jlimit (x, x + w, paths.markerX), paths.zeroLineY);
+    played.lineTo (x, paths.zeroLineY);
+    played.closeSubPath();
+    g.setGradientFill ({ alpha (inks.accent, 61), x, y, alpha (inks.line, 0), x, y + h, false });
+    g.fillPath (played);
+}
 
-    stroke (paths.curve, alpha (line, random ? 38 : 33), random ? 7.0f : 8.0f);
-    stroke (paths.curve, alpha (line, random ? 64 : 66), random ? 4.0f : 4.6f);
-    stroke (paths.curve, alpha (line, 224), random ? 2.15f : 2.1f);
+void LFOVisualizer::drawCurveStrokes (juce::Graphics& g, const LfoDisplayPaths& paths, int shape, const Inks& inks) const
+{
+    if (paths.curve.isEmpty())
+        return;
+
+    const auto random = isRandomShape (shape);
+    strokeLfoPath (g, paths.curve, shape, alpha (inks.line, random ? 38 : 33), random ? 7.0f : 8.0f);
+    strokeLfoPath (g, paths.curve, shape, alpha (inks.line, random ? 64 : 66), random ? 4.0f : 4.6f);
+    strokeLfoPath (g, paths.curve, shape, alpha (inks.line, 224), random ? 2.15f : 2.1f);
+}
+
+void LFOVisualizer::drawPlayedStrokes (juce::Graphics& g, juce::Rectangle<float> plot, const LfoDisplayPaths& paths, int shape,
+                                       const Inks& inks) const
+{
+    if (paths.curve.isEmpty())
+        return;
+
+    const auto random = isRandomShape (shape);
 
     if (! paths.played.isEmpty())
-        stroke (paths.played, alpha (inks.accent, random ? 158 : 184), random ? 1.05f : 1.15f);
+        strokeLfoPath (g, paths.played, shape, alpha (inks.accent, random ? 158 : 184), random ? 1.05f : 1.15f);
 
-    stroke (paths.played.isEmpty() ? paths.curve : paths.played, alpha (juce::Colours::white, random ? 51 : 71), random ? 0.48f : 0.65f);
+    strokeLfoPath (g, paths.played.isEmpty() ? paths.curve : paths.played, shape, alpha (juce::Colours::white, random ? 51 : 71),
+                   random ? 0.48f : 0.65f);
 
     if (random)
         drawRandomShapeOverlays (g, plot, paths, shape, inks);

@@ -15,11 +15,15 @@ class CopperWrenAudioProcessor;
 */
 void followSkinOfLookAndFeel (const juce::Component& component, SkinColourScheme& scheme);
 
+/** The flat inner panel an LFO module panel draws under its picture. */
+juce::Colour lfoPanelInnerColour (const SkinColourScheme& scheme);
+
 /*  The live picture of one LFO inside its module panel: a rounded card with a grid, one cycle of
     the LFO's shape (or, for the random shapes, the recent cycles as slices), the part already
     played, a glowing play-head marker and the label "L1" .. "L8". It has no timer: the module
-    panel feeds the random history from its own and repaints it. The card's drop shadow is kept
-    per size; everything else is drawn afresh. It ignores the mouse. Message thread only.
+    panel feeds the random history from its own and repaints it. The card with its shadow and
+    grid and the cycle's curve are kept as layers while they look the same; the played part and
+    the marker are drawn afresh. It ignores the mouse. Message thread only.
 */
 class LFOVisualizer final : public juce::Component
     , public juce::SettableTooltipClient
@@ -33,6 +37,11 @@ public:
     ~LFOVisualizer() override;
 
     void applySkin (const SkinDescriptor& skin);
+
+    /** The module panel's inner colour lies under the whole picture: the picture paints it
+        itself and is opaque, so its 60 Hz repaints never reach the panels below.
+    */
+    void setPaintsPanelUnder (bool paints);
     void setColourScheme (const SkinColourScheme& scheme) { colours = scheme; }
     const SkinColourScheme& getColourScheme() const noexcept { return colours; }
 
@@ -74,16 +83,19 @@ public:
 
     Inks resolveInks() const;
 
-    /** How many times the card's shadow was drawn afresh. */
-    int getShadowRenders() const noexcept { return shadow.getNumRenders(); }
+    /** How many times the card (with its shadow and grid) was drawn afresh. */
+    int getShadowRenders() const noexcept { return backdropLayer.getNumRenders(); }
 
     void paint (juce::Graphics& g) override;
     void resized() override { repaint(); }
 
 private:
-    void drawCard (juce::Graphics& g, const Geometry& geometry, const juce::Path& cardPath);
+    void drawCard (juce::Graphics& g, const Geometry& geometry, const juce::Path& cardPath) const;
     void drawGrid (juce::Graphics& g, juce::Rectangle<float> plot, float zeroLineY, juce::Colour line) const;
-    void drawCurve (juce::Graphics& g, juce::Rectangle<float> plot, const LfoDisplayPaths& paths, int shape, const Inks& inks) const;
+    void drawCurveFill (juce::Graphics& g, juce::Rectangle<float> plot, const LfoDisplayPaths& paths, int shape, const Inks& inks) const;
+    void drawPlayedFill (juce::Graphics& g, juce::Rectangle<float> plot, const LfoDisplayPaths& paths, int shape, const Inks& inks) const;
+    void drawCurveStrokes (juce::Graphics& g, const LfoDisplayPaths& paths, int shape, const Inks& inks) const;
+    void drawPlayedStrokes (juce::Graphics& g, juce::Rectangle<float> plot, const LfoDisplayPaths& paths, int shape, const Inks& inks) const;
     void drawRandomShapeOverlays (juce::Graphics& g, juce::Rectangle<float> plot, const LfoDisplayPaths& paths, int shape,
                                   const Inks& inks) const;
     void drawPhaseMarker (juce::Graphics& g, const LfoDisplayPaths& paths, bool bipolar, juce::Colour accent) const;
@@ -99,7 +111,8 @@ private:
     const std::atomic<float>* lfoPhaseSource = nullptr;
     SkinColourScheme colours;
     LfoCycleHistory history;
-    CachedLayerImage shadow;
+    CachedLayerImage backdropLayer, curveLayer;
+    bool paintsPanelUnder = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LFOVisualizer)
 };

@@ -52,6 +52,7 @@ LfoModulePanel::LfoModulePanel (ModulatableKnobContext& editor, juce::AudioProce
     if (const auto* skin = editor.getActiveSkin())
         visualizer->applySkin (*skin);
 
+    visualizer->setPaintsPanelUnder (true);
     addAndMakeVisible (*visualizer);
     titleLabel.toFront (false); // the title reads over the picture's top left corner
 
@@ -326,7 +327,7 @@ void LfoModulePanel::paint (juce::Graphics& g)
     g.strokePath (cardPath, juce::PathStrokeType (1.0f));
 
     const juce::Rectangle<float> inner { 7.0f, 6.0f, juce::jmax (0.0f, card.getWidth() - 6.0f), juce::jmax (0.0f, card.getHeight() - 6.0f) };
-    g.setColour (dark ? base.darker (0.45f) : panel.surfaceSunken);
+    g.setColour (lfoPanelInnerColour (colours));
     g.fillRoundedRectangle (inner, 5.0f);
     g.setColour (dark ? juce::Colours::white.withAlpha (0.06f) : panel.outline.withAlpha (0.55f));
     g.drawRoundedRectangle (inner, 5.0f, 0.9f);

@@ -356,6 +356,12 @@ TEST_F (LfoEditors, TheModulePanelLaysOutBindsAndRoutesItsLfo)
     set ("LFO6_SYNC", 0.0f);
     EXPECT_TRUE (compact.rateKnob->isVisible() && ! compact.rateSyncBox.isVisible());
 
+    // The picture paints the panel's inner colour under itself, so its repaints stop there.
+    EXPECT_TRUE (compact.visualizer->isOpaque());
+
+    for (const auto& skin : getSkinCatalogue())
+        EXPECT_TRUE (lfoPanelInnerColour (resolveSkinColourScheme (skin)).isOpaque()) << skin.id;
+
     auto& full = panel (0, false, 400, 260);
     EXPECT_EQ (full.sourceOrb->getSourceId(), 1);
     EXPECT_EQ (full.rateKnob->getBounds(), juce::Rectangle<int> (19, 187, 174, 59));
