@@ -51,10 +51,10 @@ protected:
     PresetPreview() { player->prepare (48000.0); }
     ~PresetPreview() override { PresetPreviewEngine::setStallTimeoutForTesting (0); }
 
-    PresetPreviewEngine::Snapshot load (const juce::String& url)
+    PresetPreviewEngine::Snapshot load (const juce::String& url, int limitMs = 20000)
     {
         player->load (url);
-        return waitForResult (*player);
+        return waitForResult (*player, limitMs);
     }
 
     const TestSandbox sandbox;
@@ -135,7 +135,7 @@ TEST_F (PresetPreview, OnlyFirstPartyAddressesAndBoundedMpegBodiesArePlayed)
     {
         SCOPED_TRACE (c.url);
         const auto before = server.getRequests().size();
-        const auto snapshot = load (c.url);
+        const auto snapshot = load (c.url, 120000);   // as long as the stall limit above
 
         EXPECT_EQ (snapshot.message, c.message);
         EXPECT_EQ (snapshot.state, c.message.isEmpty() ? PresetPreviewEngine::Playing : PresetPreviewEngine::Failed);
