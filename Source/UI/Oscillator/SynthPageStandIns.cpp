@@ -17,5 +17,8 @@ juce::StringArray existing (const juce::AudioProcessorValueTreeState& state, con
 SynthPageStandIn::SynthPageStandIn (juce::AudioProcessorValueTreeState& state, juce::StringArray ids, CopperWrenAudioProcessor* processor)
     : list (state, {}, existing (state, ids), {}, processor)
 {
+    // The rows change only when a value or the pointer moves: the page copies their picture
+    // between, and a row that repaints renews only its own part of it.
+    list.setBufferedToImage (true);
     addAndMakeVisible (list);
 }

@@ -809,20 +809,29 @@ int main (int argc, char** argv)
             }
         }
 
-        // Both oscillator panels in four engines and visualisation modes, at scale 2.
+        // Both oscillator panels in four engines and visualisation modes, and the Delta core
+        // and FM routing strips, at scale 2.
         {
             std::unique_ptr<juce::AudioProcessorEditor> panelsEditor (processor.createEditor());
             auto& panelsShell = dynamic_cast<CopperWrenAudioProcessorEditor&> (*panelsEditor);
             panelsShell.applyTheme (skin.id, 1, false);
-            const auto file = folder.getChildFile (skin.id.replaceCharacter ('.', '-') + "-oscillator-panel-pair.png");
+            const std::pair<juce::String, juce::Image> sheets[] {
+                { "-oscillator-panel-pair.png", orvane::test::paintOscillatorPanelPairSheet (panelsShell, skin) },
+                { "-delta-strips.png", orvane::test::paintDeltaStripSheet (panelsShell, skin) },
+            };
 
-            if (! writePng (orvane::test::paintOscillatorPanelPairSheet (panelsShell, skin), file))
+            for (const auto& [name, image] : sheets)
             {
-                std::cerr << "cannot write " << file.getFullPathName() << "\n";
-                return 1;
-            }
+                const auto file = folder.getChildFile (skin.id.replaceCharacter ('.', '-') + name);
 
-            ++written;
+                if (! writePng (image, file))
+                {
+                    std::cerr << "cannot write " << file.getFullPathName() << "\n";
+                    return 1;
+                }
+
+                ++written;
+            }
         }
     }
 

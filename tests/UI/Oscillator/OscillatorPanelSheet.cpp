@@ -3,6 +3,8 @@
 #include "Processor/CopperWrenAudioProcessor.h"
 #include "UI/Foundation/CustomLookAndFeel.h"
 #include "UI/Foundation/EmbeddedFonts.h"
+#include "UI/Oscillator/DeltaCoreComponent.h"
+#include "UI/Oscillator/DeltaRoutingComponent.h"
 #include "UI/Oscillator/OscillatorPanel.h"
 
 namespace orvane::test
@@ -93,6 +95,77 @@ juce::Image paintOscillatorPanelPairSheet (ModulatableKnobContext& editor, const
         g.drawImageAt (paintPanel (editor, skin, cell.oscillator, cell.engine, cell.forge, cell.mode), x, y + titleHeight);
     }
 
+    return sheet;
+}
+
+juce::Image paintDeltaStripSheet (ModulatableKnobContext& editor, const SkinDescriptor& skin)
+{
+    auto& state = editor.getSynthProcessor().getValueTreeState();
+    const int sizes[] = { 120, 140 };
+    const int cellWidth = 140 * scale, cellHeight = 140 * scale + titleHeight;
+    juce::Image sheet (juce::Image::ARGB, 3 * cellWidth + 4 * gap, 2 * cellHeight + 3 * gap, true);
+    juce::Graphics g (sheet);
+    const auto scheme = resolveSkinColourScheme (skin);
+    g.fillAll (scheme.panel.background);
+    g.setFont (EmbeddedFonts::makeFont ("Rajdhani", 16.0f, juce::Font::bold));
+
+    CustomLookAndFeel lookAndFeel;
+    lookAndFeel.applySkin (skin);
+    juce::Component page;
+    page.setLookAndFeel (&lookAndFeel);
+    page.setSize (140, 140);
+    PanelBase::SliderAttachments sliders;
+
+    /** Paints a strip placed on the page at scale 2 into its cell (column, row). */
+    const auto paintCell = [&] (juce::Component& strip, int side, int column, int row, const juce::String& caption) {
+        strip.setBounds (0, 0, side, side);
+        page.addAndMakeVisible (strip);
+        const int x = gap + column * (cellWidth + gap), y = gap + row * (cellHeight + gap);
+        g.setColour (scheme.panel.textPrimary);
+        g.drawText (caption, x, y, cellWidth, titleHeight, juce::Justification::centredLeft);
+
+        juce::Image image (juce::Image::ARGB, side * scale, side * scale, true);
+        {
+            juce::Graphics cell (image);
+            cell.addTransform (juce::AffineTransform::scale ((float) scale));
+            cell.fillAll (scheme.panel.background);
+            strip.paintEntireComponent (cell, true);
+        }
+        g.drawImageAt (image, x, y + titleHeight);
+        page.removeChildComponent (&strip);
+    };
+
+    for (int row = 0; row < 2; ++row)
+    {
+        const int side = sizes[row];
+
+        for (int column = 0; column < 2; ++column)
+        {
+            for (const auto* id : { "DELTA_AMOUNT", "DELTA_FEEDBACK" })
+                setPlainValue (state, id, (float) column);
+
+            DeltaCoreComponent core (editor, state, sliders);
+            core.isOnScreen = [] { return true; };
+            juce::uint32 now = 0;
+            core.nowMs = [&now] { return now; };
+
+            for (int i = 0; i < 90; ++i, now += 33)
+                core.tick();
+
+            paintCell (core, side, column, row, "Delta core " + juce::String (side) + (column == 0 ? " px, at rest" : " px, full glow"));
+            sliders.clear();
+        }
+
+        DeltaRoutingComponent routing (editor, state, sliders);
+        routing.refreshSkin();
+        paintCell (routing, side, 2, row, "FM routing " + juce::String (side) + " px");
+        sliders.clear();
+    }
+
+    for (const auto* id : { "DELTA_AMOUNT", "DELTA_FEEDBACK" })
+        setPlainValue (state, id, 0.0f);
+
+    page.setLookAndFeel (nullptr);
     return sheet;
 }
 } // namespace orvane::test

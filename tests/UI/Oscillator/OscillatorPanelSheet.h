@@ -15,4 +15,10 @@ namespace orvane::test
 */
 juce::Image paintOscillatorPanelPairSheet (ModulatableKnobContext& editor, const SkinDescriptor& skin);
 
+/** The Delta core at 120 and 140 px with its glow at rest (amount and feedback 0) and at full
+    (both 1), and the FM routing strip at both sizes, in one skin at scale 2. Leaves the Delta
+    amount and feedback at 0.
+*/
+juce::Image paintDeltaStripSheet (ModulatableKnobContext& editor, const SkinDescriptor& skin);
+
 } // namespace orvane::test

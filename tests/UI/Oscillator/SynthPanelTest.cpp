@@ -1,6 +1,7 @@
 #include "OscillatorPanelTestSupport.h"
 
 #include "UI/Editor/EditorPageMap.h"
+#include "UI/Foundation/RenderProbe.h"
 #include "UI/Oscillator/SynthPanel.h"
 
 #include <gtest/gtest.h>
@@ -67,6 +68,20 @@ TEST_F (SynthPageFixture, AtThePageAreaBothOscillatorsFlankTheCentreColumnOverTh
     EXPECT_TRUE (page->lfoHub->isFeatureHelpVisible());
     page->setFeatureHelpVisible (false);
     EXPECT_FALSE (page->hotspots[0]->isVisible());
+}
+
+// The stand-in lists keep their picture between paints; a value that moves must still show.
+TEST_F (SynthPageFixture, AStandInListShowsAValueThatMovedSinceItsPictureWasKept)
+{
+    const auto filterArea = page->filter1->getBoundsInParent();
+    const auto paintFilter = [&] { return renderComponent (*page).getClippedImage (filterArea).createCopy(); };
+
+    const auto before = paintFilter();
+    EXPECT_EQ (largestDifference (before, paintFilter()), 0);
+
+    auto* cutoff = parameters.getParameter ("FILTER1_CUTOFF");
+    cutoff->setValueNotifyingHost (cutoff->getValue() < 0.5f ? 0.95f : 0.05f);
+    EXPECT_GT (largestDifference (before, paintFilter()), 64);
 }
 
 TEST_F (SynthPageFixture, TheLayoutHoldsAtThePartsLimits)
