@@ -80,7 +80,15 @@ void DeltaRoutingComponent::refreshSkin()
         return;
 
     skinId = active.id;
-    lookAndFeel.palette = makeDeltaPalette (resolveSkinColourScheme (active));
+    const auto scheme = resolveSkinColourScheme (active);
+    lookAndFeel.palette = makeDeltaPalette (scheme);
+
+    // Three labels sit on the page beside the chassis: where the palette's label colour would
+    // vanish into a light page, they take the page's own text colour.
+    const auto label = lookAndFeel.palette.labelColour;
+    const auto page = scheme.panel.background;
+    const bool readable = std::abs (label.getPerceivedBrightness() - page.getPerceivedBrightness()) * label.getFloatAlpha() >= 0.3f;
+    pageLabelColour = readable ? label : scheme.panel.textPrimary;
     repaint();
 }
 
@@ -107,12 +115,16 @@ void DeltaRoutingComponent::paint (juce::Graphics& g)
         lookAndFeel.drawChassis (g, chassisBounds, 0.5f);
     }
 
-    g.setColour (lookAndFeel.palette.labelColour.withAlpha ((juce::uint8) 0xe6));
     g.setFont (EmbeddedFonts::makeFont ("Rajdhani", 9.0f, juce::Font::bold));
+    const auto chassis = DeltaLookAndFeel::makeChassisPath (chassisBounds);
+    const auto flip = juce::AffineTransform::verticalFlip ((float) getHeight());
 
     for (size_t i = 0; i < knobs.size(); ++i)
     {
         const auto b = knobs[i]->getBounds();
-        g.drawText (labels[i], b.getX(), b.getY() + b.getHeight() / 2 + 4, b.getWidth(), b.getHeight(), juce::Justification::centred, false);
+        const juce::Rectangle<int> area (b.getX(), b.getY() + b.getHeight() / 2 + 4, b.getWidth(), b.getHeight());
+        const bool onChassis = chassis.contains (area.getCentre().toFloat().transformedBy (flip));
+        g.setColour ((onChassis ? lookAndFeel.palette.labelColour : pageLabelColour).withAlpha ((juce::uint8) 0xe6));
+        g.drawText (labels[i], area, juce::Justification::centred, false);
     }
 }

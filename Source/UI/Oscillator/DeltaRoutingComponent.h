@@ -43,6 +43,7 @@ private:
     ModulatableKnobContext& editor;
     juce::String skinId;
     juce::Rectangle<float> chassisBounds;
+    juce::Colour pageLabelColour { juce::Colours::white }; // the labels beside the chassis
     juce::uint32 frameMs = 0; // the chassis breathes with the time of the last tick
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DeltaRoutingComponent)

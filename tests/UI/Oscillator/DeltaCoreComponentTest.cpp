@@ -248,4 +248,39 @@ TEST_F (PanelFixture, TheRoutingStripPlacesItsFourDepthsAndFollowsTheSkin)
 
     sliders.clear();
 }
+
+// The labels beside the chassis stand out from every skin's page; those on it keep the
+// palette's colour.
+TEST_F (PanelFixture, TheRoutingLabelsBesideTheChassisAreReadableOnEveryPage)
+{
+    DeltaRoutingComponent strip (*this, parameters, sliders);
+    strip.setBounds (0, 0, 140, 140);
+    host.addAndMakeVisible (strip);
+
+    for (const auto& skin : getSkinCatalogue())
+    {
+        SCOPED_TRACE (skin.id);
+        activeSkin = &skin;
+        strip.refreshSkin();
+        const auto page = resolveSkinColourScheme (skin).panel.background;
+        const auto image = renderComponent (strip, page);
+
+        for (size_t i : { 0u, 2u, 3u }) // A-B under the chassis, D-A and D-B beside it
+        {
+            const auto knob = strip.knobs[i]->getBounds();
+            const juce::Rectangle<int> label (knob.getX(), knob.getBottom() - 1, knob.getWidth(), 10);
+            int brightest = 0;
+
+            for (int y = label.getY(); y < label.getBottom(); ++y)
+                for (int x = label.getX(); x < label.getRight(); ++x)
+                    if (! strip.lookAndFeel.makeChassisPath (strip.getChassisBounds())
+                              .contains (juce::Point<float> ((float) x, (float) y).transformedBy (juce::AffineTransform::verticalFlip (140.0f))))
+                        brightest = std::max (brightest, colourDistance (image.getPixelAt (x, y), page));
+
+            EXPECT_GT (brightest, 90) << strip.labels[i];
+        }
+    }
+
+    sliders.clear();
+}
 } // namespace
