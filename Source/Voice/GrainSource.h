@@ -121,6 +121,7 @@ public:
     //==============================================================================
     /** Any thread: the grain view sets it while it watches this source. */
     void setDisplayEnabled (bool shouldPublish) noexcept { displayEnabled.store (shouldPublish, std::memory_order_relaxed); }
+    bool isDisplayEnabled() const noexcept { return displayEnabled.load (std::memory_order_relaxed); }
     const GrainDisplayPublisher& getDisplayPublisher() const noexcept { return publisher; }
 
     //==============================================================================

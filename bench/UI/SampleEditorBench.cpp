@@ -1,11 +1,14 @@
 #include "UI/Foundation/CustomLookAndFeel.h"
 #include "UI/Foundation/SkinCatalogue.h"
 #include "UI/Sample/GrainFieldView.h"
+#include "UI/Sample/SampleEditorBay.h"
 #include "UI/Sample/SampleEditorChrome.h"
 #include "UI/Sample/SamplePeakCache.h"
 #include "UI/Sample/SampleWaveformEditor.h"
 #include "Processor/CopperWrenAudioProcessor.h"
 #include "Wavetables/SampleAsset.h"
+#include "BenchEditorContext.h"
+#include "Support/KnobContextHost.h"
 
 #include <benchmark/benchmark.h>
 
@@ -261,3 +264,60 @@ static void BM_GrainFieldViewSetLongSample (benchmark::State& state)
     }
 }
 BENCHMARK (BM_GrainFieldViewSetLongSample)->Unit (benchmark::kMicrosecond);
+
+// One page tick of a sample bay at 872 x 357: refreshSampleState, then a paint of the bay and
+// its children; range 0 an empty slot (with the hex pattern), 1 a loaded 10 s stereo sample,
+// 2 that loaded bay's own painting without its children (the share of the frame and card).
+static void BM_SampleBayRefreshAndPaint (benchmark::State& state)
+{
+    BenchEditorContext context;
+    context.makeManager();
+    KnobContextHost host (context);
+    host.setLookAndFeel (&context.lookAndFeel);
+    host.setSize (872, 357);
+    SampleEditorBay bay (*context.processor, context.processor->getValueTreeState(), 1);
+    bay.setBounds (host.getLocalBounds());
+    host.addAndMakeVisible (bay);
+
+    if (state.range (0) >= 1)
+    {
+        auto sample = std::make_shared<ORVANE::Sampling::SampleAsset>();
+        sample->buffer.setSize (2, 441000);
+        sample->numChannels = 2;
+        sample->lengthSamples = 441000;
+        sample->sampleRate = 44100.0;
+
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < 441000; ++i)
+                sample->buffer.setSample (c, i, 0.7f * std::sin ((float) i * (c == 0 ? 0.003f : 0.0041f)));
+
+        context.processor->getSampleSlots().installOscillatorSampleAsset (1, sample, nullptr);
+        bay.refreshSampleState();
+
+        for (int wait = 0; wait < 1000 && ! bay.getPeakCache().hasPeaks(); ++wait)
+            juce::Thread::sleep (2);
+    }
+
+    juce::Image frame (juce::Image::ARGB, 872, 357, true, juce::SoftwareImageType());
+
+    for (auto _ : state)
+    {
+        bay.refreshSampleState();
+        juce::Graphics g (frame);
+
+        if (state.range (0) == 2)
+        {
+            bay.paint (g);
+            bay.paintOverChildren (g);
+        }
+        else
+        {
+            host.paintEntireComponent (g, false);
+        }
+
+        benchmark::ClobberMemory();
+    }
+
+    host.setLookAndFeel (nullptr);
+}
+BENCHMARK (BM_SampleBayRefreshAndPaint)->Arg (0)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);

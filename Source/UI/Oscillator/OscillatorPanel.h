@@ -283,6 +283,12 @@ public:
     */
     static std::function<void (const ChooserRequest&, std::function<void (const juce::File&)>)>& chooserLauncher();
 
+    /** Opens a chooser for files through chooserLauncher, or as an asynchronous chooser kept in
+        holder (replacing the one there); the completion gets the chosen file, empty when cancelled.
+    */
+    static void launchFileChooser (std::unique_ptr<juce::FileChooser>& holder, const ChooserRequest& request,
+                                   std::function<void (const juce::File&)> completion);
+
     static constexpr const char* wavetableLoadFailedTitle = "Wavetable Load Failed";
     static constexpr const char* wavetableLoadFailedMessage =
         "Could not read the selected audio file. Please ensure it is a valid wavetable (mono, 2048 samples per frame).";

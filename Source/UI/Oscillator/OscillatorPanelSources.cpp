@@ -146,12 +146,18 @@ void OscillatorPanel::launchChooser (const ChooserRequest& request, std::functio
             done (*safe, file);
     };
 
+    launchFileChooser (sampleFileChooser, request, std::move (completion));
+}
+
+void OscillatorPanel::launchFileChooser (std::unique_ptr<juce::FileChooser>& holder, const ChooserRequest& request,
+                                         std::function<void (const juce::File&)> completion)
+{
     if (auto& launch = chooserLauncher())
         return launch (request, completion);
 
     // A new chooser replaces (and closes) the one still open.
-    sampleFileChooser = std::make_unique<juce::FileChooser> (request.title, request.initialFile, request.patterns);
-    sampleFileChooser->launchAsync (openFileFlags, [completion] (const juce::FileChooser& chooser) { completion (chooser.getResult()); });
+    holder = std::make_unique<juce::FileChooser> (request.title, request.initialFile, request.patterns);
+    holder->launchAsync (openFileFlags, [completion] (const juce::FileChooser& chooser) { completion (chooser.getResult()); });
 }
 
 void OscillatorPanel::handleWavetableFileChosen (const juce::File& file)

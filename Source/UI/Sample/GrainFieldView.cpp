@@ -12,15 +12,8 @@ namespace
 using SampleChrome::colour;
 namespace Role = SampleChrome;
 
-juce::Colour byte (juce::Colour c, int alpha)
-{
-    return c.withAlpha ((juce::uint8) alpha);
-}
-
-juce::Colour at (juce::Colour c, float alpha)
-{
-    return c.withAlpha (juce::jlimit (0.0f, 1.0f, alpha));
-}
+using SampleChrome::at;
+using SampleChrome::byte;
 
 bool isFinite (const GrainDisplayEntry& e) noexcept
 {

@@ -67,6 +67,18 @@ juce::Colour colour (Role role) noexcept;
 /** The palette colour of a role at an alpha fraction (clamped to 0..1, then rounded). */
 juce::Colour colour (Role role, float alpha) noexcept;
 
+/** A colour at an alpha byte 0..255. */
+inline juce::Colour byte (juce::Colour c, int alpha) noexcept
+{
+    return c.withAlpha ((juce::uint8) juce::jlimit (0, 255, alpha));
+}
+
+/** A colour at an alpha fraction, clamped to 0..1. */
+inline juce::Colour at (juce::Colour c, float alpha) noexcept
+{
+    return c.withAlpha (juce::jlimit (0.0f, 1.0f, alpha));
+}
+
 /** The button's face: (0.75, 0.75) inset by 1.5 in each size, never negative. */
 juce::Rectangle<float> buttonFaceArea (const juce::Component& button) noexcept;
 } // namespace SampleChrome

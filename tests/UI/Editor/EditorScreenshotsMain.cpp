@@ -785,6 +785,16 @@ int main (int argc, char** argv)
         auto& sampleShell = dynamic_cast<CopperWrenAudioProcessorEditor&> (*sampleEditor);
         sampleShell.applyTheme (skin.id, 1, false);
 
+        const auto baySheet = folder.getChildFile (skin.id.replaceCharacter ('.', '-') + "-sample-bay.png");
+
+        if (! writePng (orvane::test::paintSampleBaySheet (sampleShell, skin), baySheet))
+        {
+            std::cerr << "cannot write " << baySheet.getFullPathName() << "\n";
+            return 1;
+        }
+
+        ++written;
+
         for (const float scale : { 1.0f, 2.0f })
         {
             const auto suffix = "-x" + juce::String ((int) scale) + ".png";

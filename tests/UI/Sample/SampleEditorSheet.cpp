@@ -5,10 +5,12 @@
 #include "UI/Foundation/EmbeddedFonts.h"
 #include "UI/Sample/GrainControlDeck.h"
 #include "UI/Sample/GrainFieldView.h"
+#include "UI/Sample/SampleEditorBay.h"
 #include "UI/Sample/SampleEditorChrome.h"
 #include "UI/Sample/SampleWaveformEditor.h"
 
 #include "Processor/CopperWrenAudioProcessor.h"
+#include "Support/KnobContextHost.h"
 #include "UI/Foundation/MouseEvents.h"
 #include "UI/Foundation/ReadoutMode.h"
 #include "Wavetables/SampleAsset.h"
@@ -562,6 +564,101 @@ juce::Image paintGrainControlDeckSheet (ModulatableKnobContext& editor, const Sk
     for (const auto& [parameter, value] : saved)
         parameter->setValueNotifyingHost (value);
 
+    return image;
+}
+
+juce::Image paintSampleBaySheet (ModulatableKnobContext& editor, const SkinDescriptor& skin)
+{
+    constexpr int bayW = 872, bayH = 357, gap = 24, top = 30;
+    auto& processor = editor.getSynthProcessor();
+    auto& state = processor.getValueTreeState();
+    auto& slots = processor.getSampleSlots();
+    const auto scheme = resolveSkinColourScheme (skin);
+    CustomLookAndFeel lookAndFeel;
+    lookAndFeel.applySkin (skin);
+
+    // The bay makes its knobs once it finds the editor's knob context among its parents.
+    KnobContextHost sheet (editor);
+
+    sheet.setLookAndFeel (&lookAndFeel);
+    sheet.setSize (margin * 2 + 2 * bayW + gap, top + 4 * (bayH + gap));
+
+    auto* engine = state.getParameter ("OSC1_ENGINE_TYPE");
+    auto* grainfield = state.getParameter ("OSC1_GRAINFIELD_ENABLE");
+    const auto savedEngine = engine->getValue(), savedGrain = grainfield->getValue();
+
+    SampleEditorBay bay (processor, state, 1);
+    bay.isOnScreen = [] { return false; };
+    bay.setBounds (0, 0, bayW, bayH);
+    sheet.addAndMakeVisible (bay);
+
+    const auto stereo = makeTone (2, 88200), mono = makeTone (1, 66150);
+    stereo->displayName = "Pad Stereo.wav";
+    mono->displayName = "Kick Mono.wav";
+    const auto missing = [&] {
+        ORVANE::Sampling::SampleAssetManager::LoadResult result;
+        result.oscillator = 1;
+        result.requestNumber = slots.getLoader()->getLatestRequest (1);
+        result.status = ORVANE::Sampling::SampleLoadStatus::missing;
+        result.identity.displayName = "Choir Swell.wav";
+        result.identity.originalPath = "/home/musician/Samples/Choir Swell.wav";
+        result.identity.contentHash = "0f3c";
+        result.identity.sourceSampleRate = 48000.0;
+        result.identity.numChannels = 2;
+        result.identity.lengthSamples = 144000;
+        slots.handleSampleLoadResult (result);
+    };
+
+    const struct
+    {
+        const char* caption;
+        std::function<void()> set;
+        bool grain, focused;
+    } views[] {
+        { "EMPTY", [&] {}, false, false },
+        { "LOADING", [&] { slots.loadOscillatorSample (1, juce::File ("/nonexistent/Pad Loop.wav")); }, false, false },
+        { "LOADED STEREO, FOCUSED", [&] { slots.installOscillatorSampleAsset (1, stereo, nullptr); }, false, true },
+        { "LOADED MONO", [&] { slots.installOscillatorSampleAsset (1, mono, nullptr); }, false, false },
+        { "MISSING", missing, false, false },
+        { "ERROR", [&] { slots.setOscillatorSampleError (1, "Unsupported sample file: notes.txt"); }, false, false },
+        { "GRAINFIELD, EMPTY", [&] {}, true, false },
+        { "GRAINFIELD, LOADED, FOCUSED", [&] { slots.installOscillatorSampleAsset (1, stereo, nullptr); }, true, true },
+    };
+
+    juce::Image image (juce::Image::ARGB, sheet.getWidth(), sheet.getHeight(), true);
+    juce::Graphics g (image);
+    g.fillAll (scheme.panel.background);
+    g.setFont (makeRajdhaniFont (11.0f, 1));
+    g.setColour (scheme.panel.textPrimary.withAlpha (0.7f));
+    g.drawText (skin.displayName + "  -  sample bay by slot state", margin, 6, sheet.getWidth() - 2 * margin, 16, juce::Justification::centredLeft, false);
+
+    for (int i = 0; i < (int) std::size (views); ++i)
+    {
+        const auto& view = views[i];
+        slots.clearOscillatorSample (1);
+        engine->setValueNotifyingHost (engine->convertTo0to1 (2.0f));
+        grainfield->setValueNotifyingHost (view.grain ? 1.0f : 0.0f);
+        view.set();
+        bay.setFocused (view.focused);
+        bay.refreshSampleState();
+        bay.resized();
+
+        for (int wait = 0; wait < 400 && bay.getSampleAsset() != nullptr && ! bay.getPeakCache().hasPeaks(); ++wait)
+            juce::Thread::sleep (5);
+
+        const auto x = margin + (i % 2) * (bayW + gap), y = top + (i / 2) * (bayH + gap);
+        g.setColour (scheme.panel.textPrimary.withAlpha (0.7f));
+        g.drawText (view.caption, x, y + bayH + 3, bayW, 14, juce::Justification::centredLeft, false);
+        juce::Graphics::ScopedSaveState saved (g);
+        g.setOrigin (x, y);
+        bay.paintEntireComponent (g, false);
+    }
+
+    slots.clearOscillatorSample (1);
+    engine->setValueNotifyingHost (savedEngine);
+    grainfield->setValueNotifyingHost (savedGrain);
+    sheet.removeAllChildren();
+    sheet.setLookAndFeel (nullptr);
     return image;
 }
 

@@ -33,4 +33,11 @@ juce::Image paintGrainFieldSheet (const SkinDescriptor& skin, float scale);
 */
 juce::Image paintGrainControlDeckSheet (ModulatableKnobContext& editor, const SkinDescriptor& skin, float scale);
 
+/** The sample bay of oscillator 1 at 872 x 357 in each slot state (empty with its pattern,
+    loading, loaded stereo focused, loaded mono, missing, error) in the classic engine, and
+    empty and loaded in the granular engine. Drives the editor's processor's first sample slot
+    and engine parameters, and clears and restores them afterwards.
+*/
+juce::Image paintSampleBaySheet (ModulatableKnobContext& editor, const SkinDescriptor& skin);
+
 } // namespace orvane::test
