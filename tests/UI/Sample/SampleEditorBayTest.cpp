@@ -370,6 +370,48 @@ TEST_F (BayFixture, GrainCaptureRunsOnlyWhileTheBayShowsTheGrainEngine)
     EXPECT_FALSE (capturing());
 }
 
+TEST_F (BayFixture, AHeldChordInTheGrainEngineShowsItsGrainsWhileBlocksRender)
+{
+    const auto file = folder["grains.wav"];
+    ASSERT_TRUE (writeTone (file, 2, 48000));
+    processor.getSampleSlots().loadOscillatorSample (1, file);
+    ASSERT_TRUE (settles());
+    ASSERT_EQ (slotState(), (int) Slot::loaded);
+    useGrainEngine (true);
+    ASSERT_EQ (getGrainFieldTelemetryWatcherCount (processor, 1), 1);
+
+    processor.prepareToPlay (48000.0, 512);
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+
+    for (const auto note : { 48, 55, 60, 64 })
+        midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
+
+    // Two page ticks of 55 ms are about ten blocks; the voices publish every 128 samples.
+    for (int tick = 0; tick < 2 && ! bay->getGrainFieldView().hasSnapshotData(); ++tick)
+    {
+        for (int block = 0; block < 5; ++block)
+        {
+            processor.processBlock (buffer, midi);
+            midi.clear();
+        }
+
+        bay->refreshSampleState();
+    }
+
+    const auto& view = bay->getGrainFieldView();
+    ASSERT_TRUE (view.hasSnapshotData()) << "grains within two page ticks";
+    EXPECT_GT (view.getGrainSnapshot().activeCount, 0);
+    EXPECT_GT (view.getGrainSnapshot().grainEntries, 0);
+    EXPECT_TRUE (view.statusText().contains ("GRAINS")) << view.statusText();
+
+    // Once the bay stops watching, the voices stop publishing and the view goes quiet.
+    bay->cancelActiveGesture();
+    onScreen = false;
+    bay->refreshSampleState();
+    processor.releaseResources();
+}
+
 TEST_F (BayFixture, TheGrainPositionDragWritesTheParameterOrTheNotesLock)
 {
     useGrainEngine (true);
