@@ -179,3 +179,109 @@ static void BM_AtlasBindingRefreshUnchanged (benchmark::State& state)
     juce::Logger::setCurrentLogger (nullptr);
 }
 BENCHMARK (BM_AtlasBindingRefreshUnchanged)->Unit (benchmark::kMicrosecond);
+
+namespace
+{
+double threadCpuMs()
+{
+    timespec t {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+    return (double) t.tv_sec * 1000.0 + (double) t.tv_nsec / 1.0e6;
+}
+
+/** Paints the atlas into an image once per iteration, with the mean and the 95th percentile
+    of the paints' CPU times (ms) as counters. resizeEachTime makes every paint the first after a
+    resize (every cache and the geometry rebuilt).
+*/
+void paintAtlas (benchmark::State& state, orvane::ui::WavetableAtlasVisualizer& atlas, bool resizeEachTime)
+{
+    juce::Image image (juce::Image::ARGB, 400, 300, true);
+    std::vector<double> times;
+    times.reserve (300);
+    bool wide = false;
+
+    {
+        juce::Graphics warm (image);
+        atlas.paint (warm);
+    }
+
+    for (auto _ : state)
+    {
+        if (resizeEachTime)
+        {
+            state.PauseTiming();
+            wide = ! wide;
+            atlas.setSize (wide ? 401 : 400, 300);
+            state.ResumeTiming();
+        }
+
+        const auto start = threadCpuMs();
+        juce::Graphics g (image);
+        atlas.paint (g);
+        times.push_back (threadCpuMs() - start);
+    }
+
+    std::sort (times.begin(), times.end());
+    double sum = 0.0;
+
+    for (auto t : times)
+        sum += t;
+
+    state.counters["mean_ms"] = times.empty() ? 0.0 : sum / (double) times.size();
+    state.counters["p95_ms"] = times.empty() ? 0.0 : times[std::min (times.size() - 1, (size_t) (0.95 * (double) times.size()))];
+    state.counters["guard"] = atlas.performanceGuard ? 1 : 0;
+}
+} // namespace
+
+// 300 paints with warm caches: 0 the rectangle Analyzer with aids, 1 the Prism hexagon backdrop,
+// 2 a Dense table with its density field, 3 under the performance guard.
+static void BM_AtlasPaint (benchmark::State& state)
+{
+    AtlasBench bench;
+    auto& atlas = bench.atlas;
+    auto table = makeHeroPreview (2);
+    table.analysis.sourcePreviewRevision = table.previewRevision;
+    table.recomputeFrameMetrics();
+
+    switch (state.range (0))
+    {
+        case 0: table.analysis.atlasClass = 2; break;
+        case 1:
+            atlas.setHostProfile (1);
+            atlas.setFrameShape (1);
+            atlas.setFrameGeometry (0.0f, 0.994f, 0.975f);
+            break;
+        case 2: table.analysis.atlasClass = 3; break;
+        default: atlas.setPerformanceGuard (true); break;
+    }
+
+    atlas.setAtlasFrame (table);
+    paintAtlas (state, atlas, false);
+    state.counters["density"] = atlas.layerPlan.densityEnabled ? 1 : 0;
+    state.counters["pane"] = atlas.layerPlan.paneEnabled ? 1 : 0;
+    state.counters["patches"] = (double) atlas.surfacePatches.size();
+}
+BENCHMARK (BM_AtlasPaint)->DenseRange (0, 3)->Iterations (300)->Unit (benchmark::kMillisecond);
+
+// The first paint after a resize, every cache and the geometry rebuilt: 0 a Dense table on the
+// rectangle with its density field, 1 the Prism hexagon with its showcase shell.
+static void BM_AtlasPaintAfterResize (benchmark::State& state)
+{
+    AtlasBench bench;
+    auto table = makeHeroPreview (2);
+    table.analysis.atlasClass = state.range (0) == 0 ? 3 : 0;
+    table.analysis.sourcePreviewRevision = table.previewRevision;
+    table.recomputeFrameMetrics();
+
+    if (state.range (0) == 1)
+    {
+        bench.atlas.setHostProfile (1);
+        bench.atlas.setFrameShape (1);
+        bench.atlas.setFrameGeometry (0.0f, 0.994f, 0.975f);
+    }
+
+    bench.atlas.setAtlasFrame (table);
+    paintAtlas (state, bench.atlas, true);
+    state.counters["patches"] = (double) bench.atlas.surfacePatches.size();
+}
+BENCHMARK (BM_AtlasPaintAfterResize)->Arg (0)->Arg (1)->Iterations (300)->Unit (benchmark::kMillisecond);

@@ -30,6 +30,8 @@ inline juce::Colour mandalaAccentA (const SkinColourScheme& s) noexcept { return
 inline juce::Colour mandalaAccentB (const SkinColourScheme& s) noexcept { return s.oscillatorPairs[5]; }
 inline juce::Colour primaryAccent (const SkinColourScheme& s) noexcept { return s.oscillatorPairs[8]; }
 inline juce::Colour secondaryAccent (const SkinColourScheme& s) noexcept { return s.oscillatorPairs[9]; }
+inline juce::Colour atlasFrameOutline (const SkinColourScheme& s) noexcept { return s.panel.outline; } // the light scheme's plain frame
+inline juce::Colour atlasPanelOutline (const SkinColourScheme& s) noexcept { return s.panel.border; }  // the rounded panel's outline
 inline juce::Colour deltaSignal (const SkinColourScheme& s) noexcept { return s.oscillatorPairs[8]; } // 152, the Delta strips' name
 inline juce::Colour deltaAccent (const SkinColourScheme& s) noexcept { return s.oscillatorPairs[9]; } // 153
 } // namespace OscillatorSkinRoles

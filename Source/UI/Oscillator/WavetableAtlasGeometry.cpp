@@ -13,22 +13,18 @@ bool isPrismDecision (const AtlasPolicyDecision& d) noexcept
     return d.host == 1;
 }
 
-juce::uint8 alphaByte (float alpha) noexcept
+} // namespace
+
+juce::Colour atlasTone (juce::Colour colour, float alpha) noexcept
 {
     if (! (alpha > 0.0f))
-        return 0;
+        return colour.withAlpha ((juce::uint8) 0);
 
     if (alpha >= 1.0f)
-        return 255;
+        return colour.withAlpha ((juce::uint8) 255);
 
-    return (juce::uint8) juce::roundToInt (alpha * 255.0f);
+    return colour.withAlpha ((juce::uint8) juce::roundToInt (alpha * 255.0f));
 }
-
-juce::Colour withAlphaByte (juce::Colour colour, float alpha) noexcept
-{
-    return colour.withAlpha (alphaByte (alpha));
-}
-} // namespace
 
 float atlasMetricWord (const WavetableAtlasTelemetry& m, int word) noexcept
 {
@@ -528,6 +524,7 @@ void WavetableAtlasVisualizer::rebuildFramePaths()
         return;
 
     framePaths.clear();
+    ++rebuildCounts.framePaths;
 
     if (! displayStack.validate())
     {
@@ -613,6 +610,7 @@ void WavetableAtlasVisualizer::rebuildSurfacePatches()
         return;
 
     surfacePatches.clear();
+    ++rebuildCounts.patches;
     const auto& d = policyDecision;
     const auto& s = showcasePlan;
     const auto paths = (int) framePaths.size();
@@ -717,8 +715,8 @@ void WavetableAtlasVisualizer::rebuildSurfacePatches()
             first.depth = (P0.depth + Q0.depth + Q1.depth) / 3.0f;
             first.shade = edgeAlpha * bump;
             first.highlight = specular > 0.08f && first.depth > 0.62f && bump > 0.45f;
-            first.fillColour = withAlphaByte (fill, fillAlpha);
-            first.edgeColour = withAlphaByte (edge, edgeAlpha);
+            first.fillColour = atlasTone (fill, fillAlpha);
+            first.edgeColour = atlasTone (edge, edgeAlpha);
             surfacePatches.push_back (std::move (first));
 
             AtlasSurfacePatch second;
@@ -726,8 +724,8 @@ void WavetableAtlasVisualizer::rebuildSurfacePatches()
             second.depth = (P0.depth + Q1.depth + P1.depth) / 3.0f;
             second.shade = 0.9f * edgeAlpha * bump;
             second.highlight = specular > 0.08f && second.depth > 0.66f && bump > 0.4f;
-            second.fillColour = withAlphaByte (fill.brighter (0.03f), (0.06f * D + 0.94f) * fillAlpha);
-            second.edgeColour = withAlphaByte (edge, 0.92f * edgeAlpha);
+            second.fillColour = atlasTone (fill.brighter (0.03f), (0.06f * D + 0.94f) * fillAlpha);
+            second.edgeColour = atlasTone (edge, 0.92f * edgeAlpha);
             surfacePatches.push_back (std::move (second));
         }
     }

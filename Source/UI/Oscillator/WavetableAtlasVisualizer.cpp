@@ -268,7 +268,7 @@ void WavetableAtlasVisualizer::updateAnimationState()
 
 void WavetableAtlasVisualizer::resetTickClocks() noexcept
 {
-    lastTickMs = lastMotionTickMs = -1.0;
+    lastTickSeconds = lastGeometryRefreshSeconds = 0.0;
 }
 
 void WavetableAtlasVisualizer::startAnimation()
@@ -287,39 +287,6 @@ void WavetableAtlasVisualizer::stopAnimation()
     stopTimer();
     resetTickClocks();
     smoothedMetrics = displayMetrics;
-}
-
-void WavetableAtlasVisualizer::tick()
-{
-    evaluatePolicy();
-    buildLayerPlan();
-    buildShowcasePlan();
-    updateVisualGrammar();
-    layoutRegions (computeLayout());
-    resampleFrameStack();
-    rebuildFramePaths();
-    rebuildSurfacePatches();
-    lastTickMs = juce::Time::getMillisecondCounterHiRes();
-    repaint();
-}
-
-//==============================================================================
-void WavetableAtlasVisualizer::evaluateForPaint()
-{
-    const auto layout = computeLayout();
-    evaluatePolicy();
-    resampleFrameStack();
-    buildLayerPlan();
-    buildShowcasePlan();
-    updateVisualGrammar();
-    layoutRegions (layout);
-    rebuildFramePaths();
-    rebuildSurfacePatches();
-}
-
-void WavetableAtlasVisualizer::paint (juce::Graphics&)
-{
-    evaluateForPaint();
 }
 
 void WavetableAtlasVisualizer::resized()

@@ -3,6 +3,7 @@
 #include "AtlasCamera.h"
 #include "AtlasPresentationProfiles.h"
 
+#include "UI/Foundation/CachedLayerImage.h"
 #include "UI/Foundation/SkinColourScheme.h"
 #include "UI/Prism/AtlasHostCadence.h"
 #include "Wavetables/WavetableAtlasDataProvider.h"
@@ -123,6 +124,29 @@ struct AtlasShowcasePlan
           showcaseLevel5 = 0.0f, showcaseLevel6 = 0.0f, showcaseLevel7 = 0.0f, showcaseLevel8 = 1.0f;
 };
 
+/** The colour with its alpha replaced by a, clamped to 0..1 (non-finite as 0) and rounded to
+    the nearest of 0..255: what every atlas pass means by "a tone at alpha a".
+*/
+juce::Colour atlasTone (juce::Colour colour, float alpha) noexcept;
+
+/** What the passes read of the chosen stack, refreshed by every paint. */
+struct AtlasFrameSummary
+{
+    int effectiveClass = 0;
+    bool sourceValid = false, fresh = false, realAnalysis = false;
+};
+
+/** How often each cache and geometry step has been rebuilt (diagnostics and tests). */
+struct AtlasRebuildCounts
+{
+    int framePaths = 0, patches = 0, pane = 0, ribbon = 0, density = 0, spectrum = 0;
+};
+
+/** The flat waveform of frame f of preview (clamped into the table) across area, its height
+    scaled by scale; empty when the preview does not validate or has no samples or area is empty.
+*/
+juce::Path buildFramePanePath (const WavetableAtlasPreview& preview, int frame, juce::Rectangle<float> area, float scale);
+
 /** "Disabled", "Restrained" or "FullHero"; other values read "Disabled". */
 juce::String atlasRenderTierName (int tier);
 
@@ -199,8 +223,18 @@ public:
     */
     std::function<bool()> showingTest;
 
-    /** One animation tick, as the timer runs it. */
+    /** One animation tick, as the timer runs it while the animation is on: it switches the
+        performance guard on after four slow paints, else smooths the metrics, advances the
+        animation, re-evaluates the policy, re-projects moving geometry at most every 1/18 s
+        (0.1 s under the guard), refreshes the caches and repaints.
+    */
     void tick();
+
+    /** The monotonic clock of the tick and the paint monitor, ms; replaceable in tests. */
+    std::function<double()> clockMs = [] { return juce::Time::getMillisecondCounterHiRes(); };
+
+    void smoothDisplayMetrics() noexcept;
+    void advanceAnimation (float dt) noexcept;
 
     //==============================================================================
     // The render policy.
@@ -217,10 +251,11 @@ public:
     void updateVisualGrammar();
     void layoutRegions (const AtlasLayout& layout);
 
-    /** The whole chain of paint: layout, policy, resampling, plans, grammar, regions and the
-        frame-stack geometry.
+    /** Everything paint does before it draws: layout, policy, resampling, plans, grammar,
+        regions, the frame-stack geometry, the pane path, the three images and the frame
+        summary. Returns the layout.
     */
-    void evaluateForPaint();
+    AtlasLayout evaluateForPaint();
 
     //==============================================================================
     // Camera and geometry.
@@ -238,6 +273,27 @@ public:
 
     /** The frame every layer treats as active. */
     int activeFrameIndex() const noexcept;
+
+    //==============================================================================
+    // Caches and the passes that read them.
+    void rebuildPanePath();
+    void rebuildRibbonImage();
+    void rebuildDensityImage();
+    void rebuildSpectrumImage();
+    void refreshFrameSummary() noexcept;
+    void drawDensityImage (juce::Graphics& g) const;
+
+    /** Empty, RealPreview or AnalyticFallback, from the incoming preview's kind and checks. */
+    juce::Colour getTruthTone() const noexcept;
+    bool hasTrustedActiveFrame() const noexcept;
+
+    void paintBackdrop (juce::Graphics& g, const AtlasLayout& layout) const;
+    void paintShellFacets (juce::Graphics& g) const;
+    juce::Colour shellRimColour() const noexcept; // the paper stroke of the highlighted patches
+    void paintAwaitingCaption (juce::Graphics& g, const AtlasLayout& layout) const;
+    void paintCaptionRail (juce::Graphics& g, const AtlasLayout& layout) const;
+    void paintFrameRibbon (juce::Graphics& g) const;
+    void paintFramePane (juce::Graphics& g) const;
 
     /** A smoothed display-metric word, clamped to 0..1. */
     float smoothedWord (int word) const noexcept;
@@ -287,16 +343,49 @@ public:
     bool animating = false;
     bool paneDirty = true, ribbonDirty = true, densityDirty = true, spectrumDirty = true;
 
+    // The caches: a released image is a null image.
+    juce::Image ribbonImage, densityImage, spectrumImage;
+    std::vector<std::array<float, 4>> ribbonFeatures;
+    juce::Path panePath;
+    float paneLineWeight = 2.0f, paneScale = 1.0f;
+    int paneSelectionState = 0;
+    float densityGain = 1.0f;
+    AtlasFrameSummary frameSummary;
+    AtlasRebuildCounts rebuildCounts;
+
+    // The shell pass, kept as a layer: painted afresh only when the patches were rebuilt, the
+    // colour of their highlight rim changed or the view's size or scale did.
+    CachedLayerImage shellLayer;
+
+    // The paint monitor.
+    double paintTimeMs = 0.0, paintTimeAverageMs = 0.0;
+
 private:
-    void timerCallback() override { tick(); }
+    void timerCallback() override
+    {
+        if (animating)
+            tick();
+    }
     void markAllDirty() noexcept;
     AtlasCamera buildIsometricCamera (juce::Rectangle<float> plot);
     void resetTickClocks() noexcept;
 
     AtlasHostCadence hostCadence;
 
-    // The last tick times of the two tick clocks, ms; negative before the first tick.
-    double lastTickMs = -1.0, lastMotionTickMs = -1.0;
+    // The last tick and the last geometry refresh, seconds (0 before the first), and the
+    // motion values at that refresh.
+    double lastTickSeconds = 0.0, lastGeometryRefreshSeconds = 0.0;
+    std::array<float, 6> motionReference {};
+
+    // The keys of the caches.
+    struct ImageKey
+    {
+        std::uint64_t revision = 0;
+        juce::Rectangle<int> area;
+        int frame = -1;
+        bool operator== (const ImageKey&) const = default;
+    };
+    ImageKey ribbonKey, densityKey, spectrumKey, paneKey;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WavetableAtlasVisualizer)
 };

@@ -19,6 +19,7 @@
 #include "UI/NoteDna/NoteDnaPanel.h"
 #include "UI/Foundation/SkinCatalogue.h"
 #include "UI/FX/FxSheet.h"
+#include "UI/Oscillator/AtlasSheet.h"
 #include "UI/Oscillator/OscillatorPanelSheet.h"
 #include "UI/Oscillator/OscillatorSheet.h"
 #include "UI/Prism/MutateControlsSheet.h"
@@ -763,6 +764,17 @@ int main (int argc, char** argv)
         if (! writePng (orvane::test::paintMutateControlsSheet (skin), mutateControls))
         {
             std::cerr << "cannot write " << mutateControls.getFullPathName() << "\n";
+            return 1;
+        }
+
+        ++written;
+
+        // The wavetable atlas without data, with a real table and with an estimate.
+        const auto atlasViews = folder.getChildFile (skin.id.replaceCharacter ('.', '-') + "-atlas.png");
+
+        if (! writePng (orvane::test::paintAtlasSheet (skin), atlasViews))
+        {
+            std::cerr << "cannot write " << atlasViews.getFullPathName() << "\n";
             return 1;
         }
 
