@@ -209,9 +209,12 @@ void AdvancedFilterAnalyzer::run()
 
         // The missing part of the next hop cannot arrive faster than the audio plays, so the
         // analyzer looks again only once it can be there, and never sooner than the poll
-        // interval; capture switching off and destruction still end the wait at once.
+        // interval; capture switching off and destruction still end the wait at once. At the
+        // rates it decimates, hops come that many times as often: it waits for as many, which
+        // keeps one spectrum per hop and wakes no more often than at 44.1 or 48 kHz.
         const auto waiting = writePosition.load (std::memory_order_acquire) - readPosition.load (std::memory_order_relaxed);
-        const auto missing = (double) std::max ((int64_t) 0, (int64_t) hopSize - waiting);
+        const auto hopsPerLook = (int64_t) std::min (decimation, maximumHopsPerPass);
+        const auto missing = (double) std::max ((int64_t) 0, hopsPerLook * hopSize - waiting);
         wait (juce::jlimit (pollIntervalMs, maximumPollWaitMs, (int) (1000.0 * missing / activeSampleRate)));
     }
 }
