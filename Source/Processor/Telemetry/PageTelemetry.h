@@ -160,6 +160,14 @@ public:
         return laneDelayRecords[(size_t) lane].tryRead (out);
     }
 
+    /** How many times lane 0..7's Delay record has been written, times two (odd while a write
+        is under way); 0 for another lane. A reader that saw the same count has nothing new.
+    */
+    uint32_t getLaneDelaySequence (int lane) const noexcept
+    {
+        return juce::isPositiveAndBelow (lane, LaneDelayTelemetry::numLanes) ? laneDelayRecords[(size_t) lane].getSequence() : 0u;
+    }
+
     /** Copies the next unread visual record of the chain's active Fracture module, oldest
         first; false (out untouched) with no such module or nothing new. Message thread.
     */

@@ -1,5 +1,6 @@
 #include "EditorPageMap.h"
 
+#include "UI/FX/RorizorozDelayPanel.h"
 #include "UI/Oscillator/SynthPanel.h"
 
 namespace
@@ -102,10 +103,14 @@ juce::StringArray performanceViewParameterIds (const juce::AudioProcessorValueTr
 {
     auto ids = SynthPanel::unboundParameterIds (state);
 
-    // The lanes' own parameters are edited on the modules the rack holds.
+    // The lanes' own parameters are edited on the modules the rack holds, but for the few a
+    // module's card has no control for.
     for (const auto& id : parameterIdsOf (EditorPart::Fx, state))
         if (! id.startsWith ("rorizoroz_"))
             ids.add (id);
+
+    for (int lane = 0; lane < 8; ++lane)
+        ids.addArray (Rorizoroz::RorizorozDelayPanel::unboundParameterIds (lane));
 
     return ids;
 }

@@ -31,6 +31,7 @@ juce::StringArray parameterIdsOf (EditorPart part, const juce::AudioProcessorVal
 
 /** What no page control shows yet, listed on the performance view's place so that a host's
     every parameter stays reachable: the synth parameters the synth page does not bind, then the
-    fixed FX chain's parameters (the FX rack edits each lane's own).
+    fixed FX chain's parameters (the FX rack edits each lane's own), then the lanes' parameters
+    no module card binds (the Delay's taps).
 */
 juce::StringArray performanceViewParameterIds (const juce::AudioProcessorValueTreeState& state);

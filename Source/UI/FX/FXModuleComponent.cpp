@@ -1,6 +1,7 @@
 #include "FXModuleComponent.h"
 
 #include "FX/ModularFXEngine.h"
+#include "RorizorozDelayPanel.h"
 #include "RorizorozGenericPanel.h"
 #include "RorizorozRackTypes.h"
 
@@ -13,11 +14,16 @@ std::unique_ptr<RorizorozFXModuleBase> makeGenericPanel (const FXModuleComponent
     return std::make_unique<RorizorozGenericPanel> (args.editor, args.processor, args.state, args.moduleType, args.slot);
 }
 
+std::unique_ptr<RorizorozFXModuleBase> makeDelayPanel (const FXModuleComponent::PanelArgs& args)
+{
+    return std::make_unique<RorizorozDelayPanel> (args.editor, args.processor, args.state, args.slot);
+}
+
 /** One maker per rack type number 0..11; a type's own panel replaces its generic row. */
 constexpr std::array<FXModuleComponent::PanelMaker, 12> panelMakers {
     &makeGenericPanel, // 0 Distortion
     &makeGenericPanel, // 1 EQ
-    &makeGenericPanel, // 2 Delay
+    &makeDelayPanel,   // 2 Delay
     &makeGenericPanel, // 3 Reverb
     &makeGenericPanel, // 4 Chorus
     &makeGenericPanel, // 5 Phaser

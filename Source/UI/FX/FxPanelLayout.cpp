@@ -14,6 +14,13 @@ constexpr int labelBelowHeight = 14;
 constexpr int visibleBoundsMargin = 5;
 } // namespace
 
+void PanelCaption::paint (juce::Graphics& g)
+{
+    g.setColour (getLookAndFeel().findColour (juce::Label::textColourId));
+    g.setFont (getFont());
+    g.drawFittedText (getText(), getLocalBounds(), getJustificationType(), 1, 0.7f);
+}
+
 void layoutWithBottomLabel (juce::Component& control, juce::Component& label, juce::Rectangle<int> area,
                             int labelHeight, int margin)
 {

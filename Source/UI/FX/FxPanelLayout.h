@@ -2,11 +2,22 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace Rorizoroz
+{
+/*  A control's caption on an FX module card. It draws as the skin draws labels (the look-and-
+    feel's text colour, the caption's own font and justification) but squeezes a text too wide
+    for a narrow card's column down to 70 % of its width instead of cutting it short.
+*/
+class PanelCaption final : public juce::Label
+{
+public:
+    void paint (juce::Graphics& g) override;
+};
+
 /*  Layout helpers shared by the FX module panels. Integer geometry; an area without positive
     width and height gives every component it places empty bounds (0, 0, 0, 0). Message thread.
 */
-namespace Rorizoroz
-{
+
 /** The label takes a strip of labelHeight (clamped to 0..area height) at the bottom of the area;
     the control takes the rest, inset by margin on every side (never below zero size).
 */

@@ -297,14 +297,14 @@ TEST_F (EditorFixture, TheSynthTabShowsTheSynthPageWhichFollowsSkinsAndSuspensio
     e.closePerformancePage();
     EXPECT_TRUE (page->oscillator1->isTimerRunning() && page->oscillator2->isTimerRunning());
 
-    // What no synth page control shows, and the fixed FX chain's parameters the FX rack does not
-    // edit, wait on the performance view's place.
+    // What no synth page control shows, the fixed FX chain's parameters the FX rack does not
+    // edit and the Delay cards' taps wait on the performance view's place.
     auto* performance = dynamic_cast<StandInPerformancePage*> (e.getPerformancePage());
     ASSERT_NE (performance, nullptr);
     ASSERT_NE (performance->getList(), nullptr);
     const auto listed = performance->getList()->getParameterIds();
     const auto unbound = SynthPanel::unboundParameterIds (processor.getValueTreeState());
-    EXPECT_EQ (listed.size(), unbound.size() + 105); // the fixed chain: host positions 416-520
+    EXPECT_EQ (listed.size(), unbound.size() + 105 + 8 * 32); // the fixed chain (host positions 416-520), each lane's Delay taps
 
     for (int i = 0; i < unbound.size(); ++i)
         EXPECT_EQ (listed[i], unbound[i]);
@@ -313,6 +313,8 @@ TEST_F (EditorFixture, TheSynthTabShowsTheSynthPageWhichFollowsSkinsAndSuspensio
         EXPECT_TRUE (listed.contains (id)) << id;
 
     EXPECT_FALSE (listed.contains ("rorizoroz_0_dist_drive"));
+    EXPECT_FALSE (listed.contains ("rorizoroz_0_delay_time"));
+    EXPECT_TRUE (listed.contains ("rorizoroz_7_delay_tap_level_8"));
 
     // The oscillators open the sample editor on their own oscillator.
     page->oscillator2->onShowSampleEditor();

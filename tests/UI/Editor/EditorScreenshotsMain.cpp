@@ -560,6 +560,16 @@ int main (int argc, char** argv)
             }
 
             ++written;
+
+            const auto delayFile = folder.getChildFile (skin.id.replaceCharacter ('.', '-') + "-fx-delay-cards.png");
+
+            if (! writePng (renderDelayCardSheet (shell), delayFile))
+            {
+                std::cerr << "cannot write " << delayFile.getFullPathName() << "\n";
+                return 1;
+            }
+
+            ++written;
         }
 
         // The FX rack page empty, with eight modules scrolled, and under a card's drag, at scale

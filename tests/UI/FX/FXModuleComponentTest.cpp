@@ -25,6 +25,12 @@ struct RecordingEngine final : ModularFXEngine
     void setModuleLabel (const juce::String&, const juce::String&, bool) override {}
 };
 
+/** The types whose card is their own panel (tested with it) rather than the generic list. */
+bool hasOwnPanel (int type)
+{
+    return type == 2;
+}
+
 struct ModuleComponentFixture : orvane::test::EditorFixture
 {
     CopperWrenAudioProcessorEditor& shell = open();
@@ -180,6 +186,9 @@ TEST_F (ModuleComponentFixture, GenericPanelsReachEverySlotParameterOfEveryType)
 {
     for (const auto& row : Rorizoroz::rackModuleTypes)
     {
+        if (hasOwnPanel (row.number))
+            continue;
+
         for (int slot = 0; slot < 8; ++slot)
         {
             auto component = make (row.number, slot);
@@ -196,6 +205,9 @@ TEST_F (ModuleComponentFixture, GenericControlsMoveTheirParametersAndFollowAutom
 {
     for (const auto& row : Rorizoroz::rackModuleTypes)
     {
+        if (hasOwnPanel (row.number))
+            continue;
+
         SCOPED_TRACE (row.name);
         auto component = make (row.number, 5);
         component->setSize (220, 2700); // every row of the longest list (56 rows) on screen

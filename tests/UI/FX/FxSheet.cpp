@@ -3,10 +3,28 @@
 #include "Processor/CopperWrenAudioProcessor.h"
 #include "UI/Editor/CopperWrenAudioProcessorEditor.h"
 #include "UI/FX/FXBayCard.h"
+#include "Parameters/FxParameterIds.h"
+#include "UI/FX/DelayVisualizer.h"
 #include "UI/FX/FXModuleComponent.h"
+#include "UI/FX/RorizorozDelayPanel.h"
 #include "UI/FX/RorizorozPanel.h"
 #include "UI/FX/RorizorozRackTypes.h"
 #include "UI/Foundation/MouseEvents.h"
+
+namespace
+{
+/** The host (a hidden child of the editor) and what it holds, painted over the rack's background. */
+juce::Image paintHost (CopperWrenAudioProcessorEditor& editor, juce::Component& host, const SkinColourScheme& scheme)
+{
+    juce::Image image (juce::Image::ARGB, host.getWidth(), host.getHeight(), true);
+    juce::Graphics g (image);
+    g.fillAll (scheme.isLightScheme() ? scheme.fxRack.background
+                                      : editor.getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId));
+    host.setVisible (true);
+    host.paintEntireComponent (g, false);
+    return image;
+}
+} // namespace
 
 juce::Image renderFxPartsSheet (CopperWrenAudioProcessorEditor& editor)
 {
@@ -59,15 +77,7 @@ juce::Image renderFxPartsSheet (CopperWrenAudioProcessorEditor& editor)
     auto expanded = makeModule (4, 2, { 660, 10, 350, 400 });
     expanded->getPanel()->setExpanded (true);
     expanded->getPanel()->getBypassButton().setToggleState (true, juce::dontSendNotification);
-
-    juce::Image image (juce::Image::ARGB, host.getWidth(), host.getHeight(), true);
-    {
-        juce::Graphics g (image);
-        g.fillAll (scheme.isLightScheme() ? scheme.fxRack.background
-                                          : editor.getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId));
-        host.setVisible (true);
-        host.paintEntireComponent (g, false);
-    }
+    const auto image = paintHost (editor, host, scheme);
 
     editor.removeChildComponent (&host);
     return image;
@@ -102,4 +112,66 @@ void showFxRackView (CopperWrenAudioProcessorEditor& editor, int view)
         const auto over = page.getChainViewport().getBounds().getCentre();
         page.itemDragEnter ({ juce::var (juce::String (RorizorozPanel::moduleDragPrefix) + "Delay"), &card, over });
     }
+}
+
+juce::Image renderDelayCardSheet (CopperWrenAudioProcessorEditor& editor)
+{
+    using namespace Rorizoroz;
+    auto& processor = dynamic_cast<CopperWrenAudioProcessor&> (editor.processor);
+    auto& state = processor.getValueTreeState();
+    const auto scheme = resolveSkinColourScheme (*editor.getActiveSkin());
+
+    juce::Component host;
+    editor.addChildComponent (host);
+    host.setBounds (0, 0, 860, 870);
+
+    struct Card
+    {
+        int slot;
+        bool expanded, synced;
+        float pulse;
+        juce::Rectangle<int> bounds;
+    };
+    const Card cards[] = {
+        { 0, false, false, 0.0f, { 10, 10, 300, 200 } },
+        { 1, false, true, 1.0f, { 10, 220, 300, 200 } },
+        { 2, true, false, 0.0f, { 330, 10, 520, 420 } },
+        { 3, true, true, 0.6f, { 330, 440, 520, 420 } },
+    };
+
+    std::vector<std::unique_ptr<FXModuleComponent>> modules;
+
+    for (const auto& card : cards)
+    {
+        auto& module = *modules.emplace_back (std::make_unique<FXModuleComponent> (nullptr, &editor, &processor, &state, nullptr,
+                                                                                   card.slot, 2));
+        auto& panel = dynamic_cast<RorizorozDelayPanel&> (*module.getPanel());
+        panel.isOnScreen = [] { return false; };
+
+        if (auto* sync = state.getParameter (makeRorizorozSlotParamId (card.slot, "Delay", "sync")))
+            sync->setValueNotifyingHost (card.synced ? 1.0f : 0.0f);
+
+        module.setBounds (card.bounds);
+        panel.setExpanded (card.expanded);
+        host.addAndMakeVisible (module);
+
+        // Eight taps on a dotted pattern, spread across the stereo field and fading.
+        auto& display = panel.getVisualizer();
+        display.windowSeconds = 2.0;
+        display.tempoSynced = card.synced;
+        display.tempoBpm = 120.0;
+        display.hueShift = 0.1f * (float) card.slot;
+        display.taps.clear();
+
+        for (int tap = 0; tap < 8; ++tap)
+            display.taps.push_back ({ 0.1875 * (tap + 1), 1.0f - 0.11f * (float) tap, tap % 2 == 0 ? -0.6f : 0.6f });
+
+        display.pulse = card.pulse;
+    }
+
+    const auto image = paintHost (editor, host, scheme);
+
+    modules.clear();
+    editor.removeChildComponent (&host);
+    return image;
 }

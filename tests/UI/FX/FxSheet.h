@@ -15,3 +15,8 @@ juce::Image renderFxPartsSheet (CopperWrenAudioProcessorEditor& editor);
     highlight). Shows the page; the chain is the processor's own.
 */
 void showFxRackView (CopperWrenAudioProcessorEditor& editor, int view);
+
+/** Delay cards in the editor's current skin, at scale 1: compact free and compact synced with a
+    flash, expanded free and expanded synced (its division box shown), each with eight taps.
+*/
+juce::Image renderDelayCardSheet (CopperWrenAudioProcessorEditor& editor);
