@@ -1,4 +1,6 @@
+#include "Processor/CopperWrenAudioProcessor.h"
 #include "UI/Arp/ArpCoreDrawing.h"
+#include "UI/Arp/HeliosArpComponent.h"
 #include "UI/Arp/MiniMandalizerCore.h"
 
 #include <benchmark/benchmark.h>
@@ -35,3 +37,25 @@ static void BM_ArpMandalaPaint (benchmark::State& state)
     }
 }
 BENCHMARK (BM_ArpMandalaPaint)->Unit (benchmark::kMicrosecond);
+
+// One repaint of the step grid's step area at scale 1: 16 columns with a running pattern's
+// colours, waves and lane cells.
+static void BM_ArpStepAreaPaint (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    CopperWrenAudioProcessor processor;
+    ArpRuntime runtime (processor.getArpeggiator(), processor.getValueTreeState(), [] { return 120.0; });
+    HeliosArpComponent grid (processor.getValueTreeState());
+    grid.arpRuntime = &runtime;
+    grid.showColours = true;
+    const auto area = grid.getStepArea().expanded (2.0f).getSmallestIntegerContainer();
+    juce::Image image (juce::Image::ARGB, grid.getWidth(), grid.getHeight(), true, juce::SoftwareImageType());
+
+    for (auto _ : state)
+    {
+        juce::Graphics g (image);
+        g.reduceClipRegion (area);
+        grid.paintEntireComponent (g, false);
+    }
+}
+BENCHMARK (BM_ArpStepAreaPaint)->Unit (benchmark::kMillisecond);

@@ -255,7 +255,10 @@ void CopperWrenAudioProcessorEditor::buildPages()
     synthPanel = std::make_unique<SynthPanel> (*this, p.getValueTreeState(), sliderAttachments, comboBoxAttachments, buttonAttachments);
     wireSynthPanel();
     advancedFilterPanel = std::make_unique<AdvancedFilterPanel> (*this, p.getValueTreeState());
-    arpPanel = makePage (p, EditorPart::Arpeggiator, "ARPEGGIATOR");
+    arpPanel = std::make_unique<ArpPanel> (p.getValueTreeState(), sliderAttachments, comboBoxAttachments, buttonAttachments);
+    arpRuntime = std::make_unique<ArpRuntime> (p.getArpeggiator(), p.getValueTreeState(),
+                                               [&p] { return p.getTelemetry().getTransportTempo(); });
+    arpPanel->attachArpRuntime (arpRuntime.get());
     livingMatrixPanel = std::make_unique<LivingMatrixPanel> (p.getValueTreeState(), sliderAttachments, comboBoxAttachments,
                                                              buttonAttachments, &modSourceProvider);
     livingMatrixPanel->macroOverlay = macroOverlay.get();
@@ -271,7 +274,6 @@ void CopperWrenAudioProcessorEditor::buildPages()
     noteDnaPanel->canJumpToControl = [this] (const juce::String& id) { return canJumpToNoteDnaControl (id); };
     noteDnaPanel->jumpToControl = [this] (const juce::String& id) { return jumpToNoteDnaControl (id); };
 
-    arpPanel->setHelpHotspot ("help.arp");
     forgePanel->setHelpHotspot ("help.forge");
     envelopePanel->setHelpHotspot ("help.envelopes");
 }
@@ -423,9 +425,11 @@ void CopperWrenAudioProcessorEditor::setFeatureHelpVisible (bool visible)
     if (synthPanel != nullptr)
         synthPanel->setFeatureHelpVisible (visible);
 
-    for (auto* page : { arpPanel.get(), forgePanel.get() })
-        if (page != nullptr)
-            page->setFeatureHelpVisible (visible);
+    if (arpPanel != nullptr)
+        arpPanel->setFeatureHelpVisible (visible);
+
+    if (forgePanel != nullptr)
+        forgePanel->setFeatureHelpVisible (visible);
 
     if (fxPanel != nullptr)
         fxPanel->setFeatureHelpVisible (visible);

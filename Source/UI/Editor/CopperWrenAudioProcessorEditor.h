@@ -14,6 +14,7 @@
 #include "OrvaneKeyboard.h"
 #include "StandInGenesisPanel.h"
 #include "StandInPanels.h"
+#include "UI/Arp/ArpPanel.h"
 #include "UI/Arp/HeliosMiniPanel.h"
 #include "UI/Arp/RD_Panel2.h"
 #include "UI/FX/RorizorozPanel.h"
@@ -292,10 +293,13 @@ private:
     std::unique_ptr<HeaderPanel> header;
     std::unique_ptr<MasterReactorPanel> masterPanel;
 
+    // The arpeggiator page's view of the running arpeggiator; outlives the page.
+    std::unique_ptr<ArpRuntime> arpRuntime;
+
     std::unique_ptr<SynthPanel> synthPanel;
     std::unique_ptr<AdvancedFilterPanel> advancedFilterPanel;
     std::unique_ptr<LivingMatrixPanel> livingMatrixPanel;
-    std::unique_ptr<StandInPage> arpPanel;
+    std::unique_ptr<ArpPanel> arpPanel;
     std::unique_ptr<StandInPage> forgePanel;
     std::unique_ptr<GlobalPanel> globalPanel;
     std::unique_ptr<EnvelopePageSlot> envelopePanel;

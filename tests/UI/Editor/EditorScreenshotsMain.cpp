@@ -12,6 +12,7 @@
 #include "UI/Editor/StandInPage.h"
 #include "UI/Envelopes/AdvancedEnvelopePanel.h"
 #include "UI/Arp/ArpControlsSheet.h"
+#include "UI/Foundation/MouseEvents.h"
 #include "UI/Envelopes/EnvelopeDisplaySheet.h"
 #include "UI/Foundation/MouseEvents.h"
 #include "UI/Foundation/NoteDnaInteractionService.h"
@@ -189,12 +190,12 @@ juce::Image paintCompactEnvelopePanels (CopperWrenAudioProcessorEditor& editor, 
     return image;
 }
 
-/** The Arpeggiator page (a stand-in) searched for a name no parameter has. */
+/** The Forge page (a stand-in) searched for a name no parameter has. */
 void showEmptySearch (CopperWrenAudioProcessorEditor& editor)
 {
-    editor.showPage (2);
+    editor.showPage (5);
 
-    if (auto* page = dynamic_cast<StandInPage*> (editor.getPage (2)))
+    if (auto* page = dynamic_cast<StandInPage*> (editor.getPage (5)))
         page->setFilterText ("resonator");
 }
 
@@ -279,6 +280,46 @@ void showValueBeingEdited (CopperWrenAudioProcessorEditor& editor, int page)
 /** The filter page live: a note rendered through LFO-modulated filters, the analyzer on with
     its history, the modulated curves drawn and node A dragged with its tooltip.
 */
+/** The arpeggiator playing a held chord through a pattern with some steps off, long and
+    short gates and pitch and timing lanes set, so that the grid shows a running pattern.
+*/
+void playArpPattern (CopperWrenAudioProcessor& processor)
+{
+    auto& state = processor.getValueTreeState();
+    const auto set = [&state] (const juce::String& id, float plainValue) {
+        if (auto* p = state.getParameter (id))
+            p->setValueNotifyingHost (p->convertTo0to1 (plainValue));
+    };
+
+    processor.prepareToPlay (48000.0, 512);
+    set ("ARP_ON", 1.0f);
+    set ("ARP_RATE_SYNC", 15.0f);
+
+    for (int i = 0; i < 16; ++i)
+    {
+        set ("ARP_STEP_" + juce::String (i + 1), (i % 5) == 3 ? 0.0f : 1.0f);
+        set ("ARP_VEL_" + juce::String (i + 1), 0.35f + 0.04f * (float) i);
+        set ("ARP_GATE_" + juce::String (i + 1), (i % 3) == 0 ? 0.9f : 0.35f);
+        set ("arpStepPitch_" + juce::String (i), (float) ((i * 5) % 13 - 6));
+        set ("arpStepHTiming_" + juce::String (i), 0.006f * (float) ((i % 7) - 3));
+    }
+
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer chord;
+    for (auto note : { 48, 55, 60, 64 })
+        chord.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
+
+    buffer.clear();
+    processor.processBlock (buffer, chord);
+
+    for (int block = 0; block < 40; ++block)
+    {
+        juce::MidiBuffer none;
+        buffer.clear();
+        processor.processBlock (buffer, none);
+    }
+}
+
 /** The whole editor at scale 1 as <base>.png and the page alone at scale 2 as <base>-x2.png;
     false, with a message, when a file cannot be written.
 */
@@ -423,7 +464,7 @@ int main (int argc, char** argv)
         return 1;
     }
 
-    CopperWrenAudioProcessor processor;
+    CopperWrenAudioProcessor processor, arpProcessor;
     std::vector<View> views;
     const char* pageNames[] { "synth", "living-matrix", "arpeggiator", "fx", "global", "forge", "note-dna", "mutate", "envelopes" };
 
@@ -442,7 +483,7 @@ int main (int argc, char** argv)
     views.push_back ({ "global-help", [] (auto& e) { showPageHelp (e, 4, "help.global", ""); } });
     views.push_back ({ "macro-bay-probe", [&processor] (auto& e) { showMacroProbe (e, processor); } });
     views.push_back ({ "macro-value-drag", [&processor] (auto& e) { showMacroDrag (e, processor); } });
-    views.push_back ({ "arp-search-finds-nothing", [] (auto& e) { showEmptySearch (e); } });
+    views.push_back ({ "forge-search-finds-nothing", [] (auto& e) { showEmptySearch (e); } });
     views.push_back ({ "header-tooltip", [] (auto& e) { showTooltip (e); } });
     views.push_back ({ "welcome-card", [] (auto& e) { showOnboardingCard (e, false, 0); } });
     views.push_back ({ "synth-tour-last-step", [] (auto& e) { showOnboardingCard (e, true, 3); } });
@@ -501,6 +542,35 @@ int main (int argc, char** argv)
             }
 
             ++written;
+        }
+
+        // The arpeggiator page over a running pattern, lane focus PITCH and H-T: the editor at
+        // scale 1 and the page alone at scale 2.
+        for (const int lane : { 0, 3 })
+        {
+            arpProcessor.getValueTreeState().state.setProperty ("uiMacroOpen", true, nullptr);
+            std::unique_ptr<juce::AudioProcessorEditor> editor (arpProcessor.createEditor());
+            auto& shell = dynamic_cast<CopperWrenAudioProcessorEditor&> (*editor);
+            shell.applyTheme (skin.id, 1, false);
+            shell.setUiScale (1.0f);
+            shell.showPage (CopperWrenAudioProcessorEditor::arpeggiatorPage);
+            auto& page = dynamic_cast<ArpPanel&> (*shell.getPage (CopperWrenAudioProcessorEditor::arpeggiatorPage));
+            auto& grid = page.getStepGrid();
+            grid.showingTest = [] { return true; };
+            const auto press = [&grid] (juce::Point<float> at, juce::ModifierKeys mods) {
+                grid.mouseDown (orvane::test::mouseEvent (grid, at, mods, at));
+                grid.mouseUp (orvane::test::mouseEvent (grid, at, mods, at));
+            };
+            press (grid.getLaneTab (lane).getCentre(), orvane::test::leftButton);
+            press (grid.computeStepCellLayout (grid.getStepArea(), 6, 16).header.getCentre(), orvane::test::leftButton);
+            press (grid.computeStepCellLayout (grid.getStepArea(), 7, 16).header.getCentre(), orvane::test::leftButtonWithShift);
+            playArpPattern (arpProcessor);
+            grid.tick();
+
+            const auto base = folder.getChildFile (skin.id.replaceCharacter ('.', '-') + "-arp-page-" + (lane == 0 ? "pitch" : "h-t"));
+
+            if (! writePageShots (*editor, page, base, written))
+                return 1;
         }
 
         // The living matrix page with 0, 8 and 32 routes, cables off and on, at scales 1 and 2:
