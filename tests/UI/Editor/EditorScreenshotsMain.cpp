@@ -937,6 +937,35 @@ int main (int argc, char** argv)
         }
     }
 
+    // The first-run Synth tour's "shape and motion" picture, in the default skin: the synth
+    // page from its filters down (the Prism cores, the envelopes and the LFO hub), 1280 x 720.
+    // Source/Resources/Images keeps a copy for the tour; copy it there when the page changes.
+    {
+        processor.getValueTreeState().state.setProperty ("uiHeaderPage", 0, nullptr);
+        std::unique_ptr<juce::AudioProcessorEditor> tourEditor (processor.createEditor());
+        auto& tourShell = dynamic_cast<CopperWrenAudioProcessorEditor&> (*tourEditor);
+        tourShell.applyTheme (getSkinCatalogue().front().id, 1, false);
+        tourShell.setUiScale (1.0f);
+        tourShell.showPage (0);
+
+        auto& page = *tourShell.getPage (0);
+        const auto height = juce::jmin (page.getHeight(), juce::roundToInt ((float) page.getWidth() * 720.0f / 1280.0f));
+        const juce::Rectangle<int> area { 0, page.getHeight() - height, page.getWidth(), height };
+        // Taken from the editor, which paints the page's background.
+        const auto picture = tourShell.createComponentSnapshot (tourShell.getLocalArea (&page, area), true,
+                                                                1280.0f / (float) juce::jmax (1, area.getWidth()))
+                                 .rescaled (1280, 720, juce::Graphics::highResamplingQuality);
+        const auto file = folder.getChildFile ("synth_shape_motion_composite.png");
+
+        if (! writePng (picture, file))
+        {
+            std::cerr << "cannot write " << file.getFullPathName() << "\n";
+            return 1;
+        }
+
+        ++written;
+    }
+
     std::cout << written << " images in " << folder.getFullPathName() << "\n";
     return 0;
 }
