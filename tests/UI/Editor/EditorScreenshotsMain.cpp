@@ -877,6 +877,16 @@ int main (int argc, char** argv)
         auto& sampleShell = dynamic_cast<CopperWrenAudioProcessorEditor&> (*sampleEditor);
         sampleShell.applyTheme (skin.id, 1, false);
 
+        const auto dockSheet = folder.getChildFile (skin.id.replaceCharacter ('.', '-') + "-sample-advanced-dock.png");
+
+        if (! writePng (orvane::test::paintAdvancedDockSheet (processor, skin), dockSheet))
+        {
+            std::cerr << "cannot write " << dockSheet.getFullPathName() << "\n";
+            return 1;
+        }
+
+        ++written;
+
         const auto baySheet = folder.getChildFile (skin.id.replaceCharacter ('.', '-') + "-sample-bay.png");
 
         if (! writePng (orvane::test::paintSampleBaySheet (sampleShell, skin), baySheet))

@@ -4,6 +4,7 @@
 #include "UI/Foundation/CustomLookAndFeel.h"
 #include "UI/Foundation/EmbeddedFonts.h"
 #include "UI/Sample/GrainControlDeck.h"
+#include "UI/Sample/SampleAdvancedDock.h"
 #include "UI/Sample/GrainFieldView.h"
 #include "UI/Sample/SampleEditorBay.h"
 #include "UI/Sample/SampleEditorChrome.h"
@@ -657,6 +658,46 @@ juce::Image paintSampleBaySheet (ModulatableKnobContext& editor, const SkinDescr
     slots.clearOscillatorSample (1);
     engine->setValueNotifyingHost (savedEngine);
     grainfield->setValueNotifyingHost (savedGrain);
+    sheet.removeAllChildren();
+    sheet.setLookAndFeel (nullptr);
+    return image;
+}
+
+juce::Image paintAdvancedDockSheet (CopperWrenAudioProcessor& processor, const SkinDescriptor& skin)
+{
+    constexpr int dockW = 252, dockH = 724, railW = 34, gap = 24, top = 30;
+    const auto scheme = resolveSkinColourScheme (skin);
+    CustomLookAndFeel lookAndFeel;
+    lookAndFeel.applySkin (skin);
+    juce::Component sheet;
+    sheet.setLookAndFeel (&lookAndFeel);
+    sheet.setSize (margin * 2 + railW + 2 * (dockW + gap), top + dockH + 24);
+
+    SampleAdvancedDock rail (processor, processor.getValueTreeState()), empty (processor, processor.getValueTreeState()),
+        loaded (processor, processor.getValueTreeState());
+    processor.getSampleSlots().clearOscillatorSample (1);
+    rail.setBounds (margin, top, railW, dockH);
+    empty.setBounds (margin + railW + gap, top, dockW, dockH);
+    empty.setCollapsed (false);
+    empty.refreshSampleState();
+
+    auto stereo = makeTone (2, 88200);
+    stereo->displayName = "Pad Stereo.wav";
+    stereo->peak = 0.92f;
+    stereo->rms = 0.31f;
+    processor.getSampleSlots().installOscillatorSampleAsset (1, stereo, nullptr);
+    loaded.setBounds (margin + railW + 2 * gap + dockW, top, dockW, dockH);
+    loaded.setCollapsed (false);
+    loaded.snapDisplay = false;
+    loaded.clockSeconds = [] { return 3.2; };
+    loaded.refreshSampleState();
+
+    for (auto* dock : { &rail, &empty, &loaded })
+        sheet.addAndMakeVisible (*dock);
+
+    const auto image = paintCaptionedSheet (sheet, scheme, skin.displayName + "  -  advanced dock: rail, empty, stereo sample (SNAP ZERO off)", 1.0f,
+                                            [] (juce::Graphics&) {});
+    processor.getSampleSlots().clearOscillatorSample (1);
     sheet.removeAllChildren();
     sheet.setLookAndFeel (nullptr);
     return image;

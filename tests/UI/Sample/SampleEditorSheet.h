@@ -40,4 +40,10 @@ juce::Image paintGrainControlDeckSheet (ModulatableKnobContext& editor, const Sk
 */
 juce::Image paintSampleBaySheet (ModulatableKnobContext& editor, const SkinDescriptor& skin);
 
+/** The advanced dock collapsed, expanded without a sample and expanded with a stereo sample
+    (markers moved, trace at a fixed time), in one skin. Uses the processor's first sample slot
+    and clears it afterwards.
+*/
+juce::Image paintAdvancedDockSheet (CopperWrenAudioProcessor& processor, const SkinDescriptor& skin);
+
 } // namespace orvane::test
