@@ -267,7 +267,7 @@ void CopperWrenAudioProcessorEditor::buildPages()
     globalPanel = std::make_unique<GlobalPanel> (*this, p.getValueTreeState(), sliderAttachments, comboBoxAttachments, buttonAttachments);
     forgePanel = makePage (p, EditorPart::Forge, "FORGE");
     envelopePanel = std::make_unique<EnvelopePageSlot> (p, *this, sliderAttachments, comboBoxAttachments, buttonAttachments);
-    rdPanel = makePage (p, EditorPart::Mutate, "MUTATE");
+    rdPanel = std::make_unique<RD_Panel> (p);
     fxPanel = std::make_unique<RD_Panel2> (*this, p.getValueTreeState(), sliderAttachments, comboBoxAttachments, buttonAttachments);
     noteDnaPanel = std::make_unique<NoteDnaPanel> (p, *noteDnaService);
     noteDnaPanel->applySkinPalette (*getActiveSkin());

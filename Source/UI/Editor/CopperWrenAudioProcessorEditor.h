@@ -24,6 +24,7 @@
 #include "UI/Modulation/LivingMatrixPanel.h"
 #include "UI/Modulation/ModulatableKnobContext.h"
 #include "UI/Oscillator/SynthPanel.h"
+#include "UI/Prism/RD_Panel.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -303,7 +304,7 @@ private:
     std::unique_ptr<StandInPage> forgePanel;
     std::unique_ptr<GlobalPanel> globalPanel;
     std::unique_ptr<EnvelopePageSlot> envelopePanel;
-    std::unique_ptr<StandInPage> rdPanel;
+    std::unique_ptr<RD_Panel> rdPanel;
     std::unique_ptr<RD_Panel2> fxPanel;
     std::unique_ptr<NoteDnaPanel> noteDnaPanel;
 

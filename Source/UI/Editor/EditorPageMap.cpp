@@ -2,6 +2,7 @@
 
 #include "UI/FX/RorizorozDelayPanel.h"
 #include "UI/Oscillator/SynthPanel.h"
+#include "UI/Prism/RD_Panel.h"
 
 namespace
 {
@@ -102,6 +103,7 @@ juce::StringArray parameterIdsOf (EditorPart part, const juce::AudioProcessorVal
 juce::StringArray performanceViewParameterIds (const juce::AudioProcessorValueTreeState& state)
 {
     auto ids = SynthPanel::unboundParameterIds (state);
+    ids.addArray (RD_Panel::unboundParameterIds (state));
 
     // The lanes' own parameters are edited on the modules the rack holds, but for the few a
     // module's card has no control for.

@@ -234,6 +234,12 @@ TEST_F (EditorFixture, PagesAreFoundByTheirExactNames)
     }
 
     EXPECT_EQ (litTab(), "");
+    EXPECT_NE (dynamic_cast<RD_Panel*> (e.getPage (7)), nullptr) << "the mutate page itself";
+
+    // The oscillators ask for the mutate page (a double-click on their view) through the editor.
+    e.showPage (0);
+    dynamic_cast<SynthPanel&> (*e.getPage (0)).oscillator2->onShowRdPanel();
+    EXPECT_EQ (visiblePage(), 7);
 }
 
 TEST_F (EditorFixture, TheMutatePageLeavesNoteDnaWriteAndTheNoteDnaPageKeepsIt)
@@ -297,19 +303,22 @@ TEST_F (EditorFixture, TheSynthTabShowsTheSynthPageWhichFollowsSkinsAndSuspensio
     e.closePerformancePage();
     EXPECT_TRUE (page->oscillator1->isTimerRunning() && page->oscillator2->isTimerRunning());
 
-    // What no synth page control shows, the fixed FX chain's parameters the FX rack does not
-    // edit and the Delay cards' taps wait on the performance view's place.
+    // What no synth page control shows, what neither the mutate page nor the Prism cores show,
+    // the fixed FX chain's parameters the FX rack does not edit and the Delay cards' taps wait
+    // on the performance view's place.
     auto* performance = dynamic_cast<StandInPerformancePage*> (e.getPerformancePage());
     ASSERT_NE (performance, nullptr);
     ASSERT_NE (performance->getList(), nullptr);
     const auto listed = performance->getList()->getParameterIds();
     const auto unbound = SynthPanel::unboundParameterIds (processor.getValueTreeState());
-    EXPECT_EQ (listed.size(), unbound.size() + 105 + 8 * 32); // the fixed chain (host positions 416-520), each lane's Delay taps
+    const auto mutateUnbound = RD_Panel::unboundParameterIds (processor.getValueTreeState());
+    EXPECT_EQ (mutateUnbound, juce::StringArray ({ "OSC1_DNAFLUX_SOURCE_FORGE", "OSC2_DNAFLUX_SOURCE_FORGE" }));
+    EXPECT_EQ (listed.size(), unbound.size() + mutateUnbound.size() + 105 + 8 * 32); // the fixed chain (host positions 416-520), each lane's Delay taps
 
     for (int i = 0; i < unbound.size(); ++i)
         EXPECT_EQ (listed[i], unbound[i]);
 
-    for (const auto* id : { "DIST_DRIVE", "DELAY_MIX", "REVERB_SIZE", "PRISM_MIX" })
+    for (const auto* id : { "DIST_DRIVE", "DELAY_MIX", "REVERB_SIZE", "PRISM_MIX", "OSC2_DNAFLUX_SOURCE_FORGE" })
         EXPECT_TRUE (listed.contains (id)) << id;
 
     EXPECT_FALSE (listed.contains ("rorizoroz_0_dist_drive"));

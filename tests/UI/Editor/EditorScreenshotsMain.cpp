@@ -691,6 +691,31 @@ int main (int argc, char** argv)
             ++written;
         }
 
+        // The mutate page in its atlas and orrery views, at scale 1 and 2.
+        for (const bool orrery : { false, true })
+        {
+            std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+            auto& shell = dynamic_cast<CopperWrenAudioProcessorEditor&> (*editor);
+            shell.applyTheme (skin.id, 1, false);
+            shell.setUiScale (1.0f);
+            shell.showPageByName ("RD");
+            auto& page = dynamic_cast<RD_Panel&> (*shell.getPage (shell.getCurrentPageIndex()));
+
+            if (orrery)
+                for (int n : { 1, 2 })
+                    page.onOrreryClicked (n);
+
+            page.isPageShowing = [] { return true; };
+
+            for (int tick = 0; tick < 10; ++tick)
+                page.timerCallback();
+
+            const auto stem = skin.id.replaceCharacter ('.', '-') + (orrery ? "-mutate-orrery" : "-mutate-atlas");
+
+            if (! writePageShots (*editor, page, folder.getChildFile (stem), written))
+                return 1;
+        }
+
         // The Note DNA page with seven locks on a note, at scale 1 and 2.
         {
             CopperWrenAudioProcessor dnaProcessor;

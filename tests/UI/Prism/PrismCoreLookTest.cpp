@@ -15,32 +15,7 @@
 
 namespace
 {
-/** Deferred calls on the test's own time. */
-struct FakeScheduler
-{
-    double now = 0.0;
-    std::multimap<double, std::function<void()>> due;
-
-    std::function<void (int, std::function<void()>)> poster()
-    {
-        return [this] (int ms, std::function<void()> call) { due.emplace (now + ms, std::move (call)); };
-    }
-
-    void advance (double ms)
-    {
-        const auto end = now + ms;
-
-        while (! due.empty() && due.begin()->first <= end)
-        {
-            auto call = std::move (due.begin()->second);
-            now = due.begin()->first;
-            due.erase (due.begin());
-            call();
-        }
-
-        now = end;
-    }
-};
+using orvane::test::FakeScheduler;
 
 struct PrismLookFixture : orvane::test::KnobContext
 {

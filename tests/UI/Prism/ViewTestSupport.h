@@ -98,6 +98,8 @@ inline VisualizerFeatureFrame recordedFrame (int k)
 #include "UI/Foundation/SkinColourScheme.h"
 
 #include <cstring>
+#include <functional>
+#include <map>
 
 namespace orvane::test
 {
@@ -123,4 +125,31 @@ inline SkinColourScheme lightSkinScheme()
 
     return {};
 }
+/** Deferred calls on the test's own time. */
+struct FakeScheduler
+{
+    double now = 0.0;
+    std::multimap<double, std::function<void()>> due;
+
+    std::function<void (int, std::function<void()>)> poster()
+    {
+        return [this] (int ms, std::function<void()> call) { due.emplace (now + ms, std::move (call)); };
+    }
+
+    void advance (double ms)
+    {
+        const auto end = now + ms;
+
+        while (! due.empty() && due.begin()->first <= end)
+        {
+            auto call = std::move (due.begin()->second);
+            now = due.begin()->first;
+            due.erase (due.begin());
+            call();
+        }
+
+        now = end;
+    }
+};
+
 } // namespace orvane::test
