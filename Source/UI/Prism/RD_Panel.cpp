@@ -649,8 +649,7 @@ void RD_Panel::refreshDnaButton (MutateLane& lane)
     lane.dnaButton.setButtonText ("DNA");
     lane.dnaButton.setColour (juce::TextButton::buttonColourId, on ? P[19] : P[18]);
     lane.dnaButton.setColour (juce::TextButton::textColourOffId, on ? P[27] : P[22]);
-    lane.dnaButton.setColour (juce::TextButton::textColourOnId, on ? P[27] : P[22]);
-    lane.dnaButton.repaint();
+    lane.dnaButton.setColour (juce::TextButton::textColourOnId, on ? P[27] : P[22]); // a new colour repaints the button
     lane.mutateButton.setEnabled (! on);
 }
 
@@ -678,13 +677,10 @@ void RD_Panel::refreshAutoButton (MutateLane& lane)
     const auto fill = dna ? P[21] : ! autoOn ? P[18] : flashing ? P[20] : P[19];
     const auto text = dna ? P[26] : autoOn ? P[23] : P[22];
 
-    if (button.findColour (juce::TextButton::buttonColourId) != fill || button.findColour (juce::TextButton::textColourOffId) != text)
-    {
-        button.setColour (juce::TextButton::buttonColourId, fill);
-        button.setColour (juce::TextButton::textColourOffId, text);
-        button.setColour (juce::TextButton::textColourOnId, text);
-        button.repaint();
-    }
+    // Only a new colour repaints: the page's paint refreshes the buttons too.
+    button.setColour (juce::TextButton::buttonColourId, fill);
+    button.setColour (juce::TextButton::textColourOffId, text);
+    button.setColour (juce::TextButton::textColourOnId, text);
 }
 
 bool RD_Panel::isForgeMode (int oscillator) const

@@ -2,6 +2,7 @@
 #include "UI/Editor/EditorPageMap.h"
 #include "UI/Foundation/CustomLookAndFeel.h"
 #include "UI/Foundation/RenderProbe.h"
+#include "UI/Foundation/RepaintCounter.h"
 #include "UI/Foundation/SkinCatalogue.h"
 #include "UI/Modulation/ModulatableKnobTestSupport.h"
 #include "UI/Oscillator/MandalaVisualizer.h"
@@ -339,6 +340,24 @@ TEST_F (MutatePageFixture, AHiddenTickCopiesNoScopeAndAShownTickFeedsBothLanes)
 
     for (int n : { 1, 2 })
         EXPECT_TRUE (page->getOrrery (n).getImpl().mandalizer.impl->hasWaveform()) << n;
+}
+
+// Nothing changed, the page's paint and tick ask the lane buttons for no repaint (each would
+// paint the page again under them); a new state does.
+TEST_F (MutatePageFixture, AnIdlePageAsksForNoRepaintOfItsButtons)
+{
+    orvane::test::renderComponent (*page);
+    page->timerCallback();
+    auto& lane = page->getLane (1);
+    orvane::test::RepaintCounter dna (lane.dnaButton), autoSwitch (lane.autoButton);
+    auto image = orvane::test::makeCanvas (page->getWidth(), page->getHeight());
+    juce::Graphics g (image);
+    page->paint (g);
+    page->timerCallback();
+    EXPECT_EQ (dna.take() + autoSwitch.take(), 0);
+
+    processor.setAutoMutateEnabled (1, true);
+    EXPECT_GT (autoSwitch.take(), 0);
 }
 
 // Every Mutate parameter is on this page, on a Prism core, or listed on the performance view.
