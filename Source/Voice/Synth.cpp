@@ -1,5 +1,7 @@
 #include "Synth.h"
 
+#include "SynthVoice.h"
+
 #include <algorithm>
 
 namespace
@@ -99,6 +101,11 @@ void Synth::renderNextBlock (juce::AudioBuffer<float>& output, const juce::MidiB
 
     for (; it != midi.cend(); ++it)
         handle (*it);
+}
+
+void Synth::renderVoices (juce::AudioBuffer<float>& output, int startSample, int numSamples)
+{
+    SynthVoice::renderVoices (voices.begin(), (size_t) voices.size(), output, startSample, numSamples);
 }
 
 //==============================================================================

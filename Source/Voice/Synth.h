@@ -72,6 +72,9 @@ public:
     juce::SynthesiserVoice* getLastStartedVoice() const noexcept { return lastStartedVoice; }
 
 protected:
+    /** Renders every voice into the range (SynthVoice::renderVoices). */
+    void renderVoices (juce::AudioBuffer<float>& output, int startSample, int numSamples) override;
+
     juce::SynthesiserVoice* findFreeVoice (juce::SynthesiserSound* sound, int midiChannel, int midiNoteNumber,
                                            bool stealIfNoneAvailable) const override;
     juce::SynthesiserVoice* findVoiceToSteal (juce::SynthesiserSound* sound, int midiChannel,

@@ -484,18 +484,31 @@ void SynthVoice::applyOversamplingChoice() noexcept
 
 void SynthVoice::renderNextBlock (juce::AudioBuffer<float>& output, int startSample, int numSamples)
 {
+    if (! beginBlock (numSamples))
+        return;
+
+    // A call longer than the prepared block runs in pieces, so that no buffer grows and no
+    // oversampler is handed more than it was prepared for.
+    for (int done = 0; done < numSamples; done += maximumBlockSize)
+        renderChunk (output, startSample + done, std::min (maximumBlockSize, numSamples - done));
+
+    endBlock();
+}
+
+bool SynthVoice::beginBlock (int numSamples)
+{
     if (snapshot != nullptr && attached)
         refreshMsegShapes();
 
     if (snapshot == nullptr || numSamples <= 0 || maximumBlockSize <= 0)
-        return;
+        return false;
 
     // A free voice takes a new oversampling choice at once: adopting it only when a note plays
     // would restart that note's envelopes in its first block and silence it.
     if (! isVoiceActive())
     {
         applyOversamplingChoice();
-        return;
+        return false;
     }
 
     updateLockContext();
@@ -524,14 +537,107 @@ void SynthVoice::renderNextBlock (juce::AudioBuffer<float>& output, int startSam
     applyOversamplingChoice();
     fillVoiceRoutes();
     pinTables();
+    return true;
+}
 
-    // A call longer than the prepared block runs in pieces, so that no buffer grows and no
-    // oversampler is handed more than it was prepared for.
-    for (int done = 0; done < numSamples; done += maximumBlockSize)
-        renderChunk (output, startSample + done, std::min (maximumBlockSize, numSamples - done));
-
+void SynthVoice::endBlock() noexcept
+{
     releaseTables();
     freeIfAmplitudeIdle();
+}
+
+bool SynthVoice::canDeferFilterPass (const juce::AudioBuffer<float>& output, int numSamples) const noexcept
+{
+    return isVoiceActive() && snapshot != nullptr && output.getNumChannels() > 0 && numSamples > 0
+        && numSamples <= maximumBlockSize && channelCount == 2;
+}
+
+bool SynthVoice::renderUntilFilterPass (juce::AudioBuffer<float>& output, int startSample, int numSamples)
+{
+    if (! canDeferFilterPass (output, numSamples))
+    {
+        renderNextBlock (output, startSample, numSamples);
+        return false;
+    }
+
+    if (! beginBlock (numSamples))
+        return false;
+
+    renderChunkSources (startSample, numSamples);
+    deferredStart = startSample;
+    deferredLength = numSamples;
+    return true;
+}
+
+void SynthVoice::finishDeferredBlock (juce::AudioBuffer<float>& output, bool filterPassDone) noexcept
+{
+    if (! filterPassDone)
+        applyFilterPass();
+
+    mixIntoOutput (output, deferredStart, deferredLength);
+    endBlock();
+}
+
+bool SynthVoice::applyFilterPassesTogether (SynthVoice& a, SynthVoice& b) noexcept
+{
+    const auto lengthA = a.fillFilterSubBlocks();
+    const auto lengthB = b.fillFilterSubBlocks();
+
+    if (lengthA == 0 || lengthB == 0 || a.numSubBlocksRendered != b.numSubBlocksRendered)
+        return false;
+
+    const juce::dsp::AudioBlock<float> wholeA (a.renderBuffer), wholeB (b.renderBuffer);
+    ORVANEFilters::FilterSlotPair::processTogether (a.filters, wholeA.getSubBlock (0, lengthA), a.filterSubBlocks.data(),
+                                                    b.filters, wholeB.getSubBlock (0, lengthB), b.filterSubBlocks.data(),
+                                                    (size_t) a.numSubBlocksRendered);
+    return true;
+}
+
+void SynthVoice::renderVoices (juce::SynthesiserVoice* const* voices, size_t numVoices, juce::AudioBuffer<float>& output,
+                               int startSample, int numSamples)
+{
+    SynthVoice* waiting = nullptr; // a voice whose filter pass waits for a partner
+
+    const auto finishWaiting = [&]
+    {
+        if (waiting != nullptr)
+            waiting->finishDeferredBlock (output, false);
+
+        waiting = nullptr;
+    };
+
+    for (size_t i = 0; i < numVoices; ++i)
+    {
+        auto* v = voices[i];
+        auto* voice = dynamic_cast<SynthVoice*> (v);
+
+        // A free voice adds nothing; any other voice that cannot wait adds into the output at
+        // once, so the voice waiting before it adds first.
+        if (voice == nullptr || ! voice->canDeferFilterPass (output, numSamples))
+        {
+            if (v->isVoiceActive())
+                finishWaiting();
+
+            v->renderNextBlock (output, startSample, numSamples);
+            continue;
+        }
+
+        if (! voice->renderUntilFilterPass (output, startSample, numSamples))
+            continue;
+
+        if (waiting == nullptr)
+        {
+            waiting = voice;
+            continue;
+        }
+
+        const auto together = applyFilterPassesTogether (*waiting, *voice);
+        waiting->finishDeferredBlock (output, together);
+        voice->finishDeferredBlock (output, together);
+        waiting = nullptr;
+    }
+
+    finishWaiting();
 }
 
 void SynthVoice::renderChunk (juce::AudioBuffer<float>& output, int startSample, int numSamples) noexcept
@@ -539,6 +645,13 @@ void SynthVoice::renderChunk (juce::AudioBuffer<float>& output, int startSample,
     if (output.getNumChannels() <= 0)
         return;
 
+    renderChunkSources (startSample, numSamples);
+    applyFilterPass();
+    mixIntoOutput (output, startSample, numSamples);
+}
+
+void SynthVoice::renderChunkSources (int startSample, int numSamples) noexcept
+{
     chunkStartSample = startSample;
     numSubBlocksRendered = 0;
 
@@ -562,9 +675,6 @@ void SynthVoice::renderChunk (juce::AudioBuffer<float>& output, int startSample,
         renderSubBlocks (channelPointers.data(), channelCount, numSamples, (int) chain.getOversamplingFactor());
         chain.processSamplesDown (baseBlock);
     }
-
-    applyFilterPass();
-    mixIntoOutput (output, startSample, numSamples);
 }
 
 void SynthVoice::renderSubBlocks (float* const* channels, int numChannels, int numSamples, int factor) noexcept
@@ -584,11 +694,9 @@ void SynthVoice::renderSubBlocks (float* const* channels, int numChannels, int n
     }
 }
 
-void SynthVoice::applyFilterPass() noexcept
+size_t SynthVoice::fillFilterSubBlocks() noexcept
 {
     const bool legacyLaw = link.cutoffEnvLawVersion != nullptr && link.cutoffEnvLawVersion->load (std::memory_order_relaxed) < 2;
-    const juce::dsp::AudioBlock<float> whole (renderBuffer);
-
     for (int i = 0; i < numSubBlocksRendered; ++i)
     {
         const auto& entry = subBlocks[(size_t) i];
@@ -619,12 +727,21 @@ void SynthVoice::applyFilterPass() noexcept
     }
 
     if (numSubBlocksRendered == 0)
-        return;
+        return 0;
 
     const auto& last = subBlocks[(size_t) numSubBlocksRendered - 1];
-    filters.process (whole.getSubBlock (0, (size_t) (last.offset + last.length)), filterSubBlocks.data(),
-                     (size_t) numSubBlocksRendered);
+    return (size_t) (last.offset + last.length);
 }
+
+void SynthVoice::applyFilterPass() noexcept
+{
+    const auto length = fillFilterSubBlocks();
+
+    if (length > 0)
+        filters.process (juce::dsp::AudioBlock<float> (renderBuffer).getSubBlock (0, length), filterSubBlocks.data(),
+                         (size_t) numSubBlocksRendered);
+}
+
 
 void SynthVoice::mixIntoOutput (juce::AudioBuffer<float>& output, int startSample, int numSamples) noexcept
 {

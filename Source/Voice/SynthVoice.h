@@ -131,6 +131,33 @@ public:
     using juce::SynthesiserVoice::renderNextBlock;
     void renderNextBlock (juce::AudioBuffer<float>&, int startSample, int numSamples) override;
 
+    /** renderNextBlock in two steps, so that the synth can run two voices' filter passes side
+        by side: renders the block's sources and leaves the filter pass and the mix into the
+        output for finishDeferredBlock, returning true; or, for a block it cannot split (a free
+        voice, a block longer than prepared), renders all of it as renderNextBlock and returns
+        false. Audio thread.
+    */
+    bool renderUntilFilterPass (juce::AudioBuffer<float>& output, int startSample, int numSamples);
+
+    /** True when renderUntilFilterPass would leave the block's filter pass to finish. */
+    bool canDeferFilterPass (const juce::AudioBuffer<float>& output, int numSamples) const noexcept;
+
+    /** Completes a block renderUntilFilterPass left: its filter pass unless filterPassDone,
+        the mix into the output and the block's end. Audio thread. */
+    void finishDeferredBlock (juce::AudioBuffer<float>& output, bool filterPassDone) noexcept;
+
+    /** A synth's voices over a range of the output, as each voice's renderNextBlock in turn
+        would, but with two sounding voices' filter passes at a time side by side
+        (applyFilterPassesTogether); the voices still add into the output one after another in
+        their order. Audio thread.
+    */
+    static void renderVoices (juce::SynthesiserVoice* const* voices, size_t numVoices, juce::AudioBuffer<float>& output,
+                              int startSample, int numSamples);
+
+    /** Runs the pending filter passes of two voices together (FilterSlotPair::processTogether);
+        false, with neither pass run, when either voice rendered nothing. Audio thread. */
+    static bool applyFilterPassesTogether (SynthVoice& a, SynthVoice& b) noexcept;
+
     //==============================================================================
     /** Advances modulation envelope 1 (2) by one rendered sample and returns its value. */
     float getModEnvelope1Value() noexcept { return advanceEnvelope (modEnvelope1); }
@@ -203,7 +230,11 @@ private:
     void setRenderSampleRate (double rate) noexcept;
     void refreshMsegShapes() noexcept;
     void applyOversamplingChoice() noexcept;
+    bool beginBlock (int numSamples);
+    void endBlock() noexcept;
     void renderChunk (juce::AudioBuffer<float>& output, int startSample, int numSamples) noexcept;
+    void renderChunkSources (int startSample, int numSamples) noexcept;
+    size_t fillFilterSubBlocks() noexcept;
     void renderSubBlocks (float* const* channels, int numChannels, int numSamples, int factor) noexcept;
     void applyFilterPass() noexcept;
     void mixIntoOutput (juce::AudioBuffer<float>& output, int startSample, int numSamples) noexcept;
@@ -456,6 +487,7 @@ private:
     juce::AudioBuffer<float> renderBuffer;
     std::vector<VoiceSubBlock> subBlocks;
     std::vector<ORVANEFilters::FilterSubBlock> filterSubBlocks; // the filter pass's view of subBlocks
+    int deferredStart = 0, deferredLength = 0;                  // the block renderUntilFilterPass left
     int numSubBlocksRendered = 0;
     int chunkStartSample = 0;   // where the chunk being rendered starts in the host's block
     std::vector<float*> channelPointers;

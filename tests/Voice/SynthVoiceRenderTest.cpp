@@ -446,3 +446,67 @@ TEST (SynthVoiceRender, SteadyWavetableRenderingAllocatesNothingWhileTablesAndFi
         ORVANE_EXPECT_AUDIO_THREAD_CLEAN (guard);
     }
 }
+
+// The voices' filter passes run two at a time side by side; the output is still the sum each
+// voice's own render would add, sample for sample: with both ladders in both slots and with
+// other types, whole and uneven calls, voices that differ in their notes and settings, and a
+// voice that falls silent and frees itself on the way.
+TEST (SynthVoiceRender, VoicesFilteredTwoAtATimeSoundAsEachOnItsOwn)
+{
+    using ORVANEFilters::FilterType;
+    const std::vector<std::pair<FilterType, FilterType>> slotTypes {
+        { FilterType::lp24Ladder, FilterType::varislopeLpf },
+        { FilterType::varislopeLpf, FilterType::lp24Ladder },
+        { FilterType::lp24Ladder, FilterType::hp12 },
+    };
+
+    for (const auto& [typeA, typeB] : slotTypes)
+    {
+        for (const int callSize : { 256, 37 })
+        {
+            SCOPED_TRACE (testing::Message() << "types " << (int) typeA << "/" << (int) typeB << ", calls of " << callSize);
+            constexpr int numVoices = 5;
+            VoiceRig together (numVoices, 256), alone (numVoices, 256);
+
+            for (auto* rig : { &together, &alone })
+            {
+                auto& s = rig->snapshot;
+                plainSaws (s);
+                s.filters[0] = { (int) typeA, 1500.0f, 0.6f, 0.3f, 0.0f, 0 };
+                s.filters[1] = { (int) typeB, 4000.0f, 0.3f, 0.0f, 0.0f, 0 };
+                s.envelopes[0].release = 0.01f;
+                s.routes[0] = { 13, 8, 0, 0, 0.5f }; // velocity on the cutoff: every voice filters with its own settings
+                juce::AudioBuffer<float> warm (2, 256);
+                rig->render (warm);
+
+                for (int v = 0; v < numVoices; ++v)
+                    rig->noteOn (45 + 5 * v, 0.3f + 0.15f * (float) v, v);
+            }
+
+            juce::AudioBuffer<float> a (2, 256), b (2, 256);
+
+            for (int block = 0; block < 12; ++block)
+            {
+                if (block == 3)
+                {
+                    together.noteOff (1);
+                    alone.noteOff (1);
+                }
+
+                together.render (a, callSize);
+                b.clear();
+
+                for (int start = 0; start < b.getNumSamples(); start += callSize)
+                    for (auto* v : alone.voices)
+                        v->renderNextBlock (b, start, std::min (callSize, b.getNumSamples() - start));
+
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int i = 0; i < a.getNumSamples(); ++i)
+                        ASSERT_EQ (a.getSample (ch, i), b.getSample (ch, i)) << "block " << block << ", channel " << ch << ", sample " << i;
+            }
+
+            EXPECT_FALSE (together.voice (1).isVoiceActive());
+            EXPECT_GT (a.getMagnitude (0, 0, 256), 0.0f);
+        }
+    }
+}

@@ -82,6 +82,7 @@ struct VoiceRig
     TestSynth synth;
     SynthSound* sound = nullptr;
     std::vector<SynthVoice*> voices;
+    std::vector<juce::SynthesiserVoice*> synthVoices; // the same voices, as the synth renders them
 
     explicit VoiceRig (int numVoices = 1, int blockSize = 512, int numChannels = 2)
         : rows (std::max (numVoices, 4))
@@ -107,6 +108,7 @@ struct VoiceRig
             voice->setSnapshot (&snapshot);
             synth.addVoice (voice);
             voices.push_back (voice);
+            synthVoices.push_back (voice);
         }
 
         sound = new SynthSound();
@@ -132,8 +134,8 @@ struct VoiceRig
         buffer.clear();
 
         for (int start = 0; start < buffer.getNumSamples(); start += callSize)
-            for (auto* v : voices)
-                v->renderNextBlock (buffer, start, std::min (callSize, buffer.getNumSamples() - start));
+            SynthVoice::renderVoices (synthVoices.data(), synthVoices.size(), buffer, start,
+                                      std::min (callSize, buffer.getNumSamples() - start));
     }
 
     /** Renders n samples into a scratch stereo buffer and returns it. */

@@ -328,78 +328,132 @@ inline Value splat (float x) noexcept
         return voicesimd::broadcast (x);
 }
 
-/** Runs fn (laneState, x, i) -> y over every sample of the first numChannels channels of a
-    block, in place, four channels at a time in the lanes of a voicesimd::Float4: states[ch]
-    is channel ch's state, N floats, and laneState holds those of up to four channels as N
-    Float4s, lane c for channel c of the four (unused lanes run on silence from a silent
-    state). A recursion that waits on its own last result then costs one chain of vector
-    operations for all its channels instead of one chain of scalar operations for each.
+/** A Float4 of (first, first, second, second): a setting of each of two stereo models whose
+    channels share the lanes of one vector. */
+inline voicesimd::Float4 pairOfLanes (float first, float second) noexcept
+{
+   #if ORVANE_VOICE_SSE2
+    return { _mm_setr_ps (first, first, second, second) };
+   #else
+    return { { first, first, second, second } };
+   #endif
+}
+
+/** For two stereo models that can run side by side in the lanes of one vector: when they
+    cannot (a block not of two channels, blocks of different lengths, a model without the state
+    of two channels), runs a.process (blockA) and b.process (blockB) and returns true. */
+template <typename Model>
+inline bool processApartUnlessLanesFit (Model& a, const juce::dsp::AudioBlock<float>& blockA, size_t channelStatesA,
+                                        Model& b, const juce::dsp::AudioBlock<float>& blockB, size_t channelStatesB) noexcept
+{
+    if (blockA.getNumChannels() == 2 && blockB.getNumChannels() == 2 && channelStatesA >= 2 && channelStatesB >= 2
+        && blockA.getNumSamples() == blockB.getNumSamples())
+        return false;
+
+    a.process (blockA);
+    b.process (blockB);
+    return true;
+}
+
+/** Runs fn (laneState, x, i) -> y over numSamples samples of up to four channels in the lanes
+    of a voicesimd::Float4, in place: channels[c] and states[c] (N floats) are lane c's samples
+    and state, and laneState holds the states of all lanes as N Float4s (unused lanes run on
+    silence from a silent state). A recursion that waits on its own last result then costs one
+    chain of vector operations for all its channels instead of one chain of scalar operations
+    for each.
 */
 template <size_t N, typename SampleFunction>
-inline void processChannelsInLanes (const juce::dsp::AudioBlock<float>& block, size_t numChannels,
-                                    std::array<float, N>* states, SampleFunction&& fn) noexcept
+inline void processLaneGroup (float* const* channels, std::array<float, N>* const* states, size_t count,
+                              size_t numSamples, SampleFunction&& fn) noexcept
 {
     using voicesimd::Float4;
-    const auto numSamples = block.getNumSamples();
+    std::array<Float4, N> s;
 
-    for (size_t first = 0; first < numChannels; first += 4)
+    for (size_t k = 0; k < N; ++k)
     {
-        const auto count = std::min (numChannels - first, (size_t) 4);
-        std::array<float*, 4> channels {};
-        std::array<Float4, N> s;
+        alignas (16) float lanes[4] {};
 
         for (size_t c = 0; c < count; ++c)
-            channels[c] = block.getChannelPointer (first + c);
+            lanes[c] = (*states[c])[k];
 
-        for (size_t k = 0; k < N; ++k)
+        s[k] = voicesimd::load (lanes);
+    }
+
+   #if ORVANE_VOICE_SSE2
+    if (count == 2)
+    {
+        auto* left = channels[0];
+        auto* right = channels[1];
+
+        for (size_t i = 0; i < numSamples; ++i)
+        {
+            const Float4 x { _mm_unpacklo_ps (_mm_load_ss (left + i), _mm_load_ss (right + i)) };
+            const auto y = fn (s, x, i);
+            _mm_store_ss (left + i, y.v);
+            _mm_store_ss (right + i, _mm_shuffle_ps (y.v, y.v, _MM_SHUFFLE (1, 1, 1, 1)));
+        }
+    }
+    else if (count == 4)
+    {
+        float* const c[4] { channels[0], channels[1], channels[2], channels[3] };
+
+        for (size_t i = 0; i < numSamples; ++i)
+        {
+            const Float4 x { _mm_movelh_ps (_mm_unpacklo_ps (_mm_load_ss (c[0] + i), _mm_load_ss (c[1] + i)),
+                                            _mm_unpacklo_ps (_mm_load_ss (c[2] + i), _mm_load_ss (c[3] + i))) };
+            const auto y = fn (s, x, i);
+            _mm_store_ss (c[0] + i, y.v);
+            _mm_store_ss (c[1] + i, _mm_shuffle_ps (y.v, y.v, _MM_SHUFFLE (1, 1, 1, 1)));
+            _mm_store_ss (c[2] + i, _mm_movehl_ps (y.v, y.v));
+            _mm_store_ss (c[3] + i, _mm_shuffle_ps (y.v, y.v, _MM_SHUFFLE (3, 3, 3, 3)));
+        }
+    }
+    else
+   #endif
+    {
+        for (size_t i = 0; i < numSamples; ++i)
         {
             alignas (16) float lanes[4] {};
 
             for (size_t c = 0; c < count; ++c)
-                lanes[c] = states[first + c][k];
+                lanes[c] = channels[c][i];
 
-            s[k] = voicesimd::load (lanes);
-        }
-
-       #if ORVANE_VOICE_SSE2
-        if (count == 2)
-        {
-            auto* left = channels[0];
-            auto* right = channels[1];
-
-            for (size_t i = 0; i < numSamples; ++i)
-            {
-                const Float4 x { _mm_unpacklo_ps (_mm_load_ss (left + i), _mm_load_ss (right + i)) };
-                const auto y = fn (s, x, i);
-                _mm_store_ss (left + i, y.v);
-                _mm_store_ss (right + i, _mm_shuffle_ps (y.v, y.v, _MM_SHUFFLE (1, 1, 1, 1)));
-            }
-        }
-        else
-       #endif
-        {
-            for (size_t i = 0; i < numSamples; ++i)
-            {
-                alignas (16) float lanes[4] {};
-
-                for (size_t c = 0; c < count; ++c)
-                    lanes[c] = channels[c][i];
-
-                voicesimd::store (lanes, fn (s, voicesimd::load (lanes), i));
-
-                for (size_t c = 0; c < count; ++c)
-                    channels[c][i] = lanes[c];
-            }
-        }
-
-        for (size_t k = 0; k < N; ++k)
-        {
-            alignas (16) float lanes[4];
-            voicesimd::store (lanes, s[k]);
+            voicesimd::store (lanes, fn (s, voicesimd::load (lanes), i));
 
             for (size_t c = 0; c < count; ++c)
-                states[first + c][k] = lanes[c];
+                channels[c][i] = lanes[c];
         }
+    }
+
+    for (size_t k = 0; k < N; ++k)
+    {
+        alignas (16) float lanes[4];
+        voicesimd::store (lanes, s[k]);
+
+        for (size_t c = 0; c < count; ++c)
+            (*states[c])[k] = lanes[c];
+    }
+}
+
+/** processLaneGroup over every sample of the first numChannels channels of a block, four
+    channels at a time, states[ch] being channel ch's state. */
+template <size_t N, typename SampleFunction>
+inline void processChannelsInLanes (const juce::dsp::AudioBlock<float>& block, size_t numChannels,
+                                    std::array<float, N>* states, SampleFunction&& fn) noexcept
+{
+    for (size_t first = 0; first < numChannels; first += 4)
+    {
+        const auto count = std::min (numChannels - first, (size_t) 4);
+        std::array<float*, 4> channels {};
+        std::array<std::array<float, N>*, 4> channelStates {};
+
+        for (size_t c = 0; c < count; ++c)
+        {
+            channels[c] = block.getChannelPointer (first + c);
+            channelStates[c] = states + first + c;
+        }
+
+        processLaneGroup (channels.data(), channelStates.data(), count, block.getNumSamples(), fn);
     }
 }
 

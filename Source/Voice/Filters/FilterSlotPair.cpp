@@ -1,6 +1,8 @@
 #include "Voice/Filters/FilterSlotPair.h"
 
 #include "Voice/Filters/FilterDesign.h"
+#include "Voice/Filters/LadderFilterModel.h"
+#include "Voice/Filters/MultiModeLadderModel.h"
 
 namespace ORVANEFilters
 {
@@ -447,12 +449,20 @@ void FilterSlotPair::runSlots (const juce::dsp::AudioBlock<float>& block, float 
 template <typename FilterAtModelRate>
 void FilterSlotPair::processChunk (const juce::dsp::AudioBlock<float>& baseBlock, FilterAtModelRate&& filterAtModelRate) noexcept
 {
+    const auto block = upsampleChunk (baseBlock);
+    filterAtModelRate (block);
+    downsampleChunk (baseBlock, block);
+}
+
+juce::dsp::AudioBlock<float> FilterSlotPair::upsampleChunk (const juce::dsp::AudioBlock<float>& baseBlock) noexcept
+{
     // A non-finite input sample would settle in a model's state and silence it for good.
     sanitiseBuffer (baseBlock);
+    return resampler.processUp (baseBlock);
+}
 
-    const auto block = resampler.processUp (baseBlock);
-    filterAtModelRate (block);
-
+void FilterSlotPair::downsampleChunk (const juce::dsp::AudioBlock<float>& baseBlock, const juce::dsp::AudioBlock<float>& block) noexcept
+{
     // Both notches in one pass, channels in pairs: each notch's recursion overlaps the other's
     // and the other channel's. The arithmetic and the clearing of dying states are those of a
     // juce::dsp::IIR::Filter per notch and channel.
@@ -474,6 +484,117 @@ void FilterSlotPair::processChunk (const juce::dsp::AudioBlock<float>& baseBlock
             notch.snapToZero();
 
     resampler.processDown (baseBlock);
+}
+
+bool FilterSlotPair::canProcessTogetherWith (const FilterSlotPair& other, const juce::dsp::AudioBlock<float>& block,
+                                             const juce::dsp::AudioBlock<float>& otherBlock, const FilterSubBlock* subBlocks,
+                                             const FilterSubBlock* otherSubBlocks, size_t numSubBlocks) const noexcept
+{
+    const auto numSamples = block.getNumSamples();
+    const auto stereo = [] (const FilterSlotPair& p, const juce::dsp::AudioBlock<float>& b)
+    { return b.getNumChannels() == 2 && p.workBuffer.getNumChannels() >= 2 && b.getNumSamples() <= (size_t) p.spec.maximumBlockSize; };
+
+    if (&other == this || ! stereo (*this, block) || ! stereo (other, otherBlock) || otherBlock.getNumSamples() != numSamples
+        || numSamples == 0 || routingMode != other.routingMode)
+        return false;
+
+    const auto sharesALadder = [this, &other] (size_t slot)
+    {
+        const auto type = slots[slot].type;
+        return type == other.slots[slot].type
+            && (type == (int) FilterType::lp24Ladder || type == (int) FilterType::varislopeLpf);
+    };
+
+    if (! sharesALadder (0) && ! sharesALadder (1))
+        return false;
+
+    for (size_t i = 0; i < numSubBlocks; ++i)
+        if (subBlocks[i].offset != otherSubBlocks[i].offset || subBlocks[i].length != otherSubBlocks[i].length)
+            return false;
+
+    return true;
+}
+
+void FilterSlotPair::runSlotTogether (int slotNumber, FilterSlotPair& a, const juce::dsp::AudioBlock<float>& blockA, float noteA,
+                                      FilterSlotPair& b, const juce::dsp::AudioBlock<float>& blockB, float noteB) noexcept
+{
+    auto& slotA = a.slots[slotIndex (slotNumber)];
+    auto& slotB = b.slots[slotIndex (slotNumber)];
+    slotA.model->setParameters (slotA.cutoff, slotA.resonance, slotA.drive, slotA.character, noteA);
+    slotB.model->setParameters (slotB.cutoff, slotB.resonance, slotB.drive, slotB.character, noteB);
+
+    // The factory builds these types as these classes (FilterModelFactory).
+    if (slotA.type == slotB.type && slotA.type == (int) FilterType::lp24Ladder)
+        LadderFilterModel::processTogether (static_cast<LadderFilterModel&> (*slotA.model), blockA,
+                                            static_cast<LadderFilterModel&> (*slotB.model), blockB);
+    else if (slotA.type == slotB.type && slotA.type == (int) FilterType::varislopeLpf)
+        MultiModeLadderModel::processTogether (static_cast<MultiModeLadderModel&> (*slotA.model), blockA,
+                                               static_cast<MultiModeLadderModel&> (*slotB.model), blockB);
+    else
+    {
+        slotA.model->process (blockA);
+        slotB.model->process (blockB);
+    }
+
+    sanitiseBuffer (blockA);
+    sanitiseBuffer (blockB);
+}
+
+void FilterSlotPair::processTogether (FilterSlotPair& a, const juce::dsp::AudioBlock<float>& blockA, const FilterSubBlock* subBlocksA,
+                                      FilterSlotPair& b, const juce::dsp::AudioBlock<float>& blockB, const FilterSubBlock* subBlocksB,
+                                      size_t numSubBlocks) noexcept
+{
+    if (! a.canProcessTogetherWith (b, blockA, blockB, subBlocksA, subBlocksB, numSubBlocks))
+    {
+        a.process (blockA, subBlocksA, numSubBlocks);
+        b.process (blockB, subBlocksB, numSubBlocks);
+        return;
+    }
+
+    const auto numSamples = blockA.getNumSamples();
+    const auto fastA = a.upsampleChunk (blockA);
+    const auto fastB = b.upsampleChunk (blockB);
+    constexpr auto factor = (size_t) modelRateFactor;
+
+    for (size_t i = 0; i < numSubBlocks; ++i)
+    {
+        const auto& subA = subBlocksA[i];
+        const auto& subB = subBlocksB[i];
+        const auto length = subA.offset < numSamples ? std::min (subA.length, numSamples - subA.offset) : 0;
+        a.setParameters (subA.settings);
+        b.setParameters (subB.settings);
+
+        if (length == 0)
+            continue;
+
+        const auto partA = fastA.getSubBlock (subA.offset * factor, length * factor);
+        const auto partB = fastB.getSubBlock (subB.offset * factor, length * factor);
+        const auto workOf = [&partA] (FilterSlotPair& p)
+        { return juce::dsp::AudioBlock<float> (p.workBuffer).getSubsetChannelBlock (0, 2).getSubBlock (0, partA.getNumSamples()); };
+        const auto workA = workOf (a), workB = workOf (b);
+
+        if (a.routingMode == parallelRouting)
+        {
+            workA.copyFrom (partA);
+            workB.copyFrom (partB);
+            runSlotTogether (0, a, partA, subA.noteFrequencyHz, b, partB, subB.noteFrequencyHz);
+            runSlotTogether (1, a, workA, subA.noteFrequencyHz, b, workB, subB.noteFrequencyHz);
+            mixAndSanitise (partA, workA, 1.0f - a.balance, a.balance);
+            mixAndSanitise (partB, workB, 1.0f - b.balance, b.balance);
+        }
+        else
+        {
+            runSlotTogether (0, a, partA, subA.noteFrequencyHz, b, partB, subB.noteFrequencyHz);
+            workA.copyFrom (partA);
+            workB.copyFrom (partB);
+            runSlotTogether (1, a, partA, subA.noteFrequencyHz, b, partB, subB.noteFrequencyHz);
+            mixAndSanitise (partA, workA, a.balance, 1.0f - a.balance);
+            mixAndSanitise (partB, workB, b.balance, 1.0f - b.balance);
+        }
+    }
+
+    a.downsampleChunk (blockA, fastA);
+    b.downsampleChunk (blockB, fastB);
 }
 
 } // namespace ORVANEFilters

@@ -112,6 +112,16 @@ public:
     */
     void process (const juce::dsp::AudioBlock<float>& block, const FilterSubBlock* subBlocks, size_t numSubBlocks) noexcept;
 
+    /** Filters two pairs' blocks, each with its own sub-blocks, as a.process (blockA, subBlocksA,
+        n) and b.process (blockB, subBlocksB, n) would, sample for sample; where both pairs'
+        slots hold the same ladder, the two ladders run side by side in the lanes of one vector.
+        Pairs that differ in channels, routing or sub-block layout run one after the other.
+        Audio thread.
+    */
+    static void processTogether (FilterSlotPair& a, const juce::dsp::AudioBlock<float>& blockA, const FilterSubBlock* subBlocksA,
+                                 FilterSlotPair& b, const juce::dsp::AudioBlock<float>& blockB, const FilterSubBlock* subBlocksB,
+                                 size_t numSubBlocks) noexcept;
+
     //==============================================================================
     /** Hands the settings resolved by setParameters to both slots' models without filtering,
         so that the response below describes them; the note frequency in Hz tunes the comb.
@@ -207,6 +217,17 @@ private:
         the block. */
     template <typename FilterAtModelRate>
     void processChunk (const juce::dsp::AudioBlock<float>& block, FilterAtModelRate&& filterAtModelRate) noexcept;
+
+    /** processChunk's two halves: the block cleaned and up-sampled, and the band edge and the
+        down-sampling of the up-sampled block back into it. */
+    juce::dsp::AudioBlock<float> upsampleChunk (const juce::dsp::AudioBlock<float>& block) noexcept;
+    void downsampleChunk (const juce::dsp::AudioBlock<float>& block, const juce::dsp::AudioBlock<float>& fast) noexcept;
+
+    bool canProcessTogetherWith (const FilterSlotPair& other, const juce::dsp::AudioBlock<float>& block,
+                                 const juce::dsp::AudioBlock<float>& otherBlock, const FilterSubBlock* subBlocks,
+                                 const FilterSubBlock* otherSubBlocks, size_t numSubBlocks) const noexcept;
+    static void runSlotTogether (int slot, FilterSlotPair& a, const juce::dsp::AudioBlock<float>& blockA, float noteA,
+                                 FilterSlotPair& b, const juce::dsp::AudioBlock<float>& blockB, float noteB) noexcept;
 
     std::array<Slot, numSlots> slots;
     juce::dsp::ProcessSpec spec { 0.0, 0, 0 };

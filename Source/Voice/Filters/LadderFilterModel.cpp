@@ -184,11 +184,8 @@ void LadderFilterModel::reset() noexcept
     feedbackSmoother.setCurrentAndTargetValue (feedbackSmoother.getTargetValue());
 }
 
-void LadderFilterModel::process (const juce::dsp::AudioBlock<float>& block) noexcept
+void LadderFilterModel::runInputStage (const juce::dsp::AudioBlock<float>& block, size_t numChannels) noexcept
 {
-    ScopedDenormalFlush noDenormals;
-    const auto numChannels = std::min (block.getNumChannels(), state.size());
-
     // The pre-drive and the input saturator, at twice the rate: the upper harmonics they make
     // of a bright input would otherwise fold back into the band.
     if (stageSamples == 0)
@@ -211,6 +208,46 @@ void LadderFilterModel::process (const juce::dsp::AudioBlock<float>& block) noex
 
         saturatorStage.processDown (part);
     }
+}
+
+void LadderFilterModel::processTogether (LadderFilterModel& a, const juce::dsp::AudioBlock<float>& blockA,
+                                         LadderFilterModel& b, const juce::dsp::AudioBlock<float>& blockB) noexcept
+{
+    if (processApartUnlessLanesFit (a, blockA, a.state.size(), b, blockB, b.state.size()))
+        return;
+
+    ScopedDenormalFlush noDenormals;
+    const auto numSamples = blockA.getNumSamples();
+    a.runInputStage (blockA, 2);
+    b.runInputStage (blockB, 2);
+
+    // Each ladder's glides step as in its own process (a settled glide gives its value again).
+    const auto saturator = feedbackSaturator.inLanes();
+    auto polesA = a.poleSmoother, polesB = b.poleSmoother;
+    auto feedbacksA = a.feedbackSmoother, feedbacksB = b.feedbackSmoother;
+    float* const channels[4] { blockA.getChannelPointer (0), blockA.getChannelPointer (1), blockB.getChannelPointer (0),
+                               blockB.getChannelPointer (1) };
+    ChannelState* const states[4] { &a.state[0], &a.state[1], &b.state[0], &b.state[1] };
+
+    processLaneGroup (channels, states, 4, numSamples, [&] (LadderLanes& s, voicesimd::Float4 dx, size_t) noexcept
+    {
+        const auto poleA = polesA.getNextValue(), poleB = polesB.getNextValue();
+        const auto feedbackA = feedbacksA.getNextValue(), feedbackB = feedbacksB.getNextValue();
+        const LadderStep step (pairOfLanes (poleA, poleB), pairOfLanes (feedbackA, feedbackB));
+        return ladderSample (s, dx, step, saturator);
+    });
+
+    a.poleSmoother = polesA;
+    b.poleSmoother = polesB;
+    a.feedbackSmoother = feedbacksA;
+    b.feedbackSmoother = feedbacksB;
+}
+
+void LadderFilterModel::process (const juce::dsp::AudioBlock<float>& block) noexcept
+{
+    ScopedDenormalFlush noDenormals;
+    const auto numChannels = std::min (block.getNumChannels(), state.size());
+    runInputStage (block, numChannels);
 
     const auto saturator = feedbackSaturator.inLanes();
 

@@ -28,6 +28,13 @@ public:
     StereoResponse getResponseForFrequency (double frequencyHz, double sampleRate) const override;
     void restoreInitialState() noexcept override;
 
+    /** Filters a stereo block through each of two ladders (blocks of the same length), both
+        ladders' channels side by side in the lanes of one vector: the samples are those of
+        a.process (blockA) and b.process (blockB). Audio thread.
+    */
+    static void processTogether (LadderFilterModel& a, const juce::dsp::AudioBlock<float>& blockA,
+                                 LadderFilterModel& b, const juce::dsp::AudioBlock<float>& blockB) noexcept;
+
     /** The gain and curve put in front of the ladder: drive 0..1, cutoff in Hz, character 0..3.
         Audio thread.
     */
@@ -39,6 +46,9 @@ private:
     using ChannelState = std::array<float, 5>;
 
     void setTargets() noexcept;
+
+    /** The pre-drive and the input saturator over the block's first numChannels channels. */
+    void runInputStage (const juce::dsp::AudioBlock<float>& block, size_t numChannels) noexcept;
 
     std::vector<ChannelState> state;
     HalfBandResampler saturatorStage; // the input saturators run at twice the ladder's rate

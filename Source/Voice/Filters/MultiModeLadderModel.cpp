@@ -25,6 +25,21 @@ inline voicesimd::Float4 laneValue (const std::array<float, length>& perSample, 
     return voicesimd::broadcast (perSample[i]);
 }
 
+/** One coefficient of two runs side by side: the first run's in lanes 0 and 1, the second's
+    in lanes 2 and 3. */
+template <size_t length>
+struct PairedCoefficient
+{
+    const std::array<float, length>& first;
+    const std::array<float, length>& second;
+};
+
+template <size_t length>
+inline voicesimd::Float4 laneValue (const PairedCoefficient<length>& paired, size_t i) noexcept
+{
+    return pairOfLanes (paired.first[i], paired.second[i]);
+}
+
 /** One sample of up to four channels, one per lane: u = tanh (D (x K - s4 B)) and
     s += e (in - s) for each pole, arranged for the chain of dependent operations from one
     sample's feedback to the next (the whole cost of this filter) and equal to the plain form
@@ -264,6 +279,42 @@ void MultiModeLadderModel::processRun (const juce::dsp::AudioBlock<float>& block
     {
         return processLadderSample (s, x, run, i);
     });
+}
+
+void MultiModeLadderModel::processTogether (MultiModeLadderModel& a, const juce::dsp::AudioBlock<float>& blockA,
+                                            MultiModeLadderModel& b, const juce::dsp::AudioBlock<float>& blockB) noexcept
+{
+    if (processApartUnlessLanesFit (a, blockA, a.state.size(), b, blockB, b.state.size()))
+        return;
+
+    ScopedDenormalFlush noDenormals;
+    const auto numSamples = blockA.getNumSamples();
+    CoefficientRun runA, runB;
+    using Paired = PairedCoefficient<CoefficientRun::maxLength>;
+
+    // Each model's run in turn, as its own process designs them (a settled run holds its
+    // settled design in every sample).
+    const struct
+    {
+        Paired e, keep, eKeep, e2, e3, e4, halfInputGain, halfFeedbackGain;
+        std::array<Paired, 4> taps;
+    } run { { runA.e, runB.e }, { runA.keep, runB.keep }, { runA.eKeep, runB.eKeep }, { runA.e2, runB.e2 },
+            { runA.e3, runB.e3 }, { runA.e4, runB.e4 }, { runA.halfInputGain, runB.halfInputGain },
+            { runA.halfFeedbackGain, runB.halfFeedbackGain },
+            { { { runA.taps[0], runB.taps[0] }, { runA.taps[1], runB.taps[1] }, { runA.taps[2], runB.taps[2] },
+                { runA.taps[3], runB.taps[3] } } } };
+    ChannelState* const states[4] { &a.state[0], &a.state[1], &b.state[0], &b.state[1] };
+
+    for (size_t start = 0; start < numSamples; start += (size_t) CoefficientRun::maxLength)
+    {
+        const auto n = (int) std::min ((size_t) CoefficientRun::maxLength, numSamples - start);
+        a.designRun (runA, n);
+        b.designRun (runB, n);
+        float* const channels[4] { blockA.getChannelPointer (0) + start, blockA.getChannelPointer (1) + start,
+                                   blockB.getChannelPointer (0) + start, blockB.getChannelPointer (1) + start };
+        processLaneGroup (channels, states, 4, (size_t) n, [&run] (LadderLanes& s, voicesimd::Float4 x, size_t i) noexcept
+                          { return processLadderSample (s, x, run, i); });
+    }
 }
 
 void MultiModeLadderModel::process (const juce::dsp::AudioBlock<float>& block) noexcept

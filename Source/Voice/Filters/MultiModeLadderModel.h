@@ -26,6 +26,13 @@ public:
     StereoResponse getResponseForFrequency (double frequencyHz, double sampleRate) const override;
     void restoreInitialState() noexcept override;
 
+    /** Filters a stereo block through each of two models (blocks of the same length), both
+        models' channels side by side in the lanes of one vector: the samples are those of
+        a.process (blockA) and b.process (blockB). Audio thread.
+    */
+    static void processTogether (MultiModeLadderModel& a, const juce::dsp::AudioBlock<float>& blockA,
+                                 MultiModeLadderModel& b, const juce::dsp::AudioBlock<float>& blockB) noexcept;
+
 private:
     using ChannelState = std::array<float, 4>; // four poles; the last is the feedback memory
 
