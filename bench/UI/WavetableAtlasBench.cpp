@@ -233,8 +233,9 @@ void paintAtlas (benchmark::State& state, orvane::ui::WavetableAtlasVisualizer& 
 }
 } // namespace
 
-// 300 paints with warm caches: 0 the rectangle Analyzer with aids, 1 the Prism hexagon backdrop,
-// 2 a Dense table with its density field, 3 under the performance guard.
+// 300 paints with warm caches: 0 the rectangle Analyzer with aids, 1 the Prism hexagon with a
+// hero table in FullHero (presentation revision 8), 2 a Dense table with its density field,
+// 3 under the performance guard, 4 the true isometric camera.
 static void BM_AtlasPaint (benchmark::State& state)
 {
     AtlasBench bench;
@@ -242,26 +243,59 @@ static void BM_AtlasPaint (benchmark::State& state)
     auto table = makeHeroPreview (2);
     table.analysis.sourcePreviewRevision = table.previewRevision;
     table.recomputeFrameMetrics();
+    atlas.presentationRevision = 8;
+    atlas.setPresentationFlags (makeAtlasPresentationFlags (8));
 
     switch (state.range (0))
     {
         case 0: table.analysis.atlasClass = 2; break;
         case 1:
+            atlas.analyzerAids = false;
             atlas.setHostProfile (1);
             atlas.setFrameShape (1);
             atlas.setFrameGeometry (0.0f, 0.994f, 0.975f);
             break;
-        case 2: table.analysis.atlasClass = 3; break;
-        default: atlas.setPerformanceGuard (true); break;
+        case 2:
+            atlas.analyzerAids = false;
+            table.analysis.atlasClass = 3;
+            break;
+        case 3: atlas.setPerformanceGuard (true); break;
+        default:
+            atlas.analyzerAids = false;
+            table.analysis.atlasClass = 1;
+            atlas.cameraOverride = 1;
+            atlas.markGeometryAndLayersDirty();
+            break;
     }
 
     atlas.setAtlasFrame (table);
     paintAtlas (state, atlas, false);
     state.counters["density"] = atlas.layerPlan.densityEnabled ? 1 : 0;
-    state.counters["pane"] = atlas.layerPlan.paneEnabled ? 1 : 0;
+    state.counters["frames"] = (double) atlas.framePaths.size();
     state.counters["patches"] = (double) atlas.surfacePatches.size();
 }
-BENCHMARK (BM_AtlasPaint)->DenseRange (0, 3)->Iterations (300)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_AtlasPaint)->DenseRange (0, 4)->Iterations (300)->Unit (benchmark::kMillisecond);
+
+// One animation tick that re-projects the geometry, at the Prism host's largest stack.
+static void BM_AtlasTickGeometry (benchmark::State& state)
+{
+    AtlasBench bench;
+    auto& atlas = bench.atlas;
+    atlas.analyzerAids = false;
+    atlas.setHostProfile (1);
+    atlas.setFrameShape (1);
+    atlas.evaluateForPaint();
+
+    for (auto _ : state)
+    {
+        atlas.framePathsDirty = atlas.patchesDirty = true;
+        atlas.tick();
+    }
+
+    state.counters["frames"] = atlas.displayStack.frameCount;
+    state.counters["samples"] = atlas.displayStack.samplesPerFrame;
+}
+BENCHMARK (BM_AtlasTickGeometry)->Unit (benchmark::kMillisecond);
 
 // The first paint after a resize, every cache and the geometry rebuilt: 0 a Dense table on the
 // rectangle with its density field, 1 the Prism hexagon with its showcase shell.

@@ -25,11 +25,6 @@ juce::Rectangle<int> roundedArea (juce::Rectangle<float> r) noexcept
              juce::roundToInt (atlasClamp (r.getWidth(), 0.0f, 1.0e6f)), juce::roundToInt (atlasClamp (r.getHeight(), 0.0f, 1.0e6f)) };
 }
 
-void strokeIfVisible (juce::Graphics& g, const juce::Path& path, float width)
-{
-    if (! path.isEmpty() && ! g.getClipBounds().isEmpty())
-        g.strokePath (path, juce::PathStrokeType (width));
-}
 
 /** The word n of the record as a writable value (nullptr for the unison count and the rest). */
 float* writableWord (WavetableAtlasTelemetry& m, int word) noexcept
@@ -65,6 +60,12 @@ juce::Image makeClearedImage (int width, int height)
     return juce::Image (juce::Image::ARGB, width, height, true, juce::NativeImageType());
 }
 } // namespace
+
+void atlasStroke (juce::Graphics& g, const juce::Path& path, float width)
+{
+    if (! path.isEmpty() && ! g.getClipBounds().isEmpty())
+        g.strokePath (path, juce::PathStrokeType (width));
+}
 
 juce::Path buildFramePanePath (const WavetableAtlasPreview& p, int frame, juce::Rectangle<float> area, float scale)
 {
@@ -138,6 +139,11 @@ void WavetableAtlasVisualizer::paint (juce::Graphics& g)
                 key.add (rebuildCounts.patches).add (shellRimColour());
                 shellLayer.draw (g, getWidth(), getHeight(), key.get(), [this] (juce::Graphics& layer) { paintShellFacets (layer); });
             }
+
+            paintFrameStack (g, layout.plot);
+            paintMorphPlanes (g, layout.plot);
+            paintActiveFrame (g, layout.plot);
+            paintFrameJump (g);
         }
     }
 
@@ -664,11 +670,11 @@ void WavetableAtlasVisualizer::paintFramePane (juce::Graphics& g) const
     if (! panePath.isEmpty())
     {
         g.setColour (atlasTone (v.primaryTone, 0.12f * e + 0.12f));
-        strokeIfVisible (g, panePath, paneLineWeight + 1.45f);
+        atlasStroke (g, panePath, paneLineWeight + 1.45f);
         g.setColour (atlasTone (v.secondaryTone, 0.1f * v.level11 + 0.15f));
-        strokeIfVisible (g, panePath, paneLineWeight + 0.56f);
+        atlasStroke (g, panePath, paneLineWeight + 0.56f);
         g.setColour (atlasTone (juce::Colours::white, c * e));
-        strokeIfVisible (g, panePath, paneLineWeight);
+        atlasStroke (g, panePath, paneLineWeight);
     }
 
     if (layerPlan.spectrumEnabled && spectrumImage.isValid() && spectrumRect.getWidth() > 0.0f && spectrumRect.getHeight() > 0.0f)
@@ -708,9 +714,9 @@ void WavetableAtlasVisualizer::paintBackdrop (juce::Graphics& g, const AtlasLayo
         g.setColour (v.guideTone);
         g.fillPath (P0);
         g.setColour (atlasTone (v.paperTone, 0.012f * animation.shimmerLevel + 0.014f + 0.006f * glow + 0.008f * lift));
-        strokeIfVisible (g, P0, 1.2f);
+        atlasStroke (g, P0, 1.2f);
         g.setColour (atlasTone (v.secondaryTone, 0.006f * energy + 0.01f + 0.003f * glow + 0.004f * lift));
-        strokeIfVisible (g, P1, 1.0f);
+        atlasStroke (g, P1, 1.0f);
         g.setColour (atlasTone (juce::Colours::black, 0.22f));
         g.fillPath (P2);
 
@@ -730,7 +736,7 @@ void WavetableAtlasVisualizer::paintBackdrop (juce::Graphics& g, const AtlasLayo
         g.fillEllipse (x + 0.24f * w, y + 0.34f * h, 0.52f * w, 0.32f * h);
 
         g.setColour (atlasTone (v.paperTone, 0.006f * energy + 0.01f + 0.004f * glow + 0.006f * lift));
-        strokeIfVisible (g, P2, 0.8f);
+        atlasStroke (g, P2, 0.8f);
         return;
     }
 
@@ -783,13 +789,13 @@ void WavetableAtlasVisualizer::paintShellFacets (juce::Graphics& g) const
         if (patch.shade > 0.0f)
         {
             g.setColour (atlasTone (patch.edgeColour, patch.shade));
-            strokeIfVisible (g, patch.path, patch.highlight ? 0.75f : 0.42f);
+            atlasStroke (g, patch.path, patch.highlight ? 0.75f : 0.42f);
         }
 
         if (patch.highlight)
         {
             g.setColour (paper);
-            strokeIfVisible (g, patch.path, 0.32f);
+            atlasStroke (g, patch.path, 0.32f);
         }
     }
 }

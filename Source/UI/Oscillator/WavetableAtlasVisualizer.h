@@ -142,6 +142,17 @@ struct AtlasRebuildCounts
     int framePaths = 0, patches = 0, pane = 0, ribbon = 0, density = 0, spectrum = 0;
 };
 
+/** A plain stroke (mitred, butt) of path, skipped for an empty path or an empty clip. */
+void atlasStroke (juce::Graphics& g, const juce::Path& path, float width);
+
+/** What the material rendering and the ribs of one frame are drawn from. */
+struct FrameStrokeParams
+{
+    float distance = 0.0f, baseAlpha = 0.0f, strokeWidthScale = 1.0f, depthSpan = 0.0f, proximity = 0.0f, depth = 0.0f;
+    bool frontReadable = true, isometric = false, densityComposited = false, showcaseActive = false, heroFrame = false;
+    int atlasClass = 0;
+};
+
 /** The flat waveform of frame f of preview (clamped into the table) across area, its height
     scaled by scale; empty when the preview does not validate or has no samples or area is empty.
 */
@@ -290,6 +301,43 @@ public:
     void paintBackdrop (juce::Graphics& g, const AtlasLayout& layout) const;
     void paintShellFacets (juce::Graphics& g) const;
     juce::Colour shellRimColour() const noexcept; // the paper stroke of the highlighted patches
+
+    //==============================================================================
+    // The frame stack, the morph planes, the active frame and the frame jump.
+    float getMaterialEnergy() const noexcept;
+    float getStackPresence() const noexcept;
+    bool isDensityComposited() const noexcept;
+
+    /** Whether the stack pass leaves frame i out, given the active frame. */
+    bool isStackFrameSkipped (int i, int active) const noexcept;
+
+    void paintFrameStack (juce::Graphics& g, juce::Rectangle<float> plot);
+    void paintFrameStroke (juce::Graphics& g, const AtlasFramePath& frame, const FrameStrokeParams& params) const;
+
+    /** The ribs of an estimated frame; returns how many were drawn. */
+    int paintSculptedRibs (juce::Graphics& g, const AtlasFramePath& frame, const FrameStrokeParams& params) const;
+
+    float getTraceStrength() const noexcept;
+    float getJumpStrength() const noexcept;
+    float getJumpPresence() const noexcept;
+    juce::Path buildMorphPlanePath (float position, juce::Rectangle<float> plot);
+
+    /** The frame positions of the two morph echoes, trailing the morph's direction. */
+    std::array<float, 2> morphEchoPositions() const noexcept;
+    void paintMorphPlanes (juce::Graphics& g, juce::Rectangle<float> plot);
+    void paintMorphPlane (juce::Graphics& g, juce::Rectangle<float> plot, float position, float strength, bool echo, float base, float energy,
+                          float glow);
+    juce::Path buildActiveFrameTrace (const AtlasFramePath& frame) const;
+    void paintActiveFrame (juce::Graphics& g, juce::Rectangle<float> plot);
+
+    /** The frames a unison jump lights before and after the active one (-1 for none). */
+    std::pair<int, int> jumpFrames() const noexcept;
+    void paintFrameJump (juce::Graphics& g);
+
+    // What the last paint drew of the passes above (diagnostics and tests).
+    int morphPlanesDrawn = 0, activeNeighboursDrawn = 0;
+    bool activeHaloDrawn = false, activeTraceDrawn = false;
+    float activeOutlineAlpha = 0.0f;
     void paintAwaitingCaption (juce::Graphics& g, const AtlasLayout& layout) const;
     void paintCaptionRail (juce::Graphics& g, const AtlasLayout& layout) const;
     void paintFrameRibbon (juce::Graphics& g) const;
@@ -361,6 +409,8 @@ public:
     double paintTimeMs = 0.0, paintTimeAverageMs = 0.0;
 
 private:
+    float smoothedWord15() const noexcept;
+
     void timerCallback() override
     {
         if (animating)

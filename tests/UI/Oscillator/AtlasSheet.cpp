@@ -12,8 +12,10 @@ namespace
 {
 constexpr int viewWidth = 400, viewHeight = 300, margin = 16, captionHeight = 18;
 
-/** A real table of 16 frames x 128 samples morphing from a sine to a bright saw. */
-WavetableAtlasPreview makeMorphingTable (bool analytic)
+/** A real table of 16 frames x 128 samples morphing from a sine to a bright saw, of the
+    given structural class.
+*/
+WavetableAtlasPreview makeMorphingTable (bool analytic, int atlasClass = 2)
 {
     WavetableAtlasPreview p;
     p.previewRevision = 11;
@@ -44,7 +46,7 @@ WavetableAtlasPreview makeMorphingTable (bool analytic)
     if (! analytic)
     {
         p.analysis.analysisValid = true;
-        p.analysis.atlasClass = 2;
+        p.analysis.atlasClass = atlasClass;
         p.analysis.confidence = p.analysis.shellWorthiness = 0.8f;
         p.analysis.continuity = 0.8f;
         p.analysis.analysisRevision = 3;
@@ -58,7 +60,9 @@ WavetableAtlasPreview makeMorphingTable (bool analytic)
 juce::Image paintAtlasSheet (const SkinDescriptor& skin)
 {
     const auto scheme = resolveSkinColourScheme (skin);
-    const int width = 2 * viewWidth + 3 * margin, height = 2 * (viewHeight + captionHeight) + 3 * margin + 24;
+    constexpr int columns = 3, rows = 3;
+    const int width = columns * viewWidth + (columns + 1) * margin;
+    const int height = rows * (viewHeight + captionHeight) + (rows + 1) * margin + 24;
     juce::Image sheet (juce::Image::ARGB, width, height, true);
     juce::Graphics g (sheet);
     g.fillAll (scheme.panel.background);
@@ -72,18 +76,25 @@ juce::Image paintAtlasSheet (const SkinDescriptor& skin)
         int shape;
         bool aids;
         int table; // 0 none, 1 real, 2 analytic
+        int atlasClass = 2, revision = 4, camera = 0;
+        bool guard = false;
     };
 
     const View views[] = { { "No data, rectangle, aids on", 0, true, 0 },
                            { "No data, Prism hexagon", 1, false, 0 },
                            { "Real table, analyzer aids on", 0, true, 1 },
-                           { "Analytic fallback, aids on", 0, true, 2 } };
+                           { "Analytic fallback, aids on", 0, true, 2 },
+                           { "Hero table, FullHero, hexagon, revision 4", 1, false, 1, 0, 4 },
+                           { "Hero table, rectangle, revision 7, guard on", 0, false, 1, 0, 7, 0, true },
+                           { "Dense table with its density field", 0, false, 1, 3, 7 },
+                           { "Structured table, true isometric", 0, false, 1, 1, 7, 1 },
+                           { "Analytic fallback, sculpted ribs", 0, false, 2, 2, 6 } };
 
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < (int) std::size (views); ++i)
     {
         const auto& v = views[i];
-        const int x = margin + (i % 2) * (viewWidth + margin);
-        const int y = 30 + (i / 2) * (viewHeight + captionHeight + margin);
+        const int x = margin + (i % columns) * (viewWidth + margin);
+        const int y = 30 + (i / columns) * (viewHeight + captionHeight + margin);
 
         g.setColour (scheme.panel.textSecondary);
         g.setFont (EmbeddedFonts::makeFont (EmbeddedFonts::rajdhani, 13.0f));
@@ -93,6 +104,10 @@ juce::Image paintAtlasSheet (const SkinDescriptor& skin)
         atlas.showingTest = [] { return false; };
         atlas.setVisualState (scheme);
         atlas.analyzerAids = v.aids;
+        atlas.presentationRevision = v.revision;
+        atlas.setPresentationFlags (makeAtlasPresentationFlags (v.revision));
+        atlas.cameraOverride = v.camera;
+        atlas.setPerformanceGuard (v.guard);
 
         if (v.shape == 1)
         {
@@ -102,7 +117,7 @@ juce::Image paintAtlasSheet (const SkinDescriptor& skin)
         }
 
         if (v.table != 0)
-            atlas.setAtlasFrame (makeMorphingTable (v.table == 2));
+            atlas.setAtlasFrame (makeMorphingTable (v.table == 2, v.atlasClass));
 
         atlas.setSize (viewWidth, viewHeight);
         g.drawImageAt (atlas.createComponentSnapshot (atlas.getLocalBounds(), true, 1.0f), x, y + captionHeight);
