@@ -3,6 +3,8 @@
 #include "ArpCoreLookAndFeel.h"
 #include "ArpRuntime.h"
 
+#include "UI/Foundation/CachedLayerImage.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
@@ -112,6 +114,7 @@ private:
     void setLaneValueFromY (int step, float y);
     void repaintColumn (int step);
     ArpCorePalette resolvePalette() const;
+    void paintBackdrop (juce::Graphics&, const ArpCorePalette&);
     void paintSteps (juce::Graphics&, const ArpCorePalette&);
     void paintFooter (juce::Graphics&, const ArpCorePalette&);
     float laneBarPosition (float value) const noexcept;
@@ -147,6 +150,11 @@ private:
     int hoverStep = -1;
     juce::RangedAudioParameter* laneGestureParameter = nullptr;
     Shown lastShown;
+
+    // What does not move between ticks: the cards, wells, tracks and the footer, painted again
+    // when the palette, the size, the step count or the focused lane changes.
+    CachedLayerImage backdrop { juce::Image::RGB };
+    ArpCorePalette backdropPalette;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HeliosArpComponent)
 };

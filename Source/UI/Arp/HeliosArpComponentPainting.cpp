@@ -45,18 +45,26 @@ void HeliosArpComponent::paint (juce::Graphics& g)
     arpLookAndFeel.setColour (juce::Slider::textBoxBackgroundColourId, palette.wellTop);
     arpLookAndFeel.setColour (juce::Slider::textBoxOutlineColourId, palette.fineLine);
 
-    const auto w = (float) getWidth(), h = (float) getHeight();
-    g.setGradientFill ({ palette.panelTop, 0.0f, 0.0f, palette.panelBottom, 0.0f, h, false });
-    g.fillAll();
-    drawArpCoreCard (g, { 0.5f, 0.5f, w - 1.0f, h - 1.0f }, palette, 11.0f, false, false);
-    drawArpCoreCard (g, getFooterPanel(), palette, 7.0f, true, false);
+    if (! (palette == backdropPalette))
+    {
+        backdropPalette = palette;
+        backdrop.invalidate();
+    }
 
+    CachedLayerImage::Key key;
+    key.add (getNumSteps()).add (focusedLane);
+    backdrop.draw (g, getWidth(), getHeight(), key.get(), [this, &palette] (juce::Graphics& layer) { paintBackdrop (layer, palette); });
     paintSteps (g, palette);
-    paintFooter (g, palette);
 }
 
-void HeliosArpComponent::paintSteps (juce::Graphics& g, const ArpCorePalette& p)
+void HeliosArpComponent::paintBackdrop (juce::Graphics& g, const ArpCorePalette& p)
 {
+    const auto w = (float) getWidth(), h = (float) getHeight();
+    g.setGradientFill ({ p.panelTop, 0.0f, 0.0f, p.panelBottom, 0.0f, h, false });
+    g.fillAll();
+    drawArpCoreCard (g, { 0.5f, 0.5f, w - 1.0f, h - 1.0f }, p, 11.0f, false, false);
+    drawArpCoreCard (g, getFooterPanel(), p, 7.0f, true, false);
+
     const auto area = getStepArea();
     const auto n = getNumSteps();
     const auto W = area.getWidth(), H = area.getHeight();
@@ -67,6 +75,40 @@ void HeliosArpComponent::paintSteps (juce::Graphics& g, const ArpCorePalette& p)
     for (float y = 22.0f; y < H + 14.0f; y += 8.0f)
         g.fillRect (17.0f, y, juce::jmax (0.0f, W - 2.0f), 1.0f);
 
+    for (int i = 0; i < n; ++i)
+    {
+        const auto cell = computeStepCellLayout (area, i, n);
+        drawArpCoreWell (g, cell.inner, p, 3.5f);
+
+        g.setColour (p.mutedLine.withMultipliedAlpha (0.92f));
+        g.drawRoundedRectangle (insetBy (cell.toggle, 9.0f, 15.0f), 2.5f, 1.0f);
+        g.setColour (p.edgeLine.withMultipliedAlpha (0.92f));
+        g.drawRoundedRectangle (insetBy (cell.velocity, 9.0f, 8.0f), 2.5f, 1.0f);
+        g.drawRoundedRectangle (insetBy (cell.gate, 9.0f, 10.0f), 2.3f, 1.0f);
+
+        const auto trigger = insetBy (cell.trigger, 8.0f, 4.0f);
+        g.setColour (withByte (p.wellTop, 194));
+        g.fillRoundedRectangle (trigger, 2.2f);
+        g.setColour (p.edgeLine.withMultipliedAlpha (0.72f));
+        g.drawRoundedRectangle (trigger, 2.2f, 0.8f);
+    }
+
+    if (n > 0)
+    {
+        const auto cell = computeStepCellLayout (area, 0, n);
+        g.setColour (p.edgeLine.withMultipliedAlpha (0.54f));
+
+        for (auto row : { cell.header, cell.toggle, cell.velocity, cell.gate, cell.trigger })
+            g.fillRect (18.0f, std::round (row.getBottom()), juce::jmax (0.0f, W - 4.0f), 1.0f);
+    }
+
+    paintFooter (g, p);
+}
+
+void HeliosArpComponent::paintSteps (juce::Graphics& g, const ArpCorePalette& p)
+{
+    const auto area = getStepArea();
+    const auto n = getNumSteps();
     const auto now = nowMs();
     const auto labels = laneScaleLabels();
     const auto numberFont = makeArpCoreFont (9.8f, juce::Font::bold, 0.04f);
@@ -79,8 +121,6 @@ void HeliosArpComponent::paintSteps (juce::Graphics& g, const ArpCorePalette& p)
         const auto selected = selection.contains (i);
         const auto colour = stepColour (i, s, p);
 
-        drawArpCoreWell (g, cell.inner, p, 3.5f);
-
         const auto header = insetBy (cell.header, 4.5f, 3.5f);
         g.setColour (selected ? p.warmAccent.withAlpha (0.13f) : p.wellTop.withAlpha (0.58f));
         g.fillRoundedRectangle (header, 2.3f);
@@ -91,8 +131,6 @@ void HeliosArpComponent::paintSteps (juce::Graphics& g, const ArpCorePalette& p)
         g.drawText (stepHeaderText (i), cell.header, juce::Justification::centred, false);
 
         const auto frame = insetBy (cell.toggle, 9.0f, 15.0f);
-        g.setColour (p.mutedLine.withMultipliedAlpha (0.92f));
-        g.drawRoundedRectangle (frame, 2.5f, 1.0f);
         const auto block = insetBy (frame, 2.0f, 2.0f);
 
         if (s.enabled)
@@ -108,10 +146,7 @@ void HeliosArpComponent::paintSteps (juce::Graphics& g, const ArpCorePalette& p)
             g.fillRoundedRectangle (block, 1.8f);
         }
 
-        const auto velocityTrack = insetBy (cell.velocity, 9.0f, 8.0f);
-        g.setColour (p.edgeLine.withMultipliedAlpha (0.92f));
-        g.drawRoundedRectangle (velocityTrack, 2.5f, 1.0f);
-        const auto velocityInner = insetBy (velocityTrack, 2.0f, 2.0f);
+        const auto velocityInner = insetBy (insetBy (cell.velocity, 9.0f, 8.0f), 2.0f, 2.0f);
         const auto barHeight = velocityInner.getHeight() * juce::jlimit (0.0f, 1.0f, s.velocity);
 
         if (s.enabled && barHeight > 0.5f)
@@ -122,10 +157,7 @@ void HeliosArpComponent::paintSteps (juce::Graphics& g, const ArpCorePalette& p)
             g.fillRoundedRectangle (bar, 1.8f);
         }
 
-        const auto gateTrack = insetBy (cell.gate, 9.0f, 10.0f);
-        g.setColour (p.edgeLine.withMultipliedAlpha (0.92f));
-        g.drawRoundedRectangle (gateTrack, 2.3f, 1.0f);
-        const auto gateInner = insetBy (gateTrack, 2.0f, 2.0f);
+        const auto gateInner = insetBy (insetBy (cell.gate, 9.0f, 10.0f), 2.0f, 2.0f);
         const auto barWidth = gateInner.getWidth() * juce::jlimit (0.01f, 1.0f, s.gate);
 
         if (s.enabled && barWidth > 0.5f)
@@ -135,10 +167,6 @@ void HeliosArpComponent::paintSteps (juce::Graphics& g, const ArpCorePalette& p)
         }
 
         const auto trigger = insetBy (cell.trigger, 8.0f, 4.0f);
-        g.setColour (withByte (p.wellTop, 194));
-        g.fillRoundedRectangle (trigger, 2.2f);
-        g.setColour (p.edgeLine.withMultipliedAlpha (0.72f));
-        g.drawRoundedRectangle (trigger, 2.2f, 0.8f);
 
         if (const auto a = activityWaveAlpha (now - s.lastTriggerMs); visualizerEnabled && s.enabled && s.lastTriggerMs > 0.0 && a > 0.0f)
         {
@@ -176,15 +204,6 @@ void HeliosArpComponent::paintSteps (juce::Graphics& g, const ArpCorePalette& p)
             g.drawRoundedRectangle (playhead, 3.0f, 1.3f);
             g.fillRect (playhead.withWidth (juce::jmin (2.0f, playhead.getWidth())));
         }
-    }
-
-    if (n > 0)
-    {
-        const auto cell = computeStepCellLayout (area, 0, n);
-        g.setColour (p.edgeLine.withMultipliedAlpha (0.54f));
-
-        for (auto row : { cell.header, cell.toggle, cell.velocity, cell.gate, cell.trigger })
-            g.fillRect (18.0f, std::round (row.getBottom()), juce::jmax (0.0f, W - 4.0f), 1.0f);
     }
 
     if (lassoActive)
