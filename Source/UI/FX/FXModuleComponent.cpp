@@ -3,6 +3,7 @@
 #include "FX/ModularFXEngine.h"
 #include "RorizorozDelayPanel.h"
 #include "RorizorozGenericPanel.h"
+#include "RorizorozPhaserPanel.h"
 #include "RorizorozRackTypes.h"
 
 namespace Rorizoroz
@@ -19,6 +20,11 @@ std::unique_ptr<RorizorozFXModuleBase> makeDelayPanel (const FXModuleComponent::
     return std::make_unique<RorizorozDelayPanel> (args.editor, args.processor, args.state, args.slot);
 }
 
+std::unique_ptr<RorizorozFXModuleBase> makePhaserPanel (const FXModuleComponent::PanelArgs& args)
+{
+    return std::make_unique<RorizorozPhaserPanel> (args.editor, args.processor, args.state, args.slot);
+}
+
 /** One maker per rack type number 0..11; a type's own panel replaces its generic row. */
 constexpr std::array<FXModuleComponent::PanelMaker, 12> panelMakers {
     &makeGenericPanel, // 0 Distortion
@@ -26,7 +32,7 @@ constexpr std::array<FXModuleComponent::PanelMaker, 12> panelMakers {
     &makeDelayPanel,   // 2 Delay
     &makeGenericPanel, // 3 Reverb
     &makeGenericPanel, // 4 Chorus
-    &makeGenericPanel, // 5 Phaser
+    &makePhaserPanel,  // 5 Phaser
     &makeGenericPanel, // 6 Parallax
     &makeGenericPanel, // 7 Fracture
     &makeGenericPanel, // 8 Prism

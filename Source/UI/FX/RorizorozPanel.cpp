@@ -43,6 +43,7 @@ RorizorozPanel::RorizorozPanel (CopperWrenAudioProcessorEditor* e, juce::AudioPr
 
     addAndMakeVisible (chainViewport);
     chainViewport.setViewedComponent (&chainContent, false);
+    chainContent.addMouseListener (this, false); // a press on the chain's empty area leaves focus
     chainViewport.setScrollBarsShown (false, true, true, false);
     addAndMakeVisible (bayViewport);
     bayViewport.setViewedComponent (&bayContent, false);
@@ -91,6 +92,8 @@ RorizorozPanel::~RorizorozPanel()
     if (broadcaster != nullptr)
         broadcaster->removeChangeListener (this);
 
+    chainContent.removeMouseListener (this);
+    finishFocusTransition();
     animator.cancelAllAnimations (false);
     bayCards.clear();
     modules.clear();
@@ -162,6 +165,8 @@ void RorizorozPanel::buildBay()
         card->onClick = [this, raw] (const juce::MouseEvent&) {
             if (focusedModule == nullptr)
                 addModuleToChain (raw->moduleType, modules.size());
+            else if (focusedModule->getModuleType() == raw->moduleType)
+                returnToOverview();
         };
         card->onDragStart = [this, raw] (const juce::MouseEvent& e) { beginModuleDrag (raw->moduleType, *raw, e); };
 
@@ -232,8 +237,11 @@ void RorizorozPanel::resized()
     layoutBay();
     layoutModules (false);
 
-    for (auto* module : modules)
-        module->setVisible (focusedModule == nullptr || module == focusedModule);
+    if (focusedModule != nullptr)
+        layoutFocusedModule();
+    else
+        for (auto* module : modules)
+            module->setVisible (true);
 
     refreshBayCards();
     readout.setBounds (chainViewport.getBounds().removeFromBottom (28));
@@ -342,6 +350,7 @@ void RorizorozPanel::wire (FXModuleComponent& component)
     component.onRemoveRequested = [this] (FXModuleComponent* c) { removeModuleFromChain (c); };
     component.onReorderDragStart = [this] (FXModuleComponent* c) { beginReorderDrag (c); };
     component.onBypassChanged = [this] (FXModuleComponent*) { commitChainStateChange ("Rorizoroz Bypass Module"); };
+    component.onFocusRequested = [this] (FXModuleComponent* c) { focusModule (c); };
 }
 
 FXModuleComponent* RorizorozPanel::addModuleToChain (int type, int insertIndex)
@@ -414,6 +423,7 @@ void RorizorozPanel::removeModuleFromChain (FXModuleComponent* component)
 
     if (wasFocused)
     {
+        finishFocusTransition();
         animator.cancelAllAnimations (false);
         focusedModule = nullptr;
 

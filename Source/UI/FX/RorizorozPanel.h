@@ -84,6 +84,30 @@ public:
     bool chainMatchesEngine() const;
 
     //==============================================================================
+    /** Shows the module alone, expanded, over the visible chain (an ORVANE EQ in a larger area
+        of its own, revealed by a zooming picture); the focused module again returns to the
+        overview. Null does nothing.
+    */
+    void focusModule (FXModuleComponent* component);
+
+    /** Shows every module again at its place, the chain scrolled back to where it was. */
+    void returnToOverview();
+
+    /** Zooms a picture of the module between two page rectangles (slot side and focused side,
+        in that order when focusing, the other way when leaving) while the module itself stays
+        hidden (focusing) or fades in at its slot (leaving); ends by itself after 290 ms. Nothing
+        for a null module, an invalid picture or an empty rectangle.
+    */
+    void startFocusTransition (FXModuleComponent* component, const juce::Image& snapshot, juce::Rectangle<int> first,
+                               juce::Rectangle<int> second, bool focusing);
+
+    /** Ends a running transition at once: the picture goes, the module shows at its place. */
+    void finishFocusTransition();
+
+    FXModuleComponent* getFocusedModule() const noexcept { return focusedModule; }
+    juce::ImageComponent* getTransitionImage() const noexcept { return transitionImage.get(); }
+
+    //==============================================================================
     const juce::OwnedArray<FXModuleComponent>& getModules() const noexcept { return modules; }
     const std::vector<std::unique_ptr<FXBayCard>>& getBayCards() const noexcept { return bayCards; }
     juce::Viewport& getChainViewport() noexcept { return chainViewport; }
@@ -104,6 +128,7 @@ public:
     //==============================================================================
     void paint (juce::Graphics&) override;
     void resized() override;
+    void mouseDown (const juce::MouseEvent&) override;
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
 
     bool isInterestedInDragSource (const SourceDetails&) override;
@@ -122,6 +147,8 @@ private:
     FXModuleComponent* makeModuleComponent (int type, int slot, const juce::String& moduleId, int position);
     void wire (FXModuleComponent& component);
     void showReadout (const juce::String& text);
+    juce::Rectangle<int> focusedAreaFor (const FXModuleComponent& component, bool afterResize);
+    void layoutFocusedModule();
 
     std::unique_ptr<SourceBar> sourceBar;
     std::unique_ptr<orvane::help::FeatureHelpHotspot> helpHotspot;
@@ -148,6 +175,9 @@ private:
     juce::Point<int> savedViewPosition;
     bool hasSavedViewPosition = false;
     juce::ComponentAnimator animator;
+    std::unique_ptr<juce::ImageComponent> transitionImage;
+    juce::Component::SafePointer<juce::Component> transitionTarget;
+    int transitionGeneration = 0;
     juce::Label readout;
     int rebuilds = 0;
 

@@ -69,6 +69,7 @@ void RorizorozPanel::rebuildFromEngine()
     const auto wasRebuilding = std::exchange (rebuilding, true);
     ++rebuilds;
 
+    finishFocusTransition();
     animator.cancelAllAnimations (false);
     focusedModule = nullptr;
     reorderSource = nullptr;

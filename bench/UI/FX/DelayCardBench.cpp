@@ -3,6 +3,10 @@
 #include "Processor/ProcessorFxChain.h"
 #include "UI/Editor/CopperWrenAudioProcessorEditor.h"
 #include "UI/FX/DelayVisualizer.h"
+#include "UI/FX/FXVisualizerHost.h"
+#include "UI/FX/PhaseWeaverVisualizer.h"
+#include "UI/FX/RorizorozPhaserPanel.h"
+#include "UI/Oscillator/MandalaVisualizer.h"
 #include "UI/FX/RorizorozDelayPanel.h"
 
 #include <benchmark/benchmark.h>
@@ -76,3 +80,94 @@ static void BM_DelayPanelTick (benchmark::State& state)
     }
 }
 BENCHMARK (BM_DelayPanelTick)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
+
+// One frame of the Phaser card's hexagonal display: a new block and working values, then a
+// paint; argument 0..2 the view, 300 x 200 (compact); 10..12 the same at 560 x 300 (expanded).
+static void BM_VisualizerHostFrame (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    FXVisualizerHost host;
+    const auto expanded = state.range (0) >= 10;
+    expanded ? host.setSize (560, 300) : host.setSize (300, 200);
+    host.setDisplayModeImmediately ((int) state.range (0) % 10);
+    host.getClassicMandala().isOnScreen = [] { return true; };
+    juce::AudioBuffer<float> block (2, FxScopeFrame::length);
+
+    for (int i = 0; i < block.getNumSamples(); ++i)
+    {
+        block.setSample (0, i, 0.5f * std::sin ((float) i * 0.07f));
+        block.setSample (1, i, 0.5f * std::sin ((float) i * 0.07f + 0.8f));
+    }
+
+    juce::Image frame (juce::Image::ARGB, host.getWidth(), host.getHeight(), true, juce::SoftwareImageType());
+
+    for (auto _ : state)
+    {
+        host.pushAudioBlock (block);
+        host.pushModulationState ({ 0.8f, 0.6f, 0.4f, 0.7f });
+        juce::Graphics g (frame);
+        host.paintEntireComponent (g, false);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK (BM_VisualizerHostFrame)->Arg (0)->Arg (1)->Arg (2)->Arg (10)->Arg (11)->Arg (12)->Unit (benchmark::kMicrosecond);
+
+// The phase weaver's paint with its ring full (32 traces of 512 points), 184 x 159.
+static void BM_PaintPhaseWeaverFull (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    Rorizoroz::PhaseWeaverVisualizer weaver;
+    weaver.setSize (184, 159);
+    juce::AudioBuffer<float> block (2, 512);
+
+    for (int n = 0; n < 32; ++n)
+    {
+        for (int i = 0; i < 512; ++i)
+        {
+            block.setSample (0, i, std::sin ((float) i * 0.05f));
+            block.setSample (1, i, std::sin ((float) i * 0.05f + 0.05f * (float) n));
+        }
+
+        weaver.pushAudioBlock (block);
+    }
+
+    juce::Image frame (juce::Image::ARGB, weaver.getWidth(), weaver.getHeight(), true, juce::SoftwareImageType());
+
+    for (auto _ : state)
+    {
+        juce::Graphics g (frame);
+        weaver.paintEntireComponent (g, false);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK (BM_PaintPhaseWeaverFull)->Unit (benchmark::kMicrosecond);
+
+// One tick of a Phaser card that finds a new frame and new working values (one block of 512
+// samples processed, outside the timing).
+static void BM_PhaserPanelTick (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    CopperWrenAudioProcessor processor;
+    processor.getFxChain().getEngine().addModuleAtSlot (0, "Phaser", 2);
+    processor.prepareToPlay (48000.0, 512);
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+    auto& shell = dynamic_cast<CopperWrenAudioProcessorEditor&> (*editor);
+    Rorizoroz::RorizorozPhaserPanel panel (shell, &processor, processor.getValueTreeState(), 2);
+    panel.isOnScreen = [] { return true; };
+    panel.setSize (300, 200);
+
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        processor.processBlock (buffer, midi);
+        midi.clear();
+        state.ResumeTiming();
+        panel.tick();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK (BM_PhaserPanelTick)->Unit (benchmark::kMicrosecond);

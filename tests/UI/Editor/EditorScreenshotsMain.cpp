@@ -640,6 +640,16 @@ int main (int argc, char** argv)
             }
 
             ++written;
+
+            const auto phaserFile = folder.getChildFile (skin.id.replaceCharacter ('.', '-') + "-fx-phaser-cards.png");
+
+            if (! writePng (renderPhaserCardSheet (shell), phaserFile))
+            {
+                std::cerr << "cannot write " << phaserFile.getFullPathName() << "\n";
+                return 1;
+            }
+
+            ++written;
         }
 
         // The FX rack page empty, with eight modules scrolled, and under a card's drag, at scale

@@ -28,7 +28,7 @@ struct RecordingEngine final : ModularFXEngine
 /** The types whose card is their own panel (tested with it) rather than the generic list. */
 bool hasOwnPanel (int type)
 {
-    return type == 2;
+    return type == 2 || type == 5;
 }
 
 struct ModuleComponentFixture : orvane::test::EditorFixture

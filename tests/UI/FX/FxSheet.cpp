@@ -6,7 +6,9 @@
 #include "Parameters/FxParameterIds.h"
 #include "UI/FX/DelayVisualizer.h"
 #include "UI/FX/FXModuleComponent.h"
+#include "UI/FX/FXVisualizerHost.h"
 #include "UI/FX/RorizorozDelayPanel.h"
+#include "UI/FX/RorizorozPhaserPanel.h"
 #include "UI/FX/RorizorozPanel.h"
 #include "UI/FX/RorizorozRackTypes.h"
 #include "UI/Foundation/MouseEvents.h"
@@ -24,6 +26,38 @@ juce::Image paintHost (CopperWrenAudioProcessorEditor& editor, juce::Component& 
     host.paintEntireComponent (g, false);
     return image;
 }
+
+/** A hidden host inside the editor for a sheet of module cards, taken out again at the end. */
+class CardSheet
+{
+public:
+    struct Parts
+    {
+        CopperWrenAudioProcessor& processor;
+        juce::AudioProcessorValueTreeState& state;
+        SkinColourScheme scheme;
+        juce::Component host;
+    };
+
+    CardSheet (CopperWrenAudioProcessorEditor& e, int width, int height)
+        : editor (e),
+          held { dynamic_cast<CopperWrenAudioProcessor&> (e.processor),
+                 dynamic_cast<CopperWrenAudioProcessor&> (e.processor).getValueTreeState(),
+                 resolveSkinColourScheme (*e.getActiveSkin()),
+                 {} }
+    {
+        editor.addChildComponent (held.host);
+        held.host.setBounds (0, 0, width, height);
+    }
+
+    ~CardSheet() { editor.removeChildComponent (&held.host); }
+
+    Parts& parts() noexcept { return held; }
+
+private:
+    CopperWrenAudioProcessorEditor& editor;
+    Parts held;
+};
 } // namespace
 
 juce::Image renderFxPartsSheet (CopperWrenAudioProcessorEditor& editor)
@@ -117,13 +151,8 @@ void showFxRackView (CopperWrenAudioProcessorEditor& editor, int view)
 juce::Image renderDelayCardSheet (CopperWrenAudioProcessorEditor& editor)
 {
     using namespace Rorizoroz;
-    auto& processor = dynamic_cast<CopperWrenAudioProcessor&> (editor.processor);
-    auto& state = processor.getValueTreeState();
-    const auto scheme = resolveSkinColourScheme (*editor.getActiveSkin());
-
-    juce::Component host;
-    editor.addChildComponent (host);
-    host.setBounds (0, 0, 860, 870);
+    CardSheet sheet (editor, 860, 870);
+    auto& [processor, state, scheme, host] = sheet.parts();
 
     struct Card
     {
@@ -173,5 +202,50 @@ juce::Image renderDelayCardSheet (CopperWrenAudioProcessorEditor& editor)
 
     modules.clear();
     editor.removeChildComponent (&host);
+    return image;
+}
+
+juce::Image renderPhaserCardSheet (CopperWrenAudioProcessorEditor& editor)
+{
+    using namespace Rorizoroz;
+    CardSheet sheet (editor, 900, 940);
+    auto& [processor, state, scheme, host] = sheet.parts();
+
+    // A stereo sine pair a little out of phase, and working values to move the mandalas.
+    juce::AudioBuffer<float> block (2, FxScopeFrame::length);
+
+    for (int i = 0; i < block.getNumSamples(); ++i)
+    {
+        const auto angle = juce::MathConstants<float>::twoPi * (float) i / 96.0f;
+        block.setSample (0, i, 0.6f * std::sin (angle));
+        block.setSample (1, i, 0.6f * std::sin (angle + 0.9f) * (0.7f + 0.3f * std::cos (angle * 0.25f)));
+    }
+
+    std::vector<std::unique_ptr<FXModuleComponent>> modules;
+
+    for (int view = 0; view < 3; ++view)
+        for (const bool expanded : { false, true })
+        {
+            auto& module = *modules.emplace_back (std::make_unique<FXModuleComponent> (nullptr, &editor, &processor, &state, nullptr,
+                                                                                       view, 5));
+            auto& panel = dynamic_cast<RorizorozPhaserPanel&> (*module.getPanel());
+            panel.isOnScreen = [] { return false; };
+            module.setBounds (expanded ? juce::Rectangle<int> (330, 10 + 310 * view, 560, 300)
+                                       : juce::Rectangle<int> (10, 10 + 310 * view, 300, 200));
+
+            panel.setExpanded (expanded);
+            host.addAndMakeVisible (module);
+            auto& display = panel.getVisualizerHost();
+            display.setDisplayModeImmediately (view);
+
+            for (int i = 0; i < 24; ++i)
+            {
+                display.pushAudioBlock (block);
+                display.pushModulationState ({ 0.8f, 0.6f, 0.5f, 0.7f });
+            }
+        }
+
+    auto image = paintHost (editor, host, scheme);
+    modules.clear();
     return image;
 }

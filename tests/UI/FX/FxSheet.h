@@ -20,3 +20,8 @@ void showFxRackView (CopperWrenAudioProcessorEditor& editor, int view);
     flash, expanded free and expanded synced (its division box shown), each with eight taps.
 */
 juce::Image renderDelayCardSheet (CopperWrenAudioProcessorEditor& editor);
+
+/** Phaser cards in the editor's current skin, at scale 1: compact and expanded in each of the
+    display's three views (phase weaver, mandalas, classic mandala), fed a stereo signal.
+*/
+juce::Image renderPhaserCardSheet (CopperWrenAudioProcessorEditor& editor);

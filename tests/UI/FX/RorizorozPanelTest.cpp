@@ -585,3 +585,158 @@ TEST_F (RackFixture, AnOrvaneEqComesBackFromASaveWithItsInstanceAndARackShownOnI
     EXPECT_EQ (chainOf (restored).getChild (1)[rorizoroz::idProperty].toString(), restored.getFxChain().getEngine().getEntry (1).moduleId);
     EXPECT_TRUE (restoredPage.chainMatchesEngine());
 }
+
+//==============================================================================
+TEST_F (RackFixture, FocusShowsOneModuleOverTheVisibleChainAndLeavesWhereItWas)
+{
+    page.setSize (750, 490); // a 600 x 380 chain view
+    ASSERT_EQ (page.getChainViewport().getBounds().getWidth(), 600);
+    ASSERT_EQ (page.getChainViewport().getBounds().getHeight(), 380);
+
+    for (const auto type : { 0, 2, 3, 4, 5 })
+        ASSERT_NE (page.addModuleToChain (type, 99), nullptr);
+
+    page.layoutModules (true);
+    page.getChainViewport().setViewPosition (460, 0);
+    auto* third = page.getModules()[2];
+    const auto slot = third->getBounds();
+    const auto steps = undoSteps();
+
+    // F on the third module: it slides over the visible chain, expanded; the others hide.
+    third->getPanel()->getFocusButton().onClick();
+    EXPECT_EQ (page.getFocusedModule(), third);
+    EXPECT_EQ (page.getAnimator().getComponentDestination (third), juce::Rectangle<int> (460, 0, 560, 340));
+    EXPECT_TRUE (third->getPanel()->isExpanded());
+
+    for (auto* module : page.getModules())
+        EXPECT_EQ (module->isVisible(), module == third);
+
+    const auto ui = processor.getValueTreeState().state.getChildWithName (rorizoroz::uiType);
+    EXPECT_EQ ((int) ui[rorizoroz::focusedIndexProperty], 2);
+    EXPECT_TRUE ((bool) ui.getChild (2)["expanded"]);
+    EXPECT_EQ (undoSteps(), steps) << "focus is a view, not an edit";
+
+    // While focused: the focused type's card returns, the others add nothing.
+    for (auto& card : page.getBayCards())
+        EXPECT_EQ (card->getTooltip(), card->moduleType == 3 ? juce::String ("Return to overview")
+                                                             : Rorizoroz::moduleTypeName (card->moduleType) + " unavailable while focused");
+
+    clickCard (0);
+    EXPECT_EQ (page.getModules().size(), 5);
+    EXPECT_EQ (page.getFocusedModule(), third);
+
+    // A resize keeps the focused area.
+    page.setSize (760, 490);
+    EXPECT_EQ (third->getBounds(), juce::Rectangle<int> (460, 0, 570, 340));
+
+    // F again: back to the overview, the view where it was.
+    page.getChainViewport().setViewPosition (0, 0);
+    third->getPanel()->getFocusButton().onClick();
+    EXPECT_EQ (page.getFocusedModule(), nullptr);
+    EXPECT_FALSE (third->getPanel()->isExpanded());
+    EXPECT_EQ (page.getChainViewport().getViewPositionX(), 460);
+    EXPECT_EQ (page.getAnimator().getComponentDestination (third), slot);
+
+    for (auto* module : page.getModules())
+        EXPECT_TRUE (module->isVisible());
+
+    EXPECT_EQ ((int) processor.getValueTreeState().state.getChildWithName (rorizoroz::uiType)[rorizoroz::focusedIndexProperty], -1);
+
+    // The focused type's card and a press on the page's background leave focus too; a press on
+    // the bay does not.
+    page.focusModule (third);
+    clickCard (3);
+    EXPECT_EQ (page.getFocusedModule(), nullptr);
+
+    page.focusModule (third);
+    const juce::Point<float> onBay (page.getBayViewport().getBounds().getCentre().toFloat());
+    page.mouseDown (orvane::test::mouseEvent (page, onBay, orvane::test::leftButton, onBay));
+    EXPECT_EQ (page.getFocusedModule(), third);
+    const juce::Point<float> margin (5.0f, 5.0f);
+    page.mouseDown (orvane::test::mouseEvent (page, margin, orvane::test::leftButton, margin));
+    EXPECT_EQ (page.getFocusedModule(), nullptr);
+
+    // A rebuild drops the focus.
+    page.focusModule (page.getModules()[0]);
+    page.rebuildFromEngine();
+    EXPECT_EQ (page.getFocusedModule(), nullptr);
+
+    for (auto* module : page.getModules())
+        EXPECT_TRUE (module->isVisible());
+}
+
+TEST_F (RackFixture, AFocusedOrvaneEqTakesItsOwnAreaAndZoomsInAsAPicture)
+{
+    struct Case
+    {
+        int pageWidth, viewWidth;
+        juce::Rectangle<int> area;
+        int contentWidth;
+    };
+    const Case cases[] = {
+        { 1201, 1000, { 10, 10, 980, 520 }, 1010 },
+        { 851, 700, { 10, 10, 839, 520 }, 869 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.viewWidth);
+        page.setSize (c.pageWidth, 600);
+        ASSERT_EQ (page.getChainViewport().getWidth(), c.viewWidth);
+        auto* eq = page.addModuleToChain (Rorizoroz::orvaneEqModuleType, 0);
+        ASSERT_NE (eq, nullptr);
+        page.layoutModules (true);
+
+        page.focusModule (eq);
+        EXPECT_EQ (eq->getBounds(), c.area);
+        EXPECT_EQ (page.getChainContent().getWidth(), c.contentWidth);
+        EXPECT_EQ (page.getChainContent().getHeight(), 540);
+
+        // The module hides behind its picture, which starts at the slot, faint.
+        auto* picture = page.getTransitionImage();
+        ASSERT_NE (picture, nullptr);
+        EXPECT_EQ (picture->getName(), "OrvaneEQFocusTransition");
+        EXPECT_NEAR (picture->getAlpha(), 0.15f, 0.005f); // kept as a byte
+        EXPECT_EQ (picture->getWidth(), 220);
+        EXPECT_FLOAT_EQ (eq->getAlpha(), 0.0f);
+        bool clicks = true, childClicks = true;
+        picture->getInterceptsMouseClicks (clicks, childClicks);
+        EXPECT_FALSE (clicks || childClicks);
+
+        page.finishFocusTransition();
+        EXPECT_EQ (page.getTransitionImage(), nullptr);
+        EXPECT_FLOAT_EQ (eq->getAlpha(), 1.0f);
+
+        // A resize narrows it to the smallest area.
+        page.setSize (c.pageWidth + 10, 600);
+        EXPECT_EQ (eq->getBounds(), juce::Rectangle<int> (10, 10, 839, 520));
+
+        // Leaving: the picture shrinks from the focused area and the module fades in at its slot.
+        page.returnToOverview();
+        picture = page.getTransitionImage();
+        ASSERT_NE (picture, nullptr);
+        EXPECT_FLOAT_EQ (picture->getAlpha(), 1.0f);
+        EXPECT_EQ (eq->getBounds(), juce::Rectangle<int> (10, 10, 220, 320));
+
+        // A second change before the first ends finishes it at once, and its late end does
+        // nothing to the second.
+        page.focusModule (eq);
+        auto* second = page.getTransitionImage();
+        ASSERT_NE (second, nullptr);
+        EXPECT_NE (second, picture);
+        EXPECT_TRUE (orvane::test::pumpMessagesUntil ([this] { return page.getTransitionImage() == nullptr; }, 3000));
+        EXPECT_FLOAT_EQ (eq->getAlpha(), 1.0f);
+
+        page.returnToOverview();
+        page.finishFocusTransition();
+        page.removeModuleFromChain (eq);
+    }
+
+    // Nothing happens for a missing module, an invalid picture or an empty rectangle.
+    auto* module = page.addModuleToChain (0, 0);
+    page.startFocusTransition (nullptr, juce::Image (juce::Image::ARGB, 4, 4, true), { 0, 0, 4, 4 }, { 0, 0, 8, 8 }, true);
+    page.startFocusTransition (module, juce::Image(), { 0, 0, 4, 4 }, { 0, 0, 8, 8 }, true);
+    page.startFocusTransition (module, juce::Image (juce::Image::ARGB, 4, 4, true), {}, { 0, 0, 8, 8 }, true);
+    EXPECT_EQ (page.getTransitionImage(), nullptr);
+    EXPECT_FLOAT_EQ (module->getAlpha(), 1.0f);
+}

@@ -1,0 +1,210 @@
+#include "PhaseWeaverVisualizer.h"
+
+#include "FxVisualizerRoles.h"
+#include "RorizorozFXModuleBase.h"
+
+#include <cmath>
+
+namespace Rorizoroz
+{
+namespace
+{
+constexpr int timerIntervalMs = 16;
+constexpr float flashDecay = 0.94f;
+constexpr float flashFloor = 0.02f;
+constexpr int targetPoints = 512;
+} // namespace
+
+juce::Path makeFxHexagon (float width, float height, float scale)
+{
+    juce::Path hexagon;
+    const auto r = juce::jmin (width, height) * 0.5f * scale;
+    const auto cx = width / 2.0f, cy = height / 2.0f;
+
+    for (int i = 0; i < 6; ++i)
+    {
+        const auto t = juce::degreesToRadians ((float) i * 60.0f + 30.0f);
+        const juce::Point<float> vertex (cx + r * std::sin (t), cy - r * std::cos (t));
+
+        if (i == 0)
+            hexagon.startNewSubPath (vertex);
+        else
+            hexagon.lineTo (vertex);
+    }
+
+    hexagon.closeSubPath();
+    return hexagon;
+}
+
+PhaseWeaverVisualizer::PhaseWeaverVisualizer()
+{
+    setOpaque (false);
+    startTimer (timerIntervalMs);
+}
+
+PhaseWeaverVisualizer::~PhaseWeaverVisualizer()
+{
+    stopTimer();
+}
+
+void PhaseWeaverVisualizer::setTraceColour (juce::Colour colour)
+{
+    traceColour = colour;
+    repaint();
+}
+
+juce::Path PhaseWeaverVisualizer::buildTracePath (const juce::AudioBuffer<float>& block)
+{
+    juce::Path trace;
+    const auto n = block.getNumSamples();
+
+    if (n <= 0 || block.getNumChannels() <= 0)
+        return trace;
+
+    const auto* left = block.getReadPointer (0);
+    const auto* right = block.getReadPointer (block.getNumChannels() > 1 ? 1 : 0);
+    float peak = 0.0f;
+
+    for (int i = 0; i < n; ++i)
+        peak = juce::jmax (peak, std::abs (left[i]), std::abs (right[i]));
+
+    // A sample that is not a number leaves the comparisons above false, so test the samples too.
+    for (int i = 0; i < n; ++i)
+        if (! std::isfinite (left[i]) || ! std::isfinite (right[i]))
+            return trace;
+
+    if (! (peak > 0.0f) || ! std::isfinite (peak))
+        return trace;
+
+    const auto scale = 1.0f / peak;
+    const auto step = juce::jmax (1, n / targetPoints);
+
+    for (int i = 0; i < n; i += step)
+    {
+        const juce::Point<float> point (juce::jlimit (-1.0f, 1.0f, left[i] * scale), juce::jlimit (-1.0f, 1.0f, right[i] * scale));
+
+        if (i == 0)
+            trace.startNewSubPath (point);
+        else
+            trace.lineTo (point);
+    }
+
+    return trace;
+}
+
+void PhaseWeaverVisualizer::pushAudioBlock (const juce::AudioBuffer<float>& block)
+{
+    auto trace = buildTracePath (block);
+
+    if (trace.isEmpty())
+        return;
+
+    traces[(size_t) writeIndex].swapWithPath (trace);
+    writeIndex = (writeIndex + 1) % numTraces;
+    traceCount = juce::jmin (traceCount + 1, numTraces);
+    flash = 1.0f;
+    askRepaint();
+}
+
+void PhaseWeaverVisualizer::tick()
+{
+    // With nothing to show the picture stays as it is.
+    if (traceCount <= 0)
+        return;
+
+    flash *= flashDecay;
+
+    if (flash < flashFloor)
+    {
+        flash = 0.0f;
+        writeIndex = 0;
+        traceCount = 0;
+    }
+
+    askRepaint();
+}
+
+void PhaseWeaverVisualizer::askRepaint()
+{
+    ++repaintsAsked;
+    repaint();
+}
+
+const juce::Path& PhaseWeaverVisualizer::getTrace (int age) const noexcept
+{
+    if (! juce::isPositiveAndBelow (age, traceCount))
+        return empty;
+
+    return traces[(size_t) (((writeIndex - 1 - age) % numTraces + numTraces) % numTraces)];
+}
+
+float PhaseWeaverVisualizer::intensityOf (int age) const noexcept
+{
+    const auto t = traceCount > 1 ? (float) age / (float) (traceCount - 1) : 0.0f;
+    const auto fade = std::pow (1.0f - t, (1.0f - trailShape) * 2.0f + 1.0f);
+    return (fade * 0.9f + 0.1f) * 0.9f * flash;
+}
+
+void PhaseWeaverVisualizer::updateClipHexagon()
+{
+    clipHexagon = makeFxHexagon ((float) getWidth(), (float) getHeight(), 0.96f);
+}
+
+void PhaseWeaverVisualizer::resized()
+{
+    updateClipHexagon();
+}
+
+void PhaseWeaverVisualizer::paint (juce::Graphics& g)
+{
+    if (clipHexagon.isEmpty())
+        updateClipHexagon();
+
+    const juce::Graphics::ScopedSaveState saved (g);
+
+    if (! clipHexagon.isEmpty())
+        g.reduceClipRegion (clipHexagon);
+
+    const auto& scheme = getComponentSkinColourScheme (this);
+    const bool light = scheme.isLightScheme();
+    const auto w = (float) juce::jmax (0, juce::jmax (0, getWidth() - 12) - 4);
+    const auto h = (float) juce::jmax (0, juce::jmax (0, getHeight() - 12) - 4);
+    const juce::Rectangle<float> plot (8.0f, 8.0f, w, h);
+    const auto cx = 8.0f + w / 2.0f, cy = 8.0f + h / 2.0f;
+
+    g.setGradientFill (light ? juce::ColourGradient (FxVisualizerRoles::panel (scheme).withAlpha (0.86f), cx, cy,
+                                                     FxVisualizerRoles::panelShade (scheme).withAlpha (0.42f), 8.0f, 8.0f + h, true)
+                             : juce::ColourGradient (juce::Colours::black.withAlpha (0.95f), cx, cy, juce::Colours::transparentBlack,
+                                                     8.0f, 8.0f + h, true));
+    g.fillRect (plot);
+
+    if (traceCount == 0)
+    {
+        g.setColour (light ? FxVisualizerRoles::outline (scheme) : juce::Colours::white.withAlpha (0.06f));
+        g.drawEllipse (plot, 1.0f);
+        return;
+    }
+
+    const auto toPlot = juce::AffineTransform::scale (w / 2.0f, -h / 2.0f).translated (cx, cy);
+    const auto colour = light ? FxVisualizerRoles::primary (scheme) : traceColour;
+    const float passAlphas[3][2] { { 0.3f, 0.25f }, { 0.62f, 0.5f }, { 1.0f, 1.0f } };
+    const float thickness[3] { 4.0f, 2.0f, 1.0f };
+
+    for (int age = 0; age < traceCount; ++age)
+    {
+        const auto& trace = getTrace (age);
+
+        if (trace.isEmpty())
+            continue;
+
+        const auto intensity = intensityOf (age);
+
+        for (int pass = 0; pass < 3; ++pass)
+        {
+            g.setColour (colour.withAlpha (passAlphas[pass][light ? 0 : 1] * intensity));
+            g.strokePath (trace, juce::PathStrokeType (thickness[pass], juce::PathStrokeType::mitered, juce::PathStrokeType::butt),
+                          toPlot);
+        }
+    }
+}
+} // namespace Rorizoroz
