@@ -1,6 +1,7 @@
 #include "UI/Foundation/CustomLookAndFeel.h"
 #include "UI/Foundation/SkinCatalogue.h"
 #include "UI/Sample/GrainFieldView.h"
+#include "UI/Sample/SampleAdvancedDock.h"
 #include "UI/Sample/SampleEditorBay.h"
 #include "UI/Sample/SampleEditorChrome.h"
 #include "UI/Sample/SamplePeakCache.h"
@@ -321,3 +322,44 @@ static void BM_SampleBayRefreshAndPaint (benchmark::State& state)
     host.setLookAndFeel (nullptr);
 }
 BENCHMARK (BM_SampleBayRefreshAndPaint)->Arg (0)->Arg (1)->Arg (2)->Unit (benchmark::kMicrosecond);
+
+// One refresh and paint of the expanded advanced dock at 252 x 724 with a loaded stereo sample
+// (the energy trace moves every frame, as the page's timer makes it).
+static void BM_SampleAdvancedDockFrame (benchmark::State& state)
+{
+    BenchEditorContext context;
+    CustomLookAndFeel skin;
+    skin.applySkin (getDefaultSkin());
+    juce::Component host;
+    host.setLookAndFeel (&skin);
+    host.setSize (252, 724);
+    SampleAdvancedDock dock (*context.processor, context.processor->getValueTreeState());
+    dock.setBounds (host.getLocalBounds());
+    host.addAndMakeVisible (dock);
+    dock.setCollapsed (false);
+
+    auto sample = std::make_shared<ORVANE::Sampling::SampleAsset>();
+    sample->buffer.setSize (2, 88200);
+    sample->numChannels = 2;
+    sample->lengthSamples = 88200;
+    sample->sampleRate = 44100.0;
+    sample->peak = 0.8f;
+    sample->rms = 0.3f;
+    context.processor->getSampleSlots().installOscillatorSampleAsset (1, sample, nullptr);
+
+    double now = 0.0;
+    dock.clockSeconds = [&now] { return now; };
+    juce::Image frame (juce::Image::ARGB, 252, 724, true, juce::SoftwareImageType());
+
+    for (auto _ : state)
+    {
+        now += 0.055;
+        dock.refreshSampleState();
+        juce::Graphics g (frame);
+        host.paintEntireComponent (g, false);
+        benchmark::ClobberMemory();
+    }
+
+    host.setLookAndFeel (nullptr);
+}
+BENCHMARK (BM_SampleAdvancedDockFrame)->Unit (benchmark::kMicrosecond);

@@ -305,11 +305,32 @@ void SampleAdvancedDock::resized()
 void SampleAdvancedDock::paint (juce::Graphics& g)
 {
     syncChromePalette (*this);
+    SampleChrome::PictureKey key;
+    key.mix ((juce::uint64) collapsed);
+    key.mix ((juce::uint64) oscillator);
+    key.mix ((juce::uint64) snapDisplay);
+    key.mix ((juce::uint64) sampleState.state);
+    key.mix ((juce::uint64) sampleState.statusRevision);
+    key.mix ((juce::uint64) sampleState.displayName.hashCode64());
+    key.mix ((juce::uint64) sampleState.originalPath.hashCode64());
+    key.mix ((juce::uint64) (juce::pointer_sized_uint) asset.get());
 
-    if (collapsed)
-        paintRail (g);
-    else
-        paintExpanded (g);
+    for (const auto* suffix : { "_SAMPLE_START", "_SAMPLE_END", "_SAMPLE_LOOP_START", "_SAMPLE_LOOP_END", "_SAMPLE_GAIN",
+                                "_SAMPLE_LOOP_XFADE_MS", "_SAMPLE_START_RANDOM" })
+    {
+        bool exists = false;
+        key.mix (parameterValue (suffix, -1.0f, exists));
+    }
+
+    still.draw (g, getWidth(), getHeight(), key, [this] (juce::Graphics& picture) {
+        if (collapsed)
+            paintRail (picture);
+        else
+            paintExpanded (picture);
+    });
+
+    if (! collapsed)
+        paintSignalAnalyzer (g, sections[signalAnalyzer].toFloat(), true);
 }
 
 void SampleAdvancedDock::paintRail (juce::Graphics& g) const
@@ -392,7 +413,7 @@ void SampleAdvancedDock::paintExpanded (juce::Graphics& g) const
 
     paintMarkers (g, sections[markers].toFloat());
     paintInfo (g, sections[info].toFloat());
-    paintSignalAnalyzer (g, sections[signalAnalyzer].toFloat());
+    paintSignalAnalyzer (g, sections[signalAnalyzer].toFloat(), false);
 }
 
 void SampleAdvancedDock::paintMarkers (juce::Graphics& g, juce::Rectangle<float> r) const
@@ -462,13 +483,15 @@ void SampleAdvancedDock::paintInfo (juce::Graphics& g, juce::Rectangle<float> r)
         drawDockKeyValue (g, rows.removeFromTop (std::min (14.0f, rows.getHeight())), keys[i], values[i], i == 1 ? s : v);
 }
 
-void SampleAdvancedDock::paintSignalAnalyzer (juce::Graphics& g, juce::Rectangle<float> r) const
+void SampleAdvancedDock::paintSignalAnalyzer (juce::Graphics& g, juce::Rectangle<float> r, bool moving) const
 {
     if (r.getHeight() < 64.0f)
         return;
 
     const auto light = isChromePaletteLight();
-    drawDockSection (g, r, "SIGNAL ANALYZER");
+
+    if (! moving)
+        drawDockSection (g, r, "SIGNAL ANALYZER");
 
     const auto ph = std::max (0.0f, r.getHeight() - 46.0f), pw = std::max (0.0f, r.getWidth() - 20.0f);
 
@@ -476,10 +499,18 @@ void SampleAdvancedDock::paintSignalAnalyzer (juce::Graphics& g, juce::Rectangle
         return;
 
     const auto valid = hasPlayableSample();
-    drawSampleViewBackdrop (g, { r.getX() + 10.0f, r.getY() + 23.0f, pw, ph }, colour (Role::statusReady), valid, 5.0f);
-
     const auto ix = r.getX() + 18.0f, iy = r.getY() + 30.0f, iw = std::max (0.0f, pw - 16.0f), ih = std::max (0.0f, ph - 14.0f);
     const auto active = valid && asset != nullptr;
+
+    if (moving)
+    {
+        if (active)
+            paintTrace (g, ix, iy, iw, ih);
+
+        return;
+    }
+
+    drawSampleViewBackdrop (g, { r.getX() + 10.0f, r.getY() + 23.0f, pw, ph }, colour (Role::statusReady), valid, 5.0f);
 
     g.setColour (at (colour (Role::statusReady), active ? 0.045f : 0.022f));
 
@@ -497,8 +528,11 @@ void SampleAdvancedDock::paintSignalAnalyzer (juce::Graphics& g, juce::Rectangle
         g.setFont (makeRajdhaniFont (10.5f, 1));
         g.setColour (light ? juce::Colours::white.withAlpha (0.45f) : at (colour (Role::textMuted), 0.5f));
         g.drawFittedText ("LOAD SAMPLE FOR ENERGY TRACE", juce::Rectangle<float> (ix, iy, iw, ih).toNearestInt(), juce::Justification::centred, 1, 0.88f);
-        return;
     }
+}
+
+void SampleAdvancedDock::paintTrace (juce::Graphics& g, float ix, float iy, float iw, float ih) const
+{
 
     const auto peak = level (asset->peak), rms = level (asset->rms);
     bool exists = false;

@@ -96,7 +96,11 @@ private:
     void paintExpanded (juce::Graphics&) const;
     void paintMarkers (juce::Graphics&, juce::Rectangle<float>) const;
     void paintInfo (juce::Graphics&, juce::Rectangle<float>) const;
-    void paintSignalAnalyzer (juce::Graphics&, juce::Rectangle<float>) const;
+    /** The analyzer's still part (section, well, grid, hint), or with moving set only what
+        moves (trace, sweep, meters).
+    */
+    void paintSignalAnalyzer (juce::Graphics&, juce::Rectangle<float>, bool moving) const;
+    void paintTrace (juce::Graphics&, float ix, float iy, float iw, float ih) const;
     juce::Colour stateColour() const;
 
     CopperWrenAudioProcessor& processor;
@@ -107,6 +111,10 @@ private:
     juce::TextButton collapseButton;
     DockLookAndFeel lookAndFeel;
     std::array<juce::Rectangle<int>, numSections> sections;
+
+    // All but the analyzer's trace changes only on a refresh that brings new facts: it is kept
+    // as a picture and painted again when those change.
+    SampleChrome::KeptPicture still;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SampleAdvancedDock)
 };

@@ -156,7 +156,6 @@ private:
 
     // Painting
     juce::Colour accent() const;
-    juce::uint64 backdropKeyFor (float scale) const;
     void paintBackdrop (juce::Graphics&) const;
     void paintEmptyPattern (juce::Graphics&, const juce::Path& inner) const;
     void paintCard (juce::Graphics&) const;
@@ -201,8 +200,7 @@ private:
 
     // Everything the bay paints under its children changes only with its size, focus, skin,
     // slot and peaks: it is drawn once into an image and redrawn when any of those change.
-    juce::Image backdrop;
-    juce::uint64 backdropKey = 0;
+    SampleChrome::KeptPicture backdrop;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SampleEditorBay)
 };

@@ -42,49 +42,19 @@ juce::Colour SampleEditorBay::accent() const
 void SampleEditorBay::paint (juce::Graphics& g)
 {
     syncChromePalette (*this);
-    const auto scale = juce::jlimit (0.25f, 8.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
-    const auto key = backdropKeyFor (scale);
-
-    if (backdrop.isNull() || key != backdropKey)
-    {
-        backdrop = juce::Image (juce::Image::ARGB, std::max (1, juce::roundToInt ((float) getWidth() * scale)),
-                                std::max (1, juce::roundToInt ((float) getHeight() * scale)), true);
-        juce::Graphics b (backdrop);
-        b.addTransform (juce::AffineTransform::scale (scale));
-        paintBackdrop (b);
-        backdropKey = key;
-    }
-
-    g.drawImageTransformed (backdrop, juce::AffineTransform::scale (1.0f / scale));
-}
-
-juce::uint64 SampleEditorBay::backdropKeyFor (float scale) const
-{
-    juce::uint64 hash = 14695981039346656037ull;
-    const auto mix = [&hash] (juce::uint64 value) {
-        hash ^= value;
-        hash *= 1099511628211ull;
-    };
-
-    for (int i = 0; i < ChromePalette::numColours; ++i)
-        mix (getChromePalette()[i].getARGB());
-
-    mix ((juce::uint64) isChromePaletteLight());
-    mix ((juce::uint64) getWidth());
-    mix ((juce::uint64) getHeight());
-    mix ((juce::uint64) juce::roundToInt (scale * 1000.0f));
-    mix ((juce::uint64) focused);
-    mix ((juce::uint64) isGrainfieldActive());
-    mix ((juce::uint64) sampleState.state);
-    mix ((juce::uint64) sampleState.statusRevision);
-    mix ((juce::uint64) sampleState.displayName.hashCode64());
-    mix ((juce::uint64) sampleState.originalPath.hashCode64());
-    mix ((juce::uint64) sampleState.lengthSamples);
-    mix ((juce::uint64) sampleState.numChannels);
-    mix ((juce::uint64) juce::roundToInt (sampleState.sampleRate));
-    mix ((juce::uint64) peakCache.getPublishedKey());
-    mix ((juce::uint64) peakCache.hasPeaks());
-    return hash;
+    SampleChrome::PictureKey key;
+    key.mix ((juce::uint64) focused);
+    key.mix ((juce::uint64) isGrainfieldActive());
+    key.mix ((juce::uint64) sampleState.state);
+    key.mix ((juce::uint64) sampleState.statusRevision);
+    key.mix ((juce::uint64) sampleState.displayName.hashCode64());
+    key.mix ((juce::uint64) sampleState.originalPath.hashCode64());
+    key.mix ((juce::uint64) sampleState.lengthSamples);
+    key.mix ((juce::uint64) sampleState.numChannels);
+    key.mix ((float) sampleState.sampleRate);
+    key.mix ((juce::uint64) peakCache.getPublishedKey());
+    key.mix ((juce::uint64) peakCache.hasPeaks());
+    backdrop.draw (g, getWidth(), getHeight(), key, [this] (juce::Graphics& picture) { paintBackdrop (picture); });
 }
 
 void SampleEditorBay::paintBackdrop (juce::Graphics& g) const

@@ -5,6 +5,8 @@
 #include "UI/Foundation/SaturatingColour.h"
 #include "UI/Foundation/UiGlyphs.h"
 
+#include <cstring>
+
 namespace
 {
 using SampleChrome::colour;
@@ -85,6 +87,41 @@ juce::Rectangle<float> buttonFaceArea (const juce::Component& button) noexcept
 {
     const auto w = (float) button.getWidth(), h = (float) button.getHeight();
     return { 0.75f, 0.75f, std::max (0.0f, w - 1.5f), std::max (0.0f, h - 1.5f) };
+}
+
+PictureKey::PictureKey() noexcept
+{
+    for (int i = 0; i < ChromePalette::numColours; ++i)
+        mix ((juce::uint64) getChromePalette()[i].getARGB());
+
+    mix ((juce::uint64) isChromePaletteLight());
+}
+
+void PictureKey::mix (float value) noexcept
+{
+    juce::uint32 bits = 0;
+    std::memcpy (&bits, &value, sizeof (bits));
+    mix ((juce::uint64) bits);
+}
+
+void KeptPicture::draw (juce::Graphics& g, int width, int height, PictureKey key, const std::function<void (juce::Graphics&)>& paint)
+{
+    const auto scale = juce::jlimit (0.25f, 8.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
+    key.mix ((juce::uint64) width);
+    key.mix ((juce::uint64) height);
+    key.mix (scale);
+
+    if (image.isNull() || key.hash != keptKey)
+    {
+        image = juce::Image (juce::Image::ARGB, std::max (1, juce::roundToInt ((float) width * scale)),
+                             std::max (1, juce::roundToInt ((float) height * scale)), true);
+        juce::Graphics picture (image);
+        picture.addTransform (juce::AffineTransform::scale (scale));
+        paint (picture);
+        keptKey = key.hash;
+    }
+
+    g.drawImageTransformed (image, juce::AffineTransform::scale (1.0f / scale));
 }
 } // namespace SampleChrome
 

@@ -4,6 +4,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
+
 /*  The sample editor's chrome: the look-and-feels of its header buttons, of a bay's rail (rail
     buttons, direction toggle, mode chooser, root-note box) and of the advanced dock's collapse
     button, and the two drawing routines its views share, the sample-view well and the status
@@ -78,6 +80,40 @@ inline juce::Colour at (juce::Colour c, float alpha) noexcept
 {
     return c.withAlpha (juce::jlimit (0.0f, 1.0f, alpha));
 }
+
+/** A hash of what a kept picture shows: the chrome palette and light flag, then the values the
+    owner mixes in.
+*/
+struct PictureKey
+{
+    PictureKey() noexcept;
+
+    void mix (juce::uint64 value) noexcept
+    {
+        hash ^= value;
+        hash *= 1099511628211ull;
+    }
+
+    void mix (float value) noexcept;
+
+    juce::uint64 hash = 14695981039346656037ull;
+};
+
+/** A picture painted once at the context's device scale and drawn again until its key changes.
+    Message thread only.
+*/
+class KeptPicture
+{
+public:
+    /** Draws the picture of the size (component pixels), repainting it with paint first when
+        the key (mixed with the size and scale here) differs from the kept one.
+    */
+    void draw (juce::Graphics& g, int width, int height, PictureKey key, const std::function<void (juce::Graphics&)>& paint);
+
+private:
+    juce::Image image;
+    juce::uint64 keptKey = 0;
+};
 
 /** The button's face: (0.75, 0.75) inset by 1.5 in each size, never negative. */
 juce::Rectangle<float> buttonFaceArea (const juce::Component& button) noexcept;

@@ -135,6 +135,16 @@ TEST_F (AdvancedDockFixture, TheTraceMovesWithTheClockAndWaitsForASample)
     now = 1.5;
     EXPECT_FALSE (sameImage (first.getClippedImage (plot), renderComponent (dock).getClippedImage (plot)));
 
+    // The kept picture follows every fact it shows.
+    const auto editState = dock.getSectionArea (SampleAdvancedDock::editState);
+    const auto infoArea = dock.getSectionArea (SampleAdvancedDock::info);
+    const auto before = renderComponent (dock);
+    dock.snapDisplay = false;
+    const auto snapOff = renderComponent (dock);
+    EXPECT_FALSE (sameImage (before.getClippedImage (editState), snapOff.getClippedImage (editState))) << "SNAP ZERO off";
+    setParameter ("OSC1_SAMPLE_LOOP_XFADE_MS", 150.0f);
+    EXPECT_FALSE (sameImage (snapOff.getClippedImage (infoArea), renderComponent (dock).getClippedImage (infoArea))) << "XFADE";
+
     // The fourth marker row (End) fits in the section: its badge is drawn in its colour.
     const auto section = dock.getSectionArea (SampleAdvancedDock::markers);
     const auto endBadge = juce::Point<float> ((float) section.getX() + 21.0f, (float) section.getY() + 22.0f + 14.0f + 3.0f * 17.0f + 8.5f);
