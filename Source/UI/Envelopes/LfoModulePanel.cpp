@@ -27,6 +27,13 @@ void layoutButtonRow (juce::Button& sync, juce::Button& bipolar, juce::Button& e
 }
 } // namespace
 
+void LfoModulePanel::TitleLabel::paint (juce::Graphics& g)
+{
+    g.setColour (findColour (juce::Label::textColourId));
+    g.setFont (getFont());
+    g.drawText (getText(), getLocalBounds(), getJustificationType(), true);
+}
+
 LfoParameterIds LfoParameterIds::forLfo (int number)
 {
     const auto p = "LFO" + juce::String (number) + "_";

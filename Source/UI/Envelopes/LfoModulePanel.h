@@ -58,8 +58,17 @@ public:
     void visibilityChanged() override { updateTimer(); }
 
     //==============================================================================
+    /** A label drawn in its own text colour: the title reads over the picture's dark card, where
+        the skin's label colour (dark on the light skin) would vanish.
+    */
+    class TitleLabel final : public juce::Label
+    {
+    public:
+        void paint (juce::Graphics& g) override;
+    };
+
     std::unique_ptr<LFOVisualizer> visualizer;
-    juce::Label titleLabel;
+    TitleLabel titleLabel;
     juce::ComboBox shapeBox;
     std::unique_ptr<ModulatableKnob> rateKnob;
     juce::Label rateLabel;

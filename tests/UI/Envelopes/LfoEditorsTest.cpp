@@ -368,6 +368,29 @@ TEST_F (LfoEditors, TheModulePanelLaysOutBindsAndRoutesItsLfo)
     EXPECT_EQ (full.rateSyncBox.getBounds(), juce::Rectangle<int> (19, 197, 174, 39));
     EXPECT_EQ (full.bipolarButton.getButtonText(), "Bipolar");
 
+    // The full form's title reads over the dark card on the light skin too (a saw keeps the
+    // curve out of the title's corner; the title is the only near-white ink there).
+    set ("LFO1_SHAPE", 1.0f);
+    const auto* albino = findSkin ("orvane.albino");
+    ASSERT_NE (albino, nullptr);
+    CustomLookAndFeel light;
+    light.applySkin (*albino);
+    full.setLookAndFeel (&light);
+    full.applySkin (*albino);
+    juce::Image image (juce::Image::ARGB, 400, 260, true);
+    {
+        juce::Graphics g (image);
+        full.paintEntireComponent (g, false);
+    }
+    full.setLookAndFeel (nullptr);
+    int brightTitlePixels = 0;
+
+    for (int x = full.titleLabel.getX(); x < full.titleLabel.getRight(); ++x)
+        for (int y = full.titleLabel.getY(); y < full.titleLabel.getBottom(); ++y)
+            brightTitlePixels += image.getPixelAt (x, y).getBrightness() > 0.8f && image.getPixelAt (x, y).getSaturation() < 0.2f ? 1 : 0;
+
+    EXPECT_GT (brightTitlePixels, 20);
+
     struct Tip { juce::SettableTooltipClient* target; const char* text; };
 
     for (const auto& c : { Tip { &compact, "LFO 6: compact low-frequency modulation module." },
