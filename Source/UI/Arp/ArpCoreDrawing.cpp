@@ -22,6 +22,12 @@ Colour withByte (Colour c, int alpha) { return c.withAlpha ((juce::uint8) alpha)
 
 Rectangle<float> box (float x, float y, float w, float h) { return { x, y, juce::jmax (0.0f, w), juce::jmax (0.0f, h) }; }
 
+/** A horizontal line with butt ends as a rectangle: what stroking it gives, without a path. */
+Rectangle<float> horizontalLine (float x1, float x2, float y, float thickness)
+{
+    return { x1, y - 0.5f * thickness, x2 - x1, thickness };
+}
+
 juce::ColourGradient vertical (Colour top, Colour bottom, Rectangle<float> r)
 {
     return { top, r.getCentreX(), r.getY(), bottom, r.getCentreX(), r.getBottom(), false };
@@ -254,8 +260,8 @@ void drawLaneCell (juce::Graphics& g, Rectangle<float> cell, float position, boo
         g.setColour (centre ? withByte (p.coolAccentBright, 230)
                             : (major ? withByte (p.labelDim, 199) : p.mutedLine.withMultipliedAlpha (0.74f)));
         const auto thickness = major ? 0.85f : 0.55f;
-        g.drawLine (tx - length - 2.0f, rowY, tx - 2.0f, rowY, thickness);
-        g.drawLine (tx + 11.0f, rowY, tx + 11.0f + length, rowY, thickness);
+        g.fillRect (horizontalLine (tx - length - 2.0f, tx - 2.0f, rowY, thickness));
+        g.fillRect (horizontalLine (tx + 11.0f, tx + 11.0f + length, rowY, thickness));
     }
 
     g.setFont (makeArpCoreFont (smallestTextHeight, juce::Font::bold, 0.0f));
@@ -276,7 +282,7 @@ void drawLaneCell (juce::Graphics& g, Rectangle<float> cell, float position, boo
     g.setColour (p.highlight.withMultipliedAlpha (hovered || dragging ? 0.98f : 0.86f));
     g.strokePath (thumb, crisp (dragging ? 1.05f : 0.75f));
     g.setColour (p.glint.withMultipliedAlpha (0.92f));
-    g.drawLine (cx - 7.0f, vy - 7.0f, cx + 7.0f, vy - 7.0f, 0.75f);
+    g.fillRect (horizontalLine (cx - 7.0f, cx + 7.0f, vy - 7.0f, 0.75f));
     g.setColour (accentColour.withAlpha (selected || dragging ? 0.98f : (hovered ? 0.95f : 0.9f)));
     g.fillRoundedRectangle ({ cx - 8.0f, vy - 1.4f, 16.0f, 2.8f }, 1.2f);
 
