@@ -294,7 +294,9 @@ HttpsResponse fetchHttps (const HttpsRequest& request, HttpsCancellation* cancel
         wire.url = url;
         wire.method = request.method;
         wire.headers = request.headers;
-        wire.body = request.body;
+        if (! request.body.isEmpty())   // JUCE's copy of an empty block hands memcpy a null pointer
+            wire.body = request.body;
+
         wire.timeoutMs = request.timeoutMs;
 
         const auto stream = openStream (wire);
