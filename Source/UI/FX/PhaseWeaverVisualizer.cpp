@@ -100,6 +100,8 @@ void PhaseWeaverVisualizer::pushAudioBlock (const juce::AudioBuffer<float>& bloc
         return;
 
     traces[(size_t) writeIndex].swapWithPath (trace);
+    pictures[(size_t) writeIndex].valid = false;
+    composite.valid = false;
     writeIndex = (writeIndex + 1) % numTraces;
     traceCount = juce::jmin (traceCount + 1, numTraces);
     flash = 1.0f;
@@ -153,6 +155,43 @@ void PhaseWeaverVisualizer::updateClipHexagon()
 void PhaseWeaverVisualizer::resized()
 {
     updateClipHexagon();
+
+    for (auto& picture : pictures)
+        picture.valid = false;
+
+    composite.valid = false;
+}
+
+void PhaseWeaverVisualizer::renderTrace (int slot, float scale, juce::Colour colour, bool light)
+{
+    auto& picture = pictures[(size_t) slot];
+    const auto width = juce::jmax (1, juce::roundToInt ((float) getWidth() * scale));
+    const auto height = juce::jmax (1, juce::roundToInt ((float) getHeight() * scale));
+
+    if (! picture.image.isValid() || picture.image.getWidth() != width || picture.image.getHeight() != height)
+        picture.image = juce::Image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
+    else
+        picture.image.clear (picture.image.getBounds());
+
+    const auto w = (float) juce::jmax (0, juce::jmax (0, getWidth() - 12) - 4);
+    const auto h = (float) juce::jmax (0, juce::jmax (0, getHeight() - 12) - 4);
+    const auto toPlot = juce::AffineTransform::scale (w / 2.0f, -h / 2.0f).translated (8.0f + w / 2.0f, 8.0f + h / 2.0f).scaled (scale);
+    const float passAlphas[3][2] { { 0.3f, 0.25f }, { 0.62f, 0.5f }, { 1.0f, 1.0f } };
+    const float thickness[3] { 4.0f, 2.0f, 1.0f };
+
+    juce::Graphics g (picture.image);
+
+    for (int pass = 0; pass < 3; ++pass)
+    {
+        g.setColour (colour.withAlpha (passAlphas[pass][light ? 0 : 1]));
+        g.strokePath (traces[(size_t) slot],
+                      juce::PathStrokeType (thickness[pass] * scale, juce::PathStrokeType::mitered, juce::PathStrokeType::butt), toPlot);
+    }
+
+    picture.scale = scale;
+    picture.colour = colour.getARGB();
+    picture.light = light;
+    picture.valid = true;
 }
 
 void PhaseWeaverVisualizer::paint (juce::Graphics& g)
@@ -185,26 +224,49 @@ void PhaseWeaverVisualizer::paint (juce::Graphics& g)
         return;
     }
 
-    const auto toPlot = juce::AffineTransform::scale (w / 2.0f, -h / 2.0f).translated (cx, cy);
     const auto colour = light ? FxVisualizerRoles::primary (scheme) : traceColour;
-    const float passAlphas[3][2] { { 0.3f, 0.25f }, { 0.62f, 0.5f }, { 1.0f, 1.0f } };
-    const float thickness[3] { 4.0f, 2.0f, 1.0f };
+    const auto scale = (float) g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto fresh = [&] (const TracePicture& picture) {
+        return picture.valid && picture.scale == scale && picture.colour == colour.getARGB() && picture.light == light;
+    };
 
-    for (int age = 0; age < traceCount; ++age)
+    if (! fresh (composite))
     {
-        const auto& trace = getTrace (age);
+        const auto width = juce::jmax (1, juce::roundToInt ((float) getWidth() * scale));
+        const auto height = juce::jmax (1, juce::roundToInt ((float) getHeight() * scale));
 
-        if (trace.isEmpty())
-            continue;
+        if (! composite.image.isValid() || composite.image.getWidth() != width || composite.image.getHeight() != height)
+            composite.image = juce::Image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
+        else
+            composite.image.clear (composite.image.getBounds());
 
-        const auto intensity = intensityOf (age);
+        // Newest first, so the older traces lie on top, each at its age's share of the flash.
+        const auto shownFlash = flash;
+        flash = 1.0f;
+        juce::Graphics layer (composite.image);
 
-        for (int pass = 0; pass < 3; ++pass)
+        for (int age = 0; age < traceCount; ++age)
         {
-            g.setColour (colour.withAlpha (passAlphas[pass][light ? 0 : 1] * intensity));
-            g.strokePath (trace, juce::PathStrokeType (thickness[pass], juce::PathStrokeType::mitered, juce::PathStrokeType::butt),
-                          toPlot);
+            const auto slot = ((writeIndex - 1 - age) % numTraces + numTraces) % numTraces;
+
+            if (traces[(size_t) slot].isEmpty())
+                continue;
+
+            if (! fresh (pictures[(size_t) slot]))
+                renderTrace (slot, scale, colour, light);
+
+            layer.setOpacity (juce::jlimit (0.0f, 1.0f, intensityOf (age)));
+            layer.drawImageAt (pictures[(size_t) slot].image, 0, 0);
         }
+
+        flash = shownFlash;
+        composite.scale = scale;
+        composite.colour = colour.getARGB();
+        composite.light = light;
+        composite.valid = true;
     }
+
+    g.setOpacity (juce::jlimit (0.0f, 1.0f, flash));
+    g.drawImageTransformed (composite.image, juce::AffineTransform::scale (1.0f / scale));
 }
 } // namespace Rorizoroz

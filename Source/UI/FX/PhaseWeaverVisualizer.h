@@ -18,7 +18,10 @@ juce::Path makeFxHexagon (float width, float height, float scale);
     with age; every new trace lights the picture fully, and without new ones it fades out within
     about a second and forgets them. The drawing is clipped to a hexagon inside the bounds.
 
-    Only a weaver with traces to show repaints on its 16 ms timer. Message thread only.
+    Only a weaver with traces to show repaints on its 16 ms timer. Each trace is stroked once
+    into a picture of its own at full intensity, the traces are laid down by age into one
+    picture when a trace arrives, and each frame draws that at the flash's opacity, so a frame
+    without a new trace is one picture copy. Message thread only.
 */
 class PhaseWeaverVisualizer final : public juce::Component
     , private juce::Timer
@@ -63,7 +66,21 @@ private:
     void updateClipHexagon();
     void askRepaint();
 
+    /** A trace's strokes at full intensity, at the pixel scale and colour they were made for. */
+    struct TracePicture
+    {
+        juce::Image image;
+        float scale = 0.0f;
+        juce::uint32 colour = 0;
+        bool light = false;
+        bool valid = false;
+    };
+
+    void renderTrace (int slot, float scale, juce::Colour colour, bool light);
+
     std::array<juce::Path, numTraces> traces;
+    std::array<TracePicture, numTraces> pictures;
+    TracePicture composite; // every trace by age, at flash 1
     int writeIndex = 0;
     int traceCount = 0;
     juce::Colour traceColour { 0xFFFF00FF };

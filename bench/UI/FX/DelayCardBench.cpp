@@ -112,7 +112,8 @@ static void BM_VisualizerHostFrame (benchmark::State& state)
 }
 BENCHMARK (BM_VisualizerHostFrame)->Arg (0)->Arg (1)->Arg (2)->Arg (10)->Arg (11)->Arg (12)->Unit (benchmark::kMicrosecond);
 
-// The phase weaver's paint with its ring full (32 traces of 512 points), 184 x 159.
+// The phase weaver's paint with its ring full (32 traces of 512 points), 184 x 159; argument 1
+// = a new trace arrives before each paint (outside the timing), 0 = the ring as it is.
 static void BM_PaintPhaseWeaverFull (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI gui;
@@ -135,12 +136,19 @@ static void BM_PaintPhaseWeaverFull (benchmark::State& state)
 
     for (auto _ : state)
     {
+        if (state.range (0) == 1)
+        {
+            state.PauseTiming();
+            weaver.pushAudioBlock (block);
+            state.ResumeTiming();
+        }
+
         juce::Graphics g (frame);
         weaver.paintEntireComponent (g, false);
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK (BM_PaintPhaseWeaverFull)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_PaintPhaseWeaverFull)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
 
 // One tick of a Phaser card that finds a new frame and new working values (one block of 512
 // samples processed, outside the timing).
