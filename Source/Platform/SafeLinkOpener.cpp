@@ -29,6 +29,11 @@ bool startChildProcess (const juce::StringArray& command)
     return true;
 }
 
+bool launch (const juce::StringArray& command, const ProcessLauncher& launcher)
+{
+    return launcher ? launcher (command) : startChildProcess (command);
+}
+
 bool hasUnsafeCharacter (const juce::String& address)
 {
     for (auto p = address.getCharPointer(); ! p.isEmpty(); ++p)
@@ -63,8 +68,21 @@ bool openExternalLink (const juce::String& address, const ProcessLauncher& launc
         return false;
     }
 
-    const juce::StringArray command { "xdg-open", address };
-    return launcher ? launcher (command) : startChildProcess (command);
+    return launch ({ "xdg-open", address }, launcher);
+}
+
+bool revealInFileManager (const juce::String& path, const ProcessLauncher& launcher)
+{
+    if (! path.startsWithChar ('/')) // absolute, and not "~", which JUCE would take for the home folder
+        return false;
+
+    const juce::File file (path);
+    const auto folder = file.isDirectory() ? file : file.getParentDirectory();
+
+    if (! folder.isDirectory())
+        return false;
+
+    return launch ({ "xdg-open", folder.getFullPathName() }, launcher);
 }
 
 } // namespace orvane::platform

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-/*  Opening web addresses in the user's browser.
+/*  Opening web addresses in the user's browser, and folders in the file manager.
 
     JUCE's URL::launchInDefaultBrowser (and File::revealToUser) hand the text to /bin/sh inside
     double quotes on Linux, so an address taken from a preset, a pack or a download could run
@@ -34,5 +34,12 @@ bool isAllowedExternalLink (const juce::String& address);
     the launcher could not start the program. Message thread.
 */
 bool openExternalLink (const juce::String& address, const ProcessLauncher& launcher = {});
+
+/** Shows the folder holding a file in the desktop's file manager: "xdg-open" with the folder
+    as its one argument, never through a shell, so that a path taken from a preset or a pack is
+    only ever a name. Only for an absolute path whose folder exists; false, and nothing
+    started, otherwise or when the launcher could not start the program. Message thread.
+*/
+bool revealInFileManager (const juce::String& path, const ProcessLauncher& launcher = {});
 
 } // namespace orvane::platform

@@ -231,6 +231,7 @@ public:
 
     /** The 16 voices, the synthesiser and the samples published to them. */
     ProcessorVoices& getVoices() noexcept { return voices; }
+    const ProcessorVoices& getVoices() const noexcept { return voices; }
 
     std::atomic<int32_t>& getVoiceCacheGeneration() noexcept { return voiceCacheGeneration; }
     std::atomic<uint64_t>& getStateRevision() noexcept { return stateRevision; }

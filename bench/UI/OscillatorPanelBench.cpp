@@ -5,6 +5,8 @@
 #include "UI/Foundation/OrvaneNativeReadoutOverlay.h"
 #include "UI/Foundation/SkinCatalogue.h"
 #include "UI/Modulation/ModulationManager.h"
+#include "UI/Oscillator/GrainFieldTelemetry.h"
+#include "../Voice/BenchSampleAsset.h"
 
 #include <benchmark/benchmark.h>
 
@@ -224,3 +226,58 @@ static void BM_IdleDeltaCoreTick (benchmark::State& state)
     bench.sliders.clear();
 }
 BENCHMARK (BM_IdleDeltaCoreTick)->Unit (benchmark::kMicrosecond);
+
+// Merging the grain snapshots of sixteen voices playing oscillator 1's grain field (what a
+// shown grain view reads each tick), and one sample slot refresh of a panel in the Sample engine.
+static void BM_GrainFieldSnapshotMerge (benchmark::State& state)
+{
+    OscillatorPanelBench bench;
+    auto& processor = *bench.processor;
+
+    for (auto [id, value] : { std::pair { "OSC1_ENGINE_TYPE", 2.0f }, { "OSC1_GRAINFIELD_ENABLE", 1.0f }, { "OSC1_UNISON_VOICES", 1.0f } })
+        processor.getValueTreeState().getParameter (id)->setValueNotifyingHost (
+            processor.getValueTreeState().getParameter (id)->convertTo0to1 (value));
+
+    processor.getVoices().getSampleSourceSlot (0).publish (std::make_shared<ORVANE::Sampling::SampleAsset> (benchSampleAsset()));
+    processor.publishSampleSourcesToVoices();
+    processor.prepareToPlay (48000.0, 256);
+    int watcher = 0;
+    setGrainFieldTelemetryWatch (processor, 1, &watcher, true);
+
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer notes;
+
+    for (int note = 0; note < 16; ++note)
+        notes.addEvent (juce::MidiMessage::noteOn (1, 40 + note, 0.8f), note);
+
+    for (int block = 0; block < 40; ++block)
+    {
+        processor.processBlock (buffer, notes);
+        notes.clear();
+    }
+
+    GrainDisplaySnapshot merged;
+
+    for (auto _ : state)
+        benchmark::DoNotOptimize (collectGrainFieldSnapshot (processor, 1, merged));
+
+    state.counters["grains"] = (double) merged.grainEntries;
+    setGrainFieldTelemetryWatch (processor, 1, &watcher, false);
+    processor.releaseResources();
+}
+BENCHMARK (BM_GrainFieldSnapshotMerge)->Unit (benchmark::kMicrosecond);
+
+static void BM_SampleSlotRefresh (benchmark::State& state)
+{
+    OscillatorPanelBench bench;
+    auto& parameters = bench.processor->getValueTreeState();
+    parameters.getParameter ("OSC1_ENGINE_TYPE")->setValueNotifyingHost (parameters.getParameter ("OSC1_ENGINE_TYPE")->convertTo0to1 (2.0f));
+    bench.processor->getVoices().getSampleSourceSlot (0).publish (std::make_shared<ORVANE::Sampling::SampleAsset> (benchSampleAsset()));
+    auto panel = bench.makePanel (1);
+
+    for (auto _ : state)
+        panel->refreshSampleSlot();
+
+    bench.dropPanel (panel);
+}
+BENCHMARK (BM_SampleSlotRefresh)->Unit (benchmark::kMicrosecond);

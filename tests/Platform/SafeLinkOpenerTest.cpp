@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace
 {
 struct LinkCase
@@ -69,4 +71,34 @@ TEST (SafeLinkOpener, StartsTheOpenerWithTheAddressAsOneArgument)
 
     const orvane::platform::ProcessLauncher failing = [] (const juce::StringArray&) { return false; };
     EXPECT_FALSE (orvane::platform::openExternalLink ("https://fernquartz.com/", failing));
+}
+
+TEST (SafeLinkOpener, RevealsTheFoldersOfAbsolutePathsAsOneArgumentOnly)
+{
+    const auto root = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("reveal", {});
+    const auto folder = root.getChildFile ("a $(touch pwned) `id` \"q\" 'x'; b");
+    ASSERT_TRUE (folder.createDirectory());
+    const auto sample = folder.getChildFile ("kick.wav");
+    ASSERT_TRUE (sample.create());
+
+    std::vector<juce::StringArray> started;
+    const orvane::platform::ProcessLauncher capture = [&] (const juce::StringArray& command) {
+        started.push_back (command);
+        return true;
+    };
+
+    EXPECT_TRUE (orvane::platform::revealInFileManager (sample.getFullPathName(), capture));
+    ASSERT_EQ (started.size(), 1u);
+    EXPECT_EQ (started[0], juce::StringArray (juce::String ("xdg-open"), folder.getFullPathName()));
+
+    // A missing file in an existing folder still shows that folder; nothing else starts.
+    EXPECT_TRUE (orvane::platform::revealInFileManager (folder.getChildFile ("gone.wav").getFullPathName(), capture));
+    EXPECT_EQ (started.size(), 2u);
+
+    for (const auto* path : { "", "kick.wav", "samples/kick.wav", "~/kick.wav", "/no/such/folder/kick.wav" })
+        EXPECT_FALSE (orvane::platform::revealInFileManager (path, capture)) << path;
+
+    EXPECT_EQ (started.size(), 2u);
+    EXPECT_FALSE (orvane::platform::revealInFileManager (sample.getFullPathName(), [] (const juce::StringArray&) { return false; }));
+    root.deleteRecursively();
 }

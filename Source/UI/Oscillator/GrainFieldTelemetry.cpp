@@ -25,8 +25,9 @@ struct Watch
 
 std::map<Key, Watch>& watchers()
 {
-    static std::map<Key, Watch> registry;
-    return registry;
+    // Never destroyed: a view destroyed late at exit still finds the registry to leave.
+    static auto* registry = new std::map<Key, Watch>();
+    return *registry;
 }
 
 void setCapture (CopperWrenAudioProcessor& processor, int oscillator, bool capture)

@@ -1,5 +1,6 @@
 #include "OscillatorPanel.h"
 
+#include "GrainFieldTelemetry.h"
 #include "Processor/CopperWrenAudioProcessor.h"
 #include "UI/Foundation/EmbeddedFonts.h"
 #include "UI/Foundation/NoteDnaInteractionService.h"
@@ -314,16 +315,41 @@ OscillatorPanel::OscillatorPanel (ModulatableKnobContext& context, juce::AudioPr
     sampleSlotDropdown.setTextWhenNothingSelected ("Load...");
     sampleSlotDropdown.setTooltip ("Load or manage sample slot");
 
-    // The sample display hands its files to the panel; its other requests reach operations
-    // that the sample slot's controls provide.
-    sampleDisplay->onSampleFileDropped = [safe = juce::Component::SafePointer<OscillatorPanel> (this)] (const juce::File& file) {
-        if (safe != nullptr)
-            safe->sampleFileChosen (file);
-    };
-    sampleDisplay->onLoadRequested = [safe = juce::Component::SafePointer<OscillatorPanel> (this)] {
-        if (safe != nullptr)
-            safe->openSampleFileChooser();
-    };
+    // The sample display's requests and its grain view's drags reach the panel's operations.
+    // Its double click does nothing: the panel's own opens the sample editor, once.
+    {
+        using Kind = SampleHexWaveformComponent::MarkerKind;
+        const auto safely = [safe = juce::Component::SafePointer<OscillatorPanel> (this)] (auto operation) {
+            return [safe, operation] (auto... arguments) {
+                if (safe != nullptr && ! safe->isShuttingDown)
+                    operation (*safe, arguments...);
+            };
+        };
+        auto& display = *sampleDisplay;
+        display.onSampleFileDropped = safely ([] (OscillatorPanel& p, const juce::File& file) { p.sampleFileChosen (file); });
+        display.onUnsupportedFileDropped = safely ([] (OscillatorPanel& p, const juce::File& file) { p.handleRejectedSampleFile (file); });
+        display.onLoadRequested = safely ([] (OscillatorPanel& p) { p.openSampleFileChooser(); });
+        display.onContextMenuRequested = safely ([] (OscillatorPanel& p) { p.showSampleBayMenu(); });
+        display.onDoubleClicked = [] {};
+        display.onCyclePlaybackMode = safely ([] (OscillatorPanel& p) { p.cycleSampleMode(); });
+        display.onToggleReverse = safely ([] (OscillatorPanel& p) { p.toggleSampleReverse(); });
+        display.onClassicEngineSelected = safely ([] (OscillatorPanel& p) { p.selectSampleEngine(); });
+        display.onGrainEngineSelected = safely ([] (OscillatorPanel& p) { p.selectGranularEngine(); });
+        display.onCycleGrainDirection = safely ([] (OscillatorPanel& p) { p.cycleGrainDirection(); });
+        display.onToggleFreeze = safely ([] (OscillatorPanel& p) { p.toggleGrainFreeze(); });
+        display.onGrainPositionDragStarted = safely ([] (OscillatorPanel& p) { p.beginGrainPositionDrag(); });
+        display.onGrainPositionChanged = safely ([] (OscillatorPanel& p, float value) { p.grainPositionDragged (value); });
+        display.onGrainPositionDragEnded = safely ([] (OscillatorPanel& p) { p.endGrainPositionDrag(); });
+        display.onMarkerDragStarted = safely ([] (OscillatorPanel& p, Kind kind) { p.beginMarkerDrag (kind); });
+        display.onMarkerMoved = safely ([] (OscillatorPanel& p, Kind kind, float position) { p.markerDragged (kind, position); });
+        display.onMarkerDragEnded = safely ([] (OscillatorPanel& p, Kind kind) { p.endMarkerDrag (kind); });
+
+        auto& grains = display.getGrainFieldView();
+        grains.onPositionDragStarted = display.onGrainPositionDragStarted;
+        grains.onPositionChanged = display.onGrainPositionChanged;
+        grains.onPositionDragEnded = display.onGrainPositionDragEnded;
+        grains.onClickedWithoutSample = display.onLoadRequested;
+    }
 
     recipeCombo.setLookAndFeel (&wavetableMenuLookAndFeel);
     addAndMakeVisible (recipeCombo);
@@ -387,6 +413,7 @@ void OscillatorPanel::shutdown()
 
     isShuttingDown = true;
     stopTimer();
+    watchGrains (false);
     removeDisplayMouseListeners();
     parameterState.state.removeListener (this);
     processor.removeChangeListener (this);
@@ -425,6 +452,7 @@ void OscillatorPanel::setSuspended (bool suspended)
     if (suspended)
     {
         stopTimer();
+        watchGrains (false);
 
         if (orrery != nullptr && orrery->isAnimationActive())
             orrery->setAnimationActive (false);
@@ -445,10 +473,16 @@ void OscillatorPanel::timerCallback()
 {
     processPendingNotifications();
 
-    if (isShuttingDown || ! onScreen())
+    if (isShuttingDown)
         return;
 
+    if (! onScreen())
+        return watchGrains (false);
+
     feedViews();
+
+    if (isSampleEngine())
+        refreshGrainFieldView();
 }
 
 void OscillatorPanel::updateAdvancedOverlay (AdvancedOverlayLayer& overlay, const VisualizerFeatureFrame& telemetry, int mode)
@@ -567,11 +601,6 @@ void OscillatorPanel::refreshFromProcessor()
     refreshSourceMenus();
     refreshSampleSlot();
     repaint();
-}
-
-void OscillatorPanel::refreshSampleSlot()
-{
-    // The slot's menu, status and overview are filled by the sample slot's controls.
 }
 
 //==============================================================================
@@ -714,6 +743,7 @@ void OscillatorPanel::updateEngineControls()
     if (sample)
         refreshSampleSlot();
 
+    refreshGrainFieldView();
     updateKnobCaptions();
 }
 

@@ -21,12 +21,16 @@
 #include "UI/Prism/OscillatorFeatureTracker.h"
 #include "UI/Prism/PrismOrreryHybrid.h"
 #include "UI/Oscillator/WavetableAtlasBinding.h"
+#include "Platform/SafeLinkOpener.h"
+#include "Processor/GeneratedWavetableLibrary.h"
+#include "Processor/OscillatorSampleSlots.h"
 
 #include <atomic>
 #include <functional>
 #include <memory>
 
 class CopperWrenAudioProcessor;
+class NoteDnaWriteGesture;
 
 /*  The editor of one main oscillator on the synth page: the engine buttons (VA, WT, FORGE,
     SMP), eleven modulatable knobs and the unison voices slider, the wave selector, the
@@ -206,6 +210,72 @@ public:
     void missingSampleLocated (const juce::File& file);
     void openSampleFileChooser();
 
+    //==============================================================================
+    // The sample slot: its menu, its drop-down, its status and the files dropped on the views.
+    void showSampleBayMenu();
+    void handleSampleSlotMenuResult (int itemId, const juce::String& sourcePath);
+    void openSampleEditor();
+    void handleRejectedSampleFile (const juce::File& file);
+    bool isOverVisualiser (const juce::MouseEvent& e) const;
+    bool isPointOverEngineDisplays (juce::Point<int> point) const;
+
+    /** The slot drop-down's text: by state "Load...", "Loading", the name (or "Sample"),
+        "Missing", "Error"; at most 18 characters.
+    */
+    static juce::String sampleSlotLabel (const OscillatorSampleState& state);
+
+    /** The slot drop-down's tooltip: name, path, format line, status; else the default. */
+    static juce::String sampleSlotTooltip (const OscillatorSampleState& state);
+
+    /** The sample menu's item that shows the sample's folder in the file manager. */
+    static constexpr const char* revealItemText = "Show in File Manager";
+
+    /** Starts the file manager for "Show in File Manager"; empty: a child process. Tests set it. */
+    orvane::platform::ProcessLauncher revealLauncher;
+
+    /** Copies a path for "Copy Path"; empty: the system clipboard. Tests set it. */
+    std::function<void (const juce::String&)> copyToClipboard;
+
+    //==============================================================================
+    // The sample and grain field controls: each edit is one host gesture, or a per-note lock
+    // while Note DNA WRITE is armed.
+    bool isSampleEngineSelected() const;
+    bool selectSampleEngine();
+    bool selectGranularEngine();
+    void cycleSampleMode();
+    void toggleSampleReverse();
+    void cycleGrainDirection();
+    void toggleGrainFreeze();
+    void beginMarkerDrag (SampleHexWaveformComponent::MarkerKind kind);
+    void markerDragged (SampleHexWaveformComponent::MarkerKind kind, float position);
+    void endMarkerDrag (SampleHexWaveformComponent::MarkerKind kind);
+    void beginGrainPositionDrag();
+    void grainPositionDragged (float value);
+    void endGrainPositionDrag();
+    juce::String grainParamId (const juce::String& suffix) const;
+
+    /** Brings the grain view up to date and watches the voices' grains while it shows them. */
+    void refreshGrainFieldView();
+
+    //==============================================================================
+    // The right-click menu: the six visualisation options and the unison mode.
+    void showVisualisationMenu (const juce::MouseEvent& e);
+    void handleVisualisationMenuResult (int id, const juce::String& unisonModeId);
+    static constexpr int firstUnisonModeItemId = 100;
+
+    struct VisualisationOptions
+    {
+        bool boostKeyFlashes, showFmConstellation, showWarpRing, showMutateRing, showUnisonSwarm, showLfoTrails;
+    };
+
+    VisualisationOptions getVisualisationOptions() const noexcept
+    {
+        return { boostKeyFlashes, showFmConstellation, showWarpRing, showMutateRing, showUnisonSwarm, showLfoTrails };
+    }
+
+    int getMarkerGesture() const noexcept { return markerGesture; }
+    int getGrainPositionGesture() const noexcept { return grainPositionGesture; }
+
     /** The overlay's per-tick feed for a visualisation mode. */
     static void updateAdvancedOverlay (AdvancedOverlayLayer& overlay, const VisualizerFeatureFrame& telemetry, int mode);
 
@@ -221,8 +291,8 @@ public:
     //==============================================================================
     void paint (juce::Graphics&) override {}
     void resized() override;
-    void mouseDown (const juce::MouseEvent&) override {}
-    void mouseDoubleClick (const juce::MouseEvent&) override {}
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDoubleClick (const juce::MouseEvent&) override;
 
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
     void timerCallback() override;
@@ -231,8 +301,10 @@ public:
     void buttonClicked (juce::Button*) override;
     void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override;
 
-    bool isInterestedInFileDrag (const juce::StringArray&) override { return false; }
-    void filesDropped (const juce::StringArray&, int, int) override {}
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void fileDragEnter (const juce::StringArray&, int, int) override;
+    void fileDragExit (const juce::StringArray&) override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
 
     //==============================================================================
     // The children, public for the synth page, the tests and the screenshot sheet.
@@ -317,6 +389,34 @@ private:
     void launchChooser (const ChooserRequest& request, std::function<void (OscillatorPanel&, const juce::File&)> done);
     void cancelSampleDisplayGestures();
 
+    /** Shows a menu (through launchMenu when set); its result reaches a panel still standing. */
+    void showMenu (juce::PopupMenu menu, juce::PopupMenu::Options options, std::function<void (OscillatorPanel&, int)> onResult);
+
+    /** What the slot shows: the processor's slot state, the conversion and the sample the
+        voices play (kept alive while it is shown).
+    */
+    struct SampleSlotView
+    {
+        OscillatorSampleState state;
+        SampleToWavetableStatus conversion;
+        std::shared_ptr<ORVANE::Sampling::SampleAsset> sample;
+    };
+
+    SampleSlotView readSampleSlot() const;
+    juce::PopupMenu buildSampleSlotMenu (const SampleSlotView& slot, bool forDropdown) const;
+    void sampleSlotDropdownChanged();
+
+    /** A click's per-note write of a choice parameter: NotStarted (the caller edits the
+        parameter), Capturing (written, or cancelled when refused) or Rejected (nothing written).
+    */
+    int writeDiscreteThroughNoteDna (juce::Component* owner, const juce::String& id, const juce::String& label,
+                                     const std::function<int (int)>& nextValue);
+    juce::String markerParameterId (SampleHexWaveformComponent::MarkerKind kind) const;
+    NoteDnaWriteGesture* findSampleDisplayGesture() const;
+    void watchGrains (bool watch);
+    int beginContinuousDrag (const juce::String& id, const juce::String& label);
+    void endContinuousDrag (const juce::String& id, int& gestureState);
+
     bool isShuttingDown = false;
     ModulatableKnobContext& editor;
     CopperWrenAudioProcessor& processor;
@@ -329,6 +429,7 @@ private:
 
     std::unique_ptr<OrvanePlainSliderReadoutAdapter> voicesReadout;
     int markerGesture = 0, grainPositionGesture = 0;
+    bool watchingGrains = false; // registered with the voices' grain telemetry
     std::unique_ptr<juce::FileChooser> sampleFileChooser;
     bool showKnobLabels = true;
     std::unique_ptr<HexagonalToggleLookAndFeel> hexToggleLookAndFeel;

@@ -221,6 +221,8 @@ void OscillatorPanel::comboBoxChanged (juce::ComboBox* box)
         selectWavetable (wavetableCombo.getSelectedId());
     else if (box == &recipeCombo)
         selectRecipe (recipeCombo.getSelectedId());
+    else if (box == &sampleSlotDropdown)
+        sampleSlotDropdownChanged();
 }
 
 void OscillatorPanel::selectWavetable (int id)

@@ -133,16 +133,23 @@ void OscillatorPanel::showVisualizationMenu()
     menu.addSeparator();
     menu.addItem (cameraItemId, "True Isometric Camera", atlasPrototypeEnabled || capable, atlasCameraOverride == 1);
 
-    auto options = juce::PopupMenu::Options().withTargetComponent (&visButton);
-    auto done = [safe = juce::Component::SafePointer<OscillatorPanel> (this)] (int id) {
+    showMenu (std::move (menu), juce::PopupMenu::Options().withTargetComponent (&visButton),
+              [] (OscillatorPanel& panel, int id) { panel.handleVisualizationMenuResult (id); });
+}
+
+void OscillatorPanel::showMenu (juce::PopupMenu menu, juce::PopupMenu::Options options,
+                                std::function<void (OscillatorPanel&, int)> onResult)
+{
+    // The result reaches only a panel that still stands.
+    auto done = [safe = juce::Component::SafePointer<OscillatorPanel> (this), onResult = std::move (onResult)] (int id) {
         if (safe != nullptr && ! safe->isShuttingDown)
-            safe->handleVisualizationMenuResult (id);
+            onResult (*safe, id);
     };
 
     if (launchMenu)
-        launchMenu (menu, options, done);
+        launchMenu (std::move (menu), options, std::move (done));
     else
-        menu.showMenuAsync (options, done);
+        menu.showMenuAsync (options.withDeletionCheck (*this), std::move (done));
 }
 
 void OscillatorPanel::handleVisualizationMenuResult (int id)

@@ -27,6 +27,35 @@ inline juce::StringArray describeMenu (const juce::PopupMenu& menu)
     return lines;
 }
 
+/** Every entry of a menu and its submenus as one line each: "[Header]", "---", or the id and
+    text with " (off)" when disabled and " (ticked)" when ticked; a submenu's entries follow
+    their item, indented by two spaces.
+*/
+inline juce::StringArray describeMenuItems (const juce::PopupMenu& menu)
+{
+    juce::StringArray rows;
+
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+    {
+        const auto& item = it.getItem();
+
+        if (item.isSeparator)
+            rows.add ("---");
+        else if (item.isSectionHeader)
+            rows.add ("[" + item.text + "]");
+        else
+        {
+            rows.add (juce::String (item.itemID) + " " + item.text + (item.isEnabled ? "" : " (off)") + (item.isTicked ? " (ticked)" : ""));
+
+            if (item.subMenu != nullptr)
+                for (const auto& row : describeMenuItems (*item.subMenu))
+                    rows.add ("  " + row);
+        }
+    }
+
+    return rows;
+}
+
 /** The item reached through submenus by texts ("Appearance & Interface/Theme/..."); nullptr
     when the path names nothing.
 */

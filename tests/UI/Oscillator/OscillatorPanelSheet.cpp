@@ -20,12 +20,14 @@ void setPlainValue (juce::AudioProcessorValueTreeState& state, const juce::Strin
 }
 
 /** One panel in one engine (and visualisation mode), painted at scale 2 on the skin's page. */
-juce::Image paintPanel (ModulatableKnobContext& editor, const SkinDescriptor& skin, int oscillator, int engine, bool forge, int mode)
+juce::Image paintPanel (ModulatableKnobContext& editor, const SkinDescriptor& skin, int oscillator, int engine, bool forge, int mode,
+                        bool grainField)
 {
     auto& state = editor.getSynthProcessor().getValueTreeState();
     const juce::String n (oscillator);
     setPlainValue (state, "OSC" + n + "_ENGINE_TYPE", (float) engine);
     setPlainValue (state, "osc" + n + "_forge_mode", forge ? 1.0f : 0.0f);
+    setPlainValue (state, "OSC" + n + "_GRAINFIELD_ENABLE", grainField ? 1.0f : 0.0f);
     setPlainValue (state, "VISUALIZATION_MODE", (float) mode);
 
     CustomLookAndFeel lookAndFeel;
@@ -68,31 +70,34 @@ juce::Image paintOscillatorPanelPairSheet (ModulatableKnobContext& editor, const
         int oscillator, engine;
         bool forge;
         int mode;
+        bool grainField;
         const char* caption;
     };
 
     const Cell cells[] = {
-        { 1, 1, false, 0, "OSC 1  WT  Classic" },
-        { 2, 0, false, 4, "OSC 2  VA  Alien Compass" },
-        { 1, 1, true, 1, "OSC 1  FORGE  Advanced HUD" },
-        { 2, 2, false, 3, "OSC 2  SMP  Orrery" },
+        { 1, 1, false, 0, false, "OSC 1  WT  Classic" },
+        { 2, 0, false, 4, false, "OSC 2  VA  Alien Compass" },
+        { 1, 1, true, 1, false, "OSC 1  FORGE  Advanced HUD" },
+        { 2, 2, false, 3, false, "OSC 2  SMP  Orrery" },
+        { 1, 2, false, 0, false, "OSC 1  SMP  Classic sample" },
+        { 2, 2, false, 0, true, "OSC 2  SMP  Grain field" },
     };
 
     const int cellWidth = panelWidth * scale, cellHeight = panelHeight * scale + titleHeight;
-    juce::Image sheet (juce::Image::ARGB, 2 * cellWidth + 3 * gap, 2 * cellHeight + 3 * gap, true);
+    juce::Image sheet (juce::Image::ARGB, 2 * cellWidth + 3 * gap, 3 * cellHeight + 4 * gap, true);
     juce::Graphics g (sheet);
     const auto scheme = resolveSkinColourScheme (skin);
     g.fillAll (scheme.panel.background);
     g.setFont (EmbeddedFonts::makeFont ("Rajdhani", 16.0f, juce::Font::bold));
 
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < (int) std::size (cells); ++i)
     {
         const auto& cell = cells[i];
         const int x = gap + (i % 2) * (cellWidth + gap), y = gap + (i / 2) * (cellHeight + gap);
         g.setColour (scheme.panel.textPrimary);
         g.drawText (juce::String (cell.caption) + "  (" + skin.displayName + ", scale 2)", x, y, cellWidth, titleHeight,
                     juce::Justification::centredLeft);
-        g.drawImageAt (paintPanel (editor, skin, cell.oscillator, cell.engine, cell.forge, cell.mode), x, y + titleHeight);
+        g.drawImageAt (paintPanel (editor, skin, cell.oscillator, cell.engine, cell.forge, cell.mode, cell.grainField), x, y + titleHeight);
     }
 
     return sheet;

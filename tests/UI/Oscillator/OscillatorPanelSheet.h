@@ -9,9 +9,10 @@ namespace orvane::test
 {
 
 /** Both oscillator panels in one skin at scale 2, for checking by eye: oscillator 1 in the
-    Wavetable engine (Classic) and the Forge engine (Advanced HUD), oscillator 2 in the VA engine
-    (Alien Compass) and the Sample engine (Orrery). Uses the editor's processor and leaves its
-    engine and visualisation parameters as the last panel set them.
+    Wavetable engine (Classic), the Forge engine (Advanced HUD) and the Sample engine, oscillator
+    2 in the VA engine (Alien Compass), the Sample engine (Orrery) and its grain field. Uses the
+    editor's processor and leaves its engine and visualisation parameters as the last panel set
+    them.
 */
 juce::Image paintOscillatorPanelPairSheet (ModulatableKnobContext& editor, const SkinDescriptor& skin);
 
