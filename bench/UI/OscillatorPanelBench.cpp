@@ -234,7 +234,7 @@ static void BM_GrainFieldSnapshotMerge (benchmark::State& state)
     OscillatorPanelBench bench;
     auto& processor = *bench.processor;
 
-    for (auto [id, value] : { std::pair { "OSC1_ENGINE_TYPE", 2.0f }, { "OSC1_GRAINFIELD_ENABLE", 1.0f }, { "OSC1_UNISON_VOICES", 1.0f } })
+    for (auto [id, value] : { std::pair { "OSC1_ENGINE_TYPE", 2.0f }, { "OSC1_GRAINFIELD_ENABLE", 1.0f }, { "OSC1_UNISON_VOICES", 1.0f }, { "OSC1_GRAIN_DENSITY", 60.0f }, { "OSC1_GRAIN_SIZE_MS", 200.0f } })
         processor.getValueTreeState().getParameter (id)->setValueNotifyingHost (
             processor.getValueTreeState().getParameter (id)->convertTo0to1 (value));
 
@@ -258,8 +258,14 @@ static void BM_GrainFieldSnapshotMerge (benchmark::State& state)
 
     GrainDisplaySnapshot merged;
 
+    // A block between merges keeps every voice's record fresh (a stale one is skipped).
     for (auto _ : state)
+    {
+        state.PauseTiming();
+        processor.processBlock (buffer, notes);
+        state.ResumeTiming();
         benchmark::DoNotOptimize (collectGrainFieldSnapshot (processor, 1, merged));
+    }
 
     state.counters["grains"] = (double) merged.grainEntries;
     setGrainFieldTelemetryWatch (processor, 1, &watcher, false);
