@@ -25,21 +25,22 @@ std::shared_ptr<WavetableSet> OscillatorAtlasSource::getTableIdentity (int oscil
     return chooseOscillatorTable (tableInputs (oscillator), registry);
 }
 
+bool OscillatorAtlasSource::refreshCapture (int oscillator)
+{
+    if (oscillator != 1 && oscillator != 2)
+        return false;
+
+    const auto inputs = tableInputs (oscillator);
+    const auto table = chooseOscillatorTable (inputs, registry);
+    return table != nullptr && previews.fill (oscillator, table, getPreviewOriginLabel (inputs));
+}
+
 bool OscillatorAtlasSource::getRealWavetablePreview (int oscillator, WavetableAtlasPreview& out)
 {
     const juce::ScopedLock sl (processorLock);
-    const auto inputs = oscillator == 1 || oscillator == 2 ? tableInputs (oscillator) : OscillatorTableInputs {};
-    const auto table = oscillator == 1 || oscillator == 2 ? chooseOscillatorTable (inputs, registry) : nullptr;
-
-    if (table == nullptr)
-    {
-        out = {};
-        return false;
-    }
-
-    previews.fill (oscillator, table, getPreviewOriginLabel (inputs));
-    out = previews.get (oscillator);
-    return out.validate();
+    const auto captured = refreshCapture (oscillator);
+    out = captured ? previews.get (oscillator) : WavetableAtlasPreview {};
+    return captured;
 }
 
 bool OscillatorAtlasSource::fillPreview (int oscillator, const std::shared_ptr<WavetableSet>& table,
@@ -56,11 +57,8 @@ bool OscillatorAtlasSource::getWavetableBehaviourSummary (int oscillator, Waveta
     const juce::ScopedLock sl (processorLock);
     out = {};
 
-    const auto inputs = oscillator == 1 || oscillator == 2 ? tableInputs (oscillator) : OscillatorTableInputs {};
-    const auto table = oscillator == 1 || oscillator == 2 ? chooseOscillatorTable (inputs, registry) : nullptr;
-
     // Read in place: a summary is asked for every view tick, and a copy of the frames is megabytes.
-    if (table == nullptr || ! previews.fill (oscillator, table, getPreviewOriginLabel (inputs)))
+    if (! refreshCapture (oscillator))
         return false;
 
     out = makeBehaviourSummary (previews.get (oscillator));

@@ -72,6 +72,11 @@ public:
     void precomputeWhenAsked();
 
 private:
+    /** Brings the oscillator's capture up to date with the table it plays; false when it has
+        none or its capture is not valid. The caller holds the processor lock.
+    */
+    bool refreshCapture (int oscillator);
+
     juce::CriticalSection& processorLock;
     WavetableRegistry& registry;
     juce::AudioProcessorValueTreeState& parameters;
