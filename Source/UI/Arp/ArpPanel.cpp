@@ -130,15 +130,7 @@ void ArpPanel::attachArpRuntime (const ArpRuntime* runtime)
 
 void ArpPanel::setFeatureHelpVisible (bool visible)
 {
-    featureHelpVisible = visible;
-
-    if (helpHotspot == nullptr)
-        return;
-
-    helpHotspot->setVisible (visible);
-
-    if (visible)
-        helpHotspot->toFront (false);
+    helpHotspot->show (visible);
 }
 
 void ArpPanel::resized()
@@ -160,8 +152,7 @@ void ArpPanel::resized()
     stepGrid->setBounds (18, 172, 1024, 498);
     helpHotspot->setBounds (juce::jmax (0, getWidth() - 20) - 14, 8, 24, 24);
 
-    if (featureHelpVisible)
-        helpHotspot->toFront (false);
+    helpHotspot->keepInFront();
 }
 
 void ArpPanel::paint (juce::Graphics& g)

@@ -72,7 +72,6 @@ private:
     juce::ToggleButton colorsToggle { "Colors" }, visualizerToggle { "Visualizer" };
     std::unique_ptr<HeliosArpComponent> stepGrid;
     std::unique_ptr<orvane::help::FeatureHelpHotspot> helpHotspot;
-    bool featureHelpVisible = false;
     OrvaneUI::ArpCore::MiniMandalizerCore miniMandalizer;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ArpPanel)

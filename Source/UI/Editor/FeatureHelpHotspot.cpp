@@ -26,6 +26,18 @@ void FeatureHelpHotspot::openHelp()
     }
 }
 
+void FeatureHelpHotspot::show (bool shouldBeVisible)
+{
+    setVisible (shouldBeVisible);
+    keepInFront();
+}
+
+void FeatureHelpHotspot::keepInFront()
+{
+    if (isVisible())
+        toFront (false);
+}
+
 void FeatureHelpHotspot::paintButton (juce::Graphics& g, bool highlighted, bool down)
 {
     if (getWidth() <= 0)

@@ -16,6 +16,12 @@ public:
     const juce::String& getHelpId() const noexcept { return helpId; }
     const juce::String& getSectionKey() const noexcept { return sectionKey; }
 
+    /** Shows or hides it; shown, it comes in front of its siblings. */
+    void show (bool shouldBeVisible);
+
+    /** Brings it back in front while it is shown (after its page laid out or added children). */
+    void keepInFront();
+
     void paintButton (juce::Graphics&, bool highlighted, bool down) override;
 
 private:

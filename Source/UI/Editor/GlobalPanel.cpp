@@ -61,12 +61,8 @@ GlobalPanel::~GlobalPanel()
 
 void GlobalPanel::setFeatureHelpVisible (bool visible)
 {
-    featureHelpVisible = visible;
-    helpHotspot->setVisible (visible);
+    helpHotspot->show (visible);
     lfoHubPanel->setFeatureHelpVisible (visible);
-
-    if (visible)
-        helpHotspot->toFront (false);
 }
 
 void GlobalPanel::applySkin (const SkinDescriptor& skin)
@@ -88,8 +84,7 @@ void GlobalPanel::resized()
     qualityLabel.setBounds (oversamplingBox.getBounds().translated (-qualityLabelWidth, 0).withWidth (qualityLabelWidth));
     helpHotspot->setBounds (juce::jmax (w - 20, 0) - 14, 10, 24, 24);
 
-    if (featureHelpVisible)
-        helpHotspot->toFront (false);
+    helpHotspot->keepInFront();
 
     const auto below = juce::jmax (h - strip - 10, 0);
     const auto stripShown = juce::jmin (stripHeight, below / 3);

@@ -52,7 +52,6 @@ private:
     std::unique_ptr<LfoHubPanel> lfoHubPanel;
     std::unique_ptr<StandInPage> standInStrip;
     std::unique_ptr<orvane::help::FeatureHelpHotspot> helpHotspot;
-    bool featureHelpVisible = false;
     CustomLookAndFeel menuLookAndFeel { ThemeID::OrvaneBlack };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GlobalPanel)

@@ -111,11 +111,7 @@ juce::String MasterMacroOverlay::getDefaultName (int index)
 
 void MasterMacroOverlay::setHelpHotspotVisible (bool visible)
 {
-    helpHotspotShown = visible;
-    helpHotspot.setVisible (visible);
-
-    if (visible)
-        helpHotspot.toFront (false);
+    helpHotspot.show (visible);
 }
 
 void MasterMacroOverlay::toggleShowColoredRings()
@@ -183,8 +179,7 @@ void MasterMacroOverlay::resized()
     const auto w = getWidth(), h = getHeight();
     helpHotspot.setBounds (w - 24, 26, 24, 24);
 
-    if (helpHotspotShown)
-        helpHotspot.toFront (false);
+    helpHotspot.keepInFront();
 
     const auto rowHeight = juce::jmax (0.0, juce::jmax (0.0, (double) h - titleHeight) - 8.0) / 4.0;
     const auto columnWidth = w / 2.0;

@@ -106,7 +106,6 @@ private:
     std::array<MacroSlot, numMacros> slots;
     std::array<std::unique_ptr<MacroOrb>, numMacros> orbs;
     orvane::help::FeatureHelpHotspot helpHotspot { "help.macro_bay" };
-    bool helpHotspotShown = false;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (MasterMacroOverlay)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MasterMacroOverlay)

@@ -345,8 +345,5 @@ void StandInPage::setFeatureHelpVisible (bool visible)
     if (helpHotspot == nullptr)
         return;
 
-    helpHotspot->setVisible (visible);
-
-    if (visible)
-        helpHotspot->toFront (false);
+    helpHotspot->show (visible);
 }

@@ -113,10 +113,7 @@ void LfoHubPanel::setFeatureHelpVisible (bool visible)
     if (helpHotspot == nullptr)
         return;
 
-    helpHotspot->setVisible (visible);
-
-    if (visible)
-        helpHotspot->toFront (false);
+    helpHotspot->show (visible);
 }
 
 void LfoHubPanel::repaintTabStrip()
@@ -170,8 +167,7 @@ void LfoHubPanel::layoutModules()
         {
             helpHotspot->setBounds (first->getX() + 16, first->getY() + 11, 24, 24);
 
-            if (featureHelpVisible)
-                helpHotspot->toFront (false);
+            helpHotspot->keepInFront();
         }
 }
 

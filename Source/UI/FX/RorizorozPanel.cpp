@@ -139,11 +139,7 @@ void RorizorozPanel::applySkin (const SkinDescriptor* skin)
 
 void RorizorozPanel::setFeatureHelpVisible (bool visible)
 {
-    helpVisible = visible;
-    helpHotspot->setVisible (visible);
-
-    if (visible)
-        helpHotspot->toFront (false);
+    helpHotspot->show (visible);
 }
 
 //==============================================================================
@@ -247,8 +243,7 @@ void RorizorozPanel::resized()
     readout.setBounds (chainViewport.getBounds().removeFromBottom (28));
     helpHotspot->setBounds (W - 24, 0, 20, 20);
 
-    if (helpVisible)
-        helpHotspot->toFront (false);
+    helpHotspot->keepInFront();
 }
 
 void RorizorozPanel::paint (juce::Graphics& g)

@@ -152,7 +152,6 @@ private:
 
     std::unique_ptr<SourceBar> sourceBar;
     std::unique_ptr<orvane::help::FeatureHelpHotspot> helpHotspot;
-    bool helpVisible = false;
     RackColourBlock rackColours;
     bool lightSkin = false;
     CopperWrenAudioProcessorEditor* editor;

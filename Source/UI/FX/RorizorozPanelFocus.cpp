@@ -105,8 +105,7 @@ void RorizorozPanel::focusModule (FXModuleComponent* component)
         startFocusTransition (component, snapshot, from, getLocalArea (&chainContent, area), true);
     }
 
-    if (helpVisible)
-        helpHotspot->toFront (false);
+    helpHotspot->keepInFront();
 
     repaint();
     writeChainState();
@@ -158,8 +157,7 @@ void RorizorozPanel::returnToOverview()
         startFocusTransition (component, snapshot, focusedSide, getLocalArea (&chainContent, slot), false);
     }
 
-    if (helpVisible)
-        helpHotspot->toFront (false);
+    helpHotspot->keepInFront();
 
     repaint();
     writeChainState();

@@ -231,10 +231,7 @@ void AdvancedFilterPanel::setFeatureHelpVisible (bool visible)
         return;
 
     helpHotspot->setBounds (helpBounds);
-    helpHotspot->setVisible (visible);
-
-    if (visible)
-        helpHotspot->toFront (false);
+    helpHotspot->show (visible);
 }
 
 void AdvancedFilterPanel::setLabelsVisible (bool visible)

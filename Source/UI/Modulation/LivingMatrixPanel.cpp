@@ -87,11 +87,7 @@ juce::Component& LivingMatrixPanel::getHelpHotspot() noexcept
 
 void LivingMatrixPanel::setHelpHotspotVisible (bool visible)
 {
-    helpHotspotVisible = visible;
-    helpHotspot->setVisible (visible);
-
-    if (visible)
-        helpHotspot->toFront (false);
+    helpHotspot->show (visible);
 }
 
 void LivingMatrixPanel::updateTimer()
@@ -132,8 +128,7 @@ void LivingMatrixPanel::resized()
 
     helpHotspot->setBounds (juce::Rectangle<int> (20, 20).withCentre ({ w - 6, viewport.getY() + 20 }));
 
-    if (helpHotspotVisible)
-        helpHotspot->toFront (false);
+    helpHotspot->keepInFront();
 }
 
 void LivingMatrixPanel::paint (juce::Graphics& g)

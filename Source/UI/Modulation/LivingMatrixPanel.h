@@ -157,7 +157,6 @@ private:
     std::vector<SynapseComponent*> synapses;
     std::vector<juce::String> previewSources; // per node: the source its preview draws
     std::set<int> pendingSlots;
-    bool helpHotspotVisible = false;
     bool dragOver = false;
     SynapseComponent* hoveredSynapse = nullptr;
     std::array<juce::AudioParameterChoice*, 32> sourceParameters {}, destinationParameters {};

@@ -246,12 +246,7 @@ void SynthPanel::setFeatureHelpVisible (bool visible)
     featureHelpVisible = visible;
 
     for (auto& hotspot : hotspots)
-    {
-        hotspot->setVisible (visible);
-
-        if (visible)
-            hotspot->toFront (false);
-    }
+        hotspot->show (visible);
 
     lfoHub->setFeatureHelpVisible (visible);
 }
@@ -410,7 +405,6 @@ void SynthPanel::placeHotspots()
 
     hotspots[3]->setBounds (envelopeSpot);
 
-    if (featureHelpVisible)
-        for (auto& hotspot : hotspots)
-            hotspot->toFront (false);
+    for (auto& hotspot : hotspots)
+        hotspot->keepInFront();
 }
