@@ -4,6 +4,7 @@
 #include "UI/Foundation/EmbeddedFonts.h"
 #include "UI/Foundation/PageSkinRoles.h"
 
+#include <array>
 #include <cmath>
 
 namespace OrvaneUI::ArpCore
@@ -104,10 +105,24 @@ void drawChamferBevel (juce::Graphics& g, Rectangle<float> bounds, float cut, co
     g.drawLine (right, y + arm, right, bottom - arm, thickness);
 }
 
-void drawArpCoreWell (juce::Graphics& g, Rectangle<float> bounds, const ArpCorePalette& p, float r)
+void paintArpCoreWellDirect (juce::Graphics& g, Rectangle<float> bounds, const ArpCorePalette& p, float r)
 {
     g.setColour (p.castShadow.withMultipliedAlpha (0.72f));
-    g.fillRoundedRectangle (bounds.expanded (1.25f), r + 1.25f);
+
+    // An opaque well hides the shadow under it: only its rim, overlapping the well's edge by a
+    // pixel, is filled, which halves the pixels a cell fills.
+    if (p.wellTop.isOpaque() && p.wellBottom.isOpaque() && bounds.getWidth() > 4.0f && bounds.getHeight() > 4.0f)
+    {
+        juce::Path rim;
+        rim.addRoundedRectangle (bounds.expanded (1.25f), r + 1.25f);
+        rim.addRoundedRectangle (bounds.reduced (1.0f), juce::jmax (0.0f, r - 1.0f));
+        rim.setUsingNonZeroWinding (false);
+        g.fillPath (rim);
+    }
+    else
+    {
+        g.fillRoundedRectangle (bounds.expanded (1.25f), r + 1.25f);
+    }
 
     g.setGradientFill (vertical (p.wellTop, p.wellBottom, bounds));
     g.fillRoundedRectangle (bounds, r);
@@ -131,6 +146,105 @@ void drawArpCoreWell (juce::Graphics& g, Rectangle<float> bounds, const ArpCoreP
 
     g.setColour (p.edgeLine);
     g.drawRoundedRectangle (bounds, r, 0.55f);
+}
+
+namespace
+{
+/*  A step grid paints the same wells, tracks, ticks and labels in every cell on every frame: those
+    are kept as pictures per kind, size, sub-pixel position, labels and palette, each drawn with one
+    blit. Pictures are kept for paints on the message thread into an unscaled context; any other
+    paint draws everything itself. The pictures go when the GUI shuts down.
+*/
+struct KeptPictureKey
+{
+    int kind = 0;
+    std::array<float, 5> geometry {};
+    bool flag = false;
+    std::array<juce::String, 3> labels;
+    ArpCorePalette palette;
+
+    bool operator== (const KeptPictureKey&) const = default;
+};
+
+struct KeptPicture
+{
+    KeptPictureKey key;
+    juce::Image image;
+    juce::uint32 lastUse = 0;
+};
+
+struct KeptPictureCache : private juce::DeletedAtShutdown
+{
+    ~KeptPictureCache() override { clearSingletonInstance(); }
+
+    std::array<KeptPicture, 32> entries;
+    juce::uint32 clock = 0;
+
+    JUCE_DECLARE_SINGLETON_SINGLETHREADED_MINIMAL (KeptPictureCache)
+};
+
+JUCE_IMPLEMENT_SINGLETON (KeptPictureCache)
+
+constexpr int keptPicturePad = 3;
+
+bool canKeepPictures (juce::Graphics& g)
+{
+    return juce::MessageManager::existsAndIsCurrentThread() && g.getInternalContext().getPhysicalPixelScaleFactor() == 1.0f;
+}
+
+/** Draws the picture for key, painting it first when it is not kept yet. painter draws the
+    picture's content with its top-left at (x, y). */
+template <typename Painter>
+void drawKeptPicture (juce::Graphics& g, Rectangle<float> bounds, KeptPictureKey key, Painter&& painter)
+{
+    auto& cache = *KeptPictureCache::getInstance();
+    const auto left = std::floor (bounds.getX()), top = std::floor (bounds.getY());
+    const auto fracX = std::round ((bounds.getX() - left) * 64.0f) / 64.0f;
+    const auto fracY = std::round ((bounds.getY() - top) * 64.0f) / 64.0f;
+    key.geometry = { bounds.getWidth(), bounds.getHeight(), fracX, fracY, key.geometry[4] };
+    ++cache.clock;
+    auto* chosen = &cache.entries[0];
+    bool found = false;
+
+    for (auto& entry : cache.entries)
+    {
+        if (entry.image.isValid() && entry.key == key)
+        {
+            chosen = &entry;
+            found = true;
+            break;
+        }
+
+        if (entry.lastUse < chosen->lastUse)
+            chosen = &entry;
+    }
+
+    if (! found)
+    {
+        const auto pad = keptPicturePad;
+        chosen->image = juce::Image (juce::Image::ARGB, (int) std::ceil (bounds.getWidth() + fracX) + 2 * pad,
+                                     (int) std::ceil (bounds.getHeight() + fracY) + 2 * pad, true, juce::SoftwareImageType());
+        juce::Graphics ig (chosen->image);
+        painter (ig, (float) pad + fracX, (float) pad + fracY);
+        chosen->key = std::move (key);
+    }
+
+    chosen->lastUse = cache.clock;
+    g.drawImageAt (chosen->image, (int) left - keptPicturePad, (int) top - keptPicturePad);
+}
+} // namespace
+
+void drawArpCoreWell (juce::Graphics& g, Rectangle<float> bounds, const ArpCorePalette& p, float r)
+{
+    if (bounds.isEmpty() || ! canKeepPictures (g))
+        return paintArpCoreWellDirect (g, bounds, p, r);
+
+    KeptPictureKey key;
+    key.geometry[4] = r;
+    key.palette = p;
+    drawKeptPicture (g, bounds, std::move (key), [&] (juce::Graphics& ig, float x, float y) {
+        paintArpCoreWellDirect (ig, { x, y, bounds.getWidth(), bounds.getHeight() }, p, r);
+    });
 }
 
 void drawArpCoreCard (juce::Graphics& g, Rectangle<float> bounds, const ArpCorePalette& p, float cut, bool sunken, bool elevated)
@@ -227,17 +341,18 @@ LaneCellGeometry computeLaneCellGeometry (Rectangle<float> cell, float position,
     return geometry;
 }
 
-void drawLaneCell (juce::Graphics& g, Rectangle<float> cell, float position, bool bipolar, bool selected, bool hovered, bool dragging,
-                   const juce::String& topLabel, const juce::String& middleLabel, const juce::String& bottomLabel,
-                   const juce::String& valueText, const ArpCorePalette& p)
+namespace
+{
+/** What a lane cell shows whatever its value: the well, the track, the ticks and the labels. */
+void paintLaneCellBackground (juce::Graphics& g, Rectangle<float> cell, bool bipolar, const juce::String& topLabel,
+                              const juce::String& middleLabel, const juce::String& bottomLabel, const ArpCorePalette& p)
 {
     const auto x = cell.getX(), y = cell.getY(), w = cell.getWidth(), h = cell.getHeight();
-    const auto geo = computeLaneCellGeometry (cell, position, bipolar);
-    const auto accentColour = selected ? p.warmAccent : p.coolAccent;
+    const auto geo = computeLaneCellGeometry (cell, 0.0f, bipolar);
     const auto tx = geo.track.getX(), ty = geo.track.getY(), th = geo.track.getHeight();
-    const auto t0 = geo.travelTop, t1 = geo.travelBottom, cx = geo.centreX, vy = geo.valueY;
+    const auto t0 = geo.travelTop, t1 = geo.travelBottom, cx = geo.centreX;
 
-    drawArpCoreWell (g, box (x + 3.5f, y + 2.0f, w - 7.0f, h - 4.0f), p, 3.0f);
+    paintArpCoreWellDirect (g, box (x + 3.5f, y + 2.0f, w - 7.0f, h - 4.0f), p, 3.0f);
 
     g.setColour (p.castShadow.withMultipliedAlpha (0.82f));
     g.fillRoundedRectangle (box (tx - 2.0f, ty - 2.5f, 13.0f, th + 5.0f), 4.0f);
@@ -248,8 +363,6 @@ void drawLaneCell (juce::Graphics& g, Rectangle<float> cell, float position, boo
 
     g.setColour (withByte (p.coolAccent, 51));
     g.fillRect (Rectangle<float> (cx - 0.65f, t0, 1.3f, t1 - t0));
-    g.setColour (withByte (accentColour, 199));
-    g.fillRect (geo.fill);
 
     for (int i = 0; i <= 8; ++i)
     {
@@ -271,6 +384,38 @@ void drawLaneCell (juce::Graphics& g, Rectangle<float> cell, float position, boo
     for (auto [text, centreY] : { std::pair { &topLabel, t0 }, { &middleLabel, geo.travelMiddle }, { &bottomLabel, t1 } })
         g.drawFittedText (*text, Rectangle<float> (tx + 9.0f, centreY - 5.0f, labelWidth, 10.0f).toNearestInt(),
                           juce::Justification::centredLeft, 1);
+}
+} // namespace
+
+void drawLaneCell (juce::Graphics& g, Rectangle<float> cell, float position, bool bipolar, bool selected, bool hovered, bool dragging,
+                   const juce::String& topLabel, const juce::String& middleLabel, const juce::String& bottomLabel,
+                   const juce::String& valueText, const ArpCorePalette& p)
+{
+    const auto x = cell.getX(), y = cell.getY(), w = cell.getWidth(), h = cell.getHeight();
+    const auto geo = computeLaneCellGeometry (cell, position, bipolar);
+    const auto accentColour = selected ? p.warmAccent : p.coolAccent;
+    const auto cx = geo.centreX, vy = geo.valueY;
+
+    // The value's fill lies inside the track, clear of the ticks and labels, so painting it over
+    // the kept background gives the same pixels as painting it under them.
+    if (cell.isEmpty() || ! canKeepPictures (g))
+    {
+        paintLaneCellBackground (g, cell, bipolar, topLabel, middleLabel, bottomLabel, p);
+    }
+    else
+    {
+        KeptPictureKey key;
+        key.kind = 1;
+        key.flag = bipolar;
+        key.labels = { topLabel, middleLabel, bottomLabel };
+        key.palette = p;
+        drawKeptPicture (g, cell, std::move (key), [&] (juce::Graphics& ig, float px, float py) {
+            paintLaneCellBackground (ig, { px, py, w, h }, bipolar, topLabel, middleLabel, bottomLabel, p);
+        });
+    }
+
+    g.setColour (withByte (accentColour, 199));
+    g.fillRect (geo.fill);
 
     g.setColour (p.castShadow.withMultipliedAlpha (0.86f));
     g.fillPath (makeChamferedRect ({ cx - 13.2f, vy - 8.0f, 26.4f, 20.0f }, 3.2f));

@@ -41,6 +41,9 @@ void drawArpCoreCard (juce::Graphics& g, juce::Rectangle<float> bounds, const Ar
 /** A recessed well with rounded corners. */
 void drawArpCoreWell (juce::Graphics& g, juce::Rectangle<float> bounds, const ArpCorePalette& palette, float cornerSize);
 
+/** The well painted stroke by stroke, as drawArpCoreWell draws it through its kept picture. */
+void paintArpCoreWellDirect (juce::Graphics& g, juce::Rectangle<float> bounds, const ArpCorePalette& palette, float cornerSize);
+
 /** Where a lane cell puts its parts. A cell 43 px high or less has a track of height 0 and
     still has its thumb and value box.
 */

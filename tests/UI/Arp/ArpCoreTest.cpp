@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace
 {
 using namespace OrvaneUI::ArpCore;
@@ -133,6 +135,90 @@ TEST (ArpCoreRoutines, AShortLaneCellKeepsItsThumbAndValueBoxAndABipolarCentreIs
     juce::Graphics g (image);
     drawLaneCell (g, { 0, 0, 60, 43 }, 0.7f, false, false, false, false, "8", "4", "1", "5", ArpCorePalette {});
     EXPECT_GT (image.getPixelAt ((int) shortCell.valueBox.getCentreX() - 8, (int) shortCell.valueBox.getCentreY()).getAlpha(), 200);
+}
+
+/** The largest difference of any channel between two images of one size. */
+int largestDifference (const juce::Image& a, const juce::Image& b)
+{
+    int worst = 0;
+
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+            worst = std::max ({ worst, std::abs (p.getAlpha() - q.getAlpha()), std::abs (p.getRed() - q.getRed()),
+                                std::abs (p.getGreen() - q.getGreen()), std::abs (p.getBlue() - q.getBlue()) });
+        }
+
+    return worst;
+}
+
+TEST (ArpCoreRoutines, AKeptWellMatchesTheWellPaintedStrokeByStrokeAtEverySubPixelPosition)
+{
+    ArpCorePalette light;
+    light.wellTop = Colour (0xFFB8C4CC);
+    light.wellBottom = Colour (0xFFE0E8EE);
+    light.castShadow = Colour (0x55203040);
+
+    for (const auto& palette : { ArpCorePalette {}, light })
+        for (const auto offset : { 0.0f, 0.25f, 0.5f, 0.75f })
+        {
+            const juce::Rectangle<float> well { 4.0f + offset, 3.0f + offset * 0.5f, 55.0f, 146.0f };
+            auto kept = blank (64, 152), direct = blank (64, 152);
+            {
+                juce::Graphics g (kept);
+                drawArpCoreWell (g, well, palette, 3.0f);
+            }
+            {
+                juce::Graphics g (direct);
+                paintArpCoreWellDirect (g, well, palette, 3.0f);
+            }
+            EXPECT_LE (largestDifference (kept, direct), 2) << "offset " << offset;
+        }
+}
+
+TEST (ArpCoreRoutines, ALaneCellNeverShowsAKeptPictureOfOtherLabelsOrAnotherPalette)
+{
+    ArpCorePalette warm;
+    warm.coolAccent = Colour (0xFFE85020);
+    warm.labelDim = Colour (0xFFFFE0A0);
+    warm.wellBottom = Colour (0xFF301008);
+    const ArpCorePalette plain;
+    const juce::Rectangle<float> cell { 1.5f, 0.0f, 62.0f, 150.0f };
+
+    // A context scaled by a hair paints everything itself: the reference pixels. Its glyphs are
+    // drawn as outlines, so these cells carry no text.
+    const auto paintCell = [&] (const ArpCorePalette& palette, bool bipolar, bool reference) {
+        auto image = blank (66, 150);
+        juce::Graphics g (image);
+        g.fillAll (juce::Colours::black);
+
+        if (reference)
+            g.addTransform (juce::AffineTransform::scale (1.0f + 1.0e-6f));
+
+        drawLaneCell (g, cell, 0.6f, bipolar, false, false, false, "", "", "", "", palette);
+        return image;
+    };
+
+    const auto first = paintCell (plain, false, false);
+
+    for (const auto& [palette, bipolar] : { std::pair<const ArpCorePalette*, bool> { &warm, false }, { &plain, true } })
+    {
+        const auto afterFirst = paintCell (*palette, bipolar, false);
+        EXPECT_LE (largestDifference (afterFirst, paintCell (*palette, bipolar, true)), 2) << "bipolar " << bipolar;
+        EXPECT_GT (largestDifference (first, afterFirst), 20);
+    }
+
+    // Only the top label changes: its area must change with it.
+    const auto labelled = [&] (const char* top) {
+        auto image = blank (66, 150);
+        juce::Graphics g (image);
+        drawLaneCell (g, cell, 0.6f, false, false, false, false, top, "0", "-24", "+7", plain);
+        return image.getClippedImage (computeLaneCellGeometry (cell, 0.6f, false).track.toNearestInt().withHeight (10).translated (9, 0).withWidth (24));
+    };
+    const auto before = labelled ("+24");
+    EXPECT_GT (largestDifference (before, labelled ("+12")), 60);
+    EXPECT_EQ (largestDifference (before, labelled ("+24")), 0);
 }
 
 TEST (ArpCoreRoutines, TheHexLatticeDrawsNothingForAnEmptyAreaOrNoIntensity)
