@@ -291,27 +291,32 @@ MasterColours makeDefaultMasterColours()
 
 EqColours makeDefaultEqColours()
 {
-    return { // graphite surfaces
-             C (0xFF13181B), C (0xFF0C1012), C (0xFF1C2124), C (0xFF101417), C (0xFF171C1F),
-             C (0xFF22282C), C (0xFF090C0E), C (0xFF262C30), C (0xFF2E3539), C (0xFF050708),
-             // white lines and text
-             C (0x05FFFFFF), C (0x08FFFFFF), C (0x0AFFFFFF), C (0x0DFFFFFF), C (0x10FFFFFF),
-             C (0x14FFFFFF), C (0x1AFFFFFF), C (0x1FFFFFFF), C (0x26FFFFFF), C (0x2EFFFFFF),
-             C (0x38FFFFFF), C (0x47FFFFFF), C (0x59FFFFFF), C (0x6BFFFFFF), C (0x80FFFFFF),
-             C (0x99FFFFFF), C (0xB3FFFFFF), C (0xCCFFFFFF), C (0xE0FFFFFF), C (0xF2FFFFFF),
-             // ambers and their washes
-             C (0xFFE8AC3C), C (0xFFF5BF55), C (0xFFFFE7B0), C (0xFFF0A535), C (0xFFF6AD3A), C (0xFFF2BD5C),
-             C (0xFFC98A2C), C (0x1AE8AC3C), C (0x33E8AC3C), C (0x59E8AC3C), C (0x80F0A535), C (0x26F6AD3A),
-             C (0x0FF5BF55), C (0x40C98A2C), C (0xB3FFE7B0),
-             // cool greys and blues
-             C (0x859AA6B2), C (0xEB7CC0DC), C (0x143BB4E0), C (0x4D9AA6B2), C (0xFF3BB4E0), C (0x3D7CC0DC),
-             // band hues, their glows and fills
-             C (0xFF3A9DF9), C (0xFFF9A93C), C (0xFFCF5CFB), C (0xFFFCDD22), C (0xFFFFC857),
-             C (0x403A9DF9), C (0x40F9A93C), C (0x40CF5CFB), C (0x40FCDD22), C (0x40FFC857),
-             C (0x1A3A9DF9), C (0x1AF9A93C), C (0x1ACF5CFB), C (0x1AFCDD22), C (0x1AFFC857),
-             // shadows and greys
-             C (0x33000000), C (0x59000000), C (0x80000000), C (0xA6000000), C (0xCC000000),
-             C (0xFF000000), C (0xFF0A0D0F), C (0xFF1A1F22), C (0xFF3A4248), C (0xFF59636B), C (0xFF8A949C) };
+    return { // 0..10 card gradient, outline, highlight, shadow, glow, strip fills, separators, strip lines
+             C (0xFF13181B), C (0xFF0C1012), C (0x16FFFFFF), C (0x0BFFFFFF), C (0x8C000000), C (0xFF1C2124),
+             C (0xFF0E1214), C (0xFF0C1012), C (0xFF0E1315), C (0x13FFFFFF), C (0x0EFFFFFF),
+             // 11..18 graph background, plot gradient, grid, 0 dB line, axis labels
+             C (0xFF080B0C), C (0xFF111517), C (0xFF0B0F11), C (0x0FFFFFFF), C (0x16FFFFFF), C (0x09FFFFFF),
+             C (0x2BFFFFFF), C (0xC7FFFFFF),
+             // 19..23 text steps
+             C (0xEBFFFFFF), C (0xBDFFFFFF), C (0x8FFFFFFF), C (0x80FFFFFF), C (0x4CFFFFFF),
+             // 24..28 amber, its text, pale, glow and tint
+             C (0xFFE8AC3C), C (0xFFF5BF55), C (0xFFFFE7B0), C (0x52FFB43A), C (0x14E8AC3C),
+             // 29..37 tabs, shells, outlines, combo text, readout boxes, switch knob, compact text
+             C (0xFF111517), C (0xFF171C1F), C (0xFF090C0D), C (0x1CFFFFFF), C (0xDBFFFFFF), C (0xFF0B0E10),
+             C (0x29FFFFFF), C (0xFFFFF0CF), C (0xE6FFFFFF),
+             // 38..47 knob cap, body, shadow, ticks, arc, pointer, end dot
+             C (0xFF2A2D30), C (0xFF0A0C0E), C (0xFF8D9094), C (0xFF121518), C (0xB2000000), C (0x38FFFFFF),
+             C (0x73000000), C (0xFFF0A535), C (0xFFF6AD3A), C (0xCCFFFFFF),
+             // 48..58 spectra, curves and handles
+             C (0x859AA6B2), C (0x3D7E8994), C (0xEB7CC0DC), C (0x4CFFFFFF), C (0x143BB4E0), C (0xEB7CC0DC),
+             C (0x9EC2C5C9), C (0xFFFFF0D4), C (0x3DFFD99E), C (0xFFFFFFFF), C (0x8C000000),
+             // 59..64 bands 1 to 6
+             C (0xFF3A9DF9), C (0xFF909196), C (0xFFF9A93C), C (0xFFCF5CFB), C (0xFFFCDD22), C (0xFF96999C),
+             // 65..67 badges and the bypass veil
+             C (0xFFFFC857), C (0xFFE8AC3C), C (0x8C080B0C),
+             // 68..76 emblem, wordmark and subtitle
+             C (0xFFF3C46C), C (0xFF9A5A1C), C (0xFF8E9398), C (0xFF1B1F23), C (0xFFE4E6E8), C (0xFF8F9399),
+             C (0xFFF2BD5C), C (0xFFC98A2C), C (0xC7FFFFFF) };
 }
 
 MasterDetailColours makeDefaultMasterDetailColours()

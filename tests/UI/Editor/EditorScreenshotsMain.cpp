@@ -20,6 +20,7 @@
 #include "UI/NoteDna/NoteDnaPanel.h"
 #include "UI/Foundation/SkinCatalogue.h"
 #include "UI/FX/FxSheet.h"
+#include "UI/FX/OrvaneEqSheet.h"
 #include "UI/Oscillator/AtlasSheet.h"
 #include "UI/Oscillator/OscillatorPanelSheet.h"
 #include "UI/Oscillator/OscillatorSheet.h"
@@ -835,6 +836,17 @@ int main (int argc, char** argv)
         if (! writePng (orvane::test::paintEnvelopeDisplaySheet (skin), envelopes))
         {
             std::cerr << "cannot write " << envelopes.getFullPathName() << "\n";
+            return 1;
+        }
+
+        ++written;
+
+        // The ORVANE EQ's drawing kit.
+        const auto eqVisuals = folder.getChildFile (skin.id.replaceCharacter ('.', '-') + "-fx-eq-visuals.png");
+
+        if (! writePng (orvane::test::paintOrvaneEqVisualsSheet (skin), eqVisuals))
+        {
+            std::cerr << "cannot write " << eqVisuals.getFullPathName() << "\n";
             return 1;
         }
 
