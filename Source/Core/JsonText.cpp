@@ -72,8 +72,35 @@ namespace
         out.write (text, (size_t) (end - text));
     }
 
-    void writeValue (juce::MemoryOutputStream& out, const juce::var& value)
+    /** Single-line when indent is negative; otherwise one member or element a line, CR LF
+        line ends, two blanks per level, starting at indent levels.
+    */
+    void writeValue (juce::MemoryOutputStream& out, const juce::var& value, int indent)
     {
+        const auto multiLine = indent >= 0;
+        const auto newLine = [&out] (int level)
+        {
+            out << "\r\n";
+            for (int i = 0; i < level; ++i)
+                out << "  ";
+        };
+
+        // Between items of an array or object: ", " on one line, "," and a new line otherwise.
+        const auto separate = [&] (bool first)
+        {
+            if (multiLine)
+            {
+                if (! first)
+                    out << ',';
+
+                newLine (indent + 1);
+            }
+            else if (! first)
+            {
+                out << ", ";
+            }
+        };
+
         if (value.isString())
         {
             writeString (out, value.toString());
@@ -96,11 +123,12 @@ namespace
 
             for (int i = 0; i < array->size(); ++i)
             {
-                if (i > 0)
-                    out << ", ";
-
-                writeValue (out, array->getReference (i));
+                separate (i == 0);
+                writeValue (out, array->getReference (i), multiLine ? indent + 1 : -1);
             }
+
+            if (multiLine && ! array->isEmpty())
+                newLine (indent);
 
             out << ']';
         }
@@ -111,14 +139,15 @@ namespace
 
             for (const auto& property : object->getProperties())
             {
-                if (! first)
-                    out << ", ";
-
+                separate (first);
                 first = false;
                 writeString (out, property.name.toString());
                 out << ": ";
-                writeValue (out, property.value);
+                writeValue (out, property.value, multiLine ? indent + 1 : -1);
             }
+
+            if (multiLine && ! first)
+                newLine (indent);
 
             out << '}';
         }
@@ -700,7 +729,14 @@ namespace
 juce::String toSingleLineText (const juce::var& value)
 {
     juce::MemoryOutputStream out;
-    writeValue (out, value);
+    writeValue (out, value, -1);
+    return out.toUTF8();
+}
+
+juce::String toMultiLineText (const juce::var& value)
+{
+    juce::MemoryOutputStream out;
+    writeValue (out, value, 0);
     return out.toUTF8();
 }
 

@@ -22,6 +22,12 @@ namespace orvane::json
 */
 juce::String toSingleLineText (const juce::var& value);
 
+/** The same values and escapes as toSingleLineText, one member or element a line: CR LF line
+    ends, two blanks of indent per level, empty arrays and objects as [] and {}. Texts that are
+    compared (the Forge's) are written in this form, so equal values give equal texts.
+*/
+juce::String toMultiLineText (const juce::var& value);
+
 /** True for a JSON object (JUCE's var::isObject is true for arrays as well). */
 inline bool isObject (const juce::var& value) noexcept
 {

@@ -22,15 +22,20 @@ std::optional<Record> popFront (std::deque<Record>& queue)
 
 int32_t ForgeExchange::submitGeneration (ForgeGenerationJob job)
 {
-    job.request = ++requestCounter;
-    job.generation = generation.load();
-    const auto request = job.request;
-    const auto target = job.target;
-
     // Replaced records leave the lock before they are freed.
     std::deque<ForgeGenerationJob> dropped;
+    int32_t request = 0;
     {
         const std::lock_guard<std::mutex> sl (lock);
+
+        // Checked under the lock the reset empties the queues under, so no job of the old
+        // epoch is queued after it.
+        if (resetInProgress.load())
+            return 0;
+
+        request = job.requestId = ++requestCounter;
+        job.epoch = epoch.load();
+        const auto target = job.target;
         const auto kindOf = [] (const ForgeGenerationJob& queued) { return queued.target; };
 
         for (auto* queue : { &generationJobs, &generationResults })
@@ -46,12 +51,12 @@ int32_t ForgeExchange::submitGeneration (ForgeGenerationJob job)
     return request;
 }
 
-void ForgeExchange::startNewGeneration()
+void ForgeExchange::startNewEpoch()
 {
     std::deque<ForgeGenerationJob> droppedJobs, droppedResults;
 
     const std::lock_guard<std::mutex> sl (lock);
-    ++generation;
+    ++epoch;
     droppedJobs.swap (generationJobs);
     droppedResults.swap (generationResults);
 }

@@ -22,7 +22,8 @@ Iterator coalesceForgeRequests (Iterator first, Iterator last, int32_t newKind, 
 void eraseMutationJobsOf (std::deque<ForgeMutationJob>& queue, int oscillator);
 
 /*  The queues between the processor and its Forge worker: generation jobs and results,
-    mutation (DNA-flux) jobs and results, the request counter and the Forge generation.
+    mutation (DNA-flux) jobs and results, the request counter, the Forge epoch and the flag of
+    a running Forge reset.
 
     The queues share one short lock of their own, held only while records are moved in or out;
     nothing is rendered, built, published or freed under it. Records leaving the queues are
@@ -35,19 +36,24 @@ class ForgeExchange
 {
 public:
     //==============================================================================
-    /** Numbers the job (++request counter), stamps the current generation, drops the queued
-        jobs and results that share an oscillator with it, and queues it. Returns the request
-        number.
+    /** Numbers the job (++request counter), stamps the current epoch, drops the queued jobs
+        and results that share an oscillator with it, and queues it. Returns the request
+        number, or 0 with nothing queued while a Forge reset runs.
     */
     int32_t submitGeneration (ForgeGenerationJob job);
 
-    /** A new generation: every queued generation job and result is dropped, and results of
-        jobs already being rendered will not be installed. Restores and the Forge page's reset.
+    /** A new epoch: every queued generation job and result is dropped, and results of jobs
+        already being rendered will not be installed. Restores and the Forge reset.
     */
-    void startNewGeneration();
+    void startNewEpoch();
 
-    int32_t getGeneration() const noexcept { return generation.load(); }
+    int32_t getEpoch() const noexcept { return epoch.load(); }
     int32_t getRequestCounter() const noexcept { return requestCounter.load(); }
+
+    /** Raises the reset flag; false when a reset is already running. */
+    bool beginReset() noexcept { return ! resetInProgress.exchange (true); }
+    void endReset() noexcept { resetInProgress.store (false); }
+    bool isResetInProgress() const noexcept { return resetInProgress.load(); }
 
     /** Replaces any queued mutation job of the job's oscillator by the job. */
     void replaceMutationJob (ForgeMutationJob job);
@@ -66,7 +72,7 @@ public:
     /** At most one generation result and one mutation result, oldest first. Message thread. */
     struct Results
     {
-        std::optional<ForgeGenerationJob> generation;
+        std::optional<ForgeGenerationJob> render;
         std::optional<ForgeMutationJob> mutation;
     };
 
@@ -85,5 +91,6 @@ private:
     std::deque<ForgeMutationJob> mutationJobs, mutationResults;           // guarded by lock
 
     std::atomic<int32_t> requestCounter { 0 };
-    std::atomic<int32_t> generation { 1 };
+    std::atomic<int32_t> epoch { 1 };
+    std::atomic<bool> resetInProgress { false };
 };

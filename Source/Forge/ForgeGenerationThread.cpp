@@ -3,6 +3,28 @@
 #include "ForgeSnapshotRender.h"
 #include "Wavetables/WavetableMutation.h"
 
+namespace
+{
+#if ORVANE_TEST_SEAMS
+std::atomic<ForgeGenerationThread::FrameHook> frameHook { nullptr };
+#endif
+
+void runFrameHook()
+{
+#if ORVANE_TEST_SEAMS
+    if (auto* hook = frameHook.load())
+        hook();
+#endif
+}
+} // namespace
+
+#if ORVANE_TEST_SEAMS
+void ForgeGenerationThread::setFrameHookForTesting (FrameHook hook) noexcept
+{
+    frameHook.store (hook);
+}
+#endif
+
 ForgeGenerationThread::ForgeGenerationThread()
     : juce::Thread ("ORVANE Forge Generator")
 {
@@ -20,30 +42,94 @@ void ForgeGenerationThread::stop()
     waitForThreadToExit (-1);
 }
 
-bool ForgeGenerationThread::renderJob (ForgeGenerationJob& job, const std::function<bool()>& shouldAbandon)
+void ForgeGenerationThread::wake()
 {
-    if (job.mutation.has_value())
+    restartIfLeft();
+    notify();
+}
+
+void ForgeGenerationThread::restartIfLeft()
+{
+    if (restartPending.load() && ! isThreadRunning() && restartPending.exchange (false))
+        startThread (juce::Thread::Priority::normal);
+}
+
+ForgeGenerationThread::ResetResult ForgeGenerationThread::reset (int timeoutMs)
+{
+    jassert (exchange != nullptr);
+
+    if (! exchange->beginReset())
+        return ResetResult::alreadyRunning;
+
+    exchange->startNewEpoch();
+    signalThreadShouldExit();
+    notify();
+
+    auto result = ResetResult::done;
+
+    if (waitForThreadToExit (timeoutMs))
     {
-        job.table = renderForgeSnapshotMutation (job.snapshot, *job.mutation, job.target, defaultForgeQuality, shouldAbandon);
-        return ! (shouldAbandon && shouldAbandon());
+        restartPending.store (false);
+        startThread (juce::Thread::Priority::normal);
+    }
+    else
+    {
+        restartPending.store (true);
+        result = ResetResult::workerBusy;
     }
 
-    job.frames = renderForgeSnapshotFrames (job.snapshot, forgeTableFrames, defaultForgeQuality, shouldAbandon);
-    return job.frames.getNumSamples() > 0;
+    exchange->endReset();
+    return result;
+}
+
+bool ForgeGenerationThread::renderJob (ForgeGenerationJob& job, const std::function<bool()>& shouldAbandon)
+{
+    const auto abandon = [&shouldAbandon]
+    {
+        runFrameHook();
+        return shouldAbandon && shouldAbandon();
+    };
+
+    if (job.mutation.has_value())
+    {
+        job.table = renderForgeSnapshotMutation (job.snapshot, *job.mutation, job.target, defaultForgeQuality, abandon);
+        return job.table != nullptr && ! (shouldAbandon && shouldAbandon());
+    }
+
+    job.renderedSamples = renderForgeSnapshotFrames (job.snapshot, forgeTableFrames, defaultForgeQuality, abandon);
+
+    if (job.renderedSamples.getNumSamples() == 0 || (shouldAbandon && shouldAbandon()))
+        return false;
+
+    // The levels are built here, so that the message thread only swaps the table in.
+    const auto* samples = job.renderedSamples.getReadPointer (0);
+    auto table = std::make_shared<WavetableSet>();
+
+    if (! table->loadFramesNamedUtf8 ({ samples, samples + job.renderedSamples.getNumSamples() }, getLiveForgeTableName (job.target)))
+        return false;
+
+    job.table = std::move (table);
+    return true;
 }
 
 bool ForgeGenerationThread::runOneJob()
 {
+    if (threadShouldExit())
+        return false;
+
     if (auto job = exchange->takeGenerationJob())
     {
-        const auto generation = job->generation;
-        const auto isSuperseded = [this, generation] { return threadShouldExit() || generation != exchange->getGeneration(); };
+        const auto epoch = job->epoch;
+        const auto isSuperseded = [this, epoch] { return threadShouldExit() || epoch != exchange->getEpoch(); };
 
         if (! isSuperseded() && renderJob (*job, isSuperseded) && ! isSuperseded())
             exchange->pushGenerationResult (std::move (*job));
 
         return true;
     }
+
+    if (threadShouldExit())
+        return false;
 
     if (auto job = exchange->takeMutationJob())
     {

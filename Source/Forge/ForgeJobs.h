@@ -49,18 +49,19 @@ struct ForgeSnapshotMutation
     float density = 0.0f, decay = 0.0f, gain = 0.0f;
 };
 
-/** A Forge table request, and the same record coming back with the rendered frames or a
-    finished table. A request with a mutation comes back with the mutated table (or none when
-    the mutation could not be made).
+/** A Forge table request, and the same record coming back with its rendered frames and the
+    finished table built from them (named after the target, with its band-limited levels), so
+    that installing it only swaps pointers. A request with a mutation comes back with the
+    mutated table.
 */
 struct ForgeGenerationJob
 {
     ForgePresetSnapshot snapshot;
     std::optional<ForgeSnapshotMutation> mutation;
     int32_t target = 0;
-    int32_t request = 0;           // the commit's number
-    int32_t generation = 0;        // the Forge generation at the commit
-    juce::AudioBuffer<float> frames;
+    int32_t requestId = 0;         // the commit's number
+    int32_t epoch = 0;             // the Forge epoch at the commit
+    juce::AudioBuffer<float> renderedSamples;
     std::shared_ptr<WavetableSet> table;
 };
 

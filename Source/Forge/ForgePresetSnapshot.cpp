@@ -2,6 +2,7 @@
 
 #include "Core/JsonText.h"
 
+#include <cmath>
 #include <limits>
 
 namespace
@@ -35,8 +36,106 @@ std::pair<float, float> orderedRange (float start, float end)
     end = juce::jlimit (0.0f, 1.0f, end);
     return { juce::jmin (start, end), juce::jmax (start, end) };
 }
+
+/** A number of the parsed text, or none when the property is missing, not a number or not
+    finite as a 32-bit float (a text may say 1e999, or 1e300).
+*/
+std::optional<double> finiteNumber (const juce::var& object, const juce::Identifier& key)
+{
+    const auto* dynamic = object.getDynamicObject();
+
+    if (dynamic == nullptr || ! dynamic->hasProperty (key))
+        return std::nullopt;
+
+    const auto& value = dynamic->getProperty (key);
+
+    if (! (value.isInt() || value.isInt64() || value.isDouble() || value.isBool()))
+        return std::nullopt;
+
+    const auto number = (double) value;
+
+    if (! std::isfinite (number) || std::abs (number) > (double) std::numeric_limits<float>::max())
+        return std::nullopt;
+
+    return number;
+}
+
+int32_t toInt32 (double number) noexcept
+{
+    return (int32_t) juce::jlimit ((double) std::numeric_limits<int32_t>::min(), (double) std::numeric_limits<int32_t>::max(), number);
+}
 } // namespace
 
+//==============================================================================
+juce::var tweakToVar (const ParameterSnapshotEntry& tweak)
+{
+    auto* object = new juce::DynamicObject();
+    object->setProperty ("id", tweak.id);
+
+    if (tweak.key.isNotEmpty())
+        object->setProperty ("key", tweak.key);
+
+    object->setProperty ("value", (double) tweak.value);
+    return juce::var (object);
+}
+
+std::optional<ParameterSnapshotEntry> tweakFromVar (const juce::var& json, int32_t schemaVersion)
+{
+    ParameterSnapshotEntry tweak;
+    tweak.schemaVersion = schemaVersion;
+
+    if (! orvane::json::isObject (json))
+        return tweak;
+
+    if (json.hasProperty ("value") && ! finiteNumber (json, "value").has_value())
+        return std::nullopt;
+
+    tweak.id = toInt32 (finiteNumber (json, "id").value_or (-1.0));
+    tweak.key = json.getProperty ("key", {}).toString();
+    tweak.value = (float) finiteNumber (json, "value").value_or (0.0);
+    return tweak;
+}
+
+//==============================================================================
+juce::var ForgeCorner::toJson() const
+{
+    auto* object = new juce::DynamicObject();
+    object->setProperty ("recipe", recipe);
+
+    juce::Array<juce::var> list;
+
+    for (const auto& tweak : tweaks)
+        list.add (tweakToVar (tweak));
+
+    object->setProperty ("tweaks", list);
+    return juce::var (object);
+}
+
+ForgeCorner ForgeCorner::fromJson (const juce::var& json, int32_t schemaVersion)
+{
+    ForgeCorner corner;
+
+    if (! orvane::json::isObject (json))
+        return corner;
+
+    corner.recipe = json.getProperty ("recipe", {}).toString();
+
+    if (const auto* list = json["tweaks"].getArray())
+    {
+        for (const auto& element : *list)
+        {
+            if ((int) corner.tweaks.size() >= maxTweaksPerCorner)
+                break;
+
+            if (auto tweak = tweakFromVar (element, schemaVersion))
+                corner.tweaks.push_back (std::move (*tweak));
+        }
+    }
+
+    return corner;
+}
+
+//==============================================================================
 juce::var ForgePresetSnapshot::toJson() const
 {
     auto* body = new juce::DynamicObject();
@@ -53,27 +152,7 @@ juce::var ForgePresetSnapshot::toJson() const
     juce::Array<juce::var> cornerList;
 
     for (const auto& corner : corners)
-    {
-        auto* cornerObject = new juce::DynamicObject();
-        cornerObject->setProperty ("recipe", corner.recipe);
-
-        juce::Array<juce::var> tweakList;
-
-        for (const auto& tweak : corner.tweaks)
-        {
-            auto* tweakObject = new juce::DynamicObject();
-            tweakObject->setProperty ("id", tweak.id);
-
-            if (tweak.key.isNotEmpty())
-                tweakObject->setProperty ("key", tweak.key);
-
-            tweakObject->setProperty ("value", (double) tweak.value);
-            tweakList.add (juce::var (tweakObject));
-        }
-
-        cornerObject->setProperty ("tweaks", tweakList);
-        cornerList.add (juce::var (cornerObject));
-    }
+        cornerList.add (corner.toJson());
 
     body->setProperty ("corners", cornerList);
 
@@ -82,62 +161,38 @@ juce::var ForgePresetSnapshot::toJson() const
     return juce::var (root);
 }
 
+juce::String ForgePresetSnapshot::toText() const
+{
+    return orvane::json::toMultiLineText (toJson());
+}
+
+juce::String ForgePresetSnapshot::toSingleLineText() const
+{
+    return orvane::json::toSingleLineText (toJson());
+}
+
 ForgePresetSnapshot ForgePresetSnapshot::fromJson (const juce::var& json)
 {
-    using orvane::json::toClampedNumber;
-
     ForgePresetSnapshot snapshot;
-    const auto body = json.getProperty (rootKey, {});
+    const auto body = orvane::json::isObject (json) ? json.getProperty (rootKey, {}) : juce::var();
 
-    if (! json.isObject() || ! body.isObject())
+    if (! orvane::json::isObject (body))
         return snapshot;
 
-    // Every number is read within its field's range, so that a hostile or damaged text can
-    // neither overflow a conversion nor carry infinities into the generator.
-    const auto unit = [&body] (const char* key, double fallback)
-    {
-        return (float) toClampedNumber (body.getProperty (key, {}), 0.0, 1.0, fallback);
-    };
-
-    constexpr auto int32Lowest = (double) std::numeric_limits<int32_t>::min();
-    constexpr auto int32Highest = (double) std::numeric_limits<int32_t>::max();
-    constexpr auto floatLargest = (double) std::numeric_limits<float>::max();
-
     snapshot.presetName = body.getProperty ("presetName", {}).toString();
-    snapshot.xyPadX = unit ("xyPadX", 0.0);
-    snapshot.xyPadY = unit ("xyPadY", 0.0);
-    snapshot.snapshotSchemaVersion = body.hasProperty ("snapshotSchemaVersion")
-                                         ? (int32_t) toClampedNumber (body["snapshotSchemaVersion"], int32Lowest, int32Highest, 1.0)
-                                         : 1;
+    snapshot.xyPadX = (float) finiteNumber (body, "xyPadX").value_or (0.0);
+    snapshot.xyPadY = (float) finiteNumber (body, "xyPadY").value_or (0.0);
+    snapshot.snapshotSchemaVersion = toInt32 (finiteNumber (body, "snapshotSchemaVersion").value_or (1.0));
     snapshot.finishMode = finishModeFromText (body.getProperty ("finishMode", "standard").toString());
 
-    const auto [start, end] = orderedRange (unit ("zStart", 0.0), unit ("zEnd", 1.0));
+    const auto [start, end] = orderedRange ((float) finiteNumber (body, "zStart").value_or (0.0),
+                                            (float) finiteNumber (body, "zEnd").value_or (1.0));
     snapshot.zStart = start;
     snapshot.zEnd = end;
 
     if (const auto* cornerList = body["corners"].getArray())
-    {
         for (int c = 0; c < juce::jmin (numCorners, cornerList->size()); ++c)
-        {
-            const auto& cornerVar = cornerList->getReference (c);
-            auto& corner = snapshot.corners[(size_t) c];
-            corner.recipe = cornerVar.getProperty ("recipe", {}).toString();
-
-            if (const auto* tweakList = cornerVar["tweaks"].getArray())
-            {
-                const auto count = juce::jmin (maxTweaksPerCorner, tweakList->size());
-                corner.tweaks.reserve ((size_t) count);
-
-                for (int t = 0; t < count; ++t)
-                {
-                    const auto& tweakVar = tweakList->getReference (t);
-                    corner.tweaks.push_back ({ (int32_t) toClampedNumber (tweakVar.getProperty ("id", {}), int32Lowest, int32Highest, 0.0),
-                                              tweakVar.getProperty ("key", {}).toString(),
-                                              (float) toClampedNumber (tweakVar.getProperty ("value", {}), -floatLargest, floatLargest, 0.0) });
-                }
-            }
-        }
-    }
+            snapshot.corners[(size_t) c] = ForgeCorner::fromJson (cornerList->getReference (c), snapshot.snapshotSchemaVersion);
 
     return snapshot;
 }

@@ -24,9 +24,10 @@ FrameLevelOptions finishOptions (ForgeFinishMode mode) noexcept
     return FrameLevelOptions::standard();
 }
 
-float limit01 (float value) noexcept
+/** A value from outside that is not finite counts as missing. */
+float finiteOr (float value, float missing) noexcept
 {
-    return std::isnan (value) ? 0.0f : juce::jlimit (0.0f, 1.0f, value);
+    return std::isfinite (value) ? value : missing;
 }
 } // namespace
 
@@ -41,21 +42,18 @@ juce::AudioBuffer<float> renderForgeSnapshotFrames (const ForgePresetSnapshot& s
     {
         const auto& corner = snapshot.corners[c];
         corners[c] = createForgeGenerator (corner.recipe);
-
-        std::vector<IGenerator::ParameterSnapshot> tweaks;
-        for (const auto& tweak : corner.tweaks)
-            tweaks.push_back ({ tweak.id, tweak.key, tweak.value, snapshot.snapshotSchemaVersion });
-
-        corners[c]->setParametersFromSnapshots (tweaks);
+        corners[c]->setParametersFromSnapshots (corner.tweaks);     // skips values that are not finite
         cornerFrames[c].setSize (1, frameSize);
     }
 
-    const auto z0 = limit01 (snapshot.zStart);
-    const auto z1 = limit01 (snapshot.zEnd);
+    const auto z0 = juce::jlimit (0.0f, 1.0f, finiteOr (snapshot.zStart, 0.0f));
+    const auto z1 = juce::jlimit (0.0f, 1.0f, finiteOr (snapshot.zEnd, 1.0f));
     const auto lo = std::min (z0, z1);
     const auto hi = std::max (z0, z1);
-    const auto x = snapshot.xyPadX;
-    const auto y = snapshot.xyPadY;
+
+    // The pad position is used as it is: the page keeps it within 0..1.
+    const auto x = finiteOr (snapshot.xyPadX, 0.0f);
+    const auto y = finiteOr (snapshot.xyPadY, 0.0f);
     const auto options = finishOptions (snapshot.finishMode);
     FrameConditioningOptions cornerOptions;
     cornerOptions.quality = quality;
@@ -118,4 +116,16 @@ std::shared_ptr<WavetableSet> renderForgeSnapshotMutation (const ForgePresetSnap
         mutated->name = getLiveForgeTableName (target);
 
     return mutated;
+}
+
+std::shared_ptr<WavetableSet> makeInitialForgeTable (int oscillator)
+{
+    juce::AudioBuffer<float> frame (1, frameSize);
+    frame.clear();
+    createForgeGenerator ("Classic Saw")->renderFrame (0.0f, frame);
+
+    const auto* samples = frame.getReadPointer (0);
+    auto table = std::make_shared<WavetableSet>();
+    table->loadFramesNamedUtf8 ({ samples, samples + frameSize }, oscillator == 1 ? "Forge 1" : "Forge 2");
+    return table;
 }

@@ -35,3 +35,8 @@ juce::AudioBuffer<float> renderForgeSnapshotFrames (const ForgePresetSnapshot& s
 std::shared_ptr<WavetableSet> renderForgeSnapshotMutation (const ForgePresetSnapshot& snapshot, const ForgeSnapshotMutation& mutation,
                                                            int32_t target, int quality = defaultForgeQuality,
                                                            const std::function<bool()>& shouldAbandon = {});
+
+/** The live Forge table an oscillator (1 or 2) plays before its first Forge result: one frame
+    of the "Classic Saw" recipe at morph position 0, named "Forge 1" or "Forge 2".
+*/
+std::shared_ptr<WavetableSet> makeInitialForgeTable (int oscillator);

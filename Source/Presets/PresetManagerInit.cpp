@@ -40,7 +40,7 @@ juce::String makeInitForgeText()
     for (auto& corner : snapshot.corners)
         corner = { "Classic Saw", {} };
 
-    return juce::JSON::toString (snapshot.toJson(), false, 15);
+    return snapshot.toText();
 }
 
 /** Removes modules from the front until the chain is empty or the engine takes no more. */

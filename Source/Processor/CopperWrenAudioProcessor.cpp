@@ -42,7 +42,7 @@ CopperWrenAudioProcessor::CopperWrenAudioProcessor()
         [this] (int slot) { return getWavetableSetForSlot (slot); },
         [this] { publishOscillatorWavetables(); },
         [this] { sendChangeMessage(); },
-        [this] { forgeThread->notify(); },
+        [this] { forgeThread->wake(); },
         {} });
 
     reactions = std::make_unique<ParameterReactions> (parameters, stateLoadGuard, stateRevision, ParameterReactions::Callbacks {
@@ -322,6 +322,7 @@ void CopperWrenAudioProcessor::timerCallback()
     reactions->performPendingReactions();
     wavetables.publisher.publishPendingRequest();
     oscillatorState->timerTick (juce::Time::getMillisecondCounter());
+    forgeThread->restartIfLeft();
     stateServices->timerTick();
 }
 

@@ -173,6 +173,7 @@ public:
     SampleToWavetableJobs& getSampleToWavetableJobs() noexcept { return *sampleToWavetableJobs; }
     OscillatorSideState& getOscillatorState() noexcept { return *oscillatorState; }
     const OscillatorSideState& getOscillatorState() const noexcept { return *oscillatorState; }
+    ForgeGenerationThread& getForgeThread() noexcept { return *forgeThread; }
     MidiLearnManager* getMidiLearnManager() noexcept { return midiLearn.get(); }
     const MidiLearnManager* getMidiLearnManager() const noexcept { return midiLearn.get(); }
     StateServices& getStateServices() noexcept { return *stateServices; }

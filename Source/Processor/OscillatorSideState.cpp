@@ -1,6 +1,7 @@
 #include "OscillatorSideState.h"
 
 #include "Core/JsonText.h"
+#include "Forge/ForgeSnapshotRender.h"
 #include "Parameters/FxParameterState.h"
 #include "Platform/FileAccess.h"
 #include "Processor/State/ParameterReaders.h"
@@ -58,6 +59,7 @@ OscillatorSideState::OscillatorSideState (juce::AudioProcessorValueTreeState& st
             propertyIds[(size_t) oscillator - 1][i] = prefix + propertySuffixes[i];
 
         forgeModeValues[(size_t) oscillator - 1] = parameters.getRawParameterValue ("osc" + juce::String (oscillator) + "_forge_mode");
+        at (oscillator).liveForgeTable = makeInitialForgeTable (oscillator);
     }
 }
 
@@ -121,7 +123,11 @@ int OscillatorSideState::commitForgeToOscillator (const ForgePresetSnapshot& sna
     if (target < forgeTargetOscillator1 || target > forgeTargetBoth)
         return 0;
 
-    const auto json = juce::JSON::toString (snapshot.toJson());
+    // Refused while a Forge reset runs, before anything is written.
+    if (exchange.isResetInProgress())
+        return 0;
+
+    const auto json = snapshot.toText();
 
     for (int oscillator = 1; oscillator <= numOscillators; ++oscillator)
     {
@@ -234,7 +240,7 @@ bool OscillatorSideState::loadForgePresetIntoOscillator (const juce::File& file,
     for (const auto& id : { "OSC" + n + "_ENGINE_TYPE", "osc" + n + "_forge_mode" })
         orvane::params::setParameterPlainValueClamped (parameters, id, 1.0f);
 
-    setOscillatorForgeJson (oscillator, juce::JSON::toString (json));
+    setOscillatorForgeJson (oscillator, orvane::json::toMultiLineText (json));
     runForgeSyncStage();
     callbacks.sendChangeMessage();
     return true;
@@ -456,31 +462,20 @@ void OscillatorSideState::timerTick (uint32_t nowMs)
 {
     auto results = exchange.takeResults();
 
-    if (auto& generation = results.generation)
+    // A result committed before the last restore or Forge reset belongs to a state that no
+    // longer exists. The worker built the table: installing it only swaps pointers.
+    if (auto& render = results.render; render && render->epoch == exchange.getEpoch() && render->table != nullptr)
     {
-        // A result committed before the last restore or Forge reset belongs to a state that
-        // no longer exists.
-        if (generation->generation == exchange.getGeneration())
-        {
-            if (generation->table != nullptr)
-            {
-                // A mutated Forge table keeps its seed, so a re-apply renders it again.
-                if (generation->mutation.has_value())
-                    for (int oscillator = 1; oscillator <= numOscillators; ++oscillator)
-                        if (targetIncludes (generation->target, oscillator))
-                            parameters.state.setProperty (propertyId (oscillator, Property::forgeMutateSeed),
-                                                          (juce::int64) generation->mutation->seed, nullptr);
+        // A mutated Forge table keeps its seed, so a re-apply renders it again.
+        if (render->mutation.has_value())
+            for (int oscillator = 1; oscillator <= numOscillators; ++oscillator)
+                if (targetIncludes (render->target, oscillator))
+                    parameters.state.setProperty (propertyId (oscillator, Property::forgeMutateSeed),
+                                                  (juce::int64) render->mutation->seed, nullptr);
 
-                publishLiveForgeWavetable (std::move (generation->table), generation->target);
-            }
-            else
-            {
-                installLiveForgeTable (generation->frames, generation->target);
-            }
-
-            lastAppliedForgeRequest = generation->request;
-            callbacks.sendChangeMessage();
-        }
+        publishLiveForgeWavetable (std::move (render->table), render->target);
+        lastAppliedForgeRequest = render->requestId;
+        callbacks.sendChangeMessage();
     }
 
     if (auto& mutation = results.mutation; mutation && mutation->result != nullptr && isOscillator (mutation->oscillator))
@@ -630,7 +625,7 @@ void OscillatorSideState::queueDnaFluxMutation (int oscillator, const DnaFluxReq
     else
         source = callbacks.getWavetableSetForSlot (juce::jmax (0, (int) parameterValue (oscillator, Parameter::wavetable).value_or (1.0f) - 1));
 
-    // With no Forge table yet (or a mutated flag without its table) flux mutates Basic Shapes.
+    // A mutated flag without its table (or no table at all in the slot) mutates Basic Shapes.
     if (source == nullptr)
         source = callbacks.getWavetableSetForSlot (0);
 

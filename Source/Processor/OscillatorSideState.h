@@ -67,7 +67,8 @@ public:
     // The Forge.
 
     /** Makes the snapshot oscillator 1's, 2's or both oscillators' (target 1, 2, 3) recipe,
-        stores its JSON and queues its table; returns the request number, 0 for another target.
+        stores its JSON and queues its table; returns the request number. 0, with nothing
+        written or queued, for another target or while a Forge reset runs.
     */
     int commitForgeToOscillator (const ForgePresetSnapshot& snapshot, int target);
 
@@ -101,7 +102,7 @@ public:
     static constexpr juce::int64 maxForgePresetBytes = orvane::json::defaultMaxLength;
 
     /** A restore or Forge reset: work queued for the old state is never installed. */
-    void cancelPendingForgeWork() { exchange.startNewGeneration(); }
+    void cancelPendingForgeWork() { exchange.startNewEpoch(); }
 
     ForgePresetSnapshot getForgeSnapshot (int oscillator) const;
     int32_t getLastAppliedForgeRequest() const noexcept { return lastAppliedForgeRequest; }

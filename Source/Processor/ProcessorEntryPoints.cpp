@@ -4,6 +4,7 @@
 #include "ProcessorStateServices.h"
 #include "RorizorozChainState.h"
 #include "SampleToWavetableJobs.h"
+#include "Forge/ForgeGenerationThread.h"
 #include "Processor/Modulation/OrvaneEqInstances.h"
 
 CopperWrenAudioProcessor& ProcessorEntryPoints::processor() noexcept { return static_cast<CopperWrenAudioProcessor&> (*this); }
@@ -129,6 +130,12 @@ SampleToWavetableStatus ProcessorEntryPoints::getSampleToWavetableStatus (int os
 
 //==============================================================================
 int ProcessorEntryPoints::commitForgeToOscillator (const ForgePresetSnapshot& recipe, int target) { return processor().getOscillatorState().commitForgeToOscillator (recipe, target); }
+int32_t ProcessorEntryPoints::getForgeLastAppliedRequestId() const { return processor().getOscillatorState().getLastAppliedForgeRequest(); }
+bool ProcessorEntryPoints::resetForge()
+{
+    return processor().getForgeThread().reset (ForgeGenerationThread::resetTimeoutMs) == ForgeGenerationThread::ResetResult::done;
+}
+void ProcessorEntryPoints::copyForgePreviewBuffer (int oscillator, juce::AudioBuffer<float>& destination) const { copyOscillatorScopeBuffer (oscillator, destination); }
 bool ProcessorEntryPoints::mutateOscillatorWavetable (int oscillator, bool reapply) { return processor().getOscillatorState().mutateOscillatorWavetable (oscillator, reapply); }
 bool ProcessorEntryPoints::mutateForgeWavetable (int oscillator, bool reapply) { return processor().getOscillatorState().mutateForgeWavetable (oscillator, reapply); }
 bool ProcessorEntryPoints::mutateOscillator (int oscillator, bool reapply) { return processor().getOscillatorState().mutate (oscillator, reapply); }

@@ -169,6 +169,20 @@ public:
     //==============================================================================
     // Each oscillator's Forge, mutation and DNA-flux state (OscillatorSideState).
     int commitForgeToOscillator (const ForgePresetSnapshot& recipe, int target);
+
+    /** The request id of the last Forge result the timer installed (0 before any). */
+    int32_t getForgeLastAppliedRequestId() const;
+
+    /** The Forge reset (the Forge worker's reset): drops every waiting, running and finished
+        render and restarts the worker. False when another reset was running or the worker did
+        not stop within 1500 ms (it then restarts once it has left). Message thread.
+    */
+    bool resetForge();
+
+    /** One cycle of the oscillator's current table, as the last block drew it (its scope);
+        any oscillator but 1 and 2 clears the destination and keeps its size.
+    */
+    void copyForgePreviewBuffer (int oscillator, juce::AudioBuffer<float>& destination) const;
     bool mutateOscillatorWavetable (int oscillator, bool reapply);
     bool mutateForgeWavetable (int oscillator, bool reapply);
     bool mutateOscillator (int oscillator, bool reapply);

@@ -22,3 +22,104 @@ static void BM_ForgeSnapshotMutation (benchmark::State& state)
     state.SetLabel ("mode " + std::to_string (state.range (0)) + ", 256 frames");
 }
 BENCHMARK (BM_ForgeSnapshotMutation)->Arg (2)->Arg (7)->Unit (benchmark::kMillisecond)->Iterations (2);
+
+#include "Forge/ForgeGenerationThread.h"
+#include "Forge/ForgeSubPresets.h"
+#include "Processor/OscillatorSideState.h"
+#include "Parameters/ParameterLayout.h"
+
+namespace
+{
+const char* const engineRecipes[] = { "Classic Saw", "Aetheric Glass", "Crystalline Formant", "Fractal FM", "Phase Scatter",
+                                      "Granular Hybrid", "Spectral Modal", "Chaos Core", "Spectral Lattice Resonator",
+                                      "Harmonic Manifold Engine", "Genesis Engine", "AION Morphogenetic Field",
+                                      "Bioformant Tensor Organism" };
+} // namespace
+
+// One commit's work on the Forge worker, end to end: four corners of one recipe rendered at 256
+// frames, blended, finished, and the table with its levels built. Argument: the recipe.
+static void BM_ForgeCommitRender (benchmark::State& state)
+{
+    const auto* recipe = engineRecipes[state.range (0)];
+
+    for (auto _ : state)
+    {
+        ForgeGenerationJob job;
+        job.target = forgeTargetOscillator1;
+
+        for (auto& corner : job.snapshot.corners)
+            corner.recipe = recipe;
+
+        ForgeGenerationThread::renderJob (job);
+        benchmark::DoNotOptimize (job.table.get());
+    }
+
+    state.SetLabel (recipe);
+}
+BENCHMARK (BM_ForgeCommitRender)->DenseRange (0, (int) std::size (engineRecipes) - 1)->Unit (benchmark::kMillisecond)->Iterations (2);
+
+// The same with each sub-preset of a recipe on all four corners: the densest settings of the
+// heavy engines. Arguments: the recipe, the sub-preset.
+static void BM_ForgeCommitRenderSubPreset (benchmark::State& state)
+{
+    const juce::String recipe = engineRecipes[state.range (0)];
+    const auto& presets = getGeneratorSubPresets (recipe);
+
+    if (state.range (1) >= (int64_t) presets.size())
+    {
+        state.SkipWithError ("no such sub-preset");
+        return;
+    }
+
+    const auto& preset = presets[(size_t) state.range (1)];
+    std::vector<ParameterSnapshotEntry> tweaks;
+
+    for (const auto& [id, value] : preset.values)
+        tweaks.push_back ({ id, {}, value, 2 });
+
+    for (auto _ : state)
+    {
+        ForgeGenerationJob job;
+        job.target = forgeTargetOscillator1;
+
+        for (auto& corner : job.snapshot.corners)
+            corner = { recipe, tweaks };
+
+        ForgeGenerationThread::renderJob (job);
+        benchmark::DoNotOptimize (job.table.get());
+    }
+
+    state.SetLabel ((recipe + " / " + juce::String (preset.name)).toStdString());
+}
+BENCHMARK (BM_ForgeCommitRenderSubPreset)
+    ->ArgsProduct ({ { 5, 8, 10, 11, 12 }, benchmark::CreateDenseRange (0, 11, 1) })
+    ->Unit (benchmark::kMillisecond)->Iterations (1);
+
+// The timer's install of a finished Forge table: one tick that takes the result from the queue,
+// swaps the oscillator's live table and publishes (here to a counter).
+static void BM_ForgeTimerInstall (benchmark::State& state)
+{
+    juce::AudioProcessorGraph host;     // any processor serves as the parameter tree's owner
+    juce::AudioProcessorValueTreeState parameters { host, nullptr, "PARAMS_V2", orvane::params::createLayout() };
+    int publications = 0;
+    OscillatorSideState oscillators { parameters, { [] (int) { return std::shared_ptr<WavetableSet>(); }, [&] { ++publications; }, [] {}, [] {}, [] { return 0u; } } };
+
+    ForgeGenerationJob rendered;
+    rendered.target = forgeTargetOscillator1;
+    ForgeGenerationThread::renderJob (rendered);
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        oscillators.commitForgeToOscillator ({}, forgeTargetOscillator1);
+        auto job = oscillators.getExchange().takeGenerationJob();
+        job->table = rendered.table;
+        oscillators.getExchange().pushGenerationResult (std::move (*job));
+        state.ResumeTiming();
+
+        oscillators.timerTick (0);
+    }
+
+    benchmark::DoNotOptimize (publications);
+}
+BENCHMARK (BM_ForgeTimerInstall)->Unit (benchmark::kMicrosecond);

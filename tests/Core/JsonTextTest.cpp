@@ -25,6 +25,29 @@ TEST (JsonText, WritesSingleLineJsonWithStandardEscapesAndRawUtf8)
     EXPECT_EQ (json::toSingleLineText (juce::var (root)), expected);
 }
 
+TEST (JsonText, WritesMultiLineJsonWithCrLfAndTwoBlanksPerLevel)
+{
+    auto* inner = new juce::DynamicObject();
+    inner->setProperty ("z", juce::Array<juce::var> { true, 0.5 });
+    inner->setProperty ("a", juce::Array<juce::var>());
+
+    auto* root = new juce::DynamicObject();
+    root->setProperty ("inner", juce::var (inner));
+    root->setProperty ("empty", juce::var (new juce::DynamicObject()));
+    root->setProperty ("text", "a\r\nb");
+    const juce::var value (root);
+
+    EXPECT_EQ (json::toMultiLineText (value),
+               "{\r\n  \"inner\": {\r\n    \"z\": [\r\n      true,\r\n      0.5\r\n    ],\r\n    \"a\": []\r\n  },\r\n"
+               "  \"empty\": {},\r\n  \"text\": \"a\\r\\nb\"\r\n}");
+    EXPECT_EQ (json::toMultiLineText (juce::Array<juce::var>()), "[]");
+    EXPECT_EQ (json::toMultiLineText (7), "7");
+
+    // Both forms read back as the same values.
+    const auto multi = json::parseBounded (json::toMultiLineText (value), 8);
+    EXPECT_EQ (json::toSingleLineText (multi), json::toSingleLineText (value));
+}
+
 TEST (JsonText, DoublesKeepAFractionAndAtMostFifteenDigits)
 {
     struct Case { double value; const char* text; };

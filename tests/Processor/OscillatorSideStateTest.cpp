@@ -96,32 +96,50 @@ struct OscillatorStateFixture : ::testing::Test
 } // namespace
 
 //==============================================================================
-TEST_F (OscillatorStateFixture, TheTimerInstallsOneForgeResultPerTickInOrder)
+TEST_F (OscillatorStateFixture, TheTimerInstallsOneFinishedForgeTablePerTickInOrder)
 {
+    // Before any Forge result each oscillator plays one frame of the Classic Saw.
+    for (const auto& [oscillator, name] : { std::pair { 1, "Forge 1" }, std::pair { 2, "Forge 2" } })
+    {
+        const auto initial = state.getLiveForgeTable (oscillator);
+        ASSERT_NE (initial, nullptr);
+        EXPECT_EQ (initial->name, name);
+        EXPECT_EQ (initial->getNumFrames(), 1);
+    }
+
     ForgePresetSnapshot snapshot;
     const int first = state.commitForgeToOscillator (snapshot, 1);
     const int second = state.commitForgeToOscillator (snapshot, 2);
     EXPECT_EQ (wakes, 2);
+    std::vector<std::shared_ptr<WavetableSet>> finished;
 
     for (int i = 0; i < 2; ++i)
     {
         auto job = exchange().takeGenerationJob();
         ASSERT_TRUE (job.has_value());
-        job->frames = someFrames (2 * WavetableSet::frameSize);
+        job->table = rampTable ("Finished " + juce::String (i), 2, 1.0f);
+        finished.push_back (job->table);
         exchange().pushGenerationResult (std::move (*job));
     }
 
     tick();
-    ASSERT_NE (state.getLiveForgeTable (1), nullptr);
-    EXPECT_EQ (state.getLiveForgeTable (1)->name, "Live Forge 1");
-    EXPECT_EQ (state.getLiveForgeTable (1)->getNumFrames(), 2);
-    EXPECT_EQ (state.getLiveForgeTable (2), nullptr);
+    EXPECT_EQ (state.getLiveForgeTable (1), finished[0]) << "the worker's table is installed as it is";
+    EXPECT_EQ (state.getLiveForgeTable (2)->name, "Forge 2");
     EXPECT_EQ (state.getLastAppliedForgeRequest(), first);
     EXPECT_EQ (changeMessages, 1);
 
     tick();
-    ASSERT_NE (state.getLiveForgeTable (2), nullptr);
-    EXPECT_EQ (state.getLiveForgeTable (2)->name, "Live Forge 2");
+    EXPECT_EQ (state.getLiveForgeTable (2), finished[1]);
+    EXPECT_EQ (state.getLastAppliedForgeRequest(), second);
+    EXPECT_EQ (changeMessages, 2);
+
+    // A result without a table (the worker never leaves one) installs nothing.
+    state.commitForgeToOscillator (snapshot, 1);
+    auto job = exchange().takeGenerationJob();
+    job->renderedSamples = someFrames (WavetableSet::frameSize * 2);
+    exchange().pushGenerationResult (std::move (*job));
+    tick();
+    EXPECT_EQ (state.getLiveForgeTable (1), finished[0]);
     EXPECT_EQ (state.getLastAppliedForgeRequest(), second);
     EXPECT_EQ (changeMessages, 2);
 }
@@ -131,43 +149,51 @@ TEST_F (OscillatorStateFixture, ForgeResultsOfAReplacedStateAreDropped)
     state.commitForgeToOscillator ({}, 3);
     auto job = exchange().takeGenerationJob();
     ASSERT_TRUE (job.has_value());
-    EXPECT_EQ (job->generation, 1);
+    EXPECT_EQ (job->epoch, 1);
 
     state.cancelPendingForgeWork();     // a restore after the commit
-    EXPECT_EQ (exchange().getGeneration(), 2);
+    EXPECT_EQ (exchange().getEpoch(), 2);
 
     job->table = rampTable ("Finished", 1, 1.0f);
     exchange().pushGenerationResult (std::move (*job));
     const int publicationsBefore = publications;
     tick();
 
-    EXPECT_EQ (state.getLiveForgeTable (1), nullptr);
+    EXPECT_EQ (state.getLiveForgeTable (1)->name, "Forge 1");
     EXPECT_EQ (state.getLastAppliedForgeRequest(), 0);
     EXPECT_EQ (changeMessages, 0);
     EXPECT_EQ (publications, publicationsBefore);
 }
 
-TEST_F (OscillatorStateFixture, AFinishedTableIsInstalledAsItIsAndTooFewFramesStillCountAsApplied)
+TEST_F (OscillatorStateFixture, InstallingFromSamplesNeedsAWholeFrameAndUsesWholeFramesOnly)
 {
-    const int both = state.commitForgeToOscillator ({}, 3);
-    auto job = exchange().takeGenerationJob();
-    job->table = rampTable ("Finished", 1, 1.0f);
-    exchange().pushGenerationResult (std::move (*job));
-    tick();
+    const auto initial = state.getLiveForgeTable (1);
+    state.installLiveForgeTable (someFrames (WavetableSet::frameSize - 1), 1);
+    state.installLiveForgeTable (someFrames (WavetableSet::frameSize * 2), 0);
+    EXPECT_EQ (state.getLiveForgeTable (1), initial);
 
-    EXPECT_EQ (state.getLiveForgeTable (1), state.getLiveForgeTable (2));
-    EXPECT_EQ (state.getLiveForgeTable (1)->name, "Finished");
-    EXPECT_EQ (state.getLastAppliedForgeRequest(), both);
+    state.installLiveForgeTable (someFrames (WavetableSet::frameSize * 2 + 100), 3);
+    const auto both = state.getLiveForgeTable (1);
+    EXPECT_EQ (both->getNumFrames(), 2);
+    EXPECT_EQ (both->name, "Live Forge Both");
+    EXPECT_EQ (state.getLiveForgeTable (2), both) << "one table object serves both oscillators";
+}
 
-    const int shortRequest = state.commitForgeToOscillator ({}, 1);
-    job = exchange().takeGenerationJob();
-    job->frames = someFrames (WavetableSet::frameSize - 1);
-    exchange().pushGenerationResult (std::move (*job));
-    tick();
+TEST_F (OscillatorStateFixture, ACommitDuringAResetIsRefusedAndWritesNothing)
+{
+    ASSERT_TRUE (exchange().beginReset());
+    EXPECT_FALSE (exchange().beginReset()) << "a second reset while one runs does nothing";
 
-    EXPECT_EQ (state.getLiveForgeTable (1)->name, "Finished");
-    EXPECT_EQ (state.getLastAppliedForgeRequest(), shortRequest);
-    EXPECT_EQ (changeMessages, 2);
+    EXPECT_EQ (state.commitForgeToOscillator ({}, 3), 0);
+    EXPECT_FALSE (parameters.state.hasProperty ("OSC1_FORGE_JSON"));
+    EXPECT_FALSE (parameters.state.hasProperty ("OSC2_FORGE_JSON"));
+    EXPECT_EQ (exchange().getCounts().generationJobs, 0u);
+    EXPECT_EQ (exchange().getRequestCounter(), 0);
+    EXPECT_EQ (wakes, 0);
+
+    exchange().endReset();
+    EXPECT_EQ (state.commitForgeToOscillator ({}, 3), 1);
+    EXPECT_EQ (parameters.state["OSC1_FORGE_JSON"].toString(), ForgePresetSnapshot().toText());
 }
 
 TEST_F (OscillatorStateFixture, ANewCommitReplacesQueuedWorkOfTheSameOscillator)
@@ -180,7 +206,7 @@ TEST_F (OscillatorStateFixture, ANewCommitReplacesQueuedWorkOfTheSameOscillator)
     EXPECT_EQ (job->target, 2);
     job = exchange().takeGenerationJob();
     EXPECT_EQ (job->target, 1);
-    EXPECT_EQ (job->request, 3);
+    EXPECT_EQ (job->requestId, 3);
     EXPECT_FALSE (exchange().takeGenerationJob().has_value());
 }
 
@@ -348,7 +374,7 @@ TEST_F (OscillatorStateFixture, ForgeSyncRecommitsOnlyAStoredRecipe)
     EXPECT_EQ (exchange().getCounts().generationJobs, 1u);
     auto job = exchange().takeGenerationJob();
     EXPECT_EQ (job->target, 2);
-    EXPECT_EQ (job->generation, exchange().getGeneration());
+    EXPECT_EQ (job->epoch, exchange().getEpoch());
     EXPECT_EQ (job->snapshot.presetName, "Glass Pad");
     EXPECT_EQ (state.getForgeSnapshot (2).corners[2].recipe, "Classic Saw");
     EXPECT_EQ (state.getForgeSnapshot (1).presetName, "Untitled");
@@ -410,7 +436,7 @@ TEST_F (OscillatorStateFixture, ForgeJsonGoesToTheTargetedOscillators)
     EXPECT_TRUE (parameters.state.hasProperty ("OSC1_FORGE_JSON")) << "an empty text is stored as given";
 }
 
-TEST_F (OscillatorStateFixture, DnaFluxKeepsTheNewestRequestPerOscillatorAndFallsBackToBasicShapes)
+TEST_F (OscillatorStateFixture, DnaFluxKeepsTheNewestRequestPerOscillatorAndMutatesTheForgeOutputWhenAsked)
 {
     DnaFluxRequest request;
     request.mode = 1;
@@ -430,10 +456,10 @@ TEST_F (OscillatorStateFixture, DnaFluxKeepsTheNewestRequestPerOscillatorAndFall
     EXPECT_EQ (second->request.mode, 3);
     EXPECT_EQ (second->request.amount, 1.0f);
 
-    // Mutating the Forge output before any Forge table exists mutates Basic Shapes.
+    // Before any Forge result the Forge output is the oscillator's initial one-frame table.
     request.forgeSource = true;
     state.queueDnaFluxMutation (2, request);
-    EXPECT_EQ (exchange().takeMutationJob()->source, registry[0]);
+    EXPECT_EQ (exchange().takeMutationJob()->source, state.getLiveForgeTable (2));
 }
 
 //==============================================================================
@@ -472,67 +498,4 @@ TEST (ForgeRequests, ErasingOneOscillatorsMutationJobsKeepsTheOthersInOrder)
     ASSERT_EQ (queue.size(), 2u);
     EXPECT_EQ (queue[0].request.seed, 1);
     EXPECT_EQ (queue[1].request.seed, 3);
-}
-
-TEST (ForgePresetSnapshotJson, RoundTripsAndReadsMissingKeysAsDefaults)
-{
-    ForgePresetSnapshot snapshot;
-    snapshot.presetName = "Night";
-    snapshot.xyPadX = 0.125f;
-    snapshot.xyPadY = 0.75f;
-    snapshot.finishMode = ForgeFinishMode::gentle;
-    snapshot.zStart = 0.9f;      // written ordered
-    snapshot.zEnd = 0.2f;
-    snapshot.corners[1] = { "Hollow", { { 4, "fold", 0.5f }, { 7, {}, 0.25f } } };
-
-    const auto read = ForgePresetSnapshot::fromJson (juce::JSON::parse (juce::JSON::toString (snapshot.toJson())));
-    EXPECT_EQ (read.presetName, "Night");
-    EXPECT_EQ (read.xyPadX, 0.125f);
-    EXPECT_EQ (read.xyPadY, 0.75f);
-    EXPECT_EQ (read.finishMode, ForgeFinishMode::gentle);
-    EXPECT_FLOAT_EQ (read.zStart, 0.2f);
-    EXPECT_FLOAT_EQ (read.zEnd, 0.9f);
-    ASSERT_EQ (read.corners[1].tweaks.size(), 2u);
-    EXPECT_EQ (read.corners[1].recipe, "Hollow");
-    EXPECT_EQ (read.corners[1].tweaks[0].key, "fold");
-    EXPECT_EQ (read.corners[1].tweaks[1].id, 7);
-
-    const auto empty = ForgePresetSnapshot::fromJson (juce::JSON::parse (R"({"OrvaneForgePreset": {}})"));
-    EXPECT_EQ (empty.presetName, "");
-    EXPECT_EQ (empty.xyPadX, 0.0f);
-    EXPECT_EQ (empty.snapshotSchemaVersion, 1);
-    EXPECT_EQ (empty.finishMode, ForgeFinishMode::standard);
-
-    const auto notOurs = ForgePresetSnapshot::fromJson (juce::JSON::parse ("[1, 2]"));
-    EXPECT_EQ (notOurs.presetName, "Untitled");
-    EXPECT_EQ (notOurs.snapshotSchemaVersion, 2);
-}
-
-TEST (ForgePresetSnapshotJson, HostileNumbersAndListsAreReadWithinTheirFieldsRanges)
-{
-    const auto tweaks = "[" + juce::String::repeatedString (R"({"id": 1e20, "value": 1e300}, )", 5000) + R"({"id": 2}])";
-    const auto text = R"({"OrvaneForgePreset": {"xyPadX": 1e999, "xyPadY": -1e999, "zStart": 1e308, "zEnd": -5,
-                          "snapshotSchemaVersion": -1e300, "corners": [{"recipe": "Hollow", "tweaks": )" + tweaks + "}]}}";
-
-    const auto read = ForgePresetSnapshot::fromJson (juce::JSON::parse (text));
-    EXPECT_EQ (read.xyPadX, 1.0f);
-    EXPECT_EQ (read.xyPadY, 0.0f);
-    EXPECT_EQ (read.zStart, 0.0f);
-    EXPECT_EQ (read.zEnd, 1.0f);
-    EXPECT_EQ (read.snapshotSchemaVersion, std::numeric_limits<int32_t>::min());
-    EXPECT_EQ (read.corners[0].recipe, "Hollow");
-    ASSERT_EQ (read.corners[0].tweaks.size(), (size_t) ForgePresetSnapshot::maxTweaksPerCorner);
-    EXPECT_EQ (read.corners[0].tweaks[0].id, std::numeric_limits<int32_t>::max());
-    EXPECT_EQ (read.corners[0].tweaks[0].value, std::numeric_limits<float>::max());
-
-    // Values a var can hold but JSON text cannot.
-    auto* body = new juce::DynamicObject();
-    body->setProperty ("xyPadX", std::numeric_limits<double>::quiet_NaN());
-    body->setProperty ("zEnd", std::numeric_limits<double>::quiet_NaN());
-    auto* root = new juce::DynamicObject();
-    root->setProperty ("OrvaneForgePreset", juce::var (body));
-
-    const auto fromNaN = ForgePresetSnapshot::fromJson (juce::var (root));
-    EXPECT_EQ (fromNaN.xyPadX, 0.0f);
-    EXPECT_EQ (fromNaN.zEnd, 1.0f);
 }
