@@ -91,14 +91,18 @@ void fillAlbinoColourScheme (SkinColourScheme& s, const SkinPalette&)
     s.oscillatorPairs = OscillatorColourPairs { C (0xFFC66A48), C (0xFF5C7090), C (0xFFD84A3A), C (0xFF5C7090), C (0xFFC8102E), C (0xFF5C7090),
           C (0xFFC8102E), C (0xFFF5F2EE), C (0xFFE54360), C (0xFF5C7090), C (0xFF5C7090), C (0xFFE54360) };
 
-    s.forge.panel = makeLightPanel();
-    s.forge.controls = makeLightControls();
+    setPanelBlock (s.forge, makeLightPanel());
+    setControlBlock (s.forge, makeLightControls());
     s.forge.visualizer = makeLightVisualizer();
-    s.forge.visualizerExtras = { crimson, crimson.withAlpha ((juce::uint8) 0x47), slate,
-                                 crimson.withAlpha ((juce::uint8) 0x2E), C (0xFF2A1A1A) };
-    s.forge.lanes = { makeLightLane (C (0xFF2080C0)), makeLightLane (C (0xFF308050)),
-                      makeLightLane (C (0xFFC07020)), makeLightLane (C (0xFFB02080)) };
-    makeLight (s.forge.fixed);
+    setGlowBlock (s.forge, { crimson, crimson.withAlpha ((juce::uint8) 0x47), slate, crimson.withAlpha ((juce::uint8) 0x2E),
+                             C (0xFF2A1A1A) });
+    s.forge.corners = { makeLightLane (C (0xFF2080C0)), makeLightLane (C (0xFF308050)),
+                        makeLightLane (C (0xFFC07020)), makeLightLane (C (0xFFB02080)) };
+    {
+        auto widgets = getWidgetBlock (s.forge);
+        makeLight (widgets);
+        setWidgetBlock (s.forge, widgets);
+    }
 
     s.modulation.panel = makeLightPanel();
     s.modulation.entries = { C (0xFFF5F2EE), C (0x0FC8102E), C (0x4CC8102E), C (0xFFD2CAC0), C (0xD9FFFFFF),

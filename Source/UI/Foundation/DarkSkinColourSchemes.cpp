@@ -196,13 +196,13 @@ void fillDarkSkin (SkinColourScheme& s, const SkinPalette& p, const DarkSkinValu
     s.accents = v.accents;
     s.oscillatorPairs = v.oscillatorPairs;
 
-    s.forge.panel = v.panel;
-    s.forge.controls = v.controls;
+    setPanelBlock (s.forge, v.panel);
+    setControlBlock (s.forge, v.controls);
     s.forge.visualizer = v.visualizer;
-    s.forge.visualizerExtras = { p.accent, p.accent.withAlpha ((juce::uint8) 0x47), v.accents.secondary,
-                                 p.accent.withAlpha ((juce::uint8) 0x2E), v.controls.controlText };
-    s.forge.lanes = { PaletteRules::makeLane (p, p.laneColour1), PaletteRules::makeLane (p, p.laneColour2),
-                      PaletteRules::makeLane (p, p.laneColour3), PaletteRules::makeLane (p, p.laneColour4) };
+    setGlowBlock (s.forge, { p.accent, p.accent.withAlpha ((juce::uint8) 0x47), v.accents.secondary,
+                             p.accent.withAlpha ((juce::uint8) 0x2E), v.controls.controlText });
+    s.forge.corners = { PaletteRules::makeLane (p, p.laneColour1), PaletteRules::makeLane (p, p.laneColour2),
+                        PaletteRules::makeLane (p, p.laneColour3), PaletteRules::makeLane (p, p.laneColour4) };
 
     auto& modulation = s.modulation;
     modulation.panel.background = v.panel.background;

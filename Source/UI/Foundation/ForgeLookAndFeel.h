@@ -1,24 +1,41 @@
 #pragma once
 
+#include "UI/Foundation/ThemePalette.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
-/*  The look-and-feel of the compact panels that draw the standard widgets in the product's
-    own face: the source dock, the route nodes and the living matrix page hold one each and set
-    it on themselves, so that their buttons, labels, boxes and menus inherit it.
-
-    Today it is a plain LookAndFeel_V4 whose widget texts are Rajdhani (pinned through
-    EmbeddedFonts::makeFont); the Forge page's palette joins it with that page. Message thread
-    only.
+/*  The look-and-feel of the Forge page and of the compact panels that draw the standard
+    widgets in the product's own face (the source dock, the route nodes, the living matrix
+    page). It carries one theme palette and turns it into the colour settings of group boxes,
+    buttons, sliders, labels, combo boxes and menus; texts are Rajdhani, pinned through
+    EmbeddedFonts::makeFont. Only the Forge page changes its palette; the others keep the
+    Forge's. Message thread only.
 */
 class ForgeLookAndFeel : public juce::LookAndFeel_V4
 {
 public:
-    ForgeLookAndFeel() = default;
+    ForgeLookAndFeel();
+
+    /** Copies the palette and registers its colour settings on this look-and-feel. Repaints
+        nothing: the owner does.
+    */
+    void setPalette (const ThemePalette& newPalette);
+    const ThemePalette& getPalette() const noexcept { return palette; }
 
     juce::Font getTextButtonFont (juce::TextButton&, int buttonHeight) override;
+    void positionComboBoxText (juce::ComboBox&, juce::Label&) override;
+    juce::Label* createSliderTextBox (juce::Slider&) override;
+    juce::Font getSliderPopupFont (juce::Slider&) override;
+    void drawGroupComponentOutline (juce::Graphics&, int width, int height, const juce::String& text,
+                                    const juce::Justification&, juce::GroupComponent&) override;
+
+    // The V4 sizes in Rajdhani, so that labels, menus and boxes match the buttons.
     juce::Font getLabelFont (juce::Label&) override;
     juce::Font getPopupMenuFont() override;
     juce::Font getComboBoxFont (juce::ComboBox&) override;
+
+private:
+    ThemePalette palette;
 
     JUCE_DECLARE_NON_COPYABLE (ForgeLookAndFeel)
 };

@@ -230,24 +230,6 @@ MasterColours makeDefaultMasterColours();
 EqColours makeDefaultEqColours();
 MasterDetailColours makeDefaultMasterDetailColours();
 
-/** The Forge page's colours; used by the page only on the light skin. */
-struct ForgeColours
-{
-    PanelColours panel;
-    ControlColours controls;
-    VisualizerPalette visualizer;
-    std::array<juce::Colour, 5> visualizerExtras { juce::Colour (0xFFD86A00), juce::Colour (0x47D86A00),
-                                                   juce::Colour (0xFF20A0E0), juce::Colour (0x2ED86A00),
-                                                   juce::Colour (0xD9D86A00) };
-    std::array<AccentColourSet, 4> lanes {};
-    std::array<juce::Colour, 22> fixed = makeDefaultFixed();
-    juce::uint32 fixedNumber = 0;
-
-    static std::array<juce::Colour, 22> makeDefaultFixed();
-
-    bool operator== (const ForgeColours&) const = default;
-};
-
 /** The modulation pages: a PanelColours and 31 colours. Readers: living matrix 0, source bar
     7 and 8, synapses 10, 13, 15 and 20, hexagonal buttons 28.
 */

@@ -88,15 +88,15 @@ AccentColourSet makeAccents (const SkinPalette& p)
     return { p.accent, opaque (p.secondary), p.textMuted, p.textFaint, p.outline, C (0x66000000), p.glow, p.accentAltDim };
 }
 
-void applyForge (ForgeColours& forge, const SkinPalette& p)
+void applyForge (ThemePalette& forge, const SkinPalette& p)
 {
-    forge.panel = makeBaseSkinColourScheme (p);
-    forge.controls = makeControls (p);
+    setPanelBlock (forge, makeBaseSkinColourScheme (p));
+    setControlBlock (forge, makeControls (p));
     forge.visualizer = makeVisualizer (p);
-    forge.visualizerExtras = { p.accent, p.accent.withAlpha ((juce::uint8) 0x47), C (0xFF20A0E0),
-                               p.accent.withAlpha ((juce::uint8) 0x2E), p.text };
-    forge.lanes = { PaletteRules::makeLane (p, p.laneColour1), PaletteRules::makeLane (p, p.laneColour2),
-                    PaletteRules::makeLane (p, p.laneColour3), PaletteRules::makeLane (p, p.laneColour4) };
+    setGlowBlock (forge, { p.accent, p.accent.withAlpha ((juce::uint8) 0x47), C (0xFF20A0E0),
+                           p.accent.withAlpha ((juce::uint8) 0x2E), p.text });
+    forge.corners = { PaletteRules::makeLane (p, p.laneColour1), PaletteRules::makeLane (p, p.laneColour2),
+                      PaletteRules::makeLane (p, p.laneColour3), PaletteRules::makeLane (p, p.laneColour4) };
 }
 
 void applyModulation (ModulationColours& modulation, const SkinPalette& p)
@@ -325,14 +325,6 @@ MasterDetailColours makeDefaultMasterDetailColours()
              C (0x40D86A00), C (0xD9D86A00), C (0x2ED86A00), C (0xFFD86A00), C (0xFF12141A), C (0xD9D86A00),
              C (0x59000000), C (0x12FFFFFF), C (0x80FFFFFF), C (0xE6FFFFFF), C (0x26FFFFFF), C (0x80FFFFFF),
              C (0xCCA0A8B0) };
-}
-
-std::array<juce::Colour, 22> ForgeColours::makeDefaultFixed()
-{
-    return { C (0xFF393B40), C (0xCCC0C0C0), C (0xFF27292E), C (0xFF393B40), C (0xFFD05C00), C (0xFFC0C0C0),
-             C (0xFFA04600), C (0xFF20A0E0), C (0xFFC0C0C0), C (0xFF000000), C (0xFFD05C00), C (0xFF303237),
-             C (0xB2C0C0C0), C (0xFF1D1F24), C (0x9920A0E0), C (0xFFC0C0C0), C (0xFFFFFFFF), C (0xFF20A0E0),
-             C (0xEBFF8C00), C (0xFF12141A), C (0x8CD3D3D3), C (0xF2FFA500) };
 }
 
 std::array<juce::Colour, 31> ModulationColours::makeDefaultEntries()

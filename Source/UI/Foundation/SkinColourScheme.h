@@ -3,6 +3,7 @@
 #include "UI/Foundation/ArpCorePalette.h"
 #include "UI/Foundation/SkinCatalogue.h"
 #include "UI/Foundation/SkinColourRecords.h"
+#include "UI/Foundation/ThemePalette.h"
 
 /** The full resolved colour set of one skin, one sub-record per family of components. A plain
     value without heap storage: copying or resolving one never allocates. A value-initialised
@@ -18,7 +19,7 @@ struct SkinColourScheme
     ConsoleColours console = makeDefaultConsoleColours();
     AccentColourSet accents;
     OscillatorColourPairs oscillatorPairs = makeDefaultOscillatorPairs();
-    ForgeColours forge;
+    ThemePalette forge; // the Forge block; the Forge page paints from it in the light skin
     ModulationColours modulation;
     MasterColours master = makeDefaultMasterColours();
     FxRackColours fxRack;

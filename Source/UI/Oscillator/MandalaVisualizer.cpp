@@ -1,6 +1,7 @@
 #include "MandalaVisualizer.h"
 
 #include "RosettePainter.h"
+#include "UI/Foundation/SharedUiTimestamp.h"
 
 #include <cmath>
 
@@ -61,6 +62,17 @@ void MandalaVisualizer::pushWaveform (const juce::AudioBuffer<float>& block)
     if (n <= 0 || block.getNumChannels() <= 0)
         return;
 
+    if (throttledPush)
+    {
+        const auto now = SharedUiTimestamp::advance (clockMs ? clockMs() : juce::Time::getMillisecondCounter());
+
+        if (pushedOnce && now - lastPushMs < throttledPushIntervalMs)
+            return;
+
+        lastPushMs = now;
+        pushedOnce = true;
+    }
+
     const auto length = pointsForResolution();
     staging.setSize (1, length, false, false, true);
 
@@ -68,6 +80,12 @@ void MandalaVisualizer::pushWaveform (const juce::AudioBuffer<float>& block)
     display.makeCopyOf (staging, true);
     dataArrived = true;
     repaint();
+}
+
+void MandalaVisualizer::mouseDown (const juce::MouseEvent&)
+{
+    if (onMouseDown)
+        onMouseDown();
 }
 
 void MandalaVisualizer::setWaveformResolution (int mode)

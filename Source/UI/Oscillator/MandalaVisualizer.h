@@ -52,8 +52,18 @@ public:
     ~MandalaVisualizer() override;
 
     //==============================================================================
-    /** Feeds one block (channel 0); an empty block is ignored. Message thread. */
+    /** Feeds one block (channel 0); an empty block is ignored. With throttled pushes on, every
+        push advances the shared UI time stamp and a block that comes within 30 ms of the last
+        one taken is dropped. Message thread.
+    */
     void pushWaveform (const juce::AudioBuffer<float>& block);
+
+    static constexpr juce::uint32 throttledPushIntervalMs = 30;
+    void setThrottledPush (bool shouldThrottle) noexcept { throttledPush = shouldThrottle; }
+    bool isPushThrottled() const noexcept { return throttledPush; }
+
+    /** Called from mouseDown (the Forge page selects a corner with it). */
+    std::function<void()> onMouseDown;
 
     /** 1: detail (1024 points, base radius 0.3, glowing lines, double frame); else normal.
         A change clears the display buffer (silence until the next block).
@@ -113,6 +123,7 @@ public:
 
     void paint (juce::Graphics&) override;
     void timerCallback() override;
+    void mouseDown (const juce::MouseEvent&) override;
 
 private:
     int pointsForResolution() const noexcept { return resolution == 1 ? detailPoints : normalPoints; }
@@ -131,6 +142,9 @@ private:
     AccentColourSet accents;
     MandalaStyleOverride styleOverride;
     bool overrideSet = false;
+    bool throttledPush = false;
+    bool pushedOnce = false;
+    juce::uint32 lastPushMs = 0;
     RosettePainter::Scratch layerScratch;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MandalaVisualizer)

@@ -52,7 +52,7 @@ juce::Colour withAlphaByte (juce::Colour c, int alpha) noexcept
 
 bool isRdPageLightScheme (const SkinColourScheme& scheme) noexcept
 {
-    return scheme.panel.lightMode == 1 || scheme.forge.panel.lightMode == 1;
+    return scheme.panel.lightMode == 1 || scheme.forge.styleMode == 1;
 }
 
 RdPagePalette makeRdPagePalette (const SkinColourScheme& scheme) noexcept
@@ -65,10 +65,12 @@ RdPagePalette makeRdPagePalette (const SkinColourScheme& scheme) noexcept
         return palette;
     }
 
-    const auto secondSet = scheme.forge.panel.lightMode == 1;
-    const auto& set = secondSet ? scheme.forge.panel : scheme.panel;
-    const auto& companions = secondSet ? scheme.forge.controls : scheme.controls;
-    const auto& fixed = scheme.forge.fixed; // scheme colours 240 to 261
+    const auto secondSet = scheme.forge.styleMode == 1;
+    const auto forgePanel = getPanelBlock (scheme.forge);
+    const auto forgeControls = getControlBlock (scheme.forge);
+    const auto& set = secondSet ? forgePanel : scheme.panel;
+    const auto& companions = secondSet ? forgeControls : scheme.controls;
+    const auto fixed = getWidgetBlock (scheme.forge); // scheme colours 240 to 261
     const auto& menu = scheme.header;
     auto& e = palette.entries;
     const auto s = [&set] (int k) { return setColour (set, k); };
@@ -159,7 +161,7 @@ uint64_t skinSchemeDigest (const SkinColourScheme& scheme) noexcept
     auto digest = isRdPageLightScheme (scheme) ? lightSeed : darkSeed;
 
     foldSet (digest, scheme.panel, scheme.controls);
-    foldSet (digest, scheme.forge.panel, scheme.forge.controls);
+    foldSet (digest, getPanelBlock (scheme.forge), getControlBlock (scheme.forge));
 
     const auto& v = scheme.visualizer;
     fold (digest, (uint64_t) (uint32_t) v.mode);
@@ -177,7 +179,7 @@ uint64_t skinSchemeDigest (const SkinColourScheme& scheme) noexcept
     for (const auto c : scheme.oscillatorPairs)
         fold (digest, c);
 
-    for (const auto c : scheme.forge.fixed)
+    for (const auto c : getWidgetBlock (scheme.forge))
         fold (digest, c);
 
     const auto& h = scheme.header;

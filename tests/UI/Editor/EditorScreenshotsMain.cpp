@@ -21,6 +21,7 @@
 #include "UI/Foundation/SkinCatalogue.h"
 #include "UI/FX/FxSheet.h"
 #include "UI/FX/OrvaneEqSheet.h"
+#include "UI/Forge/ForgeWidgetSheet.h"
 #include "UI/Oscillator/AtlasSheet.h"
 #include "UI/Oscillator/OscillatorPanelSheet.h"
 #include "UI/Oscillator/OscillatorSheet.h"
@@ -906,6 +907,21 @@ int main (int argc, char** argv)
         }
 
         ++written;
+
+        // The Forge page's widgets: the Z rail, the RESET plate and the visualiser slot.
+        for (const float scale : { 1.0f, 2.0f })
+        {
+            const auto forgeWidgets = folder.getChildFile (skin.id.replaceCharacter ('.', '-') + "-forge-widgets-x"
+                                                           + juce::String ((int) scale) + ".png");
+
+            if (! writePng (orvane::test::paintForgeWidgetSheet (skin, scale), forgeWidgets))
+            {
+                std::cerr << "cannot write " << forgeWidgets.getFullPathName() << "\n";
+                return 1;
+            }
+
+            ++written;
+        }
 
         // The oscillator panels' components: mandala, unison mode strip and XY pad.
         const auto oscillators = folder.getChildFile (skin.id.replaceCharacter ('.', '-') + "-oscillator-panels.png");

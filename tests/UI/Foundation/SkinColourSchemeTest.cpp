@@ -143,7 +143,7 @@ TEST (SkinColourScheme, OnlyTheLightSkinIsLightAndEverySkinSharesTheConsole)
         const int light = skin.id == "orvane.albino" ? 1 : 0;
 
         EXPECT_EQ (scheme.panel.lightMode, light);
-        EXPECT_EQ (scheme.forge.panel.lightMode, light);
+        EXPECT_EQ (scheme.forge.styleMode, light);
         EXPECT_EQ (scheme.modulation.panel.lightMode, light);
         EXPECT_EQ (scheme.visualizerAlt.palette.mode, light);
         EXPECT_EQ (scheme.keyboard.lightMode, light == 1);

@@ -3,6 +3,8 @@
 #include "OscillatorTestSupport.h"
 #include "UI/Foundation/RenderProbe.h"
 #include "UI/Foundation/RepaintCounter.h"
+#include "UI/Foundation/SharedUiTimestamp.h"
+#include "UI/Foundation/MouseEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -314,5 +316,55 @@ TEST_F (MandalaFixture, SettersRepaintOnlyOnAChange)
     mandala.setWaveformResolution (1);
     mandala.setColours (juce::Colours::red, juce::Colours::blue);
     EXPECT_EQ (repaints.take(), 4);
+}
+} // namespace
+
+namespace
+{
+TEST (SharedUiTimestamp, AdvancesForwardAndAfterAJumpBackOfMoreThanASecond)
+{
+    const juce::uint32 base = 0x70000000u;
+    SharedUiTimestamp::advance (base);
+    const std::pair<juce::uint32, juce::uint32> steps[] { { base + 10, base + 10 },   // forward
+                                                          { base + 10, base + 10 },   // equal
+                                                          { base - 500, base + 10 },  // a little older: kept
+                                                          { base - 991, base - 991 }, // more than 1000 ms older: taken
+                                                          { base + 5000, base + 5000 } };
+
+    for (const auto& [now, stored] : steps)
+        EXPECT_EQ (SharedUiTimestamp::advance (now), stored) << now - base;
+
+    EXPECT_EQ (SharedUiTimestamp::read(), base + 5000);
+}
+
+TEST_F (MandalaFixture, ThrottledPushesTakeAtMostOneBlockPer30MsAndAdvanceTheSharedStamp)
+{
+    juce::uint32 now = 0x71000000u;
+    mandala.clockMs = [&now] { return now; };
+    mandala.setThrottledPush (true);
+
+    juce::AudioBuffer<float> quiet (1, 256), loud (1, 256);
+    quiet.clear();
+    loud.clear();
+    loud.setSample (0, 0, 1.0f);
+
+    mandala.pushWaveform (quiet);
+    EXPECT_EQ (SharedUiTimestamp::read(), now);
+    now += 29;
+    mandala.pushWaveform (loud);
+    EXPECT_EQ (mandala.getDisplayBuffer().getSample (0, 0), 0.0f); // dropped
+    EXPECT_EQ (SharedUiTimestamp::read(), now);
+    now += 1;
+    mandala.pushWaveform (loud);
+    EXPECT_EQ (mandala.getDisplayBuffer().getSample (0, 0), 1.0f);
+
+    mandala.setThrottledPush (false);
+    mandala.pushWaveform (quiet);
+    EXPECT_EQ (mandala.getDisplayBuffer().getSample (0, 0), 0.0f);
+
+    int pressed = 0;
+    mandala.onMouseDown = [&pressed] { ++pressed; };
+    click (mandala);
+    EXPECT_EQ (pressed, 1);
 }
 } // namespace

@@ -146,9 +146,9 @@ TEST (RdPagePalette, TheLightSkinTakesEveryEntryFromItsSchemeFields)
 TEST (RdPagePalette, EitherLightFlagChoosesTheLightBranchAndTheSecondSetWinsWhenItsFlagIsSet)
 {
     SkinColourScheme second;
-    second.forge.panel.lightMode = 1;
-    second.forge.panel.background = juce::Colour (0xff123456);
-    second.forge.controls.controlText = juce::Colour (0xff654321);
+    second.forge.styleMode = 1;
+    second.forge.background = juce::Colour (0xff123456);
+    second.forge.text = juce::Colour (0xff654321);
     second.panel.background = juce::Colour (0xffabcdef);
     ASSERT_FALSE (second.isLightScheme());
     ASSERT_TRUE (isRdPageLightScheme (second));
@@ -208,14 +208,14 @@ TEST (RdPagePalette, TheDigestChangesWithEveryReadFieldAndNotWithOthers)
 
     const std::pair<const char*, std::function<void (SkinColourScheme&)>> changes[] {
         { "light flag", [] (SkinColourScheme& s) { s.panel.lightMode = 1; } },
-        { "second set's light flag", [] (SkinColourScheme& s) { s.forge.panel.lightMode = 1; } },
+        { "second set's light flag", [] (SkinColourScheme& s) { s.forge.styleMode = 1; } },
         { "first set colour", [] (SkinColourScheme& s) { s.panel.background = juce::Colour (0xff000001); } },
         { "first set companion", [] (SkinColourScheme& s) { s.controls.controlAccent = juce::Colour (0xff000001); } },
-        { "second set colour", [] (SkinColourScheme& s) { s.forge.panel.scrim = juce::Colour (0xff000001); } },
+        { "second set colour", [] (SkinColourScheme& s) { s.forge.shadowStrong = juce::Colour (0xff000001); } },
         { "visualiser palette", [] (SkinColourScheme& s) { s.visualizer.trace = juce::Colour (0xff000001); } },
         { "accent", [] (SkinColourScheme& s) { s.accents.secondary = juce::Colour (0xff000001); } },
         { "oscillator pair", [] (SkinColourScheme& s) { s.oscillatorPairs[3] = juce::Colour (0xff000001); } },
-        { "fixed colour", [] (SkinColourScheme& s) { s.forge.fixed[5] = juce::Colour (0xff000001); } },
+        { "fixed colour", [] (SkinColourScheme& s) { s.forge.comboText = juce::Colour (0xff000001); } },
         { "menu colour", [] (SkinColourScheme& s) { s.header.menuText = juce::Colour (0xff000001); } },
         { "status colour", [] (SkinColourScheme& s) { s.status.info = juce::Colour (0xff000001); } },
     };

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "UI/Foundation/SkinColourScheme.h"
+
+/** The palette the Forge page paints from in a skin: the scheme's Forge block in the light
+    style, its widget colours taken from the block's own texts, fills and accents; the Forge
+    palette in every dark skin.
+*/
+ThemePalette makeForgePagePalette (const SkinColourScheme& scheme);
