@@ -10,7 +10,7 @@ Usage: header_level.py --include-dir DIR [--include-dir DIR ...] SOURCE...
 import argparse, os, re, sys
 
 FULL_MODULES = ("juce_audio_processors", "juce_audio_utils", "juce_audio_devices",
-                "juce_gui_basics", "juce_gui_extra", "juce_graphics", "juce_audio_plugin_client")
+                "juce_gui_basics", "juce_gui_extra", "juce_opengl", "juce_graphics", "juce_audio_plugin_client")
 
 QUOTED = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 ANGLED = re.compile(r'^\s*#\s*include\s+<([a-z_0-9]+)/', re.M)

@@ -12,7 +12,7 @@ packages=(
     libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libxcomposite-dev
     libfreetype-dev libfontconfig1-dev libgl-dev libgl1-mesa-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    xvfb xauth twm x11-utils fonts-dejavu-core ca-certificates
+    xvfb xauth twm x11-utils libgl1-mesa-dri libglx-mesa0 fonts-dejavu-core ca-certificates
 )
 
 missing=()

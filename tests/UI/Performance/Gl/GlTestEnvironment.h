@@ -1,0 +1,34 @@
+#pragma once
+
+#include "GlTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace orvane::test
+{
+
+/** The run's one OpenGL surface on its private display, or null with the reason. */
+GlTestSurface* sharedGlSurface (juce::String& whyNot);
+
+/** Skips the test cleanly, with the reason, where no OpenGL 3.2 context can be made. */
+class GlFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        juce::String whyNot;
+        surface = sharedGlSurface (whyNot);
+        if (surface == nullptr)
+            GTEST_SKIP() << whyNot;
+    }
+
+    /** Runs the checks inside a render callback; fails the test on a timeout. */
+    void onGlThread (std::function<void()> job)
+    {
+        ASSERT_TRUE (surface->run (std::move (job))) << "the render callback did not run in time";
+    }
+
+    GlTestSurface* surface = nullptr;
+};
+
+} // namespace orvane::test

@@ -1,0 +1,151 @@
+#include "VirtualDisplay.h"
+
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace orvane::test
+{
+namespace
+{
+    bool displayNumberLooksFree (int number)
+    {
+        namespace fs = std::filesystem;
+        std::error_code ignored;
+        return ! fs::exists ("/tmp/.X11-unix/X" + std::to_string (number), ignored)
+            && ! fs::exists ("/tmp/.X" + std::to_string (number) + "-lock", ignored);
+    }
+
+    std::string findProgram (const char* name)
+    {
+        const char* path = std::getenv ("PATH");
+        std::stringstream folders (path != nullptr ? path : "/usr/bin:/bin");
+        for (std::string folder; std::getline (folders, folder, ':');)
+        {
+            const auto candidate = folder + "/" + name;
+            if (::access (candidate.c_str(), X_OK) == 0)
+                return candidate;
+        }
+        return {};
+    }
+
+    // The atoms JUCE 7 asks for "only if exists"; without a window manager a bare server has none.
+    constexpr const char* windowManagerAtoms[] = { "WM_PROTOCOLS",  "WM_TAKE_FOCUS",        "WM_DELETE_WINDOW",
+                                                   "_NET_WM_PING",  "WM_CHANGE_STATE",      "WM_STATE",
+                                                   "_NET_WM_STATE", "_NET_WM_WINDOW_TYPE",  "_NET_WM_WINDOW_TYPE_NORMAL",
+                                                   "_NET_WM_STATE_HIDDEN", "_MOTIF_WM_HINTS", "_NET_WM_NAME",
+                                                   "_NET_WM_ICON",  "_NET_WM_PID",          "_NET_ACTIVE_WINDOW",
+                                                   "UTF8_STRING",   "_NET_WM_WINDOW_TYPE_DIALOG" };
+} // namespace
+
+VirtualDisplay::VirtualDisplay (const std::string& extraArguments)
+{
+    ::setenv ("LIBGL_ALWAYS_SOFTWARE", "1", 1);
+    ::setenv ("GALLIUM_DRIVER", "llvmpipe", 1);
+
+    if (findProgram ("Xvfb").empty())
+    {
+        problem = "Xvfb is not installed";
+        return;
+    }
+
+    for (int number = 90 + static_cast<int> (::getpid() % 97), tries = 0; tries < 12; ++number, ++tries)
+        if (displayNumberLooksFree (number) && start (number, extraArguments))
+            return;
+
+    if (problem.empty())
+        problem = "no free X display number";
+}
+
+VirtualDisplay::~VirtualDisplay() { stop(); }
+
+bool VirtualDisplay::start (int displayNumber, const std::string& extraArguments)
+{
+    const auto name = ":" + std::to_string (displayNumber);
+    std::vector<std::string> arguments { "Xvfb", name, "-screen", "0", "1600x1000x24", "-nolisten", "tcp", "-noreset" };
+    std::stringstream extra (extraArguments);
+    for (std::string word; extra >> word;)
+        arguments.push_back (word);
+
+    std::vector<char*> argv;
+    for (auto& argument : arguments)
+        argv.push_back (argument.data());
+    argv.push_back (nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init (&actions);
+    posix_spawn_file_actions_addopen (&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen (&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    const auto spawned = posix_spawnp (&serverPid, "Xvfb", &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy (&actions);
+    if (spawned != 0)
+    {
+        serverPid = -1;
+        problem = "Xvfb could not be started";
+        return false;
+    }
+
+    // Bounded: the server normally accepts connections within a fraction of a second.
+    for (int waited = 0; waited < 8000; waited += 50)
+    {
+        if (auto* display = XOpenDisplay (name.c_str()))
+        {
+            for (auto* atom : windowManagerAtoms)
+                XInternAtom (display, atom, False);
+            XSync (display, False);
+            atomConnection = display;
+            ::setenv ("DISPLAY", name.c_str(), 1);
+            available = true;
+            return true;
+        }
+
+        int status = 0;
+        if (::waitpid (serverPid, &status, WNOHANG) == serverPid)
+        {
+            serverPid = -1; // another server took the number first
+            return false;
+        }
+        std::this_thread::sleep_for (std::chrono::milliseconds (50));
+    }
+
+    problem = "Xvfb did not accept connections on " + name;
+    stop();
+    return false;
+}
+
+void VirtualDisplay::stop()
+{
+    if (atomConnection != nullptr)
+        XCloseDisplay (static_cast<Display*> (atomConnection));
+    atomConnection = nullptr;
+
+    if (serverPid > 0)
+    {
+        ::kill (serverPid, SIGTERM);
+        int status = 0;
+        for (int waited = 0; waited < 3000 && ::waitpid (serverPid, &status, WNOHANG) == 0; waited += 20)
+            std::this_thread::sleep_for (std::chrono::milliseconds (20));
+        if (::waitpid (serverPid, &status, WNOHANG) == 0)
+        {
+            ::kill (serverPid, SIGKILL);
+            ::waitpid (serverPid, &status, 0);
+        }
+    }
+    serverPid = -1;
+    available = false;
+}
+
+} // namespace orvane::test

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+
+namespace orvane::test
+{
+
+/*  A private X server for the OpenGL tests: Xvfb on a free display number, started before
+    JUCE opens its display, with the window-manager atoms JUCE's windows look up created on
+    it (a bare server has none), and Mesa asked for its software rasteriser. When Xvfb is
+    missing or does not come up within a few seconds the display stays unavailable and the
+    tests skip with the reason.
+*/
+class VirtualDisplay
+{
+public:
+    /** Starts the server and points DISPLAY at it; with extraArguments (such as
+        "-extension GLX") the server starts with them.
+    */
+    explicit VirtualDisplay (const std::string& extraArguments = {});
+    ~VirtualDisplay();
+
+    bool isAvailable() const noexcept { return available; }
+    const std::string& getProblem() const noexcept { return problem; }
+
+private:
+    bool start (int displayNumber, const std::string& extraArguments);
+    void stop();
+
+    pid_t serverPid = -1;
+    void* atomConnection = nullptr; // keeps the atoms alive between JUCE's connections
+    bool available = false;
+    std::string problem;
+};
+
+} // namespace orvane::test
