@@ -295,18 +295,27 @@ namespace
         }
     }
 
+    NoteRingPlacement placeNoteRing (const HelixMeshSettings& settings, const HelixSpineFrame& frame, const HelixStrandSample& sample)
+    {
+        const auto reach = settings.helixRadius * settings.rungReach;
+        const auto a = frame.position + sample.directionA * reach;
+        const auto b = frame.position + sample.directionB * reach;
+        NoteRingPlacement placement;
+        placement.valid = true;
+        placement.centre = (a + b) * 0.5f;
+        placement.axis = normalise (b - a, { 1, 0, 0 });
+        placement.u = perpendicularComponent (frame.tangent, placement.axis, normalise (cross (placement.axis, { 0, 1, 0 }), { 0, 0, 1 }));
+        placement.v = normalise (cross (placement.axis, placement.u), frame.normal);
+        return placement;
+    }
+
     void appendNoteRing (const HelixMeshSettings& settings, std::vector<GenomeMeshVertex>& vertices,
                          std::vector<uint32_t>& indices, const HelixSpineFrame& frame, const HelixStrandSample& sample,
                          int ringIndex)
     {
         const auto r = settings.rungRadius;
-        const auto reach = settings.helixRadius * settings.rungReach;
-        const auto a = frame.position + sample.directionA * reach;
-        const auto b = frame.position + sample.directionB * reach;
-        const auto centre = (a + b) * 0.5f;
-        const auto axis = normalise (b - a, { 1, 0, 0 });
-        const auto u = perpendicularComponent (frame.tangent, axis, normalise (cross (axis, { 0, 1, 0 }), { 0, 0, 1 }));
-        const auto v = normalise (cross (axis, u), frame.normal);
+        const auto placement = placeNoteRing (settings, frame, sample);
+        const auto centre = placement.centre, axis = placement.axis, u = placement.u, v = placement.v;
         const auto e = 4.15f * r;
         const RungBuilder builder { vertices, indices, r, frame.s, 64.0f + (float) ringIndex };
 
@@ -553,13 +562,13 @@ void buildGenomeHelixMesh (const HelixMeshSettings& settings, GenomeHelixMesh& m
     // Rungs, nodes and note rings.
     const auto rungs = helixRungCount (settings);
     const auto noteRings = std::clamp (settings.noteRungCount, 0, maxNoteRings);
-    const auto noteStart = rungs / 2 < noteRings / 2 ? 0 : std::min (std::max (0, rungs - noteRings), rungs / 2 - noteRings / 2);
+    const auto noteStart = firstNoteRingRung (rungs, noteRings);
     const auto reach = settings.helixRadius * settings.rungReach;
     mesh.nodes.reserve ((size_t) (2 * rungs));
 
     for (int j = 0; j < rungs; ++j)
     {
-        const auto m = std::min ((int) std::round ((float) j * (float) (n - 1) / (float) std::max (rungs - 1, 1)), n - 1);
+        const auto m = rungFrameIndex (j, rungs, n);
         const auto& frame = mesh.frames[(size_t) m];
         const auto& sample = mesh.strandSamples[(size_t) m];
         const auto glint = glintOf (seedHash + (uint32_t) m * 9781u);
@@ -585,6 +594,28 @@ void buildGenomeHelixMesh (const HelixMeshSettings& settings, GenomeHelixMesh& m
         mesh.nodes.push_back ({ { sample.strandB.x, sample.strandB.y, sample.strandB.z }, radiusB, frame.s, 1.0f, glint,
                                 hashUnit ((uint32_t) m * 47u + (uint32_t) settings.seed) });
     }
+}
+
+int firstNoteRingRung (int rungCount, int noteRingCount) noexcept
+{
+    return rungCount / 2 < noteRingCount / 2 ? 0 : std::min (std::max (0, rungCount - noteRingCount), rungCount / 2 - noteRingCount / 2);
+}
+
+int rungFrameIndex (int rung, int rungCount, int frameCount) noexcept
+{
+    return std::min ((int) std::round ((float) rung * (float) (frameCount - 1) / (float) std::max (rungCount - 1, 1)), frameCount - 1);
+}
+
+NoteRingPlacement noteRingPlacement (const HelixMeshSettings& settings, const GenomeHelixMesh& mesh, int rung)
+{
+    const auto rungs = helixRungCount (settings);
+    const auto n = (int) std::min (mesh.frames.size(), mesh.strandSamples.size());
+
+    if (rung < 0 || rung >= rungs || n <= 0)
+        return {};
+
+    const auto m = rungFrameIndex (rung, rungs, n);
+    return placeNoteRing (settings, mesh.frames[(size_t) m], mesh.strandSamples[(size_t) m]);
 }
 
 } // namespace orvane::performance

@@ -135,6 +135,23 @@ float hashUnit (uint32_t x) noexcept;
 /** The number of rungs: basePairsPerTurn x turns rounded, at least 8. */
 int helixRungCount (const HelixMeshSettings& settings) noexcept;
 
+/** The first rung that carries a note ring: the rings sit round the middle of the helix. */
+int firstNoteRingRung (int rungCount, int noteRingCount) noexcept;
+
+/** The axis frame a rung is built on. */
+int rungFrameIndex (int rung, int rungCount, int frameCount) noexcept;
+
+/** Where a note ring round a rung sits: its centre, its axis (strand A to strand B) and the
+    two directions of its plane. Invalid for a rung the mesh does not have.
+*/
+struct NoteRingPlacement
+{
+    bool valid = false;
+    HelixVector centre, axis, u, v;
+};
+
+NoteRingPlacement noteRingPlacement (const HelixMeshSettings& settings, const GenomeHelixMesh& mesh, int rung);
+
 /** The whole build. */
 void buildGenomeHelixMesh (const HelixMeshSettings& settings, GenomeHelixMesh& mesh);
 

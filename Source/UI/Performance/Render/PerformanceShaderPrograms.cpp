@@ -179,4 +179,10 @@ void drawFullScreenTriangle (GLuint vertexArray)
     glDrawArrays (GL_TRIANGLES, 0, 3);
 }
 
+void bindTextureUnit (int unit, GLuint texture)
+{
+    glActiveTexture (GL_TEXTURE0 + static_cast<GLenum> (unit));
+    glBindTexture (GL_TEXTURE_2D, texture);
+}
+
 } // namespace orvane::performance

@@ -110,4 +110,7 @@ private:
 */
 void drawFullScreenTriangle (GLuint vertexArray);
 
+/** Binds a 2D texture on a texture unit (0 ..). */
+void bindTextureUnit (int unit, GLuint texture);
+
 } // namespace orvane::performance

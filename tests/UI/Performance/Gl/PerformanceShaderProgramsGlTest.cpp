@@ -25,12 +25,6 @@ std::vector<float> filled (int width, int height, float r, float g, float b, flo
 float red (const std::vector<float>& pixels, int width, int x, int y) { return pixels[static_cast<size_t> ((y * width + x) * 4)]; }
 float alpha (const std::vector<float>& pixels, int width, int x, int y) { return pixels[static_cast<size_t> ((y * width + x) * 4 + 3)]; }
 
-void bindTexture (int unit, GLuint texture)
-{
-    glActiveTexture (static_cast<GLenum> (GL_TEXTURE0 + unit));
-    glBindTexture (GL_TEXTURE_2D, texture);
-}
-
 /** One triangle of mesh vertices over the whole target, drawn with the program's attributes. */
 void drawMeshTriangle (PerformanceShaderProgram& program, float role, float s01)
 {
@@ -158,7 +152,7 @@ TEST_F (PerformanceShaderProgramsGl, FullScreenTriangleCoversEveryPixelAndBlurKe
             glClearColor (0, 0, 0, 0);
             glClear (GL_COLOR_BUFFER_BIT);
             blur.use();
-            bindTexture (0, input.id);
+            bindTextureUnit (0, input.id);
             blur.setSampler ("uInput", 0);
             blur.setVec2 ("uTexel", 1.0f / size, 1.0f / size);
             blur.setVec2 ("uDirection", 1.0f, 0.0f);
@@ -191,7 +185,7 @@ TEST_F (PerformanceShaderProgramsGl, BrightPassKeepsABrightPixelAndBlacksADimOne
 
             target.bind();
             bright.use();
-            bindTexture (0, input.id);
+            bindTextureUnit (0, input.id);
             bright.setSampler ("uScene", 0);
             bright.setFloat ("uThreshold", 1.08f);
             bright.setFloat ("uSoftKnee", 0.18f);
@@ -223,7 +217,7 @@ TEST_F (PerformanceShaderProgramsGl, OneHorizontalBlurPassSpreadsASingleTexelByT
 
             target.bind();
             blur.use();
-            bindTexture (0, input.id);
+            bindTextureUnit (0, input.id);
             blur.setSampler ("uInput", 0);
             blur.setVec2 ("uTexel", 1.0f / width, 1.0f);
             blur.setVec2 ("uDirection", 1.0f, 0.0f);
@@ -272,7 +266,7 @@ TEST_F (PerformanceShaderProgramsGl, CompositeToneMapsKnownHdrValues)
                 const char* samplers[] = { "uScene", "uBloom", "uBloomWide", "uSceneDepth", "uMacroBackdropBlur" };
                 for (int unit = 0; unit < 5; ++unit)
                 {
-                    bindTexture (unit, unit == 3 ? depth.id : scene.id);
+                    bindTextureUnit (unit, unit == 3 ? depth.id : scene.id);
                     composite.setSampler (samplers[unit], unit);
                 }
                 composite.setFloat ("uExposure", c.exposure);

@@ -1,0 +1,218 @@
+#include "GenomeRenderMath.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace orvane::performance
+{
+namespace
+{
+    int framePixels (int logical, double scale) noexcept
+    {
+        const auto scaled = std::nearbyint (static_cast<double> (std::max (1, logical)) * scale); // ties to even
+        return std::max (16, std::isfinite (scaled) ? static_cast<int> (std::min (scaled, 65536.0)) : 16);
+    }
+
+    Matrix4 identity() noexcept { return { 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1 }; }
+
+    Matrix4 multiply (const Matrix4& a, const Matrix4& b) noexcept
+    {
+        Matrix4 r {};
+        for (int column = 0; column < 4; ++column)
+            for (int row = 0; row < 4; ++row)
+            {
+                float sum = 0.0f;
+                for (int k = 0; k < 4; ++k)
+                    sum += a[static_cast<size_t> (k * 4 + row)] * b[static_cast<size_t> (column * 4 + k)];
+                r[static_cast<size_t> (column * 4 + row)] = sum;
+            }
+        return r;
+    }
+
+    Matrix4 translation (float x, float y, float z) noexcept
+    {
+        auto m = identity();
+        m[12] = x;
+        m[13] = y;
+        m[14] = z;
+        return m;
+    }
+
+    Matrix4 scaling (float s) noexcept
+    {
+        auto m = identity();
+        m[0] = m[5] = m[10] = s;
+        return m;
+    }
+
+    Matrix4 rotationX (float radians) noexcept
+    {
+        auto m = identity();
+        const auto c = std::cos (radians), s = std::sin (radians);
+        m[5] = c;
+        m[6] = s;
+        m[9] = -s;
+        m[10] = c;
+        return m;
+    }
+
+    Matrix4 rotationY (float radians) noexcept
+    {
+        auto m = identity();
+        const auto c = std::cos (radians), s = std::sin (radians);
+        m[0] = c;
+        m[2] = -s;
+        m[8] = s;
+        m[10] = c;
+        return m;
+    }
+
+    Matrix4 rotationZ (float radians) noexcept
+    {
+        auto m = identity();
+        const auto c = std::cos (radians), s = std::sin (radians);
+        m[0] = c;
+        m[1] = s;
+        m[4] = -s;
+        m[5] = c;
+        return m;
+    }
+
+    constexpr float degrees = 3.14159265f / 180.0f;
+} // namespace
+
+RenderTargetSizes renderTargetSizes (int width, int height, double scale) noexcept
+{
+    RenderTargetSizes sizes;
+    sizes.frameWidth = framePixels (width, scale);
+    sizes.frameHeight = framePixels (height, scale);
+    sizes.bloomWidth = std::max (8, sizes.frameWidth / 3);
+    sizes.bloomHeight = std::max (8, sizes.frameHeight / 3);
+    sizes.wideWidth = std::max (8, sizes.frameWidth / 8);
+    sizes.wideHeight = std::max (8, sizes.frameHeight / 8);
+    sizes.backdropWidth = std::max (8, sizes.frameWidth / 4);
+    sizes.backdropHeight = std::max (8, sizes.frameHeight / 4);
+    return sizes;
+}
+
+std::optional<float> offsetFromRequest (float request) noexcept
+{
+    if (! std::isfinite (request))
+        return std::nullopt;
+    return std::clamp (request, -0.3f, 0.3f);
+}
+
+//==============================================================================
+float genomeDetailScale (int level) noexcept
+{
+    constexpr float scales[] = { 1.0f, 1.6f, 2.4f, 3.0f, 3.6f };
+    return scales[std::clamp (level, 0, 4)];
+}
+
+int genomeTargetLevel (float d, int current) noexcept
+{
+    if (d < (current < 4 ? 1.18f : 1.3449999f))
+        return 4;
+    if (d < (current < 3 ? 1.42f : 1.64f))
+        return 3;
+    if (d < (current < 2 ? 1.8f : 2.02f))
+        return 2;
+    if (d < (current < 1 ? 2.45f : 2.67f))
+        return 1;
+    return 0;
+}
+
+int GenomeLevelOfDetail::update (float cameraDistance) noexcept
+{
+    const auto target = genomeTargetLevel (cameraDistance, level);
+
+    if (target == level)
+    {
+        pendingLevel = -1;
+        pendingCount = 0;
+        return -1;
+    }
+
+    if (target == pendingLevel)
+    {
+        if (++pendingCount > 1)
+        {
+            pendingLevel = -1;
+            pendingCount = 0;
+            level = target;
+            return target;
+        }
+        return -1;
+    }
+
+    pendingLevel = target;
+    pendingCount = 1;
+    return -1;
+}
+
+void GenomeLevelOfDetail::setLevel (int newLevel) noexcept
+{
+    level = newLevel;
+    pendingLevel = -1;
+    pendingCount = 0;
+}
+
+//==============================================================================
+GenomeMatrices computeGenomeMatrices (const GenomeCamera& camera, float space, float timeSeconds, int width, int height) noexcept
+{
+    const auto s = 1.05f + 0.05f * space;
+    const auto w = std::clamp (camera.pivotWeight, 0.0f, 1.0f);
+    const auto sway = camera.swayDisabled ? 0.0f : std::sin (0.055f * timeSeconds) * (0.05f + 0.025f * space);
+
+    GenomeMatrices m;
+    m.modelView = multiply (translation (camera.panX, camera.panY, -(camera.distance + 0.1f * space)),
+                            multiply (rotationZ (camera.rollDegrees * degrees),
+                                      multiply (rotationY (camera.yawDegrees * degrees + sway + camera.orbitYawOffsetRadians),
+                                                multiply (rotationX (camera.pitchDegrees * degrees),
+                                                          multiply (scaling (s), translation (-w * camera.pivot.x, -w * camera.pivot.y,
+                                                                                             -w * camera.pivot.z))))));
+
+    const auto focal = 1.0f / std::tan (0.31415927f);
+    const auto aspect = std::max (0.001f, width > 0 && height > 0 ? (float) width / (float) height : 1.6f);
+    m.projection = {};
+    m.projection[0] = focal / aspect;
+    m.projection[5] = focal;
+    m.projection[10] = -1.0062696f;
+    m.projection[11] = -1.0f;
+    m.projection[14] = -0.1003135f;
+    m.modelViewProjection = multiply (m.projection, m.modelView);
+    return m;
+}
+
+CompositeValues compositeValues (const CompositeInputs& in) noexcept
+{
+    const auto d = std::max (0.05f, 0.1f * in.space + in.cameraDistance);
+    const auto bloomOn = in.bloomEnabled && in.bloomReady;
+    CompositeValues v {};
+    v.exposure = in.exposure;
+    v.bloomStrength = in.bloomStrength;
+    v.bloomWideStrength = in.wideReady ? (in.regionColouringActive ? 0.42f : 0.36f) : 0.0f;
+    v.bloomEnabled = bloomOn ? 1.0f : 0.0f;
+    v.dofStrength = in.depthOfField && in.sceneHasDepthTexture ? std::clamp ((2.9f - d) * 0.08f + 0.28f, 0.16f, 0.54f) : 0.0f;
+    v.dofFocusDepth = 0.62f;
+    v.cameraDistance = d;
+    v.depthFogAmount = in.regionColouringActive ? 0.405f : 0.48f;
+    v.groundStageEnabled = in.groundStage ? 1.0f : 0.0f;
+    v.groundStageOpacity = 0.13f;
+    v.semanticColourGradeEnabled = in.regionColouringActive ? 1.0f : 0.0f;
+    v.macroBackdropGlassEnabled = in.backdropReady && in.style == 1 ? 1.0f : 0.0f;
+    v.time = in.time;
+    v.texelX = 1.0f / (float) std::max (1, in.frameWidth);
+    v.texelY = 1.0f / (float) std::max (1, in.frameHeight);
+    return v;
+}
+
+std::array<float, 4> transformPoint (const Matrix4& m, HelixVector p) noexcept
+{
+    std::array<float, 4> r {};
+    for (size_t row = 0; row < 4; ++row)
+        r[row] = m[row] * p.x + m[4 + row] * p.y + m[8 + row] * p.z + m[12 + row];
+    return r;
+}
+
+} // namespace orvane::performance

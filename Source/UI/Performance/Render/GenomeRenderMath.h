@@ -1,0 +1,111 @@
+#pragma once
+
+#include "GenomeHelixMesh.h"
+
+#include <array>
+#include <optional>
+
+/*  The arithmetic of the performance page's renderer that needs no OpenGL: the sizes of the
+    render targets, the offset requests, the genome's level of detail with its hysteresis and
+    the camera matrices, so each is tested headless.
+*/
+namespace orvane::performance
+{
+
+struct RenderTargetSizes
+{
+    int frameWidth = 16, frameHeight = 16;
+    int bloomWidth = 8, bloomHeight = 8;       // a third of the frame
+    int wideWidth = 8, wideHeight = 8;         // an eighth
+    int backdropWidth = 8, backdropHeight = 8; // a quarter
+};
+
+/** The frame is the component's size times the display scale (rounded half to even), at
+    least 16 pixels; each reduced target at least 8.
+*/
+RenderTargetSizes renderTargetSizes (int width, int height, double scale) noexcept;
+
+/** An exposure or bloom offset request: NaN (or any non-finite value) is no request, any
+    other value is clamped to -0.3..0.3.
+*/
+std::optional<float> offsetFromRequest (float request) noexcept;
+
+//==============================================================================
+/** The mesh scale of a level of detail: 1.0, 1.6, 2.4, 3.0, 3.6 for levels 0..4. */
+float genomeDetailScale (int level) noexcept;
+
+/** The level a camera distance asks for, with hysteresis against the current level. */
+int genomeTargetLevel (float cameraDistance, int currentLevel) noexcept;
+
+/** The current level, changed only once a new target was seen on two frames in a row. */
+class GenomeLevelOfDetail
+{
+public:
+    /** The frame's camera distance; returns the level to rebuild the mesh at when a change is
+        confirmed (the level is then current whether or not the rebuild succeeds), else -1.
+    */
+    int update (float cameraDistance) noexcept;
+
+    void setLevel (int newLevel) noexcept;
+    int getLevel() const noexcept { return level; }
+    int getPendingLevel() const noexcept { return pendingLevel; }
+
+private:
+    int level = -1;
+    int pendingLevel = -1;
+    int pendingCount = 0;
+};
+
+//==============================================================================
+struct GenomeCamera
+{
+    float yawDegrees = -24.0f, pitchDegrees = 8.0f, rollDegrees = -11.5f;
+    float distance = 3.15f;
+    float panX = 0.0f, panY = -0.03f;
+    HelixVector pivot;
+    float pivotWeight = 0.0f;
+    bool swayDisabled = false;
+    float orbitYawOffsetRadians = 0.0f;
+};
+
+using Matrix4 = std::array<float, 16>; // column-major
+
+struct GenomeMatrices
+{
+    Matrix4 modelView {}, projection {}, modelViewProjection {};
+};
+
+/** The helix's matrices for a frame: the camera pose with its idle sway (time in seconds),
+    scaled by the space value, viewed through a 36 degree lens at the viewport's aspect.
+*/
+GenomeMatrices computeGenomeMatrices (const GenomeCamera& camera, float space, float timeSeconds, int viewportWidth,
+                                      int viewportHeight) noexcept;
+
+//==============================================================================
+/** What the composite pass is given besides its textures. */
+struct CompositeInputs
+{
+    float exposure = 0.92f, bloomStrength = 0.45f;
+    bool bloomEnabled = true, bloomReady = false, wideReady = false;
+    bool regionColouringActive = false;
+    bool depthOfField = false, sceneHasDepthTexture = false;
+    float space = 0.0f, cameraDistance = 3.15f;
+    bool groundStage = false, backdropReady = false;
+    int style = 1;
+    float time = 0.0f;
+    int frameWidth = 16, frameHeight = 16;
+};
+
+struct CompositeValues
+{
+    float exposure, bloomStrength, bloomWideStrength, bloomEnabled, dofStrength, dofFocusDepth, cameraDistance,
+        depthFogAmount, groundStageEnabled, groundStageOpacity, semanticColourGradeEnabled, macroBackdropGlassEnabled,
+        time, texelX, texelY;
+};
+
+CompositeValues compositeValues (const CompositeInputs& inputs) noexcept;
+
+/** A point through a matrix: clip x, y, z, w. */
+std::array<float, 4> transformPoint (const Matrix4& matrix, HelixVector point) noexcept;
+
+} // namespace orvane::performance

@@ -1,0 +1,179 @@
+#pragma once
+
+#include "GenomeHelixRenderer.h"
+#include "PerformanceTelemetryPublisher.h"
+#include "UI/Oscillator/PerformanceEnergyField.h"
+
+#include <atomic>
+#include <cmath>
+#include <limits>
+#include <mutex>
+
+namespace orvane::performance
+{
+
+/** One colour run of the helix (a region of the map). */
+struct RegionRun
+{
+    float start = 0.0f, end = 0.0f;
+    bool enabled = false;
+    float spare = 0.0f;
+    float r = 0.08f, g = 0.78f, b = 0.9f, intensity = 1.0f;
+};
+
+/** The page's settings for the frames, handed over whole and copied once per frame. */
+struct PerformanceEngineSettings
+{
+    GenomeCamera camera;
+    int cameraStage = 0;
+    bool cameraPoseGiven = false;
+    int style = 1; // 1 the genome, any other value the classic scene
+    bool autoOrbit = false;
+    int orbitStateBits = 0;
+    bool noteRungs = true, depthOfField = false, groundStage = false, sharpSpecular = false;
+    bool semanticSurface = false, atlasProof = false;
+    bool active = false;
+    float focusS01 = -1.0f, selectedS01 = -1.0f;
+    int semanticFocusSlot = -1, semanticSelectedSlot = -1;
+};
+
+/** What the engine reports about itself, copied out for the page and the overlay. */
+struct PerformanceEngineStatus
+{
+    bool contextReady = false, postReady = false, genomeReady = false;
+    bool hdr = false, bloomReady = false, wideReady = false, backdropReady = false;
+    bool bloomEnabled = true;
+    juce::String genomeStatus, fallbackReason;
+    juce::String glVersion = "unknown", glslVersion = "unknown", renderer = "unknown";
+    int qualityTier = 1;
+    std::uint32_t seed = 0;
+    double framesPerSecond = 0.0, frameMs = 16.7, updateMs = 0.0, renderMs = 0.0;
+    int particleCount = 0, nodeCount = 0, fieldWidth = 80, fieldHeight = 45;
+    int style = 1;
+    bool autoOrbit = false, noteRungs = true, depthOfField = false, groundStage = false, semanticSurface = false;
+    bool atlasProof = false;
+    bool hasGenomeRenderer = false;
+    int strandSamples = 0, backboneVertices = 0, rungVertices = 0, nodes = 0;
+    std::uint64_t framesRendered = 0; // frames that drew the scene (not the cleared ones)
+};
+
+/** The statistics overlay's lines for a status, in order. */
+juce::StringArray statisticsOverlayLines (const PerformanceEngineStatus& status);
+
+/** The overlay's box over the given area: bottom right, one line each 18 px. */
+void paintStatisticsOverlay (juce::Graphics& g, juce::Rectangle<int> area, const juce::StringArray& lines);
+
+//==============================================================================
+/*  The performance page's root OpenGL surface. Each frame renders the genome helix (or the
+    classic scene) into an HDR scene target, blurs a backdrop and two bloom levels from it and
+    composites the result onto the screen.
+
+    Threads: the page (message thread) hands over settings, lists and requests; the frame runs
+    on the OpenGL thread. Settings cross as one record under a mutex copied once per frame; the
+    requests are atomic words taken with an exchange; the semantic lists share one mutex; the
+    status is copied out under its own. Nothing on the OpenGL thread waits on the message
+    thread, and the message thread holds an engine mutex only to copy.
+*/
+class PerformanceRenderEngine
+{
+public:
+    PerformanceRenderEngine();
+    ~PerformanceRenderEngine();
+
+    //==============================================================================
+    // Message thread.
+    void setTelemetryPublisher (const PerformanceTelemetryPublisher* publisher) noexcept;
+    void setSettings (const PerformanceEngineSettings& settings);
+    PerformanceEngineSettings getSettings() const;
+    void setSemanticRungs (std::vector<GenomeWindowNode> nodes, std::uint64_t sourceToken, std::uint64_t layoutToken, bool enabled);
+    void setRegionRuns (const std::array<RegionRun, 24>& runs, int count, std::uint64_t token, bool enabled);
+    void clearSemanticState();
+
+    void requestQualityTier (int tier) noexcept { qualityRequest.store (std::clamp (tier, 0, 3)); }
+    void requestExposureOffset (float offset) noexcept { exposureOffsetRequest.store (offset); }
+    void requestBloomOffset (float offset) noexcept { bloomOffsetRequest.store (offset); }
+    void requestBloomEnabled (bool enabled) noexcept { bloomEnabledRequest.store (enabled ? 1 : 0); }
+    void requestReseed() noexcept { reseedRequest.store (true); }
+
+    bool readPickFrame (GenomePickFrame& out) const { return pickFrames.readPickFrame (out); }
+    PerformanceEngineStatus getStatus() const;
+
+    //==============================================================================
+    // OpenGL thread.
+    void newOpenGLContextCreated();
+    void renderOpenGL (int componentWidth, int componentHeight, double displayScale);
+    void openGLContextClosing();
+
+    /** OpenGL objects held now (programs, targets, textures, vertex arrays, the helix's). */
+    int getLiveObjectCount() const noexcept;
+
+private:
+    struct RenderTarget
+    {
+        GLuint framebuffer = 0, colour = 0, depthTexture = 0, depthBuffer = 0;
+        int width = 0, height = 0;
+        bool hdr = false;
+    };
+
+    bool createTarget (RenderTarget& target, int width, int height, bool hdr, bool withDepth);
+    void freeTarget (RenderTarget& target);
+    void allocateTargets (const RenderTargetSizes& sizes);
+    void drawClassicScene (int width, int height);
+    void brightPass (const RenderTarget& source, RenderTarget& destination, float threshold, float softKnee);
+    void blurPass (const RenderTarget& source, RenderTarget& destination, bool horizontal);
+    void composite (const RenderTargetSizes& sizes, const PerformanceEngineSettings& settings, bool regionActive);
+    GenomeFrameState prepareGenomeFrame (const PerformanceEngineSettings& settings, float dt, bool& regionActive);
+    void publishStatus (const PerformanceEngineSettings& settings);
+    void clearScreen (int width, int height);
+
+    // Settings and lists from the page.
+    mutable std::mutex settingsLock;
+    PerformanceEngineSettings pendingSettings;
+    std::mutex semanticLock;
+    std::vector<GenomeWindowNode> pendingRungs;
+    std::uint64_t pendingSourceToken = 0, pendingLayoutToken = 0;
+    bool pendingRungsEnabled = false, rungsDirty = false;
+    std::array<RegionRun, 24> pendingRuns {};
+    int pendingRunCount = 0;
+    bool pendingRunsEnabled = false, runsDirty = false;
+    std::atomic<const PerformanceTelemetryPublisher*> telemetry { nullptr };
+
+    std::atomic<int> qualityRequest { -1 };
+    std::atomic<float> exposureOffsetRequest { std::numeric_limits<float>::quiet_NaN() };
+    std::atomic<float> bloomOffsetRequest { std::numeric_limits<float>::quiet_NaN() };
+    std::atomic<int> bloomEnabledRequest { -1 };
+    std::atomic<bool> reseedRequest { false };
+
+    GenomePickFrameExchange pickFrames;
+
+    mutable std::mutex statusLock;
+    PerformanceEngineStatus status;
+
+    // OpenGL thread only.
+    bool contextReady = false, postReady = false, genomeReady = false;
+    std::array<PerformanceShaderProgram, 4> postPrograms;
+    std::unique_ptr<GenomeHelixRenderer> genome;
+    GLuint fullScreenArray = 0, energyTexture = 0;
+    int energyTextureWidth = 0, energyTextureHeight = 0;
+    RenderTarget scene, bloomA, bloomB, wideA, wideB, backdropA, backdropB;
+    bool hdr = false, sceneReady = false, bloomReady = false, wideReady = false, backdropReady = false;
+    bool bloomEnabled = true;
+    int qualityTier = 1;
+    std::uint32_t seed = 1337u;
+    juce::String genomeStatus, fallbackReason, glVersion { "unknown" }, glslVersion { "unknown" }, rendererName { "unknown" };
+    PerformanceEnergyField field;
+    std::array<RegionRun, 24> currentRuns {};
+    int currentRunCount = 0;
+    bool currentRunsEnabled = false;
+    std::vector<GenomeWindowNode> currentRungs;
+    bool currentRungsEnabled = false, semanticHandedOver = false;
+    std::uint64_t currentSourceToken = 0, currentLayoutToken = 0;
+    std::int64_t previousTicks = 0;
+    float atmosphere = 0.0f, activity = 0.0f, lastGenomeTime = -1.0f, orbitYawOffset = 0.0f;
+    double frameAverageMs = 16.7, updateAverageMs = 0.0, renderAverageMs = 0.0;
+    std::uint64_t framesRendered = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PerformanceRenderEngine)
+};
+
+} // namespace orvane::performance

@@ -1,0 +1,178 @@
+#include "UI/Performance/GenomeWindowNodes.h"
+#include "GlTestEnvironment.h"
+
+#include "UI/Performance/Render/PerformanceRenderEngine.h"
+
+#include <thread>
+
+namespace
+{
+using namespace orvane::performance;
+using namespace juce::gl;
+
+constexpr int width = 640, height = 400;
+
+
+/** An engine on its own 640 x 400 surface, driven frame by frame inside render callbacks. */
+class PerformanceRenderEngineGl : public orvane::test::GlFixture
+{
+protected:
+    void SetUp() override
+    {
+        GlFixture::SetUp();
+        if (IsSkipped())
+            return;
+        engineSurface = std::make_unique<orvane::test::GlTestSurface> (width, height);
+        juce::String problem;
+        if (! engineSurface->waitForContext (problem))
+            GTEST_SKIP() << problem;
+    }
+
+    void TearDown() override
+    {
+        replacePerformanceShaderSourceForTesting (PerformanceProgramKind::genomeRung, ShaderStage::fragment, {});
+        engineSurface.reset();
+    }
+
+    void onEngineThread (std::function<void()> job)
+    {
+        ASSERT_TRUE (engineSurface->run (std::move (job))) << "the render callback did not run in time";
+    }
+
+    /** About a second of frames; returns the centre pixel of the last one (0..255 each). */
+    std::array<std::uint8_t, 4> renderFrames (PerformanceRenderEngine& engine, int frames = 30)
+    {
+        std::array<std::uint8_t, 4> centre {};
+        for (int i = 0; i < frames; ++i)
+            onEngineThread (
+                [&]
+                {
+                    engine.renderOpenGL (width, height, 1.0);
+                    glBindFramebuffer (GL_FRAMEBUFFER, 0);
+                    glReadPixels (width / 2, height / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, centre.data());
+                });
+        return centre;
+    }
+
+    std::unique_ptr<orvane::test::GlTestSurface> engineSurface;
+};
+
+PerformanceEngineSettings activeSettings (int style)
+{
+    PerformanceEngineSettings settings;
+    settings.active = true;
+    settings.style = style;
+    settings.semanticSurface = true;
+    return settings;
+}
+} // namespace
+
+TEST_F (PerformanceRenderEngineGl, RendersTheGenomeWithBloomAndHandsBackRingsThenReleasesEverything)
+{
+    PerformanceRenderEngine engine;
+    engine.setSettings (activeSettings (1));
+    engine.setSemanticRungs (orvane::test::makeWindowNodes (80), 5, 1, true);
+    onEngineThread ([&] { engine.newOpenGLContextCreated(); });
+
+    const auto centre = renderFrames (engine);
+    const auto status = engine.getStatus();
+    EXPECT_TRUE (status.postReady);
+    EXPECT_TRUE (status.genomeReady);
+    EXPECT_TRUE (status.genomeStatus == "R5.2 genome topology/pass, mesh uploaded"
+                 || status.genomeStatus == "Genome 19 R2 structural material stack, mesh resident")
+        << status.genomeStatus;
+    EXPECT_TRUE (status.fallbackReason.isEmpty()) << status.fallbackReason;
+    EXPECT_TRUE (status.hdr);
+    EXPECT_TRUE (status.bloomReady && status.wideReady && status.backdropReady);
+    EXPECT_EQ (status.framesRendered, 30u);
+    EXPECT_GT ((int) centre[0] + centre[1] + centre[2], 0) << "the centre pixel is black";
+
+    GenomePickFrame pick;
+    ASSERT_TRUE (engine.readPickFrame (pick));
+    EXPECT_LE (pick.rings.size(), 64u);
+    for (const auto& ring : pick.rings)
+        EXPECT_TRUE (ring.screenRadius >= 10.0f && ring.screenRadius <= 72.0f) << ring.screenRadius;
+
+    // A reseed request changes the seed on the next frame.
+    const auto seed = status.seed;
+    engine.requestReseed();
+    renderFrames (engine, 1);
+    EXPECT_NE (engine.getStatus().seed, seed);
+
+    onEngineThread ([&] { engine.openGLContextClosing(); });
+    EXPECT_EQ (engine.getLiveObjectCount(), 0);
+    EXPECT_FALSE (engine.readPickFrame (pick));
+}
+
+TEST_F (PerformanceRenderEngineGl, TheClassicStyleNeverBuildsTheGenomeMeshAndInactiveFramesOnlyClear)
+{
+    PerformanceRenderEngine engine;
+    engine.setSettings (activeSettings (0));
+    onEngineThread ([&] { engine.newOpenGLContextCreated(); });
+    const auto meshBefore = engine.getStatus().rungVertices;
+    const auto centre = renderFrames (engine, 5);
+    EXPECT_GT ((int) centre[0] + centre[1] + centre[2], 0);
+    EXPECT_EQ (engine.getStatus().rungVertices, meshBefore) << "no further genome build for the classic style";
+    GenomePickFrame pick;
+    EXPECT_FALSE (engine.readPickFrame (pick));
+
+    auto settings = engine.getSettings();
+    settings.active = false;
+    engine.setSettings (settings);
+    const auto before = engine.getStatus().framesRendered;
+    const auto cleared = renderFrames (engine, 3);
+    EXPECT_EQ (engine.getStatus().framesRendered, before) << "an inactive page renders no frame";
+    EXPECT_EQ ((int) cleared[0] + cleared[1] + cleared[2], 0);
+    onEngineThread ([&] { engine.openGLContextClosing(); });
+}
+
+TEST_F (PerformanceRenderEngineGl, ABrokenRungShaderFallsBackToTheClassicSceneWithTheReason)
+{
+    replacePerformanceShaderSourceForTesting (PerformanceProgramKind::genomeRung, ShaderStage::fragment,
+                                              "#version 150\nvoid main() { broken }\n");
+    PerformanceRenderEngine engine;
+    engine.setSettings (activeSettings (1));
+    onEngineThread ([&] { engine.newOpenGLContextCreated(); });
+    const auto centre = renderFrames (engine, 5);
+
+    const auto status = engine.getStatus();
+    EXPECT_TRUE (status.postReady);
+    EXPECT_FALSE (status.genomeReady);
+    EXPECT_TRUE (status.fallbackReason.startsWith ("R5.2 genome rung fragment: ")) << status.fallbackReason;
+    EXPECT_EQ (status.framesRendered, 5u) << "the classic scene is drawn";
+    EXPECT_GT ((int) centre[0] + centre[1] + centre[2], 0);
+    onEngineThread ([&] { engine.openGLContextClosing(); });
+    EXPECT_EQ (engine.getLiveObjectCount(), 0);
+}
+
+TEST_F (PerformanceRenderEngineGl, ThePageThreadChangesCameraAndOptionsWhileFramesRun)
+{
+    PerformanceRenderEngine engine;
+    engine.setSettings (activeSettings (1));
+    onEngineThread ([&] { engine.newOpenGLContextCreated(); });
+
+    std::atomic<bool> stop { false };
+    std::thread page (
+        [&]
+        {
+            for (int i = 0; ! stop.load(); ++i)
+            {
+                auto settings = engine.getSettings();
+                settings.camera.yawDegrees = (float) (i % 360);
+                settings.camera.distance = 1.0f + (float) (i % 50) * 0.1f;
+                settings.depthOfField = (i % 2) == 0;
+                engine.setSettings (settings);
+                engine.setSemanticRungs (orvane::test::makeWindowNodes (i % 20), 1, (std::uint64_t) (i % 3), true);
+                engine.requestBloomOffset (0.5f);
+                GenomePickFrame pick;
+                engine.readPickFrame (pick);
+                (void) engine.getStatus();
+                std::this_thread::yield();
+            }
+        });
+    renderFrames (engine, 20);
+    stop = true;
+    page.join();
+    EXPECT_EQ (engine.getStatus().framesRendered, 20u);
+    onEngineThread ([&] { engine.openGLContextClosing(); });
+}

@@ -1,0 +1,78 @@
+#include "UI/Performance/Render/PerformanceRenderEngine.h"
+
+#include <gtest/gtest.h>
+
+using namespace orvane::performance;
+
+TEST (PerformanceRenderEngineOverlay, StatisticsLinesDescribeTheEngineState)
+{
+    PerformanceEngineStatus status;
+    status.framesPerSecond = 59.94;
+    status.frameMs = 16.683;
+    status.updateMs = 0.126;
+    status.renderMs = 9.5;
+    status.particleCount = 74;
+    status.nodeCount = 24;
+    status.qualityTier = 2;
+    status.fieldWidth = 128;
+    status.fieldHeight = 72;
+    status.hdr = true;
+    status.bloomEnabled = true;
+    status.bloomReady = true;
+    status.wideReady = false;
+    status.noteRungs = true;
+    status.semanticSurface = true;
+    status.genomeReady = true;
+    status.genomeStatus = "R5.2 genome topology/pass, mesh uploaded";
+    status.hasGenomeRenderer = true;
+    status.strandSamples = 224;
+    status.backboneVertices = 1000;
+    status.rungVertices = 2000;
+    status.nodes = 104;
+    status.glVersion = "4.5 (Core Profile) Mesa";
+    status.renderer = juce::String::repeatedString ("x", 70);
+
+    const auto lines = statisticsOverlayLines (status);
+    const char* expected[] = {
+        "Performance render engine: root OpenGL surface",
+        "FPS 59.9   frame 16.68 ms",
+        "update 0.13 ms   render 9.50 ms",
+        "particles 74   nodes 24",
+        "field 128x72",
+        "quality High   HDR on   bloom on   wide off",
+        "DNA opts: orbit off   note-rungs on   dof off   stage off   semantic on",
+        "style R5.2 genome-correct luxury",
+        "R5.2 mesh ready   R5.2 genome topology/pass, mesh uploaded",
+        "R5.2 bp 224   backbone v 1000   rung v 2000   glints 104",
+        "atlas: off",
+    };
+    ASSERT_GE (lines.size(), (int) std::size (expected));
+    for (int i = 0; i < (int) std::size (expected); ++i)
+        EXPECT_EQ (lines[i], expected[i]) << "line " << i + 1;
+    EXPECT_EQ (lines[lines.size() - 3], "GL 4.5 (Core Profile) Mesa");
+    EXPECT_EQ (lines[lines.size() - 1], "renderer " + juce::String::repeatedString ("x", 54));
+
+    status.qualityTier = 7;
+    status.hdr = false;
+    status.style = 0;
+    status.genomeReady = false;
+    status.hasGenomeRenderer = false;
+    const auto fallback = statisticsOverlayLines (status);
+    EXPECT_EQ (fallback[5], "quality Unknown   HDR fallback   bloom on   wide off");
+    EXPECT_EQ (fallback[7], "style classic shader");
+    EXPECT_TRUE (fallback[8].startsWith ("R5.2 fallback   "));
+    EXPECT_EQ (fallback.size(), lines.size() - 1) << "no mesh line without a genome renderer";
+
+    // Painted over an image: the box sits 20 from the right and 68 above the bottom.
+    juce::Image image (juce::Image::ARGB, 800, 600, true);
+    {
+        juce::Graphics g (image);
+        paintStatisticsOverlay (g, image.getBounds(), lines);
+    }
+    const auto boxHeight = 18 * lines.size() + 20;
+    const auto top = 600 - 68 - boxHeight;
+    EXPECT_GT (image.getPixelAt (800 - 20 - 240, top + boxHeight / 2).getAlpha(), 0);
+    EXPECT_EQ (image.getPixelAt (800 - 10, top + boxHeight / 2).getAlpha(), 0);
+    EXPECT_EQ (image.getPixelAt (800 - 260, 600 - 40).getAlpha(), 0);
+    EXPECT_EQ (image.getPixelAt (800 - 260, top - 4).getAlpha(), 0);
+}
