@@ -9,11 +9,6 @@
 
 namespace
 {
-constexpr const char* parameterIds[] = { "FILTER1_TYPE", "FILTER1_CUTOFF", "FILTER1_RESONANCE", "FILTER1_DRIVE",
-                                         "FILTER1_CHARACTER", "FILTER2_TYPE", "FILTER2_CUTOFF", "FILTER2_RESONANCE",
-                                         "FILTER2_DRIVE", "FILTER2_CHARACTER", "FILTER_ROUTING", "FILTER_BALANCE",
-                                         "FILTER_LINK", "KEYTRACK" };
-
 const float logAxisRange = std::log (1000.0f);
 
 constexpr int snapshotAttempts = 3;
@@ -70,7 +65,7 @@ void easeToward (ResponseResult& shown, const ResponseResult& target, float shar
 } // namespace
 
 AdvancedFilterGraph::AdvancedFilterGraph (CopperWrenAudioProcessor& p, juce::AudioProcessorValueTreeState& state)
-    : processor (p), parameters (state)
+    : processor (p), parameters (state), settings (state)
 {
     setOpaque (false);
     setWantsKeyboardFocus (false);
@@ -79,11 +74,8 @@ AdvancedFilterGraph::AdvancedFilterGraph (CopperWrenAudioProcessor& p, juce::Aud
     baseWorker = std::make_unique<ResponseWorker>();
     modulationWorker = std::make_unique<ResponseWorker>();
 
-    for (int slot = 0; slot < numParameterSlots; ++slot)
-        values[(size_t) slot] = parameters.getRawParameterValue (parameterIds[slot]);
-
     for (int slot = 0; slot < numListenedParameters; ++slot)
-        parameters.addParameterListener (parameterIds[slot], this);
+        parameters.addParameterListener (FilterSettingsSource::parameterId ((ParameterSlot) slot), this);
 }
 
 AdvancedFilterGraph::~AdvancedFilterGraph()
@@ -92,7 +84,7 @@ AdvancedFilterGraph::~AdvancedFilterGraph()
     setGraphActive (false);
 
     for (int slot = 0; slot < numListenedParameters; ++slot)
-        parameters.removeParameterListener (parameterIds[slot], this);
+        parameters.removeParameterListener (FilterSettingsSource::parameterId ((ParameterSlot) slot), this);
 
     // No gesture outlives the graph: a plain drag's change gestures close, a per-note write
     // puts the note's locks back.
@@ -115,11 +107,6 @@ void AdvancedFilterGraph::parameterChanged (const juce::String&, float)
     modulationPending.store (true, std::memory_order_relaxed);
 }
 
-float AdvancedFilterGraph::plainValue (ParameterSlot slot, float fallback) const noexcept
-{
-    const auto* value = values[(size_t) slot];
-    return value != nullptr ? value->load (std::memory_order_relaxed) : fallback;
-}
 
 //==============================================================================
 float AdvancedFilterGraph::xForFrequency (float hz) const noexcept
@@ -153,23 +140,8 @@ float AdvancedFilterGraph::curveYAtFrequency (const std::array<float, ResponseRe
 //==============================================================================
 ResponseRequest AdvancedFilterGraph::buildResponseRequest() const
 {
-    ResponseRequest r;
     const auto rate = processor.getSampleRate();
-    r.sampleRate = rate > 1000.0 ? rate : 44100.0;
-    r.typeA = (int32_t) std::lround (plainValue (typeA, 0.0f));
-    r.typeB = (int32_t) std::lround (plainValue (typeB, 0.0f));
-    r.cutoffA = plainValue (cutoffA, highestHz);
-    r.cutoffB = plainValue (cutoffB, highestHz);
-    r.resonanceA = plainValue (resonanceA, 0.0f);
-    r.resonanceB = plainValue (resonanceB, 0.0f);
-    r.driveA = plainValue (driveA, 0.0f);
-    r.driveB = plainValue (driveB, 0.0f);
-    r.characterA = (int32_t) std::lround (plainValue (characterA, 0.0f));
-    r.characterB = (int32_t) std::lround (plainValue (characterB, 0.0f));
-    r.routing = juce::jlimit (0, 1, (int) std::lround (plainValue (routing, 0.0f)));
-    r.balance = juce::jlimit (0.0f, 1.0f, plainValue (balance, 0.5f));
-    r.link = isLinkOn();
-    r.keytrack = juce::jlimit (0.0f, 2.0f, plainValue (keytrack, 1.0f));
+    auto r = settings.makeRequest (rate > 1000.0 ? rate : 44100.0);
     r.serial = requestSerial + 1;
     return r;
 }

@@ -2,6 +2,7 @@
 
 #include "FilterAnalyzerTrace.h"
 #include "FilterResponseWorker.h"
+#include "FilterSettingsSource.h"
 #include "UI/Foundation/CachedLayerImage.h"
 #include "UI/Foundation/SkinColourScheme.h"
 
@@ -197,28 +198,12 @@ public:
     void resized() override;
 
 private:
-    enum ParameterSlot
-    {
-        typeA,
-        cutoffA,
-        resonanceA,
-        driveA,
-        characterA,
-        typeB,
-        cutoffB,
-        resonanceB,
-        driveB,
-        characterB,
-        routing,
-        balance,
-        link,
-        keytrack,
-        numListenedParameters = keytrack, // KEYTRACK is read, not listened to
-        numParameterSlots
-    };
+    using ParameterSlot = FilterSettingsSource::Slot;
+    using enum FilterSettingsSource::Slot;
+    static constexpr int numListenedParameters = FilterSettingsSource::keytrack; // KEYTRACK is read, not listened to
 
-    float plainValue (ParameterSlot slot, float fallback) const noexcept;
-    bool isLinkOn() const noexcept { return plainValue (link, 0.0f) >= 0.5f; }
+    float plainValue (ParameterSlot slot, float fallback) const noexcept { return settings.plain (slot, fallback); }
+    bool isLinkOn() const noexcept { return settings.isLinkOn(); }
 
     void updateAnalyzerCapture();
     void readModulationSnapshot();
@@ -253,7 +238,7 @@ private:
 
     CopperWrenAudioProcessor& processor;
     juce::AudioProcessorValueTreeState& parameters;
-    std::array<std::atomic<float>*, numParameterSlots> values {};
+    FilterSettingsSource settings;
 
     std::unique_ptr<ResponseWorker> baseWorker, modulationWorker;
 

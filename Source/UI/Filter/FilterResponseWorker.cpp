@@ -87,11 +87,8 @@ FilterResponseWorker::MarkerFrequencies FilterResponseWorker::computeMarkerFrequ
     return { ORVANEFilters::cleanCutoffHz (linked.cutoffA), ORVANEFilters::cleanCutoffHz (linked.cutoffB) };
 }
 
-void FilterResponseWorker::renderResponse (ORVANEFilters::FilterSlotPair& pair, const ResponseRequest& request,
-                                           ResponseResult& result)
+void FilterResponseWorker::applyRequest (ORVANEFilters::FilterSlotPair& pair, const ResponseRequest& request)
 {
-    using ORVANEFilters::FilterSlotPair;
-
     const auto rate = std::max (request.sampleRate, minimumSampleRate);
 
     if (pair.getSampleRate() != rate)
@@ -99,6 +96,7 @@ void FilterResponseWorker::renderResponse (ORVANEFilters::FilterSlotPair& pair, 
 
     pair.setFilterType (0, request.typeA);
     pair.setFilterType (1, request.typeB);
+    pair.setRoutingMode (request.routing == ORVANEFilters::FilterSlotPair::parallelRouting ? ORVANEFilters::FilterSlotPair::parallelRouting : 0);
 
     ORVANEFilters::FilterPairSettings settings;
     settings.cutoffA = request.cutoffA;
@@ -115,15 +113,30 @@ void FilterResponseWorker::renderResponse (ORVANEFilters::FilterSlotPair& pair, 
     settings.keytrack = request.keytrack;
     pair.setParameters (settings);
     pair.applyParametersToModels (keyNoteFrequencyHz);
+}
 
-    const auto routing = request.routing == FilterSlotPair::parallelRouting ? FilterSlotPair::parallelRouting : 0;
+ORVANEFilters::StereoResponse FilterResponseWorker::slotAlone (const ORVANEFilters::FilterSlotPair::SlotResponses& slots, int slot) noexcept
+{
+    using ORVANEFilters::FilterSlotPair;
+    return slot == 0 ? FilterSlotPair::mixSlotResponses (slots, 0, 0.0f)
+                     : FilterSlotPair::mixSlotResponses (slots, FilterSlotPair::parallelRouting, 1.0f);
+}
+
+void FilterResponseWorker::renderResponse (ORVANEFilters::FilterSlotPair& pair, const ResponseRequest& request,
+                                           ResponseResult& result)
+{
+    using ORVANEFilters::FilterSlotPair;
+
+    applyRequest (pair, request);
+    const auto rate = pair.getSampleRate();
+    const auto routing = pair.getRoutingMode();
     const auto balance = pair.getBalance();
 
     for (int k = 0; k < ResponseResult::numPoints; ++k)
     {
         const auto slots = pair.getSlotResponses (getGridFrequencyHz (k, rate));
-        result.slotACurveDb[(size_t) k] = toCurveDb (FilterSlotPair::mixSlotResponses (slots, routing, 0.0f));
-        result.slotBCurveDb[(size_t) k] = toCurveDb (FilterSlotPair::mixSlotResponses (slots, FilterSlotPair::parallelRouting, 1.0f));
+        result.slotACurveDb[(size_t) k] = toCurveDb (slotAlone (slots, 0));
+        result.slotBCurveDb[(size_t) k] = toCurveDb (slotAlone (slots, 1));
         result.combinedCurveDb[(size_t) k] = toCurveDb (FilterSlotPair::mixSlotResponses (slots, routing, balance));
     }
 

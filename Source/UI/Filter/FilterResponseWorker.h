@@ -102,6 +102,16 @@ public:
     static void renderResponse (ORVANEFilters::FilterSlotPair& pair, const ResponseRequest& request,
                                 ResponseResult& result);
 
+    /** Sets the pair up for a request as a voice sets up its own (cleaning, link, key note 60,
+        no envelope) and hands the settings to its models, so that its slot responses describe
+        what the voices play; the pair is prepared here when the rate changed (that allocates).
+        The thread that owns the pair.
+    */
+    static void applyRequest (ORVANEFilters::FilterSlotPair& pair, const ResponseRequest& request);
+
+    /** Slot 0 (A) or 1 (B) alone, from a pair's slot responses, whatever the routing. */
+    static ORVANEFilters::StereoResponse slotAlone (const ORVANEFilters::FilterSlotPair::SlotResponses& slots, int slot) noexcept;
+
     /** Where the nodes of a request's slots sit: the cutoffs the voices run (key note 60,
         no envelope), link included. Any thread; never allocates.
     */

@@ -106,17 +106,13 @@ SynthPanel::SynthPanel (ModulatableKnobContext& context, juce::AudioProcessorVal
 
     mixKnob->getProperties().set ("drawBipolar", true);
 
-    auto filterIds = [] (int n) {
-        const auto p = "FILTER" + juce::String (n) + "_";
-        return juce::StringArray { p + "TYPE", p + "CUTOFF", p + "RESONANCE", p + "ENV_AMOUNT", "KEYTRACK", p + "DRIVE", p + "CHARACTER" };
-    };
-    filter1 = std::make_unique<FilterPanel> (state, &processor, filterIds (1));
-    filter2 = std::make_unique<FilterPanel> (state, &processor, filterIds (2));
+    filter1 = std::make_unique<FilterPanel> (processor, editor, state, sliders, comboBoxes, buttons, FilterPanel::ParameterIds::forSlot (1));
+    filter2 = std::make_unique<FilterPanel> (processor, editor, state, sliders, comboBoxes, buttons, FilterPanel::ParameterIds::forSlot (2));
 
     for (auto* filter : { filter1.get(), filter2.get() })
     {
         addAndMakeVisible (*filter);
-        filter->onOpenAdvanced = [this] {
+        filter->onDisplayDoubleClick = [this] {
             if (onOpenAdvancedFilter)
                 onOpenAdvancedFilter();
         };

@@ -3,9 +3,9 @@
 #include "DeltaCoreComponent.h"
 #include "DeltaRoutingComponent.h"
 #include "OscillatorPanel.h"
-#include "SynthPageStandIns.h"
 #include "UI/Envelopes/AdvancedEnvelopePanel.h"
 #include "UI/Envelopes/LfoHubPanel.h"
+#include "UI/Filter/FilterPanel.h"
 #include "UI/Foundation/OrvaneNoteDnaDiscreteButtons.h"
 #include "UI/Prism/PrismCoreComponent.h"
 
@@ -17,8 +17,7 @@
     Delta core, its FM routing strip, the sync mode and the Amount, Delta, Mix and Pan knobs),
     the two filter panels with the routing strip (captions toggle, LINK, routing, balance), the
     two compact dual envelope panels, the LFO hub, the two Prism cores and four help marks.
-    It paints nothing itself: five group frames draw the sections. Panels that are not part of
-    the build yet are stand-ins that list their parameters (SynthPageStandIns.h).
+    It paints nothing itself: five group frames draw the sections.
     Message thread only.
 */
 class SynthPanel final : public PanelBase

@@ -22,6 +22,7 @@
 #include "UI/FX/FxSheet.h"
 #include "UI/FX/OrvaneEqSheet.h"
 #include "UI/Forge/ForgeWidgetSheet.h"
+#include "UI/Filter/FilterPanelSheet.h"
 #include "UI/Oscillator/AtlasSheet.h"
 #include "UI/Oscillator/OscillatorPanelSheet.h"
 #include "UI/Oscillator/OscillatorSheet.h"
@@ -467,6 +468,7 @@ int main (int argc, char** argv)
     }
 
     CopperWrenAudioProcessor processor, arpProcessor;
+    processor.setRateAndBufferSizeDetails (48000.0, 512); // the rate a host gives: the filter displays draw for it
     std::vector<View> views;
     const char* pageNames[] { "synth", "living-matrix", "arpeggiator", "fx", "global", "forge", "note-dna", "mutate", "envelopes" };
 
@@ -993,6 +995,7 @@ int main (int argc, char** argv)
             const std::pair<juce::String, juce::Image> sheets[] {
                 { "-oscillator-panel-pair.png", orvane::test::paintOscillatorPanelPairSheet (panelsShell, skin) },
                 { "-delta-strips.png", orvane::test::paintDeltaStripSheet (panelsShell, skin) },
+                { "-synth-filter-panels.png", orvane::test::paintFilterPanelSheet (panelsShell, skin) },
             };
 
             for (const auto& [name, image] : sheets)

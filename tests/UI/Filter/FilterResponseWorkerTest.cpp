@@ -1,5 +1,7 @@
 #include "UI/Filter/FilterResponseWorker.h"
 
+#include "FilterPairMeasurement.h"
+
 #include "Voice/Filters/FilterModelFactory.h"
 
 #include <gtest/gtest.h>
@@ -15,121 +17,11 @@ using ORVANEFilters::FilterType;
 
 // The grid points the response table measures: both ends and six between.
 constexpr int measuredPoints[] = { 0, 36, 73, 109, 146, 182, 219, 255 };
-constexpr float sineAmplitude = 1.0e-5f; // -100 dBFS: every saturator runs at its slope at rest
-constexpr double settleSeconds = 0.6;
-constexpr double measureSeconds = 0.5;
-
-double toDb (double gain) { return 20.0 * std::log10 (std::max (gain, 1.0e-12)); }
-
-double toCurveDb (double gain)
-{
-    return juce::jlimit ((double) FilterResponseWorker::floorDb, (double) FilterResponseWorker::ceilingDb, toDb (gain));
-}
-
-/** A filter pair set up as a voice runs it for the request's settings. */
-std::unique_ptr<FilterSlotPair> makeVoicePair (const ResponseRequest& r)
-{
-    auto pair = std::make_unique<FilterSlotPair>();
-    pair->prepare ({ r.sampleRate, 512, 2 });
-    pair->setFilterType (0, r.typeA);
-    pair->setFilterType (1, r.typeB);
-    pair->setRoutingMode (r.routing);
-
-    ORVANEFilters::FilterPairSettings s;
-    s.cutoffA = r.cutoffA;
-    s.cutoffB = r.cutoffB;
-    s.resonanceA = r.resonanceA;
-    s.resonanceB = r.resonanceB;
-    s.driveA = r.driveA;
-    s.driveB = r.driveB;
-    s.characterA = r.characterA;
-    s.characterB = r.characterB;
-    s.balance = r.balance;
-    s.link = r.link;
-    pair->setParameters (s);
-    return pair;
-}
-
-/** Renders the sum of quiet sines at the given frequencies through a freshly prepared pair
-    with the request's settings, as a voice runs its pair, and returns each sine's gain
-    through it, measured by a Blackman-Harris windowed correlation after the pair has settled.
-*/
-std::vector<double> measurePairGains (const ResponseRequest& r, const std::vector<double>& frequencies)
-{
-    constexpr int blockSize = 512;
-    auto pair = makeVoicePair (r);
-
-    const auto settle = (int) (settleSeconds * r.sampleRate);
-    const auto measure = (int) (measureSeconds * r.sampleRate);
-    const auto total = settle + measure;
-    const auto count = frequencies.size();
-
-    // Running phasors e^(j w t) make the input sines and the correlation without a sine call
-    // per sample.
-    std::vector<std::complex<double>> phasor (count, 1.0), step;
-
-    for (auto f : frequencies)
-        step.push_back (std::polar (1.0, juce::MathConstants<double>::twoPi * f / r.sampleRate));
-
-    std::vector<std::complex<double>> left (count), right (count);
-    double windowSum = 0.0;
-    juce::AudioBuffer<float> buffer (2, blockSize);
-    std::vector<std::complex<double>> blockStart;
-
-    for (int start = 0; start < total; start += blockSize)
-    {
-        const auto n = std::min (blockSize, total - start);
-        blockStart = phasor;
-
-        for (int i = 0; i < n; ++i)
-        {
-            double x = 0.0;
-
-            for (size_t k = 0; k < count; ++k)
-            {
-                x += phasor[k].imag();
-                phasor[k] *= step[k];
-            }
-
-            buffer.setSample (0, i, sineAmplitude * (float) x);
-            buffer.setSample (1, i, sineAmplitude * (float) x);
-        }
-
-        juce::AudioBuffer<float> block (buffer.getArrayOfWritePointers(), 2, n);
-        pair->process (block, FilterResponseWorker::keyNoteFrequencyHz);
-        phasor = blockStart;
-
-        for (int i = 0; i < n; ++i)
-        {
-            const auto t = start + i - settle;
-            // Four-term Blackman-Harris: side lobes below -92 dB, so that quiet points are not
-            // lit by loud neighbours.
-            const auto a = juce::MathConstants<double>::twoPi * t / (measure - 1);
-            const auto w = t < 0 ? 0.0 : 0.35875 - 0.48829 * std::cos (a) + 0.14128 * std::cos (2 * a) - 0.01168 * std::cos (3 * a);
-            windowSum += w;
-
-            for (size_t k = 0; k < count; ++k)
-            {
-                left[k] += w * (double) block.getSample (0, i) * std::conj (phasor[k]);
-                right[k] += w * (double) block.getSample (1, i) * std::conj (phasor[k]);
-                phasor[k] *= step[k];
-            }
-        }
-
-        for (auto& p : phasor)
-            p /= std::abs (p);
-    }
-
-    std::vector<double> gains;
-
-    for (size_t k = 0; k < count; ++k)
-    {
-        const auto l = 2.0 * std::abs (left[k]) / windowSum, rr = 2.0 * std::abs (right[k]) / windowSum;
-        gains.push_back (std::sqrt (0.5 * (l * l + rr * rr)) / sineAmplitude);
-    }
-
-    return gains;
-}
+using orvane::test::makeVoicePair;
+using orvane::test::measurePairGains;
+using orvane::test::sineAmplitude;
+using orvane::test::toCurveDb;
+using orvane::test::toDb;
 
 /** The measured grid points of a request's curve against its rendered audio. */
 void expectCurveMatchesAudio (const ResponseRequest& request, const std::array<float, ResponseResult::numPoints>& curve,

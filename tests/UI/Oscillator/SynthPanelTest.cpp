@@ -70,20 +70,6 @@ TEST_F (SynthPageFixture, AtThePageAreaBothOscillatorsFlankTheCentreColumnOverTh
     EXPECT_FALSE (page->hotspots[0]->isVisible());
 }
 
-// The stand-in lists keep their picture between paints; a value that moves must still show.
-TEST_F (SynthPageFixture, AStandInListShowsAValueThatMovedSinceItsPictureWasKept)
-{
-    const auto filterArea = page->filter1->getBoundsInParent();
-    const auto paintFilter = [&] { return renderComponent (*page).getClippedImage (filterArea).createCopy(); };
-
-    const auto before = paintFilter();
-    EXPECT_EQ (largestDifference (before, paintFilter()), 0);
-
-    auto* cutoff = parameters.getParameter ("FILTER1_CUTOFF");
-    cutoff->setValueNotifyingHost (cutoff->getValue() < 0.5f ? 0.95f : 0.05f);
-    EXPECT_GT (largestDifference (before, paintFilter()), 64);
-}
-
 TEST_F (SynthPageFixture, TheLayoutHoldsAtThePartsLimits)
 {
     // A frame of 504 or less hides the centre column; its controls with it.
@@ -145,7 +131,7 @@ TEST_F (SynthPageFixture, SyncModeDrivesTheOldSyncSwitchAndCallbacksReachTheirOw
     int advanced = 0, testPage = 0;
     page->onOpenAdvancedFilter = [&] { ++advanced; };
     page->onOpenEnvelopeTestPage = [&] { ++testPage; };
-    page->filter2->onOpenAdvanced();
+    page->filter2->display->onDoubleClick(); // a double-click on the filter display
     page->envelopes1->onOpenFullEditor();
     EXPECT_EQ (std::pair (advanced, testPage), std::pair (1, 1));
 
@@ -178,6 +164,13 @@ TEST_F (SynthPageFixture, EverySynthParameterIsOnAControlOfThePageOrOnThePerform
     EXPECT_EQ (page->deltaRouting->knobs[3]->getParameterId(), "FM_DEPTH_D_B");
     EXPECT_EQ (page->prism1->warpAmountKnob->getParameterId(), "OSC1_WARP_AMOUNT");
     EXPECT_EQ (page->prism2->warpAmountKnob->getParameterId(), "OSC2_WARP_AMOUNT");
-    EXPECT_EQ (page->filter1->getList().getParameterIds().size(), 7);
+    for (auto [filter, slot] : { std::pair { page->filter1.get(), 1 }, { page->filter2.get(), 2 } })
+    {
+        const auto p = "FILTER" + juce::String (slot) + "_";
+        EXPECT_EQ (filter->cutoffKnob.getParameterId(), p + "CUTOFF");
+        EXPECT_EQ (filter->driveKnob.getParameterId(), p + "DRIVE");
+        EXPECT_EQ (filter->display->getFilterIndex(), slot - 1);
+        EXPECT_EQ (filter->getParameterIds().keytrack, "KEYTRACK");
+    }
 }
 } // namespace
