@@ -10,7 +10,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+#include <ctime>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -109,55 +112,127 @@ static void BM_OscillatorPanelFeedTick (benchmark::State& state)
 }
 BENCHMARK (BM_OscillatorPanelFeedTick)->Arg (0)->Arg (1)->Arg (3)->Arg (4)->Arg (5)->Unit (benchmark::kMicrosecond);
 
-// The whole synth page at the editor's page area and scale 1, both oscillators in the Forge
-// engine with their mandalas in detail and sixteen unison voices pulsing the strips.
-static void BM_SynthPagePaint (benchmark::State& state)
+namespace
+{
+/** The whole synth page at the editor's page area and scale 1 on a processor at 48 kHz, both
+    oscillators in the Forge engine with their mandalas in detail and sixteen unison voices,
+    so that each frame pulses the strips.
+*/
+struct SynthPageBench
 {
     OscillatorPanelBench bench;
-    auto& parameters = bench.processor->getValueTreeState();
-
-    for (auto [id, value] : { std::pair { "OSC1_ENGINE_TYPE", 1.0f }, { "osc1_forge_mode", 1.0f }, { "OSC2_ENGINE_TYPE", 1.0f }, { "osc2_forge_mode", 1.0f }, { "OSC1_UNISON_VOICES", 16.0f }, { "OSC2_UNISON_VOICES", 16.0f }, { "VISUALIZATION_MODE", 0.0f } })
-        parameters.getParameter (id)->setValueNotifyingHost (parameters.getParameter (id)->convertTo0to1 (value));
-
     CustomLookAndFeel lookAndFeel;
-    lookAndFeel.applySkin (getSkinCatalogue().front());
-    bench.host.setLookAndFeel (&lookAndFeel);
-    bench.host.setSize (1060, 670);
-    auto page = std::make_unique<SynthPanel> (bench, parameters, bench.sliders, bench.comboBoxes, bench.buttons);
-    page->setBounds (0, 0, 1060, 670);
-    bench.host.addAndMakeVisible (*page);
-    page->applySkin (getSkinCatalogue().front());
+    std::unique_ptr<SynthPanel> page;
+    juce::AudioBuffer<float> cycle { 1, 1024 };
 
-    juce::AudioBuffer<float> cycle (1, 1024);
+    SynthPageBench()
+    {
+        auto& parameters = bench.processor->getValueTreeState();
 
-    for (int i = 0; i < cycle.getNumSamples(); ++i)
-        cycle.setSample (0, i, std::sin ((float) i / 1024.0f * juce::MathConstants<float>::twoPi * 3.0f));
+        for (auto [id, value] : { std::pair { "OSC1_ENGINE_TYPE", 1.0f }, { "osc1_forge_mode", 1.0f }, { "OSC2_ENGINE_TYPE", 1.0f }, { "osc2_forge_mode", 1.0f }, { "OSC1_UNISON_VOICES", 16.0f }, { "OSC2_UNISON_VOICES", 16.0f }, { "VISUALIZATION_MODE", 0.0f } })
+            parameters.getParameter (id)->setValueNotifyingHost (parameters.getParameter (id)->convertTo0to1 (value));
 
-    for (auto* oscillator : { page->oscillator1.get(), page->oscillator2.get() })
-        oscillator->mandala->pushWaveform (cycle);
+        bench.processor->setRateAndBufferSizeDetails (48000.0, 512); // the filter displays draw for the host's rate
+        lookAndFeel.applySkin (getSkinCatalogue().front());
+        bench.host.setLookAndFeel (&lookAndFeel);
+        bench.host.setSize (1060, 670);
+        page = std::make_unique<SynthPanel> (bench, parameters, bench.sliders, bench.comboBoxes, bench.buttons);
+        page->setBounds (0, 0, 1060, 670);
+        bench.host.addAndMakeVisible (*page);
+        page->applySkin (getSkinCatalogue().front());
 
-    juce::Image frame (juce::Image::ARGB, 1060, 670, true, juce::SoftwareImageType());
+        for (int i = 0; i < cycle.getNumSamples(); ++i)
+            cycle.setSample (0, i, std::sin ((float) i / 1024.0f * juce::MathConstants<float>::twoPi * 3.0f));
 
-    for (auto _ : state)
+        nextFrame();
+    }
+
+    ~SynthPageBench()
+    {
+        bench.sliders.clear();
+        bench.comboBoxes.clear();
+        bench.buttons.clear();
+        page.reset();
+        bench.host.setLookAndFeel (nullptr);
+    }
+
+    /** What changes between two frames: a new cycle in each mandala, the strips' pulse. */
+    void nextFrame()
     {
         for (auto* oscillator : { page->oscillator1.get(), page->oscillator2.get() })
         {
             oscillator->mandala->pushWaveform (cycle);
             oscillator->unisonStrip.repaint();
         }
+    }
+};
+} // namespace
 
+// A frame of the page (argument 0: what changes between frames, the mandalas and strips; 1:
+// every panel repainted, as the first frame after a skin change or a resize paints it).
+static void BM_SynthPagePaint (benchmark::State& state)
+{
+    SynthPageBench synth;
+    juce::Image frame (juce::Image::ARGB, 1060, 670, true, juce::SoftwareImageType());
+
+    for (auto _ : state)
+    {
+        synth.nextFrame();
+
+        if (state.range (0) != 0)
+            for (auto* panel : synth.page->bufferedPanels())
+                panel->repaint();
         juce::Graphics g (frame);
-        page->paintEntireComponent (g, true);
+        synth.page->paintEntireComponent (g, true);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK (BM_SynthPagePaint)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
+
+/** CPU time of the calling thread, which load on the machine does not inflate as it does wall time. */
+static double threadCpuSeconds()
+{
+    timespec now {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
+    return (double) now.tv_sec + 1.0e-9 * (double) now.tv_nsec;
+}
+
+// Where a frame of the synth page goes: each of the page's children painted on its own, in
+// CPU milliseconds per frame (counters named by the child's place on the page).
+static void BM_SynthPageChildPaint (benchmark::State& state)
+{
+    SynthPageBench synth;
+    auto& page = *synth.page;
+    const std::pair<const char*, juce::Component*> children[] = {
+        { "osc1", page.oscillator1.get() }, { "osc2", page.oscillator2.get() },   { "deltaCore", page.deltaCore.get() },
+        { "routing", page.deltaRouting.get() }, { "filter1", page.filter1.get() }, { "filter2", page.filter2.get() },
+        { "env1", page.envelopes1.get() },      { "env2", page.envelopes2.get() }, { "lfoHub", page.lfoHub.get() },
+        { "prism1", page.prism1.get() },        { "prism2", page.prism2.get() },
+    };
+    std::vector<double> seconds (std::size (children), 0.0);
+    juce::Image frame (juce::Image::ARGB, 1060, 670, true, juce::SoftwareImageType());
+
+    for (auto _ : state)
+    {
+        synth.nextFrame();
+
+        for (size_t i = 0; i < std::size (children); ++i)
+        {
+            auto* child = children[i].second;
+            juce::Graphics g (frame);
+            g.setOrigin (child->getPosition());
+            const auto start = threadCpuSeconds();
+            child->paintEntireComponent (g, true);
+            seconds[i] += threadCpuSeconds() - start;
+        }
+
         benchmark::ClobberMemory();
     }
 
-    bench.sliders.clear();
-    bench.comboBoxes.clear();
-    bench.buttons.clear();
-    page.reset();
-    bench.host.setLookAndFeel (nullptr);
+    for (size_t i = 0; i < std::size (children); ++i)
+        state.counters[children[i].first] = 1000.0 * seconds[i] / (double) state.iterations();
 }
-BENCHMARK (BM_SynthPagePaint)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_SynthPageChildPaint)->Unit (benchmark::kMillisecond);
 
 // The Delta core (argument: glow at rest 0 or at full 1) and the routing strip painted
 // at 140 px, and an idle core tick with nothing changed.

@@ -12,6 +12,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 /*  The editor's synth page: the two oscillator panels with the Delta column between them (the
     Delta core, its FM routing strip, the sync mode and the Amount, Delta, Mix and Pan knobs),
@@ -72,6 +73,11 @@ public:
         shows: the performance page lists them.
     */
     static juce::StringArray unboundParameterIds (const juce::AudioProcessorValueTreeState& state);
+
+    /** The panels that keep their picture between paints (all but the frames, the filter routing
+        strip's few controls and the help marks).
+    */
+    std::vector<juce::Component*> bufferedPanels() const;
 
     /** The parameters the page's controls show, its stand-ins included. */
     static juce::StringArray boundParameterIds();

@@ -70,6 +70,39 @@ TEST_F (SynthPageFixture, AtThePageAreaBothOscillatorsFlankTheCentreColumnOverTh
     EXPECT_FALSE (page->hotspots[0]->isVisible());
 }
 
+// The page's panels keep their pictures between paints: a page painted twice shows the same,
+// and whatever moves in a panel (here a control of each) shows in the next paint.
+TEST_F (SynthPageFixture, AKeptPanelPictureShowsWhatMovedSinceItWasKept)
+{
+    struct Case
+    {
+        const char* parameterId;
+        juce::Component* panel;
+    };
+
+    const Case cases[] = { { "OSC1_LEVEL", page->oscillator1.get() },    { "DELTA_RATIO", page->deltaCore.get() },
+                           { "FM_DEPTH_A_B", page->deltaRouting.get() }, { "FILTER2_RESONANCE", page->filter2.get() },
+                           { "AMP_MSEG_RATE_SYNC", page->envelopes1.get() },        { "LFO1_SHAPE", page->lfoHub.get() },
+                           { "OSC2_WARP_AMOUNT", page->prism2.get() } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.parameterId);
+        ASSERT_NE (c.panel->getCachedComponentImage(), nullptr);
+        const auto area = c.panel->getBoundsInParent();
+        const auto paintPanel = [&] { return renderComponent (*page).getClippedImage (area).createCopy(); };
+
+        const auto before = paintPanel();
+        EXPECT_EQ (largestDifference (before, paintPanel()), 0);
+
+        auto* parameter = parameters.getParameter (c.parameterId);
+        ASSERT_NE (parameter, nullptr);
+        parameter->setValueNotifyingHost (parameter->getValue() < 0.5f ? 0.9f : 0.1f);
+        settle();
+        EXPECT_GT (largestDifference (before, paintPanel()), 64);
+    }
+}
+
 TEST_F (SynthPageFixture, TheLayoutHoldsAtThePartsLimits)
 {
     // A frame of 504 or less hides the centre column; its controls with it.
