@@ -4,12 +4,14 @@
 #include "UI/Sample/SampleAdvancedDock.h"
 #include "UI/Sample/SampleEditorBay.h"
 #include "UI/Sample/SampleEditorChrome.h"
+#include "UI/Sample/SampleEditorPanel.h"
 #include "UI/Sample/SamplePeakCache.h"
 #include "UI/Sample/SampleWaveformEditor.h"
 #include "Processor/CopperWrenAudioProcessor.h"
 #include "Wavetables/SampleAsset.h"
 #include "BenchEditorContext.h"
 #include "Support/KnobContextHost.h"
+#include "UI/Foundation/RepaintCounter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -34,6 +36,23 @@ std::shared_ptr<ORVANE::Sampling::SampleAsset> makeLongStereoSample()
         for (int i = 0; i < length; ++i)
             d[i] = 0.6f * std::sin ((float) i * (c == 0 ? 0.0523f : 0.0611f)) + 0.05f * (random.nextFloat() - 0.5f);
     }
+
+    return sample;
+}
+
+/** Ten seconds of two slow tones at 44.1 kHz, a channel each. */
+std::shared_ptr<ORVANE::Sampling::SampleAsset> makeTenSecondStereoSample()
+{
+    constexpr int length = 441000;
+    auto sample = std::make_shared<ORVANE::Sampling::SampleAsset>();
+    sample->buffer.setSize (2, length);
+    sample->numChannels = 2;
+    sample->lengthSamples = length;
+    sample->sampleRate = 44100.0;
+
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < length; ++i)
+            sample->buffer.setSample (c, i, 0.7f * std::sin ((float) i * (c == 0 ? 0.003f : 0.0041f)));
 
     return sample;
 }
@@ -282,17 +301,7 @@ static void BM_SampleBayRefreshAndPaint (benchmark::State& state)
 
     if (state.range (0) >= 1)
     {
-        auto sample = std::make_shared<ORVANE::Sampling::SampleAsset>();
-        sample->buffer.setSize (2, 441000);
-        sample->numChannels = 2;
-        sample->lengthSamples = 441000;
-        sample->sampleRate = 44100.0;
-
-        for (int c = 0; c < 2; ++c)
-            for (int i = 0; i < 441000; ++i)
-                sample->buffer.setSample (c, i, 0.7f * std::sin ((float) i * (c == 0 ? 0.003f : 0.0041f)));
-
-        context.processor->getSampleSlots().installOscillatorSampleAsset (1, sample, nullptr);
+        context.processor->getSampleSlots().installOscillatorSampleAsset (1, makeTenSecondStereoSample(), nullptr);
         bay.refreshSampleState();
 
         for (int wait = 0; wait < 1000 && ! bay.getPeakCache().hasPeaks(); ++wait)
@@ -363,3 +372,65 @@ static void BM_SampleAdvancedDockFrame (benchmark::State& state)
     host.setLookAndFeel (nullptr);
 }
 BENCHMARK (BM_SampleAdvancedDockFrame)->Unit (benchmark::kMicrosecond);
+
+// One 55 ms tick of the sample editor page at 1170 x 832: the timer's refresh of both bays and
+// the dock, then the paint it causes. Range 0: 0 both slots empty with the dock collapsed, 1 a
+// loaded 10 s stereo sample in each slot with the dock open; range 1 the scale; range 2: 0 the
+// areas the tick asked to repaint (as on screen), 1 the whole page with every child, as after
+// both slots changed.
+static void BM_SampleEditorPageTick (benchmark::State& state)
+{
+    BenchEditorContext context;
+    context.makeManager();
+    KnobContextHost host (context);
+    host.setLookAndFeel (&context.lookAndFeel);
+    host.setSize (1170, 832);
+    host.setVisible (true);
+    SampleEditorPanel page (*context.processor, context.processor->getValueTreeState());
+    page.setBounds (host.getLocalBounds());
+    host.addAndMakeVisible (page);
+    page.open (1);
+
+    if (state.range (0) == 1)
+    {
+        for (int n : { 1, 2 })
+            context.processor->getSampleSlots().installOscillatorSampleAsset (n, makeTenSecondStereoSample(), nullptr);
+
+        page.getDock().setCollapsed (false);
+        page.timerCallback();
+
+        for (int wait = 0; wait < 1000 && ! (page.getBay (1).getPeakCache().hasPeaks() && page.getBay (2).getPeakCache().hasPeaks()); ++wait)
+            juce::Thread::sleep (2);
+    }
+
+    const auto scale = (float) state.range (1);
+    const auto whole = state.range (2) == 1;
+    juce::Image frame (juce::Image::ARGB, juce::roundToInt (1170 * scale), juce::roundToInt (832 * scale), true, juce::SoftwareImageType());
+    orvane::test::RepaintCounter repaints (host);
+
+    const auto paint = [&] (const juce::RectangleList<int>& areas) {
+        juce::Graphics g (frame);
+        g.addTransform (juce::AffineTransform::scale (scale));
+
+        if (g.reduceClipRegion (areas))
+            page.paintEntireComponent (g, false);
+    };
+
+    page.timerCallback();
+    paint (page.getBounds()); // the first paint fills the kept pictures
+    repaints.takeAreas();
+
+    for (auto _ : state)
+    {
+        page.timerCallback();
+        const auto asked = repaints.takeAreas();
+        paint (whole ? juce::RectangleList<int> (page.getBounds()) : asked);
+        benchmark::ClobberMemory();
+    }
+
+    page.close();
+    host.setLookAndFeel (nullptr);
+}
+BENCHMARK (BM_SampleEditorPageTick)
+    ->ArgsProduct ({ { 0, 1 }, { 1, 2 }, { 0, 1 } })
+    ->Unit (benchmark::kMicrosecond);

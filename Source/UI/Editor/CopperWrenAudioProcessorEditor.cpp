@@ -140,8 +140,9 @@ CopperWrenAudioProcessorEditor::CopperWrenAudioProcessorEditor (CopperWrenAudioP
     keyboard->setNoteDnaService (noteDnaService.get());
     contentComponent.addAndMakeVisible (*keyboard);
 
-    sampleEditorPanel = std::make_unique<StandInSampleEditor> (audioProcessor);
-    sampleEditorPanel->onClose = [this] { closeSampleEditor(); };
+    sampleEditorPanel = std::make_unique<SampleEditorPanel> (audioProcessor, audioProcessor.getValueTreeState());
+    sampleEditorPanel->onCloseRequested = [this] { closeSampleEditor(); };
+    sampleEditorPanel->setHelpMode (featureHelpVisible);
     contentComponent.addChildComponent (*sampleEditorPanel);
 
     contentComponent.addChildComponent (*macroOverlay);
@@ -316,7 +317,7 @@ void CopperWrenAudioProcessorEditor::navigate (HeaderPanel::NavigationTarget tar
     switch (target)
     {
         case HeaderPanel::Synth:  showPage (synthPage); break;
-        case HeaderPanel::Sample: showSampleEditor (sampleEditorPanel != nullptr ? sampleEditorPanel->getSelectedOscillator() : 1); break;
+        case HeaderPanel::Sample: showSampleEditor (sampleEditorPanel != nullptr ? sampleEditorPanel->getFocusedOscillator() : 1); break;
         case HeaderPanel::Filter: showFilterPage(); break;
         case HeaderPanel::Matrix: showPage (livingMatrixPage); break;
         case HeaderPanel::Arp:    showPage (arpeggiatorPage); break;
@@ -448,6 +449,9 @@ void CopperWrenAudioProcessorEditor::setFeatureHelpVisible (bool visible)
 
     if (macroOverlay != nullptr)
         macroOverlay->setHelpHotspotVisible (visible);
+
+    if (sampleEditorPanel != nullptr)
+        sampleEditorPanel->setHelpMode (visible);
 }
 
 void CopperWrenAudioProcessorEditor::showFeatureHelp (const juce::String& helpId, juce::Component& anchor,

@@ -25,6 +25,7 @@
 #include "UI/Modulation/ModulatableKnobContext.h"
 #include "UI/Oscillator/SynthPanel.h"
 #include "UI/Prism/RD_Panel.h"
+#include "UI/Sample/SampleEditorPanel.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -228,7 +229,7 @@ public:
     juce::Component* getKeyboard() noexcept { return keyboard.get(); }
     OrvaneKeyboard* getOnScreenKeyboard() noexcept { return keyboard.get(); }
     AdvancedFilterPanel* getFilterPage() noexcept { return advancedFilterPanel.get(); }
-    StandInSampleEditor* getSampleEditor() noexcept { return sampleEditorPanel.get(); }
+    SampleEditorPanel* getSampleEditor() noexcept { return sampleEditorPanel.get(); }
     juce::Component* getPerformancePage() noexcept { return performancePage.get(); }
     juce::Component& getContentComponent() noexcept { return contentComponent; }
     juce::Component& getTopLayer() noexcept { return topLayer; }
@@ -311,7 +312,7 @@ private:
     std::unique_ptr<MasterMacroOverlay> macroOverlay;
     std::unique_ptr<HeliosMiniPanel> heliosMiniPanel;
     std::unique_ptr<OrvaneKeyboard> keyboard;
-    std::unique_ptr<StandInSampleEditor> sampleEditorPanel;
+    std::unique_ptr<SampleEditorPanel> sampleEditorPanel;
     std::unique_ptr<StandInPerformancePage> performancePage;
     std::unique_ptr<StandInGenesisPanel> genesisPanel;
     std::unique_ptr<StandInGenesisPanel> genesisMediumPanel;

@@ -21,7 +21,7 @@ void CopperWrenAudioProcessorEditor::showPage (int index)
         closePerformancePage();
 
     if (sampleEditorPanel != nullptr && sampleEditorPanel->isVisible())
-        sampleEditorPanel->setVisible (false);
+        sampleEditorPanel->close();
 
     if (filterPageShown)
         hideFilterPage();
@@ -119,7 +119,7 @@ void CopperWrenAudioProcessorEditor::showFilterPage()
         closePerformancePage();
 
     if (sampleEditorPanel != nullptr && sampleEditorPanel->isVisible())
-        sampleEditorPanel->setVisible (false);
+        sampleEditorPanel->close();
 
     if (currentPageIndex != synthPage)
         showPage (synthPage);
@@ -175,9 +175,7 @@ void CopperWrenAudioProcessorEditor::showSampleEditor (int oscillator)
     if (currentPageIndex != synthPage)
         showPage (synthPage);
 
-    sampleEditorPanel->setVisible (true);
-    sampleEditorPanel->toFront (true);
-    sampleEditorPanel->selectOscillator (oscillator);
+    sampleEditorPanel->open (oscillator);
 
     if (header != nullptr)
         header->setActiveNavigationTarget (HeaderPanel::Sample);
@@ -188,7 +186,7 @@ void CopperWrenAudioProcessorEditor::showSampleEditor (int oscillator)
 void CopperWrenAudioProcessorEditor::closeSampleEditor()
 {
     if (sampleEditorPanel != nullptr)
-        sampleEditorPanel->setVisible (false);
+        sampleEditorPanel->close();
 
     if (header != nullptr)
         header->setActiveNavigationTarget (HeaderPanel::Synth);
@@ -216,7 +214,7 @@ void CopperWrenAudioProcessorEditor::openPerformancePage()
         hideFilterPage();
 
     if (sampleEditorPanel != nullptr && sampleEditorPanel->isVisible())
-        sampleEditorPanel->setVisible (false);
+        sampleEditorPanel->close();
 
     performancePageOpen = true;
 

@@ -171,9 +171,11 @@ void CopperWrenAudioProcessorEditor::resized()
     if (advancedFilterPanel != nullptr)
         advancedFilterPanel->setBounds (pageArea);
 
+    // The sample editor is a full-page overlay: it covers the header, the master section, the
+    // keyboard and the macro column, and its own SAMPLER and X lead back.
     if (sampleEditorPanel != nullptr)
     {
-        sampleEditorPanel->setBounds (pageArea);
+        sampleEditorPanel->setBounds (0, 0, contentWidth, height);
 
         if (sampleEditorPanel->isVisible())
             sampleEditorPanel->toFront (false);

@@ -1,54 +1,7 @@
 #include "StandInPanels.h"
 
-#include "EditorPageMap.h"
 #include "Processor/CopperWrenAudioProcessor.h"
 #include "UI/Foundation/EmbeddedFonts.h"
-
-namespace
-{
-juce::StringArray idsOfOscillator (const juce::AudioProcessorValueTreeState& state, int oscillator)
-{
-    juce::StringArray ids;
-    const auto prefix = "OSC" + juce::String (oscillator) + "_";
-
-    for (const auto& id : parameterIdsOf (EditorPart::SampleEditor, state))
-        if (id.startsWithIgnoreCase (prefix))
-            ids.add (id);
-
-    return ids;
-}
-} // namespace
-
-//==============================================================================
-StandInSampleEditor::StandInSampleEditor (CopperWrenAudioProcessor& p)
-    : oscillator1 (p.getValueTreeState(), "SAMPLE EDITOR - OSC 1", idsOfOscillator (p.getValueTreeState(), 1), {}, &p),
-      oscillator2 (p.getValueTreeState(), "SAMPLE EDITOR - OSC 2", idsOfOscillator (p.getValueTreeState(), 2), {}, &p)
-{
-    for (auto* page : { &oscillator1, &oscillator2 })
-    {
-        page->setOnClose ([this]
-                          {
-                              if (onClose)
-                                  onClose();
-                          });
-        addChildComponent (page);
-    }
-
-    oscillator1.setVisible (true);
-}
-
-void StandInSampleEditor::selectOscillator (int oscillator)
-{
-    selected = juce::jlimit (1, 2, oscillator);
-    oscillator1.setVisible (selected == 1);
-    oscillator2.setVisible (selected == 2);
-}
-
-void StandInSampleEditor::resized()
-{
-    oscillator1.setBounds (getLocalBounds());
-    oscillator2.setBounds (getLocalBounds());
-}
 
 //==============================================================================
 StandInPerformancePage::StandInPerformancePage (juce::AudioProcessorValueTreeState* state, juce::StringArray parameterIds,

@@ -9,32 +9,10 @@
 
 class CopperWrenAudioProcessor;
 
-/*  Small panels that take the places of the sample editor and the performance page until their
-    own panels are part of the build. Each offers the controls its place must not lose: the
-    sample and grain parameters of either oscillator, the performance view's parameters.
+/*  The panel that takes the place of the performance page until its own panel is part of the
+    build. It offers the controls its place must not lose: the performance view's parameters.
     Message thread.
 */
-
-/** The sample editor's place: the sample and grain parameters of the selected oscillator. */
-class StandInSampleEditor : public juce::Component
-{
-public:
-    explicit StandInSampleEditor (CopperWrenAudioProcessor& processor);
-
-    std::function<void()> onClose;
-
-    /** Shows oscillator 1 or 2 (values below 1 give 1, above 2 give 2). */
-    void selectOscillator (int oscillator);
-    int getSelectedOscillator() const noexcept { return selected; }
-
-    void resized() override;
-
-private:
-    int selected = 1;
-    StandInPage oscillator1, oscillator2;
-
-    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StandInSampleEditor)
-};
 
 /** The performance page's place: a full-window view with a way back, listing the parameters
     whose controls belong to it (the synth page's leftovers: sub oscillator, noise, FM algorithm

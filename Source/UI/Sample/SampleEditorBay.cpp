@@ -376,7 +376,13 @@ void SampleEditorBay::refreshSampleState()
     updateEngineMode();
     updateControlEnablement();
     directionToggle.setButtonText (directionToggle.getToggleState() ? "REV" : "FWD");
-    repaint();
+
+    // The page refreshes every 55 ms: only what changed is painted again.
+    if (const auto facts = shownFactsKey(); facts != refreshedFacts)
+    {
+        refreshedFacts = facts;
+        repaint();
+    }
 }
 
 void SampleEditorBay::setFocused (bool shouldBeFocused)
@@ -406,11 +412,20 @@ void SampleEditorBay::fitView()
 void SampleEditorBay::updateMarkerOverlay()
 {
     const auto clamp01 = [] (float v) { return juce::jlimit (0.0f, 1.0f, v); };
-    overviewStrip.markerStart = clamp01 (rawValue ("_SAMPLE_START", 0.0f));
-    overviewStrip.markerEnd = clamp01 (rawValue ("_SAMPLE_END", 1.0f));
-    overviewStrip.loopStart = clamp01 (rawValue ("_SAMPLE_LOOP_START", 0.0f));
-    overviewStrip.loopEnd = clamp01 (rawValue ("_SAMPLE_LOOP_END", 1.0f));
+    const std::array<float, 4> markers { clamp01 (rawValue ("_SAMPLE_START", 0.0f)), clamp01 (rawValue ("_SAMPLE_END", 1.0f)),
+                                         clamp01 (rawValue ("_SAMPLE_LOOP_START", 0.0f)), clamp01 (rawValue ("_SAMPLE_LOOP_END", 1.0f)) };
+
+    // Markers the host or automation moved: both views draw them from the parameters.
+    if (markers == refreshedMarkers)
+        return;
+
+    refreshedMarkers = markers;
+    overviewStrip.markerStart = markers[0];
+    overviewStrip.markerEnd = markers[1];
+    overviewStrip.loopStart = markers[2];
+    overviewStrip.loopEnd = markers[3];
     overviewStrip.repaint();
+    waveformEditor.repaint();
 }
 
 bool SampleEditorBay::isGrainfieldActive() const

@@ -156,7 +156,18 @@ private:
 
     // Painting
     juce::Colour accent() const;
+    /** A hash of the facts the bay paints under its children (focus, engine, slot, peaks). */
+    juce::uint64 shownFactsKey() const;
     void paintBackdrop (juce::Graphics&) const;
+    struct PatternStrip
+    {
+        juce::Rectangle<int> area;
+        float strength;
+    };
+
+    /** The strips of the empty slot's pattern over the children (empty areas where none fits). */
+    std::array<PatternStrip, 4> emptyOverlayStrips() const;
+    void paintEmptyOverlay (juce::Graphics&) const;
     void paintEmptyPattern (juce::Graphics&, const juce::Path& inner) const;
     void paintCard (juce::Graphics&) const;
     void paintMiniWaveform (juce::Graphics&, juce::Rectangle<float> box) const;
@@ -200,7 +211,11 @@ private:
 
     // Everything the bay paints under its children changes only with its size, focus, skin,
     // slot and peaks: it is drawn once into an image and redrawn when any of those change.
-    SampleChrome::KeptPicture backdrop;
+    SampleChrome::KeptPicture backdrop, emptyOverlay;
+
+    // What the last refresh showed: the bay and its views repaint only when it changes.
+    juce::uint64 refreshedFacts = 0;
+    std::array<float, 4> refreshedMarkers { -1.0f, -1.0f, -1.0f, -1.0f };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SampleEditorBay)
 };

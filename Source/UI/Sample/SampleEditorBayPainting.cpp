@@ -39,9 +39,8 @@ juce::Colour SampleEditorBay::accent() const
     return colour (focused ? Role::accentWarm : Role::accentCool);
 }
 
-void SampleEditorBay::paint (juce::Graphics& g)
+juce::uint64 SampleEditorBay::shownFactsKey() const
 {
-    syncChromePalette (*this);
     SampleChrome::PictureKey key;
     key.mix ((juce::uint64) focused);
     key.mix ((juce::uint64) isGrainfieldActive());
@@ -54,6 +53,14 @@ void SampleEditorBay::paint (juce::Graphics& g)
     key.mix ((float) sampleState.sampleRate);
     key.mix ((juce::uint64) peakCache.getPublishedKey());
     key.mix ((juce::uint64) peakCache.hasPeaks());
+    return key.hash;
+}
+
+void SampleEditorBay::paint (juce::Graphics& g)
+{
+    syncChromePalette (*this);
+    SampleChrome::PictureKey key;
+    key.mix (shownFactsKey());
     backdrop.draw (g, getWidth(), getHeight(), key, [this] (juce::Graphics& picture) { paintBackdrop (picture); });
 }
 
@@ -144,31 +151,49 @@ void SampleEditorBay::paintEmptyPattern (juce::Graphics& g, const juce::Path& in
             drawChromeHexGrid (g, juce::Rectangle<int> (gap.x, gap.y, gap.width, gap.height).toFloat(), accent(), k * gap.factor, 14.0f);
 }
 
+std::array<SampleEditorBay::PatternStrip, 4> SampleEditorBay::emptyOverlayStrips() const
+{
+    const auto m = mainArea, d = displayArea, o = overviewArea, c = controlStripArea;
+    const auto x = m.getX() + 1, width = std::max (0, m.getWidth() - 2);
+    const auto strip = [x, width] (int y, int height, float strength) {
+        return PatternStrip { width >= 14 && height >= 8 ? juce::Rectangle<int> (x, y, width, height) : juce::Rectangle<int>(), strength };
+    };
+
+    return { strip (m.getY() + 1, std::max (0, std::max (0, d.getY() - m.getY() - 2) - 2), 0.62f),
+             strip (d.getBottom() + 3, gapBetween (d.getBottom(), o.getY()), 0.86f),
+             strip (o.getBottom() + 3, gapBetween (o.getBottom(), c.getY()), 0.82f),
+             strip (c.getBottom() + 3, std::max (0, std::max (0, m.getBottom() - c.getBottom() - 2) - 2), 0.58f) };
+}
+
 void SampleEditorBay::paintOverChildren (juce::Graphics& g)
 {
     if (! showsEmptyPattern (sampleState.state))
         return;
 
-    const auto m = mainArea, d = displayArea, o = overviewArea, c = controlStripArea;
-    const auto x = m.getX() + 1, width = std::max (0, m.getWidth() - 2);
+    // The pattern over the children changes only with the layout, the focus and the skin; it
+    // is kept as a picture and drawn only where its strips lie.
+    syncChromePalette (*this);
+    SampleChrome::PictureKey key;
+    key.mix ((juce::uint64) focused);
+    juce::RectangleList<int> strips;
 
-    if (width < 14)
-        return;
-
-    const struct
+    for (const auto& strip : emptyOverlayStrips())
     {
-        int y, height;
-        float strength;
-    } gaps[] {
-        { m.getY() + 1, std::max (0, std::max (0, d.getY() - m.getY() - 2) - 2), 0.62f },
-        { d.getBottom() + 3, gapBetween (d.getBottom(), o.getY()), 0.86f },
-        { o.getBottom() + 3, gapBetween (o.getBottom(), c.getY()), 0.82f },
-        { c.getBottom() + 3, std::max (0, std::max (0, m.getBottom() - c.getBottom() - 2) - 2), 0.58f },
-    };
+        key.mix ((juce::uint64) strip.area.toString().hashCode64());
+        strips.add (strip.area);
+    }
 
-    for (const auto& gap : gaps)
-        if (gap.height >= 8)
-            drawChromeHexGrid (g, juce::Rectangle<int> (x, gap.y, width, gap.height).toFloat(), accent(), gap.strength, 13.0f);
+    juce::Graphics::ScopedSaveState saved (g);
+
+    if (g.reduceClipRegion (strips))
+        emptyOverlay.draw (g, getWidth(), getHeight(), key, [this] (juce::Graphics& picture) { paintEmptyOverlay (picture); });
+}
+
+void SampleEditorBay::paintEmptyOverlay (juce::Graphics& g) const
+{
+    for (const auto& strip : emptyOverlayStrips())
+        if (! strip.area.isEmpty())
+            drawChromeHexGrid (g, strip.area.toFloat(), accent(), strip.strength, 13.0f);
 }
 
 void SampleEditorBay::paintCard (juce::Graphics& g) const

@@ -5,6 +5,7 @@
 #include "UI/Foundation/SaturatingColour.h"
 #include "UI/Foundation/UiGlyphs.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace
@@ -83,6 +84,14 @@ juce::Colour colour (Role role, float alpha) noexcept
     return SaturatingColour::withAlpha (colour (role), alpha);
 }
 
+float hexGridStrengthOfPalette() noexcept
+{
+    const auto bits = colour (Role::hexGridStrength).getARGB();
+    float strength = 0.0f;
+    std::memcpy (&strength, &bits, sizeof (strength));
+    return std::isfinite (strength) ? strength : 0.0f;
+}
+
 juce::Rectangle<float> buttonFaceArea (const juce::Component& button) noexcept
 {
     const auto w = (float) button.getWidth(), h = (float) button.getHeight();
@@ -113,7 +122,7 @@ void KeptPicture::draw (juce::Graphics& g, int width, int height, PictureKey key
 
     if (image.isNull() || key.hash != keptKey)
     {
-        image = juce::Image (juce::Image::ARGB, std::max (1, juce::roundToInt ((float) width * scale)),
+        image = juce::Image (opaque ? juce::Image::RGB : juce::Image::ARGB, std::max (1, juce::roundToInt ((float) width * scale)),
                              std::max (1, juce::roundToInt ((float) height * scale)), true);
         juce::Graphics picture (image);
         picture.addTransform (juce::AffineTransform::scale (scale));

@@ -69,6 +69,9 @@ juce::Colour colour (Role role) noexcept;
 /** The palette colour of a role at an alpha fraction (clamped to 0..1, then rounded). */
 juce::Colour colour (Role role, float alpha) noexcept;
 
+/** The skin's hex-grid strength, the one palette entry that holds a number. */
+float hexGridStrengthOfPalette() noexcept;
+
 /** A colour at an alpha byte 0..255. */
 inline juce::Colour byte (juce::Colour c, int alpha) noexcept
 {
@@ -105,12 +108,18 @@ struct PictureKey
 class KeptPicture
 {
 public:
+    /** An opaque picture (its painter covers every pixel) is kept without an alpha channel,
+        which is cheaper to draw.
+    */
+    explicit KeptPicture (bool isOpaque = false) noexcept : opaque (isOpaque) {}
+
     /** Draws the picture of the size (component pixels), repainting it with paint first when
         the key (mixed with the size and scale here) differs from the kept one.
     */
     void draw (juce::Graphics& g, int width, int height, PictureKey key, const std::function<void (juce::Graphics&)>& paint);
 
 private:
+    const bool opaque;
     juce::Image image;
     juce::uint64 keptKey = 0;
 };

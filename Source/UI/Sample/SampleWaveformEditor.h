@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Processor/OscillatorSampleSlots.h"
+#include "SampleEditorChrome.h"
 #include "SamplePeakCache.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -162,6 +163,8 @@ private:
     void showNativeReadout (int phase);
     void updateCursor (MarkerId marker);
 
+    void paintStaticLayer (juce::Graphics&);
+    void paintMarkerLayer (juce::Graphics&);
     void paintWaveform (juce::Graphics&);
     void paintMarker (juce::Graphics&, MarkerId marker, juce::Colour colour, bool main);
     void paintEmptyState (juce::Graphics&);
@@ -182,6 +185,9 @@ private:
     juce::Rectangle<float> waveArea;
     std::vector<SamplePeakCache::PeakBucket> peaks;
     std::unique_ptr<OrvaneNativeReadoutOverlay> readoutOverlay;
+
+    // The backdrop, ruler and waveform (or the empty card), kept until what they show changes.
+    SampleChrome::KeptPicture staticLayer;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SampleWaveformEditor)
 };

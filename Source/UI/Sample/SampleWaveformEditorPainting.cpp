@@ -65,6 +65,49 @@ void SampleWaveformEditor::paint (juce::Graphics& g)
     const auto a = waveArea;
     const auto loaded = hasLoadedSample();
 
+    // Everything under the markers changes only with the sample, its peaks, the visible range,
+    // the focus, the size and the skin: it is kept as a picture, so a marker drag or a page
+    // tick paints only the markers and what lies over them.
+    SampleChrome::PictureKey key;
+    key.mix ((juce::uint64) loaded);
+    key.mix ((juce::uint64) focused);
+    key.mix ((juce::uint64) reverseDisplay);
+    key.mix (visible.start);
+    key.mix (visible.end);
+    key.mix ((juce::uint64) sampleState.state);
+    key.mix ((juce::uint64) sampleState.statusRevision);
+    key.mix ((juce::uint64) sampleState.lengthSamples);
+    key.mix ((juce::uint64) sampleState.numChannels);
+    key.mix ((float) sampleState.sampleRate);
+    key.mix ((juce::uint64) sampleState.displayName.hashCode64());
+    key.mix ((juce::uint64) sampleState.originalPath.hashCode64());
+    key.mix ((juce::uint64) sampleState.statusText.hashCode64());
+    key.mix ((juce::uint64) (juce::pointer_sized_uint) sample.get());
+    key.mix ((juce::uint64) (peakCache != nullptr ? peakCache->getPublishedKey() : -1));
+    key.mix ((juce::uint64) (peakCache != nullptr && peakCache->hasPeaks()));
+    staticLayer.draw (g, getWidth(), getHeight(), key, [this] (juce::Graphics& picture) { paintStaticLayer (picture); });
+
+    if (loaded)
+        paintMarkerLayer (g);
+
+    paintLegacyReadout (g);
+
+    if (fileDragActive)
+    {
+        const auto c = colour (fileDragSupported ? Role::statusReady : Role::statusError);
+        const juce::Rectangle<float> area (2.0f, 0.0f, std::max ((float) getWidth() - 4.0f, 0.0f), (float) getHeight());
+        g.setColour (byte (c, 0x1f));
+        g.fillRoundedRectangle (area, 8.0f);
+        g.setColour (byte (c, 0x8c));
+        g.drawRoundedRectangle (area, 8.0f, 1.4f);
+    }
+}
+
+void SampleWaveformEditor::paintStaticLayer (juce::Graphics& g)
+{
+    const auto a = waveArea;
+    const auto loaded = hasLoadedSample();
+
     // Backdrop and ruler.
     drawSampleViewBackdrop (g, a, colour (focused ? Role::accentWarmBright : Role::statusReady), focused, 7.0f);
     const juce::Rectangle<float> inner (a.getX() + 1.0f, a.getY() + 1.0f, std::max (a.getWidth() - 2.0f, 0.0f),
@@ -114,69 +157,60 @@ void SampleWaveformEditor::paint (juce::Graphics& g)
     }
 
     if (loaded)
-    {
         paintWaveform (g);
-
-        // Outside start..end, then the loop.
-        const auto clampX = [&a] (float x) { return juce::jlimit (a.getX(), a.getRight(), x); };
-        const auto xs = xFromPosition (shownValue (MarkerId::start)), xe = xFromPosition (shownValue (MarkerId::end));
-        const auto lo = clampX (std::min (xs, xe)), hi = clampX (std::max (xs, xe));
-        g.setColour (byte (black, 0x70));
-
-        if (lo > a.getX())
-            g.fillRect (juce::Rectangle<float> (a.getX(), a.getY(), lo - a.getX(), a.getHeight()));
-
-        if (a.getRight() > hi)
-            g.fillRect (juce::Rectangle<float> (hi, a.getY(), a.getRight() - hi, a.getHeight()));
-
-        const auto xl = xFromPosition (shownValue (MarkerId::loopStart)), xr = xFromPosition (shownValue (MarkerId::loopEnd));
-        const auto la = clampX (std::min (xl, xr)), lb = clampX (std::max (xl, xr));
-
-        if (la < lb)
-        {
-            g.setColour (colour (Role::loopFill));
-            g.fillRect (juce::Rectangle<float> (la, a.getY(), lb - la, a.getHeight()));
-            g.setColour (at (colour (Role::accentCool), isChromePaletteLight() ? 0.42f : 0.28f));
-            g.drawLine (la, a.getY() + 2.0f, lb, a.getY() + 2.0f, 1.0f);
-            g.drawLine (la, a.getBottom() - 2.0f, lb, a.getBottom() - 2.0f, 1.0f);
-        }
-
-        for (const auto m : { MarkerId::start, MarkerId::end, MarkerId::loopStart, MarkerId::loopEnd })
-            paintMarker (g, m, markerColour (m), m == MarkerId::start || m == MarkerId::end);
-
-        // Markers away from every zero crossing.
-        if (peakCache != nullptr && peakCache->hasPeaks())
-        {
-            g.setColour (byte (colour (Role::statusWarning), 0xb8));
-
-            for (const auto m : { MarkerId::start, MarkerId::end, MarkerId::loopStart, MarkerId::loopEnd })
-            {
-                const auto x = xFromPosition (shownValue (m));
-
-                if (x < a.getX() || x > a.getRight()
-                    || peakCache->hasZeroCrossingWithin (sampleIndexOf (shownValue (m)), warningRadiusSamples))
-                    continue;
-
-                juce::Path triangle;
-                triangle.addTriangle (x - 4.0f, a.getBottom() - 8.0f, x + 4.0f, a.getBottom() - 8.0f, x, a.getBottom() - 1.0f);
-                g.fillPath (triangle);
-            }
-        }
-    }
 
     if (sampleState.state != (int) OscillatorSampleSlotState::loaded)
         paintEmptyState (g);
+}
 
-    paintLegacyReadout (g);
+void SampleWaveformEditor::paintMarkerLayer (juce::Graphics& g)
+{
+    const auto a = waveArea;
 
-    if (fileDragActive)
+    // Outside start..end, then the loop.
+    const auto clampX = [&a] (float x) { return juce::jlimit (a.getX(), a.getRight(), x); };
+    const auto xs = xFromPosition (shownValue (MarkerId::start)), xe = xFromPosition (shownValue (MarkerId::end));
+    const auto lo = clampX (std::min (xs, xe)), hi = clampX (std::max (xs, xe));
+    g.setColour (byte (black, 0x70));
+
+    if (lo > a.getX())
+        g.fillRect (juce::Rectangle<float> (a.getX(), a.getY(), lo - a.getX(), a.getHeight()));
+
+    if (a.getRight() > hi)
+        g.fillRect (juce::Rectangle<float> (hi, a.getY(), a.getRight() - hi, a.getHeight()));
+
+    const auto xl = xFromPosition (shownValue (MarkerId::loopStart)), xr = xFromPosition (shownValue (MarkerId::loopEnd));
+    const auto la = clampX (std::min (xl, xr)), lb = clampX (std::max (xl, xr));
+
+    if (la < lb)
     {
-        const auto c = colour (fileDragSupported ? Role::statusReady : Role::statusError);
-        const juce::Rectangle<float> area (2.0f, 0.0f, std::max ((float) getWidth() - 4.0f, 0.0f), (float) getHeight());
-        g.setColour (byte (c, 0x1f));
-        g.fillRoundedRectangle (area, 8.0f);
-        g.setColour (byte (c, 0x8c));
-        g.drawRoundedRectangle (area, 8.0f, 1.4f);
+        g.setColour (colour (Role::loopFill));
+        g.fillRect (juce::Rectangle<float> (la, a.getY(), lb - la, a.getHeight()));
+        g.setColour (at (colour (Role::accentCool), isChromePaletteLight() ? 0.42f : 0.28f));
+        g.drawLine (la, a.getY() + 2.0f, lb, a.getY() + 2.0f, 1.0f);
+        g.drawLine (la, a.getBottom() - 2.0f, lb, a.getBottom() - 2.0f, 1.0f);
+    }
+
+    for (const auto m : { MarkerId::start, MarkerId::end, MarkerId::loopStart, MarkerId::loopEnd })
+        paintMarker (g, m, markerColour (m), m == MarkerId::start || m == MarkerId::end);
+
+    // Markers away from every zero crossing.
+    if (peakCache != nullptr && peakCache->hasPeaks())
+    {
+        g.setColour (byte (colour (Role::statusWarning), 0xb8));
+
+        for (const auto m : { MarkerId::start, MarkerId::end, MarkerId::loopStart, MarkerId::loopEnd })
+        {
+            const auto x = xFromPosition (shownValue (m));
+
+            if (x < a.getX() || x > a.getRight()
+                || peakCache->hasZeroCrossingWithin (sampleIndexOf (shownValue (m)), warningRadiusSamples))
+                continue;
+
+            juce::Path triangle;
+            triangle.addTriangle (x - 4.0f, a.getBottom() - 8.0f, x + 4.0f, a.getBottom() - 8.0f, x, a.getBottom() - 1.0f);
+            g.fillPath (triangle);
+        }
     }
 }
 

@@ -328,28 +328,60 @@ TEST_F (EditorFixture, TheSynthTabShowsTheSynthPageWhichFollowsSkinsAndSuspensio
     // The oscillators open the sample editor on their own oscillator.
     page->oscillator2->onShowSampleEditor();
     EXPECT_TRUE (e.getSampleEditor()->isVisible());
-    EXPECT_EQ (e.getSampleEditor()->getSelectedOscillator(), 2);
+    EXPECT_EQ (e.getSampleEditor()->getFocusedOscillator(), 2);
 }
 
 TEST_F (EditorFixture, TheSampleEditorOpensOverTheSynthPageOnItsLastOscillator)
 {
     auto& e = open();
+    auto* page = e.getSampleEditor();
     e.showPage (3);
 
     e.showSampleEditor (2);
     EXPECT_EQ (e.getCurrentPageIndex(), 0);
-    EXPECT_TRUE (e.getSampleEditor()->isVisible());
-    EXPECT_EQ (e.getSampleEditor()->getSelectedOscillator(), 2);
+    EXPECT_TRUE (page->isVisible());
+    EXPECT_TRUE (page->isTimerRunning());
+    EXPECT_EQ (page->getFocusedOscillator(), 2);
     EXPECT_EQ (litTab(), "SAMPLE");
+    EXPECT_EQ (page->getBounds().withWidth (1170), Rect (0, 0, 1170, 832)) << "over the whole editor";
+    EXPECT_EQ (page->getBay (1).getBounds().getY(), 68);
 
-    e.showPage (1);
-    EXPECT_FALSE (e.getSampleEditor()->isVisible());
+    // Switching to the FX tab closes the page and stops its timer.
+    e.getHeader()->onNavigate (HeaderPanel::Fx);
+    EXPECT_FALSE (page->isVisible());
+    EXPECT_FALSE (page->isTimerRunning());
+    EXPECT_EQ (litTab(), "FX");
 
     e.getHeader()->onNavigate (HeaderPanel::Sample);
-    EXPECT_EQ (e.getSampleEditor()->getSelectedOscillator(), 2) << "the SAMPLE tab reopens the oscillator shown last";
+    EXPECT_EQ (page->getFocusedOscillator(), 2) << "the SAMPLE tab reopens the oscillator shown last";
+    EXPECT_EQ (litTab(), "SAMPLE");
+
+    // X closes through the editor, which lights SYNTH again.
+    page->getDock().setCollapsed (false);
+    page->buttonClicked (&page->getCloseButton());
+    EXPECT_FALSE (page->isVisible());
+    EXPECT_FALSE (page->isTimerRunning());
+    EXPECT_EQ (litTab(), "SYNTH");
+
+    // Each opening collapses the dock; opening and closing leaves nothing running.
+    for (int i = 0; i < 100; ++i)
+    {
+        e.showSampleEditor (1 + i % 2);
+        ASSERT_TRUE (page->getDock().isCollapsed());
+        e.closeSampleEditor();
+    }
+
+    EXPECT_FALSE (page->isTimerRunning());
+    EXPECT_EQ (page->getFocusedOscillator(), 2);
 
     e.showSampleEditor (0);
-    EXPECT_EQ (e.getSampleEditor()->getSelectedOscillator(), 1);
+    EXPECT_EQ (page->getFocusedOscillator(), 1);
+
+    // Help mode reaches the page's hotspot.
+    e.setFeatureHelpVisible (true);
+    EXPECT_TRUE (page->getHelpHotspot()->isVisible());
+    e.setFeatureHelpVisible (false);
+    EXPECT_FALSE (page->getHelpHotspot()->isVisible());
 }
 
 TEST_F (EditorFixture, ThePerformancePageCoversAndSuspendsEverythingUntilItCloses)

@@ -31,9 +31,11 @@
 #include "UI/Prism/OrreryViewsSheet.h"
 #include "UI/Prism/PrismViewsSheet.h"
 #include "UI/Sample/SampleEditorSheet.h"
+#include "Wavetables/SampleAsset.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cmath>
 #include <iostream>
 
 namespace
@@ -390,6 +392,71 @@ void showNoteDnaLocks (CopperWrenAudioProcessorEditor& editor, CopperWrenAudioPr
     page.mouseUp (orvane::test::mouseEvent (page, row, orvane::test::leftButton, row));
 }
 
+/** The sample editor page in one of its views: 0 both slots empty with the dock collapsed, 1 a
+    stereo sample on oscillator 1 with the dock open, 2 oscillator 2 in the granular engine with
+    a sample, 3 help mode. One tick of the page once the peaks are in.
+*/
+void showSampleEditorView (CopperWrenAudioProcessorEditor& editor, CopperWrenAudioProcessor& processor, int view)
+{
+    auto& slots = processor.getSampleSlots();
+    auto& state = processor.getValueTreeState();
+    const auto set = [&state] (const char* id, float plain) {
+        auto* p = state.getParameter (id);
+        p->setValueNotifyingHost (p->convertTo0to1 (plain));
+    };
+
+    slots.clearOscillatorSample (1);
+    slots.clearOscillatorSample (2);
+    set ("OSC2_ENGINE_TYPE", 0.0f);
+    set ("OSC2_GRAINFIELD_ENABLE", 0.0f);
+
+    if (view == 1 || view == 2)
+    {
+        auto sample = std::make_shared<ORVANE::Sampling::SampleAsset>();
+        constexpr int length = 2 * 44100;
+        sample->buffer.setSize (2, length);
+        sample->numChannels = 2;
+        sample->lengthSamples = length;
+        sample->sampleRate = 44100.0;
+        sample->displayName = view == 1 ? "Glass Pad.wav" : "Vox Chop.wav";
+        sample->peak = 0.72f;
+        sample->rms = 0.31f;
+
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < length; ++i)
+                sample->buffer.setSample (c, i, 0.7f * std::sin ((float) i * (c == 0 ? 0.011f : 0.017f))
+                                                    * (0.3f + 0.7f * std::abs (std::sin ((float) i * 0.00007f))));
+
+        slots.installOscillatorSampleAsset (view == 1 ? 1 : 2, sample, nullptr);
+    }
+
+    if (view == 2)
+    {
+        set ("OSC2_ENGINE_TYPE", 2.0f);
+        set ("OSC2_GRAINFIELD_ENABLE", 1.0f);
+    }
+
+    editor.setFeatureHelpVisible (view == 3);
+    editor.showSampleEditor (view == 2 ? 2 : 1);
+    auto& page = *editor.getSampleEditor();
+
+    if (view == 1)
+    {
+        page.getDock().setCollapsed (false);
+        set ("OSC1_SAMPLE_LOOP_START", 0.3f);
+        set ("OSC1_SAMPLE_LOOP_END", 0.7f);
+    }
+
+    for (int n : { 1, 2 })
+        for (int wait = 0; wait < 400 && page.getBay (n).getSampleAsset() != nullptr && ! page.getBay (n).getPeakCache().hasPeaks(); ++wait)
+        {
+            juce::Thread::sleep (5);
+            page.timerCallback();
+        }
+
+    page.timerCallback();
+}
+
 void showLiveFilterPage (CopperWrenAudioProcessorEditor& editor, CopperWrenAudioProcessor& processor)
 {
     auto& parameters = processor.getValueTreeState();
@@ -680,6 +747,26 @@ int main (int argc, char** argv)
 
                 ++written;
             }
+
+        // The sample editor page: both slots empty with the dock collapsed, a stereo sample with
+        // the dock open, the granular engine and help mode, at scale 1 and 2.
+        {
+            const char* sampleViews[] { "empty", "stereo-dock-open", "granular", "help" };
+
+            for (int view = 0; view < 4; ++view)
+            {
+                CopperWrenAudioProcessor sampleProcessor;
+                std::unique_ptr<juce::AudioProcessorEditor> editor (sampleProcessor.createEditor());
+                auto& shell = dynamic_cast<CopperWrenAudioProcessorEditor&> (*editor);
+                shell.applyTheme (skin.id, 1, false);
+                shell.setUiScale (1.0f);
+                showSampleEditorView (shell, sampleProcessor, view);
+                const auto base = folder.getChildFile (skin.id.replaceCharacter ('.', '-') + "-sample-editor-" + sampleViews[view]);
+
+                if (! writePageShots (*editor, *shell.getSampleEditor(), base, written))
+                    return 1;
+            }
+        }
 
         // The filter page live at scale 1 and 2, and with its labels hidden.
         {
