@@ -99,7 +99,23 @@ TEST_F (EditorFixture, CablesAreDrawnOverTheEditorOnlyWhileTheMatrixPageShows)
     page.repaintCables();
     EXPECT_EQ (repaints.take(), 0);
 
-    const auto synthOn = snapshot();
-    page.showLivingCables = false;
-    EXPECT_EQ (differingPixels (synthOn, snapshot(), area), 0);
+    // What the editor draws over its children, alone: the cables while the matrix page shows,
+    // nothing on another page. (The pages themselves animate, so whole snapshots taken apart in
+    // time may differ.)
+    const auto drawnOver = [&] {
+        juce::Image over (juce::Image::ARGB, shell.getWidth(), shell.getHeight(), true);
+        juce::Graphics g (over);
+        shell.paintOverChildren (g);
+        int lit = 0;
+
+        for (int y = 0; y < over.getHeight(); ++y)
+            for (int x = 0; x < over.getWidth(); ++x)
+                lit += over.getPixelAt (x, y).getAlpha() > 24 ? 1 : 0;
+
+        return lit;
+    };
+    EXPECT_EQ (drawnOver(), 0);
+    shell.showPage (CopperWrenAudioProcessorEditor::livingMatrixPage);
+    EXPECT_GT (drawnOver(), 100);
 }
+
