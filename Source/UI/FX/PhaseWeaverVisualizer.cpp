@@ -4,6 +4,8 @@
 #include "RorizorozFXModuleBase.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace Rorizoroz
 {
@@ -162,16 +164,24 @@ void PhaseWeaverVisualizer::resized()
     composite.valid = false;
 }
 
-void PhaseWeaverVisualizer::renderTrace (int slot, float scale, juce::Colour colour, bool light)
+namespace
+{
+/** A cleared single-channel image of the size, reusing image when it already has it. */
+void prepareMask (juce::Image& image, int width, int height)
+{
+    if (! image.isValid() || image.getWidth() != width || image.getHeight() != height)
+        image = juce::Image (juce::Image::SingleChannel, width, height, true, juce::SoftwareImageType());
+    else
+        image.clear (image.getBounds());
+}
+} // namespace
+
+void PhaseWeaverVisualizer::renderTrace (int slot, float scale, bool light)
 {
     auto& picture = pictures[(size_t) slot];
     const auto width = juce::jmax (1, juce::roundToInt ((float) getWidth() * scale));
     const auto height = juce::jmax (1, juce::roundToInt ((float) getHeight() * scale));
-
-    if (! picture.image.isValid() || picture.image.getWidth() != width || picture.image.getHeight() != height)
-        picture.image = juce::Image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
-    else
-        picture.image.clear (picture.image.getBounds());
+    prepareMask (picture.image, width, height);
 
     const auto w = (float) juce::jmax (0, juce::jmax (0, getWidth() - 12) - 4);
     const auto h = (float) juce::jmax (0, juce::jmax (0, getHeight() - 12) - 4);
@@ -179,19 +189,107 @@ void PhaseWeaverVisualizer::renderTrace (int slot, float scale, juce::Colour col
     const float passAlphas[3][2] { { 0.3f, 0.25f }, { 0.62f, 0.5f }, { 1.0f, 1.0f } };
     const float thickness[3] { 4.0f, 2.0f, 1.0f };
 
-    juce::Graphics g (picture.image);
-
-    for (int pass = 0; pass < 3; ++pass)
     {
-        g.setColour (colour.withAlpha (passAlphas[pass][light ? 0 : 1]));
-        g.strokePath (traces[(size_t) slot],
-                      juce::PathStrokeType (thickness[pass] * scale, juce::PathStrokeType::mitered, juce::PathStrokeType::butt), toPlot);
+        juce::Graphics g (picture.image);
+
+        for (int pass = 0; pass < 3; ++pass)
+        {
+            g.setColour (juce::Colours::white.withAlpha (passAlphas[pass][light ? 0 : 1]));
+            g.strokePath (traces[(size_t) slot],
+                          juce::PathStrokeType (thickness[pass] * scale, juce::PathStrokeType::mitered, juce::PathStrokeType::butt), toPlot);
+        }
     }
 
+    // The widest stroke's half width, its mitred corners and the edges' anti-aliasing.
+    const auto reach = 2.0f * thickness[0] * scale + 2.0f;
+    picture.area = traces[(size_t) slot].getBoundsTransformed (toPlot).expanded (reach).getSmallestIntegerContainer()
+                       .getIntersection (picture.image.getBounds());
     picture.scale = scale;
-    picture.colour = colour.getARGB();
     picture.light = light;
     picture.valid = true;
+}
+
+void PhaseWeaverVisualizer::layDownTraces (float scale, bool light, juce::Colour colour)
+{
+    const auto width = juce::jmax (1, juce::roundToInt ((float) getWidth() * scale));
+    const auto height = juce::jmax (1, juce::roundToInt ((float) getHeight() * scale));
+    prepareMask (coverage, width, height);
+    composite.area = {};
+
+    // One colour throughout, so laying a trace over the others adds its coverage: a + s (1 - a).
+    const auto shownFlash = flash;
+    flash = 1.0f;
+    const juce::Image::BitmapData out (coverage, juce::Image::BitmapData::readWrite);
+
+    for (int age = 0; age < traceCount; ++age)
+    {
+        const auto slot = ((writeIndex - 1 - age) % numTraces + numTraces) % numTraces;
+
+        if (traces[(size_t) slot].isEmpty())
+            continue;
+
+        auto& picture = pictures[(size_t) slot];
+
+        if (! picture.valid || picture.scale != scale || picture.light != light)
+            renderTrace (slot, scale, light);
+
+        const auto opacity = (unsigned) juce::roundToInt (256.0f * juce::jlimit (0.0f, 1.0f, intensityOf (age)));
+        const juce::Image::BitmapData in (picture.image, juce::Image::BitmapData::readOnly);
+        const auto area = picture.area;
+        composite.area = composite.area.isEmpty() ? area : composite.area.getUnion (area);
+
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+        {
+            const auto* src = in.getLinePointer (y) + area.getX();
+            auto* dst = out.getLinePointer (y) + area.getX();
+
+            // A trace's lines cover few of its pixels: runs of eight untouched ones are skipped.
+            for (int x = 0; x < area.getWidth(); x += 8)
+            {
+                const auto run = juce::jmin (8, area.getWidth() - x);
+                std::uint64_t eight = 0;
+                std::memcpy (&eight, src + x, (size_t) run);
+
+                if (eight == 0)
+                    continue;
+
+                for (int k = x; k < x + run; ++k)
+                {
+                    const auto s = (src[k] * opacity) >> 8;
+                    const auto t = s * (255u - dst[k]) + 128u;
+                    dst[k] = (juce::uint8) (dst[k] + ((t + (t >> 8)) >> 8));
+                }
+            }
+        }
+    }
+
+    flash = shownFlash;
+
+    if (! composite.image.isValid() || composite.image.getWidth() != width || composite.image.getHeight() != height)
+        composite.image = juce::Image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
+    else
+        composite.image.clear (composite.image.getBounds());
+
+    const juce::Image::BitmapData picture (composite.image, juce::Image::BitmapData::writeOnly);
+    const auto area = composite.area;
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+    {
+        const auto* a = out.getLinePointer (y) + area.getX();
+
+        for (int x = 0; x < area.getWidth(); ++x)
+        {
+            juce::PixelARGB pixel;
+            pixel.setARGB (a[x], colour.getRed(), colour.getGreen(), colour.getBlue());
+            pixel.premultiply();
+            *reinterpret_cast<juce::PixelARGB*> (picture.getPixelPointer (area.getX() + x, y)) = pixel;
+        }
+    }
+
+    composite.scale = scale;
+    composite.colour = colour.getARGB();
+    composite.light = light;
+    composite.valid = true;
 }
 
 void PhaseWeaverVisualizer::paint (juce::Graphics& g)
@@ -226,46 +324,14 @@ void PhaseWeaverVisualizer::paint (juce::Graphics& g)
 
     const auto colour = light ? FxVisualizerRoles::primary (scheme) : traceColour;
     const auto scale = (float) g.getInternalContext().getPhysicalPixelScaleFactor();
-    const auto fresh = [&] (const TracePicture& picture) {
-        return picture.valid && picture.scale == scale && picture.colour == colour.getARGB() && picture.light == light;
-    };
 
-    if (! fresh (composite))
-    {
-        const auto width = juce::jmax (1, juce::roundToInt ((float) getWidth() * scale));
-        const auto height = juce::jmax (1, juce::roundToInt ((float) getHeight() * scale));
+    if (! composite.valid || composite.scale != scale || composite.light != light || composite.colour != colour.getARGB())
+        layDownTraces (scale, light, colour);
 
-        if (! composite.image.isValid() || composite.image.getWidth() != width || composite.image.getHeight() != height)
-            composite.image = juce::Image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
-        else
-            composite.image.clear (composite.image.getBounds());
+    if (composite.area.isEmpty())
+        return;
 
-        // Newest first, so the older traces lie on top, each at its age's share of the flash.
-        const auto shownFlash = flash;
-        flash = 1.0f;
-        juce::Graphics layer (composite.image);
-
-        for (int age = 0; age < traceCount; ++age)
-        {
-            const auto slot = ((writeIndex - 1 - age) % numTraces + numTraces) % numTraces;
-
-            if (traces[(size_t) slot].isEmpty())
-                continue;
-
-            if (! fresh (pictures[(size_t) slot]))
-                renderTrace (slot, scale, colour, light);
-
-            layer.setOpacity (juce::jlimit (0.0f, 1.0f, intensityOf (age)));
-            layer.drawImageAt (pictures[(size_t) slot].image, 0, 0);
-        }
-
-        flash = shownFlash;
-        composite.scale = scale;
-        composite.colour = colour.getARGB();
-        composite.light = light;
-        composite.valid = true;
-    }
-
+    g.reduceClipRegion (composite.area.toFloat().transformedBy (juce::AffineTransform::scale (1.0f / scale)).getSmallestIntegerContainer());
     g.setOpacity (juce::jlimit (0.0f, 1.0f, flash));
     g.drawImageTransformed (composite.image, juce::AffineTransform::scale (1.0f / scale));
 }

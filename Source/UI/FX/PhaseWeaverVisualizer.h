@@ -19,9 +19,10 @@ juce::Path makeFxHexagon (float width, float height, float scale);
     about a second and forgets them. The drawing is clipped to a hexagon inside the bounds.
 
     Only a weaver with traces to show repaints on its 16 ms timer. Each trace is stroked once
-    into a picture of its own at full intensity, the traces are laid down by age into one
-    picture when a trace arrives, and each frame draws that at the flash's opacity, so a frame
-    without a new trace is one picture copy. Message thread only.
+    into a coverage mask of its own at full intensity; when a trace arrives the masks are laid
+    down by age into one (all traces share one colour, so laying them down is a sum of coverages
+    over the pixels each trace touches), coloured into one picture, and each frame draws that
+    at the flash's opacity, so a frame without a new trace is one picture copy. Message thread only.
 */
 class PhaseWeaverVisualizer final : public juce::Component
     , private juce::Timer
@@ -66,21 +67,24 @@ private:
     void updateClipHexagon();
     void askRepaint();
 
-    /** A trace's strokes at full intensity, at the pixel scale and colour they were made for. */
+    /** A trace's strokes at full intensity, at the pixel scale and look they were made for. */
     struct TracePicture
     {
-        juce::Image image;
+        juce::Image image; // coverage only: a single-channel image
+        juce::Rectangle<int> area; // the pixels the strokes may touch, within the image
         float scale = 0.0f;
         juce::uint32 colour = 0;
         bool light = false;
         bool valid = false;
     };
 
-    void renderTrace (int slot, float scale, juce::Colour colour, bool light);
+    void renderTrace (int slot, float scale, bool light);
+    void layDownTraces (float scale, bool light, juce::Colour colour);
 
     std::array<juce::Path, numTraces> traces;
     std::array<TracePicture, numTraces> pictures;
-    TracePicture composite; // every trace by age, at flash 1
+    TracePicture composite; // every trace by age in the colour, at flash 1 (ARGB)
+    juce::Image coverage; // the composite's coverage, laid down from the traces' masks
     int writeIndex = 0;
     int traceCount = 0;
     juce::Colour traceColour { 0xFFFF00FF };

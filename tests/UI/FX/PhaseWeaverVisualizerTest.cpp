@@ -146,3 +146,52 @@ TEST (PhaseWeaver, PaintsAFaintRingWhenEmptyAndTheTracesInsideItsHexagon)
         host.setLookAndFeel (nullptr);
     }
 }
+
+TEST (PhaseWeaver, TracesShowInTheCurrentColourToTheirEndsAndOlderOnesOnlyAddLight)
+{
+    CustomLookAndFeel lookAndFeel;
+    lookAndFeel.applySkin (getSkinCatalogue().front());
+    juce::Component host;
+    host.setLookAndFeel (&lookAndFeel);
+    PhaseWeaverVisualizer weaver;
+    host.addAndMakeVisible (weaver);
+    weaver.setSize (184, 159);
+
+    // Left sweeps across, right stays at 0: a line across the middle, from corner to corner.
+    juce::AudioBuffer<float> sweep (2, 512);
+    sweep.clear();
+
+    for (int i = 0; i < 512; ++i)
+        sweep.setSample (0, i, -1.0f + 2.0f * (float) i / 511.0f);
+
+    weaver.setTraceColour (juce::Colours::red);
+    weaver.pushAudioBlock (sweep);
+    const auto red = orvane::test::renderComponent (weaver);
+    const auto middle = weaver.getHeight() / 2;
+
+    for (const auto x : { 20, weaver.getWidth() / 2, weaver.getWidth() - 20 }) // the hexagon's corners lie 16 px in
+    {
+        SCOPED_TRACE (x);
+        const auto pixel = red.getPixelAt (x, middle);
+        EXPECT_GT (pixel.getRed(), 150);
+        EXPECT_LT (pixel.getBlue(), 40);
+    }
+
+    weaver.setTraceColour (juce::Colours::blue);
+    const auto blue = orvane::test::renderComponent (weaver).getPixelAt (weaver.getWidth() / 2, middle);
+    EXPECT_GT (blue.getBlue(), 150);
+    EXPECT_LT (blue.getRed(), 40);
+
+    // Older traces lie with the new one: a pixel only gains light as traces are added.
+    const auto before = orvane::test::renderComponent (weaver);
+    weaver.pushAudioBlock (sineBlock (2, 512, juce::MathConstants<float>::halfPi, 0.9f));
+    weaver.pushAudioBlock (sweep);
+    const auto after = orvane::test::renderComponent (weaver);
+
+    for (int y = 0; y < before.getHeight(); y += 3)
+        for (int x = 0; x < before.getWidth(); x += 3)
+            ASSERT_GE (after.getPixelAt (x, y).getBlue() + 2, before.getPixelAt (x, y).getBlue()) << x << ", " << y;
+
+    host.removeChildComponent (&weaver);
+    host.setLookAndFeel (nullptr);
+}
