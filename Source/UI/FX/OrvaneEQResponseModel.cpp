@@ -17,31 +17,60 @@ double clampedOr (float value, double low, double high, double fallback) noexcep
 {
     return std::isfinite (value) ? std::clamp ((double) value, low, high) : fallback;
 }
-} // namespace
 
-std::complex<double> evaluateBiquadResponse (const ORVANE::DSP::BiquadCoefficients& c, double sampleRate,
-                                             double frequencyHz) noexcept
+/** e^(-jw) and its square at a frequency, w limited to half the rate. */
+struct UnitDelays
 {
-    if (! c.isFinite() || ! isPositive (sampleRate) || ! std::isfinite (frequencyHz) || frequencyHz < 0.0)
+    std::complex<double> z1, z2;
+
+    UnitDelays (double sampleRate, double frequencyHz) noexcept
+    {
+        const auto omega = twoPi * std::min (frequencyHz, sampleRate / 2.0) / sampleRate;
+        z1 = { std::cos (omega), -std::sin (omega) };
+        z2 = z1 * z1;
+    }
+};
+
+bool isEvaluable (double sampleRate, double frequencyHz) noexcept
+{
+    return isPositive (sampleRate) && std::isfinite (frequencyHz) && frequencyHz >= 0.0;
+}
+
+std::complex<double> stageResponse (const ORVANE::DSP::BiquadCoefficients& c, const UnitDelays& z) noexcept
+{
+    if (! c.isFinite())
         return { 1.0, 0.0 };
 
-    const auto omega = twoPi * std::min (frequencyHz, sampleRate / 2.0) / sampleRate;
-    const std::complex<double> z1 (std::cos (omega), -std::sin (omega));
-    const auto z2 = z1 * z1;
-    const auto denominator = 1.0 + c.a1 * z1 + c.a2 * z2;
+    const auto denominator = 1.0 + c.a1 * z.z1 + c.a2 * z.z2;
     const auto size = std::hypot (denominator.real(), denominator.imag());
 
     if (! std::isfinite (size) || size <= 1.0e-18)
         return { 0.0, 0.0 };
 
-    const auto response = (c.b0 + c.b1 * z1 + c.b2 * z2) / denominator;
+    const auto response = (c.b0 + c.b1 * z.z1 + c.b2 * z.z2) / denominator;
     return std::isfinite (response.real()) && std::isfinite (response.imag()) ? response : std::complex<double> {};
+}
+} // namespace
+
+std::complex<double> evaluateBiquadResponse (const ORVANE::DSP::BiquadCoefficients& c, double sampleRate,
+                                             double frequencyHz) noexcept
+{
+    if (! isEvaluable (sampleRate, frequencyHz))
+        return { 1.0, 0.0 };
+
+    return stageResponse (c, UnitDelays (sampleRate, frequencyHz));
 }
 
 std::complex<double> evaluateChannelResponse (const ORVANE::DSP::OrvaneEQAnalyzerSnapshot& snapshot, double frequencyHz,
                                               OrvaneEQFilterSet set) noexcept
 {
     std::complex<double> response (1.0, 0.0);
+
+    // Every stage is transparent at a rate or frequency that cannot be evaluated.
+    if (! isEvaluable (snapshot.sampleRate, frequencyHz))
+        return response;
+
+    const UnitDelays z (snapshot.sampleRate, frequencyHz);
 
     for (const auto& band : snapshot.bands)
     {
@@ -51,7 +80,7 @@ std::complex<double> evaluateChannelResponse (const ORVANE::DSP::OrvaneEQAnalyze
             continue;
 
         for (int stage = 0; stage < std::min (filter.stageCount, ORVANE::DSP::OrvaneEQBandExport::maxStages); ++stage)
-            response *= evaluateBiquadResponse (filter.stages[(size_t) stage], snapshot.sampleRate, frequencyHz);
+            response *= stageResponse (filter.stages[(size_t) stage], z);
     }
 
     return response;

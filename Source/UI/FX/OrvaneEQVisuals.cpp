@@ -13,13 +13,6 @@ using juce::PathStrokeType;
 using juce::Point;
 using juce::Rectangle;
 
-Colour times (Colour c, float alpha) noexcept { return SaturatingColour::withScaledAlpha (c, alpha); }
-
-// "Scaled by k" and "lightened by k" are JUCE's darker and brighter with the amount 1/k - 1;
-// both truncate each channel.
-Colour scaledBy (Colour c, float k) noexcept { return SaturatingColour::darker (c, 1.0f / k - 1.0f); }
-Colour lightenedBy (Colour c, float k) noexcept { return SaturatingColour::brighter (c, 1.0f / k - 1.0f); }
-
 /** The point at a rotary angle (clockwise from 12 o'clock) and radius. */
 Point<float> onCircle (Point<float> centre, float radius, float angle) noexcept
 {
@@ -116,6 +109,12 @@ void fillTriangle (juce::Graphics& g, Point<float> a, Point<float> b, Point<floa
     g.fillPath (p);
 }
 } // namespace
+
+Colour times (Colour c, float alpha) noexcept { return SaturatingColour::withScaledAlpha (c, alpha); }
+
+// JUCE's darker and brighter with the amount 1/k - 1; both truncate each channel.
+Colour scaledBy (Colour c, float k) noexcept { return SaturatingColour::darker (c, 1.0f / k - 1.0f); }
+Colour lightenedBy (Colour c, float k) noexcept { return SaturatingColour::brighter (c, 1.0f / k - 1.0f); }
 
 juce::String pickRajdhaniStyleName (int weight, const juce::StringArray& availableStyles)
 {

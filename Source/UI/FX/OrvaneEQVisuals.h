@@ -38,6 +38,13 @@ struct OrvaneEQPalette
 */
 namespace OrvaneEQVisuals
 {
+/** C x a: the alpha multiplied by a, rounded and capped at 255. */
+juce::Colour times (juce::Colour c, float alpha) noexcept;
+/** Each of R, G, B multiplied by k and truncated; alpha kept. */
+juce::Colour scaledBy (juce::Colour c, float k) noexcept;
+/** Each of R, G, B set to 255 - (255 - channel) k, truncated; alpha kept. */
+juce::Colour lightenedBy (juce::Colour c, float k) noexcept;
+
 /** Font weights of the card. */
 enum Weight
 {

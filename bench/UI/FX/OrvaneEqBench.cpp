@@ -1,4 +1,6 @@
 #include "Parameters/OrvaneEqSettings.h"
+#include "Processor/CopperWrenAudioProcessor.h"
+#include "UI/FX/OrvaneEQGraph.h"
 #include "UI/FX/OrvaneEQResponseModel.h"
 #include "UI/FX/OrvaneEQVisuals.h"
 
@@ -43,3 +45,91 @@ static void BM_OrvaneEqWordmarkAndEmblem (benchmark::State& state)
     }
 }
 BENCHMARK (BM_OrvaneEqWordmarkAndEmblem)->Unit (benchmark::kMicrosecond);
+
+//==============================================================================
+namespace
+{
+/** A graph on a processor's parameter state with six shaping bands live and as target, and spectra. */
+struct GraphBench
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    CopperWrenAudioProcessor processor;
+    Rorizoroz::OrvaneEQGraph graph { processor.getValueTreeState(), 0, nullptr };
+
+    explicit GraphBench (bool compact)
+    {
+        auto settings = makeDefaultOrvaneEQBandSettings();
+        for (int band = 0; band < 6; ++band)
+            settings.bands[(size_t) band].gain = band % 2 == 0 ? 6.0f : -4.0f;
+
+        graph.compact = compact;
+        graph.setSize (compact ? 218 : 1043, compact ? 150 : 240);
+        graph.liveSnapshot = Rorizoroz::buildTargetSnapshot (settings, 48000.0);
+        graph.hasLiveSnapshot = graph.hasTargetSnapshot = true;
+        graph.targetSnapshot = graph.liveSnapshot;
+        graph.analyzerEnabled = graph.hasAnalyzerFrame = true;
+        graph.analyzerFrame.fresh = true;
+        for (size_t i = 0; i < graph.analyzerFrame.inputLevels.size(); ++i)
+        {
+            graph.analyzerFrame.inputLevels[i] = -20.0f - 0.2f * (float) i + 5.0f * std::sin ((float) i);
+            graph.analyzerFrame.outputLevels[i] = graph.analyzerFrame.inputLevels[i] + 3.0f;
+        }
+    }
+
+    void paint (float scale)
+    {
+        const auto snapshot = graph.createComponentSnapshot (graph.getLocalBounds(), true, scale);
+        benchmark::DoNotOptimize (snapshot.getWidth());
+    }
+};
+} // namespace
+
+// The full graph (a 1000 x 203 plot) painted after new curves; argument: the scale (1 or 2).
+static void BM_OrvaneEqGraphPaintWithRebuild (benchmark::State& state)
+{
+    GraphBench bench (false);
+    const auto scale = (float) state.range (0);
+
+    for (auto _ : state)
+    {
+        bench.graph.curvesDirty = true;
+        bench.paint (scale);
+    }
+}
+BENCHMARK (BM_OrvaneEqGraphPaintWithRebuild)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
+
+// The same with nothing new (kept curves and glow); argument 0 full, 1 compact, 2 full with the
+// analyzer off (the curves alone).
+static void BM_OrvaneEqGraphPaintNothingNew (benchmark::State& state)
+{
+    GraphBench bench (state.range (0) == 1);
+    bench.graph.analyzerEnabled = state.range (0) != 2;
+    bench.paint (1.0f);
+
+    for (auto _ : state)
+        bench.paint (1.0f);
+}
+BENCHMARK (BM_OrvaneEqGraphPaintNothingNew)->Arg (0)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
+
+// The compact graph painted after new curves.
+static void BM_OrvaneEqGraphCompactPaint (benchmark::State& state)
+{
+    GraphBench bench (true);
+
+    for (auto _ : state)
+    {
+        bench.graph.curvesDirty = true;
+        bench.paint (1.0f);
+    }
+}
+BENCHMARK (BM_OrvaneEqGraphCompactPaint)->Unit (benchmark::kMillisecond);
+
+// The full graph's curve rebuild alone (340 points, live, target and tint), without painting.
+static void BM_OrvaneEqGraphRebuildCurves (benchmark::State& state)
+{
+    GraphBench bench (false);
+
+    for (auto _ : state)
+        bench.graph.rebuildCurves();
+}
+BENCHMARK (BM_OrvaneEqGraphRebuildCurves)->Unit (benchmark::kMillisecond);

@@ -942,6 +942,24 @@ int main (int argc, char** argv)
 
         ++written;
 
+        // The ORVANE EQ graph and its controls' roles, at scales 1 and 2.
+        for (const float scale : { 1.0f, 2.0f })
+        {
+            const auto suffix = "-x" + juce::String ((int) scale) + ".png";
+            const auto stem = skin.id.replaceCharacter ('.', '-');
+            const auto graphFile = folder.getChildFile (stem + "-fx-eq-graph" + suffix);
+            const auto rolesFile = folder.getChildFile (stem + "-fx-eq-roles" + suffix);
+
+            if (! writePng (orvane::test::paintOrvaneEqGraphSheet (skin, scale), graphFile)
+                || ! writePng (orvane::test::paintOrvaneEqRoleSheet (skin, scale), rolesFile))
+            {
+                std::cerr << "cannot write " << graphFile.getFullPathName() << "\n";
+                return 1;
+            }
+
+            written += 2;
+        }
+
         // The oscillator's animated views fed a recorded note.
         const auto prismViews = folder.getChildFile (skin.id.replaceCharacter ('.', '-') + "-prism-views.png");
 

@@ -1,5 +1,11 @@
 #include "UI/FX/OrvaneEqSheet.h"
 
+#include "Parameters/OrvaneEqSettings.h"
+#include "Parameters/ParameterLayout.h"
+#include "Support/BareProcessor.h"
+#include "UI/FX/OrvaneEQGraph.h"
+#include "UI/FX/OrvaneEQLookAndFeel.h"
+#include "UI/FX/OrvaneEQResponseModel.h"
 #include "UI/FX/OrvaneEQVisuals.h"
 
 namespace orvane::test
@@ -69,6 +75,177 @@ juce::Image paintOrvaneEqVisualsSheet (const SkinDescriptor& skin)
         drawKnob (g, { 60.0f + 100.0f * (float) i, 420.0f }, knobs[i].scale, knobs[i].value, start, end, knobs[i].disabled,
                   knobs[i].hovered, palette);
 
+    return image;
+}
+
+//==============================================================================
+namespace
+{
+/** Spectra shaped like a mix: a falling slope with a few peaks; the output follows the curve. */
+void fillSpectra (ORVANE::DSP::OrvaneEQSpectrumFrame& frame, const ORVANE::DSP::OrvaneEQAnalyzerSnapshot& response)
+{
+    for (int i = 0; i < ORVANE::DSP::OrvaneEQSpectrumFrame::numBands; ++i)
+    {
+        const auto f = 20.0 * std::pow (1000.0, i / 127.0);
+        const auto level = (float) (-8.0 - 9.0 * std::log2 (f / 100.0) * (f > 100.0 ? 1.0 : -0.4) + 6.0 * std::sin (i * 0.7)
+                                    + 4.0 * std::cos (i * 0.23));
+        frame.inputLevels[(size_t) i] = level;
+        frame.outputLevels[(size_t) i] = level + (float) Rorizoroz::evaluateSnapshotResponseDb (response, f, -160.0);
+    }
+    frame.fresh = true;
+}
+
+OrvaneEqLaneSnapshot sheetBands()
+{
+    auto settings = makeDefaultOrvaneEQBandSettings();
+    settings.bands[0].gain = 5.0f;
+    settings.bands[1] = { 4, 260.0f, 1.4f, -4.5f, true, 1, false, -12.0f, 0.0f };
+    settings.bands[2] = { 4, 1200.0f, 0.9f, 6.0f, true, 1, false, -12.0f, 0.0f };
+    settings.bands[3] = { 4, 3800.0f, 3.0f, -8.0f, true, 1, false, -12.0f, 0.0f };
+    settings.bands[4].gain = 3.5f;
+    settings.bands[5] = { 0, 16000.0f, 0.8f, 0.0f, true, 1, false, -12.0f, 0.0f };
+    return settings;
+}
+} // namespace
+
+juce::Image paintOrvaneEqGraphSheet (const SkinDescriptor& skin, float scale)
+{
+    using namespace Rorizoroz;
+    orvane::test::BareProcessor processor;
+    juce::AudioProcessorValueTreeState state (processor, nullptr, "PARAMS_V2", orvane::params::createLayout());
+    const auto palette = OrvaneEQPalette::fromScheme (resolveSkinColourScheme (skin));
+
+    const auto live = sheetBands();
+    auto target = live;
+    target.bands[2].gain = 9.0f;
+    target.bands[3].frequency = 5200.0f;
+
+    struct View { juce::Rectangle<int> bounds; bool compact, spectra, drag, bypassed; int mode; bool analyzer; };
+    const View views[] = {
+        { { 10, 10, 1000, 240 }, false, true, false, false, 0, true },
+        { { 10, 260, 1000, 240 }, false, false, true, false, 0, false },
+        { { 10, 510, 218, 150 }, true, true, false, false, 0, true },
+        { { 240, 510, 218, 150 }, true, false, false, true, 0, true },
+        { { 470, 510, 218, 150 }, true, false, false, false, 1, true },
+        { { 700, 510, 310, 150 }, true, false, false, false, 2, false },
+    };
+
+    juce::Component host;
+    host.setSize (1020, 670);
+    std::vector<std::unique_ptr<OrvaneEQGraph>> graphs;
+
+    for (const auto& view : views)
+    {
+        auto& graph = *graphs.emplace_back (std::make_unique<OrvaneEQGraph> (state, 0, nullptr));
+        graph.palette = palette;
+        graph.compact = view.compact;
+        graph.liveSnapshot = buildTargetSnapshot (live, 48000.0);
+        graph.hasLiveSnapshot = true;
+        graph.targetSnapshot = buildTargetSnapshot (target, 48000.0);
+        graph.hasTargetSnapshot = true;
+        graph.analyzerEnabled = view.analyzer;
+        graph.hasAnalyzerFrame = view.spectra;
+        if (view.spectra)
+            fillSpectra (graph.analyzerFrame, graph.liveSnapshot);
+        graph.bypassed = view.bypassed;
+        graph.stereoMode = view.mode;
+        graph.selectedBand = view.drag ? 3 : 2;
+        graph.setBounds (view.bounds);
+        host.addAndMakeVisible (graph);
+
+        if (view.drag)
+        {
+            // Band 4 dragged up and to the right, its gesture open while painted.
+            graph.beginBandDrag (3, false, graph.getHandlePosition (3));
+            auto moved = live;
+            moved.bands[3].frequency = 6000.0f;
+            moved.bands[3].gain = 4.0f;
+            graph.liveSnapshot = buildTargetSnapshot (moved, 48000.0);
+            graph.curvesDirty = true;
+        }
+    }
+
+    auto image = host.createComponentSnapshot (host.getLocalBounds(), true, scale);
+    graphs.clear();
+    return image;
+}
+
+juce::Image paintOrvaneEqRoleSheet (const SkinDescriptor& skin, float scale)
+{
+    using namespace Rorizoroz::OrvaneEQVisuals;
+    LookAndFeel lookAndFeel;
+    lookAndFeel.applySkin (skin);
+    const auto palette = lookAndFeel.getPalette();
+
+    struct Background final : juce::Component
+    {
+        juce::Colour colour;
+        void paint (juce::Graphics& g) override { g.fillAll (colour); }
+    } host;
+    host.colour = palette[0];
+    host.setSize (890, 350);
+    host.setLookAndFeel (&lookAndFeel);
+
+    std::vector<std::unique_ptr<juce::Component>> parts;
+    const auto add = [&] (std::unique_ptr<juce::Component> part, juce::Rectangle<int> bounds) -> juce::Component&
+    {
+        part->setBounds (bounds);
+        host.addAndMakeVisible (*part);
+        return *parts.emplace_back (std::move (part));
+    };
+
+    const char* roles[] = { "rail", "shell", "segment", "switch", "status", "arrow" };
+    const char* texts[] = { "B3", "RESET", "MID", "", "", ">" };
+    // Columns: off, hovered, on, disabled; full sizes on the left, compact on the right.
+    for (int compact = 0; compact < 2; ++compact)
+        for (int r = 0; r < 6; ++r)
+            for (int s = 0; s < 4; ++s)
+            {
+                if (compact == 1 && r == 4)
+                    continue; // the status light has one size
+
+                auto button = std::make_unique<juce::TextButton> (texts[r]);
+                auto& b = *button;
+                b.getProperties().set ("oeqRole", roles[r]);
+                b.getProperties().set ("oeqCompact", compact == 1);
+                b.getProperties().set ("oeqBand", 2);
+                b.getProperties().set ("oeqBandOn", s != 3);
+                b.getProperties().set ("oeqNA", true);
+                b.getProperties().set ("oeqAccent", r == 1 && s == 1);
+                b.setToggleState (s == 2, juce::dontSendNotification);
+                b.setEnabled (s != 3);
+                const auto x = compact == 1 ? 660 + s * 56 : 10 + s * 160;
+                const auto w = compact == 1 ? 48 : (r == 4 ? 150 : 86);
+                add (std::move (button), { x, 10 + r * 32, w, compact == 1 ? 14 : 26 });
+                if (s == 1)
+                    b.setState (juce::Button::buttonOver);
+            }
+
+    for (int i = 0; i < 3; ++i)
+    {
+        auto box = std::make_unique<juce::ComboBox>();
+        box->addItemList ({ "LowPass", "HighPass", "LowShelf", "HighShelf", "Peak", "Notch", "BandPass" }, 1);
+        box->setSelectedItemIndex (i == 0 ? 4 : 2, juce::dontSendNotification);
+        // A band type box, a disabled box reading N/A, and a plain box.
+        if (i < 2)
+            box->getProperties().set ("oeqRole", i == 0 ? "type" : "slope");
+        box->getProperties().set ("oeqNA", true);
+        box->setEnabled (i != 1);
+        add (std::move (box), { 10 + i * 170, 210, 150, 28 });
+    }
+
+    for (int i = 0; i < 3; ++i)
+    {
+        auto knob = std::make_unique<juce::Slider> (juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::NoTextBox);
+        knob->setRange (0.0, 1.0);
+        knob->setValue (0.5 * i, juce::dontSendNotification);
+        knob->setEnabled (i != 2);
+        add (std::move (knob), { 10 + i * 100, 260, 76, 76 });
+    }
+
+    auto image = host.createComponentSnapshot (host.getLocalBounds(), true, scale);
+    parts.clear();
+    host.setLookAndFeel (nullptr);
     return image;
 }
 } // namespace orvane::test

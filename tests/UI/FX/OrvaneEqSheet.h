@@ -11,4 +11,14 @@ namespace orvane::test
     strip, fitted text and the knob at 0, 0.5 and 1 (hovered, disabled).
 */
 juce::Image paintOrvaneEqVisualsSheet (const SkinDescriptor& skin);
+
+/** The ORVANE EQ graph in a skin at a scale: full with live and target curves and spectra, a
+    handle being dragged, compact, bypassed, and MID with the analyzer idle.
+*/
+juce::Image paintOrvaneEqGraphSheet (const SkinDescriptor& skin, float scale);
+
+/** The EQ look-and-feel's roles in a skin at a scale: each button role off, hovered, on and
+    disabled (compact and full), the type box and a plain box, and a rotary knob.
+*/
+juce::Image paintOrvaneEqRoleSheet (const SkinDescriptor& skin, float scale);
 } // namespace orvane::test

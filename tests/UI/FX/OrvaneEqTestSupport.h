@@ -1,0 +1,81 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <vector>
+
+namespace orvane::test
+{
+/** A software renderer that keeps the glyphs drawn through it, in order, so a test can ask
+    whether a text was drawn (whitespace is never drawn as a glyph).
+*/
+class GlyphRecorder final : public juce::LowLevelGraphicsSoftwareRenderer
+{
+public:
+    using juce::LowLevelGraphicsSoftwareRenderer::LowLevelGraphicsSoftwareRenderer;
+
+    void drawGlyph (int glyphNumber, const juce::AffineTransform& transform) override
+    {
+        glyphs.push_back ({ glyphNumber, getFont().getTypefaceName(), getFont().isBold() });
+        juce::LowLevelGraphicsSoftwareRenderer::drawGlyph (glyphNumber, transform);
+    }
+
+    /** True when the text's glyphs in the font were drawn one after another. */
+    bool drew (const juce::String& text, const juce::Font& font) const
+    {
+        // The glyph numbers of the text in the font, as this renderer receives them.
+        juce::Image scratch (juce::Image::ARGB, 1, 1, true, juce::SoftwareImageType());
+        GlyphRecorder reference (scratch);
+        {
+            juce::Graphics g (reference);
+            juce::GlyphArrangement arrangement;
+            arrangement.addLineOfText (font, text, 0.0f, 0.0f);
+            arrangement.draw (g);
+        }
+        std::vector<int> wanted;
+        for (const auto& glyph : reference.glyphs)
+            wanted.push_back (glyph.number);
+
+        if (wanted.empty())
+            return false;
+
+        for (size_t start = 0; start + wanted.size() <= glyphs.size(); ++start)
+        {
+            auto all = true;
+            for (size_t k = 0; k < wanted.size() && all; ++k)
+            {
+                const auto& glyph = glyphs[start + k];
+                all = glyph.number == wanted[k] && glyph.family == font.getTypefaceName() && glyph.bold == font.isBold();
+            }
+            if (all)
+                return true;
+        }
+
+        return false;
+    }
+
+private:
+    struct Glyph
+    {
+        int number;
+        juce::String family;
+        bool bold;
+    };
+    std::vector<Glyph> glyphs;
+};
+
+/** Logs the gesture begins and ends (parameter indices) a host sees of a processor. */
+struct HostGestureLog final : juce::AudioProcessorListener
+{
+    explicit HostGestureLog (juce::AudioProcessor& p) : processor (p) { processor.addListener (this); }
+    ~HostGestureLog() override { processor.removeListener (this); }
+
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override { changed.push_back (index); }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override { begun.push_back (index); }
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override { ended.push_back (index); }
+
+    juce::AudioProcessor& processor;
+    std::vector<int> begun, ended, changed;
+};
+} // namespace orvane::test
