@@ -33,6 +33,20 @@ C makeLightVariant (C c)
     return c.darker (0.25f);
 }
 
+/** The EQ block's light form. Its surfaces are near-blacks with a faint blue cast, which counts
+    as saturation and would only be darkened; they become warm off-whites like the other grey
+    surfaces, so that the block's ink texts and lines stand on a light ground.
+*/
+C makeLightEqVariant (C c)
+{
+    const auto highest = std::max ({ c.getRed(), c.getGreen(), c.getBlue() });
+
+    if (highest > 0x08 && c.getPerceivedBrightness() < 0.2f)
+        return C (0xFFF5F2EE).interpolatedWith (C (0xFFB8AEA2), c.getPerceivedBrightness() * 1.5f).withAlpha (c.getFloatAlpha());
+
+    return makeLightVariant (c);
+}
+
 template <size_t size>
 void makeLight (std::array<C, size>& colours, size_t first = 0, size_t end = size)
 {
@@ -126,7 +140,8 @@ void fillAlbinoColourScheme (SkinColourScheme& s, const SkinPalette&)
     s.fxRack = FxRackColours { C (0xFFEAE5DE), C (0x80C8102E), C (0xFF2A1A1A), C (0xFFDFD8CF), C (0xFFC8102E), C (0xFFC8102E),
           C (0xFFC8102E), C (0xFF5C7090), C (0x40C8102E) };
 
-    makeLight (s.eq);
+    for (auto& colour : s.eq)
+        colour = makeLightEqVariant (colour);
 
     s.keyboard.lightMode = true;
     // The keys sit on the skin's sunken surface and the glide and wheel strips on its raised

@@ -68,6 +68,13 @@ TEST (OrvaneEQVisuals, PaletteIsTheSkinsEqBlockInThePartsRoles)
         {
             EXPECT_TRUE (fromSkin.light) << skin.id;
             EXPECT_NE (fromSkin.colours, palette.colours) << skin.id;
+
+            // A light ground under dark texts and lines: card, graph and plot surfaces against
+            // the axis labels, readouts and grid.
+            for (const int surface : { 0, 1, 11, 12, 13, 29, 31 })
+                for (const int ink : { 18, 19, 20, 33 })
+                    EXPECT_GT (fromSkin[surface].getPerceivedBrightness() - fromSkin[ink].getPerceivedBrightness(), 0.4f)
+                        << skin.id << " surface " << surface << " text " << ink;
         }
         else
         {
