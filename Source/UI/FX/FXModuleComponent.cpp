@@ -2,6 +2,8 @@
 
 #include "FX/ModularFXEngine.h"
 #include "RorizorozDelayPanel.h"
+#include "RorizorozDistortionPanel.h"
+#include "RorizorozEQPanel.h"
 #include "RorizorozGenericPanel.h"
 #include "RorizorozPhaserPanel.h"
 #include "RorizorozRackTypes.h"
@@ -15,6 +17,16 @@ std::unique_ptr<RorizorozFXModuleBase> makeGenericPanel (const FXModuleComponent
     return std::make_unique<RorizorozGenericPanel> (args.editor, args.processor, args.state, args.moduleType, args.slot);
 }
 
+std::unique_ptr<RorizorozFXModuleBase> makeDistortionPanel (const FXModuleComponent::PanelArgs& args)
+{
+    return std::make_unique<RorizorozDistortionPanel> (args.editor, args.state, args.slot);
+}
+
+std::unique_ptr<RorizorozFXModuleBase> makeEqPanel (const FXModuleComponent::PanelArgs& args)
+{
+    return std::make_unique<RorizorozEQPanel> (args.editor, args.state, args.slot);
+}
+
 std::unique_ptr<RorizorozFXModuleBase> makeDelayPanel (const FXModuleComponent::PanelArgs& args)
 {
     return std::make_unique<RorizorozDelayPanel> (args.editor, args.processor, args.state, args.slot);
@@ -25,20 +37,25 @@ std::unique_ptr<RorizorozFXModuleBase> makePhaserPanel (const FXModuleComponent:
     return std::make_unique<RorizorozPhaserPanel> (args.editor, args.processor, args.state, args.slot);
 }
 
+std::unique_ptr<RorizorozFXModuleBase> makeChorusPanel (const FXModuleComponent::PanelArgs& args)
+{
+    return std::make_unique<RorizorozChorusPanel> (args.editor, args.processor, args.state, args.slot);
+}
+
 /** One maker per rack type number 0..11; a type's own panel replaces its generic row. */
 constexpr std::array<FXModuleComponent::PanelMaker, 12> panelMakers {
-    &makeGenericPanel, // 0 Distortion
-    &makeGenericPanel, // 1 EQ
-    &makeDelayPanel,   // 2 Delay
-    &makeGenericPanel, // 3 Reverb
-    &makeGenericPanel, // 4 Chorus
-    &makePhaserPanel,  // 5 Phaser
-    &makeGenericPanel, // 6 Parallax
-    &makeGenericPanel, // 7 Fracture
-    &makeGenericPanel, // 8 Prism
-    &makeGenericPanel, // 9 Dynamics
-    nullptr,           // 10 Unknown
-    &makeGenericPanel, // 11 OrvaneEQ
+    &makeDistortionPanel, // 0 Distortion
+    &makeEqPanel,         // 1 EQ
+    &makeDelayPanel,      // 2 Delay
+    &makeGenericPanel,    // 3 Reverb
+    &makeChorusPanel,     // 4 Chorus
+    &makePhaserPanel,     // 5 Phaser
+    &makeGenericPanel,    // 6 Parallax
+    &makeGenericPanel,    // 7 Fracture
+    &makeGenericPanel,    // 8 Prism
+    &makeGenericPanel,    // 9 Dynamics
+    nullptr,              // 10 Unknown
+    &makeGenericPanel,    // 11 OrvaneEQ
 };
 } // namespace
 

@@ -69,7 +69,6 @@ void OrvanePlainSliderReadoutAdapter::detach()
     parameterId.clear();
     label.clear();
     valueText.clear();
-    detailText.clear();
     lastTextTime = -100000.0;
     hasText = false;
 }
@@ -129,7 +128,6 @@ void OrvanePlainSliderReadoutAdapter::update (int phase, bool force)
         const auto value = (float) s->getValue();
         const auto formatted = formatParameterValue (parameterId, value, parameter, s);
         valueText = formatted.formatted && formatted.text.isNotEmpty() ? formatted.text : makeFallbackText (*s, parameter);
-        detailText = describeClampedQ (parameterId, value);
         hasText = true;
         lastTextTime = time;
     }
@@ -143,7 +141,6 @@ void OrvanePlainSliderReadoutAdapter::update (int phase, bool force)
     NativeReadoutContent content;
     content.title = label.isNotEmpty() ? label : parameterId;
     content.value = valueText;
-    content.detail = detailText;
     content.badge = badgeText;
     content.accent = accent;
     overlay->showReadout (s, owner.getComponent(), s->getLocalBounds().getCentre().toFloat(), s->getLocalBounds().toFloat(),

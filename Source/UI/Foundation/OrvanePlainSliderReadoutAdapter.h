@@ -97,7 +97,7 @@ private:
     bool hasText = false;
     double lastTextTime = -100000.0;
     juce::Point<int> menuScreenPosition;
-    juce::String valueText, detailText;
+    juce::String valueText;
     std::unique_ptr<OrvaneNativeReadoutOverlay> overlay;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvanePlainSliderReadoutAdapter)

@@ -115,7 +115,7 @@ juce::String signedFrequency (const Context& c) { return formatFrequencyValue (c
 juce::String warpPercent (const Context& c) { return formatPercentValue (juce::jlimit (-1.0f, 1.0f, c.value), 0); }
 juce::String eqGain (const Context& c) { return formatDecibels ((clamp01 (c.value) - 0.5f) * 24.0f); }
 juce::String eqFrequency (const Context& c) { return formatFrequencyValue (200.0f * std::pow (25.0f, clamp01 (c.value)), false); }
-juce::String eqQ (const Context& c) { return formatQValue (juce::jlimit (0.1f, 8.0f, c.value)); }
+juce::String eqQ (const Context& c) { return formatQValue (juce::jlimit (0.1f, 18.0f, c.value)); }
 
 enum class Test
 {
@@ -248,14 +248,4 @@ FormattedParameterValue formatParameterValue (const juce::String& parameterId, f
             return { true, row.format (context) };
 
     return rangeRule (context);
-}
-
-juce::String describeClampedQ (const juce::String& parameterId, float value)
-{
-    const auto key = parameterId.trim().toLowerCase();
-
-    if (parameterIdMatches (key, "EQ_MID_Q") && value > 8.0f)
-        return "Clamped from Q " + formatNumberText (value, 2);
-
-    return {};
 }

@@ -30,9 +30,6 @@ struct FormattedParameterValue
 FormattedParameterValue formatParameterValue (const juce::String& parameterId, float value,
                                               const juce::RangedAudioParameter* parameter, const juce::Slider* control);
 
-/** The note under an EQ Q readout whose value exceeds 8 ("Clamped from Q 12.00"), else "". */
-juce::String describeClampedQ (const juce::String& parameterId, float value);
-
 /** The key (the trimmed, lower-case id) equals the name trimmed and lower-cased. */
 bool parameterIdEquals (const juce::String& key, const char* name);
 

@@ -712,11 +712,24 @@ int main (int argc, char** argv)
 
             ++written;
 
-            const auto phaserFile = folder.getChildFile (skin.id.replaceCharacter ('.', '-') + "-fx-phaser-cards.png");
-
-            if (! writePng (renderPhaserCardSheet (shell), phaserFile))
+            for (const auto& [moduleType, name] : { std::pair { 5, "phaser" }, std::pair { 4, "chorus" } })
             {
-                std::cerr << "cannot write " << phaserFile.getFullPathName() << "\n";
+                const auto cardsFile = folder.getChildFile (skin.id.replaceCharacter ('.', '-') + "-fx-" + name + "-cards.png");
+
+                if (! writePng (renderModulationFxCardSheet (shell, moduleType), cardsFile))
+                {
+                    std::cerr << "cannot write " << cardsFile.getFullPathName() << "\n";
+                    return 1;
+                }
+
+                ++written;
+            }
+
+            const auto eqDistortionFile = folder.getChildFile (skin.id.replaceCharacter ('.', '-') + "-fx-eq-distortion-cards.png");
+
+            if (! writePng (renderEqDistortionCardSheet (shell), eqDistortionFile))
+            {
+                std::cerr << "cannot write " << eqDistortionFile.getFullPathName() << "\n";
                 return 1;
             }
 

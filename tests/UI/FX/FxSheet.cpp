@@ -5,9 +5,12 @@
 #include "UI/FX/FXBayCard.h"
 #include "Parameters/FxParameterIds.h"
 #include "UI/FX/DelayVisualizer.h"
+#include "UI/FX/EQResponseDisplay.h"
 #include "UI/FX/FXModuleComponent.h"
 #include "UI/FX/FXVisualizerHost.h"
 #include "UI/FX/RorizorozDelayPanel.h"
+#include "UI/FX/RorizorozDistortionPanel.h"
+#include "UI/FX/RorizorozEQPanel.h"
 #include "UI/FX/RorizorozPhaserPanel.h"
 #include "UI/FX/RorizorozPanel.h"
 #include "UI/FX/RorizorozRackTypes.h"
@@ -205,7 +208,7 @@ juce::Image renderDelayCardSheet (CopperWrenAudioProcessorEditor& editor)
     return image;
 }
 
-juce::Image renderPhaserCardSheet (CopperWrenAudioProcessorEditor& editor)
+juce::Image renderModulationFxCardSheet (CopperWrenAudioProcessorEditor& editor, int moduleType)
 {
     using namespace Rorizoroz;
     CardSheet sheet (editor, 900, 940);
@@ -227,8 +230,8 @@ juce::Image renderPhaserCardSheet (CopperWrenAudioProcessorEditor& editor)
         for (const bool expanded : { false, true })
         {
             auto& module = *modules.emplace_back (std::make_unique<FXModuleComponent> (nullptr, &editor, &processor, &state, nullptr,
-                                                                                       view, 5));
-            auto& panel = dynamic_cast<RorizorozPhaserPanel&> (*module.getPanel());
+                                                                                       view, moduleType));
+            auto& panel = dynamic_cast<RorizorozModulationFxPanel&> (*module.getPanel());
             panel.isOnScreen = [] { return false; };
             module.setBounds (expanded ? juce::Rectangle<int> (330, 10 + 310 * view, 560, 300)
                                        : juce::Rectangle<int> (10, 10 + 310 * view, 300, 200));
@@ -244,6 +247,60 @@ juce::Image renderPhaserCardSheet (CopperWrenAudioProcessorEditor& editor)
                 display.pushModulationState ({ 0.8f, 0.6f, 0.5f, 0.7f });
             }
         }
+
+    auto image = paintHost (editor, host, scheme);
+    modules.clear();
+    return image;
+}
+
+juce::Image renderEqDistortionCardSheet (CopperWrenAudioProcessorEditor& editor)
+{
+    using namespace Rorizoroz;
+    CardSheet sheet (editor, 1720, 1730);
+    auto& [processor, state, scheme, host] = sheet.parts();
+
+    const auto setPlain = [&state = state] (int slot, const char* type, const char* suffix, float value) {
+        if (auto* p = state.getParameter (makeRorizorozSlotParamId (slot, type, suffix)))
+            p->setValueNotifyingHost (p->convertTo0to1 (value));
+    };
+
+    std::vector<std::unique_ptr<FXModuleComponent>> modules;
+    const auto addCard = [&] (int type, int slot, juce::Rectangle<int> bounds, bool expanded) -> RorizorozFXModuleBase& {
+        auto& module = *modules.emplace_back (std::make_unique<FXModuleComponent> (nullptr, &editor, &processor, &state, nullptr, slot, type));
+        module.setBounds (bounds);
+        module.getPanel()->setExpanded (expanded);
+        host.addAndMakeVisible (module);
+        return *module.getPanel();
+    };
+
+    // EQ: a low boost, a narrow mid cut and a high lift.
+    for (const auto slot : { 0, 1 })
+    {
+        setPlain (slot, "EQ", "low_gain", 0.8f);
+        setPlain (slot, "EQ", "mid_freq", 0.6f);
+        setPlain (slot, "EQ", "mid_gain", 0.2f);
+        setPlain (slot, "EQ", "mid_q", 4.0f);
+        setPlain (slot, "EQ", "high_gain", 0.65f);
+    }
+
+    dynamic_cast<RorizorozEQPanel&> (addCard (1, 0, { 10, 10, 300, 200 }, false)).getResponseDisplay().tick();
+    dynamic_cast<RorizorozEQPanel&> (addCard (1, 1, { 320, 10, 560, 400 }, true)).getResponseDisplay().tick();
+
+    // Distortion: compact, then each algorithm focused with its own drive, tone and mix.
+    const auto distortion = [&] (int slot, int algorithm, juce::Rectangle<int> bounds, bool expanded) {
+        setPlain (slot, "Distortion", "algo", (float) algorithm);
+        setPlain (slot, "Distortion", "drive", 0.2f + 0.1f * (float) algorithm);
+        setPlain (slot, "Distortion", "tone", 0.15f * (float) algorithm);
+        setPlain (slot, "Distortion", "mix", 1.0f - 0.08f * (float) algorithm);
+        auto& panel = dynamic_cast<RorizorozDistortionPanel&> (addCard (0, slot, bounds, expanded));
+        panel.getBypassButton().setToggleState (algorithm == 6, juce::dontSendNotification);
+        panel.tick();
+    };
+
+    distortion (7, 0, { 890, 10, 300, 200 }, false);
+
+    for (int algorithm = 0; algorithm < 7; ++algorithm)
+        distortion (algorithm, algorithm, { 10 + 570 * (algorithm % 3), 430 + 430 * (algorithm / 3), 560, 420 }, true);
 
     auto image = paintHost (editor, host, scheme);
     modules.clear();

@@ -21,7 +21,14 @@ void showFxRackView (CopperWrenAudioProcessorEditor& editor, int view);
 */
 juce::Image renderDelayCardSheet (CopperWrenAudioProcessorEditor& editor);
 
-/** Phaser cards in the editor's current skin, at scale 1: compact and expanded in each of the
-    display's three views (phase weaver, mandalas, classic mandala), fed a stereo signal.
+/** Phaser (rack type 5) or Chorus (type 4) cards in the editor's current skin, at scale 1:
+    compact and expanded in each of the display's three views (phase weaver, mandalas, classic
+    mandala), fed a stereo signal.
 */
-juce::Image renderPhaserCardSheet (CopperWrenAudioProcessorEditor& editor);
+juce::Image renderModulationFxCardSheet (CopperWrenAudioProcessorEditor& editor, int moduleType);
+
+/** EQ and Distortion cards in the editor's current skin, at scale 1: the EQ compact and focused
+    with its bands moved, the Distortion compact, and focused in each of its seven algorithms
+    (BitCrush and RateReduce with their extra rotaries).
+*/
+juce::Image renderEqDistortionCardSheet (CopperWrenAudioProcessorEditor& editor);

@@ -274,3 +274,88 @@ TEST_F (PhaserPanelFixture, TheRackBuildsThePhaserCardForPhaserModules)
     ASSERT_NE (panel, nullptr);
     EXPECT_EQ (panel->getTitleLabel().getText(), "Phaser");
 }
+
+TEST_F (PhaserPanelFixture, TheChorusCardBindsItsLaneStartsOnTheClassicMandalaAndShowsItsOwnChorus)
+{
+    using Rorizoroz::RorizorozChorusPanel;
+    Rorizoroz::FXModuleComponent component (nullptr, &shell, &processor, &state, nullptr, 3, 4);
+    auto* chorus = dynamic_cast<RorizorozChorusPanel*> (component.getPanel());
+    ASSERT_NE (chorus, nullptr);
+    EXPECT_EQ (chorus->getTitleLabel().getText(), "Chorus");
+
+    struct Case
+    {
+        RorizorozChorusPanel::Knob knob;
+        const char* suffix;
+        int destination;
+        const char* ending;
+    };
+
+    for (const auto& c : { Case { RorizorozChorusPanel::rateKnob, "rate", 147, "Rate" },
+                           Case { RorizorozChorusPanel::depthKnob, "depth", 148, "Depth" },
+                           Case { RorizorozChorusPanel::feedbackKnob, "feedback", 235, "Feedback" },
+                           Case { RorizorozChorusPanel::centreKnob, "centre_delay", 236, "Delay" },
+                           Case { RorizorozChorusPanel::mixKnob, "mix", 149, "Mix" } })
+    {
+        auto& knob = chorus->getKnob (c.knob);
+        EXPECT_EQ (knob.getParameterId(), makeRorizorozSlotParamId (3, "Chorus", c.suffix));
+        EXPECT_EQ (knob.getDestinationIndex(), c.destination);
+        EXPECT_EQ (knob.getDisplayName(), "Chorus 4" + juce::String::fromUTF8 (" \xc2\xb7 ") + c.ending);
+        knob.setValue (knob.getMaximum(), juce::sendNotificationSync);
+        auto* parameter = state.getParameter (knob.getParameterId());
+        EXPECT_FLOAT_EQ (parameter->getValue(), 1.0f) << c.suffix;
+    }
+
+    EXPECT_EQ (chorus->getCaption (RorizorozChorusPanel::centreKnob).getText(), "DELAY");
+    EXPECT_EQ (chorus->getVisualizerHost().getDisplayMode(), 2);
+
+    for (const int expected : { 0, 1, 2 })
+    {
+        chorus->getModeButton().onClick();
+        EXPECT_EQ (chorus->getVisualizerHost().getDisplayMode(), expected);
+    }
+
+    // Choruses on lanes 1 and 4 with different rates: each card takes its own module's records;
+    // a frame with a sample that is not finite is skipped.
+    auto& engine = processor.getFxChain().getEngine();
+    engine.addModuleAtSlot (0, "Chorus", 1);
+    engine.addModuleAtSlot (1, "Chorus", 4);
+    const auto setRate = [this] (int lane, float hz) {
+        auto* p = state.getParameter (makeRorizorozSlotParamId (lane, "Chorus", "rate"));
+        p->setValueNotifyingHost (p->convertTo0to1 (hz));
+    };
+    setRate (1, 0.5f);
+    setRate (4, 4.0f);
+    processor.prepareToPlay (48000.0, 256);
+
+    auto second = std::make_unique<RorizorozChorusPanel> (shell, &processor, state, 1);
+    auto fifth = std::make_unique<RorizorozChorusPanel> (shell, &processor, state, 4);
+
+    for (auto* panel : { second.get(), fifth.get() })
+    {
+        panel->isOnScreen = [] { return true; };
+        panel->getVisualizerHost().setDisplayModeImmediately (0);
+    }
+
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 110), 0);
+
+    for (int block = 0; block < 6; ++block)
+    {
+        processor.processBlock (buffer, midi);
+        midi.clear();
+    }
+
+    second->tick();
+    fifth->tick();
+    EXPECT_NEAR (second->getVisualizerHost().getPhase(), 0.5f / 60.0f, 1.0e-3f);
+    EXPECT_NEAR (fifth->getVisualizerHost().getPhase(), 4.0f / 60.0f, 1.0e-3f);
+
+    auto broken = juce::AudioBuffer<float> (2, 512);
+    broken.clear();
+    broken.setSample (0, 17, std::numeric_limits<float>::quiet_NaN());
+    const auto weaverBlocks = second->getVisualizerHost().getFeedCounts().weaverBlocks;
+    second->getVisualizerHost().pushAudioBlock (broken);
+    EXPECT_EQ (second->getVisualizerHost().getFeedCounts().weaverBlocks, weaverBlocks);
+}

@@ -123,7 +123,8 @@ INSTANTIATE_TEST_SUITE_P (Families, FormatParameterValue,
         FormatCase { "rorizoroz_1_eq_mid_gain", 1.0f, Source::none, "+12 dB" },
         FormatCase { "EQ_LOW_GAIN", 0.5f, Source::none, "0 dB" },
         FormatCase { "EQ_HIGH_GAIN", 0.0f, Source::none, "-12 dB" },
-        FormatCase { "EQ_MID_Q", 12.0f, Source::none, "Q 8" },
+        FormatCase { "EQ_MID_Q", 12.0f, Source::none, "Q 12" },
+        FormatCase { "EQ_MID_Q", 25.0f, Source::none, "Q 18" },
         FormatCase { "EQ_MID_Q", 0.707f, Source::none, "Q 0.71" },
         // unlisted ids: the range rule
         FormatCase { "LFO3_FOO_MIX", 0.42f, Source::unitRange, "42%" },
@@ -146,14 +147,6 @@ TEST (ParameterValueFormatting, UnitFormattersRoundAndSignAsReadoutsShowThem)
     EXPECT_EQ (formatQValue (8.0f), "Q 8");
     EXPECT_EQ (formatMidiNoteName (69), "A4");
     EXPECT_EQ (formatMidiNoteName (61), "C#4");
-}
-
-TEST (ParameterValueFormatting, ClampedQNoteOnlyAboveEight)
-{
-    EXPECT_EQ (describeClampedQ ("EQ_MID_Q", 12.0f), "Clamped from Q 12.00");
-    EXPECT_EQ (describeClampedQ (" rorizoroz_0_EQ_MID_Q ", 8.5f), "Clamped from Q 8.50");
-    EXPECT_EQ (describeClampedQ ("EQ_MID_Q", 8.0f), "");
-    EXPECT_EQ (describeClampedQ ("EQ_LOW_GAIN", 12.0f), "");
 }
 
 TEST (ReadoutMode, OnlyLegacyShowsJucesValuePopup)
