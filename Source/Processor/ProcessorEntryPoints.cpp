@@ -152,6 +152,8 @@ bool ProcessorEntryPoints::loadForgePresetIntoOscillator (const juce::File& file
 //==============================================================================
 bool ProcessorEntryPoints::getFractureVisualState (FractureVisualState& out) { return processor().getTelemetry().getFractureVisualState (out); }
 bool ProcessorEntryPoints::getParallaxVisualState (ParallaxVisualState& out) { return processor().getTelemetry().getParallaxVisualState (out); }
+bool ProcessorEntryPoints::getFractureVisualState (int lane, FractureVisualState& out) { return processor().getTelemetry().getFractureVisualState (lane, out); }
+bool ProcessorEntryPoints::getParallaxVisualState (int lane, ParallaxVisualState& out) { return processor().getTelemetry().getParallaxVisualState (lane, out); }
 
 //==============================================================================
 void ProcessorEntryPoints::cancelMidiLearn()

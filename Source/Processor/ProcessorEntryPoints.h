@@ -200,6 +200,8 @@ public:
     // The FX panels' visual states (Telemetry/PageTelemetry).
     bool getFractureVisualState (FractureVisualState& out);
     bool getParallaxVisualState (ParallaxVisualState& out);
+    bool getFractureVisualState (int lane, FractureVisualState& out);
+    bool getParallaxVisualState (int lane, ParallaxVisualState& out);
 
     //==============================================================================
     // The consent to Genesis data collection (Genesis/GenesisParticipation).

@@ -190,6 +190,18 @@ bool PageTelemetry::getFractureVisualState (FractureVisualState& out) const
     return fracture != nullptr && fracture->readVisualState (out);
 }
 
+bool PageTelemetry::getFractureVisualState (int lane, FractureVisualState& out) const
+{
+    auto* fracture = fxEngine != nullptr ? dynamic_cast<Fracture*> (fxEngine->findModule ("Fracture", lane)) : nullptr;
+    return fracture != nullptr && fracture->readVisualState (out);
+}
+
+bool PageTelemetry::getParallaxVisualState (int lane, ParallaxVisualState& out) const
+{
+    auto* parallax = fxEngine != nullptr ? dynamic_cast<Parallax*> (fxEngine->findModule ("Parallax", lane)) : nullptr;
+    return parallax != nullptr && parallax->readVisualState (out);
+}
+
 bool PageTelemetry::getParallaxVisualState (ParallaxVisualState& out) const
 {
     auto* parallax = fxEngine != nullptr ? dynamic_cast<Parallax*> (fxEngine->getActiveModuleForType ("Parallax")) : nullptr;

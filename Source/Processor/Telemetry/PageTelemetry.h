@@ -176,6 +176,13 @@ public:
     /** The same for the chain's active Parallax module. Message thread. */
     bool getParallaxVisualState (ParallaxVisualState& out) const;
 
+    /** The same for the Fracture or Parallax module on an FX lane (0..7), for the card of that
+        module; false for another lane or type. Each ring has one reader: the card of its lane,
+        or the active module's reader above when both look at the same module. Message thread.
+    */
+    bool getFractureVisualState (int lane, FractureVisualState& out) const;
+    bool getParallaxVisualState (int lane, ParallaxVisualState& out) const;
+
 private:
     RorizorozEngine* fxEngine = nullptr;
 

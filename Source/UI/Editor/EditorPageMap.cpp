@@ -1,6 +1,7 @@
 #include "EditorPageMap.h"
 
 #include "UI/FX/RorizorozDelayPanel.h"
+#include "UI/FX/RorizorozReverbPanel.h"
 #include "UI/Oscillator/SynthPanel.h"
 #include "UI/Prism/RD_Panel.h"
 
@@ -112,7 +113,10 @@ juce::StringArray performanceViewParameterIds (const juce::AudioProcessorValueTr
             ids.add (id);
 
     for (int lane = 0; lane < 8; ++lane)
+    {
         ids.addArray (Rorizoroz::RorizorozDelayPanel::unboundParameterIds (lane));
+        ids.addArray (Rorizoroz::RorizorozReverbPanel::unboundParameterIds (lane));
+    }
 
     return ids;
 }

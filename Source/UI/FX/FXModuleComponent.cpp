@@ -4,8 +4,10 @@
 #include "RorizorozDelayPanel.h"
 #include "RorizorozDistortionPanel.h"
 #include "RorizorozEQPanel.h"
+#include "RorizorozFracturePanel.h"
 #include "RorizorozGenericPanel.h"
 #include "RorizorozPhaserPanel.h"
+#include "RorizorozReverbPanel.h"
 #include "RorizorozRackTypes.h"
 
 namespace Rorizoroz
@@ -37,6 +39,16 @@ std::unique_ptr<RorizorozFXModuleBase> makePhaserPanel (const FXModuleComponent:
     return std::make_unique<RorizorozPhaserPanel> (args.editor, args.processor, args.state, args.slot);
 }
 
+std::unique_ptr<RorizorozFXModuleBase> makeReverbPanel (const FXModuleComponent::PanelArgs& args)
+{
+    return std::make_unique<RorizorozReverbPanel> (args.editor, args.processor, args.state, args.slot);
+}
+
+std::unique_ptr<RorizorozFXModuleBase> makeFracturePanel (const FXModuleComponent::PanelArgs& args)
+{
+    return std::make_unique<RorizorozFracturePanel> (args.editor, args.processor, args.state, args.slot);
+}
+
 std::unique_ptr<RorizorozFXModuleBase> makeChorusPanel (const FXModuleComponent::PanelArgs& args)
 {
     return std::make_unique<RorizorozChorusPanel> (args.editor, args.processor, args.state, args.slot);
@@ -47,11 +59,11 @@ constexpr std::array<FXModuleComponent::PanelMaker, 12> panelMakers {
     &makeDistortionPanel, // 0 Distortion
     &makeEqPanel,         // 1 EQ
     &makeDelayPanel,      // 2 Delay
-    &makeGenericPanel,    // 3 Reverb
+    &makeReverbPanel,     // 3 Reverb
     &makeChorusPanel,     // 4 Chorus
     &makePhaserPanel,     // 5 Phaser
     &makeGenericPanel,    // 6 Parallax
-    &makeGenericPanel,    // 7 Fracture
+    &makeFracturePanel,   // 7 Fracture
     &makeGenericPanel,    // 8 Prism
     &makeGenericPanel,    // 9 Dynamics
     nullptr,              // 10 Unknown

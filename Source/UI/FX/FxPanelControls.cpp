@@ -16,25 +16,34 @@ FxBoundKnob::~FxBoundKnob()
     knob.reset();
 }
 
+int fxKnobLane (const RorizorozFXModuleBase& panel) noexcept
+{
+    return juce::isPositiveAndBelow (panel.getModuleSlot(), 8) ? panel.getModuleSlot() : -1;
+}
+
 void makeFxKnob (FxBoundKnob& target, RorizorozFXModuleBase& panel, CopperWrenAudioProcessorEditor& editor,
                  juce::AudioProcessorValueTreeState& state, const FxKnobSpec& spec, const juce::String& namePrefix,
                  const std::function<void (ModulatableKnob&)>& setUp)
 {
-    const auto slot = panel.getModuleSlot();
-    const auto lane = juce::isPositiveAndBelow (slot, 8) ? slot : -1;
-    const auto id = panel.resolveParameterId (spec.fixedChainId);
+    bindFxKnob (target,
+                std::make_unique<ModulatableKnob> (editor, spec.destination, fxKnobLane (panel), panel.resolveParameterId (spec.fixedChainId),
+                                                   namePrefix + juce::String::fromUTF8 (spec.nameEnding), 0),
+                panel, state, setUp);
+}
 
-    target.knob = std::make_unique<ModulatableKnob> (editor, spec.destination, lane, id,
-                                                     namePrefix + juce::String::fromUTF8 (spec.nameEnding), 0);
-    auto& knob = *target.knob;
-    knob.setSliderStyle (juce::Slider::RotaryVerticalDrag);
-    knob.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
+void bindFxKnob (FxBoundKnob& target, std::unique_ptr<ModulatableKnob> knob, RorizorozFXModuleBase& panel,
+                 juce::AudioProcessorValueTreeState& state, const std::function<void (ModulatableKnob&)>& setUp)
+{
+    target.knob = std::move (knob);
+    auto& k = *target.knob;
+    k.setSliderStyle (juce::Slider::RotaryVerticalDrag);
+    k.setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
 
     if (setUp)
-        setUp (knob);
+        setUp (k);
 
-    panel.addAndMakeVisible (knob);
-    target.attachment = attachSlider (state, id, knob);
+    panel.addAndMakeVisible (k);
+    target.attachment = attachSlider (state, k.getParameterId(), k);
 }
 
 std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> attachSlider (juce::AudioProcessorValueTreeState& state,

@@ -46,6 +46,15 @@ void makeFxKnob (FxBoundKnob& target, RorizorozFXModuleBase& panel, CopperWrenAu
                  juce::AudioProcessorValueTreeState& state, const FxKnobSpec& spec, const juce::String& namePrefix,
                  const std::function<void (ModulatableKnob&)>& setUp = {});
 
+/** The same for a knob already built (a subclass of ModulatableKnob) with fxKnobLane and
+    fxKnobName: styled, set up, added and bound to its parameter id.
+*/
+void bindFxKnob (FxBoundKnob& target, std::unique_ptr<ModulatableKnob> knob, RorizorozFXModuleBase& panel,
+                 juce::AudioProcessorValueTreeState& state, const std::function<void (ModulatableKnob&)>& setUp = {});
+
+/** The FX lane of a card's knobs: its chain position, or -1 outside 0..7. */
+int fxKnobLane (const RorizorozFXModuleBase& panel) noexcept;
+
 /** An attachment of the slider to the id, or null when the state holds no such parameter. */
 std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> attachSlider (juce::AudioProcessorValueTreeState& state,
                                                                                     const juce::String& id, juce::Slider& slider);

@@ -178,7 +178,10 @@ void CustomLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton&
     }
 
     g.setColour (textColour);
-    g.setFont (toggleFont);
+    // "orvaneSymbolToggle" (bool) marks a toggle whose text is a symbol the interface face
+    // lacks (the reverb's freeze, the infinity sign): it draws in the default face, made once.
+    static const auto symbolFont = EmbeddedFonts::makeFont (EmbeddedFonts::verdana, 15.0f, juce::Font::bold);
+    g.setFont ((bool) button.getProperties().getWithDefault ("orvaneSymbolToggle", false) ? symbolFont : toggleFont);
     g.drawText (button.getButtonText(), button.getLocalBounds(), juce::Justification::centred, true);
 }
 

@@ -2,6 +2,13 @@
 #include "Processor/CopperWrenAudioProcessor.h"
 #include "UI/FX/DistortionScope.h"
 #include "UI/FX/EQResponseDisplay.h"
+#include "UI/FX/ReverbNebulaVisualizer.h"
+#include "UI/FX/RorizorozFracturePanel.h"
+#include "UI/FX/RorizorozPhaserPanel.h"
+#include "UI/FX/RorizorozReverbPanel.h"
+#include "FX/RorizorozEngine.h"
+#include "Processor/ProcessorFxChain.h"
+#include "UI/Editor/CopperWrenAudioProcessorEditor.h"
 
 #include <benchmark/benchmark.h>
 
@@ -55,3 +62,137 @@ static void BM_DistortionScopeFrame (benchmark::State& state)
     }
 }
 BENCHMARK (BM_DistortionScopeFrame)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
+
+// One frame of the Reverb card's nebula with a full history: argument 0 compact (260 x 73),
+// 1 expanded (528 x 216).
+static void BM_ReverbNebulaFrame (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    Rorizoroz::ReverbNebulaVisualizer nebula;
+    const auto expanded = state.range (0) == 1;
+    nebula.setStyle (expanded ? 1 : 0);
+    expanded ? nebula.setSize (528, 216) : nebula.setSize (260, 73);
+
+    for (int f = 0; f < 64; ++f)
+    {
+        Rorizoroz::ReverbNebulaVisualizer::NebulaFrame frame;
+        frame.sampleRate = 48000.0;
+
+        for (int i = 0; i < Rorizoroz::ReverbNebulaVisualizer::numColumns; ++i)
+        {
+            frame.rightDb[(size_t) i] = -10.0f - 0.3f * (float) i - 0.2f * (float) f;
+            frame.leftDb[(size_t) i] = -6.0f - 0.25f * (float) i;
+        }
+
+        nebula.pushFrame (frame);
+    }
+
+    juce::Image image (juce::Image::ARGB, nebula.getWidth(), nebula.getHeight(), true, juce::SoftwareImageType());
+
+    for (auto _ : state)
+    {
+        juce::Graphics g (image);
+        nebula.paintEntireComponent (g, false);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK (BM_ReverbNebulaFrame)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
+
+namespace
+{
+/** A processor playing a note through one module on lane 2, with an editor for its card. */
+struct PlayingCard
+{
+    explicit PlayingCard (const char* moduleType)
+    {
+        processor.getFxChain().getEngine().addModuleAtSlot (0, moduleType, 2);
+        processor.prepareToPlay (48000.0, 256);
+        editor.reset (processor.createEditor());
+        midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+    }
+
+    void play (int blocks)
+    {
+        for (int i = 0; i < blocks; ++i)
+        {
+            processor.processBlock (buffer, midi);
+            midi.clear();
+        }
+    }
+
+    CopperWrenAudioProcessorEditor& shell() { return dynamic_cast<CopperWrenAudioProcessorEditor&> (*editor); }
+
+    juce::ScopedJuceInitialiser_GUI gui;
+    CopperWrenAudioProcessor processor;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    juce::AudioBuffer<float> buffer { 2, 256 };
+    juce::MidiBuffer midi;
+};
+} // namespace
+
+// A Reverb card's tick draining a full ring of four records (refilled outside the timing).
+static void BM_ReverbPanelTick (benchmark::State& state)
+{
+    PlayingCard card ("Reverb");
+    Rorizoroz::RorizorozReverbPanel panel (card.shell(), &card.processor, card.processor.getValueTreeState(), 2);
+    panel.isOnScreen = [] { return true; };
+    panel.setSize (300, 200);
+    panel.tick();
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        card.play (16);
+        state.ResumeTiming();
+        panel.tick();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK (BM_ReverbPanelTick)->Unit (benchmark::kMicrosecond);
+
+// A card's tick with a new record (made outside the timing): the Chorus card (its frame and
+// working values) and the Fracture card (its visual record).
+template <typename Panel>
+static void BM_CardTickWithNewRecord (benchmark::State& state, const char* moduleType)
+{
+    PlayingCard card (moduleType);
+    Panel panel (card.shell(), &card.processor, card.processor.getValueTreeState(), 2);
+    panel.isOnScreen = [] { return true; };
+    panel.setSize (300, 200);
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        card.play (2);
+        state.ResumeTiming();
+        panel.tick();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK_CAPTURE (BM_CardTickWithNewRecord<Rorizoroz::RorizorozChorusPanel>, Chorus, "Chorus")->Unit (benchmark::kMicrosecond);
+BENCHMARK_CAPTURE (BM_CardTickWithNewRecord<Rorizoroz::RorizorozFracturePanel>, Fracture, "Fracture")->Unit (benchmark::kMicrosecond);
+
+// The focused Fracture card's paint (560 x 360).
+static void BM_FracturePanelPaintFocused (benchmark::State& state)
+{
+    PlayingCard card ("Fracture");
+    auto& shell = card.shell();
+    juce::Component host;
+    shell.addAndMakeVisible (host);
+    Rorizoroz::RorizorozFracturePanel panel (shell, &card.processor, card.processor.getValueTreeState(), 2);
+    host.setBounds (0, 0, 560, 360);
+    host.addAndMakeVisible (panel);
+    panel.setBounds (0, 0, 560, 360);
+    panel.setExpanded (true);
+    juce::Image image (juce::Image::ARGB, 560, 360, true, juce::SoftwareImageType());
+
+    for (auto _ : state)
+    {
+        juce::Graphics g (image);
+        panel.paintEntireComponent (g, false);
+        benchmark::ClobberMemory();
+    }
+
+    shell.removeChildComponent (&host);
+}
+BENCHMARK (BM_FracturePanelPaintFocused)->Unit (benchmark::kMicrosecond);

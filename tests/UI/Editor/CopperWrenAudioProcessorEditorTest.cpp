@@ -304,8 +304,8 @@ TEST_F (EditorFixture, TheSynthTabShowsTheSynthPageWhichFollowsSkinsAndSuspensio
     EXPECT_TRUE (page->oscillator1->isTimerRunning() && page->oscillator2->isTimerRunning());
 
     // What no synth page control shows, what neither the mutate page nor the Prism cores show,
-    // the fixed FX chain's parameters the FX rack does not edit and the Delay cards' taps wait
-    // on the performance view's place.
+    // the fixed FX chain's parameters the FX rack does not edit, the Delay cards' taps and the
+    // Reverb cards' ducking and bypass wait on the performance view's place.
     auto* performance = dynamic_cast<StandInPerformancePage*> (e.getPerformancePage());
     ASSERT_NE (performance, nullptr);
     ASSERT_NE (performance->getList(), nullptr);
@@ -313,7 +313,7 @@ TEST_F (EditorFixture, TheSynthTabShowsTheSynthPageWhichFollowsSkinsAndSuspensio
     const auto unbound = SynthPanel::unboundParameterIds (processor.getValueTreeState());
     const auto mutateUnbound = RD_Panel::unboundParameterIds (processor.getValueTreeState());
     EXPECT_EQ (mutateUnbound, juce::StringArray ({ "OSC1_DNAFLUX_SOURCE_FORGE", "OSC2_DNAFLUX_SOURCE_FORGE" }));
-    EXPECT_EQ (listed.size(), unbound.size() + mutateUnbound.size() + 105 + 8 * 32); // the fixed chain (host positions 416-520), each lane's Delay taps
+    EXPECT_EQ (listed.size(), unbound.size() + mutateUnbound.size() + 105 + 8 * 32 + 8 * 2); // the fixed chain (host positions 416-520), each lane's Delay taps and Reverb ducking and bypass
 
     for (int i = 0; i < unbound.size(); ++i)
         EXPECT_EQ (listed[i], unbound[i]);
@@ -324,6 +324,7 @@ TEST_F (EditorFixture, TheSynthTabShowsTheSynthPageWhichFollowsSkinsAndSuspensio
     EXPECT_FALSE (listed.contains ("rorizoroz_0_dist_drive"));
     EXPECT_FALSE (listed.contains ("rorizoroz_0_delay_time"));
     EXPECT_TRUE (listed.contains ("rorizoroz_7_delay_tap_level_8"));
+    EXPECT_TRUE (listed.contains ("rorizoroz_7_reverb_ducking"));
 
     // The oscillators open the sample editor on their own oscillator.
     page->oscillator2->onShowSampleEditor();

@@ -725,6 +725,26 @@ int main (int argc, char** argv)
                 ++written;
             }
 
+            const auto reverbFile = folder.getChildFile (skin.id.replaceCharacter ('.', '-') + "-fx-reverb-cards.png");
+
+            if (! writePng (renderReverbCardSheet (shell), reverbFile))
+            {
+                std::cerr << "cannot write " << reverbFile.getFullPathName() << "\n";
+                return 1;
+            }
+
+            ++written;
+
+            const auto fractureFile = folder.getChildFile (skin.id.replaceCharacter ('.', '-') + "-fx-fracture-cards.png");
+
+            if (! writePng (renderFractureCardSheet (shell), fractureFile))
+            {
+                std::cerr << "cannot write " << fractureFile.getFullPathName() << "\n";
+                return 1;
+            }
+
+            ++written;
+
             const auto eqDistortionFile = folder.getChildFile (skin.id.replaceCharacter ('.', '-') + "-fx-eq-distortion-cards.png");
 
             if (! writePng (renderEqDistortionCardSheet (shell), eqDistortionFile))

@@ -11,8 +11,10 @@
 #include "UI/FX/RorizorozDelayPanel.h"
 #include "UI/FX/RorizorozDistortionPanel.h"
 #include "UI/FX/RorizorozEQPanel.h"
+#include "UI/FX/RorizorozFracturePanel.h"
 #include "UI/FX/RorizorozPhaserPanel.h"
 #include "UI/FX/RorizorozPanel.h"
+#include "UI/FX/RorizorozReverbPanel.h"
 #include "UI/FX/RorizorozRackTypes.h"
 #include "UI/Foundation/MouseEvents.h"
 
@@ -304,5 +306,91 @@ juce::Image renderEqDistortionCardSheet (CopperWrenAudioProcessorEditor& editor)
 
     auto image = paintHost (editor, host, scheme);
     modules.clear();
+    return image;
+}
+
+juce::Image renderReverbCardSheet (CopperWrenAudioProcessorEditor& editor)
+{
+    using namespace Rorizoroz;
+    CardSheet sheet (editor, 1460, 870);
+    auto& [processor, state, scheme, host] = sheet.parts();
+    std::vector<std::unique_ptr<FXModuleComponent>> modules;
+
+    // A history of a decaying tail under a brighter input line, as a playing reverb draws it.
+    const auto fill = [] (ReverbNebulaVisualizer& nebula) {
+        for (int f = 0; f < 64; ++f)
+        {
+            ReverbNebulaVisualizer::NebulaFrame frame;
+            frame.sampleRate = 48000.0;
+
+            for (int i = 0; i < ReverbNebulaVisualizer::numColumns; ++i)
+            {
+                const auto t = (float) i / 127.0f;
+                const auto wobble = 4.0f * std::sin (0.21f * (float) (i + 3 * f));
+                frame.rightDb[(size_t) i] = -12.0f - 30.0f * t - 0.35f * (float) (63 - f) + wobble;
+                frame.leftDb[(size_t) i] = -8.0f - 22.0f * t + 3.0f * std::sin (0.4f * (float) i + (float) f);
+            }
+
+            nebula.pushFrame (frame);
+        }
+    };
+
+    const auto addCard = [&] (int slot, juce::Rectangle<int> bounds, bool expanded, int algorithm, bool bypassed) {
+        if (auto* p = state.getParameter (makeRorizorozSlotParamId (slot, "Reverb", "algorithm")))
+            p->setValueNotifyingHost (p->convertTo0to1 ((float) algorithm));
+
+        auto& module = *modules.emplace_back (std::make_unique<FXModuleComponent> (nullptr, &editor, &processor, &state, nullptr, slot, 3));
+        auto& panel = dynamic_cast<RorizorozReverbPanel&> (*module.getPanel());
+        panel.isOnScreen = [] { return false; };
+        module.setBounds (bounds);
+        panel.setExpanded (expanded);
+        panel.getBypassButton().setToggleState (bypassed, juce::dontSendNotification);
+        panel.getNebula().setBypassed (bypassed);
+        fill (panel.getNebula());
+        host.addAndMakeVisible (module);
+    };
+
+    addCard (0, { 10, 10, 300, 200 }, false, 0, false);
+    addCard (1, { 10, 220, 300, 200 }, false, 2, true);
+
+    for (int algorithm = 0; algorithm < 4; ++algorithm)
+        addCard (2 + algorithm, { 320 + 570 * (algorithm % 2), 10 + 430 * (algorithm / 2), 560, 420 }, true,
+                 algorithm, false);
+
+    auto image = paintHost (editor, host, scheme);
+    modules.clear();
+    return image;
+}
+
+juce::Image renderFractureCardSheet (CopperWrenAudioProcessorEditor& editor)
+{
+    using namespace Rorizoroz;
+    CardSheet sheet (editor, 890, 750);
+    auto& [processor, state, scheme, host] = sheet.parts();
+    std::vector<std::unique_ptr<FXModuleComponent>> modules;
+    state.state.setProperty ("ui.fractureTooltipsEnabled", true, nullptr);
+
+    const auto addCard = [&] (int slot, juce::Rectangle<int> bounds, bool expanded, bool synced) {
+        if (auto* sync = state.getParameter (makeRorizorozSlotParamId (slot, "Fracture", "sync")))
+            sync->setValueNotifyingHost (synced ? 1.0f : 0.0f);
+
+        auto& module = *modules.emplace_back (std::make_unique<FXModuleComponent> (nullptr, &editor, &processor, &state, nullptr, slot, 7));
+        auto& panel = dynamic_cast<RorizorozFracturePanel&> (*module.getPanel());
+        module.setBounds (bounds);
+        panel.setExpanded (expanded);
+        panel.isOnScreen = [] { return true; };
+        panel.tick();
+        panel.isOnScreen = [] { return false; };
+        host.addAndMakeVisible (module);
+    };
+
+    addCard (0, { 10, 10, 300, 200 }, false, false);
+    addCard (1, { 10, 220, 300, 200 }, false, true);
+    addCard (2, { 320, 10, 560, 360 }, true, false);
+    addCard (3, { 320, 380, 560, 360 }, true, true);
+
+    auto image = paintHost (editor, host, scheme);
+    modules.clear();
+    state.state.removeProperty ("ui.fractureTooltipsEnabled", nullptr);
     return image;
 }

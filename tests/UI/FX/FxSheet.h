@@ -32,3 +32,13 @@ juce::Image renderModulationFxCardSheet (CopperWrenAudioProcessorEditor& editor,
     (BitCrush and RateReduce with their extra rotaries).
 */
 juce::Image renderEqDistortionCardSheet (CopperWrenAudioProcessorEditor& editor);
+
+/** Reverb cards in the editor's current skin, at scale 1, each with a full history: compact
+    (Legacy, and Prism bypassed) and focused in each of the four algorithms.
+*/
+juce::Image renderReverbCardSheet (CopperWrenAudioProcessorEditor& editor);
+
+/** Fracture cards in the editor's current skin, at scale 1, tooltips on: compact free and
+    synced, focused free and synced.
+*/
+juce::Image renderFractureCardSheet (CopperWrenAudioProcessorEditor& editor);

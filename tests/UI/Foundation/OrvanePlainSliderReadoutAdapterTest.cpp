@@ -129,8 +129,8 @@ TEST_F (AdapterFixture, HoveringShowsTheNameTheFormattedValueAndTheBaseBadge)
     adapter.getOverlay()->timerCallback();
     ASSERT_TRUE (showing());
     EXPECT_EQ (readout().title, "Mid Q");
-    EXPECT_EQ (readout().value, "Q 8");
-    EXPECT_EQ (readout().detail, "Clamped from Q 12.00");
+    EXPECT_EQ (readout().value, "Q 12") << "the Q the module uses";
+    EXPECT_EQ (readout().detail, "");
     EXPECT_EQ (readout().badge, "BASE");
     EXPECT_EQ (readout().accent, juce::Colour (0xff30c0ff));
 
