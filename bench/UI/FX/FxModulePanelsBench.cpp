@@ -153,7 +153,7 @@ BENCHMARK (BM_ReverbPanelTick)->Unit (benchmark::kMicrosecond);
 // A card's tick with a new record (made outside the timing): the Chorus card (its frame and
 // working values) and the Fracture card (its visual record).
 template <typename Panel>
-static void BM_CardTickWithNewRecord (benchmark::State& state, const char* moduleType)
+void runCardTickWithNewRecord (benchmark::State& state, const char* moduleType)
 {
     PlayingCard card (moduleType);
     Panel panel (card.shell(), &card.processor, card.processor.getValueTreeState(), 2);
@@ -169,8 +169,11 @@ static void BM_CardTickWithNewRecord (benchmark::State& state, const char* modul
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK_CAPTURE (BM_CardTickWithNewRecord<Rorizoroz::RorizorozChorusPanel>, Chorus, "Chorus")->Unit (benchmark::kMicrosecond);
-BENCHMARK_CAPTURE (BM_CardTickWithNewRecord<Rorizoroz::RorizorozFracturePanel>, Fracture, "Fracture")->Unit (benchmark::kMicrosecond);
+static void BM_ChorusPanelTick (benchmark::State& state) { runCardTickWithNewRecord<Rorizoroz::RorizorozChorusPanel> (state, "Chorus"); }
+BENCHMARK (BM_ChorusPanelTick)->Unit (benchmark::kMicrosecond);
+
+static void BM_FracturePanelTick (benchmark::State& state) { runCardTickWithNewRecord<Rorizoroz::RorizorozFracturePanel> (state, "Fracture"); }
+BENCHMARK (BM_FracturePanelTick)->Unit (benchmark::kMicrosecond);
 
 // The focused Fracture card's paint (560 x 360).
 static void BM_FracturePanelPaintFocused (benchmark::State& state)
