@@ -7,7 +7,7 @@ namespace ORVANE::Generators
 
 namespace
 {
-constexpr float twoPi = 6.2831855f;
+constexpr double twoPiDouble = 6.283185307179586;
 constexpr float targetPeak = 0.95f;
 } // namespace
 
@@ -64,20 +64,26 @@ void AethericGlass::renderFrame (float position, juce::AudioBuffer<float>& outpu
                                / (1.0f + 0.05f * partial * effectiveDamping);
         const auto gain = amplitude * level;
         const auto increment = partial * (1.0f + 2.0f * stretch * partial / count) * fundamental / sampleRate;
-        auto phase = partialPhases[(size_t) i - 1];
+        const auto phase = (double) partialPhases[(size_t) i - 1];
+
+        // The partial turns a phasor by one step per sample in double precision (four
+        // multiplications instead of a sine); over a frame its error stays far below a float's.
+        const auto step = twoPiDouble * (double) increment;
+        const auto stepCos = std::cos (step), stepSin = std::sin (step);
+        auto c = std::cos (twoPiDouble * phase), s = std::sin (twoPiDouble * phase);
 
         for (int j = 0; j < numSamples; ++j)
         {
-            out[j] += std::sin (twoPi * phase) * gain;
-            phase += increment;
-
-            // High partials of high fundamentals step by more than a cycle per sample: keep
-            // only the fraction so the phase never loses precision.
-            if (phase >= 1.0f)
-                phase -= std::floor (phase);
+            out[j] += (float) s * gain;
+            const auto nextC = c * stepCos - s * stepSin;
+            s = s * stepCos + c * stepSin;
+            c = nextC;
         }
 
-        partialPhases[(size_t) i - 1] = phase;
+        // High partials of high fundamentals step by more than a cycle per sample: only the
+        // fraction is kept, so the phase never loses precision.
+        const auto end = phase + (double) numSamples * (double) increment;
+        partialPhases[(size_t) i - 1] = (float) (end - std::floor (end));
     }
 
     const auto peak = output.getMagnitude (0, 0, numSamples);

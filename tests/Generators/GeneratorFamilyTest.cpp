@@ -140,7 +140,7 @@ TEST (GeneratorFamily, TablesAreReproducibleAndMatchTheCheckedReferences)
     // Each reference is the FNV-1a hash of the 64-frame table of a new object with its
     // construction values, taken after checking that table's peaks, mean and spectrum.
     const std::map<juce::String, uint64_t> references {
-        { "Aetheric Glass", 0x17787f821b82296aull },
+        { "Aetheric Glass", 0x9b5a7a540e3bbde2ull },
         { "Crystalline Formant", 0x04aa53ec972d3075ull },
         { "Fractal FM", 0x95e0ec006b776171ull },
         { "Spectral Modal", 0x0a37f1e37f657655ull },
