@@ -4,6 +4,7 @@
 #include "Generators/FrameConditioning.h"
 #include "Wavetables/WavetableMutation.h"
 
+#include <algorithm>
 #include <array>
 
 namespace
@@ -24,6 +25,17 @@ FrameLevelOptions finishOptions (ForgeFinishMode mode) noexcept
     return FrameLevelOptions::standard();
 }
 
+bool isSameCorner (const ForgeCorner& a, const ForgeCorner& b)
+{
+    const auto sameTweak = [] (const ParameterSnapshotEntry& p, const ParameterSnapshotEntry& q)
+    {
+        return p.id == q.id && p.key == q.key && p.schemaVersion == q.schemaVersion
+               && p.value == q.value;
+    };
+
+    return a.recipe == b.recipe && std::equal (a.tweaks.begin(), a.tweaks.end(), b.tweaks.begin(), b.tweaks.end(), sameTweak);
+}
+
 /** A value from outside that is not finite counts as missing. */
 float finiteOr (float value, float missing) noexcept
 {
@@ -35,25 +47,53 @@ juce::AudioBuffer<float> renderForgeSnapshotFrames (const ForgePresetSnapshot& s
                                                     const std::function<bool()>& shouldAbandon)
 {
     numFrames = std::max (1, numFrames);
+
+    // The pad position is used as it is: the page keeps it within 0..1.
+    const auto x = finiteOr (snapshot.xyPadX, 0.0f);
+    const auto y = finiteOr (snapshot.xyPadY, 0.0f);
+    const std::array<float, ForgePresetSnapshot::numCorners> weights { (1.0f - x) * (1.0f - y), x * (1.0f - y), (1.0f - x) * y, x * y };
+
+    // A generator's frames follow from its recipe, its tweaks and the calls it gets, so corners
+    // alike render alike: each distinct corner renders once, and only when some corner it
+    // stands for weighs anything. A corner that weighs nothing reads silence.
+    std::array<size_t, ForgePresetSnapshot::numCorners> sourceOf {};
+    std::array<bool, ForgePresetSnapshot::numCorners> renders {};
+
+    for (size_t c = 0; c < sourceOf.size(); ++c)
+    {
+        sourceOf[c] = c;
+
+        for (size_t d = 0; d < c; ++d)
+        {
+            if (isSameCorner (snapshot.corners[c], snapshot.corners[d]))
+            {
+                sourceOf[c] = sourceOf[d];
+                break;
+            }
+        }
+
+        renders[sourceOf[c]] = renders[sourceOf[c]] || weights[c] != 0.0f;
+    }
+
     std::array<std::unique_ptr<IGenerator>, ForgePresetSnapshot::numCorners> corners;
     std::array<juce::AudioBuffer<float>, ForgePresetSnapshot::numCorners> cornerFrames;
 
     for (size_t c = 0; c < corners.size(); ++c)
     {
-        const auto& corner = snapshot.corners[c];
-        corners[c] = createForgeGenerator (corner.recipe);
-        corners[c]->setParametersFromSnapshots (corner.tweaks);     // skips values that are not finite
         cornerFrames[c].setSize (1, frameSize);
+        cornerFrames[c].clear();
+
+        if (renders[c])
+        {
+            corners[c] = createForgeGenerator (snapshot.corners[c].recipe);
+            corners[c]->setParametersFromSnapshots (snapshot.corners[c].tweaks);     // skips values that are not finite
+        }
     }
 
     const auto z0 = juce::jlimit (0.0f, 1.0f, finiteOr (snapshot.zStart, 0.0f));
     const auto z1 = juce::jlimit (0.0f, 1.0f, finiteOr (snapshot.zEnd, 1.0f));
     const auto lo = std::min (z0, z1);
     const auto hi = std::max (z0, z1);
-
-    // The pad position is used as it is: the page keeps it within 0..1.
-    const auto x = finiteOr (snapshot.xyPadX, 0.0f);
-    const auto y = finiteOr (snapshot.xyPadY, 0.0f);
     const auto options = finishOptions (snapshot.finishMode);
     FrameConditioningOptions cornerOptions;
     cornerOptions.quality = quality;
@@ -70,16 +110,19 @@ juce::AudioBuffer<float> renderForgeSnapshotFrames (const ForgePresetSnapshot& s
 
         for (size_t c = 0; c < corners.size(); ++c)
         {
+            if (corners[c] == nullptr)
+                continue;
+
             cornerFrames[c].setSize (1, frameSize, false, false, true);
             cornerFrames[c].clear();
             corners[c]->renderFrame (z, cornerFrames[c]);
             conditionWavetableFrame (cornerFrames[c].getWritePointer (0), cornerOptions);
         }
 
-        const auto* c0 = cornerFrames[0].getReadPointer (0);
-        const auto* c1 = cornerFrames[1].getReadPointer (0);
-        const auto* c2 = cornerFrames[2].getReadPointer (0);
-        const auto* c3 = cornerFrames[3].getReadPointer (0);
+        const auto* c0 = cornerFrames[sourceOf[0]].getReadPointer (0);
+        const auto* c1 = cornerFrames[sourceOf[1]].getReadPointer (0);
+        const auto* c2 = cornerFrames[sourceOf[2]].getReadPointer (0);
+        const auto* c3 = cornerFrames[sourceOf[3]].getReadPointer (0);
         auto* out = frames.getWritePointer (0, q * frameSize);
 
         for (int k = 0; k < frameSize; ++k)

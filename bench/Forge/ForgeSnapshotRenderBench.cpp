@@ -92,7 +92,7 @@ static void BM_ForgeCommitRenderSubPreset (benchmark::State& state)
     state.SetLabel ((recipe + " / " + juce::String (preset.name)).toStdString());
 }
 BENCHMARK (BM_ForgeCommitRenderSubPreset)
-    ->ArgsProduct ({ { 5, 8, 10, 11, 12 }, benchmark::CreateDenseRange (0, 11, 1) })
+    ->ArgsProduct ({ { 1, 2, 4, 9, 11, 12 }, benchmark::CreateDenseRange (0, 2, 1) })
     ->Unit (benchmark::kMillisecond)->Iterations (1);
 
 // The timer's install of a finished Forge table: one tick that takes the result from the queue,
@@ -123,3 +123,35 @@ static void BM_ForgeTimerInstall (benchmark::State& state)
     benchmark::DoNotOptimize (publications);
 }
 BENCHMARK (BM_ForgeTimerInstall)->Unit (benchmark::kMicrosecond);
+
+// The worst commit: four corners of the heaviest recipe at its densest sub-preset that differ
+// (each by a tweak that changes nothing), so that no corner's render is shared. Argument: the
+// recipe.
+static void BM_ForgeCommitRenderFourDistinctDensest (benchmark::State& state)
+{
+    const juce::String recipe = engineRecipes[state.range (0)];
+    const auto& presets = getGeneratorSubPresets (recipe);
+    const auto& densest = presets[(size_t) state.range (1)];
+    ForgeGenerationJob job;
+    job.target = forgeTargetOscillator1;
+
+    for (int c = 0; c < ForgePresetSnapshot::numCorners; ++c)
+    {
+        std::vector<ParameterSnapshotEntry> tweaks;
+
+        for (const auto& [id, value] : densest.values)
+            tweaks.push_back ({ id, {}, value, 2 + c });
+
+        job.snapshot.corners[(size_t) c] = { recipe, tweaks };
+    }
+
+    for (auto _ : state)
+    {
+        auto copy = job;
+        ForgeGenerationThread::renderJob (copy);
+        benchmark::DoNotOptimize (copy.table.get());
+    }
+
+    state.SetLabel ((recipe + " / " + juce::String (densest.name) + " x4").toStdString());
+}
+BENCHMARK (BM_ForgeCommitRenderFourDistinctDensest)->Args ({ 1, 2 })->Args ({ 2, 2 })->Unit (benchmark::kMillisecond)->Iterations (2);
