@@ -1,5 +1,11 @@
 #include "Forge/ForgeSnapshotRender.h"
 
+#include "Forge/ForgeGenerationThread.h"
+#include "Forge/ForgeRecipes.h"
+#include "Forge/ForgeSubPresets.h"
+#include "Parameters/ParameterLayout.h"
+#include "Processor/OscillatorSideState.h"
+
 #include <benchmark/benchmark.h>
 
 // The Forge mutation of the oscillator core, which runs on the Forge worker because it takes
@@ -22,11 +28,6 @@ static void BM_ForgeSnapshotMutation (benchmark::State& state)
     state.SetLabel ("mode " + std::to_string (state.range (0)) + ", 256 frames");
 }
 BENCHMARK (BM_ForgeSnapshotMutation)->Arg (2)->Arg (7)->Unit (benchmark::kMillisecond)->Iterations (2);
-
-#include "Forge/ForgeGenerationThread.h"
-#include "Forge/ForgeSubPresets.h"
-#include "Processor/OscillatorSideState.h"
-#include "Parameters/ParameterLayout.h"
 
 namespace
 {
@@ -155,3 +156,20 @@ static void BM_ForgeCommitRenderFourDistinctDensest (benchmark::State& state)
     state.SetLabel ((recipe + " / " + juce::String (densest.name) + " x4").toStdString());
 }
 BENCHMARK (BM_ForgeCommitRenderFourDistinctDensest)->Args ({ 1, 2 })->Args ({ 2, 2 })->Unit (benchmark::kMillisecond)->Iterations (2);
+
+// The Forge page's send signature: the multi-line Forge text of a snapshot whose four corners
+// carry every parameter of the largest engine as tweaks.
+static void BM_ForgeSendSignature (benchmark::State& state)
+{
+    ForgePresetSnapshot snapshot;
+
+    for (auto& corner : snapshot.corners)
+        corner = { "AION Morphogenetic Field", createForgeGenerator ("AION Morphogenetic Field")->getParameterSnapshot() };
+
+    for (auto _ : state)
+    {
+        auto text = snapshot.toText();
+        benchmark::DoNotOptimize (text.getCharPointer().getAddress());
+    }
+}
+BENCHMARK (BM_ForgeSendSignature)->Unit (benchmark::kMicrosecond);
