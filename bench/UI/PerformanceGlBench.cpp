@@ -1,7 +1,13 @@
-// Building the performance page's eight OpenGL programs under Mesa's software renderer, as a
-// new context does once: a private Xvfb, one fresh context per run, the median printed.
+// The performance page's OpenGL costs under Mesa's software renderer on a private Xvfb:
+// building the eight programs as a new context does once (one fresh context per run), and
+// the render engine's whole frame at 1340 x 832 for each quality tier (finished with
+// glFinish, so the figure is the rasteriser's time), then the same chain pass by pass (the
+// helix into the scene target, the backdrop, bloom and wide blurs, the composite) with the
+// engine's programs and target sizes. Medians are printed.
 #include "UI/Performance/Gl/GlTestSupport.h"
 #include "UI/Performance/Gl/VirtualDisplay.h"
+#include "UI/Performance/Render/GenomeHelixRenderer.h"
+#include "UI/Performance/Render/PerformanceRenderEngine.h"
 #include "UI/Performance/Render/PerformanceShaderPrograms.h"
 
 #include <algorithm>
@@ -65,5 +71,149 @@ int main()
         std::printf ("%-26s %8.2f ms\n", orvane::performance::performanceProgramName (orvane::performance::allPerformanceProgramKinds[i]),
                      median (perProgram[i]));
     std::printf ("%-26s %8.2f ms (median of %d contexts)\n", "all eight programs", median (totals), runs);
+
+    constexpr int width = 1340, height = 832, frames = 40;
+    orvane::test::GlTestSurface surface (width, height);
+    juce::String problem;
+    if (! surface.waitForContext (problem))
+        return 0;
+
+    static const char* tierNames[] = { "Low", "Standard", "High", "Ultra" };
+    for (int tier = 0; tier < 4; ++tier)
+    {
+        orvane::performance::PerformanceRenderEngine engine;
+        orvane::performance::PerformanceEngineSettings settings;
+        settings.active = true;
+        engine.setSettings (settings);
+        engine.requestQualityTier (tier);
+        surface.run ([&] { engine.newOpenGLContextCreated(); });
+
+        std::vector<double> frameMs;
+        for (int frame = 0; frame < frames; ++frame)
+            surface.run (
+                [&]
+                {
+                    const auto start = juce::Time::getHighResolutionTicks();
+                    engine.renderOpenGL (width, height, 1.0);
+                    juce::gl::glFinish();
+                    frameMs.push_back (juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - start) * 1000.0);
+                });
+        surface.run ([&] { engine.openGLContextClosing(); });
+
+        frameMs.erase (frameMs.begin(), frameMs.begin() + 5); // the first frames allocate and rebuild
+        auto sorted = frameMs;
+        std::sort (sorted.begin(), sorted.end());
+        std::printf ("frame 1340 x 832 %-9s median %7.2f ms   95th %7.2f ms\n", tierNames[tier], median (frameMs),
+                     sorted[(size_t) ((double) sorted.size() * 0.95)]);
+    }
+
+    // Pass by pass, each finished before the next is timed.
+    using namespace orvane::performance;
+    using namespace juce::gl;
+    const auto sizes = renderTargetSizes (width, height, 1.0);
+    for (int tier = 0; tier < 4; ++tier)
+    {
+        std::array<std::vector<double>, 5> passMs;
+        surface.run (
+            [&]
+            {
+                GenomeHelixRenderer genome;
+                juce::String error;
+                if (! genome.compileGenomePrograms (error) || ! genome.configureGenomeRenderer (tier, 1337, error))
+                {
+                    std::printf ("failed: %s\n", error.toRawUTF8());
+                    return;
+                }
+                std::array<PerformanceShaderProgram, 3> post { PerformanceShaderProgram (PerformanceProgramKind::bright),
+                                                               PerformanceShaderProgram (PerformanceProgramKind::blur),
+                                                               PerformanceShaderProgram (PerformanceProgramKind::composite) };
+                for (auto& program : post)
+                    program.build (error);
+
+                orvane::test::GlTarget scene (sizes.frameWidth, sizes.frameHeight, GL_RGBA16F);
+                GLuint depth = 0;
+                glGenRenderbuffers (1, &depth);
+                glBindRenderbuffer (GL_RENDERBUFFER, depth);
+                glRenderbufferStorage (GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, sizes.frameWidth, sizes.frameHeight);
+                glBindFramebuffer (GL_FRAMEBUFFER, scene.framebuffer);
+                glFramebufferRenderbuffer (GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+                orvane::test::GlTarget bloomA (sizes.bloomWidth, sizes.bloomHeight, GL_RGBA16F), bloomB (sizes.bloomWidth, sizes.bloomHeight, GL_RGBA16F);
+                orvane::test::GlTarget wideA (sizes.wideWidth, sizes.wideHeight, GL_RGBA16F), wideB (sizes.wideWidth, sizes.wideHeight, GL_RGBA16F);
+                orvane::test::GlTarget backA (sizes.backdropWidth, sizes.backdropHeight, GL_RGBA16F), backB (sizes.backdropWidth, sizes.backdropHeight, GL_RGBA16F);
+                orvane::test::GlTarget screen (sizes.frameWidth, sizes.frameHeight, GL_RGBA8);
+                orvane::test::GlVertexArray triangle;
+
+                auto blur = [&] (const orvane::test::GlTarget& from, const orvane::test::GlTarget& to, bool horizontal)
+                {
+                    to.bind();
+                    post[1].use();
+                    bindTextureUnit (0, from.colour.id);
+                    post[1].setSampler ("uInput", 0);
+                    post[1].setVec2 ("uTexel", 1.0f / (float) from.colour.width, 1.0f / (float) from.colour.height);
+                    post[1].setVec2 ("uDirection", horizontal ? 1.0f : 0.0f, horizontal ? 0.0f : 1.0f);
+                    drawFullScreenTriangle (triangle.id);
+                };
+                auto bright = [&] (const orvane::test::GlTarget& to, float threshold, float knee)
+                {
+                    to.bind();
+                    post[0].use();
+                    bindTextureUnit (0, scene.colour.id);
+                    post[0].setSampler ("uScene", 0);
+                    post[0].setFloat ("uThreshold", threshold);
+                    post[0].setFloat ("uSoftKnee", knee);
+                    drawFullScreenTriangle (triangle.id);
+                };
+                auto timed = [] (std::vector<double>& into, auto&& work)
+                {
+                    glFinish();
+                    const auto start = juce::Time::getHighResolutionTicks();
+                    work();
+                    glFinish();
+                    into.push_back (juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - start) * 1000.0);
+                };
+
+                GenomeFrameState state;
+                state.activityEnvelope = 0.5f;
+                for (int frame = 0; frame < 25; ++frame)
+                {
+                    state.time = (float) frame / 30.0f;
+                    timed (passMs[0], [&] { glBindFramebuffer (GL_FRAMEBUFFER, scene.framebuffer); genome.drawGenome (sizes.frameWidth, sizes.frameHeight, state); });
+                    timed (passMs[1], [&] { blur (scene, backA, true); blur (backA, backB, false); blur (backB, backA, true); blur (backA, backB, false); });
+                    timed (passMs[2], [&] { bright (bloomA, 1.08f, 0.18f); blur (bloomA, bloomB, true); blur (bloomB, bloomA, false); blur (bloomA, bloomB, true); blur (bloomB, bloomA, false); });
+                    timed (passMs[3], [&] { bright (wideA, 1.12f, 0.28f); for (int i = 0; i < 3; ++i) { blur (wideA, wideB, true); blur (wideB, wideA, false); } });
+                    timed (passMs[4], [&]
+                           {
+                               screen.bind();
+                               post[2].use();
+                               const GLuint units[] = { scene.colour.id, bloomA.colour.id, wideA.colour.id, scene.colour.id, backB.colour.id };
+                               const char* names[] = { "uScene", "uBloom", "uBloomWide", "uSceneDepth", "uMacroBackdropBlur" };
+                               for (int unit = 0; unit < 5; ++unit)
+                               {
+                                   bindTextureUnit (unit, units[unit]);
+                                   post[2].setSampler (names[unit], unit);
+                               }
+                               post[2].setFloat ("uExposure", 0.92f);
+                               post[2].setFloat ("uBloomStrength", 0.45f);
+                               post[2].setFloat ("uBloomWideStrength", 0.36f);
+                               post[2].setFloat ("uBloomEnabled", 1.0f);
+                               post[2].setFloat ("uDepthFogAmount", 0.48f);
+                               post[2].setVec2 ("uTexel", 1.0f / (float) sizes.frameWidth, 1.0f / (float) sizes.frameHeight);
+                               drawFullScreenTriangle (triangle.id);
+                               glActiveTexture (GL_TEXTURE0);
+                           });
+                }
+                glDeleteRenderbuffers (1, &depth);
+                for (auto& program : post)
+                    program.release();
+                genome.release();
+            });
+
+        for (auto& values : passMs)
+            if (values.size() > 5)
+                values.erase (values.begin(), values.begin() + 5);
+        std::printf ("passes %-9s scene %6.2f   backdrop %6.2f   bloom %6.2f   wide %6.2f   composite %6.2f ms\n",
+                     tierNames[tier], median (passMs[0]), median (passMs[1]), median (passMs[2]), median (passMs[3]),
+                     median (passMs[4]));
+    }
     return 0;
 }
