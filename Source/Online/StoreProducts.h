@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 /*  The store's product records: what the store product catalogue lists and the remote pack
@@ -80,5 +81,14 @@ private:
 };
 
 using ProductList = std::vector<std::shared_ptr<ProductDefinition>>;
+
+/** The key name of a product kind ("PresetPack" .. "Bundle"), "Unknown" for any other value. */
+juce::String getProductKindName (int kind);
+
+/** A price as the store shows it: empty when the amount is not finite or at most 0.01; else
+    the amount rounded (half away from zero) to the currency's minor digits (0 for JPY and KRW,
+    3 for BHD and KWD, else 2), then a blank and the trimmed, upper-cased code when there is one.
+*/
+std::string formatAmountWithCurrency (double amount, const std::string& currencyCode);
 
 } // namespace orvane::store

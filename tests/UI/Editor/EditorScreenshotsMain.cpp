@@ -32,6 +32,7 @@
 #include "UI/Prism/PrismViewsSheet.h"
 #include "UI/Sample/SampleEditorSheet.h"
 #include "Wavetables/SampleAsset.h"
+#include "UI/Browser/BrowserSheet.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -1108,6 +1109,7 @@ int main (int argc, char** argv)
                 { "-sample-waveform-editor", orvane::test::paintWaveformEditorSheet (processor, skin, scale) },
                 { "-sample-grain-field", orvane::test::paintGrainFieldSheet (skin, scale) },
                 { "-sample-grain-deck", orvane::test::paintGrainControlDeckSheet (sampleShell, skin, scale) },
+                { "-browser-style", orvane::test::paintBrowserStyleSheet (skin, scale) },
             };
 
             for (const auto& [name, image] : sheets)

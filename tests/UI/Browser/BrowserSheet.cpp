@@ -1,0 +1,214 @@
+#include "BrowserSheet.h"
+
+#include "UI/Browser/BrowserLookAndFeel.h"
+#include "UI/Browser/BrowserPainters.h"
+#include "UI/Browser/BrowserPalette.h"
+#include "UI/Browser/BrowserTags.h"
+
+namespace orvane::test
+{
+namespace
+{
+constexpr int sheetWidth = 760, sheetHeight = 540, margin = 16;
+
+struct ButtonState
+{
+    const char* caption;
+    bool highlighted = false, down = false, enabled = true;
+};
+
+const ButtonState buttonStates[] { { "IDLE" }, { "HOVER", true }, { "DOWN", true, true }, { "OFF", false, false, false } };
+
+class StyleSheet final : public juce::Component
+{
+public:
+    explicit StyleSheet (const SkinDescriptor& skin) : title (skin.displayName)
+    {
+        lookAndFeel.scheme = resolveSkinColourScheme (skin);
+        applySchemeToBrowserPalette (lookAndFeel.scheme);
+        lookAndFeel.applyPaletteColours();
+        setLookAndFeel (&lookAndFeel);
+        setSize (sheetWidth, sheetHeight);
+    }
+
+    ~StyleSheet() override { setLookAndFeel (nullptr); }
+
+    void paint (juce::Graphics& g) override
+    {
+        const auto& p = getBrowserPalette();
+        g.fillAll (p.scrim.withAlpha (1.0f).interpolatedWith (p.panel.withAlpha (1.0f), 0.5f));
+
+        drawBrowserPanel (g, getLocalBounds().reduced (margin).toFloat(), &shadowCache);
+
+        g.setColour (p.text);
+        g.setFont (makeBrowserFont (18.0f, true, 0.14f));
+        g.drawText (title + "  -  preset browser style", margin + 16, margin + 10, 500, 22, juce::Justification::centredLeft);
+
+        auto y = margin + 44;
+        buttonRows (g, y);
+        y += 5 * 34 + 28;
+        cardsAndHearts (g, y);
+        y += 96;
+        chips (g, y);
+        y += 40;
+        fonts (g, y);
+    }
+
+private:
+    void caption (juce::Graphics& g, const juce::String& text, int x, int y, int w)
+    {
+        g.setColour (getBrowserPalette().textMuted);
+        g.setFont (makeBrowserFont (11.0f, true, 0.12f));
+        g.drawText (text, x, y, w, 14, juce::Justification::centredLeft);
+    }
+
+    void buttonRows (juce::Graphics& g, int y)
+    {
+        const auto& p = getBrowserPalette();
+        const auto left = margin + 16, columnWidth = 120;
+
+        for (int s = 0; s < (int) std::size (buttonStates); ++s)
+            caption (g, buttonStates[s].caption, left + 90 + s * columnWidth, y, columnWidth);
+
+        struct Role
+        {
+            const char* role;
+            const char* text;
+            juce::Colour fill, textColour, outline;
+        };
+        const Role roles[] {
+            { "solid", "LOAD", p.accent, p.panel.withAlpha (1.0f), {} },
+            { "outline", "SLOT A", {}, p.text, {} },
+            { "outline", "SAVE", p.highlightSoft, p.highlight, p.highlight.withAlpha (0.6f) },
+            { "ghost", "CLEAR", {}, p.textMuted, {} },
+            { "close", "X", {}, p.text, {} },
+        };
+
+        for (int r = 0; r < (int) std::size (roles); ++r)
+        {
+            const auto rowY = y + 18 + r * 34;
+            caption (g, juce::String (roles[r].role).toUpperCase(), left, rowY + 6, 80);
+
+            for (int s = 0; s < (int) std::size (buttonStates); ++s)
+            {
+                const auto& state = buttonStates[s];
+                juce::TextButton button (roles[r].text);
+                button.setLookAndFeel (&lookAndFeel);
+                button.setSize (roles[r].role == juce::String ("close") ? 26 : 96, 26);
+                button.setEnabled (state.enabled);
+                styleBrowserButton (button, roles[r].role, roles[r].fill, roles[r].textColour, roles[r].outline);
+
+                juce::Graphics::ScopedSaveState save (g);
+                g.setOrigin (left + 90 + s * columnWidth, rowY);
+                lookAndFeel.drawButtonBackground (g, button, roles[r].fill, state.highlighted, state.down);
+                lookAndFeel.drawButtonText (g, button, state.highlighted, state.down);
+                button.setLookAndFeel (nullptr);
+            }
+        }
+    }
+
+    void cardsAndHearts (juce::Graphics& g, int y)
+    {
+        const auto& p = getBrowserPalette();
+        const auto left = margin + 16;
+
+        caption (g, "CARD", left, y, 100);
+        drawBrowserCard (g, { (float) left, (float) y + 18.0f, 170.0f, 64.0f }, false);
+        g.setColour (p.text);
+        g.setFont (makeBrowserFont (15.0f, true, 0.06f));
+        g.drawText ("Glass Choir", left + 12, y + 28, 150, 20, juce::Justification::centredLeft);
+        g.setColour (p.textMuted);
+        g.setFont (makeBrowserFont (12.0f, false, 0.04f));
+        g.drawText ("Pad  -  Factory", left + 12, y + 50, 150, 16, juce::Justification::centredLeft);
+
+        caption (g, "ELEVATED", left + 200, y, 100);
+        drawBrowserCard (g, { (float) left + 200.0f, (float) y + 18.0f, 170.0f, 64.0f }, true);
+        g.setColour (p.text);
+        g.setFont (makeBrowserFont (15.0f, true, 0.06f));
+        g.drawText ("Share preset", left + 212, y + 28, 150, 20, juce::Justification::centredLeft);
+
+        caption (g, "HEARTS", left + 400, y, 100);
+        const float sizes[] { 12.0f, 16.0f, 22.0f };
+        auto x = (float) left + 400.0f;
+
+        for (const auto size : sizes)
+        {
+            const auto on = makeBrowserHeartPath ({ x, (float) y + 24.0f, size / 0.9f, size });
+            g.setColour (p.highlight);
+            g.fillPath (on);
+            const auto off = makeBrowserHeartPath ({ x, (float) y + 54.0f, size / 0.9f, size });
+            g.setColour (p.textMuted);
+            g.strokePath (off, juce::PathStrokeType (1.3f));
+            x += size + 16.0f;
+        }
+
+        caption (g, "HOVER", (int) x, y, 60);
+        const auto hover = makeBrowserHeartPath ({ x, (float) y + 54.0f, 18.0f, 16.0f });
+        g.setColour (p.text);
+        g.strokePath (hover, juce::PathStrokeType (1.3f));
+    }
+
+    void chips (juce::Graphics& g, int y)
+    {
+        const auto& p = getBrowserPalette();
+        const auto font = makeBrowserFont (12.0f, true, 0.08f);
+        auto x = margin + 16;
+        const juce::String words[] { "Bass", "Lead", "Hip-Hop", "Lo-Fi", "Pad", "FX" };
+
+        for (int i = 0; i < (int) std::size (words); ++i)
+        {
+            const auto on = i % 3 == 1;
+            const auto w = getShapedTextWidthInt (font, words[i].toUpperCase()) + 22;
+            const juce::Rectangle<float> chip ((float) x, (float) y, (float) w, 24.0f);
+            g.setColour (on ? p.highlightSoft : p.controlFill);
+            g.fillRoundedRectangle (chip, 12.0f);
+            g.setColour (on ? p.highlight : p.cardOutline.brighter (0.25f));
+            g.drawRoundedRectangle (chip.reduced (0.5f), 12.0f, 1.0f);
+            g.setColour (on ? p.highlight : p.textMuted);
+            g.setFont (font);
+            g.drawText (words[i].toUpperCase(), chip, juce::Justification::centred);
+            x += w + 8;
+        }
+    }
+
+    void fonts (juce::Graphics& g, int y)
+    {
+        const auto& p = getBrowserPalette();
+        struct Sample
+        {
+            float height;
+            bool bold;
+            float kerning;
+            const char* text;
+        };
+        const Sample samples[] {
+            { 20.0f, true, 0.46f, "ORVANE" },
+            { 16.0f, true, 0.12f, "PRESETS  -  Factory  User  Favorites" },
+            { 14.0f, false, 0.02f, "Name A-Z   Search Presets..." },
+            { 12.0f, true, 0.08f, "MORE LIKE THIS   SURPRISE ME   EDIT TAGS" },
+            { 11.0f, false, 0.04f, "Jan 2024   001   NEEDS REPAIR" },
+        };
+
+        for (const auto& s : samples)
+        {
+            g.setColour (s.height > 18.0f ? p.accent : p.text);
+            g.setFont (makeBrowserFont (s.height, s.bold, s.kerning));
+            g.drawText (juce::String (s.text) + "   (" + juce::String (s.height, 0) + " px)", margin + 16, y,
+                        sheetWidth - 2 * margin - 32, (int) s.height + 6, juce::Justification::centredLeft);
+            y += (int) s.height + 8;
+        }
+    }
+
+    BrowserLookAndFeel lookAndFeel;
+    BrowserPanelShadowCache shadowCache;
+    juce::String title;
+};
+} // namespace
+
+juce::Image paintBrowserStyleSheet (const SkinDescriptor& skin, float scale)
+{
+    StyleSheet sheet (skin);
+    return sheet.createComponentSnapshot (sheet.getLocalBounds(), true, scale);
+}
+
+} // namespace orvane::test
