@@ -29,4 +29,14 @@ inline bool pumpMessagesUntil (const std::function<bool()>& condition, int limit
     return true;
 }
 
+/** Delivers every message already posted (clicks, text and combo box changes arrive
+    asynchronously), without waiting for more.
+*/
+inline void pumpPendingMessages()
+{
+    while (juce::dispatchNextMessageOnSystemQueue (true))
+    {
+    }
+}
+
 } // namespace orvane::test

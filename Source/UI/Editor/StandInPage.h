@@ -1,5 +1,7 @@
 #pragma once
 
+#include "UI/Foundation/FocusCaretTextEditor.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -72,27 +74,6 @@ public:
 private:
     class Row;
 
-    /** The search field. Its caret exists only while it has the keyboard focus, so that the
-        fields of the pages nobody types into keep no blink timer running.
-    */
-    class SearchField final : public juce::TextEditor
-    {
-    public:
-        SearchField() { setCaretVisible (false); }
-
-        void focusGained (FocusChangeType cause) override
-        {
-            setCaretVisible (true);
-            juce::TextEditor::focusGained (cause);
-        }
-
-        void focusLost (FocusChangeType cause) override
-        {
-            juce::TextEditor::focusLost (cause);
-            setCaretVisible (false);
-        }
-    };
-
     int getNumRows() override;
     void paintListBoxItem (int, juce::Graphics&, int, int, bool) override {}
     juce::Component* refreshComponentForRow (int row, bool selected, juce::Component* existing) override;
@@ -102,7 +83,7 @@ private:
     const juce::String title, note;
     juce::StringArray allIds, shownIds;
     juce::String emptyMessage;
-    SearchField search;
+    FocusCaretTextEditor search;
     juce::TextButton closeButton { "CLOSE" };
     std::function<void()> onClose;
     juce::ListBox list;

@@ -4,6 +4,8 @@
 #include "UI/Browser/BrowserPainters.h"
 #include "UI/Browser/BrowserPalette.h"
 #include "UI/Browser/BrowserTags.h"
+#include "UI/Browser/BrowserTopBar.h"
+#include "UI/Browser/SourceTreePane.h"
 
 namespace orvane::test
 {
@@ -203,7 +205,124 @@ private:
     BrowserPanelShadowCache shadowCache;
     juce::String title;
 };
+/** A sheet of browser panes on the panel colour, in one skin, with the browser's look-and-feel. */
+class PaneSheet : public juce::Component
+{
+public:
+    PaneSheet (const SkinDescriptor& skin, int width, int height) : title (skin.displayName)
+    {
+        lookAndFeel.scheme = resolveSkinColourScheme (skin);
+        applySchemeToBrowserPalette (lookAndFeel.scheme);
+        lookAndFeel.applyPaletteColours();
+        setLookAndFeel (&lookAndFeel);
+        setSize (width, height);
+    }
+
+    ~PaneSheet() override { setLookAndFeel (nullptr); }
+
+    void addCaption (const juce::String& text, int x, int y) { captions.push_back ({ text, { x, y } }); }
+
+    void paint (juce::Graphics& g) override
+    {
+        const auto& p = getBrowserPalette();
+        g.fillAll (p.panel.withAlpha (1.0f));
+        g.setColour (p.textMuted);
+        g.setFont (makeBrowserFont (11.0f, true, 0.12f));
+
+        for (const auto& [text, at] : captions)
+            g.drawText (text, at.x, at.y, 600, 14, juce::Justification::centredLeft);
+    }
+
+    BrowserLookAndFeel lookAndFeel;
+    juce::String title;
+
+private:
+    std::vector<std::pair<juce::String, juce::Point<int>>> captions;
+};
 } // namespace
+
+juce::Image paintBrowserTopBarSheet (const SkinDescriptor& skin, float scale)
+{
+    using Mode = BrowserTopBar::Mode;
+    struct Row
+    {
+        Mode mode;
+        const char* scope;
+        int width;
+        bool compact;
+        const char* caption;
+    };
+    const Row rows[] {
+        { Mode::presets, "", 1158, false, "PRESETS  1158 PX" },
+        { Mode::presets, "", 560, false, "PRESETS  560 PX, WRAPPED" },
+        { Mode::store, "", 1158, false, "STORE" },
+        { Mode::community, "", 1158, false, "COMMUNITY" },
+        { Mode::expansion, "Neon Drift", 1158, false, "EXPANSION" },
+        { Mode::presets, "", 1158, true, "PRESETS  COMPACT" },
+        { Mode::community, "", 560, true, "COMMUNITY  560 PX, COMPACT" },
+    };
+
+    PaneSheet sheet (skin, 1190, 10);
+    juce::OwnedArray<BrowserTopBar> bars;
+    auto y = 8;
+
+    for (const auto& row : rows)
+    {
+        auto* bar = bars.add (new BrowserTopBar());
+        bar->setCompact (row.compact);
+        bar->setMode (row.mode, row.scope);
+        applyBrowserColours (*bar);
+        bar->applyPalette();
+
+        for (int i = 0; i < bar->chips.size(); ++i)
+            if (i % 4 == 1)
+                bar->chips[i]->setToggleState (true, juce::dontSendNotification);
+
+        if (bar->chips.size() > 2)
+            bar->chips[2]->setState (juce::Button::buttonOver);
+
+        if (row.mode == Mode::presets && ! row.compact && row.width > 600)
+            bar->searchField.setText ("warm pad", false);
+
+        sheet.addCaption (row.caption, 16, y);
+        y += 16;
+        bar->setBounds (16, y, row.width, bar->getPreferredHeight (row.width));
+        sheet.addAndMakeVisible (bar);
+        y += bar->getHeight() + 10;
+    }
+
+    sheet.setSize (sheet.getWidth(), y);
+    return sheet.createComponentSnapshot (sheet.getLocalBounds(), true, scale);
+}
+
+juce::Image paintSourceRailSheet (const SkinDescriptor& skin, float scale)
+{
+    PaneSheet sheet (skin, 3 * 236 + 16, 640);
+    juce::OwnedArray<SourceTreePane> rails;
+    const std::pair<bool, bool> variants[] { { false, true }, { true, true }, { false, false } }; // compact, packs
+
+    for (int i = 0; i < 3; ++i)
+    {
+        const auto [compact, packs] = variants[i];
+        auto* rail = rails.add (new SourceTreePane());
+        rail->setCompact (compact);
+
+        if (packs)
+        {
+            rail->setPackSources ({ "Analog Dreams", "Psy Toolkit Vol. 2 (Deluxe Edition)" });
+            rail->setExpansionSource ("neon.drift", "Neon Drift");
+            rail->selectSource (PresetSourceType::Pack, "Analog Dreams");
+            rail->getButtons()[3]->setState (juce::Button::buttonOver);
+        }
+
+        applyBrowserColours (*rail);
+        sheet.addCaption (compact ? "COMPACT" : (packs ? "PACKS AND EXPANSION" : "LIBRARY AND ONLINE"), 16 + i * 236, 8);
+        rail->setBounds (16 + i * 236, 26, 220, compact ? 440 : 600);
+        sheet.addAndMakeVisible (rail);
+    }
+
+    return sheet.createComponentSnapshot (sheet.getLocalBounds(), true, scale);
+}
 
 juce::Image paintBrowserStyleSheet (const SkinDescriptor& skin, float scale)
 {

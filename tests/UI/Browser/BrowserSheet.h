@@ -13,4 +13,14 @@ namespace orvane::test
 */
 juce::Image paintBrowserStyleSheet (const SkinDescriptor& skin, float scale);
 
+/** The top bar in its four modes at a wide and a narrow width (chips wrapped, some chips on,
+    one hovered, text in the search field), normal and compact, at the scale.
+*/
+juce::Image paintBrowserTopBarSheet (const SkinDescriptor& skin, float scale);
+
+/** The source rail with two packs and an expansion (a pack on, an entry hovered), normal and
+    compact, and the plain rail with its two sections, at the scale.
+*/
+juce::Image paintSourceRailSheet (const SkinDescriptor& skin, float scale);
+
 } // namespace orvane::test

@@ -1110,6 +1110,8 @@ int main (int argc, char** argv)
                 { "-sample-grain-field", orvane::test::paintGrainFieldSheet (skin, scale) },
                 { "-sample-grain-deck", orvane::test::paintGrainControlDeckSheet (sampleShell, skin, scale) },
                 { "-browser-style", orvane::test::paintBrowserStyleSheet (skin, scale) },
+                { "-browser-top-bar", orvane::test::paintBrowserTopBarSheet (skin, scale) },
+                { "-browser-source-rail", orvane::test::paintSourceRailSheet (skin, scale) },
             };
 
             for (const auto& [name, image] : sheets)
