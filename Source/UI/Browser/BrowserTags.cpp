@@ -90,6 +90,40 @@ juce::String formatByteSize (juce::int64 bytes)
     return juce::String ((double) bytes / (double) mega, 1) + " MB";
 }
 
+juce::Colour getRoleAccentColour (const juce::String& role)
+{
+    static const std::pair<const char*, juce::uint32> accents[] {
+        { "bass", 0xff3a9cf5 },
+        { "lead", 0xffb466f2 },
+        { "pad", 0xff6f86f5 },
+        { "pluck", 0xff35d0b0 },
+        { "keys", 0xff4fa6f7 },
+        { "fx", 0xffe0a640 },
+        { "arp", 0xff3fc6f2 },
+        { "drone", 0xff8a74f0 },
+        { "riser", 0xffe0a640 },
+        { "texture", 0xff6f86f5 },
+        { "stab", 0xffd8608a },
+    };
+
+    const auto word = role.toLowerCase();
+
+    for (const auto& [name, argb] : accents)
+        if (word == name)
+            return juce::Colour (argb);
+
+    return juce::Colour (0x00000000);
+}
+
+juce::String firstNonEmptyTypeTag (const PresetInfo& preset)
+{
+    for (const auto& tag : preset.tags.type)
+        if (tag.isNotEmpty())
+            return tag;
+
+    return {};
+}
+
 //==============================================================================
 juce::StringArray& getTagList (TagSet& tags, TagListKind kind)
 {

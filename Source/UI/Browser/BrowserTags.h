@@ -28,6 +28,14 @@ juce::String joinNonEmptyStrings (const juce::StringArray& entries, const juce::
 /** "512 bytes", "1.5 KB", "1.0 MB"; empty for 0 or less. */
 juce::String formatByteSize (juce::int64 bytes);
 
+/** The accent of a role word ("bass", "lead", .. compared lower-cased); transparent for any
+    other word.
+*/
+juce::Colour getRoleAccentColour (const juce::String& role);
+
+/** The first non-empty entry of the record's type tags, or empty. */
+juce::String firstNonEmptyTypeTag (const PresetInfo& preset);
+
 //==============================================================================
 /** Which of a record's lists a tag editor menu edits. */
 enum class TagListKind

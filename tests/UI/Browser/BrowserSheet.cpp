@@ -5,6 +5,7 @@
 #include "UI/Browser/BrowserPalette.h"
 #include "UI/Browser/BrowserTags.h"
 #include "UI/Browser/BrowserTopBar.h"
+#include "UI/Browser/PresetListPane.h"
 #include "UI/Browser/SourceTreePane.h"
 
 namespace orvane::test
@@ -321,6 +322,98 @@ juce::Image paintSourceRailSheet (const SkinDescriptor& skin, float scale)
         sheet.addAndMakeVisible (rail);
     }
 
+    return sheet.createComponentSnapshot (sheet.getLocalBounds(), true, scale);
+}
+
+namespace
+{
+std::vector<PresetInfo> makeSheetPresets()
+{
+    struct Row
+    {
+        const char* name;
+        const char* author;
+        const char* type;
+        int month;
+        bool favourite;
+        int state;
+    };
+    const Row rows[] {
+        { "Glass Choir", "Orvane Sound", "Pad", 0, true, 1 },
+        { "Neuro Reese Deluxe With A Long Name", "Night Lab", "Bass", 3, false, 1 },
+        { "Tape Pluck", "Orvane Sound", "pluck", 7, false, 1 },
+        { "Broken Lead", "Someone", "Lead", 9, false, 3 },
+        { "Riser 8 Bars", "", "riser", 11, true, 1 },
+        { "Velvet Keys", "M. K.", "keys", 2, false, 1 },
+        { "Unknown Texture", "Field", "", 5, false, 2 },
+    };
+
+    std::vector<PresetInfo> presets;
+
+    for (const auto& r : rows)
+    {
+        PresetInfo p;
+        p.name = r.name;
+        p.author = r.author;
+        p.file = juce::File ("/sheet").getChildFile (juce::String (r.name) + ".orvpreset");
+
+        if (juce::String (r.type).isNotEmpty())
+            p.tags.type.add (r.type);
+
+        p.favorite = r.favourite;
+        p.validationStatus = (PresetValidationStatus) r.state;
+        p.modifiedUtc = juce::Time (2024, r.month, 15, 12, 0, 0, 0, false).toMilliseconds();
+        presets.push_back (p);
+    }
+
+    return presets;
+}
+} // namespace
+
+juce::Image paintPresetListSheet (const SkinDescriptor& skin, float scale)
+{
+    PaneSheet sheet (skin, 2 * 916 + 16, 10);
+    juce::OwnedArray<PresetListPane> panes;
+
+    const auto add = [&] (const juce::String& caption, int x, int y, int width, int height, std::vector<PresetInfo> rows,
+                          bool compact, int selected) {
+        auto* pane = panes.add (new PresetListPane());
+        pane->setCompact (compact);
+        pane->setPresets (std::move (rows));
+        pane->setEmptyText ("No presets match the search. Clear the filters to see the whole library.");
+        applyBrowserColours (*pane);
+        pane->setBounds (x, y + 16, width, height);
+        sheet.addCaption (caption, x, y);
+        sheet.addAndMakeVisible (pane);
+
+        if (selected >= 0)
+            pane->getListBox().selectRow (selected);
+
+        return y + 16 + height + 12;
+    };
+
+    auto grouped = makeSheetPresets();
+
+    for (int i = 0; i < 3; ++i)
+    {
+        grouped[(size_t) i].purchasedPackRef = "neon.drift";
+        grouped[(size_t) i].packId = "Neon Drift";
+    }
+
+    for (size_t i = 3; i < grouped.size(); ++i)
+        grouped[i].source = PresetSourceType::Installed;
+
+    auto left = 8;
+    for (const auto width : { 420, 500, 590, 680 })
+        left = add ("WIDTH " + juce::String (width), 16, left, width, 220, makeSheetPresets(), false, 1);
+
+    auto right = 8;
+    right = add ("WIDTH 900, SELECTED", 932, right, 900, 330, makeSheetPresets(), false, 3);
+    right = add ("GROUPED: PURCHASED PACK AND COMMUNITY", 932, right, 900, 330, grouped, false, 4);
+    right = add ("COMPACT", 932, right, 680, 200, makeSheetPresets(), true, 0);
+    right = add ("EMPTY", 932, right, 680, 140, {}, false, -1);
+
+    sheet.setSize (sheet.getWidth(), juce::jmax (left, right));
     return sheet.createComponentSnapshot (sheet.getLocalBounds(), true, scale);
 }
 

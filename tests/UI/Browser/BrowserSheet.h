@@ -23,4 +23,9 @@ juce::Image paintBrowserTopBarSheet (const SkinDescriptor& skin, float scale);
 */
 juce::Image paintSourceRailSheet (const SkinDescriptor& skin, float scale);
 
+/** The preset list at widths 420, 500, 590, 680 and 900 with a selected row, grouped
+    purchased and installed rows, compact, and empty with its text, at the scale.
+*/
+juce::Image paintPresetListSheet (const SkinDescriptor& skin, float scale);
+
 } // namespace orvane::test

@@ -1112,6 +1112,7 @@ int main (int argc, char** argv)
                 { "-browser-style", orvane::test::paintBrowserStyleSheet (skin, scale) },
                 { "-browser-top-bar", orvane::test::paintBrowserTopBarSheet (skin, scale) },
                 { "-browser-source-rail", orvane::test::paintSourceRailSheet (skin, scale) },
+                { "-browser-preset-list", orvane::test::paintPresetListSheet (skin, scale) },
             };
 
             for (const auto& [name, image] : sheets)
