@@ -42,7 +42,9 @@ BrowserPalette makeDefaultBrowserPalette()
 BrowserPalette makeBrowserPaletteFromScheme (const SkinColourScheme& scheme)
 {
     const SchemeBlock first { scheme.panel, scheme.controls };
-    const SchemeBlock second { scheme.forge.panel, scheme.forge.controls };
+    const auto forgePanel = getPanelBlock (scheme.forge);
+    const auto forgeControls = getControlBlock (scheme.forge);
+    const SchemeBlock second { forgePanel, forgeControls };
 
     const SchemeBlock* block = nullptr;
 

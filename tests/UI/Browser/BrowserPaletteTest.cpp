@@ -59,19 +59,23 @@ TEST (BrowserPalette, LightSkinDerivesFromItsBlockAndOverrideText)
     const auto& palette = applySchemeToBrowserPalette (scheme);
 
     EXPECT_TRUE (palette.isLight);
-    EXPECT_EQ (palette.accent, scheme.forge.controls.controlAccent);
-    EXPECT_EQ (palette.scrim, scheme.forge.panel.background.withAlpha ((juce::uint8) 0xc2));
+    EXPECT_EQ (palette.accent, getControlBlock (scheme.forge).controlAccent);
+    EXPECT_EQ (palette.scrim, getPanelBlock (scheme.forge).background.withAlpha ((juce::uint8) 0xc2));
     EXPECT_EQ (palette.text, scheme.dropdown.text);
 
     // A transparent override keeps the block's own text colour.
     scheme.dropdown.text = juce::Colours::transparentBlack;
-    EXPECT_EQ (makeBrowserPaletteFromScheme (scheme).text, scheme.forge.controls.controlText);
+    EXPECT_EQ (makeBrowserPaletteFromScheme (scheme).text, getControlBlock (scheme.forge).controlText);
 
     // The second block is taken before a light first block.
     scheme.controls.controlAccent = juce::Colour (0xff102030);
-    scheme.forge.controls.controlAccent = juce::Colour (0xff405060);
+    auto forgeControls = getControlBlock (scheme.forge);
+    forgeControls.controlAccent = juce::Colour (0xff405060);
+    setControlBlock (scheme.forge, forgeControls);
     EXPECT_EQ (makeBrowserPaletteFromScheme (scheme).accent.getARGB(), 0xff405060u);
-    scheme.forge.panel.lightMode = 0;
+    auto forgePanel = getPanelBlock (scheme.forge);
+    forgePanel.lightMode = 0;
+    setPanelBlock (scheme.forge, forgePanel);
     EXPECT_EQ (makeBrowserPaletteFromScheme (scheme).accent.getARGB(), 0xff102030u);
 }
 
