@@ -1,5 +1,6 @@
 #include "UI/Foundation/CustomLookAndFeel.h"
 #include "UI/Foundation/SkinCatalogue.h"
+#include "UI/Oscillator/SampleHexWaveformComponent.h"
 #include "UI/Sample/GrainFieldView.h"
 #include "UI/Sample/SampleAdvancedDock.h"
 #include "UI/Sample/SampleEditorBay.h"
@@ -11,6 +12,7 @@
 #include "Wavetables/SampleAsset.h"
 #include "BenchEditorContext.h"
 #include "Support/KnobContextHost.h"
+#include "UI/Foundation/MouseEvents.h"
 #include "UI/Foundation/RepaintCounter.h"
 
 #include <benchmark/benchmark.h>
@@ -434,3 +436,61 @@ static void BM_SampleEditorPageTick (benchmark::State& state)
 BENCHMARK (BM_SampleEditorPageTick)
     ->ArgsProduct ({ { 0, 1 }, { 1, 2 }, { 0, 1 } })
     ->Unit (benchmark::kMicrosecond);
+
+// One paint of an oscillator's sample display at 400 x 230 with a loaded stereo sample in LOOP
+// mode and START being dragged (body, honeycomb, waveform, markers, readout and buttons).
+static void BM_SampleDisplayPaint (benchmark::State& state)
+{
+    BenchEditorContext context;
+    SampleHexWaveformComponent display (1);
+    display.setBounds (0, 0, 400, 230);
+    context.host.setSize (400, 230);
+    context.host.addAndMakeVisible (display);
+
+    SampleHexWaveformComponent::SampleInfo info;
+    info.state = 2;
+    info.playbackMode = 2;
+    info.start = 0.1f;
+    info.end = 0.9f;
+    info.loopStart = 0.3f;
+    info.loopEnd = 0.7f;
+    info.lengthSamples = 441000;
+    info.sampleRate = 44100.0;
+    display.setSampleInfo (info);
+    display.setSampleAsset (makeTenSecondStereoSample(), 1);
+
+    const auto a = display.getWaveformArea();
+    const juce::Point<float> from (a.getX() + 0.1f * a.getWidth(), a.getCentreY());
+    display.mouseDown (orvane::test::mouseEvent (display, from, orvane::test::leftButton, from));
+    display.mouseDrag (orvane::test::mouseEvent (display, from.translated (30.0f, 0.0f), orvane::test::leftButton, from));
+
+    juce::Image frame (juce::Image::ARGB, 400, 230, true, juce::SoftwareImageType());
+
+    for (auto _ : state)
+    {
+        juce::Graphics g (frame);
+        context.host.paintEntireComponent (g, false);
+        benchmark::ClobberMemory();
+    }
+
+    context.host.removeChildComponent (&display);
+}
+BENCHMARK (BM_SampleDisplayPaint)->Unit (benchmark::kMicrosecond);
+
+// The message thread's share of a new 300 s stereo sample on the display: the overview is
+// read on a worker, so the call only starts it (the previous worker is told to stop).
+static void BM_SampleDisplayLongSampleMessageThread (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    SampleHexWaveformComponent display (1);
+    display.setSize (400, 230);
+    const auto sample = makeLongStereoSample();
+    juce::int64 revision = 0;
+
+    for (auto _ : state)
+    {
+        display.setSampleAsset (sample, ++revision);
+        benchmark::DoNotOptimize (display.isOverviewPending());
+    }
+}
+BENCHMARK (BM_SampleDisplayLongSampleMessageThread)->Unit (benchmark::kMicrosecond)->Iterations (50);

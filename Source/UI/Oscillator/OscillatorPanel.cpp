@@ -315,8 +315,10 @@ OscillatorPanel::OscillatorPanel (ModulatableKnobContext& context, juce::AudioPr
     sampleSlotDropdown.setTextWhenNothingSelected ("Load...");
     sampleSlotDropdown.setTooltip ("Load or manage sample slot");
 
-    // The sample display's requests and its grain view's drags reach the panel's operations.
-    // Its double click does nothing: the panel's own opens the sample editor, once.
+    // The sample display's requests and its grain view's drags (which the display passes on)
+    // reach the panel's operations.
+    // Its right-click and double click do nothing here: the panel listens to its views and opens
+    // the sample menu or the sample editor itself, once.
     {
         using Kind = SampleHexWaveformComponent::MarkerKind;
         const auto safely = [safe = juce::Component::SafePointer<OscillatorPanel> (this)] (auto operation) {
@@ -329,7 +331,7 @@ OscillatorPanel::OscillatorPanel (ModulatableKnobContext& context, juce::AudioPr
         display.onSampleFileDropped = safely ([] (OscillatorPanel& p, const juce::File& file) { p.sampleFileChosen (file); });
         display.onUnsupportedFileDropped = safely ([] (OscillatorPanel& p, const juce::File& file) { p.handleRejectedSampleFile (file); });
         display.onLoadRequested = safely ([] (OscillatorPanel& p) { p.openSampleFileChooser(); });
-        display.onContextMenuRequested = safely ([] (OscillatorPanel& p) { p.showSampleBayMenu(); });
+        display.onContextMenuRequested = [] {};
         display.onDoubleClicked = [] {};
         display.onCyclePlaybackMode = safely ([] (OscillatorPanel& p) { p.cycleSampleMode(); });
         display.onToggleReverse = safely ([] (OscillatorPanel& p) { p.toggleSampleReverse(); });
@@ -343,12 +345,6 @@ OscillatorPanel::OscillatorPanel (ModulatableKnobContext& context, juce::AudioPr
         display.onMarkerDragStarted = safely ([] (OscillatorPanel& p, Kind kind) { p.beginMarkerDrag (kind); });
         display.onMarkerMoved = safely ([] (OscillatorPanel& p, Kind kind, float position) { p.markerDragged (kind, position); });
         display.onMarkerDragEnded = safely ([] (OscillatorPanel& p, Kind kind) { p.endMarkerDrag (kind); });
-
-        auto& grains = display.getGrainFieldView();
-        grains.onPositionDragStarted = display.onGrainPositionDragStarted;
-        grains.onPositionChanged = display.onGrainPositionChanged;
-        grains.onPositionDragEnded = display.onGrainPositionDragEnded;
-        grains.onClickedWithoutSample = display.onLoadRequested;
     }
 
     recipeCombo.setLookAndFeel (&wavetableMenuLookAndFeel);
@@ -731,14 +727,8 @@ void OscillatorPanel::updateEngineControls()
         }
     }
 
-    if (sampleDisplay != nullptr && sampleDisplay->grainFieldState != (grainField ? 1 : 0))
-    {
-        sampleDisplay->grainFieldState = grainField ? 1 : 0;
-        sampleDisplay->getGrainFieldView().setVisible (grainField);
-        sampleDisplay->rebuildOverview();
-        sampleDisplay->getGrainFieldView().setBounds (sampleDisplay->makeHexagonOutline().getBounds().getSmallestIntegerContainer());
-        sampleDisplay->repaint();
-    }
+    if (sampleDisplay != nullptr)
+        sampleDisplay->setEngineMode (grainField);
 
     if (sample)
         refreshSampleSlot();

@@ -224,14 +224,7 @@ void OscillatorPanel::refreshSampleSlot()
     info.sampleRate = state.sampleRate;
     info.revision = state.statusRevision;
 
-    if (sampleDisplay->shownSample != slot.sample || sampleDisplay->shownSampleRevision != state.statusRevision)
-    {
-        sampleDisplay->shownSample = slot.sample;
-        sampleDisplay->shownSampleRevision = state.statusRevision;
-        sampleDisplay->rebuildOverview();
-        sampleDisplay->repaint();
-    }
-
+    sampleDisplay->setSampleAsset (slot.sample, state.statusRevision);
     sampleDisplay->setSampleInfo (info);
 
     const auto label = sampleSlotLabel (state);
@@ -641,8 +634,7 @@ void OscillatorPanel::refreshGrainFieldView()
     const auto value = [this] (const char* suffix, float fallback) { return rawValue (grainParamId (suffix), fallback); };
     const int direction = juce::jlimit (0, 3, (int) value ("DIRECTION", 0.0f));
     const bool frozen = value ("FREEZE", 0.0f) > 0.5f;
-    sampleDisplay->grainDirection = direction;
-    sampleDisplay->grainFrozen = frozen;
+    sampleDisplay->setGrainDisplay (direction, frozen);
     view.setGrainState (value ("POSITION", 0.5f), value ("SPRAY", 0.08f), value ("SIZE_MS", 90.0f), value ("SCAN_RATE", 0.0f),
                         value ("COHERENCE", 0.72f), value ("ANCHOR", 0.0f), direction, frozen, granular);
     view.repaint();

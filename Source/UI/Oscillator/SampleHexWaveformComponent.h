@@ -6,23 +6,35 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace ORVANE::Sampling
 {
 struct SampleAsset;
 }
 
-/*  Stand-in for the oscillator's sample display until the sample editor's display lands: it
-    has the display's interface (the seventeen callbacks, the sample record and asset, the
-    grain fields, the outline and the palette) and an embedded grain field view, records what
-    it is given, and paints only its hexagon with the slot's name or status text, with the
-    sample editor's grain field view embedded. Message thread only.
+/*  The compact sample display inside an oscillator panel: a hexagon with the oscillator's
+    sample drawn as a waveform from its own overview (96 to 256 columns), the START, END, LOOP IN
+    and LOOP OUT markers the user drags (shaded outside the range, with a drag readout), four
+    small hexagonal buttons on its upper and lower edges (engine choice above; playback mode
+    and reverse, or grain direction and FREEZE below) confirmed by an 850 ms message bubble, a
+    drop zone that takes the first supported file, and in the granular engine the compact grain
+    field in the waveform's place.
+
+    The display owns no parameter and writes nothing: every gesture goes out through the
+    seventeen callbacks and the oscillator panel feeds the results back through the setters.
+    The overview of a long sample (over ten seconds) is built on a worker and published with
+    the sample's revision, so the panel never waits for it. Message thread only.
 */
 //==============================================================================
 class SampleHexWaveformComponent : public juce::Component
+    , public juce::FileDragAndDropTarget
+    , public juce::TooltipClient
+    , public juce::Timer
 {
 public:
     enum class MarkerKind
@@ -50,6 +62,15 @@ public:
 
         bool operator== (const SampleInfo&) const = default;
     };
+
+    /** One column of the overview: the smallest and largest left and right values, -1..1. */
+    struct OverviewColumn
+    {
+        float leftMin = 0.0f, leftMax = 0.0f, rightMin = 0.0f, rightMax = 0.0f;
+    };
+
+    /** Samples longer than this many seconds have their overview built on a worker. */
+    static constexpr double workerThresholdSeconds = 10.0;
 
     /** For oscillator 1 or 2 (clamped). */
     explicit SampleHexWaveformComponent (int oscillator);
@@ -80,9 +101,30 @@ public:
     void setSampleInfo (const SampleInfo& info);
     const SampleInfo& getSampleInfo() const noexcept { return info; }
 
-    /** Records that the overview was rebuilt for the shown sample and revision. */
+    /** The oscillator's sample and its slot revision; a new pair rebuilds the overview. */
+    void setSampleAsset (std::shared_ptr<const ORVANE::Sampling::SampleAsset> sample, std::int64_t revision);
+
+    /** The granular engine shows the grain field in the waveform's place. */
+    void setEngineMode (bool grain);
+    bool isGrainEngine() const noexcept { return engineMode == 1; }
+
+    /** The grain direction (0 forward, 1 reverse, 2 alternate, 3 random) and FREEZE. */
+    void setGrainDisplay (int direction, bool frozen);
+    int getGrainDirection() const noexcept { return grainDirection; }
+    bool isGrainFrozen() const noexcept { return grainFrozen; }
+
+    /** Builds the overview for the sample and revision unless it was built for them: at once
+        for a short sample, on a worker for a long one (published when its revision still holds).
+    */
     void rebuildOverview();
-    int getOverviewBuilds() const noexcept { return overviewBuilds; }
+    const std::vector<OverviewColumn>& getOverview() const noexcept { return overview; }
+    bool isOverviewPending() const noexcept { return overviewPending; }
+
+    /** The columns of a sample for a display width, scaled by the sample's peak level; stops
+        with an empty result once cancelled is set.
+    */
+    static std::vector<OverviewColumn> computeOverview (const ORVANE::Sampling::SampleAsset& sample, int width,
+                                                        const std::atomic<bool>* cancelled = nullptr);
 
     void setPalette (const SampleDisplayPalette& newPalette);
     const SampleDisplayPalette& getPalette() const noexcept { return palette; }
@@ -90,8 +132,9 @@ public:
     GrainFieldView& getGrainFieldView() noexcept { return grainView; }
     int getOscillator() const noexcept { return oscillator; }
 
-    /** The hexagon the grain field and the body sit in: corners at 30 + 60 n degrees, radius
-        0.41 x the smaller side, centred.
+    //==============================================================================
+    /** The hexagon the body sits in: corners at 30 + 60 n degrees, radius 0.41 x the smaller
+        side, centred (pointed at the left and right).
     */
     juce::Path makeHexagonOutline() const;
 
@@ -100,26 +143,107 @@ public:
     */
     static juce::Path makeChamferedRectPath (juce::Rectangle<float> area, float cut);
 
-    // Written directly by the oscillator panel.
-    std::shared_ptr<const ORVANE::Sampling::SampleAsset> shownSample;
-    std::int64_t shownSampleRevision = 0;
-    int grainFieldState = 0;
-    int grainDirection = 0; // 0 forward, 1 reverse, 2 alternate, 3 random
-    bool grainFrozen = false;
+    /** The waveform's area inside the hexagon; the grain field takes it too. */
+    juce::Rectangle<float> getWaveformArea() const;
 
+    enum class Button
+    {
+        none = -1,
+        upperLeft,
+        upperRight,
+        lowerLeft,
+        lowerRight
+    };
+
+    juce::Rectangle<int> getButtonArea (Button button) const;
+    Button buttonAt (juce::Point<float> point) const;
+
+    /** The smallest distance between START and END (and each loop marker and its neighbour). */
+    float markerGap() const noexcept;
+    float markerValue (MarkerKind kind) const noexcept;
+    float constrainMarkerValue (MarkerKind kind, float value) const noexcept;
+    MarkerKind markerAt (juce::Point<float> point) const;
+
+    MarkerKind getHoverMarker() const noexcept { return hoverMarker; }
+    MarkerKind getActiveMarker() const noexcept { return activeMarker; }
+    bool isDragging() const noexcept { return dragging; }
+    float getDragValue() const noexcept { return dragValue; }
+
+    /** The button message being shown, or empty. */
+    juce::String getFlashText() const { return flashActive ? flashText : juce::String(); }
+    juce::Rectangle<float> getFlashBubbleArea() const;
+    bool isFileDragOver() const noexcept { return fileDragOver; }
+    bool isFileDragAcceptable() const noexcept { return fileDragAcceptable; }
+
+    /** The clock of the message's end in milliseconds; replaced by tests. */
+    std::function<juce::uint32()> clockMilliseconds;
+
+    //==============================================================================
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseDoubleClick (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics&) override;
+    void resized() override;
+
+    bool isInterestedInFileDrag (const juce::StringArray& files) override;
+    void fileDragEnter (const juce::StringArray& files, int x, int y) override;
+    void fileDragExit (const juce::StringArray& files) override;
+    void filesDropped (const juce::StringArray& files, int x, int y) override;
+
+    juce::String getTooltip() override;
+    juce::String getTooltipAt (juce::Point<float> point) const;
+
+    void timerCallback() override;
 
 private:
-    /** The name for a loaded sample, else the slot's status in capitals. */
-    juce::String getShownText() const;
+    bool hasUsableSample() const noexcept;
+    bool showsWaveform() const noexcept;
+    void showFlash (const juce::String& text, Button button, juce::Colour colour);
+    void updateHover (juce::Point<float> point);
+    juce::uint32 now() const;
+
+    // Painting
+    void paintWaveform (juce::Graphics&, juce::Rectangle<float> area);
+    void paintMarkers (juce::Graphics&, juce::Rectangle<float> area);
+    void paintDropZone (juce::Graphics&, juce::Rectangle<float> area);
+    void paintButtons (juce::Graphics&);
+    void paintButtonRail (juce::Graphics&, juce::Rectangle<int> left, juce::Rectangle<int> right);
+    void paintHexButton (juce::Graphics&, juce::Rectangle<int> area, int glyph, juce::Colour accent, bool active);
 
     int oscillator;
     SampleInfo info;
     SampleDisplayPalette palette = makeSampleDisplayPalette();
     GrainFieldView grainView;
-    int overviewBuilds = 0;
+    int engineMode = 0;
+    int grainDirection = 0;
+    bool grainFrozen = false;
+
+    std::shared_ptr<const ORVANE::Sampling::SampleAsset> sample;
+    std::int64_t sampleRevision = 0;
     std::shared_ptr<const ORVANE::Sampling::SampleAsset> builtSample;
     std::int64_t builtRevision = 0;
+    std::vector<OverviewColumn> overview;
+    bool overviewPending = false;
+    std::shared_ptr<std::atomic<bool>> workerCancelled;
+
+    bool fileDragOver = false, fileDragAcceptable = false;
+    MarkerKind hoverMarker = MarkerKind::none, activeMarker = MarkerKind::none;
+    bool dragging = false;
+    float dragValue = 0.0f;
+    juce::String tooltipText { "Drop WAV, AIFF, or FLAC sample" };
+    juce::String flashText;
+    juce::Rectangle<int> flashArea;
+    juce::Colour flashColour;
+    juce::uint32 flashEnd = 0;
+    bool flashActive = false;
+
+    // The honeycomb's stroked outlines for the size they were made for (paths, not pictures).
+    juce::Rectangle<int> honeycombSize;
+    juce::Path honeycombEdges, honeycombSheen;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SampleHexWaveformComponent)
 };

@@ -536,6 +536,11 @@ void SampleEditorBay::parentHierarchyChanged()
     ensureKnobs();
 }
 
+void SampleEditorBay::lookAndFeelChanged()
+{
+    applyChromeColours();
+}
+
 void SampleEditorBay::cancelActiveGesture()
 {
     if (grainPositionGesture == 1)

@@ -1075,6 +1075,16 @@ int main (int argc, char** argv)
 
         ++written;
 
+        const auto sampleDisplays = folder.getChildFile (skin.id.replaceCharacter ('.', '-') + "-sample-displays.png");
+
+        if (! writePng (orvane::test::paintSampleDisplaySheet (skin), sampleDisplays))
+        {
+            std::cerr << "cannot write " << sampleDisplays.getFullPathName() << "\n";
+            return 1;
+        }
+
+        ++written;
+
         // The sample editor's chrome (its buttons in every state, wells and pills) and its
         // waveform views, at scales 1 and 2.
         std::unique_ptr<juce::AudioProcessorEditor> sampleEditor (processor.createEditor());

@@ -119,7 +119,7 @@ TEST_F (SampleFixture, TheSlotShowsEachStateInItsLabelTooltipStatusAndItems)
     EXPECT_EQ (describe (panel.sampleSlotDropdown)[11], "4 Show in File Manager");
     EXPECT_EQ (panel.sampleDisplay->getSampleInfo().state, 2);
     EXPECT_EQ (panel.sampleDisplay->getSampleInfo().lengthSamples, 96000);
-    EXPECT_NE (panel.sampleDisplay->shownSample, nullptr) << "the display holds the voices' sample";
+    EXPECT_FALSE (panel.sampleDisplay->getOverview().empty()) << "the display draws the voices' sample";
 
     // The pop-up menu: the conversions in their sub-menu.
     panel.showSampleBayMenu();
@@ -534,8 +534,8 @@ TEST_F (SampleFixture, APanelWatchesItsGrainsOnlyWhileItShowsTheGrainField)
     setPlain (processor, "OSC2_GRAIN_DIRECTION", 3.0f);
     setPlain (processor, "OSC2_GRAIN_FREEZE", 1.0f);
     panel.refreshGrainFieldView();
-    EXPECT_EQ (panel.sampleDisplay->grainDirection, 3);
-    EXPECT_TRUE (panel.sampleDisplay->grainFrozen);
+    EXPECT_EQ (panel.sampleDisplay->getGrainDirection(), 3);
+    EXPECT_TRUE (panel.sampleDisplay->isGrainFrozen());
 
     shown = false;
     panel.timerCallback();

@@ -1,5 +1,6 @@
 #include "OscillatorSheet.h"
 
+#include "UI/Foundation/ChromePainters.h"
 #include "UI/Foundation/CustomLookAndFeel.h"
 #include "UI/Foundation/EmbeddedFonts.h"
 #include "UI/Foundation/MouseEvents.h"
@@ -10,6 +11,7 @@
 #include "UI/Oscillator/UnisonModeStrip.h"
 #include "UI/Oscillator/UnisonModeStripLookAndFeel.h"
 #include "UI/Oscillator/XY_PadComponent.h"
+#include "Wavetables/SampleAsset.h"
 
 #include <cmath>
 
@@ -150,7 +152,7 @@ public:
         caption (g, flower, "Wavetable flower");
         caption (g, *badges.getFirst(), "VA badges: saw, square, sine, triangle, none");
         caption (g, trace, "Forge trace");
-        caption (g, sampleDisplay, "Sample display (stand-in)");
+        caption (g, sampleDisplay, "Sample display, missing");
     }
 
 private:
@@ -179,6 +181,98 @@ juce::Image paintOscillatorPanelsSheet (const SkinDescriptor& skin)
     juce::Image image (juce::Image::ARGB, sheetWidth, sheetHeight, true, juce::SoftwareImageType());
     juce::Graphics g (image);
     sheet.paintEntireComponent (g, false);
+    return image;
+}
+
+juce::Image paintSampleDisplaySheet (const SkinDescriptor& skin)
+{
+    // Each oscillator's display at 400 x 230: empty (the drop zone), loaded with a marker being
+    // dragged, reversed, in LOOP mode with the button message, and in the granular engine.
+    constexpr int w = 400, h = 230, gap = 12, top = 36, rowHeight = h + captionHeight + gap;
+    const char* views[] { "empty", "loaded, START dragged", "reversed", "loop, message", "granular, frozen" };
+    const auto scheme = resolveSkinColourScheme (skin);
+    applyChromeBlock (scheme);
+
+    auto sample = std::make_shared<ORVANE::Sampling::SampleAsset>();
+    constexpr int length = 96000;
+    sample->buffer.setSize (2, length);
+    sample->numChannels = 2;
+    sample->lengthSamples = length;
+    sample->sampleRate = 48000.0;
+    sample->peak = 0.8f;
+
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < length; ++i)
+            sample->buffer.setSample (c, i, 0.8f * std::exp (-3.0f * (float) i / (float) length) * std::sin ((float) i * (c == 0 ? 0.02f : 0.027f)));
+
+    juce::Image image (juce::Image::ARGB, margin * 2 + 5 * (w + gap), top + 2 * rowHeight, true, juce::SoftwareImageType());
+    juce::Graphics g (image);
+    g.fillAll (scheme.panel.background);
+    g.setColour (scheme.panel.textPrimary);
+    g.setFont (EmbeddedFonts::makeFont (EmbeddedFonts::rajdhani, 16.0f, juce::Font::bold));
+    g.drawText (skin.displayName + " - oscillator sample displays", margin, 8, image.getWidth() - 2 * margin, 22, juce::Justification::centredLeft);
+
+    for (int oscillator = 1; oscillator <= 2; ++oscillator)
+        for (int view = 0; view < 5; ++view)
+        {
+            CustomLookAndFeel lookAndFeel;
+            lookAndFeel.applySkin (skin);
+            juce::Component host;
+            host.setLookAndFeel (&lookAndFeel);
+            host.setSize (w, h);
+            SampleHexWaveformComponent display (oscillator);
+            host.addAndMakeVisible (display);
+            display.setBounds (host.getLocalBounds());
+            applySampleDisplaySkin (display, scheme);
+
+            SampleHexWaveformComponent::SampleInfo info;
+            info.state = view == 0 ? 0 : 2;
+            info.displayName = oscillator == 1 ? "Glass Pad" : "Vox Chop";
+            info.reverse = view == 2;
+            info.playbackMode = view == 3 ? 2 : 1;
+            info.start = 0.08f;
+            info.end = 0.86f;
+            info.loopStart = 0.3f;
+            info.loopEnd = 0.62f;
+            info.lengthSamples = length;
+            info.sampleRate = 48000.0;
+            display.setSampleInfo (info);
+
+            if (view > 0)
+                display.setSampleAsset (sample, 1);
+
+            const auto a = display.getWaveformArea();
+
+            if (view == 1)
+            {
+                const juce::Point<float> from (a.getX() + 0.08f * a.getWidth(), a.getCentreY()), to (a.getX() + 0.2f * a.getWidth(), a.getCentreY());
+                display.mouseDown (mouseEvent (display, from, leftButton, from));
+                display.mouseDrag (mouseEvent (display, to, leftButton, from));
+            }
+
+            if (view == 3)
+            {
+                const auto b = display.getButtonArea (SampleHexWaveformComponent::Button::lowerLeft).toFloat().getCentre();
+                display.mouseDown (mouseEvent (display, b, leftButton, b));
+            }
+
+            if (view == 4)
+            {
+                display.setEngineMode (true);
+                display.setGrainDisplay (0, true);
+                auto& grains = display.getGrainFieldView();
+                grains.setSample (sample, 1);
+                grains.setGrainState (0.4f, 0.12f, 90.0f, 0.0f, 0.72f, 0.0f, 0, true, true);
+            }
+
+            const auto x = margin + view * (w + gap), y = top + (oscillator - 1) * rowHeight;
+            g.drawImageAt (host.createComponentSnapshot (host.getLocalBounds(), true, 1.0f), x, y);
+            g.setColour (scheme.panel.textSecondary);
+            g.setFont (EmbeddedFonts::makeFont (EmbeddedFonts::rajdhani, 13.0f));
+            g.drawText ("OSC " + juce::String (oscillator) + ": " + views[view], x, y + h + 2, w, captionHeight, juce::Justification::centredLeft);
+            host.setLookAndFeel (nullptr);
+        }
+
     return image;
 }
 

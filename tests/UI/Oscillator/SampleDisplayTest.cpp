@@ -3,9 +3,16 @@
 
 #include "OscillatorTestSupport.h"
 #include "UI/Foundation/ChromePainters.h"
+#include "UI/Foundation/MouseEvents.h"
+#include "UI/Foundation/RenderProbe.h"
 #include "UI/Foundation/RepaintCounter.h"
+#include "Support/MessagePump.h"
+#include "Wavetables/SampleAsset.h"
+#include "Wavetables/WavFixtures.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace
 {
@@ -148,10 +155,6 @@ TEST (SampleDisplay, TheRecordIsClampedAndAChangeOfWhatIsDrawnRepaints)
     display.setSampleInfo (info);
     EXPECT_EQ (repaints.take(), 1);
 
-    display.shownSampleRevision = 3;
-    display.rebuildOverview();
-    EXPECT_EQ (display.getOverviewBuilds(), 1);
-
     // The outline the panel places the grain field on: radius 0.41 x 200 about the centre.
     const auto outline = display.makeHexagonOutline().getBounds();
     EXPECT_NEAR (outline.getRight() - 100.0f, 82.0f, 1.0e-3f);
@@ -189,3 +192,323 @@ TEST (GrainFieldView, TheStateIsClampedToItsRanges)
     EXPECT_EQ (view.getSampleKey(), 12);
 }
 } // namespace
+
+//==============================================================================
+// The display's behaviour: overview, markers, buttons, drops, painting.
+
+namespace
+{
+std::shared_ptr<ORVANE::Sampling::SampleAsset> makeDisplaySample (int channels, int length, double rate, float level = 0.5f)
+{
+    auto s = std::make_shared<ORVANE::Sampling::SampleAsset>();
+    s->buffer.setSize (channels, length);
+    s->numChannels = channels;
+    s->lengthSamples = length;
+    s->sampleRate = rate;
+    s->peak = level;
+
+    for (int i = 0; i < length; ++i)
+        s->buffer.setSample (0, i, level * std::sin ((float) i * 0.05f));
+
+    return s;
+}
+
+struct DisplayFixture : ::testing::Test
+{
+    Display display { 1 };
+    juce::uint32 clock = 1000;
+    std::vector<juce::String> calls;
+
+    DisplayFixture()
+    {
+        display.setSize (400, 230);
+        display.setVisible (true);
+        display.clockMilliseconds = [this] { return clock; };
+
+        const auto note = [this] (const char* name) { return [this, name] { calls.push_back (name); }; };
+        display.onLoadRequested = note ("load");
+        display.onContextMenuRequested = note ("menu");
+        display.onCyclePlaybackMode = note ("mode");
+        display.onToggleReverse = note ("reverse");
+        display.onClassicEngineSelected = note ("classic");
+        display.onGrainEngineSelected = note ("grain");
+        display.onCycleGrainDirection = note ("direction");
+        display.onToggleFreeze = note ("freeze");
+        display.onMarkerDragStarted = [this] (Display::MarkerKind k) { calls.push_back ("start " + juce::String ((int) k)); };
+        display.onMarkerMoved = [this] (Display::MarkerKind k, float v) { calls.push_back ("move " + juce::String ((int) k) + " " + juce::String (v, 3)); };
+        display.onMarkerDragEnded = [this] (Display::MarkerKind k) { calls.push_back ("end " + juce::String ((int) k)); };
+    }
+
+    void loaded (std::int64_t length, int mode = 1, float start = 0.0f, float end = 1.0f, float loopStart = 0.0f, float loopEnd = 1.0f)
+    {
+        Display::SampleInfo info;
+        info.state = 2;
+        info.playbackMode = mode;
+        info.start = start;
+        info.end = end;
+        info.loopStart = loopStart;
+        info.loopEnd = loopEnd;
+        info.lengthSamples = length;
+        info.sampleRate = 48000.0;
+        display.setSampleInfo (info);
+    }
+
+    float xAt (float value) { return display.getWaveformArea().getX() + value * display.getWaveformArea().getWidth(); }
+    juce::Point<float> at (float value) { return { xAt (value), display.getWaveformArea().getCentreY() }; }
+
+    void press (juce::Point<float> p, juce::ModifierKeys mods = leftButton) { display.mouseDown (mouseEvent (display, p, mods, p)); }
+    void pressButton (Display::Button b, juce::ModifierKeys mods = leftButton) { press (display.getButtonArea (b).toFloat().getCentre(), mods); }
+};
+} // namespace
+
+TEST_F (DisplayFixture, TheOverviewHasTheDisplaysColumnsAndKeepsThemUntilANewRevision)
+{
+    const struct
+    {
+        int width, columns;
+    } widths[] { { 80, 96 }, { 400, 256 }, { 200, 200 } };
+
+    for (const auto& w : widths)
+    {
+        Display d (1);
+        d.setSize (w.width, 230);
+        d.setSampleAsset (makeDisplaySample (1, 48000, 48000.0), 1);
+        EXPECT_EQ ((int) d.getOverview().size(), w.columns) << w.width;
+
+        d.setSize (w.width + 300, 230);
+        EXPECT_EQ ((int) d.getOverview().size(), w.columns) << "a resize keeps the columns";
+        d.setSampleAsset (makeDisplaySample (1, 48000, 48000.0), 2);
+        EXPECT_EQ ((int) d.getOverview().size(), juce::jlimit (96, 256, w.width + 300)) << "a new revision takes the width";
+    }
+
+    // Scaled by the peak level; a short sample repeats its samples; a mono sample is both sides.
+    auto tiny = makeDisplaySample (1, 3, 48000.0, 0.5f);
+    tiny->buffer.setSample (0, 0, 0.5f);
+    tiny->buffer.setSample (0, 1, -0.25f);
+    tiny->buffer.setSample (0, 2, 0.0f);
+    const auto columns = Display::computeOverview (*tiny, 100);
+    ASSERT_EQ (columns.size(), 100u);
+    EXPECT_FLOAT_EQ (columns[0].leftMax, 1.0f);
+    EXPECT_FLOAT_EQ (columns[50].leftMin, -0.5f);
+    EXPECT_FLOAT_EQ (columns[50].rightMin, -0.5f);
+
+    // An unusable sample (length not the buffer's) gives no overview.
+    auto broken = makeDisplaySample (1, 100, 48000.0);
+    broken->lengthSamples = 200;
+    display.setSampleAsset (broken, 9);
+    EXPECT_TRUE (display.getOverview().empty());
+}
+
+TEST_F (DisplayFixture, ALongSampleIsReadOnAWorkerAndPublishedForItsRevision)
+{
+    auto longSample = makeDisplaySample (2, 48000 * 12, 48000.0);
+    display.setSampleAsset (longSample, 4);
+    EXPECT_TRUE (display.isOverviewPending());
+    EXPECT_TRUE (display.getOverview().empty()) << "the message thread does not read it";
+    ASSERT_TRUE (pumpMessagesUntil ([this] { return ! display.getOverview().empty(); }));
+    EXPECT_EQ (display.getOverview().size(), 256u);
+
+    // A result that arrives after a newer sample is dropped.
+    display.setSampleAsset (longSample, 5);
+    display.setSampleAsset (makeDisplaySample (1, 480, 48000.0), 6);
+    EXPECT_EQ (display.getOverview().size(), 256u);
+    pumpMessagesUntil ([] { return false; }, 300);
+    EXPECT_FALSE (display.isOverviewPending());
+    EXPECT_EQ (display.getOverview().size(), 256u);
+    EXPECT_LT (std::abs (display.getOverview()[0].leftMax), 0.01f) << "the short sample's columns stay";
+}
+
+TEST_F (DisplayFixture, MarkersKeepTheirGapAndAPressPicksTheMarkerMeant)
+{
+    const struct
+    {
+        std::int64_t length;
+        float gap;
+    } gaps[] { { 6400, 0.01f }, { 10, 0.05f }, { 0, 0.002f }, { 1000000, 0.002f } };
+
+    for (const auto& g : gaps)
+    {
+        loaded (g.length, 1, 0.2f, 0.6f);
+        EXPECT_FLOAT_EQ (display.markerGap(), g.gap) << g.length;
+    }
+
+    using K = Display::MarkerKind;
+    loaded (6400, 2, 0.2f, 0.6f, 0.3f, 0.5f);
+    EXPECT_FLOAT_EQ (display.constrainMarkerValue (K::start, 0.9f), 0.59f);
+    EXPECT_FLOAT_EQ (display.constrainMarkerValue (K::loopEnd, 0.9f), 0.6f);
+    EXPECT_FLOAT_EQ (display.constrainMarkerValue (K::loopStart, 0.1f), 0.2f);
+    EXPECT_FLOAT_EQ (display.constrainMarkerValue (K::end, std::nanf ("")), 0.21f);
+
+    // Hit order: START beats END at equal distance; the loop markers only in LOOP mode; a
+    // loop marker pressed within half a pixel wins.
+    EXPECT_EQ (display.markerAt (at (0.3f)), K::loopStart);
+    EXPECT_EQ (display.markerAt (at (0.3f).translated (3.0f, 0.0f)), K::loopStart);
+    loaded (6400, 1, 0.2f, 0.6f, 0.3f, 0.5f);
+    EXPECT_EQ (display.markerAt (at (0.3f)), K::none) << "no loop markers outside LOOP mode";
+
+    loaded (6400, 2, 0.5f, 0.5f, 0.0f, 1.0f);
+    EXPECT_EQ (display.markerAt (at (0.5f).translated (-0.3f, 0.0f)), K::start);
+    EXPECT_EQ (display.markerAt (at (0.5f).translated (0.3f, 0.0f)), K::end);
+
+    loaded (6400, 2, 0.2f, 0.6f, 0.4f, 0.6f);
+    EXPECT_EQ (display.markerAt (at (0.6f)), K::end) << "END outweighs LOOP OUT at the same line";
+    EXPECT_EQ (display.markerAt ({ xAt (0.2f), display.getWaveformArea().getBottom() + 20.0f }), K::none);
+}
+
+TEST_F (DisplayFixture, ADragReportsStartChangesAndEndInOrder)
+{
+    loaded (6400, 1, 0.2f, 0.6f);
+    const auto from = at (0.2f);
+    press (from);
+    display.mouseDrag (mouseEvent (display, at (0.4f), leftButton, from));
+    display.mouseDrag (mouseEvent (display, at (0.4f), leftButton, from)); // no change, no report
+    display.mouseDrag (mouseEvent (display, at (0.95f), leftButton, from));
+    EXPECT_FLOAT_EQ (display.markerValue (Display::MarkerKind::start), 0.59f) << "drawn at its drag value";
+    display.mouseUp (mouseEvent (display, at (0.95f), leftButton, from));
+
+    EXPECT_EQ (calls, (std::vector<juce::String> { "start 1", "move 1 0.400", "move 1 0.590", "end 1" }));
+    EXPECT_FALSE (display.isDragging());
+    EXPECT_FLOAT_EQ (display.markerValue (Display::MarkerKind::start), 0.2f) << "the panel's value comes back through the record";
+
+    // With Alt held the marker moves a fifth of the way.
+    calls.clear();
+    press (from);
+    display.mouseDrag (mouseEvent (display, at (0.4f), leftButton.withFlags (juce::ModifierKeys::altModifier), from));
+    EXPECT_EQ (calls.back(), "move 1 0.240");
+}
+
+TEST_F (DisplayFixture, ButtonsShowTheirMessageThenCallAndARightPressOnlyAsksForTheMenu)
+{
+    loaded (6400, 2);
+    pressButton (Display::Button::lowerLeft);
+    EXPECT_EQ (display.getFlashText(), "ONE SHOT");
+    EXPECT_EQ (calls, (std::vector<juce::String> { "mode" }));
+    EXPECT_TRUE (display.isTimerRunning());
+
+    clock += 849;
+    display.timerCallback();
+    EXPECT_EQ (display.getFlashText(), "ONE SHOT");
+    clock += 1;
+    display.timerCallback();
+    EXPECT_EQ (display.getFlashText(), "");
+    EXPECT_FALSE (display.isTimerRunning());
+
+    calls.clear();
+    for (auto b : { Display::Button::upperLeft, Display::Button::upperRight, Display::Button::lowerLeft, Display::Button::lowerRight })
+        pressButton (b, rightButton);
+    EXPECT_EQ (calls, (std::vector<juce::String> (4, "menu")));
+    EXPECT_EQ (display.getFlashText(), "");
+
+    // Tooltips per engine.
+    const auto tip = [this] (Display::Button b) { return display.getTooltipAt (display.getButtonArea (b).toFloat().getCentre()); };
+    EXPECT_EQ (tip (Display::Button::upperLeft), "Classic Sample");
+    EXPECT_EQ (tip (Display::Button::lowerLeft), "Playback: Loop");
+    loaded (6400, 1);
+    EXPECT_EQ (tip (Display::Button::lowerLeft), "Playback: Gate");
+    EXPECT_EQ (tip (Display::Button::lowerRight), "Playback: Forward");
+    EXPECT_EQ (display.getTooltipAt ({ 200.0f, 115.0f }), "Drop WAV, AIFF, or FLAC sample");
+
+    display.setEngineMode (true);
+    display.setGrainDisplay (2, true);
+    EXPECT_TRUE (display.getGrainFieldView().isVisible());
+    EXPECT_EQ (display.getGrainFieldView().getBounds(), display.getWaveformArea().toNearestInt());
+    EXPECT_EQ (tip (Display::Button::lowerLeft), "Direction: Alternate");
+    EXPECT_EQ (tip (Display::Button::lowerRight), "Freeze: On");
+
+    calls.clear();
+    pressButton (Display::Button::lowerLeft);
+    EXPECT_EQ (display.getFlashText(), "RANDOM");
+    pressButton (Display::Button::lowerRight);
+    EXPECT_EQ (display.getFlashText(), "UNFREEZE");
+    pressButton (Display::Button::upperLeft);
+    EXPECT_EQ (calls, (std::vector<juce::String> { "direction", "freeze", "classic" }));
+
+    // Near the left edge the bubble stays at 4 px.
+    Display narrow (1);
+    narrow.setSize (60, 230);
+    narrow.mouseDown (mouseEvent (narrow, narrow.getButtonArea (Display::Button::lowerLeft).toFloat().getCentre(), leftButton,
+                                  narrow.getButtonArea (Display::Button::lowerLeft).toFloat().getCentre()));
+    EXPECT_FLOAT_EQ (narrow.getFlashBubbleArea().getX(), 4.0f);
+}
+
+TEST_F (DisplayFixture, DropsTakeTheFirstSampleFileAndReportOnlyTheFirstOtherFile)
+{
+    const ScratchFolder folder;
+    const auto notes = folder["notes.txt"], kick = folder["kick.WAV"], other = folder["other.doc"];
+
+    for (auto f : { notes, kick, other })
+        ASSERT_TRUE (f.replaceWithText ("x"));
+
+    std::vector<juce::String> dropped, refused;
+    display.onSampleFileDropped = [&] (const juce::File& f) { dropped.push_back (f.getFileName()); };
+    display.onUnsupportedFileDropped = [&] (const juce::File& f) { refused.push_back (f.getFileName()); };
+
+    display.fileDragEnter ({ notes.getFullPathName(), kick.getFullPathName() }, 0, 0);
+    EXPECT_TRUE (display.isFileDragAcceptable());
+    display.filesDropped ({ notes.getFullPathName(), kick.getFullPathName() }, 0, 0);
+    EXPECT_EQ (dropped, (std::vector<juce::String> { "kick.WAV" }));
+    EXPECT_TRUE (refused.empty());
+    EXPECT_FALSE (display.isFileDragOver());
+
+    display.filesDropped ({ "", folder.get().getFullPathName(), notes.getFullPathName(), other.getFullPathName() }, 0, 0);
+    EXPECT_EQ (refused, (std::vector<juce::String> { "notes.txt" }));
+
+    refused.clear();
+    display.filesDropped ({ folder.get().getFullPathName() }, 0, 0);
+    EXPECT_TRUE (refused.empty()) << "a folder is ignored";
+    EXPECT_FALSE (display.isInterestedInFileDrag ({ folder.get().getFullPathName() }));
+}
+
+TEST_F (DisplayFixture, PaintingFollowsTheState)
+{
+    const auto shot = [this] { return renderComponent (display); };
+    const auto a = display.getWaveformArea();
+    const auto centre = a.getCentre();
+
+    const auto empty = shot();
+
+    // A tone that swells from silence, so that mirroring shows.
+    auto swell = makeDisplaySample (1, 4800, 48000.0);
+    for (int i = 0; i < 4800; ++i)
+        swell->buffer.setSample (0, i, swell->buffer.getSample (0, i) * (float) i / 4800.0f);
+    display.setSampleAsset (swell, 1);
+    loaded (4800, 1, 0.25f, 0.75f);
+    const auto wave = shot();
+
+    int changed = 0;
+    for (int y = (int) a.getY(); y < (int) a.getBottom(); ++y)
+        for (int x = (int) a.getX(); x < (int) a.getRight(); ++x)
+            changed += colourDistance (empty.getPixelAt (x, y), wave.getPixelAt (x, y)) > 40 ? 1 : 0;
+    EXPECT_GT (changed, 300) << "the drop zone gives way to the waveform";
+    juce::ignoreUnused (centre);
+
+    // Outside START..END is shaded; a drag brightens its range and shows the readout.
+    EXPECT_LT (wave.getPixelAt ((int) xAt (0.1f), (int) (a.getY() + 1)).getBrightness(),
+               wave.getPixelAt ((int) xAt (0.5f), (int) (a.getY() + 1)).getBrightness());
+    press (at (0.25f));
+    display.mouseDrag (mouseEvent (display, at (0.3f), leftButton, at (0.25f)));
+    const auto dragged = shot();
+    EXPECT_GT (peakDifferenceNear (wave, dragged, { xAt (0.3f), a.getY() - 14.0f }, 3), 60) << "the readout";
+    display.mouseUp (mouseEvent (display, at (0.3f), leftButton, at (0.25f)));
+
+    // A file drag highlights; reverse mirrors the waveform; the grain engine hides it.
+    display.fileDragEnter ({ "/nowhere/x.wav" }, 0, 0);
+    EXPECT_FALSE (sameImage (shot(), wave));
+    display.fileDragExit ({});
+
+    auto info = display.getSampleInfo();
+    info.reverse = true;
+    display.setSampleInfo (info);
+    EXPECT_FALSE (sameImage (shot(), wave));
+
+    // The buttons sit on their rails in both engines.
+    const auto button = display.getButtonArea (Display::Button::upperLeft).getCentre().toFloat();
+    EXPECT_GT (peakChromaNear (wave, button, 3), 20);
+
+    // The palette changes with the skin.
+    ChromeScope scope;
+    const auto* albino = findSkin ("orvane.albino");
+    ASSERT_NE (albino, nullptr);
+    display.setPalette (makeLightSampleDisplayPalette (resolveSkinColourScheme (*albino)));
+    EXPECT_GT (largestDifference (shot(), wave), 60);
+}

@@ -238,11 +238,14 @@ TEST_F (SamplePageFixture, ThePagePaintsItsFrameTitleAndFooterInTheSkin)
     const auto dark = renderComponent (*page);
     EXPECT_GT (countDifferentPixels (dark, title, dark.getPixelAt (156, 16), 40), 60) << "the title";
 
-    // A skin change repaints the kept background in the new skin's colours.
+    // A skin change repaints the kept background in the new skin's colours, and the bays'
+    // value labels take the light skin's plate (the skin is applied after the page is built).
+    const auto darkPlate = page->getBay (1).getValueLabel (0).findColour (juce::Label::backgroundColourId);
     CustomLookAndFeel light;
     light.applySkin (*findSkin ("orvane.albino"));
     editor.setLookAndFeel (&light);
     const auto albino = renderComponent (*page);
+    EXPECT_GT (page->getBay (1).getValueLabel (0).findColour (juce::Label::backgroundColourId).getBrightness(), darkPlate.getBrightness() + 0.3f);
     editor.setLookAndFeel (nullptr);
     EXPECT_GT (peakDifferenceNear (dark, albino, { 8.0f, 400.0f }, 2), 60) << "the page background";
     EXPECT_GT (peakDifferenceNear (dark, albino, { 600.0f, 810.0f }, 2), 40) << "the footer strip";
