@@ -22,12 +22,6 @@ const char* const firstRunSkinKey = "orvane.pro";
 
 constexpr int lastHeaderPage = 5;
 
-std::unique_ptr<StandInPage> makePage (CopperWrenAudioProcessor& processor, EditorPart part, const juce::String& title,
-                                       const juce::String& note = {})
-{
-    auto& state = processor.getValueTreeState();
-    return std::make_unique<StandInPage> (state, title, parameterIdsOf (part, state), note, &processor);
-}
 } // namespace
 
 CopperWrenAudioProcessorEditor::CopperWrenAudioProcessorEditor (CopperWrenAudioProcessor& p)
@@ -266,7 +260,7 @@ void CopperWrenAudioProcessorEditor::buildPages()
     livingMatrixPanel->cablesDrawnByHost = true;
     livingMatrixPanel->repaintCables();
     globalPanel = std::make_unique<GlobalPanel> (*this, p.getValueTreeState(), sliderAttachments, comboBoxAttachments, buttonAttachments);
-    forgePanel = makePage (p, EditorPart::Forge, "FORGE");
+    forgePanel = std::make_unique<ForgePanel> (p);
     envelopePanel = std::make_unique<EnvelopePageSlot> (p, *this, sliderAttachments, comboBoxAttachments, buttonAttachments);
     rdPanel = std::make_unique<RD_Panel> (p);
     fxPanel = std::make_unique<RD_Panel2> (*this, p.getValueTreeState(), sliderAttachments, comboBoxAttachments, buttonAttachments);
@@ -275,7 +269,6 @@ void CopperWrenAudioProcessorEditor::buildPages()
     noteDnaPanel->canJumpToControl = [this] (const juce::String& id) { return canJumpToNoteDnaControl (id); };
     noteDnaPanel->jumpToControl = [this] (const juce::String& id) { return jumpToNoteDnaControl (id); };
 
-    forgePanel->setHelpHotspot ("help.forge");
     envelopePanel->setHelpHotspot ("help.envelopes");
 }
 
@@ -387,6 +380,9 @@ void CopperWrenAudioProcessorEditor::applyTheme (const juce::String& key, int so
 
     if (noteDnaPanel != nullptr)
         noteDnaPanel->applySkinPalette (*skin);
+
+    if (forgePanel != nullptr)
+        forgePanel->applySkinPalette (lookAndFeel != nullptr ? lookAndFeel->getColourScheme() : resolveSkinColourScheme (*skin));
 
     if (synthPanel != nullptr)
         synthPanel->applySkin (*skin);

@@ -19,6 +19,7 @@
 #include "UI/Arp/RD_Panel2.h"
 #include "UI/FX/RorizorozPanel.h"
 #include "UI/Filter/AdvancedFilterPanel.h"
+#include "UI/Forge/ForgePanel.h"
 #include "UI/Foundation/CanonicalMenuLookAndFeel.h"
 #include "UI/Foundation/CustomLookAndFeel.h"
 #include "UI/Modulation/LivingMatrixPanel.h"
@@ -53,9 +54,7 @@ class NoteDnaPanel;
     SAMPLE tab the sample editor over it, and the Genome button the performance page over the
     whole window.
 
-    Pages whose own panels are not part of this build are stand-ins that list the page's
-    parameters as controls (StandInPage); the arpeggiator strip, sample editor and performance
-    page have small stand-ins of their own.
+    The arpeggiator strip, sample editor and performance page have small stand-ins of their own.
 
     State. The scale, the macro panel and the last header page are stored with the instance
     ("uiScale", "uiMacroOpen", "uiHeaderPage"); the scale and the monitor fit are also stored in
@@ -302,7 +301,7 @@ private:
     std::unique_ptr<AdvancedFilterPanel> advancedFilterPanel;
     std::unique_ptr<LivingMatrixPanel> livingMatrixPanel;
     std::unique_ptr<ArpPanel> arpPanel;
-    std::unique_ptr<StandInPage> forgePanel;
+    std::unique_ptr<ForgePanel> forgePanel;
     std::unique_ptr<GlobalPanel> globalPanel;
     std::unique_ptr<EnvelopePageSlot> envelopePanel;
     std::unique_ptr<RD_Panel> rdPanel;

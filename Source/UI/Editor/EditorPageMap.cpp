@@ -77,9 +77,6 @@ EditorPart editorPartOf (const juce::String& id)
     if (isOscillatorField (id, { "SAMPLE_", "GRAIN" }))
         return EditorPart::SampleEditor;
 
-    if (isOscillatorField (id, { "FORGE_" }))
-        return EditorPart::Forge;
-
     if (isOscillatorField (id, { "MUTATE_", "DNAFLUX_", "WARP_" }))
         return EditorPart::Mutate;
 

@@ -160,6 +160,19 @@ void ForgeVisualizerSlot::showClassic()
     repaint();
 }
 
+void ForgeVisualizerSlot::setHostShown (bool shown)
+{
+    if (shown && viewMode == atlasView)
+    {
+        atlas.atlasVisible = true;
+        atlas.updateAnimationState();
+    }
+    else
+    {
+        atlas.stopAnimation();
+    }
+}
+
 void ForgeVisualizerSlot::applyViewMode()
 {
     classic.setVisible (viewMode == classicView);

@@ -59,6 +59,9 @@ public:
     ForgeVisualizerSlot();
     ~ForgeVisualizerSlot() override;
 
+    /** The page shows or hides: the atlas animates only while the page shows its ATLAS view. */
+    void setHostShown (bool shown);
+
     /** The page's blended frame after every blend, with its blend serial (never 0). */
     void setDraftFrame (const juce::AudioBuffer<float>& buffer, juce::uint64 serial);
 

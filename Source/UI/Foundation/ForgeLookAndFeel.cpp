@@ -113,6 +113,19 @@ void ForgeLookAndFeel::drawGroupComponentOutline (juce::Graphics& g, int width, 
     g.drawText (text.toUpperCase(), juce::Rectangle<int> (0, 0, width, headerHeight), juce::Justification::centred, true);
 }
 
+void ForgeLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool highlighted, bool down)
+{
+    const auto fontSize = juce::jmin (15.0f, (float) button.getHeight() * 0.75f);
+    const auto tickWidth = fontSize * 1.1f;
+    drawTickBox (g, button, 4.0f, ((float) button.getHeight() - tickWidth) * 0.5f, tickWidth, tickWidth, button.getToggleState(),
+                 button.isEnabled(), highlighted, down);
+
+    g.setColour (button.findColour (juce::ToggleButton::textColourId).withMultipliedAlpha (button.isEnabled() ? 1.0f : 0.5f));
+    g.setFont (rajdhani (juce::jlimit (9.5f, 13.0f, fontSize)));
+    g.drawFittedText (button.getButtonText(), button.getLocalBounds().withTrimmedLeft (juce::roundToInt (tickWidth) + 10).withTrimmedRight (2),
+                      juce::Justification::centredLeft, 1, 0.6f);
+}
+
 juce::Font ForgeLookAndFeel::getLabelFont (juce::Label& label)
 {
     return rajdhani (label.getFont().getHeight(), label.getFont().getStyleFlags());

@@ -29,6 +29,11 @@ public:
     void drawGroupComponentOutline (juce::Graphics&, int width, int height, const juce::String& text,
                                     const juce::Justification&, juce::GroupComponent&) override;
 
+    /** The V4 tick box with its text on one line, squeezed rather than shrunk below 9.5 px,
+        so that a narrow toggle stays readable.
+    */
+    void drawToggleButton (juce::Graphics&, juce::ToggleButton&, bool highlighted, bool down) override;
+
     // The V4 sizes in Rajdhani, so that labels, menus and boxes match the buttons.
     juce::Font getLabelFont (juce::Label&) override;
     juce::Font getPopupMenuFont() override;

@@ -45,7 +45,7 @@ TEST (EditorPageMap, ParametersGoToThePagesThatOwnTheirControls)
                            Case { "rorizoroz_4_delay_mix", EditorPart::Fx }, Case { "REVERB_MIX", EditorPart::Fx },
                            Case { "LFO3_RATE", EditorPart::Global }, Case { "OVERSAMPLING", EditorPart::Global },
                            Case { "OSC2_SAMPLE_START", EditorPart::SampleEditor }, Case { "OSC1_GRAINFIELD_ENABLE", EditorPart::SampleEditor },
-                           Case { "OSC1_MUTATE_AMOUNT", EditorPart::Mutate }, Case { "osc2_forge_mode", EditorPart::Forge },
+                           Case { "OSC1_MUTATE_AMOUNT", EditorPart::Mutate }, Case { "osc2_forge_mode", EditorPart::Synth },
                            Case { "MACRO8", EditorPart::Macros }, Case { "MASTER_LEVEL", EditorPart::Master } })
         EXPECT_EQ ((int) editorPartOf (c.id), (int) c.part) << c.id;
 }

@@ -13,6 +13,7 @@
 #include "UI/Envelopes/AdvancedEnvelopePanel.h"
 #include "UI/Arp/ArpControlsSheet.h"
 #include "UI/Foundation/MouseEvents.h"
+#include "Support/MessagePump.h"
 #include "UI/Envelopes/EnvelopeDisplaySheet.h"
 #include "UI/Foundation/MouseEvents.h"
 #include "UI/Foundation/NoteDnaInteractionService.h"
@@ -194,15 +195,6 @@ juce::Image paintCompactEnvelopePanels (CopperWrenAudioProcessorEditor& editor, 
     comboBoxes.clear();
     buttons.clear();
     return image;
-}
-
-/** The Forge page (a stand-in) searched for a name no parameter has. */
-void showEmptySearch (CopperWrenAudioProcessorEditor& editor)
-{
-    editor.showPage (5);
-
-    if (auto* page = dynamic_cast<StandInPage*> (editor.getPage (5)))
-        page->setFilterText ("resonator");
 }
 
 /** The main menu button's tooltip, as the pointer resting on it shows it. */
@@ -555,7 +547,6 @@ int main (int argc, char** argv)
     views.push_back ({ "global-help", [] (auto& e) { showPageHelp (e, 4, "help.global", ""); } });
     views.push_back ({ "macro-bay-probe", [&processor] (auto& e) { showMacroProbe (e, processor); } });
     views.push_back ({ "macro-value-drag", [&processor] (auto& e) { showMacroDrag (e, processor); } });
-    views.push_back ({ "forge-search-finds-nothing", [] (auto& e) { showEmptySearch (e); } });
     views.push_back ({ "header-tooltip", [] (auto& e) { showTooltip (e); } });
     views.push_back ({ "welcome-card", [] (auto& e) { showOnboardingCard (e, false, 0); } });
     views.push_back ({ "synth-tour-last-step", [] (auto& e) { showOnboardingCard (e, true, 3); } });
@@ -848,6 +839,34 @@ int main (int argc, char** argv)
             const auto stem = skin.id.replaceCharacter ('.', '-') + (orrery ? "-mutate-orrery" : "-mutate-atlas");
 
             if (! writePageShots (*editor, page, folder.getChildFile (stem), written))
+                return 1;
+        }
+
+        // The Forge page at scale 1 and 2, fresh and with the puck dragged towards a corner.
+        {
+            CopperWrenAudioProcessor forgeProcessor;
+            std::unique_ptr<juce::AudioProcessorEditor> editor (forgeProcessor.createEditor());
+            auto& shell = dynamic_cast<CopperWrenAudioProcessorEditor&> (*editor);
+            shell.applyTheme (skin.id, 1, false);
+            shell.setUiScale (1.0f);
+            shell.showPage (5);
+            auto& page = dynamic_cast<ForgePanel&> (*shell.getPage (5));
+            const auto settle = [] {
+                bool delivered = false;
+                juce::MessageManager::callAsync ([&delivered] { delivered = true; });
+                orvane::test::pumpMessagesUntil ([&delivered] { return delivered; });
+            };
+            settle();
+            const auto stem = skin.id.replaceCharacter ('.', '-');
+
+            if (! writePageShots (*editor, page, folder.getChildFile (stem + "-forge-page"), written))
+                return 1;
+
+            const auto pad = page.xyPad->getLocalBounds();
+            page.xyPad->setPositionFromMouse ({ pad.getWidth() * 4 / 5, pad.getHeight() / 4 });
+            settle();
+
+            if (! writePageShots (*editor, page, folder.getChildFile (stem + "-forge-puck-dragged"), written))
                 return 1;
         }
 

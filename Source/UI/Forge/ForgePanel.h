@@ -1,0 +1,202 @@
+#pragma once
+
+#include "ForgeVisualizerSlot.h"
+#include "ForgeZDomainRail.h"
+#include "ResetUtilityButton.h"
+
+#include "Forge/ForgePresetSnapshot.h"
+#include "Generators/IGenerator.h"
+#include "UI/Foundation/ForgeLookAndFeel.h"
+#include "UI/Foundation/SkinColourScheme.h"
+#include "UI/Oscillator/MandalaVisualizer.h"
+#include "UI/Oscillator/XY_PadComponent.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class CopperWrenAudioProcessor;
+
+namespace orvane::help
+{
+class FeatureHelpHotspot;
+}
+
+/** One recipe of the Forge page's recipe book: its display name and the maker of a fresh
+    generator in the recipe's defaults.
+*/
+struct ForgeRecipeEntry
+{
+    juce::String name;
+    std::unique_ptr<ORVANE::Generators::IGenerator> (*create) (const juce::String& name) = nullptr;
+};
+
+/*  The Forge page, where the musician breeds wavetables: four parent corners (PARENT DNA
+    BANK), each a generator built from a recipe of the page's book with its mandala and
+    chooser, MUTATE ALL with its amount, the X/Y pad whose puck blends the four corner frames
+    (INCUBATOR), the Z rail that picks the baked range and scrubs a preview inside it, and the
+    large visualiser with the finished preview beside the inspector column, the file buttons
+    and the send area.
+
+    The page renders its previews itself, on the message thread, with the corner generators it
+    owns: every recipe, Z or finish change renders the four corner frames at the Z preview,
+    a puck move only blends the cached frames. With a heavy recipe on any corner refreshes
+    closer than 40 ms to the last one are held back and one trailing refresh follows, so the
+    preview always ends on the last edit. With LINK WT the live oscillators' wavetable
+    positions follow the Z scrub, one host gesture per scrub, or one Note DNA write while WRITE
+    is armed. Deferred work holds a SafePointer and the generation it was posted with.
+    Message thread only.
+*/
+class ForgePanel : public juce::Component
+    , public juce::ChangeListener
+    , public juce::Timer
+{
+public:
+    using ForgeZDomainRail = ::ForgeZDomainRail;
+    using ResetUtilityButton = ::ResetUtilityButton;
+
+    static constexpr int frameSize = 2048;
+    static constexpr int numCorners = 4;
+    static constexpr juce::uint32 heavyRefreshIntervalMs = 40;
+
+    explicit ForgePanel (CopperWrenAudioProcessor& processor);
+    ~ForgePanel() override;
+
+    void setFeatureHelpVisible (bool visible);
+
+    /** The skin's scheme: the page's colours (the scheme's Forge block in the light skin, the
+        Forge palette otherwise), handed on to every child.
+    */
+    void applySkinPalette (const SkinColourScheme& scheme);
+
+    //==============================================================================
+    // The corner engine.
+    void registerRecipes();
+    const std::vector<ForgeRecipeEntry>& getRecipeBook() const noexcept { return recipeBook; }
+    static bool isHeavyRecipe (const juce::String& name);
+
+    void rebuildCornerGenerator (int corner, bool mutate);
+    void requestPreviewRefresh();
+    void renderCornerPreview (int corner);
+    void blendPreview();
+    void refreshRecipeChoosers();
+    int getCornerRecipeIndex (int corner) const noexcept;
+    void refreshSubPresetChooser();
+    void onRecipeChosen (int corner);
+    void onZPreviewGesture (float position, ForgeZDomainRail::ChangeGesture gesture);
+    void onLinkToggled (bool enabled);
+    void setZRange (float a, float b);
+    void applyZPreviewToOscillators (float position);
+
+    /** Makes the corner the selected one (clamped to 0..3) and shows its sub-presets. */
+    void selectCorner (int corner);
+    int getSelectedCorner() const noexcept { return selectedCorner; }
+
+    /** The 1-based recipe book index of the corner's chooser, or 0. */
+    int getCornerRecipeId (int corner) const noexcept { return cornerRecipeIds[(size_t) juce::jlimit (0, 3, corner)]; }
+
+    /** The page as a Forge snapshot: name, puck, finish, ordered Z range, each corner's recipe and its
+        generator's parameters as tweaks.
+    */
+    ForgePresetSnapshot captureSnapshot() const;
+
+    /** The monotonic millisecond clock of the refresh throttle; tests drive it. */
+    std::function<juce::uint32()> clockMs;
+
+    /** Runs a step after a delay in ms; empty uses juce::Timer::callAfterDelay. Tests hold the steps. */
+    std::function<void (int, std::function<void()>)> scheduleDelayed;
+
+    //==============================================================================
+    // What tests and the screenshot sheet read.
+    ORVANE::Generators::IGenerator* getCornerGenerator (int corner) const noexcept;
+    const juce::AudioBuffer<float>& getCornerPreview (int corner) const noexcept { return cornerPreviewBuffers[(size_t) corner]; }
+    const juce::AudioBuffer<float>& getBlendedPreview() const noexcept { return blendedPreviewBuffer; }
+    juce::uint64 getBlendSerial() const noexcept { return blendSerial; }
+    int getRenderCount() const noexcept { return renderCount; }
+    bool isTrailingRefreshPending() const noexcept { return trailingRefreshPending; }
+
+    juce::GroupComponent parentDnaBankGroup { "parentDnaBank", "PARENT DNA BANK" };
+    juce::GroupComponent incubatorGroup { "incubator", "INCUBATOR" };
+    juce::GroupComponent dnaInspectorGroup { "dnaInspector", "DNA INSPECTOR" };
+    std::array<std::unique_ptr<MandalaVisualizer>, numCorners> cornerVisualizers;
+    std::array<std::unique_ptr<juce::ComboBox>, numCorners> cornerRecipeChoosers;
+    juce::TextButton mutateAllButton { "MUTATE ALL" };
+    juce::Slider mutationAmountSlider;
+    juce::Label mutationAmountLabel;
+    std::unique_ptr<XY_PadComponent> xyPad;
+    std::unique_ptr<ForgeZDomainRail> zRail;
+    std::unique_ptr<ForgeVisualizerSlot> visualizerSlot;
+    std::unique_ptr<orvane::help::FeatureHelpHotspot> featureHelpHotspot;
+    juce::ComboBox subPresetChooser;
+    juce::TextEditor presetNameEditor;
+    juce::TextButton saveButton { "SAVE" }, loadButton { "LOAD" }, exportButton { "EXPORT" }, saveToLibraryButton { "SAVE TO LIBRARY" };
+    juce::Label finishLabel;
+    juce::ComboBox finishChooser;
+    juce::ToggleButton osc1Toggle { "OSC 1" }, osc2Toggle { "OSC 2" };
+    juce::Label autoSendLabel;
+    juce::ToggleButton lastPuckToggle { "LAST PUCK" }, lastEditToggle { "LAST EDIT" };
+    juce::TextButton sendButton { "SEND TO LIVE OSCILLATOR" };
+    juce::Label sendStatusLabel;
+    ResetUtilityButton resetButton;
+    juce::Viewport inspectorViewport;
+
+    std::array<juce::Rectangle<int>, numCorners> cornerCellBounds;
+
+    float getZStart() const noexcept { return zStart; }
+    float getZEnd() const noexcept { return zEnd; }
+    float getZPreview() const noexcept { return zPreview; }
+
+    //==============================================================================
+    void visibilityChanged() override;
+    void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics&) override;
+    void resized() override;
+    void changeListenerCallback (juce::ChangeBroadcaster*) override;
+    void timerCallback() override;
+
+private:
+    void refreshNow();
+    juce::uint32 nowMs() const { return clockMs ? clockMs() : juce::Time::getMillisecondCounter(); }
+    juce::StringArray linkedPositionIds() const;
+    void beginHostGesture();
+    void endHostGesture();
+    void applyPaletteToChildren();
+    void updateAnimationTimers();
+
+    CopperWrenAudioProcessor& processor;
+    std::unique_ptr<ForgeLookAndFeel> forgeLookAndFeel;
+    SkinColourScheme skinScheme;
+    ThemePalette palette = makeForgePalette();
+
+    float zStart = 0.0f, zEnd = 1.0f, zPreview = 0.5f;
+    bool noteDnaWriteActive = false, noteDnaWriteStarted = false;
+    bool featureHelpVisible = false;
+    juce::uint64 blendSerial = 0;
+
+    std::vector<ForgeRecipeEntry> recipeBook;
+    std::array<std::unique_ptr<ORVANE::Generators::IGenerator>, numCorners> cornerGenerators;
+    std::array<juce::AudioBuffer<float>, numCorners> cornerPreviewBuffers;
+    juce::AudioBuffer<float> blendedPreviewBuffer;
+    float previewGain = 1.0f;
+    int selectedCorner = 0;
+    std::array<juce::Colour, numCorners * 2> cornerColourPairs;
+    juce::TooltipWindow tooltipWindow { nullptr, 700 };
+    std::atomic<bool> previewRefreshPending { false };
+    std::array<int, numCorners> cornerRecipeIds { -1, -1, -1, -1 };
+    std::array<int, numCorners> cornerSubPresetIds { 1, 1, 1, 1 };
+    std::atomic<bool> suppressControlCallbacks { false };
+
+    // The trailing refresh after a held-back heavy refresh, and the generation that keeps a
+    // stale delayed step from running.
+    std::atomic<juce::uint32> refreshGeneration { 0 };
+    bool trailingRefreshPending = false;
+    bool hostGestureOpen = false;
+    juce::StringArray hostGestureIds;
+    int renderCount = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ForgePanel)
+};
