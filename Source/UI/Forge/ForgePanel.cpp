@@ -710,6 +710,29 @@ void ForgePanel::applyPaletteToChildren()
     resetButton.setColour (juce::TextButton::textColourOffId, palette.softGrey);
     resetButton.setColour (juce::TextButton::textColourOnId, palette.warmGlow);
 
+    // In the light style the toggles and the name field take the palette's texts and fills;
+    // in the dark style they keep the look-and-feel's.
+    const auto recolour = [light = palette.isLightStyle()] (juce::Component& c, std::initializer_list<std::pair<int, juce::Colour>> ids)
+    {
+        for (const auto& [id, colour] : ids)
+            if (light)
+                c.setColour (id, colour);
+            else
+                c.removeColour (id);
+    };
+
+    for (auto* t : { &osc1Toggle, &osc2Toggle, &lastPuckToggle, &lastEditToggle })
+        recolour (*t, { { juce::ToggleButton::textColourId, palette.text },
+                        { juce::ToggleButton::tickColourId, palette.accent },
+                        { juce::ToggleButton::tickDisabledColourId, palette.textMuted } });
+
+    recolour (presetNameEditor, { { juce::TextEditor::backgroundColourId, palette.controlFill },
+                                  { juce::TextEditor::outlineColourId, palette.controlOutline },
+                                  { juce::TextEditor::textColourId, palette.text },
+                                  { juce::TextEditor::highlightColourId, palette.secondaryAccent },
+                                  { juce::TextEditor::highlightedTextColourId, palette.text } });
+    presetNameEditor.applyColourToAllText (presetNameEditor.findColour (juce::TextEditor::textColourId));
+
     sendLookAndFeelChange();
     repaint();
 }

@@ -6,7 +6,9 @@
 #include "Processor/FxChainStateTestSupport.h"
 #include "Support/MessagePump.h"
 #include "UI/Foundation/MouseEvents.h"
+#include "UI/Forge/ForgePagePalette.h"
 #include "UI/Foundation/NoteDnaInteractionService.h"
+#include "UI/Foundation/SkinCatalogue.h"
 
 #include <gtest/gtest.h>
 
@@ -395,4 +397,23 @@ TEST_F (ForgePage, AHiddenPageStopsItsAnimationTimers)
         EXPECT_EQ (v->getTimerInterval(), 16);
 
     EXPECT_TRUE (page->visualizerSlot->getAtlas().isAnimationTimerRunning());
+}
+
+TEST_F (ForgePage, TheLightSkinsTogglesAndNameFieldTakeThePalettesTexts)
+{
+    SkinColourScheme light;
+
+    for (const auto& skin : getSkinCatalogue())
+        if (const auto scheme = resolveSkinColourScheme (skin); scheme.isLightScheme())
+            light = scheme;
+
+    ASSERT_TRUE (light.isLightScheme());
+    page->applySkinPalette (light);
+    const auto palette = makeForgePagePalette (light);
+    EXPECT_EQ (page->lastPuckToggle.findColour (juce::ToggleButton::textColourId), palette.text);
+    EXPECT_EQ (page->presetNameEditor.findColour (juce::TextEditor::backgroundColourId), palette.controlFill);
+
+    page->applySkinPalette (makeDefaultSkinColourScheme());
+    EXPECT_FALSE (page->lastPuckToggle.isColourSpecified (juce::ToggleButton::textColourId));
+    EXPECT_FALSE (page->presetNameEditor.isColourSpecified (juce::TextEditor::backgroundColourId));
 }
