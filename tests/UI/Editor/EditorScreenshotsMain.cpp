@@ -27,6 +27,7 @@
 #include "UI/Oscillator/AtlasSheet.h"
 #include "UI/Oscillator/OscillatorPanelSheet.h"
 #include "UI/Oscillator/OscillatorSheet.h"
+#include "UI/Oscillator/SynthPanel.h"
 #include "UI/Prism/MutateControlsSheet.h"
 #include "UI/Prism/PrismCoreSheet.h"
 #include "UI/Prism/OrreryViewsSheet.h"
@@ -607,6 +608,57 @@ int main (int argc, char** argv)
             ++written;
         }
 
+        // The synth page in each visualisation mode, both oscillators in the Wavetable engine and
+        // fed once: the editor at scale 1 and the page alone at scale 2.
+        {
+            const char* modes[] = { "classic", "advanced", "clockwork", "orrery", "alien-compass", "hyper-core" };
+            auto& state = processor.getValueTreeState();
+
+            for (int mode = 0; mode < (int) std::size (modes); ++mode)
+            {
+                for (auto [id, value] : { std::pair { "VISUALIZATION_MODE", (float) mode }, { "OSC1_ENGINE_TYPE", 1.0f }, { "OSC2_ENGINE_TYPE", 1.0f },
+                                          { "osc1_forge_mode", 0.0f }, { "osc2_forge_mode", 0.0f } })
+                    if (auto* parameter = state.getParameter (id))
+                        parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+
+                state.state.setProperty ("uiMacroOpen", false, nullptr);
+                state.state.setProperty ("uiHeaderPage", 0, nullptr);
+                std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+                auto& shell = dynamic_cast<CopperWrenAudioProcessorEditor&> (*editor);
+                shell.applyTheme (skin.id, 1, false);
+                shell.setUiScale (1.0f);
+                shell.showPage (0);
+                auto& synth = dynamic_cast<SynthPanel&> (*shell.getPage (0));
+
+                for (auto* oscillator : { synth.oscillator1.get(), synth.oscillator2.get() })
+                {
+                    oscillator->isOnScreen = [] { return true; };
+                    oscillator->timerCallback();
+                }
+
+                // The page at scale 2 is taken from the editor, which paints the page's background.
+                const auto name = skin.id.replaceCharacter ('.', '-') + "-synth-mode-" + modes[mode];
+                const std::pair<juce::String, juce::Image> shots[] = {
+                    { name + ".png", editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f) },
+                    { name + "-x2.png", editor->createComponentSnapshot (editor->getLocalArea (&synth, synth.getLocalBounds()), true, 2.0f) },
+                };
+
+                for (const auto& [file, image] : shots)
+                {
+                    if (! writePng (image, folder.getChildFile (file)))
+                    {
+                        std::cerr << "cannot write " << folder.getChildFile (file).getFullPathName() << "\n";
+                        return 1;
+                    }
+
+                    ++written;
+                }
+            }
+
+            if (auto* parameter = state.getParameter ("VISUALIZATION_MODE"))
+                parameter->setValueNotifyingHost (parameter->getDefaultValue());
+        }
+
         // The arpeggiator page over a running pattern, lane focus PITCH and H-T: the editor at
         // scale 1 and the page alone at scale 2.
         for (const int lane : { 0, 3 })
@@ -1185,10 +1237,17 @@ int main (int argc, char** argv)
         }
     }
 
-    // The first-run Synth tour's "shape and motion" picture, in the default skin: the synth
-    // page from its filters down (the Prism cores, the envelopes and the LFO hub), 1280 x 720.
-    // Source/Resources/Images keeps a copy for the tour; copy it there when the page changes.
+    // The first-run Synth tour's pictures, in the default skin, at the tour's sizes: the whole
+    // synth page (2005 x 1251), the oscillators with the Delta column (967 x 608), the page from
+    // its filters down (1280 x 720) and the two Prism cores (539 x 396). Source/Resources/Images
+    // keeps copies for the tour; copy them there when the page changes.
     {
+        // Both oscillators in the Wavetable engine, in the Classic view, as a new sound starts.
+        for (auto [id, value] : { std::pair { "OSC1_ENGINE_TYPE", 1.0f }, { "OSC2_ENGINE_TYPE", 1.0f }, { "osc1_forge_mode", 0.0f },
+                                  { "osc2_forge_mode", 0.0f }, { "VISUALIZATION_MODE", 0.0f } })
+            if (auto* parameter = processor.getValueTreeState().getParameter (id))
+                parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+
         processor.getValueTreeState().state.setProperty ("uiHeaderPage", 0, nullptr);
         std::unique_ptr<juce::AudioProcessorEditor> tourEditor (processor.createEditor());
         auto& tourShell = dynamic_cast<CopperWrenAudioProcessorEditor&> (*tourEditor);
@@ -1197,21 +1256,43 @@ int main (int argc, char** argv)
         tourShell.showPage (0);
 
         auto& page = *tourShell.getPage (0);
-        const auto height = juce::jmin (page.getHeight(), juce::roundToInt ((float) page.getWidth() * 720.0f / 1280.0f));
-        const juce::Rectangle<int> area { 0, page.getHeight() - height, page.getWidth(), height };
-        // Taken from the editor, which paints the page's background.
-        const auto picture = tourShell.createComponentSnapshot (tourShell.getLocalArea (&page, area), true,
-                                                                1280.0f / (float) juce::jmax (1, area.getWidth()))
-                                 .rescaled (1280, 720, juce::Graphics::highResamplingQuality);
-        const auto file = folder.getChildFile ("synth_shape_motion_composite.png");
+        auto& synth = dynamic_cast<SynthPanel&> (page);
 
-        if (! writePng (picture, file))
+        for (auto* oscillator : { synth.oscillator1.get(), synth.oscillator2.get() })
         {
-            std::cerr << "cannot write " << file.getFullPathName() << "\n";
-            return 1;
+            oscillator->isOnScreen = [] { return true; };
+            oscillator->timerCallback();
         }
+        const auto lowerHeight = juce::jmin (page.getHeight(), juce::roundToInt ((float) page.getWidth() * 720.0f / 1280.0f));
+        const struct
+        {
+            const char* name;
+            juce::Rectangle<int> area; // in the page
+            int width, height;
+        } pictures[] = {
+            { "synth_overview.png", page.getLocalBounds(), 2005, 1251 },
+            { "synth_oscillators_delta.png", synth.oscillatorsFrame.getBounds(), 967, 608 },
+            { "synth_shape_motion_composite.png", { 0, page.getHeight() - lowerHeight, page.getWidth(), lowerHeight }, 1280, 720 },
+            { "synth_prism_warp_mutate.png", synth.prismFrame.getBounds(), 539, 396 },
+        };
 
-        ++written;
+        for (const auto& picture : pictures)
+        {
+            // Taken from the editor, which paints the page's background.
+            const auto image = tourShell
+                                   .createComponentSnapshot (tourShell.getLocalArea (&page, picture.area), true,
+                                                             (float) picture.width / (float) juce::jmax (1, picture.area.getWidth()))
+                                   .rescaled (picture.width, picture.height, juce::Graphics::highResamplingQuality);
+            const auto file = folder.getChildFile (picture.name);
+
+            if (! writePng (image, file))
+            {
+                std::cerr << "cannot write " << file.getFullPathName() << "\n";
+                return 1;
+            }
+
+            ++written;
+        }
     }
 
     std::cout << written << " images in " << folder.getFullPathName() << "\n";

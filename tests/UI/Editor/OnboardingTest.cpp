@@ -354,7 +354,8 @@ TEST_F (FlowFixture, TheLastSynthStepOffersPresetsForgeTheManualAndDone)
     ASSERT_NE (card, nullptr);
     card->moveStep (3);
     EXPECT_EQ (card->getStep (3).title, "Start from a preset.");
-    EXPECT_TRUE (card->getStep (2).image.isPresent()) << "the shape and motion step shows its embedded picture";
+    for (int step = 0; step < 3; ++step)
+        EXPECT_TRUE (card->getStep (step).image.isPresent()) << "step " << step << " shows its embedded picture";
 
     const auto row = card->computeLayout().buttons;
     auto* browse = card->findButton ("Browse presets");

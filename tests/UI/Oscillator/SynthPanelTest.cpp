@@ -174,6 +174,50 @@ TEST_F (SynthPageFixture, SyncModeDrivesTheOldSyncSwitchAndCallbacksReachTheirOw
     EXPECT_FALSE (page->filter1->areCaptionsVisible() || page->balanceCaption.isVisible());
 }
 
+// An MSEG edit in either compact envelope panel reaches the voices (the processor publishes the
+// stored shape) and the page's callback of that envelope, with the shape drawn.
+TEST_F (SynthPageFixture, AnMsegEditOnThePageReachesTheVoicesAndThatEnvelopesCallback)
+{
+    std::vector<std::pair<int, juce::String>> shapes;
+    page->onAmpMsegShapeChanged = [&] (const juce::String& s) { shapes.emplace_back (0, s); };
+    page->onFilterMsegShapeChanged = [&] (const juce::String& s) { shapes.emplace_back (1, s); };
+    page->onMod1MsegShapeChanged = [&] (const juce::String& s) { shapes.emplace_back (2, s); };
+    page->onMod2MsegShapeChanged = [&] (const juce::String& s) { shapes.emplace_back (3, s); };
+
+    struct Case
+    {
+        AdvancedEnvelopePanel* panel;
+        bool secondary;
+        int envelope;
+        const char* modeSwitch;
+    };
+
+    const Case cases[] = { { page->envelopes1.get(), false, 0, "AMP_MODE_SWITCH" },
+                           { page->envelopes1.get(), true, 2, "MOD1_MODE_SWITCH" },
+                           { page->envelopes2.get(), false, 1, "FILTER_MODE_SWITCH" },
+                           { page->envelopes2.get(), true, 3, "MOD2_MODE_SWITCH" } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.modeSwitch);
+        setPlain (processor, c.modeSwitch, 1.0f); // MSEG
+        settle();
+        c.panel->selectEnvelope (c.secondary);
+        ASSERT_EQ (c.panel->getActiveEnvelope(), c.envelope);
+
+        const auto publishedBefore = processor.getPublishedMsegJson (c.envelope);
+        auto& display = c.panel->getDisplay();
+        display.applyShapeToWholeEnvelope ((int) BrushShape::Triangle);
+
+        EXPECT_NE (processor.getPublishedMsegJson (c.envelope), publishedBefore);
+        EXPECT_EQ (juce::JSON::parse (processor.getPublishedMsegJson (c.envelope))["points"].size(), (int) display.points.size());
+        ASSERT_FALSE (shapes.empty());
+        EXPECT_EQ (shapes.back(), std::pair (c.envelope, display.shapeToJson()));
+    }
+
+    EXPECT_EQ (shapes.size(), 4u);
+}
+
 TEST_F (SynthPageFixture, EverySynthParameterIsOnAControlOfThePageOrOnThePerformanceList)
 {
     const auto bound = SynthPanel::boundParameterIds();
