@@ -174,6 +174,10 @@ SourceTreePane::SourceTreePane()
         addEntry (entry.text, entry.type, entry.id, iconForType (entry.type), {}, true);
 
     buttons[1]->setToggleState (true, juce::dontSendNotification);
+
+    // The rail changes only when an entry is hovered, picked or added: it keeps its picture,
+    // which an entry's repaint or a look-and-feel change renews.
+    setBufferedToImage (true);
 }
 
 SourceTreePane::~SourceTreePane() = default;

@@ -212,3 +212,29 @@ TEST (SourceTreePane, RowsAndSectionsLayOutNormalAndCompact)
 }
 
 } // namespace
+
+TEST (SourceTreePane, TheKeptPictureShowsTheEntryJustPicked)
+{
+    Rail rail;
+    const auto paint = [&rail] {
+        juce::Image image (juce::Image::ARGB, rail.pane.getWidth(), rail.pane.getHeight(), true);
+        juce::Graphics g (image);
+        rail.pane.paintEntireComponent (g, false);
+        return image;
+    };
+    const auto differs = [] (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area) {
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                if (a.getPixelAt (x, y) != b.getPixelAt (x, y))
+                    return true;
+        return false;
+    };
+
+    const auto before = paint();
+    EXPECT_FALSE (differs (before, paint(), rail.pane.getLocalBounds())) << "a still rail paints the same";
+    rail.entry ("Store")->triggerClick();
+    orvane::test::pumpPendingMessages();
+    const auto after = paint();
+    EXPECT_TRUE (differs (before, after, rail.entry ("Store")->getBounds()));
+    EXPECT_TRUE (differs (before, after, rail.entry ("User")->getBounds()));
+}
