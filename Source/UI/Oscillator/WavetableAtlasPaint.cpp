@@ -563,8 +563,11 @@ void WavetableAtlasVisualizer::paintAwaitingCaption (juce::Graphics& g, const At
     g.setColour (atlasTone (v.paperTone, 0.66f));
     g.setFont (EmbeddedFonts::makeFont (juce::Font::getDefaultSansSerifFontName(), v.badgeFontSize + 1.0f));
     const auto ty = (float) (int) mid + 8.0f;
-    g.drawText (v.truthBadge + juce::String::fromUTF8 (" \xe2\x80\x94 awaiting atlas preview"), juce::roundToInt (x), juce::roundToInt (ty),
-                juce::roundToInt (w), juce::roundToInt (std::max (top + h - ty, 0.0f)), juce::Justification::centredTop, false);
+    // A narrow plot (the Forge's slot) squeezes the caption a little, then takes a second line,
+    // rather than cutting it off.
+    g.drawFittedText (v.truthBadge + juce::String::fromUTF8 (" \xe2\x80\x94 awaiting atlas preview"),
+                      { juce::roundToInt (x), juce::roundToInt (ty), juce::roundToInt (w), juce::roundToInt (std::max (top + h - ty, 0.0f)) },
+                      juce::Justification::centredTop, 2, 0.9f);
 }
 
 void WavetableAtlasVisualizer::paintCaptionRail (juce::Graphics& g, const AtlasLayout& layout) const
