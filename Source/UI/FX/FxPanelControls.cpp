@@ -22,12 +22,12 @@ int fxKnobLane (const RorizorozFXModuleBase& panel) noexcept
 }
 
 void makeFxKnob (FxBoundKnob& target, RorizorozFXModuleBase& panel, CopperWrenAudioProcessorEditor& editor,
-                 juce::AudioProcessorValueTreeState& state, const FxKnobSpec& spec, const juce::String& namePrefix,
+                 juce::AudioProcessorValueTreeState& state, const FxKnobSpec& knob, const juce::String& namePrefix,
                  const std::function<void (ModulatableKnob&)>& setUp)
 {
     bindFxKnob (target,
-                std::make_unique<ModulatableKnob> (editor, spec.destination, fxKnobLane (panel), panel.resolveParameterId (spec.fixedChainId),
-                                                   namePrefix + juce::String::fromUTF8 (spec.nameEnding), 0),
+                std::make_unique<ModulatableKnob> (editor, knob.destination, fxKnobLane (panel), panel.resolveParameterId (knob.fixedChainId),
+                                                   namePrefix + juce::String::fromUTF8 (knob.nameEnding), 0),
                 panel, state, setUp);
 }
 

@@ -37,13 +37,13 @@ struct FxBoundKnob
     std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> attachment;
 };
 
-/** Builds the knob of a spec on a panel at its chain position: a rotary without text box, named
-    namePrefix + the spec's ending, added visible. setUp (may be empty) runs before the knob is
+/** Builds the described knob on a panel at its chain position: a rotary without text box, named
+    namePrefix + its name ending, added visible. setUp (may be empty) runs before the knob is
     bound, because the attachment takes the parameter's range, default and texts; an id the state
     does not hold binds nothing.
 */
 void makeFxKnob (FxBoundKnob& target, RorizorozFXModuleBase& panel, CopperWrenAudioProcessorEditor& editor,
-                 juce::AudioProcessorValueTreeState& state, const FxKnobSpec& spec, const juce::String& namePrefix,
+                 juce::AudioProcessorValueTreeState& state, const FxKnobSpec& knob, const juce::String& namePrefix,
                  const std::function<void (ModulatableKnob&)>& setUp = {});
 
 /** The same for a knob already built (a subclass of ModulatableKnob) with fxKnobLane and
