@@ -106,6 +106,11 @@ CopperWrenAudioProcessor::CopperWrenAudioProcessor()
 
     updateParameterSnapshot();
 
+    // The state is whole only now (the chain's trees, the MSEG texts): a host that asks for it
+    // from another thread before the first timer tick gets this, not the copy taken when the
+    // state services were made.
+    stateServices->refreshSavingSnapshot();
+
     forgeThread->setExchange (oscillatorState->getExchange());
     forgeThread->startThread (juce::Thread::Priority::normal);
     startTimer (timerIntervalMs);
