@@ -39,7 +39,7 @@ class BaseFilter
 public:
     virtual ~BaseFilter() = default;
 
-    /** Sizes the per-channel state for the spec and adopts its sample rate. Allocates only
+    /** Sizes the per-channel state for the ProcessSpec and adopts its sample rate. Allocates only
         when the channel count or block size changed. Not the audio thread (except through
         the slot pair's type change, which re-prepares with an unchanged spec).
     */

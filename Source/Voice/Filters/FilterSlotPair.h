@@ -73,7 +73,7 @@ public:
     FilterSlotPair();
 
     //==============================================================================
-    /** Prepares every model for modelRateFactor times the spec's rate and block size, and
+    /** Prepares every model for modelRateFactor times the ProcessSpec's rate and block size, and
         sizes the work buffer and the resamplers to match. Not the audio thread.
     */
     void prepare (const juce::dsp::ProcessSpec& spec);
