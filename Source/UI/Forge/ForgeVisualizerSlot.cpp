@@ -56,11 +56,16 @@ ForgeVisualizerSlot::ForgeVisualizerSlot()
     classic.setInterceptsMouseClicks (false, false);
     atlas.setInterceptsMouseClicks (false, false);
 
-    atlas.setHostProfile (0);
+    // The atlas as the slot shows it: the front-readable template at the Forge's framing, the
+    // isometric camera preset, 30 frames per second, no analyzer aids and no camera motion.
     atlas.variant = 0;
+    atlas.setMaterialPreset (1);
+    atlas.setHostProfile (0);
     atlas.setPerformanceGuard (true);
     atlas.analyzerAids = false;
+    atlas.setCameraAnimationEnabled (false);
     resetAtlasFraming();
+    atlas.setViewScale (0.0f, 1.0f, 1.04f);
     atlas.cameraOverride = 0;
     atlas.markGeometryAndLayersDirty();
 
@@ -139,14 +144,14 @@ void ForgeVisualizerSlot::activateAtlas()
         setFrontView();
 
     pushDraftFrameIfChanged();
-    atlas.atlasVisible = true;
-    atlas.updateAnimationState();
+    atlas.setActive (true);
+    atlas.startAnimation();
 }
 
 void ForgeVisualizerSlot::deactivateAtlas()
 {
     atlas.setVisible (false);
-    atlas.atlasVisible = false;
+    atlas.setActive (false);
     atlas.stopAnimation();
 }
 
@@ -164,12 +169,12 @@ void ForgeVisualizerSlot::setHostShown (bool shown)
 {
     if (shown && viewMode == atlasView)
     {
-        atlas.atlasVisible = true;
-        atlas.updateAnimationState();
+        atlas.setActive (true);
+        atlas.startAnimation();
     }
     else
     {
-        atlas.stopAnimation();
+        atlas.setActive (false);
     }
 }
 
@@ -235,10 +240,7 @@ AtlasFitTuning ForgeVisualizerSlot::makeForgeFraming() noexcept
 
 void ForgeVisualizerSlot::resetAtlasFraming()
 {
-    atlas.fitTuning = makeForgeFraming();
-    atlas.fitState = {};
-    atlas.markGeometryAndLayersDirty();
-    atlas.repaint();
+    atlas.resetCameraFraming (makeForgeFraming());
 }
 
 void ForgeVisualizerSlot::applyCamera (AtlasCameraView view, int preset, std::array<float, 3> scale, int cameraOverride)
@@ -246,10 +248,11 @@ void ForgeVisualizerSlot::applyCamera (AtlasCameraView view, int preset, std::ar
     atlasCamera = view;
     atlasViewSet = true;
     resetAtlasFraming();
-    viewPreset = preset;
-    viewScale = scale;
+    atlas.setMaterialPreset (preset);
+    atlas.setViewScale (scale[0], scale[1], scale[2]);
     atlas.cameraOverride = cameraOverride;
     atlas.markGeometryAndLayersDirty();
+    atlas.snapCamera();
     atlas.repaint();
 }
 

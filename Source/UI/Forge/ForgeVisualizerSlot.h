@@ -92,9 +92,6 @@ public:
     juce::uint64 getFrameSerial() const noexcept { return frameSerial; }
     juce::uint64 getPushedSerial() const noexcept { return pushedSerial; }
 
-    /** The camera preset (0..2) and view scale the slot asked of the atlas for its current camera. */
-    int getViewPreset() const noexcept { return viewPreset; }
-    std::array<float, 3> getViewScale() const noexcept { return viewScale; }
 
     WaveformComponent& getClassicView() noexcept { return classic; }
     orvane::ui::WavetableAtlasVisualizer& getAtlas() noexcept { return atlas; }
@@ -123,8 +120,6 @@ private:
     AtlasCameraView atlasCamera = frontCamera;
     bool atlasViewSet = false;
     bool altClickArmed = false;
-    int viewPreset = 1;
-    std::array<float, 3> viewScale { 0.0f, 1.0f, 1.04f };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ForgeVisualizerSlot)
 };

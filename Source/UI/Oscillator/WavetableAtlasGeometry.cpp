@@ -178,6 +178,16 @@ AtlasCamera WavetableAtlasVisualizer::buildIsometricCamera (juce::Rectangle<floa
 
 AtlasCamera WavetableAtlasVisualizer::buildCamera()
 {
+    auto camera = buildPolicyCamera();
+    const auto framing = getShownViewScale();
+    camera.offsetY += framing.offsetY;
+    camera.zoomX *= framing.scaleX;
+    camera.zoomY *= framing.scaleY;
+    return camera;
+}
+
+AtlasCamera WavetableAtlasVisualizer::buildPolicyCamera()
+{
     const auto plot = computeLayout().plot;
 
     if (cameraOverride == 1)

@@ -189,6 +189,7 @@ void WavetableAtlasVisualizer::tick()
 
     smoothDisplayMetrics();
     advanceAnimation ((float) dt);
+    advanceCameraTransition();
 
     evaluatePolicy();
     buildLayerPlan();

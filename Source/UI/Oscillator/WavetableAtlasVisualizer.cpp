@@ -287,6 +287,91 @@ void WavetableAtlasVisualizer::stopAnimation()
     stopTimer();
     resetTickClocks();
     smoothedMetrics = displayMetrics;
+
+    if (cameraTransition.active) // no frame would show the rest of it
+        snapCamera();
+}
+
+//==============================================================================
+void WavetableAtlasVisualizer::setActive (bool active)
+{
+    atlasVisible = active;
+    updateAnimationState();
+
+    if (! active)
+        stopAnimation();
+}
+
+AtlasViewScale WavetableAtlasVisualizer::getShownViewScale() const noexcept
+{
+    const auto& t = cameraTransition;
+
+    if (! t.active)
+        return viewScale;
+
+    const auto progress = (float) juce::jlimit (0.0, 1.0, (clockMs() - t.startMs) / cameraTransitionMs);
+    const auto eased = progress * progress * (3.0f - 2.0f * progress);
+    const auto left = 1.0f - eased;
+    return { viewScale.offsetY + t.offsetY * left, viewScale.scaleX * (t.scaleX + (1.0f - t.scaleX) * eased),
+             viewScale.scaleY * (t.scaleY + (1.0f - t.scaleY) * eased) };
+}
+
+void WavetableAtlasVisualizer::setViewScale (float offsetY, float scaleX, float scaleY)
+{
+    const AtlasViewScale target { offsetY, juce::jmax (scaleX, 0.05f), juce::jmax (scaleY, 0.05f) };
+
+    if (target == viewScale)
+        return;
+
+    const auto shown = getShownViewScale();
+    viewScale = target;
+    cameraTransition = {};
+
+    if (cameraAnimationEnabled && animating && shown != target)
+        cameraTransition = { true, shown.offsetY - target.offsetY, shown.scaleX / target.scaleX, shown.scaleY / target.scaleY, clockMs() };
+
+    markGeometryAndLayersDirty();
+    repaint();
+}
+
+void WavetableAtlasVisualizer::advanceCameraTransition() noexcept
+{
+    if (! cameraTransition.active)
+        return;
+
+    if (clockMs() - cameraTransition.startMs >= cameraTransitionMs)
+        cameraTransition = {};
+
+    framePathsDirty = patchesDirty = true;
+}
+
+void WavetableAtlasVisualizer::setCameraAnimationEnabled (bool enabled)
+{
+    cameraAnimationEnabled = enabled;
+
+    if (! enabled)
+        snapCamera();
+}
+
+void WavetableAtlasVisualizer::snapCamera()
+{
+    if (! cameraTransition.active)
+        return;
+
+    cameraTransition = {};
+    markGeometryAndLayersDirty();
+    repaint();
+}
+
+void WavetableAtlasVisualizer::resetCameraFraming (const AtlasFitTuning& tuning)
+{
+    fitTuning = tuning;
+    fitState = {};
+    cameraTransition = {};
+    resetTickClocks();
+    shellLayer.invalidate();
+    markGeometryAndLayersDirty();
+    repaint();
 }
 
 void WavetableAtlasVisualizer::resized()

@@ -92,6 +92,27 @@ struct AtlasSurfacePatch
     juce::Colour fillColour, edgeColour;
 };
 
+/** An owner's framing on top of the fitted camera: a vertical offset (the camera's
+    half-rectangle units) and the width and height zoom factors.
+*/
+struct AtlasViewScale
+{
+    float offsetY = 0.0f, scaleX = 1.0f, scaleY = 1.0f;
+    bool operator== (const AtlasViewScale&) const = default;
+};
+
+/** A running change of view scale: the shown framing starts at the target moved by the
+    offset and multiplied by the scales and eases to the target. At rest nothing runs, the
+    offset and the start are 0 and both scales 1.
+*/
+struct AtlasCameraTransition
+{
+    bool active = false;
+    float offsetY = 0.0f, scaleX = 1.0f, scaleY = 1.0f;
+    double startMs = 0.0;
+    bool operator== (const AtlasCameraTransition&) const = default;
+};
+
 /** The animation values the tick derives from the display metrics. */
 struct AtlasAnimationValues
 {
@@ -209,6 +230,35 @@ public:
 
     AtlasLayout computeLayout() const;
 
+    //==============================================================================
+    // The owner's camera controls (the Forge slot's views).
+    /** On: the animation runs while the view is showing; off: it stops. */
+    void setActive (bool active);
+
+    /** The framing over the fitted camera; with camera animation on and the view animating,
+        the shown framing eases to it over cameraTransitionMs, else it shows at once.
+    */
+    void setViewScale (float offsetY, float scaleX, float scaleY);
+    const AtlasViewScale& getViewScale() const noexcept { return viewScale; }
+
+    /** The framing the camera shows now: the target, or where a running transition has got to. */
+    AtlasViewScale getShownViewScale() const noexcept;
+
+    /** On by default; off ends a running transition at its target. */
+    void setCameraAnimationEnabled (bool enabled);
+    bool isCameraAnimationEnabled() const noexcept { return cameraAnimationEnabled; }
+
+    /** The next frame shows the target framing, without a transition. */
+    void snapCamera();
+
+    /** Replaces the camera fit's settings and starts the camera afresh: the fit's state and
+        the transition at rest, the tick clocks and the shell layer cleared, every layer dirty.
+    */
+    void resetCameraFraming (const AtlasFitTuning& tuning);
+
+    static constexpr double cameraTransitionMs = 240.0;
+    AtlasCameraTransition cameraTransition;
+
     /** Marks the geometry and every layer for a rebuild (not the content): what an owner does
         after writing variant or cameraOverride.
     */
@@ -270,7 +320,9 @@ public:
 
     //==============================================================================
     // Camera and geometry.
-    /** The camera the policy, template, host, tier, flags and animation call for, fitted. */
+    /** The camera the policy, template, host, tier, flags and animation call for, fitted,
+        then framed by the shown view scale.
+    */
     AtlasCamera buildCamera();
 
     /** Scales and centres camera to fill area (when the fit flag is on), storing the fit. */
@@ -418,9 +470,13 @@ private:
     }
     void markAllDirty() noexcept;
     AtlasCamera buildIsometricCamera (juce::Rectangle<float> plot);
+    AtlasCamera buildPolicyCamera();
+    void advanceCameraTransition() noexcept;
     void resetTickClocks() noexcept;
 
     AtlasHostCadence hostCadence;
+    AtlasViewScale viewScale;
+    bool cameraAnimationEnabled = true;
 
     // The last tick and the last geometry refresh, seconds (0 before the first), and the
     // motion values at that refresh.

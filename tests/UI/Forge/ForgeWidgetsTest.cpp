@@ -268,15 +268,21 @@ TEST_F (ForgeSlot, TheViewMenuOffersAndActsOnItsFourItems)
 TEST_F (ForgeSlot, AltClickFlipsTheCameraAndTheViewsCarryTheirScales)
 {
     const juce::ModifierKeys altLeft { juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::altModifier };
-    EXPECT_EQ (slot.getViewPreset(), 0);
-    EXPECT_EQ (slot.getViewScale(), (std::array<float, 3> { 0.0f, 1.0f, 1.04f }));
-    EXPECT_EQ (slot.getAtlas().cameraOverride, 0);
+    auto& atlas = slot.getAtlas();
+    const auto expectCamera = [&atlas] (int preset, orvane::ui::AtlasViewScale scale, int cameraOverride) {
+        EXPECT_EQ (atlas.materialPreset, preset);
+        EXPECT_EQ (atlas.getViewScale(), scale);
+        EXPECT_EQ (atlas.getShownViewScale(), scale) << "the slot's cameras switch without a transition";
+        EXPECT_FALSE (atlas.cameraTransition.active);
+        EXPECT_EQ (atlas.cameraOverride, cameraOverride);
+        EXPECT_FLOAT_EQ (atlas.fitTuning.isometricMaxScale, 1.34f);
+    };
+    EXPECT_FALSE (atlas.isCameraAnimationEnabled());
+    expectCamera (0, { 0.0f, 1.0f, 1.04f }, 0);
 
     clickAt ({ 50, 50 }, altLeft, { 53, 52 });
     EXPECT_EQ (slot.getAtlasCameraView(), Slot::isometricCamera);
-    EXPECT_EQ (slot.getViewPreset(), 1);
-    EXPECT_EQ (slot.getViewScale(), (std::array<float, 3> { 0.0f, 1.0f, 1.0f }));
-    EXPECT_EQ (slot.getAtlas().cameraOverride, 1);
+    expectCamera (1, { 0.0f, 1.0f, 1.0f }, 1);
 
     clickAt ({ 50, 50 }, altLeft, { 55, 50 }); // a drag of five pixels is no click
     EXPECT_EQ (slot.getAtlasCameraView(), Slot::isometricCamera);

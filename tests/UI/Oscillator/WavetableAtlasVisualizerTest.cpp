@@ -177,6 +177,99 @@ TEST_F (AtlasFixture, TheAnimationRunsExactlyWhileVisibleInAShownParent)
     EXPECT_FALSE (atlas.animating);
 }
 
+TEST_F (AtlasFixture, SetActiveStartsTheAnimationOnlyWhereTheViewShowsAndStopsIt)
+{
+    atlas.setVisible (true);
+    atlas.setActive (true);
+    EXPECT_FALSE (atlas.isAnimationTimerRunning()) << "active but not showing";
+
+    parentShown = true;
+    atlas.setActive (true);
+    EXPECT_TRUE (atlas.isAnimationTimerRunning());
+
+    atlas.setActive (false);
+    EXPECT_FALSE (atlas.isAnimationTimerRunning());
+    EXPECT_FALSE (atlas.animating);
+    atlas.setVisible (false);
+    atlas.setVisible (true);
+    EXPECT_FALSE (atlas.isAnimationTimerRunning()) << "an inactive view stays still when shown again";
+}
+
+TEST_F (AtlasFixture, TheViewScaleFramesTheFittedCameraAndEasesThereWhileAnimating)
+{
+    double now = 1000.0;
+    atlas.clockMs = [&now] { return now; };
+    atlas.setAtlasFrame (orvane::test::makeRealAtlasPreview (0, 0.8f, 0.8f));
+    atlas.evaluateForPaint();
+    const auto plain = atlas.buildCamera();
+
+    // Hidden, a new scale shows at once, on top of the same fit.
+    atlas.setViewScale (0.1f, 1.0f, 1.04f);
+    EXPECT_FALSE (atlas.cameraTransition.active);
+    const auto framed = atlas.buildCamera();
+    EXPECT_NEAR (framed.zoomX, plain.zoomX, 1.0e-5f);
+    EXPECT_NEAR (framed.zoomY, plain.zoomY * 1.04f, 1.0e-5f);
+    EXPECT_NEAR (framed.offsetY, plain.offsetY + 0.1f, 1.0e-5f);
+
+    // Animating, it eases from the shown framing to the new one and comes to rest.
+    parentShown = true;
+    atlas.setVisible (true);
+    atlas.setViewScale (0.0f, 1.0f, 1.0f);
+    ASSERT_TRUE (atlas.cameraTransition.active);
+    EXPECT_NEAR (atlas.getShownViewScale().scaleY, 1.04f, 1.0e-5f);
+    now += WavetableAtlasVisualizer::cameraTransitionMs * 0.5;
+    EXPECT_NEAR (atlas.getShownViewScale().scaleY, 1.02f, 1.0e-5f);
+    EXPECT_NEAR (atlas.getShownViewScale().offsetY, 0.05f, 1.0e-5f);
+    now += WavetableAtlasVisualizer::cameraTransitionMs * 0.5;
+    atlas.tick();
+    EXPECT_EQ (atlas.cameraTransition, AtlasCameraTransition {});
+    EXPECT_NEAR (atlas.buildCamera().zoomY, plain.zoomY, 1.0e-5f);
+
+    // snapCamera, camera animation off and a stopped animation each end a transition at its target.
+    const auto target = AtlasViewScale { 0.0f, 1.0f, 1.04f };
+    const std::function<void()> enders[] = { [this] { atlas.snapCamera(); },
+                                             [this] { atlas.setCameraAnimationEnabled (false); },
+                                             [this] { atlas.setActive (false); } };
+
+    for (const auto& end : enders)
+    {
+        atlas.setCameraAnimationEnabled (true);
+        atlas.setActive (true);
+        atlas.setViewScale (0.0f, 1.0f, 1.0f);
+        atlas.snapCamera();
+        atlas.setViewScale (target.offsetY, target.scaleX, target.scaleY);
+        ASSERT_TRUE (atlas.cameraTransition.active);
+        end();
+        EXPECT_FALSE (atlas.cameraTransition.active);
+        EXPECT_EQ (atlas.getShownViewScale(), target);
+    }
+
+    // With camera animation off a change shows at once.
+    atlas.setCameraAnimationEnabled (false);
+    atlas.setActive (true);
+    atlas.setViewScale (0.0f, 1.0f, 1.0f);
+    EXPECT_FALSE (atlas.cameraTransition.active);
+}
+
+TEST_F (AtlasFixture, ResettingTheFramingStartsTheCameraAfresh)
+{
+    parentShown = true;
+    atlas.setVisible (true);
+    atlas.setViewScale (0.0f, 1.2f, 1.2f);
+    atlas.fitState.ok = true;
+    clearFlags (atlas);
+    orvane::test::RepaintCounter repaints (atlas);
+
+    AtlasFitTuning tuning;
+    tuning.standardMaxScale = 1.56f;
+    atlas.resetCameraFraming (tuning);
+    EXPECT_FLOAT_EQ (atlas.fitTuning.standardMaxScale, 1.56f);
+    EXPECT_FALSE (atlas.fitState.ok);
+    EXPECT_EQ (atlas.cameraTransition, AtlasCameraTransition {});
+    EXPECT_EQ (flagsOf (atlas), (Flags { false, true, true, true, true, true, true, true }));
+    EXPECT_GE (repaints.take(), 1);
+}
+
 //==============================================================================
 TEST_F (AtlasFixture, AnalyzerLayersShowOnTheRectangleFrameAndNeverOnTheHexagon)
 {
