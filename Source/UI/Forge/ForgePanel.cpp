@@ -105,7 +105,7 @@ ForgePanel::ForgePanel (CopperWrenAudioProcessor& p)
         v->setWaveformResolution (0);
         v->setDisplayMode (0);
         v->setColours (cornerColourPairs[(size_t) (2 * i)], cornerColourPairs[(size_t) (2 * i + 1)]);
-        v->onMouseDown = [this, i] { selectCorner (i); };
+        v->onMouseDown = [this, i] { rebuildDnaInspector (i); };
         addAndMakeVisible (*v);
 
         auto& chooser = cornerRecipeChoosers[(size_t) i];
@@ -128,6 +128,8 @@ ForgePanel::ForgePanel (CopperWrenAudioProcessor& p)
     mutateAllButton.onClick = [this] {
         for (int i = 0; i < numCorners; ++i)
             rebuildCornerGenerator (i, true);
+
+        scheduleLiveEditCommit();
     };
 
     addAndMakeVisible (mutationAmountSlider);
@@ -146,18 +148,29 @@ ForgePanel::ForgePanel (CopperWrenAudioProcessor& p)
     xyPad = std::make_unique<XY_PadComponent>();
     xyPad->setCornerColours (cornerColourPairs[0], cornerColourPairs[2], cornerColourPairs[4], cornerColourPairs[6]);
     addAndMakeVisible (*xyPad);
-    xyPad->onPositionChanged = [this] { blendPreview(); };
+    xyPad->onPositionChanged = [this] {
+        blendPreview();
+        scheduleLiveEditCommit();
+    };
+    xyPad->onDragEnd = [this] { autoSendOnPuckRelease(); };
+    xyPad->onAlternateClick = [this] { sendButtonClicked(); };
 
     zRail = std::make_unique<ForgeZDomainRail>();
     zRail->setPalette (palette);
     zRail->setRange (zStart, zEnd);
     zRail->setPreviewPosition (zPreview, ForgeZDomainRail::previewBegin);
-    zRail->onRangeChange = [this] (float start, float end, ForgeZDomainRail::ChangeGesture) {
+    zRail->onRangeChange = [this] (float start, float end, ForgeZDomainRail::ChangeGesture gesture) {
         if (suppressControlCallbacks)
             return;
 
         setZRange (start, end);
         requestPreviewRefresh();
+
+        if (gesture == ForgeZDomainRail::rangeCommit)
+        {
+            scheduleLiveEditCommit();
+            requestAutoSendOnEdit (140);
+        }
     };
     zRail->onPreviewChange = [this] (float position, ForgeZDomainRail::ChangeGesture gesture) { onZPreviewGesture (position, gesture); };
     zRail->onLinkToggle = [this] (bool enabled) { onLinkToggled (enabled); };
@@ -176,12 +189,27 @@ ForgePanel::ForgePanel (CopperWrenAudioProcessor& p)
     subPresetChooser.setTextWhenNothingSelected ("CUSTOM");
     subPresetChooser.setTooltip ("Select a generator sub-preset for the currently selected corner. This applies a parameter snapshot "
                                  "to the selected corner only.");
+    subPresetChooser.onChange = [this] {
+        if (suppressControlCallbacks || ! juce::isPositiveAndBelow (selectedCorner, numCorners))
+            return;
+
+        const auto id = subPresetChooser.getSelectedId();
+        cornerSubPresetIds[(size_t) selectedCorner] = id > 0 ? id : 1;
+
+        if (id > 1)
+            applySubPreset (id - 2);
+    };
 
     addAndMakeVisible (presetNameEditor);
     presetNameEditor.setText ("MyForgeSound", true);
 
     for (auto* b : { &saveButton, &loadButton, &exportButton, &saveToLibraryButton })
         addAndMakeVisible (*b);
+
+    saveButton.onClick = [this] { savePresetFile(); };
+    loadButton.onClick = [this] { openPresetFile(); };
+    exportButton.onClick = [this] { exportWavetable(); };
+    saveToLibraryButton.onClick = [this] { saveToUserLibrary(); };
 
     addAndMakeVisible (finishLabel);
     finishLabel.setText ("FINISH", juce::dontSendNotification);
@@ -200,6 +228,10 @@ ForgePanel::ForgePanel (CopperWrenAudioProcessor& p)
 
         previewGain = 1.0f;
         requestPreviewRefresh();
+        scheduleLiveEditCommit();
+
+        if (lastEditToggle.getToggleState())
+            autoSendOnEdit();
     };
 
     for (auto* t : { &osc1Toggle, &osc2Toggle })
@@ -209,33 +241,33 @@ ForgePanel::ForgePanel (CopperWrenAudioProcessor& p)
         t->setToggleState (true, juce::dontSendNotification);
     }
 
+    osc1Toggle.onClick = [this] { selectSendTarget (1); };
+    osc2Toggle.onClick = [this] { selectSendTarget (2); };
+
     addAndMakeVisible (autoSendLabel);
     autoSendLabel.setText ("AUTO SEND", juce::dontSendNotification);
     autoSendLabel.setJustificationType (juce::Justification::centredLeft);
 
     for (auto* t : { &lastPuckToggle, &lastEditToggle })
-    {
         addAndMakeVisible (*t);
-        t->setToggleState (true, juce::dontSendNotification);
-    }
+
+    lastPuckToggle.onClick = [this] { storeAutoSendToggle (lastPuckToggle, autoSendLastPuckKey, puckGeneration); };
+    lastEditToggle.onClick = [this] { storeAutoSendToggle (lastEditToggle, autoSendLastEditKey, editGeneration); };
 
     addAndMakeVisible (sendButton);
+    sendButton.onClick = [this] { sendButtonClicked(); };
 
     addAndMakeVisible (resetButton);
     resetButton.setButtonText ("RESET");
     resetButton.setTooltip ("Reset Forge Engine - clears pending Forge jobs and restarts the Forge worker.");
+    resetButton.onClick = [this] { resetForgeEngine(); };
 
     addAndMakeVisible (sendStatusLabel);
     sendStatusLabel.setJustificationType (juce::Justification::centred);
     sendStatusLabel.setInterceptsMouseClicks (false, false);
 
-    // Saving, loading, exporting, the library, sending, AutoSend and the engine reset arrive
-    // with the page's send and file services; until then their controls show but wait.
-    for (juce::Component* c : { (juce::Component*) &saveButton, (juce::Component*) &loadButton, (juce::Component*) &exportButton,
-                                (juce::Component*) &saveToLibraryButton, (juce::Component*) &sendButton, (juce::Component*) &resetButton,
-                                (juce::Component*) &lastPuckToggle, (juce::Component*) &lastEditToggle })
-        c->setEnabled (false);
-
+    updateSendStatus();
+    restoreAutoSendToggles();
     saveButton.setTooltip ("Save the current Forge state as a .orvaneforge preset.");
     exportButton.setTooltip ("Export the current Forge wavetable sweep as a .wav file.");
     saveToLibraryButton.setTooltip ("Save this recipe to the internal Forge User Library.");
@@ -246,7 +278,8 @@ ForgePanel::ForgePanel (CopperWrenAudioProcessor& p)
     for (int i = 0; i < numCorners; ++i)
         rebuildCornerGenerator (i, false);
 
-    selectCorner (0);
+    rebuildDnaInspector (0);
+    syncFromCommittedState();
     applySkinPalette (makeDefaultSkinColourScheme());
 }
 
@@ -316,7 +349,7 @@ void ForgePanel::rebuildCornerGenerator (int corner, bool mutate)
     }
 
     if (corner == selectedCorner)
-        selectCorner (corner);
+        rebuildDnaInspector (corner);
 
     requestPreviewRefresh();
 }
@@ -449,7 +482,7 @@ void ForgePanel::refreshRecipeChoosers()
     }
 
     if (! juce::isPositiveAndBelow (selectedCorner, numCorners))
-        selectCorner (selectedCorner);
+        rebuildDnaInspector (juce::jlimit (0, numCorners - 1, selectedCorner));
 
     suppressControlCallbacks = false;
 }
@@ -463,34 +496,12 @@ int ForgePanel::getCornerRecipeIndex (int corner) const noexcept
     return id < 1 || id > (int) recipeBook.size() ? 0 : id;
 }
 
-void ForgePanel::refreshSubPresetChooser()
-{
-    // No recipe of the book carries sub-presets yet: the chooser stays hidden and every
-    // corner reads CUSTOM.
-    const auto wasVisible = subPresetChooser.isVisible();
-    subPresetChooser.setVisible (false);
-    subPresetChooser.clear (juce::dontSendNotification);
-
-    if (juce::isPositiveAndBelow (selectedCorner, numCorners) && getCornerRecipeIndex (selectedCorner) != 0)
-        cornerSubPresetIds[(size_t) selectedCorner] = 1;
-
-    if (wasVisible)
-        resized();
-}
-
-void ForgePanel::selectCorner (int corner)
-{
-    selectedCorner = juce::jlimit (0, numCorners - 1, corner);
-    refreshSubPresetChooser();
-    repaint();
-}
-
 void ForgePanel::onRecipeChosen (int corner)
 {
     if (suppressControlCallbacks || ! juce::isPositiveAndBelow (corner, numCorners))
         return;
 
-    selectCorner (corner);
+    rebuildDnaInspector (corner);
     const auto id = cornerRecipeChoosers[(size_t) corner]->getSelectedId();
 
     if (id == cornerRecipeIds[(size_t) corner])
@@ -500,7 +511,10 @@ void ForgePanel::onRecipeChosen (int corner)
     juce::MessageManager::callAsync (
         [safe = juce::Component::SafePointer<ForgePanel> (this), corner] {
             if (safe != nullptr)
+            {
                 safe->rebuildCornerGenerator (corner, false);
+                safe->scheduleLiveEditCommit();
+            }
         });
 }
 
@@ -710,35 +724,20 @@ void ForgePanel::applyPaletteToChildren()
     resetButton.setColour (juce::TextButton::textColourOffId, palette.softGrey);
     resetButton.setColour (juce::TextButton::textColourOnId, palette.warmGlow);
 
-    // In the light style the toggles and the name field take the palette's texts and fills;
-    // in the dark style they keep the look-and-feel's.
-    const auto recolour = [light = palette.isLightStyle()] (juce::Component& c, std::initializer_list<std::pair<int, juce::Colour>> ids)
-    {
-        for (const auto& [id, colour] : ids)
-            if (light)
-                c.setColour (id, colour);
-            else
-                c.removeColour (id);
-    };
-
-    for (auto* t : { &osc1Toggle, &osc2Toggle, &lastPuckToggle, &lastEditToggle })
-        recolour (*t, { { juce::ToggleButton::textColourId, palette.text },
-                        { juce::ToggleButton::tickColourId, palette.accent },
-                        { juce::ToggleButton::tickDisabledColourId, palette.textMuted } });
-
-    recolour (presetNameEditor, { { juce::TextEditor::backgroundColourId, palette.controlFill },
-                                  { juce::TextEditor::outlineColourId, palette.controlOutline },
-                                  { juce::TextEditor::textColourId, palette.text },
-                                  { juce::TextEditor::highlightColourId, palette.secondaryAccent },
-                                  { juce::TextEditor::highlightedTextColourId, palette.text } });
-    presetNameEditor.applyColourToAllText (presetNameEditor.findColour (juce::TextEditor::textColourId));
-
+    recolourControls();
+    updateSendStatus();
     sendLookAndFeelChange();
     repaint();
 }
 
 //==============================================================================
-void ForgePanel::visibilityChanged() { updateAnimationTimers(); }
+void ForgePanel::visibilityChanged()
+{
+    updateAnimationTimers();
+
+    if (isVisible())
+        updateSendStatus();
+}
 
 void ForgePanel::updateAnimationTimers()
 {
@@ -898,18 +897,6 @@ void ForgePanel::resized()
         presetRow.removeFromRight (4);
         presetNameEditor.setBounds (shrunk (presetRow, 1, 0, 1, 0));
     }
+
+    layoutInspectorRows();
 }
-
-void ForgePanel::changeListenerCallback (juce::ChangeBroadcaster* source)
-{
-    if (source != &processor)
-        return;
-
-    const auto keep = juce::jlimit (0, numCorners - 1, selectedCorner);
-    refreshRecipeChoosers();
-
-    if (selectedCorner != keep)
-        selectCorner (keep);
-}
-
-void ForgePanel::timerCallback() { stopTimer(); }

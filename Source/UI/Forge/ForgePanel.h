@@ -26,6 +26,25 @@ namespace orvane::help
 class FeatureHelpHotspot;
 }
 
+/** The send status shown beside SEND TO LIVE OSCILLATOR. */
+enum class ForgeSendStatus
+{
+    idle = 0,
+    sending,
+    applied,
+    sendFailed,
+    resetting
+};
+
+/** What a Forge file dialog asks for: its title, starting folder, pattern and whether it saves. */
+struct ForgeFileRequest
+{
+    juce::String title;
+    juce::File startingLocation;
+    juce::String pattern;
+    bool saving = false;
+};
+
 /** One recipe of the Forge page's recipe book: its display name and the maker of a fresh
     generator in the recipe's defaults.
 */
@@ -92,8 +111,6 @@ public:
     void setZRange (float a, float b);
     void applyZPreviewToOscillators (float position);
 
-    /** Makes the corner the selected one (clamped to 0..3) and shows its sub-presets. */
-    void selectCorner (int corner);
     int getSelectedCorner() const noexcept { return selectedCorner; }
 
     /** The 1-based recipe book index of the corner's chooser, or 0. */
@@ -103,6 +120,75 @@ public:
         generator's parameters as tweaks.
     */
     ForgePresetSnapshot captureSnapshot() const;
+
+    //==============================================================================
+    // Sending to the live oscillators, AutoSend, the live edit commit and RESET.
+    static constexpr int sendTimeoutMs = 7000, appliedHoldMs = 1200, failedHoldMs = 1600;
+    static constexpr int puckAutoSendDelayMs = 85, liveEditDelayMs = 75;
+    static constexpr const char* autoSendLastPuckKey = "forge.autoSendLastPuck.v1";
+    static constexpr const char* autoSendLastEditKey = "forge.autoSendLastEdit.v1";
+
+    /** 1 only OSC 1, 2 only OSC 2, 3 both, 0 none, read from the toggles. */
+    int getSendTarget() const noexcept;
+    static juce::String makeSendSignature (const ForgePresetSnapshot& snapshot, int target);
+    bool sendToLiveOscillator (const ForgePresetSnapshot& snapshot, int target, const juce::String& transactionName);
+    void sendButtonClicked();
+    void autoSendOnPuckRelease();
+    void requestAutoSendOnEdit (int delayMs);
+    void autoSendOnEdit();
+    void autoSendSnapshot (const ForgePresetSnapshot& snapshot, int target);
+    void scheduleLiveEditCommit();
+    void commitLiveEdit (int target);
+    void resetForgeEngine();
+    void selectSendTarget (int oscillator);
+    juce::String readCommittedForgeJson (int oscillator) const;
+    void syncFromCommittedState();
+    void updateSendStatus();
+    void clearPendingAutoSend();
+    ForgeSendStatus getSendStatus() const noexcept { return sendStatus; }
+    bool hasPendingAutoSend() const noexcept { return pendingAutoSend.queued; }
+    static juce::String sendStatusText (ForgeSendStatus status);
+
+    //==============================================================================
+    // The DNA inspector and the sub-presets.
+    struct InspectorRow
+    {
+        std::unique_ptr<juce::Slider> knob;
+        std::unique_ptr<juce::Label> label;
+    };
+
+    void rebuildDnaInspector (int corner);
+    void applySubPreset (int position);
+    const std::vector<InspectorRow>& getInspectorRows() const noexcept { return inspectorRows; }
+    juce::Component* getInspectorContent() const noexcept { return inspectorContent.get(); }
+
+    /** The density warning's one showing per run; tests reset it. */
+    static std::atomic<bool>& densityWarningShown();
+
+    //==============================================================================
+    // Forge preset files, WAV export and the Forge User Library.
+    void savePresetFile();
+    void openPresetFile();
+    void loadPresetFile (const juce::File& file);
+    void loadForgeJson (const juce::String& text);
+    void exportWavetable();
+    void writeWavetableFile (const juce::File& file);
+    void saveToUserLibrary();
+    void finishUserLibrarySave (int result, const juce::String& enteredName);
+
+    /** Shows a file dialog and calls back with the chosen file (empty when cancelled); empty
+        opens an asynchronous juce::FileChooser the page keeps. Tests answer here.
+    */
+    std::function<void (const ForgeFileRequest&, std::function<void (const juce::File&)>)> chooseFile;
+
+    /** Shows a message box (warning or information); empty shows an asynchronous AlertWindow. */
+    std::function<void (bool warning, const juce::String& title, const juce::String& text)> showMessage;
+
+    /** The Forge User Library folder; empty uses <Documents>/ORVANE/User Library/Forge. */
+    std::function<juce::File()> userLibraryFolder;
+
+    /** Opens the WAV export's stream (empty: the file); tests inject a failing one. */
+    std::function<std::unique_ptr<juce::OutputStream> (const juce::File&)> openExportStream;
 
     /** The monotonic millisecond clock of the refresh throttle; tests drive it. */
     std::function<juce::uint32()> clockMs;
@@ -165,7 +251,23 @@ private:
     void beginHostGesture();
     void endHostGesture();
     void applyPaletteToChildren();
+    void recolourControls();
     void updateAnimationTimers();
+    void runLater (int delayMs, std::function<void()> step);
+    void message (bool warning, const juce::String& title, const juce::String& text);
+    void launchFileDialog (const ForgeFileRequest& request, std::function<void (ForgePanel&, const juce::File&)> done);
+    void sendCompletionStep();
+    void autoSend (const ForgePresetSnapshot& snapshot, int target);
+    void scheduleIdleAfter (int delayMs, ForgeSendStatus from);
+    void restoreAutoSendToggles();
+    void storeAutoSendToggle (juce::ToggleButton& toggle, const char* key, std::atomic<int>& generation);
+    void rebuildAllCornersFromRecipes();
+    void layoutInspectorRows();
+    void applyInspectorEdit (juce::Slider& knob, const std::shared_ptr<std::pair<bool, bool>>& dragFlags);
+    void recolourSlider (juce::Slider&);
+    void recolourComboBox (juce::ComboBox&, bool tinted);
+    void recolourToggle (juce::ToggleButton&);
+    void recolourLabel (juce::Label&);
 
     CopperWrenAudioProcessor& processor;
     std::unique_ptr<ForgeLookAndFeel> forgeLookAndFeel;
@@ -197,6 +299,34 @@ private:
     bool hostGestureOpen = false;
     juce::StringArray hostGestureIds;
     int renderCount = 0;
+
+    // Sending and AutoSend.
+    ForgeSendStatus sendStatus = ForgeSendStatus::idle;
+    int lastClickedOscillator = 1;
+    int liveEditTarget = 1;
+    juce::String committedJsonOsc1, committedJsonOsc2;
+    int pendingRequestId = 0;
+    int timedOutRequestId = 0;
+    juce::String inFlightSignature, appliedSignature;
+    int cornerAtSend = -1;
+
+    struct PendingAutoSend
+    {
+        bool queued = false;
+        ForgePresetSnapshot snapshot;
+        int target = 0;
+        juce::String signature;
+    } pendingAutoSend;
+
+    std::atomic<int> puckGeneration { 0 }, editGeneration { 0 }, liveEditGeneration { 0 };
+    std::atomic<bool> liveEditPending { false };
+
+    // The DNA inspector.
+    std::unique_ptr<juce::Component> inspectorContent;
+    std::vector<InspectorRow> inspectorRows;
+    std::atomic<bool> inspectorRefreshPending { false };
+
+    std::unique_ptr<juce::FileChooser> presetFileChooser;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ForgePanel)
 };

@@ -1,4 +1,4 @@
-#include "UI/Forge/ForgePanel.h"
+#include "ForgePageFixture.h"
 
 #include "Forge/ForgeRecipes.h"
 #include "Forge/ForgeSnapshotRender.h"
@@ -20,41 +20,7 @@ using orvane::test::plainOf;
 using orvane::test::pumpMessagesUntil;
 using orvane::test::setPlain;
 
-struct ForgePage : ::testing::Test
-{
-    CopperWrenAudioProcessor processor;
-    juce::Component host;
-    std::unique_ptr<ForgePanel> page;
-    juce::uint32 now = 0x40000000u;
-    std::vector<std::pair<int, std::function<void()>>> delayed;
-
-    ForgePage()
-    {
-        page = std::make_unique<ForgePanel> (processor);
-        page->clockMs = [this] { return now; };
-        page->scheduleDelayed = [this] (int ms, std::function<void()> step) { delayed.emplace_back (ms, std::move (step)); };
-        host.setSize (1000, 700);
-        host.addAndMakeVisible (*page);
-        page->setBounds (0, 0, 1000, 700);
-        settle();
-    }
-
-    ~ForgePage() override { page.reset(); }
-
-    static void settle()
-    {
-        bool delivered = false;
-        juce::MessageManager::callAsync ([&delivered] { delivered = true; });
-        ASSERT_TRUE (pumpMessagesUntil ([&delivered] { return delivered; }));
-    }
-
-    void chooseRecipe (int corner, int id)
-    {
-        page->cornerRecipeChoosers[(size_t) corner]->setSelectedId (id, juce::sendNotificationSync);
-        settle();
-        settle();
-    }
-};
+using ForgePage = ForgePageFixture;
 
 float maxDifference (const juce::AudioBuffer<float>& a, const float* b, int n)
 {
@@ -401,12 +367,7 @@ TEST_F (ForgePage, AHiddenPageStopsItsAnimationTimers)
 
 TEST_F (ForgePage, TheLightSkinsTogglesAndNameFieldTakeThePalettesTexts)
 {
-    SkinColourScheme light;
-
-    for (const auto& skin : getSkinCatalogue())
-        if (const auto scheme = resolveSkinColourScheme (skin); scheme.isLightScheme())
-            light = scheme;
-
+    const auto light = lightSkinScheme();
     ASSERT_TRUE (light.isLightScheme());
     page->applySkinPalette (light);
     const auto palette = makeForgePagePalette (light);
