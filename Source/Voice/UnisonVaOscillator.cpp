@@ -144,8 +144,13 @@ void UnisonVaOscillator::renderBlock (const float* frequency, const float* pulse
     float* phase = phases.data();
 
     alignas (16) float laneFrequency[maxUnisonVoices];
+    int s = 0;
 
-    for (int s = 0; s < numSamples; ++s)
+    if (lanes == UnisonStack::laneWidth)
+        s = renderFourCopiesInSampleLanes<Waveform, Drifting> (frequency, pulseWidth, phaseOffset, left, right, wrapped,
+                                                               numSamples, sampleRate);
+
+    for (; s < numSamples; ++s)
     {
         const Float4 offset = broadcast (voicemath::boundedOffset (phaseOffset[s]));
         const Float4 pw = broadcast (pulseWidth[s]);
@@ -181,4 +186,85 @@ void UnisonVaOscillator::renderBlock (const float* frequency, const float* pulse
         if constexpr (Drifting)
             stack.endDriftSample();
     }
+}
+
+template <int Waveform, bool Drifting>
+int UnisonVaOscillator::renderFourCopiesInSampleLanes (const float* frequency, const float* pulseWidth,
+                                                       const float* phaseOffset, float* left, float* right,
+                                                       uint8_t* wrapped, int numSamples, float sampleRate) noexcept
+{
+    // One group of four copies (up to four sounding): the phases, which each sample takes from
+    // the last, step sample by sample as in renderBlock, while the waveforms and the gains,
+    // which no sample waits on, run four samples at a time with a sample in each lane, copy by
+    // copy. Every lane does renderBlock's arithmetic in its order, and the copies add up in
+    // sum's order, so the samples are the same to the bit. A silent copy (both gains 0) adds
+    // exactly +0 there, so it is left out here.
+    const Float4 invRate = broadcast (1.0f / sampleRate);
+    const float* gainL = stack.gainLeft.data();
+    const float* gainR = stack.gainRight.data();
+    float* phase = phases.data();
+    constexpr int group = UnisonStack::laneWidth;
+    bool sounding[group];
+
+    for (int c = 0; c < group; ++c)
+        sounding[c] = gainL[c] != 0.0f || gainR[c] != 0.0f;
+
+    alignas (16) float laneFrequency[maxUnisonVoices];
+    alignas (16) float width[group];
+    int s = 0;
+
+    for (; s + group <= numSamples; s += group)
+    {
+        Float4 readPhase[group], increment[group];
+
+        for (int k = 0; k < group; ++k)
+        {
+            const Float4 offset = broadcast (voicemath::boundedOffset (phaseOffset[s + k]));
+            width[k] = pulseWidth[s + k];
+
+            if constexpr (Drifting)
+                stack.beginDriftSample();
+
+            stack.computeFrequencies<Drifting> (voicemath::boundedFrequency (frequency[s + k]), laneFrequency);
+
+            const Float4 dt = load (laneFrequency) * invRate;
+            const Float4 current = load (phase);
+            const Float4 summed = current + offset;
+            readPhase[k] = clampTo (summed - floorInRange (summed), 0.0f, 1.0f);
+            increment[k] = abs (dt);
+
+            Mask4 cycled;
+            store (phase, advancePhase (current, dt, cycled));
+            wrapped[s + k] = (anyLane (cycled) & 1) != 0 ? 1 : 0;
+
+            if constexpr (Drifting)
+                stack.endDriftSample();
+        }
+
+        // Lane k of readPhase[c] is now copy c's read phase at sample s + k.
+        transpose (readPhase[0], readPhase[1], readPhase[2], readPhase[3]);
+        transpose (increment[0], increment[1], increment[2], increment[3]);
+        const Float4 pw = load (width);
+        Float4 termL[group], termR[group];
+
+        for (int c = 0; c < group; ++c)
+        {
+            termL[c] = termR[c] = broadcast (0.0f);
+
+            if (sounding[c])
+            {
+                const Float4 value = laneValue<Waveform> (readPhase[c], increment[c], pw);
+                termL[c] = termL[c] + value * broadcast (gainL[c]);
+                termR[c] = termR[c] + value * broadcast (gainR[c]);
+            }
+        }
+
+        storeUnaligned (left + s, (termL[0] + termL[1]) + (termL[2] + termL[3]));
+        storeUnaligned (right + s, (termR[0] + termR[1]) + (termR[2] + termR[3]));
+    }
+
+    if (s > 0)
+        wrappedThisSample = wrapped[s - 1] != 0;
+
+    return s;
 }

@@ -64,6 +64,13 @@ private:
     void renderBlock (const float* frequency, const float* pulseWidth, const float* phaseOffset,
                       float* left, float* right, uint8_t* wrapped, int numSamples, float sampleRate) noexcept;
 
+    /** renderBlock for a stack of one lane group, in whole groups of four samples; returns how
+        many samples it rendered. */
+    template <int Waveform, bool Drifting>
+    int renderFourCopiesInSampleLanes (const float* frequency, const float* pulseWidth, const float* phaseOffset,
+                                       float* left, float* right, uint8_t* wrapped, int numSamples,
+                                       float sampleRate) noexcept;
+
     UnisonStack stack;
     alignas (64) std::array<float, maxUnisonVoices> phases {};
     int waveform = 0;

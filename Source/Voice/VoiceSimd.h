@@ -37,6 +37,7 @@ inline Float4 load (const float* p) noexcept { return { _mm_load_ps (p) }; }    
 inline Float4 loadUnaligned (const float* p) noexcept { return { _mm_loadu_ps (p) }; }
 inline Float4 gather (const float* p, const int* idx) noexcept { return { _mm_setr_ps (p[idx[0]], p[idx[1]], p[idx[2]], p[idx[3]]) }; }
 inline void store (float* p, Float4 a) noexcept { _mm_store_ps (p, a.v); }
+inline void storeUnaligned (float* p, Float4 a) noexcept { _mm_storeu_ps (p, a.v); }
 
 inline Float4 operator+ (Float4 a, Float4 b) noexcept { return { _mm_add_ps (a.v, b.v) }; }
 inline Float4 operator- (Float4 a, Float4 b) noexcept { return { _mm_sub_ps (a.v, b.v) }; }
@@ -131,6 +132,7 @@ inline Float4 load (const float* p) noexcept { return { { p[0], p[1], p[2], p[3]
 inline Float4 loadUnaligned (const float* p) noexcept { return load (p); }
 inline Float4 gather (const float* p, const int* idx) noexcept { return { { p[idx[0]], p[idx[1]], p[idx[2]], p[idx[3]] } }; }
 inline void store (float* p, Float4 a) noexcept { ORVANE_LANES (p[i] = a.v[i]) }
+inline void storeUnaligned (float* p, Float4 a) noexcept { store (p, a); }
 
 inline Float4 operator+ (Float4 a, Float4 b) noexcept { Float4 r; ORVANE_LANES (r.v[i] = a.v[i] + b.v[i]) return r; }
 inline Float4 operator- (Float4 a, Float4 b) noexcept { Float4 r; ORVANE_LANES (r.v[i] = a.v[i] - b.v[i]) return r; }

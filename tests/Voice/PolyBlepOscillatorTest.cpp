@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <tuple>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -232,6 +234,67 @@ TEST (UnisonVaOscillator, SyncRestartsOrScalesEveryCopy)
 
     for (int c = 0; c < 4; ++c)
         EXPECT_EQ (stack.getPhase (c), 0.0f);
+}
+
+TEST (UnisonVaOscillator, ABlockSoundsAsItsSamplesOneAtATime)
+{
+    // Long blocks of a small stack take its waveforms four samples at a time; a sample at a
+    // time takes them copy by copy. Both must give the same bits, the same wraps and the same
+    // phases, with every input moving from sample to sample, with and without drift, and for a
+    // stack of two lane groups as a control.
+    constexpr int samples = 203;
+    std::vector<float> f (samples), w (samples), o (samples);
+
+    for (int i = 0; i < samples; ++i)
+    {
+        f[(size_t) i] = (i < 120 ? 300.0f + 40.0f * (float) i : 9000.0f - 20.0f * (float) i);
+        w[(size_t) i] = 0.5f + 0.4f * std::sin (0.05f * (float) i);
+        o[(size_t) i] = 0.3f * std::sin (0.11f * (float) i);
+    }
+
+    const auto render = [&] (int waveform, int copies, float drift, int blockSize)
+    {
+        UnisonVaOscillator osc;
+        osc.setWaveform (waveform);
+        osc.setSettings ({ copies, 0.4f, 0.7f, 0.5f, 1.0f, drift, 1 });
+        osc.reseed (7u);
+        std::vector<float> left (samples), right (samples), phases;
+        std::vector<uint8_t> wrapped (samples);
+
+        for (int start = 0; start < samples; start += blockSize)
+        {
+            const int n = std::min (blockSize, samples - start);
+            const auto at = (size_t) start;
+            osc.render (f.data() + at, w.data() + at, o.data() + at, left.data() + at, right.data() + at,
+                        wrapped.data() + at, n, 48000.0);
+        }
+
+        for (int c = 0; c < copies; ++c)
+            phases.push_back (osc.getPhase (c));
+
+        return std::make_tuple (left, right, wrapped, phases, osc.hasWrappedThisSample());
+    };
+
+    for (int waveform = 0; waveform < 5; ++waveform)
+        for (int copies : { 1, 2, 4, 5 })
+            for (float drift : { 0.0f, 0.6f })
+                for (int blockSize : { 64, 7, 4 })
+                {
+                    SCOPED_TRACE (testing::Message() << "waveform " << waveform << ", copies " << copies << ", drift "
+                                                     << drift << ", blocks of " << blockSize);
+                    const auto [left, right, wrapped, phases, last] = render (waveform, copies, drift, blockSize);
+                    const auto [oneLeft, oneRight, oneWrapped, onePhases, oneLast] = render (waveform, copies, drift, 1);
+
+                    for (size_t i = 0; i < (size_t) samples; ++i)
+                    {
+                        ASSERT_EQ (std::bit_cast<uint32_t> (left[i]), std::bit_cast<uint32_t> (oneLeft[i])) << "sample " << i;
+                        ASSERT_EQ (std::bit_cast<uint32_t> (right[i]), std::bit_cast<uint32_t> (oneRight[i])) << "sample " << i;
+                        ASSERT_EQ (wrapped[i], oneWrapped[i]) << "sample " << i;
+                    }
+
+                    EXPECT_EQ (phases, onePhases);
+                    EXPECT_EQ (last, oneLast);
+                }
 }
 
 TEST (UnisonVaOscillator, ExtremeInputsStayFinite)
