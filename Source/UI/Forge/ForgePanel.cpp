@@ -48,6 +48,17 @@ juce::uint32 lastHeavyRefreshMs = 0;
 
 float clamp01 (float v) noexcept { return juce::jlimit (0.0f, 1.0f, v); }
 
+/** A corner colour for the light style: two thirds as bright per channel (truncated), the
+    saturation x 1.72 (at most 1), then the alpha fraction.
+*/
+juce::Colour cornerAccentShade (juce::Colour c, float alpha)
+{
+    const auto third = [] (juce::uint8 v) { return (juce::uint8) ((float) v * 0.6666667f); };
+    const auto dim = juce::Colour (third (c.getRed()), third (c.getGreen()), third (c.getBlue()), c.getAlpha());
+    return juce::Colour::fromHSV (dim.getHue(), juce::jmin (1.0f, dim.getSaturation() * 1.72f), dim.getBrightness(), 1.0f)
+        .withAlpha (alpha);
+}
+
 ORVANE::Generators::FrameLevelOptions finishForChooserId (int id) noexcept
 {
     using Options = ORVANE::Generators::FrameLevelOptions;
@@ -714,10 +725,46 @@ void ForgePanel::applyPaletteToChildren()
     classic.background = palette.backgroundDeep;
     classic.border = palette.groupOutline;
     classic.trace = palette.previewAccent;
+    const auto& corners = palette.corners;
+    xyPad->setCornerColours (corners[0].primary, corners[1].primary, corners[2].primary, corners[3].primary);
+    xyPad->updateMandalaStyle();
     xyPad->applyVisualState (skinScheme, skinScheme);
 
-    for (auto& v : cornerVisualizers)
-        v->setVisualState (skinScheme);
+    for (int i = 0; i < numCorners; ++i)
+    {
+        auto& v = *cornerVisualizers[(size_t) i];
+        v.setVisualState (skinScheme);
+
+        if (v.getDisplayMode() != 0)
+        {
+            v.setDisplayMode (0);
+            v.repaint();
+        }
+
+        auto primary = corners[(size_t) i].primary, secondary = corners[(size_t) i].secondary;
+
+        if (palette.isLightStyle())
+        {
+            primary = cornerAccentShade (primary, 0.96f);
+            secondary = cornerAccentShade (secondary, 0.82f);
+        }
+
+        if (! v.areColoursLocked() && (v.getPrimaryColour() != primary || v.getSecondaryColour() != secondary))
+            v.setColours (primary, secondary);
+
+        if (palette.isLightStyle())
+        {
+            // The corner figures in the light style: deeper lines, no outline or core, a soft halo.
+            const auto halo = skinScheme.visualizer.label.withAlpha ((juce::uint8) 76)
+                                  .interpolatedWith (palette.shadowStrong.withAlpha ((juce::uint8) 61), 0.35f);
+            v.setStyleOverride ({ primary.withAlpha ((juce::uint8) 250), secondary.withAlpha ((juce::uint8) 219), juce::Colours::transparentBlack,
+                                  juce::Colours::transparentBlack, juce::Colours::transparentBlack, halo, 1.42f, 1.72f, 0.44f, 0.56f, 1.0f });
+        }
+        else
+        {
+            v.clearStyleOverride();
+        }
+    }
 
     resetButton.setColour (juce::TextButton::buttonColourId, palette.clearColour);
     resetButton.setColour (juce::TextButton::buttonOnColourId, palette.clearColour);

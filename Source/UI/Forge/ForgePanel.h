@@ -149,6 +149,13 @@ public:
     bool hasPendingAutoSend() const noexcept { return pendingAutoSend.queued; }
     static juce::String sendStatusText (ForgeSendStatus status);
 
+    /** Shows a status as it is (the screenshot sheet paints each one). */
+    void showSendStatus (ForgeSendStatus status)
+    {
+        sendStatus = status;
+        updateSendStatus();
+    }
+
     //==============================================================================
     // The DNA inspector and the sub-presets.
     struct InspectorRow

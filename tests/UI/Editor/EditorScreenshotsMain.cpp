@@ -920,6 +920,36 @@ int main (int argc, char** argv)
 
             if (! writePageShots (*editor, page, folder.getChildFile (stem + "-forge-puck-dragged"), written))
                 return 1;
+
+            // The DNA inspector of a heavy recipe and the send area in each status, side by side.
+            page.cornerRecipeChoosers[0]->setSelectedId (20, juce::sendNotificationSync);
+            settle();
+            settle();
+            const auto area = page.dnaInspectorGroup.getBounds();
+
+            for (const auto scale : { 1, 2 })
+            {
+                juce::Image sheet (juce::Image::ARGB, area.getWidth() * 5 * scale, area.getHeight() * scale, true);
+                juce::Graphics g (sheet);
+
+                for (int k = 0; k < 5; ++k)
+                {
+                    page.showSendStatus ((ForgeSendStatus) k);
+                    g.drawImageAt (page.createComponentSnapshot (area, true, (float) scale), k * area.getWidth() * scale, 0);
+                }
+
+                const auto file = folder.getChildFile (stem + (scale == 1 ? "-forge-send-states.png" : "-forge-send-states-x2.png"));
+
+                if (! writePng (sheet, file))
+                {
+                    std::cerr << "cannot write " << file.getFullPathName() << "\n";
+                    return 1;
+                }
+
+                ++written;
+            }
+
+            page.showSendStatus (ForgeSendStatus::idle);
         }
 
         // The Note DNA page with seven locks on a note, at scale 1 and 2.

@@ -273,9 +273,19 @@ TEST_F (ForgeFiles, EveryWidgetTakesTheLightColoursAndGivesThemBackInTheDark)
     for (const auto& probe : probes)
         EXPECT_EQ (probe.component->findColour (probe.id), probe.expected) << probe.component->getName() << " " << probe.id;
 
+    // The corner figures take the deepened corner colours and the light style's override.
+    const auto& corner = *page->cornerVisualizers[1];
+    EXPECT_TRUE (corner.hasStyleOverride());
+    EXPECT_EQ (corner.getPrimaryColour().getAlpha(), (juce::uint8) juce::roundToInt (0.96f * 255.0f));
+    EXPECT_LT (corner.getPrimaryColour().getBrightness(), p.corners[1].primary.getBrightness());
+    EXPECT_FLOAT_EQ (corner.getStyleOverride().lineFactor, 1.42f);
+
     page->applySkinPalette (makeDefaultSkinColourScheme());
 
     for (const auto& probe : probes)
         if (probe.component != &page->resetButton)
             EXPECT_FALSE (probe.component->isColourSpecified (probe.id)) << probe.component->getName() << " " << probe.id;
+
+    EXPECT_FALSE (corner.hasStyleOverride());
+    EXPECT_EQ (corner.getPrimaryColour(), makeForgePalette().corners[1].primary);
 }
