@@ -101,3 +101,70 @@ static void BM_ForgePuckMove (benchmark::State& state)
     }
 }
 BENCHMARK (BM_ForgePuckMove)->Unit (benchmark::kMillisecond);
+
+// A DNA inspector rebuild (knobs and labels deleted and made again, recoloured, laid out) for
+// corner 0 with the book id's recipe.
+static void BM_ForgeInspectorRebuild (benchmark::State& state)
+{
+    PageBench bench;
+    bench.useRecipe ((int) state.range (0));
+    state.counters["knobs"] = (double) bench.page->getInspectorRows().size();
+
+    for (auto _ : state)
+    {
+        bench.page->rebuildDnaInspector (0);
+        benchmark::DoNotOptimize (bench.page->getInspectorRows().data());
+    }
+}
+BENCHMARK (BM_ForgeInspectorRebuild)->Arg (1)->Arg (7)->Arg (13)->Arg (14)->Arg (20)->Arg (21)->Arg (22)->Arg (23)->Unit (benchmark::kMillisecond);
+
+// The send signature of the page: capture plus the multi-line JSON text, four corners of the
+// book id's recipe.
+static void BM_ForgeSendSignature (benchmark::State& state)
+{
+    PageBench bench;
+
+    for (int corner = 0; corner < 4; ++corner)
+    {
+        bench.page->cornerRecipeChoosers[(size_t) corner]->setSelectedId ((int) state.range (0), juce::dontSendNotification);
+        bench.page->rebuildCornerGenerator (corner, false);
+    }
+
+    for (auto _ : state)
+        benchmark::DoNotOptimize (ForgePanel::makeSendSignature (bench.page->captureSnapshot(), 3).length());
+}
+BENCHMARK (BM_ForgeSendSignature)->Arg (1)->Arg (22)->Arg (23)->Unit (benchmark::kMillisecond);
+
+// EXPORT: 256 frames of four corners of the book id's recipe, blended, finished and written as
+// a 24-bit WAV (on the message thread, as the page does it).
+static void BM_ForgeExport (benchmark::State& state)
+{
+    PageBench bench;
+    bench.page->showMessage = [] (bool, const juce::String&, const juce::String&) {};
+
+    for (int corner = 0; corner < 4; ++corner)
+    {
+        bench.page->cornerRecipeChoosers[(size_t) corner]->setSelectedId ((int) state.range (0), juce::dontSendNotification);
+        bench.page->rebuildCornerGenerator (corner, false);
+    }
+
+    const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("forge-export-bench.wav");
+
+    for (auto _ : state)
+        bench.page->writeWavetableFile (file);
+
+    file.deleteFile();
+}
+BENCHMARK (BM_ForgeExport)->Arg (1)->Arg (7)->Arg (13)->Arg (14)->Arg (16)->Arg (20)->Iterations (3)->Unit (benchmark::kMillisecond);
+
+// The palette application on the whole page: 0 the default dark skin, 1 its light style.
+static void BM_ForgeApplySkinPalette (benchmark::State& state)
+{
+    PageBench bench;
+    auto scheme = makeDefaultSkinColourScheme();
+    scheme.forge.styleMode = (int) state.range (0);
+
+    for (auto _ : state)
+        bench.page->applySkinPalette (scheme);
+}
+BENCHMARK (BM_ForgeApplySkinPalette)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
