@@ -771,6 +771,9 @@ void ForgePanel::applyPaletteToChildren()
     resetButton.setColour (juce::TextButton::textColourOffId, palette.softGrey);
     resetButton.setColour (juce::TextButton::textColourOnId, palette.warmGlow);
 
+    // The inspector's scroll bar in the page's own accent rather than the default blue.
+    inspectorViewport.getVerticalScrollBar().setColour (juce::ScrollBar::thumbColourId, palette.sliderThumb.withAlpha (0.7f));
+
     recolourControls();
     updateSendStatus();
     sendLookAndFeelChange();
