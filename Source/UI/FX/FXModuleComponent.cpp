@@ -3,6 +3,7 @@
 #include "FX/ModularFXEngine.h"
 #include "RorizorozDelayPanel.h"
 #include "RorizorozDistortionPanel.h"
+#include "RorizorozDynamicsPanel.h"
 #include "RorizorozEQPanel.h"
 #include "RorizorozFracturePanel.h"
 #include "RorizorozGenericPanel.h"
@@ -49,6 +50,12 @@ std::unique_ptr<RorizorozFXModuleBase> makeFracturePanel (const FXModuleComponen
     return std::make_unique<RorizorozFracturePanel> (args.editor, args.processor, args.state, args.slot);
 }
 
+std::unique_ptr<RorizorozFXModuleBase> makeDynamicsPanel (const FXModuleComponent::PanelArgs& args)
+{
+    return std::make_unique<RorizorozDynamicsPanel> (args.editor, args.processor, args.state, args.slot, args.comboAttachments,
+                                                     args.buttonAttachments);
+}
+
 std::unique_ptr<RorizorozFXModuleBase> makeChorusPanel (const FXModuleComponent::PanelArgs& args)
 {
     return std::make_unique<RorizorozChorusPanel> (args.editor, args.processor, args.state, args.slot);
@@ -65,7 +72,7 @@ constexpr std::array<FXModuleComponent::PanelMaker, 12> panelMakers {
     &makeGenericPanel,    // 6 Parallax
     &makeFracturePanel,   // 7 Fracture
     &makeGenericPanel,    // 8 Prism
-    &makeGenericPanel,    // 9 Dynamics
+    &makeDynamicsPanel,   // 9 Dynamics
     nullptr,              // 10 Unknown
     &makeGenericPanel,    // 11 OrvaneEQ
 };

@@ -3,7 +3,9 @@
 #include "UI/FX/DistortionScope.h"
 #include "UI/FX/EQResponseDisplay.h"
 #include "UI/FX/ReverbNebulaVisualizer.h"
+#include "UI/FX/RorizorozDynamicsPanel.h"
 #include "UI/FX/RorizorozFracturePanel.h"
+#include "UI/FX/ZedazSegmentedControl.h"
 #include "UI/FX/RorizorozPhaserPanel.h"
 #include "UI/FX/RorizorozReverbPanel.h"
 #include "FX/RorizorozEngine.h"
@@ -175,19 +177,20 @@ BENCHMARK (BM_ChorusPanelTick)->Unit (benchmark::kMicrosecond);
 static void BM_FracturePanelTick (benchmark::State& state) { runCardTickWithNewRecord<Rorizoroz::RorizorozFracturePanel> (state, "Fracture"); }
 BENCHMARK (BM_FracturePanelTick)->Unit (benchmark::kMicrosecond);
 
-// The focused Fracture card's paint (560 x 360).
-static void BM_FracturePanelPaintFocused (benchmark::State& state)
+/** A card of the type on lane 2 inside the editor, focused at the size, painted whole. */
+template <typename Panel>
+void runFocusedCardPaint (benchmark::State& state, const char* moduleType, int width, int height)
 {
-    PlayingCard card ("Fracture");
+    PlayingCard card (moduleType);
     auto& shell = card.shell();
     juce::Component host;
     shell.addAndMakeVisible (host);
-    Rorizoroz::RorizorozFracturePanel panel (shell, &card.processor, card.processor.getValueTreeState(), 2);
-    host.setBounds (0, 0, 560, 360);
+    Panel panel (shell, &card.processor, card.processor.getValueTreeState(), 2);
+    host.setBounds (0, 0, width, height);
     host.addAndMakeVisible (panel);
-    panel.setBounds (0, 0, 560, 360);
+    panel.setBounds (0, 0, width, height);
     panel.setExpanded (true);
-    juce::Image image (juce::Image::ARGB, 560, 360, true, juce::SoftwareImageType());
+    juce::Image image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
 
     for (auto _ : state)
     {
@@ -198,4 +201,103 @@ static void BM_FracturePanelPaintFocused (benchmark::State& state)
 
     shell.removeChildComponent (&host);
 }
+
+// The focused Fracture card's paint (560 x 360).
+static void BM_FracturePanelPaintFocused (benchmark::State& state)
+{
+    runFocusedCardPaint<Rorizoroz::RorizorozFracturePanel> (state, "Fracture", 560, 360);
+}
 BENCHMARK (BM_FracturePanelPaintFocused)->Unit (benchmark::kMicrosecond);
+
+// The Dynamics card: a five-segment selector's paint (292 x 24), a rules pass after a mode
+// change, the focused card's paint (1100 x 420), and a meter tick with and without a record.
+static void BM_ZedazSelectorPaint (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    Rorizoroz::ZedazSegmentedControl control;
+    control.setSize (292, 24);
+    control.setItems ({ { "CLEAN", 0 }, { "PUNCH", 1 }, { "GLUE", 2 }, { "UP/DN MB", 3 }, { "LIMIT", 4 } });
+    control.setSelectedValue (2);
+    juce::Image image (juce::Image::ARGB, 292, 24, true, juce::SoftwareImageType());
+
+    for (auto _ : state)
+    {
+        juce::Graphics g (image);
+        control.paintEntireComponent (g, false);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK (BM_ZedazSelectorPaint)->Unit (benchmark::kMicrosecond);
+
+static void BM_DynamicsRulesAfterModeChange (benchmark::State& state)
+{
+    PlayingCard card ("Dynamics");
+    Rorizoroz::RorizorozDynamicsPanel panel (card.shell(), &card.processor, card.processor.getValueTreeState(), 2);
+    panel.setSize (1100, 420);
+    panel.setExpanded (true);
+    auto& modeBox = panel.getBox (Rorizoroz::RorizorozDynamicsPanel::modeChoice);
+    int step = 0;
+
+    for (auto _ : state)
+    {
+        panel.onSegmentSelected (modeBox, (++step % 2) == 0 ? 3 : 2);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK (BM_DynamicsRulesAfterModeChange)->Unit (benchmark::kMicrosecond);
+
+static void BM_DynamicsPanelPaintFocused (benchmark::State& state)
+{
+    runFocusedCardPaint<Rorizoroz::RorizorozDynamicsPanel> (state, "Dynamics", 1100, 420);
+}
+BENCHMARK (BM_DynamicsPanelPaintFocused)->Unit (benchmark::kMicrosecond);
+
+// A tick with a new record and the repaint it asks for: the display and the readouts.
+static void BM_DynamicsPanelMeterTick (benchmark::State& state)
+{
+    PlayingCard card ("Dynamics");
+    auto& shell = card.shell();
+    juce::Component host;
+    shell.addAndMakeVisible (host);
+    Rorizoroz::RorizorozDynamicsPanel panel (shell, &card.processor, card.processor.getValueTreeState(), 2);
+    host.setBounds (0, 0, 1100, 420);
+    host.addAndMakeVisible (panel);
+    panel.setBounds (0, 0, 1100, 420);
+    panel.setExpanded (true);
+    panel.isOnScreen = [] { return true; };
+    const auto newRecord = state.range (0) != 0;
+    juce::Image image (juce::Image::ARGB, 1100, 420, true, juce::SoftwareImageType());
+
+    for (auto _ : state)
+    {
+        if (newRecord)
+        {
+            state.PauseTiming();
+            card.play (1);
+            state.ResumeTiming();
+        }
+
+        panel.tick();
+
+        if (newRecord)
+        {
+            auto& display = panel.getVisualizer();
+            juce::Graphics g (image);
+            g.setOrigin (display.getPosition());
+            display.paintEntireComponent (g, false);
+
+            for (int i = 0; i < Rorizoroz::RorizorozDynamicsPanel::numReadouts; ++i)
+            {
+                auto& readout = panel.getReadout (i);
+                juce::Graphics rg (image);
+                rg.setOrigin (readout.getPosition());
+                readout.paintEntireComponent (rg, false);
+            }
+        }
+
+        benchmark::ClobberMemory();
+    }
+
+    shell.removeChildComponent (&host);
+}
+BENCHMARK (BM_DynamicsPanelMeterTick)->Arg (1)->Arg (0)->Unit (benchmark::kMicrosecond);

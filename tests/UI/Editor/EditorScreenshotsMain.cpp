@@ -582,6 +582,17 @@ int main (int argc, char** argv)
 
     int written = 0;
 
+    // The Dynamics card's segmented control in both its looks, the same in every skin.
+    if (const auto zedazFile = folder.getChildFile ("fx-zedaz-control-x2.png"); ! writePng (renderZedazControlSheet(), zedazFile))
+    {
+        std::cerr << "cannot write " << zedazFile.getFullPathName() << "\n";
+        return 1;
+    }
+    else
+    {
+        ++written;
+    }
+
     for (const auto& skin : getThemeMenuSkins())
     {
         for (size_t i = 0; i < views.size(); ++i)
@@ -788,6 +799,20 @@ int main (int argc, char** argv)
             }
 
             ++written;
+
+            for (const float scale : { 1.0f, 2.0f })
+            {
+                const auto dynamicsFile = folder.getChildFile (skin.id.replaceCharacter ('.', '-') + "-fx-dynamics-cards-x"
+                                                               + juce::String ((int) scale) + ".png");
+
+                if (! writePng (renderDynamicsCardSheet (shell, scale), dynamicsFile))
+                {
+                    std::cerr << "cannot write " << dynamicsFile.getFullPathName() << "\n";
+                    return 1;
+                }
+
+                ++written;
+            }
 
             const auto eqDistortionFile = folder.getChildFile (skin.id.replaceCharacter ('.', '-') + "-fx-eq-distortion-cards.png");
 

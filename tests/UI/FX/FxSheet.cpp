@@ -10,6 +10,8 @@
 #include "UI/FX/FXVisualizerHost.h"
 #include "UI/FX/RorizorozDelayPanel.h"
 #include "UI/FX/RorizorozDistortionPanel.h"
+#include "UI/FX/RorizorozDynamicsPanel.h"
+#include "UI/FX/ZedazSegmentedControl.h"
 #include "UI/FX/RorizorozEQPanel.h"
 #include "UI/FX/RorizorozFracturePanel.h"
 #include "UI/FX/RorizorozPhaserPanel.h"
@@ -21,10 +23,11 @@
 namespace
 {
 /** The host (a hidden child of the editor) and what it holds, painted over the rack's background. */
-juce::Image paintHost (CopperWrenAudioProcessorEditor& editor, juce::Component& host, const SkinColourScheme& scheme)
+juce::Image paintHost (CopperWrenAudioProcessorEditor& editor, juce::Component& host, const SkinColourScheme& scheme, float scale = 1.0f)
 {
-    juce::Image image (juce::Image::ARGB, host.getWidth(), host.getHeight(), true);
+    juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) host.getWidth() * scale), juce::roundToInt ((float) host.getHeight() * scale), true);
     juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (scale));
     g.fillAll (scheme.isLightScheme() ? scheme.fxRack.background
                                       : editor.getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId));
     host.setVisible (true);
@@ -392,5 +395,87 @@ juce::Image renderFractureCardSheet (CopperWrenAudioProcessorEditor& editor)
     auto image = paintHost (editor, host, scheme);
     modules.clear();
     state.state.removeProperty ("ui.fractureTooltipsEnabled", nullptr);
+    return image;
+}
+
+juce::Image renderDynamicsCardSheet (CopperWrenAudioProcessorEditor& editor, float scale)
+{
+    using namespace Rorizoroz;
+    CardSheet sheet (editor, 1530, 1730);
+    auto& [processor, state, scheme, host] = sheet.parts();
+    std::vector<std::unique_ptr<FXModuleComponent>> modules;
+    const int modes[] { 0, 2, 3, 4 };
+
+    for (int row = 0; row < 4; ++row)
+    {
+        const auto slot = row;
+
+        if (auto* mode = state.getParameter (makeRorizorozSlotParamId (slot, "Dynamics", "mode")))
+            mode->setValueNotifyingHost (mode->convertTo0to1 ((float) modes[row]));
+
+        for (const auto expanded : { true, false })
+        {
+            auto& module = *modules.emplace_back (std::make_unique<FXModuleComponent> (nullptr, &editor, &processor, &state, nullptr, slot, 9));
+            auto& panel = dynamic_cast<RorizorozDynamicsPanel&> (*module.getPanel());
+            module.setBounds (expanded ? juce::Rectangle<int> (10, 10 + row * 430, 1100, 420) : juce::Rectangle<int> (1120, 10 + row * 430, 400, 260));
+            panel.setExpanded (expanded);
+            panel.isOnScreen = [] { return true; };
+            panel.tick();
+
+            DynamicsVisualTelemetry record;
+            record.inputPeakDb = -6.0f;
+            record.outputPeakDb = -9.0f;
+            record.maxGainReductionDb = -4.5f;
+            panel.acceptTelemetry (record);
+            panel.isOnScreen = [] { return false; };
+            host.addAndMakeVisible (module);
+        }
+    }
+
+    auto image = paintHost (editor, host, scheme, scale);
+    modules.clear();
+    return image;
+}
+
+juce::Image renderZedazControlSheet()
+{
+    using Rorizoroz::ZedazSegmentedControl;
+    constexpr float scale = 2.0f;
+    juce::Image image (juce::Image::ARGB, (int) (660 * scale), (int) (150 * scale), true);
+    juce::Graphics g (image);
+    g.addTransform (juce::AffineTransform::scale (scale));
+
+    const std::vector<ZedazSegmentedControl::Item> modes { { "CLEAN", 0 }, { "PUNCH", 1 }, { "GLUE", 2 }, { "UP/DN MB", 3 }, { "LIMIT", 4 } };
+    const std::vector<ZedazSegmentedControl::Item> bands { { "FULL", 0, false }, { "2-BAND", 1 }, { "3-BAND", 2 } };
+
+    for (const auto light : { false, true })
+    {
+        const auto x = light ? 330 : 0;
+        g.setColour (light ? juce::Colour (0xfff4efe7) : juce::Colour (0xff0b0d11));
+        g.fillRect (x, 0, 330, 150);
+
+        const auto draw = [&] (const std::vector<ZedazSegmentedControl::Item>& items, int selected, juce::Rectangle<int> area, bool compact, float hoverX) {
+            ZedazSegmentedControl control;
+            control.setBounds (area);
+            control.setItems (items);
+            control.setSelectedValue (selected);
+            control.setCompact (compact);
+            control.setPalette (light, juce::Colour (0xffeae4da), juce::Colour (0xfff7f3ec), juce::Colour (0x5274685e), juce::Colour (0xff24211e),
+                                juce::Colour (0xff615850), juce::Colour (0xffd21f45));
+
+            if (hoverX >= 0.0f)
+                control.mouseMove (orvane::test::mouseEvent (control, { hoverX, 8.0f }, {}, { hoverX, 8.0f }));
+
+            juce::Graphics::ScopedSaveState save (g);
+            g.setOrigin (area.getPosition());
+            control.paintEntireComponent (g, false);
+        };
+
+        draw (modes, 2, { x + 10, 10, 310, 24 }, false, -1.0f);
+        draw (modes, 4, { x + 10, 44, 310, 24 }, false, 80.0f); // PUNCH hovered, LIMIT selected
+        draw (bands, 2, { x + 10, 78, 220, 24 }, false, 30.0f); // FULL disabled and hovered: no fill
+        draw (modes, 3, { x + 10, 114, 200, 19 }, true, -1.0f); // compact: "MB"
+    }
+
     return image;
 }

@@ -42,3 +42,13 @@ juce::Image renderReverbCardSheet (CopperWrenAudioProcessorEditor& editor);
     synced, focused free and synced.
 */
 juce::Image renderFractureCardSheet (CopperWrenAudioProcessorEditor& editor);
+
+/** Dynamics cards in the editor's current skin at the scale: focused (1100 x 420) and compact
+    (400 x 260) in Clean, Glue, Up/Dn MB and Limit, each fed a loud record.
+*/
+juce::Image renderDynamicsCardSheet (CopperWrenAudioProcessorEditor& editor, float scale);
+
+/** The Dynamics card's segmented control in its dark and light looks: a mode row, hovered, with
+    a disabled segment, and compact (the "MB" label), at scale 2.
+*/
+juce::Image renderZedazControlSheet();
