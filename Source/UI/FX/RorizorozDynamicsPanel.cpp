@@ -327,6 +327,14 @@ RorizorozDynamicsPanel::RorizorozDynamicsPanel (CopperWrenAudioProcessorEditor& 
         addAndMakeVisible (readouts[i]);
     }
 
+    const auto useCardLook = [this] (auto& labels) {
+        for (auto& label : labels)
+            label.setLookAndFeel (&labelLook);
+    };
+    useCardLook (sectionLabels);
+    useCardLook (knobLabels);
+    useCardLook (readouts);
+
     updateValueReadouts();
     syncVisualizerParameters();
     refreshSkinColours();
@@ -662,5 +670,11 @@ void RorizorozDynamicsPanel::lookAndFeelChanged()
 {
     RorizorozFXModuleBase::lookAndFeelChanged();
     refreshSkinColours();
+}
+void RorizorozDynamicsPanel::CardLabelLook::drawLabel (juce::Graphics& g, juce::Label& label)
+{
+    g.setColour (label.findColour (juce::Label::textColourId));
+    g.setFont (label.getFont());
+    g.drawFittedText (label.getText(), label.getLocalBounds(), label.getJustificationType(), 1, label.getMinimumHorizontalScale());
 }
 } // namespace Rorizoroz

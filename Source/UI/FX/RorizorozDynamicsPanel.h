@@ -179,6 +179,14 @@ private:
     CopperWrenAudioProcessor* processor;
     juce::AudioProcessorValueTreeState& parameters;
     std::unique_ptr<DynamicsVisualizer> visualizer;
+    // Draws the card's captions and readouts in their own colours and fitted to their width
+    // (the skin's look draws every label in the skin's text colour); declared before them.
+    struct CardLabelLook final : public juce::LookAndFeel_V4
+    {
+        void drawLabel (juce::Graphics& g, juce::Label& label) override;
+    };
+
+    CardLabelLook labelLook;
     std::array<FxBoundKnob, numKnobs> knobs;
     std::array<juce::Slider, numSliders> sliders;
     std::array<juce::ComboBox, numChoices> boxes;
