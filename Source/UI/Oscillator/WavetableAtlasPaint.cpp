@@ -1,6 +1,7 @@
 #include "WavetableAtlasVisualizer.h"
 
 #include "UI/Foundation/EmbeddedFonts.h"
+#include "UI/Foundation/SmallPathPainting.h"
 #include "UI/Oscillator/OscillatorSkinRoles.h"
 
 // The atlas visualizer's paint and animation: the order of work inside paint and the tick,
@@ -785,21 +786,22 @@ void WavetableAtlasVisualizer::paintShellFacets (juce::Graphics& g) const
 {
     const auto paper = shellRimColour();
 
+    // Thousands of facets a few pixels across, painted into the shell layer's own image.
     for (const auto& patch : surfacePatches)
     {
         g.setColour (patch.fillColour);
-        g.fillPath (patch.path);
+        fillSmallPath (g, patch.path);
 
         if (patch.shade > 0.0f)
         {
             g.setColour (atlasTone (patch.edgeColour, patch.shade));
-            atlasStroke (g, patch.path, patch.highlight ? 0.75f : 0.42f);
+            strokeSmallPath (g, patch.path, juce::PathStrokeType (patch.highlight ? 0.75f : 0.42f));
         }
 
         if (patch.highlight)
         {
             g.setColour (paper);
-            atlasStroke (g, patch.path, 0.32f);
+            strokeSmallPath (g, patch.path, juce::PathStrokeType (0.32f));
         }
     }
 }
