@@ -392,6 +392,10 @@ void SampleHexWaveformComponent::paintButtonRail (juce::Graphics& g, juce::Recta
     const juce::Rectangle<float> r (u.getX() - 5.0f, u.getY() - 1.0f, u.getWidth() + 10.0f, u.getHeight() + 4.0f);
     const auto outer = makeChamferedRectPath (r, 6.0f);
 
+    // Every fill below builds its edge table over the clip's rows; a clip of the rail's own
+    // area (nothing is drawn outside it) keeps them small.
+    const juce::Graphics::ScopedSaveState saved (g);
+    g.reduceClipRegion (r.getSmallestIntegerContainer().expanded (2));
     g.setColour (byte (juce::Colours::black, 46));
     g.fillPath (outer);
     g.setGradientFill (juce::ColourGradient (byte (chrome (22).interpolatedWith (chrome (33), 0.08f), 71), r.getX(), r.getY(),
@@ -408,6 +412,10 @@ void SampleHexWaveformComponent::paintHexButton (juce::Graphics& g, juce::Rectan
     const juce::Rectangle<float> bp (b.getX() + 0.45f, b.getY() + 0.45f, std::max (b.getWidth() - 0.9f, 0.0f), std::max (b.getHeight() - 0.9f, 0.0f));
     const auto outer = makeHexButtonShape (bp);
     const auto inner = makeHexButtonShape ({ bp.getX() + 1.1f, bp.getY() + 1.0f, std::max (bp.getWidth() - 2.2f, 0.0f), std::max (bp.getHeight() - 2.0f, 0.0f) });
+
+    // As for the rail: the button's paths are filled inside a clip of its own area.
+    const juce::Graphics::ScopedSaveState clipped (g);
+    g.reduceClipRegion (area.expanded (3));
 
     g.setColour (juce::Colours::black.withAlpha (pick (0.28f, 0.18f)));
     g.fillPath (outer, juce::AffineTransform::translation (0.0f, 0.9f));
