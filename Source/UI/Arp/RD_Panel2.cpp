@@ -2,6 +2,8 @@
 
 #include "Processor/CopperWrenAudioProcessor.h"
 #include "UI/Editor/CopperWrenAudioProcessorEditor.h"
+#include "UI/Editor/EditorPageMap.h"
+#include "UI/Editor/StandInPage.h"
 #include "UI/FX/RorizorozPanel.h"
 
 RD_Panel2::RD_Panel2 (CopperWrenAudioProcessorEditor& e, juce::AudioProcessorValueTreeState& state, SliderAttachments& sliders,
@@ -9,6 +11,9 @@ RD_Panel2::RD_Panel2 (CopperWrenAudioProcessorEditor& e, juce::AudioProcessorVal
     : PanelBase (state, sliders, comboBoxes, buttons), editor (e), rackPanel (std::make_unique<Rorizoroz::RorizorozPanel> (&editor, &state, &editor.getSynthProcessor()))
 {
     addAndMakeVisible (*rackPanel);
+
+    standInStrip = std::make_unique<StandInPage> (state, "MORE", fxPageStandInParameterIds (state), juce::String(), &editor.getSynthProcessor());
+    addAndMakeVisible (*standInStrip);
 }
 
 RD_Panel2::~RD_Panel2()
@@ -29,5 +34,7 @@ void RD_Panel2::paint (juce::Graphics& g)
 
 void RD_Panel2::resized()
 {
-    rackPanel->setBounds (getLocalBounds());
+    const auto stripShown = juce::jmin (stripHeight, getHeight() / 5);
+    rackPanel->setBounds (0, 0, getWidth(), getHeight() - stripShown);
+    standInStrip->setBounds (5, getHeight() - stripShown, juce::jmax (getWidth() - 10, 0), juce::jmax (stripShown - 5, 0));
 }

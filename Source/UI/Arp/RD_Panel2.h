@@ -5,14 +5,17 @@
 #include <memory>
 
 class CopperWrenAudioProcessorEditor;
+class StandInPage;
 
 namespace Rorizoroz
 {
 class RorizorozPanel;
 }
 
-/*  The page behind the FX tab: it owns the FX rack, gives it the whole page, paints a black
-    ground behind it and passes the editor's feature-help switch on to it. Message thread.
+/*  The page behind the FX tab: it owns the FX rack, paints a black ground behind it and passes
+    the editor's feature-help switch on to it. A strip under the rack lists the parameters no
+    page control edits yet (see fxPageStandInParameterIds), so that they stay reachable.
+    Message thread.
 */
 class RD_Panel2 : public PanelBase
 {
@@ -25,6 +28,9 @@ public:
     void setFeatureHelpVisible (bool visible);
 
     Rorizoroz::RorizorozPanel& getRackPanel() noexcept { return *rackPanel; }
+    StandInPage& getStandInStrip() noexcept { return *standInStrip; }
+
+    static constexpr int stripHeight = 80;
 
     void paint (juce::Graphics&) override;
     void resized() override;
@@ -32,6 +38,7 @@ public:
 private:
     CopperWrenAudioProcessorEditor& editor;
     std::unique_ptr<Rorizoroz::RorizorozPanel> rackPanel;
+    std::unique_ptr<StandInPage> standInStrip;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RD_Panel2)
 };

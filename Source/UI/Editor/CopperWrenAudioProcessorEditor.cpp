@@ -146,10 +146,18 @@ CopperWrenAudioProcessorEditor::CopperWrenAudioProcessorEditor (CopperWrenAudioP
         header->setActivePage (arpeggiatorPage);
     };
 
-    performancePage = std::make_unique<StandInPerformancePage> (&audioProcessor.getValueTreeState(),
-                                                                performanceViewParameterIds (audioProcessor.getValueTreeState()),
-                                                                &audioProcessor);
-    performancePage->onClose = [this] { closePerformancePage(); };
+    performancePage = std::make_unique<orvane::performance::PerformancePagePanel> (audioProcessor, audioProcessor.getPresetManager());
+    performancePage->onExit = [this] { closePerformancePage(); };
+    performancePage->onGenesis = [this]
+    {
+        if (genesisDock != nullptr)
+            genesisDock->toggle();
+    };
+    performancePage->onBrowse = [this]
+    {
+        if (header != nullptr && header->onOpenPresetBrowser)
+            header->onOpenPresetBrowser();
+    };
     contentComponent.addChildComponent (*performancePage);
 
     buildGenesisDock();

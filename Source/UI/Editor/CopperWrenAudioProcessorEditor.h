@@ -13,7 +13,6 @@
 #include "MasterReactorPanel.h"
 #include "OrvaneKeyboard.h"
 #include "StandInGenesisPanel.h"
-#include "StandInPanels.h"
 #include "UI/Arp/ArpPanel.h"
 #include "UI/Arp/HeliosMiniPanel.h"
 #include "UI/Arp/RD_Panel2.h"
@@ -24,6 +23,7 @@
 #include "UI/Foundation/CustomLookAndFeel.h"
 #include "UI/Modulation/LivingMatrixPanel.h"
 #include "UI/Modulation/ModulatableKnobContext.h"
+#include "UI/Performance/PerformancePagePanel.h"
 #include "UI/Oscillator/SynthPanel.h"
 #include "UI/Prism/RD_Panel.h"
 #include "UI/Sample/SampleEditorPanel.h"
@@ -312,7 +312,7 @@ private:
     std::unique_ptr<HeliosMiniPanel> heliosMiniPanel;
     std::unique_ptr<OrvaneKeyboard> keyboard;
     std::unique_ptr<SampleEditorPanel> sampleEditorPanel;
-    std::unique_ptr<StandInPerformancePage> performancePage;
+    std::unique_ptr<orvane::performance::PerformancePagePanel> performancePage;
     std::unique_ptr<StandInGenesisPanel> genesisPanel;
     std::unique_ptr<StandInGenesisPanel> genesisMediumPanel;
     std::unique_ptr<GenesisDock> genesisDock;

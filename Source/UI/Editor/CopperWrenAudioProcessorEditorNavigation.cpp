@@ -226,6 +226,7 @@ void CopperWrenAudioProcessorEditor::openPerformancePage()
     performancePage->setVisible (true);
     performancePage->toFront (true);
     resized();
+    performancePage->activatePage();
 }
 
 void CopperWrenAudioProcessorEditor::closePerformancePage()
@@ -234,7 +235,10 @@ void CopperWrenAudioProcessorEditor::closePerformancePage()
         return;
 
     if (performancePage != nullptr)
+    {
+        performancePage->deactivatePage();
         performancePage->setVisible (false);
+    }
 
     performancePageOpen = false;
 

@@ -98,7 +98,7 @@ juce::StringArray parameterIdsOf (EditorPart part, const juce::AudioProcessorVal
     return ids;
 }
 
-juce::StringArray performanceViewParameterIds (const juce::AudioProcessorValueTreeState& state)
+juce::StringArray fxPageStandInParameterIds (const juce::AudioProcessorValueTreeState& state)
 {
     auto ids = SynthPanel::unboundParameterIds (state);
     ids.addArray (RD_Panel::unboundParameterIds (state));

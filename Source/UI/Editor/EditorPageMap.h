@@ -29,9 +29,9 @@ EditorPart editorPartOf (const juce::String& parameterId);
 /** The ids of the parameter state's parameters that a part shows, in layout order. */
 juce::StringArray parameterIdsOf (EditorPart part, const juce::AudioProcessorValueTreeState& state);
 
-/** What no page control shows yet, listed on the performance view's place so that a host's
+/** What no page control shows yet, listed in the strip under the FX rack so that a host's
     every parameter stays reachable: the synth parameters the synth page does not bind, then the
     fixed FX chain's parameters (the FX rack edits each lane's own), then the lanes' parameters
     no module card binds (the Delay's taps).
 */
-juce::StringArray performanceViewParameterIds (const juce::AudioProcessorValueTreeState& state);
+juce::StringArray fxPageStandInParameterIds (const juce::AudioProcessorValueTreeState& state);

@@ -2,6 +2,8 @@
 
 #include "Presets/PresetManager.h"
 #include "Presets/PresetSidecar.h"
+#include "UI/Arp/RD_Panel2.h"
+#include "UI/Editor/StandInPage.h"
 #include "Support/MessagePump.h"
 #include "MenuWalk.h"
 #include "UI/Foundation/NoteDnaInteractionService.h"
@@ -305,11 +307,10 @@ TEST_F (EditorFixture, TheSynthTabShowsTheSynthPageWhichFollowsSkinsAndSuspensio
 
     // What no synth page control shows, what neither the mutate page nor the Prism cores show,
     // the fixed FX chain's parameters the FX rack does not edit, the Delay cards' taps and the
-    // Reverb cards' ducking and bypass wait on the performance view's place.
-    auto* performance = dynamic_cast<StandInPerformancePage*> (e.getPerformancePage());
-    ASSERT_NE (performance, nullptr);
-    ASSERT_NE (performance->getList(), nullptr);
-    const auto listed = performance->getList()->getParameterIds();
+    // Reverb cards' ducking and bypass wait in the strip under the FX rack.
+    auto* fxPage = dynamic_cast<RD_Panel2*> (e.getPage (CopperWrenAudioProcessorEditor::fxPage));
+    ASSERT_NE (fxPage, nullptr);
+    const auto listed = fxPage->getStandInStrip().getParameterIds();
     const auto unbound = SynthPanel::unboundParameterIds (processor.getValueTreeState());
     const auto mutateUnbound = RD_Panel::unboundParameterIds (processor.getValueTreeState());
     EXPECT_EQ (mutateUnbound, juce::StringArray ({ "OSC1_DNAFLUX_SOURCE_FORGE", "OSC2_DNAFLUX_SOURCE_FORGE" }));

@@ -543,7 +543,14 @@ int main (int argc, char** argv)
 
     views.push_back ({ "filter", [] (auto& e) { e.showFilterPage(); } });
     views.push_back ({ "sample-editor-osc2", [] (auto& e) { e.showSampleEditor (2); } });
+    // Painted without a display the page shows its software card in place of the 3D view.
     views.push_back ({ "performance", [] (auto& e) { e.openPerformancePage(); } });
+    views.push_back ({ "performance-suspended", [] (auto& e)
+    {
+        e.openPerformancePage();
+        if (auto* page = dynamic_cast<orvane::performance::PerformancePagePanel*> (e.getPerformancePage()))
+            page->suspendForOverlay();
+    } });
     views.push_back ({ "synth-help", [] (auto& e) { showPageHelp (e, 0, "help.synth", "unison"); } });
     views.push_back ({ "global-help", [] (auto& e) { showPageHelp (e, 4, "help.global", ""); } });
     views.push_back ({ "macro-bay-probe", [&processor] (auto& e) { showMacroProbe (e, processor); } });

@@ -372,7 +372,7 @@ TEST_F (MutatePageFixture, EveryMutateParameterStaysReachable)
         EXPECT_EQ ((int) bound.contains (id) + (int) unbound.contains (id) + (int) onCore, 1) << id;
     }
 
-    EXPECT_TRUE (performanceViewParameterIds (parameters).contains ("OSC1_DNAFLUX_SOURCE_FORGE"));
+    EXPECT_TRUE (fxPageStandInParameterIds (parameters).contains ("OSC1_DNAFLUX_SOURCE_FORGE"));
 
     // The page's controls bind what it says.
     auto& lane = page->getLane (2);

@@ -7,6 +7,12 @@
 namespace orvane::test
 {
 
+/** Whether the private display is up; the reason when not. */
+bool virtualDisplayAvailable (juce::String& whyNot);
+
+/** True when this run's display was started without GLX (ORVANE_GL_TESTS_WITHOUT_GLX set). */
+bool displayHasNoGlx();
+
 /** The run's one OpenGL surface on its private display, or null with the reason. */
 GlTestSurface* sharedGlSurface (juce::String& whyNot);
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace orvane::test
 {
 namespace
@@ -29,12 +31,26 @@ namespace
     };
 } // namespace
 
+bool displayHasNoGlx() { return std::getenv ("ORVANE_GL_TESTS_WITHOUT_GLX") != nullptr; }
+
+bool virtualDisplayAvailable (juce::String& whyNot)
+{
+    if (display != nullptr && display->isAvailable())
+        return true;
+    whyNot = "no X display: " + juce::String (display != nullptr ? display->getProblem() : "none");
+    return false;
+}
+
 GlTestSurface* sharedGlSurface (juce::String& whyNot)
 {
     if (! surfaceTried)
     {
         surfaceTried = true;
-        if (display == nullptr || ! display->isAvailable())
+        if (displayHasNoGlx())
+        {
+            problem = "this run's display has no GLX";
+        }
+        else if (display == nullptr || ! display->isAvailable())
         {
             problem = "no X display for OpenGL: " + juce::String (display != nullptr ? display->getProblem() : "none");
         }
@@ -55,7 +71,7 @@ int main (int argc, char** argv)
 {
     orvane::test::TestSandbox sandbox;
     // The server must be up before JUCE opens its display connection.
-    orvane::test::VirtualDisplay display;
+    orvane::test::VirtualDisplay display (orvane::test::displayHasNoGlx() ? "-extension GLX" : "");
     orvane::test::display = &display;
     if (! display.isAvailable())
         std::fprintf (stderr, "OpenGL tests will be skipped: %s\n", display.getProblem().c_str());

@@ -1,0 +1,815 @@
+#include "PerformancePagePanel.h"
+
+#include "Platform/OpenGLAvailability.h"
+#include "Presets/PresetManager.h"
+#include "Processor/CopperWrenAudioProcessor.h"
+#include "UI/Foundation/EmbeddedFonts.h"
+
+namespace orvane::performance
+{
+namespace
+{
+    using namespace juce::gl;
+
+    constexpr int tickMs = 33;
+    constexpr int interactionAutoOrbit = 1, interactionManualDrag = 8;
+
+    juce::Colour rgba (float r, float g, float b, float alpha) { return juce::Colour::fromFloatRGBA (r, g, b, juce::jlimit (0.0f, 1.0f, alpha)); }
+
+    juce::Colour withAlpha8 (juce::Colour colour, int alpha) { return colour.withAlpha ((juce::uint8) alpha); }
+
+    juce::Font boldFont (float height) { return EmbeddedFonts::makeFont (EmbeddedFonts::rajdhani, height, juce::Font::bold); }
+
+    float presetBarWidth (float w) { return juce::jlimit (560.0f, 720.0f, 0.46f * w); }
+
+    juce::Rectangle<float> previousButtonBounds (float w) { return { w / 2 - presetBarWidth (w) / 2 + 30, 82, 42, 42 }; }
+    juce::Rectangle<float> nextButtonBounds (float w) { return { w / 2 + presetBarWidth (w) / 2 - 72, 82, 42, 42 }; }
+    juce::Rectangle<float> starBounds (float w) { return { w / 2 - 7, 59, 14, 14 }; }
+    juce::Rectangle<float> browseBounds (float w) { return { w / 2 - 82, 142, 164, 28 }; }
+    juce::Rectangle<float> genesisBounds (float w) { return { w - 306, 31, 88, 34 }; }
+    juce::Rectangle<float> settingsBounds (float w) { return { w - 204, 31, 78, 34 }; }
+    juce::Rectangle<float> exitBounds (float w) { return { w - 112, 31, 72, 34 }; }
+
+    // Rectangles hold their left and top edges but not their right and bottom ones.
+    bool holds (juce::Rectangle<float> r, juce::Point<float> p)
+    {
+        return p.x >= r.getX() && p.x < r.getRight() && p.y >= r.getY() && p.y < r.getBottom();
+    }
+
+    float offsetForMode (int mode, float step) { return mode < 0 ? -step : (mode > 0 ? step : 0.0f); }
+
+    bool noModifiers (const juce::KeyPress& key)
+    {
+        const auto mods = key.getModifiers();
+        return ! (mods.isShiftDown() || mods.isCtrlDown() || mods.isAltDown());
+    }
+} // namespace
+
+//==============================================================================
+PerformancePagePanel::PerformancePagePanel (CopperWrenAudioProcessor& processorToUse, PresetManager& presetManagerToUse)
+    : processor (processorToUse),
+      presetManager (presetManagerToUse),
+      telemetryPublisher (processorToUse),
+      genomeModel (processorToUse.getValueTreeState()),
+      genomeGesture (processorToUse, processorToUse.getValueTreeState())
+{
+    openGLContext.setRenderer (this);
+    openGLContext.setContinuousRepainting (false);
+    openGLContext.setComponentPaintingEnabled (true);
+    openGLContext.setOpenGLVersionRequired (juce::OpenGLContext::openGL3_2);
+
+    telemetry = telemetryPublisher.sampleTelemetryFrame();
+    renderEngine.setTelemetryPublisher (&telemetryPublisher);
+
+    setWantsKeyboardFocus (true);
+
+    engineSettings.autoOrbit = true;
+    engineSettings.semanticSurface = true;
+    renderEngine.requestQualityTier (qualityTier);
+    renderEngine.requestExposureOffset (offsetForMode (0, 0.2f));
+    renderEngine.requestBloomEnabled (bloomEnabled);
+    renderEngine.requestBloomOffset (offsetForMode (0, 0.18f));
+    pushEngineSettings();
+
+    refreshRenderState();
+}
+
+PerformancePagePanel::~PerformancePagePanel()
+{
+    deactivatePage();
+    genomeGesture.end (true);
+}
+
+//==============================================================================
+void PerformancePagePanel::activatePage()
+{
+    suspended = false;
+    dimmed = false;
+    refreshRenderState();
+
+    if (! initialised)
+    {
+        telemetry = telemetryPublisher.sampleTelemetryFrame();
+        viewReady = true;
+        engineSettings.active = true;
+        pushEngineSettings();
+        syncGenome();
+        // Off a window (an editor painted without a display) or on a display that cannot make
+        // an OpenGL window, the page says so at once instead of attaching a context.
+        if (getPeer() == nullptr || orvane::platform::whyNoOpenGLWindow().isNotEmpty())
+            showFallbackCard ("no OpenGL context");
+        else
+            attachContext();
+        startTimer (tickMs);
+        initialised = true;
+    }
+
+    if (isShowing())
+        grabKeyboardFocus();
+    repaint();
+}
+
+void PerformancePagePanel::deactivatePage()
+{
+    stopTimer();
+    engineSettings.active = false;
+    pushEngineSettings();
+    detachContext();
+
+    initialised = suspended = dimmed = false;
+    genomeGesture.end (false);
+    freeDragActive = false;
+
+    viewReady = false;
+    genomeModel.setEnabled (false);
+    clearGenomeData();
+
+    pressedHit = hoveredHit = overlayNone;
+}
+
+void PerformancePagePanel::refreshRenderState()
+{
+    telemetry = telemetryPublisher.sampleTelemetryFrame();
+    refreshPatchTitle();
+    repaintBoth();
+}
+
+void PerformancePagePanel::resetPerformanceView()
+{
+    telemetry = telemetryPublisher.sampleTelemetryFrame();
+    genomeGesture.end (false);
+    genomeModel.reset();
+    windowUploaded = false;
+    sentWindowStart = sentWindowSize = -1;
+    syncGenome();
+    refreshPatchTitle();
+    repaintBoth();
+}
+
+void PerformancePagePanel::setDimmed (bool shouldBeDimmed)
+{
+    dimmed = shouldBeDimmed;
+    repaintBoth();
+}
+
+void PerformancePagePanel::suspendForOverlay()
+{
+    genomeGesture.end (false);
+    freeDragActive = false;
+    dimmed = true;
+    clearGenomeData();
+    stopTimer();
+    engineSettings.active = false;
+    pushEngineSettings();
+    suspended = true;
+    initialised = false;
+    detachContext();
+    repaintBoth();
+}
+
+//==============================================================================
+void PerformancePagePanel::attachContext()
+{
+    fallbackActive = false;
+    fallbackReason.clear();
+    contextCreated = false;
+    contextMajor = contextMinor = 0;
+    attachTimeMs = juce::Time::getMillisecondCounterHiRes();
+    openGLContext.attachTo (*this);
+    contextAttached = true;
+}
+
+void PerformancePagePanel::detachContext()
+{
+    openGLContext.setContinuousRepainting (false);
+    if (contextAttached)
+        openGLContext.detach();
+    contextAttached = false;
+}
+
+void PerformancePagePanel::checkContextHealth()
+{
+    if (! contextAttached)
+        return;
+
+    if (! contextCreated.load())
+    {
+        if (juce::Time::getMillisecondCounterHiRes() - attachTimeMs >= contextStartLimitMs)
+            showFallbackCard ("no OpenGL context");
+        return;
+    }
+
+    const auto major = contextMajor.load(), minor = contextMinor.load();
+    if (major < 3 || (major == 3 && minor < 2))
+    {
+        showFallbackCard ("OpenGL " + juce::String (major) + "." + juce::String (minor) + " is below 3.2");
+        return;
+    }
+
+    const auto status = renderEngine.getStatus();
+    if (status.contextReady && ! status.postReady)
+        showFallbackCard (status.fallbackReason.isNotEmpty() ? status.fallbackReason : juce::String ("no OpenGL context"));
+}
+
+void PerformancePagePanel::showFallbackCard (const juce::String& reason)
+{
+    detachContext();
+    fallbackActive = true;
+    fallbackReason = reason;
+    repaint();
+}
+
+void PerformancePagePanel::pushEngineSettings()
+{
+    engineSettings.orbitStateBits = (engineSettings.autoOrbit ? interactionAutoOrbit : 0) | (freeDragActive ? interactionManualDrag : 0);
+    engineSettings.cameraStage = cameraStage;
+    renderEngine.setSettings (engineSettings);
+}
+
+void PerformancePagePanel::clearGenomeData()
+{
+    renderEngine.clearSemanticState();
+    windowUploaded = false;
+    sentWindowStart = sentWindowSize = -1;
+}
+
+void PerformancePagePanel::syncGenome()
+{
+    genomeModel.setEnabled (viewReady);
+
+    if (! viewReady)
+    {
+        genomeGesture.end (false);
+        clearGenomeData();
+        return;
+    }
+
+    if (! genomeModel.isReady() && (genomeModel.hasFailed() || ! genomeModel.ensureStrands()))
+    {
+        clearGenomeData();
+        return;
+    }
+
+    if (! genomeModel.isPrimed() && ! genomeModel.prime())
+    {
+        clearGenomeData();
+        return;
+    }
+
+    genomeModel.rebuildStrandIfChanged();
+    genomeModel.refreshReadouts();
+
+    const auto& strands = genomeModel.getStrandSet();
+    if (windowUploaded && strands.strandRevision == sentStrandRevision && strands.windowStart == sentWindowStart
+        && strands.windowSize == sentWindowSize)
+        return;
+
+    renderEngine.setSemanticRungs (strands.windowNodes, strands.strandRevision, (std::uint64_t) strands.windowStart,
+                                   engineSettings.semanticSurface);
+    sentStrandRevision = strands.strandRevision;
+    sentWindowStart = strands.windowStart;
+    sentWindowSize = strands.windowSize;
+    windowUploaded = true;
+}
+
+void PerformancePagePanel::refreshPatchTitle()
+{
+    const auto name = presetManager.getCurrentPresetName();
+    if (name != patchTitle)
+    {
+        patchTitle = name;
+        repaint();
+    }
+}
+
+void PerformancePagePanel::repaintBoth()
+{
+    repaint();
+    if (contextAttached)
+        openGLContext.triggerRepaint();
+}
+
+//==============================================================================
+void PerformancePagePanel::setQualityTier (int tier)
+{
+    qualityTier = juce::jlimit (0, 3, tier);
+    renderEngine.requestQualityTier (qualityTier);
+    repaintBoth();
+}
+
+void PerformancePagePanel::setBloomEnabled (bool enabled)
+{
+    bloomEnabled = enabled;
+    renderEngine.requestBloomEnabled (enabled);
+    repaintBoth();
+}
+
+void PerformancePagePanel::toggleEngineFlag (bool PerformanceEngineSettings::*flag)
+{
+    engineSettings.*flag = ! (engineSettings.*flag);
+    pushEngineSettings();
+    syncGenome();
+    repaintBoth();
+}
+
+void PerformancePagePanel::loadAdjacentPreset (bool next)
+{
+    if (next)
+        presetManager.loadNextPreset();
+    else
+        presetManager.loadPreviousPreset();
+    resetPerformanceView();
+}
+
+//==============================================================================
+void PerformancePagePanel::timerCallback()
+{
+    checkContextHealth();
+    telemetry = telemetryPublisher.sampleTelemetryFrame();
+    refreshPatchTitle();
+    syncGenome();
+    pushEngineSettings();
+    repaintBoth();
+}
+
+//==============================================================================
+void PerformancePagePanel::newOpenGLContextCreated()
+{
+    GLint major = 0, minor = 0;
+    glGetIntegerv (GL_MAJOR_VERSION, &major);
+    glGetIntegerv (GL_MINOR_VERSION, &minor);
+    contextMajor = (int) major;
+    contextMinor = (int) minor;
+    renderEngine.newOpenGLContextCreated();
+    contextCreated = true;
+}
+
+void PerformancePagePanel::renderOpenGL()
+{
+    renderEngine.renderOpenGL (getWidth(), getHeight(), openGLContext.getRenderingScale());
+}
+
+void PerformancePagePanel::openGLContextClosing() { renderEngine.openGLContextClosing(); }
+
+//==============================================================================
+juce::Rectangle<float> PerformancePagePanel::fallbackCardBounds (juce::Rectangle<float> page)
+{
+    const auto width = juce::jmin (560.0f, page.getWidth() - 48.0f);
+    return juce::Rectangle<float> (juce::jmax (width, 0.0f), 132.0f).withCentre (page.getCentre().translated (0.0f, 40.0f));
+}
+
+void PerformancePagePanel::paint (juce::Graphics& g)
+{
+    const auto page = getLocalBounds().toFloat();
+
+    if (suspended)
+    {
+        g.fillAll (performanceColours::background);
+        paintSuspendedCard (g, page);
+        return;
+    }
+
+    // Over a live 3D view the page paints only its overlay; without one it paints the ground.
+    if (! contextAttached || fallbackActive)
+        g.fillAll (performanceColours::background);
+
+    paintBackdrop (g);
+    paintTitleBlock (g);
+    paintPresetBar (g);
+    paintHeaderButtons (g);
+
+    if (fallbackActive)
+        paintFallbackCard (g);
+
+    if (dimmed)
+        paintSuspendedCard (g, page);
+
+    if (debugOverlayVisible && ! fallbackActive)
+        paintStatisticsOverlay (g, getLocalBounds(), statisticsOverlayLines (renderEngine.getStatus()));
+}
+
+void PerformancePagePanel::paintFallbackCard (juce::Graphics& g) const
+{
+    const auto card = fallbackCardBounds (getLocalBounds().toFloat());
+    paintGlassPanel (g, card, 18.0f, 0.34f, performanceColours::orange);
+
+    auto inner = card.reduced (24.0f, 18.0f);
+    g.setColour (withAlpha8 (juce::Colours::white, 236));
+    g.setFont (boldFont (20.0f));
+    g.drawText ("3D view unavailable", inner.removeFromTop (28.0f), juce::Justification::centredLeft, true);
+
+    g.setColour (performanceColours::text.withAlpha (0.86f));
+    g.setFont (EmbeddedFonts::makeFont (EmbeddedFonts::rajdhani, 15.0f));
+    g.drawFittedText ("OpenGL 3.2 could not be started on this display. Macros, presets and settings still work.",
+                      inner.removeFromTop (44.0f).toNearestInt(), juce::Justification::topLeft, 2, 1.0f);
+
+    g.setColour (performanceColours::text.withAlpha (0.5f));
+    g.setFont (EmbeddedFonts::makeFont (EmbeddedFonts::rajdhani, 13.0f));
+    g.drawText (fallbackReason, inner.removeFromTop (20.0f), juce::Justification::centredLeft, true);
+}
+
+void PerformancePagePanel::paintBackdrop (juce::Graphics& g) const
+{
+    const auto w = (float) getWidth(), h = (float) getHeight();
+    const auto shade = [&g] (juce::Point<float> from, juce::Point<float> to, int alpha, juce::Rectangle<float> area)
+    {
+        g.setGradientFill (juce::ColourGradient (withAlpha8 (juce::Colours::black, alpha), from, juce::Colours::transparentBlack, to, false));
+        g.fillRect (area);
+    };
+    shade ({ 0, h / 2 }, { 0.3f * w, h / 2 }, 133, { 0, 0, 0.36f * w, h });
+    shade ({ w, h / 2 }, { 0.7f * w, h / 2 }, 133, { 0.64f * w, 0, 0.36f * w, h });
+    shade ({ w / 2, 0 }, { w / 2, 0.28f * h }, 158, { 0, 0, w, 0.34f * h });
+    shade ({ w / 2, h }, { w / 2, 0.7f * h }, 178, { 0, 0.62f * h, w, 0.38f * h });
+}
+
+void PerformancePagePanel::paintTitleBlock (juce::Graphics& g) const
+{
+    paintGlassPanel (g, { 44, 28, 274, 78 }, 18.0f, 0.2f, performanceColours::cyan);
+    g.setColour (withAlpha8 (juce::Colours::white, 232));
+    g.setFont (boldFont (25.0f));
+    g.drawText ("O R V A N E", juce::Rectangle<float> (70, 38, 222, 28), juce::Justification::centredLeft, false);
+    g.setColour (withAlpha8 (performanceColours::cyan, 61));
+    g.fillRect (70.0f, 72.0f, 222.0f, 1.0f);
+    g.setColour (withAlpha8 (performanceColours::orange, 224));
+    g.setFont (boldFont (11.5f));
+    g.drawText ("P E R F O R M A N C E   M O D E", juce::Rectangle<float> (70, 78, 222, 22), juce::Justification::centredLeft, false);
+}
+
+void PerformancePagePanel::paintPresetBar (juce::Graphics& g) const
+{
+    const auto w = (float) getWidth();
+    const auto c = presetBarWidth (w), bx = w / 2 - c / 2;
+
+    paintGlassPanel (g, { bx, 22, c, 158 }, 24.0f, 0.3f, performanceColours::orange);
+    g.setGradientFill (juce::ColourGradient (withAlpha8 (performanceColours::orange, 46), bx + 60, 22, withAlpha8 (performanceColours::cyan, 26),
+                                             bx + c - 60, 22, false));
+    g.fillRoundedRectangle (bx + 74, 29, c - 148, 2, 1.0f);
+
+    const auto roundButton = [&] (juce::Rectangle<float> area, juce::Colour colour, bool lit, bool pointRight)
+    {
+        g.setColour (juce::Colours::black.withAlpha (lit ? 0.52f : 0.38f));
+        g.fillEllipse (area);
+        g.setColour (colour.withAlpha (lit ? 0.42f : 0.22f));
+        g.drawEllipse (area.reduced (0.8f), 1.0f);
+        g.setColour (withAlpha8 (juce::Colours::white, 13));
+        g.drawEllipse (area.reduced (4.0f), 1.0f);
+        paintTriangleButton (g, area.withSizeKeepingCentre (24, 24), pointRight, withAlpha8 (performanceColours::text, 209));
+    };
+    const auto lit = [this] (PerformanceOverlayHit hit) { return hoveredHit == hit || pressedHit == hit; };
+    roundButton (previousButtonBounds (w), performanceColours::cyan, lit (overlayPreviousPreset), false);
+    roundButton (nextButtonBounds (w), performanceColours::orange, lit (overlayNextPreset), true);
+
+    g.setColour (withAlpha8 (juce::Colours::white, 133));
+    g.setFont (boldFont (10.5f));
+    g.drawText ("CURRENT PRESET", juce::Rectangle<float> (bx, 40, c, 18), juce::Justification::centred, false);
+
+    g.setColour (withAlpha8 (juce::Colours::white, 240));
+    g.setFont (EmbeddedFonts::makeFont (EmbeddedFonts::rajdhani, 32.0f));
+    g.drawFittedText (patchTitle, juce::Rectangle<int> (juce::roundToInt (bx + 98), 74, juce::roundToInt (juce::jmax (c - 196, 0.0f)), 39),
+                      juce::Justification::centred, 1, 0.86f);
+
+    paintStar (g, starBounds (w), performanceColours::text.withAlpha (juce::jmin (1.0f, 0.22f + (hoveredHit == overlayStar ? 0.2f : 0.0f))),
+               false);
+
+    const auto browse = browseBounds (w);
+    const auto browseLit = hoveredHit == overlayBrowse;
+    g.setColour (juce::Colours::black.withAlpha (browseLit ? 0.42f : 0.3f));
+    g.fillRoundedRectangle (browse, 13.5f);
+    g.setColour (performanceColours::cyan.withAlpha (browseLit ? 0.45f : 0.24f));
+    g.drawRoundedRectangle (browse, 13.5f, 1.0f);
+    g.setColour (withAlpha8 (performanceColours::text, 189));
+    g.setFont (boldFont (10.5f));
+    g.drawText ("BROWSE", browse, juce::Justification::centred, false);
+}
+
+void PerformancePagePanel::paintHeaderButtons (juce::Graphics& g) const
+{
+    const auto w = (float) getWidth();
+    const auto button = [&] (juce::Rectangle<float> area, const char* label, juce::Colour colour, PerformanceOverlayHit hit)
+    {
+        const auto lit = hoveredHit == hit || pressedHit == hit;
+        g.setColour (juce::Colours::black.withAlpha (lit ? 0.48f : 0.32f));
+        g.fillRoundedRectangle (area, 17.0f);
+        g.setColour (colour.withAlpha (lit ? 0.5f : 0.24f));
+        g.drawRoundedRectangle (area, 17.0f, 1.0f);
+        g.setColour (performanceColours::text.withAlpha (lit ? 0.86f : 0.62f));
+        g.setFont (boldFont (10.5f));
+        g.drawText (label, area, juce::Justification::centred, false);
+    };
+    button (genesisBounds (w), "GENESIS", performanceColours::cyan, overlayGenesis);
+    button (settingsBounds (w), "SETTINGS", performanceColours::cyan, overlaySettings);
+    button (exitBounds (w), "EXIT", performanceColours::orange, overlayExit);
+}
+
+//==============================================================================
+void PerformancePagePanel::paintGlassPanel (juce::Graphics& g, juce::Rectangle<float> area, float corner, float intensity, juce::Colour accent)
+{
+    juce::ColourGradient fill (rgba (0, 0, 0, intensity + 0.08f), area.getCentreX(), area.getY(), rgba (0.015f, 0.022f, 0.03f, intensity),
+                               area.getCentreX(), area.getBottom(), false);
+    fill.addColour (0.45, rgba (0.025f, 0.035f, 0.046f, intensity));
+    g.setGradientFill (fill);
+    g.fillRoundedRectangle (area, corner);
+
+    const auto inset = [&area] (float by) { return area.reduced (juce::jmin (by, area.getWidth() / 2), juce::jmin (by, area.getHeight() / 2)); };
+    g.setColour (withAlpha8 (accent, 28));
+    g.drawRoundedRectangle (inset (0.8f), corner, 1.0f);
+    g.setColour (withAlpha8 (juce::Colours::white, 11));
+    g.drawRoundedRectangle (inset (2.2f), juce::jmax (corner - 2.0f, 0.0f), 1.0f);
+}
+
+void PerformancePagePanel::paintSuspendedCard (juce::Graphics& g, juce::Rectangle<float> page)
+{
+    juce::ColourGradient vertical (rgba (0.01f, 0.018f, 0.026f, 0.58f), page.getX(), page.getY(), rgba (0, 0, 0, 0.42f), page.getX(),
+                                   page.getBottom(), false);
+    vertical.addColour (0.42, rgba (0.018f, 0.03f, 0.04f, 0.48f));
+    g.setGradientFill (vertical);
+    g.fillRect (page);
+
+    juce::ColourGradient diagonal (withAlpha8 (performanceColours::cyan, 26), page.getTopLeft(), withAlpha8 (performanceColours::orange, 19),
+                                   page.getBottomRight(), false);
+    diagonal.addColour (0.52, withAlpha8 (juce::Colours::white, 8));
+    g.setGradientFill (diagonal);
+    g.fillRect (page);
+
+    const auto outer = page.reduced (42.0f, 34.0f);
+    g.setColour (withAlpha8 (juce::Colours::white, 9));
+    g.drawRoundedRectangle (outer, 28.0f, 1.0f);
+    g.setColour (withAlpha8 (performanceColours::cyan, 15));
+    g.drawRoundedRectangle (outer.reduced (3.0f), 25.0f, 1.0f);
+}
+
+void PerformancePagePanel::paintTriangleButton (juce::Graphics& g, juce::Rectangle<float> area, bool pointRight, juce::Colour colour)
+{
+    const auto baseX = area.getX() + area.getWidth() * (pointRight ? 0.34f : 0.66f);
+    const auto tipX = area.getX() + area.getWidth() * (pointRight ? 0.69f : 0.31f);
+    juce::Path triangle;
+    triangle.addTriangle (baseX, area.getY() + area.getHeight() * 0.25f, baseX, area.getY() + area.getHeight() * 0.75f, tipX,
+                          area.getCentreY());
+    g.setColour (colour);
+    g.fillPath (triangle);
+}
+
+juce::Path PerformancePagePanel::makeStarPath (juce::Rectangle<float> area)
+{
+    // Five points, the first straight up, the inner corners at 0.43 of the outer radius.
+    const auto outer = 0.42f * juce::jmin (area.getWidth(), area.getHeight());
+    juce::Path star;
+    star.addStar (area.getCentre(), 5, outer * 0.43f, outer);
+    return star;
+}
+
+void PerformancePagePanel::paintStar (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour, bool filled)
+{
+    const auto star = makeStarPath (area.reduced (juce::jmin (4.0f, area.getWidth() / 2), juce::jmin (4.0f, area.getHeight() / 2)));
+    g.setColour (colour);
+    if (filled)
+        g.fillPath (star);
+    else
+        g.strokePath (star, juce::PathStrokeType (1.45f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+}
+
+//==============================================================================
+PerformanceOverlayHit PerformancePagePanel::hitTestOverlay (juce::Point<float> point) const
+{
+    const auto w = (float) getWidth();
+    const std::pair<juce::Rectangle<float>, PerformanceOverlayHit> items[] = {
+        { previousButtonBounds (w), overlayPreviousPreset }, { nextButtonBounds (w), overlayNextPreset },
+        { starBounds (w), overlayStar },                     { browseBounds (w), overlayBrowse },
+        { genesisBounds (w), overlayGenesis },               { settingsBounds (w), overlaySettings },
+        { exitBounds (w), overlayExit },
+    };
+    for (const auto& [area, hit] : items)
+        if (holds (area, point))
+            return hit;
+    return overlayNone;
+}
+
+void PerformancePagePanel::performOverlayAction (PerformanceOverlayHit hit)
+{
+    const auto call = [] (const std::function<void()>& callback)
+    {
+        if (callback)
+            callback();
+    };
+
+    switch (hit)
+    {
+        case overlayPreviousPreset: loadAdjacentPreset (false); break;
+        case overlayNextPreset: loadAdjacentPreset (true); break;
+        case overlayBrowse: call (onBrowse); break;
+        case overlayGenesis: call (onGenesis); break;
+        case overlaySettings:
+            settingsMenuOpen = ! settingsMenuOpen;
+            repaintBoth();
+            break;
+        case overlayExit: call (onExit); break;
+        case overlayStar:
+        case overlayNone: break;
+    }
+    repaint();
+}
+
+//==============================================================================
+bool PerformancePagePanel::keyPressed (const juce::KeyPress& key)
+{
+    const auto code = key.getKeyCode();
+    const auto plain = noModifiers (key);
+
+    if (code == juce::KeyPress::escapeKey && plain)
+    {
+        if (settingsMenuOpen)
+        {
+            settingsMenuOpen = false;
+            repaintBoth();
+        }
+        else if (sectionListOpen)
+        {
+            sectionListOpen = false;
+            resized();
+        }
+        else if (onExit)
+        {
+            onExit();
+        }
+        return true;
+    }
+
+    if ((code == juce::KeyPress::leftKey || code == juce::KeyPress::rightKey) && plain)
+    {
+        loadAdjacentPreset (code == juce::KeyPress::rightKey);
+        return true;
+    }
+
+    const auto typed = juce::CharacterFunctions::toLowerCase (key.getTextCharacter());
+
+    if (typed >= '1' && typed <= '4')
+    {
+        const auto index = (int) (typed - '1');
+        if (viewReady)
+        {
+            cameraStage = index;
+            pushEngineSettings();
+        }
+        else
+        {
+            setQualityTier (index);
+        }
+        resized();
+        return true;
+    }
+
+    switch (typed)
+    {
+        case 'i': inspectorVisible = ! inspectorVisible; resized(); return true;
+        case 'o': toggleEngineFlag (&PerformanceEngineSettings::autoOrbit); return true;
+        case 'l': toggleEngineFlag (&PerformanceEngineSettings::semanticSurface); return true;
+        case 'b': setBloomEnabled (! bloomEnabled); resized(); return true;
+        case 'r': renderEngine.requestReseed(); resized(); return true;
+        case 'd':
+            debugOverlayVisible = ! debugOverlayVisible;
+            syncGenome();
+            resized();
+            return true;
+        case 'a': toggleEngineFlag (&PerformanceEngineSettings::atlasProof); resized(); return true;
+        case 'n': toggleEngineFlag (&PerformanceEngineSettings::noteRungs); resized(); return true;
+        case 'f': toggleEngineFlag (&PerformanceEngineSettings::depthOfField); resized(); return true;
+        case 's': toggleEngineFlag (&PerformanceEngineSettings::groundStage); resized(); return true;
+        case 'p': toggleEngineFlag (&PerformanceEngineSettings::sharpSpecular); resized(); return true;
+        case 'g':
+            engineSettings.style = engineSettings.style == 1 ? 0 : 1;
+            pushEngineSettings();
+            syncGenome();
+            resized();
+            return true;
+        default: break;
+    }
+
+    return false;
+}
+
+//==============================================================================
+void PerformancePagePanel::mouseMove (const juce::MouseEvent& e)
+{
+    const auto hit = hitTestOverlay (e.position);
+    if (hit != hoveredHit)
+    {
+        hoveredHit = hit;
+        repaint();
+    }
+}
+
+void PerformancePagePanel::mouseExit (const juce::MouseEvent&)
+{
+    if (hoveredHit != overlayNone)
+    {
+        hoveredHit = overlayNone;
+        repaint();
+    }
+}
+
+void PerformancePagePanel::mouseDown (const juce::MouseEvent& e)
+{
+    if (isShowing())
+        grabKeyboardFocus();
+
+    pressedHit = hitTestOverlay (e.position);
+
+    if (settingsMenuOpen && pressedHit != overlaySettings)
+        settingsMenuOpen = false;
+
+    if (pressedHit != overlayNone)
+    {
+        repaint();
+        return;
+    }
+
+    if (e.mods.isRightButtonDown())
+    {
+        pressedHit = overlayNone;
+        repaint();
+        return;
+    }
+
+    if (cameraStage == 4) // a press in SNIPE never moves the camera
+        return;
+
+    if (cameraStage == 5 || ! viewReady)
+    {
+        freeDragActive = true;
+        lastDragPosition = e.position;
+        pushEngineSettings();
+    }
+    repaint();
+}
+
+void PerformancePagePanel::mouseDrag (const juce::MouseEvent& e)
+{
+    if (! freeDragActive)
+    {
+        const auto hit = hitTestOverlay (e.position);
+        if (hit != hoveredHit)
+        {
+            hoveredHit = hit;
+            repaint();
+        }
+        return;
+    }
+
+    const auto delta = e.position - lastDragPosition;
+    lastDragPosition = e.position;
+    auto& camera = engineSettings.camera;
+    if (e.mods.isShiftDown())
+    {
+        camera.panX = juce::jlimit (-1.5f, 1.5f, camera.panX - 0.0016f * delta.x);
+        camera.panY = juce::jlimit (-1.5f, 1.5f, camera.panY + 0.0016f * delta.y);
+    }
+    else
+    {
+        camera.yawDegrees -= 0.3f * delta.x;
+        camera.pitchDegrees = juce::jlimit (-80.0f, 80.0f, camera.pitchDegrees - 0.3f * delta.y);
+    }
+    engineSettings.cameraPoseGiven = true;
+    pushEngineSettings();
+    resized();
+}
+
+void PerformancePagePanel::mouseUp (const juce::MouseEvent& e)
+{
+    if (freeDragActive)
+    {
+        freeDragActive = false;
+        pushEngineSettings();
+        return;
+    }
+
+    const auto pressed = pressedHit;
+    pressedHit = overlayNone;
+    if (pressed != overlayNone && hitTestOverlay (e.position) == pressed)
+        performOverlayAction (pressed);
+    repaint();
+}
+
+void PerformancePagePanel::mouseDoubleClick (const juce::MouseEvent& e)
+{
+    if (hitTestOverlay (e.position) != overlayNone)
+        return;
+    engineSettings.camera = GenomeCamera {};
+    pushEngineSettings();
+    repaintBoth();
+}
+
+void PerformancePagePanel::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)
+{
+    if (cameraStage == 4)
+        return;
+    const auto delta = std::abs (wheel.deltaY) > 1.0e-4f ? wheel.deltaY : wheel.deltaX;
+    auto& camera = engineSettings.camera;
+    camera.distance = juce::jlimit (1.25f, 8.0f, camera.distance - 0.9f * delta);
+    engineSettings.cameraPoseGiven = true;
+    pushEngineSettings();
+    resized();
+}
+
+void PerformancePagePanel::resized() { repaintBoth(); }
+
+} // namespace orvane::performance

@@ -1,0 +1,206 @@
+#pragma once
+
+#include "Genome/GenomeGesture.h"
+#include "Genome/GenomeModel.h"
+#include "Render/PerformanceRenderEngine.h"
+#include "Render/PerformanceTelemetryPublisher.h"
+
+#include <juce_opengl/juce_opengl.h>
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+
+class CopperWrenAudioProcessor;
+class PresetManager;
+
+namespace orvane::performance
+{
+
+/** What a click on the page's overlay lands on (0 none). */
+enum PerformanceOverlayHit
+{
+    overlayNone = 0,
+    overlayPreviousPreset = 1,
+    overlayNextPreset = 2,
+    overlayStar = 3,
+    overlayBrowse = 4,
+    overlayGenesis = 5,
+    overlaySettings = 6,
+    overlayExit = 7
+};
+
+/** The page's colours. */
+namespace performanceColours
+{
+    const juce::Colour cyan = juce::Colour::fromFloatRGBA (0.08f, 0.78f, 0.90f, 1.0f);
+    const juce::Colour orange = juce::Colour::fromFloatRGBA (1.0f, 0.42f, 0.08f, 1.0f);
+    const juce::Colour text = juce::Colour::fromFloatRGBA (0.86f, 0.92f, 0.96f, 1.0f);
+    const juce::Colour background = juce::Colour::fromFloatRGBA (0.012f, 0.02f, 0.028f, 1.0f);
+} // namespace performanceColours
+
+//==============================================================================
+/*  The full-window performance page: the live genome helix drawn with OpenGL by the render
+    engine, under an overlay painted with juce::Graphics (backdrop, title, preset bar, header
+    buttons, and the cards over the 3D view).
+
+    The editor drives its lifecycle: activatePage when it becomes the visible page,
+    deactivatePage when it is hidden, suspendForOverlay when something covers it. Only an
+    active page runs its 33 ms tick, has an OpenGL context attached and renders frames; a
+    hidden or suspended page costs nothing.
+
+    When no OpenGL 3.2 context starts (none within 2 s of attaching, a driver below 3.2, or
+    the post programs failing to build) the page lets the context go so that JUCE paints it in
+    software again, and says so on a card over the 3D area; everything else keeps working.
+
+    Threads: everything runs on the message thread except the three OpenGL callbacks, which
+    only call the engine and note what the context reported in atomics the tick reads.
+*/
+class PerformancePagePanel : public juce::Component,
+                             public juce::OpenGLRenderer,
+                             public juce::Timer
+{
+public:
+    PerformancePagePanel (CopperWrenAudioProcessor& processor, PresetManager& presetManager);
+    ~PerformancePagePanel() override;
+
+    std::function<void()> onBrowse, onGenesis, onExit;
+
+    //==============================================================================
+    // Lifecycle, called by the editor.
+    void activatePage();
+    void deactivatePage();
+    void refreshRenderState();
+    void resetPerformanceView();
+    void setDimmed (bool shouldBeDimmed);
+    void suspendForOverlay();
+
+    bool isInitialised() const noexcept { return initialised; }
+    bool isSuspended() const noexcept { return suspended; }
+    bool isDimmed() const noexcept { return dimmed; }
+
+    //==============================================================================
+    // The 3D view's state.
+
+    /** True while the page shows the software card in place of the 3D view. */
+    bool isShowingFallbackCard() const noexcept { return fallbackActive; }
+
+    /** The card's dim line: the engine's fallback reason, or "no OpenGL context". */
+    const juce::String& getFallbackReason() const noexcept { return fallbackReason; }
+
+    /** The view is ready once the page was activated (the genome camera keys apply). */
+    bool isViewReady() const noexcept { return viewReady; }
+
+    /** Sets the quality tier (0..3) and asks the engine for it. */
+    void setQualityTier (int tier);
+    int getQualityTier() const noexcept { return qualityTier; }
+
+    /** Sets whether bloom is drawn and asks the engine for it. */
+    void setBloomEnabled (bool enabled);
+    bool isBloomEnabled() const noexcept { return bloomEnabled; }
+
+    int getCameraStage() const noexcept { return cameraStage; }
+    bool isSettingsMenuOpen() const noexcept { return settingsMenuOpen; }
+    bool isSectionListOpen() const noexcept { return sectionListOpen; }
+    bool isInspectorVisible() const noexcept { return inspectorVisible; }
+    const juce::String& getPatchTitle() const noexcept { return patchTitle; }
+
+    PerformanceRenderEngine& getRenderEngine() noexcept { return renderEngine; }
+    GenomeModel& getGenomeModel() noexcept { return genomeModel; }
+    juce::OpenGLContext& getOpenGLContext() noexcept { return openGLContext; }
+
+    /** The overlay item at a point of the page. */
+    PerformanceOverlayHit hitTestOverlay (juce::Point<float> point) const;
+
+    /** The area the 3D view's software card covers, for a page of this size. */
+    static juce::Rectangle<float> fallbackCardBounds (juce::Rectangle<float> page);
+
+    //==============================================================================
+    // Drawing routines shared by the overlay's painters.
+    static void paintGlassPanel (juce::Graphics& g, juce::Rectangle<float> area, float corner, float intensity, juce::Colour accent);
+    static void paintSuspendedCard (juce::Graphics& g, juce::Rectangle<float> page);
+    static void paintTriangleButton (juce::Graphics& g, juce::Rectangle<float> area, bool pointRight, juce::Colour colour);
+    static juce::Path makeStarPath (juce::Rectangle<float> area);
+    static void paintStar (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour, bool filled);
+
+    //==============================================================================
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    bool keyPressed (const juce::KeyPress&) override;
+    void mouseMove (const juce::MouseEvent&) override;
+    void mouseExit (const juce::MouseEvent&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseDoubleClick (const juce::MouseEvent&) override;
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+
+    void newOpenGLContextCreated() override;
+    void renderOpenGL() override;
+    void openGLContextClosing() override;
+
+    void timerCallback() override;
+
+    /** How long the page waits for a context after attaching it before showing the card. */
+    static constexpr double contextStartLimitMs = 2000.0;
+
+private:
+    void attachContext();
+    void detachContext();
+    void checkContextHealth();
+    void showFallbackCard (const juce::String& reason);
+    void syncGenome();
+    void clearGenomeData();
+    void pushEngineSettings();
+    void refreshPatchTitle();
+    void performOverlayAction (PerformanceOverlayHit hit);
+    void loadAdjacentPreset (bool next);
+    void toggleEngineFlag (bool PerformanceEngineSettings::*flag);
+    void repaintBoth();
+
+    void paintBackdrop (juce::Graphics& g) const;
+    void paintTitleBlock (juce::Graphics& g) const;
+    void paintPresetBar (juce::Graphics& g) const;
+    void paintHeaderButtons (juce::Graphics& g) const;
+    void paintFallbackCard (juce::Graphics& g) const;
+
+    CopperWrenAudioProcessor& processor;
+    PresetManager& presetManager;
+    PerformanceTelemetryPublisher telemetryPublisher;
+    GenomeModel genomeModel;
+    GenomeGesture genomeGesture;
+    PerformanceRenderEngine renderEngine;
+    juce::OpenGLContext openGLContext;
+    PerformanceVisualTelemetryFrame telemetry;
+
+    // Display toggles and render settings.
+    bool inspectorVisible = false, settingsMenuOpen = false, debugOverlayVisible = false, sectionListOpen = false;
+    int qualityTier = 1;
+    bool bloomEnabled = true;
+    PerformanceEngineSettings engineSettings;
+    int cameraStage = 5; // 0 overview .. 3 inspection, 4 snipe, 5 free
+
+    juce::String patchTitle;
+    PerformanceOverlayHit hoveredHit = overlayNone, pressedHit = overlayNone;
+
+    // Page flags.
+    bool initialised = false, suspended = false, dimmed = false, viewReady = false;
+    bool freeDragActive = false;
+    juce::Point<float> lastDragPosition;
+
+    // Genome hand-over cache.
+    std::uint64_t sentStrandRevision = 0;
+    int sentWindowStart = -1, sentWindowSize = -1;
+    bool windowUploaded = false;
+
+    // The context's health, written by the OpenGL callbacks and read by the tick.
+    std::atomic<bool> contextCreated { false };
+    std::atomic<int> contextMajor { 0 }, contextMinor { 0 };
+    double attachTimeMs = 0.0;
+    bool contextAttached = false, fallbackActive = false;
+    juce::String fallbackReason;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PerformancePagePanel)
+};
+
+} // namespace orvane::performance
