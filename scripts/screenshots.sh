@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Paints the editor into PNG files without a display, one per page and view, at scale 1.
+# Paints the editor into PNG files without a display, one per page and view, at scale 1; where
+# Xvfb is installed, also the performance page's OpenGL frame with its overlay at scale 1 and 2.
 #   scripts/screenshots.sh [output folder]     (default: build/screenshots)
 # Reuses the test configuration when it has been built (only the sheet's program is brought up
 # to date) and builds it first otherwise, showing the build's progress either way. Runs in a
@@ -10,10 +11,11 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 out=$(realpath -m "${1:-$root/build/screenshots}")
 build="$root/build/test"
 sheet="$build/tests/UI/Editor/orvane_editor_screenshots"
+frames="$build/tests/UI/Performance/orvane_performance_frame_shot"
 
 if [ -f "$build/CMakeCache.txt" ]; then
     echo "Bringing the screenshot program of $build up to date"
-    cmake --build "$build" --target orvane_editor_screenshots --parallel "${ORVANE_JOBS:-$(nproc)}"
+    cmake --build "$build" --target orvane_editor_screenshots orvane_performance_frame_shot --parallel "${ORVANE_JOBS:-$(nproc)}"
 else
     echo "No test build yet: building the test configuration"
     "$root/scripts/build.sh" test
@@ -27,3 +29,14 @@ echo "Painting the views into $out"
 env -u DISPLAY -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_CACHE_HOME \
     HOME="$sandbox" TMPDIR="$sandbox/tmp" \
     "$sheet" "$out"
+
+# The performance page's real frame needs an X server with OpenGL: a private Xvfb with Mesa's
+# software renderer, started by the program itself. Without Xvfb the sheet stays headless.
+if command -v Xvfb > /dev/null && [ -x "$frames" ]; then
+    echo "Reading the performance page's OpenGL frame back into $out"
+    env -u DISPLAY -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_CACHE_HOME \
+        HOME="$sandbox" TMPDIR="$sandbox/tmp" LP_NUM_THREADS=4 \
+        "$frames" "$out"
+else
+    echo "Xvfb is not installed: the performance page's OpenGL frame is left out"
+fi

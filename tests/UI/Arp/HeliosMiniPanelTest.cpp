@@ -1,5 +1,6 @@
 #include "UI/Arp/HeliosMiniPanel.h"
 #include "UI/Arp/RD_Panel2.h"
+#include "UI/Editor/StandInPage.h"
 
 #include "Support/MessagePump.h"
 #include "UI/Editor/EditorTestSupport.h"
@@ -158,12 +159,14 @@ TEST_F (ArpStripInTheEditor, TheFxTabsPageHostsTheRackOnABlackGround)
     ASSERT_NE (page, nullptr);
     auto& rack = page->getRackPanel();
     EXPECT_EQ (rack.getParentComponent(), page);
-    EXPECT_EQ (page->getNumChildComponents(), 1);
+    EXPECT_EQ (page->getNumChildComponents(), 2) << "the rack and the strip of parameters no card edits";
 
-    for (auto size : { Rect (0, 0, 1060, 670), Rect (0, 0, 333, 210) })
+    // The rack covers the page above the strip (80 px, or a fifth of a short page).
+    for (auto [size, strip] : { std::pair { Rect (0, 0, 1060, 670), 80 }, std::pair { Rect (0, 0, 333, 210), 42 } })
     {
         page->setSize (size.getWidth(), size.getHeight());
-        EXPECT_EQ (rack.getBounds(), size) << "the rack covers the page after any resize";
+        EXPECT_EQ (rack.getBounds(), size.withTrimmedBottom (strip)) << "after any resize";
+        EXPECT_EQ (page->getStandInStrip().getBounds(), Rect (5, size.getHeight() - strip, size.getWidth() - 10, strip - 5));
     }
 
     juce::Image ground (juce::Image::ARGB, 40, 30, true);

@@ -75,7 +75,7 @@ VirtualDisplay::~VirtualDisplay() { stop(); }
 bool VirtualDisplay::start (int displayNumber, const std::string& extraArguments)
 {
     const auto name = ":" + std::to_string (displayNumber);
-    std::vector<std::string> arguments { "Xvfb", name, "-screen", "0", "1600x1000x24", "-nolisten", "tcp", "-noreset" };
+    std::vector<std::string> arguments { "Xvfb", name, "-screen", "0", "2800x1800x24", "-nolisten", "tcp", "-noreset" };
     std::stringstream extra (extraArguments);
     for (std::string word; extra >> word;)
         arguments.push_back (word);
