@@ -85,6 +85,7 @@ void PerformancePagePanel::activatePage()
 {
     suspended = false;
     dimmed = false;
+    macroHeld.fill (false);
     refreshRenderState();
 
     if (! initialised)
@@ -117,6 +118,7 @@ void PerformancePagePanel::deactivatePage()
     detachContext();
 
     initialised = suspended = dimmed = false;
+    releaseHeldMacros();
     genomeGesture.end (false);
     freeDragActive = false;
 
@@ -125,24 +127,28 @@ void PerformancePagePanel::deactivatePage()
     clearGenomeData();
 
     pressedHit = hoveredHit = overlayNone;
+    hoveredMacro = -1;
 }
 
 void PerformancePagePanel::refreshRenderState()
 {
     telemetry = telemetryPublisher.sampleTelemetryFrame();
-    refreshPatchTitle();
+    refreshMacroState();
     repaintBoth();
 }
 
 void PerformancePagePanel::resetPerformanceView()
 {
+    // The knobs jump to the new preset's values instead of gliding.
+    macroHeld.fill (false);
+    macroSmoothingPrimed = false;
     telemetry = telemetryPublisher.sampleTelemetryFrame();
     genomeGesture.end (false);
     genomeModel.reset();
     windowUploaded = false;
     sentWindowStart = sentWindowSize = -1;
     syncGenome();
-    refreshPatchTitle();
+    refreshMacroState();
     repaintBoth();
 }
 
@@ -154,6 +160,7 @@ void PerformancePagePanel::setDimmed (bool shouldBeDimmed)
 
 void PerformancePagePanel::suspendForOverlay()
 {
+    releaseHeldMacros();
     genomeGesture.end (false);
     freeDragActive = false;
     dimmed = true;
@@ -272,16 +279,6 @@ void PerformancePagePanel::syncGenome()
     windowUploaded = true;
 }
 
-void PerformancePagePanel::refreshPatchTitle()
-{
-    const auto name = presetManager.getCurrentPresetName();
-    if (name != patchTitle)
-    {
-        patchTitle = name;
-        repaint();
-    }
-}
-
 void PerformancePagePanel::repaintBoth()
 {
     repaint();
@@ -326,7 +323,7 @@ void PerformancePagePanel::timerCallback()
 {
     checkContextHealth();
     telemetry = telemetryPublisher.sampleTelemetryFrame();
-    refreshPatchTitle();
+    refreshMacroState();
     syncGenome();
     pushEngineSettings();
     repaintBoth();
@@ -376,6 +373,8 @@ void PerformancePagePanel::paint (juce::Graphics& g)
     paintBackdrop (g);
     paintTitleBlock (g);
     paintPresetBar (g);
+    paintMacroColumn (g, true);
+    paintMacroColumn (g, false);
     paintHeaderButtons (g);
 
     if (fallbackActive)
@@ -691,18 +690,21 @@ bool PerformancePagePanel::keyPressed (const juce::KeyPress& key)
 void PerformancePagePanel::mouseMove (const juce::MouseEvent& e)
 {
     const auto hit = hitTestOverlay (e.position);
-    if (hit != hoveredHit)
+    const auto macro = hit == overlayNone ? macroIndexAt (e.position) : -1;
+    if (hit != hoveredHit || macro != hoveredMacro)
     {
         hoveredHit = hit;
+        hoveredMacro = macro;
         repaint();
     }
 }
 
 void PerformancePagePanel::mouseExit (const juce::MouseEvent&)
 {
-    if (hoveredHit != overlayNone)
+    if (hoveredHit != overlayNone || hoveredMacro >= 0)
     {
         hoveredHit = overlayNone;
+        hoveredMacro = -1;
         repaint();
     }
 }
@@ -730,8 +732,14 @@ void PerformancePagePanel::mouseDown (const juce::MouseEvent& e)
         return;
     }
 
-    if (cameraStage == 4) // a press in SNIPE never moves the camera
+    if (cameraStage == 4) // a press in SNIPE never moves the camera nor a macro
         return;
+
+    if (const auto macro = macroIndexAt (e.position); macro >= 0)
+    {
+        pressMacro (macro, e);
+        return;
+    }
 
     if (cameraStage == 5 || ! viewReady)
     {
@@ -744,6 +752,12 @@ void PerformancePagePanel::mouseDown (const juce::MouseEvent& e)
 
 void PerformancePagePanel::mouseDrag (const juce::MouseEvent& e)
 {
+    if (draggedMacro >= 0)
+    {
+        dragMacro (e);
+        return;
+    }
+
     if (! freeDragActive)
     {
         const auto hit = hitTestOverlay (e.position);
@@ -782,6 +796,13 @@ void PerformancePagePanel::mouseUp (const juce::MouseEvent& e)
         return;
     }
 
+    if (draggedMacro >= 0)
+    {
+        pressedHit = overlayNone;
+        releaseMacro (e);
+        return;
+    }
+
     const auto pressed = pressedHit;
     pressedHit = overlayNone;
     if (pressed != overlayNone && hitTestOverlay (e.position) == pressed)
@@ -791,6 +812,11 @@ void PerformancePagePanel::mouseUp (const juce::MouseEvent& e)
 
 void PerformancePagePanel::mouseDoubleClick (const juce::MouseEvent& e)
 {
+    if (const auto macro = macroIndexAt (e.position); macro >= 0 && hitTestOverlay (e.position) == overlayNone)
+    {
+        resetMacro (macro);
+        return;
+    }
     if (hitTestOverlay (e.position) != overlayNone)
         return;
     engineSettings.camera = GenomeCamera {};
@@ -798,11 +824,16 @@ void PerformancePagePanel::mouseDoubleClick (const juce::MouseEvent& e)
     repaintBoth();
 }
 
-void PerformancePagePanel::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails& wheel)
+void PerformancePagePanel::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
+    const auto delta = std::abs (wheel.deltaY) > 1.0e-4f ? wheel.deltaY : wheel.deltaX;
+    if (const auto macro = macroIndexAt (e.position); macro >= 0)
+    {
+        wheelMacro (macro, e, wheel.deltaY);
+        return;
+    }
     if (cameraStage == 4)
         return;
-    const auto delta = std::abs (wheel.deltaY) > 1.0e-4f ? wheel.deltaY : wheel.deltaX;
     auto& camera = engineSettings.camera;
     camera.distance = juce::jlimit (1.25f, 8.0f, camera.distance - 0.9f * delta);
     engineSettings.cameraPoseGiven = true;

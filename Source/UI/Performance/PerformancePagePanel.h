@@ -7,6 +7,7 @@
 
 #include <juce_opengl/juce_opengl.h>
 
+#include <array>
 #include <atomic>
 #include <functional>
 #include <mutex>
@@ -109,6 +110,43 @@ public:
     GenomeModel& getGenomeModel() noexcept { return genomeModel; }
     juce::OpenGLContext& getOpenGLContext() noexcept { return openGLContext; }
 
+    //==============================================================================
+    // Macros (MACRO1 to MACRO8) on the two knob rails.
+    static constexpr int numMacros = 8;
+
+    /** The macro's parameter value, 0..1 (0 for an index outside 0..7 or a missing parameter). */
+    float readMacroValue (int index) const;
+
+    /** The patch's own label for the macro, trimmed and upper-cased, else its default name. */
+    juce::String macroLabel (int index) const;
+
+    /** Begins the macro's host gesture, ending another macro's open gesture first. */
+    void beginMacroGesture (int index);
+
+    /** Writes the macro (clamped to 0..1) and holds it until its gesture ends. */
+    void setMacroValue (int index, float value);
+
+    /** Ends the macro's open host gesture and lets the knob follow the parameter again. */
+    void endMacroGesture (int index);
+
+    /** Reads the title and every macro; the knobs glide towards new values except held ones. */
+    void refreshMacroState();
+
+    float getMacroDisplayValue (int index) const noexcept { return macroDisplayValue[(size_t) juce::jlimit (0, 7, index)]; }
+    bool isMacroHeld (int index) const noexcept { return macroHeld[(size_t) juce::jlimit (0, 7, index)]; }
+    int getDraggedMacro() const noexcept { return draggedMacro; }
+    int getHoveredMacro() const noexcept { return hoveredMacro; }
+
+    /** The title the page shows for a preset name: "INIT PERFORMANCE" when it is blank. */
+    static juce::String patchTitleFor (const juce::String& presetName);
+
+    /** The knob rails' geometry for a page size: knob size, the centre of knob i. */
+    static float macroKnobSize (float pageHeight);
+    static juce::Point<float> macroKnobCentre (int index, float pageWidth, float pageHeight);
+
+    /** The macro knob at a point (-1 none). */
+    int macroIndexAt (juce::Point<float> point) const;
+
     /** The overlay item at a point of the page. */
     PerformanceOverlayHit hitTestOverlay (juce::Point<float> point) const;
 
@@ -122,6 +160,9 @@ public:
     static void paintTriangleButton (juce::Graphics& g, juce::Rectangle<float> area, bool pointRight, juce::Colour colour);
     static juce::Path makeStarPath (juce::Rectangle<float> area);
     static void paintStar (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour, bool filled);
+    static void paintRingArc (juce::Graphics& g, juce::Point<float> centre, float radius, float startAngle, float endAngle,
+                              float thickness, juce::Colour colour);
+    static juce::Path makeHexagonPath (juce::Point<float> centre, float radius, float verticalScale);
 
     //==============================================================================
     void paint (juce::Graphics&) override;
@@ -152,7 +193,6 @@ private:
     void syncGenome();
     void clearGenomeData();
     void pushEngineSettings();
-    void refreshPatchTitle();
     void performOverlayAction (PerformanceOverlayHit hit);
     void loadAdjacentPreset (bool next);
     void toggleEngineFlag (bool PerformanceEngineSettings::*flag);
@@ -163,6 +203,16 @@ private:
     void paintPresetBar (juce::Graphics& g) const;
     void paintHeaderButtons (juce::Graphics& g) const;
     void paintFallbackCard (juce::Graphics& g) const;
+    void paintMacroColumn (juce::Graphics& g, bool left) const;
+    void paintMacroKnob (juce::Graphics& g, int index, juce::Point<float> centre, float size) const;
+    void paintMacroLabel (juce::Graphics& g, int index, juce::Point<float> centre, float size, float value) const;
+
+    void pressMacro (int index, const juce::MouseEvent& e);
+    void dragMacro (const juce::MouseEvent& e);
+    void releaseMacro (const juce::MouseEvent& e);
+    void resetMacro (int index);
+    void wheelMacro (int index, const juce::MouseEvent& e, float delta);
+    void releaseHeldMacros();
 
     CopperWrenAudioProcessor& processor;
     PresetManager& presetManager;
@@ -181,6 +231,15 @@ private:
     int cameraStage = 5; // 0 overview .. 3 inspection, 4 snipe, 5 free
 
     juce::String patchTitle;
+
+    // Macro state: last value seen, change per second, the value the knobs draw, the value the
+    // page wrote and whether the user still holds it.
+    std::array<float, numMacros> macroValue {}, macroVelocity {}, macroDisplayValue {}, macroHeldValue {};
+    std::array<bool, numMacros> macroHeld {};
+    int draggedMacro = -1, hoveredMacro = -1;
+    int gestureMacro = -1; // the macro whose host gesture is open, so every begin gets its end
+    bool macroSmoothingPrimed = false;
+    float macroDragStartY = 0.0f, macroDragStartValue = 0.0f;
     PerformanceOverlayHit hoveredHit = overlayNone, pressedHit = overlayNone;
 
     // Page flags.

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace
 {
 using namespace orvane::performance;
@@ -25,15 +27,30 @@ struct PerformancePageFixture : ::testing::Test
         page.onGenesis = [this] { ++geneses; };
     }
 
+    juce::MouseEvent mouseAt (juce::Point<float> position, int modifiers = juce::ModifierKeys::leftButtonModifier,
+                              juce::Point<float> pressedAt = {}) const
+    {
+        const auto now = juce::Time::getCurrentTime();
+        return { juce::Desktop::getInstance().getMainMouseSource(), position, juce::ModifierKeys (modifiers), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                 const_cast<PerformancePagePanel*> (&page), const_cast<PerformancePagePanel*> (&page), now, pressedAt, now, 1, false };
+    }
+
     void click (juce::Point<float> press, juce::Point<float> release)
     {
-        const auto mouse = juce::Desktop::getInstance().getMainMouseSource();
-        const auto now = juce::Time::getCurrentTime();
-        const juce::MouseEvent down (mouse, press, juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-                                     &page, &page, now, press, now, 1, false);
-        page.mouseDown (down);
-        const juce::MouseEvent up (mouse, release, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &page, &page, now, press, now, 1, false);
-        page.mouseUp (up);
+        page.mouseDown (mouseAt (press));
+        page.mouseUp (mouseAt (release, 0, press));
+    }
+
+    void wheel (juce::Point<float> at, float deltaY, int modifiers = 0)
+    {
+        juce::MouseWheelDetails details {};
+        details.deltaY = deltaY;
+        page.mouseWheelMove (mouseAt (at, modifiers), details);
+    }
+
+    juce::RangedAudioParameter& macro (int index)
+    {
+        return *processor.getValueTreeState().getParameter ("MACRO" + juce::String (index + 1));
     }
 
     bool key (int code, juce::juce_wchar typed = 0) { return page.keyPressed (juce::KeyPress (code, {}, typed)); }
@@ -208,4 +225,167 @@ TEST_F (PerformancePageFixture, ASuspendedPagePaintsOnlyItsCard)
     }
     for (const auto& p : { juce::Point<int> (1340 - 76, 48), juce::Point<int> (80, 50), juce::Point<int> (670, 100) })
         EXPECT_EQ (image.getPixelAt (p.x, p.y), plain.getPixelAt (p.x, p.y)) << p.toString();
+}
+
+//==============================================================================
+namespace
+{
+/** Every host gesture the processor reports, as "+MACROn" and "-MACROn". */
+struct GestureRecorder : juce::AudioProcessorListener
+{
+    explicit GestureRecorder (CopperWrenAudioProcessor& p) : processor (p) { processor.addListener (this); }
+    ~GestureRecorder() override { processor.removeListener (this); }
+
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override { record ('+', index); }
+    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override { record ('-', index); }
+
+    void record (char sign, int index)
+    {
+        if (auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (processor.getParameters()[index]))
+            if (parameter->getParameterID().startsWith ("MACRO"))
+                events.push_back (juce::String::charToString (sign) + parameter->getParameterID());
+    }
+
+    CopperWrenAudioProcessor& processor;
+    std::vector<juce::String> events;
+};
+} // namespace
+
+TEST (PerformancePageMacroRails, GeometryFollowsThePageSize)
+{
+    struct Case
+    {
+        float width, height, size, firstY, step, leftX;
+    };
+    for (const auto& c : { Case { 900, 600, 92, 246, 118, 108 }, Case { 1340, 832, 0.118f * 832, 0.305f * 832, 0.152f * 832, 108 },
+                           Case { 1800, 1200, 120, 300, 146, 0.078f * 1800 }, Case { 2400, 1000, 118, 300, 146, 142 } })
+    {
+        EXPECT_FLOAT_EQ (PerformancePagePanel::macroKnobSize (c.height), c.size) << c.height;
+        for (int i = 0; i < 8; ++i)
+        {
+            const auto centre = PerformancePagePanel::macroKnobCentre (i, c.width, c.height);
+            EXPECT_FLOAT_EQ (centre.x, i <= 3 ? c.leftX : c.width - c.leftX) << i;
+            EXPECT_NEAR (centre.y, c.firstY + (float) (i % 4) * c.step, 1.0e-3f) << i;
+        }
+    }
+}
+
+TEST_F (PerformancePageFixture, AKnobIsHitUpToItsReachAndDragsOverItsRange)
+{
+    page.setSize (900, 600);
+    const auto centre = PerformancePagePanel::macroKnobCentre (5, 900, 600);
+    const auto reach = 0.64f * 92.0f;
+    EXPECT_EQ (page.macroIndexAt (centre.translated (-(reach - 0.01f), 0)), 5) << "the edge is inside";
+    EXPECT_EQ (page.macroIndexAt (centre.translated (-(reach + 0.5f), 0)), -1);
+    EXPECT_EQ (page.macroIndexAt ({ 450, 300 }), -1);
+
+    struct Case
+    {
+        int modifiers;
+        float pixels, change;
+    };
+    for (const auto& c : { Case { 0, 220, 220.0f / 620.0f }, Case { juce::ModifierKeys::shiftModifier, 220, 0.1f },
+                           Case { juce::ModifierKeys::altModifier, -110, -0.05f } })
+    {
+        macro (5).setValueNotifyingHost (0.5f);
+        const auto buttons = juce::ModifierKeys::leftButtonModifier | c.modifiers;
+        page.mouseDown (mouseAt (centre, buttons));
+        EXPECT_EQ (page.getDraggedMacro(), 5);
+        page.mouseDrag (mouseAt (centre.translated (0, -c.pixels), buttons, centre));
+        EXPECT_NEAR (macro (5).getValue(), 0.5f + c.change, 1.0e-4f) << c.modifiers;
+        EXPECT_NEAR (page.getMacroDisplayValue (5), 0.5f + c.change, 1.0e-4f);
+        page.mouseUp (mouseAt (centre.translated (0, -c.pixels), 0, centre));
+        EXPECT_EQ (page.getDraggedMacro(), -1);
+        EXPECT_FALSE (page.isMacroHeld (5));
+    }
+}
+
+TEST_F (PerformancePageFixture, EveryMacroGesturePairsItsBeginWithAnEnd)
+{
+    GestureRecorder host (processor);
+    const auto w = (float) page.getWidth(), h = (float) page.getHeight();
+    const auto knob = [&] (int i) { return PerformancePagePanel::macroKnobCentre (i, w, h); };
+
+    // Drag, wheel and double-click: one gesture each.
+    page.mouseDown (mouseAt (knob (0)));
+    page.mouseDrag (mouseAt (knob (0).translated (0, -40), juce::ModifierKeys::leftButtonModifier, knob (0)));
+    page.mouseUp (mouseAt (knob (0).translated (0, -40), 0, knob (0)));
+    wheel (knob (1), 1.0f);
+    macro (2).setValueNotifyingHost (0.9f);
+    page.mouseDoubleClick (mouseAt (knob (2)));
+    EXPECT_EQ (host.events, (std::vector<juce::String> { "+MACRO1", "-MACRO1", "+MACRO2", "-MACRO2", "+MACRO3", "-MACRO3" }));
+    EXPECT_NEAR (macro (1).getValue(), juce::jlimit (0.0f, 1.0f, macro (1).getDefaultValue() + 0.085f), 1.0e-4f);
+    EXPECT_NEAR (macro (2).getValue(), macro (2).getDefaultValue(), 1.0e-4f) << "a double-click resets";
+
+    // A wheel on another knob while one is held ends the held gesture first.
+    host.events.clear();
+    page.mouseDown (mouseAt (knob (4)));
+    wheel (knob (6), -1.0f);
+    EXPECT_EQ (host.events, (std::vector<juce::String> { "+MACRO5", "-MACRO5", "+MACRO7", "-MACRO7" }));
+
+    // Hiding the page mid-drag ends the gesture.
+    host.events.clear();
+    page.mouseDown (mouseAt (knob (7)));
+    page.mouseDrag (mouseAt (knob (7).translated (0, -10), juce::ModifierKeys::leftButtonModifier, knob (7)));
+    page.deactivatePage();
+    EXPECT_EQ (host.events, (std::vector<juce::String> { "+MACRO8", "-MACRO8" }));
+    EXPECT_EQ (page.getDraggedMacro(), -1);
+
+    // A wheel beyond the range is clamped at once.
+    wheel (knob (3), 40.0f);
+    EXPECT_FLOAT_EQ (macro (3).getValue(), 1.0f);
+    EXPECT_FLOAT_EQ (page.getMacroDisplayValue (3), 1.0f);
+}
+
+TEST_F (PerformancePageFixture, KnobsGlideToHostChangesHoldWhileHeldAndJumpAfterAPresetLoad)
+{
+    macro (2).setValueNotifyingHost (0.0f);
+    page.refreshMacroState();
+    page.refreshMacroState();
+    ASSERT_FLOAT_EQ (page.getMacroDisplayValue (2), 0.0f);
+
+    macro (2).setValueNotifyingHost (1.0f);
+    page.refreshMacroState();
+    EXPECT_NEAR (page.getMacroDisplayValue (2), 0.34f, 1.0e-5f);
+    page.refreshMacroState();
+    EXPECT_NEAR (page.getMacroDisplayValue (2), 0.34f + 0.66f * 0.34f, 1.0e-5f);
+
+    // Held: the host's move does not reach the knob until release.
+    page.beginMacroGesture (4);
+    page.setMacroValue (4, 0.3f);
+    macro (4).setValueNotifyingHost (0.9f);
+    page.refreshMacroState();
+    EXPECT_FLOAT_EQ (page.getMacroDisplayValue (4), 0.3f);
+    page.endMacroGesture (4);
+    page.refreshMacroState();
+    EXPECT_NEAR (page.getMacroDisplayValue (4), 0.3f + 0.6f * 0.34f, 1.0e-5f);
+
+    // After a preset load the first tick jumps.
+    macro (2).setValueNotifyingHost (0.25f);
+    page.resetPerformanceView();
+    EXPECT_NEAR (page.getMacroDisplayValue (2), macro (2).getValue(), 1.0e-6f);
+}
+
+TEST_F (PerformancePageFixture, LabelsAndTitleFallBackToTheirDefaults)
+{
+    auto& state = processor.getValueTreeState().state;
+    struct Case
+    {
+        const char* stored;
+        const char* shown;
+    };
+    for (const auto& c : { Case { "", "ENERGY" }, Case { "   ", "ENERGY" }, Case { " pad ", "PAD" }, Case { "Lift", "LIFT" } })
+    {
+        state.setProperty ("MACRO3_LABEL", c.stored, nullptr);
+        EXPECT_EQ (page.macroLabel (2), c.shown) << "'" << c.stored << "'";
+    }
+    state.removeProperty ("MACRO8_LABEL", nullptr);
+    EXPECT_EQ (page.macroLabel (7), "OUTPUT");
+    EXPECT_EQ (page.macroLabel (8), "MACRO");
+
+    EXPECT_EQ (PerformancePagePanel::patchTitleFor ("  "), "INIT PERFORMANCE");
+    EXPECT_EQ (PerformancePagePanel::patchTitleFor (""), "INIT PERFORMANCE");
+    EXPECT_EQ (PerformancePagePanel::patchTitleFor ("Glass Choir"), "Glass Choir");
 }
