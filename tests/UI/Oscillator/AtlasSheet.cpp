@@ -120,6 +120,7 @@ juce::Image paintAtlasSheet (const SkinDescriptor& skin)
             atlas.setAtlasFrame (makeMorphingTable (v.table == 2, v.atlasClass));
 
         atlas.setSize (viewWidth, viewHeight);
+        g.setOpacity (1.0f); // images are drawn at the current colour's opacity, here a caption's
         g.drawImageAt (atlas.createComponentSnapshot (atlas.getLocalBounds(), true, 1.0f), x, y + captionHeight);
     }
 

@@ -266,6 +266,7 @@ juce::Image paintSampleDisplaySheet (const SkinDescriptor& skin)
             }
 
             const auto x = margin + view * (w + gap), y = top + (oscillator - 1) * rowHeight;
+            g.setOpacity (1.0f); // images are drawn at the current colour's opacity, here a caption's
             g.drawImageAt (host.createComponentSnapshot (host.getLocalBounds(), true, 1.0f), x, y);
             g.setColour (scheme.panel.textSecondary);
             g.setFont (EmbeddedFonts::makeFont (EmbeddedFonts::rajdhani, 13.0f));
