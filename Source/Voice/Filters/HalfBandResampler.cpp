@@ -123,7 +123,7 @@ public:
     }
 
     /** Runs numSamples samples through: input (t) gives step t's four lanes, emit (i, lanes)
-        takes sample i's outputs. */
+        takes sample i's outputs as one vector. */
     template <typename Input, typename Emit>
     void run (size_t numSamples, Input&& input, Emit&& emit) noexcept
     {
@@ -137,11 +137,7 @@ public:
                 step<true> (t, numSamples, input);
 
             if (t + 1 >= Slots)
-            {
-                alignas (16) float lanes[4];
-                _mm_store_ps (lanes, carry[Slots - 1]);
-                emit (t + 1 - Slots, lanes);
-            }
+                emit (t + 1 - Slots, carry[Slots - 1]);
         }
     }
 
@@ -297,12 +293,11 @@ juce::dsp::AudioBlock<float> HalfBandResampler::processUp (const juce::dsp::Audi
             PairWavefront<decltype (slots)::value> wave (c, sections, states[0], states[1]);
             wave.run (
                 numSamples, [&in] (size_t t) { return _mm_setr_ps (in[0][t], in[1][t], in[0][t], in[1][t]); },
-                [&out] (size_t i, const float* lanes)
+                [&out] (size_t i, __m128 lanes)
                 {
-                    out[0][i << 1] = lanes[0];
-                    out[1][i << 1] = lanes[1];
-                    out[0][(i << 1) + 1] = lanes[2];
-                    out[1][(i << 1) + 1] = lanes[3];
+                    // Left's direct and delayed outputs side by side, then right's.
+                    _mm_storel_pi (reinterpret_cast<__m64*> (out[0] + (i << 1)), _mm_shuffle_ps (lanes, lanes, _MM_SHUFFLE (3, 1, 2, 0)));
+                    _mm_storel_pi (reinterpret_cast<__m64*> (out[1] + (i << 1)), _mm_shuffle_ps (lanes, lanes, _MM_SHUFFLE (2, 0, 3, 1)));
                 });
         });
 
@@ -344,16 +339,21 @@ void HalfBandResampler::processDown (const juce::dsp::AudioBlock<float>& output)
         const auto ranWavefront = withWavefrontSlots (down.directSections, [&] (auto slots) noexcept
         {
             PairWavefront<decltype (slots)::value> wave (c, sections, states[0], states[1]);
+            // Lanes 0 and 1: each channel's delayed-path output of the sample before.
+            auto delayed = _mm_setr_ps (*delays[0], *delays[1], 0.0f, 0.0f);
+            const auto half = _mm_set1_ps (0.5f);
             wave.run (
                 numSamples,
                 [&in] (size_t t) { return _mm_setr_ps (in[0][t << 1], in[1][t << 1], in[0][(t << 1) + 1], in[1][(t << 1) + 1]); },
-                [&out, &delays] (size_t i, const float* lanes)
+                [&out, &delayed, half] (size_t i, __m128 lanes)
                 {
-                    out[0][i] = (*delays[0] + lanes[0]) * 0.5f;
-                    out[1][i] = (*delays[1] + lanes[1]) * 0.5f;
-                    *delays[0] = lanes[2];
-                    *delays[1] = lanes[3];
+                    const auto y = _mm_mul_ps (_mm_add_ps (delayed, lanes), half);
+                    _mm_store_ss (out[0] + i, y);
+                    _mm_store_ss (out[1] + i, _mm_shuffle_ps (y, y, _MM_SHUFFLE (1, 1, 1, 1)));
+                    delayed = _mm_movehl_ps (lanes, lanes);
                 });
+            *delays[0] = _mm_cvtss_f32 (delayed);
+            *delays[1] = _mm_cvtss_f32 (_mm_shuffle_ps (delayed, delayed, _MM_SHUFFLE (1, 1, 1, 1)));
         });
 
         if (ranWavefront)
