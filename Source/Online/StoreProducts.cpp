@@ -12,6 +12,15 @@ juce::String getProductKindName (int kind)
     return juce::isPositiveAndBelow (kind, (int) std::size (names)) ? juce::String (names[kind]) : juce::String ("Unknown");
 }
 
+const ProductDefinition* StoreProductCatalogue::findProduct (const juce::String& productId) const
+{
+    for (const auto& product : products)
+        if (product != nullptr && product->getMetadata().productId == productId)
+            return product.get();
+
+    return nullptr;
+}
+
 std::string formatAmountWithCurrency (double amount, const std::string& currencyCode)
 {
     if (! std::isfinite (amount) || amount <= 0.01)

@@ -82,6 +82,22 @@ private:
 
 using ProductList = std::vector<std::shared_ptr<ProductDefinition>>;
 
+/** What the store lists: its products and the artwork of its packs. */
+struct StoreProductCatalogue
+{
+    struct PackArtwork
+    {
+        juce::String packId;
+        juce::File artworkFile;
+    };
+
+    ProductList products;
+    std::vector<PackArtwork> packArtwork;
+
+    /** The first product whose id equals the text exactly, or null. */
+    const ProductDefinition* findProduct (const juce::String& productId) const;
+};
+
 /** The key name of a product kind ("PresetPack" .. "Bundle"), "Unknown" for any other value. */
 juce::String getProductKindName (int kind);
 

@@ -29,6 +29,11 @@ StoreSearchRecord makeStoreSearchRecord (const store::ProductMetadata& product);
 /** Trimmed of white space at both ends, lower-cased, as UTF-8. */
 std::string toLowerTrimmedStdString (const juce::String& text);
 
+/** The text without control characters (line breaks and tabs kept) and without the
+    direction overrides that could make a name or author read as something else.
+*/
+juce::String sanitiseDisplayText (const juce::String& text);
+
 /** The price text ("4.50 EUR", "5 JPY"); empty for an amount at most 0.01 or not finite. */
 juce::String formatStorePrice (double amount, const juce::String& currencyCode);
 

@@ -1,5 +1,8 @@
 #include "UI/Browser/BrowserTags.h"
 
+#include "UI/Browser/BrowserPainters.h"
+#include "UI/Browser/BrowserPalette.h"
+
 #include <map>
 
 namespace orvane
@@ -122,6 +125,19 @@ juce::String firstNonEmptyTypeTag (const PresetInfo& preset)
             return tag;
 
     return {};
+}
+
+void drawPresetInitialArtwork (juce::Graphics& g, juce::Rectangle<float> tile, const PresetInfo& preset)
+{
+    const auto role = getRoleAccentColour (firstNonEmptyTypeTag (preset));
+    const auto tint = role.getAlpha() != 0 ? role : getBrowserPalette().accent;
+
+    drawBrowserCard (g, tile, false);
+    g.setColour (tint.withAlpha (0.16f));
+    g.fillRoundedRectangle (tile.reduced (2.0f), 6.0f);
+    g.setColour (tint);
+    g.setFont (makeBrowserFont (juce::jmin (tile.getHeight(), tile.getWidth()) * 0.5f, true, 0.0f));
+    g.drawText (preset.name.trim().substring (0, 1).toUpperCase(), tile, juce::Justification::centred, false);
 }
 
 //==============================================================================

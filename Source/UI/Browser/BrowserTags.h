@@ -36,6 +36,11 @@ juce::Colour getRoleAccentColour (const juce::String& role);
 /** The first non-empty entry of the record's type tags, or empty. */
 juce::String firstNonEmptyTypeTag (const PresetInfo& preset);
 
+/** A record's artwork while it has none of its own: the preset's initial on the palette's
+    card, tinted by its role (the accent when the role has no colour).
+*/
+void drawPresetInitialArtwork (juce::Graphics& g, juce::Rectangle<float> tile, const PresetInfo& preset);
+
 //==============================================================================
 /** Which of a record's lists a tag editor menu edits. */
 enum class TagListKind

@@ -490,21 +490,11 @@ void PresetListPane::paintThumbnail (juce::Graphics& g, juce::Rectangle<int> box
 
     if (cache.thumbnail.isNull() || cache.thumbnail.getWidth() != pixels.getWidth() || cache.thumbnail.getHeight() != pixels.getHeight())
     {
-        // The preset's initial on the palette's card, tinted by its role.
-        const auto& preset = presets[(size_t) row];
-        const auto role = getRoleAccentColour (firstNonEmptyTypeTag (preset));
-        const auto tint = role.getAlpha() != 0 ? role : p.accent;
-
         cache.thumbnail = juce::Image (juce::Image::ARGB, juce::jmax (1, pixels.getWidth()), juce::jmax (1, pixels.getHeight()), true);
         juce::Graphics tg (cache.thumbnail);
         tg.addTransform (juce::AffineTransform::scale (scale));
-        const auto tile = juce::Rectangle<float> ((float) box.getWidth(), (float) box.getHeight()).reduced (0.5f);
-        drawBrowserCard (tg, tile, false);
-        tg.setColour (tint.withAlpha (0.16f));
-        tg.fillRoundedRectangle (tile.reduced (2.0f), 6.0f);
-        tg.setColour (tint);
-        tg.setFont (makeBrowserFont (tile.getHeight() * 0.5f, true, 0.0f));
-        tg.drawText (preset.name.trim().substring (0, 1).toUpperCase(), tile, juce::Justification::centred, false);
+        drawPresetInitialArtwork (tg, juce::Rectangle<float> ((float) box.getWidth(), (float) box.getHeight()).reduced (0.5f),
+                                  presets[(size_t) row]);
     }
 
     g.setOpacity (1.0f); // images take the current colour's opacity

@@ -5,6 +5,7 @@
 #include "UI/Browser/BrowserPalette.h"
 #include "UI/Browser/BrowserTags.h"
 #include "UI/Browser/BrowserTopBar.h"
+#include "UI/Browser/PresetDetailsPane.h"
 #include "UI/Browser/PresetListPane.h"
 #include "UI/Browser/SourceTreePane.h"
 
@@ -415,6 +416,90 @@ juce::Image paintPresetListSheet (const SkinDescriptor& skin, float scale)
 
     sheet.setSize (sheet.getWidth(), juce::jmax (left, right));
     return sheet.createComponentSnapshot (sheet.getLocalBounds(), true, scale);
+}
+
+juce::Image paintPresetDetailsSheet (const SkinDescriptor& skin, float scale)
+{
+    // The records need files that exist: a folder of the run's temporary folder holds them.
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("orvane-details-sheet");
+    folder.createDirectory();
+
+    const auto make = [&] (const juce::String& name, PresetSourceType source, const juce::String& pack, bool withFile) {
+        PresetInfo p;
+        p.name = name;
+        p.source = source;
+        p.packId = pack;
+        p.author = "Orvane Sound";
+        p.file = folder.getChildFile (name + ".orvpreset");
+        p.rating = 3.0;
+
+        if (withFile)
+            p.file.replaceWithText ("<PARAMS_V2/>");
+
+        return p;
+    };
+
+    auto factory = make ("Glass Choir", PresetSourceType::Factory, "FactoryCore", true);
+    factory.tags.type.add ("pad");
+    factory.tags.genre.add ("cinematic");
+    factory.description = "Airy choir pad with a slow shimmer.";
+    auto user = make ("Neuro Reese Deluxe With A Long Name", PresetSourceType::User, "User", true);
+    user.favorite = true;
+    user.author = "Night Lab";
+    user.tags.type.add ("bass");
+    user.tags.genre.addArray ({ "neuro", "dnb", "hiphop" });
+    user.tags.character.addArray ({ "dark", "gritty", "wide", "analog", "aggressive", "evolving" });
+    auto pack = make ("Tape Pluck", PresetSourceType::Pack, "Neon Drift", true);
+    pack.tags.type.add ("pluck");
+    auto deleted = make ("Gone", PresetSourceType::User, "User", false);
+
+    PresetInfo storePack;
+    storePack.name = "Neon Drift";
+    storePack.source = PresetSourceType::StoreCatalog;
+    storePack.productId = "orvane.neon-drift";
+    storePack.author = "Orvane Sound";
+    storePack.packId = "Expansions";
+    storePack.description = "Sixty presets of night-drive synthwave: basses, leads and pads.";
+
+    store::ProductMetadata product;
+    product.productId = storePack.productId;
+    product.kind = store::ProductMetadata::PresetPack;
+    product.catalogPackId = "NeonDrift";
+    product.icon = 23;
+    store::StoreProductCatalogue catalogue;
+    catalogue.products.push_back (std::make_shared<store::PresetPackProduct> (product, "NeonDrift", 60, juce::StringArray()));
+
+    constexpr int width = 286, height = 600, compactHeight = 560, gap = 12;
+    const std::pair<const char*, PresetInfo> records[] {
+        { "FACTORY", factory }, { "USER", user }, { "PACK", pack }, { "STORE PACK", storePack }, { "DELETED FILE", deleted },
+    };
+
+    PaneSheet sheet (skin, 16 + (int) std::size (records) * (width + gap), 8 + 16 + height + 12 + 16 + compactHeight + 12);
+    juce::OwnedArray<PresetDetailsPane> panes;
+
+    for (const auto compact : { false, true })
+    {
+        const auto y = compact ? 8 + 16 + height + 12 : 8;
+        auto x = 16;
+
+        for (const auto& [caption, record] : records)
+        {
+            auto* pane = panes.add (new PresetDetailsPane());
+            pane->setStoreCatalogue (&catalogue);
+            pane->setCompact (compact);
+            pane->setBounds (x, y + 16, width, compact ? compactHeight : height);
+            pane->setPreset (record);
+            applyBrowserColours (*pane);
+            pane->applyPalette();
+            sheet.addCaption (juce::String (caption) + (compact ? "  COMPACT" : ""), x, y);
+            sheet.addAndMakeVisible (pane);
+            x += width + gap;
+        }
+    }
+
+    const auto image = sheet.createComponentSnapshot (sheet.getLocalBounds(), true, scale);
+    folder.deleteRecursively();
+    return image;
 }
 
 juce::Image paintBrowserStyleSheet (const SkinDescriptor& skin, float scale)

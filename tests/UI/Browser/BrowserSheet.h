@@ -28,4 +28,9 @@ juce::Image paintSourceRailSheet (const SkinDescriptor& skin, float scale);
 */
 juce::Image paintPresetListSheet (const SkinDescriptor& skin, float scale);
 
+/** The preset details pane for a Factory, a User (favourite, tagged), a Pack and an owned store
+    pack record and a deleted file, normal and compact, at the scale.
+*/
+juce::Image paintPresetDetailsSheet (const SkinDescriptor& skin, float scale);
+
 } // namespace orvane::test

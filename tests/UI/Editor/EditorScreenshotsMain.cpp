@@ -1256,6 +1256,7 @@ int main (int argc, char** argv)
                 { "-browser-top-bar", orvane::test::paintBrowserTopBarSheet (skin, scale) },
                 { "-browser-source-rail", orvane::test::paintSourceRailSheet (skin, scale) },
                 { "-browser-preset-list", orvane::test::paintPresetListSheet (skin, scale) },
+                { "-browser-preset-details", orvane::test::paintPresetDetailsSheet (skin, scale) },
             };
 
             for (const auto& [name, image] : sheets)
