@@ -114,6 +114,19 @@ public:
 
     std::vector<PresetInfo> toVector() const;
 
+    /** The rows for which keep (const PresetInfo&) holds, in order, sharing the same records. */
+    template <typename Predicate>
+    PresetList filtered (Predicate&& keep) const
+    {
+        std::vector<uint32_t> kept;
+
+        for (const auto position : order)
+            if (keep ((*records)[position]))
+                kept.push_back (position);
+
+        return { records, std::move (kept) };
+    }
+
 private:
     std::shared_ptr<const std::vector<PresetInfo>> records;
     std::vector<uint32_t> order;

@@ -162,6 +162,17 @@ CopperWrenAudioProcessorEditor::CopperWrenAudioProcessorEditor (CopperWrenAudioP
 
     buildGenesisDock();
 
+    // The preset browser covers the whole window while open; the preset name and the menu's
+    // "Open Full Browser..." toggle it.
+    presetBrowser = std::make_unique<orvane::PresetBrowserOverlay> (presetManager, nullptr);
+    contentComponent.addChildComponent (*presetBrowser);
+    header->onOpenPresetBrowser = [this] {
+        if (presetBrowser->getFadeTarget() > 0.5f)
+            presetBrowser->close();
+        else
+            presetBrowser->show();
+    };
+
     topLayer.setInterceptsMouseClicks (false, true);
     contentComponent.addAndMakeVisible (topLayer);
 
@@ -196,6 +207,7 @@ CopperWrenAudioProcessorEditor::CopperWrenAudioProcessorEditor (CopperWrenAudioP
     guide.getForgePage = [this] { return static_cast<juce::Component*> (forgePanel.get()); };
     guide.getCurrentPage = [this] { return currentPageIndex; };
     guide.showPage = [this] (int index) { showPage (index); };
+    guide.showPresetBrowser = [this] { presetBrowser->show(); };
     guide.openLink = [this] (const juce::String& address)
     {
         if (linkOpener)
@@ -379,6 +391,9 @@ void CopperWrenAudioProcessorEditor::applyTheme (const juce::String& key, int so
 
     if (header != nullptr)
         header->applySkin (*skin);
+
+    if (presetBrowser != nullptr)
+        presetBrowser->applySkin();
 
     if (globalPanel != nullptr)
         globalPanel->applySkin (*skin);

@@ -14,6 +14,7 @@
 #include "OrvaneKeyboard.h"
 #include "StandInGenesisPanel.h"
 #include "UI/Arp/ArpPanel.h"
+#include "UI/Browser/PresetBrowserOverlay.h"
 #include "UI/Arp/HeliosMiniPanel.h"
 #include "UI/Arp/RD_Panel2.h"
 #include "UI/FX/RorizorozPanel.h"
@@ -213,6 +214,7 @@ public:
     //==============================================================================
     // Children, for the wiring of later pages and for tests.
     HeaderPanel* getHeader() noexcept { return header.get(); }
+    orvane::PresetBrowserOverlay* getPresetBrowser() noexcept { return presetBrowser.get(); }
     juce::Component* getPage (int index) noexcept;
 
     /** The living matrix page, always there. */
@@ -292,6 +294,7 @@ private:
     std::unique_ptr<OrvaneNativeReadoutOverlay> knobReadout;
     std::unique_ptr<NoteDnaInteractionService> noteDnaService;
     std::unique_ptr<HeaderPanel> header;
+    std::unique_ptr<orvane::PresetBrowserOverlay> presetBrowser;
     std::unique_ptr<MasterReactorPanel> masterPanel;
 
     // The arpeggiator page's view of the running arpeggiator; outlives the page.

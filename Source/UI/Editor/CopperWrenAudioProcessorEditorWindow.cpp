@@ -189,6 +189,14 @@ void CopperWrenAudioProcessorEditor::resized()
             performancePage->toFront (false);
     }
 
+    if (presetBrowser != nullptr)
+    {
+        presetBrowser->setBounds (fullArea);
+
+        if (presetBrowser->isVisible())
+            presetBrowser->toFront (false);
+    }
+
     topLayer.setBounds (fullArea);
     topLayer.toFront (false);
 

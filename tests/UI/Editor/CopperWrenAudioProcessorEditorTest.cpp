@@ -826,3 +826,22 @@ TEST_F (EditorFixture, ChoosingASkinStoresItButAnOverlaySkinIsNeverApplied)
     EXPECT_EQ (e.getActiveThemeKey(), "orvane.albino");
 }
 } // namespace
+
+TEST_F (EditorFixture, ThePresetNameAndTheMenuItemToggleThePresetBrowser)
+{
+    auto& editor = open();
+    auto* browser = editor.getPresetBrowser();
+    ASSERT_NE (browser, nullptr);
+    EXPECT_FALSE (browser->isVisible());
+    EXPECT_GT (browser->getWidth(), 0);
+
+    editor.getHeader()->presetNameButton.triggerClick();
+    ASSERT_TRUE (orvane::test::pumpMessagesUntil ([browser] { return browser->isVisible(); }));
+    EXPECT_EQ (browser->getFadeTarget(), 1.0f);
+    EXPECT_FALSE (processor.getPresetManager().browseQueryActive) << "opening alone hands over no query";
+
+    // The menu's "Open Full Browser..." runs the same hook: it closes an open browser.
+    editor.getHeader()->onOpenPresetBrowser();
+    EXPECT_EQ (browser->getFadeTarget(), 0.0f);
+    ASSERT_TRUE (orvane::test::pumpMessagesUntil ([browser] { return ! browser->isVisible(); }));
+}

@@ -4,6 +4,8 @@
 // scripts/screenshots.sh, which points HOME at a temporary folder so that no settings of the
 // user are read or written.
 
+#include "Presets/PresetSidecar.h"
+#include "Presets/StagedPresetSave.h"
 #include "Processor/CopperWrenAudioProcessor.h"
 #include "UI/Editor/CopperWrenAudioProcessorEditor.h"
 #include "UI/Editor/ControlContextMenu.h"
@@ -503,6 +505,75 @@ void showLiveFilterPage (CopperWrenAudioProcessorEditor& editor, CopperWrenAudio
     }
 }
 
+/** A small user library for the browser views: presets with authors, tags, ratings and a
+    favourite, written into the user folder and indexed before the editor opens.
+*/
+void addBrowserLibrary (CopperWrenAudioProcessor& processor)
+{
+    struct Row
+    {
+        const char* name;
+        const char* author;
+        const char* type;
+        const char* genre;
+        int rating;
+        bool favourite;
+    };
+    const Row rows[] {
+        { "Glass Choir", "Orvane Sound", "pad", "cinematic", 5, true },
+        { "Neuro Reese Deluxe", "Night Lab", "bass", "neuro", 4, false },
+        { "Tape Pluck", "Orvane Sound", "pluck", "lofi", 3, false },
+        { "Broken Lead", "Someone", "lead", "dubstep", 2, false },
+        { "Riser 8 Bars", "Orvane Sound", "riser", "techno", 0, true },
+        { "Velvet Keys", "M. K.", "keys", "house", 4, false },
+        { "Drone Field", "Field", "drone", "ambient", 3, false },
+        { "Stab Attack", "Night Lab", "stab", "dnb", 1, false },
+    };
+
+    auto& manager = processor.getPresetManager();
+    const auto state = processor.getValueTreeState().copyState();
+
+    for (const auto& r : rows)
+    {
+        orvane::PresetInfo record;
+        record.name = r.name;
+        record.author = r.author;
+        record.file = manager.getUserPresetFolder().getChildFile (juce::String (r.name) + ".orvpreset");
+        record.tags.type.add (r.type);
+        record.tags.genre.add (r.genre);
+        record.rating = r.rating;
+        record.favorite = r.favourite;
+        record.description = "A " + juce::String (r.type) + " for the browser's picture.";
+        record.modifiedUtc = juce::Time (2024, 3, 15, 12, 0, 0, 0, false).toMilliseconds();
+
+        if (orvane::writePresetStateAtomically (record.file, state))
+            orvane::writePresetSidecar (record);
+    }
+
+    auto& index = manager.getIndex();
+    index.requestRescan (orvane::PresetSourceType::User, {});
+
+    orvane::test::pumpMessagesUntil ([&index] { return ! index.hasScanThread(); });
+}
+
+/** The browser open over the editor with its second row selected, the fade finished; compact
+    on a 600 px panel.
+*/
+void showPresetBrowser (CopperWrenAudioProcessorEditor& editor, bool compact)
+{
+    auto& browser = *editor.getPresetBrowser();
+
+    if (compact)
+        browser.setAnchorBounds ({ 40, 40, editor.getWidth() - 80, 600 });
+
+    browser.show();
+
+    while (browser.isFading())
+        browser.advanceFade();
+
+    browser.getPresetList().getListBox().selectRow (1);
+}
+
 struct View
 {
     const char* name;
@@ -530,6 +601,7 @@ int main (int argc, char** argv)
 
     CopperWrenAudioProcessor processor, arpProcessor;
     processor.setRateAndBufferSizeDetails (48000.0, 512); // the rate a host gives: the filter displays draw for it
+    addBrowserLibrary (processor);
     std::vector<View> views;
     const char* pageNames[] { "synth", "living-matrix", "arpeggiator", "fx", "global", "forge", "note-dna", "mutate", "envelopes" };
 
@@ -542,6 +614,8 @@ int main (int argc, char** argv)
                           } });
 
     views.push_back ({ "filter", [] (auto& e) { e.showFilterPage(); } });
+    views.push_back ({ "preset-browser", [] (auto& e) { showPresetBrowser (e, false); } });
+    views.push_back ({ "preset-browser-compact", [] (auto& e) { showPresetBrowser (e, true); } });
     views.push_back ({ "sample-editor-osc2", [] (auto& e) { e.showSampleEditor (2); } });
     // Painted without a display the page shows its software card in place of the 3D view.
     views.push_back ({ "performance", [] (auto& e) { e.openPerformancePage(); } });

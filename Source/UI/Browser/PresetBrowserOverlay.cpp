@@ -1,0 +1,592 @@
+#include "UI/Browser/PresetBrowserOverlay.h"
+
+#include "Presets/PresetStateFile.h"
+#include "UI/Browser/BrowserPalette.h"
+#include "UI/Foundation/CustomLookAndFeel.h"
+
+#include <cmath>
+
+namespace orvane
+{
+namespace
+{
+constexpr int fadeIntervalMs = 16;
+constexpr double repeatGuardMs = 750.0;
+
+bool isStateRefused (const PresetInfo& record) noexcept
+{
+    return record.validationStatus == PresetValidationStatus::Unreadable || record.validationStatus == PresetValidationStatus::Invalid;
+}
+
+void openOrvaneDialog (juce::Component& host, const OrvaneDialog::Request& request, OrvaneDialog::Callback onAnswer)
+{
+    OrvaneDialog::show (host, request, std::move (onAnswer));
+}
+} // namespace
+
+//==============================================================================
+PresetBrowserOverlay::PresetBrowserOverlay (PresetManager& manager, const store::StoreProductCatalogue* catalogue, DialogOpener dialogOpener)
+    : presetManager (manager), storeCatalogue (catalogue), openDialog (dialogOpener ? std::move (dialogOpener) : DialogOpener (openOrvaneDialog))
+{
+    detailsPane.setStoreCatalogue (storeCatalogue);
+
+    setLookAndFeel (&lookAndFeel);
+    setInterceptsMouseClicks (true, true);
+    setOpaque (false);
+    setWantsKeyboardFocus (true);
+    addKeyListener (this);
+
+    for (auto* pane : std::initializer_list<juce::Component*> { &topBar, &sourceTree, &presetList, &detailsPane })
+        addAndMakeVisible (pane);
+
+    closeButton.setColour (juce::TextButton::buttonColourId, juce::Colours::transparentBlack);
+    closeButton.setColour (juce::TextButton::textColourOffId, getBrowserPalette().textMuted);
+    closeButton.setWantsKeyboardFocus (false);
+    closeButton.setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    closeButton.onClick = [this] { close(); };
+    addAndMakeVisible (closeButton);
+
+    const auto queryChanged = [this] {
+        refreshBrowserView();
+        syncBrowseContext();
+    };
+
+    topBar.onSearchChanged = [this, queryChanged] (const juce::String& text) {
+        currentQuery.searchText = text;
+        queryChanged();
+    };
+    topBar.onTagFilterChanged = [this, queryChanged] (TagSet tags) {
+        currentQuery.tags = std::move (tags);
+        queryChanged();
+    };
+    topBar.onSortChanged = [this, queryChanged] (QuerySort sort) {
+        currentQuery.sort = sort;
+        queryChanged();
+    };
+    topBar.onClear = [this] { clearFilters(); };
+
+    presetList.onPresetSelected = [this] (const PresetInfo& record) { detailsPane.setPreset (record); };
+    presetList.onPresetClicked = [this] (const PresetInfo& record) { loadPresetFromBrowser (record, false); };
+    presetList.onPresetActivated = [this] (const PresetInfo& record) { loadPresetFromBrowser (record, true); };
+    presetList.onFavouriteToggled = [this] (const PresetInfo& record) { toggleFavourite (record); };
+
+    detailsPane.onLoadPreset = [this] (const PresetInfo& record) { handleLoadRequest (record); };
+    detailsPane.onOverwritePreset = [this] (const PresetInfo& record) { confirmOverwrite (record); };
+    detailsPane.onSendToSlot = [this] (const PresetInfo& record, ABSlot slot) { sendToSlot (record, slot); };
+    detailsPane.onMoreLikeThis = [this] (const PresetInfo& record) { showSimilarPresets (record); };
+    detailsPane.onSurpriseMe = [this] { surpriseMe(); };
+    detailsPane.onMetadataEdited = [this] (PresetInfo record) { presetManager.updatePresetMetadata (std::move (record)); };
+    // Store pages, export and sharing arrive with the online library.
+
+    presetManager.addChangeListener (this);
+
+    currentQuery = {};
+    currentQuery.source = PresetSourceType::User;
+    refreshPackSources();
+    sourceTree.selectSource (PresetSourceType::User, "User"); // lit before it reports anything
+    sourceTree.onSourceSelected = [this] (PresetSourceType type, juce::String id) { handleSourceSelected (type, id); };
+    refreshBrowserView();
+    setVisible (false);
+}
+
+PresetBrowserOverlay::~PresetBrowserOverlay()
+{
+    stopTimer();
+    presetManager.removeChangeListener (this);
+    removeKeyListener (this);
+    setLookAndFeel (nullptr);
+}
+
+//==============================================================================
+void PresetBrowserOverlay::show()
+{
+    applySkin();
+
+    const auto bringToFront = [this] {
+        toFront (true);
+
+        if (isShowing())
+            grabKeyboardFocus();
+    };
+
+    if (isVisible() && fadeTarget == 1.0f)
+    {
+        bringToFront();
+        return;
+    }
+
+    resetLoadRepeatGuard();
+    setVisible (true);
+    bringToFront();
+    fadeTarget = 1.0f;
+    startTimer (fadeIntervalMs);
+}
+
+void PresetBrowserOverlay::close()
+{
+    if (! isVisible())
+        return;
+
+    resetLoadRepeatGuard();
+    fadeTarget = 0.0f;
+    startTimer (fadeIntervalMs);
+    presetManager.resetBrowseQuery();
+}
+
+void PresetBrowserOverlay::timerCallback()
+{
+    advanceFade();
+}
+
+void PresetBrowserOverlay::advanceFade()
+{
+    const auto d = fadeTarget - fadeLevel;
+
+    if (std::abs (d) < 0.01f)
+    {
+        fadeLevel = fadeTarget;
+        stopTimer();
+
+        if (fadeLevel <= 0.0f)
+        {
+            setVisible (false);
+
+            if (onClosed)
+                onClosed();
+        }
+    }
+    else
+    {
+        fadeLevel += 0.25f * d;
+    }
+
+    repaint();
+}
+
+bool PresetBrowserOverlay::keyPressed (const juce::KeyPress& key, juce::Component*)
+{
+    const auto mods = key.getModifiers();
+
+    if (key.getKeyCode() == juce::KeyPress::escapeKey && ! mods.isShiftDown() && ! mods.isCtrlDown() && ! mods.isAltDown())
+    {
+        close();
+        return true;
+    }
+
+    return false;
+}
+
+void PresetBrowserOverlay::mouseUp (const juce::MouseEvent& e)
+{
+    if (fadeLevel > 0.0f && ! panelBounds.contains (e.getPosition()))
+        close();
+}
+
+//==============================================================================
+void PresetBrowserOverlay::applySkin()
+{
+    auto scheme = getDefaultBrowserScheme();
+
+    for (auto* c = static_cast<juce::Component*> (this); c != nullptr; c = c->getParentComponent())
+        if (auto* custom = dynamic_cast<CustomLookAndFeel*> (&c->getLookAndFeel()))
+        {
+            scheme = custom->getColourScheme();
+            break;
+        }
+
+    lookAndFeel.scheme = scheme;
+    applySchemeToBrowserPalette (lookAndFeel.scheme);
+    lookAndFeel.applyPaletteColours();
+    applyBrowserColours (*this);
+    topBar.applyPalette();
+
+    const auto& p = getBrowserPalette();
+
+    for (auto* child : sourceTree.getChildren())
+        if (auto* button = dynamic_cast<juce::TextButton*> (child))
+        {
+            button->sendLookAndFeelChange();
+            button->setColour (juce::TextButton::textColourOnId, p.accent);
+        }
+
+    sourceTree.repaint();
+    presetList.getListBox().setColour (juce::ListBox::backgroundColourId, juce::Colours::transparentBlack);
+    presetList.repaint();
+    detailsPane.applyPalette();
+
+    closeButton.sendLookAndFeelChange();
+    closeButton.setColour (juce::TextButton::textColourOnId, p.text);
+    setBrowserRole (closeButton, BrowserRoles::close, juce::Colours::transparentBlack);
+    repaint();
+}
+
+void PresetBrowserOverlay::setAnchorBounds (juce::Rectangle<int> newAnchor)
+{
+    if (newAnchor == anchorBounds)
+        return;
+
+    anchorBounds = newAnchor;
+    resized();
+    repaint();
+}
+
+void PresetBrowserOverlay::resized()
+{
+    applySkin();
+
+    const auto w = getWidth(), h = getHeight();
+    overlayBounds = { 0, 0, w, h };
+
+    auto panel = juce::Rectangle<int>();
+
+    if (anchorBounds.getWidth() > 0 && anchorBounds.getHeight() > 0)
+        panel = overlayBounds.getIntersection (anchorBounds);
+
+    if (panel.isEmpty())
+        panel = { 40, 40, juce::jmax (w - 80, 0), juce::jmax (h - 80, 0) };
+
+    panelBounds = panel;
+
+    if (panel.getWidth() <= 0 || panel.getHeight() <= 0 || w <= 0)
+        return;
+
+    const auto c = panel.getHeight() < 620;
+
+    if (c != compactLayout)
+    {
+        compactLayout = c;
+        topBar.setCompact (c);
+        detailsPane.setCompact (c);
+        presetList.setCompact (c);
+        sourceTree.setCompact (c);
+    }
+
+    const auto strip = c ? 44 : 52, margin = c ? 10 : 12, gap = c ? 8 : 10;
+    const auto treeWidth = c ? 168 : 196, detailsWidth = c ? 252 : 286;
+
+    const auto barHeight = juce::jmin (topBar.getPreferredHeight (juce::jmax (panel.getWidth() - strip, 0)), panel.getHeight());
+    const auto s = juce::jmin (strip, panel.getWidth());
+    closeButton.setBounds (panel.getRight() - s + (s - 30) / 2 - 6, panel.getY() + (c ? 8 : 14), 30, 30);
+    topBar.setBounds (panel.getX(), panel.getY(), panel.getWidth() - s, barHeight);
+
+    const auto x0 = panel.getX() + margin, y0 = panel.getY() + barHeight;
+    const auto w0 = juce::jmax (panel.getWidth() - 2 * margin, 0);
+    const auto h0 = juce::jmax (juce::jmax (panel.getHeight() - barHeight, 0) - margin, 0);
+
+    const auto t = juce::jmin (w0, treeWidth);
+    auto r = w0 - t;
+    const auto g1 = juce::jmin (r, gap);
+    r -= g1;
+    const auto xl = x0 + t + g1;
+    const auto d = juce::jmin (r, detailsWidth);
+    const auto xd = xl + r - d;
+    r -= d;
+    const auto g2 = juce::jmin (r, gap);
+    const auto wl = r - g2;
+
+    sourceTree.setBounds (x0, y0, t, h0);
+    presetList.setBounds (xl, y0, wl, h0);
+    detailsPane.setBounds (xd, y0, d, h0);
+}
+
+void PresetBrowserOverlay::paint (juce::Graphics& g)
+{
+    const auto f = fadeLevel;
+
+    if (f <= 0.0f)
+        return;
+
+    const auto& p = getBrowserPalette();
+    const auto w = (float) getWidth(), h = (float) getHeight();
+
+    if (gradientBackdrop)
+    {
+        juce::ColourGradient dim (juce::Colour::fromFloatRGBA (0.01f, 0.018f, 0.026f, 0.46f * f), w / 2, 0.0f,
+                                  juce::Colours::black.withAlpha (0.34f * f), w / 2, h, false);
+        dim.addColour (0.4, juce::Colour::fromFloatRGBA (0.02f, 0.035f, 0.046f, 0.38f * f));
+        g.setGradientFill (dim);
+        g.fillRect (getLocalBounds());
+        g.setGradientFill (juce::ColourGradient (juce::Colour::fromFloatRGBA (0.05f, 0.78f, 0.92f, 0.07f * f), 0.0f, h / 2,
+                                                 juce::Colour::fromFloatRGBA (1.0f, 0.43f, 0.08f, 0.055f * f), w, h / 2, false));
+        g.fillRect (getLocalBounds());
+    }
+    else
+    {
+        g.setColour (p.scrim.withAlpha ((juce::uint8) juce::jmin (255, (int) std::lround (p.scrim.getAlpha() * f))));
+        g.fillRect (getLocalBounds());
+    }
+
+    if (panelBounds.getWidth() > 0 && panelBounds.getHeight() > 0)
+    {
+        drawBrowserPanel (g, panelBounds.toFloat(), &panelShadow);
+        const auto left = panelBounds.getX() + 14, right = panelBounds.getRight() - 14;
+
+        if (right > left)
+        {
+            g.setColour (p.separator.withAlpha ((juce::uint8) juce::jmin (255, (int) std::lround (p.separator.getAlpha() * 1.4f))));
+            g.fillRect (left, panelBounds.getY() + (compactLayout ? 46 : 58), right - left, 1);
+        }
+    }
+}
+
+//==============================================================================
+bool PresetBrowserOverlay::isLocalSource() const noexcept
+{
+    switch (currentQuery.source)
+    {
+        case PresetSourceType::OnlineCatalog:
+        case PresetSourceType::Installed:
+        case PresetSourceType::StoreCatalog:
+            return false;
+        default:
+            return true;
+    }
+}
+
+void PresetBrowserOverlay::refreshBrowserView()
+{
+    const auto generation = ++viewGeneration;
+
+    if (! isLocalSource())
+    {
+        presetList.setEmptyText (getOnlineUnavailableText());
+        presetList.setPresets (std::vector<PresetInfo>());
+        return;
+    }
+
+    presetList.setEmptyText ({});
+
+    // A large library is filtered off the message thread; only the newest request is shown.
+    presetManager.getIndex().filterPresetsAsync (currentQuery, [safe = juce::WeakReference<PresetBrowserOverlay> (this),
+                                                                generation] (PresetList rows) {
+        if (safe != nullptr && safe->viewGeneration == generation)
+            safe->showLocalList (std::move (rows));
+    });
+}
+
+void PresetBrowserOverlay::showLocalList (PresetList rows)
+{
+    if (currentQuery.source == PresetSourceType::Pack && selectedSourceId.isNotEmpty())
+        rows = rows.filtered ([this] (const PresetInfo& r) { return r.packId == selectedSourceId; });
+    else if (currentQuery.source == PresetSourceType::Favorites)
+        rows = rows.filtered ([] (const PresetInfo& r) { return r.favorite; });
+
+    presetList.setPresets (std::move (rows));
+}
+
+void PresetBrowserOverlay::syncBrowseContext()
+{
+    if (currentQuery.source == PresetSourceType::OnlineCatalog || currentQuery.source == PresetSourceType::StoreCatalog)
+    {
+        presetManager.resetBrowseQuery();
+        return;
+    }
+
+    presetManager.browseQueryActive = true;
+    presetManager.browseQuery = currentQuery;
+    presetManager.browsePackId = selectedSourceId;
+}
+
+void PresetBrowserOverlay::resetLoadRepeatGuard()
+{
+    lastLoadedPresetPath.clear();
+    lastLoadedPresetTime = 0.0;
+}
+
+void PresetBrowserOverlay::refreshPackSources()
+{
+    std::vector<juce::String> packs;
+
+    for (const auto& record : presetManager.getIndex().getPresets())
+        if (record.source == PresetSourceType::Pack && std::find (packs.begin(), packs.end(), record.packId) == packs.end())
+            packs.push_back (record.packId);
+
+    std::sort (packs.begin(), packs.end(), [] (const juce::String& a, const juce::String& b) { return a.compare (b) < 0; });
+    sourceTree.setPackSources (packs);
+}
+
+void PresetBrowserOverlay::clearFilters()
+{
+    currentQuery.searchText.clear();
+    currentQuery.tags = {};
+    currentQuery.sort = QuerySort::NameAscending;
+    topBar.sortBox.setSelectedItemIndex (0, juce::dontSendNotification);
+    refreshBrowserView();
+    syncBrowseContext();
+}
+
+void PresetBrowserOverlay::handleSourceSelected (PresetSourceType type, const juce::String& id)
+{
+    currentQuery.searchText.clear();
+    currentQuery.tags = {};
+    currentQuery.sort = QuerySort::NameAscending;
+    currentQuery.source = type;
+    currentQuery.allSources = type == PresetSourceType::Favorites || type == PresetSourceType::Recents;
+    selectedSourceId = id;
+
+    using Mode = BrowserTopBar::Mode;
+    topBar.setMode (type == PresetSourceType::OnlineCatalog ? Mode::community
+                    : type == PresetSourceType::StoreCatalog ? Mode::store
+                                                             : Mode::presets,
+                    {});
+    topBar.searchField.setText ({}, juce::dontSendNotification);
+
+    for (auto* chip : topBar.chips)
+        chip->setToggleState (false, juce::dontSendNotification);
+
+    topBar.sortBox.setSelectedItemIndex (0, juce::dontSendNotification);
+
+    resized();
+    detailsPane.clear();
+    refreshBrowserView();
+    syncBrowseContext();
+}
+
+//==============================================================================
+bool PresetBrowserOverlay::loadPresetFromBrowser (const PresetInfo& record, bool closeAfterLoad)
+{
+    if (! record.isLoadable())
+    {
+        juce::Logger::writeToLog ("Preset browser load rejected: invalid preset.");
+        return false;
+    }
+
+    if (isStateRefused (record))
+    {
+        const auto reason = record.validationMessage.isNotEmpty() ? record.validationMessage : juce::String ("Unknown state validation failure.");
+        juce::Logger::writeToLog ("Preset browser load rejected by state validation: " + reason);
+        return false;
+    }
+
+    const auto path = record.file.getFullPathName();
+    const auto now = juce::Time::getMillisecondCounterHiRes();
+
+    if (closeAfterLoad && path == lastLoadedPresetPath && lastLoadedPresetTime > 0.0 && now - lastLoadedPresetTime >= 0.0
+        && now - lastLoadedPresetTime <= repeatGuardMs)
+    {
+        syncBrowseContext();
+        close();
+        return true;
+    }
+
+    juce::String error;
+
+    if (! presetManager.loadPreset (record, presetManager.getActiveCompareSlot(), &error))
+    {
+        if (error.isNotEmpty())
+            juce::Logger::writeToLog ("Preset browser load blocked/failed: " + error);
+
+        return false;
+    }
+
+    if (onPresetLoaded)
+        onPresetLoaded();
+
+    syncBrowseContext();
+
+    if (closeAfterLoad)
+    {
+        close();
+    }
+    else
+    {
+        lastLoadedPresetPath = path;
+        lastLoadedPresetTime = now;
+    }
+
+    return true;
+}
+
+void PresetBrowserOverlay::handleLoadRequest (const PresetInfo& record)
+{
+    if (record.source != PresetSourceType::StoreCatalog)
+    {
+        loadPresetFromBrowser (record, true);
+        return;
+    }
+
+    if (onStoreProductRequested && storeCatalogue != nullptr)
+        if (const auto* product = storeCatalogue->findProduct (record.productId))
+            onStoreProductRequested (product->getMetadata());
+}
+
+void PresetBrowserOverlay::showMessage (const juce::String& title, const juce::String& message)
+{
+    OrvaneDialog::Request request;
+    request.title = title;
+    request.message = message;
+    request.icon = juce::MessageBoxIconType::WarningIcon;
+    request.buttons = { { "OK", 0, juce::KeyPress (juce::KeyPress::returnKey) } };
+    openDialog (*this, request, [] (int, const juce::String&) {});
+}
+
+void PresetBrowserOverlay::confirmOverwrite (const PresetInfo& record)
+{
+    OrvaneDialog::Request request;
+    request.title = "Overwrite Preset";
+    request.message = "Are you sure you want to overwrite '" + record.name + "' with the current synth settings?";
+    request.icon = juce::MessageBoxIconType::WarningIcon;
+    request.buttons = { { "Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey) }, { "Overwrite", 1, {} } };
+
+    openDialog (*this, request, [safe = juce::WeakReference<PresetBrowserOverlay> (this), record] (int result, const juce::String&) {
+        if (result != 1 || safe == nullptr)
+            return;
+
+        safe->presetManager.resavePreset (record, [safe] (const PresetManager::SaveResult& saved) {
+            if (saved.status != PresetManager::SaveResult::Saved && safe != nullptr)
+                safe->showMessage ("Overwrite Failed", saved.message);
+        });
+    });
+}
+
+void PresetBrowserOverlay::sendToSlot (const PresetInfo& record, ABSlot slot)
+{
+    const auto state = readPresetStateFile (record.file);
+
+    if (state.isValid())
+        presetManager.storeCompareSlot (slot, state, record.name);
+}
+
+void PresetBrowserOverlay::toggleFavourite (const PresetInfo& record)
+{
+    if (record.source == PresetSourceType::Installed)
+        return;
+
+    auto copy = record;
+    copy.favorite = ! copy.favorite;
+    presetManager.updatePresetMetadata (std::move (copy));
+    refreshBrowserView();
+}
+
+void PresetBrowserOverlay::showSimilarPresets (const PresetInfo& record)
+{
+    ++viewGeneration; // a list still being filtered would replace the similar presets
+    presetList.setPresets (presetManager.getIndex().findSimilarPresets (record));
+}
+
+void PresetBrowserOverlay::surpriseMe()
+{
+    // A random row of the list the user sees, never a refused one nor the preset already loaded.
+    const auto& rows = presetList.getPresets();
+    const auto current = presetManager.getCurrentPreset().file;
+    std::vector<size_t> candidates;
+
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (! isStateRefused (rows[i]) && rows[i].file != current)
+            candidates.push_back (i);
+
+    if (candidates.empty())
+        return;
+
+    const auto pick = rows[candidates[(size_t) surpriseRandom.nextInt ((int) candidates.size())]];
+    loadPresetFromBrowser (pick, false);
+}
+
+//==============================================================================
+void PresetBrowserOverlay::changeListenerCallback (juce::ChangeBroadcaster*)
+{
+    refreshPackSources();
+    refreshBrowserView();
+}
+
+} // namespace orvane

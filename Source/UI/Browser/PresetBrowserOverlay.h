@@ -1,0 +1,141 @@
+#pragma once
+
+#include "Presets/PresetManager.h"
+#include "UI/Browser/BrowserLookAndFeel.h"
+#include "UI/Browser/BrowserPainters.h"
+#include "UI/Browser/BrowserTopBar.h"
+#include "UI/Browser/PresetDetailsPane.h"
+#include "UI/Browser/PresetListPane.h"
+#include "UI/Browser/SourceTreePane.h"
+#include "UI/Foundation/OrvaneDialog.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+namespace orvane
+{
+
+/** The preset browser: a dimmed backdrop and a framed panel over the editor with the top bar,
+    the source rail, the preset list and the details pane. It keeps the browse query the bar and
+    the rail edit, shows the library's records for it, hands the query to the preset manager so
+    next and previous follow the list the user sees, and carries out what the panes report:
+    loads, overwrites (after a confirmation), comparison slots, favourites, metadata edits,
+    similar presets and surprise picks. It fades in and out over 16 ms ticks and follows the
+    active skin. Message thread.
+*/
+class PresetBrowserOverlay : public juce::Component
+    , private juce::ChangeListener
+    , private juce::Timer
+    , public juce::KeyListener
+{
+public:
+    /** Shows a dialog over the overlay and later answers with the chosen button's result. */
+    using DialogOpener = std::function<void (juce::Component& host, const OrvaneDialog::Request&, OrvaneDialog::Callback)>;
+
+    /** The catalogue may be null. Dialogs open through the opener (the product's own dialog
+        when none is given).
+    */
+    PresetBrowserOverlay (PresetManager& manager, const store::StoreProductCatalogue* catalogue, DialogOpener dialogOpener = {});
+    ~PresetBrowserOverlay() override;
+
+    std::function<void()> onClosed, onPresetLoaded;
+    std::function<void (const store::ProductMetadata&)> onStoreProductRequested;
+
+    /** Set by the editor when it opens the browser over its performance page. */
+    bool gradientBackdrop = false;
+
+    /** Fades in, or only brings the overlay to the front when it is fully open. */
+    void show();
+
+    /** Fades out and stops following the list for next and previous; nothing when hidden. */
+    void close();
+
+    /** 1 while opening or open, 0 while closing or closed. */
+    float getFadeTarget() const noexcept { return fadeTarget; }
+
+    /** One 16 ms step of the fade (what the timer runs; tests step it themselves). */
+    void advanceFade();
+    bool isFading() const noexcept { return isTimerRunning(); }
+    float getFadeLevel() const noexcept { return fadeLevel; }
+
+    /** Re-derives the browser palette from the active skin and re-colours every pane. */
+    void applySkin();
+
+    /** The area the panel is to occupy (empty: inset by 40 px); lays out again on a change. */
+    void setAnchorBounds (juce::Rectangle<int> newAnchor);
+
+    juce::Rectangle<int> getPanelBounds() const noexcept { return panelBounds; }
+    bool isCompactLayout() const noexcept { return compactLayout; }
+
+    /** Loads the record into the current comparison slot; with closeAfterLoad the overlay
+        closes after a success. A second request for the same file within 750 ms only closes.
+        False when nothing was loaded (the reason goes to the debug output).
+    */
+    bool loadPresetFromBrowser (const PresetInfo& record, bool closeAfterLoad);
+
+    const PresetQuery& getQuery() const noexcept { return currentQuery; }
+
+    BrowserTopBar& getTopBar() noexcept { return topBar; }
+    SourceTreePane& getSourceTree() noexcept { return sourceTree; }
+    PresetListPane& getPresetList() noexcept { return presetList; }
+    PresetDetailsPane& getDetailsPane() noexcept { return detailsPane; }
+    juce::TextButton& getCloseButton() noexcept { return closeButton; }
+
+    /** The list's text while the source's library is not available here. */
+    static juce::String getOnlineUnavailableText() { return "Online library not available yet."; }
+
+    void paint (juce::Graphics&) override;
+    void resized() override;
+    void mouseUp (const juce::MouseEvent&) override;
+
+    /** Plain Escape closes; every other key is passed on. */
+    bool keyPressed (const juce::KeyPress&, juce::Component*) override;
+
+private:
+    void changeListenerCallback (juce::ChangeBroadcaster*) override;
+    void timerCallback() override;
+
+    void refreshBrowserView();
+    void showLocalList (PresetList rows);
+    void syncBrowseContext();
+    void resetLoadRepeatGuard();
+    void refreshPackSources();
+    void clearFilters();
+    void handleSourceSelected (PresetSourceType type, const juce::String& id);
+    void handleLoadRequest (const PresetInfo& record);
+    void confirmOverwrite (const PresetInfo& record);
+    void sendToSlot (const PresetInfo& record, ABSlot slot);
+    void toggleFavourite (const PresetInfo& record);
+    void showSimilarPresets (const PresetInfo& record);
+    void surpriseMe();
+    void showMessage (const juce::String& title, const juce::String& message);
+    bool isLocalSource() const noexcept;
+
+    PresetManager& presetManager;
+    const store::StoreProductCatalogue* storeCatalogue = nullptr;
+    DialogOpener openDialog;
+
+    BrowserTopBar topBar;
+    SourceTreePane sourceTree;
+    PresetListPane presetList;
+    PresetDetailsPane detailsPane;
+    BrowserLookAndFeel lookAndFeel;
+
+    PresetQuery currentQuery;
+    juce::String selectedSourceId;
+    juce::uint64 viewGeneration = 0;   // the newest list request; older answers are dropped
+    BrowserPanelShadowCache panelShadow;
+    float fadeLevel = 0.0f, fadeTarget = 0.0f;
+    bool compactLayout = false;
+    juce::Rectangle<int> overlayBounds, panelBounds, anchorBounds;
+    juce::TextButton closeButton { "X" };
+    juce::String lastLoadedPresetPath;
+    double lastLoadedPresetTime = 0.0;
+    juce::Random surpriseRandom;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (PresetBrowserOverlay)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetBrowserOverlay)
+};
+
+} // namespace orvane
