@@ -3,6 +3,7 @@
 #include "UI/FX/DistortionScope.h"
 #include "UI/FX/EQResponseDisplay.h"
 #include "UI/FX/ReverbNebulaVisualizer.h"
+#include "UI/FX/DynamicsVisualizer.h"
 #include "UI/FX/RorizorozDynamicsPanel.h"
 #include "UI/FX/RorizorozFracturePanel.h"
 #include "UI/FX/ZedazSegmentedControl.h"
@@ -301,3 +302,36 @@ static void BM_DynamicsPanelMeterTick (benchmark::State& state)
     shell.removeChildComponent (&host);
 }
 BENCHMARK (BM_DynamicsPanelMeterTick)->Arg (1)->Arg (0)->Unit (benchmark::kMicrosecond);
+
+// The Dynamics display's hit test over three bands (a point on the mid trim column) and a
+// layout pass, both at the focused size (1060 x 154).
+static void BM_DynamicsDisplayHitTest (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    Rorizoroz::DynamicsVisualizer display;
+    display.expanded = true;
+    display.params.bandLayout = 2;
+    display.params.multiband = true;
+    display.setSize (1060, 154);
+    display.computeLayout();
+    const auto point = juce::Point<float> (0.5f * (display.firstSplitX() + display.secondSplitX()), display.graphBounds.getCentreY());
+
+    for (auto _ : state)
+        benchmark::DoNotOptimize (display.findDragTarget (point));
+}
+BENCHMARK (BM_DynamicsDisplayHitTest)->Unit (benchmark::kMicrosecond);
+
+static void BM_DynamicsDisplayLayout (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    Rorizoroz::DynamicsVisualizer display;
+    display.expanded = true;
+    display.setSize (1060, 154);
+
+    for (auto _ : state)
+    {
+        display.computeLayout();
+        benchmark::DoNotOptimize (display.graphBounds);
+    }
+}
+BENCHMARK (BM_DynamicsDisplayLayout)->Unit (benchmark::kMicrosecond);

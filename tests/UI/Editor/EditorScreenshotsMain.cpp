@@ -895,6 +895,16 @@ int main (int argc, char** argv)
                 ++written;
             }
 
+            const auto hitZonesFile = folder.getChildFile (skin.id.replaceCharacter ('.', '-') + "-fx-dynamics-hit-zones.png");
+
+            if (! writePng (renderDynamicsCardSheet (shell, 1.0f, true), hitZonesFile))
+            {
+                std::cerr << "cannot write " << hitZonesFile.getFullPathName() << "\n";
+                return 1;
+            }
+
+            ++written;
+
             const auto eqDistortionFile = folder.getChildFile (skin.id.replaceCharacter ('.', '-') + "-fx-eq-distortion-cards.png");
 
             if (! writePng (renderEqDistortionCardSheet (shell), eqDistortionFile))

@@ -10,6 +10,7 @@
 #include "UI/FX/FXVisualizerHost.h"
 #include "UI/FX/RorizorozDelayPanel.h"
 #include "UI/FX/RorizorozDistortionPanel.h"
+#include "UI/FX/DynamicsVisualizer.h"
 #include "UI/FX/RorizorozDynamicsPanel.h"
 #include "UI/FX/ZedazSegmentedControl.h"
 #include "UI/FX/RorizorozEQPanel.h"
@@ -398,7 +399,7 @@ juce::Image renderFractureCardSheet (CopperWrenAudioProcessorEditor& editor)
     return image;
 }
 
-juce::Image renderDynamicsCardSheet (CopperWrenAudioProcessorEditor& editor, float scale)
+juce::Image renderDynamicsCardSheet (CopperWrenAudioProcessorEditor& editor, float scale, bool outlineHitZones)
 {
     using namespace Rorizoroz;
     CardSheet sheet (editor, 1530, 1730);
@@ -427,6 +428,7 @@ juce::Image renderDynamicsCardSheet (CopperWrenAudioProcessorEditor& editor, flo
             record.outputPeakDb = -9.0f;
             record.maxGainReductionDb = -4.5f;
             panel.acceptTelemetry (record);
+            panel.getVisualizer().showHitZones = outlineHitZones;
             panel.isOnScreen = [] { return false; };
             host.addAndMakeVisible (module);
         }

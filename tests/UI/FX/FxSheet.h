@@ -44,9 +44,10 @@ juce::Image renderReverbCardSheet (CopperWrenAudioProcessorEditor& editor);
 juce::Image renderFractureCardSheet (CopperWrenAudioProcessorEditor& editor);
 
 /** Dynamics cards in the editor's current skin at the scale: focused (1100 x 420) and compact
-    (400 x 260) in Clean, Glue, Up/Dn MB and Limit, each fed a loud record.
+    (400 x 260) in Clean, Glue, Up/Dn MB and Limit, each fed a loud record; with outlineHitZones
+    the display outlines its seven areas and its handles' hit zones.
 */
-juce::Image renderDynamicsCardSheet (CopperWrenAudioProcessorEditor& editor, float scale);
+juce::Image renderDynamicsCardSheet (CopperWrenAudioProcessorEditor& editor, float scale, bool outlineHitZones = false);
 
 /** The Dynamics card's segmented control in its dark and light looks: a mode row, hovered, with
     a disabled segment, and compact (the "MB" label), at scale 2.

@@ -6,6 +6,7 @@
 #include "UI/Editor/EditorTestSupport.h"
 #include "UI/FX/DynamicsVisualizer.h"
 #include "UI/FX/FXModuleComponent.h"
+#include "UI/Foundation/MouseEvents.h"
 #include "UI/Modulation/ModulatableKnob.h"
 
 #include "FxTestSupport.h"
@@ -533,4 +534,49 @@ TEST_F (DynamicsPanelFixture, TheCardPaintsItsModeAccentAndHeaderByWidth)
     EXPECT_LT (orvane::test::renderComponent (*panel).getPixelAt (90, 12).getBrightness(), 0.2f);
     panel->setSize (199, 260);
     EXPECT_GT (orvane::test::renderComponent (*panel).getPixelAt (90, 12).getBrightness(), 0.4f);
+}
+
+TEST_F (DynamicsPanelFixture, DraggingTheThresholdHandleIsOneHostGestureAndTheSoundFollows)
+{
+    auto& engine = processor.getFxChain().getEngine();
+    engine.addModuleAtSlot (0, "Dynamics", 2);
+    setPlain (2, "threshold", -6.0f);
+    setPlain (2, "ratio", 20.0f);
+    processor.prepareToPlay (48000.0, 256);
+    auto panel = make (2);
+    auto& v = panel->getVisualizer();
+    v.computeLayout();
+
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+    const auto reduction = [&] {
+        float deepest = 0.0f;
+
+        for (int block = 0; block < 24; ++block)
+        {
+            midi.addEvent (juce::MidiMessage::noteOn (1, 48 + block % 5, (juce::uint8) 127), 0);
+            processor.processBlock (buffer, midi);
+            midi.clear();
+            panel->tick();
+            deepest = juce::jmin (deepest, v.gainReductionDb);
+        }
+
+        return deepest;
+    };
+
+    const auto before = reduction();
+    GestureCounter gestures;
+    processor.addListener (&gestures);
+    const auto from = juce::Point<float> (v.levelX (-6.0f), v.graphBounds.getCentreY());
+    const auto to = juce::Point<float> (v.levelX (-45.0f), v.graphBounds.getCentreY());
+    v.mouseDown (orvane::test::mouseEvent (v, from, orvane::test::leftButton, from));
+    v.mouseDrag (orvane::test::mouseEvent (v, to, orvane::test::leftButton, from));
+    v.mouseUp (orvane::test::mouseEvent (v, to, {}, from));
+    processor.removeListener (&gestures);
+
+    const auto threshold = index (2, "threshold");
+    EXPECT_EQ (gestures.begins[threshold], 1);
+    EXPECT_EQ (gestures.ends[threshold], 1);
+    EXPECT_NEAR (plain (2, "threshold"), -45.0f, 0.2f);
+    EXPECT_LT (reduction(), before - 3.0f);
 }
