@@ -203,7 +203,14 @@ void PerformancePagePanel::wheelMacro (int index, const juce::MouseEvent& e, flo
 }
 
 //==============================================================================
-void PerformancePagePanel::paintMacroColumn (juce::Graphics& g, bool left) const
+void PerformancePagePanel::paintMacroKnobs (juce::Graphics& g) const
+{
+    const auto w = (float) getWidth(), h = (float) getHeight();
+    for (int i = 0; i < numMacros; ++i)
+        paintMacroKnob (g, i, macroKnobCentre (i, w, h), macroKnobSize (h));
+}
+
+void PerformancePagePanel::paintMacroRail (juce::Graphics& g, bool left) const
 {
     const auto w = (float) getWidth(), h = (float) getHeight();
     const auto s = macroKnobSize (h);
@@ -229,9 +236,6 @@ void PerformancePagePanel::paintMacroColumn (juce::Graphics& g, bool left) const
     g.drawRoundedRectangle (card.reduced (0.7f), 23.0f, 0.8f);
     g.setColour (withAlpha8 (performanceColours::text, 9));
     g.drawRoundedRectangle (card.reduced (2.2f), 21.0f, 0.7f);
-
-    for (int i = left ? 0 : 4, end = i + 4; i < end; ++i)
-        paintMacroKnob (g, i, macroKnobCentre (i, w, h), s);
 }
 
 void PerformancePagePanel::paintMacroKnob (juce::Graphics& g, int index, juce::Point<float> c, float s) const

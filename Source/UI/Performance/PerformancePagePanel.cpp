@@ -370,11 +370,9 @@ void PerformancePagePanel::paint (juce::Graphics& g)
     if (! contextAttached || fallbackActive)
         g.fillAll (performanceColours::background);
 
-    paintBackdrop (g);
-    paintTitleBlock (g);
+    paintStaticChrome (g);
     paintPresetBar (g);
-    paintMacroColumn (g, true);
-    paintMacroColumn (g, false);
+    paintMacroKnobs (g);
     paintHeaderButtons (g);
 
     if (fallbackActive)
@@ -385,6 +383,30 @@ void PerformancePagePanel::paint (juce::Graphics& g)
 
     if (debugOverlayVisible && ! fallbackActive)
         paintStatisticsOverlay (g, getLocalBounds(), statisticsOverlayLines (renderEngine.getStatus()));
+}
+
+void PerformancePagePanel::paintStaticChrome (juce::Graphics& g)
+{
+    // What does not change between ticks is painted once per size and scale and then drawn as
+    // one image: the shades, the title block, the preset bar's glass and the two rail cards.
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto width = juce::roundToInt ((float) getWidth() * scale), height = juce::roundToInt ((float) getHeight() * scale);
+    if (width <= 0 || height <= 0)
+        return;
+
+    if (chromeCache.getWidth() != width || chromeCache.getHeight() != height)
+    {
+        chromeCache = juce::Image (juce::Image::ARGB, width, height, true);
+        juce::Graphics cache (chromeCache);
+        cache.addTransform (juce::AffineTransform::scale (scale));
+        paintBackdrop (cache);
+        paintTitleBlock (cache);
+        paintPresetBarGlass (cache);
+        paintMacroRail (cache, true);
+        paintMacroRail (cache, false);
+    }
+
+    g.drawImageTransformed (chromeCache, juce::AffineTransform::scale (1.0f / scale));
 }
 
 void PerformancePagePanel::paintFallbackCard (juce::Graphics& g) const
@@ -434,7 +456,7 @@ void PerformancePagePanel::paintTitleBlock (juce::Graphics& g) const
     g.drawText ("P E R F O R M A N C E   M O D E", juce::Rectangle<float> (70, 78, 222, 22), juce::Justification::centredLeft, false);
 }
 
-void PerformancePagePanel::paintPresetBar (juce::Graphics& g) const
+void PerformancePagePanel::paintPresetBarGlass (juce::Graphics& g) const
 {
     const auto w = (float) getWidth();
     const auto c = presetBarWidth (w), bx = w / 2 - c / 2;
@@ -443,6 +465,16 @@ void PerformancePagePanel::paintPresetBar (juce::Graphics& g) const
     g.setGradientFill (juce::ColourGradient (withAlpha8 (performanceColours::orange, 46), bx + 60, 22, withAlpha8 (performanceColours::cyan, 26),
                                              bx + c - 60, 22, false));
     g.fillRoundedRectangle (bx + 74, 29, c - 148, 2, 1.0f);
+
+    g.setColour (withAlpha8 (juce::Colours::white, 133));
+    g.setFont (boldFont (10.5f));
+    g.drawText ("CURRENT PRESET", juce::Rectangle<float> (bx, 40, c, 18), juce::Justification::centred, false);
+}
+
+void PerformancePagePanel::paintPresetBar (juce::Graphics& g) const
+{
+    const auto w = (float) getWidth();
+    const auto c = presetBarWidth (w), bx = w / 2 - c / 2;
 
     const auto roundButton = [&] (juce::Rectangle<float> area, juce::Colour colour, bool lit, bool pointRight)
     {
@@ -457,10 +489,6 @@ void PerformancePagePanel::paintPresetBar (juce::Graphics& g) const
     const auto lit = [this] (PerformanceOverlayHit hit) { return hoveredHit == hit || pressedHit == hit; };
     roundButton (previousButtonBounds (w), performanceColours::cyan, lit (overlayPreviousPreset), false);
     roundButton (nextButtonBounds (w), performanceColours::orange, lit (overlayNextPreset), true);
-
-    g.setColour (withAlpha8 (juce::Colours::white, 133));
-    g.setFont (boldFont (10.5f));
-    g.drawText ("CURRENT PRESET", juce::Rectangle<float> (bx, 40, c, 18), juce::Justification::centred, false);
 
     g.setColour (withAlpha8 (juce::Colours::white, 240));
     g.setFont (EmbeddedFonts::makeFont (EmbeddedFonts::rajdhani, 32.0f));
@@ -841,6 +869,10 @@ void PerformancePagePanel::mouseWheelMove (const juce::MouseEvent& e, const juce
     resized();
 }
 
-void PerformancePagePanel::resized() { repaintBoth(); }
+void PerformancePagePanel::resized()
+{
+    chromeCache = {};
+    repaintBoth();
+}
 
 } // namespace orvane::performance

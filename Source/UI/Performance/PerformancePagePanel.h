@@ -203,7 +203,10 @@ private:
     void paintPresetBar (juce::Graphics& g) const;
     void paintHeaderButtons (juce::Graphics& g) const;
     void paintFallbackCard (juce::Graphics& g) const;
-    void paintMacroColumn (juce::Graphics& g, bool left) const;
+    void paintStaticChrome (juce::Graphics& g);
+    void paintPresetBarGlass (juce::Graphics& g) const;
+    void paintMacroRail (juce::Graphics& g, bool left) const;
+    void paintMacroKnobs (juce::Graphics& g) const;
     void paintMacroKnob (juce::Graphics& g, int index, juce::Point<float> centre, float size) const;
     void paintMacroLabel (juce::Graphics& g, int index, juce::Point<float> centre, float size, float value) const;
 
@@ -231,6 +234,7 @@ private:
     int cameraStage = 5; // 0 overview .. 3 inspection, 4 snipe, 5 free
 
     juce::String patchTitle;
+    juce::Image chromeCache; // the overlay's unchanging layers at the last size and scale
 
     // Macro state: last value seen, change per second, the value the knobs draw, the value the
     // page wrote and whether the user still holds it.
