@@ -7,6 +7,7 @@
 #include "RorizorozEQPanel.h"
 #include "RorizorozFracturePanel.h"
 #include "RorizorozGenericPanel.h"
+#include "RorizorozOrvaneEQPanel.h"
 #include "RorizorozPhaserPanel.h"
 #include "RorizorozReverbPanel.h"
 #include "RorizorozRackTypes.h"
@@ -56,6 +57,12 @@ std::unique_ptr<RorizorozFXModuleBase> makeDynamicsPanel (const FXModuleComponen
                                                      args.buttonAttachments);
 }
 
+std::unique_ptr<RorizorozFXModuleBase> makeOrvaneEqPanel (const FXModuleComponent::PanelArgs& args)
+{
+    return std::make_unique<RorizorozOrvaneEQPanel> (args.editor, args.processor, args.state, args.slot, args.sliderAttachments,
+                                                     args.comboAttachments, args.buttonAttachments);
+}
+
 std::unique_ptr<RorizorozFXModuleBase> makeChorusPanel (const FXModuleComponent::PanelArgs& args)
 {
     return std::make_unique<RorizorozChorusPanel> (args.editor, args.processor, args.state, args.slot);
@@ -74,7 +81,7 @@ constexpr std::array<FXModuleComponent::PanelMaker, 12> panelMakers {
     &makeGenericPanel,    // 8 Prism
     &makeDynamicsPanel,   // 9 Dynamics
     nullptr,              // 10 Unknown
-    &makeGenericPanel,    // 11 OrvaneEQ
+    &makeOrvaneEqPanel,   // 11 OrvaneEQ
 };
 } // namespace
 

@@ -122,9 +122,9 @@ private:
     Curves curves;
     juce::Path livePath, targetDashes;
     juce::Image glowImage;
-    // The backdrop (fill, grid, labels) and the curves with their handles are kept as layers;
-    // the spectra, the veil and the badges are drawn live between and over them.
-    CachedLayerImage backdrop { juce::Image::RGB }, curveLayer;
+    // The backdrop (fill, grid, labels), the spectra and the curves with their handles are kept
+    // as layers; the veil and the badges are drawn live over them.
+    CachedLayerImage backdrop { juce::Image::RGB }, spectrumLayer, curveLayer;
     float glowScale = 0.0f;
     bool glowDirty = true;
     int curveRebuilds = 0, glowRenders = 0;

@@ -57,12 +57,17 @@ void OrvaneEQGraph::paint (juce::Graphics& g)
 
     backdrop.draw (g, width, height, backdropKey.get(), [this] (juce::Graphics& layer) { paintBackdrop (layer); });
 
+    if (analyzerEnabled && hasAnalyzerFrame && analyzerFrame.fresh && ! bypassed)
     {
-        juce::Graphics::ScopedSaveState saved (g);
-        g.reduceClipRegion (geometry.getBounds().toNearestInt());
+        // The spectra change with each frame; between frames their picture is kept.
+        CachedLayerImage::Key spectrumKey;
+        spectrumKey.add (compact).add (curveRebuilds).add (palette.colours).add (palette.light);
+        spectrumKey.add (analyzerFrame.inputLevels).add (analyzerFrame.outputLevels);
 
-        if (analyzerEnabled && hasAnalyzerFrame && analyzerFrame.fresh && ! bypassed)
-            drawAnalyzer (g, geometry);
+        spectrumLayer.draw (g, width, height, spectrumKey.get(), [this, &geometry] (juce::Graphics& layer) {
+            layer.reduceClipRegion (geometry.getBounds().toNearestInt());
+            drawAnalyzer (layer, geometry);
+        });
     }
 
     if (hasTargetSnapshot || hasLiveSnapshot)

@@ -142,7 +142,7 @@ juce::Font makeFont (float height, int weight, float extraKerning)
 {
     const auto style = findRajdhaniStyleName (weight);
     const auto isBold = style.isEmpty() ? (weight == semiBold || weight == bold) : style == "Bold";
-    return EmbeddedFonts::makeFont (EmbeddedFonts::rajdhani, juce::jlimit (0.1f, 10000.0f, height),
+    return EmbeddedFonts::makeFont (EmbeddedFonts::rajdhani, juce::jlimit (smallestTextHeight, 10000.0f, height),
                                     isBold ? juce::Font::bold : juce::Font::plain)
         .withExtraKerningFactor (extraKerning);
 }
@@ -155,7 +155,8 @@ FittedText fitText (const juce::String& text, float x, float width, float centre
 
     if (w > width && width > 0.0f && w > 0.0f)
     {
-        const auto height = juce::jlimit (0.1f, 10000.0f, font.getHeight() * std::max (width / w, 0.72f));
+        const auto floor = std::min (font.getHeight(), smallestTextHeight);
+        const auto height = juce::jlimit (floor, 10000.0f, font.getHeight() * std::max (width / w, 0.72f));
         if (! juce::approximatelyEqual (height, font.getHeight()))
             fitted.font.setHeight (height);
     }

@@ -63,11 +63,14 @@ juce::String pickRajdhaniStyleName (int weight, const juce::StringArray& availab
 */
 juce::String findRajdhaniStyleName (int weight);
 
-/** "Rajdhani" at the height (0.1..10000) and weight, with an extra kerning factor. */
+/** No text of the card is drawn under 9 px at scale 1, the compact card's included. */
+constexpr float smallestTextHeight = 9.0f;
+
+/** "Rajdhani" at the height (9..10000) and weight, with an extra kerning factor. */
 juce::Font makeFont (float height, int weight, float extraKerning);
 
 /** How drawFittedText places a text: the font it draws with (shrunk to at most 72 % when the
-    text is too wide), the horizontal squeeze (never below 0.82 of the minimum scale), the
+    text is too wide, never below 9 px), the horizontal squeeze (never below 0.82 of the minimum scale), the
     laid-out width before the squeeze, the left edge and the baseline.
 */
 struct FittedText

@@ -36,7 +36,7 @@ public:
         neither drawn nor hit and the Remove button is hidden. Setting the current value does
         nothing.
     */
-    void setExpanded (bool shouldBeExpanded);
+    virtual void setExpanded (bool shouldBeExpanded);
     bool isExpanded() const noexcept { return expanded; }
 
     /** Re-applies a skin to look-and-feels the panel owns; nothing here. */

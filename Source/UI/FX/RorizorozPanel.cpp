@@ -4,6 +4,7 @@
 #include "FX/RorizorozStateTrees.h"
 #include "Processor/CopperWrenAudioProcessor.h"
 #include "Processor/ProcessorFxChain.h"
+#include "RorizorozOrvaneEQPanel.h"
 #include "UI/Editor/CopperWrenAudioProcessorEditor.h"
 #include "UI/Editor/FeatureHelpHotspot.h"
 #include "UI/Foundation/EmbeddedFonts.h"
@@ -346,6 +347,12 @@ void RorizorozPanel::wire (FXModuleComponent& component)
     component.onReorderDragStart = [this] (FXModuleComponent* c) { beginReorderDrag (c); };
     component.onBypassChanged = [this] (FXModuleComponent*) { commitChainStateChange ("Rorizoroz Bypass Module"); };
     component.onFocusRequested = [this] (FXModuleComponent* c) { focusModule (c); };
+
+    if (auto* eq = dynamic_cast<RorizorozOrvaneEQPanel*> (component.getPanel()))
+        eq->onCardStateChanged = [this] {
+            if (! rebuilding)
+                writeChainState();
+        };
 }
 
 FXModuleComponent* RorizorozPanel::addModuleToChain (int type, int insertIndex)

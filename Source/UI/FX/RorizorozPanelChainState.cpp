@@ -3,6 +3,7 @@
 #include "FX/RorizorozEngine.h"
 #include "FX/RorizorozStateTrees.h"
 #include "Processor/CopperWrenAudioProcessor.h"
+#include "RorizorozOrvaneEQPanel.h"
 
 // The rack's chain trees: written whole after every edit, read back when the module cards are
 // made anew from the engine's chain.
@@ -36,8 +37,9 @@ void RorizorozPanel::writeChainState()
 
         if (module->getModuleType() == orvaneEqModuleType)
         {
-            card.setProperty (selectedBandProperty, 0, nullptr);
-            card.setProperty (analyzerEnabledProperty, false, nullptr);
+            const auto* eq = dynamic_cast<const RorizorozOrvaneEQPanel*> (panel);
+            card.setProperty (selectedBandProperty, eq != nullptr ? eq->getSelectedBand() : 0, nullptr);
+            card.setProperty (analyzerEnabledProperty, eq != nullptr && eq->isAnalyzerEnabled(), nullptr);
         }
 
         ui.appendChild (card, nullptr);
@@ -78,6 +80,7 @@ void RorizorozPanel::rebuildFromEngine()
     chainContent.removeAllChildren();
 
     const auto chainTree = state != nullptr ? state->state.getChildWithName (rorizoroz::chainType) : juce::ValueTree();
+    const auto uiTree = state != nullptr ? state->state.getChildWithName (rorizoroz::uiType) : juce::ValueTree();
 
     // One card per engine entry: an entry of a type the rack does not number gets an empty
     // card, so every later card keeps the position (and lane) of its entry.
@@ -91,6 +94,14 @@ void RorizorozPanel::rebuildFromEngine()
             const auto slot = chainTree.getChild (i);
             const auto bypassed = slot.hasType (rorizoroz::slotType) && (bool) slot.getProperty (rorizoroz::bypassProperty, false);
             panel->getBypassButton().setToggleState (bypassed, juce::dontSendNotification);
+
+            if (auto* eq = dynamic_cast<RorizorozOrvaneEQPanel*> (panel))
+            {
+                const auto card = uiTree.getChild (i);
+                const auto isCard = card.hasType (rorizoroz::cardType);
+                eq->selectBand (isCard ? juce::jlimit (0, 5, (int) card.getProperty (selectedBandProperty, 0)) : 0);
+                eq->setAnalyzerEnabled (isCard && (bool) card.getProperty (analyzerEnabledProperty, false));
+            }
         }
     }
 

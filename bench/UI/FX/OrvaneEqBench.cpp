@@ -1,6 +1,9 @@
 #include "Parameters/OrvaneEqSettings.h"
 #include "Processor/CopperWrenAudioProcessor.h"
+#include "Processor/ProcessorFxChain.h"
+#include "UI/Editor/CopperWrenAudioProcessorEditor.h"
 #include "UI/FX/OrvaneEQGraph.h"
+#include "UI/FX/RorizorozOrvaneEQPanel.h"
 #include "UI/FX/OrvaneEQResponseModel.h"
 #include "UI/FX/OrvaneEQVisuals.h"
 
@@ -133,3 +136,100 @@ static void BM_OrvaneEqGraphRebuildCurves (benchmark::State& state)
         bench.graph.rebuildCurves();
 }
 BENCHMARK (BM_OrvaneEqGraphRebuildCurves)->Unit (benchmark::kMillisecond);
+
+//==============================================================================
+namespace
+{
+/** An ORVANE EQ card on a processor playing a held note (band snapshots published), with an
+    editor for its knobs; the card is told it is on screen with the analyzer switched on.
+*/
+struct CardBench
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    CopperWrenAudioProcessor processor;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    std::unique_ptr<Rorizoroz::RorizorozOrvaneEQPanel> panel;
+    juce::AudioBuffer<float> block { 2, 256 };
+    juce::MidiBuffer midi;
+
+    CardBench (bool expanded)
+    {
+        processor.getFxChain().addOrvaneEqModule (0);
+        processor.prepareToPlay (48000.0, 256);
+        midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+        play();
+        editor.reset (processor.createEditor());
+        panel = std::make_unique<Rorizoroz::RorizorozOrvaneEQPanel> (dynamic_cast<CopperWrenAudioProcessorEditor&> (*editor), &processor,
+                                                                     processor.getValueTreeState(), 0);
+        panel->isOnScreen = [] { return true; };
+        panel->setSize (expanded ? 1000 : 220, expanded ? 520 : 320);
+        panel->setExpanded (expanded);
+        panel->setAnalyzerEnabled (true);
+        panel->tick();
+        paint (1.0f);
+    }
+
+    ~CardBench()
+    {
+        panel.reset();
+        editor.reset();
+        processor.releaseResources();
+    }
+
+    void play()
+    {
+        block.clear();
+        processor.processBlock (block, midi);
+        midi.clear();
+    }
+
+    void paint (float scale)
+    {
+        const auto snapshot = panel->createComponentSnapshot (panel->getLocalBounds(), true, scale);
+        benchmark::DoNotOptimize (snapshot.getWidth());
+    }
+};
+} // namespace
+
+// A tick that finds a new band snapshot (the module published one) and a paint of the whole card;
+// arguments: 0 compact, 1 expanded at scale 1, 2 expanded at scale 2.
+static void BM_OrvaneEqCardTickAndPaint (benchmark::State& state)
+{
+    CardBench bench (state.range (0) != 0);
+    const auto scale = state.range (0) == 2 ? 2.0f : 1.0f;
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        bench.play();
+        state.ResumeTiming();
+        bench.panel->tick();
+        bench.paint (scale);
+    }
+}
+BENCHMARK (BM_OrvaneEqCardTickAndPaint)->Arg (0)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
+
+// A tick with nothing new (no block played since the last one); 0 compact, 1 expanded.
+static void BM_OrvaneEqCardTickNothingNew (benchmark::State& state)
+{
+    CardBench bench (state.range (0) != 0);
+    bench.panel->tick();
+
+    for (auto _ : state)
+        bench.panel->tick();
+}
+BENCHMARK (BM_OrvaneEqCardTickNothingNew)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
+
+// The expanded card's tick and paint with nothing new; argument: the scale.
+static void BM_OrvaneEqCardPaintNothingNew (benchmark::State& state)
+{
+    CardBench bench (true);
+    const auto scale = (float) state.range (0);
+
+    for (auto _ : state)
+    {
+        bench.panel->tick();
+        bench.paint (scale);
+    }
+}
+BENCHMARK (BM_OrvaneEqCardPaintNothingNew)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);

@@ -916,11 +916,11 @@ int main (int argc, char** argv)
             ++written;
         }
 
-        // The FX rack page empty, with eight modules scrolled, and under a card's drag, at scale
-        // 1 and 2.
-        const char* rackViews[] { "empty", "eight-modules", "card-drag" };
+        // The FX rack page empty, with eight modules scrolled, under a card's drag, and in focus
+        // (the ORVANE EQ, a Delay, the EQ's zoom halfway), at scale 1 and 2.
+        const char* rackViews[] { "empty", "eight-modules", "card-drag", "focus-eq", "focus-delay", "focus-transition" };
 
-        for (int rackView = 0; rackView < 3; ++rackView)
+        for (int rackView = 0; rackView < (int) std::size (rackViews); ++rackView)
             for (const float scale : { 1.0f, 2.0f })
             {
                 CopperWrenAudioProcessor rackProcessor;
@@ -1193,22 +1193,24 @@ int main (int argc, char** argv)
 
         ++written;
 
-        // The ORVANE EQ graph and its controls' roles, at scales 1 and 2.
+        // The ORVANE EQ graph, its controls' roles and its cards, at scales 1 and 2.
         for (const float scale : { 1.0f, 2.0f })
         {
             const auto suffix = "-x" + juce::String ((int) scale) + ".png";
             const auto stem = skin.id.replaceCharacter ('.', '-');
             const auto graphFile = folder.getChildFile (stem + "-fx-eq-graph" + suffix);
             const auto rolesFile = folder.getChildFile (stem + "-fx-eq-roles" + suffix);
+            const auto cardsFile = folder.getChildFile (stem + "-fx-eq-cards" + suffix);
 
             if (! writePng (orvane::test::paintOrvaneEqGraphSheet (skin, scale), graphFile)
-                || ! writePng (orvane::test::paintOrvaneEqRoleSheet (skin, scale), rolesFile))
+                || ! writePng (orvane::test::paintOrvaneEqRoleSheet (skin, scale), rolesFile)
+                || ! writePng (orvane::test::paintOrvaneEqCardSheet (skin, scale), cardsFile))
             {
                 std::cerr << "cannot write " << graphFile.getFullPathName() << "\n";
                 return 1;
             }
 
-            written += 2;
+            written += 3;
         }
 
         // The oscillator's animated views fed a recorded note.

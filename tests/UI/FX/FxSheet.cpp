@@ -15,6 +15,7 @@
 #include "UI/FX/ZedazSegmentedControl.h"
 #include "UI/FX/RorizorozEQPanel.h"
 #include "UI/FX/RorizorozFracturePanel.h"
+#include "UI/FX/RorizorozOrvaneEQPanel.h"
 #include "UI/FX/RorizorozPhaserPanel.h"
 #include "UI/FX/RorizorozPanel.h"
 #include "UI/FX/RorizorozReverbPanel.h"
@@ -155,6 +156,41 @@ void showFxRackView (CopperWrenAudioProcessorEditor& editor, int view)
         const auto over = page.getChainViewport().getBounds().getCentre();
         page.itemDragEnter ({ juce::var (juce::String (RorizorozPanel::moduleDragPrefix) + "Delay"), &card, over });
     }
+
+    if (view >= 3)
+    {
+        // Focus: the ORVANE EQ zoomed in, a Delay, or the EQ's picture halfway through its zoom.
+        page.addModuleToChain (0, 0);
+        auto* eq = page.addModuleToChain (orvaneEqModuleType, 1);
+        auto* delay = page.addModuleToChain (2, 2);
+        page.layoutModules (true);
+        dynamic_cast<RorizorozOrvaneEQPanel&> (*eq->getPanel()).tick();
+        page.focusModule (view == 4 ? delay : eq);
+
+        if (view == 5)
+        {
+            if (auto* picture = page.getTransitionImage())
+            {
+                const auto from = picture->getBounds();
+                const auto to = page.getAnimator().getComponentDestination (picture);
+                page.getAnimator().cancelAnimation (picture, false);
+                const auto half = [] (int a, int b) { return (a + b) / 2; };
+                picture->setBounds (half (from.getX(), to.getX()), half (from.getY(), to.getY()), half (from.getWidth(), to.getWidth()),
+                                    half (from.getHeight(), to.getHeight()));
+                picture->setAlpha (0.6f);
+            }
+        }
+        else
+        {
+            page.finishFocusTransition();
+            page.getAnimator().cancelAllAnimations (true);
+        }
+    }
+
+    // The ORVANE EQ cards' first feed (their timer does it on screen).
+    for (auto* module : page.getModules())
+        if (auto* eq = dynamic_cast<RorizorozOrvaneEQPanel*> (module->getPanel()))
+            eq->tick();
 }
 
 juce::Image renderDelayCardSheet (CopperWrenAudioProcessorEditor& editor)

@@ -1,8 +1,14 @@
 #include "UI/FX/OrvaneEqSheet.h"
 
+#include "Parameters/OrvaneEqLaneParameters.h"
 #include "Parameters/OrvaneEqSettings.h"
 #include "Parameters/ParameterLayout.h"
+#include "Processor/CopperWrenAudioProcessor.h"
+#include "Processor/ProcessorFxChain.h"
 #include "Support/BareProcessor.h"
+#include "UI/Editor/CopperWrenAudioProcessorEditor.h"
+#include "UI/FX/FXModuleComponent.h"
+#include "UI/FX/RorizorozOrvaneEQPanel.h"
 #include "UI/FX/OrvaneEQGraph.h"
 #include "UI/FX/OrvaneEQLookAndFeel.h"
 #include "UI/FX/OrvaneEQResponseModel.h"
@@ -246,6 +252,138 @@ juce::Image paintOrvaneEqRoleSheet (const SkinDescriptor& skin, float scale)
     auto image = host.createComponentSnapshot (host.getLocalBounds(), true, scale);
     parts.clear();
     host.setLookAndFeel (nullptr);
+    return image;
+}
+
+namespace
+{
+/** The analyzer as the cards see it on the sheet: every instance bound to slot 0 with the sheet's
+    live bands and spectra.
+*/
+struct SheetAnalyzerLink final : Rorizoroz::RorizorozOrvaneEQPanel::AnalyzerLink
+{
+    SheetAnalyzerLink()
+    {
+        snapshot = Rorizoroz::buildTargetSnapshot (sheetBands(), 48000.0);
+        snapshot.analyzerSlot = 0;
+        snapshot.instanceSerial = snapshot.routeGeneration = 1;
+        fillSpectra (frame, snapshot);
+        frame.frameSequence = 1;
+    }
+
+    bool findSlot (const juce::String&, int& slot, uint64_t& serial, uint64_t& generation) override
+    {
+        slot = 0;
+        serial = generation = 1;
+        return true;
+    }
+
+    void setVisible (const juce::String&, int) override {}
+    void setEnabled (const juce::String&, bool) override {}
+    void setModuleBypassed (const juce::String&, bool) override {}
+
+    bool readBandSnapshot (const juce::String&, ORVANE::DSP::OrvaneEQAnalyzerSnapshot& out) override
+    {
+        out = snapshot;
+        return true;
+    }
+
+    bool readFrame (const juce::String&, ORVANE::DSP::OrvaneEQSpectrumFrame& out) override
+    {
+        out = frame;
+        return true;
+    }
+
+    double getSampleRate() override { return 48000.0; }
+
+    ORVANE::DSP::OrvaneEQAnalyzerSnapshot snapshot;
+    ORVANE::DSP::OrvaneEQSpectrumFrame frame;
+};
+} // namespace
+
+juce::Image paintOrvaneEqCardSheet (const SkinDescriptor& skin, float scale)
+{
+    using namespace Rorizoroz;
+    CopperWrenAudioProcessor processor;
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+    auto& shell = dynamic_cast<CopperWrenAudioProcessorEditor&> (*editor);
+    shell.applyTheme (skin.id, 1, false);
+    auto& state = processor.getValueTreeState();
+
+    struct Card
+    {
+        juce::Rectangle<int> bounds;
+        bool expanded;
+        int band;
+        bool analyzer, bypassed;
+        int mode;
+    };
+    const Card cards[] = {
+        { { 10, 10, 220, 320 }, false, 0, false, false, 0 }, // band tabs, analyzer off
+        { { 240, 10, 220, 320 }, false, 2, true, false, 0 }, // analyzer on with spectra
+        { { 470, 10, 220, 320 }, false, 1, true, true, 0 },  // bypassed
+        { { 700, 10, 220, 320 }, false, 5, true, false, 1 }, // MID, a notch selected
+        { { 10, 340, 1000, 520 }, true, 2, true, false, 0 }, // focused, dynamics at work
+        { { 10, 870, 839, 520 }, true, 5, false, false, 2 }, // focused narrow, SIDE, a notch
+    };
+
+    juce::Component host;
+    shell.addChildComponent (host);
+    host.setBounds (0, 0, 1020, 1400);
+    std::vector<std::unique_ptr<FXModuleComponent>> modules;
+    const auto bands = sheetBands();
+
+    for (int i = 0; i < (int) std::size (cards); ++i)
+    {
+        const auto& card = cards[i];
+        const auto lane = i;
+        processor.getFxChain().addOrvaneEqModule (i);
+        const auto setPlain = [&] (const juce::String& suffix, float value) {
+            if (auto* p = state.getParameter (makeOeqLaneParamId ((uint32_t) lane, suffix)))
+                p->setValueNotifyingHost (p->convertTo0to1 (value));
+        };
+
+        for (int b = 0; b < 6; ++b)
+        {
+            const auto& band = bands.bands[(size_t) b];
+            const auto key = "b" + juce::String (b + 1) + "_";
+            setPlain (key + "type", (float) band.type);
+            setPlain (key + "freq", band.frequency);
+            setPlain (key + "q", band.q);
+            setPlain (key + "gain", band.gain + (b == 2 ? 2.0f : 0.0f));
+            setPlain (key + "on", band.on ? 1.0f : 0.0f);
+        }
+
+        setPlain ("b3_dyn_on", 1.0f);
+        setPlain ("b3_dyn_amt", -0.3f);
+        setPlain ("mode", (float) card.mode);
+        setPlain ("output", i == 4 ? -2.5f : 0.0f);
+
+        auto& module = *modules.emplace_back (std::make_unique<FXModuleComponent> (nullptr, &shell, &processor, &state, nullptr, lane,
+                                                                                   orvaneEqModuleType));
+        module.setBounds (card.bounds);
+        host.addAndMakeVisible (module);
+        auto& panel = dynamic_cast<RorizorozOrvaneEQPanel&> (*module.getPanel());
+        panel.setAnalyzerLink (std::make_unique<SheetAnalyzerLink>());
+        panel.isOnScreen = [] { return true; };
+        panel.setExpanded (card.expanded);
+        panel.selectBand (card.band);
+        panel.setAnalyzerEnabled (card.analyzer);
+        panel.getBypassButton().setToggleState (card.bypassed, juce::dontSendNotification);
+        panel.tick();
+    }
+
+    host.setVisible (true);
+    juce::Image image (juce::Image::ARGB, juce::roundToInt (1020 * scale), juce::roundToInt (1400 * scale), true);
+    {
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        g.fillAll (shell.getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId));
+        host.paintEntireComponent (g, false);
+    }
+
+    modules.clear();
+    shell.removeChildComponent (&host);
     return image;
 }
 } // namespace orvane::test

@@ -21,4 +21,9 @@ juce::Image paintOrvaneEqGraphSheet (const SkinDescriptor& skin, float scale);
     disabled (compact and full), the type box and a plain box, and a rotary knob.
 */
 juce::Image paintOrvaneEqRoleSheet (const SkinDescriptor& skin, float scale);
+/** ORVANE EQ cards on a processor of their own in a skin at a scale: compact with the band tabs
+    and the analyzer off, with spectra, bypassed and in MID; focused at 1000 wide with the
+    dynamics at work, and at 839 wide in SIDE with a notch selected.
+*/
+juce::Image paintOrvaneEqCardSheet (const SkinDescriptor& skin, float scale);
 } // namespace orvane::test
