@@ -387,6 +387,48 @@ TEST_F (OrvaneEqPanelFixture, ControlsBindTheLanesOwnParameters)
     EXPECT_EQ (b3.typeBox.getItemText (2), "Low Shelf");
     EXPECT_EQ (b3.slopeBox.getItemText (3), "48 dB/oct");
 
+    // Every one of the lane's 56 parameters has its control: the knobs by id, the boxes and
+    // switches by following their parameter.
+    juce::StringArray laneIds, bound;
+
+    for (auto* p : processor.getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p); ranged != nullptr && ranged->getParameterID().startsWith ("rorizoroz_" + juce::String (lane()) + "_oeq_"))
+            laneIds.add (ranged->getParameterID());
+
+    for (int b = 0; b < 6; ++b)
+    {
+        auto& band = panel->getBandControls (b);
+        const auto key = [b] (const char* k) { return "b" + juce::String (b + 1) + "_" + k; };
+
+        for (auto* knob : { band.freqKnob.get(), band.qKnob.get(), band.gainKnob.get(), band.thresholdKnob.get(), band.amountKnob.get() })
+            bound.add (knob->getParameterId());
+
+        setPlain (key ("type").toRawUTF8(), 1.0f);
+        setPlain (key ("slope").toRawUTF8(), 3.0f);
+        setPlain (key ("on").toRawUTF8(), 0.0f);
+        setPlain (key ("dyn_on").toRawUTF8(), 1.0f);
+
+        if (band.typeBox.getSelectedItemIndex() == 1)
+            bound.add (id (key ("type").toRawUTF8()));
+        if (band.slopeBox.getSelectedItemIndex() == 3)
+            bound.add (id (key ("slope").toRawUTF8()));
+        if (! band.enableButton.getToggleState())
+            bound.add (id (key ("on").toRawUTF8()));
+        if (band.dynamicsButton.getToggleState())
+            bound.add (id (key ("dyn_on").toRawUTF8()));
+    }
+
+    bound.add (panel->getOutputKnob().getParameterId());
+    setPlain ("mode", 2.0f);
+    if (panel->getStereoModeButton (2).getToggleState())
+        bound.add (id ("mode"));
+
+    laneIds.sort (false);
+    bound.sort (false);
+    EXPECT_EQ (laneIds.size(), 56);
+    EXPECT_EQ (bound, laneIds);
+    setPlain ("mode", 0.0f);
+
     // The stereo mode is one complete gesture and comes back to the buttons.
     orvane::test::HostGestureLog gestures (processor);
     const auto modeIndex = state.getParameter (id ("mode"))->getParameterIndex();
