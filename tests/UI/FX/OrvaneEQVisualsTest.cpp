@@ -103,7 +103,10 @@ TEST (OrvaneEQVisuals, FontsFallBackByWeight)
         EXPECT_EQ (font.getTypefacePtr(), EmbeddedFonts::findTypeface (font)) << "the embedded face draws it";
     }
 
-    EXPECT_FLOAT_EQ (makeFont (0.0f, 0, 0.0f).getHeight(), 0.1f);
+    // No text of the card is drawn under 9 px, the compact sizes of 7 to 8.5 px included.
+    EXPECT_FLOAT_EQ (makeFont (0.0f, 0, 0.0f).getHeight(), 9.0f);
+    EXPECT_FLOAT_EQ (makeFont (7.4f, 0, 0.0f).getHeight(), 9.0f);
+    EXPECT_FLOAT_EQ (makeFont (9.4f, 0, 0.0f).getHeight(), 9.4f);
 }
 
 TEST (OrvaneEQVisuals, FittedTextShrinksThenSqueezesToItsLimit)
