@@ -180,6 +180,19 @@ void makeFinite (DynamicsVisualTelemetry& t) noexcept
             level (v);
 }
 
+/** The timer refreshes the segments every tick; a selector repaints only when they changed. */
+void setItemsIfChanged (ZedazSegmentedControl& selector, std::vector<ZedazSegmentedControl::Item> items)
+{
+    const auto& current = selector.getItems();
+    const auto same = current.size() == items.size()
+                      && std::equal (items.begin(), items.end(), current.begin(), [] (const auto& a, const auto& b) {
+                             return a.label == b.label && a.value == b.value && a.enabled == b.enabled;
+                         });
+
+    if (! same)
+        selector.setItems (std::move (items));
+}
+
 float ballistic (float current, float target, float rise, float fall) noexcept
 {
     return current + (target - current) * (target > current ? rise : fall);
@@ -486,7 +499,7 @@ void RorizorozDynamicsPanel::refreshSegmentSelectors()
     selectors[clipChoice].setSelectedValue (rounded (clipChoice));
 
     auto& quality = selectors[qualityChoice];
-    quality.setItems ({ { "ECO", 0, true }, { "HIGH", 1, true }, { "O/S", 2, band == 0 } });
+    setItemsIfChanged (quality, { { "ECO", 0, true }, { "HIGH", 1, true }, { "O/S", 2, band == 0 } });
     quality.setTooltip (band != 0 ? qualitySplitTooltip : qualityTooltip);
 
     // Display only: the oversampled quality stays stored while the module runs in bands.
@@ -498,7 +511,7 @@ void RorizorozDynamicsPanel::refreshBandModeSegments()
 {
     const auto mode = currentMode();
     auto& selector = selectors[bandModeChoice];
-    selector.setItems ({ { "FULL", 0, mode != 3 }, { "2-BAND", 1, mode != 4 }, { "3-BAND", 2, mode != 4 } });
+    setItemsIfChanged (selector, { { "FULL", 0, mode != 3 }, { "2-BAND", 1, mode != 4 }, { "3-BAND", 2, mode != 4 } });
     selector.setTooltip (mode == 3   ? "Up/Dn MB uses 2-Band or 3-Band; Full is redirected to 3-Band."
                          : mode == 4 ? "Limit is full-band only."
                                      : "Select Full, 2-Band, or 3-Band topology.");

@@ -200,6 +200,7 @@ private:
     std::array<juce::Rectangle<int>, 4> sectionBounds;
     juce::Rectangle<int> compactSectionBounds, systemStripBounds;
     bool upDownForcedBand = false;
+    CachedLayerImage cardPicture;
     std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>, numSliders> sliderAttachments;
 
     // The parameter whose gesture a visualiser drag opened; closed by End, a new Begin and the

@@ -1,5 +1,6 @@
 #include "RorizorozDynamicsPanel.h"
 
+#include "UI/Editor/CopperWrenAudioProcessorEditor.h"
 #include "UI/Foundation/ChromePainters.h"
 #include "UI/Foundation/EmbeddedFonts.h"
 
@@ -86,12 +87,20 @@ void RorizorozDynamicsPanel::colourLabels()
 
 void RorizorozDynamicsPanel::paint (juce::Graphics& g)
 {
-    RorizorozFXModuleBase::paint (g);
+    // The card (lattice, plates, header) changes only with the size, skin, mode and state: it
+    // is kept as a picture, painted afresh when one of them changed.
+    const auto& scheme = getSkinColourScheme();
+    CachedLayerImage::Key key;
+    key.add (isExpanded()).add (currentMode()).add (isHeaderGripHovered()).add (scheme.isLightScheme());
+    key.add (scheme.fxRack.surface).add (scheme.fxRack.background).add (scheme.fxRack.halo).add (scheme.panel.outline);
+    key.add (scheme.panel.textSecondary).add (editor.getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId));
 
-    if (getWidth() <= 2 || getHeight() <= 2)
-        return;
+    cardPicture.draw (g, getWidth(), getHeight(), key.get(), [this] (juce::Graphics& layer) {
+        RorizorozFXModuleBase::paint (layer);
 
-    paintCard (g);
+        if (getWidth() > 2 && getHeight() > 2)
+            paintCard (layer);
+    });
 }
 
 void RorizorozDynamicsPanel::paintCard (juce::Graphics& g) const
