@@ -254,8 +254,14 @@ bool makePrivateFolder (const juce::File& folder)
         return false;
 
     // Whoever made it, it is used only when it is ours alone.
+    return isPrivateFolder (folder);
+}
+
+bool isPrivateFolder (const juce::File& folder)
+{
     struct stat info = {};
-    return ::lstat (path.c_str(), &info) == 0 && S_ISDIR (info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
+    return folder != juce::File() && ::lstat (folder.getFullPathName().toRawUTF8(), &info) == 0 && S_ISDIR (info.st_mode)
+           && info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
 }
 
 juce::File createUniqueFolder (const juce::File& parent, const juce::String& prefix)

@@ -148,6 +148,11 @@ juce::File createUniqueFolder (const juce::File& parent, const juce::String& pre
 */
 bool makePrivateFolder (const juce::File& folder);
 
+/** True when the path is a real folder (not a link) owned by this user that no other user can
+    read, write or enter.
+*/
+bool isPrivateFolder (const juce::File& folder);
+
 /** Creates the file, which must not exist yet (a link in its place counts as existing), and
     copies the stream into it, flushed to disk. Returns the number of bytes copied, or -1 when
     the file cannot be created, a read or write fails or the stream holds more than maxBytes;

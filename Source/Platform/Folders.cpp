@@ -7,7 +7,7 @@
 namespace orvane::platform
 {
 
-static juce::File getHomeFolder()
+juce::File getHomeFolder()
 {
     return juce::File::getSpecialLocation (juce::File::userHomeDirectory);
 }
@@ -96,8 +96,27 @@ juce::File getPrivateTempFolder()
     if (temp == juce::File() || ! temp.isDirectory())
         return {};
 
-    const auto folder = temp.getChildFile ("ORVANE-" + juce::String ((juce::uint32) ::geteuid()));
+    const auto folder = temp.getChildFile ("orvane-" + juce::String ((juce::uint32) ::geteuid()));
     return makePrivateFolder (folder) ? folder : juce::File();
+}
+
+juce::File getPrivateRuntimeFolder()
+{
+    const auto runtime = juce::SystemStats::getEnvironmentVariable ("XDG_RUNTIME_DIR", {});
+
+    if (juce::File::isAbsolutePath (runtime) && isPrivateFolder (juce::File (runtime)))
+        return juce::File (runtime);
+
+    return getPrivateTempFolder();
+}
+
+juce::File createPrivateRuntimeFolder (const juce::String& prefix)
+{
+    const auto parent = getPrivateRuntimeFolder();
+    const auto folder = createUniqueFolder (parent, prefix);
+
+    // mkdtemp makes it 0700; checked again, as everything here must stay this user's alone.
+    return isPrivateFolder (folder) ? folder : juce::File();
 }
 
 } // namespace orvane::platform

@@ -26,6 +26,9 @@ juce::File getCommonApplicationDataFolder();
 */
 juce::File getCommonProductDataFolder();
 
+/** The user's home folder. */
+juce::File getHomeFolder();
+
 /** The user's documents folder (may not exist yet). */
 juce::File getDocumentsFolder();
 
@@ -35,10 +38,21 @@ juce::File getDownloadsFolder();
 /** The temporary folder: $TMPDIR, else /tmp. */
 juce::File getTempFolder();
 
-/** This user's own folder in the temporary folder ("ORVANE-" and the user id), for files no
+/** This user's own folder in the temporary folder ("orvane-" and the user id), for files no
     other user may read or replace: created 0700 and used only when it is a real folder of
     this user's that no one else can enter (makePrivateFolder); empty otherwise.
 */
 juce::File getPrivateTempFolder();
+
+/** Where this user's short-lived private files go: $XDG_RUNTIME_DIR when it names an existing
+    real folder of this user's that no one else can enter (it is never created here), else
+    getPrivateTempFolder(); empty when neither is usable.
+*/
+juce::File getPrivateRuntimeFolder();
+
+/** A new folder of this user's alone (mkdtemp, 0700) in getPrivateRuntimeFolder(), its name
+    the prefix and six random characters; empty when none can be made. The caller removes it.
+*/
+juce::File createPrivateRuntimeFolder (const juce::String& prefix);
 
 } // namespace orvane::platform

@@ -1,5 +1,7 @@
 #include "UI/Browser/PresetBrowserOverlay.h"
 
+#include "Online/OrvSharePackageBuilder.h"
+#include "Platform/Folders.h"
 #include "Presets/PresetStateFile.h"
 #include "UI/Browser/BrowserPalette.h"
 #include "UI/Foundation/CustomLookAndFeel.h"
@@ -76,7 +78,8 @@ PresetBrowserOverlay::PresetBrowserOverlay (PresetManager& manager, const store:
     detailsPane.onMoreLikeThis = [this] (const PresetInfo& record) { showSimilarPresets (record); };
     detailsPane.onSurpriseMe = [this] { surpriseMe(); };
     detailsPane.onMetadataEdited = [this] (PresetInfo record) { presetManager.updatePresetMetadata (std::move (record)); };
-    // Store pages, export and sharing arrive with the online library.
+    detailsPane.onExportPreset = [this] (const PresetInfo& record) { exportPresetPackage (record); };
+    // Store pages arrive with the online library.
 
     presetManager.addChangeListener (this);
 
@@ -95,6 +98,7 @@ PresetBrowserOverlay::~PresetBrowserOverlay()
     presetManager.removeChangeListener (this);
     removeKeyListener (this);
     setLookAndFeel (nullptr);
+    exportChooser.reset();
 }
 
 //==============================================================================
@@ -510,12 +514,12 @@ void PresetBrowserOverlay::handleLoadRequest (const PresetInfo& record)
             onStoreProductRequested (product->getMetadata());
 }
 
-void PresetBrowserOverlay::showMessage (const juce::String& title, const juce::String& message)
+void PresetBrowserOverlay::showMessage (const juce::String& title, const juce::String& message, juce::MessageBoxIconType icon)
 {
     OrvaneDialog::Request request;
     request.title = title;
     request.message = message;
-    request.icon = juce::MessageBoxIconType::WarningIcon;
+    request.icon = icon;
     request.buttons = { { "OK", 0, juce::KeyPress (juce::KeyPress::returnKey) } };
     openDialog (*this, request, [] (int, const juce::String&) {});
 }
@@ -580,6 +584,48 @@ void PresetBrowserOverlay::surpriseMe()
 
     const auto pick = rows[candidates[(size_t) surpriseRandom.nextInt ((int) candidates.size())]];
     loadPresetFromBrowser (pick, false);
+}
+
+//==============================================================================
+juce::String makeSharePackageBaseName (const PresetInfo& record)
+{
+    const auto legal = juce::File::createLegalFileName (record.name.trim()).trim();
+    return legal.isNotEmpty() ? legal : juce::String ("ORVANE_Preset");
+}
+
+juce::File makeDefaultSharePackageFile (const PresetInfo& record)
+{
+    auto folder = platform::getDocumentsFolder();
+
+    if (record.file != juce::File() && record.file.existsAsFile())
+        folder = record.file.getParentDirectory();
+    else if (folder == juce::File() || ! folder.isDirectory())
+        folder = platform::getHomeFolder();
+
+    return folder.getChildFile (makeSharePackageBaseName (record) + ".orvshare");
+}
+
+void PresetBrowserOverlay::exportPresetPackage (const PresetInfo& record)
+{
+    if (record.source != PresetSourceType::User)
+        return;
+
+    launchShareFileChooser (exportChooser, chooseSharePackageExportFile (makeDefaultSharePackageFile (record)),
+                            [safe = juce::Component::SafePointer<PresetBrowserOverlay> (this), record] (const juce::File& chosen) {
+                                if (safe != nullptr && chosen != juce::File())
+                                    safe->runPresetPackageExport (record, chosen);
+                            },
+                            launchFileChooser);
+}
+
+void PresetBrowserOverlay::runPresetPackageExport (const PresetInfo& record, const juce::File& chosen)
+{
+    const auto built = online::buildOrvSharePackage (record, chosen);
+
+    if (built.ok)
+        return showMessage ("Export Complete", "Created .orvshare package:\n" + built.outputFile, juce::MessageBoxIconType::InfoIcon);
+
+    showMessage ("Export Failed", built.message.isNotEmpty() ? built.message : juce::String ("Could not export this preset."));
 }
 
 //==============================================================================

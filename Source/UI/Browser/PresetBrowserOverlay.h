@@ -6,6 +6,7 @@
 #include "UI/Browser/BrowserTopBar.h"
 #include "UI/Browser/PresetDetailsPane.h"
 #include "UI/Browser/PresetListPane.h"
+#include "UI/Browser/ShareFileChoosers.h"
 #include "UI/Browser/SourceTreePane.h"
 #include "UI/Foundation/OrvaneDialog.h"
 
@@ -21,8 +22,8 @@ namespace orvane
     the rail edit, shows the library's records for it, hands the query to the preset manager so
     next and previous follow the list the user sees, and carries out what the panes report:
     loads, overwrites (after a confirmation), comparison slots, favourites, metadata edits,
-    similar presets and surprise picks. It fades in and out over 16 ms ticks and follows the
-    active skin. Message thread.
+    similar presets and surprise picks, and exports a user preset as a share package. It fades
+    in and out over 16 ms ticks and follows the active skin. Message thread.
 */
 class PresetBrowserOverlay : public juce::Component
     , private juce::ChangeListener
@@ -44,6 +45,9 @@ public:
 
     /** Set by the editor when it opens the browser over its performance page. */
     bool gradientBackdrop = false;
+
+    /** Opens the file choosers of exporting and sharing (empty: JUCE's own dialog). */
+    ShareFileChooserLauncher launchFileChooser;
 
     /** Fades in, or only brings the overlay to the front when it is fully open. */
     void show();
@@ -75,6 +79,11 @@ public:
     bool loadPresetFromBrowser (const PresetInfo& record, bool closeAfterLoad);
 
     const PresetQuery& getQuery() const noexcept { return currentQuery; }
+
+    /** Asks where to export a user preset (other sources do nothing) and builds its share
+        package there, reporting "Export Complete" or "Export Failed".
+    */
+    void exportPresetPackage (const PresetInfo& record);
 
     BrowserTopBar& getTopBar() noexcept { return topBar; }
     SourceTreePane& getSourceTree() noexcept { return sourceTree; }
@@ -109,7 +118,9 @@ private:
     void toggleFavourite (const PresetInfo& record);
     void showSimilarPresets (const PresetInfo& record);
     void surpriseMe();
-    void showMessage (const juce::String& title, const juce::String& message);
+    void runPresetPackageExport (const PresetInfo& record, const juce::File& chosen);
+    void showMessage (const juce::String& title, const juce::String& message,
+                      juce::MessageBoxIconType icon = juce::MessageBoxIconType::WarningIcon);
     bool isLocalSource() const noexcept;
 
     PresetManager& presetManager;
@@ -133,9 +144,19 @@ private:
     juce::String lastLoadedPresetPath;
     double lastLoadedPresetTime = 0.0;
     juce::Random surpriseRandom;
+    std::unique_ptr<juce::FileChooser> exportChooser;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (PresetBrowserOverlay)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetBrowserOverlay)
 };
+
+/** Where a preset's share package is exported unless the user picks another place: the
+    preset's folder when its file exists (else Documents, else the home folder), named after the
+    preset made a legal file name ("ORVANE_Preset" when nothing is left), ".orvshare".
+*/
+juce::File makeDefaultSharePackageFile (const PresetInfo& record);
+
+/** The preset's name trimmed and made a legal file name, or "ORVANE_Preset". */
+juce::String makeSharePackageBaseName (const PresetInfo& record);
 
 } // namespace orvane
