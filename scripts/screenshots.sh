@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Paints the editor into PNG files without a display, one per page and view, at scale 1; where
-# Xvfb is installed, also the performance page's OpenGL frame with its overlay at scale 1 and 2.
+# Xvfb is installed, also the performance page's OpenGL frame with its overlay at scale 1 and 2
+# and the views with an open pop-up menu.
 #   scripts/screenshots.sh [output folder]     (default: build/screenshots)
 # Reuses the test configuration when it has been built (only the sheet's program is brought up
 # to date) and builds it first otherwise, showing the build's progress either way. Runs in a
@@ -12,10 +13,11 @@ out=$(realpath -m "${1:-$root/build/screenshots}")
 build="$root/build/test"
 sheet="$build/tests/UI/Editor/orvane_editor_screenshots"
 frames="$build/tests/UI/Performance/orvane_performance_frame_shot"
+menus="$build/tests/UI/Editor/orvane_editor_menu_shots"
 
 if [ -f "$build/CMakeCache.txt" ]; then
     echo "Bringing the screenshot program of $build up to date"
-    cmake --build "$build" --target orvane_editor_screenshots orvane_performance_frame_shot --parallel "${ORVANE_JOBS:-$(nproc)}"
+    cmake --build "$build" --target orvane_editor_screenshots orvane_performance_frame_shot orvane_editor_menu_shots --parallel "${ORVANE_JOBS:-$(nproc)}"
 else
     echo "No test build yet: building the test configuration"
     "$root/scripts/build.sh" test
@@ -39,4 +41,14 @@ if command -v Xvfb > /dev/null && [ -x "$frames" ]; then
         "$frames" "$out"
 else
     echo "Xvfb is not installed: the performance page's OpenGL frame is left out"
+fi
+
+# An open pop-up menu is a window of its own beside the editor: painted on a private Xvfb too.
+if command -v Xvfb > /dev/null && [ -x "$menus" ]; then
+    echo "Painting the open menus into $out"
+    env -u DISPLAY -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_CACHE_HOME \
+        HOME="$sandbox" TMPDIR="$sandbox/tmp" \
+        "$menus" "$out"
+else
+    echo "Xvfb is not installed: the open menus are left out"
 fi

@@ -133,6 +133,12 @@ juce::Font ForgeLookAndFeel::getLabelFont (juce::Label& label)
 
 juce::Font ForgeLookAndFeel::getPopupMenuFont() { return rajdhani (17.0f); }
 
+juce::PopupMenu::Options ForgeLookAndFeel::getOptionsForComboBoxPopupMenu (juce::ComboBox& box, juce::Label& label)
+{
+    return LookAndFeel_V4::getOptionsForComboBoxPopupMenu (box, label)
+        .withStandardItemHeight (juce::jmin (label.getHeight(), maxComboMenuRowHeight));
+}
+
 juce::Font ForgeLookAndFeel::getComboBoxFont (juce::ComboBox& box)
 {
     return rajdhani (juce::jmin (16.0f, (float) box.getHeight() * 0.85f));

@@ -39,6 +39,12 @@ public:
     juce::Font getPopupMenuFont() override;
     juce::Font getComboBoxFont (juce::ComboBox&) override;
 
+    /** A box's menu rows are as tall as its text up to a menu row's height: the corner choosers
+        are tall boxes, and rows as tall as they are showed six recipes to a screen. */
+    juce::PopupMenu::Options getOptionsForComboBoxPopupMenu (juce::ComboBox&, juce::Label&) override;
+
+    static constexpr int maxComboMenuRowHeight = 26;
+
 private:
     ThemePalette palette;
 

@@ -264,6 +264,28 @@ TEST (ForgeLookAndFeel, ComboLabelsInheritInTheDarkStyleAndAreStyledInTheLight)
     EXPECT_FLOAT_EQ (dark.getTextButtonFont (button, 40).getHeight(), 16.0f);
 }
 
+TEST (ForgeLookAndFeel, AComboMenuHasRowsOfAMenuRowsHeightWhateverTheBoxsHeight)
+{
+    ForgeLookAndFeel lf;
+
+    for (const auto [boxHeight, rowHeight] : { std::pair { 118, ForgeLookAndFeel::maxComboMenuRowHeight }, std::pair { 20, 18 } })
+    {
+        juce::ComboBox box;
+        box.addItem ("Classic Saw", 1);
+        box.addItem ("Vowel Morph", 2);
+        box.setSelectedId (2, juce::dontSendNotification);
+        box.setBounds (0, 0, 90, boxHeight);
+        juce::Label label;
+        lf.positionComboBoxText (box, label);
+
+        const auto options = lf.getOptionsForComboBoxPopupMenu (box, label);
+        EXPECT_EQ (options.getStandardItemHeight(), rowHeight) << boxHeight;
+        EXPECT_EQ (options.getTargetComponent(), &box);
+        EXPECT_EQ (options.getMinimumWidth(), 90);
+        EXPECT_EQ (options.getItemThatMustBeVisible(), 2);
+    }
+}
+
 TEST (ForgePagePalette, DarkSkinsTakeTheForgePaletteAndTheLightSkinItsBlockWithWidgetsFromItsTexts)
 {
     for (const auto& skin : getSkinCatalogue())
