@@ -109,12 +109,14 @@ void DynamicsVisualizer::computeLayout()
     if (e && getComponentSkinColourScheme (this).isLightScheme())
         graphBounds.setLeft (juce::jmin (graphBounds.getRight(), graphBounds.getX() + 18.0f));
 
+    layoutMultiband = mb;
     layoutValid = true;
 }
 
 void DynamicsVisualizer::ensureLayout()
 {
-    if (! layoutValid)
+    // A record that switches the view on its own leaves the strip of the other view cached.
+    if (! layoutValid || layoutMultiband != isMultibandView())
         computeLayout();
 }
 
@@ -123,19 +125,24 @@ void DynamicsVisualizer::resized()
     layoutValid = false;
 }
 
+float DynamicsVisualizer::limit (float lo, float hi, float v) noexcept
+{
+    return std::isfinite (v) ? std::max (lo, std::min (v, hi)) : lo;
+}
+
 float DynamicsVisualizer::levelX (float db) const noexcept
 {
-    return graphBounds.getX() + graphBounds.getWidth() * juce::jlimit (0.0f, 1.0f, (db + 60.0f) / 66.0f);
+    return graphBounds.getX() + graphBounds.getWidth() * limit (0.0f, 1.0f, (db + 60.0f) / 66.0f);
 }
 
 float DynamicsVisualizer::levelY (float db) const noexcept
 {
-    return graphBounds.getBottom() - graphBounds.getHeight() * juce::jlimit (0.0f, 1.0f, (db + 60.0f) / 66.0f);
+    return graphBounds.getBottom() - graphBounds.getHeight() * limit (0.0f, 1.0f, (db + 60.0f) / 66.0f);
 }
 
 float DynamicsVisualizer::frequencyX (float hz) const noexcept
 {
-    return graphBounds.getX() + graphBounds.getWidth() * std::log (juce::jlimit (20.0f, 20000.0f, hz) / 20.0f) / std::log (1000.0f);
+    return graphBounds.getX() + graphBounds.getWidth() * std::log (limit (20.0f, 20000.0f, hz) / 20.0f) / std::log (1000.0f);
 }
 
 float DynamicsVisualizer::twoBandSplitFrequency (float lowHz, float highHz) noexcept

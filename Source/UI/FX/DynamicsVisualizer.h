@@ -93,6 +93,11 @@ public:
     /** The seven areas for the current size, expanded flag and view; sets layoutValid. */
     void computeLayout();
 
+    /** v limited to [lo, hi], and lo for a value that is not finite (a level then lies at the
+        scale's bottom, a frequency at 20 Hz), so no drawing coordinate is ever NaN.
+    */
+    static float limit (float lo, float hi, float v) noexcept;
+
     /** Level and frequency scales over the graph. */
     float levelX (float db) const noexcept;
     float levelY (float db) const noexcept;
@@ -172,6 +177,7 @@ private:
     bool dragStartedInStrip = false;
     DragStart dragStartValues;
     int numParameterUpdates = 0;
+    bool layoutMultiband = false; // the view the cached layout was made for
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DynamicsVisualizer)
 };

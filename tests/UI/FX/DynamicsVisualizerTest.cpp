@@ -1,5 +1,6 @@
 #include "UI/FX/DynamicsVisualizer.h"
 
+#include "UI/Foundation/CustomLookAndFeel.h"
 #include "UI/Foundation/MouseEvents.h"
 
 #include <gtest/gtest.h>
@@ -67,6 +68,11 @@ TEST (DynamicsVisualizer, LayoutOfTheSevenAreas)
     EXPECT_TRUE (v.multibandStripBounds.isEmpty());
     EXPECT_TRUE (v.layoutValid);
 
+    // A value that is not finite lies at the scales' low end, never at NaN.
+    EXPECT_EQ (v.levelX (NAN), 27.0f);
+    EXPECT_EQ (v.levelY (INFINITY), 179.0f);
+    EXPECT_EQ (v.frequencyX (NAN), 27.0f);
+
     // Expanded, three bands: insets 3, 13/10, header 33, footer 38 (the strip), meters 42.
     Recorded focused (640, 300, true, 2);
     auto& e = focused.v;
@@ -77,6 +83,13 @@ TEST (DynamicsVisualizer, LayoutOfTheSevenAreas)
     EXPECT_EQ (e.inputMeterBounds, RF (23, 50, 42, 195));
     EXPECT_EQ (e.outputMeterBounds, RF (575, 50, 42, 195));
     EXPECT_EQ (e.graphBounds, RF (74, 57, 492, 181));
+
+    // In a light skin the focused graph's left edge moves right by 18, its right edge stays.
+    CustomLookAndFeel light (ThemeID::Albino);
+    e.setLookAndFeel (&light);
+    e.computeLayout();
+    EXPECT_EQ (e.graphBounds, RF (92, 57, 474, 181));
+    e.setLookAndFeel (nullptr);
 
     e.setSize (600, 300);
     EXPECT_FALSE (e.layoutValid);
@@ -144,6 +157,16 @@ TEST (DynamicsVisualizer, HitTestingTolerancesAndTheFallThroughInBands)
     reported.v.computeLayout();
     EXPECT_EQ (reported.v.findDragTarget ({ reported.v.levelX (-18.0f), 120.0f }), Target::None);
     EXPECT_EQ (reported.v.findDragTarget (reported.v.multibandCellBounds (1).getCentre()), Target::None);
+
+    // A record that reports bands on its own switches the view; the next press finds the
+    // strip (compact 400 x 200: cell 0 at (16, 180), 353 / 6 by 10) although nobody cleared
+    // the layout.
+    Recorded fed (400, 200, false, 0);
+    fed.v.telemetry.multiband = true;
+    fed.press ({ 45.0f, 185.0f });
+    EXPECT_EQ (fed.v.activeTarget, Target::Balance);
+    ASSERT_EQ (fed.calls.size(), 1u);
+    EXPECT_EQ (fed.calls[0].handle, 'b');
 
     // Cursors by target.
     b.mouseMove (mouseEvent (b, { x1, 120.0f }, {}, { x1, 120.0f }));
