@@ -871,15 +871,19 @@ int main (int argc, char** argv)
 
             ++written;
 
-            const auto fractureFile = folder.getChildFile (skin.id.replaceCharacter ('.', '-') + "-fx-fracture-cards.png");
-
-            if (! writePng (renderFractureCardSheet (shell), fractureFile))
+            for (const float scale : { 1.0f, 2.0f })
             {
-                std::cerr << "cannot write " << fractureFile.getFullPathName() << "\n";
-                return 1;
-            }
+                const auto fractureFile = folder.getChildFile (skin.id.replaceCharacter ('.', '-') + "-fx-fracture-cards-x"
+                                                               + juce::String ((int) scale) + ".png");
 
-            ++written;
+                if (! writePng (renderFractureCardSheet (shell, scale), fractureFile))
+                {
+                    std::cerr << "cannot write " << fractureFile.getFullPathName() << "\n";
+                    return 1;
+                }
+
+                ++written;
+            }
 
             for (const float scale : { 1.0f, 2.0f })
             {

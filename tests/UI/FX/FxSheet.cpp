@@ -14,6 +14,7 @@
 #include "UI/FX/RorizorozDynamicsPanel.h"
 #include "UI/FX/ZedazSegmentedControl.h"
 #include "UI/FX/RorizorozEQPanel.h"
+#include "UI/FX/FractureVisualizer.h"
 #include "UI/FX/RorizorozFracturePanel.h"
 #include "UI/FX/RorizorozOrvaneEQPanel.h"
 #include "UI/FX/RorizorozPhaserPanel.h"
@@ -402,34 +403,112 @@ juce::Image renderReverbCardSheet (CopperWrenAudioProcessorEditor& editor)
     return image;
 }
 
-juce::Image renderFractureCardSheet (CopperWrenAudioProcessorEditor& editor)
+namespace
+{
+/** The monitor states of the Fracture sheet, in its rows. */
+enum class FractureSheetState
+{
+    free,
+    lockedToHost,
+    held,
+    reversed,
+    bypassed
+};
+
+/** A record of a playing Fracture: a decaying captured slice and a step history with gates. */
+FractureVisualState makeFractureSheetRecord (FractureSheetState kind)
+{
+    FractureVisualState s;
+    s.stutterActive = kind != FractureSheetState::held;
+    s.reverseActive = kind == FractureSheetState::reversed;
+    s.sync = kind == FractureSheetState::lockedToHost;
+    s.transportRunning = s.hostLocked = s.sync;
+    s.lastRejected = kind == FractureSheetState::held;
+    s.rateIndex = 12;
+    s.gate = 0.62f;
+    s.sliceMs = kind == FractureSheetState::reversed ? 180.0f : 85.0f;
+    s.quality = kind == FractureSheetState::held ? 0.2f : 0.78f;
+    s.repeatCount = 3;
+    s.spread = 0.4f;
+    s.mix = 0.7f;
+
+    for (int i = 0; i < FractureVisualState::numEvents; ++i)
+    {
+        auto& e = s.events[(size_t) i];
+        e.stutter = i % 3 != 1;
+        e.reverse = kind == FractureSheetState::reversed && i % 4 == 0;
+        e.gate = 0.25f + 0.05f * (float) (i % 12);
+        e.intensity = e.stutter ? 0.25f + 0.75f * (0.4f + 0.035f * (float) i) : 0.0f;
+    }
+
+    if (kind != FractureSheetState::held)
+        for (int j = 0; j < FractureVisualState::waveformLength; ++j)
+        {
+            const auto t = (float) j / (float) (FractureVisualState::waveformLength - 1);
+            s.waveform[(size_t) j] = std::exp (-3.0f * t) * std::sin (juce::MathConstants<float>::twoPi * 5.5f * t) * 0.9f;
+        }
+
+    return s;
+}
+} // namespace
+
+juce::Image renderFractureCardSheet (CopperWrenAudioProcessorEditor& editor, float scale)
 {
     using namespace Rorizoroz;
-    CardSheet sheet (editor, 890, 750);
+    constexpr int numStates = 5;
+    CardSheet sheet (editor, 890, 10 + numStates * 370);
     auto& [processor, state, scheme, host] = sheet.parts();
     std::vector<std::unique_ptr<FXModuleComponent>> modules;
     state.state.setProperty ("ui.fractureTooltipsEnabled", true, nullptr);
 
-    const auto addCard = [&] (int slot, juce::Rectangle<int> bounds, bool expanded, bool synced) {
+    const auto addCard = [&] (int slot, juce::Rectangle<int> bounds, bool expanded, FractureSheetState kind) {
+        const auto record = makeFractureSheetRecord (kind);
+
         if (auto* sync = state.getParameter (makeRorizorozSlotParamId (slot, "Fracture", "sync")))
-            sync->setValueNotifyingHost (synced ? 1.0f : 0.0f);
+            sync->setValueNotifyingHost (record.sync ? 1.0f : 0.0f);
+
+        // The card's rate reads the division the monitor shows.
+        if (auto* rate = state.getParameter (makeRorizorozSlotParamId (slot, "Fracture", "rate")))
+            rate->setValueNotifyingHost ((float) record.rateIndex / 15.0f);
 
         auto& module = *modules.emplace_back (std::make_unique<FXModuleComponent> (nullptr, &editor, &processor, &state, nullptr, slot, 7));
         auto& panel = dynamic_cast<RorizorozFracturePanel&> (*module.getPanel());
         module.setBounds (bounds);
         panel.setExpanded (expanded);
+        panel.getBypassButton().setToggleState (kind == FractureSheetState::bypassed, juce::dontSendNotification);
         panel.isOnScreen = [] { return true; };
         panel.tick();
         panel.isOnScreen = [] { return false; };
+
+        // Settled on the record; the lock state is caught ten ticks after the host locked, while
+        // the capture chip still flashes.
+        auto& monitor = panel.getMonitor();
+        auto first = record;
+
+        if (kind == FractureSheetState::lockedToHost)
+            first.sync = first.transportRunning = first.hostLocked = false;
+
+        monitor.setVisualState (first);
+
+        for (int tick = 0; tick < 90; ++tick)
+            monitor.timerCallback();
+
+        monitor.setVisualState (record);
+
+        for (int tick = 0; tick < (kind == FractureSheetState::lockedToHost ? 10 : 90); ++tick)
+            monitor.timerCallback();
+
         host.addAndMakeVisible (module);
     };
 
-    addCard (0, { 10, 10, 300, 200 }, false, false);
-    addCard (1, { 10, 220, 300, 200 }, false, true);
-    addCard (2, { 320, 10, 560, 360 }, true, false);
-    addCard (3, { 320, 380, 560, 360 }, true, true);
+    for (int row = 0; row < numStates; ++row)
+    {
+        const auto kind = (FractureSheetState) row;
+        addCard (row, { 10, 10 + row * 370, 300, 200 }, false, kind);
+        addCard (row, { 320, 10 + row * 370, 560, 360 }, true, kind);
+    }
 
-    auto image = paintHost (editor, host, scheme);
+    auto image = paintHost (editor, host, scheme, scale);
     modules.clear();
     state.state.removeProperty ("ui.fractureTooltipsEnabled", nullptr);
     return image;

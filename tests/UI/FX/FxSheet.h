@@ -39,10 +39,11 @@ juce::Image renderEqDistortionCardSheet (CopperWrenAudioProcessorEditor& editor)
 */
 juce::Image renderReverbCardSheet (CopperWrenAudioProcessorEditor& editor);
 
-/** Fracture cards in the editor's current skin, at scale 1, tooltips on: compact free and
-    synced, focused free and synced.
+/** Fracture cards in the editor's current skin at the scale, tooltips on: compact and focused,
+    their monitors settled on a free record, just locked to the host, holding a rejected
+    capture, reversed and bypassed, one state a row.
 */
-juce::Image renderFractureCardSheet (CopperWrenAudioProcessorEditor& editor);
+juce::Image renderFractureCardSheet (CopperWrenAudioProcessorEditor& editor, float scale);
 
 /** Dynamics cards in the editor's current skin at the scale: focused (1100 x 420) and compact
     (400 x 260) in Clean, Glue, Up/Dn MB and Limit, each fed a loud record; with outlineHitZones
