@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FX/Modules/Fracture.h"
+#include "UI/Foundation/CachedLayerImage.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -108,12 +109,16 @@ public:
     */
     static constexpr float snapDistance = 1.0e-4f;
 
+    /** The card's four background layers (outer and inner card, outline, sheen) over the card
+        bounds; paint keeps them as one picture until the size, skin or bypass state changes.
+    */
+    void drawBackground (juce::Graphics& g, juce::Rectangle<float> card) const;
+
 private:
     const SkinColourScheme& getColourScheme() const;
     float dimmed (float alpha) const noexcept { return alpha * (bypassed ? 0.4f : 1.0f); }
     juce::Colour withAlpha (juce::Colour colour, float alpha) const noexcept;
 
-    void drawBackground (juce::Graphics& g, juce::Rectangle<float> card) const;
     void drawMonitorHeader (juce::Graphics& g, juce::Rectangle<float> area, const Readout& readout) const;
     void drawCompactHeader (juce::Graphics& g, juce::Rectangle<float> area, const Readout& readout) const;
     void drawStateChip (juce::Graphics& g, juce::Rectangle<float> area, const Chip& chip) const;
@@ -131,6 +136,7 @@ private:
     int gridIndex = 0;
     int numRecords = 0;
     juce::Path waveformPath;     // kept so that a paint rebuilds it without allocating
+    CachedLayerImage background;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FractureVisualizer)
 };

@@ -87,7 +87,15 @@ void FractureVisualizer::paint (juce::Graphics& g)
         return;
 
     const auto readout = describe();
-    drawBackground (g, layout.card);
+    const auto& scheme = getColourScheme();
+    CachedLayerImage::Key key;
+    key.add (scheme.isLightScheme()).add (bypassed);
+
+    if (scheme.isLightScheme())
+        key.add (scheme.visualizer.background).add (scheme.visualizer.backgroundDeep).add (scheme.visualizer.glowInner)
+            .add (scheme.visualizer.glowOuter).add (scheme.visualizer.trace);
+
+    background.draw (g, getWidth(), getHeight(), key.get(), [this, &layout] (juce::Graphics& layer) { drawBackground (layer, layout.card); });
 
     if (expanded != 0)
         drawMonitorHeader (g, layout.header, readout);

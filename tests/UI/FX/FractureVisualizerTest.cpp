@@ -7,6 +7,7 @@
 #include "UI/FX/RorizorozFracturePanel.h"
 #include "UI/Foundation/CustomLookAndFeel.h"
 #include "UI/Foundation/EmbeddedFonts.h"
+#include "UI/Foundation/RenderProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -366,7 +367,8 @@ struct DrawOp
     enum Kind
     {
         fill,
-        text
+        text,
+        image
     } kind;
     R bounds;
     juce::Colour colour;
@@ -406,6 +408,12 @@ public:
     {
         addFill (p.getBoundsTransformed (t));
         LowLevelGraphicsSoftwareRenderer::fillPath (p, t);
+    }
+
+    void drawImage (const juce::Image& i, const juce::AffineTransform& t) override
+    {
+        ops.push_back ({ DrawOp::image, i.getBounds().toFloat().transformedBy (t), fillType.colour, false, {} });
+        LowLevelGraphicsSoftwareRenderer::drawImage (i, t);
     }
 
     void setFont (const juce::Font& f) override
@@ -453,6 +461,15 @@ std::vector<DrawOp> recordPaint (FractureVisualizer& view)
     return std::move (context.ops);
 }
 
+std::vector<DrawOp> recordBackground (FractureVisualizer& view)
+{
+    juce::Image image (juce::Image::ARGB, view.getWidth(), view.getHeight(), true, juce::SoftwareImageType());
+    RecordingContext context (image);
+    juce::Graphics g (context);
+    view.drawBackground (g, view.computeLayout().card);
+    return std::move (context.ops);
+}
+
 /** Index of the first text run drawing the text, -1 when none does. */
 int findText (const std::vector<DrawOp>& ops, const juce::String& text, bool bold = true)
 {
@@ -491,11 +508,17 @@ TEST (FractureVisualizer, PaintDrawsItsLayersInOrder)
     const auto ops = recordPaint (m.view);
     ASSERT_GE (ops.size(), 4u);
 
-    // Background: outer and inner gradients, outline, sheen, over the card.
-    for (int i : { 0, 1, 3 })
-        EXPECT_TRUE (ops[(size_t) i].gradient) << i;
+    // The background first, kept as one picture of the whole monitor: outer and inner
+    // gradients, the outline and the sheen, over the card.
+    EXPECT_EQ (ops[0].kind, DrawOp::image);
+    EXPECT_EQ (ops[0].bounds, m.view.getLocalBounds().toFloat());
+    const auto layers = recordBackground (m.view);
+    ASSERT_EQ (layers.size(), 4u);
 
-    EXPECT_TRUE (l.card.expanded (0.6f).contains (ops[0].bounds) && ops[0].bounds.getWidth() > 520.0f);
+    for (int i : { 0, 1, 3 })
+        EXPECT_TRUE (layers[(size_t) i].gradient) << i;
+
+    EXPECT_TRUE (l.card.expanded (0.6f).contains (layers[0].bounds) && layers[0].bounds.getWidth() > 520.0f);
 
     const int order[] {
         findText (ops, "FRACTURE MONITOR"), findText (ops, "FORWARD"), findText (ops, "LOW CONF"), findText (ops, "LOCAL CLOCK"),
@@ -536,16 +559,24 @@ TEST (FractureVisualizer, TheCompactViewHasNoStripAndTheLightSkinChangesOnlyTheB
         EXPECT_EQ (findText (dark, focusOnly), -1) << focusOnly;
     }
 
+    const auto darkLayers = recordBackground (m.view);
+    const auto darkPicture = orvane::test::renderComponent (m.view);
+
     CustomLookAndFeel light (ThemeID::Albino);
     ASSERT_TRUE (light.getColourScheme().isLightScheme());
     m.view.setLookAndFeel (&light);
     const auto lit = recordPaint (m.view);
+    const auto litLayers = recordBackground (m.view);
+    const auto litPicture = orvane::test::renderComponent (m.view);
     m.view.setLookAndFeel (nullptr);
 
-    ASSERT_EQ (lit.size(), dark.size());
-    EXPECT_NE (lit[2].colour, dark[2].colour) << "the outline";
+    ASSERT_EQ (litLayers.size(), darkLayers.size());
+    EXPECT_NE (litLayers[2].colour, darkLayers[2].colour) << "the outline";
+    EXPECT_NE (litPicture.getPixelAt (2, 30), darkPicture.getPixelAt (2, 30)) << "the kept background follows the skin";
 
-    for (size_t i = 4; i < lit.size(); ++i)
+    ASSERT_EQ (lit.size(), dark.size());
+
+    for (size_t i = 1; i < lit.size(); ++i)
         EXPECT_EQ (lit[i].colour, dark[i].colour) << "op " << i;
 }
 
