@@ -1,3 +1,4 @@
+#include "Parameters/OrvaneEqLaneParameters.h"
 #include "Parameters/ParameterLayout.h"
 #include "Support/TestSandbox.h"
 
@@ -6,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <algorithm>
 #include <atomic>
 #include <map>
 #include <thread>
@@ -203,6 +205,80 @@ juce::StringArray describeChainSlots (const juce::XmlElement& pluginState, bool 
 
     return slots;
 }
+
+/** An instance with the host blob it saved and the product's state inside that blob. */
+struct SavedInstance
+{
+    std::unique_ptr<juce::AudioPluginInstance> instance;
+    juce::MemoryBlock hostBlob;
+    std::unique_ptr<juce::XmlElement> pluginState;
+};
+
+/** A new instance and the state it saves. */
+SavedInstance saveNewInstance (HostFixture& host)
+{
+    SavedInstance r { host.createInstance(), {}, nullptr };
+
+    if (r.instance != nullptr)
+    {
+        r.instance->getStateInformation (r.hostBlob);
+        r.pluginState = unwrapPluginState (r.hostBlob);
+    }
+
+    return r;
+}
+
+/** A new instance given a host blob, its editor open while it restores when asked for, and the
+    state it saves once the messages of the restore have run.
+*/
+SavedInstance restoreThenSave (HostFixture& host, const juce::MemoryBlock& blob, bool withEditor)
+{
+    SavedInstance r { host.createInstance(), {}, nullptr };
+
+    if (r.instance == nullptr)
+        return r;
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (withEditor ? r.instance->createEditor() : nullptr);
+    r.instance->setStateInformation (blob.getData(), (int) blob.getSize());
+    orvane::test::pumpMessagesUntil ([] { return false; }, 300);
+    r.instance->getStateInformation (r.hostBlob);
+    r.pluginState = unwrapPluginState (r.hostBlob);
+    return r;
+}
+
+/** One "Slot" of a state's FX chain. */
+struct ChainSlot
+{
+    const char* type;
+    const char* id;
+    int lane, bypass;
+    const char* instanceId = "";
+};
+
+/** Replaces the chain a state stores with the slots; false when the state has no chain tree. */
+bool replaceChainSlots (juce::XmlElement& pluginState, std::initializer_list<ChainSlot> slots)
+{
+    auto* chain = pluginState.getChildByName ("RorizorozChain");
+
+    if (chain == nullptr)
+        return false;
+
+    chain->deleteAllChildElements();
+
+    for (const auto& s : slots)
+    {
+        auto* slot = chain->createNewChildElement ("Slot");
+        slot->setAttribute ("type", s.type);
+        slot->setAttribute ("id", s.id);
+        slot->setAttribute ("bypass", s.bypass);
+        slot->setAttribute ("namespaceLane", s.lane);
+
+        if (*s.instanceId != 0)
+            slot->setAttribute ("oeqInstanceId", s.instanceId);
+    }
+
+    return true;
+}
 } // namespace
 
 TEST_F (HostFixture, ScanFindsOneInstrumentWithItsIdentity)
@@ -348,26 +424,11 @@ TEST_F (HostFixture, ARestoreFromAHostWorkerThreadIsCompleteWhenItReturns)
 // open; a rack shown on it keeps its modules, order, lanes and bypass.
 TEST_F (HostFixture, TheFxChainSurvivesAHostSaveAndRestore)
 {
-    auto source = createInstance();
-    ASSERT_NE (source, nullptr);
-    juce::MemoryBlock hostBlob;
-    source->getStateInformation (hostBlob);
-    auto pluginState = unwrapPluginState (hostBlob);
+    auto [source, hostBlob, pluginState] = saveNewInstance (*this);
     ASSERT_NE (pluginState, nullptr);
 
-    auto* chain = pluginState->getChildByName ("RorizorozChain");
-    ASSERT_NE (chain, nullptr);
-    chain->deleteAllChildElements();
-
-    for (const auto& [type, id, lane, bypass] : { std::tuple { "Distortion", "Distortion_4", 0, 0 }, std::tuple { "Delay", "Delay_7", 2, 1 },
-                                                  std::tuple { "Reverb", "Reverb_9", 1, 0 } })
-    {
-        auto* slot = chain->createNewChildElement ("Slot");
-        slot->setAttribute ("type", type);
-        slot->setAttribute ("id", id);
-        slot->setAttribute ("bypass", bypass);
-        slot->setAttribute ("namespaceLane", lane);
-    }
+    ASSERT_TRUE (replaceChainSlots (*pluginState, { { "Distortion", "Distortion_4", 0, 0 }, { "Delay", "Delay_7", 2, 1 },
+                                                    { "Reverb", "Reverb_9", 1, 0 } }));
 
     const auto saved = rewrapPluginState (hostBlob, *pluginState);
     ASSERT_EQ (describeChainSlots (*pluginState, true).size(), 3);
@@ -375,21 +436,90 @@ TEST_F (HostFixture, TheFxChainSurvivesAHostSaveAndRestore)
     for (const bool withEditor : { false, true })
     {
         SCOPED_TRACE (withEditor ? "editor open" : "no editor");
-        auto instance = createInstance();
-        ASSERT_NE (instance, nullptr);
-        std::unique_ptr<juce::AudioProcessorEditor> editor (withEditor ? instance->createEditor() : nullptr);
-        instance->setStateInformation (saved.getData(), (int) saved.getSize());
-        orvane::test::pumpMessagesUntil ([] { return false; }, 300);
-
-        juce::MemoryBlock back;
-        instance->getStateInformation (back);
-        const auto restored = unwrapPluginState (back);
-        ASSERT_NE (restored, nullptr);
+        const auto restored = restoreThenSave (*this, saved, withEditor);
+        ASSERT_NE (restored.pluginState, nullptr);
 
         // The open rack records the ids the engine gave the restored modules.
-        EXPECT_EQ (describeChainSlots (*restored, ! withEditor).joinIntoString (", "),
+        EXPECT_EQ (describeChainSlots (*restored.pluginState, ! withEditor).joinIntoString (", "),
                    describeChainSlots (*pluginState, ! withEditor).joinIntoString (", "));
-        editor.reset();
+    }
+}
+
+// An ORVANE EQ keeps its instance and lane through a host save and restore, with or without the
+// editor open, and the restored project sounds as the saved one did, sample for sample.
+TEST_F (HostFixture, AnOrvaneEqsInstanceAndTheChainsSoundSurviveAHostSaveAndRestore)
+{
+    auto [source, hostBlob, pluginState] = saveNewInstance (*this);
+    ASSERT_NE (pluginState, nullptr);
+
+    ASSERT_TRUE (replaceChainSlots (*pluginState, { { "Distortion", "Distortion_1", 0, 0 }, { "OrvaneEQ", "OrvaneEQ_2", 1, 0, "oeq-host-check" },
+                                                    { "Delay", "Delay_3", 2, 1 } }));
+
+    // The EQ's third band lifts 1 kHz by 9 dB, so the EQ is part of what is heard.
+    const auto gainId = makeOeqLaneParamId (1, "b3_gain");
+
+    auto lifted = false;
+
+    for (auto* param : pluginState->getChildWithTagNameIterator ("PARAM"))
+        if (param->getStringAttribute ("id") == gainId)
+        {
+            param->setAttribute ("value", 9.0);
+            lifted = true;
+        }
+
+    ASSERT_TRUE (lifted) << gainId;
+
+    const auto saved = rewrapPluginState (hostBlob, *pluginState);
+
+    const auto instanceIds = [] (const juce::XmlElement& state) {
+        juce::StringArray ids;
+
+        if (auto* slots = state.getChildByName ("RorizorozChain"))
+            for (auto* slot : slots->getChildWithTagNameIterator ("Slot"))
+                ids.add (slot->getStringAttribute ("oeqInstanceId"));
+
+        return ids.joinIntoString (",");
+    };
+
+    const auto render = [] (juce::AudioPluginInstance& instance) {
+        instance.prepareToPlay (48000.0, 256);
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::noteOn (1, 72, 0.8f), 0);
+        std::vector<float> out;
+
+        for (int block = 0; block < 24; ++block)
+        {
+            buffer.clear();
+            instance.processBlock (buffer, midi);
+            midi.clear();
+
+            for (int ch = 0; ch < 2; ++ch)
+                out.insert (out.end(), buffer.getReadPointer (ch), buffer.getReadPointer (ch) + buffer.getNumSamples());
+        }
+
+        instance.releaseResources();
+        return out;
+    };
+
+    // The project as the host first loads it, then restored from what that instance saves.
+    const auto original = restoreThenSave (*this, saved, false);
+    ASSERT_NE (original.instance, nullptr);
+    const auto heard = render (*original.instance);
+    ASSERT_GT (*std::max_element (heard.begin(), heard.end()), 1.0e-3f) << "the held note is heard";
+
+    for (const bool withEditor : { false, true })
+    {
+        SCOPED_TRACE (withEditor ? "editor open" : "no editor");
+        const auto restored = restoreThenSave (*this, original.hostBlob, withEditor);
+        ASSERT_NE (restored.pluginState, nullptr);
+        EXPECT_EQ (describeChainSlots (*restored.pluginState, false).joinIntoString (", "),
+                   describeChainSlots (*pluginState, false).joinIntoString (", "));
+        EXPECT_EQ (instanceIds (*restored.pluginState), ",oeq-host-check,");
+
+        const auto again = render (*restored.instance);
+        ASSERT_EQ (again.size(), heard.size());
+        EXPECT_TRUE (std::equal (again.begin(), again.end(), heard.begin())) << "the restored project sounds otherwise";
     }
 }
 

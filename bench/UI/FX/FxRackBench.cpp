@@ -1,4 +1,5 @@
 #include "Processor/CopperWrenAudioProcessor.h"
+#include "UI/Arp/RD_Panel2.h"
 #include "UI/Editor/CopperWrenAudioProcessorEditor.h"
 #include "UI/FX/FXBayCard.h"
 #include "UI/FX/RorizorozFXModuleBase.h"
@@ -75,8 +76,9 @@ struct RackBench
     juce::ScopedJuceInitialiser_GUI gui;
     CopperWrenAudioProcessor processor;
     std::unique_ptr<juce::AudioProcessorEditor> editor { processor.createEditor() };
-    Rorizoroz::RorizorozPanel& page = *dynamic_cast<Rorizoroz::RorizorozPanel*> (
-        dynamic_cast<CopperWrenAudioProcessorEditor&> (*editor).getPage (CopperWrenAudioProcessorEditor::fxPage));
+    Rorizoroz::RorizorozPanel& page =
+        dynamic_cast<RD_Panel2&> (*dynamic_cast<CopperWrenAudioProcessorEditor&> (*editor).getPage (CopperWrenAudioProcessorEditor::fxPage))
+            .getRackPanel();
 
     RackBench()
     {
@@ -129,3 +131,42 @@ static void BM_PaintRackPage (benchmark::State& state)
     paintFrames (state, bench.page, [&bench] (juce::Graphics& g) { bench.page.paintEntireComponent (g, false); });
 }
 BENCHMARK (BM_PaintRackPage)->Unit (benchmark::kMillisecond);
+
+// One frame of a focus transition: the moving part takes the bounds of the next step and the
+// whole page is painted. Argument 0: the ORVANE EQ's picture zooming from its slot towards its
+// focused area (the EQ itself hidden under it); 1: a Delay sliding and growing over the chain.
+static void BM_PaintRackFocusTransitionFrame (benchmark::State& state)
+{
+    RackBench bench;
+    auto& page = bench.page;
+    const auto eq = state.range (0) == 0;
+    auto* module = page.getModules()[eq ? 0 : 3];
+    page.focusModule (module);
+
+    juce::Component* moving = eq ? static_cast<juce::Component*> (page.getTransitionImage()) : module;
+    const auto from = moving->getBounds();
+    const auto to = page.getAnimator().getComponentDestination (moving);
+    page.getAnimator().cancelAllAnimations (false);
+
+    juce::Image frame (juce::Image::ARGB, page.getWidth(), page.getHeight(), true, juce::SoftwareImageType());
+    int step = 0;
+
+    for (auto _ : state)
+    {
+        // The animator's steps: about 16 frames over the transition, back and forth.
+        const auto t = (float) (step++ % 16) / 15.0f;
+        const auto lerp = [t] (int a, int b) { return juce::roundToInt ((float) a + t * (float) (b - a)); };
+        moving->setBounds (lerp (from.getX(), to.getX()), lerp (from.getY(), to.getY()), lerp (from.getWidth(), to.getWidth()),
+                           lerp (from.getHeight(), to.getHeight()));
+
+        if (eq)
+            moving->setAlpha (0.15f + 0.85f * t);
+
+        juce::Graphics g (frame);
+        page.paintEntireComponent (g, false);
+        benchmark::ClobberMemory();
+    }
+
+    page.finishFocusTransition();
+}
+BENCHMARK (BM_PaintRackFocusTransitionFrame)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);

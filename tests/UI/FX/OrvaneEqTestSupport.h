@@ -2,12 +2,14 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <optional>
 #include <vector>
 
 namespace orvane::test
 {
-/** A software renderer that keeps the glyphs drawn through it, in order, so a test can ask
-    whether a text was drawn (whitespace is never drawn as a glyph).
+/** A software renderer that keeps the glyphs drawn through it, in order, with their colours and
+    places, so a test can ask whether, where and how a text was drawn (whitespace is never drawn
+    as a glyph).
 */
 class GlyphRecorder final : public juce::LowLevelGraphicsSoftwareRenderer
 {
@@ -16,12 +18,22 @@ public:
 
     void drawGlyph (int glyphNumber, const juce::AffineTransform& transform) override
     {
-        glyphs.push_back ({ glyphNumber, getFont().getTypefaceName(), getFont().isBold() });
+        const auto& fill = stack->fillType;
+        const auto at = transform.followedBy (stack->transform.getTransform());
+        glyphs.push_back ({ glyphNumber, getFont().getTypefaceName(), getFont().isBold(),
+                            fill.isColour() ? fill.colour : juce::Colour(), at.getTranslationX() });
         juce::LowLevelGraphicsSoftwareRenderer::drawGlyph (glyphNumber, transform);
     }
 
-    /** True when the text's glyphs in the font were drawn one after another. */
-    bool drew (const juce::String& text, const juce::Font& font) const
+    /** Where and in which colour a text was drawn: its first glyph's x and the fill colour. */
+    struct Drawn
+    {
+        juce::Colour colour;
+        float x = 0.0f;
+    };
+
+    /** The first place the text's glyphs in the font were drawn one after another. */
+    std::optional<Drawn> find (const juce::String& text, const juce::Font& font) const
     {
         // The glyph numbers of the text in the font, as this renderer receives them.
         juce::Image scratch (juce::Image::ARGB, 1, 1, true, juce::SoftwareImageType());
@@ -37,7 +49,7 @@ public:
             wanted.push_back (glyph.number);
 
         if (wanted.empty())
-            return false;
+            return {};
 
         for (size_t start = 0; start + wanted.size() <= glyphs.size(); ++start)
         {
@@ -48,11 +60,14 @@ public:
                 all = glyph.number == wanted[k] && glyph.family == font.getTypefaceName() && glyph.bold == font.isBold();
             }
             if (all)
-                return true;
+                return Drawn { glyphs[start].colour, glyphs[start].x };
         }
 
-        return false;
+        return {};
     }
+
+    /** True when the text's glyphs in the font were drawn one after another. */
+    bool drew (const juce::String& text, const juce::Font& font) const { return find (text, font).has_value(); }
 
 private:
     struct Glyph
@@ -60,6 +75,8 @@ private:
         int number;
         juce::String family;
         bool bold;
+        juce::Colour colour;
+        float x;
     };
     std::vector<Glyph> glyphs;
 };

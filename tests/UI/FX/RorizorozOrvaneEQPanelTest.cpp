@@ -204,14 +204,30 @@ struct OrvaneEqPanelFixture : orvane::test::EditorFixture
             EXPECT_FALSE (drewText (recorder, t)) << t;
     }
 
-    /** True when the text was drawn in one of the card's two faces (glyphs do not depend on size). */
-    static bool drewText (const orvane::test::GlyphRecorder& recorder, const juce::String& text)
+    /** Where and how the text was first drawn in one of the card's two faces (glyphs do not
+        depend on size).
+    */
+    static std::optional<orvane::test::GlyphRecorder::Drawn> findText (const orvane::test::GlyphRecorder& recorder, const juce::String& text)
     {
         for (auto weight : { Rorizoroz::OrvaneEQVisuals::medium, Rorizoroz::OrvaneEQVisuals::semiBold })
-            if (recorder.drew (text, Rorizoroz::OrvaneEQVisuals::makeFont (12.0f, weight, 0.0f)))
-                return true;
+            if (auto drawn = recorder.find (text, Rorizoroz::OrvaneEQVisuals::makeFont (12.0f, weight, 0.0f)))
+                return drawn;
 
-        return false;
+        return {};
+    }
+
+    static bool drewText (const orvane::test::GlyphRecorder& recorder, const juce::String& text) { return findText (recorder, text).has_value(); }
+
+    /** The card's own paint, recorded glyph by glyph. */
+    std::unique_ptr<orvane::test::GlyphRecorder> recordCard (juce::Image& image)
+    {
+        image = juce::Image (juce::Image::ARGB, panel->getWidth(), panel->getHeight(), true, juce::SoftwareImageType());
+        auto recorder = std::make_unique<orvane::test::GlyphRecorder> (image);
+        {
+            juce::Graphics g (*recorder);
+            panel->paintCard (g);
+        }
+        return recorder;
     }
 };
 
@@ -761,5 +777,86 @@ TEST_F (OrvaneEqPanelFixture, CardsPaintTheirSectionsReadoutsAndLegend)
             expectPaintDraws ({ "FREQ", "Q" }, type >= 2 && type <= 4 ? std::initializer_list<const char*> { "N/A" }
                                                                       : std::initializer_list<const char*> {});
         }
+}
+
+// What a band cannot use is drawn in the dim colour, what it can in its own; the legend's items
+// spread with the width but never more than 18 pixels apart beyond their 14.
+TEST_F (OrvaneEqPanelFixture, TextsABandCannotUseAreDimmedAndTheLegendSpreadsWithinItsLimit)
+{
+    ASSERT_NE (panel, nullptr);
+    const auto p = Rorizoroz::OrvaneEQPalette::fromScheme (panel->getSkinColourScheme());
+    ASSERT_NE (p[21], p[23]);
+    ASSERT_NE (p[20], p[23]);
+    panel->selectBand (2);
+
+    struct Case
+    {
+        const char* what;
+        float type;
+        bool dynamics;
+        juce::Colour gain, slope, dynamicsTitle, threshold;
+    };
+    const Case cases[] {
+        { "Low Pass", 0.0f, false, p[23], p[21], p[23], p[23] },
+        { "High Pass", 1.0f, false, p[23], p[21], p[23], p[23] },
+        { "Low Shelf, dynamics on", 2.0f, true, p[21], p[23], p[20], p[21] },
+        { "Peak, dynamics off", 4.0f, false, p[21], p[23], p[20], p[23] },
+        { "Peak, dynamics on", 4.0f, true, p[21], p[23], p[20], p[21] },
+        { "Notch", 5.0f, true, p[23], p[23], p[23], p[23] },
+        { "Band Pass", 6.0f, true, p[23], p[23], p[23], p[23] },
+    };
+
+    for (const auto width : { 1040, 839 })
+    {
+        panel->setSize (width, 520);
+        panel->setExpanded (true);
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (c.what) + " at " + juce::String (width));
+            setPlain ("b3_type", c.type);
+            setPlain ("b3_dyn_on", c.dynamics ? 1.0f : 0.0f);
+            panel->tick();
+            juce::Image image;
+            const auto recorder = recordCard (image);
+
+            const auto colourOf = [&recorder] (const char* text) {
+                const auto drawn = findText (*recorder, text);
+                return drawn ? drawn->colour : juce::Colour();
+            };
+            EXPECT_EQ (colourOf ("GAIN"), c.gain);
+            EXPECT_EQ (colourOf ("SLOPE"), c.slope);
+            EXPECT_EQ (colourOf ("DYNAMICS"), c.dynamicsTitle);
+            EXPECT_EQ (colourOf ("THRESHOLD"), c.threshold);
+            EXPECT_EQ (drewText (*recorder, "N/A"), c.gain == p[23]);
+            EXPECT_EQ (drewText (*recorder, "PEAK / SHELF ONLY"), c.dynamicsTitle == p[23]);
+
+            if (c.gain == p[23])
+                EXPECT_EQ (colourOf ("N/A"), p[23]);
+
+            // RANGE stands two gaps after the ANALYZER buttons' end at 150.
+            const auto range = findText (*recorder, "RANGE");
+            ASSERT_TRUE (range.has_value());
+            const auto gap = (range->x - 150.0f) / 2.0f;
+            EXPECT_GE (gap, 14.0f - 0.01f);
+            EXPECT_LE (gap, 32.0f + 0.01f);
+
+            if (width == 1040)
+                EXPECT_NEAR (gap, 32.0f, 0.01f) << "the widest card has room to spare: the gap stops at 14 + 18";
+        }
+    }
+
+    // Compact: the GAIN readout of a Notch reads N/A in the dim colour, its label too.
+    panel->setExpanded (false);
+    panel->setSize (220, 320);
+    setPlain ("b3_type", 5.0f);
+    panel->tick();
+    juce::Image image;
+    const auto recorder = recordCard (image);
+    const auto na = findText (*recorder, "N/A");
+    ASSERT_TRUE (na.has_value());
+    EXPECT_EQ (na->colour, p[23]);
+    EXPECT_EQ (findText (*recorder, "GAIN")->colour, p[23]);
+    EXPECT_EQ (findText (*recorder, "FREQ")->colour, p[19]);
 }
 } // namespace
