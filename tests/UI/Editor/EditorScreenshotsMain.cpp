@@ -921,8 +921,9 @@ int main (int argc, char** argv)
         }
 
         // The FX rack page empty, with eight modules scrolled, under a card's drag, and in focus
-        // (the ORVANE EQ, a Delay, the EQ's zoom halfway), at scale 1 and 2.
-        const char* rackViews[] { "empty", "eight-modules", "card-drag", "focus-eq", "focus-delay", "focus-transition" };
+        // (the ORVANE EQ, a Delay, the EQ's zoom halfway, the EQ scrolled down to its legend), at
+        // scale 1 and 2.
+        const char* rackViews[] { "empty", "eight-modules", "card-drag", "focus-eq", "focus-delay", "focus-transition", "focus-eq-lower" };
 
         for (int rackView = 0; rackView < (int) std::size (rackViews); ++rackView)
             for (const float scale : { 1.0f, 2.0f })

@@ -23,6 +23,8 @@
 #include "UI/FX/RorizorozRackTypes.h"
 #include "UI/Foundation/MouseEvents.h"
 
+#include "OrvaneEqSheet.h"
+
 namespace
 {
 /** The host (a hidden child of the editor) and what it holds, painted over the rack's background. */
@@ -160,12 +162,22 @@ void showFxRackView (CopperWrenAudioProcessorEditor& editor, int view)
 
     if (view >= 3)
     {
-        // Focus: the ORVANE EQ zoomed in, a Delay, or the EQ's picture halfway through its zoom.
+        // Focus: the ORVANE EQ zoomed in (its top, or scrolled down to its readouts and legend),
+        // a Delay, or the EQ's picture halfway through its zoom. The EQ shows the sheets' bands
+        // with band 3's dynamics at work over the analyzer's spectra.
         page.addModuleToChain (0, 0);
         auto* eq = page.addModuleToChain (orvaneEqModuleType, 1);
         auto* delay = page.addModuleToChain (2, 2);
         page.layoutModules (true);
-        dynamic_cast<RorizorozOrvaneEQPanel&> (*eq->getPanel()).tick();
+        auto& eqPanel = dynamic_cast<RorizorozOrvaneEQPanel&> (*eq->getPanel());
+        auto* processor = dynamic_cast<CopperWrenAudioProcessor*> (editor.getAudioProcessor());
+        jassert (processor != nullptr);
+        orvane::test::setSheetEqParameters (processor->getValueTreeState(), eq->getSlotIndex(), 0, -2.5f);
+        eqPanel.setAnalyzerLink (orvane::test::makeSheetAnalyzerLink());
+        eqPanel.isOnScreen = [] { return true; };
+        eqPanel.selectBand (2);
+        eqPanel.setAnalyzerEnabled (true);
+        eqPanel.tick();
         page.focusModule (view == 4 ? delay : eq);
 
         if (view == 5)
@@ -185,6 +197,12 @@ void showFxRackView (CopperWrenAudioProcessorEditor& editor, int view)
         {
             page.finishFocusTransition();
             page.getAnimator().cancelAllAnimations (true);
+        }
+
+        if (view == 6)
+        {
+            auto& viewport = page.getChainViewport();
+            viewport.setViewPosition (viewport.getViewPositionX(), page.getChainContent().getHeight() - viewport.getViewHeight());
         }
     }
 

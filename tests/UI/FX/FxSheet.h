@@ -12,8 +12,9 @@ juce::Image renderFxPartsSheet (CopperWrenAudioProcessorEditor& editor);
 
 /** The editor's FX rack page as a view of the screenshot sheet: 0 an empty chain, 1 eight
     modules with the chain scrolled to its end, 2 a bay card dragged over the chain (the drop
-    highlight), 3 the ORVANE EQ focused, 4 a Delay focused, 5 the EQ's zoom halfway. Shows the
-    page; the chain is the processor's own.
+    highlight), 3 the ORVANE EQ focused, 4 a Delay focused, 5 the EQ's zoom halfway, 6 the EQ
+    focused with the chain scrolled down to its readouts and legend. Shows the page; the chain is
+    the processor's own.
 */
 void showFxRackView (CopperWrenAudioProcessorEditor& editor, int view);
 

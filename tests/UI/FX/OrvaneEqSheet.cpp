@@ -301,6 +301,36 @@ struct SheetAnalyzerLink final : Rorizoroz::RorizorozOrvaneEQPanel::AnalyzerLink
 };
 } // namespace
 
+std::unique_ptr<Rorizoroz::RorizorozOrvaneEQPanel::AnalyzerLink> makeSheetAnalyzerLink()
+{
+    return std::make_unique<SheetAnalyzerLink>();
+}
+
+void setSheetEqParameters (juce::AudioProcessorValueTreeState& state, int lane, int mode, float output)
+{
+    const auto setPlain = [&] (const juce::String& suffix, float value) {
+        if (auto* p = state.getParameter (makeOeqLaneParamId ((uint32_t) lane, suffix)))
+            p->setValueNotifyingHost (p->convertTo0to1 (value));
+    };
+    const auto bands = sheetBands();
+
+    for (int b = 0; b < 6; ++b)
+    {
+        const auto& band = bands.bands[(size_t) b];
+        const auto key = "b" + juce::String (b + 1) + "_";
+        setPlain (key + "type", (float) band.type);
+        setPlain (key + "freq", band.frequency);
+        setPlain (key + "q", band.q);
+        setPlain (key + "gain", band.gain + (b == 2 ? 2.0f : 0.0f));
+        setPlain (key + "on", band.on ? 1.0f : 0.0f);
+    }
+
+    setPlain ("b3_dyn_on", 1.0f);
+    setPlain ("b3_dyn_amt", -0.3f);
+    setPlain ("mode", (float) mode);
+    setPlain ("output", output);
+}
+
 juce::Image paintOrvaneEqCardSheet (const SkinDescriptor& skin, float scale)
 {
     using namespace Rorizoroz;
@@ -331,40 +361,20 @@ juce::Image paintOrvaneEqCardSheet (const SkinDescriptor& skin, float scale)
     shell.addChildComponent (host);
     host.setBounds (0, 0, 1020, 1400);
     std::vector<std::unique_ptr<FXModuleComponent>> modules;
-    const auto bands = sheetBands();
 
     for (int i = 0; i < (int) std::size (cards); ++i)
     {
         const auto& card = cards[i];
         const auto lane = i;
         processor.getFxChain().addOrvaneEqModule (i);
-        const auto setPlain = [&] (const juce::String& suffix, float value) {
-            if (auto* p = state.getParameter (makeOeqLaneParamId ((uint32_t) lane, suffix)))
-                p->setValueNotifyingHost (p->convertTo0to1 (value));
-        };
-
-        for (int b = 0; b < 6; ++b)
-        {
-            const auto& band = bands.bands[(size_t) b];
-            const auto key = "b" + juce::String (b + 1) + "_";
-            setPlain (key + "type", (float) band.type);
-            setPlain (key + "freq", band.frequency);
-            setPlain (key + "q", band.q);
-            setPlain (key + "gain", band.gain + (b == 2 ? 2.0f : 0.0f));
-            setPlain (key + "on", band.on ? 1.0f : 0.0f);
-        }
-
-        setPlain ("b3_dyn_on", 1.0f);
-        setPlain ("b3_dyn_amt", -0.3f);
-        setPlain ("mode", (float) card.mode);
-        setPlain ("output", i == 4 ? -2.5f : 0.0f);
+        setSheetEqParameters (state, lane, card.mode, i == 4 ? -2.5f : 0.0f);
 
         auto& module = *modules.emplace_back (std::make_unique<FXModuleComponent> (nullptr, &shell, &processor, &state, nullptr, lane,
                                                                                    orvaneEqModuleType));
         module.setBounds (card.bounds);
         host.addAndMakeVisible (module);
         auto& panel = dynamic_cast<RorizorozOrvaneEQPanel&> (*module.getPanel());
-        panel.setAnalyzerLink (std::make_unique<SheetAnalyzerLink>());
+        panel.setAnalyzerLink (makeSheetAnalyzerLink());
         panel.isOnScreen = [] { return true; };
         panel.setExpanded (card.expanded);
         panel.selectBand (card.band);

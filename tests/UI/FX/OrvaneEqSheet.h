@@ -1,5 +1,6 @@
 #pragma once
 
+#include "UI/FX/RorizorozOrvaneEQPanel.h"
 #include "UI/Foundation/SkinCatalogue.h"
 
 #include <juce_graphics/juce_graphics.h>
@@ -26,4 +27,14 @@ juce::Image paintOrvaneEqRoleSheet (const SkinDescriptor& skin, float scale);
     dynamics at work, and at 839 wide in SIDE with a notch selected.
 */
 juce::Image paintOrvaneEqCardSheet (const SkinDescriptor& skin, float scale);
+
+/** The sheets' six bands on an ORVANE EQ lane's parameters (band 3 raised, its dynamics cutting)
+    in the stereo mode with the output gain.
+*/
+void setSheetEqParameters (juce::AudioProcessorValueTreeState& state, int lane, int mode, float output);
+
+/** The analyzer as the cards see it on a sheet: every instance bound to slot 0 with the sheets'
+    live bands and spectra.
+*/
+std::unique_ptr<Rorizoroz::RorizorozOrvaneEQPanel::AnalyzerLink> makeSheetAnalyzerLink();
 } // namespace orvane::test
