@@ -44,9 +44,12 @@ void CopperWrenAudioProcessorEditor::installMainMenuCallbacks()
     masterPanel->onInterfaceScaleChosen = header->onInterfaceScaleChosen;
 
     header->isStartupCameraFree = [] { return readGenomeStartupCamera() == "free"; };
-    header->onStartupCameraChanged = [] (bool free)
+    header->onStartupCameraChanged = [this] (bool free)
     {
-        if (auto* settings = getGlobalSettingsFile())
+        // The page stores the choice itself; without one the editor writes it.
+        if (performancePage != nullptr)
+            performancePage->setStartupCamera (free ? 1 : 0);
+        else if (auto* settings = getGlobalSettingsFile())
         {
             settings->setValue ("genomeStartupCamera", free ? "free" : "overview");
             settings->saveIfNeeded();

@@ -1,9 +1,9 @@
 #include "PerformancePagePanel.h"
 
 #include "Genome/GenomeValues.h"
+#include "PerformancePageDrawing.h"
 #include "Presets/PresetManager.h"
 #include "Processor/CopperWrenAudioProcessor.h"
-#include "UI/Foundation/EmbeddedFonts.h"
 
 namespace orvane::performance
 {
@@ -24,9 +24,6 @@ juce::Colour knobColour (int index)
     return (index == 0 || index == 2 || index == 5 || index == 7) ? performanceColours::orange : performanceColours::cyan;
 }
 
-juce::Colour withAlpha8 (juce::Colour colour, int alpha) { return colour.withAlpha ((juce::uint8) alpha); }
-
-juce::Font boldFont (float height) { return EmbeddedFonts::makeFont (EmbeddedFonts::rajdhani, height, juce::Font::bold); }
 } // namespace
 
 //==============================================================================

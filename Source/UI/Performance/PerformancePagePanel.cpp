@@ -1,9 +1,13 @@
 #include "PerformancePagePanel.h"
 
+#include "GenomeNodeTexts.h"
+#include "PerformancePageDrawing.h"
 #include "Platform/OpenGLAvailability.h"
 #include "Presets/PresetManager.h"
 #include "Processor/CopperWrenAudioProcessor.h"
-#include "UI/Foundation/EmbeddedFonts.h"
+#include "Processor/State/GlobalSettingsFile.h"
+#include "UI/Editor/EditorUtilities.h"
+#include "UI/Foundation/OrvaneNativeReadoutOverlay.h"
 
 namespace orvane::performance
 {
@@ -12,13 +16,9 @@ namespace
     using namespace juce::gl;
 
     constexpr int tickMs = 33;
-    constexpr int interactionAutoOrbit = 1, interactionManualDrag = 8;
+    constexpr int interactionAutoOrbit = 1, interactionSnipe = 2, interactionNodeEdit = 4, interactionManualDrag = 8;
 
     juce::Colour rgba (float r, float g, float b, float alpha) { return juce::Colour::fromFloatRGBA (r, g, b, juce::jlimit (0.0f, 1.0f, alpha)); }
-
-    juce::Colour withAlpha8 (juce::Colour colour, int alpha) { return colour.withAlpha ((juce::uint8) alpha); }
-
-    juce::Font boldFont (float height) { return EmbeddedFonts::makeFont (EmbeddedFonts::rajdhani, height, juce::Font::bold); }
 
     float presetBarWidth (float w) { return juce::jlimit (560.0f, 720.0f, 0.46f * w); }
 
@@ -29,12 +29,6 @@ namespace
     juce::Rectangle<float> genesisBounds (float w) { return { w - 306, 31, 88, 34 }; }
     juce::Rectangle<float> settingsBounds (float w) { return { w - 204, 31, 78, 34 }; }
     juce::Rectangle<float> exitBounds (float w) { return { w - 112, 31, 72, 34 }; }
-
-    // Rectangles hold their left and top edges but not their right and bottom ones.
-    bool holds (juce::Rectangle<float> r, juce::Point<float> p)
-    {
-        return p.x >= r.getX() && p.x < r.getRight() && p.y >= r.getY() && p.y < r.getBottom();
-    }
 
     float offsetForMode (int mode, float step) { return mode < 0 ? -step : (mode > 0 ? step : 0.0f); }
 
@@ -63,8 +57,17 @@ PerformancePagePanel::PerformancePagePanel (CopperWrenAudioProcessor& processorT
 
     setWantsKeyboardFocus (true);
 
-    engineSettings.autoOrbit = true;
-    engineSettings.semanticSurface = true;
+    if (auto* settings = getGlobalSettingsFile())
+    {
+        autoOrbitEnabled = settings->getBoolValue ("genomeAutoOrbitEnabled", true);
+        semanticSurfaceVisible = settings->getBoolValue ("genomeSemanticSurfaceVisible", true);
+    }
+    startupCamera = readGenomeStartupCamera() == "free" ? 1 : 0;
+    currentStage = startupCamera == 1 ? (int) cameraFree : (int) cameraOverview;
+    engineSettings.autoOrbit = autoOrbitEnabled;
+    engineSettings.semanticSurface = semanticSurfaceVisible;
+    genomeModel.valueTextHook = [this] (const juce::String& parameterId, float value)
+    { return formatWavetableTableValue (processor.getWavetables().registry, parameterId, value); };
     renderEngine.requestQualityTier (qualityTier);
     renderEngine.requestExposureOffset (offsetForMode (0, 0.2f));
     renderEngine.requestBloomEnabled (bloomEnabled);
@@ -77,6 +80,7 @@ PerformancePagePanel::PerformancePagePanel (CopperWrenAudioProcessor& processorT
 PerformancePagePanel::~PerformancePagePanel()
 {
     deactivatePage();
+    readoutOverlay.reset();
     genomeGesture.end (true);
 }
 
@@ -120,11 +124,16 @@ void PerformancePagePanel::deactivatePage()
     initialised = suspended = dimmed = false;
     releaseHeldMacros();
     genomeGesture.end (false);
-    freeDragActive = false;
+    dragPending = dragEditing = freeDragActive = false;
 
     viewReady = false;
     genomeModel.setEnabled (false);
     clearGenomeData();
+    hideHoverReadout();
+    clearGenomeFocus();
+    clearPinnedMarker();
+    clearCameraState();
+    pushEngineSettings();
 
     pressedHit = hoveredHit = overlayNone;
     hoveredMacro = -1;
@@ -144,9 +153,11 @@ void PerformancePagePanel::resetPerformanceView()
     macroSmoothingPrimed = false;
     telemetry = telemetryPublisher.sampleTelemetryFrame();
     genomeGesture.end (false);
+    dragPending = dragEditing = false;
     genomeModel.reset();
     windowUploaded = false;
     sentWindowStart = sentWindowSize = -1;
+    hideHoverReadout();
     syncGenome();
     refreshMacroState();
     repaintBoth();
@@ -162,8 +173,10 @@ void PerformancePagePanel::suspendForOverlay()
 {
     releaseHeldMacros();
     genomeGesture.end (false);
-    freeDragActive = false;
+    dragPending = dragEditing = freeDragActive = stagedDragActive = false;
     dimmed = true;
+    hideHoverReadout();
+    clearGenomeFocus();
     clearGenomeData();
     stopTimer();
     engineSettings.active = false;
@@ -228,16 +241,21 @@ void PerformancePagePanel::showFallbackCard (const juce::String& reason)
 
 void PerformancePagePanel::pushEngineSettings()
 {
-    engineSettings.orbitStateBits = (engineSettings.autoOrbit ? interactionAutoOrbit : 0) | (freeDragActive ? interactionManualDrag : 0);
-    engineSettings.cameraStage = cameraStage;
+    engineSettings.autoOrbit = autoOrbitEnabled;
+    engineSettings.semanticSurface = semanticSurfaceVisible;
+    engineSettings.orbitStateBits = (autoOrbitEnabled ? interactionAutoOrbit : 0) | (snipeActive ? interactionSnipe : 0)
+                                    | (dragEditing ? interactionNodeEdit : 0)
+                                    | (freeDragActive || stagedDragActive ? interactionManualDrag : 0);
     renderEngine.setSettings (engineSettings);
 }
 
 void PerformancePagePanel::clearGenomeData()
 {
     renderEngine.clearSemanticState();
-    windowUploaded = false;
-    sentWindowStart = sentWindowSize = -1;
+    windowUploaded = bandsSent = false;
+    sentWindowStart = sentWindowSize = sentBandCount = -1;
+    engineSettings.focusS01 = engineSettings.selectedS01 = -1.0f;
+    engineSettings.semanticFocusSlot = engineSettings.semanticSelectedSlot = -1;
 }
 
 void PerformancePagePanel::syncGenome()
@@ -247,36 +265,64 @@ void PerformancePagePanel::syncGenome()
     if (! viewReady)
     {
         genomeGesture.end (false);
+        dragPending = dragEditing = false;
         clearGenomeData();
+        hideHoverReadout();
+        clearGenomeFocus();
+        clearPinnedMarker();
+        clearCameraState();
+        sectionListOpen = false;
         return;
     }
 
-    if (! genomeModel.isReady() && (genomeModel.hasFailed() || ! genomeModel.ensureStrands()))
+    const auto dropGenome = [this]
     {
         clearGenomeData();
-        return;
-    }
+        hideHoverReadout();
+        clearGenomeFocus();
+    };
 
-    if (! genomeModel.isPrimed() && ! genomeModel.prime())
+    if (genomeModel.isReady())
     {
-        clearGenomeData();
-        return;
+        if (! genomeModel.isPrimed() && ! genomeModel.prime())
+        {
+            dropGenome();
+            return;
+        }
+        genomeModel.rebuildStrandIfChanged();
+        genomeModel.refreshReadouts();
+        validateDragTarget();
+        refreshSnipeTarget();
+        focusByStep (1, ! isCameraAnimating());
+    }
+    else
+    {
+        if (genomeModel.hasFailed() || ! genomeModel.ensureStrands() || ! genomeModel.prime())
+        {
+            dropGenome();
+            return;
+        }
+        genomeModel.rebuildStrandIfChanged();
+        genomeModel.refreshReadouts();
+        focusByStep (0, false);
     }
 
-    genomeModel.rebuildStrandIfChanged();
-    genomeModel.refreshReadouts();
+    uploadWindow (false);
+}
 
+void PerformancePagePanel::uploadWindow (bool force)
+{
     const auto& strands = genomeModel.getStrandSet();
-    if (windowUploaded && strands.strandRevision == sentStrandRevision && strands.windowStart == sentWindowStart
+    if (! force && windowUploaded && strands.strandRevision == sentStrandRevision && strands.windowStart == sentWindowStart
         && strands.windowSize == sentWindowSize)
         return;
 
-    renderEngine.setSemanticRungs (strands.windowNodes, strands.strandRevision, (std::uint64_t) strands.windowStart,
-                                   engineSettings.semanticSurface);
+    renderEngine.setSemanticRungs (strands.windowNodes, strands.strandRevision, (std::uint64_t) strands.windowStart, semanticSurfaceVisible);
     sentStrandRevision = strands.strandRevision;
     sentWindowStart = strands.windowStart;
     sentWindowSize = strands.windowSize;
     windowUploaded = true;
+    pushSectionBands();
 }
 
 void PerformancePagePanel::repaintBoth()
@@ -325,7 +371,12 @@ void PerformancePagePanel::timerCallback()
     telemetry = telemetryPublisher.sampleTelemetryFrame();
     refreshMacroState();
     syncGenome();
+    pollSnipeHold();
     pushEngineSettings();
+    updateCamera();
+    refreshSnipeCard();
+    if (hoverReadoutShown && ! isNodeEditInProgress())
+        updateHoverReadout (readoutAnchor);
     repaintBoth();
 }
 
@@ -374,6 +425,9 @@ void PerformancePagePanel::paint (juce::Graphics& g)
     paintPresetBar (g);
     paintMacroKnobs (g);
     paintHeaderButtons (g);
+    paintFocusCard (g);
+    paintCameraStageHud (g);
+    paintSnipeCard (g);
 
     if (fallbackActive)
         paintFallbackCard (g);
@@ -420,12 +474,12 @@ void PerformancePagePanel::paintFallbackCard (juce::Graphics& g) const
     g.drawText ("3D view unavailable", inner.removeFromTop (28.0f), juce::Justification::centredLeft, true);
 
     g.setColour (performanceColours::text.withAlpha (0.86f));
-    g.setFont (EmbeddedFonts::makeFont (EmbeddedFonts::rajdhani, 15.0f));
+    g.setFont (plainFont (15.0f));
     g.drawFittedText ("OpenGL 3.2 could not be started on this display. Macros, presets and settings still work.",
                       inner.removeFromTop (44.0f).toNearestInt(), juce::Justification::topLeft, 2, 1.0f);
 
     g.setColour (performanceColours::text.withAlpha (0.5f));
-    g.setFont (EmbeddedFonts::makeFont (EmbeddedFonts::rajdhani, 13.0f));
+    g.setFont (plainFont (13.0f));
     g.drawText (fallbackReason, inner.removeFromTop (20.0f), juce::Justification::centredLeft, true);
 }
 
@@ -491,7 +545,7 @@ void PerformancePagePanel::paintPresetBar (juce::Graphics& g) const
     roundButton (nextButtonBounds (w), performanceColours::orange, lit (overlayNextPreset), true);
 
     g.setColour (withAlpha8 (juce::Colours::white, 240));
-    g.setFont (EmbeddedFonts::makeFont (EmbeddedFonts::rajdhani, 32.0f));
+    g.setFont (plainFont (32.0f));
     g.drawFittedText (patchTitle, juce::Rectangle<int> (juce::roundToInt (bx + 98), 74, juce::roundToInt (juce::jmax (c - 196, 0.0f)), 39),
                       juce::Justification::centred, 1, 0.86f);
 
@@ -606,9 +660,9 @@ PerformanceOverlayHit PerformancePagePanel::hitTestOverlay (juce::Point<float> p
         { exitBounds (w), overlayExit },
     };
     for (const auto& [area, hit] : items)
-        if (holds (area, point))
+        if (holdsPoint (area, point))
             return hit;
-    return overlayNone;
+    return hitTestCameraHud (point);
 }
 
 void PerformancePagePanel::performOverlayAction (PerformanceOverlayHit hit)
@@ -630,6 +684,13 @@ void PerformancePagePanel::performOverlayAction (PerformanceOverlayHit hit)
             repaintBoth();
             break;
         case overlayExit: call (onExit); break;
+        case overlayHudSemantic: toggleSemanticSurface(); break;
+        case overlayHudOrbit: toggleAutoOrbit(); break;
+        case overlayStageOverview:
+        case overlayStageRegion:
+        case overlayStageDetail:
+        case overlayStageInspection: setCameraStage ((int) hit - (int) overlayStageOverview, false); break;
+        case overlayStageFree: setCameraStage (cameraFree, false); break;
         case overlayStar:
         case overlayNone: break;
     }
@@ -667,20 +728,27 @@ bool PerformancePagePanel::keyPressed (const juce::KeyPress& key)
         return true;
     }
 
+    if (code == juce::KeyPress::spaceKey && viewReady)
+    {
+        enterSnipe();
+        return true;
+    }
+
+    if (code == juce::KeyPress::returnKey && plain && viewReady)
+    {
+        inspectFocus();
+        return true;
+    }
+
     const auto typed = juce::CharacterFunctions::toLowerCase (key.getTextCharacter());
 
     if (typed >= '1' && typed <= '4')
     {
         const auto index = (int) (typed - '1');
         if (viewReady)
-        {
-            cameraStage = index;
-            pushEngineSettings();
-        }
+            setCameraStage (index, false);
         else
-        {
             setQualityTier (index);
-        }
         resized();
         return true;
     }
@@ -688,8 +756,8 @@ bool PerformancePagePanel::keyPressed (const juce::KeyPress& key)
     switch (typed)
     {
         case 'i': inspectorVisible = ! inspectorVisible; resized(); return true;
-        case 'o': toggleEngineFlag (&PerformanceEngineSettings::autoOrbit); return true;
-        case 'l': toggleEngineFlag (&PerformanceEngineSettings::semanticSurface); return true;
+        case 'o': toggleAutoOrbit(); return true;
+        case 'l': toggleSemanticSurface(); return true;
         case 'b': setBloomEnabled (! bloomEnabled); resized(); return true;
         case 'r': renderEngine.requestReseed(); resized(); return true;
         case 'd':
@@ -725,10 +793,14 @@ void PerformancePagePanel::mouseMove (const juce::MouseEvent& e)
         hoveredMacro = macro;
         repaint();
     }
+    if (hit != overlayNone || macro >= 0 || ! updateHoverReadout (e.position))
+        hideHoverReadout();
 }
 
 void PerformancePagePanel::mouseExit (const juce::MouseEvent&)
 {
+    if (! isNodeEditInProgress())
+        hideHoverReadout();
     if (hoveredHit != overlayNone || hoveredMacro >= 0)
     {
         hoveredHit = overlayNone;
@@ -749,6 +821,7 @@ void PerformancePagePanel::mouseDown (const juce::MouseEvent& e)
 
     if (pressedHit != overlayNone)
     {
+        hideHoverReadout();
         repaint();
         return;
     }
@@ -756,12 +829,17 @@ void PerformancePagePanel::mouseDown (const juce::MouseEvent& e)
     if (e.mods.isRightButtonDown())
     {
         pressedHit = overlayNone;
+        hideHoverReadout();
         repaint();
         return;
     }
 
-    if (cameraStage == 4) // a press in SNIPE never moves the camera nor a macro
+    if (snipeActive) // a press in SNIPE only edits the node under it
+    {
+        if (e.mods.isLeftButtonDown() && macroIndexAt (e.position) < 0)
+            beginNodeDrag (e);
         return;
+    }
 
     if (const auto macro = macroIndexAt (e.position); macro >= 0)
     {
@@ -769,10 +847,20 @@ void PerformancePagePanel::mouseDown (const juce::MouseEvent& e)
         return;
     }
 
-    if (cameraStage == 5 || ! viewReady)
+    if (beginNodeDrag (e))
+        return;
+
+    hideHoverReadout();
+    if (viewReady && currentStage >= cameraOverview && currentStage <= cameraInspection)
+    {
+        stagedDragActive = true;
+        lastStagedDragPosition = e.position;
+        pushEngineSettings();
+    }
+    else if (currentStage == cameraFree || ! viewReady)
     {
         freeDragActive = true;
-        lastDragPosition = e.position;
+        lastFreeDragPosition = e.position;
         pushEngineSettings();
     }
     repaint();
@@ -780,47 +868,54 @@ void PerformancePagePanel::mouseDown (const juce::MouseEvent& e)
 
 void PerformancePagePanel::mouseDrag (const juce::MouseEvent& e)
 {
+    if (snipeActive && ! isNodeEditInProgress())
+        return;
+
+    if (isNodeEditInProgress())
+    {
+        continueNodeDrag (e);
+        return;
+    }
+
     if (draggedMacro >= 0)
     {
         dragMacro (e);
         return;
     }
 
-    if (! freeDragActive)
+    if (freeDragActive)
+        dragFreeCamera (e.position, e.mods.isShiftDown());
+    else if (stagedDragActive)
+        dragStagedCamera (e.position, e.mods.isShiftDown());
+    else if (const auto hit = hitTestOverlay (e.position); hit != hoveredHit)
     {
-        const auto hit = hitTestOverlay (e.position);
-        if (hit != hoveredHit)
-        {
-            hoveredHit = hit;
-            repaint();
-        }
-        return;
+        hoveredHit = hit;
+        repaint();
     }
-
-    const auto delta = e.position - lastDragPosition;
-    lastDragPosition = e.position;
-    auto& camera = engineSettings.camera;
-    if (e.mods.isShiftDown())
-    {
-        camera.panX = juce::jlimit (-1.5f, 1.5f, camera.panX - 0.0016f * delta.x);
-        camera.panY = juce::jlimit (-1.5f, 1.5f, camera.panY + 0.0016f * delta.y);
-    }
-    else
-    {
-        camera.yawDegrees -= 0.3f * delta.x;
-        camera.pitchDegrees = juce::jlimit (-80.0f, 80.0f, camera.pitchDegrees - 0.3f * delta.y);
-    }
-    engineSettings.cameraPoseGiven = true;
-    pushEngineSettings();
-    resized();
 }
 
 void PerformancePagePanel::mouseUp (const juce::MouseEvent& e)
 {
-    if (freeDragActive)
+    if (dragEditing)
     {
-        freeDragActive = false;
+        finishNodeDrag();
+        repaint();
+        return;
+    }
+    if (dragPending)
+    {
+        dragPending = false;
+        repaint();
+        return;
+    }
+
+    if (freeDragActive || stagedDragActive)
+    {
+        const auto staged = stagedDragActive;
+        freeDragActive = stagedDragActive = false;
         pushEngineSettings();
+        if (staged)
+            repaint();
         return;
     }
 
@@ -840,16 +935,14 @@ void PerformancePagePanel::mouseUp (const juce::MouseEvent& e)
 
 void PerformancePagePanel::mouseDoubleClick (const juce::MouseEvent& e)
 {
-    if (const auto macro = macroIndexAt (e.position); macro >= 0 && hitTestOverlay (e.position) == overlayNone)
+    if (hitTestOverlay (e.position) != overlayNone)
+        return;
+    if (const auto macro = macroIndexAt (e.position); macro >= 0)
     {
         resetMacro (macro);
         return;
     }
-    if (hitTestOverlay (e.position) != overlayNone)
-        return;
-    engineSettings.camera = GenomeCamera {};
-    pushEngineSettings();
-    repaintBoth();
+    doubleClickCamera (e.position);
 }
 
 void PerformancePagePanel::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
@@ -860,10 +953,25 @@ void PerformancePagePanel::mouseWheelMove (const juce::MouseEvent& e, const juce
         wheelMacro (macro, e, wheel.deltaY);
         return;
     }
-    if (cameraStage == 4)
+    if (snipeActive)
         return;
+
+    const auto modified = e.mods.isShiftDown() || e.mods.isCtrlDown() || e.mods.isAltDown();
     auto& camera = engineSettings.camera;
-    camera.distance = juce::jlimit (1.25f, 8.0f, camera.distance - 0.9f * delta);
+    if (viewReady && modified)
+    {
+        if (std::abs (delta) > 1.0e-4f)
+            setCameraStage (steppedGenomeCameraStage (currentStage, lastStagedStage, delta), false);
+        return;
+    }
+    if (viewReady && currentStage != cameraFree)
+    {
+        stepFocusByWheel (delta, false);
+        return;
+    }
+
+    hideHoverReadout();
+    camera.distance = juce::jlimit (1.25f, 8.0f, camera.distance - 0.9f * (viewReady ? delta : wheel.deltaY));
     engineSettings.cameraPoseGiven = true;
     pushEngineSettings();
     resized();

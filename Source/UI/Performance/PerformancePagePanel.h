@@ -1,5 +1,6 @@
 #pragma once
 
+#include "GenomeCameraStages.h"
 #include "Genome/GenomeGesture.h"
 #include "Genome/GenomeModel.h"
 #include "Render/PerformanceRenderEngine.h"
@@ -10,9 +11,12 @@
 #include <array>
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <mutex>
+#include <optional>
 
 class CopperWrenAudioProcessor;
+class OrvaneNativeReadoutOverlay;
 class PresetManager;
 
 namespace orvane::performance
@@ -28,7 +32,41 @@ enum PerformanceOverlayHit
     overlayBrowse = 4,
     overlayGenesis = 5,
     overlaySettings = 6,
-    overlayExit = 7
+    overlayExit = 7,
+    overlayHudSemantic = 9,  // the CAMERA STAGE box's helix button
+    overlayHudOrbit = 10,    // its orbit button
+    overlayStageOverview = 28,
+    overlayStageRegion = 29,
+    overlayStageDetail = 30,
+    overlayStageInspection = 31,
+    overlayStageFree = 32
+};
+
+/** The focused genome node. */
+struct GenomeFocus
+{
+    std::uint64_t sourceToken = 0;   // the strand revision the window was handed over with
+    std::uint64_t strandRevision = 0;
+    std::uint64_t generation = 0;    // the model's build the focus was taken in
+    int index = -1, windowSlot = -1;
+    GenomeId pooledId;
+    juce::String parameterId, display, region;
+    juce::Colour colour = juce::Colour::fromFloatRGBA (0.08f, 0.78f, 0.90f, 1.0f);
+    int reason = 0;                  // 1 navigation, 3 mouse, 4 the edited node
+    bool keep = false, hasParameter = false;
+    int source = 0;                  // 0 sync before strands, 1 sync, 3 mouse, 4 strip, 5 list, 6 wheel, 8 repair
+
+    bool isSet() const noexcept { return index >= 0; }
+};
+
+/** The pinned (selected) node. */
+struct GenomePinnedMarker
+{
+    bool active = false;
+    GenomeId pooledId;
+    int index = -1, windowSlot = -1;
+    std::uint64_t sourceToken = 0;
+    juce::String parameterId;
 };
 
 /** The page's colours. */
@@ -100,7 +138,8 @@ public:
     void setBloomEnabled (bool enabled);
     bool isBloomEnabled() const noexcept { return bloomEnabled; }
 
-    int getCameraStage() const noexcept { return cameraStage; }
+    /** The chosen stage (during SNIPE still the stage SNIPE returns to). */
+    int getCameraStage() const noexcept { return currentStage; }
     bool isSettingsMenuOpen() const noexcept { return settingsMenuOpen; }
     bool isSectionListOpen() const noexcept { return sectionListOpen; }
     bool isInspectorVisible() const noexcept { return inspectorVisible; }
@@ -109,6 +148,107 @@ public:
     PerformanceRenderEngine& getRenderEngine() noexcept { return renderEngine; }
     GenomeModel& getGenomeModel() noexcept { return genomeModel; }
     juce::OpenGLContext& getOpenGLContext() noexcept { return openGLContext; }
+
+
+    //==============================================================================
+    // The camera: four staged cameras, the SNIPE close-up held with Space, the free orbit
+    // camera, and stepping the focus along the strand. Inert until the view is ready.
+
+    /** The goal pose of a stage (aims at the focused node when the pick frame knows it). */
+    GenomeCameraPose stagePose (int stage);
+
+    /** Recomputes the goal, advances the glide and hands the applied pose to the engine. */
+    void updateCamera();
+
+    /** Stage buttons, keys 1 to 4, the modified wheel and Enter; 4 enters SNIPE. */
+    void setCameraStage (int stage, bool force);
+
+    void enterSnipe();
+    void leaveSnipe();
+
+    /** The SNIPE part of the tick: ends the hold once Space is up (or the page lost focus). */
+    void pollSnipeHold();
+
+    bool isCameraAnimating() const;
+
+    /** Keeps a sensible focus after strand changes (source as in GenomeFocus). */
+    void focusByStep (int source, bool allowNearest);
+
+    /** The plain wheel in a staged camera: one node along the strand; false when declined. */
+    bool stepFocusByWheel (float delta, bool modifierHeld);
+
+    /** Moves the focus to a strand index (clamped into the strand); false when refused. */
+    bool navigateToIndex (int index, int source);
+
+    /** Enter and a double-click in a staged camera: DETAIL, or INSPECTION from DETAIL on. */
+    void inspectFocus();
+
+    void toggleAutoOrbit();
+    void toggleSemanticSurface();
+
+    /** Stores the startup camera (1 FREE, else OVERVIEW); the current stage is unchanged. */
+    void setStartupCamera (int value);
+
+    int getStartupCamera() const noexcept { return startupCamera; }
+    bool isAutoOrbitEnabled() const noexcept { return autoOrbitEnabled; }
+    bool isSemanticSurfaceVisible() const noexcept { return semanticSurfaceVisible; }
+    int getLastStagedStage() const noexcept { return lastStagedStage; }
+    const GenomeCameraPose& getAppliedPose() const noexcept { return appliedPose; }
+    const GenomeStagedOffsets& getStagedOffsets() const noexcept { return stagedOffsets; }
+    bool isTransitionRunning() const noexcept { return transitionRunning; }
+    double getTransitionDurationMs() const noexcept { return transitionDurationMs; }
+    bool isSnipeActive() const noexcept { return snipeActive; }
+    bool isSpaceHeld() const noexcept { return spaceHeld; }
+    bool isSnipeExitPending() const noexcept { return snipeExitPending; }
+    int getSnipeTargetIndex() const noexcept { return snipeTargetIndex; }
+    const GenomeId& getSnipeTargetId() const noexcept { return snipeTargetId; }
+    int getInteractionMode() const noexcept { return engineSettings.orbitStateBits; }
+
+    /** The clock of the glides and the SNIPE hold (milliseconds); tests drive their own. */
+    void setCameraClock (std::function<double()> clock);
+
+    /** Asks whether Space is physically down; tests answer for the keyboard. */
+    void setSpaceKeyQuery (std::function<bool()> query);
+
+    /** The CAMERA STAGE box and its buttons for a page width (stage buttons in columns 0..4). */
+    static juce::Rectangle<float> cameraHudBounds (float pageWidth);
+    static juce::Rectangle<float> stageButtonBounds (int column, float pageWidth);
+    static juce::Rectangle<float> hudToggleBounds (bool orbitButton, float pageWidth);
+
+    /** Where the focused-node card goes: (44, min(H - 74, 118), clamp(W - 88, 180, 286), 38),
+        nothing below 220 x 180.
+    */
+    static juce::Rectangle<float> focusCardBounds (float pageWidth, float pageHeight);
+
+    /** The focused-node card's two lines: the region in upper case, then
+        "<active> active  |  <position> / <total>"; empty without a focus.
+    */
+    juce::StringArray focusCardLines() const;
+
+    /** The SNIPE card's RETURN row: "Returns after edit" once SNIPE was let go during an edit. */
+    juce::String snipeReturnText() const { return snipeExitPending ? "Returns after edit" : "Release to return"; }
+
+    /** The SNIPE card's title, value and section rows (empty when no card is shown). */
+    juce::StringArray snipeCardLines() const;
+
+    /** The value text the SNIPE card shows for a node (empty when the node has no readout). */
+    juce::String nodeValueText (const GenomeId& pooledId) const;
+
+    /** The page's readout overlay (null until a node readout was first shown). */
+    OrvaneNativeReadoutOverlay* getReadoutOverlay() const noexcept { return readoutOverlay.get(); }
+    bool isHoverReadoutShown() const noexcept { return hoverReadoutShown; }
+
+    //==============================================================================
+    // The focused node and the pinned marker.
+    const GenomeFocus& getFocus() const noexcept { return focus; }
+    const GenomePinnedMarker& getPinnedMarker() const noexcept { return pinnedMarker; }
+    bool focusNodeById (const GenomeId& pooledId, int reason, int source, bool keep);
+    void clearGenomeFocus();
+    void setPinnedMarker (const GenomeId& pooledId);
+    void clearPinnedMarker();
+
+    /** True while a node drag-edit is pending or running. */
+    bool isNodeEditInProgress() const noexcept { return dragPending || dragEditing; }
 
     //==============================================================================
     // Macros (MACRO1 to MACRO8) on the two knob rails.
@@ -175,6 +315,8 @@ public:
     void mouseUp (const juce::MouseEvent&) override;
     void mouseDoubleClick (const juce::MouseEvent&) override;
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override;
+    bool keyStateChanged (bool isKeyDown) override;
+    void focusLost (FocusChangeType) override;
 
     void newOpenGLContextCreated() override;
     void renderOpenGL() override;
@@ -197,6 +339,46 @@ private:
     void loadAdjacentPreset (bool next);
     void toggleEngineFlag (bool PerformanceEngineSettings::*flag);
     void repaintBoth();
+    void uploadWindow (bool force);
+    std::optional<GenomePickRing> pickNodeAt (juce::Point<float> position) const;
+    juce::Point<float> viewportToPanel (const GenomePickFrame& frame, juce::Point<float> viewportPoint) const;
+    PerformanceOverlayHit hitTestCameraHud (juce::Point<float> point) const;
+    void showNodeReadout (const GenomePickRing& node, juce::Point<float> position, int mode, bool force);
+    void hideHoverReadout();
+    bool updateHoverReadout (juce::Point<float> position);
+    void paintFocusCard (juce::Graphics& g) const;
+    void paintSnipeCard (juce::Graphics& g) const;
+    void refreshSnipeCard();
+    bool beginNodeDrag (const juce::MouseEvent& e);
+    void continueNodeDrag (const juce::MouseEvent& e);
+    void finishNodeDrag();
+    bool validateDragTarget();
+    juce::Point<float> dragNodeOnPanel() const;
+    static void paintCardRow (juce::Graphics& g, juce::Rectangle<float>& area, const juce::String& label, const juce::String& valueText,
+                              juce::Colour colour);
+    void pushSectionBands();
+    void clearCameraState();
+    bool readCurrentPickFrame (GenomePickFrame& frame) const;
+    const GenomePickRing* findPickNode (const GenomePickFrame& frame, const GenomeId& pooledId) const;
+    bool setGenomeFocus (int index, int reason, int source, bool keep);
+    void focusIndexAndCentre (int index, int source);
+    void applyCameraPose (const GenomeCameraPose& pose);
+    GenomeCameraPose liveCameraPose (int stage) const;
+    void updateInteractionMode();
+    void releaseSnipeHold();
+    bool chooseSnipeTarget();
+    void clearSnipeTarget();
+    void refreshSnipeTarget();
+    void dragStagedCamera (juce::Point<float> position, bool shift);
+    void dragFreeCamera (juce::Point<float> position, bool shift);
+    void doubleClickCamera (juce::Point<float> position);
+    bool showFocusReadout();
+    void storeSetting (const char* key, const juce::var& value);
+    double nowMs() const;
+
+    void paintCameraStageHud (juce::Graphics& g) const;
+    void paintStageButton (juce::Graphics& g, int column, int stage, const char* label) const;
+    void paintHudToggleButton (juce::Graphics& g, bool orbitButton) const;
 
     void paintBackdrop (juce::Graphics& g) const;
     void paintTitleBlock (juce::Graphics& g) const;
@@ -231,7 +413,6 @@ private:
     int qualityTier = 1;
     bool bloomEnabled = true;
     PerformanceEngineSettings engineSettings;
-    int cameraStage = 5; // 0 overview .. 3 inspection, 4 snipe, 5 free
 
     juce::String patchTitle;
     juce::Image chromeCache; // the overlay's unchanging layers at the last size and scale
@@ -248,8 +429,50 @@ private:
 
     // Page flags.
     bool initialised = false, suspended = false, dimmed = false, viewReady = false;
-    bool freeDragActive = false;
-    juce::Point<float> lastDragPosition;
+
+    // Camera state.
+    int currentStage = cameraOverview, lastStagedStage = cameraOverview, stageBeforeSnipe = cameraOverview;
+    GenomeCameraPose appliedPose, transitionStartPose, transitionGoalPose, snipeReturnPose;
+    double transitionStartMs = 0.0, transitionDurationMs = 180.0;
+    bool hasPose = false, transitionRunning = false, holdingReturn = false, goalValid = false;
+    GenomeStagedOffsets stagedOffsets;
+    HelixVector focusPoint;
+    bool focusPointValid = false;
+    bool snipeActive = false, spaceHeld = false, snipeExitPending = false;
+    GenomeId snipeTargetId;
+    int snipeTargetIndex = -1;
+    HelixVector snipeTargetPoint;
+    bool snipeTargetPointValid = false;
+    bool freeDragActive = false, stagedDragActive = false;
+    juce::Point<float> lastFreeDragPosition, lastStagedDragPosition;
+    bool autoOrbitEnabled = true, semanticSurfaceVisible = true;
+    int startupCamera = 1;
+    std::function<double()> cameraClock;
+    std::function<bool()> spaceKeyQuery;
+
+    // Focus, pinned marker, node drag and the hover readout.
+    GenomeFocus focus;
+    GenomePinnedMarker pinnedMarker;
+    bool dragPending = false, dragEditing = false;
+    GenomePickRing dragNode;
+    std::uint64_t dragFrameToken = 0;
+    int dragViewportWidth = 0, dragViewportHeight = 0;
+    juce::Point<float> pressPosition;
+    std::unique_ptr<OrvaneNativeReadoutOverlay> readoutOverlay; // made on first use
+    bool hoverReadoutShown = false;
+    GenomeId hoverReadoutId;
+    juce::Point<float> readoutAnchor;
+
+    // The SNIPE card's texts, taken at the tick so that painting looks nothing up.
+    struct SnipeCard
+    {
+        bool shown = false;
+        juce::String title, value, section;
+        juce::Colour accent;
+    } snipeCard;
+    std::uint64_t sentBandRevision = 0;
+    int sentBandCount = -1, sentBandStart = -1, sentBandSize = -1;
+    bool bandsSent = false;
 
     // Genome hand-over cache.
     std::uint64_t sentStrandRevision = 0;

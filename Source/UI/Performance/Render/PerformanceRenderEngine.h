@@ -96,6 +96,11 @@ public:
     void requestReseed() noexcept { reseedRequest.store (true); }
 
     bool readPickFrame (GenomePickFrame& out) const { return pickFrames.readPickFrame (out); }
+
+    /** Replaces the frame the page picks from; each drawn frame publishes its own, and tests
+        hand over frames of their own making.
+    */
+    void publishPickFrame (std::shared_ptr<const GenomePickFrame> frame) noexcept { pickFrames.publish (std::move (frame)); }
     PerformanceEngineStatus getStatus() const;
 
     //==============================================================================
