@@ -1004,7 +1004,7 @@ void PerformancePagePanel::paintStageButton (juce::Graphics& g, int column, int 
     g.setColour (rim.withAlpha (current ? 0.74f : (hovered ? 0.44f : 0.22f)));
     g.drawRoundedRectangle (area.getX() + 0.5f, area.getY() + 0.5f, 29.8f, 21.0f, 5.0f, 1.0f);
     g.setColour (performanceColours::text.withAlpha (current ? 0.92f : 0.58f));
-    g.setFont (boldFont (8.2f));
+    g.setFont (boldFont (9.0f)); // no text on the page is drawn under 9 px
     g.drawText (label, area, juce::Justification::centred, false);
 }
 

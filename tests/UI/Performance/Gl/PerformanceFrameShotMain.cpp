@@ -80,8 +80,16 @@ bool writePng (const juce::Image& image, const juce::File& file)
     return stream.openedOk() && png.writeImageToStream (image, stream);
 }
 
+/** What a shot shows: the camera stage it glides to first, and whether Space holds SNIPE. */
+struct View
+{
+    const char* name; // "" for the page as it opens
+    int stage;        // -1 keeps the startup camera
+    bool snipe;
+};
+
 /** One shot at a scale; an empty text when written, else why not. */
-juce::String shoot (float scale, const juce::File& file)
+juce::String shoot (float scale, const View& view, const juce::File& file)
 {
     juce::Desktop::getInstance().setGlobalScaleFactor (scale);
     CopperWrenAudioProcessor processor;
@@ -104,6 +112,18 @@ juce::String shoot (float scale, const juce::File& file)
         problem = "the frames did not come in time";
     else
     {
+        // The stage's glide runs on the page's own clock; a few frames after it has landed the
+        // pick frame knows where the focused node is, and SNIPE aims at it.
+        if (view.stage >= 0)
+            page.setCameraStage (view.stage, false);
+        if (view.snipe)
+        {
+            page.setSpaceKeyQuery ([] { return true; });
+            page.enterSnipe();
+        }
+        const auto frames = page.getRenderEngine().getStatus().framesRendered + 12;
+        orvane::test::pumpMessagesUntil ([&] { return page.getRenderEngine().getStatus().framesRendered >= frames; }, 30000);
+        orvane::test::pumpMessagesUntil ([] { return false; }, 400);
         page.captureRequested = true;
         page.getOpenGLContext().triggerRepaint();
         if (! orvane::test::pumpMessagesUntil ([&] { return page.captured.load(); }, 20000))
@@ -148,13 +168,18 @@ int main (int argc, char** argv)
     const juce::File folder (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
     folder.createDirectory();
 
-    for (const auto scale : { 1.0f, 2.0f })
-    {
-        const auto file = folder.getChildFile ("performance-gl-scale" + juce::String ((int) scale) + ".png");
-        if (const auto problem = shoot (scale, file); problem.isNotEmpty())
-            std::printf ("The performance page's OpenGL frame at scale %d is left out: %s\n", (int) scale, problem.toRawUTF8());
-        else
-            std::printf ("Wrote %s\n", file.getFullPathName().toRawUTF8());
-    }
+    // The page as it opens (the free camera), then each staged camera with its focus card and
+    // the CAMERA STAGE box, and SNIPE with its reticle and card.
+    const View views[] = { { "", -1, false },           { "-overview", 0, false },   { "-region", 1, false },
+                           { "-detail", 2, false },     { "-inspection", 3, false }, { "-snipe", 2, true } };
+    for (const auto& view : views)
+        for (const auto scale : { 1.0f, 2.0f })
+        {
+            const auto file = folder.getChildFile ("performance-gl" + juce::String (view.name) + "-scale" + juce::String ((int) scale) + ".png");
+            if (const auto problem = shoot (scale, view, file); problem.isNotEmpty())
+                std::printf ("The performance page's OpenGL frame%s at scale %d is left out: %s\n", view.name, (int) scale, problem.toRawUTF8());
+            else
+                std::printf ("Wrote %s\n", file.getFullPathName().toRawUTF8());
+        }
     return 0;
 }
