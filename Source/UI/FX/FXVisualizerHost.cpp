@@ -1,5 +1,6 @@
 #include "FXVisualizerHost.h"
 
+#include "FxBlockChecks.h"
 #include "FxVisualizerRoles.h"
 #include "PhaseWeaverVisualizer.h"
 #include "RorizorozFXModuleBase.h"
@@ -15,20 +16,6 @@ constexpr int fadeMs = 250;
 float finiteOrZero (float value) noexcept
 {
     return std::isfinite (value) ? value : 0.0f;
-}
-
-bool allFinite (const juce::AudioBuffer<float>& block) noexcept
-{
-    for (int channel = 0; channel < block.getNumChannels(); ++channel)
-    {
-        const auto* samples = block.getReadPointer (channel);
-
-        for (int i = 0; i < block.getNumSamples(); ++i)
-            if (! std::isfinite (samples[i]))
-                return false;
-    }
-
-    return true;
 }
 } // namespace
 
@@ -131,7 +118,7 @@ void FXVisualizerHost::pushAudioBlock (const juce::AudioBuffer<float>& block)
 {
     const auto channels = block.getNumChannels(), samples = block.getNumSamples();
 
-    if (! allFinite (block))
+    if (! Rorizoroz::hasOnlyFiniteSamples (block))
         return;
 
     if (channels > 0 && samples > 0)

@@ -24,6 +24,7 @@
 #include "UI/Foundation/SkinCatalogue.h"
 #include "UI/FX/FxSheet.h"
 #include "UI/FX/OrvaneEqSheet.h"
+#include "UI/FX/ParallaxSheet.h"
 #include "UI/Forge/ForgeWidgetSheet.h"
 #include "UI/Filter/FilterPanelSheet.h"
 #include "UI/Oscillator/AtlasSheet.h"
@@ -1216,6 +1217,20 @@ int main (int argc, char** argv)
             }
 
             written += 3;
+        }
+
+        // The Parallax field display in each of its states, at scales 1 and 2.
+        for (const float scale : { 1.0f, 2.0f })
+        {
+            const auto fieldFile = folder.getChildFile (skin.id.replaceCharacter ('.', '-') + "-fx-parallax-field-x" + juce::String ((int) scale) + ".png");
+
+            if (! writePng (orvane::test::paintParallaxFieldSheet (skin, scale), fieldFile))
+            {
+                std::cerr << "cannot write " << fieldFile.getFullPathName() << "\n";
+                return 1;
+            }
+
+            ++written;
         }
 
         // The oscillator's animated views fed a recorded note.
