@@ -132,9 +132,11 @@ static void BM_PaintRackPage (benchmark::State& state)
 }
 BENCHMARK (BM_PaintRackPage)->Unit (benchmark::kMillisecond);
 
-// One frame of a focus transition: the moving part takes the bounds of the next step and the
-// whole page is painted. Argument 0: the ORVANE EQ's picture zooming from its slot towards its
-// focused area (the EQ itself hidden under it); 1: a Delay sliding and growing over the chain.
+// One frame of a focus transition: the moving part takes the bounds of its next step and the
+// page repaints what that step dirtied (its old and new bounds), as the animator's frame does on
+// screen. Argument 0: the ORVANE EQ's picture zooming from its slot towards its focused area (the
+// EQ itself hidden under it); 1: a Delay sliding and growing over the chain as it does without a
+// display, itself and not the picture of it the animator moves on screen.
 static void BM_PaintRackFocusTransitionFrame (benchmark::State& state)
 {
     RackBench bench;
@@ -153,9 +155,10 @@ static void BM_PaintRackFocusTransitionFrame (benchmark::State& state)
 
     for (auto _ : state)
     {
-        // The animator's steps: about 16 frames over the transition, back and forth.
+        // The animator's steps: about 16 frames over the transition, over and over.
         const auto t = (float) (step++ % 16) / 15.0f;
         const auto lerp = [t] (int a, int b) { return juce::roundToInt ((float) a + t * (float) (b - a)); };
+        const auto before = page.getLocalArea (moving->getParentComponent(), moving->getBounds());
         moving->setBounds (lerp (from.getX(), to.getX()), lerp (from.getY(), to.getY()), lerp (from.getWidth(), to.getWidth()),
                            lerp (from.getHeight(), to.getHeight()));
 
@@ -163,6 +166,7 @@ static void BM_PaintRackFocusTransitionFrame (benchmark::State& state)
             moving->setAlpha (0.15f + 0.85f * t);
 
         juce::Graphics g (frame);
+        g.reduceClipRegion (before.getUnion (page.getLocalArea (moving->getParentComponent(), moving->getBounds())));
         page.paintEntireComponent (g, false);
         benchmark::ClobberMemory();
     }

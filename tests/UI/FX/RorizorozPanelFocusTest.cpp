@@ -87,6 +87,17 @@ TEST_F (FocusFixture, WhileFocusedTheRackRefusesEditsAndRemovingTheFocusedModule
     EXPECT_EQ (page.getModules().size(), 2);
     EXPECT_EQ (page.getFocusedModule(), delay);
 
+    // Nor does a module's grip start a reorder: dropped at the chain's start once the overview
+    // is back, the EQ stays second.
+    const juce::Point<int> chainStart (page.getChainViewport().getX() + 2, over.y);
+    page.beginReorderDrag (eq);
+    page.itemDropped ({ juce::var (juce::String (RorizorozPanel::reorderDragPrefix)), nullptr, chainStart });
+    page.returnToOverview();
+    page.finishFocusTransition();
+    page.finishReorderDrop (chainStart);
+    EXPECT_EQ (page.getModules()[1], eq);
+    page.focusModule (delay);
+
     // The focused module removed: back to the overview, no transition.
     page.removeModuleFromChain (delay);
     EXPECT_EQ (page.getFocusedModule(), nullptr);
