@@ -52,3 +52,94 @@ static void BM_PerformancePageTick (benchmark::State& state)
 
 BENCHMARK (BM_PerformancePageOverlayPaint)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_PerformancePageTick)->Unit (benchmark::kMicrosecond);
+
+namespace
+{
+/** An active page in DETAIL on a clock held half way through a glide, with a pick frame of the
+    window's nodes, and SNIPE held on the focused node when asked.
+*/
+struct CameraBench : PageBench
+{
+    double now = 1000.0;
+
+    explicit CameraBench (bool snipe)
+    {
+        page->setCameraClock ([this] { return now; });
+        page->setSpaceKeyQuery ([] { return true; });
+        page->activatePage();
+        page->updateCamera();
+
+        const auto& strands = page->getGenomeModel().getStrandSet();
+        auto frame = std::make_shared<GenomePickFrame>();
+        frame->sourceToken = strands.strandRevision;
+        frame->viewportWidth = 1340;
+        frame->viewportHeight = 832;
+        for (int i = 0; i < 4; ++i)
+            frame->modelView[(size_t) (i * 5)] = 1.0f;
+        frame->projection[0] = frame->projection[5] = 1.0f;
+        for (size_t i = 0; i < strands.windowIds.size(); ++i)
+        {
+            GenomePickRing ring;
+            ring.label = strands.windowIds[i];
+            ring.screenX = 120.0f + 20.0f * (float) i;
+            ring.screenY = 416.0f;
+            ring.worldCentre = { (2.0f * ring.screenX / 1340.0f - 1.0f) * 5.0f, 0.0f, -5.0f };
+            ring.outerRadius = 0.3f;
+            ring.screenRadius = 18.0f;
+            ring.viewDepth = 5.0f;
+            frame->rings.push_back (ring);
+        }
+        page->getRenderEngine().publishPickFrame (frame);
+
+        page->setCameraStage (cameraDetail, false);
+        if (snipe)
+            page->enterSnipe();
+        page->timerCallback();
+        now += 60.0; // inside the glide from here on
+    }
+};
+} // namespace
+
+// One tick's camera update in the middle of a glide (goal pose, easing, the hand-over).
+static void BM_PerformancePageUpdateCamera (benchmark::State& state)
+{
+    CameraBench bench (false);
+    for (auto _ : state)
+        bench.page->updateCamera();
+    bench.page->deactivatePage();
+}
+
+// The focus card, the CAMERA STAGE box and the SNIPE reticle and card at scale 1.
+static void BM_PerformancePageNodeCardsPaint (benchmark::State& state)
+{
+    CameraBench bench (true);
+    juce::Image image (juce::Image::ARGB, 1340, 832, true);
+    for (auto _ : state)
+    {
+        juce::Graphics g (image);
+        bench.page->paintFocusCard (g);
+        bench.page->paintCameraStageHud (g);
+        bench.page->paintSnipeCard (g);
+        benchmark::DoNotOptimize (image.getPixelData());
+    }
+    bench.page->deactivatePage();
+}
+
+// A pointer move over the helix: the overlay's hit test, the hover pick and its readout.
+static void BM_PerformancePagePointerMove (benchmark::State& state)
+{
+    CameraBench bench (false);
+    const auto source = juce::Desktop::getInstance().getMainMouseSource();
+    const auto time = juce::Time::getCurrentTime();
+    int step = 0;
+    for (auto _ : state)
+    {
+        const juce::Point<float> at (300.0f + (float) (step++ % 40) * 20.0f, 416.0f);
+        bench.page->mouseMove ({ source, at, {}, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, bench.page.get(), bench.page.get(), time, at, time, 0, false });
+    }
+    bench.page->deactivatePage();
+}
+
+BENCHMARK (BM_PerformancePageUpdateCamera)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_PerformancePageNodeCardsPaint)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_PerformancePagePointerMove)->Unit (benchmark::kMicrosecond);

@@ -294,6 +294,14 @@ public:
     static juce::Rectangle<float> fallbackCardBounds (juce::Rectangle<float> page);
 
     //==============================================================================
+    // The overlay's node and camera painters, in the order paint calls them: the focused-node
+    // card, the CAMERA STAGE box, the SNIPE reticle and card. Each draws only when its state
+    // asks for it.
+    void paintFocusCard (juce::Graphics& g) const;
+    void paintCameraStageHud (juce::Graphics& g) const;
+    void paintSnipeCard (juce::Graphics& g) const;
+
+    //==============================================================================
     // Drawing routines shared by the overlay's painters.
     static void paintGlassPanel (juce::Graphics& g, juce::Rectangle<float> area, float corner, float intensity, juce::Colour accent);
     static void paintSuspendedCard (juce::Graphics& g, juce::Rectangle<float> page);
@@ -346,8 +354,6 @@ private:
     void showNodeReadout (const GenomePickRing& node, juce::Point<float> position, int mode, bool force);
     void hideHoverReadout();
     bool updateHoverReadout (juce::Point<float> position);
-    void paintFocusCard (juce::Graphics& g) const;
-    void paintSnipeCard (juce::Graphics& g) const;
     void refreshSnipeCard();
     bool beginNodeDrag (const juce::MouseEvent& e);
     void continueNodeDrag (const juce::MouseEvent& e);
@@ -376,7 +382,6 @@ private:
     void storeSetting (const char* key, const juce::var& value);
     double nowMs() const;
 
-    void paintCameraStageHud (juce::Graphics& g) const;
     void paintStageButton (juce::Graphics& g, int column, int stage, const char* label) const;
     void paintHudToggleButton (juce::Graphics& g, bool orbitButton) const;
 

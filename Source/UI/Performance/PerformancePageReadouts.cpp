@@ -86,18 +86,17 @@ bool PerformancePagePanel::updateHoverReadout (juce::Point<float> position)
         return false;
     }
 
-    const auto live = genomeModel.isReady() ? genomeModel.refreshLive() : (! genomeModel.hasFailed() && genomeModel.prime());
-    if (! live)
+    // The tick brings the model, the focus and the window up to date every 33 ms (syncGenome),
+    // so a pointer move only picks; a model not built yet is built here first.
+    if (! genomeModel.isReady())
     {
-        clearGenomeData();
-        hideHoverReadout();
-        clearGenomeFocus();
-        return false;
-    }
-
-    if (genomeModel.isReady())
-    {
-        refreshSnipeTarget();
+        if (genomeModel.hasFailed() || ! genomeModel.prime())
+        {
+            clearGenomeData();
+            hideHoverReadout();
+            clearGenomeFocus();
+            return false;
+        }
         focusByStep (1, ! isCameraAnimating());
         uploadWindow (false);
     }

@@ -599,3 +599,32 @@ TEST_F (CameraFixture, TheTogglesAndTheStartupCameraAreStoredAtOnce)
     typeKey ('o');
     typeKey ('l');
 }
+
+TEST_F (CameraFixture, SnipeTakesTheHoveredNodeAndItsCardReplacesTheReadout)
+{
+    typeKey ('3');
+    settle();
+    const auto focused = page.getFocus().pooledId;
+    const auto hovered = isSameGenomeId (windowNode (1), focused) ? windowNode (2) : windowNode (1);
+    const juce::Point<float> at (420.0f, 300.0f);
+    publishFrame ({ { hovered, at }, { focused, { 900.0f, 500.0f } } });
+
+    page.mouseMove (mouseAt (at, 0));
+    ASSERT_TRUE (page.isHoverReadoutShown());
+    ASSERT_NE (page.getReadoutOverlay(), nullptr);
+    page.mouseMove (mouseAt ({ 700.0f, 720.0f }, 0));
+    EXPECT_FALSE (page.isHoverReadoutShown()) << "off the node the readout goes";
+
+    page.mouseMove (mouseAt (at, 0));
+    key (juce::KeyPress::spaceKey, ' ');
+    ASSERT_TRUE (page.isSnipeActive());
+    EXPECT_TRUE (isSameGenomeId (page.getSnipeTargetId(), hovered)) << "the node under the pointer, not the focused one";
+    EXPECT_FALSE (page.isHoverReadoutShown());
+    page.mouseMove (mouseAt (at, 0));
+    EXPECT_FALSE (page.isHoverReadoutShown()) << "in SNIPE the card names the node instead";
+
+    now += 200.0;
+    page.timerCallback();
+    EXPECT_FLOAT_EQ (page.getAppliedPose().targetX, worldAt (at).x) << "SNIPE aims at its own node";
+    EXPECT_EQ (page.getAppliedPose().focusIndex, page.getSnipeTargetIndex());
+}
