@@ -1,0 +1,150 @@
+// The FX rack's focus animations in a real window on a private Xvfb: the slide of an ordinary
+// module moves a picture of it that JUCE's animator makes from the display, so it only runs
+// where a display exists; the ORVANE EQ's zooming picture and its fade run by the message loop.
+// Without Xvfb every test skips with the reason.
+
+#include "../Performance/Gl/VirtualDisplay.h"
+
+#include "Processor/CopperWrenAudioProcessor.h"
+#include "Support/MessagePump.h"
+#include "Support/TestSandbox.h"
+#include "UI/Arp/RD_Panel2.h"
+#include "UI/Editor/CopperWrenAudioProcessorEditor.h"
+#include "UI/FX/RorizorozPanel.h"
+#include "UI/FX/RorizorozRackTypes.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+orvane::test::VirtualDisplay* display = nullptr;
+
+class DisplayEnvironment final : public ::testing::Environment
+{
+public:
+    void SetUp() override { gui = std::make_unique<juce::ScopedJuceInitialiser_GUI>(); }
+    void TearDown() override { gui.reset(); }
+
+private:
+    std::unique_ptr<juce::ScopedJuceInitialiser_GUI> gui;
+};
+
+/** The editor in a window of its own on the FX page. */
+struct OnScreenRack : ::testing::Test
+{
+    CopperWrenAudioProcessor processor;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    Rorizoroz::RorizorozPanel* page = nullptr;
+
+    void SetUp() override
+    {
+        if (display == nullptr || ! display->isAvailable())
+            GTEST_SKIP() << "no X display: " << (display != nullptr ? display->getProblem() : std::string ("none"));
+
+        editor.reset (processor.createEditor());
+        auto& shell = dynamic_cast<CopperWrenAudioProcessorEditor&> (*editor);
+        shell.getOnboarding().setOnScreenCheck ([] { return false; });
+        shell.getOnboarding().dismissCard();
+        shell.showPage (CopperWrenAudioProcessorEditor::fxPage);
+        editor->setTopLeftPosition (0, 0);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        page = &dynamic_cast<RD_Panel2&> (*shell.getPage (CopperWrenAudioProcessorEditor::fxPage)).getRackPanel();
+        settle (200);
+    }
+
+    void TearDown() override
+    {
+        if (editor != nullptr)
+            editor->removeFromDesktop();
+
+        editor.reset();
+    }
+
+    static void settle (int ms) { orvane::test::pumpMessagesUntil ([] { return false; }, ms); }
+
+    /** Runs the message loop until the module and any picture stop moving (at most 3 s). */
+    bool waitForTheEnd (juce::Component& module)
+    {
+        return orvane::test::pumpMessagesUntil ([this, &module] {
+            return ! page->getAnimator().isAnimating (&module) && page->getTransitionImage() == nullptr;
+        }, 3000);
+    }
+};
+
+TEST_F (OnScreenRack, AModuleSlidesToTheVisibleChainAndBackToItsSlot)
+{
+    ASSERT_TRUE (page->isShowing());
+    page->addModuleToChain (0, 0);
+    auto* delay = page->addModuleToChain (2, 1);
+    ASSERT_NE (delay, nullptr);
+    page->layoutModules (true);
+    const auto slot = delay->getBounds();
+    auto& viewport = page->getChainViewport();
+    const juce::Rectangle<int> focused (viewport.getViewPositionX(), viewport.getViewPositionY(), viewport.getWidth() - 40,
+                                        viewport.getHeight() - 40);
+
+    page->focusModule (delay);
+    ASSERT_TRUE (waitForTheEnd (*delay));
+    EXPECT_EQ (delay->getBounds(), focused);
+    EXPECT_TRUE (delay->isVisible());
+    EXPECT_FLOAT_EQ (delay->getAlpha(), 1.0f);
+
+    page->focusModule (delay);
+    ASSERT_TRUE (waitForTheEnd (*delay));
+    EXPECT_EQ (page->getFocusedModule(), nullptr);
+    EXPECT_EQ (delay->getBounds(), slot);
+    EXPECT_TRUE (delay->isVisible());
+    EXPECT_FLOAT_EQ (delay->getAlpha(), 1.0f);
+}
+
+TEST_F (OnScreenRack, TheOrvaneEqZoomsInAsAPictureAndFadesBackInAtItsSlot)
+{
+    auto* eq = page->addModuleToChain (Rorizoroz::orvaneEqModuleType, 0);
+    ASSERT_NE (eq, nullptr);
+    page->layoutModules (true);
+    const auto slot = eq->getBounds();
+
+    // Focusing: the picture grows from the slot, faint at first, while the EQ stays hidden;
+    // then the picture goes and the EQ shows at its area.
+    page->focusModule (eq);
+    auto* picture = page->getTransitionImage();
+    ASSERT_NE (picture, nullptr);
+    const auto start = picture->getBounds();
+    float largestAlpha = 0.0f;
+    bool grew = false;
+    orvane::test::pumpMessagesUntil ([&] {
+        if (page->getTransitionImage() == nullptr)
+            return true;
+
+        largestAlpha = juce::jmax (largestAlpha, picture->getAlpha());
+        grew = grew || picture->getWidth() > start.getWidth();
+        EXPECT_FLOAT_EQ (eq->getAlpha(), 0.0f) << "the EQ shows before its picture has gone";
+        return false;
+    }, 3000);
+    EXPECT_EQ (page->getTransitionImage(), nullptr);
+    EXPECT_TRUE (grew) << "the picture never moved";
+    EXPECT_GT (largestAlpha, 0.15f);
+    EXPECT_EQ (eq->getBounds(), juce::Rectangle<int> (10, 10, juce::jlimit (839, 1040, page->getChainViewport().getWidth() - 20), 520));
+    EXPECT_FLOAT_EQ (eq->getAlpha(), 1.0f);
+    EXPECT_TRUE (eq->isVisible());
+
+    // Leaving: the EQ is at its slot at once and fades in there while the picture shrinks away.
+    page->returnToOverview();
+    EXPECT_EQ (eq->getBounds(), slot);
+    ASSERT_TRUE (waitForTheEnd (*eq));
+    EXPECT_EQ (eq->getBounds(), slot);
+    EXPECT_FLOAT_EQ (eq->getAlpha(), 1.0f);
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    orvane::test::TestSandbox sandbox;
+    orvane::test::VirtualDisplay virtualDisplay;
+    display = &virtualDisplay;
+
+    ::testing::InitGoogleTest (&argc, argv);
+    ::testing::AddGlobalTestEnvironment (new DisplayEnvironment());
+    return RUN_ALL_TESTS();
+}
