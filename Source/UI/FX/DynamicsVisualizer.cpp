@@ -1,8 +1,6 @@
 #include "DynamicsVisualizer.h"
 
 #include "RorizorozFXModuleBase.h"
-#include "UI/Foundation/ChromePainters.h"
-#include "UI/Foundation/EmbeddedFonts.h"
 
 #include <cmath>
 
@@ -106,7 +104,7 @@ void DynamicsVisualizer::computeLayout()
     outputMeterBounds = body.removeFromRight (juce::jmin (body.getWidth(), meterW));
     graphBounds = body.reduced (e ? 9.0f : 3.0f, e ? 7.0f : 2.0f);
 
-    if (e && getComponentSkinColourScheme (this).isLightScheme())
+    if (e && getColourScheme().isLightScheme())
         graphBounds.setLeft (juce::jmin (graphBounds.getRight(), graphBounds.getX() + 18.0f));
 
     layoutMultiband = mb;
@@ -521,31 +519,6 @@ juce::String DynamicsVisualizer::describeMode (int mode, int bandLayout)
 }
 
 //==============================================================================
-void DynamicsVisualizer::paint (juce::Graphics& g)
-{
-    ensureLayout();
-
-    if (getWidth() <= 0 || getHeight() <= 0)
-        return;
-
-    const auto area = outerBounds;
-    const auto& scheme = getComponentSkinColourScheme (this);
-    const auto light = scheme.isLightScheme();
-    const auto plate = makeChamferedRectPath (area, expanded ? 10.0f : 7.0f);
-
-    g.setColour (light ? scheme.panel.surfaceSunken : juce::Colour (0xff02070d));
-    g.fillPath (plate);
-    g.setColour (light ? scheme.panel.outline : juce::Colour (0xff1a2c3c));
-    g.strokePath (plate, juce::PathStrokeType (1.0f));
-
-    g.setColour ((light ? scheme.panel.textSecondary : juce::Colour (0xff7e98a8)).withMultipliedAlpha (isStale (juce::Time::getMillisecondCounter()) ? 0.4f : 1.0f));
-    g.setFont (EmbeddedFonts::makeFont (EmbeddedFonts::orbitron, expanded ? 11.0f : 9.0f, juce::Font::bold));
-    g.drawFittedText (describeMode (params.mode, params.bandLayout), graphBounds.toNearestInt(), juce::Justification::centred, 1, 0.72f);
-
-    if (showHitZones)
-        paintHitZones (g);
-}
-
 void DynamicsVisualizer::paintHitZones (juce::Graphics& g) const
 {
     const std::pair<juce::Rectangle<float>, juce::uint32> areas[] {

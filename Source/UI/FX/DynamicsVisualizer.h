@@ -4,8 +4,11 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+struct SkinColourScheme;
+
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace Rorizoroz
 {
@@ -47,8 +50,15 @@ struct DynamicsVisualizerParams
     onto the graph, and lets the musician drag the threshold sideways and the ceiling up and
     down, and in two or three bands the up/down balance, the crossovers and the band trims. A
     drag reports its value in the parameter's own units through the matching callback: one
-    Begin from the press, one Update per drag event, one End from the release. For now it
-    paints a plain card. Message thread only.
+    Begin from the press, one Update per drag event, one End from the release.
+
+    In full band it draws the transfer view (the static curve with its knee, amount and ceiling,
+    the threshold and ceiling markers, the operating point and the readout rows); in bands the
+    multiband view (input and output spectra, band lanes, crossover markers, trim columns and
+    the six-cell strip). Every paint draws its eleven layers from the fields; only the frame and
+    the graph's background and grid are kept as an image until the size, view, skin, scale, mode
+    or bypass changes. While bypassed every alpha is multiplied by 0.4 and a pill says so.
+    Message thread only.
 */
 class DynamicsVisualizer final : public juce::Component
 {
@@ -129,6 +139,22 @@ public:
     static juce::String formatFrequencyShort (float hz);
     static juce::String describeMode (int mode, int bandLayout);
 
+    /** The drawn transfer curve's output (dB) for an input level (dB): threshold, ratio and
+        soft knee, moved from unity toward that curve by the amount and cut at the ceiling.
+    */
+    float transferCurveOutput (float inputDb) const noexcept;
+
+    /** The gradients' second colour per mode. */
+    static juce::Colour modeTintColour (int mode) noexcept;
+
+    /** The skin's scheme when the look-and-feel is the editor's, else the default dark one. */
+    const SkinColourScheme& getColourScheme() const;
+
+    /** A closed octagon with 45-degree corners starting at (x + c, y), clockwise; c is 0 for a
+        negative cut, else the smallest of the cut, 0.45 of the height and a quarter of the width.
+    */
+    static juce::Path chamferedPath (juce::Rectangle<float> r, float cut);
+
     DynamicsVisualizerParams params;
     DynamicsVisualTelemetry telemetry;
     float inputLevelDb = -120.0f, outputLevelDb = -120.0f;
@@ -163,6 +189,34 @@ public:
     void resized() override;
 
 private:
+    /** The roles one paint draws with: the skin's nine in a light scheme, the fixed dark ones
+        otherwise, and the mode's accent and tint.
+    */
+    struct Colours
+    {
+        bool light = false;
+        juce::Colour labelText, valueText, panelTop, panelBottom, panelOutline, plateTop, plateBottom, gridMajor, gridMinor;
+        juce::Colour accent, tint;
+
+        bool operator== (const Colours&) const = default;
+    };
+
+    /** What the cached frame and graph background were drawn for. */
+    struct BackdropKey
+    {
+        int width = 0, height = 0;
+        float scale = 0.0f;
+        bool expanded = false, multiband = false, bypassed = false;
+        int mode = -1;
+        Colours colours;
+
+        bool operator== (const BackdropKey&) const = default;
+    };
+
+    void drawBackdrop (juce::Graphics& g, const Colours& c);
+
+    Colours makeColours() const;
+
     struct DragStart
     {
         float balance = 0.0f, lowCrossoverHz = 120.0f, highCrossoverHz = 2500.0f, lowTrimDb = 0.0f, midTrimDb = 0.0f, highTrimDb = 0.0f;
@@ -173,11 +227,54 @@ private:
     void ensureLayout();
     void paintHitZones (juce::Graphics& g) const;
 
+    // The eleven layers and their parts (DynamicsVisualizerPainting.cpp, multiband layers in
+    // DynamicsVisualizerBands.cpp).
+    juce::Colour dimmed (juce::Colour colour, float alpha) const noexcept;
+    void strokeGlow (juce::Graphics& g, const juce::Path& path, juce::Colour colour, float width) const;
+    void drawOrbitronText (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area, juce::Justification justification,
+                           juce::Colour colour, float height, bool bold) const;
+    struct ReadoutCell
+    {
+        juce::String label, value;
+        juce::Colour colour;
+    };
+
+    void drawReadoutRow (juce::Graphics& g, const Colours& c, const std::vector<ReadoutCell>& cells, juce::Rectangle<float> row,
+                         float cellWidth, float gap, float cut, float labelPart, bool header) const;
+    void drawReadoutCell (juce::Graphics& g, const Colours& c, juce::Rectangle<float> cell, float cut, float labelPart, bool header,
+                          const ReadoutCell& text) const;
+    void drawFrame (juce::Graphics& g, const Colours& c) const;
+    void drawHeaderReadouts (juce::Graphics& g, const Colours& c) const;
+    void drawGraphBackground (juce::Graphics& g, const Colours& c) const;
+    void drawSpectra (juce::Graphics& g, const Colours& c, juce::Rectangle<float> graph) const;
+    void drawBandSplits (juce::Graphics& g, const Colours& c, juce::Rectangle<float> graph) const;
+    void drawBandLane (juce::Graphics& g, juce::Rectangle<float> r, juce::Colour colour, float activity, float trimDb) const;
+    void drawSplitMarker (juce::Graphics& g, const Colours& c, float x, const juce::String& label, const juce::String& value,
+                          juce::Colour colour, bool highlighted) const;
+    void drawBandTrimColumn (juce::Graphics& g, juce::Rectangle<float> r, const juce::String& label, float trimDb, float gainChangeDb,
+                             juce::Colour colour, DragTarget target) const;
+    void drawTransferCurve (juce::Graphics& g, const Colours& c) const;
+    void drawThresholdMarker (juce::Graphics& g, const Colours& c) const;
+    void drawCeilingMarker (juce::Graphics& g) const;
+    void drawMeters (juce::Graphics& g, const Colours& c) const;
+    void drawMeter (juce::Graphics& g, const Colours& c, juce::Rectangle<float> m, float levelDb, juce::Colour colour,
+                    const juce::String& shortLabel, const juce::String& longLabel) const;
+    void drawFooterReadouts (juce::Graphics& g, const Colours& c) const;
+    void drawMultibandStrip (juce::Graphics& g, const Colours& c, juce::Rectangle<float> s) const;
+    void drawMultibandCell (juce::Graphics& g, const Colours& c, juce::Rectangle<float> r, const juce::String& label,
+                            const juce::String& value, juce::Colour colour, bool highlighted) const;
+    void drawStatusOverlay (juce::Graphics& g, const Colours& c) const;
+
     juce::Point<float> dragStart;
     bool dragStartedInStrip = false;
     DragStart dragStartValues;
     int numParameterUpdates = 0;
     bool layoutMultiband = false; // the view the cached layout was made for
+
+    // The frame and the graph's background and grid, which change only with the size, view,
+    // skin, scale, mode and bypass, drawn once into an image per change.
+    juce::Image backdrop;
+    BackdropKey backdropKey;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DynamicsVisualizer)
 };

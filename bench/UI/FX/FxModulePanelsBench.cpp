@@ -131,6 +131,39 @@ struct PlayingCard
     juce::AudioBuffer<float> buffer { 2, 256 };
     juce::MidiBuffer midi;
 };
+
+/** The Dynamics card of lane 2 on a host inside a playing editor, ticking as if on screen. */
+struct DynamicsCardOnHost
+{
+    DynamicsCardOnHost (int width, int height, bool expanded)
+    {
+        card.shell().addAndMakeVisible (host);
+        host.setBounds (0, 0, width, height);
+        host.addAndMakeVisible (panel);
+        panel.setBounds (0, 0, width, height);
+        panel.setExpanded (expanded);
+        panel.isOnScreen = [] { return true; };
+    }
+
+    ~DynamicsCardOnHost() { card.shell().removeChildComponent (&host); }
+
+    /** One timed tick, after one block played outside the timing when a new record is asked. */
+    void tick (benchmark::State& state, bool newRecord)
+    {
+        if (newRecord)
+        {
+            state.PauseTiming();
+            card.play (1);
+            state.ResumeTiming();
+        }
+
+        panel.tick();
+    }
+
+    PlayingCard card { "Dynamics" };
+    juce::Component host;
+    Rorizoroz::RorizorozDynamicsPanel panel { card.shell(), &card.processor, card.processor.getValueTreeState(), 2 };
+};
 } // namespace
 
 // A Reverb card's tick draining a full ring of four records (refilled outside the timing).
@@ -256,29 +289,14 @@ BENCHMARK (BM_DynamicsPanelPaintFocused)->Unit (benchmark::kMicrosecond);
 // A tick with a new record and the repaint it asks for: the display and the readouts.
 static void BM_DynamicsPanelMeterTick (benchmark::State& state)
 {
-    PlayingCard card ("Dynamics");
-    auto& shell = card.shell();
-    juce::Component host;
-    shell.addAndMakeVisible (host);
-    Rorizoroz::RorizorozDynamicsPanel panel (shell, &card.processor, card.processor.getValueTreeState(), 2);
-    host.setBounds (0, 0, 1100, 420);
-    host.addAndMakeVisible (panel);
-    panel.setBounds (0, 0, 1100, 420);
-    panel.setExpanded (true);
-    panel.isOnScreen = [] { return true; };
+    DynamicsCardOnHost onHost (1100, 420, true);
+    auto& [card, host, panel] = onHost;
     const auto newRecord = state.range (0) != 0;
     juce::Image image (juce::Image::ARGB, 1100, 420, true, juce::SoftwareImageType());
 
     for (auto _ : state)
     {
-        if (newRecord)
-        {
-            state.PauseTiming();
-            card.play (1);
-            state.ResumeTiming();
-        }
-
-        panel.tick();
+        onHost.tick (state, newRecord);
 
         if (newRecord)
         {
@@ -298,8 +316,6 @@ static void BM_DynamicsPanelMeterTick (benchmark::State& state)
 
         benchmark::ClobberMemory();
     }
-
-    shell.removeChildComponent (&host);
 }
 BENCHMARK (BM_DynamicsPanelMeterTick)->Arg (1)->Arg (0)->Unit (benchmark::kMicrosecond);
 
@@ -335,3 +351,35 @@ static void BM_DynamicsDisplayLayout (benchmark::State& state)
     }
 }
 BENCHMARK (BM_DynamicsDisplayLayout)->Unit (benchmark::kMicrosecond);
+
+// One frame of the Dynamics display: the card's tick (with a new record of the playing module,
+// or with nothing new) and the display's paint at scale 1, compact at 400 x 200 or focused at
+// 640 x 300, in the transfer view (Glue) or the multiband view (Up/Dn MB in three bands).
+static void BM_DynamicsDisplayFrame (benchmark::State& state)
+{
+    const auto expanded = state.range (0) != 0, bands = state.range (1) != 0, newRecord = state.range (2) != 0;
+    DynamicsCardOnHost onHost (expanded ? 1100 : 400, expanded ? 420 : 260, expanded);
+    auto& [card, host, panel] = onHost;
+
+    if (auto* mode = card.processor.getValueTreeState().getParameter (makeRorizorozSlotParamId (2, "Dynamics", "mode")))
+        mode->setValueNotifyingHost (mode->convertTo0to1 (bands ? 3.0f : 2.0f));
+
+    card.play (8);
+    panel.tick();
+
+    auto& display = panel.getVisualizer();
+    display.setSize (expanded ? 640 : 400, expanded ? 300 : 200);
+    juce::Image image (juce::Image::ARGB, display.getWidth(), display.getHeight(), true, juce::SoftwareImageType());
+
+    for (auto _ : state)
+    {
+        onHost.tick (state, newRecord);
+        juce::Graphics g (image);
+        display.paintEntireComponent (g, false);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK (BM_DynamicsDisplayFrame)
+    ->ArgNames ({ "focused", "bands", "record" })
+    ->ArgsProduct ({ { 0, 1 }, { 0, 1 }, { 1, 0 } })
+    ->Unit (benchmark::kMicrosecond);

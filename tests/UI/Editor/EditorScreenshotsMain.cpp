@@ -898,6 +898,17 @@ int main (int argc, char** argv)
                 }
 
                 ++written;
+
+                const auto statusFile = folder.getChildFile (skin.id.replaceCharacter ('.', '-') + "-fx-dynamics-states-x"
+                                                             + juce::String ((int) scale) + ".png");
+
+                if (! writePng (renderDynamicsStatusSheet (shell, scale), statusFile))
+                {
+                    std::cerr << "cannot write " << statusFile.getFullPathName() << "\n";
+                    return 1;
+                }
+
+                ++written;
             }
 
             const auto hitZonesFile = folder.getChildFile (skin.id.replaceCharacter ('.', '-') + "-fx-dynamics-hit-zones.png");

@@ -25,6 +25,8 @@
 
 #include "OrvaneEqSheet.h"
 
+#include <cmath>
+
 namespace
 {
 /** The host (a hidden child of the editor) and what it holds, painted over the rack's background. */
@@ -532,44 +534,103 @@ juce::Image renderFractureCardSheet (CopperWrenAudioProcessorEditor& editor, flo
     return image;
 }
 
-juce::Image renderDynamicsCardSheet (CopperWrenAudioProcessorEditor& editor, float scale, bool outlineHitZones)
+namespace
+{
+/** A loud block of the Dynamics: peaks above the threshold, a falling spectrum with a bump
+    near 2 kHz, the output a few dB under the input, and the bands reducing.
+*/
+DynamicsVisualTelemetry makeLoudDynamicsRecord (bool multiband)
+{
+    DynamicsVisualTelemetry record;
+    record.inputPeakDb = -6.0f;
+    record.outputPeakDb = -9.0f;
+    record.maxGainReductionDb = -4.5f;
+    record.multiband = multiband;
+    record.bandGainDb = { -3.0f, -7.5f, -1.5f };
+    record.bandLevel = { 0.8f, 0.55f, 0.35f };
+
+    for (int i = 0; i < DynamicsVisualTelemetry::numSpectrumBands; ++i)
+    {
+        const auto t = (float) i / (float) (DynamicsVisualTelemetry::numSpectrumBands - 1);
+        const auto level = -14.0f - 40.0f * t + 10.0f * std::exp (-std::pow ((t - 0.66f) / 0.06f, 2.0f)) + 3.0f * std::sin (37.0f * t);
+        record.inputSpectrumDb[(size_t) i] = level;
+        record.outputSpectrumDb[(size_t) i] = level - 3.0f - 4.0f * std::exp (-std::pow ((t - 0.66f) / 0.08f, 2.0f));
+    }
+
+    return record;
+}
+
+/** One row per case: the card focused (1100 x 420) and compact (400 x 260) at its own slot. */
+struct DynamicsCase
+{
+    int mode;
+    int bandMode;   // the parameter; -1 keeps the default
+    bool stale, bypassed;
+};
+
+juce::Image renderDynamicsCases (CopperWrenAudioProcessorEditor& editor, float scale, bool outlineHitZones,
+                                 std::initializer_list<DynamicsCase> cases)
 {
     using namespace Rorizoroz;
-    CardSheet sheet (editor, 1530, 1730);
+    CardSheet sheet (editor, 1530, 10 + 430 * (int) cases.size());
     auto& [processor, state, scheme, host] = sheet.parts();
     std::vector<std::unique_ptr<FXModuleComponent>> modules;
-    const int modes[] { 0, 2, 3, 4 };
+    int slot = 0;
 
-    for (int row = 0; row < 4; ++row)
+    for (const auto& c : cases)
     {
-        const auto slot = row;
+        const auto set = [&state = state, slot] (const char* key, float plain) {
+            if (auto* p = state.getParameter (makeRorizorozSlotParamId (slot, "Dynamics", key)))
+                p->setValueNotifyingHost (p->convertTo0to1 (plain));
+        };
+        set ("mode", (float) c.mode);
 
-        if (auto* mode = state.getParameter (makeRorizorozSlotParamId (slot, "Dynamics", "mode")))
-            mode->setValueNotifyingHost (mode->convertTo0to1 ((float) modes[row]));
+        if (c.bandMode >= 0)
+            set ("band_mode", (float) c.bandMode);
 
         for (const auto expanded : { true, false })
         {
             auto& module = *modules.emplace_back (std::make_unique<FXModuleComponent> (nullptr, &editor, &processor, &state, nullptr, slot, 9));
             auto& panel = dynamic_cast<RorizorozDynamicsPanel&> (*module.getPanel());
-            module.setBounds (expanded ? juce::Rectangle<int> (10, 10 + row * 430, 1100, 420) : juce::Rectangle<int> (1120, 10 + row * 430, 400, 260));
+            module.setBounds (expanded ? juce::Rectangle<int> (10, 10 + slot * 430, 1100, 420) : juce::Rectangle<int> (1120, 10 + slot * 430, 400, 260));
             panel.setExpanded (expanded);
+            panel.getBypassButton().setToggleState (c.bypassed, juce::dontSendNotification);
             panel.isOnScreen = [] { return true; };
             panel.tick();
 
-            DynamicsVisualTelemetry record;
-            record.inputPeakDb = -6.0f;
-            record.outputPeakDb = -9.0f;
-            record.maxGainReductionDb = -4.5f;
-            panel.acceptTelemetry (record);
-            panel.getVisualizer().showHitZones = outlineHitZones;
+            // A few records, so that the meters settle near the levels.
+            auto& v = panel.getVisualizer();
+
+            for (int i = 0; i < 8; ++i)
+                panel.acceptTelemetry (makeLoudDynamicsRecord (v.params.multiband));
+
+            if (c.stale)
+                v.lastTelemetryMs = juce::Time::getMillisecondCounter() - 2000u;
+
+            v.showHitZones = outlineHitZones;
             panel.isOnScreen = [] { return false; };
             host.addAndMakeVisible (module);
         }
+
+        ++slot;
     }
 
     auto image = paintHost (editor, host, scheme, scale);
     modules.clear();
     return image;
+}
+} // namespace
+
+juce::Image renderDynamicsCardSheet (CopperWrenAudioProcessorEditor& editor, float scale, bool outlineHitZones)
+{
+    return renderDynamicsCases (editor, scale, outlineHitZones,
+                                { { 0, -1, false, false }, { 2, -1, false, false }, { 3, -1, false, false }, { 4, -1, false, false } });
+}
+
+juce::Image renderDynamicsStatusSheet (CopperWrenAudioProcessorEditor& editor, float scale)
+{
+    // Glue in two bands, Clean stale (no record for over 500 ms), Up/Dn MB bypassed.
+    return renderDynamicsCases (editor, scale, false, { { 2, 1, false, false }, { 0, -1, true, false }, { 3, -1, false, true } });
 }
 
 juce::Image renderZedazControlSheet()

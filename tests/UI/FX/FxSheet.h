@@ -52,6 +52,11 @@ juce::Image renderFractureCardSheet (CopperWrenAudioProcessorEditor& editor, flo
 */
 juce::Image renderDynamicsCardSheet (CopperWrenAudioProcessorEditor& editor, float scale, bool outlineHitZones = false);
 
+/** Dynamics cards focused and compact in their other states: Glue in two bands, Clean stale
+    (no record for over 500 ms) and Up/Dn MB bypassed.
+*/
+juce::Image renderDynamicsStatusSheet (CopperWrenAudioProcessorEditor& editor, float scale);
+
 /** The Dynamics card's segmented control in its dark and light looks: a mode row, hovered, with
     a disabled segment, and compact (the "MB" label), at scale 2.
 */

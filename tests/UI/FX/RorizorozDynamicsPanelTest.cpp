@@ -7,10 +7,12 @@
 #include "UI/FX/DynamicsVisualizer.h"
 #include "UI/FX/FXModuleComponent.h"
 #include "UI/Foundation/MouseEvents.h"
+#include "UI/Foundation/RenderProbe.h"
 #include "UI/Modulation/ModulatableKnob.h"
 
 #include "FxTestSupport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -579,4 +581,49 @@ TEST_F (DynamicsPanelFixture, DraggingTheThresholdHandleIsOneHostGestureAndTheSo
     EXPECT_EQ (gestures.ends[threshold], 1);
     EXPECT_NEAR (plain (2, "threshold"), -45.0f, 0.2f);
     EXPECT_LT (reduction(), before - 3.0f);
+}
+
+TEST_F (DynamicsPanelFixture, WithSoundPlayingTheDisplaySwitchesViewsWithTheBandModeAndItsSpectraMove)
+{
+    auto& engine = processor.getFxChain().getEngine();
+    engine.addModuleAtSlot (0, "Dynamics", 2);
+    setPlain (2, "mode", 2.0f); // Glue, full band
+    processor.prepareToPlay (48000.0, 256);
+    auto panel = make (2, 1100, 420);
+    panel->setExpanded (true);
+    auto& v = panel->getVisualizer();
+
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+    int note = 0;
+    const auto play = [&] (int blocks) {
+        for (int block = 0; block < blocks; ++block)
+        {
+            midi.addEvent (juce::MidiMessage::noteOn (1, 40 + (note++ * 7) % 36, (juce::uint8) 120), 0);
+            processor.processBlock (buffer, midi);
+            midi.clear();
+            panel->tick();
+        }
+    };
+
+    play (12);
+    EXPECT_FALSE (v.isMultibandView());
+    const auto transfer = orvane::test::renderComponent (v);
+
+    // Up/Dn MB moves the band mode to three bands: the display turns to its multiband view.
+    panel->onSegmentSelected (panel->getBox (RorizorozDynamicsPanel::modeChoice), 3);
+    play (12);
+    EXPECT_TRUE (v.isMultibandView());
+    EXPECT_EQ (v.params.bandLayout, 2);
+
+    const auto spectrumAt = [&v] { return v.telemetry.outputSpectrumDb; };
+    const auto before = spectrumAt();
+    play (24);
+    const auto after = spectrumAt();
+    EXPECT_NE (before, after) << "the spectra follow the sound";
+    EXPECT_TRUE (std::any_of (after.begin(), after.end(), [] (float db) { return db > -60.0f; }));
+
+    const auto bands = orvane::test::renderComponent (v);
+    EXPECT_FALSE (v.multibandStripBounds.isEmpty());
+    EXPECT_GT (orvane::test::largestDifference (transfer, bands), 100);
 }
