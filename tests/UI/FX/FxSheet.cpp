@@ -564,7 +564,7 @@ DynamicsVisualTelemetry makeLoudDynamicsRecord (bool multiband)
 struct DynamicsCase
 {
     int mode;
-    int bandMode;   // the parameter; -1 keeps the default
+    int bandMode;   // the parameter: 0 full band, 1 two bands, 2 three bands
     bool stale, bypassed;
 };
 
@@ -583,10 +583,9 @@ juce::Image renderDynamicsCases (CopperWrenAudioProcessorEditor& editor, float s
             if (auto* p = state.getParameter (makeRorizorozSlotParamId (slot, "Dynamics", key)))
                 p->setValueNotifyingHost (p->convertTo0to1 (plain));
         };
+        // Every case sets both, so that no sheet inherits the band mode of the one before.
         set ("mode", (float) c.mode);
-
-        if (c.bandMode >= 0)
-            set ("band_mode", (float) c.bandMode);
+        set ("band_mode", (float) c.bandMode);
 
         for (const auto expanded : { true, false })
         {
@@ -624,13 +623,13 @@ juce::Image renderDynamicsCases (CopperWrenAudioProcessorEditor& editor, float s
 juce::Image renderDynamicsCardSheet (CopperWrenAudioProcessorEditor& editor, float scale, bool outlineHitZones)
 {
     return renderDynamicsCases (editor, scale, outlineHitZones,
-                                { { 0, -1, false, false }, { 2, -1, false, false }, { 3, -1, false, false }, { 4, -1, false, false } });
+                                { { 0, 0, false, false }, { 2, 0, false, false }, { 3, 2, false, false }, { 4, 0, false, false } });
 }
 
 juce::Image renderDynamicsStatusSheet (CopperWrenAudioProcessorEditor& editor, float scale)
 {
     // Glue in two bands, Clean stale (no record for over 500 ms), Up/Dn MB bypassed.
-    return renderDynamicsCases (editor, scale, false, { { 2, 1, false, false }, { 0, -1, true, false }, { 3, -1, false, true } });
+    return renderDynamicsCases (editor, scale, false, { { 2, 1, false, false }, { 0, 0, true, false }, { 3, 2, false, true } });
 }
 
 juce::Image renderZedazControlSheet()
