@@ -482,6 +482,16 @@ int findText (const std::vector<DrawOp>& ops, const juce::String& text, bool bol
     return -1;
 }
 
+/** Index of the first fill in the colour, -1 when none is. */
+int findFill (const std::vector<DrawOp>& ops, juce::Colour colour)
+{
+    for (size_t i = 0; i < ops.size(); ++i)
+        if (ops[i].kind == DrawOp::fill && ops[i].colour == colour)
+            return (int) i;
+
+    return -1;
+}
+
 /** Index of the first fill lying inside the area, -1 when none does. */
 int findFillInside (const std::vector<DrawOp>& ops, R area, int from = 0)
 {
@@ -523,7 +533,8 @@ TEST (FractureVisualizer, PaintDrawsItsLayersInOrder)
     const int order[] {
         findText (ops, "FRACTURE MONITOR"), findText (ops, "FORWARD"), findText (ops, "LOW CONF"), findText (ops, "LOCAL CLOCK"),
         findText (ops, "FREE-RUN"), findFillInside (ops, l.steps, 4), findFillInside (ops, l.window, 4),
-        findText (ops, "WINDOW", false), findText (ops, "LOW CONF 0%"), findText (ops, "SLICE", false), findText (ops, "85 ms"),
+        findText (ops, "WINDOW", false), findFill (ops, juce::Colour (0xffffd24a).withAlpha ((juce::uint8) 22)),    // the waveform's glow, 0.22 dimmed
+        findText (ops, "LOW CONF 0%"), findText (ops, "SLICE", false), findText (ops, "85 ms"),
         findText (ops, "MIX", false), findText (ops, "BYPASSED"),
     };
 
