@@ -9,6 +9,7 @@
 #include "RorizorozGenericPanel.h"
 #include "RorizorozOrvaneEQPanel.h"
 #include "RorizorozPhaserPanel.h"
+#include "RorizorozPrismPanel.h"
 #include "RorizorozReverbPanel.h"
 #include "RorizorozRackTypes.h"
 
@@ -51,6 +52,11 @@ std::unique_ptr<RorizorozFXModuleBase> makeFracturePanel (const FXModuleComponen
     return std::make_unique<RorizorozFracturePanel> (args.editor, args.processor, args.state, args.slot);
 }
 
+std::unique_ptr<RorizorozFXModuleBase> makePrismPanel (const FXModuleComponent::PanelArgs& args)
+{
+    return std::make_unique<RorizorozPrismPanel> (args.editor, args.processor, args.state, args.slot);
+}
+
 std::unique_ptr<RorizorozFXModuleBase> makeDynamicsPanel (const FXModuleComponent::PanelArgs& args)
 {
     return std::make_unique<RorizorozDynamicsPanel> (args.editor, args.processor, args.state, args.slot, args.comboAttachments,
@@ -78,7 +84,7 @@ constexpr std::array<FXModuleComponent::PanelMaker, 12> panelMakers {
     &makePhaserPanel,     // 5 Phaser
     &makeGenericPanel,    // 6 Parallax
     &makeFracturePanel,   // 7 Fracture
-    &makeGenericPanel,    // 8 Prism
+    &makePrismPanel,      // 8 Prism
     &makeDynamicsPanel,   // 9 Dynamics
     nullptr,              // 10 Unknown
     &makeOrvaneEqPanel,   // 11 OrvaneEQ

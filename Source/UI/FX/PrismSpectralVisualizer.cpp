@@ -237,14 +237,21 @@ void PrismSpectralVisualizer::paint (juce::Graphics& g)
         drawBypassOverlay (g, outer);
 }
 
-void PrismSpectralVisualizer::drawBackground (juce::Graphics& g, juce::Rectangle<float> r, float a) const
+void PrismSpectralVisualizer::drawBackground (juce::Graphics& g, juce::Rectangle<float> r, float a)
 {
     const auto c = paletteOf (*this, a);
-    g.setGradientFill ({ c.backgroundTop.withMultipliedAlpha (a), r.getX(), r.getY(), c.backgroundBottom.withMultipliedAlpha (a),
-                         r.getRight(), r.getBottom(), false });
-    g.fillRoundedRectangle (r, 8.0f);
-    g.setColour (c.outline);
-    g.drawRoundedRectangle (r, 8.0f, 1.0f);
+
+    // The body and its outline change only with the size, the skin and the dimming: kept as a
+    // picture, since the diagonal gradient is the frame's dearest fill.
+    CachedLayerImage::Key key;
+    key.add (getWidth()).add (getHeight()).add (a).add (c.backgroundTop).add (c.backgroundBottom).add (c.outline);
+    backdrop.draw (g, getWidth(), getHeight(), key.get(), [&] (juce::Graphics& layer) {
+        layer.setGradientFill ({ c.backgroundTop.withMultipliedAlpha (a), r.getX(), r.getY(), c.backgroundBottom.withMultipliedAlpha (a),
+                                 r.getRight(), r.getBottom(), false });
+        layer.fillRoundedRectangle (r, 8.0f);
+        layer.setColour (c.outline);
+        layer.drawRoundedRectangle (r, 8.0f, 1.0f);
+    });
 
     const auto inner = r.reduced (juce::jmin (1.6f, r.getWidth() * 0.5f), juce::jmin (1.6f, r.getHeight() * 0.5f));
     g.setGradientFill ({ c.accent.withAlpha ((0.05f + 0.05f * shown.bloom) * a), inner.getCentreX(), inner.getY(),
@@ -261,11 +268,15 @@ void PrismSpectralVisualizer::drawHeader (juce::Graphics& g, juce::Rectangle<flo
 
     const auto c = paletteOf (*this, a);
     const auto expanded = isExpanded();
-    const auto tw = juce::jmin (r.getWidth(), expanded ? 138.0f : 94.0f);
+    const auto& font = expanded ? titleFont : compactTitleFont;
+    const juce::String title (expanded ? "INPUT / OUTPUT SPECTRUM" : "PRISM BAND");
+
+    // The title takes at least its width where the header has room: the embedded face is wider
+    // than the title's nominal column.
+    const auto tw = juce::jmin (r.getWidth(), juce::jmax (expanded ? 138.0f : 94.0f, std::ceil (font.getStringWidthFloat (title)) + 2.0f));
     g.setColour (c.text.withAlpha (0.92f * a));
-    g.setFont (expanded ? titleFont : compactTitleFont);
-    g.drawText (expanded ? "INPUT / OUTPUT SPECTRUM" : "PRISM BAND", juce::Rectangle<float> (r.getX(), r.getY(), tw, r.getHeight()),
-                juce::Justification::centredLeft, true);
+    g.setFont (font);
+    g.drawText (title, juce::Rectangle<float> (r.getX(), r.getY(), tw, r.getHeight()), juce::Justification::centredLeft, true);
 
     const auto pw = juce::jmin (r.getWidth() - tw, expanded ? 96.0f : 62.0f);
     const juce::Rectangle<float> pill (r.getRight() - pw + 1.0f, r.getY(), juce::jmax (pw - 2.0f, 0.0f), r.getHeight());
@@ -315,9 +326,10 @@ void PrismSpectralVisualizer::drawSpectrum (juce::Graphics& g, juce::Rectangle<f
     for (int i = 0; i <= 6; ++i)
         g.fillRect (x, (float) juce::roundToInt (y + h * (float) i / 6.0f), w, 1.0f);
 
-    // The inner lines of the frequency grid keep their weight when bypassed; the outer two are
-    // the frame's edges and stay clear.
-    g.setColour (juce::Colours::white.withAlpha (0.8f));
+    // The frequency grid's inner lines at 0.8 of the level lines' weight, dimmed with the rest
+    // (at a fixed 0.8 alpha they would outshine the traces, bypassed too); the outer two are the
+    // frame's edges and stay clear.
+    g.setColour (juce::Colours::white.withAlpha (0.8f * 0.05f * a));
 
     for (int j = 1; j <= 7; ++j)
         g.fillRect ((float) juce::roundToInt (x + w * juce::jlimit (0.0f, 1.0f, (float) j * 0.125f)), y, 1.0f, h);

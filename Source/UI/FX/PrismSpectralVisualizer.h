@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FX/Modules/SpectralPrism.h"
+#include "UI/Foundation/CachedLayerImage.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -100,7 +101,7 @@ private:
     bool ease() noexcept;
     void askRepaint();
 
-    void drawBackground (juce::Graphics& g, juce::Rectangle<float> r, float a) const;
+    void drawBackground (juce::Graphics& g, juce::Rectangle<float> r, float a);
     void drawHeader (juce::Graphics& g, juce::Rectangle<float> r, float a) const;
     void drawSpectrum (juce::Graphics& g, juce::Rectangle<float> r, float a);
     void drawLanes (juce::Graphics& g, juce::Rectangle<float> r, float a) const;
@@ -122,6 +123,7 @@ private:
     int repaintsAsked = 0;
 
     std::array<float, PrismSpectrumDisplayState::numBands> blend {};
+    CachedLayerImage backdrop;
     juce::Path fillPath, linePath, inputFillPath, inputLinePath, contourPath;
     const juce::Font titleFont, compactTitleFont, readoutFont, compactReadoutFont, laneFont, veilFont;
 

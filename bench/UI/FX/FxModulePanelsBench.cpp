@@ -8,6 +8,7 @@
 #include "UI/FX/RorizorozFracturePanel.h"
 #include "UI/FX/ZedazSegmentedControl.h"
 #include "UI/FX/RorizorozPhaserPanel.h"
+#include "UI/FX/RorizorozPrismPanel.h"
 #include "UI/FX/RorizorozReverbPanel.h"
 #include "FX/RorizorozEngine.h"
 #include "Processor/ProcessorFxChain.h"
@@ -187,7 +188,7 @@ static void BM_ReverbPanelTick (benchmark::State& state)
 BENCHMARK (BM_ReverbPanelTick)->Unit (benchmark::kMicrosecond);
 
 // A card's tick with a new record (made outside the timing): the Chorus card (its frame and
-// working values) and the Fracture card (its visual record).
+// working values), the Fracture and the Prism cards (their visual records).
 template <typename Panel>
 void runCardTickWithNewRecord (benchmark::State& state, const char* moduleType)
 {
@@ -210,6 +211,9 @@ BENCHMARK (BM_ChorusPanelTick)->Unit (benchmark::kMicrosecond);
 
 static void BM_FracturePanelTick (benchmark::State& state) { runCardTickWithNewRecord<Rorizoroz::RorizorozFracturePanel> (state, "Fracture"); }
 BENCHMARK (BM_FracturePanelTick)->Unit (benchmark::kMicrosecond);
+
+static void BM_PrismPanelTick (benchmark::State& state) { runCardTickWithNewRecord<Rorizoroz::RorizorozPrismPanel> (state, "Prism"); }
+BENCHMARK (BM_PrismPanelTick)->Unit (benchmark::kMicrosecond);
 
 /** A card of the type on lane 2 inside the editor, focused at the size, painted whole. */
 template <typename Panel>
@@ -242,6 +246,13 @@ static void BM_FracturePanelPaintFocused (benchmark::State& state)
     runFocusedCardPaint<Rorizoroz::RorizorozFracturePanel> (state, "Fracture", 560, 360);
 }
 BENCHMARK (BM_FracturePanelPaintFocused)->Unit (benchmark::kMicrosecond);
+
+// The focused Prism card's paint (560 x 360), its display included.
+static void BM_PrismPanelPaintFocused (benchmark::State& state)
+{
+    runFocusedCardPaint<Rorizoroz::RorizorozPrismPanel> (state, "Prism", 560, 360);
+}
+BENCHMARK (BM_PrismPanelPaintFocused)->Unit (benchmark::kMicrosecond);
 
 // The Dynamics card: a five-segment selector's paint (292 x 24), a rules pass after a mode
 // change, the focused card's paint (1100 x 420), and a meter tick with and without a record.

@@ -886,6 +886,16 @@ int main (int argc, char** argv)
                 ++written;
             }
 
+            const auto prismFile = folder.getChildFile (skin.id.replaceCharacter ('.', '-') + "-fx-prism-cards.png");
+
+            if (! writePng (renderPrismCardSheet (shell), prismFile))
+            {
+                std::cerr << "cannot write " << prismFile.getFullPathName() << "\n";
+                return 1;
+            }
+
+            ++written;
+
             for (const float scale : { 1.0f, 2.0f })
             {
                 const auto dynamicsFile = folder.getChildFile (skin.id.replaceCharacter ('.', '-') + "-fx-dynamics-cards-x"

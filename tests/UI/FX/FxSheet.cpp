@@ -18,6 +18,8 @@
 #include "UI/FX/RorizorozFracturePanel.h"
 #include "UI/FX/RorizorozOrvaneEQPanel.h"
 #include "UI/FX/RorizorozPhaserPanel.h"
+#include "UI/FX/PrismSpectralVisualizer.h"
+#include "UI/FX/RorizorozPrismPanel.h"
 #include "UI/FX/RorizorozPanel.h"
 #include "UI/FX/RorizorozReverbPanel.h"
 #include "UI/FX/RorizorozRackTypes.h"
@@ -533,6 +535,77 @@ juce::Image renderFractureCardSheet (CopperWrenAudioProcessorEditor& editor, flo
     state.state.removeProperty ("ui.fractureTooltipsEnabled", nullptr);
     return image;
 }
+
+namespace
+{
+/** A Prism record for the sheet: a falling input spectrum with a few resonances, the output
+    lifted and reshaped across the focus band.
+*/
+PrismVisualState prismSheetRecord (float focusHz, float spanOctaves, float warp, float bloom)
+{
+    PrismVisualState r;
+    const auto band = Rorizoroz::PrismSpectralVisualizer::bandOf (focusHz, spanOctaves);
+
+    for (int i = 0; i < PrismVisualState::numBands; ++i)
+    {
+        const auto u = (float) i / (float) (PrismVisualState::numBands - 1);
+        const auto input = 0.78f - 0.45f * u + 0.12f * std::sin ((float) i * 0.61f) + 0.07f * std::sin ((float) i * 1.7f);
+        const auto inBand = std::exp (-std::pow ((u - band.position) / juce::jmax (0.04f, band.hi - band.lo) * 2.2f, 2.0f));
+        r.inputSpectrum[(size_t) i] = juce::jlimit (0.0f, 1.0f, input);
+        r.outputSpectrum[(size_t) i] = juce::jlimit (0.0f, 1.0f, input * (1.0f - 0.35f * inBand) + 0.42f * inBand * (0.8f + 0.2f * std::sin ((float) i * 2.3f)));
+    }
+
+    r.focus = focusHz;
+    r.span = spanOctaves;
+    r.warp = warp;
+    r.memory = 0.55f;
+    r.diffuse = 0.35f;
+    r.split = 0.7f;
+    r.energyChange = bloom;
+    return r;
+}
+} // namespace
+
+juce::Image renderPrismCardSheet (CopperWrenAudioProcessorEditor& editor)
+{
+    using namespace Rorizoroz;
+    CardSheet sheet (editor, 906, 790);
+    auto& [processor, state, scheme, host] = sheet.parts();
+    std::vector<std::unique_ptr<FXModuleComponent>> modules;
+
+    const auto addCard = [&] (int slot, juce::Rectangle<int> bounds, bool expanded, bool bypassed, const PrismVisualState& record) {
+        auto& module = *modules.emplace_back (std::make_unique<FXModuleComponent> (nullptr, &editor, &processor, &state, nullptr, slot, 8));
+        auto& panel = dynamic_cast<RorizorozPrismPanel&> (*module.getPanel());
+        module.setBounds (bounds);
+        panel.setExpanded (expanded);
+        panel.getBypassButton().setToggleState (bypassed, juce::dontSendNotification);
+        panel.isOnScreen = [] { return true; };
+        panel.tick();
+        panel.isOnScreen = [] { return false; };
+
+        auto& display = panel.getVisualizer();
+        display.isOnScreen = [] { return true; };
+        display.setTelemetry (record);
+
+        for (int i = 0; i < 60; ++i)
+            display.tick();
+
+        display.isOnScreen = [] { return false; };
+        host.addAndMakeVisible (module);
+    };
+
+    addCard (0, { 10, 10, 300, 200 }, false, false, prismSheetRecord (2600.0f, 2.0f, 0.1f, 0.3f));
+    addCard (1, { 10, 220, 300, 200 }, false, false, prismSheetRecord (640.0f, 0.8f, -0.7f, 0.6f));
+    addCard (2, { 10, 430, 300, 200 }, false, true, prismSheetRecord (2600.0f, 2.0f, 0.1f, 0.3f));
+    addCard (3, { 10, 640, 316, 140 }, false, false, prismSheetRecord (7200.0f, 3.5f, 0.5f, -0.4f));
+    addCard (4, { 336, 10, 560, 360 }, true, false, prismSheetRecord (1800.0f, 2.4f, -0.45f, 0.4f));
+    addCard (5, { 336, 380, 560, 360 }, true, true, prismSheetRecord (4200.0f, 1.2f, 0.8f, 0.2f));
+
+    auto image = paintHost (editor, host, scheme);
+    modules.clear();
+    return image;
+}
+
 
 namespace
 {

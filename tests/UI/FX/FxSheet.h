@@ -46,6 +46,12 @@ juce::Image renderReverbCardSheet (CopperWrenAudioProcessorEditor& editor);
 */
 juce::Image renderFractureCardSheet (CopperWrenAudioProcessorEditor& editor, float scale);
 
+/** Prism cards in the editor's current skin, at scale 1, each fed a record: compact at the
+    defaults, at a narrow low band and bypassed, a compact card of 316 x 140, and focused live
+    and bypassed.
+*/
+juce::Image renderPrismCardSheet (CopperWrenAudioProcessorEditor& editor);
+
 /** Dynamics cards in the editor's current skin at the scale: focused (1100 x 420) and compact
     (400 x 260) in Clean, Glue, Up/Dn MB and Limit, each fed a loud record; with outlineHitZones
     the display outlines its seven areas and its handles' hit zones.

@@ -243,6 +243,15 @@ TEST (PrismSpectralVisualizer, PaintsItsAreasOnlyWhereTheyFitAndVeilsWhenBypasse
     EXPECT_TRUE (sameImage (expandedImage (21, quiet), expandedImage (21, loud)));
     EXPECT_FALSE (sameImage (expandedImage (80, quiet), expandedImage (80, loud)));
 
+    // The frequency grid is as faint as the level grid: a line column barely differs from its
+    // neighbour above the traces.
+    {
+        Display d (300, 120);
+        d.v.setExpanded (true);
+        const auto image = renderComponent (d.v);
+        EXPECT_LE (orvane::test::colourDistance (image.getPixelAt (150, 50), image.getPixelAt (153, 50)), 16);
+    }
+
     // Bypassed, the veil darkens the display and its traces dim.
     for (const auto expanded : { false, true })
     {
