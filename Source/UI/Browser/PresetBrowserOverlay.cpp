@@ -1,5 +1,6 @@
 #include "UI/Browser/PresetBrowserOverlay.h"
 
+#include "Online/OnlineEndpoints.h"
 #include "Online/OrvSharePackageBuilder.h"
 #include "Platform/Folders.h"
 #include "Presets/PresetStateFile.h"
@@ -28,7 +29,8 @@ void openOrvaneDialog (juce::Component& host, const OrvaneDialog::Request& reque
 
 //==============================================================================
 PresetBrowserOverlay::PresetBrowserOverlay (PresetManager& manager, const store::StoreProductCatalogue* catalogue, DialogOpener dialogOpener)
-    : presetManager (manager), storeCatalogue (catalogue), openDialog (dialogOpener ? std::move (dialogOpener) : DialogOpener (openOrvaneDialog))
+    : presetManager (manager), storeCatalogue (catalogue), openDialog (dialogOpener ? std::move (dialogOpener) : DialogOpener (openOrvaneDialog)),
+      shareClient (std::make_unique<online::OrvShareSubmissionClient> (online::getOnlineEndpoints().apiBase))
 {
     detailsPane.setStoreCatalogue (storeCatalogue);
 
@@ -79,6 +81,7 @@ PresetBrowserOverlay::PresetBrowserOverlay (PresetManager& manager, const store:
     detailsPane.onSurpriseMe = [this] { surpriseMe(); };
     detailsPane.onMetadataEdited = [this] (PresetInfo record) { presetManager.updatePresetMetadata (std::move (record)); };
     detailsPane.onExportPreset = [this] (const PresetInfo& record) { exportPresetPackage (record); };
+    detailsPane.onSharePreset = [this] (const PresetInfo& record) { openShareDialog (record); };
     // Store pages arrive with the online library.
 
     presetManager.addChangeListener (this);
@@ -98,7 +101,15 @@ PresetBrowserOverlay::~PresetBrowserOverlay()
     presetManager.removeChangeListener (this);
     removeKeyListener (this);
     setLookAndFeel (nullptr);
+    shareDialog.reset();
     exportChooser.reset();
+
+    // The client first (it waits for its worker, whose result is then dropped), then the files.
+    shareClient.reset();
+    sharePackageInFlight.deleteFile();
+
+    if (shareFolder != juce::File())
+        shareFolder.deleteRecursively (false);
 }
 
 //==============================================================================
@@ -132,6 +143,7 @@ void PresetBrowserOverlay::close()
         return;
 
     resetLoadRepeatGuard();
+    shareDialog.reset();
     fadeTarget = 0.0f;
     startTimer (fadeIntervalMs);
     presetManager.resetBrowseQuery();
@@ -221,6 +233,10 @@ void PresetBrowserOverlay::applySkin()
     closeButton.sendLookAndFeelChange();
     closeButton.setColour (juce::TextButton::textColourOnId, p.text);
     setBrowserRole (closeButton, BrowserRoles::close, juce::Colours::transparentBlack);
+
+    if (shareDialog != nullptr)
+        shareDialog->applyPalette();
+
     repaint();
 }
 
@@ -291,6 +307,9 @@ void PresetBrowserOverlay::resized()
     sourceTree.setBounds (x0, y0, t, h0);
     presetList.setBounds (xl, y0, wl, h0);
     detailsPane.setBounds (xd, y0, d, h0);
+
+    if (shareDialog != nullptr)
+        shareDialog->setBounds (panel);
 }
 
 void PresetBrowserOverlay::paint (juce::Graphics& g)
@@ -626,6 +645,119 @@ void PresetBrowserOverlay::runPresetPackageExport (const PresetInfo& record, con
         return showMessage ("Export Complete", "Created .orvshare package:\n" + built.outputFile, juce::MessageBoxIconType::InfoIcon);
 
     showMessage ("Export Failed", built.message.isNotEmpty() ? built.message : juce::String ("Could not export this preset."));
+}
+
+juce::File makeShareSubmissionPackageFile (const OrvShareDialogSubmission& submission, const juce::File& folder)
+{
+    return folder.getChildFile (makeSharePackageBaseName (submission.preset) + "-" + juce::String (juce::Time::currentTimeMillis()) + "-"
+                                + juce::String ((juce::uint32) juce::Time::getMillisecondCounter()) + ".orvshare");
+}
+
+void PresetBrowserOverlay::openShareDialog (const PresetInfo& record)
+{
+    if (record.source != PresetSourceType::User)
+        return;
+
+    auto dialog = std::make_unique<OrvShareDialogOverlay>();
+    shareDialog = std::move (dialog);
+    shareDialog->launchFileChooser = launchFileChooser;
+    shareDialog->setPreset (record);
+    shareDialog->applyPalette();
+
+    // Both callbacks destroy the dialog from inside its own handling: what they still need is
+    // taken into locals first, and nothing of the dialog is touched afterwards.
+    shareDialog->onCancel = [this] {
+        auto* owner = this;
+        owner->shareDialog.reset();
+    };
+    shareDialog->onSubmit = [this] (OrvShareDialogSubmission submission) {
+        auto* owner = this;
+        auto taken = std::move (submission);
+        owner->shareDialog.reset();
+        owner->submitShare (std::move (taken));
+    };
+
+    addChildComponent (*shareDialog);
+    shareDialog->setAlwaysOnTop (true);
+    shareDialog->setBounds (panelBounds);
+    shareDialog->setVisible (true);
+    shareDialog->toFront (false);
+
+    if (shareDialog->isShowing())
+        shareDialog->grabKeyboardFocus();
+}
+
+void PresetBrowserOverlay::submitShare (OrvShareDialogSubmission submission)
+{
+    const auto failed = [this] (const juce::String& message) {
+        showMessage ("Share Package Failed", message.isNotEmpty() ? message : juce::String ("Could not prepare the .orvshare package for submission."));
+    };
+
+    // One private folder per browser (mkdtemp, 0700), made again should it have vanished.
+    if (! platform::isPrivateFolder (shareFolder))
+        shareFolder = platform::createPrivateRuntimeFolder ("orvane-share-");
+
+    if (shareFolder == juce::File())
+        return failed ({});
+
+    const auto built = online::buildOrvSharePackage (submission.preset, makeShareSubmissionPackageFile (submission, shareFolder));
+
+    if (! built.ok)
+        return failed (built.message);
+
+    online::OrvShareSubmissionClient::Request request;
+    request.packageFile = built.outputFile;
+    request.previewFile = submission.previewFile.getFullPathName();
+    request.artworkFile = submission.artworkFile == juce::File() ? juce::String() : submission.artworkFile.getFullPathName();
+    request.metadata = { submission.title, submission.creator, submission.genre, submission.tags, submission.description,
+                         submission.rightsConfirmed };
+    request.shareToken = std::move (submission.token);
+    request.packageId = built.packageId;
+    request.presetId = built.presetId;
+
+    const juce::File package (built.outputFile);
+    const auto superseded = std::exchange (sharePackageInFlight, package);
+
+    shareClient->submit (std::move (request), [safe = juce::WeakReference<PresetBrowserOverlay> (this), package] (const auto& result) {
+        package.deleteFile();
+
+        if (safe == nullptr)
+            return;
+
+        if (safe->sharePackageInFlight == package)
+            safe->sharePackageInFlight = juce::File();
+
+        safe->showShareResult (result);
+    });
+
+    // The client has dropped the upload this one replaces: its package goes now.
+    if (superseded != juce::File() && superseded != package)
+        superseded.deleteFile();
+}
+
+void PresetBrowserOverlay::showShareResult (const online::OrvShareSubmissionClient::Result& result)
+{
+    auto message = result.message.isNotEmpty() ? result.message : online::getShareErrorMessage (result.code, result.rawMessage);
+
+    if (! result.ok)
+        return showMessage ("Share Not Submitted", message);
+
+    const auto title = result.status == "published"        ? "Share Published"
+                       : result.status == "pending_review" ? "Share Pending Review"
+                                                           : "Share Submitted";
+
+    if (result.presetSlug.isNotEmpty())
+        message << "\n\nPreset: " << result.presetSlug;
+
+    message << "\n\nRefresh the Online Library to pull the latest Community catalog state.";
+    reloadCommunityCatalogue();
+    showMessage (title, message, juce::MessageBoxIconType::InfoIcon);
+}
+
+void PresetBrowserOverlay::reloadCommunityCatalogue()
+{
+    if (currentQuery.source == PresetSourceType::OnlineCatalog)
+        refreshBrowserView();
 }
 
 //==============================================================================

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "Online/OrvShareSubmissionClient.h"
 #include "Presets/PresetManager.h"
 #include "UI/Browser/BrowserLookAndFeel.h"
 #include "UI/Browser/BrowserPainters.h"
 #include "UI/Browser/BrowserTopBar.h"
+#include "UI/Browser/OrvShareDialog.h"
 #include "UI/Browser/PresetDetailsPane.h"
 #include "UI/Browser/PresetListPane.h"
 #include "UI/Browser/ShareFileChoosers.h"
@@ -22,8 +24,8 @@ namespace orvane
     the rail edit, shows the library's records for it, hands the query to the preset manager so
     next and previous follow the list the user sees, and carries out what the panes report:
     loads, overwrites (after a confirmation), comparison slots, favourites, metadata edits,
-    similar presets and surprise picks, and exports a user preset as a share package. It fades
-    in and out over 16 ms ticks and follows the active skin. Message thread.
+    similar presets and surprise picks, and exports or shares a user preset as a share package.
+    It fades in and out over 16 ms ticks and follows the active skin. Message thread.
 */
 class PresetBrowserOverlay : public juce::Component
     , private juce::ChangeListener
@@ -85,6 +87,24 @@ public:
     */
     void exportPresetPackage (const PresetInfo& record);
 
+    /** Opens the share dialog for a user preset over the panel, replacing an open one (other
+        sources do nothing).
+    */
+    void openShareDialog (const PresetInfo& record);
+
+    /** Builds the submission's package in a private temporary folder and starts its upload,
+        which replaces one still running; a failed build is reported and uploads nothing.
+    */
+    void submitShare (OrvShareDialogSubmission submission);
+
+    /** Reports an upload's outcome; a success also reloads the Community list when shown. */
+    void showShareResult (const online::OrvShareSubmissionClient::Result& result);
+
+    OrvShareDialogOverlay* getShareDialog() noexcept { return shareDialog.get(); }
+
+    /** The package of the upload still running; empty when none runs. */
+    const juce::File& getSharePackageInFlight() const noexcept { return sharePackageInFlight; }
+
     BrowserTopBar& getTopBar() noexcept { return topBar; }
     SourceTreePane& getSourceTree() noexcept { return sourceTree; }
     PresetListPane& getPresetList() noexcept { return presetList; }
@@ -119,6 +139,7 @@ private:
     void showSimilarPresets (const PresetInfo& record);
     void surpriseMe();
     void runPresetPackageExport (const PresetInfo& record, const juce::File& chosen);
+    void reloadCommunityCatalogue();
     void showMessage (const juce::String& title, const juce::String& message,
                       juce::MessageBoxIconType icon = juce::MessageBoxIconType::WarningIcon);
     bool isLocalSource() const noexcept;
@@ -145,6 +166,9 @@ private:
     double lastLoadedPresetTime = 0.0;
     juce::Random surpriseRandom;
     std::unique_ptr<juce::FileChooser> exportChooser;
+    std::unique_ptr<OrvShareDialogOverlay> shareDialog;
+    std::unique_ptr<online::OrvShareSubmissionClient> shareClient;
+    juce::File shareFolder, sharePackageInFlight;   // this browser's private folder; the upload's package
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (PresetBrowserOverlay)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetBrowserOverlay)
@@ -158,5 +182,10 @@ juce::File makeDefaultSharePackageFile (const PresetInfo& record);
 
 /** The preset's name trimmed and made a legal file name, or "ORVANE_Preset". */
 juce::String makeSharePackageBaseName (const PresetInfo& record);
+
+/** A submission's temporary package in the folder: the base name, "-", the time in ms since
+    1970, "-", the millisecond counter, ".orvshare".
+*/
+juce::File makeShareSubmissionPackageFile (const OrvShareDialogSubmission& submission, const juce::File& folder);
 
 } // namespace orvane
