@@ -8,7 +8,13 @@ namespace orvane
 {
 namespace
 {
-const juce::Colour amber { 0xffffac48 };
+/** The colour of an unmet requirement: amber, darkened on a light palette, where the amber
+    of the dark ones is too faint to read.
+*/
+juce::Colour warningColour()
+{
+    return getBrowserPalette().isLight ? juce::Colour (0xffa65c00) : juce::Colour (0xffffac48);
+}
 
 /** The entries trimmed, empty ones and exact repeats dropped (the first kept), ", "-joined. */
 juce::String joinDistinct (const juce::StringArray& entries)
@@ -183,7 +189,7 @@ juce::Colour OrvShareDialogOverlay::previewLabelColour() const
 {
     const auto& file = submission.previewFile;
     const auto notAnMp3 = file != juce::File() && file.existsAsFile() && ! file.hasFileExtension ("mp3");
-    return notAnMp3 ? amber : getBrowserPalette().textMuted;
+    return notAnMp3 ? warningColour() : getBrowserPalette().textMuted;
 }
 
 //==============================================================================
@@ -228,7 +234,7 @@ void OrvShareDialogOverlay::refreshValidation()
         status = "Confirm rights ownership before sharing.";
 
     statusLabel.setText (status, juce::dontSendNotification);
-    statusLabel.setColour (juce::Label::textColourId, ready ? getBrowserPalette().accent : amber);
+    statusLabel.setColour (juce::Label::textColourId, ready ? getBrowserPalette().accent : warningColour());
 }
 
 //==============================================================================
@@ -359,7 +365,7 @@ void OrvShareDialogOverlay::previewChosen (const juce::File& file)
 {
     submission.previewFile = file;
     previewFileLabel.setText (file.getFileName(), juce::dontSendNotification);
-    previewFileLabel.setColour (juce::Label::textColourId, isUsablePreviewFile (file) ? getBrowserPalette().textMuted : amber);
+    previewFileLabel.setColour (juce::Label::textColourId, isUsablePreviewFile (file) ? getBrowserPalette().textMuted : warningColour());
     refreshValidation();
 }
 

@@ -5,6 +5,7 @@
 #include "UI/Browser/BrowserPalette.h"
 #include "UI/Browser/BrowserTags.h"
 #include "UI/Browser/BrowserTopBar.h"
+#include "UI/Browser/OrvShareDialog.h"
 #include "UI/Browser/PresetDetailsPane.h"
 #include "UI/Browser/PresetListPane.h"
 #include "UI/Browser/SourceTreePane.h"
@@ -495,6 +496,74 @@ juce::Image paintPresetDetailsSheet (const SkinDescriptor& skin, float scale)
             sheet.addAndMakeVisible (pane);
             x += width + gap;
         }
+    }
+
+    const auto image = sheet.createComponentSnapshot (sheet.getLocalBounds(), true, scale);
+    folder.deleteRecursively();
+    return image;
+}
+
+juce::Image paintShareDialogSheet (const SkinDescriptor& skin, float scale)
+{
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("orvane-share-sheet");
+    folder.createDirectory();
+
+    const auto media = [&] (const juce::String& name) {
+        const auto f = folder.getChildFile (name);
+        f.replaceWithText ("bytes");
+        return f;
+    };
+
+    PresetInfo preset;
+    preset.name = "Neuro Reese Deluxe";
+    preset.author = "Night Lab";
+    preset.tags.type.add ("bass");
+    preset.tags.genre.addArray ({ "neuro", "dnb", " dnb" });
+    preset.tags.character.addArray ({ "dark", "gritty", "wide" });
+
+    auto described = preset;
+    described.description = "Detuned reese with a moving notch filter and a gritty top end for rolling DnB.";
+
+    constexpr int width = 680, height = 665, gap = 12;
+    constexpr int rowHeight = 16 + height + 12;
+    PaneSheet sheet (skin, 16 + 3 * (width + gap), 8 + 2 * rowHeight);
+    juce::OwnedArray<OrvShareDialogOverlay> dialogs;
+
+    const auto add = [&] (const char* caption, const PresetInfo* record, std::vector<juce::File> chosen, const char* token, bool rights,
+                          bool scrolledDown) {
+        const auto x = 16 + (dialogs.size() % 3) * (width + gap), y = 8 + (scrolledDown ? rowHeight : 0);
+        auto* dialog = dialogs.add (new OrvShareDialogOverlay());
+        dialog->launchFileChooser = [&chosen] (const ShareFileChooserRequest&, std::function<void (const juce::File&)> answer) {
+            answer (chosen.front());
+            chosen.erase (chosen.begin());
+        };
+        dialog->setBounds (x, y + 16, width, height);
+
+        if (record != nullptr)
+            dialog->setPreset (*record);
+
+        applyBrowserColours (*dialog);
+        dialog->applyPalette();
+
+        for (auto* button : { &dialog->choosePreviewButton, &dialog->chooseArtworkButton })
+            if (! chosen.empty())
+                dialog->buttonClicked (button);
+
+        dialog->tokenField.setText (token, juce::dontSendNotification);
+        dialog->rightsToggle.setToggleState (rights, juce::dontSendNotification);
+        dialog->refreshValidation();
+        dialog->launchFileChooser = {};
+        dialog->formViewport.setViewPosition (0, scrolledDown ? OrvShareDialogOverlay::formHeight : 0);
+        sheet.addCaption (juce::String (caption) + (scrolledDown ? "  -  SCROLLED DOWN" : ""), x, y);
+        sheet.addAndMakeVisible (dialog);
+    };
+
+    for (const auto scrolledDown : { false, true })
+    {
+        add ("EMPTY", nullptr, {}, "", false, scrolledDown);
+        add ("HALF FILLED  -  WAV PREVIEW", &preset, { media ("Reese take 2.wav") }, "", false, scrolledDown);
+        add ("READY", &described, { media ("Reese take 3.MP3"), media ("cover.png") }, "tok-7f3a9c2e51d8-5b0e44d1aa92c7f0-share", true,
+             scrolledDown);
     }
 
     const auto image = sheet.createComponentSnapshot (sheet.getLocalBounds(), true, scale);

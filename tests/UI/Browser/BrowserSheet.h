@@ -33,4 +33,9 @@ juce::Image paintPresetListSheet (const SkinDescriptor& skin, float scale);
 */
 juce::Image paintPresetDetailsSheet (const SkinDescriptor& skin, float scale);
 
+/** The share dialog empty, half filled (a WAV chosen as the preview, shown amber) and ready
+    to share (MP3, artwork, masked token, rights confirmed), at the scale.
+*/
+juce::Image paintShareDialogSheet (const SkinDescriptor& skin, float scale);
+
 } // namespace orvane::test

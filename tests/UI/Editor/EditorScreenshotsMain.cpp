@@ -1384,6 +1384,7 @@ int main (int argc, char** argv)
                 { "-browser-source-rail", orvane::test::paintSourceRailSheet (skin, scale) },
                 { "-browser-preset-list", orvane::test::paintPresetListSheet (skin, scale) },
                 { "-browser-preset-details", orvane::test::paintPresetDetailsSheet (skin, scale) },
+                { "-browser-share-dialog", orvane::test::paintShareDialogSheet (skin, scale) },
             };
 
             for (const auto& [name, image] : sheets)
