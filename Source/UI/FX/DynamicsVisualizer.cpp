@@ -64,7 +64,9 @@ bool DynamicsVisualizer::isMultibandView() const noexcept
 void DynamicsVisualizer::setParameters (const ParameterSnapshot& snapshot)
 {
     const auto wasMultiband = isMultibandView();
-    params = makeFinite (snapshot);
+    const auto next = makeFinite (snapshot);
+    const auto changed = ! (next == params);
+    params = next;
     telemetry.thresholdDb = params.thresholdDb;
     telemetry.ceilingDb = params.ceilingDb;
     telemetry.mode = params.mode;
@@ -76,7 +78,15 @@ void DynamicsVisualizer::setParameters (const ParameterSnapshot& snapshot)
         layoutValid = false;
 
     ++numParameterUpdates;
-    repaint();
+
+    // The owner syncs on every tick; a paint is asked only when something shown moved: a
+    // setting, or the dimming of a display whose records stopped or came back.
+    const auto stale = isStale (juce::Time::getMillisecondCounter());
+
+    if (changed || stale != shownStale)
+        repaint();
+
+    shownStale = stale;
 }
 
 //==============================================================================

@@ -40,6 +40,8 @@ struct DynamicsVisualizerParams
     float lowTrimDb = 0.0f;
     float midTrimDb = 0.0f;
     float highTrimDb = 0.0f;
+
+    bool operator== (const DynamicsVisualizerParams&) const = default;
 };
 
 /*  The display inside the Dynamics card. Its owner writes the public state on its timer (the
@@ -93,7 +95,8 @@ public:
 
     /** Copies the snapshot (made finite) into params and the six settings the telemetry carries
         (threshold, ceiling, mode, detector, amount, mix) into telemetry; a switch of the
-        multiband view clears layoutValid. Repaints.
+        multiband view clears layoutValid. Repaints when a setting changed or the display went
+        stale or fresh since the last call.
     */
     void setParameters (const ParameterSnapshot& snapshot);
 
@@ -270,6 +273,7 @@ private:
     DragStart dragStartValues;
     int numParameterUpdates = 0;
     bool layoutMultiband = false; // the view the cached layout was made for
+    bool shownStale = false;      // the status the last sync saw
 
     // The frame and the graph's background and grid, which change only with the size, view,
     // skin, scale, mode and bypass, drawn once into an image per change.

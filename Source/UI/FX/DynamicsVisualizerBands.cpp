@@ -64,7 +64,8 @@ void DynamicsVisualizer::drawSpectra (juce::Graphics& g, const Colours& c, juce:
         }
     };
 
-    const auto segment = [&] (const juce::Path& line, const juce::Path* fill, float from, float to, Colour colour, float alpha) {
+    // The line is stroked once into an outline, which every segment fills inside its own clip.
+    const auto segment = [&] (const juce::Path& outline, const juce::Path* fill, float from, float to, Colour colour, float alpha) {
         from = limit (gb.getX(), gb.getRight(), from);
         to = limit (gb.getX(), gb.getRight(), to);
 
@@ -83,31 +84,37 @@ void DynamicsVisualizer::drawSpectra (juce::Graphics& g, const Colours& c, juce:
         }
 
         g.setColour (dimmed (colour, alpha));
-        g.strokePath (line, juce::PathStrokeType (fill != nullptr ? 1.15f : 0.65f));
+        g.fillPath (outline);
+    };
+    const auto stroked = [] (const juce::Path& line, float width) {
+        juce::Path outline;
+        juce::PathStrokeType (width).createStrokedPath (outline, line);
+        return outline;
     };
 
     juce::Path inputLine;
     build (telemetry.inputSpectrumDb, inputLine, nullptr);
-    segment (inputLine, nullptr, gb.getX(), gb.getRight(), c.light ? c.valueText : Colour (0xff7e98a8), 0.22f);
+    segment (stroked (inputLine, 0.65f), nullptr, gb.getX(), gb.getRight(), c.light ? c.valueText : Colour (0xff7e98a8), 0.22f);
 
     juce::Path outputLine, outputFill;
     build (telemetry.outputSpectrumDb, outputLine, &outputFill);
+    const auto outputOutline = stroked (outputLine, 1.15f);
     const auto layout = params.bandLayout;
 
     if (layout == 1 || layout == 2)
     {
         const auto x1 = firstSplitX();
         const auto x2 = layout == 2 ? secondSplitX() : x1;
-        segment (outputLine, &outputFill, gb.getX(), x1, bandColours[0], 0.62f);
+        segment (outputOutline, &outputFill, gb.getX(), x1, bandColours[0], 0.62f);
 
         if (layout == 2)
-            segment (outputLine, &outputFill, x1, x2, bandColours[1], 0.62f);
+            segment (outputOutline, &outputFill, x1, x2, bandColours[1], 0.62f);
 
-        segment (outputLine, &outputFill, x2, gb.getRight(), bandColours[2], 0.62f);
+        segment (outputOutline, &outputFill, x2, gb.getRight(), bandColours[2], 0.62f);
     }
     else
     {
-        segment (outputLine, &outputFill, gb.getX(), gb.getRight(), c.accent, 0.62f);
+        segment (outputOutline, &outputFill, gb.getX(), gb.getRight(), c.accent, 0.62f);
     }
 }
 

@@ -363,9 +363,10 @@ static void BM_DynamicsDisplayLayout (benchmark::State& state)
 }
 BENCHMARK (BM_DynamicsDisplayLayout)->Unit (benchmark::kMicrosecond);
 
-// One frame of the Dynamics display: the card's tick (with a new record of the playing module,
-// or with nothing new) and the display's paint at scale 1, compact at 400 x 200 or focused at
-// 640 x 300, in the transfer view (Glue) or the multiband view (Up/Dn MB in three bands).
+// One frame of the Dynamics display at scale 1, compact at 400 x 200 or focused at 640 x 300, in
+// the transfer view (Glue) or the multiband view (Up/Dn MB in three bands): with a new record of
+// the playing module, the card's tick and the display's paint; with nothing new, the tick alone,
+// as then the display asks for no paint.
 static void BM_DynamicsDisplayFrame (benchmark::State& state)
 {
     const auto expanded = state.range (0) != 0, bands = state.range (1) != 0, newRecord = state.range (2) != 0;
@@ -385,8 +386,13 @@ static void BM_DynamicsDisplayFrame (benchmark::State& state)
     for (auto _ : state)
     {
         onHost.tick (state, newRecord);
-        juce::Graphics g (image);
-        display.paintEntireComponent (g, false);
+
+        if (newRecord)
+        {
+            juce::Graphics g (image);
+            display.paintEntireComponent (g, false);
+        }
+
         benchmark::ClobberMemory();
     }
 }

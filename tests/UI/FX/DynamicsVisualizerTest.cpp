@@ -2,6 +2,7 @@
 
 #include "UI/Foundation/CustomLookAndFeel.h"
 #include "UI/Foundation/MouseEvents.h"
+#include "UI/Foundation/RepaintCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -307,4 +308,30 @@ TEST (DynamicsVisualizer, TextsAndStatus)
     EXPECT_EQ (v.params.thresholdDb, -18.0f);
     EXPECT_EQ (v.params.highCrossoverHz, 2500.0f);
     EXPECT_EQ (v.telemetry.thresholdDb, -18.0f);
+}
+
+TEST (DynamicsVisualizer, TheOwnersSyncAsksForAPaintOnlyWhenSomethingShownMoved)
+{
+    DynamicsVisualizer v;
+    v.setSize (400, 200);
+    v.setVisible (true);
+    orvane::test::RepaintCounter repaints (v);
+
+    auto snapshot = v.params;
+    v.setParameters (snapshot);
+    EXPECT_EQ (repaints.take(), 0) << "the same settings";
+    snapshot.thresholdDb = -30.0f;
+    v.setParameters (snapshot);
+    EXPECT_EQ (repaints.take(), 1);
+
+    // Records stopped more than 500 ms ago: one paint dims the display, the next syncs none.
+    v.hasTelemetry = true;
+    v.lastTelemetryMs = juce::Time::getMillisecondCounter() - 2000u;
+    v.setParameters (snapshot);
+    EXPECT_EQ (repaints.take(), 1);
+    v.setParameters (snapshot);
+    EXPECT_EQ (repaints.take(), 0);
+    v.lastTelemetryMs = juce::Time::getMillisecondCounter();
+    v.setParameters (snapshot);
+    EXPECT_EQ (repaints.take(), 1) << "fresh again";
 }
