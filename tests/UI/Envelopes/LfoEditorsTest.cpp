@@ -165,9 +165,17 @@ TEST (LfoCycleHistory, AWriterRewritingBucketsNeverShowsATornOrForeignBin)
         }
     });
 
+    // On a busy machine the writer may not run at all while the reader updates: the reads start
+    // once it has begun and go on until it has also rewritten the buckets many times over.
+    const auto cyclesWritten = [&fake] { return fake.trace.changeCount.load(); };
+    const auto giveUpAt = juce::Time::getMillisecondCounter() + 20000;
+
+    while (cyclesWritten() < 2 && juce::Time::getMillisecondCounter() < giveUpAt)
+        std::this_thread::yield();
+
     int foreign = 0, torn = 0, tooMany = 0;
 
-    for (int update = 0; update < 3000; ++update)
+    for (int update = 0; update < 3000 || (cyclesWritten() < 200 && juce::Time::getMillisecondCounter() < giveUpAt); ++update)
     {
         history.updateRandomHistory (&fake.trace, 5, true, 0.999f, 0.0f);
         const auto& bins = history.getCurrentBins();
@@ -187,7 +195,7 @@ TEST (LfoCycleHistory, AWriterRewritingBucketsNeverShowsATornOrForeignBin)
     EXPECT_EQ (foreign, 0) << "bins of another cycle";
     EXPECT_EQ (torn, 0) << "bins read while being written";
     EXPECT_EQ (tooMany, 0);
-    EXPECT_GT (fake.trace.changeCount.load(), 0);
+    EXPECT_GE (fake.trace.changeCount.load(), 200);
 }
 
 TEST (LfoCycleHistory, WithTheRealProcessorEachSliceHoldsItsCyclesSampleAndHoldOutput)
