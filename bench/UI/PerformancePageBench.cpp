@@ -143,3 +143,19 @@ static void BM_PerformancePagePointerMove (benchmark::State& state)
 BENCHMARK (BM_PerformancePageUpdateCamera)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_PerformancePageNodeCardsPaint)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_PerformancePagePointerMove)->Unit (benchmark::kMicrosecond);
+
+// One tick's macro refresh: the title, the telemetry frame and the eight knobs (one of them
+// held in a drag; the others' glide runs the same sums whatever the values).
+static void BM_PerformancePageMacroRefresh (benchmark::State& state)
+{
+    PageBench bench;
+    bench.page->activatePage();
+    bench.page->beginMacroGesture (0);
+    bench.page->setMacroValue (0, 0.7f);
+    for (auto _ : state)
+        bench.page->refreshMacroState();
+    bench.page->endMacroGesture (0);
+    bench.page->deactivatePage();
+}
+
+BENCHMARK (BM_PerformancePageMacroRefresh)->Unit (benchmark::kMicrosecond);

@@ -22,8 +22,9 @@ bool PerformancePagePanel::beginNodeDrag (const juce::MouseEvent& e)
     if (! genomeModel.isReady() || ! genomeModel.isPrimed())
         return false;
 
+    // A changed strand leaves the model unprimed until its readouts are read again.
     genomeModel.rebuildStrandIfChanged();
-    genomeModel.refreshReadouts();
+    genomeModel.prime();
     uploadWindow (false);
 
     GenomePickFrame frame;

@@ -123,7 +123,7 @@ void PerformancePagePanel::deactivatePage()
 
     initialised = suspended = dimmed = false;
     releaseHeldMacros();
-    genomeGesture.end (false);
+    genomeGesture.end (true);
     dragPending = dragEditing = freeDragActive = false;
 
     viewReady = false;
@@ -152,7 +152,7 @@ void PerformancePagePanel::resetPerformanceView()
     macroHeld.fill (false);
     macroSmoothingPrimed = false;
     telemetry = telemetryPublisher.sampleTelemetryFrame();
-    genomeGesture.end (false);
+    genomeGesture.end (true);
     dragPending = dragEditing = false;
     genomeModel.reset();
     windowUploaded = false;
@@ -172,7 +172,7 @@ void PerformancePagePanel::setDimmed (bool shouldBeDimmed)
 void PerformancePagePanel::suspendForOverlay()
 {
     releaseHeldMacros();
-    genomeGesture.end (false);
+    genomeGesture.end (true);
     dragPending = dragEditing = freeDragActive = stagedDragActive = false;
     dimmed = true;
     hideHoverReadout();
@@ -264,7 +264,7 @@ void PerformancePagePanel::syncGenome()
 
     if (! viewReady)
     {
-        genomeGesture.end (false);
+        genomeGesture.end (true);
         dragPending = dragEditing = false;
         clearGenomeData();
         hideHoverReadout();
@@ -289,8 +289,10 @@ void PerformancePagePanel::syncGenome()
             dropGenome();
             return;
         }
+        // A changed strand leaves the model unprimed until its readouts are read again; priming
+        // here keeps a press right after the change on its node.
         genomeModel.rebuildStrandIfChanged();
-        genomeModel.refreshReadouts();
+        genomeModel.prime();
         validateDragTarget();
         refreshSnipeTarget();
         focusByStep (1, ! isCameraAnimating());
@@ -303,7 +305,7 @@ void PerformancePagePanel::syncGenome()
             return;
         }
         genomeModel.rebuildStrandIfChanged();
-        genomeModel.refreshReadouts();
+        genomeModel.prime();
         focusByStep (0, false);
     }
 

@@ -1,3 +1,4 @@
+#include "PerformancePageTestSupport.h"
 #include "UI/Performance/PerformancePagePanel.h"
 
 #include "Presets/PresetManager.h"
@@ -151,6 +152,8 @@ TEST_F (PerformancePageFixture, KeysFollowTheTableWhileTheViewIsNotReady)
                              || before.atlasProof != after.atlasProof;
         EXPECT_TRUE (changed) << typed << " reaches the engine";
     }
+    key ('o', 'o'); // the two toggles stored in the settings file go back for the tests after this one
+    key ('l', 'l');
 
     EXPECT_TRUE (key ('g', 'g'));
     EXPECT_EQ (page.getRenderEngine().getSettings().style, 0);
@@ -230,26 +233,10 @@ TEST_F (PerformancePageFixture, ASuspendedPagePaintsOnlyItsCard)
 //==============================================================================
 namespace
 {
-/** Every host gesture the processor reports, as "+MACROn" and "-MACROn". */
-struct GestureRecorder : juce::AudioProcessorListener
+/** Every host gesture of the macros, as "+MACROn" and "-MACROn". */
+struct GestureRecorder : orvane::test::GestureRecorder
 {
-    explicit GestureRecorder (CopperWrenAudioProcessor& p) : processor (p) { processor.addListener (this); }
-    ~GestureRecorder() override { processor.removeListener (this); }
-
-    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
-    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-    void audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index) override { record ('+', index); }
-    void audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index) override { record ('-', index); }
-
-    void record (char sign, int index)
-    {
-        if (auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (processor.getParameters()[index]))
-            if (parameter->getParameterID().startsWith ("MACRO"))
-                events.push_back (juce::String::charToString (sign) + parameter->getParameterID());
-    }
-
-    CopperWrenAudioProcessor& processor;
-    std::vector<juce::String> events;
+    explicit GestureRecorder (CopperWrenAudioProcessor& p) : orvane::test::GestureRecorder (p, "MACRO") {}
 };
 } // namespace
 

@@ -158,6 +158,13 @@ void PerformanceRenderEngine::setRegionRuns (const std::array<RegionRun, 24>& ru
     pendingRunCount = std::clamp (count, 0, 24);
     pendingRunsEnabled = enabled && pendingRunCount > 0;
     runsDirty = true;
+    ++runHandovers;
+}
+
+RegionRunHandover PerformanceRenderEngine::getRegionRuns() const
+{
+    const std::lock_guard<std::mutex> lock (semanticLock);
+    return { pendingRuns, pendingRunCount, pendingRunsEnabled, runHandovers };
 }
 
 void PerformanceRenderEngine::clearSemanticState()

@@ -37,6 +37,15 @@ struct PerformanceEngineSettings
     int semanticFocusSlot = -1, semanticSelectedSlot = -1;
 };
 
+/** The section bands the page handed over last, and how many hand-overs there were. */
+struct RegionRunHandover
+{
+    std::array<RegionRun, 24> runs {};
+    int count = 0;
+    bool enabled = false;
+    std::uint64_t handovers = 0;
+};
+
 /** What the engine reports about itself, copied out for the page and the overlay. */
 struct PerformanceEngineStatus
 {
@@ -87,6 +96,7 @@ public:
     PerformanceEngineSettings getSettings() const;
     void setSemanticRungs (std::vector<GenomeWindowNode> nodes, std::uint64_t sourceToken, std::uint64_t layoutToken, bool enabled);
     void setRegionRuns (const std::array<RegionRun, 24>& runs, int count, std::uint64_t token, bool enabled);
+    RegionRunHandover getRegionRuns() const;
     void clearSemanticState();
 
     void requestQualityTier (int tier) noexcept { qualityRequest.store (std::clamp (tier, 0, 3)); }
@@ -134,13 +144,14 @@ private:
     // Settings and lists from the page.
     mutable std::mutex settingsLock;
     PerformanceEngineSettings pendingSettings;
-    std::mutex semanticLock;
+    mutable std::mutex semanticLock;
     std::vector<GenomeWindowNode> pendingRungs;
     std::uint64_t pendingSourceToken = 0, pendingLayoutToken = 0;
     bool pendingRungsEnabled = false, rungsDirty = false;
     std::array<RegionRun, 24> pendingRuns {};
     int pendingRunCount = 0;
     bool pendingRunsEnabled = false, runsDirty = false;
+    std::uint64_t runHandovers = 0;
     std::atomic<const PerformanceTelemetryPublisher*> telemetry { nullptr };
 
     std::atomic<int> qualityRequest { -1 };
