@@ -507,7 +507,8 @@ void ParallaxFieldVisualizer::drawReadoutTile (juce::Graphics& g, juce::Rectangl
 
     g.setColour (light ? scheme.panel.textSecondary.withAlpha (dim * 0.78f) : juce::Colours::white.withAlpha (dim * 0.58f));
     drawFieldText (g, label, { xi, yi, lw, th }, 8.2f, juce::Justification::centredLeft);
-    g.setColour (colour.withAlpha (dim * 0.94f));
+    // On the light tiles the pale accents would not read: the value is drawn a shade darker.
+    g.setColour ((light ? colour.darker (0.6f) : colour).withAlpha (dim * 0.94f));
     drawFieldText (g, valueText, { xi + lw, yi, wi - lw, th }, 8.2f, juce::Justification::centredRight);
 
     g.setColour (light ? scheme.panel.surfaceSunken.withAlpha (dim * 0.3f) : juce::Colours::white.withAlpha (dim * 0.05f));
