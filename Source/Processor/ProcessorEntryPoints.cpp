@@ -154,6 +154,7 @@ bool ProcessorEntryPoints::getFractureVisualState (FractureVisualState& out) { r
 bool ProcessorEntryPoints::getParallaxVisualState (ParallaxVisualState& out) { return processor().getTelemetry().getParallaxVisualState (out); }
 bool ProcessorEntryPoints::getFractureVisualState (int lane, FractureVisualState& out) { return processor().getTelemetry().getFractureVisualState (lane, out); }
 bool ProcessorEntryPoints::getParallaxVisualState (int lane, ParallaxVisualState& out) { return processor().getTelemetry().getParallaxVisualState (lane, out); }
+bool ProcessorEntryPoints::getParallaxScopeFrame (int lane, FxScopeFrame& out) { return processor().getTelemetry().getParallaxScopeFrame (lane, out); }
 
 //==============================================================================
 void ProcessorEntryPoints::cancelMidiLearn()

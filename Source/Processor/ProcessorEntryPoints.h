@@ -21,6 +21,7 @@ class WavetableSet;
 struct ModRoute;
 struct WavetableAtlasPreview;
 struct FractureVisualState;
+struct FxScopeFrame;
 struct ParallaxVisualState;
 
 namespace ORVANE::DSP { class OrvaneEQ; }
@@ -202,6 +203,7 @@ public:
     bool getParallaxVisualState (ParallaxVisualState& out);
     bool getFractureVisualState (int lane, FractureVisualState& out);
     bool getParallaxVisualState (int lane, ParallaxVisualState& out);
+    bool getParallaxScopeFrame (int lane, FxScopeFrame& out);
 
     //==============================================================================
     // The consent to Genesis data collection (Genesis/GenesisParticipation).

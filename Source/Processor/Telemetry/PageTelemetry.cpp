@@ -202,6 +202,12 @@ bool PageTelemetry::getParallaxVisualState (int lane, ParallaxVisualState& out) 
     return parallax != nullptr && parallax->readVisualState (out);
 }
 
+bool PageTelemetry::getParallaxScopeFrame (int lane, FxScopeFrame& out) const
+{
+    auto* parallax = fxEngine != nullptr ? dynamic_cast<Parallax*> (fxEngine->findModule ("Parallax", lane)) : nullptr;
+    return parallax != nullptr && parallax->readScope (out);
+}
+
 bool PageTelemetry::getParallaxVisualState (ParallaxVisualState& out) const
 {
     auto* parallax = fxEngine != nullptr ? dynamic_cast<Parallax*> (fxEngine->getActiveModuleForType ("Parallax")) : nullptr;

@@ -11,6 +11,7 @@
 #include <atomic>
 
 struct FractureVisualState;
+struct FxScopeFrame;
 struct ParallaxVisualState;
 class RorizorozEngine;
 class SynthVoice;
@@ -182,6 +183,12 @@ public:
     */
     bool getFractureVisualState (int lane, FractureVisualState& out) const;
     bool getParallaxVisualState (int lane, ParallaxVisualState& out) const;
+
+    /** The oldest unread output frame of the Parallax module on an FX lane (0..7), the frame of
+        the record above; false for another lane or type or nothing new. The lane's card is the
+        ring's one reader. Message thread.
+    */
+    bool getParallaxScopeFrame (int lane, FxScopeFrame& out) const;
 
 private:
     RorizorozEngine* fxEngine = nullptr;

@@ -8,6 +8,7 @@
 #include "RorizorozFracturePanel.h"
 #include "RorizorozGenericPanel.h"
 #include "RorizorozOrvaneEQPanel.h"
+#include "RorizorozParallaxPanel.h"
 #include "RorizorozPhaserPanel.h"
 #include "RorizorozPrismPanel.h"
 #include "RorizorozReverbPanel.h"
@@ -69,6 +70,11 @@ std::unique_ptr<RorizorozFXModuleBase> makeOrvaneEqPanel (const FXModuleComponen
                                                      args.comboAttachments, args.buttonAttachments);
 }
 
+std::unique_ptr<RorizorozFXModuleBase> makeParallaxPanel (const FXModuleComponent::PanelArgs& args)
+{
+    return std::make_unique<RorizorozParallaxPanel> (args.editor, args.processor, args.state, args.slot);
+}
+
 std::unique_ptr<RorizorozFXModuleBase> makeChorusPanel (const FXModuleComponent::PanelArgs& args)
 {
     return std::make_unique<RorizorozChorusPanel> (args.editor, args.processor, args.state, args.slot);
@@ -82,7 +88,7 @@ constexpr std::array<FXModuleComponent::PanelMaker, 12> panelMakers {
     &makeReverbPanel,     // 3 Reverb
     &makeChorusPanel,     // 4 Chorus
     &makePhaserPanel,     // 5 Phaser
-    &makeGenericPanel,    // 6 Parallax
+    &makeParallaxPanel,   // 6 Parallax
     &makeFracturePanel,   // 7 Fracture
     &makePrismPanel,      // 8 Prism
     &makeDynamicsPanel,   // 9 Dynamics

@@ -1240,18 +1240,21 @@ int main (int argc, char** argv)
             written += 3;
         }
 
-        // The Parallax field display in each of its states, at scales 1 and 2.
+        // The Parallax field display in each of its states and the Parallax cards, at scales 1 and 2.
         for (const float scale : { 1.0f, 2.0f })
         {
-            const auto fieldFile = folder.getChildFile (skin.id.replaceCharacter ('.', '-') + "-fx-parallax-field-x" + juce::String ((int) scale) + ".png");
+            const auto suffix = "-x" + juce::String ((int) scale) + ".png";
+            const auto fieldFile = folder.getChildFile (skin.id.replaceCharacter ('.', '-') + "-fx-parallax-field" + suffix);
+            const auto cardsFile = folder.getChildFile (skin.id.replaceCharacter ('.', '-') + "-fx-parallax-cards" + suffix);
 
-            if (! writePng (orvane::test::paintParallaxFieldSheet (skin, scale), fieldFile))
+            if (! writePng (orvane::test::paintParallaxFieldSheet (skin, scale), fieldFile)
+                || ! writePng (orvane::test::paintParallaxCardSheet (skin, scale), cardsFile))
             {
                 std::cerr << "cannot write " << fieldFile.getFullPathName() << "\n";
                 return 1;
             }
 
-            ++written;
+            written += 2;
         }
 
         // The oscillator's animated views fed a recorded note.

@@ -28,7 +28,7 @@ struct RecordingEngine final : ModularFXEngine
 /** The types whose card is their own panel (tested with it) rather than the generic list. */
 bool hasOwnPanel (int type)
 {
-    return type == 0 || type == 1 || type == 2 || type == 3 || type == 4 || type == 5 || type == 7 || type == 8 || type == 9 || type == 11;
+    return type == 0 || type == 1 || type == 2 || type == 3 || type == 4 || type == 5 || type == 6 || type == 7 || type == 8 || type == 9 || type == 11;
 }
 
 struct ModuleComponentFixture : orvane::test::EditorFixture

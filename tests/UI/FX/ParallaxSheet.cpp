@@ -1,9 +1,14 @@
 #include "ParallaxSheet.h"
 
 #include "FX/Modules/Parallax.h"
+#include "FX/RorizorozEngine.h"
+#include "Parameters/FxParameterIds.h"
 #include "Processor/CopperWrenAudioProcessor.h"
+#include "Processor/ProcessorFxChain.h"
 #include "UI/Editor/CopperWrenAudioProcessorEditor.h"
+#include "UI/FX/FXModuleComponent.h"
 #include "UI/FX/ParallaxFieldVisualizer.h"
+#include "UI/FX/RorizorozParallaxPanel.h"
 
 #include <cmath>
 
@@ -106,12 +111,117 @@ juce::Image paintParallaxFieldSheet (const SkinDescriptor& skin, float scale)
     {
         juce::Graphics g (image);
         g.addTransform (juce::AffineTransform::scale (scale));
-        const auto& scheme = shell.getLookAndFeel();
-        g.fillAll (scheme.findColour (juce::ResizableWindow::backgroundColourId));
+        const auto scheme = resolveSkinColourScheme (skin);
+        g.fillAll (scheme.isLightScheme() ? scheme.fxRack.background : shell.getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId));
         host.paintEntireComponent (g, false);
     }
 
     fields.clear();
+    shell.removeChildComponent (&host);
+    return image;
+}
+juce::Image paintParallaxCardSheet (const SkinDescriptor& skin, float scale)
+{
+    using namespace Rorizoroz;
+    CopperWrenAudioProcessor processor;
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+    auto& shell = dynamic_cast<CopperWrenAudioProcessorEditor&> (*editor);
+    shell.applyTheme (skin.id, 1, false);
+    auto& state = processor.getValueTreeState();
+
+    struct Card
+    {
+        juce::Rectangle<int> bounds;
+        bool expanded, bypassed, fed;
+    };
+
+    const Card cards[] {
+        { { 10, 10, 300, 200 }, false, false, false },  // nothing played yet
+        { { 10, 220, 300, 200 }, false, true, false },  // bypassed
+        { { 10, 430, 300, 200 }, false, false, true },  // playing
+        { { 320, 10, 380, 320 }, true, false, false },  // focused, nothing played yet
+        { { 320, 340, 380, 320 }, true, true, false },  // focused, bypassed
+        { { 710, 10, 560, 420 }, true, false, true },   // focused wide, playing
+    };
+
+    auto& engine = processor.getFxChain().getEngine();
+
+    for (int lane = 0; lane < (int) std::size (cards); ++lane)
+    {
+        engine.addModuleAtSlot (lane, "Parallax", lane);
+        const auto setPlain = [&] (const char* suffix, float value) {
+            if (auto* p = state.getParameter (makeRorizorozSlotParamId (lane, "Parallax", suffix)))
+                p->setValueNotifyingHost (p->convertTo0to1 (value));
+        };
+        setPlain ("width", 1.6f);
+        setPlain ("depth", 0.62f);
+        setPlain ("mix", 0.8f);
+        setPlain ("air", 0.45f);
+        setPlain ("skew", 0.2f);
+    }
+
+    processor.prepareToPlay (48000.0, 512);
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+
+    juce::Component host;
+    shell.addChildComponent (host);
+    host.setBounds (0, 0, 1280, 670);
+    std::vector<std::unique_ptr<FXModuleComponent>> modules;
+
+    for (int i = 0; i < (int) std::size (cards); ++i)
+    {
+        const auto& card = cards[i];
+        auto& module = *modules.emplace_back (std::make_unique<FXModuleComponent> (nullptr, &shell, &processor, &state, nullptr, i, 6));
+        module.setBounds (card.bounds);
+        host.addAndMakeVisible (module);
+        auto& panel = dynamic_cast<RorizorozParallaxPanel&> (*module.getPanel());
+        panel.setExpanded (card.expanded);
+        panel.getBypassButton().setToggleState (card.bypassed, juce::dontSendNotification);
+        panel.isOnScreen = [] { return true; };
+        panel.getFieldVisualizer().isOnScreen = [] { return true; };
+
+        if (! card.fed)
+        {
+            panel.tick();
+            continue;
+        }
+
+        // A chord played for a while, the card ticking along, then the display settled.
+        for (int block = 0; block < 60; ++block)
+        {
+            if (block == 0)
+                for (const auto note : { 45, 52, 57, 64 })
+                    midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 112), 0);
+
+            buffer.clear();
+            processor.processBlock (buffer, midi);
+            midi.clear();
+            panel.tick();
+            panel.getFieldVisualizer().tick();
+        }
+
+        panel.getFieldVisualizer().snapToTargets();
+    }
+
+    for (auto& module : modules)
+    {
+        auto& panel = dynamic_cast<RorizorozParallaxPanel&> (*module->getPanel());
+        panel.isOnScreen = [] { return false; };
+        panel.getFieldVisualizer().isOnScreen = [] { return false; };
+    }
+
+    host.setVisible (true);
+    juce::Image image (juce::Image::ARGB, juce::roundToInt (1280 * scale), juce::roundToInt (670 * scale), true);
+    {
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        const auto scheme = resolveSkinColourScheme (skin);
+        g.fillAll (scheme.isLightScheme() ? scheme.fxRack.background : shell.getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId));
+        host.paintEntireComponent (g, false);
+    }
+
+    modules.clear();
     shell.removeChildComponent (&host);
     return image;
 }

@@ -11,4 +11,10 @@ namespace orvane::test
     IMMERSIVE, WIDE, DEEP, AIRLIT, BALANCED) and a last row bypassed.
 */
 juce::Image paintParallaxFieldSheet (const SkinDescriptor& skin, float scale);
+
+/** Parallax cards on a processor of their own in a skin at a scale: compact before anything
+    played, bypassed and playing a chord; focused (380 x 320) before anything played and
+    bypassed, and focused wide (560 x 420) playing.
+*/
+juce::Image paintParallaxCardSheet (const SkinDescriptor& skin, float scale);
 } // namespace orvane::test
