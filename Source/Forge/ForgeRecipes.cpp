@@ -85,11 +85,24 @@ const std::array<Recipe, 23> recipes { {
 } };
 } // namespace
 
-std::unique_ptr<IGenerator> createForgeGenerator (const juce::String& recipe)
+std::unique_ptr<IGenerator> createForgeGenerator (const juce::String& recipe, UnknownRecipe fallback)
 {
     for (const auto& r : recipes)
         if (recipe == r.name)
             return r.create();
 
-    return classicSaw();
+    return fallback == UnknownRecipe::sine ? osc (sine, 1.0f) : classicSaw();
+}
+
+const juce::StringArray& getForgeRecipeNames()
+{
+    static const juce::StringArray names = [] {
+        juce::StringArray all;
+
+        for (const auto& r : recipes)
+            all.add (r.name);
+
+        return all;
+    }();
+    return names;
 }

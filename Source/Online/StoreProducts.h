@@ -80,6 +80,21 @@ private:
     juce::StringArray presets;
 };
 
+/** A Forge product of the store: a model whose sound source is one Forge recipe. */
+class ForgeProduct final : public ProductDefinition
+{
+public:
+    explicit ForgeProduct (ProductMetadata m, juce::String recipe = "Classic Saw") : ProductDefinition (std::move (m)), recipeId (std::move (recipe)) {}
+
+    int getItemCount() const override { return 1; }
+
+    /** The Forge recipe name the product is built from. */
+    const juce::String& getRecipeId() const noexcept { return recipeId; }
+
+private:
+    juce::String recipeId;
+};
+
 using ProductList = std::vector<std::shared_ptr<ProductDefinition>>;
 
 /** What the store lists: its products and the artwork of its packs. */

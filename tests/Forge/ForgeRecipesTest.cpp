@@ -112,17 +112,36 @@ TEST (ForgeRecipes, EveryRecipeIsItsOwnSoundAndGlassyPadDarkensAcrossTheTable)
     EXPECT_GT (roughness (renderGeneratorFrame (*glassyPad, 0.0f)), 1.5 * roughness (renderGeneratorFrame (*glassyPad, 1.0f)));
 }
 
-TEST (ForgeRecipes, NamesMatchExactlyAndAnythingElseIsTheClassicSaw)
+TEST (ForgeRecipes, NamesMatchExactlyAndAnythingElseIsTheFallback)
 {
     auto classic = createForgeGenerator ("Classic Saw");
     const auto saw = hashGeneratorTable (*classic, 4);
+    auto plainSine = leaf (Source_Oscillator::Sine, 1.0f);
+    const auto sine = hashGeneratorTable (plainSine, 4);
 
     for (const char* name : { "", "classic saw", "Classic Saw ", "Glassy pad", " Glassy Pad", "FM growl", "Unknown" })
     {
         auto generator = createForgeGenerator (name);
         ASSERT_NE (generator, nullptr) << name;
         EXPECT_EQ (hashGeneratorTable (*generator, 4), saw) << "'" << name << "'";
+
+        auto sineFallback = createForgeGenerator (name, UnknownRecipe::sine);
+        ASSERT_NE (sineFallback, nullptr) << name;
+        EXPECT_EQ (hashGeneratorTable (*sineFallback, 4), sine) << "'" << name << "'";
     }
+
+    // A known name ignores the fallback, and the list holds every recipe.
+    auto bell = createForgeGenerator ("Metallic Bell", UnknownRecipe::sine);
+    EXPECT_EQ (hashGeneratorTable (*bell, 4), hashGeneratorTable (*createForgeGenerator ("Metallic Bell"), 4));
+
+    const auto& names = getForgeRecipeNames();
+    EXPECT_EQ (names.size(), (int) (std::size (simpleRecipes) + std::size (engineRecipes)));
+
+    for (const auto* name : simpleRecipes)
+        EXPECT_TRUE (names.contains (name)) << name;
+
+    for (const auto* name : engineRecipes)
+        EXPECT_TRUE (names.contains (name)) << name;
 }
 
 TEST (ForgeRecipes, EveryCallBuildsAnIndependentTree)

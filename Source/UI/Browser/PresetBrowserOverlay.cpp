@@ -142,6 +142,7 @@ void PresetBrowserOverlay::close()
     if (! isVisible())
         return;
 
+    detailsPane.stopMedia();
     resetLoadRepeatGuard();
     shareDialog.reset();
     fadeTarget = 0.0f;

@@ -104,7 +104,8 @@ void PresetDetailsPane::StaticProductArtwork::paint (juce::Graphics& g)
 }
 
 //==============================================================================
-PresetDetailsPane::PresetDetailsPane()
+PresetDetailsPane::PresetDetailsPane (std::unique_ptr<MediaPlayer> player)
+    : video (player != nullptr ? std::move (player) : createPlatformMediaPlayer())
 {
     struct Text
     {
@@ -165,12 +166,37 @@ PresetDetailsPane::PresetDetailsPane()
     addAndMakeVisible (rating);
     addChildComponent (artwork);
 
+    auto& view = video->getView();
+    view.setInterceptsMouseClicks (false, false);
+    addChildComponent (view);
+    visualiser.setInterceptsMouseClicks (false, false);
+    visualiser.setWaveformResolution (0);
+    visualiser.setDisplayMode (1);
+    addChildComponent (visualiser);
+
+    // PLAY VIDEO sits over the media frame.
+    buttons.playVideo.toFront (false);
+
     applyPalette();
 }
 
 PresetDetailsPane::~PresetDetailsPane()
 {
     description.onFocusLost = nullptr;
+
+    if (mediaState != MediaState::closed)
+    {
+        mediaRequestId = nextRequestId (mediaRequestId);
+        pendingStopRequestId = 0;
+        stopPending = true;
+        mediaKind = MediaKind::none;
+        mediaState = MediaState::closed;
+        closeMedia();
+        video->getView().setVisible (false);
+    }
+
+    artworkRequestId = nextRequestId (artworkRequestId);
+    artworkPool.removeAllJobs (true, artworkPoolWaitMs);
 }
 
 bool PresetDetailsPane::isStoreProduct() const
@@ -205,12 +231,15 @@ void PresetDetailsPane::setPreset (const PresetInfo& newPreset)
     if (hadTypedText)
         commitDescription();
 
+    stopMedia();
+    cancelArtworkJobs();
     preset = newPreset;
 
     if (hadTypedText && sameRow && preset.isLoadable())
         preset.description = typed;
 
     productMatched = false;
+    media = {};
     artwork.clearStyle();
 
     description.setText (sanitiseDisplayText (preset.description), juce::dontSendNotification);
@@ -224,61 +253,30 @@ void PresetDetailsPane::setPreset (const PresetInfo& newPreset)
 
     chooseArtwork();
     updateActionButtons();
+    updateMediaButtons();
     resized();
     repaint();
 }
 
 void PresetDetailsPane::clear()
 {
+    stopMedia();
+    cancelArtworkJobs();
     preset = PresetInfo();
     productMatched = false;
+    media = {};
     description.setText ({}, juce::dontSendNotification);
     description.setReadOnly (false);
     rating.setRating (0);
     rating.setInterceptsMouseClicks (true, true);
     buttons.editTags.setVisible (false);
     artwork.clearStyle();
-    artwork.setImage ({}, juce::RectanglePlacement::centred | juce::RectanglePlacement::onlyReduceInSize);
+    artwork.setImage ({}, artwork.getPlacement());
     artwork.setVisible (false);
     applyDescriptionStyle();
     updateActionButtons();
     resized();
     repaint();
-}
-
-void PresetDetailsPane::chooseArtwork()
-{
-    auto hasArtwork = false;
-    const auto existingFile = [] (const juce::String& path) {
-        return juce::File::isAbsolutePath (path) && juce::File (path).existsAsFile();
-    };
-
-    if (storeCatalogue != nullptr && preset.source == PresetSourceType::StoreCatalog)
-    {
-        if (const auto* product = storeCatalogue->findProduct (preset.productId))
-        {
-            const auto& m = product->getMetadata();
-            productMatched = true;
-            artwork.setStyle (juce::Colour (m.primaryColor), juce::Colour (m.secondaryColor), m.icon);
-            hasArtwork = true; // the style is drawn alone until an image arrives
-        }
-        else
-        {
-            hasArtwork = existingFile (preset.coverImage);
-        }
-    }
-    else if (storeCatalogue != nullptr && preset.source == PresetSourceType::Pack)
-    {
-        for (const auto& entry : storeCatalogue->packArtwork)
-            if (entry.packId == preset.packId)
-            {
-                hasArtwork = entry.artworkFile.existsAsFile();
-                break;
-            }
-    }
-
-    artwork.setImage ({}, juce::RectanglePlacement::centred | juce::RectanglePlacement::onlyReduceInSize);
-    artwork.setVisible (hasArtwork);
 }
 
 void PresetDetailsPane::setCompact (bool shouldBeCompact)
@@ -383,9 +381,7 @@ void PresetDetailsPane::updateActionButtons()
         b.load.setVisible (openPack);
         show ({ &b.save, &b.slotA, &b.slotB, &b.moreLikeThis, &b.surpriseMe, &b.exportPreset, &b.share, &b.editTags, &rating }, false);
 
-        // The media buttons follow the product's media, which this pane does not play yet.
-        b.viewProduct.setVisible (true);
-        show ({ &b.liveDna, &b.playVideo, &b.cover }, false);
+        updateMediaButtons();
         return;
     }
 
@@ -455,6 +451,12 @@ void PresetDetailsPane::buttonClicked (juce::Button* clicked)
         call (onSharePreset);
     else if (clicked == &b.viewProduct)
         call (onViewProduct);
+    else if (clicked == &b.playVideo)
+        playVideo();
+    else if (clicked == &b.cover)
+        stopMedia();
+    else if (clicked == &b.liveDna)
+        startLiveDna();
 }
 
 bool PresetDetailsPane::hasTypedDescription() const
@@ -523,7 +525,19 @@ void PresetDetailsPane::hideMediaComponents()
 {
     layout.mediaFrame = {};
     artwork.setBounds ({});
+    video->getView().setBounds ({});
+    visualiser.setBounds ({});
     buttons.playVideo.setBounds ({});
+    buttons.cover.setBounds ({});
+}
+
+void PresetDetailsPane::layOutMediaComponents (juce::Rectangle<int> inner)
+{
+    artwork.setBounds (inner);
+    video->getView().setBounds (inner);
+    visualiser.setBounds (inner);
+    const auto side = juce::jlimit (44, 56, inner.getWidth() - 20);
+    buttons.playVideo.setBounds (juce::Rectangle<int> (side, side).withCentre (inner.getCentre()));
     buttons.cover.setBounds ({});
 }
 
@@ -535,10 +549,7 @@ void PresetDetailsPane::layOutMediaFrame (int& y, int& rest)
     layout.mediaFrame = { m.padding, y, w, take (rest, juce::jmin (rest / m.mediaShareDivisor, m.mediaMaximum)) };
     const auto inner = layout.mediaFrame.reduced (juce::jmin (m.mediaInset, layout.mediaFrame.getWidth() / 2),
                                                   juce::jmin (m.mediaInset, layout.mediaFrame.getHeight() / 2));
-    artwork.setBounds (inner);
-    const auto side = juce::jlimit (44, 56, inner.getWidth() - 20);
-    buttons.playVideo.setBounds (juce::Rectangle<int> (side, side).withCentre (inner.getCentre()));
-    buttons.cover.setBounds ({});
+    layOutMediaComponents (inner);
     y = layout.mediaFrame.getBottom();
 }
 

@@ -9,6 +9,7 @@
 #include "UI/Browser/PresetDetailsPane.h"
 #include "UI/Browser/PresetListPane.h"
 #include "UI/Browser/SourceTreePane.h"
+#include "Support/MessagePump.h"
 
 namespace orvane::test
 {
@@ -567,6 +568,127 @@ juce::Image paintShareDialogSheet (const SkinDescriptor& skin, float scale)
     }
 
     const auto image = sheet.createComponentSnapshot (sheet.getLocalBounds(), true, scale);
+    folder.deleteRecursively();
+    return image;
+}
+
+juce::Image paintPresetDetailsMediaSheet (const SkinDescriptor& skin, float scale)
+{
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("orvane-details-media-sheet");
+    folder.deleteRecursively();
+    folder.createDirectory();
+
+    // A product picture: a diagonal gradient with rings, wider than tall so that it is fitted.
+    const auto picture = folder.getChildFile ("preview.png");
+    {
+        juce::Image image (juce::Image::ARGB, 480, 300, true);
+        juce::Graphics g (image);
+        g.setGradientFill (juce::ColourGradient (juce::Colour (0xff1b2a6b), 0, 0, juce::Colour (0xffd2487a), 480, 300, false));
+        g.fillAll();
+        g.setColour (juce::Colours::white.withAlpha (0.55f));
+
+        for (int r = 30; r <= 130; r += 25)
+            g.drawEllipse (juce::Rectangle<float> ((float) r * 2.0f, (float) r * 2.0f).withCentre ({ 240.0f, 150.0f }), 3.0f);
+
+        juce::FileOutputStream out (picture);
+        juce::PNGImageFormat().writeImageToStream (image, out);
+    }
+    const auto video = folder.getChildFile ("Media").getChildFile ("orvane.night-reel.mp4");
+    video.create();
+
+    const auto product = [&] (const juce::String& id, int kind, juce::uint32 primary, juce::uint32 secondary) {
+        store::ProductMetadata m;
+        m.productId = id;
+        m.kind = kind;
+        m.contentFolder = folder.getFullPathName();
+        m.primaryColor = primary;
+        m.secondaryColor = secondary;
+        m.icon = 23;
+        return m;
+    };
+    auto pictured = product ("orvane.night-drive", store::ProductMetadata::PresetPack, 0xff4480f7, 0xffe39a28);
+    pictured.previewImage = picture.getFullPathName();
+    store::StoreProductCatalogue catalogue;
+    catalogue.products.push_back (std::make_shared<store::PresetPackProduct> (pictured, "NightDrive", 48, juce::StringArray()));
+    catalogue.products.push_back (std::make_shared<store::ForgeProduct> (
+        product ("orvane.glass-forge", store::ProductMetadata::ForgeParent, 0xff37d4c8, 0xff9b5cf0), "Metallic Bell"));
+    catalogue.products.push_back (std::make_shared<store::PresetPackProduct> (
+        product ("orvane.night-reel", store::ProductMetadata::PresetPack, 0xffe0604a, 0xff3b2a8c), "NightReel", 24, juce::StringArray()));
+
+    const auto storeRecord = [] (const juce::String& id, const juce::String& name) {
+        PresetInfo p;
+        p.name = name;
+        p.source = PresetSourceType::StoreCatalog;
+        p.productId = id;
+        p.author = "Orvane Sound";
+        p.packId = "Expansions";
+        p.description = "Night-drive basses, leads and pads.";
+        return p;
+    };
+    PresetInfo library;
+    library.name = "Tape Pluck";
+    library.source = PresetSourceType::User;
+    library.author = "Night Lab";
+    library.file = folder.getChildFile ("Tape Pluck.orvpreset");
+    library.file.replaceWithText ("<PARAMS_V2/>");
+    library.tags.type.add ("pluck");
+
+    enum class Shown
+    {
+        artwork,
+        generated,
+        liveDna,
+        failedVideo
+    };
+    const std::tuple<const char*, PresetInfo, Shown> panes[] {
+        { "DECODED ARTWORK", storeRecord ("orvane.night-drive", "Night Drive"), Shown::artwork },
+        { "GENERATED ARTWORK", library, Shown::generated },
+        { "LIVE DNA", storeRecord ("orvane.glass-forge", "Glass Forge"), Shown::liveDna },
+        { "VIDEO FAILED", storeRecord ("orvane.night-reel", "Night Reel"), Shown::failedVideo },
+    };
+
+    constexpr int width = 286, height = 600, compactHeight = 560, gap = 12;
+    PaneSheet sheet (skin, 16 + (int) std::size (panes) * (width + gap), 8 + 30 + height + 12 + 30 + compactHeight + 12);
+    juce::OwnedArray<PresetDetailsPane> made;
+
+    for (const auto compact : { false, true })
+    {
+        const auto y = compact ? 8 + 30 + height + 12 : 8;
+        auto x = 16;
+
+        for (const auto& [caption, record, shown] : panes)
+        {
+            auto* pane = made.add (new PresetDetailsPane());
+            pane->setStoreCatalogue (&catalogue);
+            pane->setCompact (compact);
+            pane->setBounds (x, y + 30, width, compact ? compactHeight : height);
+            pane->setPreset (record);
+            pane->getVisualiser().clockMs = [] { return (juce::uint32) 1200; };
+            pane->getVisualiser().isOnScreen = [] { return true; };
+            applyBrowserColours (*pane);
+            pane->applyPalette();
+            juce::String second;
+
+            if (shown == Shown::artwork)
+                pumpMessagesUntil ([pane] { return pane->getArtwork().getImage().isValid(); });
+            else if (shown == Shown::liveDna)
+                pane->startLiveDna();
+            else if (shown == Shown::failedVideo)
+            {
+                pane->playVideo();
+                pumpMessagesUntil ([pane] { return pane->getMediaState() == PresetDetailsPane::MediaState::idle; });
+                second = pane->getButtons().playVideo.getTooltip().toUpperCase();
+            }
+
+            sheet.addCaption (juce::String (caption) + (compact ? "  COMPACT" : ""), x, y);
+            sheet.addCaption (second, x, y + 14);
+            sheet.addAndMakeVisible (pane);
+            x += width + gap;
+        }
+    }
+
+    const auto image = sheet.createComponentSnapshot (sheet.getLocalBounds(), true, scale);
+    made.clear();
     folder.deleteRecursively();
     return image;
 }

@@ -38,4 +38,10 @@ juce::Image paintPresetDetailsSheet (const SkinDescriptor& skin, float scale);
 */
 juce::Image paintShareDialogSheet (const SkinDescriptor& skin, float scale);
 
+/** The details pane's media frame: decoded product artwork, a library record's generated
+    artwork, a live DNA frame and a video that failed to open (its tooltip as the caption),
+    normal and compact, at the scale.
+*/
+juce::Image paintPresetDetailsMediaSheet (const SkinDescriptor& skin, float scale);
+
 } // namespace orvane::test

@@ -1388,6 +1388,7 @@ int main (int argc, char** argv)
                 { "-browser-preset-list", orvane::test::paintPresetListSheet (skin, scale) },
                 { "-browser-preset-details", orvane::test::paintPresetDetailsSheet (skin, scale) },
                 { "-browser-share-dialog", orvane::test::paintShareDialogSheet (skin, scale) },
+                { "-browser-details-media", orvane::test::paintPresetDetailsMediaSheet (skin, scale) },
             };
 
             for (const auto& [name, image] : sheets)
