@@ -648,7 +648,8 @@ juce::Image paintPresetDetailsMediaSheet (const SkinDescriptor& skin, float scal
     };
 
     constexpr int width = 286, height = 600, compactHeight = 560, gap = 12;
-    PaneSheet sheet (skin, 16 + (int) std::size (panes) * (width + gap), 8 + 30 + height + 12 + 30 + compactHeight + 12);
+    // The last caption, the failed video's tooltip, is wider than its pane.
+    PaneSheet sheet (skin, 16 + (int) std::size (panes) * (width + gap) + 120, 8 + 30 + height + 12 + 30 + compactHeight + 12);
     juce::OwnedArray<PresetDetailsPane> made;
 
     for (const auto compact : { false, true })
