@@ -10,6 +10,7 @@
 #include "UI/Modulation/ModulatableKnob.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace Rorizoroz
 {
@@ -251,6 +252,18 @@ RorizorozDynamicsPanel::RorizorozDynamicsPanel (CopperWrenAudioProcessorEditor& 
     : RorizorozFXModuleBase (e, "Zedaz Dynamics", "Dynamics", slot), processor (p), parameters (state)
 {
     isOnScreen = [this] { return isShowing(); };
+
+    for (size_t i = 0; i < knobParameters.size(); ++i)
+        knobParameters[i] = findParameter (knobRows[i].key);
+
+    for (size_t i = 0; i < sliderParameters.size(); ++i)
+        sliderParameters[i] = findParameter (sliderRows[i].key);
+
+    for (size_t i = 0; i < choiceParameters.size(); ++i)
+        choiceParameters[i] = findParameter (choiceRows[i].key);
+
+    autoMakeupParameter = findParameter (autoMakeupKey);
+
     auto& combos = comboAttachments != nullptr ? *comboAttachments : ownComboAttachments;
     auto& buttons = buttonAttachments != nullptr ? *buttonAttachments : ownButtonAttachments;
 
@@ -364,13 +377,42 @@ RorizorozDynamicsPanel::~RorizorozDynamicsPanel()
 
 float RorizorozDynamicsPanel::getParameterValue (const juce::String& key, float fallback) const
 {
+    const auto p = findParameter (key);
+    return readPlainOrDefault (p.raw, p.parameter, fallback);
+}
+
+RorizorozDynamicsPanel::ParameterHandle RorizorozDynamicsPanel::findParameter (const juce::String& key) const
+{
     const auto id = resolveParameterId (key);
-    return readPlainOrDefault (parameters.getRawParameterValue (id), parameters.getParameter (id), fallback);
+    return { parameters.getRawParameterValue (id), parameters.getParameter (id) };
+}
+
+float RorizorozDynamicsPanel::knobValue (Knob knob) const noexcept
+{
+    const auto& p = knobParameters[(size_t) knob];
+    return readPlainOrDefault (p.raw, p.parameter, knobRows[(size_t) knob].fallback);
+}
+
+float RorizorozDynamicsPanel::sliderValue (PlainSlider slider) const noexcept
+{
+    const auto& p = sliderParameters[(size_t) slider];
+    return readPlainOrDefault (p.raw, p.parameter, sliderRows[(size_t) slider].fallback);
+}
+
+float RorizorozDynamicsPanel::choiceValue (Choice choice) const noexcept
+{
+    const auto& p = choiceParameters[(size_t) choice];
+    return readPlainOrDefault (p.raw, p.parameter, choiceRows[(size_t) choice].fallback);
+}
+
+bool RorizorozDynamicsPanel::autoMakeupValue() const noexcept
+{
+    return readPlainOrDefault (autoMakeupParameter.raw, autoMakeupParameter.parameter, 1.0f) >= 0.5f;
 }
 
 int RorizorozDynamicsPanel::currentMode() const
 {
-    return juce::roundToInt (getParameterValue (choiceRows[modeChoice].key, 0.0f));
+    return juce::roundToInt (choiceValue (modeChoice));
 }
 
 void RorizorozDynamicsPanel::wireVisualizerCallbacks()
@@ -442,7 +484,7 @@ void RorizorozDynamicsPanel::setUpSegmentSelectors()
 void RorizorozDynamicsPanel::onSegmentSelected (juce::ComboBox& box, int value)
 {
     const auto mode = currentMode();
-    const auto band = juce::roundToInt (getParameterValue (choiceRows[bandModeChoice].key, 0.0f));
+    const auto band = juce::roundToInt (choiceValue (bandModeChoice));
     auto& bandBox = boxes[bandModeChoice];
     auto v = value;
 
@@ -489,8 +531,8 @@ void RorizorozDynamicsPanel::refreshSegmentSelectors()
         selector.setCompact (compact);
 
     const auto mode = currentMode();
-    const auto band = effectiveDynamicsBandMode (mode, getParameterValue (choiceRows[bandModeChoice].key, 0.0f));
-    const auto rounded = [this] (Choice choice) { return juce::roundToInt (getParameterValue (choiceRows[choice].key, choiceRows[choice].fallback)); };
+    const auto band = effectiveDynamicsBandMode (mode, choiceValue (bandModeChoice));
+    const auto rounded = [this] (Choice choice) { return juce::roundToInt (choiceValue (choice)); };
 
     selectors[modeChoice].setSelectedValue (mode);
     refreshBandModeSegments();
@@ -557,37 +599,34 @@ void RorizorozDynamicsPanel::refreshSkinColours()
 
 DynamicsVisualizer::ParameterSnapshot RorizorozDynamicsPanel::makeParameterSnapshot() const
 {
-    const auto value = [this] (const char* key, float fallback) { return getParameterValue (key, fallback); };
-    const auto knob = [this] (Knob k) { return getParameterValue (knobRows[(size_t) k].key, knobRows[(size_t) k].fallback); };
-    const auto slider = [this] (PlainSlider s) { return getParameterValue (sliderRows[(size_t) s].key, sliderRows[(size_t) s].fallback); };
-    const auto choice = [this] (Choice c) { return juce::roundToInt (getParameterValue (choiceRows[(size_t) c].key, choiceRows[(size_t) c].fallback)); };
+    const auto choice = [this] (Choice c) { return juce::roundToInt (choiceValue (c)); };
 
     DynamicsVisualizer::ParameterSnapshot s;
     s.mode = choice (modeChoice);
     s.detector = choice (detectorChoice);
-    s.bandLayout = effectiveDynamicsBandMode (s.mode, value (choiceRows[bandModeChoice].key, 0.0f));
+    s.bandLayout = effectiveDynamicsBandMode (s.mode, choiceValue (bandModeChoice));
     s.clipMode = choice (clipChoice);
     s.quality = choice (qualityChoice);
-    s.autoMakeup = value (autoMakeupKey, 1.0f) >= 0.5f;
+    s.autoMakeup = autoMakeupValue();
     s.multiband = s.bandLayout > 0;
-    s.drive = knob (driveKnob);
-    s.thresholdDb = knob (thresholdKnob);
-    s.ratio = knob (ratioKnob);
-    s.amount = knob (amountKnob);
-    s.attackMs = knob (attackKnob);
-    s.releaseMs = knob (releaseKnob);
-    s.kneeDb = knob (kneeKnob);
-    s.makeupDb = knob (makeupKnob);
-    s.outputDb = knob (outputKnob);
-    s.ceilingDb = knob (ceilingKnob);
-    s.mix = knob (mixKnob);
-    s.sidechainHpfHz = knob (scHpfKnob);
-    s.balance = knob (upDownBalanceKnob);
-    s.lowCrossoverHz = slider (lowCrossoverSlider);
-    s.highCrossoverHz = slider (highCrossoverSlider);
-    s.lowTrimDb = slider (lowTrimSlider);
-    s.midTrimDb = slider (midTrimSlider);
-    s.highTrimDb = slider (highTrimSlider);
+    s.drive = knobValue (driveKnob);
+    s.thresholdDb = knobValue (thresholdKnob);
+    s.ratio = knobValue (ratioKnob);
+    s.amount = knobValue (amountKnob);
+    s.attackMs = knobValue (attackKnob);
+    s.releaseMs = knobValue (releaseKnob);
+    s.kneeDb = knobValue (kneeKnob);
+    s.makeupDb = knobValue (makeupKnob);
+    s.outputDb = knobValue (outputKnob);
+    s.ceilingDb = knobValue (ceilingKnob);
+    s.mix = knobValue (mixKnob);
+    s.sidechainHpfHz = knobValue (scHpfKnob);
+    s.balance = knobValue (upDownBalanceKnob);
+    s.lowCrossoverHz = sliderValue (lowCrossoverSlider);
+    s.highCrossoverHz = sliderValue (highCrossoverSlider);
+    s.lowTrimDb = sliderValue (lowTrimSlider);
+    s.midTrimDb = sliderValue (midTrimSlider);
+    s.highTrimDb = sliderValue (highTrimSlider);
     return s;
 }
 
@@ -600,10 +639,7 @@ void RorizorozDynamicsPanel::syncVisualizerParameters()
 void RorizorozDynamicsPanel::updateValueReadouts()
 {
     for (size_t i = 0; i < readouts.size(); ++i)
-    {
-        const auto& row = knobRows[(size_t) readoutRows[i].knob];
-        readouts[i].setText (formatReadout (readoutRows[i].format, getParameterValue (row.key, row.fallback)), juce::dontSendNotification);
-    }
+        readouts[i].setText (formatReadout (readoutRows[i].format, knobValue (readoutRows[i].knob)), juce::dontSendNotification);
 }
 
 juce::Label& RorizorozDynamicsPanel::getReadoutOf (Knob knob) noexcept
@@ -624,9 +660,16 @@ void RorizorozDynamicsPanel::tick()
     }
 
     orvane::platform::keepTimerEvery (*this, timerIntervalMs);
-    refreshSkinColours();
-    refreshSegmentSelectors();
-    updateValueReadouts();
+
+    // Texts, segments and colours are recomputed only when a setting, the skin, the size or the
+    // makeup switch moved since the last tick.
+    if (auto inputs = readTickInputs(); ! lastTickInputs.has_value() || ! (*lastTickInputs == inputs))
+    {
+        refreshSkinColours();
+        refreshSegmentSelectors();
+        updateValueReadouts();
+        lastTickInputs = inputs;
+    }
 
     if (visualizer == nullptr)
         return;
@@ -639,6 +682,48 @@ void RorizorozDynamicsPanel::tick()
 
     syncVisualizerParameters();
     takeTelemetry();
+}
+
+bool RorizorozDynamicsPanel::TickInputs::operator== (const TickInputs& other) const noexcept
+{
+    // Bitwise, so that a value that reads NaN compares equal to itself.
+    return std::memcmp (values.data(), other.values.data(), sizeof (values)) == 0 && scheme == other.scheme
+           && skin == other.skin
+           && expanded == other.expanded && makeupOn == other.makeupOn;
+}
+
+RorizorozDynamicsPanel::TickInputs RorizorozDynamicsPanel::readTickInputs() const
+{
+    TickInputs inputs;
+    auto* value = inputs.values.data();
+
+    for (size_t i = 0; i < knobParameters.size(); ++i)
+        *value++ = knobValue ((Knob) i);
+
+    for (size_t i = 0; i < sliderParameters.size(); ++i)
+        *value++ = sliderValue ((PlainSlider) i);
+
+    for (size_t i = 0; i < choiceParameters.size(); ++i)
+        *value++ = choiceValue ((Choice) i);
+
+    *value = autoMakeupValue() ? 1.0f : 0.0f;
+
+    // Every colour of the skin that the selectors, the makeup switch and the labels take.
+    const auto& scheme = getSkinColourScheme();
+    inputs.skin = { scheme.isLightScheme() ? 1u : 0u,
+                    scheme.fxRack.surface.getARGB(),
+                    scheme.fxRack.background.getARGB(),
+                    scheme.fxRack.accent.getARGB(),
+                    scheme.controls.controlBody.getARGB(),
+                    scheme.controls.controlText.getARGB(),
+                    scheme.controls.controlTextDim.getARGB(),
+                    scheme.panel.outline.getARGB(),
+                    scheme.panel.textPrimary.getARGB(),
+                    scheme.panel.textSecondary.getARGB() };
+    inputs.scheme = &scheme;
+    inputs.expanded = isExpanded();
+    inputs.makeupOn = makeupModeButton.getToggleState();
+    return inputs;
 }
 
 void RorizorozDynamicsPanel::takeTelemetry()

@@ -7,8 +7,10 @@
 #include "ZedazSegmentedControl.h"
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class CopperWrenAudioProcessor;
 
@@ -167,6 +169,33 @@ private:
     void layoutExpanded (int innerW, int top, int bodyH);
     void applyVisibility();
     int currentMode() const;
+
+    // A parameter of this chain position, found once: the card reads each of them every tick.
+    struct ParameterHandle
+    {
+        const std::atomic<float>* raw = nullptr;
+        const juce::RangedAudioParameter* parameter = nullptr;
+    };
+
+    ParameterHandle findParameter (const juce::String& key) const;
+    float knobValue (Knob knob) const noexcept;
+    float sliderValue (PlainSlider slider) const noexcept;
+    float choiceValue (Choice choice) const noexcept;
+    bool autoMakeupValue() const noexcept;
+
+    // What the selectors, readouts, makeup button and colours are computed from; a tick whose
+    // inputs equal the last one's recomputes none of them.
+    struct TickInputs
+    {
+        std::array<float, numKnobs + numSliders + numChoices + 1> values {};
+        const void* scheme = nullptr;
+        std::array<juce::uint32, 10> skin {};
+        bool expanded = false, makeupOn = false;
+
+        bool operator== (const TickInputs& other) const noexcept;
+    };
+
+    TickInputs readTickInputs() const;
     juce::Label& getReadoutOf (Knob knob) noexcept;
     void paintCard (juce::Graphics& g) const;
     void paintSections (juce::Graphics& g) const;
@@ -200,6 +229,11 @@ private:
     std::array<juce::Rectangle<int>, 4> sectionBounds;
     juce::Rectangle<int> compactSectionBounds, systemStripBounds;
     bool upDownForcedBand = false;
+    std::array<ParameterHandle, numKnobs> knobParameters;
+    std::array<ParameterHandle, numSliders> sliderParameters;
+    std::array<ParameterHandle, numChoices> choiceParameters;
+    ParameterHandle autoMakeupParameter;
+    std::optional<TickInputs> lastTickInputs;
     CachedLayerImage cardPicture;
     std::array<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>, numSliders> sliderAttachments;
 

@@ -255,7 +255,8 @@ static void BM_PrismPanelPaintFocused (benchmark::State& state)
 BENCHMARK (BM_PrismPanelPaintFocused)->Unit (benchmark::kMicrosecond);
 
 // The Dynamics card: a five-segment selector's paint (292 x 24), a rules pass after a mode
-// change, the focused card's paint (1100 x 420), and a meter tick with and without a record.
+// change and a whole mode click, the focused card's paint (1100 x 420), and a meter tick with
+// and without a record.
 static void BM_ZedazSelectorPaint (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI gui;
@@ -274,7 +275,33 @@ static void BM_ZedazSelectorPaint (benchmark::State& state)
 }
 BENCHMARK (BM_ZedazSelectorPaint)->Unit (benchmark::kMicrosecond);
 
+// The rules pass after a mode change: the mode (Glue or Up/Dn MB in turn) is written outside the
+// timing, then the selectors' segments, enabled states and shown band and quality and the
+// display's settings are brought up to date.
 static void BM_DynamicsRulesAfterModeChange (benchmark::State& state)
+{
+    PlayingCard card ("Dynamics");
+    Rorizoroz::RorizorozDynamicsPanel panel (card.shell(), &card.processor, card.processor.getValueTreeState(), 2);
+    panel.setSize (1100, 420);
+    panel.setExpanded (true);
+    auto* mode = card.processor.getValueTreeState().getParameter (makeRorizorozSlotParamId (2, "Dynamics", "mode"));
+    int step = 0;
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        mode->setValueNotifyingHost (mode->convertTo0to1 ((++step % 2) == 0 ? 3.0f : 2.0f));
+        state.ResumeTiming();
+        panel.refreshSegmentSelectors();
+        panel.syncVisualizerParameters();
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK (BM_DynamicsRulesAfterModeChange)->Unit (benchmark::kMicrosecond);
+
+// The whole click on a mode segment: the parameter writes, each its own host gesture, whose
+// start takes the undo history's snapshot of the whole state, then the rules pass.
+static void BM_DynamicsModeClickWithUndoSnapshots (benchmark::State& state)
 {
     PlayingCard card ("Dynamics");
     Rorizoroz::RorizorozDynamicsPanel panel (card.shell(), &card.processor, card.processor.getValueTreeState(), 2);
@@ -289,7 +316,7 @@ static void BM_DynamicsRulesAfterModeChange (benchmark::State& state)
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK (BM_DynamicsRulesAfterModeChange)->Unit (benchmark::kMicrosecond);
+BENCHMARK (BM_DynamicsModeClickWithUndoSnapshots)->Unit (benchmark::kMicrosecond);
 
 static void BM_DynamicsPanelPaintFocused (benchmark::State& state)
 {

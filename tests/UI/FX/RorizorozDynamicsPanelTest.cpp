@@ -8,12 +8,14 @@
 #include "UI/FX/FXModuleComponent.h"
 #include "UI/Foundation/MouseEvents.h"
 #include "UI/Foundation/RenderProbe.h"
+#include "UI/Foundation/RepaintCounter.h"
 #include "UI/Modulation/ModulatableKnob.h"
 
 #include "FxTestSupport.h"
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 
 namespace
@@ -247,6 +249,67 @@ TEST_F (DynamicsPanelFixture, MakeupButtonAndReadoutsFollowTheParameters)
 
     for (int i = 0; i < RorizorozDynamicsPanel::numReadouts; ++i)
         EXPECT_EQ (panel->getReadout (i).getText(), expected[i]) << i;
+}
+
+TEST_F (DynamicsPanelFixture, ATickWithNothingNewRepaintsNothingAndEachChangeShowsOnTheNext)
+{
+    auto panel = make (0, 1100, 420);
+    panel->setExpanded (true);
+    panel->setVisible (true);
+    panel->tick();
+
+    // Everything the card shows as text, and its labels' colours.
+    const auto shown = [&panel] {
+        juce::StringArray texts { panel->getMakeupModeButton().getButtonText() };
+
+        for (int i = 0; i < RorizorozDynamicsPanel::numReadouts; ++i)
+            texts.add (panel->getReadout (i).getText() + " " + panel->getReadout (i).findColour (juce::Label::textColourId).toString());
+
+        for (auto choice : { RorizorozDynamicsPanel::modeChoice, RorizorozDynamicsPanel::bandModeChoice, RorizorozDynamicsPanel::qualityChoice })
+        {
+            auto& selector = panel->getSelector (choice);
+            texts.add (juce::String (selector.getSelectedValue()) + " " + selector.getTooltip());
+
+            for (const auto& item : selector.getItems())
+                texts.add (item.label + (item.enabled ? "" : " off"));
+        }
+
+        return texts.joinIntoString ("|");
+    };
+
+    orvane::test::RepaintCounter repaints (*panel);
+    const auto before = shown();
+
+    for (int tick = 0; tick < 3; ++tick)
+        panel->tick();
+
+    EXPECT_EQ (repaints.take(), 0);
+    EXPECT_EQ (shown(), before);
+
+    // Each change the tick stopped recomputing for still reaches the card on the next tick.
+    struct Change
+    {
+        const char* what;
+        std::function<void()> apply;
+    };
+
+    for (const auto& c : { Change { "threshold", [this] { setPlain (0, "threshold", -30.0f); } },
+                           Change { "mode", [this] { setPlain (0, "mode", 4.0f); } },
+                           Change { "band mode", [this] {
+                               setPlain (0, "mode", 0.0f);
+                               setPlain (0, "band_mode", 1.0f);
+                           } },
+                           Change { "makeup", [this] { setPlain (0, "auto_makeup", 0.0f); } },
+                           Change { "skin", [this] { shell.applyTheme (orvane::test::findLightSkin().id, 1, false); } } })
+    {
+        const auto last = shown();
+        c.apply();
+        panel->tick();
+        EXPECT_NE (shown(), last) << c.what;
+        EXPECT_GT (repaints.take(), 0) << c.what;
+        panel->tick();
+        EXPECT_EQ (repaints.take(), 0) << c.what << ", the tick after";
+    }
 }
 
 TEST_F (DynamicsPanelFixture, AVisualiserDragIsOneGestureAndNeverLeftOpen)
