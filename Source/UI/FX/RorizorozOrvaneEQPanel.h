@@ -219,6 +219,7 @@ private:
     ORVANE::DSP::OrvaneEQSpectrumFrame scratchFrame;
     int panelRepaints = 0;
     CachedLayerImage cardLayer;
+    juce::Rectangle<float> postSwatch; // where the legend's POST swatch goes, set when the card is painted
 
     // Used only when the owner passes no lists; declared last, so they go first.
     FXModuleComponent::SliderAttachments ownSliderAttachments;

@@ -78,10 +78,15 @@ void RorizorozOrvaneEQPanel::paint (juce::Graphics& g)
                               band.amountKnob.get(), outputKnob.get() })
         key.add (knob->getValue());
 
-    if (isExpanded())
-        key.add (graph.getCurveRebuildCount());
-
     cardLayer.draw (g, getWidth(), getHeight(), key.get(), [this] (juce::Graphics& layer) { paintCard (layer); });
+
+    // The POST swatch follows the curves, which change with nearly every tick while sound plays:
+    // it is painted over the kept card, so new curves never paint the whole card afresh.
+    if (isExpanded() && ! postSwatch.isEmpty())
+    {
+        g.setGradientFill (graph.makeTintGradient (postSwatch.getX(), postSwatch.getRight(), postSwatch.getCentreY(), 1.0f));
+        g.fillRoundedRectangle (postSwatch, 1.0f);
+    }
 }
 
 void RorizorozOrvaneEQPanel::paintCard (juce::Graphics& g)
@@ -315,14 +320,9 @@ float RorizorozOrvaneEQPanel::layoutLegendItems (juce::Graphics* g, const Orvane
     x += 22.0f;
     x += label (x, "PRE", itemFont, p[21]) + 14.0f;
 
+    // The POST swatch's place; paint draws it over the card.
     if (g != nullptr)
-    {
-        if (graph.curvesDirty)
-            graph.rebuildCurves();
-
-        g->setGradientFill (graph.makeTintGradient (x, x + 16.0f, cy, 1.0f));
-        g->fillRoundedRectangle (x, cy - 1.0f, 16.0f, 2.0f, 1.0f);
-    }
+        postSwatch = { x, cy - 1.0f, 16.0f, 2.0f };
 
     x += 22.0f;
     x += label (x, "POST", itemFont, p[21]) + gap;

@@ -191,12 +191,17 @@ struct CardBench
 };
 } // namespace
 
-// A tick that finds a new band snapshot (the module published one) and a paint of the whole card;
-// arguments: 0 compact, 1 expanded at scale 1, 2 expanded at scale 2.
+// A tick after a played block and a paint of the whole card with new curves, as every tick brings
+// while a band's dynamics move (the played block alone seldom changes the band snapshot, so the
+// curves are marked new each time; the counters show how often the card and the curves were
+// painted and rebuilt afresh); arguments: 0 compact, 1 expanded at scale 1, 2 expanded at scale 2.
 static void BM_OrvaneEqCardTickAndPaint (benchmark::State& state)
 {
     CardBench bench (state.range (0) != 0);
     const auto scale = state.range (0) == 2 ? 2.0f : 1.0f;
+
+    const auto renders = bench.panel->getNumCardRenders();
+    const auto rebuilds = bench.panel->getGraph().getCurveRebuildCount();
 
     for (auto _ : state)
     {
@@ -204,8 +209,12 @@ static void BM_OrvaneEqCardTickAndPaint (benchmark::State& state)
         bench.play();
         state.ResumeTiming();
         bench.panel->tick();
+        bench.panel->getGraph().curvesDirty = true;
         bench.paint (scale);
     }
+
+    state.counters["cardRenders"] = benchmark::Counter ((double) (bench.panel->getNumCardRenders() - renders), benchmark::Counter::kAvgIterations);
+    state.counters["curveRebuilds"] = benchmark::Counter ((double) (bench.panel->getGraph().getCurveRebuildCount() - rebuilds), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK (BM_OrvaneEqCardTickAndPaint)->Arg (0)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
 

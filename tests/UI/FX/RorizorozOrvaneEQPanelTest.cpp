@@ -743,6 +743,15 @@ TEST_F (OrvaneEqPanelFixture, TheCardsPictureIsKeptUntilWhatItShowsChanges)
         picture();
         EXPECT_EQ (panel->getNumCardRenders(), before + 1) << what;
     }
+
+    // New curves (nearly every tick while sound plays) repaint the graph and the legend's POST
+    // swatch, never the whole card.
+    const auto before = panel->getNumCardRenders();
+    const auto rebuilds = panel->getGraph().getCurveRebuildCount();
+    panel->getGraph().curvesDirty = true;
+    picture();
+    EXPECT_GT (panel->getGraph().getCurveRebuildCount(), rebuilds);
+    EXPECT_EQ (panel->getNumCardRenders(), before);
 }
 
 //==============================================================================
