@@ -1,9 +1,13 @@
 #include "PerformancePageTestSupport.h"
 
+#include "UI/Foundation/NoteDnaInteractionService.h"
+#include "UI/Foundation/NoteDnaWriteGesture.h"
 #include "UI/Foundation/ReadoutTestSupport.h"
 #include "UI/Performance/GenomeNodeTexts.h"
 #include "UI/Performance/GenomeSections.h"
 #include "UI/Performance/Genome/GenomeValues.h"
+
+#include <functional>
 
 namespace
 {
@@ -298,4 +302,47 @@ TEST_F (PickingFixture, SectionBandsReachTheEngineOnlyWhenTheyChange)
     EXPECT_EQ (hidden.handovers, before + 1);
     EXPECT_FLOAT_EQ (page.getRenderEngine().getSettings().focusS01, -1.0f);
     typeKey ('l');
+}
+
+TEST_F (PickingFixture, AWriteArmedNodeDragKeepsItsLocksOnReleaseAndDropsThemWhenThePageGoes)
+{
+    NoteDnaInteractionService service (processor, &page);
+    service.toggleWrite();
+    service.setSelectedNote (60);
+    const auto node = poolGenomeId ("FILTER1_CUTOFF");
+    const juce::Point<float> at (640.0f, 400.0f);
+    const auto buttons = juce::ModifierKeys::leftButtonModifier;
+    auto& undo = processor.getUndoHistory();
+    const auto noteDnaXml = [this] { return processor.getValueTreeState().state.getChildWithName ("NoteDNA").toXmlString(); };
+
+    struct Case
+    {
+        const char* name;
+        std::function<void()> end;
+        bool kept; // the locks written by the drag stay, or the ones before it come back
+    };
+    const auto to = at.translated (-60.0f, 0.0f); // down, from a cutoff that starts fully open
+    const Case cases[] { { "released", [&] { page.mouseUp (mouseAt (to, 0)); }, true },
+                         { "page left", [&] { page.deactivatePage(); }, false },
+                         { "page covered", [&] { page.suspendForOverlay(); }, false },
+                         { "preset loaded", [&] { page.resetPerformanceView(); }, false } };
+    for (const auto& c : cases)
+    {
+        if (! page.isViewReady() || page.isDimmed())
+            page.activatePage();
+        page.timerCallback();
+        publishFrame ({ { node, at } });
+        const auto before = noteDnaXml();
+        page.mouseDown (mouseAt (at, buttons));
+        page.mouseDrag (mouseAt (to, buttons));
+        ASSERT_TRUE (service.getGesture().isActive()) << c.name;
+        ASSERT_NE (noteDnaXml(), before) << c.name << ": the drag writes the note's lock";
+        EXPECT_TRUE (host.events.empty()) << "the parameter itself is not edited";
+
+        c.end();
+        EXPECT_FALSE (page.isNodeEditInProgress()) << c.name;
+        EXPECT_FALSE (service.getGesture().isActive()) << c.name;
+        EXPECT_FALSE (undo.isTransactionOpen()) << c.name;
+        EXPECT_EQ (noteDnaXml() != before, c.kept) << c.name;
+    }
 }

@@ -1,6 +1,6 @@
 // Writes the performance page as a musician sees it: the OpenGL frame read back from the
 // window's framebuffer with the page's overlay painted over it, at scale 1 and 2.
-//   orvane_performance_frame_shot <output folder>
+//   orvane_performance_frame_shot <output folder> [part of a view's name, to shoot only those]
 // Component snapshots never hold OpenGL output, so this runs the page in a window on a private
 // Xvfb with Mesa's software renderer. Without Xvfb or an OpenGL 3.2 context it says why and
 // exits 0, so that the screenshot sheet still succeeds.
@@ -15,7 +15,9 @@
 
 #include <atomic>
 #include <cstdio>
+#include <limits>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace
@@ -80,13 +82,81 @@ bool writePng (const juce::Image& image, const juce::File& file)
     return stream.openedOk() && png.writeImageToStream (image, stream);
 }
 
-/** What a shot shows: the camera stage it glides to first, and whether Space holds SNIPE. */
+/** What the pointer does before a shot. */
+enum class Pointer
+{
+    none,
+    macroDrag, // holds the third macro dragged up
+    hover,     // rests on the node nearest the view's centre
+    pin        // clicks that node (focused and pinned)
+};
+
+/** What a shot shows: the camera stage it glides to first, whether Space holds SNIPE, and what
+    the pointer does once the frames have come in.
+*/
 struct View
 {
     const char* name; // "" for the page as it opens
     int stage;        // -1 keeps the startup camera
     bool snipe;
+    Pointer pointer = Pointer::none;
 };
+
+juce::MouseEvent pointerEvent (juce::Component& page, juce::Point<float> at, juce::ModifierKeys mods)
+{
+    const auto time = juce::Time::getCurrentTime();
+    return { juce::Desktop::getInstance().getMainMouseSource(), at, mods, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, &page, &page, time, at, time, 1, false };
+}
+
+/** The page point of the pick frame's node nearest the view's centre that is big enough to
+    point at, or nothing without a frame.
+*/
+std::optional<juce::Point<float>> nodeNearTheCentre (PerformancePagePanel& page)
+{
+    GenomePickFrame frame;
+    if (! page.getRenderEngine().readPickFrame (frame) || frame.viewportWidth < 2 || frame.viewportHeight < 2)
+        return {};
+    const juce::Point<float> centre ((float) frame.viewportWidth / 2.0f, (float) frame.viewportHeight / 2.0f);
+    std::optional<juce::Point<float>> best;
+    auto bestDistance = std::numeric_limits<float>::max();
+    for (const auto& ring : frame.rings)
+    {
+        const juce::Point<float> at (ring.screenX, ring.screenY);
+        if (ring.viewDepth > 0.0f && ring.screenRadius >= 12.0f && at.getDistanceFrom (centre) < bestDistance)
+        {
+            bestDistance = at.getDistanceFrom (centre);
+            best = juce::Point<float> (at.x * (float) page.getWidth() / (float) frame.viewportWidth,
+                                       at.y * (float) page.getHeight() / (float) frame.viewportHeight);
+        }
+    }
+    return best;
+}
+
+/** Does what the view asks of the pointer; false when there was no node to point at. */
+bool movePointer (PerformancePagePanel& page, Pointer pointer)
+{
+    const auto left = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
+    if (pointer == Pointer::macroDrag)
+    {
+        const auto centre = PerformancePagePanel::macroKnobCentre (2, (float) page.getWidth(), (float) page.getHeight());
+        page.mouseDown (pointerEvent (page, centre, left));
+        page.mouseDrag (pointerEvent (page, centre.translated (0.0f, -150.0f), left));
+        return true;
+    }
+    if (pointer == Pointer::hover || pointer == Pointer::pin)
+    {
+        const auto at = nodeNearTheCentre (page);
+        if (! at.has_value())
+            return false;
+        if (pointer == Pointer::pin)
+        {
+            page.mouseDown (pointerEvent (page, *at, left));
+            page.mouseUp (pointerEvent (page, *at, {}));
+        }
+        page.mouseMove (pointerEvent (page, *at, {}));
+    }
+    return true;
+}
 
 /** One shot at a scale; an empty text when written, else why not. */
 juce::String shoot (float scale, const View& view, const juce::File& file)
@@ -121,9 +191,19 @@ juce::String shoot (float scale, const View& view, const juce::File& file)
             page.setSpaceKeyQuery ([] { return true; });
             page.enterSnipe();
         }
-        const auto frames = page.getRenderEngine().getStatus().framesRendered + 12;
-        orvane::test::pumpMessagesUntil ([&] { return page.getRenderEngine().getStatus().framesRendered >= frames; }, 30000);
-        orvane::test::pumpMessagesUntil ([] { return false; }, 400);
+        const auto waitForFrames = [&page] (int count)
+        {
+            const auto frames = page.getRenderEngine().getStatus().framesRendered + (std::uint64_t) count;
+            orvane::test::pumpMessagesUntil ([&] { return page.getRenderEngine().getStatus().framesRendered >= frames; }, 30000);
+            orvane::test::pumpMessagesUntil ([] { return false; }, 400); // the glides land, a hover readout shows
+        };
+        waitForFrames (12);
+        if (view.pointer != Pointer::none)
+        {
+            if (! movePointer (page, view.pointer))
+                problem = "no node to point at";
+            waitForFrames (6);
+        }
         page.captureRequested = true;
         page.getOpenGLContext().triggerRepaint();
         if (! orvane::test::pumpMessagesUntil ([&] { return page.captured.load(); }, 20000))
@@ -142,6 +222,9 @@ juce::String shoot (float scale, const View& view, const juce::File& file)
             problem = "could not write " + file.getFullPathName();
     }
 
+    if (view.pointer == Pointer::macroDrag)
+        page.mouseUp (pointerEvent (page, page.getLocalBounds().getCentre().toFloat(), {}));
+
     page.deactivatePage();
     window.removeFromDesktop();
     return problem;
@@ -152,7 +235,7 @@ int main (int argc, char** argv)
 {
     if (argc < 2)
     {
-        std::fprintf (stderr, "usage: %s <output folder>\n", argv[0]);
+        std::fprintf (stderr, "usage: %s <output folder> [part of a view's name]\n", argv[0]);
         return 2;
     }
 
@@ -169,12 +252,18 @@ int main (int argc, char** argv)
     folder.createDirectory();
 
     // The page as it opens (the free camera), then each staged camera with its focus card and
-    // the CAMERA STAGE box, and SNIPE with its reticle and card.
+    // the CAMERA STAGE box, SNIPE with its reticle and card, a macro held in a drag, a hovered
+    // node's readout and a clicked (pinned) node.
     const View views[] = { { "", -1, false },           { "-overview", 0, false },   { "-region", 1, false },
-                           { "-detail", 2, false },     { "-inspection", 3, false }, { "-snipe", 2, true } };
+                           { "-detail", 2, false },     { "-inspection", 3, false }, { "-snipe", 2, true },
+                           { "-macro-drag", -1, false, Pointer::macroDrag },         { "-hover", 2, false, Pointer::hover },
+                           { "-pinned", 2, false, Pointer::pin } };
+    const juce::String only = argc > 2 ? argv[2] : "";
     for (const auto& view : views)
         for (const auto scale : { 1.0f, 2.0f })
         {
+            if (only.isNotEmpty() && ! juce::String (view.name).contains (only))
+                continue;
             const auto file = folder.getChildFile ("performance-gl" + juce::String (view.name) + "-scale" + juce::String ((int) scale) + ".png");
             if (const auto problem = shoot (scale, view, file); problem.isNotEmpty())
                 std::printf ("The performance page's OpenGL frame%s at scale %d is left out: %s\n", view.name, (int) scale, problem.toRawUTF8());
