@@ -76,3 +76,59 @@ TEST (PerformanceRenderEngineOverlay, StatisticsLinesDescribeTheEngineState)
     EXPECT_EQ (image.getPixelAt (800 - 260, 600 - 40).getAlpha(), 0);
     EXPECT_EQ (image.getPixelAt (800 - 260, top - 4).getAlpha(), 0);
 }
+
+TEST (PerformanceRenderEngineInspector, ValuesAreTheFieldsSignalsWithTheDerivedWidthAndDepth)
+{
+    PerformanceEnergyField field;
+    struct Case
+    {
+        float PerformanceEnergyField::*source;
+        float PerformanceInspectorValues::*shown;
+    };
+    const Case cases[] = {
+        { &PerformanceEnergyField::morph, &PerformanceInspectorValues::morph01 },
+        { &PerformanceEnergyField::energy, &PerformanceInspectorValues::energy01 },
+        { &PerformanceEnergyField::texture, &PerformanceInspectorValues::texture01 },
+        { &PerformanceEnergyField::space, &PerformanceInspectorValues::space01 },
+        { &PerformanceEnergyField::flow, &PerformanceInspectorValues::flow01 },
+        { &PerformanceEnergyField::chaos, &PerformanceInspectorValues::chaos01 },
+        { &PerformanceEnergyField::exposureTarget, &PerformanceInspectorValues::exposure01 },
+        { &PerformanceEnergyField::bloomTarget, &PerformanceInspectorValues::bloom01 },
+        { &PerformanceEnergyField::shimmer, &PerformanceInspectorValues::shimmer01 },
+        { &PerformanceEnergyField::glintEnergy, &PerformanceInspectorValues::glintEnergy01 },
+        { &PerformanceEnergyField::pulseEnergy, &PerformanceInspectorValues::pulseEnergy01 },
+        { &PerformanceEnergyField::amplitude, &PerformanceInspectorValues::amplitude },
+        { &PerformanceEnergyField::cutoff, &PerformanceInspectorValues::cutoff },
+        { &PerformanceEnergyField::resonance, &PerformanceInspectorValues::resonance },
+        { &PerformanceEnergyField::warp, &PerformanceInspectorValues::warp },
+        { &PerformanceEnergyField::mutate, &PerformanceInspectorValues::mutate },
+        { &PerformanceEnergyField::unisonSpread, &PerformanceInspectorValues::unisonSpread },
+        { &PerformanceEnergyField::parallaxWidth, &PerformanceInspectorValues::parallaxWidth },
+        { &PerformanceEnergyField::modWheel, &PerformanceInspectorValues::modWheel },
+        { &PerformanceEnergyField::transient, &PerformanceInspectorValues::transient },
+        { &PerformanceEnergyField::fmActivity, &PerformanceInspectorValues::fmActivity },
+        { &PerformanceEnergyField::warpActivity, &PerformanceInspectorValues::warpActivity },
+        { &PerformanceEnergyField::mutateActivity, &PerformanceInspectorValues::mutateActivity },
+        { &PerformanceEnergyField::fractureGate, &PerformanceInspectorValues::fractureGate },
+        { &PerformanceEnergyField::fractureEvent, &PerformanceInspectorValues::fractureEvent },
+        // The held onset and the flow it drives, not the raw transient and the motion drive.
+        { &PerformanceEnergyField::onsetHold, &PerformanceInspectorValues::noteAttackBurst },
+        { &PerformanceEnergyField::flowBoost, &PerformanceInspectorValues::flowDrive },
+    };
+    // Distinct values, so a value read from the wrong signal shows.
+    for (size_t i = 0; i < std::size (cases); ++i)
+        field.*cases[i].source = 0.01f * (float) (i + 1);
+    field.parallaxDepth = 0.77f;
+
+    const auto values = inspectorValuesOf (field);
+    for (size_t i = 0; i < std::size (cases); ++i)
+        EXPECT_EQ (values.*cases[i].shown, 0.01f * (float) (i + 1)) << "row " << i;
+    EXPECT_FLOAT_EQ (values.stereoWidth01, 0.6f * field.parallaxWidth + 0.4f * field.unisonSpread);
+    EXPECT_EQ (values.depth01, 0.77f);
+
+    field.parallaxWidth = field.unisonSpread = 1.6f;
+    field.parallaxDepth = -0.4f;
+    const auto clamped = inspectorValuesOf (field);
+    EXPECT_EQ (clamped.stereoWidth01, 1.0f);
+    EXPECT_EQ (clamped.depth01, 0.0f);
+}

@@ -56,6 +56,41 @@ namespace
 } // namespace
 
 //==============================================================================
+PerformanceInspectorValues inspectorValuesOf (const PerformanceEnergyField& f) noexcept
+{
+    PerformanceInspectorValues v;
+    v.morph01 = f.morph;
+    v.energy01 = f.energy;
+    v.texture01 = f.texture;
+    v.space01 = f.space;
+    v.flow01 = f.flow;
+    v.chaos01 = f.chaos;
+    v.exposure01 = f.exposureTarget;
+    v.bloom01 = f.bloomTarget;
+    v.shimmer01 = f.shimmer;
+    v.glintEnergy01 = f.glintEnergy;
+    v.pulseEnergy01 = f.pulseEnergy;
+    v.stereoWidth01 = clamp01 (0.6f * f.parallaxWidth + 0.4f * f.unisonSpread);
+    v.depth01 = clamp01 (f.parallaxDepth);
+    v.amplitude = f.amplitude;
+    v.cutoff = f.cutoff;
+    v.resonance = f.resonance;
+    v.warp = f.warp;
+    v.mutate = f.mutate;
+    v.unisonSpread = f.unisonSpread;
+    v.parallaxWidth = f.parallaxWidth;
+    v.modWheel = f.modWheel;
+    v.transient = f.transient;
+    v.fmActivity = f.fmActivity;
+    v.warpActivity = f.warpActivity;
+    v.mutateActivity = f.mutateActivity;
+    v.fractureGate = f.fractureGate;
+    v.fractureEvent = f.fractureEvent;
+    v.noteAttackBurst = f.onsetHold;
+    v.flowDrive = f.flowBoost;
+    return v;
+}
+
 juce::StringArray statisticsOverlayLines (const PerformanceEngineStatus& s)
 {
     static const char* tierNames[] = { "Low", "Standard", "High", "Ultra" };
@@ -192,6 +227,12 @@ PerformanceEngineStatus PerformanceRenderEngine::getStatus() const
 {
     const std::lock_guard<std::mutex> lock (statusLock);
     return status;
+}
+
+PerformanceInspectorValues PerformanceRenderEngine::getInspectorValues() const
+{
+    const std::lock_guard<std::mutex> lock (semanticLock);
+    return inspectorValues;
 }
 
 //==============================================================================
@@ -391,6 +432,11 @@ void PerformanceRenderEngine::renderOpenGL (int componentWidth, int componentHei
     }
     field.step (dt);
     const auto updateMs = juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - updateStart) * 1000.0;
+    const auto signals = inspectorValuesOf (field);
+    {
+        const std::lock_guard<std::mutex> lock (semanticLock);
+        inspectorValues = signals;
+    }
 
     const auto sizes = renderTargetSizes (componentWidth, componentHeight, displayScale);
 
@@ -552,8 +598,9 @@ GenomeFrameState PerformanceRenderEngine::prepareGenomeFrame (const PerformanceE
     const auto dt = lastGenomeTime < 0.0f ? 0.016f : std::clamp (time - lastGenomeTime, 0.0f, 0.1f);
     lastGenomeTime = time;
 
-    atmosphere = follow (atmosphere, std::clamp (0.035f * field.motionDrive + 0.115f * field.space, 0.0f, 0.34f), dt, 1.2f, 0.46f);
-    const auto g = std::max (0.32f * field.amplitude, field.transient);
+    const auto signals = inspectorValuesOf (field);
+    atmosphere = follow (atmosphere, std::clamp (0.035f * signals.flowDrive + 0.115f * field.space, 0.0f, 0.34f), dt, 1.2f, 0.46f);
+    const auto g = std::max (0.32f * field.amplitude, signals.noteAttackBurst);
     const auto activityTarget = std::clamp (0.3f * field.energy + 0.78f * g + 0.24f * field.flow + 0.12f * field.texture
                                                 + 0.1f * field.shimmer,
                                             0.0f, 1.0f);

@@ -66,6 +66,24 @@ struct PerformanceEngineStatus
     std::uint64_t framesRendered = 0; // frames that drew the scene (not the cleared ones)
 };
 
+/** The particle field's signal values the function inspector shows, all nominally 0..1: the
+    visual function frame, the slow and fast key telemetry and the two derived drives.
+*/
+struct PerformanceInspectorValues
+{
+    float morph01 = 0.0f, energy01 = 0.0f, texture01 = 0.0f, space01 = 0.0f, flow01 = 0.0f, chaos01 = 0.0f;
+    float exposure01 = 0.92f, bloom01 = 0.45f, shimmer01 = 0.0f, glintEnergy01 = 0.0f, pulseEnergy01 = 0.0f;
+    float stereoWidth01 = 0.0f, depth01 = 0.0f;
+    float amplitude = 0.0f, cutoff = 0.5f, resonance = 0.0f, warp = 0.0f, mutate = 0.0f, unisonSpread = 0.0f;
+    float parallaxWidth = 0.0f, modWheel = 0.0f;
+    float transient = 0.0f, fmActivity = 0.0f, warpActivity = 0.0f, mutateActivity = 0.0f, fractureGate = 0.0f;
+    float fractureEvent = 0.0f;
+    float noteAttackBurst = 0.0f, flowDrive = 0.0f;
+};
+
+/** The inspector's values as the field holds them now. */
+PerformanceInspectorValues inspectorValuesOf (const PerformanceEnergyField& field) noexcept;
+
 /** The statistics overlay's lines for a status, in order. */
 juce::StringArray statisticsOverlayLines (const PerformanceEngineStatus& status);
 
@@ -80,7 +98,8 @@ void paintStatisticsOverlay (juce::Graphics& g, juce::Rectangle<int> area, const
     Threads: the page (message thread) hands over settings, lists and requests; the frame runs
     on the OpenGL thread. Settings cross as one record under a mutex copied once per frame; the
     requests are atomic words taken with an exchange; the semantic lists share one mutex; the
-    status is copied out under its own. Nothing on the OpenGL thread waits on the message
+    status is copied out under its own; the inspector's values are copied out once per frame
+    under the semantic mutex. Nothing on the OpenGL thread waits on the message
     thread, and the message thread holds an engine mutex only to copy.
 */
 class PerformanceRenderEngine
@@ -112,6 +131,9 @@ public:
     */
     void publishPickFrame (std::shared_ptr<const GenomePickFrame> frame) noexcept { pickFrames.publish (std::move (frame)); }
     PerformanceEngineStatus getStatus() const;
+
+    /** The particle field's values of the last frame, for the function inspector. */
+    PerformanceInspectorValues getInspectorValues() const;
 
     //==============================================================================
     // OpenGL thread.
@@ -152,6 +174,7 @@ private:
     int pendingRunCount = 0;
     bool pendingRunsEnabled = false, runsDirty = false;
     std::uint64_t runHandovers = 0;
+    PerformanceInspectorValues inspectorValues; // written once per frame, under the semantic mutex
     std::atomic<const PerformanceTelemetryPublisher*> telemetry { nullptr };
 
     std::atomic<int> qualityRequest { -1 };

@@ -78,9 +78,7 @@ TEST_F (PerformanceRenderEngineGl, RendersTheGenomeWithBloomAndHandsBackRingsThe
     const auto status = engine.getStatus();
     EXPECT_TRUE (status.postReady);
     EXPECT_TRUE (status.genomeReady);
-    EXPECT_TRUE (status.genomeStatus == "R5.2 genome topology/pass, mesh uploaded"
-                 || status.genomeStatus == "Genome 19 R2 structural material stack, mesh resident")
-        << status.genomeStatus;
+    EXPECT_EQ (status.genomeStatus, "R5.2 genome topology/pass, mesh uploaded");
     EXPECT_TRUE (status.fallbackReason.isEmpty()) << status.fallbackReason;
     EXPECT_TRUE (status.hdr);
     EXPECT_TRUE (status.bloomReady && status.wideReady && status.backdropReady);
@@ -99,6 +97,7 @@ TEST_F (PerformanceRenderEngineGl, RendersTheGenomeWithBloomAndHandsBackRingsThe
     renderFrames (engine, 1);
     EXPECT_NE (engine.getStatus().seed, seed);
 
+    EXPECT_GT (engine.getLiveObjectCount(), 0);
     onEngineThread ([&] { engine.openGLContextClosing(); });
     EXPECT_EQ (engine.getLiveObjectCount(), 0);
     EXPECT_FALSE (engine.readPickFrame (pick));
@@ -167,6 +166,7 @@ TEST_F (PerformanceRenderEngineGl, ThePageThreadChangesCameraAndOptionsWhileFram
                 GenomePickFrame pick;
                 engine.readPickFrame (pick);
                 (void) engine.getStatus();
+                (void) engine.getInspectorValues();
                 std::this_thread::yield();
             }
         });
