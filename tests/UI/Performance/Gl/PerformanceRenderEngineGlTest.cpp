@@ -30,7 +30,8 @@ protected:
 
     void TearDown() override
     {
-        replacePerformanceShaderSourceForTesting (PerformanceProgramKind::genomeRung, ShaderStage::fragment, {});
+        for (auto kind : { PerformanceProgramKind::genomeRung, PerformanceProgramKind::composite })
+            replacePerformanceShaderSourceForTesting (kind, ShaderStage::fragment, {});
         engineSurface.reset();
     }
 
@@ -125,23 +126,38 @@ TEST_F (PerformanceRenderEngineGl, TheClassicStyleNeverBuildsTheGenomeMeshAndIna
     onEngineThread ([&] { engine.openGLContextClosing(); });
 }
 
-TEST_F (PerformanceRenderEngineGl, ABrokenRungShaderFallsBackToTheClassicSceneWithTheReason)
+TEST_F (PerformanceRenderEngineGl, ABrokenProgramFallsBackWithTheFirstFailureAsTheReason)
 {
-    replacePerformanceShaderSourceForTesting (PerformanceProgramKind::genomeRung, ShaderStage::fragment,
-                                              "#version 150\nvoid main() { broken }\n");
-    PerformanceRenderEngine engine;
-    engine.setSettings (activeSettings (1));
-    onEngineThread ([&] { engine.newOpenGLContextCreated(); });
-    const auto centre = renderFrames (engine, 5);
+    struct Case
+    {
+        PerformanceProgramKind kind;
+        const char* reason;
+        bool postReady, genomeReady, drawsTheClassicScene;
+    };
+    // A broken genome program draws the classic scene; a broken post program leaves a cleared frame.
+    const Case cases[] = {
+        { PerformanceProgramKind::genomeRung, "R5.2 genome rung fragment: ", true, false, true },
+        { PerformanceProgramKind::composite, "composite", false, true, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.reason);
+        replacePerformanceShaderSourceForTesting (c.kind, ShaderStage::fragment, "#version 150\nvoid main() { broken }\n");
+        PerformanceRenderEngine engine;
+        engine.setSettings (activeSettings (1));
+        onEngineThread ([&] { engine.newOpenGLContextCreated(); });
+        const auto centre = renderFrames (engine, 5);
 
-    const auto status = engine.getStatus();
-    EXPECT_TRUE (status.postReady);
-    EXPECT_FALSE (status.genomeReady);
-    EXPECT_TRUE (status.fallbackReason.startsWith ("R5.2 genome rung fragment: ")) << status.fallbackReason;
-    EXPECT_EQ (status.framesRendered, 5u) << "the classic scene is drawn";
-    EXPECT_GT ((int) centre[0] + centre[1] + centre[2], 0);
-    onEngineThread ([&] { engine.openGLContextClosing(); });
-    EXPECT_EQ (engine.getLiveObjectCount(), 0);
+        const auto status = engine.getStatus();
+        EXPECT_EQ (status.postReady, c.postReady);
+        EXPECT_EQ (status.genomeReady, c.genomeReady);
+        EXPECT_TRUE (status.fallbackReason.startsWith (c.reason)) << status.fallbackReason;
+        EXPECT_EQ (status.framesRendered, c.drawsTheClassicScene ? 5u : 0u);
+        EXPECT_EQ ((int) centre[0] + centre[1] + centre[2] > 0, c.drawsTheClassicScene);
+        onEngineThread ([&] { engine.openGLContextClosing(); });
+        EXPECT_EQ (engine.getLiveObjectCount(), 0);
+        replacePerformanceShaderSourceForTesting (c.kind, ShaderStage::fragment, {});
+    }
 }
 
 TEST_F (PerformanceRenderEngineGl, ThePageThreadChangesCameraAndOptionsWhileFramesRun)
