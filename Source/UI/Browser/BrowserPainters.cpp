@@ -38,18 +38,17 @@ constexpr int panelShadowOffsetY = 4;
     square is blurred and its middle row and column are stretched: the result is the image a
     full-size blur gives, at a fraction of the cost of JUCE's software blur.
 */
-juce::Image renderPanelShadow (int width, int height, int margin, int radius, juce::Colour colour)
+juce::Image renderPanelShadow (int width, int height, int margin, int radius, juce::Colour colour, float corner, int offsetY)
 {
     const auto drawShadow = [&] (juce::Image& target, int w, int h) {
         juce::Graphics g (target);
-        juce::DropShadow (colour, radius, { 0, panelShadowOffsetY })
-            .drawForPath (g, roundedPath (juce::Rectangle<int> (margin, margin, w, h).toFloat(), panelCorner));
+        juce::DropShadow (colour, radius, { 0, offsetY }).drawForPath (g, roundedPath (juce::Rectangle<int> (margin, margin, w, h).toFloat(), corner));
     };
 
     const auto fullWidth = width + 2 * margin, fullHeight = height + 2 * margin;
     juce::Image image (juce::Image::ARGB, juce::jmax (1, fullWidth), juce::jmax (1, fullHeight), true, juce::SoftwareImageType());
 
-    const auto half = (int) panelCorner + radius + panelShadowOffsetY + 2;
+    const auto half = (int) corner + radius + offsetY + 2;
     const auto side = 2 * half + 1;
 
     if (width <= side || height <= side)
@@ -91,13 +90,15 @@ juce::Image renderPanelShadow (int width, int height, int margin, int radius, ju
 void BrowserPanelShadowCache::draw (juce::Graphics& g, juce::Rectangle<int> area, bool middleCovered)
 {
     const auto& palette = getBrowserPalette();
-    const auto margin = palette.isLight ? 22 : 34;
-    const auto shadowRadius = palette.isLight ? 14 : 26;
+    const auto shadowRadius = forCard ? (palette.isLight ? 12 : 18) : (palette.isLight ? 14 : 26);
+    const auto margin = shadowRadius + (forCard ? 6 : 8);
+    const auto corner = forCard ? cardCorner : panelCorner;
+    const auto offsetY = forCard ? 0 : panelShadowOffsetY;
 
     if (image.isNull() || area.getWidth() != width || area.getHeight() != height || palette.shadow != colour
         || shadowRadius != radius)
     {
-        image = renderPanelShadow (area.getWidth(), area.getHeight(), margin, shadowRadius, palette.shadow);
+        image = renderPanelShadow (area.getWidth(), area.getHeight(), margin, shadowRadius, palette.shadow, corner, offsetY);
         width = area.getWidth();
         height = area.getHeight();
         colour = palette.shadow;
@@ -107,9 +108,9 @@ void BrowserPanelShadowCache::draw (juce::Graphics& g, juce::Rectangle<int> area
     // Deeper inside than the blur reaches past the corners the shadow is the plain colour: that
     // part is filled, and only the blurred frame around it is blended from the image.
     const auto origin = area.getPosition() - juce::Point<int> (margin, margin);
-    const auto inset = (int) panelCorner + radius + 2;
+    const auto inset = (int) corner + radius + 2;
     const juce::Rectangle<int> imageArea (image.getWidth(), image.getHeight());
-    const auto plain = juce::Rectangle<int> (margin, margin + panelShadowOffsetY, width, height).reduced (inset);
+    const auto plain = juce::Rectangle<int> (margin, margin + offsetY, width, height).reduced (inset);
 
     if (plain.isEmpty())
     {
@@ -135,12 +136,14 @@ void BrowserPanelShadowCache::draw (juce::Graphics& g, juce::Rectangle<int> area
     }
 }
 
-void drawBrowserCard (juce::Graphics& g, juce::Rectangle<float> bounds, bool elevated)
+void drawBrowserCard (juce::Graphics& g, juce::Rectangle<float> bounds, bool elevated, BrowserPanelShadowCache* cache)
 {
     const auto& palette = getBrowserPalette();
     const auto path = roundedPath (bounds, cardCorner);
 
-    if (elevated)
+    if (elevated && cache != nullptr)
+        cache->draw (g, bounds.toNearestInt(), true); // the card's fill (the panel's, alpha 0xfb) hides the middle
+    else if (elevated)
         juce::DropShadow (palette.shadow, palette.isLight ? 12 : 18, {}).drawForPath (g, path);
 
     g.setColour (elevated ? palette.panel : palette.cardFill);

@@ -10,8 +10,9 @@
 namespace orvane
 {
 
-/** The pre-rendered drop shadow of the overlay's main panel; rendered again only when the
-    area's size, the shadow colour or the radius changes (JUCE's software blur is costly).
+/** The pre-rendered drop shadow of the overlay's main panel or of an elevated card; rendered
+    again only when the area's size, the shadow colour or the radius changes (JUCE's software
+    blur is costly).
 */
 struct BrowserPanelShadowCache
 {
@@ -19,6 +20,7 @@ struct BrowserPanelShadowCache
     int width = 0, height = 0;
     juce::Colour colour;
     int radius = 0;
+    bool forCard = false;   // the shadow drawBrowserCard gives an elevated card, not the panel's
 
     /** Draws the shadow around the area, rendering it first when needed. With middleCovered
         the plain middle under an opaque-enough panel is left out (the panel hides it): only the
@@ -27,8 +29,10 @@ struct BrowserPanelShadowCache
     void draw (juce::Graphics& g, juce::Rectangle<int> area, bool middleCovered = false);
 };
 
-/** A card: rounded 8, the card fill and outline; elevated cards get a shadow and the panel fill. */
-void drawBrowserCard (juce::Graphics& g, juce::Rectangle<float> bounds, bool elevated);
+/** A card: rounded 8, the card fill and outline; elevated cards get a shadow (from the cache,
+    made with forCard, when one is given) and the panel fill.
+*/
+void drawBrowserCard (juce::Graphics& g, juce::Rectangle<float> bounds, bool elevated, BrowserPanelShadowCache* cache = nullptr);
 
 /** The overlay's main panel: shadow (from the cache when one is given), gradient fill, top
     highlight and outline.

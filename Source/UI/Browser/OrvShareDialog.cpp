@@ -297,7 +297,7 @@ void OrvShareDialogOverlay::paint (juce::Graphics& g)
 {
     g.setColour (juce::Colour (0x94000000));
     g.fillRoundedRectangle (getLocalBounds().toFloat(), 8.0f);
-    drawBrowserCard (g, cardBounds.toFloat(), true);
+    drawBrowserCard (g, cardBounds.toFloat(), true, &cardShadow);
 }
 
 bool OrvShareDialogOverlay::keyPressed (const juce::KeyPress& key)

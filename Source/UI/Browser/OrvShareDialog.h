@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Presets/PresetInfo.h"
+#include "UI/Browser/BrowserPainters.h"
 #include "UI/Browser/ShareFileChoosers.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -93,6 +94,7 @@ private:
 
     OrvShareDialogSubmission submission;
     juce::Rectangle<int> cardBounds;
+    BrowserPanelShadowCache cardShadow { {}, 0, 0, {}, 0, true };
     std::unique_ptr<juce::FileChooser> previewChooser, artworkChooser;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvShareDialogOverlay)

@@ -200,30 +200,41 @@ TEST (BrowserPainters, CachedShadowMatchesAFullSizeBlur)
     }
 }
 
-TEST (BrowserPainters, PanelLooksTheSameWithTheCachedShadow)
+TEST (BrowserPainters, PanelAndCardLookTheSameWithTheCachedShadow)
 {
     PaletteScope scope;
-    const auto paint = [] (BrowserPanelShadowCache* cache) {
-        juce::Image image (juce::Image::ARGB, 500, 400, true);
-        juce::Graphics g (image);
-        g.fillAll (juce::Colour (0xff405060));
-        drawBrowserPanel (g, { 60.0f, 50.0f, 380.0f, 290.0f }, cache);
-        return image;
-    };
 
-    BrowserPanelShadowCache cache;
-    const auto cached = paint (&cache), direct = paint (nullptr);
-    int worst = 0;
+    for (const auto card : { false, true })
+    {
+        SCOPED_TRACE (card ? "elevated card" : "panel");
+        const auto paint = [card] (BrowserPanelShadowCache* cache) {
+            juce::Image image (juce::Image::ARGB, 500, 400, true);
+            juce::Graphics g (image);
+            g.fillAll (juce::Colour (0xff405060));
 
-    for (int y = 0; y < cached.getHeight(); ++y)
-        for (int x = 0; x < cached.getWidth(); ++x)
-        {
-            const auto a = cached.getPixelAt (x, y), b = direct.getPixelAt (x, y);
-            worst = std::max ({ worst, std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
-                                std::abs (a.getBlue() - b.getBlue()) });
-        }
+            if (card)
+                drawBrowserCard (g, { 60.0f, 50.0f, 380.0f, 290.0f }, true, cache);
+            else
+                drawBrowserPanel (g, { 60.0f, 50.0f, 380.0f, 290.0f }, cache);
 
-    EXPECT_LE (worst, 1);
+            return image;
+        };
+
+        BrowserPanelShadowCache cache;
+        cache.forCard = card;
+        const auto cached = paint (&cache), direct = paint (nullptr);
+        int worst = 0;
+
+        for (int y = 0; y < cached.getHeight(); ++y)
+            for (int x = 0; x < cached.getWidth(); ++x)
+            {
+                const auto a = cached.getPixelAt (x, y), b = direct.getPixelAt (x, y);
+                worst = std::max ({ worst, std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
+                                    std::abs (a.getBlue() - b.getBlue()) });
+            }
+
+        EXPECT_LE (worst, 1);
+    }
 }
 
 TEST (BrowserPainters, HeartTakesItsSizeFromTheSmallerSide)
