@@ -183,6 +183,64 @@ TEST_F (BrowserFixture, FadeEscapeAndClicksOutsideThePanel)
     EXPECT_EQ (closed, 3);
 }
 
+TEST_F (BrowserFixture, EditsReachTheSidecarsAndNextFollowsTheListUntilClosed)
+{
+    for (const auto* name : { "Bass One", "Neon Keys", "Neon Lead", "Neon Pad" })
+        writePreset (userFolder.getChildFile (juce::String (name) + ".orvpreset"));
+
+    makeBrowser();
+    browser->show();
+    ticksUntilStill();
+    browser->getTopBar().searchField.setText ("neon", true);
+    test::pumpPendingMessages();
+    ASSERT_EQ (listedNames(), juce::StringArray ({ "Neon Keys", "Neon Lead", "Neon Pad" }));
+
+    // Next and previous step through the list shown, wrapping inside it.
+    ASSERT_TRUE (browser->loadPresetFromBrowser (shown ("Neon Pad"), false));
+    const auto step = [&] (int direction) {
+        direction > 0 ? manager->loadNextPreset() : manager->loadPreviousPreset();
+        settle();
+        return manager->getCurrentPreset().name;
+    };
+    EXPECT_EQ (step (1), "Neon Keys") << "Bass One is not in the list shown";
+    EXPECT_EQ (step (-1), "Neon Pad");
+
+    // Rating, description and tags edited in the details pane land in the sidecar.
+    auto& details = browser->getDetailsPane();
+    details.setPreset (shown ("Neon Pad"));
+    auto& stars = details.getRating();
+    const juce::Point<float> fifthStar ((float) stars.getWidth() - 2.0f, (float) stars.getHeight() / 2.0f);
+    stars.mouseDown (test::mouseEvent (stars, fifthStar, test::leftButton, fifthStar));
+    settle();
+    details.setPreset (shown ("Neon Pad"));
+    details.getDescriptionEditor().setText ("glassy and wide", juce::dontSendNotification);
+    details.commitDescription();
+    settle();
+    details.setPreset (shown ("Neon Pad"));
+    const auto tagsBefore = details.getPreset().tags.allTags();
+    bool toggled = false;
+    const auto tagMenu = details.createTagEditorMenu();
+
+    for (juce::PopupMenu::MenuItemIterator it (tagMenu, true); it.next() && ! toggled;)
+        if (auto& item = it.getItem(); item.subMenu == nullptr && item.action && ! item.isTicked)
+        {
+            item.action();
+            toggled = true;
+        }
+
+    ASSERT_TRUE (toggled);
+    settle();
+    const auto sidecar = readPresetSidecar (userFolder.getChildFile ("Neon Pad.orvpreset"));
+    EXPECT_EQ (sidecar.rating, 5.0);
+    EXPECT_EQ (sidecar.description, "glassy and wide");
+    EXPECT_EQ (sidecar.tags.allTags().size(), tagsBefore.size() + 1) << "the chosen tag is stored";
+
+    // Once closed, next follows the whole User list again.
+    browser->close();
+    ticksUntilStill();
+    EXPECT_EQ (step (1), "Bass One");
+}
+
 //==============================================================================
 TEST_F (BrowserFixture, LoadsAreRefusedWithTheirReasons)
 {
