@@ -1434,7 +1434,8 @@ int main (int argc, char** argv)
 
     // The first-run Synth tour's pictures, in the default skin, at the tour's sizes: the whole
     // synth page (2005 x 1251), the oscillators with the Delta column (967 x 608), the page from
-    // its filters down (1280 x 720) and the two Prism cores (539 x 396). Source/Resources/Images
+    // its filters down (1280 x 720), the two Prism cores (539 x 396) and the preset browser
+    // over the editor (1280 x 720). Source/Resources/Images
     // keeps copies for the tour; copy them there when the page changes.
     {
         // Both oscillators in the Wavetable engine, in the Classic view, as a new sound starts.
@@ -1488,6 +1489,24 @@ int main (int argc, char** argv)
 
             ++written;
         }
+
+        // The tour's last step shows the preset browser over the editor (1280 x 720): its whole
+        // panel, laid out at 1220 x 676 so that with 12 px of backdrop around it the picture
+        // keeps its proportions.
+        showPresetBrowser (tourShell, false);
+        auto& overviewBrowser = *tourShell.getPresetBrowser();
+        overviewBrowser.setAnchorBounds ({ 60, 60, 1220, 676 });
+        const auto area = tourShell.getLocalArea (&overviewBrowser, overviewBrowser.getPanelBounds()).expanded (12);
+        const auto overview = tourShell.createComponentSnapshot (area, true, 1280.0f / (float) juce::jmax (1, area.getWidth()))
+                                  .rescaled (1280, 720, juce::Graphics::highResamplingQuality);
+
+        if (const auto file = folder.getChildFile ("preset_browser_overview.png"); ! writePng (overview, file))
+        {
+            std::cerr << "cannot write " << file.getFullPathName() << "\n";
+            return 1;
+        }
+
+        ++written;
     }
 
     std::cout << written << " images in " << folder.getFullPathName() << "\n";

@@ -10,7 +10,7 @@ namespace
 TEST (EmbeddedResources, NamesThatAreNotInTheTableGiveNothing)
 {
     for (const auto* name : { static_cast<const char*> (nullptr), "", "rajdhaniregular_ttf", "RajdhaniRegular_ttf ",
-                              "ADDRESSING_MAP", "preset_browser_overview_png" })
+                              "ADDRESSING_MAP", "preset_browser_overview.png" })
     {
         int size = 123;
         EXPECT_EQ (BinaryData::getNamedResource (name, size), nullptr) << (name != nullptr ? name : "null");
