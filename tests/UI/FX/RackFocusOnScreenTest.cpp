@@ -1,6 +1,7 @@
 // The FX rack's focus animations in a real window on a private Xvfb: the slide of an ordinary
 // module moves a picture of it that JUCE's animator makes from the display, so it only runs
 // where a display exists; the ORVANE EQ's zooming picture and its fade run by the message loop.
+// A Parallax card feeds its display only while it really shows.
 // Without Xvfb every test skips with the reason.
 
 #include "../Performance/Gl/VirtualDisplay.h"
@@ -10,7 +11,11 @@
 #include "Support/TestSandbox.h"
 #include "UI/Arp/RD_Panel2.h"
 #include "UI/Editor/CopperWrenAudioProcessorEditor.h"
+#include "FX/Modules/Parallax.h"
+#include "UI/FX/FXModuleComponent.h"
+#include "UI/FX/ParallaxFieldVisualizer.h"
 #include "UI/FX/RorizorozPanel.h"
+#include "UI/FX/RorizorozParallaxPanel.h"
 #include "UI/FX/RorizorozRackTypes.h"
 
 #include <gtest/gtest.h>
@@ -136,6 +141,51 @@ TEST_F (OnScreenRack, TheOrvaneEqZoomsInAsAPictureAndFadesBackInAtItsSlot)
     EXPECT_EQ (eq->getBounds(), slot);
     EXPECT_FLOAT_EQ (eq->getAlpha(), 1.0f);
 }
+TEST_F (OnScreenRack, AParallaxCardFeedsItsFieldOnlyWhileItShows)
+{
+    auto* component = page->addModuleToChain (6, 0);
+    ASSERT_NE (component, nullptr);
+    auto& card = dynamic_cast<Rorizoroz::RorizorozParallaxPanel&> (*component->getPanel());
+    const auto lane = card.getModuleSlot();
+    page->layoutModules (true);
+    settle (100);
+    ASSERT_TRUE (card.isShowing());
+
+    processor.prepareToPlay (48000.0, 512);
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+
+    for (int block = 0; block < 4; ++block)
+        processor.processBlock (buffer, midi);
+
+    card.tick();
+    EXPECT_EQ (card.getFieldVisualizer().getAudioSnapshot().getNumSamples(), 512) << "shown: the field is fed";
+    EXPECT_EQ (card.getTickInterval(), Rorizoroz::RorizorozParallaxPanel::timerIntervalMs);
+
+    // Another page: the card no longer shows, polls slowly and leaves its module's records alone.
+    auto& shell = dynamic_cast<CopperWrenAudioProcessorEditor&> (*editor);
+    shell.showPage (CopperWrenAudioProcessorEditor::synthPage);
+    settle (100);
+    ASSERT_FALSE (card.isShowing());
+    ParallaxVisualState record;
+
+    while (processor.getParallaxVisualState (lane, record))
+        ;
+
+    for (int block = 0; block < 2; ++block)
+        processor.processBlock (buffer, midi);
+
+    card.tick();
+    settle (150);
+    EXPECT_EQ (card.getTickInterval(), Rorizoroz::RorizorozParallaxPanel::idleIntervalMs);
+    int waiting = 0;
+
+    while (processor.getParallaxVisualState (lane, record))
+        ++waiting;
+
+    EXPECT_EQ (waiting, 2) << "the hidden card took none of the two new records";
+}
+
 } // namespace
 
 int main (int argc, char** argv)
