@@ -646,8 +646,11 @@ TEST_F (OrvaneEqPanelFixture, SpectraReachTheGraphWhileSoundPlaysAndStopWhenSwit
         panel->tick();
     }
 
-    for (int i = 0; i < 400 && ! panel->getGraph().hasAnalyzerFrame; ++i)
+    // The sound goes on while the test waits: on a busy machine the analyzer thread may first run
+    // after the frames of the 200 ms above have grown stale.
+    for (int i = 0; i < 2000 && ! panel->getGraph().hasAnalyzerFrame; ++i)
     {
+        player.render (1);
         juce::Thread::sleep (5);
         panel->tick();
     }
