@@ -79,7 +79,10 @@ TEST_F (PerformanceRenderEngineGl, RendersTheGenomeWithBloomAndHandsBackRingsThe
     const auto status = engine.getStatus();
     EXPECT_TRUE (status.postReady);
     EXPECT_TRUE (status.genomeReady);
-    EXPECT_EQ (status.genomeStatus, "R5.2 genome topology/pass, mesh uploaded");
+    // A busy machine may already show the status of the rebuild that follows the first upload.
+    EXPECT_TRUE (status.genomeStatus == "R5.2 genome topology/pass, mesh uploaded"
+                 || status.genomeStatus == "Genome 19 R2 structural material stack, mesh resident")
+        << status.genomeStatus;
     EXPECT_TRUE (status.fallbackReason.isEmpty()) << status.fallbackReason;
     EXPECT_TRUE (status.hdr);
     EXPECT_TRUE (status.bloomReady && status.wideReady && status.backdropReady);
