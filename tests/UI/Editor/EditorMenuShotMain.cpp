@@ -9,6 +9,7 @@
 
 #include "Processor/CopperWrenAudioProcessor.h"
 #include "Support/MessagePump.h"
+#include "Support/PngFile.h"
 #include "Support/TestSandbox.h"
 #include "UI/Editor/CopperWrenAudioProcessorEditor.h"
 #include "UI/Forge/ForgePanel.h"
@@ -18,13 +19,7 @@
 
 namespace
 {
-bool writePng (const juce::Image& image, const juce::File& file)
-{
-    file.deleteFile();
-    juce::FileOutputStream stream (file);
-    juce::PNGImageFormat png;
-    return stream.openedOk() && png.writeImageToStream (image, stream);
-}
+using orvane::test::writePng;
 
 /** The showing desktop window that is not the editor's: the menu that was just opened. */
 juce::Component* findMenuWindow (const juce::Component& editor)

@@ -16,6 +16,7 @@
 #include "UI/Arp/ArpControlsSheet.h"
 #include "UI/Foundation/MouseEvents.h"
 #include "Support/MessagePump.h"
+#include "Support/PngFile.h"
 #include "UI/Envelopes/EnvelopeDisplaySheet.h"
 #include "UI/Foundation/MouseEvents.h"
 #include "UI/Foundation/NoteDnaInteractionService.h"
@@ -46,12 +47,7 @@
 
 namespace
 {
-bool writePng (const juce::Image& image, const juce::File& file)
-{
-    file.deleteFile();
-    juce::FileOutputStream stream (file);
-    return stream.openedOk() && juce::PNGImageFormat().writeImageToStream (image, stream);
-}
+using orvane::test::writePng;
 
 juce::Component* findHelpHotspot (juce::Component& root)
 {

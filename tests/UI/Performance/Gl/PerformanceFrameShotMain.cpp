@@ -10,6 +10,7 @@
 #include "Presets/PresetManager.h"
 #include "Processor/CopperWrenAudioProcessor.h"
 #include "Support/MessagePump.h"
+#include "Support/PngFile.h"
 #include "Support/TestSandbox.h"
 #include "UI/Performance/PerformancePagePanel.h"
 
@@ -22,6 +23,8 @@
 
 namespace
 {
+using orvane::test::writePng;
+
 using namespace orvane::performance;
 using namespace juce::gl;
 
@@ -73,14 +76,6 @@ private:
     std::vector<juce::uint8> pixels;
     int width = 0, height = 0;
 };
-
-bool writePng (const juce::Image& image, const juce::File& file)
-{
-    file.deleteFile();
-    juce::FileOutputStream stream (file);
-    juce::PNGImageFormat png;
-    return stream.openedOk() && png.writeImageToStream (image, stream);
-}
 
 /** What the pointer does before a shot. */
 enum class Pointer
