@@ -145,10 +145,10 @@ void parsePackPresentation (const juce::var& pack, RemotePremiumPackEntry& entry
     auto& m = entry.metadata;
     m.description = description;
     m.artist = artist;
-    m.cardArtworkUrl = cardUrl;
-    m.heroArtworkUrl = heroUrl;
-    m.cardArtworkSha256 = cardSha;
-    m.heroArtworkSha256 = heroSha;
+    m.cardUrl = cardUrl;
+    m.heroUrl = heroUrl;
+    m.cardSha256 = cardSha;
+    m.heroSha256 = heroSha;
 }
 
 bool parseRemotePackEntry (const juce::var& pack, int, const PackManifestVerifier& verifier,
@@ -227,12 +227,12 @@ bool parseRemotePackEntry (const juce::var& pack, int, const PackManifestVerifie
         return refuseWith (error.isNotEmpty() ? "signed manifest rejected: " + error : juce::String ("signed manifest rejected"));
 
     ProductMetadata metadata;
-    metadata.productId = productId;
-    metadata.kind = ProductMetadata::PresetPack;
+    metadata.id = productId;
+    metadata.type = ProductKind::PresetPack;
     metadata.name = displayName;
     metadata.author = "Fernquartz";
     metadata.version = packVersion;
-    metadata.purchaseUrl = readStringField (pack, "purchase_url");
+    metadata.storeUrl = readStringField (pack, "purchase_url");
     metadata.catalogPackId = packId;
     metadata.isFactoryContent = false;
     metadata.icon = presetPackIcon;
@@ -280,8 +280,8 @@ RemotePremiumPackParseResult parseRemotePackCollection (const juce::String& body
         if (! packIds.insert (entry.metadata.catalogPackId).second)
             return refuse (i, "duplicate pack_id rejected: " + entry.metadata.catalogPackId);
 
-        if (! productIds.insert (entry.metadata.productId).second)
-            return refuse (i, "duplicate owning_product_id rejected: " + entry.metadata.productId);
+        if (! productIds.insert (entry.metadata.id).second)
+            return refuse (i, "duplicate owning_product_id rejected: " + entry.metadata.id);
 
         result.packs.push_back (std::move (entry));
     }
@@ -307,7 +307,7 @@ RemotePackMergeResult mergeRemotePacksWithLocal (const ProductList& local, const
 
     for (const auto& entry : remote)
     {
-        const auto& productId = entry.metadata.productId;
+        const auto& productId = entry.metadata.id;
         const auto& packId = entry.metadata.catalogPackId;
 
         if (productId.isEmpty() || packId.isEmpty())
@@ -323,10 +323,10 @@ RemotePackMergeResult mergeRemotePacksWithLocal (const ProductList& local, const
         {
             const auto& m = product->getMetadata();
 
-            if (m.productId == productId && m.catalogPackId.isNotEmpty() && m.catalogPackId != packId)
+            if (m.id == productId && m.catalogPackId.isNotEmpty() && m.catalogPackId != packId)
                 return fail ("owning_product_id maps to a different local pack_id: " + productId);
 
-            if (m.catalogPackId == packId && m.productId != productId)
+            if (m.catalogPackId == packId && m.id != productId)
                 return fail ("pack_id maps to a different local owning_product_id: " + packId);
         }
     }
@@ -336,7 +336,7 @@ RemotePackMergeResult mergeRemotePacksWithLocal (const ProductList& local, const
     auto ordered = remote;
     std::sort (ordered.begin(), ordered.end(), [] (const auto& a, const auto& b)
     {
-        return a.metadata.productId != b.metadata.productId ? a.metadata.productId < b.metadata.productId
+        return a.metadata.id != b.metadata.id ? a.metadata.id < b.metadata.id
                                                             : a.metadata.catalogPackId < b.metadata.catalogPackId;
     });
 
@@ -344,7 +344,7 @@ RemotePackMergeResult mergeRemotePacksWithLocal (const ProductList& local, const
     {
         auto metadata = entry.metadata;
         const auto existing = std::find_if (result.products.begin(), result.products.end(),
-                                            [&metadata] (const auto& p) { return p->getMetadata().productId == metadata.productId; });
+                                            [&metadata] (const auto& p) { return p->getMetadata().id == metadata.id; });
 
         if (existing != result.products.end())
         {
@@ -353,7 +353,7 @@ RemotePackMergeResult mergeRemotePacksWithLocal (const ProductList& local, const
             if (old.description.isNotEmpty())
                 metadata.description = old.description;
 
-            metadata.contentFolder = old.contentFolder;
+            metadata.sourceFolder = old.sourceFolder;
             metadata.coverImage = old.coverImage;
             metadata.previewImage = old.previewImage;
             metadata.previewVideo = old.previewVideo;
@@ -368,7 +368,7 @@ RemotePackMergeResult mergeRemotePacksWithLocal (const ProductList& local, const
             ++result.insertedCount;
         }
 
-        result.purchaseUrlByProductId[metadata.productId] = metadata.purchaseUrl;
+        result.purchaseUrlByProductId[metadata.id] = metadata.storeUrl;
     }
 
     return result;

@@ -56,9 +56,9 @@ TEST (RemotePackCollection, SignedPacksAreAcceptedAsProducts)
     ASSERT_TRUE (result.ok) << (result.rejections.empty() ? juce::String() : result.rejections[0].reason);
     ASSERT_EQ (result.packs.size(), 2u);
     const auto& m = result.packs[0].metadata;
-    EXPECT_EQ (m.productId, productId);
+    EXPECT_EQ (m.id, productId);
     EXPECT_EQ (m.catalogPackId, packId);
-    EXPECT_EQ (m.kind, ProductMetadata::PresetPack);
+    EXPECT_EQ (m.type, ProductKind::PresetPack);
     EXPECT_EQ (m.name, "Warm Pads");
     EXPECT_EQ (m.version, "1.2.0");
     EXPECT_EQ (m.author, "Fernquartz");
@@ -218,7 +218,7 @@ TEST (RemotePackCollection, PricesAndPresentationsNeverRefuseAPack)
 
         parsePackPresentation (packObject, entry);
         EXPECT_EQ (entry.metadata.artist.isNotEmpty(), c.presentationKept) << orvane::json::toSingleLineText (packObject);
-        EXPECT_EQ (entry.metadata.cardArtworkUrl.isNotEmpty(), c.presentationKept);
+        EXPECT_EQ (entry.metadata.cardUrl.isNotEmpty(), c.presentationKept);
 
         // Price through a whole pack, accepted by a verifier that takes anything.
         TestSigner signer;
@@ -240,21 +240,21 @@ TEST (RemotePackCollection, MergeReplacesInPlaceAppendsAndRefusesContradictions)
     const auto product = [] (juce::String id, juce::String pack, juce::String cover = {}, juce::String description = {})
     {
         ProductMetadata m;
-        m.productId = id;
+        m.id = id;
         m.catalogPackId = pack;
         m.coverImage = cover;
         m.description = description;
-        m.primaryColor = 0xff112233;
+        m.primaryColor = juce::Colour (0xff112233);
         return std::make_shared<PresetPackProduct> (m, "local", 5, juce::StringArray ({ "a" }));
     };
 
     const auto remote = [] (juce::String id, juce::String pack, juce::String description = "Remote")
     {
         RemotePremiumPackEntry e;
-        e.metadata.productId = id;
+        e.metadata.id = id;
         e.metadata.catalogPackId = pack;
         e.metadata.description = description;
-        e.metadata.purchaseUrl = "https://" + juce::String (siteDomain) + "/" + pack;
+        e.metadata.storeUrl = "https://" + juce::String (siteDomain) + "/" + pack;
         e.itemCount = 9;
         return e;
     };
@@ -268,12 +268,12 @@ TEST (RemotePackCollection, MergeReplacesInPlaceAppendsAndRefusesContradictions)
     EXPECT_EQ (merged.insertedCount, 1);
     EXPECT_EQ (merged.products[0]->getMetadata().coverImage, "b.png");
     EXPECT_EQ (merged.products[0]->getMetadata().description, "Remote") << "an empty local description gives way";
-    EXPECT_EQ (merged.products[0]->getMetadata().primaryColor, 0xff112233u);
-    EXPECT_EQ (merged.products[0]->getItemCount(), 9);
+    EXPECT_EQ (merged.products[0]->getMetadata().primaryColor, juce::Colour (0xff112233));
+    EXPECT_EQ (dynamic_cast<const PresetPackProduct&> (*merged.products[0]).getPresetCount(), 9);
     EXPECT_EQ (merged.products[2]->getMetadata().description, "Local");
-    EXPECT_EQ (merged.products[3]->getMetadata().productId, "orvane.presets.z");
+    EXPECT_EQ (merged.products[3]->getMetadata().id, "orvane.presets.z");
     EXPECT_EQ (merged.purchaseUrlByProductId.at ("orvane.presets.z"), "https://" + juce::String (siteDomain) + "/z");
-    EXPECT_EQ (local[0]->getItemCount(), 5) << "the local list itself is untouched";
+    EXPECT_EQ (dynamic_cast<const PresetPackProduct&> (*local[0]).getPresetCount(), 5) << "the local list itself is untouched";
 
     const std::pair<std::vector<RemotePremiumPackEntry>, juce::String> refusals[] = {
         { { remote ("", "q") }, "remote pack has an empty identity" },

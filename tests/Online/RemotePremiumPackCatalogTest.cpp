@@ -275,7 +275,7 @@ TEST_F (RemotePackCatalogue, DeliversAnAcceptedCollectionOnTheMessageThread)
     ASSERT_EQ (results.size(), 1u);
     ASSERT_EQ (results[0].packs.size(), 1u);
     EXPECT_EQ (results[0].packs[0].metadata.catalogPackId, packId);
-    EXPECT_EQ (results[0].packs[0].metadata.productId, productId);
+    EXPECT_EQ (results[0].packs[0].metadata.id, productId);
     EXPECT_EQ (log.get(), juce::StringArray (logPrefix + "fetch started", logPrefix + "fetch completed: http=200",
                                              logPrefix + "accepted 1 remote packs"));
 }

@@ -5,9 +5,9 @@ namespace orvane
 
 std::string getStoreCategoryName (const store::ProductMetadata& product)
 {
-    using Kind = store::ProductMetadata::Kind;
+    using Kind = store::ProductKind;
 
-    switch (product.kind)
+    switch (product.type)
     {
         case Kind::PresetPack: return "Expansions";
         case Kind::ForgeParent: return "Forge DNA";
@@ -17,7 +17,7 @@ std::string getStoreCategoryName (const store::ProductMetadata& product)
         case Kind::Skin: return "Skins";
         case Kind::Bundle:
         {
-            const auto& id = product.productId;
+            const auto& id = product.id;
             return (id.startsWith ("orvane.sys") || id.startsWith ("orvane.engine") || id.startsWith ("orvane.viz"))
                        ? "System"
                        : "";
@@ -26,19 +26,14 @@ std::string getStoreCategoryName (const store::ProductMetadata& product)
     }
 }
 
-StoreSearchRecord makeStoreSearchRecord (const store::ProductMetadata& product)
+store::StoreListingEntry makeStoreListingEntry (const store::ProductMetadata& product)
 {
-    return { toLowerTrimmedStdString (product.name),
-             toLowerTrimmedStdString (product.author),
-             toLowerTrimmedStdString (product.description),
-             toLowerTrimmedStdString (product.productId),
-             toLowerTrimmedStdString (store::getProductKindName (product.kind)),
+    return { product.name.toStdString(),
+             product.author.toStdString(),
+             product.description.toStdString(),
+             product.id.toStdString(),
+             store::getProductKindName (product.type).toStdString(),
              getStoreCategoryName (product) };
-}
-
-std::string toLowerTrimmedStdString (const juce::String& text)
-{
-    return text.trim().toLowerCase().toStdString();
 }
 
 juce::String formatStorePrice (double amount, const juce::String& currencyCode)

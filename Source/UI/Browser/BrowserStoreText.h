@@ -1,22 +1,15 @@
 #pragma once
 
+#include "Online/StoreListing.h"
 #include "Online/StoreProducts.h"
 
 #include <string>
 
 /*  The store's words as the browser shows them: the content category of a product, the
-    record its listing searches, and the price text.
+    entry its listing searches, filters and sorts, and the price text.
 */
 namespace orvane
 {
-
-/** What the store listing searches, filters by category and sorts: name, author, description,
-    product id and kind name, each trimmed and lower-cased, and the category unchanged.
-*/
-struct StoreSearchRecord
-{
-    std::string name, author, description, productId, kindName, category;
-};
 
 /** The category text of a product: "Expansions", "Forge DNA", "Filters", "FX", "Wavetables",
     "Skins", "System" for a Bundle whose id begins with "orvane.sys", "orvane.engine" or
@@ -24,10 +17,10 @@ struct StoreSearchRecord
 */
 std::string getStoreCategoryName (const store::ProductMetadata& product);
 
-StoreSearchRecord makeStoreSearchRecord (const store::ProductMetadata& product);
-
-/** Trimmed of white space at both ends, lower-cased, as UTF-8. */
-std::string toLowerTrimmedStdString (const juce::String& text);
+/** The listing entry of a product: name, author as publisher, description, id, the kind's key
+    name and the category, as they stand.
+*/
+store::StoreListingEntry makeStoreListingEntry (const store::ProductMetadata& product);
 
 /** The text without control characters (line breaks and tabs kept) and without the
     direction overrides that could make a name or author read as something else.

@@ -27,21 +27,21 @@ juce::File productFile (const store::ProductMetadata& m, const juce::String& pat
 {
     const auto file = regularFile (path, maxBytes);
 
-    if (file == juce::File() || m.contentFolder.isEmpty())
+    if (file == juce::File() || m.sourceFolder.isEmpty())
         return file;
 
-    return juce::File::isAbsolutePath (m.contentFolder) && platform::isInsideFolder (file, juce::File (m.contentFolder)) ? file
+    return juce::File::isAbsolutePath (m.sourceFolder) && platform::isInsideFolder (file, juce::File (m.sourceFolder)) ? file
                                                                                                                          : juce::File();
 }
 
 /** "Media/<id>.mp4" in the product's folder, for an id that is a catalogue identifier. */
 juce::File videoNamedAfterProduct (const store::ProductMetadata& m)
 {
-    if (! store::isValidCatalogIdentifier (m.productId) || ! juce::File::isAbsolutePath (m.contentFolder))
+    if (! store::isValidCatalogIdentifier (m.id) || ! juce::File::isAbsolutePath (m.sourceFolder))
         return {};
 
-    const juce::File folder (m.contentFolder);
-    const auto file = folder.getChildFile ("Media").getChildFile (m.productId + ".mp4");
+    const juce::File folder (m.sourceFolder);
+    const auto file = folder.getChildFile ("Media").getChildFile (m.id + ".mp4");
 
     if (! file.isAChildOf (folder))
         return {};
@@ -57,8 +57,8 @@ void chooseProductMedia (const PresetInfo& record, const store::ProductDefinitio
     choice.productMatched = true;
     choice.hasArtwork = true; // the style is drawn alone until an image arrives, or for good
     choice.styled = true;
-    choice.primaryColour = m.primaryColor;
-    choice.secondaryColour = m.secondaryColor;
+    choice.primaryColour = m.primaryColor.getARGB();
+    choice.secondaryColour = m.secondaryColor.getARGB();
     choice.icon = m.icon;
     choice.videoFile = productFile (m, m.previewVideo, anySize);
 
@@ -78,15 +78,15 @@ void chooseProductMedia (const PresetInfo& record, const store::ProductDefinitio
 
     if (record.coverImage.isEmpty() || ! juce::File::isAbsolutePath (record.coverImage) || ! juce::File (record.coverImage).exists())
     {
-        if (m.heroArtworkUrl.isNotEmpty())
+        if (m.heroUrl.isNotEmpty())
         {
-            choice.remoteUrl = m.heroArtworkUrl;
-            choice.remoteSha256 = m.heroArtworkSha256;
+            choice.remoteUrl = m.heroUrl;
+            choice.remoteSha256 = m.heroSha256;
         }
-        else if (m.cardArtworkUrl.isNotEmpty())
+        else if (m.cardUrl.isNotEmpty())
         {
-            choice.remoteUrl = m.cardArtworkUrl;
-            choice.remoteSha256 = m.cardArtworkSha256;
+            choice.remoteUrl = m.cardUrl;
+            choice.remoteSha256 = m.cardSha256;
         }
 
         return;
@@ -98,7 +98,7 @@ void chooseProductMedia (const PresetInfo& record, const store::ProductDefinitio
 }
 } // namespace
 
-DetailMediaChoice chooseDetailMedia (const PresetInfo& record, const store::StoreProductCatalogue* catalogue)
+DetailMediaChoice chooseDetailMedia (const PresetInfo& record, const store::StoreProductCatalog* catalogue)
 {
     DetailMediaChoice choice;
 

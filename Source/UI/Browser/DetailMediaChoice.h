@@ -42,6 +42,6 @@ static constexpr juce::int64 maxArtworkFileBytes = 32 * 1024 * 1024;
     passes to the next choice. No catalogue: no product matching and no pack artwork.
     Message thread (it looks at files, never reads them).
 */
-DetailMediaChoice chooseDetailMedia (const PresetInfo& record, const store::StoreProductCatalogue* catalogue);
+DetailMediaChoice chooseDetailMedia (const PresetInfo& record, const store::StoreProductCatalog* catalogue);
 
 } // namespace orvane

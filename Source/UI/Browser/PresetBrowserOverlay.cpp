@@ -28,7 +28,7 @@ void openOrvaneDialog (juce::Component& host, const OrvaneDialog::Request& reque
 } // namespace
 
 //==============================================================================
-PresetBrowserOverlay::PresetBrowserOverlay (PresetManager& manager, const store::StoreProductCatalogue* catalogue, DialogOpener dialogOpener)
+PresetBrowserOverlay::PresetBrowserOverlay (PresetManager& manager, const store::StoreProductCatalog* catalogue, DialogOpener dialogOpener)
     : presetManager (manager), storeCatalogue (catalogue), openDialog (dialogOpener ? std::move (dialogOpener) : DialogOpener (openOrvaneDialog)),
       shareClient (std::make_unique<online::OrvShareSubmissionClient> (online::getOnlineEndpoints().apiBase))
 {

@@ -39,7 +39,7 @@ public:
     /** The catalogue may be null. Dialogs open through the opener (the product's own dialog
         when none is given).
     */
-    PresetBrowserOverlay (PresetManager& manager, const store::StoreProductCatalogue* catalogue, DialogOpener dialogOpener = {});
+    PresetBrowserOverlay (PresetManager& manager, const store::StoreProductCatalog* catalogue, DialogOpener dialogOpener = {});
     ~PresetBrowserOverlay() override;
 
     std::function<void()> onClosed, onPresetLoaded;
@@ -145,7 +145,7 @@ private:
     bool isLocalSource() const noexcept;
 
     PresetManager& presetManager;
-    const store::StoreProductCatalogue* storeCatalogue = nullptr;
+    const store::StoreProductCatalog* storeCatalogue = nullptr;
     DialogOpener openDialog;
 
     BrowserTopBar topBar;

@@ -215,7 +215,7 @@ bool PresetDetailsPane::findsOwnedPack() const
         return false;
 
     const auto* product = storeCatalogue->findProduct (preset.productId);
-    return product != nullptr && product->getMetadata().kind == store::ProductMetadata::PresetPack
+    return product != nullptr && product->getMetadata().type == store::ProductKind::PresetPack
         && product->getMetadata().catalogPackId.isNotEmpty();
 }
 

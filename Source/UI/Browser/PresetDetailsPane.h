@@ -67,7 +67,7 @@ public:
     bool isCompact() const noexcept { return compact; }
 
     /** The store's products, for OPEN PACK and the product style; not owned, may be null. */
-    void setStoreCatalogue (const store::StoreProductCatalogue* catalogue) noexcept { storeCatalogue = catalogue; }
+    void setStoreCatalogue (const store::StoreProductCatalog* catalogue) noexcept { storeCatalogue = catalogue; }
 
     //==============================================================================
     enum class MediaKind
@@ -226,7 +226,7 @@ private:
     void toggleTagOf (const juce::String& shownKey, TagListKind kind, const juce::String& tagKey);
     void paintTagChips (juce::Graphics&) const;
 
-    const store::StoreProductCatalogue* storeCatalogue = nullptr;
+    const store::StoreProductCatalog* storeCatalogue = nullptr;
     PresetInfo preset;
     bool compact = false;
     bool productMatched = false;

@@ -19,7 +19,7 @@ struct DecodeBench
 {
     juce::TemporaryFile folderName;
     juce::File folder = folderName.getFile();
-    orvane::store::StoreProductCatalogue catalogue;
+    orvane::store::StoreProductCatalog catalogue;
     orvane::PresetInfo record;
 
     DecodeBench()
@@ -34,12 +34,12 @@ struct DecodeBench
         juce::PNGImageFormat().writeImageToStream (image, out);
 
         orvane::store::ProductMetadata m;
-        m.productId = "orvane.bench";
-        m.contentFolder = folder.getFullPathName();
+        m.id = "orvane.bench";
+        m.sourceFolder = folder.getFullPathName();
         m.previewImage = png.getFullPathName();
         catalogue.products.push_back (std::make_shared<orvane::store::PresetPackProduct> (m, "pack", 1, juce::StringArray()));
         record.source = orvane::PresetSourceType::StoreCatalog;
-        record.productId = m.productId;
+        record.productId = m.id;
         record.name = "Bench";
     }
 

@@ -373,7 +373,7 @@ TEST (BrowserStoreText, PricesRoundPerCurrency)
     }
 }
 
-TEST (BrowserStoreText, CategoriesAndSearchRecord)
+TEST (BrowserStoreText, CategoriesAndListingEntry)
 {
     struct Case
     {
@@ -401,20 +401,23 @@ TEST (BrowserStoreText, CategoriesAndSearchRecord)
     {
         SCOPED_TRACE (juce::String (c.kind) + " " + c.id);
         store::ProductMetadata product;
-        product.kind = c.kind;
-        product.productId = c.id;
+        product.type = static_cast<store::ProductKind> (c.kind);
+        product.id = c.id;
         EXPECT_EQ (getStoreCategoryName (product), c.category);
     }
 
     store::ProductMetadata product;
-    product.kind = 0;
-    product.productId = " Pack.One ";
+    product.type = store::ProductKind::PresetPack;
+    product.id = " Pack.One ";
     product.name = "  Neon NIGHTS ";
     product.author = "Studio";
-    const auto record = makeStoreSearchRecord (product);
-    EXPECT_EQ (record.name, "neon nights");
-    EXPECT_EQ (record.productId, "pack.one");
-    EXPECT_EQ (record.kindName, "presetpack");
+    product.description = "Warm pads";
+    const auto record = makeStoreListingEntry (product);
+    EXPECT_EQ (record.name, "  Neon NIGHTS ") << "the listing rules lower-case and trim, not the entry";
+    EXPECT_EQ (record.publisher, "Studio");
+    EXPECT_EQ (record.description, "Warm pads");
+    EXPECT_EQ (record.id, " Pack.One ");
+    EXPECT_EQ (record.kindName, "PresetPack");
     EXPECT_EQ (record.category, "Expansions");
 }
 

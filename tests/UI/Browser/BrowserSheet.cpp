@@ -464,11 +464,11 @@ juce::Image paintPresetDetailsSheet (const SkinDescriptor& skin, float scale)
     storePack.description = "Sixty presets of night-drive synthwave: basses, leads and pads.";
 
     store::ProductMetadata product;
-    product.productId = storePack.productId;
-    product.kind = store::ProductMetadata::PresetPack;
+    product.id = storePack.productId;
+    product.type = store::ProductKind::PresetPack;
     product.catalogPackId = "NeonDrift";
     product.icon = 23;
-    store::StoreProductCatalogue catalogue;
+    store::StoreProductCatalog catalogue;
     catalogue.products.push_back (std::make_shared<store::PresetPackProduct> (product, "NeonDrift", 60, juce::StringArray()));
 
     constexpr int width = 286, height = 600, compactHeight = 560, gap = 12;
@@ -596,24 +596,24 @@ juce::Image paintPresetDetailsMediaSheet (const SkinDescriptor& skin, float scal
     const auto video = folder.getChildFile ("Media").getChildFile ("orvane.night-reel.mp4");
     video.create();
 
-    const auto product = [&] (const juce::String& id, int kind, juce::uint32 primary, juce::uint32 secondary) {
+    const auto product = [&] (const juce::String& id, store::ProductKind kind, juce::uint32 primary, juce::uint32 secondary) {
         store::ProductMetadata m;
-        m.productId = id;
-        m.kind = kind;
-        m.contentFolder = folder.getFullPathName();
-        m.primaryColor = primary;
-        m.secondaryColor = secondary;
+        m.id = id;
+        m.type = kind;
+        m.sourceFolder = folder.getFullPathName();
+        m.primaryColor = juce::Colour (primary);
+        m.secondaryColor = juce::Colour (secondary);
         m.icon = 23;
         return m;
     };
-    auto pictured = product ("orvane.night-drive", store::ProductMetadata::PresetPack, 0xff4480f7, 0xffe39a28);
+    auto pictured = product ("orvane.night-drive", store::ProductKind::PresetPack, 0xff4480f7, 0xffe39a28);
     pictured.previewImage = picture.getFullPathName();
-    store::StoreProductCatalogue catalogue;
+    store::StoreProductCatalog catalogue;
     catalogue.products.push_back (std::make_shared<store::PresetPackProduct> (pictured, "NightDrive", 48, juce::StringArray()));
     catalogue.products.push_back (std::make_shared<store::ForgeProduct> (
-        product ("orvane.glass-forge", store::ProductMetadata::ForgeParent, 0xff37d4c8, 0xff9b5cf0), "Metallic Bell"));
+        product ("orvane.glass-forge", store::ProductKind::ForgeParent, 0xff37d4c8, 0xff9b5cf0), "Metallic Bell", 0.5f, 0.5f));
     catalogue.products.push_back (std::make_shared<store::PresetPackProduct> (
-        product ("orvane.night-reel", store::ProductMetadata::PresetPack, 0xffe0604a, 0xff3b2a8c), "NightReel", 24, juce::StringArray()));
+        product ("orvane.night-reel", store::ProductKind::PresetPack, 0xffe0604a, 0xff3b2a8c), "NightReel", 24, juce::StringArray()));
 
     const auto storeRecord = [] (const juce::String& id, const juce::String& name) {
         PresetInfo p;

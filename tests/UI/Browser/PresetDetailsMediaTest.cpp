@@ -83,7 +83,7 @@ struct MediaFixture : ::testing::Test
     test::PresetSandbox box;
     juce::File productFolder = box.folder ("products/neon");
     juce::File outside = box.folder ("elsewhere");
-    store::StoreProductCatalogue catalogue;
+    store::StoreProductCatalog catalogue;
     std::shared_ptr<PlayerLog> log = std::make_shared<PlayerLog>();
 
     MediaFixture() { applySchemeToBrowserPalette (getDefaultBrowserScheme()); }
@@ -91,11 +91,11 @@ struct MediaFixture : ::testing::Test
     store::ProductMetadata product (const juce::String& id)
     {
         store::ProductMetadata m;
-        m.productId = id;
-        m.kind = store::ProductMetadata::PresetPack;
-        m.contentFolder = productFolder.getFullPathName();
-        m.primaryColor = 0xff102030;
-        m.secondaryColor = 0xff405060;
+        m.id = id;
+        m.type = store::ProductKind::PresetPack;
+        m.sourceFolder = productFolder.getFullPathName();
+        m.primaryColor = juce::Colour (0xff102030);
+        m.secondaryColor = juce::Colour (0xff405060);
         m.icon = 7;
         return m;
     }
@@ -108,8 +108,8 @@ struct MediaFixture : ::testing::Test
     void addForgeProduct (const juce::String& id, const juce::String& recipe)
     {
         auto m = product (id);
-        m.kind = store::ProductMetadata::ForgeParent;
-        catalogue.products.push_back (std::make_shared<store::ForgeProduct> (m, recipe));
+        m.type = store::ProductKind::ForgeParent;
+        catalogue.products.push_back (std::make_shared<store::ForgeProduct> (m, recipe, 0.5f, 0.5f));
     }
 
     static PresetInfo storeRecord (const juce::String& id)
@@ -161,12 +161,12 @@ TEST_F (MediaFixture, ArtworkChoiceFollowsTheRecordAndTheProduct)
     withCover.previewImage = productFolder.getChildFile ("missing.png").getFullPathName();
     withCover.coverImage = cover.getFullPathName();
     auto remote = product ("orvane.remote");
-    remote.heroArtworkUrl = "https://fernquartz.com/hero.png";
-    remote.heroArtworkSha256 = sha;
-    remote.cardArtworkUrl = "https://fernquartz.com/card.png";
+    remote.heroUrl = "https://fernquartz.com/hero.png";
+    remote.heroSha256 = sha;
+    remote.cardUrl = "https://fernquartz.com/card.png";
     auto cardOnly = product ("orvane.card");
-    cardOnly.cardArtworkUrl = "https://fernquartz.com/card.png";
-    cardOnly.cardArtworkSha256 = sha;
+    cardOnly.cardUrl = "https://fernquartz.com/card.png";
+    cardOnly.cardSha256 = sha;
     auto styleOnly = product ("orvane.fallback");
     for (const auto& m : { withPreview, withCover, remote, cardOnly, styleOnly })
         addProduct (m);

@@ -87,20 +87,20 @@ struct DetailsFixture : ::testing::Test
     }
 };
 
-store::StoreProductCatalogue makeCatalogue()
+store::StoreProductCatalog makeCatalogue()
 {
     store::ProductMetadata pack;
-    pack.productId = "orvane.neon-drift";
-    pack.kind = store::ProductMetadata::PresetPack;
+    pack.id = "orvane.neon-drift";
+    pack.type = store::ProductKind::PresetPack;
     pack.catalogPackId = "NeonDrift";
     store::ProductMetadata noPackId = pack;
-    noPackId.productId = "orvane.no-pack-id";
+    noPackId.id = "orvane.no-pack-id";
     noPackId.catalogPackId.clear();
     store::ProductMetadata skin;
-    skin.productId = "orvane.skin";
-    skin.kind = store::ProductMetadata::Skin;
+    skin.id = "orvane.skin";
+    skin.type = store::ProductKind::Skin;
 
-    store::StoreProductCatalogue catalogue;
+    store::StoreProductCatalog catalogue;
 
     for (const auto& m : { pack, noPackId, skin })
         catalogue.products.push_back (std::make_shared<store::PresetPackProduct> (m, "pack", 10, juce::StringArray()));
