@@ -44,6 +44,7 @@ PerformancePagePanel::PerformancePagePanel (CopperWrenAudioProcessor& processorT
     : processor (processorToUse),
       presetManager (presetManagerToUse),
       telemetryPublisher (processorToUse),
+      wavetableTracker (processorToUse.getAtlasSource()),
       genomeModel (processorToUse.getValueTreeState()),
       genomeGesture (processorToUse, processorToUse.getValueTreeState())
 {
@@ -95,6 +96,7 @@ void PerformancePagePanel::activatePage()
     if (! initialised)
     {
         telemetry = telemetryPublisher.sampleTelemetryFrame();
+        handOverWavetable();
         viewReady = true;
         engineSettings.active = true;
         pushEngineSettings();
@@ -152,6 +154,7 @@ void PerformancePagePanel::resetPerformanceView()
     macroHeld.fill (false);
     macroSmoothingPrimed = false;
     telemetry = telemetryPublisher.sampleTelemetryFrame();
+    handOverWavetable();
     genomeGesture.end (true);
     dragPending = dragEditing = false;
     genomeModel.reset();
@@ -243,10 +246,19 @@ void PerformancePagePanel::pushEngineSettings()
 {
     engineSettings.autoOrbit = autoOrbitEnabled;
     engineSettings.semanticSurface = semanticSurfaceVisible;
+    engineSettings.viewWidth = juce::jmax (1, getWidth());
+    engineSettings.viewHeight = juce::jmax (1, getHeight());
     engineSettings.orbitStateBits = (autoOrbitEnabled ? interactionAutoOrbit : 0) | (snipeActive ? interactionSnipe : 0)
                                     | (dragEditing ? interactionNodeEdit : 0)
                                     | (freeDragActive || stagedDragActive ? interactionManualDrag : 0);
     renderEngine.setSettings (engineSettings);
+}
+
+void PerformancePagePanel::handOverWavetable()
+{
+    // Only a new, moved or cleared wavetable travels; the tracker says when one did.
+    if (buildGenomeWavetableSnapshot (wavetableTracker, wavetableSnapshot) != WavetableSnapshotTracker::nothingToPublish)
+        renderEngine.setWavetableSnapshot (wavetableSnapshot);
 }
 
 void PerformancePagePanel::clearGenomeData()
@@ -371,6 +383,7 @@ void PerformancePagePanel::timerCallback()
 {
     checkContextHealth();
     telemetry = telemetryPublisher.sampleTelemetryFrame();
+    handOverWavetable();
     refreshMacroState();
     syncGenome();
     pollSnipeHold();
@@ -396,7 +409,9 @@ void PerformancePagePanel::newOpenGLContextCreated()
 
 void PerformancePagePanel::renderOpenGL()
 {
-    renderEngine.renderOpenGL (getWidth(), getHeight(), openGLContext.getRenderingScale());
+    // The size comes with the settings the message thread handed over; the context sets its
+    // rendering scale on this thread just before the callback.
+    renderEngine.renderOpenGL (openGLContext.getRenderingScale());
 }
 
 void PerformancePagePanel::openGLContextClosing() { renderEngine.openGLContextClosing(); }
@@ -982,6 +997,7 @@ void PerformancePagePanel::mouseWheelMove (const juce::MouseEvent& e, const juce
 void PerformancePagePanel::resized()
 {
     chromeCache = {};
+    pushEngineSettings();
     repaintBoth();
 }
 

@@ -3,6 +3,7 @@
 #include "GenomeCameraStages.h"
 #include "Genome/GenomeGesture.h"
 #include "Genome/GenomeModel.h"
+#include "Genome/GenomeWavetableSnapshot.h"
 #include "Render/PerformanceRenderEngine.h"
 #include "Render/PerformanceTelemetryPublisher.h"
 
@@ -341,6 +342,7 @@ private:
     void checkContextHealth();
     void showFallbackCard (const juce::String& reason);
     void syncGenome();
+    void handOverWavetable();
     void clearGenomeData();
     void pushEngineSettings();
     void performOverlayAction (PerformanceOverlayHit hit);
@@ -407,6 +409,8 @@ private:
     CopperWrenAudioProcessor& processor;
     PresetManager& presetManager;
     PerformanceTelemetryPublisher telemetryPublisher;
+    WavetableSnapshotTracker wavetableTracker;
+    GenomeWavetableSnapshot wavetableSnapshot; // the tracker's output, handed to the engine
     GenomeModel genomeModel;
     GenomeGesture genomeGesture;
     PerformanceRenderEngine renderEngine;

@@ -210,6 +210,28 @@ TEST_F (PerformancePageFixture, OffAWindowThePageShowsItsSoftwareCardAndStillPla
     EXPECT_TRUE (page.isTimerRunning());
 }
 
+TEST_F (PerformancePageFixture, TheEngineGetsThePageSizeAndTheWavetableOnlyWhenItChanged)
+{
+    auto& engine = page.getRenderEngine();
+    EXPECT_EQ (engine.getSettings().viewWidth, 1340);
+    EXPECT_EQ (engine.getSettings().viewHeight, 832);
+    page.setSize (900, 600);
+    EXPECT_EQ (engine.getSettings().viewWidth, 900);
+    EXPECT_EQ (engine.getSettings().viewHeight, 600);
+
+    // The processor's first oscillator holds a table: activation hands it over, and ticks and a
+    // view reset with nothing changed hand nothing more.
+    EXPECT_EQ (engine.getWavetableHandoverCount(), 0u);
+    page.activatePage();
+    EXPECT_EQ (engine.getWavetableHandoverCount(), 1u);
+    EXPECT_TRUE (engine.isWavetableSnapshotPending());
+    for (int i = 0; i < 3; ++i)
+        page.timerCallback();
+    page.resetPerformanceView();
+    EXPECT_EQ (engine.getWavetableHandoverCount(), 1u);
+    page.deactivatePage();
+}
+
 TEST_F (PerformancePageFixture, ASuspendedPagePaintsOnlyItsCard)
 {
     page.suspendForOverlay();

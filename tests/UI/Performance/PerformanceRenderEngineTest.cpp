@@ -77,6 +77,50 @@ TEST (PerformanceRenderEngineOverlay, StatisticsLinesDescribeTheEngineState)
     EXPECT_EQ (image.getPixelAt (800 - 260, top - 4).getAlpha(), 0);
 }
 
+TEST (PerformanceRenderEngineOverlay, AtlasLinesDescribeTheHeldWavetable)
+{
+    struct Case
+    {
+        bool present, real;
+        int frames, samples, atlasClass, active, uploadState;
+        float confidence;
+        bool proof;
+        std::array<const char*, 7> lines;
+    };
+    const Case cases[] = {
+        { false, false, 0, 0, 1, 0, atlasMissing, 0.0f, false,
+          { "atlas: off", "atlas proof: off", "atlas dims: 0 x 0", "atlas class: Structured", "atlas confidence: 0.00",
+            "atlas active: 0 / 0", "atlas tex: missing" } },
+        { true, true, 256, 2048, 0, 17, atlasUploaded, 0.876f, true,
+          { "atlas: real", "atlas proof: on", "atlas dims: 256 x 2048", "atlas class: HeroSmooth", "atlas confidence: 0.88",
+            "atlas active: 17 / 256", "atlas tex: uploaded" } },
+        { true, false, 4, 512, 3, 3, atlasStale, 0.5f, false,
+          { "atlas: fallback", "atlas proof: off", "atlas dims: 4 x 512", "atlas class: Turbulent", "atlas confidence: 0.50",
+            "atlas active: 3 / 4", "atlas tex: stale" } },
+        { true, true, 8, 64, 2, 0, atlasMissing, 1.0f, false,
+          { "atlas: real", "atlas proof: off", "atlas dims: 8 x 64", "atlas class: Dense", "atlas confidence: 1.00",
+            "atlas active: 0 / 8", "atlas tex: missing" } },
+    };
+    for (const auto& c : cases)
+    {
+        PerformanceEngineStatus status;
+        status.hasGenomeRenderer = true;
+        status.atlasPresent = c.present;
+        status.atlasRealFrames = c.real;
+        status.atlasFrameCount = c.frames;
+        status.atlasSamplesPerFrame = c.samples;
+        status.atlasClass = c.atlasClass;
+        status.atlasActiveFrame = c.active;
+        status.atlasUploadState = c.uploadState;
+        status.atlasConfidence = c.confidence;
+        status.atlasProof = c.proof;
+        const auto lines = statisticsOverlayLines (status);
+        ASSERT_EQ (lines.size(), 20);
+        for (int i = 0; i < 7; ++i)
+            EXPECT_EQ (lines[10 + i], c.lines[(size_t) i]) << "line " << 11 + i;
+    }
+}
+
 TEST (PerformanceRenderEngineInspector, ValuesAreTheFieldsSignalsWithTheDerivedWidthAndDepth)
 {
     PerformanceEnergyField field;

@@ -111,13 +111,14 @@ juce::StringArray statisticsOverlayLines (const PerformanceEngineStatus& s)
     if (s.hasGenomeRenderer)
         lines.add ("R5.2 bp " + juce::String (s.strandSamples) + "   backbone v " + juce::String (s.backboneVertices)
                    + "   rung v " + juce::String (s.rungVertices) + "   glints " + juce::String (s.nodes));
-    lines.add ("atlas: off");
+    lines.add (juce::String ("atlas: ") + (! s.atlasPresent ? "off" : s.atlasRealFrames ? "real" : "fallback"));
     lines.add (juce::String ("atlas proof: ") + onOff (s.atlasProof));
-    lines.add ("atlas dims: 0 x 0");
-    lines.add ("atlas class: Structured");
-    lines.add ("atlas confidence: 0.00");
-    lines.add ("atlas active: 0 / 0");
-    lines.add ("atlas tex: missing");
+    lines.add ("atlas dims: " + juce::String (s.atlasFrameCount) + " x " + juce::String (s.atlasSamplesPerFrame));
+    lines.add ("atlas class: " + atlasClassName (s.atlasClass));
+    lines.add ("atlas confidence: " + juce::String (s.atlasConfidence, 2));
+    lines.add ("atlas active: " + juce::String (s.atlasActiveFrame) + " / " + juce::String (s.atlasFrameCount));
+    lines.add (juce::String ("atlas tex: ")
+               + (s.atlasUploadState == atlasUploaded ? "uploaded" : s.atlasUploadState == atlasStale ? "stale" : "missing"));
     lines.add ("GL " + s.glVersion.substring (0, 54));
     lines.add ("GLSL " + s.glslVersion.substring (0, 54));
     lines.add ("renderer " + s.renderer.substring (0, 54));
@@ -288,6 +289,7 @@ void PerformanceRenderEngine::openGLContextClosing()
     if (energyTexture != 0)
         glDeleteTextures (1, &energyTexture);
     energyTexture = 0;
+    releaseAtlasTextures();
     if (fullScreenArray != 0)
         glDeleteVertexArrays (1, &fullScreenArray);
     fullScreenArray = 0;
@@ -302,7 +304,16 @@ int PerformanceRenderEngine::getLiveObjectCount() const noexcept
         count += program.isReady() ? 1 : 0;
     for (const auto* target : { &scene, &bloomA, &bloomB, &wideA, &wideB, &backdropA, &backdropB })
         count += (target->framebuffer != 0) + (target->colour != 0) + (target->depthTexture != 0) + (target->depthBuffer != 0);
-    return count + (energyTexture != 0) + (fullScreenArray != 0);
+    return count + (energyTexture != 0) + (fullScreenArray != 0) + (atlasWavetableTexture != 0) + (atlasMetricsTexture != 0);
+}
+
+void PerformanceRenderEngine::refuseTargetFormatsForTesting (bool halfFloatColour, bool depthTexture) noexcept
+{
+    // A depth format on the colour attachment, a colour format on the depth attachment.
+    hdrColourFormat = halfFloatColour ? TextureFormat { GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT, GL_FLOAT }
+                                      : TextureFormat { GL_RGBA16F, GL_RGBA, GL_HALF_FLOAT };
+    depthTextureFormat = depthTexture ? TextureFormat { GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE }
+                                      : TextureFormat { GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT, GL_FLOAT };
 }
 
 //==============================================================================
@@ -312,15 +323,16 @@ bool PerformanceRenderEngine::createTarget (RenderTarget& target, int width, int
     target.width = width;
     target.height = height;
     target.hdr = wantHdr;
-    target.colour = wantHdr ? makeTexture (width, height, GL_RGBA16F, GL_RGBA, GL_HALF_FLOAT)
-                            : makeTexture (width, height, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE);
+    const auto colour = wantHdr ? hdrColourFormat : TextureFormat { GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE };
+    target.colour = makeTexture (width, height, colour.internalFormat, colour.format, colour.type);
     glGenFramebuffers (1, &target.framebuffer);
     glBindFramebuffer (GL_FRAMEBUFFER, target.framebuffer);
     glFramebufferTexture2D (GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target.colour, 0);
 
     if (withDepth)
     {
-        target.depthTexture = makeTexture (width, height, GL_DEPTH_COMPONENT24, GL_DEPTH_COMPONENT, GL_FLOAT);
+        target.depthTexture = makeTexture (width, height, depthTextureFormat.internalFormat, depthTextureFormat.format,
+                                           depthTextureFormat.type);
         glFramebufferTexture2D (GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, target.depthTexture, 0);
         if (glCheckFramebufferStatus (GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
         {
@@ -392,14 +404,21 @@ void PerformanceRenderEngine::clearScreen (int width, int height)
 }
 
 //==============================================================================
+void PerformanceRenderEngine::renderOpenGL (double displayScale)
+{
+    const auto settings = getSettings();
+    renderFrame (settings, settings.viewWidth, settings.viewHeight, displayScale);
+}
+
 void PerformanceRenderEngine::renderOpenGL (int componentWidth, int componentHeight, double displayScale)
 {
+    renderFrame (getSettings(), componentWidth, componentHeight, displayScale);
+}
+
+void PerformanceRenderEngine::renderFrame (const PerformanceEngineSettings& settings, int componentWidth, int componentHeight,
+                                           double displayScale)
+{
     const auto frameStart = juce::Time::getHighResolutionTicks();
-    PerformanceEngineSettings settings;
-    {
-        const std::lock_guard<std::mutex> lock (settingsLock);
-        settings = pendingSettings;
-    }
 
     if (const auto tier = qualityRequest.exchange (-1); tier >= 0)
     {
@@ -462,6 +481,7 @@ void PerformanceRenderEngine::renderOpenGL (int componentWidth, int componentHei
         glPixelStorei (GL_UNPACK_ALIGNMENT, 1);
         glTexSubImage2D (GL_TEXTURE_2D, 0, 0, 0, field.gridWidth, field.gridHeight, GL_RED, GL_FLOAT, field.grid.data());
     }
+    updateAtlas();
 
     const auto renderStart = juce::Time::getHighResolutionTicks();
     bool regionActive = false;
@@ -503,13 +523,13 @@ void PerformanceRenderEngine::renderOpenGL (int componentWidth, int componentHei
             else
             {
                 pickFrames.clear();
-                drawClassicScene (scene.width, scene.height);
+                drawClassicScene (scene.width, scene.height, settings.atlasProof);
             }
         }
         else
         {
             pickFrames.clear();
-            drawClassicScene (scene.width, scene.height);
+            drawClassicScene (scene.width, scene.height, settings.atlasProof);
         }
 
         if (settings.style == 1 && backdropReady)
@@ -651,7 +671,57 @@ GenomeFrameState PerformanceRenderEngine::prepareGenomeFrame (const PerformanceE
     return state;
 }
 
-void PerformanceRenderEngine::drawClassicScene (int width, int height)
+void PerformanceRenderEngine::updateAtlas()
+{
+    if (wavetables.take (atlas) == WavetableMerge::replaced)
+        ++atlasRevision;
+
+    if (! isUploadableWavetable (atlas))
+    {
+        atlasUploadState = atlasMissing;
+        return;
+    }
+    if (atlasRevision == uploadedAtlasRevision && atlasWavetableTexture != 0)
+        return; // uploaded (or tried) with this revision and size
+
+    const auto frames = atlas.frameCount, samples = atlas.samplesPerFrame;
+    for (int i = 0; i < 32 && glGetError() != GL_NO_ERROR; ++i) {} // the error flag now tells of this upload only
+
+    if (atlasWavetableTexture == 0 || atlasTextureFrames != frames || atlasTextureSamples != samples)
+    {
+        releaseAtlasTextures();
+        atlasWavetableTexture = makeTexture (samples, frames, GL_R32F, GL_RED, GL_FLOAT);
+        atlasMetricsTexture = makeTexture (frames, 1, GL_RGBA32F, GL_RGBA, GL_FLOAT);
+        atlasTextureFrames = frames;
+        atlasTextureSamples = samples;
+    }
+    atlasUploadState = atlasStale;
+    glPixelStorei (GL_UNPACK_ALIGNMENT, 1);
+    glBindTexture (GL_TEXTURE_2D, atlasWavetableTexture);
+    glTexSubImage2D (GL_TEXTURE_2D, 0, 0, 0, samples, frames, GL_RED, GL_FLOAT, atlas.samples.data());
+    glBindTexture (GL_TEXTURE_2D, atlasMetricsTexture);
+    glTexSubImage2D (GL_TEXTURE_2D, 0, 0, 0, frames, 1, GL_RGBA, GL_FLOAT, atlas.frameTuples.data());
+    glBindTexture (GL_TEXTURE_2D, 0);
+    uploadedAtlasRevision = atlasRevision;
+    ++atlasUploads;
+    if (glGetError() == GL_NO_ERROR)
+        atlasUploadState = atlasUploaded;
+}
+
+void PerformanceRenderEngine::releaseAtlasTextures()
+{
+    for (auto* texture : { &atlasWavetableTexture, &atlasMetricsTexture })
+    {
+        if (*texture != 0)
+            glDeleteTextures (1, texture);
+        *texture = 0;
+    }
+    atlasTextureFrames = atlasTextureSamples = 0;
+    uploadedAtlasRevision = 0;
+    atlasUploadState = atlasMissing;
+}
+
+void PerformanceRenderEngine::drawClassicScene (int width, int height, bool atlasProof)
 {
     auto& program = postPrograms[scenePost];
     program.use();
@@ -676,11 +746,27 @@ void PerformanceRenderEngine::drawClassicScene (int width, int height)
     program.setFloat ("uChaos", field.chaos);
     bindTextureUnit (2, energyTexture);
     program.setSampler ("uEnergyField", 2);
-    bindTextureUnit (3, 0);
+    bindTextureUnit (3, atlasWavetableTexture);
     program.setSampler ("uAtlasWavetableTex", 3);
-    bindTextureUnit (4, 0);
+    bindTextureUnit (4, atlasMetricsTexture);
     program.setSampler ("uAtlasFrameMetricsTex", 4);
-    program.setFloat ("uAtlasAvailable", 0.0f);
+    const auto atlasValues = genomeAtlasUniforms (atlas, atlasUploadState, atlasProof);
+    program.setFloat ("uAtlasPreviewHybridEnabled", atlasValues.previewHybridEnabled);
+    program.setFloat ("uAtlasAvailable", atlasValues.available);
+    program.setFloat ("uAtlasTruthMode", atlasValues.truthMode);
+    program.setFloat ("uAtlasConfidence", atlasValues.confidence);
+    program.setFloat ("uAtlasActiveFrame01", atlasValues.activeFrame01);
+    program.setFloat ("uAtlasActiveFrameIndex", atlasValues.activeFrameIndex);
+    program.setFloat ("uAtlasActiveFrameTrust", atlasValues.activeFrameTrust);
+    program.setFloat ("uAtlasStructureClass", atlasValues.structureClass);
+    program.setFloat ("uAtlasContinuity", atlasValues.continuity);
+    program.setFloat ("uAtlasRoughness", atlasValues.roughness);
+    program.setFloat ("uAtlasFlatness", atlasValues.flatness);
+    program.setFloat ("uAtlasVolatility", atlasValues.volatility);
+    program.setFloat ("uAtlasShellWorthiness", atlasValues.shellWorthiness);
+    program.setFloat ("uAtlasCanUseShell", atlasValues.canUseShell);
+    program.setFloat ("uAtlasCanUseDepthShowcase", atlasValues.canUseDepthShowcase);
+    program.setVec2 ("uAtlasDimensions", atlasValues.samplesPerFrame, atlasValues.frameCount);
     program.setFloat ("uShowChrome", 0.0f);
     glActiveTexture (GL_TEXTURE0);
     drawFullScreenTriangle (fullScreenArray);
@@ -774,6 +860,7 @@ void PerformanceRenderEngine::publishStatus (const PerformanceEngineSettings& se
     s.bloomReady = bloomReady;
     s.wideReady = wideReady;
     s.backdropReady = backdropReady;
+    s.sceneDepthTexture = scene.depthTexture != 0;
     s.bloomEnabled = bloomEnabled;
     s.genomeStatus = genomeStatus;
     s.fallbackReason = fallbackReason;
@@ -807,6 +894,16 @@ void PerformanceRenderEngine::publishStatus (const PerformanceEngineSettings& se
         s.nodes = (int) mesh.nodes.size();
     }
     s.framesRendered = framesRendered;
+    const auto atlasValues = genomeAtlasUniforms (atlas, atlasUploadState, settings.atlasProof);
+    s.atlasPresent = atlas.valid;
+    s.atlasRealFrames = atlas.valid && atlas.realFrames;
+    s.atlasFrameCount = atlas.frameCount;
+    s.atlasSamplesPerFrame = atlas.samplesPerFrame;
+    s.atlasClass = atlas.valid ? atlas.analysisTag : 1;
+    s.atlasActiveFrame = (int) atlasValues.activeFrameIndex;
+    s.atlasConfidence = atlasValues.confidence;
+    s.atlasUploadState = atlasUploadState;
+    s.atlasUploads = atlasUploads;
 
     const std::lock_guard<std::mutex> lock (statusLock);
     status = std::move (s);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "GenomeHelixRenderer.h"
+#include "GenomeWavetableExchange.h"
 #include "PerformanceTelemetryPublisher.h"
 #include "UI/Oscillator/PerformanceEnergyField.h"
 
@@ -33,6 +34,7 @@ struct PerformanceEngineSettings
     bool noteRungs = true, depthOfField = false, groundStage = false, sharpSpecular = false;
     bool semanticSurface = false, atlasProof = false;
     bool active = false;
+    int viewWidth = 1, viewHeight = 1; // the page's size in logical pixels, for the frames
     float focusS01 = -1.0f, selectedS01 = -1.0f;
     int semanticFocusSlot = -1, semanticSelectedSlot = -1;
 };
@@ -51,6 +53,7 @@ struct PerformanceEngineStatus
 {
     bool contextReady = false, postReady = false, genomeReady = false;
     bool hdr = false, bloomReady = false, wideReady = false, backdropReady = false;
+    bool sceneDepthTexture = false; // the scene's depth is a texture (else a renderbuffer)
     bool bloomEnabled = true;
     juce::String genomeStatus, fallbackReason;
     juce::String glVersion = "unknown", glslVersion = "unknown", renderer = "unknown";
@@ -63,6 +66,11 @@ struct PerformanceEngineStatus
     bool atlasProof = false;
     bool hasGenomeRenderer = false;
     int strandSamples = 0, backboneVertices = 0, rungVertices = 0, nodes = 0;
+    bool atlasPresent = false, atlasRealFrames = false; // the held wavetable and whether its frames are real
+    int atlasFrameCount = 0, atlasSamplesPerFrame = 0, atlasClass = 1, atlasActiveFrame = 0;
+    float atlasConfidence = 0.0f;
+    int atlasUploadState = atlasMissing;
+    std::uint64_t atlasUploads = 0; // uploads of a whole wavetable to the textures
     std::uint64_t framesRendered = 0; // frames that drew the scene (not the cleared ones)
 };
 
@@ -98,7 +106,7 @@ void paintStatisticsOverlay (juce::Graphics& g, juce::Rectangle<int> area, const
     Threads: the page (message thread) hands over settings, lists and requests; the frame runs
     on the OpenGL thread. Settings cross as one record under a mutex copied once per frame; the
     requests are atomic words taken with an exchange; the semantic lists share one mutex; the
-    status is copied out under its own; the inspector's values are copied out once per frame
+    wavetable has its own (the page swaps a copy in, the frame swaps it out); the status is copied out under its own; the inspector's values are copied out once per frame
     under the semantic mutex. Nothing on the OpenGL thread waits on the message
     thread, and the message thread holds an engine mutex only to copy.
 */
@@ -117,6 +125,11 @@ public:
     void setRegionRuns (const std::array<RegionRun, 24>& runs, int count, std::uint64_t token, bool enabled);
     RegionRunHandover getRegionRuns() const;
     void clearSemanticState();
+
+    /** Hands over a new, values-only or cleared wavetable for the frames to take. */
+    void setWavetableSnapshot (const GenomeWavetableSnapshot& snapshot) { wavetables.hand (snapshot); }
+    bool isWavetableSnapshotPending() const { return wavetables.isPending(); }
+    std::uint64_t getWavetableHandoverCount() const { return wavetables.getHandoverCount(); }
 
     void requestQualityTier (int tier) noexcept { qualityRequest.store (std::clamp (tier, 0, 3)); }
     void requestExposureOffset (float offset) noexcept { exposureOffsetRequest.store (offset); }
@@ -138,13 +151,30 @@ public:
     //==============================================================================
     // OpenGL thread.
     void newOpenGLContextCreated();
+
+    /** A frame at the size the page handed over with its settings. */
+    void renderOpenGL (double displayScale);
+
+    /** A frame at the given size (logical pixels), whatever the settings say. */
     void renderOpenGL (int componentWidth, int componentHeight, double displayScale);
     void openGLContextClosing();
 
     /** OpenGL objects held now (programs, targets, textures, vertex arrays, the helix's). */
     int getLiveObjectCount() const noexcept;
 
+    /** Test seam: targets made from now on get a half-float colour or a depth texture in a form
+        no framebuffer completes with, as on a driver that cannot render to them, so that the
+        8-bit colour and the depth renderbuffer take over. Call before the frames.
+    */
+    void refuseTargetFormatsForTesting (bool halfFloatColour, bool depthTexture) noexcept;
+
 private:
+    struct TextureFormat
+    {
+        GLint internalFormat;
+        GLenum format, type;
+    };
+
     struct RenderTarget
     {
         GLuint framebuffer = 0, colour = 0, depthTexture = 0, depthBuffer = 0;
@@ -155,13 +185,16 @@ private:
     bool createTarget (RenderTarget& target, int width, int height, bool hdr, bool withDepth);
     void freeTarget (RenderTarget& target);
     void allocateTargets (const RenderTargetSizes& sizes);
-    void drawClassicScene (int width, int height);
+    void drawClassicScene (int width, int height, bool atlasProof);
     void brightPass (const RenderTarget& source, RenderTarget& destination, float threshold, float softKnee);
     void blurPass (const RenderTarget& source, RenderTarget& destination, bool horizontal);
     void composite (const RenderTargetSizes& sizes, const PerformanceEngineSettings& settings, bool regionActive);
     GenomeFrameState prepareGenomeFrame (const PerformanceEngineSettings& settings, float dt, bool& regionActive);
     void publishStatus (const PerformanceEngineSettings& settings);
     void clearScreen (int width, int height);
+    void renderFrame (const PerformanceEngineSettings& settings, int componentWidth, int componentHeight, double displayScale);
+    void updateAtlas();
+    void releaseAtlasTextures();
 
     // Settings and lists from the page.
     mutable std::mutex settingsLock;
@@ -176,6 +209,7 @@ private:
     std::uint64_t runHandovers = 0;
     PerformanceInspectorValues inspectorValues; // written once per frame, under the semantic mutex
     std::atomic<const PerformanceTelemetryPublisher*> telemetry { nullptr };
+    GenomeWavetableExchange wavetables;
 
     std::atomic<int> qualityRequest { -1 };
     std::atomic<float> exposureOffsetRequest { std::numeric_limits<float>::quiet_NaN() };
@@ -195,6 +229,8 @@ private:
     GLuint fullScreenArray = 0, energyTexture = 0;
     int energyTextureWidth = 0, energyTextureHeight = 0;
     RenderTarget scene, bloomA, bloomB, wideA, wideB, backdropA, backdropB;
+    TextureFormat hdrColourFormat { juce::gl::GL_RGBA16F, juce::gl::GL_RGBA, juce::gl::GL_HALF_FLOAT };
+    TextureFormat depthTextureFormat { juce::gl::GL_DEPTH_COMPONENT24, juce::gl::GL_DEPTH_COMPONENT, juce::gl::GL_FLOAT };
     bool hdr = false, sceneReady = false, bloomReady = false, wideReady = false, backdropReady = false;
     bool bloomEnabled = true;
     int qualityTier = 1;
@@ -211,6 +247,14 @@ private:
     float atmosphere = 0.0f, activity = 0.0f, lastGenomeTime = -1.0f, orbitYawOffset = 0.0f;
     double frameAverageMs = 16.7, updateAverageMs = 0.0, renderAverageMs = 0.0;
     std::uint64_t framesRendered = 0;
+
+    // The held wavetable and its two textures (samples on unit 3, per-frame metrics on unit 4).
+    GenomeWavetableSnapshot atlas;
+    std::uint64_t atlasRevision = 0, uploadedAtlasRevision = 0; // counts the whole snapshots taken
+    GLuint atlasWavetableTexture = 0, atlasMetricsTexture = 0;
+    int atlasTextureFrames = 0, atlasTextureSamples = 0;
+    int atlasUploadState = atlasMissing;
+    std::uint64_t atlasUploads = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PerformanceRenderEngine)
 };

@@ -140,11 +140,14 @@ void main()
     // 4. The wavetable's row at the active frame, around y = 0.50.
     if (uAtlasPreviewHybridEnabled > 0.5 && uAtlasAvailable > 0.5)
     {
-        float sampleValue = texture (uAtlasWavetableTex, vec2 (uv.x, clamp01 (uAtlasActiveFrame01))).r;
-        vec4 metrics = texture (uAtlasFrameMetricsTex, vec2 (clamp01 (uAtlasActiveFrame01), 0.5));
+        // The active frame's row (and its metrics texel), between row centres.
+        float frames = max (uAtlasDimensions.y, 1.0);
+        float frameCoord = (clamp01 (uAtlasActiveFrame01) * (frames - 1.0) + 0.5) / frames;
+        float sampleValue = texture (uAtlasWavetableTex, vec2 (uv.x, frameCoord)).r;
+        vec4 metrics = texture (uAtlasFrameMetricsTex, vec2 (frameCoord, 0.5));
         float amplitudeOfTrace = 0.070 + 0.050 * clamp01 (uAtlasShellWorthiness);
         float traceY = 0.50 + sampleValue * amplitudeOfTrace;
-        vec3 tint = mix (vec3 (0.86, 0.92, 0.96), classColour (uAtlasStructureClass), uAtlasTruthMode > 0.5 ? 1.0 : 0.35);
+        vec3 tint = mix (vec3 (0.86, 0.92, 0.96), classColour (uAtlasStructureClass), abs (uAtlasTruthMode - 1.0) < 0.5 ? 1.0 : 0.35);
         float weight = (0.045 + 0.085 * metrics.x + 0.030 * clamp01 (uAtlasRoughness)) * clamp01 (uAtlasConfidence);
         c += tint * line (uv.y - traceY, 0.004) * weight * 6.0;
     }

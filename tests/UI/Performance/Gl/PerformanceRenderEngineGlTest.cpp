@@ -1,3 +1,4 @@
+#include "UI/Performance/GenomeWavetableSnapshots.h"
 #include "UI/Performance/GenomeWindowNodes.h"
 #include "GlTestEnvironment.h"
 
@@ -53,6 +54,28 @@ protected:
                     glReadPixels (width / 2, height / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, centre.data());
                 });
         return centre;
+    }
+
+    /** One frame; the mean of red + green + blue (0..765) along each of the given rows. */
+    std::vector<double> renderRowBrightness (PerformanceRenderEngine& engine, std::initializer_list<int> rows)
+    {
+        std::vector<double> means;
+        onEngineThread (
+            [&]
+            {
+                engine.renderOpenGL (width, height, 1.0);
+                glBindFramebuffer (GL_FRAMEBUFFER, 0);
+                std::vector<std::uint8_t> pixels ((size_t) width * 4);
+                for (const auto row : rows)
+                {
+                    glReadPixels (0, row, width, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+                    double sum = 0.0;
+                    for (size_t i = 0; i < pixels.size(); i += 4)
+                        sum += pixels[i] + pixels[i + 1] + pixels[i + 2];
+                    means.push_back (sum / width);
+                }
+            });
+        return means;
     }
 
     std::unique_ptr<orvane::test::GlTestSurface> engineSurface;
@@ -194,4 +217,96 @@ TEST_F (PerformanceRenderEngineGl, ThePageThreadChangesCameraAndOptionsWhileFram
     page.join();
     EXPECT_EQ (engine.getStatus().framesRendered, 20u);
     onEngineThread ([&] { engine.openGLContextClosing(); });
+}
+
+TEST_F (PerformanceRenderEngineGl, AHandedWavetableIsUploadedOnceFollowsItsLightSnapshotsAndIsDrawnWithTheAtlasProof)
+{
+    PerformanceRenderEngine engine;
+    auto settings = activeSettings (0);
+    engine.setSettings (settings);
+    onEngineThread ([&] { engine.newOpenGLContextCreated(); });
+    renderFrames (engine, 2);
+    const auto objectsWithoutAtlas = engine.getLiveObjectCount();
+    EXPECT_EQ (engine.getStatus().atlasUploadState, atlasMissing);
+
+    // Every sample at 1: with shell worthiness 0.7 the trace runs at 0.5 + 0.105 of the height.
+    const auto table = orvane::test::wholeWavetableSnapshot (7, 4, 256, 1.0f);
+    engine.setWavetableSnapshot (table);
+    renderFrames (engine, 3);
+    auto status = engine.getStatus();
+    EXPECT_EQ (status.atlasUploadState, atlasUploaded);
+    EXPECT_EQ (status.atlasUploads, 1u);
+    EXPECT_TRUE (status.atlasPresent && status.atlasRealFrames);
+    EXPECT_EQ (status.atlasFrameCount, 4);
+    EXPECT_EQ (status.atlasSamplesPerFrame, 256);
+    EXPECT_EQ (engine.getLiveObjectCount(), objectsWithoutAtlas + 2) << "the wavetable and its metrics";
+    EXPECT_EQ (statisticsOverlayLines (status)[16], "atlas tex: uploaded");
+
+    // The proof draws the active frame's row over the classic scene; without it nothing changes there.
+    const int traceRow = juce::roundToInt (0.605 * height), farRow = juce::roundToInt (0.2 * height);
+    const auto without = renderRowBrightness (engine, { traceRow, farRow });
+    settings.atlasProof = true;
+    engine.setSettings (settings);
+    const auto with = renderRowBrightness (engine, { traceRow, farRow });
+    EXPECT_GT (with[0] - without[0], 50.0) << "the trace is missing";
+    EXPECT_LT (std::abs (with[1] - without[1]), 5.0) << "the proof changed the frame away from the trace";
+
+    // A light snapshot moves the active frame and keeps the textures.
+    engine.setWavetableSnapshot (orvane::test::lightWavetableSnapshot (table, 2));
+    renderFrames (engine, 1);
+    status = engine.getStatus();
+    EXPECT_EQ (status.atlasActiveFrame, 2);
+    EXPECT_FLOAT_EQ (status.atlasConfidence, 0.5f);
+    EXPECT_EQ (status.atlasUploadState, atlasUploaded);
+    EXPECT_EQ (status.atlasUploads, 1u);
+
+    // A new context uploads the held table again; a cleared snapshot leaves nothing to draw.
+    onEngineThread ([&] { engine.openGLContextClosing(); });
+    EXPECT_EQ (engine.getLiveObjectCount(), 0);
+    onEngineThread ([&] { engine.newOpenGLContextCreated(); });
+    renderFrames (engine, 1);
+    EXPECT_EQ (engine.getStatus().atlasUploads, 2u);
+    EXPECT_EQ (engine.getStatus().atlasUploadState, atlasUploaded);
+    engine.setWavetableSnapshot (GenomeWavetableSnapshot {});
+    renderFrames (engine, 1);
+    status = engine.getStatus();
+    EXPECT_FALSE (status.atlasPresent);
+    EXPECT_EQ (status.atlasUploadState, atlasMissing);
+    onEngineThread ([&] { engine.openGLContextClosing(); });
+    EXPECT_EQ (engine.getLiveObjectCount(), 0);
+}
+
+TEST_F (PerformanceRenderEngineGl, TargetsFallBackToEightBitColourAndADepthRenderbuffer)
+{
+    struct Case
+    {
+        const char* name;
+        bool refuseHalfFloat, refuseDepthTexture;
+        bool hdr, depthTexture;
+    };
+    const Case cases[] = {
+        { "both work", false, false, true, true },
+        { "no half-float colour", true, false, false, true },
+        { "no depth texture", false, true, true, false },
+        { "neither", true, true, false, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        PerformanceRenderEngine engine;
+        engine.refuseTargetFormatsForTesting (c.refuseHalfFloat, c.refuseDepthTexture);
+        engine.setSettings (activeSettings (1));
+        onEngineThread ([&] { engine.newOpenGLContextCreated(); });
+        const auto centre = renderFrames (engine, 3);
+
+        const auto status = engine.getStatus();
+        EXPECT_EQ (status.hdr, c.hdr);
+        EXPECT_EQ (status.sceneDepthTexture, c.depthTexture);
+        EXPECT_TRUE (status.bloomReady && status.wideReady && status.backdropReady);
+        EXPECT_EQ (status.framesRendered, 3u);
+        EXPECT_GT ((int) centre[0] + centre[1] + centre[2], 0) << "the centre pixel is black";
+        EXPECT_EQ (statisticsOverlayLines (status)[5].contains ("HDR fallback"), ! c.hdr);
+        onEngineThread ([&] { engine.openGLContextClosing(); });
+        EXPECT_EQ (engine.getLiveObjectCount(), 0);
+    }
 }
