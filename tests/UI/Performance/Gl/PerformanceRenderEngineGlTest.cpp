@@ -191,6 +191,7 @@ TEST_F (PerformanceRenderEngineGl, ThePageThreadChangesCameraAndOptionsWhileFram
     PerformanceRenderEngine engine;
     engine.setSettings (activeSettings (1));
     onEngineThread ([&] { engine.newOpenGLContextCreated(); });
+    const auto table = orvane::test::wholeWavetableSnapshot (3, 4, 64);
 
     std::atomic<bool> stop { false };
     std::thread page (
@@ -202,7 +203,10 @@ TEST_F (PerformanceRenderEngineGl, ThePageThreadChangesCameraAndOptionsWhileFram
                 settings.camera.yawDegrees = (float) (i % 360);
                 settings.camera.distance = 1.0f + (float) (i % 50) * 0.1f;
                 settings.depthOfField = (i % 2) == 0;
+                settings.viewWidth = 320 + (i % 3) * 160;
                 engine.setSettings (settings);
+                if (i % 10 == 0)
+                    engine.setWavetableSnapshot (i % 20 == 0 ? table : orvane::test::lightWavetableSnapshot (table, i % 4));
                 engine.setSemanticRungs (orvane::test::makeWindowNodes (i % 20), 1, (std::uint64_t) (i % 3), true);
                 engine.requestBloomOffset (0.5f);
                 GenomePickFrame pick;
@@ -212,10 +216,13 @@ TEST_F (PerformanceRenderEngineGl, ThePageThreadChangesCameraAndOptionsWhileFram
                 std::this_thread::yield();
             }
         });
-    renderFrames (engine, 20);
+    // Frames at the size the page hands over with its settings.
+    for (int i = 0; i < 20; ++i)
+        onEngineThread ([&] { engine.renderOpenGL (1.0); });
     stop = true;
     page.join();
     EXPECT_EQ (engine.getStatus().framesRendered, 20u);
+    EXPECT_EQ (engine.getStatus().atlasUploadState, atlasUploaded);
     onEngineThread ([&] { engine.openGLContextClosing(); });
 }
 
