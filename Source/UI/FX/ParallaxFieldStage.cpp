@@ -19,24 +19,139 @@ void fillTopSheen (juce::Graphics& g, juce::Rectangle<float> area, float corner,
     g.fillRoundedRectangle (area, corner);
 }
 
+namespace
+{
+/** Half the width of an ellipse at a height, 0 outside it. */
+float halfWidthAt (juce::Rectangle<float> ellipse, float y) noexcept
+{
+    const auto b = ellipse.getHeight() * 0.5f;
+
+    if (b <= 0.0f)
+        return 0.0f;
+
+    const auto v = (y - ellipse.getCentreY()) / b;
+    return v >= 1.0f || v <= -1.0f ? 0.0f : ellipse.getWidth() * 0.5f * std::sqrt (1.0f - v * v);
+}
+
+/** Adds the part of outer (an ellipse) that lies outside hole (an ellipse inside it, or empty)
+    as rows of rectangles rowHeight high, each as wide as the ellipses at the middle of its row.
+    Rectangles make an edge table of one point per row and edge, where a path of a wide
+    ellipse's flat top and bottom puts one almost at every pixel.
+*/
+void addEllipseRows (juce::Path& path, juce::Rectangle<float> outer, juce::Rectangle<float> hole, float rowHeight)
+{
+    const auto cx = outer.getCentreX();
+    // Rows on whole device pixels, so that each rectangle's side touches one line of pixels.
+    const auto first = std::floor (outer.getY() / rowHeight);
+
+    for (auto row = first; row * rowHeight < outer.getBottom(); row += 1.0f)
+    {
+        const auto y = juce::jmax (outer.getY(), row * rowHeight), bottom = juce::jmin ((row + 1.0f) * rowHeight, outer.getBottom());
+        const auto middle = (y + bottom) * 0.5f;
+        const auto o = halfWidthAt (outer, middle), h = juce::jmin (o, halfWidthAt (hole, middle));
+
+        if (o <= 0.0f)
+            continue;
+
+        if (h <= 0.0f)
+        {
+            path.addRectangle (cx - o, y, 2.0f * o, bottom - y);
+            continue;
+        }
+
+        path.addRectangle (cx - o, y, o - h, bottom - y);
+        path.addRectangle (cx + h, y, o - h, bottom - y);
+    }
+}
+} // namespace
+
+/** The one colour whose blend onto a pixel gives what blending the layers onto it one after the
+    other gives, in the renderer's own 8-bit arithmetic (each blend truncates, so a stack of faint
+    layers ends a little darker than exact arithmetic would): the layers are blended in integers
+    onto black and onto white, and the colour and alpha are fitted to both results.
+*/
+juce::Colour stackedColour (const juce::PixelARGB* layers, int count)
+{
+    const auto blendOnto = [layers, count] (int dst, int component) {
+        for (int i = 0; i < count; ++i)
+        {
+            const auto& p = layers[i];
+            const int source[] { p.getRed(), p.getGreen(), p.getBlue() };
+            dst = source[component] + ((dst * (256 - p.getAlpha())) >> 8);
+        }
+
+        return dst;
+    };
+
+    int onBlack[3], kept = 0;
+
+    for (int c = 0; c < 3; ++c)
+    {
+        onBlack[c] = blendOnto (0, c);
+        kept += blendOnto (255, c) - onBlack[c];
+    }
+
+    // What is left of a white pixel under the stack gives the alpha: floor (255 (256 - a) / 256).
+    const auto alpha = juce::jlimit (1, 255, 256 - juce::roundToInt (((float) kept / 3.0f + 0.5f) * 256.0f / 255.0f));
+    juce::uint8 rgb[3];
+
+    for (int c = 0; c < 3; ++c)
+    {
+        // The straight component whose premultiplied value, (v a + 127) >> 8, comes nearest.
+        const auto v = juce::jlimit (0, 255, juce::roundToInt ((float) onBlack[c] * 256.0f / (float) alpha));
+        auto best = v;
+
+        for (const auto candidate : { v - 1, v + 1 })
+            if (juce::isPositiveAndNotGreaterThan (candidate, 255)
+                && std::abs (((candidate * alpha + 127) >> 8) - onBlack[c]) < std::abs (((best * alpha + 127) >> 8) - onBlack[c]))
+                best = candidate;
+
+        rgb[c] = (juce::uint8) best;
+    }
+
+    return juce::Colour (rgb[0], rgb[1], rgb[2], (juce::uint8) alpha);
+}
+
 void drawEllipseGlow (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour colour, int count)
 {
-    if (count < 1)
+    if (count < 1 || g.isClipEmpty())
         return;
 
+    // The ellipses grow outwards and fade, in one colour, the smallest drawn first: every pixel
+    // between two neighbours is covered by the larger of them and all beyond it. Each such ring
+    // is filled once with the colour those ellipses make together, so each pixel of the glow is
+    // blended once instead of once per ellipse; the rings are drawn as rows one device pixel high.
+    constexpr int most = 8;
+    count = juce::jmin (count, most);
     const auto base = colour.getFloatAlpha() * 0.12f;
+    juce::Rectangle<float> ellipses[most];
+    juce::PixelARGB layers[most];
+    int n = 0;
 
     for (int i = count; i >= 1; --i)
     {
         const auto t = (float) i / (float) count, e = 1.0f - t;
-        const auto c = colour.withAlpha (base * t);
+        const auto layer = colour.withAlpha (base * t);
 
-        if (c.getAlpha() == 0)
+        if (layer.getAlpha() == 0)
             continue;
 
-        g.setColour (c);
-        g.fillEllipse (area.getX() - 26.0f * e, area.getY() - 18.0f * e, juce::jmax (0.0f, area.getWidth() + 52.0f * e),
-                       juce::jmax (0.0f, area.getHeight() + 36.0f * e));
+        ellipses[n] = { area.getX() - 26.0f * e, area.getY() - 18.0f * e, juce::jmax (0.0f, area.getWidth() + 52.0f * e),
+                        juce::jmax (0.0f, area.getHeight() + 36.0f * e) };
+        layers[n++] = layer.getPixelARGB();
+    }
+
+    const auto rowHeight = 1.0f / juce::jmax (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
+
+    for (int k = n - 1; k >= 0; --k)
+    {
+        if (ellipses[k].isEmpty())
+            continue;
+
+        juce::Path rows;
+        addEllipseRows (rows, ellipses[k], k > 0 ? ellipses[k - 1] : juce::Rectangle<float>(), rowHeight);
+        g.setColour (stackedColour (layers + k, n - k));
+        g.fillPath (rows);
     }
 }
 

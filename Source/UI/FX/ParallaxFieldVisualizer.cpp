@@ -292,22 +292,21 @@ void ParallaxFieldVisualizer::paint (juce::Graphics& g)
     const auto colours = makeFieldColours();
     const auto& scheme = getComponentSkinColourScheme (this);
 
-    // The card and the stage's frame under its glow never move with the values: one picture.
+    // The card, the stage's frame under its glow and the readouts' plates never move with the
+    // values: one picture.
     CachedLayerImage::Key key;
     key.add (expanded).add (colours.light).add (colours.dim).add (colours.fieldBase).add (colours.fieldTop)
         .add (colours.fieldFrame).add (colours.fieldAccent).add (colours.stageFill).add (colours.stageShade)
-        .add (FxVisualizerRoles::shadow (scheme)).add (fielddraw::hairline (scheme));
+        .add (FxVisualizerRoles::shadow (scheme)).add (fielddraw::hairline (scheme))
+        // and the plates of the chips and tiles
+        .add (FxVisualizerRoles::panel (scheme)).add (FxVisualizerRoles::panelShade (scheme)).add (fielddraw::schemeAccent (scheme))
+        .add (scheme.panel.surfaceRaised).add (scheme.panel.surface).add (scheme.panel.surfaceSunken);
     card.draw (g, getWidth(), getHeight(), key.get(), [&] (juce::Graphics& layer) { drawCard (layer, layout, colours); });
-
-    if (expanded)
-        drawExpandedHeader (g, layout.header, colours);
-    else
-        drawCompactHeader (g, layout.header, colours);
-
+    drawHeader (g, layout.header, colours, ReadoutPart::contents);
     drawStageLive (g, layout.stage, colours);
 
     if (expanded)
-        drawFieldFooter (g, layout.footer, colours);
+        drawFieldFooter (g, layout.footer, colours, ReadoutPart::contents);
 
     if (bypassed)
         drawBypassVeil (g, layout.field, colours);
@@ -317,6 +316,20 @@ void ParallaxFieldVisualizer::drawCard (juce::Graphics& g, const Layout& layout,
 {
     drawFieldBackground (g, layout.field, colours);
     drawStageBase (g, layout.stage, colours);
+    // The chips' and tiles' plates do not move with the values (nothing drawn after the card
+    // reaches under them, so they may come first).
+    drawHeader (g, layout.header, colours, ReadoutPart::plates);
+
+    if (expanded)
+        drawFieldFooter (g, layout.footer, colours, ReadoutPart::plates);
+}
+
+void ParallaxFieldVisualizer::drawHeader (juce::Graphics& g, juce::Rectangle<float> area, const FieldColours& colours, ReadoutPart part) const
+{
+    if (expanded)
+        drawExpandedHeader (g, area, colours, part);
+    else
+        drawCompactHeader (g, area, colours, part);
 }
 
 void ParallaxFieldVisualizer::drawFieldBackground (juce::Graphics& g, juce::Rectangle<float> a, const FieldColours& c) const
@@ -356,7 +369,7 @@ void ParallaxFieldVisualizer::drawFieldBackground (juce::Graphics& g, juce::Rect
 
 //==============================================================================
 void ParallaxFieldVisualizer::drawReadoutChip (juce::Graphics& g, juce::Rectangle<float> a, juce::Colour base, juce::Colour text,
-                                               const juce::String& label, float alpha) const
+                                               const juce::String& label, float alpha, ReadoutPart part) const
 {
     using namespace fielddraw;
 
@@ -371,19 +384,23 @@ void ParallaxFieldVisualizer::drawReadoutChip (juce::Graphics& g, juce::Rectangl
     const auto ink = light ? FxVisualizerRoles::label (scheme).withAlpha (alpha * 0.98f) : text.withAlpha (alpha * 0.96f);
     const auto outline = light ? schemeAccent (scheme).withAlpha (alpha * 0.48f) : juce::Colours::white.withAlpha (alpha * 0.06f);
 
-    g.setGradientFill (linear (fillStart, x, y, fillEnd, x + w, y + h));
-    g.fillRoundedRectangle (a, h * 0.45f);
-    fillTopSheen (g, { x + 1.0f, y + 1.0f, juce::jmax (0.0f, w - 2.0f), juce::jmin (juce::jmax (0.0f, h - 2.0f), h * 0.46f) }, h * 0.38f,
-                  alpha * (light ? 0.075f : 0.11f));
-    g.setColour (outline);
-    g.drawRoundedRectangle (a, h * 0.45f, 1.0f);
+    if (part == ReadoutPart::plates)
+    {
+        g.setGradientFill (linear (fillStart, x, y, fillEnd, x + w, y + h));
+        g.fillRoundedRectangle (a, h * 0.45f);
+        fillTopSheen (g, { x + 1.0f, y + 1.0f, juce::jmax (0.0f, w - 2.0f), juce::jmin (juce::jmax (0.0f, h - 2.0f), h * 0.46f) }, h * 0.38f,
+                      alpha * (light ? 0.075f : 0.11f));
+        g.setColour (outline);
+        g.drawRoundedRectangle (a, h * 0.45f, 1.0f);
+        return;
+    }
 
     g.setColour (ink);
     drawFieldText (g, label, { x + 8.0f, y, juce::jmax (0.0f, w - 16.0f), juce::jmax (0.0f, h) }, expanded ? 9.0f : 7.6f,
                    juce::Justification::centred);
 }
 
-void ParallaxFieldVisualizer::drawExpandedHeader (juce::Graphics& g, juce::Rectangle<float> area, const FieldColours& c) const
+void ParallaxFieldVisualizer::drawExpandedHeader (juce::Graphics& g, juce::Rectangle<float> area, const FieldColours& c, ReadoutPart part) const
 {
     const auto x = area.getX(), y = area.getY(), w = area.getWidth(), h = area.getHeight();
 
@@ -393,16 +410,16 @@ void ParallaxFieldVisualizer::drawExpandedHeader (juce::Graphics& g, juce::Recta
     const auto a = juce::jmin (w, 116.0f), rest = w - a, b = juce::jmin (rest, 132.0f), b1 = juce::jmin (b, 66.0f), b2 = b - b1;
     const auto chipH = juce::jmax (0.0f, h - 2.0f), top = y + 1.0f;
 
-    drawReadoutChip (g, { x, top, a, chipH }, juce::Colour (0xff0b1722), c.fieldText, "CENTER " + formatWholePercent (value (centerLock)) + "%", c.dim);
+    drawReadoutChip (g, { x, top, a, chipH }, juce::Colour (0xff0b1722), c.fieldText, "CENTER " + formatWholePercent (value (centerLock)) + "%", c.dim, part);
     drawReadoutChip (g, { x + a + 10.0f, top, juce::jmax (0.0f, rest - b - 20.0f), chipH }, juce::Colour (0xff0a141f), c.fieldAccent,
-                     getFieldModeName(), c.dim);
+                     getFieldModeName(), c.dim, part);
     drawReadoutChip (g, { x + a + rest - b, top, b1, chipH }, juce::Colour (0xff0b1622), c.fieldAccentAlt,
-                     juce::String::fromUTF8 ("\xcf\x81 ") + formatFieldCorrelation (value (correlation)), c.dim);
+                     juce::String::fromUTF8 ("\xcf\x81 ") + formatFieldCorrelation (value (correlation)), c.dim, part);
     drawReadoutChip (g, { x + a + rest - b + b1, top, juce::jmax (0.0f, b2), chipH }, juce::Colour (0xff0d1925), c.fieldAccent,
-                     formatWholePercent (value (mix)) + "% MIX", c.dim);
+                     formatWholePercent (value (mix)) + "% MIX", c.dim, part);
 }
 
-void ParallaxFieldVisualizer::drawCompactHeader (juce::Graphics& g, juce::Rectangle<float> area, const FieldColours& c) const
+void ParallaxFieldVisualizer::drawCompactHeader (juce::Graphics& g, juce::Rectangle<float> area, const FieldColours& c, ReadoutPart part) const
 {
     using namespace fielddraw;
     const auto y = area.getY(), h = area.getHeight();
@@ -417,11 +434,15 @@ void ParallaxFieldVisualizer::drawCompactHeader (juce::Graphics& g, juce::Rectan
     if (c.light)
     {
         const auto c1 = juce::jmin (w, 70.0f), rest = w - c1, c3 = juce::jmin (rest, 70.0f);
-        drawReadoutChip (g, { x + 1.0f, y, juce::jmax (0.0f, c1 - 2.0f), h }, {}, {}, centre, c.dim);
-        drawReadoutChip (g, { x + c1 + 4.0f, y, juce::jmax (0.0f, rest - c3 - 8.0f), h }, {}, {}, getFieldModeName(), c.dim);
-        drawReadoutChip (g, { x + c1 + rest - c3 + 1.0f, y, juce::jmax (0.0f, c3 - 2.0f), h }, {}, {}, mixText, c.dim);
+        drawReadoutChip (g, { x + 1.0f, y, juce::jmax (0.0f, c1 - 2.0f), h }, {}, {}, centre, c.dim, part);
+        drawReadoutChip (g, { x + c1 + 4.0f, y, juce::jmax (0.0f, rest - c3 - 8.0f), h }, {}, {}, getFieldModeName(), c.dim, part);
+        drawReadoutChip (g, { x + c1 + rest - c3 + 1.0f, y, juce::jmax (0.0f, c3 - 2.0f), h }, {}, {}, mixText, c.dim, part);
         return;
     }
+
+    // The dark header's pill follows the mix: all of it is drawn with the contents.
+    if (part == ReadoutPart::plates)
+        return;
 
     if (w > 0.0f)
     {
@@ -445,7 +466,7 @@ void ParallaxFieldVisualizer::drawCompactHeader (juce::Graphics& g, juce::Rectan
     drawFieldText (g, mixText, pill, 7.2f, juce::Justification::centred);
 }
 
-void ParallaxFieldVisualizer::drawFieldFooter (juce::Graphics& g, juce::Rectangle<float> area, const FieldColours& c) const
+void ParallaxFieldVisualizer::drawFieldFooter (juce::Graphics& g, juce::Rectangle<float> area, const FieldColours& c, ReadoutPart part) const
 {
     if (area.getWidth() <= 0.0f || area.getHeight() <= 0.0f)
         return;
@@ -471,7 +492,7 @@ void ParallaxFieldVisualizer::drawFieldFooter (juce::Graphics& g, juce::Rectangl
     {
         const auto tileW = juce::jlimit (0.0f, juce::jmax (0.0f, left), tw);
         drawReadoutTile (g, { x, area.getY(), tileW, area.getHeight() }, tiles[i].label, tiles[i].text, tiles[i].value, tiles[i].colour,
-                         c.dim, tiles[i].bipolar);
+                         c.dim, tiles[i].bipolar, part);
         x += tileW;
         left -= tileW;
 
@@ -485,7 +506,8 @@ void ParallaxFieldVisualizer::drawFieldFooter (juce::Graphics& g, juce::Rectangl
 }
 
 void ParallaxFieldVisualizer::drawReadoutTile (juce::Graphics& g, juce::Rectangle<float> a, const juce::String& label,
-                                               const juce::String& valueText, float v, juce::Colour colour, float dim, bool bipolar) const
+                                               const juce::String& valueText, float v, juce::Colour colour, float dim, bool bipolar,
+                                               ReadoutPart part) const
 {
     using namespace fielddraw;
 
@@ -496,23 +518,30 @@ void ParallaxFieldVisualizer::drawReadoutTile (juce::Graphics& g, juce::Rectangl
     const auto light = scheme.isLightScheme();
     const auto x = a.getX(), y = a.getY(), w = a.getWidth(), h = a.getHeight();
 
-    g.setGradientFill (light ? linear (scheme.panel.surfaceRaised.withAlpha ((juce::uint8) 230), x, y, scheme.panel.surface.withAlpha ((juce::uint8) 240),
-                                       x + w, y + h)
-                             : linear (juce::Colour (0xe009131c), x, y, juce::Colour (0xf0050911), x + w, y + h));
-    g.fillRoundedRectangle (a, 5.0f);
-
     const auto xi = x + 7.0f, yi = y + 4.0f, wi = juce::jmax (0.0f, w - 14.0f), hi = juce::jmax (0.0f, h - 8.0f);
     const auto th = hi * 0.45f, bh = juce::jmin (hi - th, 6.0f), by = yi + hi - bh;
     const auto lw = juce::jmin (wi, w * 0.5f);
+
+    // The plate: its fill, the bar's track and the outline (the texts and the bar lie apart
+    // from the track and the outline, so the plate may be drawn before them).
+    if (part == ReadoutPart::plates)
+    {
+        g.setGradientFill (light ? linear (scheme.panel.surfaceRaised.withAlpha ((juce::uint8) 230), x, y,
+                                           scheme.panel.surface.withAlpha ((juce::uint8) 240), x + w, y + h)
+                                 : linear (juce::Colour (0xe009131c), x, y, juce::Colour (0xf0050911), x + w, y + h));
+        g.fillRoundedRectangle (a, 5.0f);
+        g.setColour (light ? scheme.panel.surfaceSunken.withAlpha (dim * 0.3f) : juce::Colours::white.withAlpha (dim * 0.05f));
+        g.fillRoundedRectangle ({ xi, by, wi, bh }, 3.0f);
+        g.setColour (light ? hairline (scheme).withAlpha (dim * 0.38f) : juce::Colours::white.withAlpha (dim * 0.05f));
+        g.drawRoundedRectangle (a, 5.0f, 1.0f);
+        return;
+    }
 
     g.setColour (light ? scheme.panel.textSecondary.withAlpha (dim * 0.78f) : juce::Colours::white.withAlpha (dim * 0.58f));
     drawFieldText (g, label, { xi, yi, lw, th }, 8.2f, juce::Justification::centredLeft);
     // On the light tiles the pale accents would not read: the value is drawn a shade darker.
     g.setColour ((light ? colour.darker (0.6f) : colour).withAlpha (dim * 0.94f));
     drawFieldText (g, valueText, { xi + lw, yi, wi - lw, th }, 8.2f, juce::Justification::centredRight);
-
-    g.setColour (light ? scheme.panel.surfaceSunken.withAlpha (dim * 0.3f) : juce::Colours::white.withAlpha (dim * 0.05f));
-    g.fillRoundedRectangle ({ xi, by, wi, bh }, 3.0f);
 
     g.setColour (colour.withAlpha (dim * 0.86f));
 
@@ -529,9 +558,6 @@ void ParallaxFieldVisualizer::drawReadoutTile (juce::Graphics& g, juce::Rectangl
         g.setColour (light ? hairline (scheme).withAlpha (dim * 0.26f) : juce::Colours::white.withAlpha (dim * 0.09f));
         g.drawLine (centre, by, centre, by + bh, 1.0f);
     }
-
-    g.setColour (light ? hairline (scheme).withAlpha (dim * 0.38f) : juce::Colours::white.withAlpha (dim * 0.05f));
-    g.drawRoundedRectangle (a, 5.0f, 1.0f);
 }
 
 void ParallaxFieldVisualizer::drawBypassVeil (juce::Graphics& g, juce::Rectangle<float> a, const FieldColours& c) const

@@ -189,17 +189,25 @@ public:
 private:
     void timerCallback() override { tick(); }
 
+    /** A chip's or tile's plate, kept in the card's picture, or what is drawn over it. */
+    enum class ReadoutPart
+    {
+        plates,
+        contents
+    };
+
     void drawCard (juce::Graphics& g, const Layout& layout, const FieldColours& colours) const;
+    void drawHeader (juce::Graphics& g, juce::Rectangle<float> area, const FieldColours& colours, ReadoutPart part) const;
     void drawFieldBackground (juce::Graphics& g, juce::Rectangle<float> area, const FieldColours& colours) const;
     void drawStageBase (juce::Graphics& g, juce::Rectangle<float> stage, const FieldColours& colours) const;
     void drawStageLive (juce::Graphics& g, juce::Rectangle<float> stage, const FieldColours& colours) const;
-    void drawExpandedHeader (juce::Graphics& g, juce::Rectangle<float> area, const FieldColours& colours) const;
-    void drawCompactHeader (juce::Graphics& g, juce::Rectangle<float> area, const FieldColours& colours) const;
-    void drawFieldFooter (juce::Graphics& g, juce::Rectangle<float> area, const FieldColours& colours) const;
+    void drawExpandedHeader (juce::Graphics& g, juce::Rectangle<float> area, const FieldColours& colours, ReadoutPart part) const;
+    void drawCompactHeader (juce::Graphics& g, juce::Rectangle<float> area, const FieldColours& colours, ReadoutPart part) const;
+    void drawFieldFooter (juce::Graphics& g, juce::Rectangle<float> area, const FieldColours& colours, ReadoutPart part) const;
     void drawReadoutChip (juce::Graphics& g, juce::Rectangle<float> area, juce::Colour base, juce::Colour text,
-                          const juce::String& label, float alpha) const;
+                          const juce::String& label, float alpha, ReadoutPart part) const;
     void drawReadoutTile (juce::Graphics& g, juce::Rectangle<float> area, const juce::String& label, const juce::String& value,
-                          float v, juce::Colour colour, float dim, bool bipolar) const;
+                          float v, juce::Colour colour, float dim, bool bipolar, ReadoutPart part) const;
     void drawBypassVeil (juce::Graphics& g, juce::Rectangle<float> area, const FieldColours& colours) const;
 
     FieldTraceSummary drawLayer (juce::Graphics& g, StageLayer layer, juce::Rectangle<float> plot, const FieldColours& colours,
