@@ -3,9 +3,17 @@
 #include "FxVisualizerRoles.h"
 #include "RorizorozFXModuleBase.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__) || defined(_M_X64)
+ #include <emmintrin.h>
+ #define ORVANE_WEAVER_SSE2 1
+#else
+ #define ORVANE_WEAVER_SSE2 0
+#endif
 
 namespace Rorizoroz
 {
@@ -174,6 +182,54 @@ void prepareMask (juce::Image& image, int width, int height)
     else
         image.clear (image.getBounds());
 }
+
+/** Lays a run of a trace's coverage over the coverage laid so far: d + s (1 - d) in bytes, with
+    s the trace's coverage times opacity / 256. A trace's lines cover few of its pixels, so
+    stretches of sixteen untouched ones are skipped; the rest is worked sixteen at a time, to
+    the byte what the plain loop at the end gives.
+*/
+void layCoverage (const juce::uint8* src, juce::uint8* dst, int width, unsigned opacity) noexcept
+{
+    int x = 0;
+
+   #if ORVANE_WEAVER_SSE2
+    const auto zero = _mm_setzero_si128();
+    const auto scale = _mm_set1_epi16 ((short) opacity);
+    const auto full = _mm_set1_epi16 (255), half = _mm_set1_epi16 (128);
+
+    // In unsigned 16-bit lanes: s (<= 255) * opacity (<= 256), s * (255 - d) + 128 and t + t / 256
+    // all stay below 65536.
+    const auto lay = [&] (__m128i s, __m128i d) {
+        s = _mm_srli_epi16 (_mm_mullo_epi16 (s, scale), 8);
+        auto t = _mm_add_epi16 (_mm_mullo_epi16 (s, _mm_sub_epi16 (full, d)), half);
+        t = _mm_srli_epi16 (_mm_add_epi16 (t, _mm_srli_epi16 (t, 8)), 8);
+        return _mm_add_epi16 (d, t);
+    };
+
+    for (; x + 16 <= width; x += 16)
+    {
+        const auto s = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (src + x));
+
+        if (_mm_movemask_epi8 (_mm_cmpeq_epi8 (s, zero)) == 0xffff)
+            continue;
+
+        const auto d = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (dst + x));
+        const auto low = lay (_mm_unpacklo_epi8 (s, zero), _mm_unpacklo_epi8 (d, zero));
+        const auto high = lay (_mm_unpackhi_epi8 (s, zero), _mm_unpackhi_epi8 (d, zero));
+        _mm_storeu_si128 (reinterpret_cast<__m128i*> (dst + x), _mm_packus_epi16 (low, high));
+    }
+   #endif
+
+    for (; x < width; ++x)
+    {
+        if (src[x] == 0)
+            continue;
+
+        const auto s = (src[x] * opacity) >> 8;
+        const auto t = s * (255u - dst[x]) + 128u;
+        dst[x] = (juce::uint8) (dst[x] + ((t + (t >> 8)) >> 8));
+    }
+}
 } // namespace
 
 void PhaseWeaverVisualizer::renderTrace (int slot, float scale, bool light)
@@ -239,28 +295,7 @@ void PhaseWeaverVisualizer::layDownTraces (float scale, bool light, juce::Colour
         composite.area = composite.area.isEmpty() ? area : composite.area.getUnion (area);
 
         for (int y = area.getY(); y < area.getBottom(); ++y)
-        {
-            const auto* src = in.getLinePointer (y) + area.getX();
-            auto* dst = out.getLinePointer (y) + area.getX();
-
-            // A trace's lines cover few of its pixels: runs of eight untouched ones are skipped.
-            for (int x = 0; x < area.getWidth(); x += 8)
-            {
-                const auto run = juce::jmin (8, area.getWidth() - x);
-                std::uint64_t eight = 0;
-                std::memcpy (&eight, src + x, (size_t) run);
-
-                if (eight == 0)
-                    continue;
-
-                for (int k = x; k < x + run; ++k)
-                {
-                    const auto s = (src[k] * opacity) >> 8;
-                    const auto t = s * (255u - dst[k]) + 128u;
-                    dst[k] = (juce::uint8) (dst[k] + ((t + (t >> 8)) >> 8));
-                }
-            }
-        }
+            layCoverage (in.getLinePointer (y) + area.getX(), out.getLinePointer (y) + area.getX(), area.getWidth(), opacity);
     }
 
     flash = shownFlash;
@@ -273,17 +308,22 @@ void PhaseWeaverVisualizer::layDownTraces (float scale, bool light, juce::Colour
     const juce::Image::BitmapData picture (composite.image, juce::Image::BitmapData::writeOnly);
     const auto area = composite.area;
 
+    // The colour at each coverage, premultiplied once per value rather than once per pixel.
+    std::array<juce::PixelARGB, 256> shades;
+
+    for (int a = 0; a < 256; ++a)
+    {
+        shades[(size_t) a].setARGB ((juce::uint8) a, colour.getRed(), colour.getGreen(), colour.getBlue());
+        shades[(size_t) a].premultiply();
+    }
+
     for (int y = area.getY(); y < area.getBottom(); ++y)
     {
         const auto* a = out.getLinePointer (y) + area.getX();
+        auto* line = reinterpret_cast<juce::PixelARGB*> (picture.getPixelPointer (area.getX(), y));
 
         for (int x = 0; x < area.getWidth(); ++x)
-        {
-            juce::PixelARGB pixel;
-            pixel.setARGB (a[x], colour.getRed(), colour.getGreen(), colour.getBlue());
-            pixel.premultiply();
-            *reinterpret_cast<juce::PixelARGB*> (picture.getPixelPointer (area.getX() + x, y)) = pixel;
-        }
+            line[x] = shades[a[x]];
     }
 
     composite.scale = scale;
@@ -309,11 +349,14 @@ void PhaseWeaverVisualizer::paint (juce::Graphics& g)
     const juce::Rectangle<float> plot (8.0f, 8.0f, w, h);
     const auto cx = 8.0f + w / 2.0f, cy = 8.0f + h / 2.0f;
 
-    g.setGradientFill (light ? juce::ColourGradient (FxVisualizerRoles::panel (scheme).withAlpha (0.86f), cx, cy,
-                                                     FxVisualizerRoles::panelShade (scheme).withAlpha (0.42f), 8.0f, 8.0f + h, true)
-                             : juce::ColourGradient (juce::Colours::black.withAlpha (0.95f), cx, cy, juce::Colours::transparentBlack,
-                                                     8.0f, 8.0f + h, true));
-    g.fillRect (plot);
+    // The shade is kept as a picture (a radial gradient works out a square root per pixel); the
+    // hexagon clips it as it clipped the gradient.
+    const auto inner = light ? FxVisualizerRoles::panel (scheme).withAlpha (0.86f) : juce::Colours::black.withAlpha (0.95f);
+    const auto outer = light ? FxVisualizerRoles::panelShade (scheme).withAlpha (0.42f) : juce::Colours::transparentBlack;
+    backdrop.draw (g, getWidth(), getHeight(), CachedLayerImage::Key().add (inner).add (outer).get(), [&] (juce::Graphics& layer) {
+        layer.setGradientFill (juce::ColourGradient (inner, cx, cy, outer, 8.0f, 8.0f + h, true));
+        layer.fillRect (plot);
+    });
 
     if (traceCount == 0)
     {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "UI/Foundation/CachedLayerImage.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -85,6 +87,7 @@ private:
     std::array<TracePicture, numTraces> pictures;
     TracePicture composite; // every trace by age in the colour, at flash 1 (ARGB)
     juce::Image coverage; // the composite's coverage, laid down from the traces' masks
+    CachedLayerImage backdrop; // the plot's radial shade, which only the size and skin change
     int writeIndex = 0;
     int traceCount = 0;
     juce::Colour traceColour { 0xFFFF00FF };
