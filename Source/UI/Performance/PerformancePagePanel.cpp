@@ -20,17 +20,6 @@ namespace
 
     juce::Colour rgba (float r, float g, float b, float alpha) { return juce::Colour::fromFloatRGBA (r, g, b, juce::jlimit (0.0f, 1.0f, alpha)); }
 
-    float presetBarWidth (float w) { return juce::jlimit (560.0f, 720.0f, 0.46f * w); }
-
-    juce::Rectangle<float> previousButtonBounds (float w) { return { w / 2 - presetBarWidth (w) / 2 + 30, 82, 42, 42 }; }
-    juce::Rectangle<float> nextButtonBounds (float w) { return { w / 2 + presetBarWidth (w) / 2 - 72, 82, 42, 42 }; }
-    juce::Rectangle<float> starBounds (float w) { return { w / 2 - 7, 59, 14, 14 }; }
-    juce::Rectangle<float> browseBounds (float w) { return { w / 2 - 82, 142, 164, 28 }; }
-    juce::Rectangle<float> genesisBounds (float w) { return { w - 306, 31, 88, 34 }; }
-    juce::Rectangle<float> settingsBounds (float w) { return { w - 204, 31, 78, 34 }; }
-    juce::Rectangle<float> exitBounds (float w) { return { w - 112, 31, 72, 34 }; }
-
-    float offsetForMode (int mode, float step) { return mode < 0 ? -step : (mode > 0 ? step : 0.0f); }
 
     bool noModifiers (const juce::KeyPress& key)
     {
@@ -58,21 +47,11 @@ PerformancePagePanel::PerformancePagePanel (CopperWrenAudioProcessor& processorT
 
     setWantsKeyboardFocus (true);
 
-    if (auto* settings = getGlobalSettingsFile())
-    {
-        autoOrbitEnabled = settings->getBoolValue ("genomeAutoOrbitEnabled", true);
-        semanticSurfaceVisible = settings->getBoolValue ("genomeSemanticSurfaceVisible", true);
-    }
-    startupCamera = readGenomeStartupCamera() == "free" ? 1 : 0;
+    loadPerformanceSettings();
     currentStage = startupCamera == 1 ? (int) cameraFree : (int) cameraOverview;
-    engineSettings.autoOrbit = autoOrbitEnabled;
-    engineSettings.semanticSurface = semanticSurfaceVisible;
     genomeModel.valueTextHook = [this] (const juce::String& parameterId, float value)
     { return formatWavetableTableValue (processor.getWavetables().registry, parameterId, value); };
-    renderEngine.requestQualityTier (qualityTier);
-    renderEngine.requestExposureOffset (offsetForMode (0, 0.2f));
-    renderEngine.requestBloomEnabled (bloomEnabled);
-    renderEngine.requestBloomOffset (offsetForMode (0, 0.18f));
+    handOverSettings();
     pushEngineSettings();
 
     refreshRenderState();
@@ -283,7 +262,7 @@ void PerformancePagePanel::syncGenome()
         clearGenomeFocus();
         clearPinnedMarker();
         clearCameraState();
-        sectionListOpen = false;
+        clearGenomeMapLayout();
         return;
     }
 
@@ -347,23 +326,10 @@ void PerformancePagePanel::repaintBoth()
 }
 
 //==============================================================================
-void PerformancePagePanel::setQualityTier (int tier)
-{
-    qualityTier = juce::jlimit (0, 3, tier);
-    renderEngine.requestQualityTier (qualityTier);
-    repaintBoth();
-}
-
-void PerformancePagePanel::setBloomEnabled (bool enabled)
-{
-    bloomEnabled = enabled;
-    renderEngine.requestBloomEnabled (enabled);
-    repaintBoth();
-}
-
 void PerformancePagePanel::toggleEngineFlag (bool PerformanceEngineSettings::*flag)
 {
     engineSettings.*flag = ! (engineSettings.*flag);
+    debugOverlayVisible = engineSettings.statisticsOverlay;
     pushEngineSettings();
     syncGenome();
     repaintBoth();
@@ -390,6 +356,8 @@ void PerformancePagePanel::timerCallback()
     pushEngineSettings();
     updateCamera();
     refreshSnipeCard();
+    if (inspectorVisible)
+        inspectorValues = renderEngine.getInspectorValues();
     if (hoverReadoutShown && ! isNodeEditInProgress())
         updateHoverReadout (readoutAnchor);
     repaintBoth();
@@ -443,6 +411,7 @@ void PerformancePagePanel::paint (juce::Graphics& g)
     paintMacroKnobs (g);
     paintHeaderButtons (g);
     paintFocusCard (g);
+    paintGenomeMap (g);
     paintCameraStageHud (g);
     paintSnipeCard (g);
 
@@ -452,8 +421,14 @@ void PerformancePagePanel::paint (juce::Graphics& g)
     if (dimmed)
         paintSuspendedCard (g, page);
 
-    if (debugOverlayVisible && ! fallbackActive)
+    if (inspectorVisible)
+        paintFunctionInspector (g);
+
+    if (debugOverlayVisible && engineSettings.statisticsOverlay && ! fallbackActive)
         paintStatisticsOverlay (g, getLocalBounds(), statisticsOverlayLines (renderEngine.getStatus()));
+
+    paintSectionList (g);
+    paintSettingsMenu (g);
 }
 
 void PerformancePagePanel::paintStaticChrome (juce::Graphics& g)
@@ -667,54 +642,6 @@ void PerformancePagePanel::paintStar (juce::Graphics& g, juce::Rectangle<float> 
 }
 
 //==============================================================================
-PerformanceOverlayHit PerformancePagePanel::hitTestOverlay (juce::Point<float> point) const
-{
-    const auto w = (float) getWidth();
-    const std::pair<juce::Rectangle<float>, PerformanceOverlayHit> items[] = {
-        { previousButtonBounds (w), overlayPreviousPreset }, { nextButtonBounds (w), overlayNextPreset },
-        { starBounds (w), overlayStar },                     { browseBounds (w), overlayBrowse },
-        { genesisBounds (w), overlayGenesis },               { settingsBounds (w), overlaySettings },
-        { exitBounds (w), overlayExit },
-    };
-    for (const auto& [area, hit] : items)
-        if (holdsPoint (area, point))
-            return hit;
-    return hitTestCameraHud (point);
-}
-
-void PerformancePagePanel::performOverlayAction (PerformanceOverlayHit hit)
-{
-    const auto call = [] (const std::function<void()>& callback)
-    {
-        if (callback)
-            callback();
-    };
-
-    switch (hit)
-    {
-        case overlayPreviousPreset: loadAdjacentPreset (false); break;
-        case overlayNextPreset: loadAdjacentPreset (true); break;
-        case overlayBrowse: call (onBrowse); break;
-        case overlayGenesis: call (onGenesis); break;
-        case overlaySettings:
-            settingsMenuOpen = ! settingsMenuOpen;
-            repaintBoth();
-            break;
-        case overlayExit: call (onExit); break;
-        case overlayHudSemantic: toggleSemanticSurface(); break;
-        case overlayHudOrbit: toggleAutoOrbit(); break;
-        case overlayStageOverview:
-        case overlayStageRegion:
-        case overlayStageDetail:
-        case overlayStageInspection: setCameraStage ((int) hit - (int) overlayStageOverview, false); break;
-        case overlayStageFree: setCameraStage (cameraFree, false); break;
-        case overlayStar:
-        case overlayNone: break;
-    }
-    repaint();
-}
-
-//==============================================================================
 bool PerformancePagePanel::keyPressed (const juce::KeyPress& key)
 {
     const auto code = key.getKeyCode();
@@ -772,13 +699,16 @@ bool PerformancePagePanel::keyPressed (const juce::KeyPress& key)
 
     switch (typed)
     {
-        case 'i': inspectorVisible = ! inspectorVisible; resized(); return true;
+        case 'i':
+            performOverlayAction (overlayInspector);
+            resized();
+            return true;
         case 'o': toggleAutoOrbit(); return true;
         case 'l': toggleSemanticSurface(); return true;
         case 'b': setBloomEnabled (! bloomEnabled); resized(); return true;
         case 'r': renderEngine.requestReseed(); resized(); return true;
         case 'd':
-            debugOverlayVisible = ! debugOverlayVisible;
+            setStatisticsOverlay (! engineSettings.statisticsOverlay);
             syncGenome();
             resized();
             return true;
@@ -789,6 +719,7 @@ bool PerformancePagePanel::keyPressed (const juce::KeyPress& key)
         case 'p': toggleEngineFlag (&PerformanceEngineSettings::sharpSpecular); resized(); return true;
         case 'g':
             engineSettings.style = engineSettings.style == 1 ? 0 : 1;
+            debugOverlayVisible = engineSettings.statisticsOverlay;
             pushEngineSettings();
             syncGenome();
             resized();
@@ -802,6 +733,15 @@ bool PerformancePagePanel::keyPressed (const juce::KeyPress& key)
 //==============================================================================
 void PerformancePagePanel::mouseMove (const juce::MouseEvent& e)
 {
+    if (sectionListOpen && holdsPoint (sectionListBounds(), e.position))
+    {
+        hoveredSectionRow = sectionRowAt (e.position);
+        hideHoverReadout();
+        repaint();
+        return;
+    }
+    hoveredSectionRow = -1;
+
     const auto hit = hitTestOverlay (e.position);
     const auto macro = hit == overlayNone ? macroIndexAt (e.position) : -1;
     if (hit != hoveredHit || macro != hoveredMacro)
@@ -818,10 +758,11 @@ void PerformancePagePanel::mouseExit (const juce::MouseEvent&)
 {
     if (! isNodeEditInProgress())
         hideHoverReadout();
-    if (hoveredHit != overlayNone || hoveredMacro >= 0)
+    if (hoveredHit != overlayNone || hoveredMacro >= 0 || hoveredSectionRow >= 0)
     {
         hoveredHit = overlayNone;
         hoveredMacro = -1;
+        hoveredSectionRow = -1;
         repaint();
     }
 }
@@ -831,10 +772,23 @@ void PerformancePagePanel::mouseDown (const juce::MouseEvent& e)
     if (isShowing())
         grabKeyboardFocus();
 
+    if (pressSectionList (e))
+        return;
+
     pressedHit = hitTestOverlay (e.position);
 
-    if (settingsMenuOpen && pressedHit != overlaySettings)
+    if (settingsMenuOpen)
+    {
+        if (pressedHit == overlaySettings || (pressedHit >= overlayQualityLow && pressedHit <= overlayAutoOrbit)
+            || pressedHit == overlaySettingsPanel)
+        {
+            hideHoverReadout();
+            repaint();
+            return;
+        }
         settingsMenuOpen = false;
+        repaintBoth();
+    }
 
     if (pressedHit != overlayNone)
     {
@@ -857,6 +811,9 @@ void PerformancePagePanel::mouseDown (const juce::MouseEvent& e)
             beginNodeDrag (e);
         return;
     }
+
+    if (handleGenomeMapPress (e))
+        return;
 
     if (const auto macro = macroIndexAt (e.position); macro >= 0)
     {
@@ -900,7 +857,13 @@ void PerformancePagePanel::mouseDrag (const juce::MouseEvent& e)
         return;
     }
 
-    if (freeDragActive)
+    if (genomeMapScrubbing)
+    {
+        if (const auto index = genomeMapIndexAtX (e.position.x); index >= 0)
+            navigateToIndex (index, 4);
+        repaint();
+    }
+    else if (freeDragActive)
         dragFreeCamera (e.position, e.mods.isShiftDown());
     else if (stagedDragActive)
         dragStagedCamera (e.position, e.mods.isShiftDown());
@@ -922,6 +885,12 @@ void PerformancePagePanel::mouseUp (const juce::MouseEvent& e)
     if (dragPending)
     {
         dragPending = false;
+        repaint();
+        return;
+    }
+    if (genomeMapScrubbing)
+    {
+        genomeMapScrubbing = false;
         repaint();
         return;
     }
@@ -965,6 +934,8 @@ void PerformancePagePanel::mouseDoubleClick (const juce::MouseEvent& e)
 void PerformancePagePanel::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
     const auto delta = std::abs (wheel.deltaY) > 1.0e-4f ? wheel.deltaY : wheel.deltaX;
+    if (! (viewReady && currentStage == cameraFree) && handleGenomeMapWheel (e, wheel))
+        return;
     if (const auto macro = macroIndexAt (e.position); macro >= 0)
     {
         wheelMacro (macro, e, wheel.deltaY);

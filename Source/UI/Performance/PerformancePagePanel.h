@@ -1,11 +1,13 @@
 #pragma once
 
 #include "GenomeCameraStages.h"
+#include "GenomeMapLayout.h"
 #include "Genome/GenomeGesture.h"
 #include "Genome/GenomeModel.h"
 #include "Genome/GenomeWavetableSnapshot.h"
 #include "Render/PerformanceRenderEngine.h"
 #include "Render/PerformanceTelemetryPublisher.h"
+#include "UI/Foundation/CachedLayerImage.h"
 
 #include <juce_opengl/juce_opengl.h>
 
@@ -36,11 +38,30 @@ enum PerformanceOverlayHit
     overlayExit = 7,
     overlayHudSemantic = 9,  // the CAMERA STAGE box's helix button
     overlayHudOrbit = 10,    // its orbit button
+    overlayQualityLow = 11,  // the SETTINGS menu's chips, 11 to 27
+    overlayQualityStandard = 12,
+    overlayQualityHigh = 13,
+    overlayQualityUltra = 14,
+    overlayBrightnessDim = 15,
+    overlayBrightnessNormal = 16,
+    overlayBrightnessBright = 17,
+    overlayBloom = 18,
+    overlayBloomLess = 19,
+    overlayBloomNormal = 20,
+    overlayBloomMore = 21,
+    overlayInspector = 22,
+    overlayDebugOverlay = 23,
+    overlayRegenerate = 24,
+    overlayStartupOverview = 25,
+    overlayStartupFree = 26,
+    overlayAutoOrbit = 27,
     overlayStageOverview = 28,
     overlayStageRegion = 29,
     overlayStageDetail = 30,
     overlayStageInspection = 31,
-    overlayStageFree = 32
+    overlayStageFree = 32,
+    overlayFocusCard = 33,   // opens and closes the section list
+    overlaySettingsPanel = 34 // the open menu's empty area
 };
 
 /** The focused genome node. */
@@ -131,19 +152,44 @@ public:
     /** The view is ready once the page was activated (the genome camera keys apply). */
     bool isViewReady() const noexcept { return viewReady; }
 
-    /** Sets the quality tier (0..3) and asks the engine for it. */
+    //==============================================================================
+    // The display and camera settings the SETTINGS menu offers, kept in the global settings
+    // file. Each setter clamps, stores and saves the file, then asks the engine.
+
+    /** Reads the stored settings (clamped; a missing key gives its default). */
+    void loadPerformanceSettings();
+
+    /** The quality tier, 0 LOW to 3 ULTRA. */
     void setQualityTier (int tier);
     int getQualityTier() const noexcept { return qualityTier; }
+
+    /** -1 DIM, 0 NORMAL, 1 BRIGHT: an exposure offset of -0.2, 0 or +0.2. */
+    void setBrightnessMode (int mode);
+    int getBrightnessMode() const noexcept { return brightnessMode; }
 
     /** Sets whether bloom is drawn and asks the engine for it. */
     void setBloomEnabled (bool enabled);
     bool isBloomEnabled() const noexcept { return bloomEnabled; }
+
+    /** -1 LESS, 0 NORMAL, 1 MORE: a bloom offset of -0.18, 0 or +0.18. */
+    void setBloomAmountMode (int mode);
+    int getBloomAmountMode() const noexcept { return bloomAmountMode; }
+
+    /** The SETTINGS menu's panel: x = max (W - 446, 12), 320 x 436 from y = 79. */
+    static juce::Rectangle<float> settingsMenuBounds (float pageWidth);
+
+    /** Row 0..11 of the menu (empty outside). */
+    juce::Rectangle<float> settingsRowBounds (int row) const;
+
+    /** The menu's chip with this hit id (11 to 27), empty for any other id. */
+    juce::Rectangle<float> settingsChipBounds (PerformanceOverlayHit hit) const;
 
     /** The chosen stage (during SNIPE still the stage SNIPE returns to). */
     int getCameraStage() const noexcept { return currentStage; }
     bool isSettingsMenuOpen() const noexcept { return settingsMenuOpen; }
     bool isSectionListOpen() const noexcept { return sectionListOpen; }
     bool isInspectorVisible() const noexcept { return inspectorVisible; }
+    bool isDebugOverlayVisible() const noexcept { return debugOverlayVisible; }
     const juce::String& getPatchTitle() const noexcept { return patchTitle; }
 
     PerformanceRenderEngine& getRenderEngine() noexcept { return renderEngine; }
@@ -288,8 +334,72 @@ public:
     /** The macro knob at a point (-1 none). */
     int macroIndexAt (juce::Point<float> point) const;
 
-    /** The overlay item at a point of the page. */
+    /** The overlay item at a point of the page (first match: the open settings menu, the
+        preset bar, the header buttons, the focused-node card, the CAMERA STAGE box).
+    */
     PerformanceOverlayHit hitTestOverlay (juce::Point<float> point) const;
+
+    /** What a click on an overlay item does; each ends with a repaint. */
+    void performOverlayAction (PerformanceOverlayHit hit);
+
+    //==============================================================================
+    // The GENOME MAP strip along the bottom and the section list the focused-node card opens.
+    // Both exist only while the view is ready, the semantic surface shows and the strand holds
+    // at least one node.
+
+    /** The strip: nothing below 360 x 240; x = clamp (0.06 W, 44, 150), 66 high (16 collapsed),
+        18 above the bottom.
+    */
+    static juce::Rectangle<float> genomeMapBounds (float pageWidth, float pageHeight, bool collapsed);
+    juce::Rectangle<float> genomeMapBounds() const;
+    juce::Rectangle<float> genomeMapToggleBounds() const;
+
+    /** The section list under the card, or above it where it would not fit; empty without rows. */
+    juce::Rectangle<float> sectionListBounds() const;
+    juce::Rectangle<float> sectionListRowBounds (int row) const;
+
+    /** Lays the strip out again when the strand, the strip or the strand's length changed. */
+    void rebuildGenomeMapLayout();
+
+    int genomeMapIndexAtX (float x) const { return orvane::performance::genomeMapIndexAtX (mapSegments, x); }
+    float genomeMapXForIndex (int index) const { return orvane::performance::genomeMapXForIndex (mapSegments, index); }
+    const std::vector<GenomeMapSegment>& getGenomeMapSegments() const noexcept { return mapSegments; }
+    const std::vector<SectionListRow>& getSectionListRows() const noexcept { return sectionRows; }
+    bool isGenomeMapCollapsed() const noexcept { return genomeMapCollapsed; }
+    bool isGenomeMapScrubbing() const noexcept { return genomeMapScrubbing; }
+
+    /** A press on the strip: the toggle collapses or expands, a collapsed strip expands, the
+        expanded one focuses the segment's first node and starts a scrub. True when consumed.
+    */
+    bool handleGenomeMapPress (const juce::MouseEvent& e);
+
+    /** The plain wheel over the strip steps the focus one node; true when consumed. */
+    bool handleGenomeMapWheel (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel);
+
+    //==============================================================================
+    // The FUNCTION INSPECTOR: the particle field's signals and the macros as bars.
+
+    /** One row of the inspector: a heading (no colour) or a bar, with the height it got. */
+    struct InspectorRow
+    {
+        juce::String text;
+        bool heading = false;
+        float value = 0.0f;
+        juce::Colour colour;
+        juce::Rectangle<float> bounds;
+    };
+
+    /** The panel: (max (W - 48, 0) - 356, 24, 380, 600). */
+    static juce::Rectangle<float> inspectorBounds (float pageWidth);
+
+    /** The title, the five headings and the 37 bars for these values, each row cut from the top
+        of the 576 px content (the last rows get what remains, the very last nothing).
+    */
+    static std::vector<InspectorRow> layOutInspector (const PerformanceInspectorValues& values, const std::array<float, 8>& macros,
+                                                      float pageWidth);
+
+    /** The inspector's values as the page copied them from the engine at its last tick. */
+    const PerformanceInspectorValues& getInspectorValues() const noexcept { return inspectorValues; }
 
     /** The area the 3D view's software card covers, for a page of this size. */
     static juce::Rectangle<float> fallbackCardBounds (juce::Rectangle<float> page);
@@ -301,6 +411,10 @@ public:
     void paintFocusCard (juce::Graphics& g) const;
     void paintCameraStageHud (juce::Graphics& g) const;
     void paintSnipeCard (juce::Graphics& g) const;
+    void paintGenomeMap (juce::Graphics& g);
+    void paintFunctionInspector (juce::Graphics& g);
+    void paintSectionList (juce::Graphics& g);
+    void paintSettingsMenu (juce::Graphics& g);
 
     //==============================================================================
     // Drawing routines shared by the overlay's painters.
@@ -345,7 +459,20 @@ private:
     void handOverWavetable();
     void clearGenomeData();
     void pushEngineSettings();
-    void performOverlayAction (PerformanceOverlayHit hit);
+    void handOverSettings();
+    PerformanceOverlayHit settingsChoiceHit (juce::Point<float> point) const;
+    PerformanceOverlayHit settingsToggleHit (juce::Point<float> point) const;
+    bool genomeMapAvailable() const;
+    void clearGenomeMapLayout();
+    void toggleSectionList();
+    bool pressSectionList (const juce::MouseEvent& e);
+    int sectionRowAt (juce::Point<float> point) const;
+    void setStatisticsOverlay (bool shown);
+    void paintSettingsRow (juce::Graphics& g, int row) const;
+    void paintSettingsChip (juce::Graphics& g, juce::Rectangle<float> chip, const char* text, bool selected, bool hovered) const;
+    void paintGenomeMapLayer (juce::Graphics& g, int hotSegment) const;
+    void paintSectionListLayer (juce::Graphics& g) const;
+    static void paintInspectorLayer (juce::Graphics& g, const std::vector<InspectorRow>& rows, float pageWidth);
     void loadAdjacentPreset (bool next);
     void toggleEngineFlag (bool PerformanceEngineSettings::*flag);
     void repaintBoth();
@@ -419,9 +546,24 @@ private:
 
     // Display toggles and render settings.
     bool inspectorVisible = false, settingsMenuOpen = false, debugOverlayVisible = false, sectionListOpen = false;
-    int qualityTier = 1;
+    int qualityTier = 1, brightnessMode = 0, bloomAmountMode = 0;
     bool bloomEnabled = true;
     PerformanceEngineSettings engineSettings;
+    PerformanceInspectorValues inspectorValues; // copied from the engine once per tick while shown
+
+    // The strip and the section list, laid out again only when their key changes.
+    std::vector<GenomeMapSegment> mapSegments;
+    std::vector<SectionListRow> sectionRows;
+    std::uint64_t mapLayoutRevision = 0;
+    bool mapLayoutValid = false;
+    juce::Rectangle<float> mapLayoutStrip;
+    int mapLayoutCount = 0;
+    std::uint64_t mapLayoutGeneration = 0; // counts rebuilds, for the painted layers' keys
+    bool genomeMapCollapsed = false, genomeMapScrubbing = false;
+    int hoveredSectionRow = -1;
+
+    // Painted layers that change only with their state (each keyed on what it shows).
+    CachedLayerImage settingsLayer, mapLayer, sectionListLayer, inspectorLayer;
 
     juce::String patchTitle;
     juce::Image chromeCache; // the overlay's unchanging layers at the last size and scale

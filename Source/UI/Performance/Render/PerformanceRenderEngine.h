@@ -33,6 +33,7 @@ struct PerformanceEngineSettings
     int orbitStateBits = 0;
     bool noteRungs = true, depthOfField = false, groundStage = false, sharpSpecular = false;
     bool semanticSurface = false, atlasProof = false;
+    bool statisticsOverlay = false; // the page paints the engine's statistics over the frame
     bool active = false;
     int viewWidth = 1, viewHeight = 1; // the page's size in logical pixels, for the frames
     float focusS01 = -1.0f, selectedS01 = -1.0f;
@@ -136,6 +137,12 @@ public:
     void requestBloomOffset (float offset) noexcept { bloomOffsetRequest.store (offset); }
     void requestBloomEnabled (bool enabled) noexcept { bloomEnabledRequest.store (enabled ? 1 : 0); }
     void requestReseed() noexcept { reseedRequest.store (true); }
+
+    /** The requests no frame has taken yet (NaN, -1 or false when there is none). */
+    float getPendingExposureOffset() const noexcept { return exposureOffsetRequest.load(); }
+    float getPendingBloomOffset() const noexcept { return bloomOffsetRequest.load(); }
+    int getPendingQualityTier() const noexcept { return qualityRequest.load(); }
+    bool isReseedPending() const noexcept { return reseedRequest.load(); }
 
     bool readPickFrame (GenomePickFrame& out) const { return pickFrames.readPickFrame (out); }
 
