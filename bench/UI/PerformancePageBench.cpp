@@ -140,6 +140,46 @@ static void BM_PerformancePagePointerMove (benchmark::State& state)
     bench.page->deactivatePage();
 }
 
+// The whole overlay at scale 1 with the SETTINGS menu, the section list and the function
+// inspector open, over the GENOME MAP strip and the node cards.
+static void BM_PerformancePageOverlayPaintAllOpen (benchmark::State& state)
+{
+    CameraBench bench (false);
+    bench.page->performOverlayAction (overlaySettings);
+    bench.page->performOverlayAction (overlayFocusCard);
+    bench.page->performOverlayAction (overlayInspector);
+    if (! bench.page->isSettingsMenuOpen() || ! bench.page->isSectionListOpen() || ! bench.page->isInspectorVisible())
+        state.SkipWithError ("the menu, the list or the inspector did not open");
+
+    juce::Image image (juce::Image::ARGB, 1340, 832, true);
+    for (auto _ : state)
+    {
+        juce::Graphics g (image);
+        bench.page->paintEntireComponent (g, false);
+        benchmark::DoNotOptimize (image.getPixelData());
+    }
+    bench.page->deactivatePage();
+}
+
+// One hit test of the overlay, over points that end in each of its branches: the open menu's
+// chips and panel, the preset bar, the header buttons, the card, the CAMERA STAGE box, nothing.
+static void BM_PerformancePageHitTest (benchmark::State& state)
+{
+    CameraBench bench (false);
+    bench.page->performOverlayAction (overlaySettings);
+    const juce::Point<float> points[] = { { 1100, 474 }, { 1000, 300 }, { 1130, 160 }, { 390, 100 }, { 1150, 48 },
+                                          { 150, 137 },  { 1200, 165 }, { 670, 416 },  { 300, 700 } };
+    size_t i = 0;
+    for (auto _ : state)
+    {
+        benchmark::DoNotOptimize (bench.page->hitTestOverlay (points[i]));
+        i = (i + 1) % std::size (points);
+    }
+    bench.page->deactivatePage();
+}
+
+BENCHMARK (BM_PerformancePageOverlayPaintAllOpen)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_PerformancePageHitTest)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_PerformancePageUpdateCamera)->Unit (benchmark::kMicrosecond);
 BENCHMARK (BM_PerformancePageNodeCardsPaint)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_PerformancePagePointerMove)->Unit (benchmark::kMicrosecond);

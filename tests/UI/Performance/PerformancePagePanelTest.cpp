@@ -152,8 +152,10 @@ TEST_F (PerformancePageFixture, KeysFollowTheTableWhileTheViewIsNotReady)
                              || before.atlasProof != after.atlasProof;
         EXPECT_TRUE (changed) << typed << " reaches the engine";
     }
-    key ('o', 'o'); // the two toggles stored in the settings file go back for the tests after this one
+    key ('o', 'o'); // the toggles stored in the settings file go back for the tests after this one
     key ('l', 'l');
+    page.setQualityTier (1);
+    page.setBloomEnabled (true);
 
     EXPECT_TRUE (key ('g', 'g'));
     EXPECT_EQ (page.getRenderEngine().getSettings().style, 0);

@@ -83,7 +83,10 @@ enum class Pointer
     none,
     macroDrag, // holds the third macro dragged up
     hover,     // rests on the node nearest the view's centre
-    pin        // clicks that node (focused and pinned)
+    pin,       // clicks that node (focused and pinned)
+    settings,  // opens the SETTINGS menu and rests on its HIGH chip
+    sections,  // opens the section list from the focused-node card and rests on its second row
+    inspector  // shows the function inspector and the engine's statistics
 };
 
 /** What a shot shows: the camera stage it glides to first, whether Space holds SNIPE, and what
@@ -136,6 +139,24 @@ bool movePointer (PerformancePagePanel& page, Pointer pointer)
         const auto centre = PerformancePagePanel::macroKnobCentre (2, (float) page.getWidth(), (float) page.getHeight());
         page.mouseDown (pointerEvent (page, centre, left));
         page.mouseDrag (pointerEvent (page, centre.translated (0.0f, -150.0f), left));
+        return true;
+    }
+    if (pointer == Pointer::settings)
+    {
+        page.performOverlayAction (overlaySettings);
+        page.mouseMove (pointerEvent (page, page.settingsChipBounds (overlayQualityHigh).getCentre(), {}));
+        return true;
+    }
+    if (pointer == Pointer::sections)
+    {
+        page.performOverlayAction (overlayFocusCard);
+        page.mouseMove (pointerEvent (page, page.sectionListRowBounds (1).getCentre(), {}));
+        return page.isSectionListOpen();
+    }
+    if (pointer == Pointer::inspector)
+    {
+        page.performOverlayAction (overlayInspector);
+        page.performOverlayAction (overlayDebugOverlay);
         return true;
     }
     if (pointer == Pointer::hover || pointer == Pointer::pin)
@@ -252,7 +273,8 @@ int main (int argc, char** argv)
     const View views[] = { { "", -1, false },           { "-overview", 0, false },   { "-region", 1, false },
                            { "-detail", 2, false },     { "-inspection", 3, false }, { "-snipe", 2, true },
                            { "-macro-drag", -1, false, Pointer::macroDrag },         { "-hover", 2, false, Pointer::hover },
-                           { "-pinned", 2, false, Pointer::pin } };
+                           { "-pinned", 2, false, Pointer::pin },                    { "-settings", 1, false, Pointer::settings },
+                           { "-section-list", 1, false, Pointer::sections },         { "-inspector", 1, false, Pointer::inspector } };
     const juce::String only = argc > 2 ? argv[2] : "";
     for (const auto& view : views)
         for (const auto scale : { 1.0f, 2.0f })

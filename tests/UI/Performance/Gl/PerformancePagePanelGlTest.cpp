@@ -90,6 +90,28 @@ TEST_F (PerformancePagePanelGl, RendersOnlyWhileActiveAndStartsAgainAfterASuspen
     EXPECT_TRUE (w.waitForFramesBeyond (framesOf (page)));
 }
 
+TEST_F (PerformancePagePanelGl, RegenerateGivesTheEngineANewSeedOnTheNextFrame)
+{
+    PageOnWindow w;
+    auto& page = w.page;
+    page.activatePage();
+    ASSERT_TRUE (w.waitForFramesBeyond (0)) << "no frame under the software renderer";
+    const auto before = page.getRenderEngine().getStatus().seed;
+
+    // From the SETTINGS menu, then with R: each one new seed, taken by the frame after it.
+    page.performOverlayAction (overlaySettings);
+    page.performOverlayAction (overlayRegenerate);
+    EXPECT_TRUE (page.getRenderEngine().isReseedPending());
+    ASSERT_TRUE (w.waitForFramesBeyond (framesOf (page) + 1));
+    EXPECT_FALSE (page.getRenderEngine().isReseedPending());
+    const auto once = page.getRenderEngine().getStatus().seed;
+    EXPECT_EQ (once, before * 1664525u + 1013904223u);
+
+    EXPECT_TRUE (page.keyPressed (juce::KeyPress ('r', {}, 'r')));
+    ASSERT_TRUE (w.waitForFramesBeyond (framesOf (page) + 1));
+    EXPECT_EQ (page.getRenderEngine().getStatus().seed, once * 1664525u + 1013904223u);
+}
+
 TEST_F (PerformancePagePanelGl, BrokenPostProgramsShowTheCardWithTheReason)
 {
     replacePerformanceShaderSourceForTesting (PerformanceProgramKind::composite, ShaderStage::fragment, "#version 150\nnot glsl");
