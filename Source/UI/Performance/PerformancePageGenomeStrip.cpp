@@ -311,7 +311,9 @@ void PerformancePagePanel::paintGenomeMapLayer (juce::Graphics& g, int hot) cons
         return;
     }
 
+    // A label ends before the toggle button, which sits over the last segment's corner.
     g.setFont (boldFont (9.0f));
+    const auto labelLimit = toggle.getX() - 2.0f;
     for (size_t i = 0; i < mapSegments.size(); ++i)
     {
         const auto& s = mapSegments[i];
@@ -338,9 +340,11 @@ void PerformancePagePanel::paintGenomeMapLayer (juce::Graphics& g, int hot) cons
 
         if (s.w > 42.0f)
         {
+            const auto labelWidth = juce::jmin (s.w - 6.0f, labelLimit - (s.x + 3.0f));
             g.setColour (performanceColours::text.withAlpha (isHot ? 0.85f : 0.5f));
-            g.drawText (s.section, juce::Rectangle<float> (s.x + 3.0f, strip.getY() + 5.0f, s.w - 6.0f, 12.0f), juce::Justification::centredLeft,
-                        true);
+            if (labelWidth > 0.0f)
+                g.drawText (s.section, juce::Rectangle<float> (s.x + 3.0f, strip.getY() + 5.0f, labelWidth, 12.0f),
+                            juce::Justification::centredLeft, true);
         }
     }
 
@@ -370,7 +374,11 @@ void PerformancePagePanel::paintSectionList (juce::Graphics& g)
 
 void PerformancePagePanel::paintSectionListLayer (juce::Graphics& g) const
 {
-    paintGlassPanel (g, sectionListBounds(), 10.0f, 0.32f, performanceColours::cyan);
+    // The list opens over the macro rail: a dark ground under its glass keeps the rows readable.
+    const auto list = sectionListBounds();
+    g.setColour (juce::Colour::fromFloatRGBA (0.02f, 0.026f, 0.034f, 0.9f));
+    g.fillRoundedRectangle (list, 10.0f);
+    paintGlassPanel (g, list, 10.0f, 0.32f, performanceColours::cyan);
 
     for (int i = 0; i < (int) sectionRows.size(); ++i)
     {
