@@ -69,6 +69,15 @@ juce::Image decodeArtworkImage (const juce::MemoryBlock& data)
     return juce::ImageFileFormat::loadFrom (data.getData(), data.getSize());
 }
 
+juce::File getExistingArtworkFile (const juce::String& path)
+{
+    if (! juce::File::isAbsolutePath (path))
+        return {};
+
+    const juce::File file (path);
+    return file.existsAsFile() ? file : juce::File();
+}
+
 //==============================================================================
 StoreArtworkLoadJob::StoreArtworkLoadJob (juce::String filePath, Callback callback)
     : juce::ThreadPoolJob ("ORVANE store artwork decode"), file (std::move (filePath)), onDecoded (std::move (callback))
@@ -88,7 +97,7 @@ juce::ThreadPoolJob::JobStatus StoreArtworkLoadJob::runJob()
 
     juce::Image image;
 
-    if (const juce::File local (juce::File::isAbsolutePath (file) ? juce::File (file) : juce::File()); local.existsAsFile())
+    if (const auto local = getExistingArtworkFile (file); local != juce::File())
     {
         // The type and size are checked on the opened file: a FIFO or a device never blocks.
         if (const auto content = platform::readRegularFile (local, maxFileBytes))

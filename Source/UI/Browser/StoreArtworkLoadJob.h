@@ -24,6 +24,9 @@ static constexpr int maxArtworkSide = 4096;
 */
 juce::Image decodeArtworkImage (const juce::MemoryBlock& data);
 
+/** The file a path names when it is a full path of an existing file (not a folder); else none. */
+juce::File getExistingArtworkFile (const juce::String& path);
+
 /** Decodes a local image file or the answer of the artwork cache on a pool thread. */
 class StoreArtworkLoadJob final : public juce::ThreadPoolJob
 {

@@ -44,4 +44,11 @@ juce::Image paintShareDialogSheet (const SkinDescriptor& skin, float scale);
 */
 juce::Image paintPresetDetailsMediaSheet (const SkinDescriptor& skin, float scale);
 
+/** The store shelf wide and narrow (a pack with its cover, a pack without presets or artwork,
+    a selected FX module, a yen-priced filter, a Forge parent and a skin, placeholders with their
+    glyphs), and the expansion header with artwork and with its placeholder, wide and narrow, at
+    the scale.
+*/
+juce::Image paintStoreShelfSheet (const SkinDescriptor& skin, float scale);
+
 } // namespace orvane::test

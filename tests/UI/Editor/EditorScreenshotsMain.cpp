@@ -1385,6 +1385,7 @@ int main (int argc, char** argv)
                 { "-browser-preset-details", orvane::test::paintPresetDetailsSheet (skin, scale) },
                 { "-browser-share-dialog", orvane::test::paintShareDialogSheet (skin, scale) },
                 { "-browser-details-media", orvane::test::paintPresetDetailsMediaSheet (skin, scale) },
+                { "-browser-store-shelf", orvane::test::paintStoreShelfSheet (skin, scale) },
             };
 
             for (const auto& [name, image] : sheets)
