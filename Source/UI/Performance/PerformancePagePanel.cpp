@@ -114,6 +114,7 @@ void PerformancePagePanel::deactivatePage()
     clearGenomeFocus();
     clearPinnedMarker();
     clearCameraState();
+    clearGenomeMapLayout();
     pushEngineSettings();
 
     pressedHit = hoveredHit = overlayNone;

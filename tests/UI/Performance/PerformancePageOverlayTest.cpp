@@ -494,12 +494,17 @@ TEST_F (GenomeMapStripFixture, EscapeClosesTheMenuThenTheListThenLeaves)
     EXPECT_TRUE (key (juce::KeyPress::escapeKey));
     EXPECT_EQ (exits, 1);
 
-    // Hiding the semantic surface closes the list.
+    // Hiding the semantic surface closes the list, and so does leaving the page.
     click (card.getCentre());
     ASSERT_TRUE (page.isSectionListOpen());
     page.toggleSemanticSurface();
     EXPECT_FALSE (page.isSectionListOpen());
     page.toggleSemanticSurface();
+    click (card.getCentre());
+    ASSERT_TRUE (page.isSectionListOpen());
+    page.deactivatePage();
+    EXPECT_FALSE (page.isSectionListOpen());
+    EXPECT_TRUE (page.getSectionListRows().empty());
 }
 
 TEST_F (GenomeMapStripFixture, TheStripAndListPaintTheirSections)
