@@ -48,7 +48,8 @@ OrvaneEQGraph::OrvaneEQGraph (juce::AudioProcessorValueTreeState& stateToUse, in
     : onBandSelected (std::move (onSelected)), state (stateToUse), lane (laneToUse)
 {
     setMouseCursor (juce::MouseCursor::CrosshairCursor);
-    setOpaque (false);
+    // Every pixel is painted: the kept picture covers the whole component opaquely.
+    setOpaque (true);
 }
 
 OrvaneEQGraph::~OrvaneEQGraph()
@@ -285,17 +286,22 @@ void OrvaneEQGraph::renderGlowImage (const OrvaneEQPlotGeometry& geometry, float
 
     const auto width = std::max (1, juce::roundToInt (sigma * geometry.width));
     const auto height = std::max (1, juce::roundToInt (sigma * geometry.height));
-    glowImage = juce::Image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
 
     const auto strength = palette.light ? 0.1f : (compact ? 0.17f : 0.24f);
     const auto depth = (compact ? 38.0f : 70.0f) * sigma;
     const auto x0 = curves.x.front();
     const auto span = std::max (curves.x.back() - x0, 1.0f);
 
-    juce::Image::BitmapData pixels (glowImage, juce::Image::BitmapData::writeOnly);
+    // Each column of the plot: its colour (premultiplied later, per row), weight and the rows
+    // it covers; the image is then cut to the columns and rows that hold anything.
+    glowColumns.resize ((size_t) width);
+    juce::Rectangle<int> covered;
 
     for (int column = 0; column < width; ++column)
     {
+        auto& c = glowColumns[(size_t) column];
+        c.endRow = c.firstRow = 0;
+
         const auto t = juce::jlimit (0.0f, (float) (n - 1), (((float) column + 0.5f) / sigma + geometry.x - x0) / span * (float) (n - 1));
         const auto u = (int) std::floor (t);
         const auto u2 = std::min (u + 1, n - 1);
@@ -306,24 +312,58 @@ void OrvaneEQGraph::renderGlowImage (const OrvaneEQPlotGeometry& geometry, float
         if (a + b <= 0.001f)
             continue;
 
-        const auto c1 = curves.rawColour[(size_t) u], c2 = curves.rawColour[(size_t) u2];
-        const auto mix = [a, b] (float p, float q) { return (a * p + b * q) / (a + b); };
-        const auto colour = juce::Colour::fromFloatRGBA (mix (c1.getFloatRed(), c2.getFloatRed()), mix (c1.getFloatGreen(), c2.getFloatGreen()),
-                                                         mix (c1.getFloatBlue(), c2.getFloatBlue()), 1.0f);
         const auto curveY = curves.liveY[(size_t) u] + phi * (curves.liveY[(size_t) u2] - curves.liveY[(size_t) u]);
         const auto e = sigma * (curveY - geometry.y);
 
         if (! std::isfinite (e))
             continue;
 
-        const auto last = std::min ((float) height, std::ceil (e + depth));
-        for (int row = std::max ((int) std::floor (std::max (e, -1.0e6f)), 0); (float) row < last; ++row)
-        {
-            const auto alpha = (1.0f - juce::jlimit (0.0f, 1.0f, ((float) row + 0.5f - e) / depth)) * (a + b) * strength
-                             * juce::jlimit (0.0f, 1.0f, (float) row + 1.0f - e);
+        const auto c1 = curves.rawColour[(size_t) u], c2 = curves.rawColour[(size_t) u2];
+        const auto mix = [a, b] (float p, float q) { return (a * p + b * q) / (a + b); };
+        const auto colour = juce::Colour::fromFloatRGBA (mix (c1.getFloatRed(), c2.getFloatRed()), mix (c1.getFloatGreen(), c2.getFloatGreen()),
+                                                         mix (c1.getFloatBlue(), c2.getFloatBlue()), 1.0f);
+        c.red = colour.getRed();
+        c.green = colour.getGreen();
+        c.blue = colour.getBlue();
+        c.weight = a + b;
+        c.top = e;
+        c.firstRow = std::max ((int) std::floor (std::max (e, -1.0e6f)), 0);
+        c.endRow = (int) std::min ((float) height, std::ceil (e + depth));
 
-            if (alpha > 0.0f)
-                pixels.setPixelColour (column, row, colour.withAlpha ((juce::uint8) std::min (255, (int) (255.0f * alpha))));
+        if (c.firstRow < c.endRow)
+            covered = covered.getUnion ({ column, c.firstRow, 1, c.endRow - c.firstRow });
+    }
+
+    if (covered.isEmpty())
+    {
+        glowImage = {};
+        return;
+    }
+
+    glowArea = covered;
+
+    if (! glowImage.isValid() || glowImage.getWidth() != covered.getWidth() || glowImage.getHeight() != covered.getHeight())
+        glowImage = juce::Image (juce::Image::ARGB, covered.getWidth(), covered.getHeight(), false, juce::SoftwareImageType());
+
+    // Row by row (the image's own order), every pixel written: transparent outside its column's rows.
+    juce::Image::BitmapData pixels (glowImage, juce::Image::BitmapData::writeOnly);
+
+    for (int row = covered.getY(); row < covered.getBottom(); ++row)
+    {
+        auto* pixel = reinterpret_cast<juce::PixelARGB*> (pixels.getLinePointer (row - covered.getY()));
+
+        for (int column = covered.getX(); column < covered.getRight(); ++column, ++pixel)
+        {
+            const auto& c = glowColumns[(size_t) column];
+            const auto alpha = row < c.firstRow || row >= c.endRow
+                                 ? 0.0f
+                                 : (1.0f - juce::jlimit (0.0f, 1.0f, ((float) row + 0.5f - c.top) / depth)) * c.weight * strength
+                                       * juce::jlimit (0.0f, 1.0f, (float) row + 1.0f - c.top);
+
+            // What setPixelColour writes for the colour at that alpha: premultiplied.
+            juce::PixelARGB value ((juce::uint8) (alpha > 0.0f ? std::min (255, (int) (255.0f * alpha)) : 0), c.red, c.green, c.blue);
+            value.premultiply();
+            *pixel = value;
         }
     }
 }

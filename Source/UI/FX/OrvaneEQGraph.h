@@ -105,9 +105,12 @@ private:
 
     void drawGrid (juce::Graphics& g, const OrvaneEQPlotGeometry& geometry) const;
     void drawAxisLabels (juce::Graphics& g, const OrvaneEQPlotGeometry& geometry) const;
-    void drawAnalyzer (juce::Graphics& g, const OrvaneEQPlotGeometry& geometry) const;
+    void drawInputSpectrum (juce::Graphics& g, const OrvaneEQPlotGeometry& geometry) const;
+    void drawOutputSpectrum (juce::Graphics& g, const OrvaneEQPlotGeometry& geometry) const;
     void drawTargetCurve (juce::Graphics& g) const;
-    void drawResponseCurve (juce::Graphics& g, const OrvaneEQPlotGeometry& geometry);
+    void drawResponseCurve (juce::Graphics& g, const OrvaneEQPlotGeometry& geometry, juce::Image& target);
+    /** Blends the kept glow into an opaque image whose plot starts at plotOrigin (device pixels). */
+    void blendGlow (juce::Image& target, juce::Point<int> plotOrigin) const;
     void drawBandHandles (juce::Graphics& g) const;
     void drawStatusBadges (juce::Graphics& g, const OrvaneEQPlotGeometry& geometry) const;
     void drawBadge (juce::Graphics& g, const OrvaneEQPlotGeometry& geometry, const juce::String& text, juce::Colour colour,
@@ -121,10 +124,23 @@ private:
     float tintSignature = -1.0f;
     Curves curves;
     juce::Path livePath, targetDashes;
+    // The glow at the device scale, cut to the pixels it covers: glowArea places it in the plot
+    // (device pixels) and each column's rows are kept with its colour and weight.
     juce::Image glowImage;
-    // The backdrop (fill, grid, labels), the spectra and the curves with their handles are kept
-    // as layers; the veil and the badges are drawn live over them.
-    CachedLayerImage backdrop { juce::Image::RGB }, spectrumLayer, curveLayer;
+    juce::Rectangle<int> glowArea;
+    struct GlowColumn
+    {
+        juce::uint8 red = 0, green = 0, blue = 0;
+        float weight = 0.0f, top = 0.0f;
+        int firstRow = 0, endRow = 0; // the rows the column covers, none when equal
+    };
+    std::vector<GlowColumn> glowColumns;
+    // The picture is kept in three opaque stages, each painted over a copy of the one before:
+    // the backdrop (fill, grid, labels); with the input spectrum over it; with the output
+    // spectrum, the curves and their handles over that. A change redraws only the stages that
+    // show it (a new curve leaves the first two), and a paint with nothing new copies the last;
+    // the veil and the badges are drawn live over it.
+    CachedLayerImage backdrop { juce::Image::RGB }, inputLayer { juce::Image::RGB }, pictureLayer { juce::Image::RGB };
     float glowScale = 0.0f;
     bool glowDirty = true;
     int curveRebuilds = 0, glowRenders = 0;

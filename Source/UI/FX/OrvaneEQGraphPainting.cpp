@@ -48,49 +48,57 @@ void OrvaneEQGraph::paint (juce::Graphics& g)
         rebuildCurves();
 
     const auto geometry = getPlotGeometry();
+    const auto plot = geometry.getBounds().toNearestInt();
     const auto width = getWidth(), height = getHeight();
+    const auto showSpectra = analyzerEnabled && hasAnalyzerFrame && analyzerFrame.fresh && ! bypassed;
+    const auto showCurves = hasTargetSnapshot || hasLiveSnapshot;
 
     CachedLayerImage::Key backdropKey;
     backdropKey.add (compact);
     for (const int entry : { 11, 12, 13, 15, 16, 17, 18 })
         backdropKey.add (palette[entry]);
 
-    backdrop.draw (g, width, height, backdropKey.get(), [this] (juce::Graphics& layer) { paintBackdrop (layer); });
+    // The input spectrum follows its own frame; the output spectrum is tinted by the curves.
+    auto inputKey = backdropKey;
+    inputKey.add (showSpectra);
+    if (showSpectra)
+        inputKey.add (palette[48]).add (palette[49]).add (analyzerFrame.inputLevels);
 
-    if (analyzerEnabled && hasAnalyzerFrame && analyzerFrame.fresh && ! bypassed)
+    auto pictureKey = inputKey;
+    pictureKey.add (showCurves).add (curveRebuilds).add (palette.colours).add (palette.light);
+    if (showSpectra)
+        pictureKey.add (analyzerFrame.outputLevels);
+    if (showCurves)
+        pictureKey.add (bypassed).add (selectedBand).add (hasTargetSnapshot).add (hasLiveSnapshot);
+
+    pictureLayer.draw (g, width, height, pictureKey.get(), [&] (juce::Graphics& picture)
     {
-        // The spectra change with each frame; between frames their picture is kept.
-        CachedLayerImage::Key spectrumKey;
-        spectrumKey.add (compact).add (curveRebuilds).add (palette.colours).add (palette.light);
-        spectrumKey.add (analyzerFrame.inputLevels).add (analyzerFrame.outputLevels);
-
-        spectrumLayer.draw (g, width, height, spectrumKey.get(), [this, &geometry] (juce::Graphics& layer) {
-            layer.reduceClipRegion (geometry.getBounds().toNearestInt());
-            drawAnalyzer (layer, geometry);
-        });
-    }
-
-    if (hasTargetSnapshot || hasLiveSnapshot)
-    {
-        // Everything in this layer follows the curves (rebuilt only when something changed).
-        CachedLayerImage::Key curveKey;
-        curveKey.add (curveRebuilds).add (bypassed).add (selectedBand).add (hasTargetSnapshot).add (hasLiveSnapshot);
-        curveKey.add (palette.colours).add (palette.light);
-
-        curveLayer.draw (g, width, height, curveKey.get(), [this, &geometry] (juce::Graphics& layer)
+        inputLayer.draw (picture, width, height, inputKey.get(), [&] (juce::Graphics& layer)
         {
-            layer.reduceClipRegion (geometry.getBounds().toNearestInt());
+            backdrop.draw (layer, width, height, backdropKey.get(), [this] (juce::Graphics& fill) { paintBackdrop (fill); });
 
-            if (hasTargetSnapshot)
-                drawTargetCurve (layer);
-
-            if (hasLiveSnapshot)
+            if (showSpectra)
             {
-                drawResponseCurve (layer, geometry);
-                drawBandHandles (layer);
+                layer.reduceClipRegion (plot);
+                drawInputSpectrum (layer, geometry);
             }
         });
-    }
+
+        picture.reduceClipRegion (plot);
+
+        if (showSpectra)
+            drawOutputSpectrum (picture, geometry);
+
+        if (hasTargetSnapshot)
+            drawTargetCurve (picture);
+
+        if (hasLiveSnapshot)
+        {
+            auto sprite = pictureLayer.getImage();
+            drawResponseCurve (picture, geometry, sprite);
+            drawBandHandles (picture);
+        }
+    });
 
     if (bypassed)
     {
@@ -179,7 +187,7 @@ void OrvaneEQGraph::drawAxisLabels (juce::Graphics& g, const OrvaneEQPlotGeometr
     label ("20k", a, width, rowY, juce::Justification::left);
 }
 
-void OrvaneEQGraph::drawAnalyzer (juce::Graphics& g, const OrvaneEQPlotGeometry& geometry) const
+void OrvaneEQGraph::drawInputSpectrum (juce::Graphics& g, const OrvaneEQPlotGeometry& geometry) const
 {
     const auto input = makeSpectrumPath (analyzerFrame.inputLevels, geometry);
     g.setGradientFill ({ palette[49], 0.0f, geometry.y + 0.35f * geometry.height, times (palette[49], 0.25f), 0.0f,
@@ -187,7 +195,10 @@ void OrvaneEQGraph::drawAnalyzer (juce::Graphics& g, const OrvaneEQPlotGeometry&
     g.fillPath (closedAlongBottom (input, geometry));
     g.setColour (palette[48]);
     g.strokePath (input, Stroke (compact ? 0.6f : 0.9f, Stroke::mitered, Stroke::butt));
+}
 
+void OrvaneEQGraph::drawOutputSpectrum (juce::Graphics& g, const OrvaneEQPlotGeometry& geometry) const
+{
     const auto output = makeSpectrumPath (analyzerFrame.outputLevels, geometry);
     const auto tint = [&] (float alpha) { return makeTintGradient (geometry.x, geometry.getRight(), geometry.y + geometry.height / 2.0f, alpha); };
 
@@ -218,7 +229,7 @@ void OrvaneEQGraph::drawTargetCurve (juce::Graphics& g) const
     g.fillPath (targetDashes);
 }
 
-void OrvaneEQGraph::drawResponseCurve (juce::Graphics& g, const OrvaneEQPlotGeometry& geometry)
+void OrvaneEQGraph::drawResponseCurve (juce::Graphics& g, const OrvaneEQPlotGeometry& geometry, juce::Image& target)
 {
     const auto sigma = juce::jlimit (1.0f, 4.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
 
@@ -226,7 +237,7 @@ void OrvaneEQGraph::drawResponseCurve (juce::Graphics& g, const OrvaneEQPlotGeom
         renderGlowImage (geometry, sigma);
 
     if (glowImage.isValid())
-        g.drawImage (glowImage, geometry.getBounds(), juce::RectanglePlacement::stretchToFit);
+        blendGlow (target, { juce::roundToInt (sigma * geometry.x), juce::roundToInt (sigma * geometry.y) });
 
     const auto k = compact ? 1.35f : 2.0f;
     const Stroke::JointStyle joint = Stroke::curved;
@@ -237,6 +248,32 @@ void OrvaneEQGraph::drawResponseCurve (juce::Graphics& g, const OrvaneEQPlotGeom
     g.strokePath (livePath, Stroke (2.2f * k, joint, Stroke::rounded));
     g.setGradientFill (makeResponseGradient (palette.light ? 0.85f : (compact ? 0.42f : 0.8f), bypassed ? 0.55f : 1.0f, true));
     g.strokePath (livePath, Stroke (k, joint, Stroke::rounded));
+}
+
+void OrvaneEQGraph::blendGlow (juce::Image& target, juce::Point<int> plotOrigin) const
+{
+    // The glow covers the plot one device pixel per pixel: each column's rows are blended
+    // straight from the glow image, as drawing the image over the plot would, leaving out the
+    // transparent pixels around them.
+    const auto origin = plotOrigin + glowArea.getPosition();
+    const auto area = glowArea.withPosition (origin).getIntersection (target.getBounds());
+
+    if (area.isEmpty() || target.getFormat() != juce::Image::RGB)
+        return;
+
+    const juce::Image::BitmapData source (glowImage, juce::Image::BitmapData::readOnly);
+    juce::Image::BitmapData dest (target, area.getX(), area.getY(), area.getWidth(), area.getHeight(), juce::Image::BitmapData::readWrite);
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+    {
+        const auto row = y - plotOrigin.y;
+        auto* to = reinterpret_cast<juce::PixelRGB*> (dest.getLinePointer (y - area.getY()));
+        const auto* from = reinterpret_cast<const juce::PixelARGB*> (source.getLinePointer (y - origin.y)) + (area.getX() - origin.x);
+
+        for (int x = area.getX(); x < area.getRight(); ++x, ++to, ++from)
+            if (const auto& span = glowColumns[(size_t) (x - plotOrigin.x)]; row >= span.firstRow && row < span.endRow)
+                to->blend (*from);
+    }
 }
 
 void OrvaneEQGraph::drawBandHandles (juce::Graphics& g) const

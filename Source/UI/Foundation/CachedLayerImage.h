@@ -74,6 +74,11 @@ public:
         drawScaledSprite (g, image, scale);
     }
 
+    /** The kept picture (a handle sharing its pixels), at the scale it was last painted at; a
+        painter may write its pixels directly while the layer is being painted.
+    */
+    juce::Image getImage() const noexcept { return image; }
+
     /** The next draw paints the layer afresh. */
     void invalidate() noexcept { valid = false; }
 

@@ -165,6 +165,32 @@ TEST_F (OrvaneEqGraphFixture, CurvesFollowTheModelAndTheBandsTintThem)
         ASSERT_FLOAT_EQ (w, 0.0f);
 }
 
+TEST_F (OrvaneEqGraphFixture, TheGlowKeepsItsStrengthWhateverIsDrawnBeforeIt)
+{
+    // A +9 dB peak at 1 kHz against a flat target: 20 px under the peak the glow is far from the
+    // target's dashes on the 0 dB line, and it must look the same with or without them.
+    auto settings = quiet();
+    settings.bands[1] = { 4, 1000.0f, 1.0f, 9.0f, true, 1, false, -12.0f, 0.0f };
+    showLive (settings);
+    graph->targetSnapshot = buildTargetSnapshot (quiet(), 48000.0);
+    const auto geometry = graph->getPlotGeometry();
+    const juce::Point<int> probe (juce::roundToInt (geometry.xForFrequency (1000.0)), juce::roundToInt (geometry.yForGain (9.0)) + 20);
+
+    const auto paintWith = [this] (bool target, bool live)
+    {
+        graph->hasTargetSnapshot = target;
+        graph->hasLiveSnapshot = live;
+        graph->curvesDirty = true;
+        return orvane::test::renderComponent (*graph);
+    };
+
+    const auto alone = paintWith (false, true).getPixelAt (probe.x, probe.y);
+    const auto withTarget = paintWith (true, true).getPixelAt (probe.x, probe.y);
+    const auto bare = paintWith (true, false).getPixelAt (probe.x, probe.y);
+    EXPECT_GT (orvane::test::colourDistance (alone, bare), 10) << "the glow shows under the peak";
+    EXPECT_LE (orvane::test::colourDistance (alone, withTarget), 1);
+}
+
 TEST_F (OrvaneEqGraphFixture, TintCallbackFiresOnlyPastItsThreshold)
 {
     int calls = 0;
