@@ -331,7 +331,35 @@ void LookAndFeel::drawRotarySlider (juce::Graphics& g, int, int, int, int, float
                                     juce::Slider& slider)
 {
     const auto w = (float) slider.getWidth(), h = (float) slider.getHeight();
-    drawKnob (g, { w / 2.0f, h / 2.0f }, std::min (w, h) / 76.0f, position, startAngle, endAngle, ! slider.isEnabled(),
-              slider.isMouseOverOrDragging(), getPalette());
+    const juce::Point<float> centre (w / 2.0f, h / 2.0f);
+    const auto scale = std::min (w, h) / 76.0f;
+    const auto disabled = ! slider.isEnabled(), hovered = slider.isMouseOverOrDragging();
+    const auto palette = getPalette();
+
+    CachedLayerImage::Key key;
+    key.add (slider.getWidth()).add (slider.getHeight()).add (startAngle).add (endAngle).add (disabled).add (hovered);
+    key.add (palette.colours).add (g.getInternalContext().getPhysicalPixelScaleFactor());
+
+    auto* face = &knobFaces.front();
+    for (auto& candidate : knobFaces)
+    {
+        if (candidate.key == key.get())
+        {
+            face = &candidate;
+            break;
+        }
+
+        if (candidate.lastUse < face->lastUse)
+            face = &candidate;
+    }
+
+    face->key = key.get();
+    face->lastUse = ++knobFaceUses;
+    const auto renders = face->picture.getNumRenders();
+    face->picture.draw (g, slider.getWidth(), slider.getHeight(), key.get(), [&] (juce::Graphics& layer)
+                        { drawKnobFace (layer, centre, scale, startAngle, endAngle, disabled, hovered, palette); });
+    knobFaceRenders += face->picture.getNumRenders() - renders;
+
+    drawKnobValue (g, centre, scale, position, startAngle, endAngle, disabled, palette);
 }
 } // namespace Rorizoroz::OrvaneEQVisuals

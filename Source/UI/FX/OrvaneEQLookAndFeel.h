@@ -1,7 +1,10 @@
 #pragma once
 
 #include "UI/FX/OrvaneEQVisuals.h"
+#include "UI/Foundation/CachedLayerImage.h"
 #include "UI/Foundation/CustomLookAndFeel.h"
+
+#include <array>
 
 namespace Rorizoroz::OrvaneEQVisuals
 {
@@ -34,6 +37,22 @@ public:
 
     /** The control's "oeqRole", empty when absent. */
     static juce::String roleOf (const juce::Component& component);
+
+    /** How many knob faces have been painted afresh (each is kept for the knobs that share it). */
+    int getNumKnobFaceRenders() const noexcept { return knobFaceRenders; }
+
+private:
+    // A knob's face (everything but its value) is the same for every knob of a size and state:
+    // the last few are kept as pictures, and a knob paints only its value over one.
+    struct KnobFace
+    {
+        std::uint64_t key = 0;
+        std::uint32_t lastUse = 0;
+        CachedLayerImage picture;
+    };
+    std::array<KnobFace, 6> knobFaces;
+    std::uint32_t knobFaceUses = 0;
+    int knobFaceRenders = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LookAndFeel)
 };

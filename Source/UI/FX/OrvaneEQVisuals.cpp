@@ -413,13 +413,12 @@ void drawRangeStrip (juce::Graphics& g, Rectangle<float> bounds, float fontHeigh
 
 int knobTickCount (float scale) noexcept { return scale > 0.8f ? 48 : 32; }
 
-void drawKnob (juce::Graphics& g, Point<float> c, float s, float value, float startAngle, float endAngle, bool disabled,
-               bool hovered, const OrvaneEQPalette& palette)
+void drawKnobFace (juce::Graphics& g, Point<float> c, float s, float startAngle, float endAngle, bool disabled, bool hovered,
+                   const OrvaneEQPalette& palette)
 {
     if (! (s > 0.0f))
         return;
 
-    const auto a = startAngle + (endAngle - startAngle) * juce::jlimit (0.0f, 1.0f, std::isfinite (value) ? value : 0.0f);
     const auto dim = palette[23];
 
     g.setColour (times (palette[42], 0.6f));
@@ -450,6 +449,23 @@ void drawKnob (juce::Graphics& g, Point<float> c, float s, float value, float st
         g.drawEllipse (c.x - capRadius, c.y - capRadius, 2.0f * capRadius, 2.0f * capRadius, 1.0f);
     }
 
+    // The end dots lie outside everything the value draws, so they may come first.
+    const auto dot = std::max (1.6f * s, 0.9f);
+    g.setColour (disabled ? dim : palette[45]);
+    fillDisc (g, onCircle (c, 33.0f * s, startAngle), dot);
+    g.setColour (disabled ? dim : palette[47]);
+    fillDisc (g, onCircle (c, 33.0f * s, endAngle), dot);
+}
+
+void drawKnobValue (juce::Graphics& g, Point<float> c, float s, float value, float startAngle, float endAngle, bool disabled,
+                    const OrvaneEQPalette& palette)
+{
+    if (! (s > 0.0f))
+        return;
+
+    const auto a = startAngle + (endAngle - startAngle) * juce::jlimit (0.0f, 1.0f, std::isfinite (value) ? value : 0.0f);
+    const auto dim = palette[23];
+
     if (value > 0.001f)
     {
         Path arc;
@@ -468,12 +484,13 @@ void drawKnob (juce::Graphics& g, Point<float> c, float s, float value, float st
 
     g.setColour (disabled ? dim : palette[46]);
     g.drawLine ({ onCircle (c, 6.6f * s, a), onCircle (c, 20.24f * s, a) }, std::max (2.0f * s, 1.1f));
+}
 
-    const auto dot = std::max (1.6f * s, 0.9f);
-    g.setColour (disabled ? dim : palette[45]);
-    fillDisc (g, onCircle (c, 33.0f * s, startAngle), dot);
-    g.setColour (disabled ? dim : palette[47]);
-    fillDisc (g, onCircle (c, 33.0f * s, endAngle), dot);
+void drawKnob (juce::Graphics& g, Point<float> c, float s, float value, float startAngle, float endAngle, bool disabled,
+               bool hovered, const OrvaneEQPalette& palette)
+{
+    drawKnobFace (g, c, s, startAngle, endAngle, disabled, hovered, palette);
+    drawKnobValue (g, c, s, value, startAngle, endAngle, disabled, palette);
 }
 
 bool isCompact (const juce::Component& component)

@@ -127,6 +127,16 @@ void drawRangeStrip (juce::Graphics& g, juce::Rectangle<float> bounds, float fon
 void drawKnob (juce::Graphics& g, juce::Point<float> centre, float scale, float value, float startAngle, float endAngle,
                bool disabled, bool hovered, const OrvaneEQPalette& palette);
 
+/** What drawKnob draws that does not follow the value: shadow, ticks, body, ring, cap, the
+    hover ring and the two end dots.
+*/
+void drawKnobFace (juce::Graphics& g, juce::Point<float> centre, float scale, float startAngle, float endAngle, bool disabled,
+                   bool hovered, const OrvaneEQPalette& palette);
+
+/** What drawKnob draws over the face for the value: the value arc and the pointer. */
+void drawKnobValue (juce::Graphics& g, juce::Point<float> centre, float scale, float value, float startAngle, float endAngle,
+                    bool disabled, const OrvaneEQPalette& palette);
+
 /** The number of ticks drawKnob draws at a scale. */
 int knobTickCount (float scale) noexcept;
 

@@ -208,6 +208,23 @@ void RorizorozFXModuleBase::resized()
     layoutContent();
 }
 
+CachedLayerImage::Key RorizorozFXModuleBase::makeBodyKey() const
+{
+    const auto& scheme = getSkinColourScheme();
+    const auto& rack = scheme.fxRack;
+    const bool light = scheme.panel.lightMode == 1;
+
+    CachedLayerImage::Key key;
+    key.add (light);
+
+    if (light)
+        key.add (rack.halo).add (rack.surface).add (rack.background).add (scheme.panel.outline);
+    else
+        key.add (editor.getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId));
+
+    return key;
+}
+
 void RorizorozFXModuleBase::paint (juce::Graphics& g)
 {
     updateHeaderColours();
@@ -217,15 +234,7 @@ void RorizorozFXModuleBase::paint (juce::Graphics& g)
     const bool light = scheme.panel.lightMode == 1;
 
     // The body (its shadow is a blur) is kept as a picture; the grip is drawn over it.
-    CachedLayerImage::Key key;
-    key.add (light);
-
-    if (light)
-        key.add (rack.halo).add (rack.surface).add (rack.background).add (scheme.panel.outline);
-    else
-        key.add (editor.getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId));
-
-    body.draw (g, getWidth(), getHeight(), key.get(), [this, &scheme] (juce::Graphics& layer) { paintBody (layer, scheme); });
+    body.draw (g, getWidth(), getHeight(), makeBodyKey().get(), [this, &scheme] (juce::Graphics& layer) { paintBody (layer, scheme); });
 
     const auto grip = getHeaderGripBounds().toFloat();
 

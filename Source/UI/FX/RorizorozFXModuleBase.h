@@ -86,6 +86,11 @@ public:
     int getNumBodyRenders() const noexcept { return body.getNumRenders(); }
 
 protected:
+    /** What the card's body is painted from (the skin's colours); paint also draws the grip,
+        which follows isHeaderGripHovered and isExpanded.
+    */
+    CachedLayerImage::Key makeBodyKey() const;
+
     /** Controls in the header row, placed before layoutContent. */
     virtual void layoutHeaderExtras() {}
 

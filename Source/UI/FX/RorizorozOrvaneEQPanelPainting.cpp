@@ -61,7 +61,7 @@ juce::String formatQ (double q) { return juce::String (q, q < 1.0 ? 2 : 1); }
 
 void RorizorozOrvaneEQPanel::paint (juce::Graphics& g)
 {
-    RorizorozFXModuleBase::paint (g);
+    updateHeaderColours();
 
     // The legend's POST swatch shows the graph's tint: bring the curves up to date first.
     if (isExpanded() && graph.curvesDirty)
@@ -70,15 +70,20 @@ void RorizorozOrvaneEQPanel::paint (juce::Graphics& g)
     const auto palette = OrvaneEQPalette::fromScheme (getSkinColourScheme());
     const auto& band = bands[(size_t) selectedBand];
     const auto st = getBandState (selectedBand);
-    CachedLayerImage::Key key;
-    key.add (isExpanded()).add (selectedBand).add (st.type).add (st.enabled).add (st.dynamicsActive);
+    // The module card's body and grip are kept in the same picture, under the EQ's own.
+    auto key = makeBodyKey();
+    key.add (isHeaderGripHovered()).add (isExpanded()).add (selectedBand).add (st.type).add (st.enabled).add (st.dynamicsActive);
     key.add (palette.colours).add (palette.light);
 
     for (const auto* knob : { band.freqKnob.get(), band.gainKnob.get(), band.qKnob.get(), band.thresholdKnob.get(),
                               band.amountKnob.get(), outputKnob.get() })
         key.add (knob->getValue());
 
-    cardLayer.draw (g, getWidth(), getHeight(), key.get(), [this] (juce::Graphics& layer) { paintCard (layer); });
+    cardLayer.draw (g, getWidth(), getHeight(), key.get(), [this] (juce::Graphics& layer)
+    {
+        RorizorozFXModuleBase::paint (layer);
+        paintCard (layer);
+    });
 
     // The POST swatch follows the curves, which change with nearly every tick while sound plays:
     // it is painted over the kept card, so new curves never paint the whole card afresh.

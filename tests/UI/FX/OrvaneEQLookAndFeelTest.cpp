@@ -183,3 +183,51 @@ TEST_F (OrvaneEqLookFixture, SizesFollowEachControlAndTheKnobCentresOnTheSlider)
     EXPECT_LE (orvane::test::largestDifference (drawn, expected), 2);
     slider.setLookAndFeel (nullptr);
 }
+
+TEST_F (OrvaneEqLookFixture, KnobsShareAKeptFaceAndPaintTheirValueAndStateOverIt)
+{
+    juce::Slider first (juce::Slider::RotaryHorizontalVerticalDrag, juce::Slider::NoTextBox), second (first.getSliderStyle(), first.getTextBoxPosition());
+    for (auto* slider : { &first, &second })
+    {
+        slider->setLookAndFeel (&lookAndFeel);
+        slider->setSize (64, 64);
+    }
+
+    const auto params = first.getRotaryParameters();
+    const auto expected = [&] (float value, bool disabled)
+    {
+        auto image = orvane::test::makeCanvas (64, 64, juce::Colours::black);
+        juce::Graphics g (image);
+        drawKnob (g, { 32.0f, 32.0f }, 64.0f / 76.0f, value, params.startAngleRadians, params.endAngleRadians, disabled, false, palette);
+        return image;
+    };
+    const auto setProportion = [] (juce::Slider& slider, double proportion)
+    { slider.setValue (slider.proportionOfLengthToValue (proportion), juce::dontSendNotification); };
+
+    // Each step: which knob, its value and whether it is enabled, and how many faces were painted by then.
+    struct Step
+    {
+        juce::Slider* slider;
+        double value;
+        bool enabled;
+        int faces;
+    };
+    const Step steps[] { { &first, 0.3, true, 1 }, { &second, 0.8, true, 1 }, { &first, 0.0, true, 1 },
+                         { &second, 0.5, false, 2 }, { &first, 0.6, true, 2 }, { &second, 0.5, true, 2 } };
+
+    for (const auto& step : steps)
+    {
+        setProportion (*step.slider, step.value);
+        step.slider->setEnabled (step.enabled);
+        const auto drawn = orvane::test::renderComponent (*step.slider);
+        EXPECT_LE (orvane::test::largestDifference (drawn, expected ((float) step.value, ! step.enabled)), 2) << step.value;
+        EXPECT_EQ (lookAndFeel.getNumKnobFaceRenders(), step.faces) << step.value;
+    }
+
+    // Another scale is another face.
+    first.createComponentSnapshot (first.getLocalBounds(), true, 2.0f);
+    EXPECT_EQ (lookAndFeel.getNumKnobFaceRenders(), 3);
+
+    for (auto* slider : { &first, &second })
+        slider->setLookAndFeel (nullptr);
+}
