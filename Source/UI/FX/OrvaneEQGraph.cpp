@@ -278,11 +278,11 @@ void OrvaneEQGraph::renderGlowImage (const OrvaneEQPlotGeometry& geometry, float
 
     const auto n = (int) curves.x.size();
 
+    glowColumns.clear();
+    glowPixels.clear();
+
     if (n < 2 || ! hasLiveSnapshot)
-    {
-        glowImage = {};
         return;
-    }
 
     const auto width = std::max (1, juce::roundToInt (sigma * geometry.width));
     const auto height = std::max (1, juce::roundToInt (sigma * geometry.height));
@@ -292,15 +292,15 @@ void OrvaneEQGraph::renderGlowImage (const OrvaneEQPlotGeometry& geometry, float
     const auto x0 = curves.x.front();
     const auto span = std::max (curves.x.back() - x0, 1.0f);
 
-    // Each column of the plot: its colour (premultiplied later, per row), weight and the rows
-    // it covers; the image is then cut to the columns and rows that hold anything.
+    // Each column of the plot: the rows it covers, its colour and weight; then its pixels.
     glowColumns.resize ((size_t) width);
-    juce::Rectangle<int> covered;
+    size_t pixelCount = 0;
 
     for (int column = 0; column < width; ++column)
     {
         auto& c = glowColumns[(size_t) column];
         c.endRow = c.firstRow = 0;
+        c.offset = pixelCount;
 
         const auto t = juce::jlimit (0.0f, (float) (n - 1), (((float) column + 0.5f) / sigma + geometry.x - x0) / span * (float) (n - 1));
         const auto u = (int) std::floor (t);
@@ -330,35 +330,20 @@ void OrvaneEQGraph::renderGlowImage (const OrvaneEQPlotGeometry& geometry, float
         c.firstRow = std::max ((int) std::floor (std::max (e, -1.0e6f)), 0);
         c.endRow = (int) std::min ((float) height, std::ceil (e + depth));
 
-        if (c.firstRow < c.endRow)
-            covered = covered.getUnion ({ column, c.firstRow, 1, c.endRow - c.firstRow });
+        c.endRow = std::max (c.endRow, c.firstRow);
+        pixelCount += (size_t) (c.endRow - c.firstRow);
     }
 
-    if (covered.isEmpty())
+    glowPixels.resize (pixelCount);
+
+    for (const auto& c : glowColumns)
     {
-        glowImage = {};
-        return;
-    }
+        auto* pixel = glowPixels.data() + c.offset;
 
-    glowArea = covered;
-
-    if (! glowImage.isValid() || glowImage.getWidth() != covered.getWidth() || glowImage.getHeight() != covered.getHeight())
-        glowImage = juce::Image (juce::Image::ARGB, covered.getWidth(), covered.getHeight(), false, juce::SoftwareImageType());
-
-    // Row by row (the image's own order), every pixel written: transparent outside its column's rows.
-    juce::Image::BitmapData pixels (glowImage, juce::Image::BitmapData::writeOnly);
-
-    for (int row = covered.getY(); row < covered.getBottom(); ++row)
-    {
-        auto* pixel = reinterpret_cast<juce::PixelARGB*> (pixels.getLinePointer (row - covered.getY()));
-
-        for (int column = covered.getX(); column < covered.getRight(); ++column, ++pixel)
+        for (int row = c.firstRow; row < c.endRow; ++row, ++pixel)
         {
-            const auto& c = glowColumns[(size_t) column];
-            const auto alpha = row < c.firstRow || row >= c.endRow
-                                 ? 0.0f
-                                 : (1.0f - juce::jlimit (0.0f, 1.0f, ((float) row + 0.5f - c.top) / depth)) * c.weight * strength
-                                       * juce::jlimit (0.0f, 1.0f, (float) row + 1.0f - c.top);
+            const auto alpha = (1.0f - juce::jlimit (0.0f, 1.0f, ((float) row + 0.5f - c.top) / depth)) * c.weight * strength
+                             * juce::jlimit (0.0f, 1.0f, (float) row + 1.0f - c.top);
 
             // What setPixelColour writes for the colour at that alpha: premultiplied.
             juce::PixelARGB value ((juce::uint8) (alpha > 0.0f ? std::min (255, (int) (255.0f * alpha)) : 0), c.red, c.green, c.blue);

@@ -124,17 +124,17 @@ private:
     float tintSignature = -1.0f;
     Curves curves;
     juce::Path livePath, targetDashes;
-    // The glow at the device scale, cut to the pixels it covers: glowArea places it in the plot
-    // (device pixels) and each column's rows are kept with its colour and weight.
-    juce::Image glowImage;
-    juce::Rectangle<int> glowArea;
+    // The glow at the device scale, one column of the plot after another, each cut to the rows
+    // it covers (premultiplied ARGB; the rows are the plot's, in device pixels).
     struct GlowColumn
     {
         juce::uint8 red = 0, green = 0, blue = 0;
         float weight = 0.0f, top = 0.0f;
-        int firstRow = 0, endRow = 0; // the rows the column covers, none when equal
+        int firstRow = 0, endRow = 0; // none when equal
+        size_t offset = 0;            // the column's first pixel in glowPixels
     };
     std::vector<GlowColumn> glowColumns;
+    std::vector<juce::PixelARGB> glowPixels;
     // The picture is kept in three opaque stages, each painted over a copy of the one before:
     // the backdrop (fill, grid, labels); with the input spectrum over it; with the output
     // spectrum, the curves and their handles over that. A change redraws only the stages that

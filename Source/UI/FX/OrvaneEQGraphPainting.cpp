@@ -233,10 +233,10 @@ void OrvaneEQGraph::drawResponseCurve (juce::Graphics& g, const OrvaneEQPlotGeom
 {
     const auto sigma = juce::jlimit (1.0f, 4.0f, g.getInternalContext().getPhysicalPixelScaleFactor());
 
-    if (glowDirty || ! glowImage.isValid() || std::abs (sigma - glowScale) > 0.01f)
+    if (glowDirty || std::abs (sigma - glowScale) > 0.01f)
         renderGlowImage (geometry, sigma);
 
-    if (glowImage.isValid())
+    if (! glowPixels.empty())
         blendGlow (target, { juce::roundToInt (sigma * geometry.x), juce::roundToInt (sigma * geometry.y) });
 
     const auto k = compact ? 1.35f : 2.0f;
@@ -252,27 +252,27 @@ void OrvaneEQGraph::drawResponseCurve (juce::Graphics& g, const OrvaneEQPlotGeom
 
 void OrvaneEQGraph::blendGlow (juce::Image& target, juce::Point<int> plotOrigin) const
 {
-    // The glow covers the plot one device pixel per pixel: each column's rows are blended
-    // straight from the glow image, as drawing the image over the plot would, leaving out the
-    // transparent pixels around them.
-    const auto origin = plotOrigin + glowArea.getPosition();
-    const auto area = glowArea.withPosition (origin).getIntersection (target.getBounds());
-
-    if (area.isEmpty() || target.getFormat() != juce::Image::RGB)
+    // The glow covers the plot one device pixel per pixel, as drawing it as an image stretched
+    // over the plot would at an integer scale; only the pixels it holds are blended.
+    if (target.getFormat() != juce::Image::RGB)
         return;
 
-    const juce::Image::BitmapData source (glowImage, juce::Image::BitmapData::readOnly);
-    juce::Image::BitmapData dest (target, area.getX(), area.getY(), area.getWidth(), area.getHeight(), juce::Image::BitmapData::readWrite);
+    juce::Image::BitmapData dest (target, juce::Image::BitmapData::readWrite);
 
-    for (int y = area.getY(); y < area.getBottom(); ++y)
+    for (size_t column = 0; column < glowColumns.size(); ++column)
     {
-        const auto row = y - plotOrigin.y;
-        auto* to = reinterpret_cast<juce::PixelRGB*> (dest.getLinePointer (y - area.getY()));
-        const auto* from = reinterpret_cast<const juce::PixelARGB*> (source.getLinePointer (y - origin.y)) + (area.getX() - origin.x);
+        const auto x = plotOrigin.x + (int) column;
+        const auto& span = glowColumns[column];
+        const auto first = std::max (span.firstRow + plotOrigin.y, 0), end = std::min (span.endRow + plotOrigin.y, dest.height);
 
-        for (int x = area.getX(); x < area.getRight(); ++x, ++to, ++from)
-            if (const auto& span = glowColumns[(size_t) (x - plotOrigin.x)]; row >= span.firstRow && row < span.endRow)
-                to->blend (*from);
+        if (! juce::isPositiveAndBelow (x, dest.width) || first >= end)
+            continue;
+
+        const auto* from = glowPixels.data() + span.offset + (first - plotOrigin.y - span.firstRow);
+        auto* to = dest.getPixelPointer (x, first);
+
+        for (int y = first; y < end; ++y, ++from, to += dest.lineStride)
+            reinterpret_cast<juce::PixelRGB*> (to)->blend (*from);
     }
 }
 
