@@ -89,4 +89,102 @@ TEST (HalfBandResampler, MatchesJucesPolyphaseStageBitForBit)
             ASSERT_EQ (impulseA.getSample (0, i), impulseB.getSample (0, i)) << i;
     }
 }
+// Two resamplers run side by side give each one's own samples and states to the bit: designs
+// whose direct path is shorter than, equal to and longer than the delayed one (odd and even
+// section counts), blocks shorter than the wavefront and uneven lengths, states carried across
+// blocks; a pair whose designs or lengths differ runs each on its own.
+TEST (HalfBandResampler, TwoAtOnceGiveEachOnesOwnSamples)
+{
+    struct Design
+    {
+        float transitionUp, stopUp, transitionDown, stopDown;
+    };
+
+    for (const auto& d : { Design { 0.003f, -100.0f, 0.003f, -100.0f }, Design { 0.25f, -100.0f, 0.25f, -100.0f },
+                           Design { 0.003f, -90.0f, 0.04f, -100.0f } })
+    {
+        SCOPED_TRACE (testing::Message() << "transitions " << d.transitionUp << ", " << d.transitionDown);
+        constexpr size_t maximum = 64;
+        std::array<ORVANEFilters::HalfBandResampler, 4> r; // 0, 1 together; 2, 3 their twins on their own
+
+        for (auto& resampler : r)
+            resampler.prepare (2, maximum, d.transitionUp, d.stopUp, d.transitionDown, d.stopDown);
+
+        std::array<juce::AudioBuffer<float>, 4> buffers;
+
+        for (auto& b : buffers)
+            b.setSize (2, (int) maximum);
+
+        const auto noise = makeNoise (4096, 0.8f, 41);
+        size_t offset = 0;
+        AudioThreadGuard guard;
+
+        for (const size_t length : { (size_t) 3, (size_t) 16, (size_t) 1, (size_t) 64, (size_t) 7, (size_t) 33 })
+        {
+            for (size_t k = 0; k < 2; ++k)
+                for (int ch = 0; ch < 2; ++ch)
+                    for (size_t i = 0; i < length; ++i)
+                    {
+                        const auto x = noise[(offset * 4 + i * 4 + k * 2 + (size_t) ch) % noise.size()];
+                        buffers[k].setSample (ch, (int) i, x);
+                        buffers[k + 2].setSample (ch, (int) i, x);
+                    }
+
+            const auto block = [&] (size_t k) { return juce::dsp::AudioBlock<float> (buffers[k]).getSubBlock (0, length); };
+            const auto together = ORVANEFilters::HalfBandResampler::processUpTogether (r[0], block (0), r[1], block (1));
+
+            for (size_t k = 0; k < 2; ++k)
+            {
+                const auto alone = r[k + 2].processUp (block (k + 2));
+                ASSERT_EQ (together[k].getNumSamples(), 2 * length);
+
+                for (int ch = 0; ch < 2; ++ch)
+                    for (size_t i = 0; i < 2 * length; ++i)
+                    {
+                        ASSERT_EQ (together[k].getSample (ch, (int) i), alone.getSample (ch, (int) i)) << "up " << k << ", " << ch << ", " << i;
+                        together[k].setSample (ch, (int) i, 0.9f * together[k].getSample (ch, (int) i));
+                        alone.setSample (ch, (int) i, 0.9f * alone.getSample (ch, (int) i));
+                    }
+            }
+
+            ORVANEFilters::HalfBandResampler::processDownTogether (r[0], block (0), r[1], block (1));
+            r[2].processDown (block (2));
+            r[3].processDown (block (3));
+
+            for (size_t k = 0; k < 2; ++k)
+                for (int ch = 0; ch < 2; ++ch)
+                    for (size_t i = 0; i < length; ++i)
+                        ASSERT_EQ (buffers[k].getSample (ch, (int) i), buffers[k + 2].getSample (ch, (int) i)) << "down " << k << ", " << ch << ", " << i;
+
+            offset += length;
+        }
+
+        guard.disarm();
+        ORVANE_EXPECT_AUDIO_THREAD_CLEAN (guard);
+    }
+
+    // Different designs: each runs its own.
+    ORVANEFilters::HalfBandResampler narrow, wide, narrowAlone, wideAlone;
+    narrow.prepare (2, 16, 0.003f, -100.0f, 0.003f, -100.0f);
+    narrowAlone.prepare (2, 16, 0.003f, -100.0f, 0.003f, -100.0f);
+    wide.prepare (2, 16, 0.25f, -100.0f, 0.25f, -100.0f);
+    wideAlone.prepare (2, 16, 0.25f, -100.0f, 0.25f, -100.0f);
+    juce::AudioBuffer<float> a (2, 16), b (2, 16), c (2, 16), e (2, 16);
+
+    for (auto* buffer : { &a, &b, &c, &e })
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 16; ++i)
+                buffer->setSample (ch, i, std::sin (0.3f * (float) (i + 5 * ch)));
+
+    const auto together = ORVANEFilters::HalfBandResampler::processUpTogether (narrow, juce::dsp::AudioBlock<float> (a), wide,
+                                                                               juce::dsp::AudioBlock<float> (b));
+    const auto aloneNarrow = narrowAlone.processUp (juce::dsp::AudioBlock<float> (c));
+    const auto aloneWide = wideAlone.processUp (juce::dsp::AudioBlock<float> (e));
+
+    for (int i = 0; i < 32; ++i)
+    {
+        ASSERT_EQ (together[0].getSample (1, i), aloneNarrow.getSample (1, i)) << i;
+        ASSERT_EQ (together[1].getSample (1, i), aloneWide.getSample (1, i)) << i;
+    }
+}
 } // namespace

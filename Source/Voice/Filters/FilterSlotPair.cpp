@@ -3,6 +3,7 @@
 #include "Voice/Filters/FilterDesign.h"
 #include "Voice/Filters/LadderFilterModel.h"
 #include "Voice/Filters/MultiModeLadderModel.h"
+#include "Voice/VoiceSimdWide.h"
 
 namespace ORVANEFilters
 {
@@ -105,6 +106,98 @@ void runNotchesOnChannelPair (float* left, float* right, size_t n, std::array<Bi
     left[n - 1] = l[1].process (c[1], firstLeft);
     right[n - 1] = r[1].process (c[1], firstRight);
 }
+
+#if ORVANE_VOICE_WIDE
+ #pragma GCC push_options
+ #pragma GCC target ("avx")
+
+/** runNotchesOnChannelPair for two pairs' channel pairs at once in the lanes of one eight-lane
+    register (lanes 0..3 the first pair's four lanes, 4..7 the second's), with the same
+    arithmetic in every lane: the samples are each pair's own to the bit. Only where voicesimd8
+    runs. */
+void runNotchesOnTwoChannelPairs (float* const (&left)[2], float* const (&right)[2], size_t n,
+                                  std::array<BiquadState, 2>* const (&l)[2], std::array<BiquadState, 2>* const (&r)[2],
+                                  const std::array<BiquadCoefficients, 2>& c) noexcept
+{
+    if (n == 0)
+        return;
+
+    float firstLeft[2], firstRight[2];
+
+    for (size_t p = 0; p < 2; ++p)
+    {
+        firstLeft[p] = (*l[p])[0].process (c[0], left[p][0]);
+        firstRight[p] = (*r[p])[0].process (c[0], right[p][0]);
+    }
+
+    if (n > 1)
+    {
+        const auto combine = [] (__m128 low, __m128 high) { return _mm256_insertf128_ps (_mm256_castps128_ps256 (low), high, 1); };
+        const auto coefficient = [&] (size_t k)
+        {
+            const auto four = _mm_setr_ps (c[0][k], c[0][k], c[1][k], c[1][k]);
+            return combine (four, four);
+        };
+        const auto b0 = coefficient (0), b1 = coefficient (1), b2 = coefficient (2);
+        const auto a1 = coefficient (3), a2 = coefficient (4);
+        const auto statesOf = [&] (float BiquadState::*member, size_t p)
+        { return _mm_setr_ps ((*l[p])[0].*member, (*r[p])[0].*member, (*l[p])[1].*member, (*r[p])[1].*member); };
+        auto v1 = combine (statesOf (&BiquadState::v1, 0), statesOf (&BiquadState::v1, 1));
+        auto v2 = combine (statesOf (&BiquadState::v2, 0), statesOf (&BiquadState::v2, 1));
+        // Lanes 0, 1 and 4, 5: the first notch's latest outputs.
+        auto last = _mm256_setr_ps (firstLeft[0], firstRight[0], 0.0f, 0.0f, firstLeft[1], firstRight[1], 0.0f, 0.0f);
+
+        for (size_t t = 1; t < n; ++t)
+        {
+            const auto low = _mm_movelh_ps (_mm_unpacklo_ps (_mm_load_ss (left[0] + t), _mm_load_ss (right[0] + t)),
+                                            _mm256_castps256_ps128 (last));
+            const auto high = _mm_movelh_ps (_mm_unpacklo_ps (_mm_load_ss (left[1] + t), _mm_load_ss (right[1] + t)),
+                                             _mm256_extractf128_ps (last, 1));
+            const auto x = combine (low, high);
+            const auto out = _mm256_add_ps (_mm256_mul_ps (b0, x), v1);
+            v1 = _mm256_add_ps (_mm256_sub_ps (_mm256_mul_ps (b1, x), _mm256_mul_ps (a1, out)), v2);
+            v2 = _mm256_sub_ps (_mm256_mul_ps (b2, x), _mm256_mul_ps (a2, out));
+            const auto outLow = _mm256_castps256_ps128 (out), outHigh = _mm256_extractf128_ps (out, 1);
+            _mm_store_ss (left[0] + t - 1, _mm_movehl_ps (outLow, outLow));
+            _mm_store_ss (right[0] + t - 1, _mm_shuffle_ps (outLow, outLow, _MM_SHUFFLE (3, 3, 3, 3)));
+            _mm_store_ss (left[1] + t - 1, _mm_movehl_ps (outHigh, outHigh));
+            _mm_store_ss (right[1] + t - 1, _mm_shuffle_ps (outHigh, outHigh, _MM_SHUFFLE (3, 3, 3, 3)));
+            last = out;
+        }
+
+        alignas (32) float lanes[8];
+        const auto storeStates = [&] (float BiquadState::*member)
+        {
+            for (size_t p = 0; p < 2; ++p)
+            {
+                (*l[p])[0].*member = lanes[4 * p];
+                (*r[p])[0].*member = lanes[4 * p + 1];
+                (*l[p])[1].*member = lanes[4 * p + 2];
+                (*r[p])[1].*member = lanes[4 * p + 3];
+            }
+        };
+        _mm256_store_ps (lanes, v1);
+        storeStates (&BiquadState::v1);
+        _mm256_store_ps (lanes, v2);
+        storeStates (&BiquadState::v2);
+        _mm256_store_ps (lanes, last);
+
+        for (size_t p = 0; p < 2; ++p)
+        {
+            firstLeft[p] = lanes[4 * p];
+            firstRight[p] = lanes[4 * p + 1];
+        }
+    }
+
+    for (size_t p = 0; p < 2; ++p)
+    {
+        left[p][n - 1] = (*l[p])[1].process (c[1], firstLeft[p]);
+        right[p][n - 1] = (*r[p])[1].process (c[1], firstRight[p]);
+    }
+}
+
+ #pragma GCC pop_options
+#endif
 
 /* The pair's 2x half-band resamplers, both with narrow band edges. The up-sampler's removes
    the images of harmonics just below the output's half, which the models' saturation would
@@ -463,6 +556,12 @@ juce::dsp::AudioBlock<float> FilterSlotPair::upsampleChunk (const juce::dsp::Aud
 
 void FilterSlotPair::downsampleChunk (const juce::dsp::AudioBlock<float>& baseBlock, const juce::dsp::AudioBlock<float>& block) noexcept
 {
+    runBandEdge (block);
+    resampler.processDown (baseBlock);
+}
+
+void FilterSlotPair::runBandEdge (const juce::dsp::AudioBlock<float>& block) noexcept
+{
     // Both notches in one pass, channels in pairs: each notch's recursion overlaps the other's
     // and the other channel's. The arithmetic and the clearing of dying states are those of a
     // juce::dsp::IIR::Filter per notch and channel.
@@ -482,8 +581,35 @@ void FilterSlotPair::downsampleChunk (const juce::dsp::AudioBlock<float>& baseBl
     for (auto& channel : bandEdgeNotches)
         for (auto& notch : channel)
             notch.snapToZero();
+}
 
-    resampler.processDown (baseBlock);
+void FilterSlotPair::runBandEdgesTogether (FilterSlotPair& a, const juce::dsp::AudioBlock<float>& fastA, FilterSlotPair& b,
+                                           const juce::dsp::AudioBlock<float>& fastB) noexcept
+{
+   #if ORVANE_VOICE_WIDE
+    const auto numSamples = fastA.getNumSamples();
+
+    if (fastA.getNumChannels() == 2 && fastB.getNumChannels() == 2 && fastB.getNumSamples() == numSamples
+        && a.bandEdgeNotches.size() >= 2 && b.bandEdgeNotches.size() >= 2
+        && a.bandEdgeNotchCoefficients == b.bandEdgeNotchCoefficients && voicesimd8::isAvailable())
+    {
+        float* const lefts[2] { fastA.getChannelPointer (0), fastB.getChannelPointer (0) };
+        float* const rights[2] { fastA.getChannelPointer (1), fastB.getChannelPointer (1) };
+        std::array<BiquadState, 2>* const l[2] { &a.bandEdgeNotches[0], &b.bandEdgeNotches[0] };
+        std::array<BiquadState, 2>* const r[2] { &a.bandEdgeNotches[1], &b.bandEdgeNotches[1] };
+        runNotchesOnTwoChannelPairs (lefts, rights, numSamples, l, r, a.bandEdgeNotchCoefficients);
+
+        for (auto* pair : { &a, &b })
+            for (auto& channel : pair->bandEdgeNotches)
+                for (auto& notch : channel)
+                    notch.snapToZero();
+
+        return;
+    }
+   #endif
+
+    a.runBandEdge (fastA);
+    b.runBandEdge (fastB);
 }
 
 bool FilterSlotPair::canProcessTogetherWith (const FilterSlotPair& other, const juce::dsp::AudioBlock<float>& block,
@@ -552,8 +678,12 @@ void FilterSlotPair::processTogether (FilterSlotPair& a, const juce::dsp::AudioB
     }
 
     const auto numSamples = blockA.getNumSamples();
-    const auto fastA = a.upsampleChunk (blockA);
-    const auto fastB = b.upsampleChunk (blockB);
+    // Both pairs' resamplers side by side in the lanes (HalfBandResampler::processUpTogether).
+    sanitiseBuffer (blockA);
+    sanitiseBuffer (blockB);
+    const auto fast = HalfBandResampler::processUpTogether (a.resampler, blockA, b.resampler, blockB);
+    const auto& fastA = fast[0];
+    const auto& fastB = fast[1];
     constexpr auto factor = (size_t) modelRateFactor;
 
     for (size_t i = 0; i < numSubBlocks; ++i)
@@ -593,8 +723,8 @@ void FilterSlotPair::processTogether (FilterSlotPair& a, const juce::dsp::AudioB
         }
     }
 
-    a.downsampleChunk (blockA, fastA);
-    b.downsampleChunk (blockB, fastB);
+    runBandEdgesTogether (a, fastA, b, fastB);
+    HalfBandResampler::processDownTogether (a.resampler, blockA, b.resampler, blockB);
 }
 
 } // namespace ORVANEFilters

@@ -223,6 +223,14 @@ private:
     juce::dsp::AudioBlock<float> upsampleChunk (const juce::dsp::AudioBlock<float>& block) noexcept;
     void downsampleChunk (const juce::dsp::AudioBlock<float>& block, const juce::dsp::AudioBlock<float>& fast) noexcept;
 
+    /** The band edge's two notches over the up-sampled block. */
+    void runBandEdge (const juce::dsp::AudioBlock<float>& fast) noexcept;
+
+    /** a.runBandEdge (fastA) and b.runBandEdge (fastB), both pairs' stereo notches side by side
+        in the lanes where the processor runs eight lanes. */
+    static void runBandEdgesTogether (FilterSlotPair& a, const juce::dsp::AudioBlock<float>& fastA, FilterSlotPair& b,
+                                      const juce::dsp::AudioBlock<float>& fastB) noexcept;
+
     bool canProcessTogetherWith (const FilterSlotPair& other, const juce::dsp::AudioBlock<float>& block,
                                  const juce::dsp::AudioBlock<float>& otherBlock, const FilterSubBlock* subBlocks,
                                  const FilterSubBlock* otherSubBlocks, size_t numSubBlocks) const noexcept;

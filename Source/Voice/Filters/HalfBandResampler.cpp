@@ -1,5 +1,7 @@
 #include "Voice/Filters/HalfBandResampler.h"
 
+#include "Voice/VoiceSimdWide.h"
+
 #if defined(__SSE2__) || defined(_M_X64)
  #include <emmintrin.h>
 #endif
@@ -175,6 +177,189 @@ private:
     float* left;
     float* right;
 };
+
+#if ORVANE_VOICE_WIDE
+ #pragma GCC push_options
+ #pragma GCC target ("avx")
+
+/** PairWavefront for two resamplers of one design at once, in the lanes of one eight-lane
+    register: lanes 0..3 are the first resampler's four lanes, lanes 4..7 the second's. Each
+    step costs what one resampler's step costs, and the samples and the states are each
+    resampler's own PairWavefront's to the bit. Only where voicesimd8 runs.
+*/
+template <size_t Slots>
+class TwoPairWavefront
+{
+public:
+    TwoPairWavefront (const float* coefficients, size_t numSections, float* const (&leftStates)[2], float* const (&rightStates)[2]) noexcept
+        : skipped (2 * Slots - numSections)
+    {
+        for (size_t r = 0; r < 2; ++r)
+        {
+            left[r] = leftStates[r];
+            right[r] = rightStates[r];
+        }
+
+        for (size_t k = 0; k < Slots; ++k)
+        {
+            const bool delayed = k >= skipped;
+            const auto d = delayed ? delayedIndex (k) : 0;
+            const auto delayedAlpha = delayed ? coefficients[d] : 0.0f;
+            const auto stateOf = [&] (size_t r)
+            { return _mm_setr_ps (left[r][k], right[r][k], delayed ? left[r][d] : 0.0f, delayed ? right[r][d] : 0.0f); };
+            const auto a = _mm_setr_ps (coefficients[k], coefficients[k], delayedAlpha, delayedAlpha);
+            alpha[k] = combine (a, a);
+            state[k] = combine (stateOf (0), stateOf (1));
+            carry[k] = _mm256_setzero_ps();
+        }
+
+        passMask = _mm256_castsi256_ps (skipped > 0 ? _mm256_setr_epi32 (0, 0, -1, -1, 0, 0, -1, -1) : _mm256_setzero_si256());
+    }
+
+    ~TwoPairWavefront()
+    {
+        for (size_t k = 0; k < Slots; ++k)
+        {
+            alignas (32) float lanes[8];
+            _mm256_store_ps (lanes, state[k]);
+
+            for (size_t r = 0; r < 2; ++r)
+            {
+                left[r][k] = lanes[4 * r];
+                right[r][k] = lanes[4 * r + 1];
+
+                if (k >= skipped)
+                {
+                    left[r][delayedIndex (k)] = lanes[4 * r + 2];
+                    right[r][delayedIndex (k)] = lanes[4 * r + 3];
+                }
+            }
+        }
+    }
+
+    static __m256 combine (__m128 low, __m128 high) noexcept
+    {
+        return _mm256_insertf128_ps (_mm256_castps128_ps256 (low), high, 1);
+    }
+
+    /** As PairWavefront::run, with both resamplers' lanes in one register. */
+    template <typename Input, typename Emit>
+    void run (size_t numSamples, Input&& input, Emit&& emit) noexcept
+    {
+        const auto steps = numSamples + Slots - 1;
+
+        for (size_t t = 0; t < steps; ++t)
+        {
+            if (t + 1 >= Slots && t < numSamples)
+                step<false> (t, numSamples, input);
+            else
+                step<true> (t, numSamples, input);
+
+            if (t + 1 >= Slots)
+                emit (t + 1 - Slots, carry[Slots - 1]);
+        }
+    }
+
+private:
+    size_t delayedIndex (size_t slot) const noexcept { return Slots + slot - skipped; }
+
+    template <bool partial, typename Input>
+    void step (size_t t, size_t numSamples, Input& input) noexcept
+    {
+        const auto sectionWorks = [t, numSamples] (size_t k) { return ! partial || (t >= k && t - k < numSamples); };
+
+        for (size_t k = Slots - 1; k > 0; --k)
+            if (sectionWorks (k))
+                carry[k] = section (k, carry[k - 1]);
+
+        if (sectionWorks (0))
+        {
+            const auto x = input (t);
+            const auto out = section (0, x);
+            carry[0] = _mm256_or_ps (_mm256_and_ps (passMask, x), _mm256_andnot_ps (passMask, out));
+        }
+    }
+
+    __m256 section (size_t k, __m256 x) noexcept
+    {
+        const auto out = _mm256_add_ps (_mm256_mul_ps (alpha[k], x), state[k]);
+        state[k] = _mm256_sub_ps (x, _mm256_mul_ps (alpha[k], out));
+        return out;
+    }
+
+    __m256 alpha[Slots], state[Slots], carry[Slots];
+    __m256 passMask;
+    size_t skipped;
+    float* left[2];
+    float* right[2];
+};
+
+/** Two stereo pairs' channels: pair r's left and right. */
+struct TwoStereoPairs
+{
+    const float* in[2][2];
+    float* out[2][2];
+    float* states[2][2];
+};
+
+template <size_t Slots>
+void upsampleTwoPairs (const float* coefficients, size_t sections, const TwoStereoPairs& p, size_t numSamples) noexcept
+{
+    float* const lefts[2] { p.states[0][0], p.states[1][0] };
+    float* const rights[2] { p.states[0][1], p.states[1][1] };
+    TwoPairWavefront<Slots> wave (coefficients, sections, lefts, rights);
+    const auto lanesOf = [&p] (size_t r, size_t t) { return _mm_setr_ps (p.in[r][0][t], p.in[r][1][t], p.in[r][0][t], p.in[r][1][t]); };
+
+    wave.run (
+        numSamples, [&lanesOf] (size_t t) { return TwoPairWavefront<Slots>::combine (lanesOf (0, t), lanesOf (1, t)); },
+        [&p] (size_t i, __m256 lanes)
+        {
+            for (size_t r = 0; r < 2; ++r)
+            {
+                const auto four = r == 0 ? _mm256_castps256_ps128 (lanes) : _mm256_extractf128_ps (lanes, 1);
+                // Left's direct and delayed outputs side by side, then right's.
+                _mm_storel_pi (reinterpret_cast<__m64*> (p.out[r][0] + (i << 1)), _mm_shuffle_ps (four, four, _MM_SHUFFLE (3, 1, 2, 0)));
+                _mm_storel_pi (reinterpret_cast<__m64*> (p.out[r][1] + (i << 1)), _mm_shuffle_ps (four, four, _MM_SHUFFLE (2, 0, 3, 1)));
+            }
+        });
+}
+
+template <size_t Slots>
+void downsampleTwoPairs (const float* coefficients, size_t sections, const TwoStereoPairs& p, float* const (&delays)[2][2],
+                         size_t numSamples) noexcept
+{
+    float* const lefts[2] { p.states[0][0], p.states[1][0] };
+    float* const rights[2] { p.states[0][1], p.states[1][1] };
+    TwoPairWavefront<Slots> wave (coefficients, sections, lefts, rights);
+    // Lanes 0, 1 and 4, 5: each channel's delayed-path output of the sample before.
+    auto delayed = _mm256_setr_ps (*delays[0][0], *delays[0][1], 0.0f, 0.0f, *delays[1][0], *delays[1][1], 0.0f, 0.0f);
+    const auto half = _mm256_set1_ps (0.5f);
+    const auto lanesOf = [&p] (size_t r, size_t t)
+    { return _mm_setr_ps (p.in[r][0][t << 1], p.in[r][1][t << 1], p.in[r][0][(t << 1) + 1], p.in[r][1][(t << 1) + 1]); };
+
+    wave.run (
+        numSamples, [&lanesOf] (size_t t) { return TwoPairWavefront<Slots>::combine (lanesOf (0, t), lanesOf (1, t)); },
+        [&p, &delayed, half] (size_t i, __m256 lanes)
+        {
+            const auto y = _mm256_mul_ps (_mm256_add_ps (delayed, lanes), half);
+            const auto low = _mm256_castps256_ps128 (y), high = _mm256_extractf128_ps (y, 1);
+            _mm_store_ss (p.out[0][0] + i, low);
+            _mm_store_ss (p.out[0][1] + i, _mm_shuffle_ps (low, low, _MM_SHUFFLE (1, 1, 1, 1)));
+            _mm_store_ss (p.out[1][0] + i, high);
+            _mm_store_ss (p.out[1][1] + i, _mm_shuffle_ps (high, high, _MM_SHUFFLE (1, 1, 1, 1)));
+            delayed = _mm256_permute_ps (lanes, _MM_SHUFFLE (3, 2, 3, 2));
+        });
+
+    alignas (32) float lanes[8];
+    _mm256_store_ps (lanes, delayed);
+    *delays[0][0] = lanes[0];
+    *delays[0][1] = lanes[1];
+    *delays[1][0] = lanes[4];
+    *delays[1][1] = lanes[5];
+}
+
+ #pragma GCC pop_options
+#endif
 
 /** The longest direct path the wavefront takes; its length is a constant of each wavefront,
     so that its sections' states can stay in registers. */
@@ -373,6 +558,76 @@ void HalfBandResampler::processDown (const juce::dsp::AudioBlock<float>& output)
     }
 
     down.snapToZero();
+}
+
+bool HalfBandResampler::canRunTogether (const HalfBandResampler& a, size_t channelsA, size_t samplesA, const HalfBandResampler& b,
+                                        size_t channelsB, size_t samplesB) noexcept
+{
+   #if ORVANE_VOICE_WIDE
+    const auto fits = [] (const HalfBandResampler& r, size_t channels, size_t samples)
+    { return channels == 2 && r.buffer.getNumChannels() >= 2 && samples <= (size_t) r.buffer.getNumSamples() / 2; };
+
+    return &a != &b && fits (a, channelsA, samplesA) && fits (b, channelsB, samplesB) && samplesA == samplesB
+        && a.up.coefficients == b.up.coefficients && a.down.coefficients == b.down.coefficients
+        && a.up.directSections == b.up.directSections && a.down.directSections == b.down.directSections
+        && a.up.directSections <= maximumWavefrontSlots && a.down.directSections <= maximumWavefrontSlots
+        && voicesimd8::isAvailable();
+   #else
+    juce::ignoreUnused (a, channelsA, samplesA, b, channelsB, samplesB);
+    return false;
+   #endif
+}
+
+std::array<juce::dsp::AudioBlock<float>, 2> HalfBandResampler::processUpTogether (HalfBandResampler& a, const juce::dsp::AudioBlock<const float>& inputA,
+                                                                                  HalfBandResampler& b, const juce::dsp::AudioBlock<const float>& inputB) noexcept
+{
+    const auto numSamples = inputA.getNumSamples();
+
+    if (! canRunTogether (a, inputA.getNumChannels(), numSamples, b, inputB.getNumChannels(), inputB.getNumSamples()))
+        return { a.processUp (inputA), b.processUp (inputB) };
+
+   #if ORVANE_VOICE_WIDE
+    const TwoStereoPairs pairs { { { inputA.getChannelPointer (0), inputA.getChannelPointer (1) },
+                                   { inputB.getChannelPointer (0), inputB.getChannelPointer (1) } },
+                                 { { a.buffer.getWritePointer (0), a.buffer.getWritePointer (1) },
+                                   { b.buffer.getWritePointer (0), b.buffer.getWritePointer (1) } },
+                                 { { a.up.stateOf (0), a.up.stateOf (1) }, { b.up.stateOf (0), b.up.stateOf (1) } } };
+    withWavefrontSlots (a.up.directSections, [&] (auto slots) noexcept
+                        { upsampleTwoPairs<decltype (slots)::value> (a.up.coefficients.data(), a.up.coefficients.size(), pairs, numSamples); });
+   #endif
+
+    a.up.snapToZero();
+    b.up.snapToZero();
+    const auto blockOf = [numSamples] (HalfBandResampler& r)
+    { return juce::dsp::AudioBlock<float> (r.buffer).getSubsetChannelBlock (0, 2).getSubBlock (0, 2 * numSamples); };
+    return { blockOf (a), blockOf (b) };
+}
+
+void HalfBandResampler::processDownTogether (HalfBandResampler& a, const juce::dsp::AudioBlock<float>& outputA, HalfBandResampler& b,
+                                             const juce::dsp::AudioBlock<float>& outputB) noexcept
+{
+    const auto numSamples = outputA.getNumSamples();
+
+    if (! canRunTogether (a, outputA.getNumChannels(), numSamples, b, outputB.getNumChannels(), outputB.getNumSamples()))
+    {
+        a.processDown (outputA);
+        b.processDown (outputB);
+        return;
+    }
+
+   #if ORVANE_VOICE_WIDE
+    const TwoStereoPairs pairs { { { a.buffer.getReadPointer (0), a.buffer.getReadPointer (1) },
+                                   { b.buffer.getReadPointer (0), b.buffer.getReadPointer (1) } },
+                                 { { outputA.getChannelPointer (0), outputA.getChannelPointer (1) },
+                                   { outputB.getChannelPointer (0), outputB.getChannelPointer (1) } },
+                                 { { a.down.stateOf (0), a.down.stateOf (1) }, { b.down.stateOf (0), b.down.stateOf (1) } } };
+    float* const delays[2][2] { { &a.downDelay[0], &a.downDelay[1] }, { &b.downDelay[0], &b.downDelay[1] } };
+    withWavefrontSlots (a.down.directSections, [&] (auto slots) noexcept
+                        { downsampleTwoPairs<decltype (slots)::value> (a.down.coefficients.data(), a.down.coefficients.size(), pairs, delays, numSamples); });
+   #endif
+
+    a.down.snapToZero();
+    b.down.snapToZero();
 }
 
 } // namespace ORVANEFilters

@@ -2,6 +2,7 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include <array>
 #include <complex>
 #include <vector>
 
@@ -36,6 +37,18 @@ public:
     */
     void processDown (const juce::dsp::AudioBlock<float>& output) noexcept;
 
+    /** processUp on two resamplers of one design, each with a stereo input of the same length:
+        where the processor runs eight lanes, both resamplers' channels go side by side in the
+        lanes of one register, so the two cost about what one does. The samples and states are
+        those of a.processUp (inputA) and b.processUp (inputB). Audio thread.
+    */
+    static std::array<juce::dsp::AudioBlock<float>, 2> processUpTogether (HalfBandResampler& a, const juce::dsp::AudioBlock<const float>& inputA,
+                                                                          HalfBandResampler& b, const juce::dsp::AudioBlock<const float>& inputB) noexcept;
+
+    /** processDown on two resamplers, as processUpTogether. Audio thread. */
+    static void processDownTogether (HalfBandResampler& a, const juce::dsp::AudioBlock<float>& outputA, HalfBandResampler& b,
+                                     const juce::dsp::AudioBlock<float>& outputB) noexcept;
+
     /** What up-sampling and down-sampling again does to a quiet sine of frequencyHz at
         baseRate: both half-bands' small-signal response. Not the audio thread. */
     std::complex<double> getResponseForFrequency (double frequencyHz, double baseRate) const;
@@ -54,6 +67,9 @@ private:
         /** A0 (z^2) + z^-1 A1 (z^2) at z, the half-band as one filter at the doubled rate. */
         std::complex<double> getResponse (std::complex<double> z) const;
     };
+
+    static bool canRunTogether (const HalfBandResampler& a, size_t channelsA, size_t samplesA, const HalfBandResampler& b,
+                                size_t channelsB, size_t samplesB) noexcept;
 
     Cascade up, down;
     std::vector<float> downDelay; // per channel, the delayed path's last output

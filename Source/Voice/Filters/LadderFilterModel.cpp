@@ -210,6 +210,41 @@ void LadderFilterModel::runInputStage (const juce::dsp::AudioBlock<float>& block
     }
 }
 
+void LadderFilterModel::runInputStagesTogether (LadderFilterModel& a, const juce::dsp::AudioBlock<float>& blockA,
+                                                LadderFilterModel& b, const juce::dsp::AudioBlock<float>& blockB) noexcept
+{
+    // Both stages' resamplers side by side in the lanes (HalfBandResampler::processUpTogether).
+    const auto stageSamples = a.stageSamples;
+
+    if (stageSamples == 0 || b.stageSamples != stageSamples)
+    {
+        a.runInputStage (blockA, 2);
+        b.runInputStage (blockB, 2);
+        return;
+    }
+
+    const auto numSamples = blockA.getNumSamples();
+
+    for (size_t start = 0; start < numSamples; start += stageSamples)
+    {
+        const auto length = std::min (stageSamples, numSamples - start);
+        const auto partA = blockA.getSubsetChannelBlock (0, 2).getSubBlock (start, length);
+        const auto partB = blockB.getSubsetChannelBlock (0, 2).getSubBlock (start, length);
+        const auto fast = HalfBandResampler::processUpTogether (a.saturatorStage, partA, b.saturatorStage, partB);
+
+        for (size_t m = 0; m < 2; ++m)
+        {
+            const auto& model = m == 0 ? a : b;
+            applyPreDrive (fast[m], model.drive, model.cutoff, model.character);
+
+            for (size_t ch = 0; ch < fast[m].getNumChannels(); ++ch)
+                applyFastTanh (fast[m].getChannelPointer (ch), fast[m].getNumSamples(), ladderDrive, ladderInputGain);
+        }
+
+        HalfBandResampler::processDownTogether (a.saturatorStage, partA, b.saturatorStage, partB);
+    }
+}
+
 void LadderFilterModel::processTogether (LadderFilterModel& a, const juce::dsp::AudioBlock<float>& blockA,
                                          LadderFilterModel& b, const juce::dsp::AudioBlock<float>& blockB) noexcept
 {
@@ -218,8 +253,7 @@ void LadderFilterModel::processTogether (LadderFilterModel& a, const juce::dsp::
 
     ScopedDenormalFlush noDenormals;
     const auto numSamples = blockA.getNumSamples();
-    a.runInputStage (blockA, 2);
-    b.runInputStage (blockB, 2);
+    runInputStagesTogether (a, blockA, b, blockB);
 
     // Each ladder's glides step as in its own process (a settled glide gives its value again).
     const auto saturator = feedbackSaturator.inLanes();

@@ -50,6 +50,11 @@ private:
     /** The pre-drive and the input saturator over the block's first numChannels channels. */
     void runInputStage (const juce::dsp::AudioBlock<float>& block, size_t numChannels) noexcept;
 
+    /** runInputStage over two ladders' stereo blocks of the same length, as a.runInputStage
+        (blockA, 2) and b.runInputStage (blockB, 2) would. */
+    static void runInputStagesTogether (LadderFilterModel& a, const juce::dsp::AudioBlock<float>& blockA,
+                                        LadderFilterModel& b, const juce::dsp::AudioBlock<float>& blockB) noexcept;
+
     std::vector<ChannelState> state;
     HalfBandResampler saturatorStage; // the input saturators run at twice the ladder's rate
     size_t stageChannels = 0, stageSamples = 0;
