@@ -108,6 +108,25 @@ struct SettledRun
           taps { b (c.tapWeights[0]), b (c.tapWeights[1]), b (c.tapWeights[2]), b (c.tapWeights[3]) }
     {
     }
+
+    /** Two models' designs side by side: the first's in lanes 0 and 1, the second's in lanes 2
+        and 3. */
+    template <typename Coefficients>
+    SettledRun (const Coefficients& c, const Coefficients& d) noexcept
+        : SettledRun (c, PolePowers (c.e, c.keep), d, PolePowers (d.e, d.keep))
+    {
+    }
+
+    template <typename Coefficients>
+    SettledRun (const Coefficients& c, const PolePowers& p, const Coefficients& d, const PolePowers& q) noexcept
+        : e (pairOfLanes (c.e, d.e)), keep (pairOfLanes (c.keep, d.keep)), eKeep (pairOfLanes (p.eKeep, q.eKeep)),
+          e2 (pairOfLanes (p.e2, q.e2)), e3 (pairOfLanes (p.e3, q.e3)), e4 (pairOfLanes (p.e4, q.e4)),
+          halfInputGain (pairOfLanes (c.halfInputGain, d.halfInputGain)),
+          halfFeedbackGain (pairOfLanes (c.halfFeedbackGain, d.halfFeedbackGain)),
+          taps { pairOfLanes (c.tapWeights[0], d.tapWeights[0]), pairOfLanes (c.tapWeights[1], d.tapWeights[1]),
+                 pairOfLanes (c.tapWeights[2], d.tapWeights[2]), pairOfLanes (c.tapWeights[3], d.tapWeights[3]) }
+    {
+    }
 };
 } // namespace
 
@@ -289,6 +308,19 @@ void MultiModeLadderModel::processTogether (MultiModeLadderModel& a, const juce:
 
     ScopedDenormalFlush noDenormals;
     const auto numSamples = blockA.getNumSamples();
+    ChannelState* const states[4] { &a.state[0], &a.state[1], &b.state[0], &b.state[1] };
+
+    if (! a.isRamping() && ! b.isRamping())
+    {
+        // Both settled: each model's one design for the whole block, as its own process takes it.
+        const SettledRun run { a.getTargetCoefficients(), b.getTargetCoefficients() };
+        float* const channels[4] { blockA.getChannelPointer (0), blockA.getChannelPointer (1), blockB.getChannelPointer (0),
+                                   blockB.getChannelPointer (1) };
+        processLaneGroup (channels, states, 4, numSamples, [&run] (LadderLanes& s, voicesimd::Float4 x, size_t) noexcept
+                          { return processLadderSample (s, x, run, 0); });
+        return;
+    }
+
     CoefficientRun runA, runB;
     using Paired = PairedCoefficient<CoefficientRun::maxLength>;
 
@@ -303,7 +335,6 @@ void MultiModeLadderModel::processTogether (MultiModeLadderModel& a, const juce:
             { runA.halfFeedbackGain, runB.halfFeedbackGain },
             { { { runA.taps[0], runB.taps[0] }, { runA.taps[1], runB.taps[1] }, { runA.taps[2], runB.taps[2] },
                 { runA.taps[3], runB.taps[3] } } } };
-    ChannelState* const states[4] { &a.state[0], &a.state[1], &b.state[0], &b.state[1] };
 
     for (size_t start = 0; start < numSamples; start += (size_t) CoefficientRun::maxLength)
     {
