@@ -408,6 +408,7 @@ void OnlineCatalogDetailsPane::applyPalette()
 void OnlineCatalogDetailsPane::rebuildFieldLines()
 {
     fieldLines.clear();
+    fieldLinesHeight = 0;
 
     if (! (view == Showing || (view == DetailFailed && item.title.isNotEmpty())))
         return;
@@ -487,12 +488,17 @@ void OnlineCatalogDetailsPane::rebuildFieldLines()
         gap (6);
         fieldLines.push_back ({ sanitiseDisplayText (errorText), orange, makeBrowserFont (12.5f, true, 0.0f), 32, 2 });
     }
+
+    for (const auto& line : fieldLines)
+        fieldLinesHeight += line.height;
 }
 
 //==============================================================================
 void OnlineCatalogDetailsPane::resized()
 {
     const auto shown = view == Showing || (view == DetailFailed && ! descriptionBox.isEmpty());
+    const auto w = juce::jmax (getWidth() - 2 * margin, 0), h = juce::jmax (getHeight() - 2 * margin, 0);
+    fieldArea = { margin, margin, w, h };
 
     if (! shown)
     {
@@ -502,7 +508,6 @@ void OnlineCatalogDetailsPane::resized()
         return;
     }
 
-    const auto w = juce::jmax (getWidth() - 2 * margin, 0), h = juce::jmax (getHeight() - 2 * margin, 0);
     const auto actionVisible = actionButton.isVisible(), previewVisible = previewButton.isVisible();
     auto block = juce::jmin (h, (actionVisible ? actionBlock : footerBlock) + (previewVisible ? previewBlock : 0));
     const auto content = h - block;
@@ -526,8 +531,13 @@ void OnlineCatalogDetailsPane::resized()
 
     actionButton.setBounds (actionVisible ? juce::Rectangle<int> (margin, y, w, juce::jmin (block, actionHeight)) : juce::Rectangle<int>());
 
-    const auto offset = juce::jmin (juce::jmax (content - 40, 0), detailLoaded ? descriptionOffsetLoaded : descriptionOffsetListOnly, content);
+    // The fields are painted above the description box. A detail with every package row set
+    // needs more than the usual offset, so the box moves down to make room, still keeping 40 px
+    // of itself where the pane allows, and whatever the box covers of the fields is not painted.
+    const auto usual = detailLoaded ? descriptionOffsetLoaded : descriptionOffsetListOnly;
+    const auto offset = juce::jmin (juce::jmax (content - 40, 0), juce::jmax (usual, fieldLinesHeight), content);
     descriptionBox.setBounds (margin, margin + offset, w, content - offset);
+    fieldArea = { margin, margin, w, descriptionBox.isVisible() ? offset : content };
 }
 
 void OnlineCatalogDetailsPane::paint (juce::Graphics& g)
@@ -561,7 +571,7 @@ void OnlineCatalogDetailsPane::paint (juce::Graphics& g)
         return;
     }
 
-    auto area = r;
+    auto area = fieldArea.getIntersection (r);
 
     for (const auto& line : fieldLines)
     {
@@ -581,8 +591,8 @@ void OnlineCatalogDetailsPane::paint (juce::Graphics& g)
 
     g.setColour (withAlphaByte (p.textMuted, 140));
     g.setFont (makeBrowserFont (11.5f, false, 0.0f));
-    g.drawText ("Community install is explicit: select details first, then Install, then Load from local cache.",
-                r.withTop (r.getBottom() - juce::jmin (r.getHeight(), 14)), juce::Justification::centredLeft, true);
+    g.drawFittedText ("Community install is explicit: select details first, then Install, then Load from local cache.",
+                      r.withTop (r.getBottom() - juce::jmin (r.getHeight(), 14)), juce::Justification::centredLeft, 1, 0.7f);
 }
 
 } // namespace orvane

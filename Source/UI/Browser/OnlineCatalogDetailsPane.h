@@ -159,6 +159,8 @@ private:
     OnlinePreviewButton previewButton;
     juce::Label previewLabel;
     std::vector<FieldLine> fieldLines;
+    int fieldLinesHeight = 0;
+    juce::Rectangle<int> fieldArea; // where the fields may paint: above the description box
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OnlineCatalogDetailsPane)
 };

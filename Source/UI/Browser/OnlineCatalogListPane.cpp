@@ -274,8 +274,8 @@ void OnlineCatalogListPane::paintListBoxItem (int row, juce::Graphics& g, int wi
 
     g.setColour (p.accent.withAlpha (selected ? 0.95f : 0.66f));
     g.setFont (makeBrowserFont (11.0f, true, 0.14f));
-    g.drawText ("DETAIL", left + middle + 10, 5, juce::jmax (width - left - middle - 20, 0), textHeight,
-                juce::Justification::centredRight, false);
+    g.drawFittedText ("DETAIL", left + middle + 10, 5, juce::jmax (width - left - middle - 20, 0), textHeight,
+                      juce::Justification::centredRight, 1, 0.7f);
 }
 
 void OnlineCatalogListPane::report (int row) const

@@ -51,4 +51,17 @@ juce::Image paintPresetDetailsMediaSheet (const SkinDescriptor& skin, float scal
 */
 juce::Image paintStoreShelfSheet (const SkinDescriptor& skin, float scale);
 
+/** The Community list loaded (a selected row, Load More), loading its next page, on its last
+    page at a narrow width, and in its prompt, loading, empty, unavailable and failed overlays,
+    at the scale.
+*/
+juce::Image paintOnlineCatalogListSheet (const SkinDescriptor& skin, float scale);
+
+/** The Community details pane with install available (preview playing), downloading (preview
+    loading), installed, unsupported (blocked), retry, a failed preview, the placeholder, a
+    detail loading, offline with the list's fields, an API error without a title and a short
+    pane, at the scale.
+*/
+juce::Image paintOnlineCatalogDetailsSheet (const SkinDescriptor& skin, float scale);
+
 } // namespace orvane::test

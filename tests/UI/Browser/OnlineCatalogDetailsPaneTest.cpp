@@ -522,6 +522,34 @@ TEST_F (OnlineCatalogDetails, BottomBlockShrinksFirstOnAShortPane)
     auto failed = makeDetail ("Neon Pad");
     pane->showError (failed, "boom", false);
     EXPECT_EQ (pane->getDescriptionBox().getBounds(), juce::Rectangle<int> (12, 264, 296, 346));
+
+    // A detail with every row set needs more than the usual 326: the box moves below the last
+    // row instead of covering it, and keeps 40 px of itself on a pane too short for both.
+    auto full = makeDetail ("Neon Pad");
+    full.assetClass = "single_preset";
+    full.genres = { "dnb" };
+    full.tags = { "dark" };
+    full.capabilities.requiredRuntime = { "wavetable" };
+    full.capabilities.requiredAuthoring = { "forge" };
+    full.capabilities.requiredPresentation = { "video" };
+    full.products.requiredProductIds = { "orvane.neon-drift" };
+    full.delivery = { true, true, "ok", "pkg", "preset", "ab12", 1536, "1.0" };
+    full.packageSchemaVersion = 2;
+    full.validationStatus = "passed";
+    full.orvaneVersionMin = "2.1.0";
+    pane->showDetail (full, state);
+    auto rows = 0;
+
+    for (const auto& line : pane->getFieldLines())
+        rows += line.height;
+
+    ASSERT_GT (rows, 326);
+    EXPECT_EQ (pane->getDescriptionBox().getY(), 12 + rows);
+    EXPECT_GE (pane->getDescriptionBox().getHeight(), 40);
+
+    pane->setSize (320, 300);
+    EXPECT_EQ (pane->getDescriptionBox().getHeight(), 40);
+    EXPECT_EQ (pane->getDescriptionBox().getBottom(), pane->getPreviewButton().getY());
 }
 
 TEST_F (OnlineCatalogDetails, EveryViewPaintsAtAnySize)

@@ -1386,6 +1386,8 @@ int main (int argc, char** argv)
                 { "-browser-share-dialog", orvane::test::paintShareDialogSheet (skin, scale) },
                 { "-browser-details-media", orvane::test::paintPresetDetailsMediaSheet (skin, scale) },
                 { "-browser-store-shelf", orvane::test::paintStoreShelfSheet (skin, scale) },
+                { "-browser-community-list", orvane::test::paintOnlineCatalogListSheet (skin, scale) },
+                { "-browser-community-details", orvane::test::paintOnlineCatalogDetailsSheet (skin, scale) },
             };
 
             for (const auto& [name, image] : sheets)
