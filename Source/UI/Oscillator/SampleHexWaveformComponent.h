@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SampleDisplayPalette.h"
+#include "UI/Foundation/CachedLayerImage.h"
 #include "UI/Sample/GrainFieldView.h"
 #include "Voice/GrainDisplayPublisher.h"
 
@@ -210,7 +211,10 @@ private:
     void paintWaveform (juce::Graphics&, juce::Rectangle<float> area);
     void paintMarkers (juce::Graphics&, juce::Rectangle<float> area);
     void paintDropZone (juce::Graphics&, juce::Rectangle<float> area);
+    void paintBackdrop (juce::Graphics&);
+    void paintClassicContent (juce::Graphics&, juce::Rectangle<float> area, const juce::Path& outline);
     void paintButtons (juce::Graphics&);
+    void paintGrainStatus (juce::Graphics&);
     void paintButtonRail (juce::Graphics&, juce::Rectangle<int> left, juce::Rectangle<int> right);
     void paintHexButton (juce::Graphics&, juce::Rectangle<int> area, int glyph, juce::Colour accent, bool active);
 
@@ -244,6 +248,10 @@ private:
     // The honeycomb's stroked outlines for the size they were made for (paths, not pictures).
     juce::Rectangle<int> honeycombSize;
     juce::Path honeycombEdges, honeycombSheen;
+
+    // The body with its honeycomb, and the buttons on their rails, kept as pictures: they change
+    // only with the size, the colours, the engine and the buttons' states.
+    CachedLayerImage backdropLayer, buttonLayer;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SampleHexWaveformComponent)
 };

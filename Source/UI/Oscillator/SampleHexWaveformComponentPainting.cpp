@@ -83,11 +83,102 @@ bool SampleHexWaveformComponent::showsWaveform() const noexcept
 void SampleHexWaveformComponent::paint (juce::Graphics& g)
 {
     syncChromePalette (*this);
+
+    CachedLayerImage::Key key;
+    key.add (palette.entries).add (showsWaveform()).add (isGrainEngine()).add (info.playbackMode).add (info.reverse).add (grainDirection).add (grainFrozen);
+
+    for (const auto index : { 21, 22, 23, 25, 33 })
+        key.add (chrome (index));
+
+    backdropLayer.draw (g, getWidth(), getHeight(), key.get(), [this] (juce::Graphics& layer) { paintBackdrop (layer); });
+
     const auto outline = makeHexagonOutline();
     const auto bounds = getLocalBounds().toFloat();
     const auto body = RosettePainter::makeHexagon (bounds.getCentre(), 0.41f * (std::min (bounds.getWidth(), bounds.getHeight()) + 18.0f));
-    const auto bb = body.getBounds();
     const auto a = getWaveformArea();
+
+    {
+        const juce::Graphics::ScopedSaveState saved (g);
+        g.reduceClipRegion (body);
+
+        if (! isGrainEngine())
+            paintClassicContent (g, a, outline);
+    }
+
+    // Over the waveform, as the readout may reach a rail; painted under the body's clip.
+    buttonLayer.draw (g, getWidth(), getHeight(), key.get(), [this, &body] (juce::Graphics& layer)
+    {
+        layer.reduceClipRegion (body);
+        paintButtons (layer);
+    });
+
+    if (! isGrainEngine() && ! fileDragOver)
+        return;
+
+    const juce::Graphics::ScopedSaveState saved (g);
+    g.reduceClipRegion (body);
+
+    if (isGrainEngine())
+        paintGrainStatus (g);
+
+    if (fileDragOver)
+    {
+        const auto k = fileDragAcceptable ? palette[highlight] : palette[error];
+        g.setColour (byte (k, 31));
+        g.fillPath (outline);
+        g.setColour (byte (k, 102));
+        g.drawRoundedRectangle (a.getX() - 8.0f, a.getY() - 10.0f, a.getWidth() + 16.0f, a.getHeight() + 20.0f, 8.0f, 1.0f);
+    }
+}
+
+void SampleHexWaveformComponent::paintClassicContent (juce::Graphics& g, juce::Rectangle<float> a, const juce::Path& outline)
+{
+    g.setColour (byte (juce::Colours::white, 7));
+    g.fillRect (juce::Rectangle<float> (a.getX(), std::trunc (a.getY() + a.getHeight() / 2.0f), a.getWidth(), 1.0f));
+
+    if (showsWaveform())
+    {
+        paintWaveform (g, a);
+
+        if (info.state == 2)
+        {
+            paintMarkers (g, a);
+        }
+        else
+        {
+            for (const auto& [value, colour, alpha, width] : { std::tuple { info.start, palette[startMarker], 0.45f, 1.0f },
+                                                               std::tuple { info.end, palette[endMarker], 0.35f, 0.85f } })
+            {
+                const auto x = a.getX() + value * a.getWidth();
+                g.setColour (colour.withAlpha (alpha));
+                g.drawLine (x, a.getY(), x, a.getBottom(), width);
+            }
+        }
+    }
+    else
+    {
+        paintDropZone (g, a);
+    }
+
+    if ((info.state == 1 || info.state == 3 || info.state == 4) && info.statusText.isNotEmpty())
+    {
+        const auto o = outline.getBounds();
+        const juce::Rectangle<float> r (o.getX() + 0.2f * o.getWidth(), o.getY() + 0.23f * o.getHeight(), 0.6f * o.getWidth(), 18.0f);
+        const auto s = info.state == 4 ? palette[error] : info.state == 3 ? palette[warning] : palette[highlight];
+        g.setColour (byte (juce::Colours::black, 107));
+        g.fillRoundedRectangle (r, 4.0f);
+        g.setColour (byte (s, 219));
+        g.setFont (rajdhani (9.5f, false));
+        // Messages are drawn as plain text, never interpreted.
+        g.drawFittedText (info.statusText, r.toNearestInt().withHeight (18), juce::Justification::centred, 1);
+    }
+}
+
+void SampleHexWaveformComponent::paintBackdrop (juce::Graphics& g)
+{
+    const auto bounds = getLocalBounds().toFloat();
+    const auto body = RosettePainter::makeHexagon (bounds.getCentre(), 0.41f * (std::min (bounds.getWidth(), bounds.getHeight()) + 18.0f));
+    const auto bb = body.getBounds();
 
     juce::Graphics::ScopedSaveState saved (g);
     g.reduceClipRegion (body);
@@ -138,59 +229,6 @@ void SampleHexWaveformComponent::paint (juce::Graphics& g)
         g.fillPath (honeycombSheen);
     }
 
-    if (! isGrainEngine())
-    {
-        g.setColour (byte (juce::Colours::white, 7));
-        g.fillRect (juce::Rectangle<float> (a.getX(), std::trunc (a.getY() + a.getHeight() / 2.0f), a.getWidth(), 1.0f));
-
-        if (showsWaveform())
-        {
-            paintWaveform (g, a);
-
-            if (info.state == 2)
-            {
-                paintMarkers (g, a);
-            }
-            else
-            {
-                for (const auto& [value, colour, alpha, width] : { std::tuple { info.start, palette[startMarker], 0.45f, 1.0f },
-                                                                   std::tuple { info.end, palette[endMarker], 0.35f, 0.85f } })
-                {
-                    const auto x = a.getX() + value * a.getWidth();
-                    g.setColour (colour.withAlpha (alpha));
-                    g.drawLine (x, a.getY(), x, a.getBottom(), width);
-                }
-            }
-        }
-        else
-        {
-            paintDropZone (g, a);
-        }
-
-        if ((info.state == 1 || info.state == 3 || info.state == 4) && info.statusText.isNotEmpty())
-        {
-            const auto o = outline.getBounds();
-            const juce::Rectangle<float> r (o.getX() + 0.2f * o.getWidth(), o.getY() + 0.23f * o.getHeight(), 0.6f * o.getWidth(), 18.0f);
-            const auto s = info.state == 4 ? palette[error] : info.state == 3 ? palette[warning] : palette[highlight];
-            g.setColour (byte (juce::Colours::black, 107));
-            g.fillRoundedRectangle (r, 4.0f);
-            g.setColour (byte (s, 219));
-            g.setFont (rajdhani (9.5f, false));
-            // Messages are drawn as plain text, never interpreted.
-            g.drawFittedText (info.statusText, r.toNearestInt().withHeight (18), juce::Justification::centred, 1);
-        }
-    }
-
-    paintButtons (g);
-
-    if (fileDragOver)
-    {
-        const auto k = fileDragAcceptable ? palette[highlight] : palette[error];
-        g.setColour (byte (k, 31));
-        g.fillPath (outline);
-        g.setColour (byte (k, 102));
-        g.drawRoundedRectangle (a.getX() - 8.0f, a.getY() - 10.0f, a.getWidth() + 16.0f, a.getHeight() + 20.0f, 8.0f, 1.0f);
-    }
 }
 
 void SampleHexWaveformComponent::paintWaveform (juce::Graphics& g, juce::Rectangle<float> a)
@@ -377,8 +415,11 @@ void SampleHexWaveformComponent::paintButtons (juce::Graphics& g)
     const int directionGlyphs[] { 20, 21, 19, 12 };
     paintHexButton (g, ll, directionGlyphs[grainDirection], palette[highlight], true);
     paintHexButton (g, lr, 18, grainFrozen ? palette[highlight] : palette[accent], grainFrozen);
+}
 
-    const auto u = ll.getUnion (lr).toFloat();
+void SampleHexWaveformComponent::paintGrainStatus (juce::Graphics& g)
+{
+    const auto u = getButtonArea (Button::lowerLeft).getUnion (getButtonArea (Button::lowerRight)).toFloat();
     g.setColour (byte (palette[bubbleText], 194));
     // 9 px, the editor's smallest text, rather than 6.8.
     g.setFont (rajdhani (9.0f, false, 0.04f));

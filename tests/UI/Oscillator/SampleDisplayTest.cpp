@@ -512,3 +512,66 @@ TEST_F (DisplayFixture, PaintingFollowsTheState)
     display.setPalette (makeLightSampleDisplayPalette (resolveSkinColourScheme (*albino)));
     EXPECT_GT (largestDifference (shot(), wave), 60);
 }
+
+// The body with its honeycomb and the buttons are kept as pictures between paints: after every change of
+// what they show, the display paints what a display made afresh in that state paints.
+TEST_F (DisplayFixture, TheKeptBackdropFollowsEveryChangeOfTheButtonsAndColours)
+{
+    const auto sample = makeDisplaySample (1, 4800, 48000.0);
+    display.setSampleAsset (sample, 1);
+    loaded (4800, 0, 0.1f, 0.9f);
+    bool grain = false, frozen = false;
+    int direction = 0;
+    auto palette = makeSampleDisplayPalette();
+
+    const auto freshShot = [&]
+    {
+        Display fresh { 1 };
+        fresh.setSize (display.getWidth(), display.getHeight());
+        fresh.setVisible (true);
+        fresh.setSampleAsset (sample, 1);
+        fresh.setSampleInfo (display.getSampleInfo());
+        fresh.setEngineMode (grain);
+        fresh.setGrainDisplay (direction, frozen);
+        fresh.setPalette (palette);
+        return renderComponent (fresh);
+    };
+
+    const auto withInfo = [this] (auto change)
+    {
+        auto info = display.getSampleInfo();
+        change (info);
+        display.setSampleInfo (info);
+    };
+
+    const auto light = makeLightSampleDisplayPalette (resolveSkinColourScheme (*findSkin ("orvane.albino")));
+    const struct
+    {
+        const char* what;
+        std::function<void()> change;
+    } steps[] {
+        { "gate", [&] { withInfo ([] (auto& i) { i.playbackMode = 1; }); } },
+        { "loop", [&] { withInfo ([] (auto& i) { i.playbackMode = 2; }); } },
+        { "reverse", [&] { withInfo ([] (auto& i) { i.reverse = true; }); } },
+        { "empty", [&] { withInfo ([] (auto& i) { i.state = 0; }); } },
+        { "loaded again", [&] { withInfo ([] (auto& i) { i.state = 2; }); } },
+        { "grain engine", [&] { display.setEngineMode (grain = true); } },
+        { "grain direction", [&] { display.setGrainDisplay (direction = 2, frozen); } },
+        { "frozen", [&] { display.setGrainDisplay (direction, frozen = true); } },
+        { "classic engine", [&] { display.setEngineMode (grain = false); } },
+        { "light colours", [&] { display.setPalette (palette = light); } },
+        { "resized", [&] { display.setSize (360, 220); } },
+    };
+
+    auto before = renderComponent (display);
+    ASSERT_TRUE (sameImage (before, freshShot()));
+
+    for (const auto& step : steps)
+    {
+        step.change();
+        const auto after = renderComponent (display);
+        EXPECT_FALSE (sameImage (after, before)) << step.what;
+        EXPECT_TRUE (sameImage (after, freshShot())) << step.what;
+        before = after;
+    }
+}
