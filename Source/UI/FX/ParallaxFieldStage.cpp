@@ -3,6 +3,7 @@
 
 #include "UI/Foundation/EmbeddedFonts.h"
 
+#include <array>
 #include <cmath>
 
 namespace Rorizoroz
@@ -206,6 +207,74 @@ float clamp01 (float v) noexcept
 {
     return juce::jlimit (0.0f, 1.0f, v);
 }
+
+/** Hands a polyline to a path, leaving out the points that lie within a tolerance of the line
+    between their neighbours kept: a trace of a few hundred samples in a small plot puts several
+    points on one pixel, and each of them costs the strokes their joints and edges.
+*/
+class PolylineThinner
+{
+public:
+    PolylineThinner (juce::Path& destination, float tolerance) noexcept : path (destination), tolerance2 (tolerance * tolerance) {}
+
+    void add (juce::Point<float> p)
+    {
+        if (! started)
+        {
+            path.startNewSubPath (p);
+            kept = p;
+            started = true;
+            return;
+        }
+
+        if (numHeld > 0 && (numHeld == maxHeld || ! allWithin (p)))
+        {
+            const auto last = held[(size_t) numHeld - 1];
+            path.lineTo (last);
+            kept = last;
+            numHeld = 0;
+        }
+
+        held[(size_t) numHeld++] = p;
+    }
+
+    /** Ends the line at the last point given. */
+    void finish()
+    {
+        if (numHeld > 0)
+            path.lineTo (held[(size_t) numHeld - 1]);
+
+        numHeld = 0;
+    }
+
+private:
+    /** True when every point held lies within the tolerance of the segment from kept to p. */
+    bool allWithin (juce::Point<float> p) const noexcept
+    {
+        const auto d = p - kept;
+        const auto length2 = d.x * d.x + d.y * d.y;
+
+        for (int i = 0; i < numHeld; ++i)
+        {
+            const auto v = held[(size_t) i] - kept;
+            const auto t = length2 > 0.0f ? juce::jlimit (0.0f, 1.0f, (v.x * d.x + v.y * d.y) / length2) : 0.0f;
+            const auto e = v - d * t;
+
+            if (e.x * e.x + e.y * e.y > tolerance2)
+                return false;
+        }
+
+        return true;
+    }
+
+    static constexpr int maxHeld = 16;
+    juce::Path& path;
+    float tolerance2;
+    juce::Point<float> kept;
+    std::array<juce::Point<float>, maxHeld> held;
+    int numHeld = 0;
+    bool started = false;
+};
 } // namespace
 
 juce::Rectangle<float> ParallaxFieldVisualizer::getPlotArea (juce::Rectangle<float> stage) const noexcept
@@ -489,7 +558,7 @@ void ParallaxFieldVisualizer::drawCenterPillar (juce::Graphics& g, juce::Rectang
     g.fillRoundedRectangle (core, core.getWidth() / 2.0f);
 }
 
-FieldTraceSummary ParallaxFieldVisualizer::traceField (juce::Rectangle<float> p, juce::Path* path) const
+FieldTraceSummary ParallaxFieldVisualizer::traceField (juce::Rectangle<float> p, juce::Path* path, float tolerance) const
 {
     FieldTraceSummary summary;
     const auto n = audioSnapshot.getNumSamples();
@@ -513,6 +582,8 @@ FieldTraceSummary ParallaxFieldVisualizer::traceField (juce::Rectangle<float> p,
     if (path != nullptr)
         path->preallocateSpace (3 * (n / step + 1));
 
+    juce::Path unused;
+    PolylineThinner line (path != nullptr ? *path : unused, tolerance);
     double sumX = 0.0, sumY = 0.0, sumW = 0.0;
 
     for (int i = 0; i < n; i += step)
@@ -524,18 +595,15 @@ FieldTraceSummary ParallaxFieldVisualizer::traceField (juce::Rectangle<float> p,
         const auto weight = clamp01 (std::abs (side) * 1.2f + std::abs (mid) * 0.8f);
 
         if (path != nullptr)
-        {
-            if (i == 0)
-                path->startNewSubPath (px, py);
-            else
-                path->lineTo (px, py);
-        }
+            line.add ({ px, py });
 
         sumX += (double) weight * px;
         sumY += (double) weight * py;
         sumW += weight;
         summary.peak = juce::jmax (summary.peak, weight);
     }
+
+    line.finish();
 
     if (sumW > 0.0)
     {
@@ -556,8 +624,10 @@ FieldTraceSummary ParallaxFieldVisualizer::drawFieldTrace (juce::Graphics& g, ju
     const juce::Graphics::ScopedSaveState saved (g);
     g.reduceClipRegion (roundedEdges (p));
 
+    // Points nearer than a tenth of a device pixel to the line through their neighbours are left
+    // out: no stroke moves by more than that.
     juce::Path trace;
-    const auto summary = traceField (p, &trace);
+    const auto summary = traceField (p, &trace, 0.1f / juce::jmax (1.0f, g.getInternalContext().getPhysicalPixelScaleFactor()));
     const auto mixValue = value (mix), airValue = value (air);
 
     drawStrokeGlow (g, trace, c.fieldHighlight.withAlpha ((airValue * 0.18f + 0.14f + mixValue * 0.1f) * c.dim), expanded ? 1.65f : 1.3f, 3);

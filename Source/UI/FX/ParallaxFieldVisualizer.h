@@ -181,8 +181,11 @@ public:
     */
     FieldTraceSummary drawStageLayer (juce::Graphics& g, StageLayer layer, juce::Rectangle<float> stage, const FieldColours& colours) const;
 
-    /** The trace's summary over a plot area without drawing it; path, when given, gets the trace. */
-    FieldTraceSummary traceField (juce::Rectangle<float> plot, juce::Path* path) const;
+    /** The trace's summary over a plot area without drawing it; path, when given, gets the trace,
+        without the points that lie within tolerance of the line between the points kept around
+        them (0 keeps every point).
+    */
+    FieldTraceSummary traceField (juce::Rectangle<float> plot, juce::Path* path, float tolerance = 0.0f) const;
 
     void paint (juce::Graphics& g) override;
 
