@@ -1,0 +1,292 @@
+#include "Support/MessagePump.h"
+#include "Support/TestSandbox.h"
+#include "UI/Performance/Gl/VirtualDisplay.h"
+
+#include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
+/*  The plug-in's view in a real window, the way a host shows it: the hosted editor on a private
+    X server, with the plug-in's own window embedded in the host's. The host sees only that
+    window, so the checks talk to it as a musician does: clicks sent to the plug-in's window, and
+    what it shows read back from the server.
+*/
+namespace
+{
+/** The editor's size at scale 1 with the macro panel open. */
+constexpr int editorWidth = 1340, editorHeight = 832;
+
+/** The header's preset name at scale 1: a click there opens the preset browser. */
+constexpr int presetNameX = 925, presetNameY = 20;
+
+/** Outside the browser's panel (40 pixels in from the editor's edges) but inside its overlay:
+    a release there closes the browser.
+*/
+constexpr int outsidePanelX = 12, outsidePanelY = 600;
+
+/** Where the open browser shows its own top bar and the editor shows its page. */
+const juce::Rectangle<int> probeArea (120, 60, 240, 40);
+
+/** The global settings file the plug-in reads its window settings from. */
+void storeGlobalSettings (const juce::StringPairArray& values)
+{
+    juce::PropertiesFile::Options options;
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    const auto file = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".config/Orvane/ORVANE.ui");
+    juce::PropertiesFile settings (file, options);
+
+    for (const auto& key : values.getAllKeys())
+        settings.setValue (key, values[key]);
+
+    ASSERT_TRUE (settings.save());
+}
+
+/** The host's connection to the server, for finding the plug-in's window and talking to it. */
+struct XConnection
+{
+    Display* display = XOpenDisplay (nullptr);
+
+    ~XConnection()
+    {
+        if (display != nullptr)
+            XCloseDisplay (display);
+    }
+
+    /** The deepest window under `top` of exactly the given size: the plug-in's own view. */
+    Window findWindowOfSize (Window top, int width, int height) const
+    {
+        Window found = 0;
+        int foundDepth = -1;
+        std::vector<std::pair<Window, int>> pending { { top, 0 } };
+
+        while (! pending.empty())
+        {
+            const auto [w, depth] = pending.back();
+            pending.pop_back();
+
+            XWindowAttributes attributes {};
+
+            if (XGetWindowAttributes (display, w, &attributes) == 0)
+                continue;
+
+            if (depth > foundDepth && attributes.width == width && attributes.height == height
+                && attributes.map_state == IsViewable)
+            {
+                found = w;
+                foundDepth = depth;
+            }
+
+            Window root = 0, parent = 0, *children = nullptr;
+            unsigned int count = 0;
+
+            if (XQueryTree (display, w, &root, &parent, &children, &count) != 0)
+            {
+                for (unsigned int i = 0; i < count; ++i)
+                    pending.emplace_back (children[i], depth + 1);
+
+                if (children != nullptr)
+                    XFree (children);
+            }
+        }
+
+        return foundDepth > 0 ? found : 0;
+    }
+
+    /** A press and a release of the first button at a point of the window. */
+    void click (Window w, int x, int y) const
+    {
+        for (const auto type : { ButtonPress, ButtonRelease })
+        {
+            XEvent event {};
+            event.xbutton.type = type;
+            event.xbutton.display = display;
+            event.xbutton.window = w;
+            event.xbutton.root = DefaultRootWindow (display);
+            event.xbutton.time = (Time) juce::Time::getMillisecondCounter();
+            event.xbutton.x = x;
+            event.xbutton.y = y;
+            event.xbutton.x_root = x;
+            event.xbutton.y_root = y;
+            event.xbutton.button = Button1;
+            event.xbutton.state = type == ButtonRelease ? Button1Mask : 0;
+            event.xbutton.same_screen = True;
+            XSendEvent (display, w, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &event);
+            XFlush (display);
+            orvane::test::pumpMessagesUntil ([] { return false; }, 40);
+        }
+    }
+
+    /** The window's pixels in the area, as 0xRRGGBB values. */
+    std::vector<unsigned long> grab (Window w, juce::Rectangle<int> area) const
+    {
+        std::vector<unsigned long> pixels;
+        auto* image = XGetImage (display, w, area.getX(), area.getY(), (unsigned) area.getWidth(), (unsigned) area.getHeight(),
+                                 AllPlanes, ZPixmap);
+
+        if (image == nullptr)
+            return pixels;
+
+        pixels.reserve ((size_t) area.getWidth() * (size_t) area.getHeight());
+
+        for (int y = 0; y < area.getHeight(); ++y)
+            for (int x = 0; x < area.getWidth(); ++x)
+                pixels.push_back (XGetPixel (image, x, y) & 0xffffff);
+
+        XDestroyImage (image);
+        return pixels;
+    }
+};
+
+/** The mean difference of two grabs per colour channel, 0..255; 255 when they cannot be compared. */
+double meanDifference (const std::vector<unsigned long>& a, const std::vector<unsigned long>& b)
+{
+    if (a.empty() || a.size() != b.size())
+        return 255.0;
+
+    double sum = 0.0;
+
+    for (size_t i = 0; i < a.size(); ++i)
+        for (int shift : { 0, 8, 16 })
+            sum += std::abs ((int) ((a[i] >> shift) & 0xff) - (int) ((b[i] >> shift) & 0xff));
+
+    return sum / (3.0 * (double) a.size());
+}
+
+struct HostWindowFixture : ::testing::Test
+{
+    static void SetUpTestSuite() { display = new orvane::test::VirtualDisplay(); }
+    static void TearDownTestSuite() { delete display; display = nullptr; }
+
+    void SetUp() override
+    {
+        if (! display->isAvailable())
+            GTEST_SKIP() << display->getProblem();
+    }
+
+    std::unique_ptr<juce::AudioPluginInstance> createInstance()
+    {
+        juce::OwnedArray<juce::PluginDescription> types;
+        format.findAllTypesForFile (types, ORVANE_VST3_BUNDLE);
+
+        if (types.size() != 1)
+            return {};
+
+        juce::String error;
+        return format.createInstanceFromDescription (*types[0], 48000.0, 512, error);
+    }
+
+    static inline orvane::test::VirtualDisplay* display = nullptr;
+    juce::ScopedJuceInitialiser_GUI gui;
+    juce::VST3PluginFormat format;
+};
+
+/** Waits until the probe area stays the same for a few grabs in a row (a fade has ended) and
+    returns it; empty when it never settles.
+*/
+std::vector<unsigned long> waitForStillPicture (const XConnection& x, Window w, int limitMs = 5000)
+{
+    std::vector<unsigned long> last;
+    int stillGrabs = 0;
+
+    orvane::test::pumpMessagesUntil ([&]
+    {
+        orvane::test::pumpMessagesUntil ([] { return false; }, 30);
+        auto now = x.grab (w, probeArea);
+        stillGrabs = meanDifference (now, last) < 0.01 ? stillGrabs + 1 : 0;
+        last = std::move (now);
+        return stillGrabs >= 3;
+    }, limitMs);
+
+    return stillGrabs >= 3 ? last : std::vector<unsigned long>();
+}
+
+/** Waits until the probe area looks like the picture (within a mean difference of one step per
+    channel), and says whether it did.
+*/
+bool waitForPicture (const XConnection& x, Window w, const std::vector<unsigned long>& picture, int limitMs = 5000)
+{
+    return orvane::test::pumpMessagesUntil ([&]
+    {
+        orvane::test::pumpMessagesUntil ([] { return false; }, 20);
+        return meanDifference (x.grab (w, probeArea), picture) < 1.0;
+    }, limitMs);
+}
+} // namespace
+
+TEST_F (HostWindowFixture, ThePresetBrowserOpensAndClosesAHundredTimesInTheHostedView)
+{
+    // No first-run card over the page, so the clicks reach the header and the overlay.
+    juce::StringPairArray settings;
+    settings.set ("onboarding.enabled.v1", "0");
+    settings.set ("uiScaleGlobal", "1");
+    storeGlobalSettings (settings);
+
+    auto instance = createInstance();
+    ASSERT_NE (instance, nullptr);
+
+    XConnection x;
+    ASSERT_NE (x.display, nullptr);
+
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (instance->createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr);
+        ASSERT_EQ (editor->getWidth(), editorWidth);
+        ASSERT_EQ (editor->getHeight(), editorHeight);
+
+        editor->setTopLeftPosition (0, 0);
+        editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+        editor->setVisible (true);
+
+        Window view = 0;
+        orvane::test::pumpMessagesUntil ([&]
+        {
+            if (auto* peer = editor->getPeer())
+                view = x.findWindowOfSize ((Window) (juce::pointer_sized_uint) peer->getNativeHandle(), editorWidth, editorHeight);
+
+            return view != 0;
+        }, 10000);
+        ASSERT_NE (view, 0u) << "the plug-in's view never showed in the host's window";
+
+        const auto closed = waitForStillPicture (x, view);
+        ASSERT_FALSE (closed.empty()) << "the editor never settled";
+
+        std::vector<unsigned long> open;
+
+        // Leaks, look-and-feels still in use and timers left behind are reported by the plug-in's
+        // own checks when it unloads; ctest fails the run on their messages.
+        for (int round = 0; round < 100; ++round)
+        {
+            x.click (view, presetNameX, presetNameY);
+
+            if (open.empty())
+            {
+                // The first time the browser's picture is learnt: what it shows once its fade ends.
+                orvane::test::pumpMessagesUntil ([&] { return meanDifference (x.grab (view, probeArea), closed) > 8.0; }, 5000);
+                open = waitForStillPicture (x, view);
+                ASSERT_GT (meanDifference (open, closed), 8.0) << "the browser did not open";
+            }
+            else
+            {
+                ASSERT_TRUE (waitForPicture (x, view, open)) << "round " << round << ": the browser did not open";
+            }
+
+            x.click (view, outsidePanelX, outsidePanelY);
+            ASSERT_TRUE (waitForPicture (x, view, closed)) << "round " << round << ": the browser did not close";
+        }
+    }
+
+    instance.reset();
+}
+
+int main (int argc, char** argv)
+{
+    orvane::test::TestSandbox sandbox;
+    ::testing::InitGoogleTest (&argc, argv);
+    return RUN_ALL_TESTS();
+}
