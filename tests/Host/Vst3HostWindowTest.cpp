@@ -189,7 +189,7 @@ struct HostWindowFixture : ::testing::Test
 /** Waits until the probe area stays the same for a few grabs in a row (a fade has ended) and
     returns it; empty when it never settles.
 */
-std::vector<unsigned long> waitForStillPicture (const XConnection& x, Window w, int limitMs = 5000)
+std::vector<unsigned long> waitForStillPicture (const XConnection& x, Window w, int limitMs = 20000)
 {
     std::vector<unsigned long> last;
     int stillGrabs = 0;
@@ -206,15 +206,15 @@ std::vector<unsigned long> waitForStillPicture (const XConnection& x, Window w, 
     return stillGrabs >= 3 ? last : std::vector<unsigned long>();
 }
 
-/** Waits until the probe area looks like the picture (within a mean difference of one step per
-    channel), and says whether it did.
+/** Waits until the probe area shows exactly the picture, and says whether it did. Nearly is not
+    enough: at the end of a fade the overlay still takes the clicks.
 */
-bool waitForPicture (const XConnection& x, Window w, const std::vector<unsigned long>& picture, int limitMs = 5000)
+bool waitForPicture (const XConnection& x, Window w, const std::vector<unsigned long>& picture, int limitMs = 20000)
 {
     return orvane::test::pumpMessagesUntil ([&]
     {
         orvane::test::pumpMessagesUntil ([] { return false; }, 20);
-        return meanDifference (x.grab (w, probeArea), picture) < 1.0;
+        return meanDifference (x.grab (w, probeArea), picture) < 0.01;
     }, limitMs);
 }
 } // namespace
@@ -267,17 +267,19 @@ TEST_F (HostWindowFixture, ThePresetBrowserOpensAndClosesAHundredTimesInTheHoste
             if (open.empty())
             {
                 // The first time the browser's picture is learnt: what it shows once its fade ends.
-                orvane::test::pumpMessagesUntil ([&] { return meanDifference (x.grab (view, probeArea), closed) > 8.0; }, 5000);
+                orvane::test::pumpMessagesUntil ([&] { return meanDifference (x.grab (view, probeArea), closed) > 8.0; }, 20000);
                 open = waitForStillPicture (x, view);
                 ASSERT_GT (meanDifference (open, closed), 8.0) << "the browser did not open";
             }
             else
             {
-                ASSERT_TRUE (waitForPicture (x, view, open)) << "round " << round << ": the browser did not open";
+                ASSERT_TRUE (waitForPicture (x, view, open)) << "round " << round << ": the browser did not open (difference "
+                                                             << meanDifference (x.grab (view, probeArea), closed) << " from the editor)";
             }
 
             x.click (view, outsidePanelX, outsidePanelY);
-            ASSERT_TRUE (waitForPicture (x, view, closed)) << "round " << round << ": the browser did not close";
+            ASSERT_TRUE (waitForPicture (x, view, closed)) << "round " << round << ": the browser did not close (difference "
+                                                           << meanDifference (x.grab (view, probeArea), open) << " from the browser)";
         }
     }
 

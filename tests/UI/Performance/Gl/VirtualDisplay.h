@@ -6,9 +6,9 @@
 namespace orvane::test
 {
 
-/*  A private X server for the OpenGL tests: Xvfb on a free display number, started before
-    JUCE opens its display, with the window-manager atoms JUCE's windows look up created on
-    it (a bare server has none), and Mesa asked for its software rasteriser. When Xvfb is
+/*  A private X server for the tests that need real windows: Xvfb on a display number it picks
+    itself, started before JUCE opens its display, with the window-manager atoms JUCE's windows
+    look up created on it (a bare server has none), and Mesa asked for its software rasteriser. When Xvfb is
     missing or does not come up within a few seconds the display stays unavailable and the
     tests skip with the reason.
 */
@@ -25,7 +25,7 @@ public:
     const std::string& getProblem() const noexcept { return problem; }
 
 private:
-    bool start (int displayNumber, const std::string& extraArguments);
+    bool start (const std::string& extraArguments);
     void stop();
 
     pid_t serverPid = -1;
