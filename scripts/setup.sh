@@ -9,7 +9,7 @@ packages=(
     libsodium-dev libcurl4-gnutls-dev libssl-dev
     libflac-dev libvorbis-dev libogg-dev zlib1g-dev
     libasound2-dev libjack-jackd2-dev
-    libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libxcomposite-dev
+    libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libxcomposite-dev libxtst-dev
     libfreetype-dev libfontconfig1-dev libgl-dev libgl1-mesa-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth twm x11-utils libgl1-mesa-dri libglx-mesa0 fonts-dejavu-core ca-certificates

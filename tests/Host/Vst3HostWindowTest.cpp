@@ -7,6 +7,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 
 #include <cstdlib>
 #include <utility>
@@ -14,24 +15,34 @@
 
 /*  The plug-in's view in a real window, the way a host shows it: the hosted editor on a private
     X server, with the plug-in's own window embedded in the host's. The host sees only that
-    window, so the checks talk to it as a musician does: clicks sent to the plug-in's window, and
-    what it shows read back from the server.
+    window, so the checks talk to it as a musician does: the server's pointer moved and clicked
+    over the plug-in's window, and what it shows read back from the server.
 */
 namespace
 {
-/** The editor's size at scale 1 with the macro panel open. */
-constexpr int editorWidth = 1340, editorHeight = 832;
+/** The view is shown at half size: the cycles check what the plug-in keeps and frees, and a
+    quarter of the pixels keeps each fade's frames cheap on a busy machine.
+*/
+constexpr float viewScale = 0.5f;
 
-/** The header's preset name at scale 1: a click there opens the preset browser. */
-constexpr int presetNameX = 925, presetNameY = 20;
+/** A point or an area of the editor at scale 1, where the view shows it. */
+constexpr int scaled (int v) { return (int) ((float) v * viewScale); }
+
+/** The editor's size at scale 1 with the macro panel open. */
+constexpr int editorWidth = scaled (1340), editorHeight = scaled (832);
+
+/** The header's preset name: a click there opens the preset browser. */
+constexpr int presetNameX = scaled (925), presetNameY = scaled (20);
 
 /** Outside the browser's panel (40 pixels in from the editor's edges) but inside its overlay:
     a release there closes the browser.
 */
-constexpr int outsidePanelX = 12, outsidePanelY = 600;
+constexpr int outsidePanelX = scaled (12), outsidePanelY = scaled (600);
 
-/** Where the open browser shows its own top bar and the editor shows its page. */
-const juce::Rectangle<int> probeArea (120, 60, 240, 40);
+/** The header's page tabs: still while the pointer is away from them (the page under them
+    animates), and dimmed by the browser's veil while it shows.
+*/
+const juce::Rectangle<int> probeArea (scaled (18), scaled (6), scaled (632), scaled (28));
 
 /** The global settings file the plug-in reads its window settings from. */
 void storeGlobalSettings (const juce::StringPairArray& values)
@@ -98,25 +109,21 @@ struct XConnection
         return foundDepth > 0 ? found : 0;
     }
 
-    /** A press and a release of the first button at a point of the window. */
+    /** The pointer moved to a point of the window, then a press and a release of its first
+        button there, made by the server as a mouse makes them.
+    */
     void click (Window w, int x, int y) const
     {
-        for (const auto type : { ButtonPress, ButtonRelease })
+        int rootX = 0, rootY = 0;
+        Window child = 0;
+        XTranslateCoordinates (display, w, DefaultRootWindow (display), x, y, &rootX, &rootY, &child);
+        XTestFakeMotionEvent (display, -1, rootX, rootY, CurrentTime);
+        XFlush (display);
+        orvane::test::pumpMessagesUntil ([] { return false; }, 40);
+
+        for (const auto press : { True, False })
         {
-            XEvent event {};
-            event.xbutton.type = type;
-            event.xbutton.display = display;
-            event.xbutton.window = w;
-            event.xbutton.root = DefaultRootWindow (display);
-            event.xbutton.time = (Time) juce::Time::getMillisecondCounter();
-            event.xbutton.x = x;
-            event.xbutton.y = y;
-            event.xbutton.x_root = x;
-            event.xbutton.y_root = y;
-            event.xbutton.button = Button1;
-            event.xbutton.state = type == ButtonRelease ? Button1Mask : 0;
-            event.xbutton.same_screen = True;
-            XSendEvent (display, w, True, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &event);
+            XTestFakeButtonEvent (display, Button1, press, CurrentTime);
             XFlush (display);
             orvane::test::pumpMessagesUntil ([] { return false; }, 40);
         }
@@ -224,7 +231,7 @@ TEST_F (HostWindowFixture, ThePresetBrowserOpensAndClosesAHundredTimesInTheHoste
     // No first-run card over the page, so the clicks reach the header and the overlay.
     juce::StringPairArray settings;
     settings.set ("onboarding.enabled.v1", "0");
-    settings.set ("uiScaleGlobal", "1");
+    settings.set ("uiScaleGlobal", juce::String (viewScale));
     storeGlobalSettings (settings);
 
     auto instance = createInstance();
@@ -271,10 +278,18 @@ TEST_F (HostWindowFixture, ThePresetBrowserOpensAndClosesAHundredTimesInTheHoste
                 open = waitForStillPicture (x, view);
                 ASSERT_GT (meanDifference (open, closed), 8.0) << "the browser did not open";
             }
-            else
+            else if (round % 10 == 0)
             {
                 ASSERT_TRUE (waitForPicture (x, view, open)) << "round " << round << ": the browser did not open (difference "
                                                              << meanDifference (x.grab (view, probeArea), closed) << " from the editor)";
+            }
+            else
+            {
+                // Between the whole cycles a musician closes it while it fades in: shown is enough.
+                ASSERT_TRUE (orvane::test::pumpMessagesUntil ([&] {
+                    orvane::test::pumpMessagesUntil ([] { return false; }, 20);
+                    return meanDifference (x.grab (view, probeArea), closed) > 2.0;
+                }, 20000)) << "round " << round << ": the browser did not show";
             }
 
             x.click (view, outsidePanelX, outsidePanelY);
