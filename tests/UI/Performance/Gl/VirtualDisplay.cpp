@@ -5,12 +5,13 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <thread>
 #include <vector>
 
 #include <fcntl.h>
-#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,6 +22,14 @@ namespace orvane::test
 {
 namespace
 {
+    bool displayNumberLooksFree (int number)
+    {
+        namespace fs = std::filesystem;
+        std::error_code ignored;
+        return ! fs::exists ("/tmp/.X11-unix/X" + std::to_string (number), ignored)
+            && ! fs::exists ("/tmp/.X" + std::to_string (number) + "-lock", ignored);
+    }
+
     std::string findProgram (const char* name)
     {
         const char* path = std::getenv ("PATH");
@@ -54,25 +63,20 @@ VirtualDisplay::VirtualDisplay (const std::string& extraArguments)
         return;
     }
 
-    start (extraArguments);
+    for (int number = 90 + static_cast<int> (::getpid() % 97), tries = 0; tries < 12; ++number, ++tries)
+        if (displayNumberLooksFree (number) && start (number, extraArguments))
+            return;
+
+    if (problem.empty())
+        problem = "no free X display number";
 }
 
 VirtualDisplay::~VirtualDisplay() { stop(); }
 
-bool VirtualDisplay::start (const std::string& extraArguments)
+bool VirtualDisplay::start (int displayNumber, const std::string& extraArguments)
 {
-    // The server picks a free display number itself and writes it to the pipe: tests that each
-    // start a server at the same time never meet on one number.
-    int numberPipe[2] = { -1, -1 };
-    if (::pipe (numberPipe) != 0)
-    {
-        problem = "no pipe for the display number";
-        return false;
-    }
-    ::fcntl (numberPipe[0], F_SETFD, FD_CLOEXEC);
-
-    std::vector<std::string> arguments { "Xvfb", "-displayfd", std::to_string (numberPipe[1]), "-screen", "0", "2800x1800x24",
-                                         "-nolisten", "tcp", "-noreset" };
+    const auto name = std::string (":").append (std::to_string (displayNumber));
+    std::vector<std::string> arguments { "Xvfb", name, "-screen", "0", "2800x1800x24", "-nolisten", "tcp", "-noreset" };
     std::stringstream extra (extraArguments);
     for (std::string word; extra >> word;)
         arguments.push_back (word);
@@ -88,51 +92,43 @@ bool VirtualDisplay::start (const std::string& extraArguments)
     posix_spawn_file_actions_addopen (&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     const auto spawned = posix_spawnp (&serverPid, "Xvfb", &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy (&actions);
-    ::close (numberPipe[1]);
     if (spawned != 0)
     {
-        ::close (numberPipe[0]);
         serverPid = -1;
         problem = "Xvfb could not be started";
         return false;
     }
 
-    // Bounded: the server normally names its display within a fraction of a second.
-    std::string number;
-    for (int waited = 0; waited < 8000 && (number.empty() || number.back() != '\n');)
+    // Bounded: the server normally accepts connections within a fraction of a second. The
+    // server is ours once the number's lock file names its process: a server another test
+    // started on the same number at the same moment answers connections too, and ours then
+    // ends because the number is taken.
+    const auto lockFile = std::string ("/tmp/.X").append (std::to_string (displayNumber)).append ("-lock");
+    for (int waited = 0; waited < 8000; waited += 50)
     {
-        pollfd ready { numberPipe[0], POLLIN, 0 };
-        if (::poll (&ready, 1, 100) > 0)
+        int status = 0;
+        if (::waitpid (serverPid, &status, WNOHANG) == serverPid)
         {
-            char buffer[16];
-            const auto got = ::read (numberPipe[0], buffer, sizeof (buffer));
-            if (got <= 0)
-                break; // the server ended without naming a display
-            number.append (buffer, (size_t) got);
+            serverPid = -1; // another server took the number first
+            return false;
         }
-        else
-            waited += 100;
-    }
-    ::close (numberPipe[0]);
 
-    if (number.empty() || number.back() != '\n')
-    {
-        problem = "Xvfb did not name its display";
-        stop();
-        return false;
-    }
-
-    number.pop_back();
-    const auto name = std::string (":").append (number);
-    if (auto* display = XOpenDisplay (name.c_str()))
-    {
-        for (auto* atom : windowManagerAtoms)
-            XInternAtom (display, atom, False);
-        XSync (display, False);
-        atomConnection = display;
-        ::setenv ("DISPLAY", name.c_str(), 1);
-        available = true;
-        return true;
+        std::ifstream lock (lockFile);
+        long lockOwner = -1;
+        if (lock >> lockOwner && lockOwner == (long) serverPid)
+        {
+            if (auto* display = XOpenDisplay (name.c_str()))
+            {
+                for (auto* atom : windowManagerAtoms)
+                    XInternAtom (display, atom, False);
+                XSync (display, False);
+                atomConnection = display;
+                ::setenv ("DISPLAY", name.c_str(), 1);
+                available = true;
+                return true;
+            }
+        }
+        std::this_thread::sleep_for (std::chrono::milliseconds (50));
     }
 
     problem = "Xvfb did not accept connections on " + name;

@@ -6,9 +6,11 @@
 namespace orvane::test
 {
 
-/*  A private X server for the tests that need real windows: Xvfb on a display number it picks
-    itself, started before JUCE opens its display, with the window-manager atoms JUCE's windows
-    look up created on it (a bare server has none), and Mesa asked for its software rasteriser. When Xvfb is
+/*  A private X server for the tests that need real windows: Xvfb on a free display number of
+    its own, started before JUCE opens its display, with the window-manager atoms JUCE's
+    windows look up created on it (a bare server has none), and Mesa asked for its software
+    rasteriser. Numbers start at 90: where no DISPLAY is set JUCE falls back to display 0, and
+    the headless tests running beside must never find a server there. When Xvfb is
     missing or does not come up within a few seconds the display stays unavailable and the
     tests skip with the reason.
 */
@@ -25,7 +27,7 @@ public:
     const std::string& getProblem() const noexcept { return problem; }
 
 private:
-    bool start (const std::string& extraArguments);
+    bool start (int displayNumber, const std::string& extraArguments);
     void stop();
 
     pid_t serverPid = -1;
