@@ -13,3 +13,8 @@ bool CachedLayerImage::needsPainting (int width, int height, float scale, std::u
     ++renders;
     return true;
 }
+
+juce::Point<float> CachedLayerImage::pixelOrigin (juce::Rectangle<float> area, float scale) noexcept
+{
+    return { std::floor (area.getX() * scale) / scale, std::floor (area.getY() * scale) / scale };
+}

@@ -5,6 +5,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
@@ -79,8 +80,43 @@ public:
     */
     juce::Image getImage() const noexcept { return image; }
 
+    /** Paints the layer over an area of g (in g's coordinates), calling paintLayer, which draws
+        in g's coordinates too, only when key, the area or the context's scale differ from the
+        last call. The layer's image starts on a whole physical pixel, so at any integer scale it
+        is copied back pixel for pixel. An area outside g's clip is neither painted nor drawn.
+    */
+    template <typename Painter>
+    void drawOver (juce::Graphics& g, juce::Rectangle<float> area, std::uint64_t key, Painter&& paintLayer)
+    {
+        if (area.isEmpty() || ! g.clipRegionIntersects (area.getSmallestIntegerContainer()))
+            return;
+
+        const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+        const auto origin = pixelOrigin (area, scale);
+        const auto width = (int) std::ceil (area.getRight() - origin.x), height = (int) std::ceil (area.getBottom() - origin.y);
+        const auto placedKey = Key().add (key).add (origin.x).add (origin.y).get();
+
+        const juce::Graphics::ScopedSaveState saved (g);
+        g.addTransform (juce::AffineTransform::translation (origin));
+
+        if (needsPainting (width, height, scale, placedKey))
+            renderScaledSprite (image, width, height, scale, format, [&] (juce::Graphics& layer) {
+                layer.addTransform (juce::AffineTransform::translation (-origin));
+                paintLayer (layer);
+            });
+
+        drawScaledSprite (g, image, scale);
+    }
+
     /** The next draw paints the layer afresh. */
     void invalidate() noexcept { valid = false; }
+
+    /** Lets the image go (a hidden owner keeps no pixels); the next draw paints it afresh. */
+    void release()
+    {
+        image = {};
+        valid = false;
+    }
 
     /** How many times the layer has been painted afresh. */
     int getNumRenders() const noexcept { return renders; }
@@ -88,6 +124,9 @@ public:
 private:
     /** True (and the key remembered) when the image must be painted afresh. */
     bool needsPainting (int width, int height, float scale, std::uint64_t key);
+
+    /** The area's top left corner moved up and left onto the nearest whole physical pixel. */
+    static juce::Point<float> pixelOrigin (juce::Rectangle<float> area, float scale) noexcept;
 
     juce::Image::PixelFormat format;
     juce::Image image;
