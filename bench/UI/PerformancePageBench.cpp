@@ -22,7 +22,8 @@ struct PageBench
 };
 } // namespace
 
-// The overlay paint at scale 1 (header, preset bar, both macro rails, the card).
+// The overlay paint at scale 1 (header, preset bar, both macro rails, the readouts, the card)
+// with nothing new since the last paint.
 static void BM_PerformancePageOverlayPaint (benchmark::State& state)
 {
     PageBench bench;
@@ -35,6 +36,29 @@ static void BM_PerformancePageOverlayPaint (benchmark::State& state)
         bench.page->paintEntireComponent (g, false);
         benchmark::DoNotOptimize (image.getPixelData());
     }
+    bench.page->deactivatePage();
+}
+
+// The same paint while one macro moves every frame, as under host automation: its knob is
+// painted afresh each time, the rest is copied.
+static void BM_PerformancePageOverlayPaintMovingMacro (benchmark::State& state)
+{
+    PageBench bench;
+    bench.page->activatePage();
+    bench.page->beginMacroGesture (2);
+    juce::Image image (juce::Image::ARGB, 1340, 832, true);
+    auto value = 0.0f;
+
+    for (auto _ : state)
+    {
+        value = value >= 1.0f ? 0.0f : value + 0.01f;
+        bench.page->setMacroValue (2, value);
+        bench.page->refreshMacroState();
+        juce::Graphics g (image);
+        bench.page->paintEntireComponent (g, false);
+        benchmark::DoNotOptimize (image.getPixelData());
+    }
+    bench.page->endMacroGesture (2);
     bench.page->deactivatePage();
 }
 
@@ -51,6 +75,7 @@ static void BM_PerformancePageTick (benchmark::State& state)
 }
 
 BENCHMARK (BM_PerformancePageOverlayPaint)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_PerformancePageOverlayPaintMovingMacro)->Unit (benchmark::kMillisecond);
 BENCHMARK (BM_PerformancePageTick)->Unit (benchmark::kMicrosecond);
 
 namespace

@@ -915,11 +915,13 @@ juce::Rectangle<float> PerformancePagePanel::hudToggleBounds (bool orbitButton, 
     return { pageWidth - 238.0f + (orbitButton ? 160.0f : 134.0f), 97.0f, 22.0f, 18.0f };
 }
 
+bool PerformancePagePanel::isCameraStageHudShown() const { return viewReady && getWidth() >= 520 && getHeight() >= 320; }
+
 void PerformancePagePanel::paintCameraStageHud (juce::Graphics& g) const
 {
-    const auto w = (float) getWidth();
-    if (! viewReady || w < 520.0f || getHeight() < 320)
+    if (! isCameraStageHudShown())
         return;
+    const auto w = (float) getWidth();
 
     const auto x0 = w - 238.0f;
     paintGlassPanel (g, cameraHudBounds (w), 15.0f, 0.2f, hudRim (currentStage));

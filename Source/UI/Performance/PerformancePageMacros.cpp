@@ -200,11 +200,36 @@ void PerformancePagePanel::wheelMacro (int index, const juce::MouseEvent& e, flo
 }
 
 //==============================================================================
-void PerformancePagePanel::paintMacroKnobs (juce::Graphics& g) const
+juce::Rectangle<float> PerformancePagePanel::macroKnobArea (int index, juce::Point<float> c, float s)
+{
+    // The knob's glow reaches 0.59 s from its centre; the label card starts 0.58 s beside it on
+    // the page's side and is 132 wide and 50 high. Two pixels spare for the strokes.
+    const auto reach = 0.6f * s + 2.0f;
+    const auto labelReach = 0.58f * s + 134.0f;
+    return index <= 3 ? juce::Rectangle<float>::leftTopRightBottom (c.x - reach, c.y - reach, c.x + labelReach, c.y + reach)
+                      : juce::Rectangle<float>::leftTopRightBottom (c.x - labelReach, c.y - reach, c.x + reach, c.y + reach);
+}
+
+void PerformancePagePanel::paintMacroKnobs (juce::Graphics& g)
 {
     const auto w = (float) getWidth(), h = (float) getHeight();
+    const auto s = macroKnobSize (h);
     for (int i = 0; i < numMacros; ++i)
-        paintMacroKnob (g, i, macroKnobCentre (i, w, h), macroKnobSize (h));
+    {
+        const auto c = macroKnobCentre (i, w, h);
+        const auto label = macroLabel (i);
+        const auto key = CachedLayerImage::Key()
+                             .add (c.x)
+                             .add (c.y)
+                             .add (s)
+                             .add (macroDisplayValue[(size_t) i])
+                             .add (draggedMacro == i)
+                             .add (hoveredMacro == i)
+                             .add (label.hashCode64())
+                             .get();
+        overlayLayers.macroKnobs[(size_t) i].drawOver (g, macroKnobArea (i, c, s), key,
+                                                       [&] (juce::Graphics& layer) { paintMacroKnob (layer, i, c, s, label); });
+    }
 }
 
 void PerformancePagePanel::paintMacroRail (juce::Graphics& g, bool left) const
@@ -235,7 +260,7 @@ void PerformancePagePanel::paintMacroRail (juce::Graphics& g, bool left) const
     g.drawRoundedRectangle (card.reduced (2.2f), 21.0f, 0.7f);
 }
 
-void PerformancePagePanel::paintMacroKnob (juce::Graphics& g, int index, juce::Point<float> c, float s) const
+void PerformancePagePanel::paintMacroKnob (juce::Graphics& g, int index, juce::Point<float> c, float s, const juce::String& label) const
 {
     const auto r = s / 2;
     const auto v = juce::jlimit (0.0f, 1.0f, macroDisplayValue[(size_t) index]);
@@ -286,10 +311,11 @@ void PerformancePagePanel::paintMacroKnob (juce::Graphics& g, int index, juce::P
     g.setColour (juce::Colours::white.withAlpha (hovered || dragged ? 0.25f : 0.14f));
     g.fillEllipse (c.x - 0.24f * r, c.y - 0.42f * r, 0.22f * r, 0.11f * r);
 
-    paintMacroLabel (g, index, c, s, v);
+    paintMacroLabel (g, index, c, s, v, label);
 }
 
-void PerformancePagePanel::paintMacroLabel (juce::Graphics& g, int index, juce::Point<float> c, float s, float v) const
+void PerformancePagePanel::paintMacroLabel (juce::Graphics& g, int index, juce::Point<float> c, float s, float v,
+                                            const juce::String& label) const
 {
     const auto left = index <= 3;
     const auto k = knobColour (index);
@@ -314,7 +340,7 @@ void PerformancePagePanel::paintMacroLabel (juce::Graphics& g, int index, juce::
     g.drawText ("MACRO " + juce::String (index + 1), juce::Rectangle<float> (e + 14.0f, c.y - 18.0f, 104.0f, 12.0f), justification, false);
     g.setColour (withAlpha8 (performanceColours::text, 245));
     g.setFont (boldFont (13.0f));
-    g.drawText (macroLabel (index), juce::Rectangle<float> (e + 14.0f, c.y - 5.0f, 104.0f, 16.0f), justification, true);
+    g.drawText (label, juce::Rectangle<float> (e + 14.0f, c.y - 5.0f, 104.0f, 16.0f), justification, true);
 
     g.setColour (withAlpha8 (performanceColours::text, 41));
     g.fillRoundedRectangle (e + 14.0f, c.y + 17.0f, 104.0f, 2.0f, 1.0f);

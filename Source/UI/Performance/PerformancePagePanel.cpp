@@ -119,6 +119,7 @@ void PerformancePagePanel::deactivatePage()
 
     pressedHit = hoveredHit = overlayNone;
     hoveredMacro = -1;
+    releaseOverlayLayers(); // the context is gone, so no paint runs on the render thread now
 }
 
 void PerformancePagePanel::refreshRenderState()
@@ -167,6 +168,7 @@ void PerformancePagePanel::suspendForOverlay()
     suspended = true;
     initialised = false;
     detachContext();
+    releaseOverlayLayers(); // a suspended page paints only its card
     repaintBoth();
 }
 
@@ -404,20 +406,8 @@ void PerformancePagePanel::paint (juce::Graphics& g)
     }
 
     // Over a live 3D view the page paints only its overlay; without one it paints the ground.
-    if (! contextAttached || fallbackActive)
-        g.fillAll (performanceColours::background);
-
-    paintStaticChrome (g);
-    paintPresetBar (g);
-    paintMacroKnobs (g);
-    paintHeaderButtons (g);
-    paintFocusCard (g);
-    paintGenomeMap (g);
-    paintCameraStageHud (g);
-    paintSnipeCard (g);
-
-    if (fallbackActive)
-        paintFallbackCard (g);
+    paintStaticChrome (g, ! contextAttached || fallbackActive);
+    paintOverlayParts (g);
 
     if (dimmed)
         paintSuspendedCard (g, page);
@@ -432,28 +422,110 @@ void PerformancePagePanel::paint (juce::Graphics& g)
     paintSettingsMenu (g);
 }
 
-void PerformancePagePanel::paintStaticChrome (juce::Graphics& g)
+void PerformancePagePanel::paintStaticChrome (juce::Graphics& g, bool withGround)
 {
-    // What does not change between ticks is painted once per size and scale and then drawn as
-    // one image: the shades, the title block, the preset bar's glass and the two rail cards.
-    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    const auto width = juce::roundToInt ((float) getWidth() * scale), height = juce::roundToInt ((float) getHeight() * scale);
-    if (width <= 0 || height <= 0)
-        return;
-
-    if (chromeCache.getWidth() != width || chromeCache.getHeight() != height)
+    // The shades, the title block, the preset bar's glass and the two rail cards never change at
+    // one size and scale. Over the page's own ground the picture is opaque: the chrome is laid
+    // over the ground once and kept without alpha, which copies back without blending. Only one
+    // of the two pictures is kept at a time.
+    const auto w = getWidth(), h = getHeight();
+    const auto paintChrome = [this] (juce::Graphics& layer)
     {
-        chromeCache = juce::Image (juce::Image::ARGB, width, height, true);
-        juce::Graphics cache (chromeCache);
-        cache.addTransform (juce::AffineTransform::scale (scale));
-        paintBackdrop (cache);
-        paintTitleBlock (cache);
-        paintPresetBarGlass (cache);
-        paintMacroRail (cache, true);
-        paintMacroRail (cache, false);
+        paintBackdrop (layer);
+        paintTitleBlock (layer);
+        paintPresetBarGlass (layer);
+        paintMacroRail (layer, true);
+        paintMacroRail (layer, false);
+    };
+
+    if (! withGround)
+    {
+        overlayLayers.chromeOnGround.release();
+        overlayLayers.chrome.draw (g, w, h, 0, paintChrome);
+        return;
     }
 
-    g.drawImageTransformed (chromeCache, juce::AffineTransform::scale (1.0f / scale));
+    overlayLayers.chromeOnGround.draw (g, w, h, 0, [&] (juce::Graphics& layer)
+    {
+        layer.fillAll (performanceColours::background);
+        overlayLayers.chrome.draw (layer, w, h, 0, paintChrome);
+    });
+    overlayLayers.chrome.release();
+}
+
+void PerformancePagePanel::paintOverlayParts (juce::Graphics& g)
+{
+    // Each part but the SNIPE card is kept, keyed by everything its painter reads, so a tick
+    // that changed nothing copies pictures only, and a change repaints only the part it shows in.
+    const auto w = (float) getWidth(), h = (float) getHeight();
+    const auto lit = [this] (PerformanceOverlayHit hit) { return hoveredHit == hit || pressedHit == hit; };
+
+    const auto bar = presetBarWidth (w);
+    overlayLayers.presetBar.drawOver (g, juce::Rectangle<float> (w / 2 - bar / 2, 22.0f, bar, 158.0f).expanded (1.0f),
+                                      CachedLayerImage::Key()
+                                          .add (w)
+                                          .add (lit (overlayPreviousPreset))
+                                          .add (lit (overlayNextPreset))
+                                          .add (hoveredHit == overlayStar)
+                                          .add (hoveredHit == overlayBrowse)
+                                          .add (patchTitle.hashCode64())
+                                          .get(),
+                                      [this] (juce::Graphics& layer) { paintPresetBar (layer); });
+
+    paintMacroKnobs (g);
+
+    overlayLayers.headerButtons.drawOver (g, juce::Rectangle<float> (w - 306.0f, 31.0f, 266.0f, 34.0f).expanded (1.0f),
+                                          CachedLayerImage::Key().add (w).add (lit (overlayGenesis)).add (lit (overlaySettings)).add (lit (overlayExit)).get(),
+                                          [this] (juce::Graphics& layer) { paintHeaderButtons (layer); });
+
+    if (isFocusCardShown())
+    {
+        const auto lines = focusCardLines();
+        overlayLayers.focusCard.drawOver (g, focusCardBounds (w, h).expanded (1.0f),
+                                          CachedLayerImage::Key()
+                                              .add (w)
+                                              .add (h)
+                                              .add (focus.colour)
+                                              .add (sectionListOpen)
+                                              .add (lines[0].hashCode64())
+                                              .add (lines[1].hashCode64())
+                                              .get(),
+                                          [this] (juce::Graphics& layer) { paintFocusCard (layer); });
+    }
+
+    paintGenomeMap (g);
+
+    if (isCameraStageHudShown())
+        overlayLayers.cameraStageHud.drawOver (g, cameraHudBounds (w).expanded (1.0f),
+                                               CachedLayerImage::Key()
+                                                   .add (w)
+                                                   .add (currentStage)
+                                                   .add (hoveredHit)
+                                                   .add (autoOrbitEnabled)
+                                                   .add (semanticSurfaceVisible)
+                                                   .get(),
+                                               [this] (juce::Graphics& layer) { paintCameraStageHud (layer); });
+
+    paintSnipeCard (g);
+
+    if (fallbackActive)
+        overlayLayers.fallbackCard.drawOver (g, fallbackCardBounds (getLocalBounds().toFloat()).expanded (1.0f),
+                                             CachedLayerImage::Key().add (w).add (h).add (fallbackReason.hashCode64()).get(),
+                                             [this] (juce::Graphics& layer) { paintFallbackCard (layer); });
+}
+
+void PerformancePagePanel::releaseOverlayLayers() { overlayLayers.release(); }
+
+void PerformancePagePanel::OverlayLayers::release()
+{
+    forEach (*this, [] (CachedLayerImage& layer) { layer.release(); });
+}
+
+int PerformancePagePanel::OverlayLayers::countRenders() const noexcept
+{
+    auto renders = 0;
+    forEach (*this, [&renders] (const CachedLayerImage& layer) { renders += layer.getNumRenders(); });
+    return renders;
 }
 
 void PerformancePagePanel::paintFallbackCard (juce::Graphics& g) const
@@ -968,7 +1040,6 @@ void PerformancePagePanel::mouseWheelMove (const juce::MouseEvent& e, const juce
 
 void PerformancePagePanel::resized()
 {
-    chromeCache = {};
     pushEngineSettings();
     repaintBoth();
 }

@@ -416,6 +416,14 @@ public:
     void paintSectionList (juce::Graphics& g);
     void paintSettingsMenu (juce::Graphics& g);
 
+    /** Lets go of the overlay's kept layers (a hidden page keeps no pictures); the next paint
+        paints them afresh.
+    */
+    void releaseOverlayLayers();
+
+    /** How many times the overlay's kept layers were painted afresh, all together. */
+    int getOverlayLayerRenders() const noexcept { return overlayLayers.countRenders(); }
+
     //==============================================================================
     // Drawing routines shared by the overlay's painters.
     static void paintGlassPanel (juce::Graphics& g, juce::Rectangle<float> area, float corner, float intensity, juce::Colour accent);
@@ -519,12 +527,16 @@ private:
     void paintPresetBar (juce::Graphics& g) const;
     void paintHeaderButtons (juce::Graphics& g) const;
     void paintFallbackCard (juce::Graphics& g) const;
-    void paintStaticChrome (juce::Graphics& g);
+    void paintStaticChrome (juce::Graphics& g, bool withGround);
+    void paintOverlayParts (juce::Graphics& g);
     void paintPresetBarGlass (juce::Graphics& g) const;
     void paintMacroRail (juce::Graphics& g, bool left) const;
-    void paintMacroKnobs (juce::Graphics& g) const;
-    void paintMacroKnob (juce::Graphics& g, int index, juce::Point<float> centre, float size) const;
-    void paintMacroLabel (juce::Graphics& g, int index, juce::Point<float> centre, float size, float value) const;
+    void paintMacroKnobs (juce::Graphics& g);
+    bool isFocusCardShown() const;
+    bool isCameraStageHudShown() const;
+    void paintMacroKnob (juce::Graphics& g, int index, juce::Point<float> centre, float size, const juce::String& label) const;
+    void paintMacroLabel (juce::Graphics& g, int index, juce::Point<float> centre, float size, float value, const juce::String& label) const;
+    static juce::Rectangle<float> macroKnobArea (int index, juce::Point<float> centre, float size);
 
     void pressMacro (int index, const juce::MouseEvent& e);
     void dragMacro (const juce::MouseEvent& e);
@@ -566,7 +578,29 @@ private:
     CachedLayerImage settingsLayer, mapLayer, sectionListLayer, inspectorLayer;
 
     juce::String patchTitle;
-    juce::Image chromeCache; // the overlay's unchanging layers at the last size and scale
+
+    // The overlay's parts, each kept as a picture and painted afresh only when what it shows
+    // changed: the unchanging chrome (over the live view, or with the ground under it when the
+    // page paints its own ground), then the parts that follow the page's state.
+    struct OverlayLayers
+    {
+        CachedLayerImage chrome, chromeOnGround { juce::Image::RGB };
+        CachedLayerImage presetBar, headerButtons, focusCard, cameraStageHud, fallbackCard;
+        std::array<CachedLayerImage, numMacros> macroKnobs;
+
+        void release();
+        int countRenders() const noexcept;
+
+        template <typename Layers, typename Visit>
+        static void forEach (Layers& layers, Visit&& visit)
+        {
+            for (auto* layer : { &layers.chrome, &layers.chromeOnGround, &layers.presetBar, &layers.headerButtons, &layers.focusCard,
+                                 &layers.cameraStageHud, &layers.fallbackCard })
+                visit (*layer);
+            for (auto& layer : layers.macroKnobs)
+                visit (layer);
+        }
+    } overlayLayers;
 
     // Macro state: last value seen, change per second, the value the knobs draw, the value the
     // page wrote and whether the user still holds it.

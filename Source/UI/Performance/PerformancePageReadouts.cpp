@@ -158,13 +158,17 @@ juce::StringArray PerformancePagePanel::snipeCardLines() const
     return { snipeCard.title, snipeCard.value, snipeCard.section };
 }
 
+bool PerformancePagePanel::isFocusCardShown() const
+{
+    return viewReady && semanticSurfaceVisible && genomeModel.isReady() && focus.isSet() && focus.region.isNotEmpty()
+           && ! focusCardBounds ((float) getWidth(), (float) getHeight()).isEmpty();
+}
+
 void PerformancePagePanel::paintFocusCard (juce::Graphics& g) const
 {
-    if (! viewReady || ! semanticSurfaceVisible || ! genomeModel.isReady() || ! focus.isSet() || focus.region.isEmpty())
+    if (! isFocusCardShown())
         return;
     const auto card = focusCardBounds ((float) getWidth(), (float) getHeight());
-    if (card.isEmpty())
-        return;
 
     paintGlassPanel (g, card, 14.0f, 0.2f, focus.colour);
 
