@@ -1,6 +1,7 @@
 #include "Parameters/OrvaneEqLaneParameters.h"
 #include "Parameters/ParameterLayout.h"
 #include "Support/TestSandbox.h"
+#include "HostSupport.h"
 
 #include "Support/MessagePump.h"
 
@@ -20,16 +21,7 @@ struct HostFixture : ::testing::Test
     juce::ScopedJuceInitialiser_GUI gui;
     juce::VST3PluginFormat format;
 
-    std::unique_ptr<juce::PluginDescription> findDescription()
-    {
-        juce::OwnedArray<juce::PluginDescription> types;
-        format.findAllTypesForFile (types, ORVANE_VST3_BUNDLE);
-
-        if (types.size() != 1)
-            return {};
-
-        return std::make_unique<juce::PluginDescription> (*types[0]);
-    }
+    std::unique_ptr<juce::PluginDescription> findDescription() { return orvane::test::findOrvaneDescription (format); }
 
     std::unique_ptr<juce::AudioPluginInstance> createInstance()
     {
@@ -550,12 +542,9 @@ TEST_F (HostFixture, TheEditorOpensAndClosesAHundredTimes)
 /** Stores the installation-wide interface scale where the plug-in reads its settings. */
 void storeInterfaceScale (double scale)
 {
-    juce::PropertiesFile::Options options;
-    options.storageFormat = juce::PropertiesFile::storeAsXML;
-    const auto file = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".config/Orvane/ORVANE.ui");
-    juce::PropertiesFile settings (file, options);
-    settings.setValue ("uiScaleGlobal", scale);
-    ASSERT_TRUE (settings.save());
+    juce::StringPairArray values;
+    values.set ("uiScaleGlobal", juce::String (scale));
+    orvane::test::storeGlobalSettings (values);
 }
 
 /** The size of a new instance's editor, the instance closed again afterwards. */

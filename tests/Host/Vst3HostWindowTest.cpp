@@ -1,5 +1,6 @@
 #include "Support/MessagePump.h"
 #include "Support/TestSandbox.h"
+#include "HostSupport.h"
 #include "UI/Performance/Gl/VirtualDisplay.h"
 
 #include <gtest/gtest.h>
@@ -43,20 +44,6 @@ constexpr int outsidePanelX = scaled (12), outsidePanelY = scaled (600);
     animates), and dimmed by the browser's veil while it shows.
 */
 const juce::Rectangle<int> probeArea (scaled (18), scaled (6), scaled (632), scaled (28));
-
-/** The global settings file the plug-in reads its window settings from. */
-void storeGlobalSettings (const juce::StringPairArray& values)
-{
-    juce::PropertiesFile::Options options;
-    options.storageFormat = juce::PropertiesFile::storeAsXML;
-    const auto file = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".config/Orvane/ORVANE.ui");
-    juce::PropertiesFile settings (file, options);
-
-    for (const auto& key : values.getAllKeys())
-        settings.setValue (key, values[key]);
-
-    ASSERT_TRUE (settings.save());
-}
 
 /** The host's connection to the server, for finding the plug-in's window and talking to it. */
 struct XConnection
@@ -178,14 +165,13 @@ struct HostWindowFixture : ::testing::Test
 
     std::unique_ptr<juce::AudioPluginInstance> createInstance()
     {
-        juce::OwnedArray<juce::PluginDescription> types;
-        format.findAllTypesForFile (types, ORVANE_VST3_BUNDLE);
+        auto description = orvane::test::findOrvaneDescription (format);
 
-        if (types.size() != 1)
+        if (description == nullptr)
             return {};
 
         juce::String error;
-        return format.createInstanceFromDescription (*types[0], 48000.0, 512, error);
+        return format.createInstanceFromDescription (*description, 48000.0, 512, error);
     }
 
     static inline orvane::test::VirtualDisplay* display = nullptr;
@@ -232,7 +218,7 @@ TEST_F (HostWindowFixture, ThePresetBrowserOpensAndClosesAHundredTimesInTheHoste
     juce::StringPairArray settings;
     settings.set ("onboarding.enabled.v1", "0");
     settings.set ("uiScaleGlobal", juce::String (viewScale));
-    storeGlobalSettings (settings);
+    orvane::test::storeGlobalSettings (settings);
 
     auto instance = createInstance();
     ASSERT_NE (instance, nullptr);
