@@ -96,6 +96,20 @@ juce::Rectangle<float> PerformancePagePanel::inspectorBounds (float w)
     return { juce::jmax (w - 48.0f, 0.0f) - 356.0f, 24.0f, 380.0f, 600.0f };
 }
 
+juce::Rectangle<int> PerformancePagePanel::statisticsOverlayArea (juce::Rectangle<int> page, juce::Rectangle<float> genomeStrip,
+                                                                  bool inspectorShown)
+{
+    // The engine keeps its box 20 px from the area's right edge and 68 px above its bottom: the
+    // area ends 8 px before the inspector and 60 px below the strip's top, which leaves the box
+    // 28 px clear of the one and 8 px clear of the other.
+    auto area = page;
+    if (! genomeStrip.isEmpty())
+        area.setBottom (juce::jmin (area.getBottom(), (int) genomeStrip.getY() + 60));
+    if (inspectorShown)
+        area.setRight (juce::jmax (area.getX(), (int) inspectorBounds ((float) page.getWidth()).getX() - 8));
+    return area;
+}
+
 std::vector<PerformancePagePanel::InspectorRow> PerformancePagePanel::layOutInspector (const PerformanceInspectorValues& values,
                                                                                        const std::array<float, 8>& macros, float w)
 {

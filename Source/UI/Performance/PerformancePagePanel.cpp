@@ -416,7 +416,8 @@ void PerformancePagePanel::paint (juce::Graphics& g)
         paintFunctionInspector (g);
 
     if (debugOverlayVisible && engineSettings.statisticsOverlay && ! fallbackActive)
-        paintStatisticsOverlay (g, getLocalBounds(), statisticsOverlayLines (renderEngine.getStatus()));
+        paintStatisticsOverlay (g, statisticsOverlayArea (getLocalBounds(), genomeMapBounds(), inspectorVisible),
+                                statisticsOverlayLines (renderEngine.getStatus()));
 
     paintSectionList (g);
     paintSettingsMenu (g);

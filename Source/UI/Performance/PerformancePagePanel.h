@@ -391,6 +391,11 @@ public:
 
     /** The panel: (max (W - 48, 0) - 356, 24, 380, 600). */
     static juce::Rectangle<float> inspectorBounds (float pageWidth);
+    /** Where the engine's statistics box goes: the page above the GENOME MAP strip (the given
+        strip bounds, empty when there is none), and left of the inspector while it shows, so
+        none of them covers another's text. */
+    static juce::Rectangle<int> statisticsOverlayArea (juce::Rectangle<int> page, juce::Rectangle<float> genomeStrip,
+                                                       bool inspectorShown);
 
     /** The title, the five headings and the 37 bars for these values, each row cut from the top
         of the 576 px content (the last rows get what remains, the very last nothing).

@@ -578,6 +578,29 @@ TEST (PerformanceInspector, ThirtySevenBarsUnderFiveHeadingsAndTheLastRowsShrink
     EXPECT_EQ (row ("noteAttackBurst").bounds.getBottom(), 612.0f);
 }
 
+TEST (PerformanceInspector, TheStatisticsBoxNeverCoversTheInspectorOrTheGenomeStrip)
+{
+    // The engine's box is bottom right of the area it is given; the page hands it an area that
+    // ends above the strip and, while the inspector shows, left of it.
+    struct Case { int w, h; bool collapsed, inspector; };
+    const Case cases[] = { { 1340, 832, false, true }, { 1340, 832, false, false }, { 1340, 832, true, true },
+                           { 1170, 832, false, true }, { 1170, 832, true, false } };
+    const auto lines = statisticsOverlayLines ({}).size();
+    for (const auto& c : cases)
+    {
+        const juce::Rectangle<int> page (c.w, c.h);
+        const auto strip = PerformancePagePanel::genomeMapBounds ((float) c.w, (float) c.h, c.collapsed);
+        const auto box = statisticsOverlayBox (PerformancePagePanel::statisticsOverlayArea (page, strip, c.inspector), lines);
+        SCOPED_TRACE (juce::String (c.w) + (c.collapsed ? " collapsed" : "") + (c.inspector ? " inspector" : ""));
+        EXPECT_TRUE (page.toFloat().contains (box));
+        EXPECT_FALSE (box.intersects (strip));
+        if (c.inspector)
+            EXPECT_FALSE (box.intersects (PerformancePagePanel::inspectorBounds ((float) c.w)));
+        else
+            EXPECT_EQ (box.getRight(), (float) c.w - 20.0f); // where the engine puts it on its own
+    }
+}
+
 TEST_F (GenomeMapStripFixture, TheInspectorDrawsClampedBarsAndTheKeysReachTheEngine)
 {
     EXPECT_TRUE (typeKey ('i'));

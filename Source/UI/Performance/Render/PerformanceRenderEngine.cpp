@@ -125,11 +125,15 @@ juce::StringArray statisticsOverlayLines (const PerformanceEngineStatus& s)
     return lines;
 }
 
+juce::Rectangle<float> statisticsOverlayBox (juce::Rectangle<int> area, int lineCount) noexcept
+{
+    const auto height = 18 * lineCount + 20;
+    return { (float) (area.getRight() - 20 - 480), (float) (area.getBottom() - 68 - height), 480.0f, (float) height };
+}
+
 void paintStatisticsOverlay (juce::Graphics& g, juce::Rectangle<int> area, const juce::StringArray& lines)
 {
-    const auto height = 18 * lines.size() + 20;
-    const juce::Rectangle<float> box ((float) (area.getRight() - 20 - 480), (float) (area.getBottom() - 68 - height), 480.0f,
-                                      (float) height);
+    const auto box = statisticsOverlayBox (area, lines.size());
     g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha (0.44f), box.getX(), box.getY(),
                                              juce::Colour (0x06090c).withAlpha (0.36f), box.getX(), box.getBottom(), false));
     g.fillRoundedRectangle (box, 12.0f);

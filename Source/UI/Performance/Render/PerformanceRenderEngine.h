@@ -96,7 +96,10 @@ PerformanceInspectorValues inspectorValuesOf (const PerformanceEnergyField& fiel
 /** The statistics overlay's lines for a status, in order. */
 juce::StringArray statisticsOverlayLines (const PerformanceEngineStatus& status);
 
-/** The overlay's box over the given area: bottom right, one line each 18 px. */
+/** The overlay's box over the given area: bottom right, 480 px wide, one line each 18 px. */
+juce::Rectangle<float> statisticsOverlayBox (juce::Rectangle<int> area, int lineCount) noexcept;
+
+/** Paints the overlay's box over the given area. */
 void paintStatisticsOverlay (juce::Graphics& g, juce::Rectangle<int> area, const juce::StringArray& lines);
 
 //==============================================================================
