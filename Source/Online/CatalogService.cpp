@@ -6,6 +6,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include <map>
 #include <vector>
 
 namespace orvane::online
@@ -27,6 +28,7 @@ struct CatalogService::Impl
     std::atomic<juce::uint64> listGeneration { 0 }, detailGeneration { 0 }, packGeneration { 0 };
     std::unique_ptr<WorkerBase> listWorker, detailWorker, packWorker;
     std::vector<std::unique_ptr<WorkerBase>> retiredWorkers;
+    std::map<juce::String, DetailResponse> receivedDetails; // message thread only
 };
 
 /** One fetch on its own thread. Its exit request cancels the exchange in progress, so stopping
@@ -335,8 +337,27 @@ void CatalogService::requestDetail (const juce::String& itemId, DetailCallback c
     const auto generation = ++impl->detailGeneration;
     impl->retire (impl->detailWorker);
 
-    impl->detailWorker = std::make_unique<DetailWorker> (baseUrl + "/presets/" + escape (key), key, generation, impl, std::move (callback));
+    // A delivered success is kept under its id before the caller sees it.
+    auto keep = [weak = std::weak_ptr<Impl> (impl), callback = std::move (callback)] (const DetailResult& result)
+    {
+        if (const auto owner = weak.lock(); owner != nullptr && result.status.ok)
+            owner->receivedDetails[result.key] = result.detail;
+
+        if (callback)
+            callback (result);
+    };
+
+    impl->detailWorker = std::make_unique<DetailWorker> (baseUrl + "/presets/" + escape (key), key, generation, impl, std::move (keep));
     impl->detailWorker->startThread();
+}
+
+const DetailResponse* CatalogService::findReceivedDetail (const juce::String& itemId) const
+{
+    if (impl == nullptr)
+        return nullptr;
+
+    const auto found = impl->receivedDetails.find (itemId.trim());
+    return found != impl->receivedDetails.end() ? &found->second : nullptr;
 }
 
 void CatalogService::requestPack (const juce::String& packId, PackCallback callback)
@@ -371,6 +392,7 @@ juce::String CatalogService::buildListPath (const ListQuery& query)
     const std::pair<const char*, const juce::String*> texts[] = {
         { "q", &query.search },
         { "source", &query.source },
+        { "tier", &query.tier },
         { "asset_class", &query.assetClass },
         { "genre", &query.genre },
         { "tag", &query.tag },

@@ -31,7 +31,7 @@ public:
     {
         juce::int32 page = 1;
         juce::int32 perPage = 24;
-        juce::String search, source, assetClass, genre, tag, orderBy, order, hasPreview,
+        juce::String search, source, tier, assetClass, genre, tag, orderBy, order, hasPreview,
                      requiredProduct, requiredCapability, packId;
     };
 
@@ -82,6 +82,11 @@ public:
 
     void requestList (const ListQuery& query, ListCallback callback);
     void requestDetail (const juce::String& itemId, DetailCallback callback);
+
+    /** The last detail received for the id (the trimmed id its request was made with), or null.
+        Every delivered success is kept for the service's lifetime.
+    */
+    const DetailResponse* findReceivedDetail (const juce::String& itemId) const;
     void requestPack (const juce::String& packId, PackCallback callback);
 
     //==============================================================================

@@ -145,6 +145,27 @@ OnlineCatalogDetailsPane::~OnlineCatalogDetailsPane()
         onPreviewStop();
 }
 
+void OnlineCatalogDetailsPane::stopPreview()
+{
+    stopTimer();
+
+    if (onPreviewStop)
+        onPreviewStop();
+
+    setPreviewControlsVisible (false);
+}
+
+void OnlineCatalogDetailsPane::setPlaceholderText (const juce::String& text)
+{
+    if (text == placeholder)
+        return;
+
+    placeholder = text;
+
+    if (view == Placeholder)
+        repaint();
+}
+
 //==============================================================================
 void OnlineCatalogDetailsPane::resetCommon()
 {

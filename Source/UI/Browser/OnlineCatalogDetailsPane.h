@@ -97,6 +97,13 @@ public:
     */
     void applyPalette();
 
+    /** Stops the poll and the preview and hides the preview controls. */
+    void stopPreview();
+
+    /** The text drawn while no item is shown; repaints when it changed in that state. */
+    void setPlaceholderText (const juce::String& text);
+    const juce::String& getPlaceholderText() const noexcept { return placeholder; }
+
     /** A detail is shown whose preview is ready at a URL that is not blank. */
     bool hasPreview() const;
 
@@ -153,7 +160,7 @@ private:
     bool detailLoaded = false;
     int view = Placeholder;
     juce::String loadingTitle, errorText;
-    const juce::String placeholder { "Select a Community preset to inspect server metadata and access state." };
+    juce::String placeholder { "Select a Community preset to inspect server metadata and access state." };
     juce::TextEditor descriptionBox;
     juce::TextButton actionButton;
     OnlinePreviewButton previewButton;

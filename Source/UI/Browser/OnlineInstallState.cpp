@@ -50,4 +50,46 @@ int toOnlineInstallStateCode (int installerPhase)
     }
 }
 
+OnlineInstallState makeOnlineInstallState (int code, const juce::String& message, const juce::String& detail, bool highlighted)
+{
+    OnlineInstallState state;
+    state.code = code;
+    state.label = getOnlineInstallStateLabel (code);
+    state.message = message;
+    state.detail = detail;
+    state.highlighted = highlighted;
+    return state;
+}
+
+OnlineInstallState makeCommunityProgressState (const online::CommunityInstallProgress& progress)
+{
+    auto state = makeOnlineInstallState (toOnlineInstallStateCode (progress.phase),
+                                         progress.message.isNotEmpty() ? progress.message : online::getInstallPhaseLabel (progress.phase),
+                                         progress.packageKey, false);
+    state.busy = true;
+    state.actionText = state.label;
+    return state;
+}
+
+OnlineInstallState makeCommunityResultState (const online::CommunityInstallResult& result, const online::DetailResponse& item)
+{
+    auto state = makeOnlineInstallState (toOnlineInstallStateCode (result.phase),
+                                         result.message.isNotEmpty() ? result.message : online::getInstallPhaseLabel (result.phase),
+                                         result.packageKey, true);
+
+    const auto phase = (online::CommunityInstallPhase) result.phase;
+    const auto retryable = phase == online::CommunityInstallPhase::DownloadFailed || phase == online::CommunityInstallPhase::InstallFailed
+                        || phase == online::CommunityInstallPhase::Cancelled;
+
+    if (retryable && item.delivery.available)
+    {
+        state.highlighted = false;
+        state.offersRetry = true;
+        state.offersInstall = true;
+        state.actionText = "Retry Install";
+    }
+
+    return state;
+}
+
 } // namespace orvane

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Online/CommunityPresetInstaller.h"
+
 #include <juce_core/juce_core.h>
 
 /*  The install state of one online catalogue item as the browser shows it: a code with its
@@ -30,5 +32,19 @@ juce::String getOnlineInstallStateLabel (int code);
     0 for an unknown phase.
 */
 int toOnlineInstallStateCode (int installerPhase);
+
+/** A state of the code with its label and the texts; every flag clear but highlighted. */
+OnlineInstallState makeOnlineInstallState (int code, const juce::String& message, const juce::String& detail, bool highlighted);
+
+/** The busy state of a running community install: its phase's code, the progress message (else
+    the phase's text), the install key as detail, and the label as action text.
+*/
+OnlineInstallState makeCommunityProgressState (const online::CommunityInstallProgress& progress);
+
+/** The state of a community install that did not succeed, highlighted; a download failure,
+    install failure or cancellation of an item whose delivery is available offers
+    "Retry Install" instead.
+*/
+OnlineInstallState makeCommunityResultState (const online::CommunityInstallResult& result, const online::DetailResponse& item);
 
 } // namespace orvane

@@ -16,7 +16,7 @@ namespace orvane
 /** The expansion the header shows; built by the overlay from the store's product list. */
 struct PaidPackSelection
 {
-    juce::String productId;
+    juce::String packId;
     juce::String displayName;
     store::ProductMetadata metadata;
     int presetCount = 0;

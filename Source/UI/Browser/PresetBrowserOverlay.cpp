@@ -8,6 +8,7 @@
 #include "UI/Foundation/CustomLookAndFeel.h"
 
 #include <cmath>
+#include <utility>
 
 namespace orvane
 {
@@ -30,9 +31,13 @@ void openOrvaneDialog (juce::Component& host, const OrvaneDialog::Request& reque
 //==============================================================================
 PresetBrowserOverlay::PresetBrowserOverlay (PresetManager& manager, const store::StoreProductCatalog* catalogue, DialogOpener dialogOpener)
     : presetManager (manager), storeCatalogue (catalogue), openDialog (dialogOpener ? std::move (dialogOpener) : DialogOpener (openOrvaneDialog)),
+      catalogService (online::getOnlineEndpoints().apiBase),
       shareClient (std::make_unique<online::OrvShareSubmissionClient> (online::getOnlineEndpoints().apiBase))
 {
     detailsPane.setStoreCatalogue (storeCatalogue);
+    storeShelf.artworkCache = &artworkCache;
+    paidPackHeader.artworkCache = &artworkCache;
+    paidPackHeader.decodePool = &storeShelf.getDecodePool();
 
     setLookAndFeel (&lookAndFeel);
     setInterceptsMouseClicks (true, true);
@@ -40,8 +45,12 @@ PresetBrowserOverlay::PresetBrowserOverlay (PresetManager& manager, const store:
     setWantsKeyboardFocus (true);
     addKeyListener (this);
 
-    for (auto* pane : std::initializer_list<juce::Component*> { &topBar, &sourceTree, &presetList, &detailsPane })
+    for (auto* pane : std::initializer_list<juce::Component*> { &topBar, &sourceTree, &presetList, &storeShelf, &paidPackHeader, &detailsPane,
+                                                                &catalogueList, &catalogueDetails })
         addAndMakeVisible (pane);
+
+    for (auto* pane : std::initializer_list<juce::Component*> { &storeShelf, &paidPackHeader, &catalogueList, &catalogueDetails })
+        pane->setVisible (false);
 
     closeButton.setColour (juce::TextButton::buttonColourId, juce::Colours::transparentBlack);
     closeButton.setColour (juce::TextButton::textColourOffId, getBrowserPalette().textMuted);
@@ -82,7 +91,33 @@ PresetBrowserOverlay::PresetBrowserOverlay (PresetManager& manager, const store:
     detailsPane.onMetadataEdited = [this] (PresetInfo record) { presetManager.updatePresetMetadata (std::move (record)); };
     detailsPane.onExportPreset = [this] (const PresetInfo& record) { exportPresetPackage (record); };
     detailsPane.onSharePreset = [this] (const PresetInfo& record) { openShareDialog (record); };
-    // Store pages arrive with the online library.
+    detailsPane.onViewProduct = [this] (const PresetInfo& record) {
+        if (storeCatalogue != nullptr)
+            storeCatalogue->openStoreProductPage (record.productId);
+    };
+
+    storeShelf.onProductSelected = [this] (const PresetInfo& record) { detailsPane.setPreset (record); };
+    storeShelf.onProductPageRequested = [this] (const store::ProductMetadata& product) {
+        if (storeCatalogue != nullptr)
+            storeCatalogue->openStoreProductPage (product.id);
+    };
+
+    catalogueList.onItemSelected = [this] (const online::PresetItem& item) { requestCatalogDetail (item); };
+    catalogueList.onLoadMore = [this] { loadCatalogPage (true); };
+
+    catalogueDetails.onInstallRequested = [this] (const online::DetailResponse& detail) { installCatalogItem (detail); };
+    catalogueDetails.onLoadRequested = [this] (const online::DetailResponse& detail) { loadInstalledCatalogItem (detail); };
+    catalogueDetails.onPreviewToggle = [this] (const juce::String& url) {
+        if (onPreviewRequested)
+            onPreviewRequested (url);
+    };
+    catalogueDetails.onPreviewStop = [this] {
+        if (onPreviewStopRequested)
+            onPreviewStopRequested();
+    };
+    catalogueDetails.getPreviewSnapshot = [this] {
+        return previewSnapshotProvider ? previewSnapshotProvider() : online::PresetPreviewEngine::Snapshot {};
+    };
 
     presetManager.addChangeListener (this);
 
@@ -98,6 +133,10 @@ PresetBrowserOverlay::PresetBrowserOverlay (PresetManager& manager, const store:
 PresetBrowserOverlay::~PresetBrowserOverlay()
 {
     stopTimer();
+    detailsPane.stopMedia();
+    catalogueDetails.stopPreview();
+    catalogueDetails.onPreviewStop = nullptr; // the pane's own destructor would call back into a half-gone overlay
+    purchasedPresetVerifier.cancel();
     presetManager.removeChangeListener (this);
     removeKeyListener (this);
     setLookAndFeel (nullptr);
@@ -135,6 +174,14 @@ void PresetBrowserOverlay::show()
     bringToFront();
     fadeTarget = 1.0f;
     startTimer (fadeIntervalMs);
+
+    // What was asked for while the browser was closed happens now.
+    installedCommunityPresetsRead = false;
+
+    if (currentQuery.source == PresetSourceType::Installed)
+        refreshBrowserView();
+    else if (std::exchange (catalogueReloadPending, false))
+        loadCatalogPage (false);
 }
 
 void PresetBrowserOverlay::close()
@@ -143,7 +190,11 @@ void PresetBrowserOverlay::close()
         return;
 
     detailsPane.stopMedia();
+    catalogueDetails.stopPreview();
     resetLoadRepeatGuard();
+    ++paidPackGeneration;
+    ++purchasedPresetGeneration;
+    purchasedPresetVerifier.cancel();
     shareDialog.reset();
     fadeTarget = 0.0f;
     startTimer (fadeIntervalMs);
@@ -229,7 +280,12 @@ void PresetBrowserOverlay::applySkin()
     sourceTree.repaint();
     presetList.getListBox().setColour (juce::ListBox::backgroundColourId, juce::Colours::transparentBlack);
     presetList.repaint();
+    storeShelf.applyPalette();
+    storeShelf.repaint();
+    paidPackHeader.repaint();
     detailsPane.applyPalette();
+    catalogueList.applyPalette();
+    catalogueDetails.applyPalette();
 
     closeButton.sendLookAndFeelChange();
     closeButton.setColour (juce::TextButton::textColourOnId, p.text);
@@ -283,7 +339,7 @@ void PresetBrowserOverlay::resized()
     }
 
     const auto strip = c ? 44 : 52, margin = c ? 10 : 12, gap = c ? 8 : 10;
-    const auto treeWidth = c ? 168 : 196, detailsWidth = c ? 252 : 286;
+    const auto treeWidth = c ? 168 : 196, detailsWidth = c ? 252 : 286, headerHeight = c ? 64 : 76;
 
     const auto barHeight = juce::jmin (topBar.getPreferredHeight (juce::jmax (panel.getWidth() - strip, 0)), panel.getHeight());
     const auto s = juce::jmin (strip, panel.getWidth());
@@ -307,7 +363,23 @@ void PresetBrowserOverlay::resized()
 
     sourceTree.setBounds (x0, y0, t, h0);
     presetList.setBounds (xl, y0, wl, h0);
+    storeShelf.setBounds (xl, y0, wl, h0);
+
+    if (currentQuery.source == PresetSourceType::OnlineCatalog && expansionSelection.packId.isNotEmpty()
+        && expansionSelection.displayName.isNotEmpty())
+    {
+        const auto hh = juce::jmin (headerHeight, h0), g3 = juce::jmin (h0 - hh, gap);
+        paidPackHeader.setBounds (xl, y0, wl, hh);
+        catalogueList.setBounds (xl, y0 + hh + g3, wl, h0 - hh - g3);
+    }
+    else
+    {
+        paidPackHeader.setBounds ({});
+        catalogueList.setBounds (xl, y0, wl, h0);
+    }
+
     detailsPane.setBounds (xd, y0, d, h0);
+    catalogueDetails.setBounds (xd, y0, d, h0);
 
     if (shareDialog != nullptr)
         shareDialog->setBounds (panel);
@@ -371,13 +443,18 @@ void PresetBrowserOverlay::refreshBrowserView()
 {
     const auto generation = ++viewGeneration;
 
-    if (! isLocalSource())
+    switch (currentQuery.source)
     {
-        presetList.setEmptyText (getOnlineUnavailableText());
-        presetList.setPresets (std::vector<PresetInfo>());
-        return;
+        case PresetSourceType::OnlineCatalog: return showCommunityView();
+        case PresetSourceType::Installed:     return showInstalledView();
+        case PresetSourceType::StoreCatalog:  return showStoreView();
+        default:                              break;
     }
 
+    hideOnlinePanes();
+    storeShelf.setVisible (false);
+    presetList.setVisible (true);
+    detailsPane.setVisible (true);
     presetList.setEmptyText ({});
 
     // A large library is filtered off the message thread; only the newest request is shown.
@@ -441,6 +518,16 @@ void PresetBrowserOverlay::clearFilters()
 
 void PresetBrowserOverlay::handleSourceSelected (PresetSourceType type, const juce::String& id)
 {
+    const auto expansion = type == PresetSourceType::OnlineCatalog && id.isNotEmpty();
+    detailsPane.stopMedia();
+    catalogueDetails.stopPreview();
+
+    if (! expansion)
+    {
+        ++paidPackGeneration;
+        clearExpansion();
+    }
+
     currentQuery.searchText.clear();
     currentQuery.tags = {};
     currentQuery.sort = QuerySort::NameAscending;
@@ -448,11 +535,17 @@ void PresetBrowserOverlay::handleSourceSelected (PresetSourceType type, const ju
     currentQuery.allSources = type == PresetSourceType::Favorites || type == PresetSourceType::Recents;
     selectedSourceId = id;
 
+    communityPackFilter = expansion ? id : juce::String();
+
+    if (type != PresetSourceType::Installed)
+        abandonPurchasedRequests();
+
     using Mode = BrowserTopBar::Mode;
-    topBar.setMode (type == PresetSourceType::OnlineCatalog ? Mode::community
-                    : type == PresetSourceType::StoreCatalog ? Mode::store
-                                                             : Mode::presets,
-                    {});
+    topBar.setMode (expansion                                  ? Mode::expansion
+                    : type == PresetSourceType::OnlineCatalog ? Mode::community
+                    : type == PresetSourceType::StoreCatalog  ? Mode::store
+                                                              : Mode::presets,
+                    expansion ? expansionSelection.displayName : juce::String());
     topBar.searchField.setText ({}, juce::dontSendNotification);
 
     for (auto* chip : topBar.chips)
@@ -460,8 +553,16 @@ void PresetBrowserOverlay::handleSourceSelected (PresetSourceType type, const ju
 
     topBar.sortBox.setSelectedItemIndex (0, juce::dontSendNotification);
 
+    paidPackHeader.setVisible (expansion);
     resized();
     detailsPane.clear();
+
+    if (type == PresetSourceType::Installed)
+    {
+        installedCommunityPresetsRead = false;
+        startPurchasedPresetScan();
+    }
+
     refreshBrowserView();
     syncBrowseContext();
 }
@@ -758,14 +859,16 @@ void PresetBrowserOverlay::showShareResult (const online::OrvShareSubmissionClie
 void PresetBrowserOverlay::reloadCommunityCatalogue()
 {
     if (currentQuery.source == PresetSourceType::OnlineCatalog)
-        refreshBrowserView();
+        loadCatalogPage (false);
 }
 
 //==============================================================================
 void PresetBrowserOverlay::changeListenerCallback (juce::ChangeBroadcaster*)
 {
+    installedCommunityPresetsRead = false;
     refreshPackSources();
     refreshBrowserView();
+    refreshSelectedCatalogDetail();
 }
 
 } // namespace orvane

@@ -1,15 +1,23 @@
 #pragma once
 
+#include "Online/CatalogService.h"
 #include "Online/OrvShareSubmissionClient.h"
+#include "Online/PurchasedPackVerification.h"
+#include "Online/StoreArtworkCache.h"
 #include "Presets/PresetManager.h"
 #include "UI/Browser/BrowserLookAndFeel.h"
 #include "UI/Browser/BrowserPainters.h"
 #include "UI/Browser/BrowserTopBar.h"
+#include "UI/Browser/CatalogInstallState.h"
+#include "UI/Browser/OnlineCatalogDetailsPane.h"
+#include "UI/Browser/OnlineCatalogListPane.h"
 #include "UI/Browser/OrvShareDialog.h"
 #include "UI/Browser/PresetDetailsPane.h"
 #include "UI/Browser/PresetListPane.h"
 #include "UI/Browser/ShareFileChoosers.h"
+#include "UI/Browser/PaidPackHeader.h"
 #include "UI/Browser/SourceTreePane.h"
+#include "UI/Browser/StoreShelfPane.h"
 #include "UI/Foundation/OrvaneDialog.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -25,7 +33,11 @@ namespace orvane
     next and previous follow the list the user sees, and carries out what the panes report:
     loads, overwrites (after a confirmation), comparison slots, favourites, metadata edits,
     similar presets and surprise picks, and exports or shares a user preset as a share package.
-    It fades in and out over 16 ms ticks and follows the active skin. Message thread.
+    Its online sources list the Community catalogue page by page with each item's details and
+    install state (narrowed to one expansion under its header), the store shelf, and the
+    installed presets. Answers of background work come back through closures holding a weak
+    reference and a generation; a stale one is dropped. Nothing goes online while the browser
+    is closed. It fades in and out over 16 ms ticks and follows the active skin. Message thread.
 */
 class PresetBrowserOverlay : public juce::Component
     , private juce::ChangeListener
@@ -44,6 +56,24 @@ public:
 
     std::function<void()> onClosed, onPresetLoaded;
     std::function<void (const store::ProductMetadata&)> onStoreProductRequested;
+
+    /** Play or pause a Community preview at a URL, stop it, and the preview's state. */
+    std::function<void (const juce::String& url)> onPreviewRequested;
+    std::function<void()> onPreviewStopRequested;
+    std::function<online::PresetPreviewEngine::Snapshot()> previewSnapshotProvider;
+
+    /** The expansion to browse; the editor sets it before it selects OnlineCatalog with the
+        pack id in the source tree.
+    */
+    PaidPackSelection expansionSelection;
+
+    /** The selection of the store's first preset pack product whose catalogue pack id is the
+        id (exact); empty without a catalogue, for an empty id or without such a product.
+    */
+    PaidPackSelection makePaidPackSelection (const juce::String& packId) const;
+
+    /** Forgets the expansion: the source tree's entry and the header go. */
+    void clearExpansion();
 
     /** Set by the editor when it opens the browser over its performance page. */
     bool gradientBackdrop = false;
@@ -109,10 +139,16 @@ public:
     SourceTreePane& getSourceTree() noexcept { return sourceTree; }
     PresetListPane& getPresetList() noexcept { return presetList; }
     PresetDetailsPane& getDetailsPane() noexcept { return detailsPane; }
-    juce::TextButton& getCloseButton() noexcept { return closeButton; }
+    StoreShelfPane& getStoreShelf() noexcept { return storeShelf; }
+    PaidPackHeader& getPaidPackHeader() noexcept { return paidPackHeader; }
+    OnlineCatalogListPane& getCatalogueList() noexcept { return catalogueList; }
+    OnlineCatalogDetailsPane& getCatalogueDetails() noexcept { return catalogueDetails; }
 
-    /** The list's text while the source's library is not available here. */
-    static juce::String getOnlineUnavailableText() { return "Online library not available yet."; }
+    /** The Community list's paging: the page last shown, whether more exist, whether one loads. */
+    int getCatalogPage() const noexcept { return catalogPage; }
+    bool hasMoreCatalogPages() const noexcept { return catalogHasMore; }
+    bool isLoadingMoreCatalog() const noexcept { return catalogLoadingMore; }
+    juce::TextButton& getCloseButton() noexcept { return closeButton; }
 
     void paint (juce::Graphics&) override;
     void resized() override;
@@ -140,6 +176,28 @@ private:
     void surpriseMe();
     void runPresetPackageExport (const PresetInfo& record, const juce::File& chosen);
     void reloadCommunityCatalogue();
+    bool isOpenOrOpening() const noexcept { return isVisible() && fadeTarget > 0.5f; }
+
+    // The online sources (PresetBrowserOverlayOnline.cpp).
+    void showCommunityView();
+    void showInstalledView();
+    void showStoreView();
+    void hideOnlinePanes();
+    void showExpansionUnavailable();
+    std::vector<PresetInfo> collectInstalledPresets();
+    void startPurchasedPresetScan();
+    void abandonPurchasedRequests();
+    void loadCatalogPage (bool append);
+    void handleCatalogList (const online::CatalogService::ListResult& result, bool append);
+    void resetCatalogPaging();
+    void requestCatalogDetail (const online::PresetItem& item);
+    void refreshSelectedCatalogDetail();
+    OnlineInstallState resolveOnlineInstallState (const online::DetailResponse& detail) const;
+    void refreshCatalogDetailState (const online::DetailResponse& detail);
+
+    // Installs and loads of catalogue items (PresetBrowserOverlayInstall.cpp).
+    void installCatalogItem (const online::DetailResponse& detail);
+    void loadInstalledCatalogItem (const online::DetailResponse& detail);
     void showMessage (const juce::String& title, const juce::String& message,
                       juce::MessageBoxIconType icon = juce::MessageBoxIconType::WarningIcon);
     bool isLocalSource() const noexcept;
@@ -148,14 +206,31 @@ private:
     const store::StoreProductCatalog* storeCatalogue = nullptr;
     DialogOpener openDialog;
 
+    store::StoreArtworkCache artworkCache; // lent to the panes below, so it outlives them
     BrowserTopBar topBar;
     SourceTreePane sourceTree;
     PresetListPane presetList;
+    StoreShelfPane storeShelf;
+    PaidPackHeader paidPackHeader;
     PresetDetailsPane detailsPane;
+    OnlineCatalogListPane catalogueList;
+    OnlineCatalogDetailsPane catalogueDetails;
+    online::CatalogService catalogService;
+    online::PurchasedPresetPackVerificationService purchasedPresetVerifier;
+    std::vector<PresetInfo> purchasedPresets;            // verified, from the last scan
+    OnlineInstallStateMap installStates;                 // running and failed operations by install key
+    std::vector<PresetInfo> installedCommunityPresets;   // read once per change broadcast and per show
+    bool installedCommunityPresetsRead = false;
     BrowserLookAndFeel lookAndFeel;
 
     PresetQuery currentQuery;
     juce::String selectedSourceId;
+    juce::String communityPackFilter; // the expansion's pack id while it is browsed
+    juce::uint64 catalogListGeneration = 0, catalogDetailGeneration = 0, paidPackGeneration = 0, purchasedPresetGeneration = 0;
+    int catalogPage = 1, catalogTotalItems = 0, catalogTotalPages = 0;
+    bool catalogHasMore = false, catalogLoadingMore = false;
+    bool catalogueReloadPending = false; // a reload asked for while the browser was closed
+    online::PresetItem selectedCatalogItem;
     juce::uint64 viewGeneration = 0;   // the newest list request; older answers are dropped
     BrowserPanelShadowCache panelShadow;
     float fadeLevel = 0.0f, fadeTarget = 0.0f;

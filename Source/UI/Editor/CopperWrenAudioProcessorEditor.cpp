@@ -172,6 +172,7 @@ CopperWrenAudioProcessorEditor::CopperWrenAudioProcessorEditor (CopperWrenAudioP
         else
             presetBrowser->show();
     };
+    installPresetBrowserCallbacks();
 
     topLayer.setInterceptsMouseClicks (false, true);
     contentComponent.addAndMakeVisible (topLayer);

@@ -269,6 +269,8 @@ private:
     void installHeaderCallbacks();
     void installMainMenuCallbacks();   // CopperWrenAudioProcessorEditorWiring.cpp
     void buildGenesisDock();           // CopperWrenAudioProcessorEditorWiring.cpp
+    void installPresetBrowserCallbacks();   // CopperWrenAudioProcessorEditorWiring.cpp
+    void handleStoreProductRequest (const orvane::store::ProductMetadata& product);
     bool hasWindowPeer() const;
     void navigate (HeaderPanel::NavigationTarget target);
     void refreshNoteDnaIndicators();

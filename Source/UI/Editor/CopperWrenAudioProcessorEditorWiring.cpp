@@ -1,6 +1,8 @@
 #include "CopperWrenAudioProcessorEditor.h"
 
 #include "EditorUtilities.h"
+#include "Online/CatalogRecords.h"
+#include "PresetPreviewControls.h"
 #include "Presets/PresetManager.h"
 #include "Processor/CopperWrenAudioProcessor.h"
 #include "Processor/State/GlobalSettingsFile.h"
@@ -122,4 +124,58 @@ void CopperWrenAudioProcessorEditor::parentHierarchyChanged()
 
     if (onboarding != nullptr)
         onboarding->requestCheck ("parent_hierarchy_changed", 0);
+}
+
+//==============================================================================
+/*  The preset browser's callbacks: the header's Community shortcut, the previews of Community
+    presets on the processor's preview player, and store products opened from the browser.
+*/
+void CopperWrenAudioProcessorEditor::installPresetBrowserCallbacks()
+{
+    header->onOpenCommunityPresets = [this]
+    {
+        presetBrowser->getSourceTree().selectSource (orvane::PresetSourceType::OnlineCatalog, {});
+        presetBrowser->show();
+    };
+
+    auto& player = audioProcessor.getPreviewPlayer();
+    presetBrowser->onPreviewRequested = [&player] (const juce::String& url) { PresetPreviewControls::toggle (player, url); };
+    presetBrowser->onPreviewStopRequested = [&player] { PresetPreviewControls::stop (player); };
+    presetBrowser->previewSnapshotProvider = [&player] { return PresetPreviewControls::readSnapshot (player); };
+    presetBrowser->onStoreProductRequested = [this] (const orvane::store::ProductMetadata& product) { handleStoreProductRequest (product); };
+}
+
+void CopperWrenAudioProcessorEditor::handleStoreProductRequest (const orvane::store::ProductMetadata& product)
+{
+    using Kind = orvane::store::ProductKind;
+
+    switch (product.type)
+    {
+        case Kind::PresetPack:
+        {
+            if (! orvane::online::isValidCatalogId (product.catalogPackId, 128))
+                return;
+
+            auto selection = presetBrowser->makePaidPackSelection (product.catalogPackId);
+
+            if (selection.packId.isEmpty())
+                return;
+
+            presetBrowser->expansionSelection = selection;
+            presetBrowser->getSourceTree().setExpansionSource (selection.packId, selection.displayName);
+
+            if (presetBrowser->getSourceTree().selectSource (orvane::PresetSourceType::OnlineCatalog, selection.packId))
+                presetBrowser->show();
+            else
+                presetBrowser->clearExpansion();
+
+            return;
+        }
+        case Kind::ForgeParent:  showPageByName ("Forge"); break;
+        case Kind::FilterModel:  showPageByName ("Synth"); break;
+        case Kind::FxAlgorithm:  showPageByName ("Rorizoroz FX"); break;
+        default:                 return;
+    }
+
+    presetBrowser->close();
 }

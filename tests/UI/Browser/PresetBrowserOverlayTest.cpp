@@ -317,7 +317,7 @@ TEST_F (BrowserFixture, SourcesListTheirOwnPresets)
     test::pumpPendingMessages();
     EXPECT_EQ (listedNames(), juce::StringArray ({ "Bass One", "Neon Pad" }));
 
-    // The online sources wait for the online library.
+    // Nothing is installed: the Installed view is empty.
     ASSERT_TRUE (tree.selectSource (Source::Installed, {}));
     EXPECT_TRUE (listedNames().isEmpty());
 

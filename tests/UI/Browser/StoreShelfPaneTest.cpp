@@ -372,7 +372,7 @@ TEST_F (StoreShelf, TheHeaderPicksItsArtworkAndKeepsItForTheSameSelection)
     header.setBounds (0, 0, 700, 96);
 
     PaidPackSelection selection;
-    selection.productId = "orvane.presets.glass";
+    selection.packId = "orvane.presets.glass";
     selection.displayName = "Glass";
     selection.presetCount = 24;
     selection.metadata.artist = "Mira";
@@ -428,7 +428,7 @@ TEST_F (StoreShelf, TheHeaderPicksItsArtworkAndKeepsItForTheSameSelection)
     header.clear();
     EXPECT_TRUE (header.getArtworkKey().isEmpty());
     EXPECT_FALSE (header.getArtwork().isValid());
-    EXPECT_TRUE (header.getSelection().productId.isEmpty());
+    EXPECT_TRUE (header.getSelection().packId.isEmpty());
     EXPECT_EQ (header.getSelection().presetCount, 0);
     EXPECT_EQ (header.getSelection().metadata.type, ProductKind::Unknown);
 }

@@ -100,13 +100,13 @@ juce::Image paintStoreShelfSheet (const SkinDescriptor& skin, float scale)
     pumpMessagesUntil ([&] { return shelves[0]->getCard (0)->getArtwork().isValid() && shelves[1]->getCard (0)->getArtwork().isValid(); });
 
     PaidPackSelection withArt;
-    withArt.productId = neon.id;
+    withArt.packId = neon.id;
     withArt.displayName = neon.name;
     withArt.metadata = neon;
     withArt.presetCount = 60;
 
     PaidPackSelection placeholder;
-    placeholder.productId = dusk.id;
+    placeholder.packId = dusk.id;
     placeholder.displayName = dusk.name;
     placeholder.metadata = dusk;
     placeholder.metadata.author = "Orvane Sound";

@@ -5,6 +5,7 @@
 #include "UI/Arp/RD_Panel2.h"
 #include "UI/Editor/StandInPage.h"
 #include "Support/MessagePump.h"
+#include "Online/LoopbackHttpsServer.h"
 #include "MenuWalk.h"
 #include "UI/Foundation/NoteDnaInteractionService.h"
 #include "UI/Foundation/NoteDnaWriteGesture.h"
@@ -844,4 +845,18 @@ TEST_F (EditorFixture, ThePresetNameAndTheMenuItemToggleThePresetBrowser)
     editor.getHeader()->onOpenPresetBrowser();
     EXPECT_EQ (browser->getFadeTarget(), 0.0f);
     ASSERT_TRUE (orvane::test::pumpMessagesUntil ([browser] { return ! browser->isVisible(); }));
+
+    // "Open Community Presets..." selects Community, then shows it (its list asks the loopback
+    // server, which knows no catalogue).
+    orvane::test::LoopbackHttpsServer server;
+    orvane::test::ScopedHttpsOpener opener { server.makeOpener() };
+    editor.getHeader()->onOpenCommunityPresets();
+    EXPECT_EQ (browser->getQuery().source, orvane::PresetSourceType::OnlineCatalog);
+    EXPECT_EQ (browser->getFadeTarget(), 1.0f);
+    EXPECT_TRUE (browser->getCatalogueList().isVisible());
+    ASSERT_TRUE (server.waitForRequests (1));
+    EXPECT_NE (server.getRequests().front().find ("source=community"), std::string::npos);
+    ASSERT_TRUE (orvane::test::pumpMessagesUntil ([browser] {
+        return browser->getCatalogueList().getStatus() == orvane::OnlineCatalogListPane::Failed;
+    }));
 }
