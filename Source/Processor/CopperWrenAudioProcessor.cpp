@@ -34,7 +34,8 @@ CopperWrenAudioProcessor::CopperWrenAudioProcessor()
 {
     orvane::platform::noteMessageThread();
 
-    updaterLease = fernquartz::updater::ProductUpdaterCoordinator::acquire (fernquartz::updater::makeUpdaterConfiguration());
+    updaterLease = std::make_unique<fernquartz::updater::ProductUpdaterLease> (
+        fernquartz::updater::ProductUpdaterCoordinator::acquire (fernquartz::updater::makeUpdaterConfiguration()));
 
     genesis.start();
 

@@ -145,14 +145,17 @@ TEST (ProcessorLifecycle, InstancesShareOneUpdaterCoordinator)
     auto second = std::make_unique<CopperWrenAudioProcessor>();
 
     ASSERT_NE (first->getUpdaterLease(), nullptr);
-    const auto& coordinator = first->getUpdaterLease()->getCoordinator();
-    EXPECT_EQ (&coordinator, &second->getUpdaterLease()->getCoordinator());
-    EXPECT_EQ (coordinator.getConfiguration().productId, "orvane");
-    EXPECT_EQ (coordinator.getConfiguration().currentVersion, "2.3.0");
-    EXPECT_EQ (coordinator.getNumLeases(), 2);
+    const auto coordinator = first->getUpdaterLease()->getCoordinator();
+    ASSERT_NE (coordinator, nullptr);
+    EXPECT_EQ (coordinator, second->getUpdaterLease()->getCoordinator());
+    EXPECT_EQ (coordinator->getConfiguration().productId, "orvane");
+    EXPECT_EQ (coordinator->getConfiguration().currentVersion, "2.3.0");
+    EXPECT_EQ (coordinator->getNumLeases(), 2);
 
     first.reset();
-    EXPECT_EQ (second->getUpdaterLease()->getCoordinator().getNumLeases(), 1);
+    EXPECT_EQ (coordinator->getNumLeases(), 1);
+    EXPECT_EQ (coordinator->getStatusSnapshot().status, (int) fernquartz::updater::UpdaterStatus::Idle)
+        << "building a processor starts no check";
 }
 
 //==============================================================================

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace fernquartz::updater
+{
+
+/** The platform whose installers this build takes from a release channel. */
+enum class UpdaterPlatform : int32_t
+{
+    MacOS = 0,      // "macos"
+    Windows = 1,    // "windows"
+    Linux = 2       // "linux"
+};
+
+/** The platform's word in a release channel. */
+const char* getPlatformText (UpdaterPlatform platform) noexcept;
+
+/** The running operating system's version. */
+struct OsVersion
+{
+    uint32_t major = 0;
+    uint32_t minor = 0;
+    uint32_t build = 0;
+};
+
+/** How long the updater's transfers may take. The defaults are the product's; tests shorten them. */
+struct UpdaterTimeLimits
+{
+    int channelTotalMs = 10000;         // the whole channel fetch, redirects included
+    int64_t downloadTotalMs = 7200000;  // the whole installer download
+    int downloadIdleMs = 30000;         // the longest wait for a connection or the next bytes
+};
+
+/** What the updater needs to know about the running product; a plain value, copied freely. */
+struct UpdaterConfiguration
+{
+    std::string productId;
+    std::string productName;
+    std::string channel;
+    std::string manifestUrl;        // the one address of the release channel document
+    std::string releasesBaseUrl;    // every fetched address lies under it; ends in "/"
+    std::string currentVersion;
+    UpdaterPlatform platform = UpdaterPlatform::Linux;
+    std::string arch;
+    std::optional<OsVersion> osVersion; // filled in the coordinator's copy at every check
+    bool allowUnsignedWindowsInstaller = true;
+    std::string stateFolderName;
+    UpdaterTimeLimits limits;
+};
+
+/** The update service's host: the maker's site. */
+std::string getDefaultReleaseServiceHost();
+
+/** The releases base address on a host: "https://" + host + "/releases/v1/". */
+std::string makeReleasesBaseUrl (const std::string& host);
+
+/** The configuration of this product, with the release service on the default host. */
+UpdaterConfiguration makeUpdaterConfiguration();
+
+/** What the updater keeps across runs (the state file). */
+struct UpdaterState
+{
+    int64_t lastSuccessfulAutomaticCheck = 0; // seconds since 1970 UTC; 0 = never
+    std::string skippedVersion;
+    std::string notifiedVersion;
+
+    bool operator== (const UpdaterState& other) const
+    {
+        return lastSuccessfulAutomaticCheck == other.lastSuccessfulAutomaticCheck
+            && skippedVersion == other.skippedVersion && notifiedVersion == other.notifiedVersion;
+    }
+};
+
+} // namespace fernquartz::updater
