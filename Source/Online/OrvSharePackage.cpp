@@ -130,41 +130,6 @@ bool isSafeZipEntryPath (const juce::String& name)
     return true;
 }
 
-juce::String computeFileSha256Hex (const juce::File& file)
-{
-    if (! platform::isRegularFile (file))
-        return {};
-
-    juce::FileInputStream stream (file);
-
-    if (! stream.openedOk())
-        return {};
-
-    // Streamed through libsodium's SHA-256, several times faster than JUCE's.
-    crypto_hash_sha256_state state;
-    crypto_hash_sha256_init (&state);
-    const auto length = stream.getTotalLength();
-    juce::HeapBlock<unsigned char> chunk (65536);
-
-    for (;;)
-    {
-        const auto n = stream.read (chunk.get(), 65536);
-
-        if (n <= 0)
-            break;
-
-        crypto_hash_sha256_update (&state, chunk.get(), (unsigned long long) n);
-    }
-
-    // A file that changed length while it was read has no one digest.
-    if (stream.getPosition() != length || stream.getStatus().failed())
-        return {};
-
-    unsigned char digest[crypto_hash_sha256_BYTES];
-    crypto_hash_sha256_final (&state, digest);
-    return juce::String::toHexString (digest, (int) sizeof (digest), 0);
-}
-
 int findZipEntry (juce::ZipFile& archive, const juce::String& name)
 {
     for (int i = 0; i < archive.getNumEntries(); ++i)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/FileAccess.h"
+
 #include "CatalogRecords.h"
 
 #include <optional>
@@ -41,10 +43,8 @@ static constexpr juce::int64 maxOrvShareJsonEntryBytes = 1048576;
 OrvSharePackageCheck validateOrvSharePackage (const juce::File& packageFile, const DetailResponse& expected,
                                               const juce::String& expectedSha256, bool purchasedPackContract);
 
-/** The lower-case hex SHA-256 of the whole file, read as a stream; empty when it is not a
-    readable regular file.
-*/
-juce::String computeFileSha256Hex (const juce::File& file);
+/** The lower-case hex SHA-256 of a file (Platform/FileAccess.h). */
+using platform::computeFileSha256Hex;
 
 /** The bounded JSON object of one entry: declared 0..1 MiB, read in 8 KiB chunks and stopped
     past 1 MiB, nesting at most 32, no key twice in one object. False, and out left void, when

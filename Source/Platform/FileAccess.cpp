@@ -1,5 +1,7 @@
 #include "FileAccess.h"
 
+#include <sodium.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -324,6 +326,41 @@ bool flushToDisk (const juce::File& fileOrFolder)
 bool renameWithoutReplacing (const juce::File& from, const juce::File& to)
 {
     return ::renameat2 (AT_FDCWD, from.getFullPathName().toRawUTF8(), AT_FDCWD, to.getFullPathName().toRawUTF8(), RENAME_NOREPLACE) == 0;
+}
+
+juce::String computeFileSha256Hex (const juce::File& file)
+{
+    if (! isRegularFile (file))
+        return {};
+
+    juce::FileInputStream stream (file);
+
+    if (! stream.openedOk())
+        return {};
+
+    // Streamed through libsodium's SHA-256, several times faster than JUCE's.
+    crypto_hash_sha256_state state;
+    crypto_hash_sha256_init (&state);
+    const auto length = stream.getTotalLength();
+    juce::HeapBlock<unsigned char> chunk (65536);
+
+    for (;;)
+    {
+        const auto n = stream.read (chunk.get(), 65536);
+
+        if (n <= 0)
+            break;
+
+        crypto_hash_sha256_update (&state, chunk.get(), (unsigned long long) n);
+    }
+
+    // A file that changed length while it was read has no one digest.
+    if (stream.getPosition() != length || stream.getStatus().failed())
+        return {};
+
+    unsigned char digest[crypto_hash_sha256_BYTES];
+    crypto_hash_sha256_final (&state, digest);
+    return juce::String::toHexString (digest, (int) sizeof (digest), 0);
 }
 
 } // namespace orvane::platform

@@ -160,6 +160,11 @@ bool isPrivateFolder (const juce::File& folder);
 */
 int64_t copyStreamToNewFile (juce::InputStream& source, const juce::File& target, int64_t maxBytes);
 
+/** The lower-case hex SHA-256 of the whole file, read as a stream; empty when it is not a
+    readable regular file or it changed length while it was read. Not the audio thread.
+*/
+juce::String computeFileSha256Hex (const juce::File& file);
+
 /** Flushes a file's content, or a folder's list of entries, to stable storage (fsync). False
     when the path names a link or neither, or the flush fails. Not the audio thread.
 */

@@ -1,7 +1,6 @@
 #include "ProductUpdaterCoordinator.h"
 
 #include "UpdaterValidators.h"
-#include "Online/OrvSharePackage.h"
 #include "Platform/FileAccess.h"
 
 
@@ -22,7 +21,7 @@ namespace
 
     juce::String sha256OfFile (const juce::File& file)
     {
-        return orvane::online::computeFileSha256Hex (file);
+        return orvane::platform::computeFileSha256Hex (file);
     }
 } // namespace
 

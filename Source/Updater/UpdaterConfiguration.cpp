@@ -1,6 +1,5 @@
 #include "UpdaterConfiguration.h"
 
-#include "Online/OnlineEndpoints.h"
 #include "ProductVersion.h"
 
 namespace fernquartz::updater
@@ -20,7 +19,8 @@ const char* getPlatformText (UpdaterPlatform platform) noexcept
 
 std::string getDefaultReleaseServiceHost()
 {
-    return orvane::online::getDefaultOnlineEndpoints().host.toStdString();
+    // The maker's site, which also serves the catalogue and the links the product opens.
+    return "fernquartz.com";
 }
 
 std::string makeReleasesBaseUrl (const std::string& host)

@@ -78,7 +78,15 @@ void saveUpdaterState (const UpdaterServices& services, const UpdaterConfigurati
 {
     const auto folder = getStateFolder (services, configuration);
 
-    if (folder == juce::File() || ! folder.createDirectory())
+    if (folder == juce::File())
+        return;
+
+    // Another writer may be making the same folders: its half-made chain fails our attempt, a
+    // second attempt finds the parents made.
+    for (int attempt = 0; attempt < 3 && ! folder.isDirectory(); ++attempt)
+        folder.createDirectory();
+
+    if (! folder.isDirectory())
         return;
 
     orvane::platform::ProcessSharedLock lock ("fernquartz-" + juce::String::fromUTF8 (configuration.stateFolderName.c_str())
