@@ -1,4 +1,5 @@
 #include "CopperWrenAudioProcessorEditor.h"
+#include "UI/Updater/UpdaterPresenter.h"
 
 #include "ControlContextMenu.h"
 #include "EditorPageMap.h"
@@ -176,6 +177,16 @@ CopperWrenAudioProcessorEditor::CopperWrenAudioProcessorEditor (CopperWrenAudioP
 
     topLayer.setInterceptsMouseClicks (false, true);
     contentComponent.addAndMakeVisible (topLayer);
+
+    // The updater's status strip, in front of everything and shown only while it has something
+    // to say; making it starts the automatic check. The main menu's item checks on demand.
+    if (const auto* lease = audioProcessor.getUpdaterLease(); lease != nullptr && lease->getCoordinator() != nullptr)
+    {
+        const auto coordinator = lease->getCoordinator();
+        updaterPresenter = std::make_unique<fernquartz::updater::UpdaterPresenter> (coordinator);
+        topLayer.addChildComponent (*updaterPresenter);
+        header->onCheckForUpdates = [coordinator] { coordinator->requestManualCheck(); };
+    }
 
     header->onOpenGenome = [this] { openPerformancePage(); };
 

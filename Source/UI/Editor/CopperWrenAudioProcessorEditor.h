@@ -35,6 +35,7 @@
 #include <vector>
 
 class CopperWrenAudioProcessor;
+namespace fernquartz::updater { class UpdaterPresenter; }
 class ModulationManager;
 class NoteDnaInteractionService;
 class NoteDnaPanel;
@@ -234,6 +235,9 @@ public:
     juce::Component* getPerformancePage() noexcept { return performancePage.get(); }
     juce::Component& getContentComponent() noexcept { return contentComponent; }
     juce::Component& getTopLayer() noexcept { return topLayer; }
+
+    /** The updater's status strip; null when the processor holds no updater coordinator. */
+    fernquartz::updater::UpdaterPresenter* getUpdaterPresenter() const noexcept { return updaterPresenter.get(); }
     NoteDnaInteractionService& getNoteDnaService() noexcept { return *noteDnaService; }
     NoteDnaPanel* getNoteDnaPanel() noexcept { return noteDnaPanel.get(); }
 
@@ -324,6 +328,7 @@ private:
 
     juce::Component contentComponent;
     juce::Component topLayer;
+    std::unique_ptr<fernquartz::updater::UpdaterPresenter> updaterPresenter; // on the top layer
 
     // Shows the controls' tooltips; none appears without one.
     juce::TooltipWindow tooltipWindow { this, 700 };

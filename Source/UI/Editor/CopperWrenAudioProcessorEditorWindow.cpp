@@ -1,6 +1,7 @@
 // The editor as a window: interface scale, monitor fit, macro panel slide, layout and painting.
 
 #include "CopperWrenAudioProcessorEditor.h"
+#include "UI/Updater/UpdaterPresenter.h"
 
 #include "Processor/CopperWrenAudioProcessor.h"
 #include "Processor/State/GlobalSettingsFile.h"
@@ -199,6 +200,9 @@ void CopperWrenAudioProcessorEditor::resized()
 
     topLayer.setBounds (fullArea);
     topLayer.toFront (false);
+
+    if (updaterPresenter != nullptr)
+        updaterPresenter->setBounds (8, 44, juce::jmin (360, fullWidth - 16), 36);
 
     if (genesisDock != nullptr && genesisDock->isVisible())
         genesisDock->place (false);

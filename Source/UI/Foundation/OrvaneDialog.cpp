@@ -148,7 +148,19 @@ int OrvaneDialog::measureMessageHeight (int width) const
 
 void OrvaneDialog::resized()
 {
-    const auto width = juce::jmin (cardWidth, getWidth() - 2 * padding);
+    // Each button is as wide as its text needs (at least buttonWidth); the card widens when the
+    // row needs more than its own width.
+    std::vector<int> buttonWidths;
+    auto rowWidth = 0;
+
+    for (auto& b : buttons)
+    {
+        const auto textWidth = getLookAndFeel().getTextButtonFont (*b, buttonHeight).getStringWidthFloat (b->getButtonText());
+        buttonWidths.push_back (juce::jmax (buttonWidth, (int) std::ceil (textWidth) + 24));
+        rowWidth += buttonWidths.back() + (rowWidth > 0 ? buttonGap : 0);
+    }
+
+    const auto width = juce::jmin (juce::jmax (cardWidth, rowWidth + 2 * padding), getWidth() - 2 * padding);
     const auto inner = juce::jmax (0, width - 2 * padding);
     const auto messageHeight = measureMessageHeight (inner);
     auto height = padding + titleHeight + rowGap + messageHeight + rowGap + buttonHeight + padding;
@@ -183,9 +195,9 @@ void OrvaneDialog::resized()
 
     auto buttonRow = area.removeFromBottom (buttonHeight);
 
-    for (auto it = buttons.rbegin(); it != buttons.rend(); ++it)
+    for (auto i = (int) buttons.size() - 1; i >= 0; --i)
     {
-        (*it)->setBounds (buttonRow.removeFromRight (buttonWidth));
+        buttons[(size_t) i]->setBounds (buttonRow.removeFromRight (buttonWidths[(size_t) i]));
         buttonRow.removeFromRight (buttonGap);
     }
 

@@ -39,6 +39,8 @@
 #include "UI/Sample/SampleEditorSheet.h"
 #include "Wavetables/SampleAsset.h"
 #include "UI/Browser/BrowserSheet.h"
+#include "UI/Foundation/OrvaneDialog.h"
+#include "UI/Updater/UpdaterPresenter.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -571,6 +573,44 @@ void showPresetBrowser (CopperWrenAudioProcessorEditor& editor, bool compact)
     browser.getPresetList().getListBox().selectRow (1);
 }
 
+/** The release service of the updater's views: a channel that offers 2.4.0 for this platform,
+    and an installer that arrives half way and then waits until its transfer is cancelled.
+*/
+class ShotReleaseService final : public fernquartz::updater::IUpdaterTransport
+{
+public:
+    fernquartz::updater::TransportResponse request (const fernquartz::updater::TransportRequest& r) override
+    {
+        fernquartz::updater::TransportResponse response;
+        response.status = 200;
+
+        if (r.bodyWriter == nullptr)
+        {
+            const juce::String base ("https://fernquartz.com/releases/v1/products/orvane/2.4.0/");
+            const auto artifact = "{\"schemaVersion\":1,\"productId\":\"orvane\",\"channel\":\"orvane_stable\",\"semver\":\"2.4.0\","
+                                  "\"clientBuild\":\"2400\",\"platform\":\"linux\",\"arch\":\"x64\",\"installerFilename\":\"ORVANE-2.4.0-linux-x64.tar.gz\","
+                                  "\"url\":\"" + base + "ORVANE-2.4.0-linux-x64.tar.gz\",\"sha256\":\"" + juce::String::repeatedString ("ab", 32) + "\","
+                                  "\"minOs\":\"1.0.0\",\"releasedAt\":\"2026-12-01T12:00:00Z\",\"notesUrl\":\"https://fernquartz.com/orvane/releases/2.4.0\","
+                                  "\"signed\":true,\"notarized\":false,\"withdrawn\":false,\"sizeBytes\":1000}";
+            const auto text = "{\"schemaVersion\":1,\"productId\":\"orvane\",\"channel\":\"orvane_stable\",\"artifacts\":[" + artifact
+                            + "],\"selections\":[{\"platform\":\"linux\",\"arch\":\"x64\",\"current\":" + artifact + ",\"previous\":null}]}";
+            response.outcome = orvane::platform::HttpsOutcome::complete;
+            response.body.append (text.toRawUTF8(), text.getNumBytesAsUTF8());
+            return response;
+        }
+
+        const std::string half (500, 'x');
+        r.bodyWriter->begin (200, {}, 1000);
+        r.bodyWriter->write (half.data(), (int) half.size());
+
+        while (r.cancellation != nullptr && ! r.cancellation->isCancelled())
+            juce::Thread::sleep (5);
+
+        response.outcome = orvane::platform::HttpsOutcome::cancelled;
+        return response;
+    }
+};
+
 struct View
 {
     const char* name;
@@ -659,6 +699,8 @@ int main (int argc, char** argv)
     views.push_back ({ "envelopes-lfo-steps", [&processor] (auto& e) { showEnvelopes (e, processor, 2); } });
 
     int written = 0;
+    const auto shotDownloads = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("orvane-updater-shots").getChildFile ("Downloads");
+    shotDownloads.createDirectory();
 
     // The Dynamics card's segmented control in both its looks, the same in every skin.
     if (const auto zedazFile = folder.getChildFile ("fx-zedaz-control-x2.png"); ! writePng (renderZedazControlSheet(), zedazFile))
@@ -1123,6 +1165,72 @@ int main (int argc, char** argv)
 
                 if (! writePageShots (*editor, page, folder.getChildFile (stem + "-note-dna-inspector-" + view), written))
                     return 1;
+            }
+        }
+
+        // The updater's strip and its update alert over the synth page, at scale 1 and 2: the
+        // alert of a check that found 2.4.0, then the strip of its download half way.
+        for (const auto scale : { 1, 2 })
+        {
+            auto services = fernquartz::updater::makeDefaultServices();
+            services.transport = std::make_shared<ShotReleaseService>();
+            services.downloadsFolder = [shotDownloads] { return shotDownloads; };
+            services.appDataFolder = [shotDownloads] { return shotDownloads.getSiblingFile ("updater-data"); };
+            const auto coordinator = std::make_shared<fernquartz::updater::ProductUpdaterCoordinator> (fernquartz::updater::makeUpdaterConfiguration(), services);
+            const fernquartz::updater::ProductUpdaterLease lease (coordinator);
+            const auto statusIs = [&coordinator] (fernquartz::updater::UpdaterStatus status)
+            {
+                return coordinator->getStatusSnapshot().status == (int) status;
+            };
+
+            coordinator->requestManualCheck();
+            orvane::test::pumpMessagesUntil ([&] { return statusIs (fernquartz::updater::UpdaterStatus::UpdateAvailable); });
+
+            for (const auto* shot : { "alert", "downloading" })
+            {
+                const bool downloading = juce::String (shot) == "downloading";
+
+                if (downloading)
+                {
+                    coordinator->startDownload();
+                    orvane::test::pumpMessagesUntil ([&] { return coordinator->getStatusSnapshot().progress >= 0.5; });
+                }
+
+                processor.getValueTreeState().state.setProperty ("uiMacroOpen", true, nullptr);
+                processor.getValueTreeState().state.setProperty ("uiHeaderPage", 0, nullptr);
+                std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+                auto& shell = dynamic_cast<CopperWrenAudioProcessorEditor&> (*editor);
+                shell.applyTheme (skin.id, 1, false);
+                shell.setUiScale ((float) scale);
+
+                fernquartz::updater::UpdaterPresenter presenter (coordinator);
+                shell.getTopLayer().addChildComponent (presenter);
+                presenter.setBounds (8, 44, 360, 36);
+
+                const auto shown = orvane::test::pumpMessagesUntil ([&]
+                {
+                    if (downloading)
+                        return presenter.getLabel().getText().endsWith ("50%");
+
+                    for (auto* child : shell.getTopLayer().getChildren())
+                        if (dynamic_cast<OrvaneDialog*> (child) != nullptr)
+                            return true;
+
+                    return false;
+                });
+
+                // The bar follows its value on a timer of its own: a few of its ticks.
+                orvane::test::pumpMessagesUntil ([] { return false; }, 200);
+
+                const auto file = folder.getChildFile (skin.id.replaceCharacter ('.', '-') + "-updater-" + shot + "-x" + juce::String (scale) + ".png");
+
+                if (! shown || ! writePng (editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f), file))
+                {
+                    std::cerr << "cannot show or write " << file.getFullPathName() << "\n";
+                    return 1;
+                }
+
+                ++written;
             }
         }
 
