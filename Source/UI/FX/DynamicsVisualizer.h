@@ -57,9 +57,10 @@ struct DynamicsVisualizerParams
     In full band it draws the transfer view (the static curve with its knee, amount and ceiling,
     the threshold and ceiling markers, the operating point and the readout rows); in bands the
     multiband view (input and output spectra, band lanes, crossover markers, trim columns and
-    the six-cell strip). Every paint draws its eleven layers from the fields; only the frame and
-    the graph's background and grid are kept as an image until the size, view, skin, scale, mode
-    or bypass changes. While bypassed every alpha is multiplied by 0.4 and a pill says so.
+    the six-cell strip). Every paint draws its eleven layers from the fields, leaving out those
+    wholly outside the area being painted; only the frame and the graph's background and grid
+    are kept as an image until the size, view, skin, scale, mode or bypass changes. A record
+    repaints only what it changes (recordAreas). While bypassed every alpha is multiplied by 0.4 and a pill says so.
     Message thread only.
 */
 class DynamicsVisualizer final : public juce::Component
@@ -134,6 +135,18 @@ public:
 
     /** True while dimmed: bypassed, or a first record came and more than 500 ms passed. */
     bool isStale (uint32_t nowMs) const noexcept;
+
+    /** Asks for the paint a new record needs once the owner has written it: the areas of
+        recordAreas, or the whole display when the record switched the view or ended a stale
+        spell (viewBefore and staleBefore are isMultibandView and isStale from before it).
+    */
+    void repaintForRecord (bool viewBefore, bool staleBefore);
+
+    /** Everything a record can change, in local pixels: the header's cells of the levels and
+        the reduction, the graph with what its live marks reach past it, and both meters. The
+        settings' cells, the footer or strip and the frame stay as they are.
+    */
+    juce::RectangleList<int> recordAreas();
 
     static juce::String formatDecibels (float db);
     static juce::String formatCompactDecibels (float db);
@@ -242,8 +255,23 @@ private:
         juce::Colour colour;
     };
 
-    void drawReadoutRow (juce::Graphics& g, const Colours& c, const std::vector<ReadoutCell>& cells, juce::Rectangle<float> row,
-                         float cellWidth, float gap, float cut, float labelPart, bool header) const;
+    /** Where a readout row's cells go: from the row's left, each cell takes its width or the
+        space left, then the gap or what remains of it.
+    */
+    struct ReadoutRowLayout
+    {
+        juce::Rectangle<float> row;
+        float cellWidth = 0.0f, gap = 0.0f;
+
+        /** Cell i, empty past the row's end. */
+        juce::Rectangle<float> cell (int index) const noexcept;
+    };
+
+    ReadoutRowLayout headerRowLayout (bool light) const noexcept;
+    juce::Rectangle<float> ceilingPillBounds() const noexcept;
+
+    void drawReadoutRow (juce::Graphics& g, const Colours& c, const std::vector<ReadoutCell>& cells, const ReadoutRowLayout& layout,
+                         float cut, float labelPart, bool header) const;
     void drawReadoutCell (juce::Graphics& g, const Colours& c, juce::Rectangle<float> cell, float cut, float labelPart, bool header,
                           const ReadoutCell& text) const;
     void drawFrame (juce::Graphics& g, const Colours& c) const;

@@ -20,6 +20,16 @@ const Colour ink { 0xff020409 }, amber { 0xffffb03a }, orange { 0xffff850d }, cy
 /** The editor's smallest text: a text is raised to it where its area has the room. */
 constexpr float smallestTextHeight = 9.0f;
 
+/** How far the graph's layers reach past it: the threshold knob and the crossover handles'
+    halos around points on its edges.
+*/
+constexpr float graphReach = 16.0f;
+
+/** How far a record's marks reach past the graph, focused and compact: the operating point
+    (radius 6.44 and 4.42) and the ceiling's lines above a line at the graph's top edge (4.3).
+*/
+constexpr float recordReachExpanded = 8.0f, recordReachCompact = 5.0f;
+
 
 void fillGradient (juce::Graphics& g, const juce::Path& path, Colour c1, juce::Point<float> p1, Colour c2, juce::Point<float> p2)
 {
@@ -165,31 +175,87 @@ void DynamicsVisualizer::paint (juce::Graphics& g)
     const auto mb = isMultibandView();
 
     // Layers 1 and 3 come from one image; the header cells (layer 2) share no pixel with the
-    // graph's background, so drawing it after both leaves the picture as it was.
+    // graph's background, so drawing it after both leaves the picture as it was. Layers wholly
+    // outside the area being painted are left out: a record repaints only what it changes
+    // (recordAreas).
     drawBackdrop (g, c);
     drawHeaderReadouts (g, c);
 
-    if (mb)
-        drawSpectra (g, c, graphBounds);
+    if (g.clipRegionIntersects (graphBounds.expanded (graphReach).getSmallestIntegerContainer()))
+    {
+        if (mb)
+            drawSpectra (g, c, graphBounds);
 
-    drawBandSplits (g, c, graphBounds);
+        drawBandSplits (g, c, graphBounds);
 
-    if (! mb)
-        drawTransferCurve (g, c);
+        if (! mb)
+            drawTransferCurve (g, c);
 
-    drawThresholdMarker (g, c);
-    drawCeilingMarker (g);
+        drawThresholdMarker (g, c);
+        drawCeilingMarker (g);
+    }
+
     drawMeters (g, c);
 
     if (mb)
-        drawMultibandStrip (g, c, multibandStripBounds);
+    {
+        if (g.clipRegionIntersects (multibandStripBounds.getSmallestIntegerContainer()))
+            drawMultibandStrip (g, c, multibandStripBounds);
+    }
     else
+    {
         drawFooterReadouts (g, c);
+    }
 
     drawStatusOverlay (g, c);
 
     if (showHitZones)
         paintHitZones (g);
+}
+
+void DynamicsVisualizer::repaintForRecord (bool viewBefore, bool staleBefore)
+{
+    if (viewBefore != isMultibandView() || staleBefore != isStale (juce::Time::getMillisecondCounter()))
+    {
+        repaint();
+        return;
+    }
+
+    for (const auto& area : recordAreas())
+        repaint (area);
+}
+
+juce::RectangleList<int> DynamicsVisualizer::recordAreas()
+{
+    ensureLayout();
+    juce::RectangleList<int> areas;
+
+    if (! layoutValid)
+        return areas;
+
+    // The header's cells from the input level on (focused) or the reduction on (compact).
+    const auto header = headerRowLayout (getColourScheme().isLightScheme());
+
+    if (const auto first = header.cell (expanded ? 3 : 1); ! first.isEmpty())
+        areas.add (header.row.withLeft (first.getX()).expanded (1.0f).getSmallestIntegerContainer());
+
+    // The graph (curve fills, operating point, ceiling marks, spectra, lanes, reduction bars)
+    // and the meters between which it lies, as one block.
+    auto body = graphBounds.expanded (expanded ? recordReachExpanded : recordReachCompact)
+                    .getUnion (inputMeterBounds.expanded (2.0f))
+                    .getUnion (outputMeterBounds.expanded (2.0f));
+
+    if (expanded)
+        body = body.getUnion (ceilingPillBounds().expanded (1.0f));
+
+    areas.add (body.getSmallestIntegerContainer().getIntersection (getLocalBounds()));
+
+    // The compact card's one settings cell is too small to pay for a second clip rectangle in
+    // every fill: there the areas are painted as one block.
+    if (! expanded)
+        areas = juce::RectangleList<int> (areas.getBounds());
+
+    return areas;
 }
 
 void DynamicsVisualizer::drawBackdrop (juce::Graphics& g, const Colours& c)
@@ -245,22 +311,40 @@ void DynamicsVisualizer::drawFrame (juce::Graphics& g, const Colours& c) const
                   dimmed (second, 0x61 / 255.0f), { x0 + s, y });
 }
 
-void DynamicsVisualizer::drawReadoutRow (juce::Graphics& g, const Colours& c, const std::vector<ReadoutCell>& cells,
-                                         juce::Rectangle<float> row, float cellWidth, float gap, float cut, float labelPart, bool header) const
+juce::Rectangle<float> DynamicsVisualizer::ReadoutRowLayout::cell (int index) const noexcept
 {
-    // Placed from the left: each cell takes its width or the space left, then the gap or what
-    // remains of it.
     auto x = row.getX();
 
-    for (const auto& cell : cells)
+    for (int i = 0; i <= index; ++i)
     {
         const auto width = juce::jmin (cellWidth, row.getRight() - x);
 
         if (width <= 0.0f || row.getHeight() <= 0.0f)
             break;
 
-        drawReadoutCell (g, c, { x, row.getY(), width, row.getHeight() }, cut, labelPart, header, cell);
+        if (i == index)
+            return { x, row.getY(), width, row.getHeight() };
+
         x += width + juce::jmax (0.0f, juce::jmin (gap, row.getRight() - x - width));
+    }
+
+    return {};
+}
+
+void DynamicsVisualizer::drawReadoutRow (juce::Graphics& g, const Colours& c, const std::vector<ReadoutCell>& cells,
+                                         const ReadoutRowLayout& layout, float cut, float labelPart, bool header) const
+{
+    for (size_t i = 0; i < cells.size(); ++i)
+    {
+        const auto cell = layout.cell ((int) i);
+
+        if (cell.isEmpty())
+            break;
+
+        // A cell wholly outside the area being painted is left out (a record repaints only the
+        // cells it changes).
+        if (g.clipRegionIntersects (cell.expanded (1.0f).getSmallestIntegerContainer()))
+            drawReadoutCell (g, c, cell, cut, labelPart, header, cells[i]);
     }
 }
 
@@ -319,13 +403,20 @@ void DynamicsVisualizer::drawHeaderReadouts (juce::Graphics& g, const Colours& c
                   { "GR", formatCompactDecibels (gainReductionDb), orange },
                   { "OUT", formatCompactDecibels (outputLevelDb), amber } };
 
+    drawReadoutRow (g, c, cells, headerRowLayout (c.light), e ? 7.0f : 5.0f, e ? 38.0f : 23.0f, true);
+}
+
+DynamicsVisualizer::ReadoutRowLayout DynamicsVisualizer::headerRowLayout (bool light) const noexcept
+{
+    const auto hb = headerBounds;
+    const auto e = expanded;
     const auto w = hb.getWidth(), h = hb.getHeight();
-    const auto side = e ? 16.0f : 5.0f, gap = e ? 8.0f : 4.0f;
-    const auto cellW = e ? juce::jmax ((w - 40.0f) / 6.0f, 34.0f) : juce::jmax ((w - 8.0f) / 3.0f, 50.0f);
-    const auto top = e ? 5.0f : (c.light ? 1.0f : 2.0f), cellH = h - (e ? 10.0f : (c.light ? 6.0f : 4.0f));
+    const auto side = e ? 16.0f : 5.0f;
+    const auto top = e ? 5.0f : (light ? 1.0f : 2.0f), cellH = h - (e ? 10.0f : (light ? 6.0f : 4.0f));
     // The space left runs to the header's edge.
-    drawReadoutRow (g, c, cells, { hb.getX() + side, hb.getY() + top, hb.getRight() - hb.getX() - side, cellH }, cellW, gap,
-                    e ? 7.0f : 5.0f, e ? 38.0f : 23.0f, true);
+    return { { hb.getX() + side, hb.getY() + top, hb.getRight() - hb.getX() - side, cellH },
+             e ? juce::jmax ((w - 40.0f) / 6.0f, 34.0f) : juce::jmax ((w - 8.0f) / 3.0f, 50.0f),
+             e ? 8.0f : 4.0f };
 }
 
 void DynamicsVisualizer::drawGraphBackground (juce::Graphics& g, const Colours& c) const
@@ -526,8 +617,7 @@ void DynamicsVisualizer::drawCeilingMarker (juce::Graphics& g) const
     if (! expanded)
         return;
 
-    const auto top = yC - 12.0f < gb.getY() + 3.0f ? gb.getY() + 3.0f : juce::jmin (yC - 12.0f, gb.getBottom() - 24.0f);
-    const RF pill { gb.getRight() - 76.0f, top, 72.0f, 23.0f };
+    const auto pill = ceilingPillBounds();
     g.setColour (dimmed (ink, 0xd6 / 255.0f));
     g.fillRoundedRectangle (pill, 5.0f);
     g.setColour (dimmed (colour, active ? 0.9f : 0.64f));
@@ -536,6 +626,14 @@ void DynamicsVisualizer::drawCeilingMarker (juce::Graphics& g) const
     const auto text = dimmed (colour, active ? 1.0f : 0xd1 / 255.0f);
     drawOrbitronText (g, "CEILING", pill.withHeight (11.5f), juce::Justification::centred, text, 7.8f, true);
     drawOrbitronText (g, juce::String (params.ceilingDb, 1), pill.withTrimmedTop (11.5f), juce::Justification::centred, text, 9.2f, true);
+}
+
+juce::Rectangle<float> DynamicsVisualizer::ceilingPillBounds() const noexcept
+{
+    const auto gb = graphBounds;
+    const auto yC = levelY (params.ceilingDb);
+    const auto top = yC - 12.0f < gb.getY() + 3.0f ? gb.getY() + 3.0f : juce::jmin (yC - 12.0f, gb.getBottom() - 24.0f);
+    return { gb.getRight() - 76.0f, top, 72.0f, 23.0f };
 }
 
 void DynamicsVisualizer::drawMeters (juce::Graphics& g, const Colours& c) const
@@ -561,7 +659,7 @@ void DynamicsVisualizer::drawMeters (juce::Graphics& g, const Colours& c) const
 void DynamicsVisualizer::drawMeter (juce::Graphics& g, const Colours& c, juce::Rectangle<float> m, float levelDb, juce::Colour colour,
                                     const juce::String& shortLabel, const juce::String& longLabel) const
 {
-    if (m.getWidth() <= 0.0f || m.getHeight() <= 0.0f)
+    if (m.getWidth() <= 0.0f || m.getHeight() <= 0.0f || ! g.clipRegionIntersects (m.expanded (2.0f).getSmallestIntegerContainer()))
         return;
 
     const auto e = expanded;
@@ -636,7 +734,7 @@ void DynamicsVisualizer::drawFooterReadouts (juce::Graphics& g, const Colours& c
     const auto inset = e ? 2.5f : 1.0f;
     const auto y = fb.getY() + inset + (! e && c.light ? 2.0f : 0.0f);
     const auto cellH = fb.getHeight() - 2.0f * inset;
-    drawReadoutRow (g, c, cells, { fb.getX() + side, y, fb.getWidth() - 2.0f * side, cellH }, cellW, gap, e ? 6.0f : 5.0f,
+    drawReadoutRow (g, c, cells, { { fb.getX() + side, y, fb.getWidth() - 2.0f * side, cellH }, cellW, gap }, e ? 6.0f : 5.0f,
                     e ? 38.0f : 28.0f, false);
 }
 

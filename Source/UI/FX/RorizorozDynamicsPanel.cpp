@@ -747,6 +747,8 @@ void RorizorozDynamicsPanel::acceptTelemetry (DynamicsVisualTelemetry record)
 
     makeFinite (record);
     auto& v = *visualizer;
+    const auto viewBefore = v.isMultibandView();
+    const auto staleBefore = v.isStale (juce::Time::getMillisecondCounter());
     v.telemetry = record;
     v.telemetry.mode = v.params.mode;
     v.telemetry.detector = v.params.detector;
@@ -761,7 +763,7 @@ void RorizorozDynamicsPanel::acceptTelemetry (DynamicsVisualTelemetry record)
     v.gainReductionDb = ballistic (v.gainReductionDb, record.maxGainReductionDb, 0.85f, 0.20f);
     v.ceilingReductionDb = ballistic (v.ceilingReductionDb, record.ceilingReductionDb, 0.90f, 0.15f);
     v.telemetryCounter = record.blockCounter;
-    v.repaint();
+    v.repaintForRecord (viewBefore, staleBefore);
 }
 
 void RorizorozDynamicsPanel::lookAndFeelChanged()

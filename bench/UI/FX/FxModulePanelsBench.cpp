@@ -13,6 +13,7 @@
 #include "FX/RorizorozEngine.h"
 #include "Processor/ProcessorFxChain.h"
 #include "UI/Editor/CopperWrenAudioProcessorEditor.h"
+#include "UI/Foundation/RepaintCounter.h"
 
 #include <benchmark/benchmark.h>
 
@@ -161,9 +162,27 @@ struct DynamicsCardOnHost
         panel.tick();
     }
 
+    /** Paints the display into the image at its place there, within the areas the ticks since
+        the last paint asked for (the whole display the first time).
+    */
+    void paintDisplay (juce::Image& image, juce::Point<int> origin)
+    {
+        auto& display = panel.getVisualizer();
+        const auto asked = displayRepaints.takeAreas();
+        juce::Graphics g (image);
+        g.setOrigin (origin);
+
+        if (g.reduceClipRegion (firstPaint ? juce::RectangleList<int> (display.getLocalBounds()) : asked))
+            display.paintEntireComponent (g, false);
+
+        firstPaint = false;
+    }
+
     PlayingCard card { "Dynamics" };
     juce::Component host;
     Rorizoroz::RorizorozDynamicsPanel panel { card.shell(), &card.processor, card.processor.getValueTreeState(), 2 };
+    orvane::test::RepaintCounter displayRepaints { panel.getVisualizer() };
+    bool firstPaint = true;
 };
 } // namespace
 
@@ -324,13 +343,15 @@ static void BM_DynamicsPanelPaintFocused (benchmark::State& state)
 }
 BENCHMARK (BM_DynamicsPanelPaintFocused)->Unit (benchmark::kMicrosecond);
 
-// A tick with a new record and the repaint it asks for: the display and the readouts.
+// A tick with a new record and the repaint it asks for: the display's areas the record changed
+// and the readouts.
 static void BM_DynamicsPanelMeterTick (benchmark::State& state)
 {
     DynamicsCardOnHost onHost (1100, 420, true);
-    auto& [card, host, panel] = onHost;
+    auto& panel = onHost.panel;
     const auto newRecord = state.range (0) != 0;
     juce::Image image (juce::Image::ARGB, 1100, 420, true, juce::SoftwareImageType());
+    onHost.paintDisplay (image, panel.getVisualizer().getPosition());
 
     for (auto _ : state)
     {
@@ -338,10 +359,7 @@ static void BM_DynamicsPanelMeterTick (benchmark::State& state)
 
         if (newRecord)
         {
-            auto& display = panel.getVisualizer();
-            juce::Graphics g (image);
-            g.setOrigin (display.getPosition());
-            display.paintEntireComponent (g, false);
+            onHost.paintDisplay (image, panel.getVisualizer().getPosition());
 
             for (int i = 0; i < Rorizoroz::RorizorozDynamicsPanel::numReadouts; ++i)
             {
@@ -392,13 +410,14 @@ BENCHMARK (BM_DynamicsDisplayLayout)->Unit (benchmark::kMicrosecond);
 
 // One frame of the Dynamics display at scale 1, compact at 400 x 200 or focused at 640 x 300, in
 // the transfer view (Glue) or the multiband view (Up/Dn MB in three bands): with a new record of
-// the playing module, the card's tick and the display's paint; with nothing new, the tick alone,
-// as then the display asks for no paint.
+// the playing module, the card's tick and the display's paint of the areas the record changed;
+// with nothing new, the tick alone, as then the display asks for no paint.
 static void BM_DynamicsDisplayFrame (benchmark::State& state)
 {
     const auto expanded = state.range (0) != 0, bands = state.range (1) != 0, newRecord = state.range (2) != 0;
     DynamicsCardOnHost onHost (expanded ? 1100 : 400, expanded ? 420 : 260, expanded);
-    auto& [card, host, panel] = onHost;
+    auto& card = onHost.card;
+    auto& panel = onHost.panel;
 
     if (auto* mode = card.processor.getValueTreeState().getParameter (makeRorizorozSlotParamId (2, "Dynamics", "mode")))
         mode->setValueNotifyingHost (mode->convertTo0to1 (bands ? 3.0f : 2.0f));
@@ -409,16 +428,14 @@ static void BM_DynamicsDisplayFrame (benchmark::State& state)
     auto& display = panel.getVisualizer();
     display.setSize (expanded ? 640 : 400, expanded ? 300 : 200);
     juce::Image image (juce::Image::ARGB, display.getWidth(), display.getHeight(), true, juce::SoftwareImageType());
+    onHost.paintDisplay (image, {});
 
     for (auto _ : state)
     {
         onHost.tick (state, newRecord);
 
         if (newRecord)
-        {
-            juce::Graphics g (image);
-            display.paintEntireComponent (g, false);
-        }
+            onHost.paintDisplay (image, {});
 
         benchmark::ClobberMemory();
     }

@@ -2,6 +2,7 @@
 
 #include "UI/Foundation/CustomLookAndFeel.h"
 #include "UI/Foundation/RenderProbe.h"
+#include "UI/Foundation/RepaintCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -409,4 +410,98 @@ TEST (DynamicsVisualizerPainting, TheCachedFrameFollowsTheModeTheSkinAndTheSize)
     // A wider display draws its frame out to the new edge.
     d.v.setSize (500, 200);
     EXPECT_GT (orvane::test::colourDistance (at (d.render(), 496.0f, 100.0f), juce::Colours::black), 4);
+}
+
+TEST (DynamicsVisualizerPainting, ARecordRepaintsOnlyWhatItChangesAndThePictureIsWhole)
+{
+    // A record that moves everything it carries to the other extreme, painted only within the
+    // areas it asks for over the picture before it, gives the picture of a paint from scratch.
+    const auto recordA = [] (DynamicsVisualizer& v) {
+        v.inputLevelDb = v.outputLevelDb = -120.0f;
+        v.gainReductionDb = v.ceilingReductionDb = 0.0f;
+        v.telemetry.ceilingHit = false;
+        v.telemetry.inputSpectrumDb.fill (-90.0f);
+        v.telemetry.outputSpectrumDb.fill (-90.0f);
+        v.telemetry.bandLevel = { 0.0f, 0.0f, 0.0f };
+        v.telemetry.bandGainDb = { 0.0f, 0.0f, 0.0f };
+    };
+    const auto recordB = [] (DynamicsVisualizer& v) {
+        v.inputLevelDb = v.outputLevelDb = 6.0f;
+        v.gainReductionDb = -18.0f;
+        v.ceilingReductionDb = -12.0f;
+        v.telemetry.ceilingHit = true;
+
+        for (size_t i = 0; i < v.telemetry.inputSpectrumDb.size(); ++i)
+            v.telemetry.inputSpectrumDb[i] = v.telemetry.outputSpectrumDb[i] = -70.0f + 0.8f * (float) i;
+
+        v.telemetry.bandLevel = { 1.0f, 1.0f, 1.0f };
+        v.telemetry.bandGainDb = { -18.0f, -18.0f, -18.0f };
+    };
+
+    struct Case
+    {
+        int w, h;
+        bool expanded;
+        int mode, bands;
+        float ceilingDb;
+        bool light;
+    };
+
+    for (const auto& c : { Case { 640, 300, true, 2, 0, -1.0f, false }, Case { 1060, 154, true, 4, 0, 6.0f, false },
+                           Case { 640, 300, true, 3, 2, -1.0f, false }, Case { 1060, 154, true, 3, 1, 6.0f, true },
+                           Case { 400, 200, false, 1, 0, 6.0f, true }, Case { 372, 85, false, 3, 2, -1.0f, false } })
+    {
+        SCOPED_TRACE (juce::String (c.w) + "x" + juce::String (c.h) + " bands " + juce::String (c.bands) + (c.light ? " light" : ""));
+        CustomLookAndFeel light (ThemeID::Albino);
+        Display d (c.w, c.h, c.expanded, c.mode, c.bands);
+        auto& v = d.v;
+
+        if (c.light)
+            v.setLookAndFeel (&light);
+
+        v.params.ceilingDb = c.ceilingDb;
+        v.setVisible (true);
+        v.computeLayout();
+        v.hasTelemetry = true;
+        v.lastTelemetryMs = juce::Time::getMillisecondCounter();
+        recordA (v);
+        auto shown = d.render();
+
+        orvane::test::RepaintCounter repaints (v);
+        const auto viewBefore = v.isMultibandView();
+        const auto staleBefore = v.isStale (juce::Time::getMillisecondCounter());
+        recordB (v);
+        v.repaintForRecord (viewBefore, staleBefore);
+        const auto asked = repaints.takeAreas();
+        EXPECT_FALSE (asked.containsRectangle (v.getLocalBounds())) << "not the whole display";
+        EXPECT_FALSE (asked.containsPoint ((c.bands > 0 ? v.multibandStripBounds : v.footerBounds).getCentre().toInt()))
+            << "the footer or strip shows settings only";
+
+        {
+            juce::Graphics g (shown);
+
+            // What lies under the display shows again first, as in a window.
+            if (g.reduceClipRegion (asked))
+            {
+                g.fillAll (juce::Colours::black);
+                v.paintEntireComponent (g, false);
+            }
+        }
+
+        EXPECT_TRUE (orvane::test::sameImage (shown, d.render())) << orvane::test::largestDifference (shown, d.render());
+        v.setLookAndFeel (nullptr);
+    }
+
+    // A record that switches the view, or ends a stale spell, repaints the whole display.
+    Display d (640, 300, true, 2, 0);
+    d.v.setVisible (true);
+    orvane::test::RepaintCounter repaints (d.v);
+    d.v.telemetry.multiband = true;
+    d.v.repaintForRecord (false, false);
+    EXPECT_TRUE (repaints.takeAreas().containsRectangle (d.v.getLocalBounds())) << "view switched";
+    d.v.telemetry.multiband = false;
+    d.v.hasTelemetry = true;
+    d.v.lastTelemetryMs = juce::Time::getMillisecondCounter();
+    d.v.repaintForRecord (false, true);
+    EXPECT_TRUE (repaints.takeAreas().containsRectangle (d.v.getLocalBounds())) << "fresh again";
 }
