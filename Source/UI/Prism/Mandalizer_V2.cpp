@@ -554,7 +554,7 @@ void Mandalizer_V2::Impl::paintWebs (juce::Graphics& g, const MotionState& m)
     if (! webLayerValid || key != webLayerKey || scale != webLayerScale)
     {
         renderScaledSprite (webLayer, owner.getWidth(), owner.getHeight(), scale, juce::Image::ARGB,
-                            [&] (juce::Graphics& lg) { webReach = paintWebsUnturned (lg, m); });
+                            [&] (juce::Graphics& lg) { webExtent = paintWebsUnturned (lg, m); });
         webLayerKey = key;
         webLayerScale = scale;
         webLayerValid = true;
@@ -562,22 +562,18 @@ void Mandalizer_V2::Impl::paintWebs (juce::Graphics& g, const MotionState& m)
         ++webLayerRenders;
     }
 
-    // Nothing of the webs lies farther than webReach from the centre, however they turn.
-    const auto reachArea = juce::Rectangle<float> (2.0f * webReach, 2.0f * webReach).withCentre (c);
+    // Nothing of the webs lies farther than their reach from the centre, however they turn.
+    const auto reach = webExtent.reach;
+    const auto reachArea = juce::Rectangle<float> (2.0f * reach, 2.0f * reach).withCentre (c);
 
     // The webs turn slowly (a full turn in over a minute): the turned picture is kept while its
     // rim stays within half a device pixel of where the exact angle would put it.
     auto lag = std::abs (m.rotation - turnedRotation);
     lag = juce::jmin (lag, 1.0f - lag);
 
-    if (! turnedLayerValid || twoPi * lag * webReach * scale > maxTurnLagPixels)
+    if (! turnedLayerValid || twoPi * lag * reach * scale > maxTurnLagPixels)
     {
-        renderScaledSprite (turnedLayer, owner.getWidth(), owner.getHeight(), scale, juce::Image::ARGB, [&] (juce::Graphics& tg) {
-            juce::Path reach;
-            reach.addEllipse (reachArea);
-            tg.reduceClipRegion (reach);
-            tg.drawImageTransformed (webLayer, juce::AffineTransform::scale (1.0f / scale).followedBy (turn));
-        });
+        renderTurnedWebs (m.rotation, scale);
         turnedRotation = m.rotation;
         turnedLayerValid = true;
         ++turnedLayerRenders;
@@ -588,7 +584,94 @@ void Mandalizer_V2::Impl::paintWebs (juce::Graphics& g, const MotionState& m)
     drawScaledSprite (g, turnedLayer, scale);
 }
 
-float Mandalizer_V2::Impl::paintWebsUnturned (juce::Graphics& g, const MotionState& m) const
+void Mandalizer_V2::Impl::renderTurnedWebs (float rotation, float scale)
+{
+    const auto width = juce::roundToInt (std::ceil ((float) owner.getWidth() * scale));
+    const auto height = juce::roundToInt (std::ceil ((float) owner.getHeight() * scale));
+
+    if (turnedLayer.getWidth() != width || turnedLayer.getHeight() != height)
+        turnedLayer = juce::Image (juce::Image::ARGB, width, height, true);
+    else
+        turnedLayer.clear (turnedLayer.getBounds());
+
+    // Everything here is in device pixels, where the kept webs were painted.
+    const auto angle = twoPi * rotation;
+    const juce::Point<float> centre ((float) owner.getWidth() * 0.5f * scale, (float) owner.getHeight() * 0.5f * scale);
+    const auto reach = webExtent.reach * scale;
+    juce::Graphics tg (turnedLayer);
+    juce::Path disc;
+    disc.addEllipse (juce::Rectangle<float> (2.0f * reach, 2.0f * reach).withCentre (centre));
+    tg.reduceClipRegion (disc);
+
+    // Inside their round core the webs look the same at every turn, but for the lines through
+    // the centre: bands of whole pixels there, less the lines' spans, are copied as they are
+    // and only the rest is resampled at the turn. Every pixel comes from one of the two, so
+    // there is no seam.
+    juce::RectangleList<int> core;
+    const auto coreRadius = webExtent.roundCore * scale;
+    const auto lineMargin = 0.5f * scale + 2.5f; // the stroke's half width, its edge and the resampling
+    constexpr float bandHeight = 8.0f;
+
+    for (auto top = std::ceil (centre.y - coreRadius); top + bandHeight <= centre.y + coreRadius; top += bandHeight)
+    {
+        const auto bottom = top + bandHeight;
+        const auto farthest = juce::jmax (std::abs (top - centre.y), std::abs (bottom - centre.y));
+        const auto half = std::sqrt (juce::jmax (0.0f, coreRadius * coreRadius - farthest * farthest));
+        const auto x0 = std::ceil (centre.x - half), x1 = std::floor (centre.x + half);
+
+        if (x1 <= x0)
+            continue;
+
+        juce::RectangleList<int> band (juce::Rectangle<int> ((int) x0, (int) top, (int) (x1 - x0), (int) bandHeight));
+
+        // Each line is left out where the kept picture has it and where the turn puts it.
+        for (int k = 0; k < 2 * webExtent.numDiameters; ++k)
+        {
+            // The line's x across the band, widened by the margin measured across the line.
+            const auto direction = webExtent.diameterAngles[(size_t) (k / 2)] + (k % 2 == 0 ? 0.0f : angle);
+            const auto dx = std::cos (direction), dy = std::sin (direction);
+            float left, right;
+
+            if (std::abs (dy) < 1.0e-3f)
+            {
+                if (std::abs (centre.y - (top + 0.5f * bandHeight)) > 0.5f * bandHeight + lineMargin)
+                    continue;
+
+                left = x0;
+                right = x1;
+            }
+            else
+            {
+                const auto xAt = [&] (float y) { return centre.x + (y - centre.y) * dx / dy; };
+                const auto widen = lineMargin / std::abs (dy);
+                left = juce::jmin (xAt (top), xAt (bottom)) - widen;
+                right = juce::jmax (xAt (top), xAt (bottom)) + widen;
+            }
+
+            band.subtract (juce::Rectangle<int>::leftTopRightBottom ((int) std::floor (left), (int) top, (int) std::ceil (right), (int) bottom));
+        }
+
+        for (const auto& piece : band)
+            core.addWithoutMerging (piece);
+    }
+
+    {
+        const juce::Graphics::ScopedSaveState ring (tg);
+
+        for (const auto& piece : core)
+            tg.excludeClipRegion (piece);
+
+        tg.drawImageTransformed (webLayer, juce::AffineTransform::rotation (angle, centre.x, centre.y));
+    }
+
+    if (! core.isEmpty())
+    {
+        tg.reduceClipRegion (core);
+        tg.drawImageAt (webLayer, 0, 0);
+    }
+}
+
+Mandalizer_V2::Impl::WebExtent Mandalizer_V2::Impl::paintWebsUnturned (juce::Graphics& g, const MotionState& m) const
 {
     const auto w = (float) owner.getWidth(), h = (float) owner.getHeight();
     const juce::Point<float> c (w * 0.5f, h * 0.5f);
@@ -599,6 +682,9 @@ float Mandalizer_V2::Impl::paintWebsUnturned (juce::Graphics& g, const MotionSta
     const auto E = webEnergy (m);
     const auto step = juce::degreesToRadians (60.0f);
     juce::Rectangle<float> bounds (c, c);
+    // Each segment joins points 60 degrees apart, so it passes the centre no nearer than
+    // ra rb sin 60 / |a - b|; inside the nearest of them the webs are their fills' gradients.
+    auto nearest = R;
 
     for (int i = 0; i < count; ++i)
     {
@@ -610,6 +696,13 @@ float Mandalizer_V2::Impl::paintWebsUnturned (juce::Graphics& g, const MotionSta
 
         for (size_t j = 0; j < radii.size(); ++j)
             radii[j] = (0.84f + 0.26f * E * (0.5f + 0.5f * wave[j])) * scale * R;
+
+        for (size_t j = 0; j + 1 < radii.size(); ++j)
+        {
+            const auto a = radii[j], b = radii[j + 1];
+            const auto chord = std::sqrt (a * a + b * b - a * b);
+            nearest = juce::jmin (nearest, chord > 0.0f ? a * b * std::sqrt (3.0f) * 0.5f / chord : 0.0f);
+        }
 
         juce::Path web;
 
@@ -630,11 +723,17 @@ float Mandalizer_V2::Impl::paintWebsUnturned (juce::Graphics& g, const MotionSta
     }
 
     // The farthest corner of what was painted, widened by the stroke's half width, the edges'
-    // anti-aliasing and the turned drawing's resampling.
+    // anti-aliasing and the turned drawing's resampling; the core narrowed by the same.
     auto reach = 0.0f;
 
     for (const auto& corner : { bounds.getTopLeft(), bounds.getTopRight(), bounds.getBottomLeft(), bounds.getBottomRight() })
         reach = juce::jmax (reach, corner.getDistanceFrom (c));
 
-    return reach + 3.0f;
+    WebExtent extent { reach + 3.0f, juce::jmax (0.0f, nearest - 3.0f) };
+    extent.numDiameters = count;
+
+    for (int i = 0; i < count; ++i)
+        extent.diameterAngles[(size_t) i] = 0.12f * m.spread * (float) i;
+
+    return extent;
 }

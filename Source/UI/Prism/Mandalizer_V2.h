@@ -134,8 +134,22 @@ private:
     void timerCallback() override { tick(); }
     void seedParticles();
     void paintWebs (juce::Graphics& g, const MotionState& m);
-    /** Paints the webs at turn 0; returns the farthest any of it reaches from the centre. */
-    float paintWebsUnturned (juce::Graphics& g, const MotionState& m) const;
+    /** How far the webs' ink reaches from the centre, and the radius inside which they are only
+        their round gradients (the same at every turn) and the closing segment of each web, a
+        line through the centre at the web's start angle.
+    */
+    struct WebExtent
+    {
+        float reach = 0.0f, roundCore = 0.0f;
+        std::array<float, 8> diameterAngles {};
+        int numDiameters = 0;
+    };
+
+    /** Paints the webs at turn 0 and says how far they reach. */
+    WebExtent paintWebsUnturned (juce::Graphics& g, const MotionState& m) const;
+
+    /** Draws the kept webs turned by a fraction of a turn into the turned layer. */
+    void renderTurnedWebs (float rotation, float scale);
     std::uint64_t webKey (const MotionState& m) const;
     static float webEnergy (const MotionState& m) noexcept;
     static int webCount (const MotionState& m) noexcept;
@@ -157,7 +171,7 @@ private:
     float webLayerScale = 0.0f;
     bool webLayerValid = false;
     int webLayerRenders = 0;
-    float webReach = 0.0f;
+    WebExtent webExtent;
     juce::Image turnedLayer;
     float turnedRotation = 0.0f;
     bool turnedLayerValid = false;

@@ -19,7 +19,10 @@ void PrismOrreryHybrid::Impl::seedMotes()
 {
     motes.clear();
     motes.reserve ((size_t) numMotes);
+    moteStrokes.clear();
+    moteStrokes.reserve ((size_t) numMotes);
     const auto draw = [this] { return ViewDrawing::unitFromDraw ((juce::uint32) rng()); };
+    const juce::PathStrokeType stroke (0.8f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
 
     for (int i = 0; i < numMotes; ++i)
     {
@@ -29,6 +32,25 @@ void PrismOrreryHybrid::Impl::seedMotes()
         m.s = 0.2f + 0.8f * draw();
         m.alpha = 0.14f + 0.22f * draw();
         motes.push_back (m);
+
+        // A mote keeps its shape and size: it is stroked once and only moved after.
+        const auto k = (1.0f - m.s) * 1.1f + 1.0f;
+        juce::Path shape;
+
+        switch (moteShape (m.x))
+        {
+            case 0: shape.addTriangle (0.0f, -0.8f * k, 0.7f * k, 0.4f * k, -0.7f * k, 0.4f * k); break;
+            case 1: shape.addPolygon ({}, 6, k, juce::MathConstants<float>::pi / 6.0f); break;
+            default:
+                shape.startNewSubPath (0.0f, -k);
+                shape.lineTo (0.0f, k);
+                shape.startNewSubPath (-k, 0.0f);
+                shape.lineTo (k, 0.0f);
+                break;
+        }
+
+        moteStrokes.emplace_back();
+        stroke.createStrokedPath (moteStrokes.back(), shape);
     }
 }
 
@@ -50,17 +72,21 @@ int PrismOrreryHybrid::Impl::moteShape (float x) noexcept
 }
 
 //==============================================================================
-void PrismOrreryHybrid::Impl::buildPlate()
+std::uint64_t PrismOrreryHybrid::Impl::plateKey() const
 {
-    plateDirty = false;
-    ++plateBuilds;
-    plate = {};
+    CachedLayerImage::Key key;
+    key.add (getWidth()).add (getHeight()).add (lightScheme);
 
+    if (lightScheme)
+        key.add (scheme.visualizer.background).add (scheme.visualizer.backgroundDeep).add (scheme.visualizer.well);
+
+    return key.get();
+}
+
+void PrismOrreryHybrid::Impl::paintPlate (juce::Graphics& g) const
+{
     if (getWidth() <= 0 || getHeight() <= 0)
         return;
-
-    plate = juce::Image (juce::Image::ARGB, getWidth(), getHeight(), true);
-    juce::Graphics g (plate);
 
     juce::DropShadow (juce::Colours::black.withAlpha ((juce::uint8) 178), 8, { 0, 4 }).drawForPath (g, outerFrame);
 
@@ -78,11 +104,8 @@ void PrismOrreryHybrid::Impl::buildPlate()
 
 void PrismOrreryHybrid::Impl::paint (juce::Graphics& g)
 {
-    if (plateDirty)
-        buildPlate();
-
-    if (plate.isValid())
-        g.drawImageAt (plate, 0, 0);
+    if (! platePaintedByOwner)
+        plateLayer.draw (g, getWidth(), getHeight(), plateKey(), [this] (juce::Graphics& pg) { paintPlate (pg); });
 
     if (atlasShown || mode == 2)
         return;
@@ -100,31 +123,15 @@ void PrismOrreryHybrid::Impl::paintMotes (juce::Graphics& g, juce::Rectangle<flo
     const auto t = (float) nowSeconds();
     const auto spin = 0.3f * t;
     const auto base = accentPrimary.interpolatedWith (juce::Colours::white, 0.78f);
-    const juce::PathStrokeType stroke (0.8f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
-    juce::Path shape;
 
-    for (const auto& m : motes)
+    for (size_t i = 0; i < motes.size(); ++i)
     {
+        const auto& m = motes[i];
         const juce::Point<float> centre (b.getX() + b.getWidth() * m.x + std::cos (m.s * spin) * 10.0f * m.s,
                                          b.getY() + b.getHeight() * m.y + std::sin (m.s * spin) * 10.0f * m.s);
         const auto a = juce::jlimit (0.0f, 1.0f, (0.25f * std::sin ((0.7f * m.s + 1.5f) * t + 11.0f * m.s) + 0.75f) * m.alpha * 0.5f);
-        const auto k = (1.0f - m.s) * 1.1f + 1.0f;
-        shape.clear();
-
-        switch (moteShape (m.x))
-        {
-            case 0: shape.addTriangle (0.0f, -0.8f * k, 0.7f * k, 0.4f * k, -0.7f * k, 0.4f * k); break;
-            case 1: shape.addPolygon ({}, 6, k, juce::MathConstants<float>::pi / 6.0f); break;
-            default:
-                shape.startNewSubPath (0.0f, -k);
-                shape.lineTo (0.0f, k);
-                shape.startNewSubPath (-k, 0.0f);
-                shape.lineTo (k, 0.0f);
-                break;
-        }
-
         g.setColour (alpha (base, a));
-        g.strokePath (shape, stroke, juce::AffineTransform::translation (centre));
+        g.fillPath (moteStrokes[i], juce::AffineTransform::translation (centre));
     }
 }
 

@@ -42,6 +42,19 @@ bool PrismOrreryHybrid::isAtlasShown() const noexcept { return impl->isAtlasShow
 void PrismOrreryHybrid::setAtlasVisible (bool shown) { impl->setAtlasVisible (shown); }
 void PrismOrreryHybrid::setAtlasPresentationRevision (int revision) { impl->setAtlasPresentationRevision (revision); }
 
+void PrismOrreryHybrid::setPlatePaintedByOwner (bool byOwner)
+{
+    if (impl->platePaintedByOwner != byOwner)
+    {
+        impl->platePaintedByOwner = byOwner;
+        impl->repaint();
+    }
+}
+
+bool PrismOrreryHybrid::isPlatePaintedByOwner() const noexcept { return impl->platePaintedByOwner; }
+void PrismOrreryHybrid::paintPlate (juce::Graphics& g) const { impl->paintPlate (g); }
+std::uint64_t PrismOrreryHybrid::getPlateKey() const { return impl->plateKey(); }
+
 void PrismOrreryHybrid::setAtlasAltClickCallback (std::function<void()> callback)
 {
     impl->onAtlasAltClick = std::move (callback);
@@ -140,7 +153,6 @@ void PrismOrreryHybrid::Impl::setVisualState (const SkinColourScheme& newScheme)
     scheme = newScheme;
     schemeSet = true;
     lightScheme = newScheme.isLightScheme();
-    plateDirty = true;
     mandala.setVisualState (newScheme);
     atlas.setVisualState (newScheme);
     refreshAccentColours();
@@ -420,7 +432,6 @@ void PrismOrreryHybrid::Impl::rebuildFrame()
     outerFrame.addPolygon (centre, frameSides, juce::jmin (w, h) * 0.5f, juce::MathConstants<float>::pi / (float) frameSides);
     innerFrame = outerFrame;
     innerFrame.applyTransform (juce::AffineTransform::scale (innerScale, innerScale, centre.x, centre.y));
-    plateDirty = true;
 }
 
 void PrismOrreryHybrid::Impl::resized()

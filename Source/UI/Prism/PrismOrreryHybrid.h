@@ -1,12 +1,14 @@
 #pragma once
 
 #include "AtlasHostCadence.h"
+#include "UI/Foundation/CachedLayerImage.h"
 #include "Mandalizer_V2.h"
 #include "OrreryVAModeVisualizer.h"
 #include "UI/Oscillator/WavetableAtlasVisualizer.h"
 
 #include "UI/Oscillator/MandalaVisualizer.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <random>
@@ -63,6 +65,18 @@ public:
     void setAtlasCameraOverride (int cameraOverride);
     void setAtlasAnalyzerAids (bool enabled);
     void setAtlasPresentationRevision (int revision);
+
+    /** On: the owner paints the plate (paintPlate, keyed by getPlateKey) into its own kept
+        picture under the view, and the view paints only what lies on it.
+    */
+    void setPlatePaintedByOwner (bool byOwner);
+    bool isPlatePaintedByOwner() const noexcept;
+
+    /** Paints the plate and its shadows in the view's coordinates. */
+    void paintPlate (juce::Graphics& g) const;
+
+    /** A key of everything the plate shows: the view's size and the skin's colours. */
+    std::uint64_t getPlateKey() const;
 
     class Impl;
     Impl& getImpl() noexcept { return *impl; }
@@ -147,7 +161,12 @@ public:
     const std::vector<Mote>& getMotes() const noexcept { return motes; }
     const juce::Path& getOuterFrame() const noexcept { return outerFrame; }
     const juce::Path& getInnerFrame() const noexcept { return innerFrame; }
-    int getPlateBuilds() const noexcept { return plateBuilds; }
+    int getPlateBuilds() const noexcept { return plateLayer.getNumRenders(); }
+
+    /** The plate and its two shadows over a cleared picture the view's size. */
+    void paintPlate (juce::Graphics&) const;
+    std::uint64_t plateKey() const;
+    bool platePaintedByOwner = false;
 
     void paint (juce::Graphics&) override;
     void resized() override;
@@ -170,7 +189,6 @@ private:
     void seedMotes();
 
     // The backdrop.
-    void buildPlate();
     void paintMotes (juce::Graphics&, juce::Rectangle<float> b);
     void paintOrbitMarker (juce::Graphics&, juce::Rectangle<float> b);
     void paintModeFlash (juce::Graphics&, juce::Rectangle<float> b);
@@ -193,12 +211,11 @@ private:
     orvane::ui::AtlasPresentationFlags presentationFlags {};
     int mode = 0;
     std::vector<Mote> motes;
+    std::vector<juce::Path> moteStrokes; // each mote's stroked shape about its own centre
     std::mt19937 rng { moteSeed };
 
     // The plate and its two shadows, drawn once per size and skin (the blur is costly).
-    juce::Image plate;
-    bool plateDirty = true;
-    int plateBuilds = 0;
+    CachedLayerImage plateLayer;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Impl)
 };

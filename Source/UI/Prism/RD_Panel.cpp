@@ -66,6 +66,10 @@ RD_Panel::RD_Panel (CopperWrenAudioProcessor& p) : processor (p)
     addAndMakeVisible (*orrery1);
     addAndMakeVisible (*orrery2);
 
+    // The views' plates never move: they join the page's kept backdrop.
+    orrery1->setPlatePaintedByOwner (true);
+    orrery2->setPlatePaintedByOwner (true);
+
     for (int n : { 1, 2 })
     {
         auto& atlas = n == 1 ? atlas1 : atlas2;
@@ -351,14 +355,34 @@ void RD_Panel::paint (juce::Graphics& g)
     applyPalette();
     const auto P = rdLookAndFeel.palette();
 
-    // The backdrop and the two cards change only with the size and the skin: kept as a layer.
+    // The backdrop, the two cards and the views' plates change only with the size, the skin
+    // and where the views sit: kept as a layer.
     CachedLayerImage::Key key;
     key.add (getWidth()).add (getHeight()).add (rdLookAndFeel.isLight());
 
     for (int k = 0; k <= 14; ++k)
         key.add (P[k]);
 
-    backdrop.draw (g, getWidth(), getHeight(), key.get(), [this, &P] (juce::Graphics& lg) { paintBackdrop (lg, P); });
+    for (const auto* orrery : { orrery1.get(), orrery2.get() })
+    {
+        const auto b = orrery->getBounds();
+        key.add (orrery->isPlatePaintedByOwner()).add (b.getX()).add (b.getY()).add (orrery->getPlateKey());
+    }
+
+    backdrop.draw (g, getWidth(), getHeight(), key.get(), [this, &P] (juce::Graphics& lg) {
+        paintBackdrop (lg, P);
+
+        for (const auto* orrery : { orrery1.get(), orrery2.get() })
+        {
+            if (! orrery->isPlatePaintedByOwner())
+                continue;
+
+            const juce::Graphics::ScopedSaveState saved (lg);
+            lg.setOrigin (orrery->getPosition());
+            lg.reduceClipRegion (orrery->getLocalBounds());
+            orrery->paintPlate (lg);
+        }
+    });
 }
 
 void RD_Panel::paintBackdrop (juce::Graphics& g, const RdPagePalette& P) const

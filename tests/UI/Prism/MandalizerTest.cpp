@@ -235,17 +235,45 @@ TEST_F (MandalizerFixture, WebsArePaintedOnceForASteadyWaveAndTurnWithTheMandala
         }
     }
 
-    for (const auto& change : std::initializer_list<std::function<void()>> {
-             [&] { impl.pushFeatureFrame (loud, orvane::test::makeWaveBlock (256, 0.5f)); },
-             [&] { auto n = impl.getMotion(); n.energy *= 0.5f; impl.setMotion (n); },
-             [&] { auto n = impl.getMotion(); n.arms = 6.0f; impl.setMotion (n); },
-             [&] { impl.primaryColour = juce::Colours::red; },
-             [&] { view.setSize (120, 120); } })
+    // Every input of the kept webs paints them afresh, and what is kept then is what painting
+    // them directly shows, at a turn and at both pixel scales.
+    auto scale = 1.0f;
+    const auto render = [&] {
+        auto image = orvane::test::makeCanvas (juce::roundToInt ((float) view.getWidth() * scale),
+                                               juce::roundToInt ((float) view.getHeight() * scale), juce::Colours::black);
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        view.paintEntireComponent (g, false);
+        return image;
+    };
+    const auto setMotion = [&] (auto&& change) {
+        auto n = impl.getMotion();
+        change (n);
+        impl.setMotion (n);
+    };
+    const std::pair<const char*, std::function<void()>> changes[] {
+        { "wave", [&] { impl.pushFeatureFrame (loud, orvane::test::makeWaveBlock (256, 0.5f)); } },
+        { "energy", [&] { setMotion ([] (auto& n) { n.energy *= 0.5f; }); } },
+        { "arms", [&] { setMotion ([] (auto& n) { n.arms = 6.0f; }); } },
+        { "spread", [&] { setMotion ([] (auto& n) { n.spread = 0.9f; }); } },
+        { "colour", [&] { impl.primaryColour = juce::Colours::red; } },
+        { "size", [&] { view.setSize (120, 120); } },
+        { "scale", [&] { scale = 2.0f; } },
+        // One web, whose closing segment through the centre is its brightest line, turned off
+        // the pixel grid.
+        { "one web", [&] { setMotion ([] (auto& n) { n.arms = 1.0f; n.energy = 1.0f; n.rotation = 0.0831f; }); } },
+    };
+
+    for (const auto& [name, change] : changes)
     {
+        SCOPED_TRACE (name);
         const auto before = impl.getNumWebRenders();
         change();
-        orvane::test::renderComponent (view);
+        const auto layered = render();
         EXPECT_EQ (impl.getNumWebRenders(), before + 1);
+        impl.keepWebLayer = false;
+        EXPECT_LE (orvane::test::largestDifference (layered, render()), 16);
+        impl.keepWebLayer = true;
     }
 }
 

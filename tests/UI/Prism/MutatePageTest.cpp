@@ -159,6 +159,42 @@ TEST_P (MutatePage, DnaFluxMakesMutateAndAutoDormant)
     EXPECT_EQ (tableRenders (2), renders);
 }
 
+// The views' plates are painted into the page's kept backdrop: the page looks as it does with
+// each view painting its own, after a move of the views and at both pixel scales.
+TEST_P (MutatePage, TheViewsPlatesJoinThePageBackdropAndLookTheSame)
+{
+    for (int n : { 1, 2 })
+    {
+        auto& impl = page->getOrrery (n).getImpl();
+        impl.nowSeconds = [] { return 12.5; };
+        impl.mandala.clockMs = [] { return 12500u; };
+    }
+
+    const auto render = [&] (float scale) {
+        auto image = orvane::test::makeCanvas (juce::roundToInt ((float) page->getWidth() * scale),
+                                               juce::roundToInt ((float) page->getHeight() * scale), juce::Colours::black);
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        page->paintEntireComponent (g, false);
+        return image;
+    };
+    const auto byViews = [&] (bool views) {
+        for (int n : { 1, 2 })
+            page->getOrrery (n).setPlatePaintedByOwner (! views);
+    };
+
+    for (const auto& [width, height] : { std::pair { 1060, 636 }, { 900, 560 } })
+        for (const auto scale : { 1.0f, 2.0f })
+        {
+            SCOPED_TRACE (juce::String (width) + " x " + juce::String (height) + " at " + juce::String (scale));
+            page->setSize (width, height);
+            const auto kept = render (scale);
+            byViews (true);
+            EXPECT_LE (orvane::test::largestDifference (kept, render (scale)), 2);
+            byViews (false);
+        }
+}
+
 INSTANTIATE_TEST_SUITE_P (Skins, MutatePage, ::testing::Values (false, true), [] (const auto& info) {
     return info.param ? std::string ("Light") : std::string ("Dark");
 });

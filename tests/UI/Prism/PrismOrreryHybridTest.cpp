@@ -303,3 +303,59 @@ TEST_F (OrreryFixture, TheDarkPlateIsCachedAndModeTwoPaintsOnlyThePlate)
     }
     EXPECT_EQ (impl.getPlateBuilds(), 2);
 }
+
+// The plate is kept until what it shows changes, and what is kept is what painting it afresh
+// shows, at both pixel scales; an owner that paints it leaves the view to paint only what
+// lies on it.
+TEST_F (OrreryFixture, ThePlateIsKeptUntilWhatItShowsChangesAndAnOwnerMayPaintIt)
+{
+    view.setDisplayMode (2); // the plate alone
+    auto scale = 1.0f;
+    const auto canvas = [&] {
+        auto image = orvane::test::makeCanvas (juce::roundToInt ((float) view.getWidth() * scale),
+                                               juce::roundToInt ((float) view.getHeight() * scale));
+        return image;
+    };
+    const auto paintInto = [&] (juce::Image& image, auto&& painter) {
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        painter (g);
+    };
+    const auto light = orvane::test::lightSkinScheme();
+    auto otherLight = light;
+    otherLight.visualizer.well = juce::Colours::darkred;
+
+    struct Change
+    {
+        const char* name;
+        std::function<void()> apply;
+        bool paintsAgain;
+    };
+    const Change changes[] {
+        { "first", [] {}, true },
+        { "nothing", [] {}, false },
+        { "the same dark skin again", [&] { view.setVisualState (SkinColourScheme {}); }, false },
+        { "size", [&] { view.setSize (300, 280); }, true },
+        { "light skin", [&] { view.setVisualState (light); }, true },
+        { "its well", [&] { view.setVisualState (otherLight); }, true },
+        { "scale", [&] { scale = 2.0f; }, true },
+        { "dark skin", [&] { view.setVisualState (SkinColourScheme {}); }, true },
+    };
+
+    for (const auto& change : changes)
+    {
+        SCOPED_TRACE (change.name);
+        const auto before = impl.getPlateBuilds();
+        change.apply();
+        auto kept = canvas(), fresh = canvas();
+        paintInto (kept, [&] (juce::Graphics& g) { impl.paint (g); });
+        paintInto (fresh, [&] (juce::Graphics& g) { view.paintPlate (g); });
+        EXPECT_EQ (impl.getPlateBuilds(), before + (change.paintsAgain ? 1 : 0));
+        EXPECT_TRUE (orvane::test::sameImage (kept, fresh));
+    }
+
+    view.setPlatePaintedByOwner (true);
+    auto bare = canvas();
+    paintInto (bare, [&] (juce::Graphics& g) { impl.paint (g); });
+    EXPECT_FALSE (orvane::test::hasInk (bare));
+}
