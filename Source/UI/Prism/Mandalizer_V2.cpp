@@ -598,10 +598,6 @@ void Mandalizer_V2::Impl::renderTurnedWebs (float rotation, float scale)
     const auto angle = twoPi * rotation;
     const juce::Point<float> centre ((float) owner.getWidth() * 0.5f * scale, (float) owner.getHeight() * 0.5f * scale);
     const auto reach = webExtent.reach * scale;
-    juce::Graphics tg (turnedLayer);
-    juce::Path disc;
-    disc.addEllipse (juce::Rectangle<float> (2.0f * reach, 2.0f * reach).withCentre (centre));
-    tg.reduceClipRegion (disc);
 
     // Inside their round core the webs look the same at every turn, but for the lines through
     // the centre: bands of whole pixels there, less the lines' spans, are copied as they are
@@ -655,20 +651,20 @@ void Mandalizer_V2::Impl::renderTurnedWebs (float rotation, float scale)
             core.addWithoutMerging (piece);
     }
 
-    {
-        const juce::Graphics::ScopedSaveState ring (tg);
+    juce::Graphics tg (turnedLayer);
 
-        for (const auto& piece : core)
-            tg.excludeClipRegion (piece);
+    for (const auto& piece : core)
+        tg.drawImage (webLayer, piece.getX(), piece.getY(), piece.getWidth(), piece.getHeight(), piece.getX(), piece.getY(),
+                      piece.getWidth(), piece.getHeight());
 
-        tg.drawImageTransformed (webLayer, juce::AffineTransform::rotation (angle, centre.x, centre.y));
-    }
+    juce::Path disc;
+    disc.addEllipse (juce::Rectangle<float> (2.0f * reach, 2.0f * reach).withCentre (centre));
+    tg.reduceClipRegion (disc);
 
-    if (! core.isEmpty())
-    {
-        tg.reduceClipRegion (core);
-        tg.drawImageAt (webLayer, 0, 0);
-    }
+    for (const auto& piece : core)
+        tg.excludeClipRegion (piece);
+
+    tg.drawImageTransformed (webLayer, juce::AffineTransform::rotation (angle, centre.x, centre.y));
 }
 
 Mandalizer_V2::Impl::WebExtent Mandalizer_V2::Impl::paintWebsUnturned (juce::Graphics& g, const MotionState& m) const

@@ -110,15 +110,19 @@ void PrismOrreryHybrid::Impl::paint (juce::Graphics& g)
     if (atlasShown || mode == 2)
         return;
 
+    // The motes well inside the frame are drawn without its clip, which costs more than they
+    // do; the motes share one colour, so they blend alike in either order.
     const auto b = innerFrame.getBounds();
+    paintMotes (g, b, false);
+
     juce::Graphics::ScopedSaveState state (g);
     g.reduceClipRegion (innerFrame);
-    paintMotes (g, b);
+    paintMotes (g, b, true);
     paintOrbitMarker (g, b);
     paintModeFlash (g, b);
 }
 
-void PrismOrreryHybrid::Impl::paintMotes (juce::Graphics& g, juce::Rectangle<float> b)
+void PrismOrreryHybrid::Impl::paintMotes (juce::Graphics& g, juce::Rectangle<float> b, bool nearTheRim)
 {
     const auto t = (float) nowSeconds();
     const auto spin = 0.3f * t;
@@ -129,6 +133,14 @@ void PrismOrreryHybrid::Impl::paintMotes (juce::Graphics& g, juce::Rectangle<flo
         const auto& m = motes[i];
         const juce::Point<float> centre (b.getX() + b.getWidth() * m.x + std::cos (m.s * spin) * 10.0f * m.s,
                                          b.getY() + b.getHeight() * m.y + std::sin (m.s * spin) * 10.0f * m.s);
+        // A pixel of margin for the edges' anti-aliasing; the frame is convex.
+        const auto ink = moteStrokes[i].getBounds().translated (centre.x, centre.y).expanded (1.0f);
+        const auto inside = innerFrame.contains (ink.getTopLeft()) && innerFrame.contains (ink.getTopRight())
+                            && innerFrame.contains (ink.getBottomLeft()) && innerFrame.contains (ink.getBottomRight());
+
+        if (inside == nearTheRim)
+            continue;
+
         const auto a = juce::jlimit (0.0f, 1.0f, (0.25f * std::sin ((0.7f * m.s + 1.5f) * t + 11.0f * m.s) + 0.75f) * m.alpha * 0.5f);
         g.setColour (alpha (base, a));
         g.fillPath (moteStrokes[i], juce::AffineTransform::translation (centre));

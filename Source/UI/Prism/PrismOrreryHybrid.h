@@ -189,7 +189,8 @@ private:
     void seedMotes();
 
     // The backdrop.
-    void paintMotes (juce::Graphics&, juce::Rectangle<float> b);
+    /** The motes well inside the inner frame, or those near its rim (under its clip). */
+    void paintMotes (juce::Graphics&, juce::Rectangle<float> b, bool nearTheRim);
     void paintOrbitMarker (juce::Graphics&, juce::Rectangle<float> b);
     void paintModeFlash (juce::Graphics&, juce::Rectangle<float> b);
 

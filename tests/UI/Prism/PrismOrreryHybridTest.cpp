@@ -359,3 +359,45 @@ TEST_F (OrreryFixture, ThePlateIsKeptUntilWhatItShowsChangesAndAnOwnerMayPaintIt
     paintInto (bare, [&] (juce::Graphics& g) { impl.paint (g); });
     EXPECT_FALSE (orvane::test::hasInk (bare));
 }
+
+// The motes drawn without the inner frame's clip are those well inside it: away from the
+// frame's edge the backdrop looks as it does painted wholly under that clip, at any size and
+// wherever the motes drift.
+TEST_F (OrreryFixture, MotesDrawnWithoutTheFramesClipStayInsideIt)
+{
+    view.setPlatePaintedByOwner (true); // the motes, ring and marker alone
+
+    for (const auto& [width, height] : { std::pair { 340, 300 }, { 300, 340 }, { 120, 90 } })
+        for (const auto at : { 3.0, 47.25, 1000.5 })
+        {
+            SCOPED_TRACE (juce::String (width) + " x " + juce::String (height) + " at " + juce::String (at));
+            view.setSize (width, height);
+            seconds = at;
+            auto split = orvane::test::makeCanvas (width, height, juce::Colours::black);
+            auto clipped = split.createCopy(), frame = orvane::test::makeCanvas (width, height);
+            {
+                juce::Graphics g (split);
+                impl.paint (g);
+            }
+            {
+                juce::Graphics g (clipped);
+                g.reduceClipRegion (impl.getInnerFrame());
+                impl.paint (g);
+            }
+            {
+                juce::Graphics g (frame);
+                g.setColour (juce::Colours::white);
+                g.fillPath (impl.getInnerFrame());
+            }
+
+            // Pixels the frame's edge crosses are clipped twice in the second picture.
+            auto largest = 0;
+
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x)
+                    if (const auto cover = frame.getPixelAt (x, y).getAlpha(); cover == 0 || cover == 255)
+                        largest = std::max (largest, orvane::test::colourDistance (split.getPixelAt (x, y), clipped.getPixelAt (x, y)));
+
+            EXPECT_LE (largest, 1);
+        }
+}
