@@ -16,6 +16,8 @@
     shell). Pages are resolved and opened on the message thread; records may be built on any
     thread.
 */
+namespace juce { class ChangeBroadcaster; }
+
 namespace orvane::store
 {
 
@@ -169,6 +171,8 @@ using ProductList = std::vector<std::shared_ptr<ProductDefinition>>;
 /** What the store lists: its products in listing order, page addresses that replace the
     built-in ones, and the artwork of its packs. Message thread.
 */
+class RemotePremiumPackCatalog;
+
 struct StoreProductCatalog
 {
     struct PackArtwork
@@ -180,6 +184,17 @@ struct StoreProductCatalog
     ProductList products;
     std::map<juce::String, juce::String> pageUrlOverrides;     // product id -> page address
     std::vector<PackArtwork> packArtwork;
+
+    /** Told on the message thread when remote packs changed the products; may be null. */
+    std::shared_ptr<juce::ChangeBroadcaster> changes;
+
+    /** The remote pack collection (makeStoreProductCatalog); null for a fixed list. Last, so
+        it stops before the lists go.
+    */
+    std::shared_ptr<RemotePremiumPackCatalog> remotePacks;
+
+    /** Fetches the remote packs again (at most every 15 minutes); nothing without them. */
+    void refreshRemotePacks() const;
 
     /** The first product whose id equals the text exactly, or null. */
     const ProductDefinition* findProduct (const juce::String& productId) const;

@@ -1,5 +1,7 @@
 #include "CopperWrenAudioProcessor.h"
 
+#include "Online/StoreProductCatalogOwner.h"
+
 #include "OscillatorSideState.h"
 #include "ParameterReactions.h"
 #include "ProcessorPresetAccess.h"
@@ -30,7 +32,8 @@ CopperWrenAudioProcessor::CopperWrenAudioProcessor()
     : AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       parameters (*this, nullptr, "PARAMS_V2", orvane::params::createLayout()),
       snapshotReader (parameters, snapshot),
-      forgeThread (std::make_unique<ForgeGenerationThread>())
+      forgeThread (std::make_unique<ForgeGenerationThread>()),
+      storeProductCatalog (orvane::store::makeStoreProductCatalog (orvane::store::makeBuiltInStoreProducts()))
 {
     orvane::platform::noteMessageThread();
 

@@ -11,6 +11,7 @@
 #include "FX/OrvaneEQ/OrvaneEQAnalyzerService.h"
 #include "Genesis/GenesisParticipation.h"
 #include "Online/PresetPreviewEngine.h"
+#include "Online/StoreProducts.h"
 #include "Parameters/ParameterLayout.h"
 #include "Processor/Midi/Arpeggiator.h"
 #include "Processor/Midi/KeyboardMidiQueue.h"
@@ -258,6 +259,9 @@ public:
     juce::Array<const juce::Thread*> getWorkerThreads() const;
     const orvane::online::PresetPreviewEngine& getPreviewPlayer() const noexcept { return previewPlayer; }
     orvane::online::PresetPreviewEngine& getPreviewPlayer() noexcept { return previewPlayer; }
+
+    /** The store's products for this instance's editor and browser; never null. Message thread. */
+    const orvane::store::StoreProductCatalog* getStoreProductCatalog() const noexcept { return storeProductCatalog.get(); }
     /** The consent to Genesis data collection and its submitter. Message thread. */
     orvane::intent::GenesisParticipation& getGenesis() noexcept { return genesis; }
     const orvane::intent::GenesisParticipation& getGenesis() const noexcept { return genesis; }
@@ -328,6 +332,7 @@ private:
     std::atomic<double> tailLengthSeconds { 0.0 };
 
     orvane::online::PresetPreviewEngine previewPlayer;
+    std::unique_ptr<orvane::store::StoreProductCatalog> storeProductCatalog;
 
     std::atomic<int32_t> voiceCacheGeneration { 1 };
     std::atomic<int32_t> cutoffEnvLawVersion { 2 };

@@ -1,4 +1,5 @@
 #include "Online/RemotePremiumPackCatalog.h"
+#include "Online/StoreProductCatalogOwner.h"
 #include "LoopbackHttpsServer.h"
 #include "Presets/ManifestTestSupport.h"
 #include "Support/MessagePump.h"
@@ -278,6 +279,34 @@ TEST_F (RemotePackCatalogue, DeliversAnAcceptedCollectionOnTheMessageThread)
     EXPECT_EQ (results[0].packs[0].metadata.id, productId);
     EXPECT_EQ (log.get(), juce::StringArray (logPrefix + "fetch started", logPrefix + "fetch completed: http=200",
                                              logPrefix + "accepted 1 remote packs"));
+}
+
+TEST_F (RemotePackCatalogue, TheStoreCatalogueFoldsAcceptedPacksInAndTellsItsListeners)
+{
+    TestSigner signer;
+    server.respond (apiPath, ok (collectionOf ({ SignedEntry (signer).metadata })));
+
+    struct Counter final : juce::ChangeListener
+    {
+        void changeListenerCallback (juce::ChangeBroadcaster*) override { ++changes; }
+        int changes = 0;
+    } listener;
+
+    auto catalogue = makeStoreProductCatalog (makeBuiltInStoreProducts());
+    ASSERT_NE (catalogue->changes, nullptr);
+    catalogue->changes->addChangeListener (&listener);
+    EXPECT_TRUE (catalogue->products.empty());
+
+    catalogue->refreshRemotePacks();
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return listener.changes == 1; }));
+    ASSERT_EQ (catalogue->products.size(), 1u);
+    EXPECT_EQ (catalogue->products[0]->getMetadata().catalogPackId, packId);
+    EXPECT_NE (dynamic_cast<const PresetPackProduct*> (catalogue->products[0].get()), nullptr);
+    EXPECT_EQ (catalogue->pageUrlOverrides.count (productId), 1u);
+    catalogue->changes->removeChangeListener (&listener);
+
+    StoreProductCatalog fixed; // a fixed list has no remote packs to fetch
+    fixed.refreshRemotePacks();
 }
 
 TEST_F (RemotePackCatalogue, StartsWithinFifteenMinutesOrDuringAFetchSendNoRequest)

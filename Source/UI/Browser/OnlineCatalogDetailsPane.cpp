@@ -596,9 +596,13 @@ void OnlineCatalogDetailsPane::paint (juce::Graphics& g)
 
     for (const auto& line : fieldLines)
     {
-        const auto row = area.removeFromTop (juce::jmin (area.getHeight(), line.height));
+        // A row cut short would centre its text over the row above: the fields stop there.
+        if (area.getHeight() < line.height)
+            break;
 
-        if (line.text.isEmpty() || row.isEmpty())
+        const auto row = area.removeFromTop (line.height);
+
+        if (line.text.isEmpty())
             continue;
 
         g.setColour (line.colour);

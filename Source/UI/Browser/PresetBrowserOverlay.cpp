@@ -121,6 +121,9 @@ PresetBrowserOverlay::PresetBrowserOverlay (PresetManager& manager, const store:
 
     presetManager.addChangeListener (this);
 
+    if (storeCatalogue != nullptr && storeCatalogue->changes != nullptr)
+        storeCatalogue->changes->addChangeListener (this);
+
     currentQuery = {};
     currentQuery.source = PresetSourceType::User;
     refreshPackSources();
@@ -138,6 +141,10 @@ PresetBrowserOverlay::~PresetBrowserOverlay()
     catalogueDetails.onPreviewStop = nullptr; // the pane's own destructor would call back into a half-gone overlay
     purchasedPresetVerifier.cancel();
     presetManager.removeChangeListener (this);
+
+    if (storeCatalogue != nullptr && storeCatalogue->changes != nullptr)
+        storeCatalogue->changes->removeChangeListener (this);
+
     removeKeyListener (this);
     setLookAndFeel (nullptr);
     shareDialog.reset();
@@ -535,6 +542,9 @@ void PresetBrowserOverlay::handleSourceSelected (PresetSourceType type, const ju
     currentQuery.allSources = type == PresetSourceType::Favorites || type == PresetSourceType::Recents;
     selectedSourceId = id;
 
+    if (type == PresetSourceType::StoreCatalog && storeCatalogue != nullptr)
+        storeCatalogue->refreshRemotePacks();
+
     communityPackFilter = expansion ? id : juce::String();
 
     if (type != PresetSourceType::Installed)
@@ -863,8 +873,17 @@ void PresetBrowserOverlay::reloadCommunityCatalogue()
 }
 
 //==============================================================================
-void PresetBrowserOverlay::changeListenerCallback (juce::ChangeBroadcaster*)
+void PresetBrowserOverlay::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
+    // The store's products changed: the shelf and an expansion show the new list.
+    if (storeCatalogue != nullptr && source == storeCatalogue->changes.get())
+    {
+        if (currentQuery.source == PresetSourceType::StoreCatalog)
+            refreshBrowserView();
+
+        return;
+    }
+
     installedCommunityPresetsRead = false;
     refreshPackSources();
     refreshBrowserView();

@@ -165,7 +165,7 @@ CopperWrenAudioProcessorEditor::CopperWrenAudioProcessorEditor (CopperWrenAudioP
 
     // The preset browser covers the whole window while open; the preset name and the menu's
     // "Open Full Browser..." toggle it.
-    presetBrowser = std::make_unique<orvane::PresetBrowserOverlay> (presetManager, nullptr);
+    presetBrowser = std::make_unique<orvane::PresetBrowserOverlay> (presetManager, audioProcessor.getStoreProductCatalog());
     contentComponent.addChildComponent (*presetBrowser);
     header->onOpenPresetBrowser = [this] {
         if (presetBrowser->getFadeTarget() > 0.5f)

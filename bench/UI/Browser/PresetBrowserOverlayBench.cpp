@@ -1,5 +1,10 @@
 #include "UI/Browser/PresetBrowserOverlay.h"
 
+#include "UI/Browser/CatalogInstallState.h"
+
+#include "Online/PurchasedPresetPacks.h"
+#include "Presets/CatalogValidators.h"
+#include "Presets/CommunityPresets.h"
 #include "Presets/PresetSidecar.h"
 #include "Presets/StagedPresetSave.h"
 #include "Processor/CopperWrenAudioProcessor.h"
@@ -24,6 +29,14 @@ namespace
 using namespace orvane;
 
 constexpr int userPresets = 8000, packs = 2, presetsPerPack = 1000, runs = 300;
+constexpr int installedCommunityPresets = 1000, installedPurchasedPacks = 20;
+
+const juce::String benchDigest = juce::String::repeatedString ("ab", 32);
+
+juce::String purchasedPackId (int n)
+{
+    return "bench-pack-" + juce::String (n);
+}
 
 double nowMs()
 {
@@ -108,6 +121,31 @@ private:
         for (int p = 0; p < packs; ++p)
             writeFolder (product.getChildFile ("Packs/Pack " + juce::String (p + 1)), presetsPerPack, PresetSourceType::Pack,
                          "Pack " + juce::String (p + 1));
+
+        // Installed community presets and purchased packs, as their installers leave them.
+        for (int i = 0; i < installedCommunityPresets; ++i)
+        {
+            const auto folder = getCommunityPresetsFolder().getChildFile ("community-" + juce::String (i));
+            folder.createDirectory();
+            PresetInfo record;
+            record.name = "Installed " + pick (words) + " " + juce::String (i);
+            record.file = folder.getChildFile ("preset.orvpreset");
+            model.copyFileTo (record.file);
+            record.author = "Creator " + juce::String (i % 30);
+            record.tags.type = { pick (types) };
+            writePresetSidecar (record);
+            folder.getChildFile ("manifest.json").replaceWithText ("{\"title\": \"" + record.name + "\"}");
+            folder.getChildFile ("install_state.json").replaceWithText ("{\"source\": \"community\"}");
+        }
+
+        for (int i = 0; i < installedPurchasedPacks; ++i)
+        {
+            const auto folder = online::getPurchasedPackFolder (purchasedPackId (i));
+            folder.createDirectory();
+            folder.getChildFile ("install_state.json")
+                .replaceWithText ("{\"schemaVersion\":1,\"source\":\"purchased_pack\",\"packId\":\"" + purchasedPackId (i)
+                                  + "\",\"owningProductId\":\"" + store::presetPackProductPrefix + "bench\",\"manifestSha256\":\"" + benchDigest + "\"}");
+        }
 
         processor = std::make_unique<CopperWrenAudioProcessor>();
 
@@ -340,3 +378,53 @@ static void BM_BrowserResizedWithSkin (benchmark::State& state)
     browser.setSize (1170, 832);
 }
 BENCHMARK (BM_BrowserResizedWithSkin)->Unit (benchmark::kMillisecond);
+
+// Typing into the search field of the Installed view (1,000 installed community presets): the
+// folder was read when the view was chosen; each keystroke filters in memory.
+static void BM_BrowserInstalledKeystroke (benchmark::State& state)
+{
+    auto& library = Library::get();
+    library.browser->getSourceTree().selectSource (PresetSourceType::Installed, {});
+    juce::ignoreUnused (longestTask (library, [] {}));
+    const juce::String words = "installed ";
+    auto& field = library.browser->getTopBar().searchField;
+
+    runInteraction (state, [&] (int run) {
+        const auto text = words.substring (0, 1 + run % words.length());
+        return [&field, text] { field.setText (text, true); };
+    });
+
+    selectUser (library);
+}
+BENCHMARK (BM_BrowserInstalledKeystroke)->Iterations (runs)->UseManualTime()->Unit (benchmark::kMillisecond);
+
+// Resolving a catalogue item's install state beside 20 installed purchased packs and the
+// library of 10,000 presets: an installed pack of the middle (arg 0) and a community item that
+// passes every rule down to its delivery (arg 1).
+static void BM_ResolveOnlineInstallState (benchmark::State& state)
+{
+    auto& library = Library::get();
+    online::DetailResponse item;
+    item.slug = "bench-item";
+    item.packageSchemaVersion = 2;
+    item.delivery.available = item.delivery.availableGiven = true;
+    item.delivery.packageId = "bench-item-pkg";
+
+    if (state.range (0) == 0)
+    {
+        item.commerce.present = item.commerce.officialPremium = true;
+        item.commerce.contentClass = "official_premium";
+        item.commerce.packId = purchasedPackId (installedPurchasedPacks / 2);
+        item.commerce.owningProductId = juce::String (store::presetPackProductPrefix) + "bench";
+        item.commerce.manifestSha256 = benchDigest;
+    }
+
+    const OnlineInstallStateMap states;
+    const auto& records = library.manager().getIndex().getPresets();
+
+    for (auto _ : state)
+        benchmark::DoNotOptimize (resolveOnlineInstallState (item, states, records));
+
+    state.counters["code"] = resolveOnlineInstallState (item, states, records).code;
+}
+BENCHMARK (BM_ResolveOnlineInstallState)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);

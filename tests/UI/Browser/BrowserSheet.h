@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Presets/PresetManager.h"
 #include "UI/Foundation/SkinCatalogue.h"
 
 #include <juce_graphics/juce_graphics.h>
@@ -63,5 +64,16 @@ juce::Image paintOnlineCatalogListSheet (const SkinDescriptor& skin, float scale
     pane, at the scale.
 */
 juce::Image paintOnlineCatalogDetailsSheet (const SkinDescriptor& skin, float scale);
+
+/** The open browser on Community: the list with a selected row and its details with install
+    available, installed, unsupported and a busy download, at the scale.
+*/
+juce::Image paintBrowserCommunitySheet (PresetManager& manager, const SkinDescriptor& skin, float scale);
+
+/** The open browser on an expansion under its header, on the store shelf with a selected
+    pack, and on the Installed view (purchased presets by pack, then community presets), at
+    the scale.
+*/
+juce::Image paintBrowserOnlineViewsSheet (PresetManager& manager, const SkinDescriptor& skin, float scale);
 
 } // namespace orvane::test

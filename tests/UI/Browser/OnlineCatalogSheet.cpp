@@ -4,6 +4,12 @@
 #include "UI/Browser/BrowserPainters.h"
 #include "UI/Browser/OnlineCatalogDetailsPane.h"
 #include "UI/Browser/OnlineCatalogListPane.h"
+#include "UI/Browser/OnlineBrowseRules.h"
+#include "UI/Browser/PresetBrowserOverlay.h"
+#include "UI/Foundation/CustomLookAndFeel.h"
+#include "Support/MessagePump.h"
+
+#include <utility>
 
 namespace orvane::test
 {
@@ -271,6 +277,218 @@ juce::Image paintOnlineCatalogDetailsSheet (const SkinDescriptor& skin, float sc
     }
 
     return sheet.createComponentSnapshot (sheet.getLocalBounds(), true, scale);
+}
+
+
+//==============================================================================
+namespace
+{
+constexpr int overlayWidth = 1170, overlayHeight = 745; // the editor's own size
+
+/** The browser over a holder that carries the skin's look-and-feel, open, with the views of
+    one source; nothing of it reaches the network (the first Community page fails at once in a
+    test build and is then replaced by the sheet's own rows).
+*/
+struct OpenBrowser
+{
+    OpenBrowser (PresetManager& manager, const store::StoreProductCatalog& catalogue, const SkinDescriptor& skin)
+        : skinLook (skin.themeId)
+    {
+        skinLook.applySkin (skin);
+        holder.setLookAndFeel (&skinLook);
+        holder.setSize (overlayWidth, overlayHeight);
+        browser = std::make_unique<PresetBrowserOverlay> (manager, &catalogue, [] (juce::Component&, const OrvaneDialog::Request&, OrvaneDialog::Callback) {});
+        holder.addAndMakeVisible (*browser);
+        browser->setBounds (holder.getLocalBounds());
+    }
+
+    ~OpenBrowser()
+    {
+        browser.reset();
+        holder.setLookAndFeel (nullptr);
+    }
+
+    void open()
+    {
+        browser->show();
+
+        while (browser->isFading())
+            browser->advanceFade();
+
+        // Lets the refused first page and the purchased-preset scan answer before the rows go in.
+        pumpMessagesUntil ([this] { return browser->getCatalogueList().getStatus() != OnlineCatalogListPane::Loading; }, 2000);
+        pumpMessagesUntil ([] { return false; }, 150);
+    }
+
+    void showCommunityRows()
+    {
+        auto& list = browser->getCatalogueList();
+        list.replaceItems (makeSheetItems());
+        list.hasMore = true;
+        list.updateLoadMoreButton();
+        const auto report = std::exchange (list.onItemSelected, nullptr); // selecting asks for nothing here
+        list.getListBox().selectRow (0);
+        list.onItemSelected = report;
+    }
+
+    juce::Image snapshot (float scale) { return holder.createComponentSnapshot (holder.getLocalBounds(), true, scale); }
+
+    CustomLookAndFeel skinLook;
+    juce::Component holder;
+    std::unique_ptr<PresetBrowserOverlay> browser;
+};
+
+store::StoreProductCatalog makeSheetCatalogue()
+{
+    store::StoreProductCatalog catalogue;
+    const struct
+    {
+        const char* id;
+        const char* name;
+        store::ProductKind kind;
+        const char* packId;
+        double price;
+        juce::uint32 colour;
+    } products[] {
+        { "orvane.presets.glass", "Glass Horizons", store::ProductKind::PresetPack, "glass-horizons", 19.0, 0xff3fc6f2 },
+        { "orvane.presets.dusk", "Dusk Engines", store::ProductKind::PresetPack, "dusk-engines", 0.0, 0xffb466f2 },
+        { "orvane.forge.aurora", "Aurora Forge Parent", store::ProductKind::ForgeParent, "", 9.5, 0xffe0a640 },
+        { "orvane.fx.tape", "Tape Halo", store::ProductKind::FxAlgorithm, "", 12.0, 0xff35d0b0 },
+    };
+
+    for (const auto& p : products)
+    {
+        store::ProductMetadata m;
+        m.id = p.id;
+        m.name = p.name;
+        m.type = p.kind;
+        m.catalogPackId = p.packId;
+        m.price = p.price;
+        m.artist = "Orvane Sound";
+        m.description = "Hand-made sounds with macro-ready motion.";
+        m.primaryColor = juce::Colour (p.colour);
+
+        if (p.kind == store::ProductKind::PresetPack)
+            catalogue.products.push_back (std::make_shared<store::PresetPackProduct> (m, p.packId, 64, juce::StringArray()));
+        else
+            catalogue.products.push_back (std::make_shared<store::ProductDefinition> (m));
+    }
+
+    return catalogue;
+}
+
+std::vector<PresetInfo> makeSheetInstalledRecords()
+{
+    const struct
+    {
+        const char* name;
+        const char* pack;
+        const char* type;
+    } rows[] {
+        { "Glass Choir", "glass-horizons", "pad" }, { "Glass Drift", "glass-horizons", "keys" }, { "Dusk Bass", "dusk-engines", "bass" },
+        { "Neon Pad", "", "pad" },                  { "Tape Keys", "", "keys" },                 { "Riser 8 Bars", "", "fx" },
+    };
+
+    std::vector<PresetInfo> records;
+
+    for (const auto& r : rows)
+    {
+        PresetInfo record;
+        record.source = PresetSourceType::Installed;
+        record.name = r.name;
+        record.packId = *r.pack != 0 ? juce::String (r.pack) : juce::String ("Community");
+        record.purchasedPackRef = r.pack;
+        record.purchasedPackVerified = *r.pack != 0;
+        record.author = *r.pack != 0 ? "Orvane Sound" : "Night Lab";
+        record.tags.type = { r.type };
+        records.push_back (record);
+    }
+
+    return records;
+}
+
+/** Draws the images side by side, wrapping after columns. */
+juce::Image composeSheet (const std::vector<juce::Image>& cells, int columns)
+{
+    const auto w = cells.front().getWidth(), h = cells.front().getHeight();
+    const auto rows = ((int) cells.size() + columns - 1) / columns;
+    juce::Image sheet (juce::Image::ARGB, w * juce::jmin (columns, (int) cells.size()), h * rows, true);
+    juce::Graphics g (sheet);
+
+    for (size_t i = 0; i < cells.size(); ++i)
+        g.drawImageAt (cells[i], (int) (i % (size_t) columns) * w, (int) (i / (size_t) columns) * h);
+
+    return sheet;
+}
+} // namespace
+
+juce::Image paintBrowserCommunitySheet (PresetManager& manager, const SkinDescriptor& skin, float scale)
+{
+    const auto catalogue = makeSheetCatalogue();
+    auto detail = makeSheetDetail ("Neon Pad", online::PreviewStatus::Ready);
+    const auto key = online::makeInstallPackageKey (detail);
+
+    auto busy = makeOnlineInstallState (4, "Downloading package (48 KB)...", key, false);
+    busy.busy = true;
+    busy.actionText = busy.label;
+    auto install = makeOnlineInstallState (3, "Community package is available for controlled local install.", key, false);
+    install.offersInstall = true;
+    install.actionText = "Install";
+    auto installed = makeOnlineInstallState (7, "Community preset is installed in the local Community cache.", key, false);
+    installed.offersLoad = true;
+    installed.actionText = "Load";
+    const auto unsupported = makeOnlineInstallState (13, "This Community package uses a newer package schema than this client understands.", key, true);
+
+    std::vector<juce::Image> cells;
+
+    for (const auto* state : std::initializer_list<const OnlineInstallState*> { &install, &installed, &unsupported, &busy })
+    {
+        OpenBrowser b (manager, catalogue, skin);
+        b.browser->getSourceTree().selectSource (PresetSourceType::OnlineCatalog, {});
+        b.open();
+        b.showCommunityRows();
+        b.browser->getCatalogueDetails().showDetail (detail, *state);
+        cells.push_back (b.snapshot (scale));
+    }
+
+    return composeSheet (cells, 2);
+}
+
+juce::Image paintBrowserOnlineViewsSheet (PresetManager& manager, const SkinDescriptor& skin, float scale)
+{
+    const auto catalogue = makeSheetCatalogue();
+    std::vector<juce::Image> cells;
+
+    {
+        OpenBrowser b (manager, catalogue, skin);
+        b.browser->expansionSelection = b.browser->makePaidPackSelection ("glass-horizons");
+        b.browser->getSourceTree().setExpansionSource ("glass-horizons", b.browser->expansionSelection.displayName);
+        b.browser->getSourceTree().selectSource (PresetSourceType::OnlineCatalog, "glass-horizons");
+        b.open();
+        b.showCommunityRows();
+        cells.push_back (b.snapshot (scale));
+    }
+
+    {
+        OpenBrowser b (manager, catalogue, skin);
+        b.browser->getSourceTree().selectSource (PresetSourceType::StoreCatalog, {});
+        b.open();
+
+        if (auto* card = b.browser->getStoreShelf().getCard (0); card != nullptr && card->onSelect)
+            card->onSelect();
+
+        cells.push_back (b.snapshot (scale));
+    }
+
+    {
+        OpenBrowser b (manager, catalogue, skin);
+        b.browser->getSourceTree().selectSource (PresetSourceType::Installed, {});
+        b.open();
+        b.browser->getPresetList().setPresets (filterInstalledPresets (makeSheetInstalledRecords(), b.browser->getQuery()));
+        cells.push_back (b.snapshot (scale));
+    }
+
+    return composeSheet (cells, 3);
 }
 
 } // namespace orvane::test

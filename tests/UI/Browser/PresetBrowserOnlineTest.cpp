@@ -1,7 +1,9 @@
 #include "UI/Browser/PresetBrowserOverlay.h"
 
 #include "Online/LoopbackHttpsServer.h"
+#include "Presets/CommunityPresets.h"
 #include "Presets/PresetManagerTestSupport.h"
+#include "Presets/PresetSidecar.h"
 #include "Support/MessagePump.h"
 
 #include <gtest/gtest.h>
@@ -284,6 +286,95 @@ TEST_F (OnlineBrowserFixture, ExpansionsBrowseUnderTheirHeaderUntilTheStoreDrops
     ASSERT_TRUE (browser->getSourceTree().selectSource (Source::OnlineCatalog, ".."));
     ASSERT_TRUE (test::pumpMessagesUntil ([&] { return list().getStatus() == Status::Failed; }));
     EXPECT_EQ (server.getRequests().size(), asked);
+}
+
+TEST_F (OnlineBrowserFixture, StoreShelfIsSearchedFilteredSortedAndFollowsTheCatalogue)
+{
+    addPack ("pads-one", "Glass Pads");
+    addPack ("keys-two", "amber Keys");
+    store::ProductMetadata skin;
+    skin.id = "orvane.skin.ice";
+    skin.type = store::ProductKind::Skin;
+    skin.name = "Aardvark Ice";
+    catalogue.products.push_back (std::make_shared<store::ProductDefinition> (skin));
+    catalogue.changes = std::make_shared<juce::ChangeBroadcaster>();
+    makeBrowser();
+
+    const auto shelfIds = [this] {
+        juce::StringArray ids;
+        auto& shelf = browser->getStoreShelf();
+
+        for (int i = 0; i < shelf.getNumCards(); ++i)
+            ids.add (shelf.getCard (i)->getMetadata().id);
+
+        return ids;
+    };
+
+    ASSERT_TRUE (browser->getSourceTree().selectSource (Source::StoreCatalog, {}));
+    EXPECT_TRUE (browser->getStoreShelf().isVisible());
+    EXPECT_FALSE (browser->getPresetList().isVisible());
+    EXPECT_EQ (shelfIds(), juce::StringArray ({ "orvane.presets.keys-two", "orvane.presets.pads-one", "orvane.skin.ice" }));
+
+    browser->getTopBar().onSortChanged (QuerySort::NameDescending);
+    EXPECT_EQ (shelfIds(), juce::StringArray ({ "orvane.presets.pads-one", "orvane.presets.keys-two", "orvane.skin.ice" }));
+    browser->getTopBar().onSearchChanged ("  GLASS ");
+    EXPECT_EQ (shelfIds(), juce::StringArray ({ "orvane.presets.pads-one" }));
+    browser->getTopBar().onSearchChanged ({});
+    TagSet skins;
+    skins.freeform = { "Skins" };
+    browser->getTopBar().onTagFilterChanged (skins);
+    EXPECT_EQ (shelfIds(), juce::StringArray ({ "orvane.skin.ice" }));
+
+    // Packs the store learns of later show at once.
+    browser->getTopBar().onTagFilterChanged ({});
+    addPack ("bass-three", "Bass Three");
+    catalogue.changes->sendSynchronousChangeMessage();
+    EXPECT_EQ (shelfIds().size(), 4);
+    EXPECT_EQ (server.getRequests().size(), 0u);
+}
+
+TEST_F (OnlineBrowserFixture, InstalledViewReadsTheFolderOncePerBroadcastAndShow)
+{
+    const auto install = [] (const juce::String& name) {
+        const auto folder = getCommunityPresetsFolder().getChildFile (name.toLowerCase().replaceCharacter (' ', '-'));
+        ASSERT_TRUE (folder.createDirectory());
+        PresetInfo record;
+        record.name = name;
+        record.file = folder.getChildFile ("preset.orvpreset");
+        ASSERT_TRUE (test::writeStateFile (record.file, test::makePresetState (1000.0f)));
+        ASSERT_TRUE (writePresetSidecar (record));
+        ASSERT_TRUE (folder.getChildFile ("manifest.json").replaceWithText ("{}"));
+        ASSERT_TRUE (folder.getChildFile ("install_state.json").replaceWithText ("{\"source\": \"community\"}"));
+    };
+    const auto listed = [this] {
+        juce::StringArray names;
+
+        for (const auto& r : browser->getPresetList().getPresets())
+            names.add (r.name);
+
+        return names;
+    };
+
+    install ("Neon Pad");
+    install ("Glass Keys");
+    makeBrowser();
+    ASSERT_TRUE (browser->getSourceTree().selectSource (Source::Installed, {}));
+    EXPECT_EQ (listed(), juce::StringArray ({ "Glass Keys", "Neon Pad" }));
+
+    // Keystrokes filter what was read; a broadcast reads the folder again.
+    install ("Neon Lead");
+    browser->getTopBar().onSearchChanged ("neon");
+    EXPECT_EQ (listed(), juce::StringArray ({ "Neon Pad" }));
+    manager->sendSynchronousChangeMessage();
+    EXPECT_EQ (listed(), juce::StringArray ({ "Neon Lead", "Neon Pad" }));
+
+    // So does the next show.
+    install ("Neon Bass");
+    browser->getTopBar().onSearchChanged ("neon ");
+    EXPECT_EQ (listed().size(), 2);
+    browser->show();
+    EXPECT_EQ (listed(), juce::StringArray ({ "Neon Bass", "Neon Lead", "Neon Pad" }));
+    EXPECT_EQ (server.getRequests().size(), 0u);
 }
 
 } // namespace

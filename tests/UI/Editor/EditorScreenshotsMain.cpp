@@ -1496,6 +1496,8 @@ int main (int argc, char** argv)
                 { "-browser-store-shelf", orvane::test::paintStoreShelfSheet (skin, scale) },
                 { "-browser-community-list", orvane::test::paintOnlineCatalogListSheet (skin, scale) },
                 { "-browser-community-details", orvane::test::paintOnlineCatalogDetailsSheet (skin, scale) },
+                { "-browser-online-community", orvane::test::paintBrowserCommunitySheet (processor.getPresetManager(), skin, scale) },
+                { "-browser-online-views", orvane::test::paintBrowserOnlineViewsSheet (processor.getPresetManager(), skin, scale) },
             };
 
             for (const auto& [name, image] : sheets)
