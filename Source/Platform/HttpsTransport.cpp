@@ -297,7 +297,7 @@ HttpsResponse fetchHttps (const HttpsRequest& request, HttpsCancellation* cancel
         if (! request.body.isEmpty())   // JUCE's copy of an empty block hands memcpy a null pointer
             wire.body = request.body;
 
-        wire.timeoutMs = request.timeoutMs;
+        wire.timeoutMs = request.connectTimeoutMs > 0 ? juce::jmin (request.connectTimeoutMs, request.timeoutMs) : request.timeoutMs;
 
         const auto stream = openStream (wire);
 

@@ -102,6 +102,7 @@ struct HttpsRequest
     juce::int64 maxBodyBytes = 2097152;
     int maxRedirects = 0;               // GET only
     int timeoutMs = 10000;              // connecting, and any silence while reading
+    int connectTimeoutMs = 0;           // > 0: a shorter limit for connecting alone
     int totalTimeoutMs = 120000;
     bool readBodyOfFailures = true;     // false: a status outside 2xx ends the exchange unread
     HttpsBodyWriter* bodyWriter = nullptr; // not null: the body goes there as it arrives

@@ -199,6 +199,7 @@ UpdaterFailure ProductUpdaterCoordinator::downloadInstaller (const ReleaseArtifa
     transfer.url = release.url;
     transfer.expectedFileName = release.installerFilename;
     transfer.totalMs = configuration.limits.downloadTotalMs;
+    transfer.connectMs = configuration.limits.downloadConnectMs;
     transfer.idleMs = configuration.limits.downloadIdleMs;
     transfer.maxBodyBytes = sizeBytes;
     transfer.failureWhenTooLarge = UpdaterFailure::SizeMismatch;

@@ -398,6 +398,7 @@ UpdaterFailure ProductUpdaterCoordinator::fetchChannelDocument (const std::strin
     Transfer transfer;
     transfer.url = firstUrl;
     transfer.totalMs = configuration.limits.channelTotalMs;
+    transfer.connectMs = configuration.limits.channelConnectMs;
     transfer.maxBodyBytes = maxChannelBytes;
     transfer.failureWhenTooLarge = UpdaterFailure::InvalidChannel;
 
@@ -437,7 +438,8 @@ std::pair<TransportResponse, UpdaterFailure> ProductUpdaterCoordinator::runTrans
         request.url = url;
         request.allowedHosts = { juce::String::fromUTF8 (base->host.c_str()) };
         request.totalTimeoutMs = (int) juce::jmin (remaining, (double) std::numeric_limits<int>::max());
-        request.connectionTimeoutMs = t.idleMs > 0 ? t.idleMs : request.totalTimeoutMs;
+        request.connectionTimeoutMs = juce::jmin (request.totalTimeoutMs, t.connectMs);
+        request.silenceTimeoutMs = t.idleMs > 0 ? t.idleMs : request.totalTimeoutMs;
         request.maxBodyBytes = t.maxBodyBytes;
         request.bodyWriter = t.bodyWriter;
         request.cancellation = &scope.cancellation;

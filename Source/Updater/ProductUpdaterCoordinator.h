@@ -152,6 +152,7 @@ private:
         std::string url;
         std::optional<std::string> expectedFileName;    // the last segment every address must end in
         int64_t totalMs = 0;
+        int connectMs = 0;                              // the longest wait for one connection
         int idleMs = 0;                                 // 0: only the total limit
         int64_t maxBodyBytes = 0;
         UpdaterFailure failureWhenTooLarge = UpdaterFailure::InvalidChannel;

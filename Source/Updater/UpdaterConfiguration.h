@@ -30,8 +30,10 @@ struct OsVersion
 struct UpdaterTimeLimits
 {
     int channelTotalMs = 10000;         // the whole channel fetch, redirects included
+    int channelConnectMs = 5000;        // the longest wait for one connection
     int64_t downloadTotalMs = 7200000;  // the whole installer download
-    int downloadIdleMs = 30000;         // the longest wait for a connection or the next bytes
+    int downloadConnectMs = 10000;      // the longest wait for one connection
+    int downloadIdleMs = 30000;         // the longest silence while the installer arrives
 };
 
 /** What the updater needs to know about the running product; a plain value, copied freely. */

@@ -22,7 +22,8 @@ namespace
             wire.allowedHosts = r.allowedHosts;
             wire.maxBodyBytes = r.maxBodyBytes;
             wire.maxRedirects = 0;
-            wire.timeoutMs = juce::jmax (1, r.connectionTimeoutMs);
+            wire.timeoutMs = juce::jmax (1, r.silenceTimeoutMs);
+            wire.connectTimeoutMs = juce::jmax (1, r.connectionTimeoutMs);
             wire.totalTimeoutMs = juce::jmax (1, r.totalTimeoutMs);
             wire.readBodyOfFailures = false;
             wire.bodyWriter = r.bodyWriter;

@@ -22,7 +22,8 @@ struct TransportRequest
 {
     std::string url;
     juce::StringArray allowedHosts;     // the release service's host, lower case
-    int connectionTimeoutMs = 5000;     // also the longest silence while the body arrives
+    int connectionTimeoutMs = 5000;     // the longest wait for a connection
+    int silenceTimeoutMs = 10000;       // the longest silence once connected
     int totalTimeoutMs = 10000;
     int64_t maxBodyBytes = 1048576;
     orvane::platform::HttpsBodyWriter* bodyWriter = nullptr;     // null: the body is collected

@@ -1,5 +1,6 @@
 #include "UpdaterTestBench.h"
 
+#include <map>
 #include <utime.h>
 
 using namespace fernquartz::updater;
@@ -188,4 +189,28 @@ TEST (InstallerDownload, TheLastLeaseCancelsIt)
     EXPECT_FALSE (installerIn (bench).exists());
     EXPECT_NE (coordinator->getStatusSnapshot().status, (int) UpdaterStatus::DownloadFailed) << "nothing is published";
     EXPECT_EQ (coordinator->getStatusSnapshot().sequence, sequence + 1) << "only the retirement itself";
+}
+
+TEST (InstallerDownload, EachRequestWaitsAtMostItsConnectionLimit)
+{
+    UpdaterTestBench bench;
+    std::mutex lock;
+    std::map<std::string, int> connectLimits;
+    const orvane::test::ScopedHttpsOpener recording ([&, inner = bench.server.makeOpener()] (const orvane::platform::HttpsStreamRequest& r)
+    {
+        {
+            const std::lock_guard<std::mutex> guard (lock);
+            connectLimits[r.url.fromLastOccurrenceOf ("/", false, false).toStdString()] = r.timeoutMs;
+        }
+
+        return inner (r);
+    });
+
+    Offered offered (bench);
+    bench.serveInstaller ("2.4.0", UpdaterTestBench::body (installerBytes));
+    EXPECT_EQ (offered.download().status, (int) UpdaterStatus::InstallerReady);
+
+    const std::lock_guard<std::mutex> guard (lock);
+    EXPECT_EQ (connectLimits["orvane_stable.json"], 5000);
+    EXPECT_EQ (connectLimits[UpdaterTestBench::installerName ("2.4.0")], 10000);
 }
