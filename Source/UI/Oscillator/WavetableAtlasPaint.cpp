@@ -1,7 +1,7 @@
 #include "WavetableAtlasVisualizer.h"
 
 #include "UI/Foundation/EmbeddedFonts.h"
-#include "UI/Foundation/SmallPathPainting.h"
+#include "UI/Foundation/SmallPathFiller.h"
 #include "UI/Oscillator/OscillatorSkinRoles.h"
 
 // The atlas visualizer's paint and animation: the order of work inside paint and the tick,
@@ -138,7 +138,10 @@ void WavetableAtlasVisualizer::paint (juce::Graphics& g)
             {
                 CachedLayerImage::Key key;
                 key.add (rebuildCounts.patches).add (shellRimColour());
-                shellLayer.draw (g, getWidth(), getHeight(), key.get(), [this] (juce::Graphics& layer) { paintShellFacets (layer); });
+                shellLayer.draw (g, getWidth(), getHeight(), key.get(), [this] (juce::Graphics& layer) {
+                    const juce::Image::BitmapData pixels (shellLayer.getImage(), juce::Image::BitmapData::readWrite);
+                    paintShellFacets (pixels, layer.getInternalContext().getPhysicalPixelScaleFactor());
+                });
             }
 
             paintFrameStack (g, layout.plot);
@@ -782,27 +785,21 @@ juce::Colour WavetableAtlasVisualizer::shellRimColour() const noexcept
     return atlasTone (visualGrammar.paperTone, (0.044f * animation.energyHold + 0.016f) * clamp01 (showcasePlan.showcaseLevel3));
 }
 
-void WavetableAtlasVisualizer::paintShellFacets (juce::Graphics& g) const
+void WavetableAtlasVisualizer::paintShellFacets (const juce::Image::BitmapData& pixels, float scale) const
 {
     const auto paper = shellRimColour();
+    SmallPathFiller facets (pixels, scale);
 
-    // Thousands of facets a few pixels across, painted into the shell layer's own image.
+    // Thousands of facets a few pixels across, filled straight into the shell layer's pixels.
     for (const auto& patch : surfacePatches)
     {
-        g.setColour (patch.fillColour);
-        fillSmallPath (g, patch.path);
+        facets.fill (patch.path, patch.fillColour);
 
         if (patch.shade > 0.0f)
-        {
-            g.setColour (atlasTone (patch.edgeColour, patch.shade));
-            strokeSmallPath (g, patch.path, juce::PathStrokeType (patch.highlight ? 0.75f : 0.42f));
-        }
+            facets.stroke (patch.path, juce::PathStrokeType (patch.highlight ? 0.75f : 0.42f), atlasTone (patch.edgeColour, patch.shade));
 
         if (patch.highlight)
-        {
-            g.setColour (paper);
-            strokeSmallPath (g, patch.path, juce::PathStrokeType (0.32f));
-        }
+            facets.stroke (patch.path, juce::PathStrokeType (0.32f), paper);
     }
 }
 } // namespace orvane::ui

@@ -351,7 +351,7 @@ public:
     bool hasTrustedActiveFrame() const noexcept;
 
     void paintBackdrop (juce::Graphics& g, const AtlasLayout& layout) const;
-    void paintShellFacets (juce::Graphics& g) const;
+    void paintShellFacets (const juce::Image::BitmapData& pixels, float scale) const; // into the shell layer's ARGB pixels
     juce::Colour shellRimColour() const noexcept; // the paper stroke of the highlighted patches
 
     //==============================================================================

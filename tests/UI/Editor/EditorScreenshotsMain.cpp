@@ -1405,16 +1405,19 @@ int main (int argc, char** argv)
 
         ++written;
 
-        // The wavetable atlas without data, with a real table and with an estimate.
-        const auto atlasViews = folder.getChildFile (skin.id.replaceCharacter ('.', '-') + "-atlas.png");
-
-        if (! writePng (orvane::test::paintAtlasSheet (skin), atlasViews))
+        // The wavetable atlas without data, with a real table and with an estimate, at scale 1 and 2.
+        for (const float scale : { 1.0f, 2.0f })
         {
-            std::cerr << "cannot write " << atlasViews.getFullPathName() << "\n";
-            return 1;
-        }
+            const auto atlasViews = folder.getChildFile (skin.id.replaceCharacter ('.', '-') + (scale == 1.0f ? "-atlas.png" : "-atlas-x2.png"));
 
-        ++written;
+            if (! writePng (orvane::test::paintAtlasSheet (skin, scale), atlasViews))
+            {
+                std::cerr << "cannot write " << atlasViews.getFullPathName() << "\n";
+                return 1;
+            }
+
+            ++written;
+        }
 
         // The Forge page's widgets: the Z rail, the RESET plate and the visualiser slot.
         for (const float scale : { 1.0f, 2.0f })

@@ -57,14 +57,15 @@ WavetableAtlasPreview makeMorphingTable (bool analytic, int atlasClass = 2)
 }
 } // namespace
 
-juce::Image paintAtlasSheet (const SkinDescriptor& skin)
+juce::Image paintAtlasSheet (const SkinDescriptor& skin, float scale)
 {
     const auto scheme = resolveSkinColourScheme (skin);
     constexpr int columns = 3, rows = 3;
     const int width = columns * viewWidth + (columns + 1) * margin;
     const int height = rows * (viewHeight + captionHeight) + (rows + 1) * margin + 24;
-    juce::Image sheet (juce::Image::ARGB, width, height, true);
+    juce::Image sheet (juce::Image::ARGB, juce::roundToInt ((float) width * scale), juce::roundToInt ((float) height * scale), true);
     juce::Graphics g (sheet);
+    g.addTransform (juce::AffineTransform::scale (scale));
     g.fillAll (scheme.panel.background);
     g.setColour (scheme.panel.textPrimary);
     g.setFont (EmbeddedFonts::makeFont (EmbeddedFonts::rajdhani, 16.0f, juce::Font::bold));
@@ -121,7 +122,8 @@ juce::Image paintAtlasSheet (const SkinDescriptor& skin)
 
         atlas.setSize (viewWidth, viewHeight);
         g.setOpacity (1.0f); // images are drawn at the current colour's opacity, here a caption's
-        g.drawImageAt (atlas.createComponentSnapshot (atlas.getLocalBounds(), true, 1.0f), x, y + captionHeight);
+        g.drawImageTransformed (atlas.createComponentSnapshot (atlas.getLocalBounds(), true, scale),
+                                juce::AffineTransform::scale (1.0f / scale).translated ((float) x, (float) (y + captionHeight)));
     }
 
     return sheet;

@@ -524,8 +524,7 @@ TEST_F (PaintFixture, AShadelessPatchIsFilledButNotStroked)
         patch.highlight = highlight;
         atlas.surfacePatches = { patch };
         auto image = orvane::test::makeCanvas (100, 100);
-        juce::Graphics g (image);
-        atlas.paintShellFacets (g);
+        atlas.paintShellFacets (juce::Image::BitmapData (image, juce::Image::BitmapData::readWrite), 1.0f);
         EXPECT_EQ (image.getPixelAt (50, 35), juce::Colour (0xffff0000));
         EXPECT_EQ (orvane::test::largestDifference (image, filled) > 40, stroked) << shade << " " << highlight;
     }
