@@ -1,5 +1,7 @@
 #include "WavetableAtlasVisualizer.h"
 
+#include "UI/Foundation/SmallPathPainting.h"
+
 // The atlas visualizer's picture of the table itself: the frame stack in its material and
 // classic renderings with the sculpted ribs of an estimate, the morph planes, the active frame
 // with its neighbours and trace, and the unison frame jump.
@@ -31,7 +33,7 @@ juce::ColourGradient boxGradient (juce::Rectangle<float> box, juce::Colour c1, j
 void fillWith (juce::Graphics& g, const juce::Path& path, juce::ColourGradient gradient)
 {
     g.setGradientFill (std::move (gradient));
-    g.fillPath (path);
+    fillSmallPath (g, path);
 }
 
 void stroke (juce::Graphics& g, const juce::Path& path, juce::Colour colour, float width)
@@ -173,7 +175,7 @@ void WavetableAtlasVisualizer::paintFrameStack (juce::Graphics& g, juce::Rectang
             if ((showcasePlan.stackAccent || policyDecision.fullStack) && ! box.isEmpty())
             {
                 g.setColour (atlasTone (v.guideTone.brighter (0.02f), 0.92f * Vf));
-                g.fillPath (frame.closedPath);
+                fillSmallPath (g, frame.closedPath);
                 auto gradient = boxGradient (box, atlasTone (A, 0.58f * Vg), atlasTone (B, 0.38f * Vg));
                 gradient.addColour (0.36, atlasTone (A, 1.02f * Vg));
                 gradient.addColour (0.72, atlasTone (v.paperTone, 0.24f * Vg * v.level10));
@@ -232,7 +234,7 @@ void WavetableAtlasVisualizer::paintFrameStack (juce::Graphics& g, juce::Rectang
         if (! box.isEmpty())
         {
             g.setColour (atlasTone (v.guideTone.brighter (0.03f), aF));
-            g.fillPath (frame.closedPath);
+            fillSmallPath (g, frame.closedPath);
             auto gradient = boxGradient (box, atlasTone (A, 0.44f * aG), atlasTone (B, 0.28f * aG));
             gradient.addColour (0.35, atlasTone (A, 0.88f * aG));
             gradient.addColour (0.7, atlasTone (v.paperTone, 0.44f * aG * v.level10));
@@ -305,7 +307,7 @@ void WavetableAtlasVisualizer::paintFrameStroke (juce::Graphics& g, const AtlasF
     if (! (p.isometric && ! showcasePlan.stackAccent && ! policyDecision.fullStack) && ! box.isEmpty())
     {
         g.setColour (atlasTone (v.guideTone.brighter (0.035f), F));
-        g.fillPath (frame.closedPath);
+        fillSmallPath (g, frame.closedPath);
         auto gradient = boxGradient (box, atlasTone (ink, 0.72f * G), atlasTone (rim, 0.52f * G));
         gradient.addColour (0.24, atlasTone (v.guideTone.interpolatedWith (ink, 0.36f), 0.42f * G));
         gradient.addColour (0.54, atlasTone (mid, (estimate ? 0.6f : 0.78f) * G));

@@ -2,6 +2,7 @@
 
 #include "UI/Foundation/EmbeddedFonts.h"
 #include "UI/Foundation/SmallPathFiller.h"
+#include "UI/Foundation/SmallPathPainting.h"
 #include "UI/Oscillator/OscillatorSkinRoles.h"
 
 // The atlas visualizer's paint and animation: the order of work inside paint and the tick,
@@ -56,6 +57,22 @@ bool releasedUnlessShown (bool layerEnabled, const WavetableAtlasPreview& chosen
     return true;
 }
 
+/** Clips to the atlas's outline: a rectangle on whole pixels as a rectangle, so that small
+    fills inside build their tables over their own rows only; any other outline as a path.
+*/
+void clipToOutline (juce::Graphics& g, const AtlasLayout& layout)
+{
+    if (layout.outline.isEmpty())
+        return;
+
+    const auto box = layout.outline.getBounds();
+
+    if (! layout.shaped && box == box.getSmallestIntegerContainer().toFloat())
+        g.reduceClipRegion (box.getSmallestIntegerContainer());
+    else
+        g.reduceClipRegion (layout.outline);
+}
+
 juce::Image makeClearedImage (int width, int height)
 {
     return juce::Image (juce::Image::ARGB, width, height, true, juce::NativeImageType());
@@ -65,7 +82,7 @@ juce::Image makeClearedImage (int width, int height)
 void atlasStroke (juce::Graphics& g, const juce::Path& path, float width)
 {
     if (! path.isEmpty() && ! g.getClipBounds().isEmpty())
-        g.strokePath (path, juce::PathStrokeType (width));
+        strokeSmallPath (g, path, juce::PathStrokeType (width));
 }
 
 juce::Path buildFramePanePath (const WavetableAtlasPreview& p, int frame, juce::Rectangle<float> area, float scale)
@@ -126,8 +143,7 @@ void WavetableAtlasVisualizer::paint (juce::Graphics& g)
     {
         juce::Graphics::ScopedSaveState clip (g);
 
-        if (! layout.outline.isEmpty())
-            g.reduceClipRegion (layout.outline);
+        clipToOutline (g, layout);
 
         if (displayStack.validate())
         {
@@ -157,8 +173,7 @@ void WavetableAtlasVisualizer::paint (juce::Graphics& g)
     {
         juce::Graphics::ScopedSaveState clip (g);
 
-        if (! layout.outline.isEmpty())
-            g.reduceClipRegion (layout.outline);
+        clipToOutline (g, layout);
 
         if (layerPlan.ribbonEnabled)
             paintFrameRibbon (g);
