@@ -7,6 +7,7 @@
 #include "UI/Performance/Gl/GlTestSupport.h"
 #include "UI/Performance/Gl/VirtualDisplay.h"
 #include "UI/Performance/Render/GenomeHelixRenderer.h"
+#include "UI/Performance/Render/GenomeRenderMath.h"
 #include "UI/Performance/Render/PerformanceRenderEngine.h"
 #include "UI/Performance/Render/PerformanceShaderPrograms.h"
 
@@ -127,20 +128,34 @@ int main()
                 std::array<PerformanceShaderProgram, 3> post { PerformanceShaderProgram (PerformanceProgramKind::bright),
                                                                PerformanceShaderProgram (PerformanceProgramKind::blur),
                                                                PerformanceShaderProgram (PerformanceProgramKind::composite) };
-                for (auto& program : post)
-                    program.build (error);
+                post[0].build (error);
+                post[1].build (error);
+                {
+                    // The composite as the engine's frame builds it for its default options.
+                    CompositeInputs defaults;
+                    defaults.bloomReady = defaults.wideReady = defaults.backdropReady = true;
+                    post[2].build (error, compositeSwitches (compositeValues (defaults)));
+                }
 
+                // The engine's targets: linear filtering, and a depth texture the composite reads.
                 orvane::test::GlTarget scene (sizes.frameWidth, sizes.frameHeight, GL_RGBA16F);
                 GLuint depth = 0;
-                glGenRenderbuffers (1, &depth);
-                glBindRenderbuffer (GL_RENDERBUFFER, depth);
-                glRenderbufferStorage (GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, sizes.frameWidth, sizes.frameHeight);
+                glGenTextures (1, &depth);
+                glBindTexture (GL_TEXTURE_2D, depth);
+                glTexImage2D (GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, sizes.frameWidth, sizes.frameHeight, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
                 glBindFramebuffer (GL_FRAMEBUFFER, scene.framebuffer);
-                glFramebufferRenderbuffer (GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+                glFramebufferTexture2D (GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depth, 0);
                 orvane::test::GlTarget bloomA (sizes.bloomWidth, sizes.bloomHeight, GL_RGBA16F), bloomB (sizes.bloomWidth, sizes.bloomHeight, GL_RGBA16F);
                 orvane::test::GlTarget wideA (sizes.wideWidth, sizes.wideHeight, GL_RGBA16F), wideB (sizes.wideWidth, sizes.wideHeight, GL_RGBA16F);
                 orvane::test::GlTarget backA (sizes.backdropWidth, sizes.backdropHeight, GL_RGBA16F), backB (sizes.backdropWidth, sizes.backdropHeight, GL_RGBA16F);
                 orvane::test::GlTarget screen (sizes.frameWidth, sizes.frameHeight, GL_RGBA8);
+                for (const GLuint texture : { scene.colour.id, depth, bloomA.colour.id, bloomB.colour.id, wideA.colour.id, wideB.colour.id,
+                                              backA.colour.id, backB.colour.id })
+                {
+                    glBindTexture (GL_TEXTURE_2D, texture);
+                    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+                    glTexParameteri (GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+                }
                 orvane::test::GlVertexArray triangle;
 
                 auto blur = [&] (const orvane::test::GlTarget& from, const orvane::test::GlTarget& to, bool horizontal)
@@ -185,7 +200,7 @@ int main()
                            {
                                screen.bind();
                                post[2].use();
-                               const GLuint units[] = { scene.colour.id, bloomA.colour.id, wideA.colour.id, scene.colour.id, backB.colour.id };
+                               const GLuint units[] = { scene.colour.id, bloomA.colour.id, wideA.colour.id, depth, backB.colour.id };
                                const char* names[] = { "uScene", "uBloom", "uBloomWide", "uSceneDepth", "uMacroBackdropBlur" };
                                for (int unit = 0; unit < 5; ++unit)
                                {
@@ -197,12 +212,13 @@ int main()
                                post[2].setFloat ("uBloomWideStrength", 0.36f);
                                post[2].setFloat ("uBloomEnabled", 1.0f);
                                post[2].setFloat ("uDepthFogAmount", 0.48f);
+                               post[2].setFloat ("uMacroBackdropGlassEnabled", 1.0f);
                                post[2].setVec2 ("uTexel", 1.0f / (float) sizes.frameWidth, 1.0f / (float) sizes.frameHeight);
                                drawFullScreenTriangle (triangle.id);
                                glActiveTexture (GL_TEXTURE0);
                            });
                 }
-                glDeleteRenderbuffers (1, &depth);
+                glDeleteTextures (1, &depth);
                 for (auto& program : post)
                     program.release();
                 genome.release();

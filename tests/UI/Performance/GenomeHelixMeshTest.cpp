@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <set>
 
@@ -290,3 +292,62 @@ TEST (GenomeHelixMesh, NoteRingsNodesAndTheHash)
 }
 
 } // namespace
+
+TEST (GenomeHelixMesh, EachMaterialPassGetsTheTrianglesItsShaderKeepsInTheMeshsOrder)
+{
+    // One triangle per case, its corners' roles; the passes that must draw it.
+    struct Case
+    {
+        bool backbone;
+        float roles[3];
+        std::array<bool, 3> passes;
+    };
+    const Case cases[] = {
+        { true, { 0, 0, 0 }, { true, false, false } },   { true, { 8, 8, 8 }, { true, false, false } },
+        { true, { 9, 9, 9 }, { false, true, true } },    { true, { 10, 10, 10 }, { false, true, true } },
+        { true, { 2, 2, 2 }, { false, false, false } },  { true, { 8, 9, 9 }, { true, true, true } },
+        { false, { 1, 1, 1 }, { true, false, false } },  { false, { 15, 15, 15 }, { true, false, false } },
+        { false, { 2, 2, 2 }, { false, true, false } },  { false, { 3, 3, 3 }, { false, true, false } },
+        { false, { 16, 16, 16 }, { false, false, true } }, { false, { 0, 0, 0 }, { false, false, false } },
+        { false, { 1, 3, 1 }, { true, true, false } },   { false, { 14, 16, 16 }, { true, false, true } },
+    };
+
+    for (const auto& c : cases)
+    {
+        std::vector<GenomeMeshVertex> vertices (3);
+        for (size_t i = 0; i < 3; ++i)
+            vertices[i].aMaterialRole = c.roles[i];
+        const auto ordered = orderIndicesByMaterialPass (vertices, { 0, 1, 2 }, c.backbone);
+        for (size_t pass = 0; pass < 3; ++pass)
+            EXPECT_EQ (ordered.count[pass], c.passes[pass] ? 3u : 0u)
+                << (c.backbone ? "backbone" : "rung") << " roles " << c.roles[0] << ", " << c.roles[1] << ", " << c.roles[2]
+                << " in pass " << pass;
+    }
+
+    // On a real mesh every triangle is in exactly the passes of its role, in the mesh's order.
+    const auto mesh = build (makeHelixMeshSettings (1, 1.0f, 1337, 4));
+    for (const bool backbone : { true, false })
+    {
+        const auto& vertices = backbone ? mesh.backboneVertices : mesh.rungVertices;
+        const auto& indices = backbone ? mesh.backboneIndices : mesh.rungIndices;
+        const auto ordered = orderIndicesByMaterialPass (vertices, indices, backbone);
+        for (size_t pass = 0; pass < 3; ++pass)
+        {
+            std::vector<uint32_t> expected;
+            for (size_t t = 0; t < indices.size(); t += 3)
+            {
+                const auto role = (int) vertices[indices[t]].aMaterialRole;
+                const std::set<int> kept = backbone ? (pass == 0 ? std::set<int> { 0, 8 } : std::set<int> { 9, 10 })
+                                         : pass == 0 ? std::set<int> { 1, 4, 5, 6, 7, 11, 12, 13, 14, 15 }
+                                         : pass == 1 ? std::set<int> { 2, 3 }
+                                                     : std::set<int> { 16 };
+                if (kept.count (role) != 0)
+                    expected.insert (expected.end(), indices.begin() + (std::ptrdiff_t) t, indices.begin() + (std::ptrdiff_t) t + 3);
+            }
+            ASSERT_EQ (ordered.count[pass], expected.size()) << (backbone ? "backbone" : "rungs") << " pass " << pass;
+            EXPECT_TRUE (std::equal (expected.begin(), expected.end(), ordered.indices.begin() + (std::ptrdiff_t) ordered.first[pass]))
+                << (backbone ? "backbone" : "rungs") << " pass " << pass;
+            EXPECT_GT (ordered.count[pass], 0u);
+        }
+    }
+}

@@ -206,3 +206,35 @@ TEST (GenomeRenderMath, CompositeValuesFollowTheOptionsAndWhatWasAllocated)
     EXPECT_EQ (v.bloomWideStrength, 0.0f);
     EXPECT_EQ (v.bloomEnabled, 0.0f);
 }
+
+TEST (GenomeRenderMath, TheCompositeLeavesOutTheStagesItsValuesSwitchOff)
+{
+    struct Case
+    {
+        bool bloomReady, depthOfField, regionColouring, groundStage, backdropReady;
+        const char* switches;
+    };
+    const Case cases[] = {
+        { true, false, false, false, true, "#define NO_DEPTH_OF_FIELD\n#define NO_COLOUR_GRADE\n#define NO_GROUND_STAGE\n" },
+        { false, false, false, false, false,
+          "#define NO_DEPTH_OF_FIELD\n#define NO_BACKDROP_GLASS\n#define NO_BLOOM\n#define NO_COLOUR_GRADE\n#define NO_GROUND_STAGE\n" },
+        { true, true, true, true, true, "" },
+        { true, false, true, true, false, "#define NO_DEPTH_OF_FIELD\n#define NO_BACKDROP_GLASS\n" },
+    };
+    for (const auto& c : cases)
+    {
+        CompositeInputs in;
+        in.bloomReady = c.bloomReady;
+        in.depthOfField = c.depthOfField;
+        in.sceneHasDepthTexture = true;
+        in.regionColouringActive = c.regionColouring;
+        in.groundStage = c.groundStage;
+        in.backdropReady = c.backdropReady;
+        EXPECT_EQ (compositeSwitches (compositeValues (in)), c.switches);
+    }
+
+    CompositeInputs noDepthTexture;
+    noDepthTexture.depthOfField = true;
+    EXPECT_NE (compositeSwitches (compositeValues (noDepthTexture)).find ("NO_DEPTH_OF_FIELD"), std::string::npos)
+        << "without a depth texture the strength is 0";
+}

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace orvane::performance
 {
@@ -421,6 +422,54 @@ void appendTubeSegment (std::vector<GenomeMeshVertex>& vertices, std::vector<uin
         indices.insert (indices.end(), { centre0, ring0 + next, ring0 + (uint32_t) k });
         indices.insert (indices.end(), { centre1, ring1 + (uint32_t) k, ring1 + next });
     }
+}
+
+PassOrderedIndices orderIndicesByMaterialPass (const std::vector<GenomeMeshVertex>& vertices,
+                                               const std::vector<uint32_t>& indices, bool backbone)
+{
+    // The passes (bits 0, 1, 2) that keep a role, as the backbone and rung shaders test it.
+    auto passesOf = [backbone] (int role) -> unsigned
+    {
+        if (backbone)
+            return role == 0 || role == 8 ? 1u : role == 9 || role == 10 ? 6u : 0u;
+        switch (role)
+        {
+            case 1: case 4: case 5: case 6: case 7: case 11: case 12: case 13: case 14: case 15: return 1u;
+            case 2: case 3: return 2u;
+            case 16: return 4u;
+            default: return 0u;
+        }
+    };
+
+    // A pixel's role is interpolated between the corners' roles and kept within half a role
+    // of a whole one, so every whole role in that range may show.
+    std::array<std::vector<uint32_t>, 3> byPass;
+    for (size_t t = 0; t + 2 < indices.size(); t += 3)
+    {
+        auto low = std::numeric_limits<float>::max(), high = std::numeric_limits<float>::lowest();
+        for (size_t corner = 0; corner < 3; ++corner)
+        {
+            const auto index = indices[t + corner];
+            const auto role = index < vertices.size() ? vertices[index].aMaterialRole : 0.0f;
+            low = std::min (low, role);
+            high = std::max (high, role);
+        }
+        unsigned passes = 0;
+        for (auto role = (int) std::ceil (low - 0.5f); (float) role <= high + 0.5f && role <= 16; ++role)
+            passes |= passesOf (role);
+        for (size_t pass = 0; pass < 3; ++pass)
+            if ((passes & (1u << pass)) != 0)
+                byPass[pass].insert (byPass[pass].end(), indices.begin() + (std::ptrdiff_t) t, indices.begin() + (std::ptrdiff_t) t + 3);
+    }
+
+    PassOrderedIndices ordered;
+    for (size_t pass = 0; pass < 3; ++pass)
+    {
+        ordered.first[pass] = ordered.indices.size();
+        ordered.count[pass] = byPass[pass].size();
+        ordered.indices.insert (ordered.indices.end(), byPass[pass].begin(), byPass[pass].end());
+    }
+    return ordered;
 }
 
 void buildGenomeHelixMesh (const HelixMeshSettings& settings, GenomeHelixMesh& mesh)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -151,6 +152,22 @@ struct NoteRingPlacement
 };
 
 NoteRingPlacement noteRingPlacement (const HelixMeshSettings& settings, const GenomeHelixMesh& mesh, int rung);
+
+/** The mesh's triangles in the order the renderer draws them: those of material pass 0
+    (opaque), then pass 1 (blended), then pass 2 (additive), each pass keeping the mesh's own
+    order. A pass draws only the roles its shader keeps (backbone: 0 and 8, then the nerves 9
+    and 10 in passes 1 and 2; rungs: the opaque roles, then 2 and 3, then 16); a triangle whose
+    corners' roles span several passes is drawn in each, so the shader still decides pixel by
+    pixel and the picture is the one of drawing the whole mesh in every pass.
+*/
+struct PassOrderedIndices
+{
+    std::vector<uint32_t> indices;
+    std::array<size_t, 3> first {}, count {}; // in indices, per pass
+};
+
+PassOrderedIndices orderIndicesByMaterialPass (const std::vector<GenomeMeshVertex>& vertices,
+                                               const std::vector<uint32_t>& indices, bool backbone);
 
 /** The whole build. */
 void buildGenomeHelixMesh (const HelixMeshSettings& settings, GenomeHelixMesh& mesh);

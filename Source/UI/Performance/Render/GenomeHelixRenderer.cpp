@@ -166,14 +166,22 @@ void GenomeHelixRenderer::uploadGenomeMesh()
         glGenVertexArrays (static_cast<GLsizei> (vertexArrays.size()), vertexArrays.data());
     }
 
+    // Each material pass draws only the triangles whose roles it keeps.
+    const auto backboneOrdered = orderIndicesByMaterialPass (mesh.backboneVertices, mesh.backboneIndices, true);
+    const auto rungOrdered = orderIndicesByMaterialPass (mesh.rungVertices, mesh.rungIndices, false);
+    backbonePassFirst = backboneOrdered.first;
+    backbonePassCount = backboneOrdered.count;
+    rungPassFirst = rungOrdered.first;
+    rungPassCount = rungOrdered.count;
+
     glBindVertexArray (vertexArrays[backboneProgram]);
     uploadBuffer (GL_ARRAY_BUFFER, buffers[backboneVertexBuffer], mesh.backboneVertices);
-    uploadBuffer (GL_ELEMENT_ARRAY_BUFFER, buffers[backboneIndexBuffer], mesh.backboneIndices);
+    uploadBuffer (GL_ELEMENT_ARRAY_BUFFER, buffers[backboneIndexBuffer], backboneOrdered.indices);
     bindAttributes (programs[backboneProgram].getProgramId(), meshAttributes, sizeof (GenomeMeshVertex));
 
     glBindVertexArray (vertexArrays[rungProgram]);
     uploadBuffer (GL_ARRAY_BUFFER, buffers[rungVertexBuffer], mesh.rungVertices);
-    uploadBuffer (GL_ELEMENT_ARRAY_BUFFER, buffers[rungIndexBuffer], mesh.rungIndices);
+    uploadBuffer (GL_ELEMENT_ARRAY_BUFFER, buffers[rungIndexBuffer], rungOrdered.indices);
     bindAttributes (programs[rungProgram].getProgramId(), meshAttributes, sizeof (GenomeMeshVertex));
 
     glBindVertexArray (vertexArrays[nodeProgram]);
@@ -315,10 +323,13 @@ void GenomeHelixRenderer::setCommonUniforms (PerformanceShaderProgram& program, 
     program.setFloat ("uSharpSpecular", state.sharpSpecular != 0 ? 1.0f : 0.0f);
 }
 
-void GenomeHelixRenderer::drawMesh (GLuint vertexArray, size_t indexCount)
+void GenomeHelixRenderer::drawMesh (GLuint vertexArray, size_t firstIndex, size_t indexCount)
 {
+    if (indexCount == 0)
+        return;
     glBindVertexArray (vertexArray);
-    glDrawElements (GL_TRIANGLES, static_cast<GLsizei> (indexCount), GL_UNSIGNED_INT, nullptr);
+    glDrawElements (GL_TRIANGLES, static_cast<GLsizei> (indexCount), GL_UNSIGNED_INT,
+                    reinterpret_cast<const void*> (firstIndex * sizeof (uint32_t)));
 }
 
 void GenomeHelixRenderer::drawGenome (int targetWidth, int targetHeight, const GenomeFrameState& state)
@@ -387,7 +398,22 @@ void GenomeHelixRenderer::drawGenome (int targetWidth, int targetHeight, const G
     background.setFloat ("uBackgroundAtmosphere", state.backgroundAtmosphere);
     glDisable (GL_DEPTH_TEST);
     glDepthMask (GL_FALSE);
+    background.setFloat ("uStar", 0.0f);
     drawFullScreenTriangle (vertexArrays[backgroundProgram]);
+
+    // Its stars, each only over the few pixels it lights, added to it.
+    glEnable (GL_BLEND);
+    glBlendFunc (GL_ONE, GL_ONE);
+    glEnable (GL_SCISSOR_TEST);
+    for (int star = 0; star < genomeBackgroundStars; ++star)
+    {
+        const auto box = genomeStarBox (star, viewportWidth, viewportHeight);
+        glScissor (box[0], box[1], box[2], box[3]);
+        background.setFloat ("uStar", static_cast<float> (star + 1));
+        drawFullScreenTriangle (vertexArrays[backgroundProgram]);
+    }
+    glDisable (GL_SCISSOR_TEST);
+    glDisable (GL_BLEND);
     glDepthMask (GL_TRUE);
 
     glEnable (GL_DEPTH_TEST);
@@ -425,10 +451,10 @@ void GenomeHelixRenderer::drawGenome (int targetWidth, int targetHeight, const G
 
         rung.use();
         rung.setFloat ("uMaterialPass", static_cast<float> (pass));
-        drawMesh (vertexArrays[rungProgram], mesh.rungIndices.size());
+        drawMesh (vertexArrays[rungProgram], rungPassFirst[(size_t) pass], rungPassCount[(size_t) pass]);
         backbone.use();
         backbone.setFloat ("uMaterialPass", static_cast<float> (pass));
-        drawMesh (vertexArrays[backboneProgram], mesh.backboneIndices.size());
+        drawMesh (vertexArrays[backboneProgram], backbonePassFirst[(size_t) pass], backbonePassCount[(size_t) pass]);
     }
 
     glEnable (GL_PROGRAM_POINT_SIZE);

@@ -93,12 +93,14 @@ public:
 private:
     void uploadGenomeMesh();
     void setCommonUniforms (PerformanceShaderProgram& program, const GenomeFrameState& state, const GenomeMatrices& matrices);
-    void drawMesh (GLuint vertexArray, size_t indexCount);
+    void drawMesh (GLuint vertexArray, size_t firstIndex, size_t indexCount);
 
     std::array<PerformanceShaderProgram, 4> programs;
     std::array<GLuint, 5> buffers {};      // backbone vertices, backbone indices, rung vertices, rung indices, nodes
     std::array<GLuint, 4> vertexArrays {}; // backbone, rung, node, background
     bool uploaded = false;
+    // Where each material pass's triangles lie in the uploaded index buffers.
+    std::array<size_t, 3> backbonePassFirst {}, backbonePassCount {}, rungPassFirst {}, rungPassCount {};
 
     int qualityTier = -1;
     int32_t seed = 0;

@@ -207,6 +207,52 @@ CompositeValues compositeValues (const CompositeInputs& in) noexcept
     return v;
 }
 
+std::string compositeSwitches (const CompositeValues& v)
+{
+    std::string switches;
+    if (v.dofStrength <= 0.0f)
+        switches += "#define NO_DEPTH_OF_FIELD\n";
+    if (v.macroBackdropGlassEnabled < 0.5f)
+        switches += "#define NO_BACKDROP_GLASS\n";
+    if (v.bloomEnabled < 0.5f)
+        switches += "#define NO_BLOOM\n";
+    if (v.semanticColourGradeEnabled < 0.5f)
+        switches += "#define NO_COLOUR_GRADE\n";
+    if (v.groundStageEnabled < 0.5f)
+        switches += "#define NO_GROUND_STAGE\n";
+    return switches;
+}
+
+namespace
+{
+    float fract (float x) noexcept { return x - std::floor (x); }
+
+    // The shaders' hash21, step for step in single precision.
+    float shaderHash21 (float x, float y) noexcept
+    {
+        float q[3] = { fract (x * 0.1031f), fract (y * 0.1031f), fract (x * 0.1031f) };
+        const auto d = q[0] * (q[1] + 33.33f) + q[1] * (q[2] + 33.33f) + q[2] * (q[0] + 33.33f);
+        for (auto& value : q)
+            value += d;
+        return fract ((q[0] + q[1]) * q[2]);
+    }
+} // namespace
+
+std::array<float, 2> genomeStarPosition (int star) noexcept
+{
+    const auto i = (float) star;
+    return { shaderHash21 (i, 7.0f), 0.12f + (0.88f - 0.12f) * shaderHash21 (i, 13.0f) };
+}
+
+std::array<int, 4> genomeStarBox (int star, int width, int height) noexcept
+{
+    // The dot lights pixels whose centres lie within 1.6 pixels of the star; one more pixel
+    // on every side covers any rounding between this position and the shader's.
+    const auto [x, y] = genomeStarPosition (star);
+    const auto left = (int) std::floor (x * (float) width - 2.6f), bottom = (int) std::floor (y * (float) height - 2.6f);
+    return { left, bottom, 6, 6 };
+}
+
 std::array<float, 4> transformPoint (const Matrix4& m, HelixVector p) noexcept
 {
     std::array<float, 4> r {};

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <optional>
+#include <string>
 
 /*  The arithmetic of the performance page's renderer that needs no OpenGL: the sizes of the
     render targets, the offset requests, the genome's level of detail with its hysteresis and
@@ -104,6 +105,25 @@ struct CompositeValues
 };
 
 CompositeValues compositeValues (const CompositeInputs& inputs) noexcept;
+
+/** The composite program's switches for these values: one "#define NO_..." line for each stage
+    they switch off (depth of field, backdrop glass, bloom, colour grade, ground stage), so the
+    program the engine draws with carries only the stages that change the picture.
+*/
+std::string compositeSwitches (const CompositeValues& values);
+
+/** The background has this many stars. */
+inline constexpr int genomeBackgroundStars = 20;
+
+/** Star i of the background (0 .. 19) where its shader places it: x and y in 0..1 of the
+    target, origin at the lower left.
+*/
+std::array<float, 2> genomeStarPosition (int star) noexcept;
+
+/** The scissor box (x, y, width, height in pixels, origin at the lower left) that holds every
+    pixel star i lights in a target of this size (a dot of 1.6 pixels), with a pixel to spare.
+*/
+std::array<int, 4> genomeStarBox (int star, int width, int height) noexcept;
 
 /** A point through a matrix: clip x, y, z, w. */
 std::array<float, 4> transformPoint (const Matrix4& matrix, HelixVector point) noexcept;

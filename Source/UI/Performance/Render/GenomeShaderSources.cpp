@@ -273,15 +273,30 @@ void main()
                        + 0.5 * smoothstep (0.03, 0.0, abs (fract (vS01 + uTime * 0.105) - 0.5) - 0.47)) * uNoteAttack;
 
     float edge = pow (1.0 - clamp01 (dot (N, V)), 3.0);
-    vec3 colour;
+
+    // One lit material per fragment: the structure's metal or tissue, or the nerve's coat
+    // (the additive pass lights nothing, but shares the code path).
+    bool bio = isRole (vRole, 8.0);
+    vec3 albedo;
+    float metallic, roughness;
     if (structure)
     {
-        bool bio = isRole (vRole, 8.0);
-        vec3 albedo = bio ? vec3 (0.014, 0.018, 0.026) : vec3 (0.015, 0.020, 0.028);
-        float metallic = bio ? 0.90 : 0.92;
-        float roughness = (bio ? 0.38 : 0.40) + 0.08 * detail * (tissue - 0.5) + 0.1 * scratches * detail;
+        albedo = bio ? vec3 (0.014, 0.018, 0.026) : vec3 (0.015, 0.020, 0.028);
+        metallic = bio ? 0.90 : 0.92;
+        roughness = (bio ? 0.38 : 0.40) + 0.08 * detail * (tissue - 0.5) + 0.1 * scratches * detail;
         albedo *= 1.0 + detail * (0.5 * tissue + 0.4 * cells - 0.5 * pores);
-        colour = studioLight (N, V, albedo, metallic, roughness);
+    }
+    else
+    {
+        albedo = cyanNerve ? vec3 (0.010, 0.038, 0.048) : vec3 (0.046, 0.026, 0.011);
+        metallic = cyanNerve ? 0.08 : 0.15;
+        roughness = cyanNerve ? 0.46 : 0.47;
+    }
+    vec3 lit = studioLight (N, V, albedo, metallic, roughness);
+
+    if (structure)
+    {
+        vec3 colour = lit;
         colour += edge * tint * (0.22 + 0.35 * activity) + tint * emphasis * 0.05;
         colour += detail * (goldVein * amber * 0.05 + cyanVein * cyan * 0.05) * (0.3 + activity);
         colour += lattice * latticeLight * detail * tint * 0.18;
@@ -292,14 +307,11 @@ void main()
         return;
     }
 
-    vec3 albedo = cyanNerve ? vec3 (0.010, 0.038, 0.048) : vec3 (0.046, 0.026, 0.011);
-    float metallic = cyanNerve ? 0.08 : 0.15;
-    float roughness = cyanNerve ? 0.46 : 0.47;
     vec3 nerveColour = cyanNerve ? cyan : amber;
     float nerveFlow = cyanNerve ? flowA : flowB;
     if (pass == 1)
     {
-        vec3 optical = studioLight (N, V, albedo, metallic, roughness) + nerveColour * (0.12 + 0.5 * nerveFlow * activity);
+        vec3 optical = lit + nerveColour * (0.12 + 0.5 * nerveFlow * activity);
         float alpha = clamp (0.16 + 0.24 * edge + 0.08 * activity + 0.06 * uInspectionAmount + 0.045 * emphasis, 0.10, 0.50);
         fragColour = vec4 (optical * 0.68 * uExposure, alpha);
         return;
@@ -592,6 +604,7 @@ uniform float uDetailAmount;
 uniform float uDebugMode;
 uniform vec2 uResolution;
 uniform float uBackgroundAtmosphere;
+uniform float uStar; // 0: the background without its stars; 1..20: that star alone, added over it
 in vec2 vUv;
 out vec4 fragColour;
 
@@ -624,18 +637,22 @@ void main()
                 * step (-0.36, p.y);
     c += (vec3 (0.020, 0.045, 0.060) * rings + vec3 (0.010, 0.020, 0.028) * stageGlow + vec3 (0.010, 0.018, 0.024) * domes) * chamber;
 
-    for (int i = 0; i < 20; ++i)
-    {
-        vec2 star = vec2 (hash21 (vec2 (float (i), 7.0)), mix (0.12, 0.88, hash21 (vec2 (float (i), 13.0))));
-        float twinkle = 0.5 + 0.5 * sin (uTime * (0.7 + hash21 (vec2 (float (i), 3.0))) + float (i));
-        float d = length ((vUv - star) * uResolution);
-        c += vec3 (0.05, 0.06, 0.07) * smoothstep (1.6, 0.0, d) * twinkle;
-    }
-
     float edge = min (smoothstep (0.0, 0.34, 1.0 - vUv.y), smoothstep (0.0, 0.32, vUv.y));
     edge = min (edge, min (smoothstep (0.0, 0.30, vUv.x), smoothstep (0.0, 0.30, 1.0 - vUv.x)));
-    c *= mix (0.88, 1.0, edge);
-    fragColour = vec4 (c, 1.0);
+    float edgeShade = mix (0.88, 1.0, edge);
+
+    // Twenty twinkling stars, each a dot of 1.6 pixels: drawn one by one in a small scissored
+    // box round each, added over the background (so its pixels do not pay for all twenty).
+    if (uStar > 0.5)
+    {
+        float i = floor (uStar + 0.5) - 1.0;
+        vec2 star = vec2 (hash21 (vec2 (i, 7.0)), mix (0.12, 0.88, hash21 (vec2 (i, 13.0))));
+        float twinkle = 0.5 + 0.5 * sin (uTime * (0.7 + hash21 (vec2 (i, 3.0))) + i);
+        float d = length ((vUv - star) * uResolution);
+        fragColour = vec4 (vec3 (0.05, 0.06, 0.07) * smoothstep (1.6, 0.0, d) * twinkle * edgeShade, 0.0);
+        return;
+    }
+    fragColour = vec4 (c * edgeShade, 1.0);
 }
 )GLSL";
 

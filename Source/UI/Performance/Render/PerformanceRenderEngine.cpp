@@ -146,6 +146,29 @@ void paintStatisticsOverlay (juce::Graphics& g, juce::Rectangle<int> area, const
                     juce::Justification::centredLeft, false);
 }
 
+void setCompositeUniforms (PerformanceShaderProgram& program, const CompositeValues& v)
+{
+    program.setSampler ("uScene", 0);
+    program.setSampler ("uBloom", 1);
+    program.setSampler ("uBloomWide", 2);
+    program.setSampler ("uSceneDepth", 3);
+    program.setSampler ("uMacroBackdropBlur", 4);
+    program.setFloat ("uExposure", v.exposure);
+    program.setFloat ("uBloomStrength", v.bloomStrength);
+    program.setFloat ("uBloomWideStrength", v.bloomWideStrength);
+    program.setFloat ("uBloomEnabled", v.bloomEnabled);
+    program.setFloat ("uDoFStrength", v.dofStrength);
+    program.setFloat ("uDoFFocusDepth", v.dofFocusDepth);
+    program.setFloat ("uCameraDistance", v.cameraDistance);
+    program.setFloat ("uDepthFogAmount", v.depthFogAmount);
+    program.setFloat ("uGroundStageEnabled", v.groundStageEnabled);
+    program.setFloat ("uGroundStageOpacity", v.groundStageOpacity);
+    program.setFloat ("uSemanticColorGradeEnabled", v.semanticColourGradeEnabled);
+    program.setFloat ("uMacroBackdropGlassEnabled", v.macroBackdropGlassEnabled);
+    program.setFloat ("uTime", v.time);
+    program.setVec2 ("uTexel", v.texelX, v.texelY);
+}
+
 //==============================================================================
 PerformanceRenderEngine::PerformanceRenderEngine()
     : postPrograms { PerformanceShaderProgram (PerformanceProgramKind::scene), PerformanceShaderProgram (PerformanceProgramKind::bright),
@@ -802,21 +825,6 @@ void PerformanceRenderEngine::blurPass (const RenderTarget& source, RenderTarget
 
 void PerformanceRenderEngine::composite (const RenderTargetSizes& sizes, const PerformanceEngineSettings& settings, bool regionActive)
 {
-    bindPassTarget (0, sizes.frameWidth, sizes.frameHeight);
-    auto& program = postPrograms[compositePost];
-    program.use();
-
-    bindTextureUnit (0, scene.colour);
-    bindTextureUnit (1, bloomReady ? bloomA.colour : scene.colour);
-    bindTextureUnit (2, wideReady ? wideA.colour : bloomReady ? bloomA.colour : scene.colour);
-    bindTextureUnit (3, scene.depthTexture != 0 ? scene.depthTexture : scene.colour);
-    bindTextureUnit (4, backdropReady ? backdropB.colour : scene.colour);
-    program.setSampler ("uScene", 0);
-    program.setSampler ("uBloom", 1);
-    program.setSampler ("uBloomWide", 2);
-    program.setSampler ("uSceneDepth", 3);
-    program.setSampler ("uMacroBackdropBlur", 4);
-
     CompositeInputs in;
     in.exposure = field.exposure;
     in.bloomStrength = field.bloomStrength;
@@ -835,20 +843,30 @@ void PerformanceRenderEngine::composite (const RenderTargetSizes& sizes, const P
     in.frameWidth = scene.width;
     in.frameHeight = scene.height;
     const auto v = compositeValues (in);
-    program.setFloat ("uExposure", v.exposure);
-    program.setFloat ("uBloomStrength", v.bloomStrength);
-    program.setFloat ("uBloomWideStrength", v.bloomWideStrength);
-    program.setFloat ("uBloomEnabled", v.bloomEnabled);
-    program.setFloat ("uDoFStrength", v.dofStrength);
-    program.setFloat ("uDoFFocusDepth", v.dofFocusDepth);
-    program.setFloat ("uCameraDistance", v.cameraDistance);
-    program.setFloat ("uDepthFogAmount", v.depthFogAmount);
-    program.setFloat ("uGroundStageEnabled", v.groundStageEnabled);
-    program.setFloat ("uGroundStageOpacity", v.groundStageOpacity);
-    program.setFloat ("uSemanticColorGradeEnabled", v.semanticColourGradeEnabled);
-    program.setFloat ("uMacroBackdropGlassEnabled", v.macroBackdropGlassEnabled);
-    program.setFloat ("uTime", v.time);
-    program.setVec2 ("uTexel", v.texelX, v.texelY);
+
+    // The program carries only the stages these values switch on; it is built again when they change.
+    auto& program = postPrograms[compositePost];
+    if (const auto switches = compositeSwitches (v); switches != program.getSwitches() || ! program.isReady())
+    {
+        juce::String error;
+        if (! program.build (error, switches))
+        {
+            postReady = false;
+            if (fallbackReason.isEmpty())
+                fallbackReason = error;
+            clearScreen (sizes.frameWidth, sizes.frameHeight);
+            return;
+        }
+    }
+
+    bindPassTarget (0, sizes.frameWidth, sizes.frameHeight);
+    program.use();
+    bindTextureUnit (0, scene.colour);
+    bindTextureUnit (1, bloomReady ? bloomA.colour : scene.colour);
+    bindTextureUnit (2, wideReady ? wideA.colour : bloomReady ? bloomA.colour : scene.colour);
+    bindTextureUnit (3, scene.depthTexture != 0 ? scene.depthTexture : scene.colour);
+    bindTextureUnit (4, backdropReady ? backdropB.colour : scene.colour);
+    setCompositeUniforms (program, v);
     drawFullScreenTriangle (fullScreenArray);
     glActiveTexture (GL_TEXTURE0);
     glBindVertexArray (0);

@@ -102,6 +102,11 @@ juce::Rectangle<float> statisticsOverlayBox (juce::Rectangle<int> area, int line
 /** Paints the overlay's box over the given area. */
 void paintStatisticsOverlay (juce::Graphics& g, juce::Rectangle<int> area, const juce::StringArray& lines);
 
+/** Sets the composite program's samplers (units 0 to 4: scene, bloom, wide bloom, scene depth,
+    backdrop blur) and its uniforms from the values; the program is in use.
+*/
+void setCompositeUniforms (PerformanceShaderProgram& program, const CompositeValues& values);
+
 //==============================================================================
 /*  The performance page's root OpenGL surface. Each frame renders the genome helix (or the
     classic scene) into an HDR scene target, blurs a backdrop and two bloom levels from it and

@@ -12,6 +12,14 @@ namespace
 
     size_t indexOf (PerformanceProgramKind kind) noexcept { return static_cast<size_t> (kind); }
     size_t indexOf (ShaderStage stage) noexcept { return stage == ShaderStage::vertex ? 0 : 1; }
+
+    std::string withSwitches (std::string source, const std::string& switches)
+    {
+        if (switches.empty())
+            return source;
+        const auto endOfVersion = source.find ('\n');
+        return endOfVersion == std::string::npos ? source + "\n" + switches : source.insert (endOfVersion + 1, switches);
+    }
 } // namespace
 
 const char* performanceProgramName (PerformanceProgramKind kind) noexcept
@@ -56,11 +64,12 @@ PerformanceShaderProgram::PerformanceShaderProgram (PerformanceProgramKind kindT
 
 PerformanceShaderProgram::~PerformanceShaderProgram() = default;
 
-bool PerformanceShaderProgram::build (juce::String& error)
+bool PerformanceShaderProgram::build (juce::String& error, const std::string& switches)
 {
     const juce::String name (performanceProgramName (kind));
     program.reset();
     locations.clear();
+    builtSwitches.clear();
 
     auto* context = juce::OpenGLContext::getCurrentContext();
     if (context == nullptr)
@@ -70,12 +79,12 @@ bool PerformanceShaderProgram::build (juce::String& error)
     }
 
     auto candidate = std::make_unique<juce::OpenGLShaderProgram> (*context);
-    if (! candidate->addVertexShader (performanceShaderSource (kind, ShaderStage::vertex)))
+    if (! candidate->addVertexShader (withSwitches (performanceShaderSource (kind, ShaderStage::vertex), switches)))
     {
         error = name + " vertex: " + candidate->getLastError();
         return false;
     }
-    if (! candidate->addFragmentShader (performanceShaderSource (kind, ShaderStage::fragment)))
+    if (! candidate->addFragmentShader (withSwitches (performanceShaderSource (kind, ShaderStage::fragment), switches)))
     {
         error = name + " fragment: " + candidate->getLastError();
         return false;
@@ -87,6 +96,7 @@ bool PerformanceShaderProgram::build (juce::String& error)
     }
 
     program = std::move (candidate);
+    builtSwitches = switches;
     error.clear();
     return true;
 }
@@ -95,6 +105,7 @@ void PerformanceShaderProgram::release()
 {
     program.reset();
     locations.clear();
+    builtSwitches.clear();
 }
 
 GLuint PerformanceShaderProgram::getProgramId() const noexcept

@@ -73,8 +73,14 @@ public:
     /** Compiles and links in the current context. On failure the program is empty and the
         error is the program's name followed by " vertex: ", " fragment: " or " link: " and
         the driver's log, or by ": no active OpenGL context".
+
+        The switches (lines such as "#define NO_BLOOM\n") go right after the version line of
+        both stages; a program built with none is the whole program.
     */
-    bool build (juce::String& error);
+    bool build (juce::String& error, const std::string& switches = {});
+
+    /** The switches of the last successful build. */
+    const std::string& getSwitches() const noexcept { return builtSwitches; }
 
     /** Deletes the program; the context that built it must be current. */
     void release();
@@ -101,6 +107,7 @@ private:
     PerformanceProgramKind kind;
     std::unique_ptr<juce::OpenGLShaderProgram> program;
     std::vector<std::pair<std::string, GLint>> locations;
+    std::string builtSwitches;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PerformanceShaderProgram)
 };

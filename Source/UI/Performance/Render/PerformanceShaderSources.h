@@ -25,6 +25,7 @@ namespace shaders
     // PostShaderSources.cpp
     extern const char* const sharedFunctions; // clamp01 and the hashes
     extern const char* const fullScreenVertex;
+    extern const char* const compositeVertex; // the full-screen triangle and the centre depth
     extern const char* const sceneFragment;
     extern const char* const brightFragment;
     extern const char* const blurFragment;

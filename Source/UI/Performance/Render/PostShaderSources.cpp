@@ -22,6 +22,25 @@ void main()
 }
 )GLSL";
 
+// The composite's vertex shader also reads the depth at the centre of the screen, once per
+// vertex instead of once per pixel.
+const char* const compositeVertex = R"GLSL(#version 150
+uniform sampler2D uSceneDepth;
+out vec2 vUv;
+flat out float vCentreDepth;
+void main()
+{
+    vec2 uv = vec2 (float ((gl_VertexID & 1) * 2), float (gl_VertexID & 2));
+    vUv = uv;
+#ifdef NO_DEPTH_OF_FIELD
+    vCentreDepth = 1.0;
+#else
+    vCentreDepth = textureLod (uSceneDepth, vec2 (0.5), 0.0).r;
+#endif
+    gl_Position = vec4 (uv * 2.0 - 1.0, 0.0, 1.0);
+}
+)GLSL";
+
 const char* const sceneFragment = R"GLSL(
 uniform vec2 uResolution;
 uniform float uTime;
@@ -255,7 +274,11 @@ uniform float uMacroBackdropGlassEnabled;
 uniform float uTime;
 uniform vec2 uTexel;
 in vec2 vUv;
+flat in float vCentreDepth;
 out vec4 fragColour;
+
+// The engine builds this program without the stages its uniforms switch off (NO_... defined),
+// so that a renderer that runs both sides of every branch does not pay for them.
 
 float luminance (vec3 c) { return dot (c, vec3 (0.2126, 0.7152, 0.0722)); }
 vec3 saturateBy (vec3 c, float factor) { float l = luminance (c); return mix (vec3 (l), c, factor); }
@@ -279,13 +302,18 @@ float circleOfConfusion (float focus, float depth)
 void main()
 {
     vec2 uv = vUv;
-    vec3 scene = texture (uScene, uv).rgb;
-    float depth = texture (uSceneDepth, uv).r;
+    // The scene and its depth are the size of the screen: whole texels, no filtering.
+    ivec2 pixel = ivec2 (gl_FragCoord.xy);
+    ivec2 lastTexel = textureSize (uScene, 0) - 1;
+    vec3 sharp = texelFetch (uScene, pixel, 0).rgb;
+    vec3 scene = sharp;
+    float depth = texelFetch (uSceneDepth, pixel, 0).r;
 
     // 1. Depth of field.
-    float centreDepth = texture (uSceneDepth, vec2 (0.5)).r;
-    float focus = centreDepth <= 0.999 ? mix (uDoFFocusDepth, centreDepth, 0.38) : uDoFFocusDepth;
-    float coc = uDoFStrength > 0.0 ? circleOfConfusion (focus, depth) : 0.0;
+    float coc = 0.0;
+#ifndef NO_DEPTH_OF_FIELD
+    float focus = vCentreDepth <= 0.999 ? mix (uDoFFocusDepth, vCentreDepth, 0.38) : uDoFFocusDepth;
+    coc = uDoFStrength > 0.0 ? circleOfConfusion (focus, depth) : 0.0;
     if (coc >= 0.015)
     {
         float radius = mix (2.4, 7.8, coc) * mix (0.92, 1.18, smoothstep (3.6, 1.8, uCameraDistance));
@@ -306,8 +334,10 @@ void main()
         if (weights > 0.0)
             scene = mix (scene, sum / weights, smoothstep (0.02, 0.88, coc));
     }
+#endif
 
     // 2. Macro backdrop glass.
+#ifndef NO_BACKDROP_GLASS
     if (uMacroBackdropGlassEnabled > 0.5)
     {
         float side = max (1.0 - smoothstep (0.185, 0.295, uv.x), smoothstep (0.705, 0.815, uv.x)) * 0.56;
@@ -321,11 +351,15 @@ void main()
         vec3 dimmed = scene * mix (1.0, 0.55, mask);
         scene = mix (dimmed, calm, 0.20 * mask);
     }
+#endif
 
     // 3. Bloom.
-    vec3 bloom = texture (uBloom, uv).rgb;
     vec3 wideBloom = texture (uBloomWide, uv).rgb;
     vec3 hdr = scene;
+    float bloomLuma = 0.0;
+#ifndef NO_BLOOM
+    vec3 bloom = texture (uBloom, uv).rgb;
+    bloomLuma = uBloomEnabled > 0.5 ? luminance (bloom) : 0.0;
     if (uBloomEnabled > 0.5)
     {
         vec3 medium = bloom * uBloomStrength;
@@ -333,17 +367,19 @@ void main()
         vec3 wide = wideTinted * uBloomStrength * uBloomWideStrength * 0.92;
         hdr += medium + wide;
     }
+#endif
 
     // 4. Tone mapping.
     vec3 x = max (vec3 (0.0), uExposure * hdr - 0.004);
     vec3 mapped = x * (6.2 * x + 0.5) / (x * (6.2 * x + 1.7) + 0.06);
 
     // 5. Detail and saturation around bright bloom.
-    vec3 neighbours = (texture (uScene, uv + vec2 (uTexel.x, 0.0)).rgb + texture (uScene, uv - vec2 (uTexel.x, 0.0)).rgb
-                     + texture (uScene, uv + vec2 (0.0, uTexel.y)).rgb + texture (uScene, uv - vec2 (0.0, uTexel.y)).rgb) * 0.25;
-    float bloomLuma = uBloomEnabled > 0.5 ? luminance (bloom) : 0.0;
+    vec3 neighbours = (texelFetch (uScene, min (pixel + ivec2 (1, 0), lastTexel), 0).rgb
+                     + texelFetch (uScene, max (pixel - ivec2 (1, 0), ivec2 (0)), 0).rgb
+                     + texelFetch (uScene, min (pixel + ivec2 (0, 1), lastTexel), 0).rgb
+                     + texelFetch (uScene, max (pixel - ivec2 (0, 1), ivec2 (0)), 0).rgb) * 0.25;
     float detailGate = (1.0 - smoothstep (0.30, 0.85, bloomLuma)) * (1.0 - 0.88 * coc);
-    mapped += 0.30 * (texture (uScene, uv).rgb - neighbours) * detailGate;
+    mapped += 0.30 * (sharp - neighbours) * detailGate;
     mapped = mix (mapped, saturateBy (mapped, 1.26), 0.24 * smoothstep (0.18, 0.95, bloomLuma));
 
     // 6. Black point, S-curve, saturation and selective saturation.
@@ -355,6 +391,7 @@ void main()
     c = saturateBy (c, 1.0 + (0.12 * hueBand (hue, 0.52, 0.08) + 0.075 * hueBand (hue, 0.11, 0.06)) * protect);
 
     // 7. Semantic colour grade.
+#ifndef NO_COLOUR_GRADE
     if (uSemanticColorGradeEnabled > 0.5)
     {
         float l = luminance (c);
@@ -368,6 +405,7 @@ void main()
         c = mix (c, c * 0.900, 0.62 * pastel);
         c = mix (c, clamp (c * c * 1.12, 0.0, 1.0), 0.34 * saturated);
     }
+#endif
 
     // 8. Split toning.
     float tone = luminance (c);
@@ -383,6 +421,7 @@ void main()
     c *= 1.0 - 0.035 * fog;
 
     // 10. Ground stage where nothing was drawn.
+#ifndef NO_GROUND_STAGE
     if (uGroundStageEnabled > 0.5)
     {
         float empty = smoothstep (0.9975, 1.0, depth);
@@ -397,6 +436,7 @@ void main()
         c += (vec3 (0.05, 0.09, 0.12) * disc + vec3 (0.03, 0.06, 0.08) * sweep + vec3 (0.08, 0.14, 0.18) * rim)
            * fade * empty * uGroundStageOpacity;
     }
+#endif
 
     // 11. Vignette, grain and output gamma.
     vec2 q = uv * 2.0 - 1.0;
@@ -425,7 +465,7 @@ ShaderSourcePair shaderSourcesOf (PerformanceProgramKind kind)
         case PerformanceProgramKind::scene:            return { shaders::fullScreenVertex, withFunctions + shaders::sceneFragment };
         case PerformanceProgramKind::bright:           return { shaders::fullScreenVertex, shaders::brightFragment };
         case PerformanceProgramKind::blur:             return { shaders::fullScreenVertex, shaders::blurFragment };
-        case PerformanceProgramKind::composite:        return { shaders::fullScreenVertex, withFunctions + shaders::compositeFragment };
+        case PerformanceProgramKind::composite:        return { shaders::compositeVertex, withFunctions + shaders::compositeFragment };
     }
     return {};
 }

@@ -1,8 +1,11 @@
 #include "GlTestEnvironment.h"
 
 #include "UI/Performance/Render/GenomeHelixMesh.h"
+#include "UI/Performance/Render/GenomeRenderMath.h"
+#include "UI/Performance/Render/PerformanceRenderEngine.h"
 #include "UI/Performance/Render/PerformanceShaderPrograms.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
@@ -289,6 +292,86 @@ TEST_F (PerformanceShaderProgramsGl, CompositeToneMapsKnownHdrValues)
         });
 }
 
+TEST_F (PerformanceShaderProgramsGl, TheCompositeWithoutItsSwitchedOffStagesDrawsWhatTheWholeProgramDraws)
+{
+    // Option sets the engine meets; each drawn by the whole program and by the one the engine
+    // builds for its values, over a scene of mixed colours, depths and blooms.
+    struct Case
+    {
+        bool bloom, depthOfField, region, stage, glass;
+    };
+    const Case cases[] = { { true, false, false, false, true }, { false, false, false, false, false },
+                           { true, true, true, true, true },    { true, false, true, false, true },
+                           { false, true, false, true, false } };
+
+    onGlThread (
+        [&]
+        {
+            constexpr int width = 40, height = 24;
+            std::vector<float> colours, depths, blooms;
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x)
+                {
+                    const auto u = (float) x / width, v = (float) y / height;
+                    colours.insert (colours.end(), { 2.5f * u * u, 0.6f * v + 0.1f * std::sin (1.7f * (float) x), 1.2f * (1.0f - u) * v, 1.0f });
+                    const auto depth = (x + y) % 7 == 0 ? 1.0f : 0.3f + 0.69f * u;
+                    depths.insert (depths.end(), { depth, depth, depth, 1.0f });
+                    blooms.insert (blooms.end(), { 0.9f * v, 0.4f * u, 0.7f, 1.0f });
+                }
+            GlTexture scene (width, height, GL_RGBA32F, colours.data(), true);
+            GlTexture depth (width, height, GL_RGBA32F, depths.data(), true);
+            GlTexture bloom (width, height, GL_RGBA32F, blooms.data(), true);
+            GlTarget target (width, height, GL_RGBA8);
+            GlVertexArray triangle;
+
+            auto draw = [&] (PerformanceShaderProgram& program, const CompositeValues& v)
+            {
+                target.bind();
+                glViewport (0, 0, width, height);
+                program.use();
+                const GLuint textures[] = { scene.id, bloom.id, bloom.id, depth.id, bloom.id };
+                for (int unit = 0; unit < 5; ++unit)
+                    bindTextureUnit (unit, textures[unit]);
+                setCompositeUniforms (program, v);
+                drawFullScreenTriangle (triangle.id);
+                glActiveTexture (GL_TEXTURE0);
+                return target.readRgba();
+            };
+
+            for (const auto& c : cases)
+            {
+                CompositeInputs in;
+                in.bloomReady = in.wideReady = c.bloom;
+                in.depthOfField = c.depthOfField;
+                in.sceneHasDepthTexture = true;
+                in.cameraDistance = 1.6f;
+                in.regionColouringActive = c.region;
+                in.groundStage = c.stage;
+                in.backdropReady = c.glass;
+                in.time = 0.25f;
+                in.frameWidth = width;
+                in.frameHeight = height;
+                const auto values = compositeValues (in);
+
+                PerformanceShaderProgram whole (PerformanceProgramKind::composite), switched (PerformanceProgramKind::composite);
+                juce::String error;
+                ASSERT_TRUE (whole.build (error)) << error;
+                ASSERT_TRUE (switched.build (error, compositeSwitches (values))) << error;
+                EXPECT_EQ (switched.getSwitches(), compositeSwitches (values));
+
+                const auto expected = draw (whole, values);
+                const auto drawn = draw (switched, values);
+                ASSERT_EQ (drawn.size(), expected.size());
+                float worst = 0.0f;
+                for (size_t i = 0; i < drawn.size(); ++i)
+                    worst = std::max (worst, std::abs (drawn[i] - expected[i]));
+                EXPECT_LE (worst, 1.0f / 255.0f) << "switches: " << compositeSwitches (values);
+                whole.release();
+                switched.release();
+            }
+        });
+}
+
 TEST_F (PerformanceShaderProgramsGl, GenomeProgramsDrawTheirMaterialPassesSpritesAndBackground)
 {
     onGlThread (
@@ -389,6 +472,38 @@ TEST_F (PerformanceShaderProgramsGl, GenomeProgramsDrawTheirMaterialPassesSprite
                     ASSERT_EQ (alpha (backdrop, size, x, y), 1.0f);
                     ASSERT_TRUE (red (backdrop, size, x, y) >= 0.0f && red (backdrop, size, x, y) < 0.2f);
                 }
+
+            // Each star lights only pixels inside its scissor box: drawn over the whole target
+            // and inside its box, it leaves the same picture.
+            constexpr int width = 160, height = 96;
+            GlTarget wide (width, height, GL_RGBA32F);
+            glViewport (0, 0, width, height);
+            background.setVec2 ("uResolution", width, height);
+            background.setFloat ("uTime", 1.3f);
+            glEnable (GL_BLEND);
+            glBlendFunc (GL_ONE, GL_ONE);
+            int litStars = 0;
+            for (int star = 0; star < genomeBackgroundStars; ++star)
+            {
+                background.setFloat ("uStar", (float) (star + 1));
+                wide.bind();
+                glClear (GL_COLOR_BUFFER_BIT);
+                drawFullScreenTriangle (vertexArray.id);
+                const auto everywhere = wide.readRgba();
+                wide.bind();
+                glClear (GL_COLOR_BUFFER_BIT);
+                const auto box = genomeStarBox (star, width, height);
+                glEnable (GL_SCISSOR_TEST);
+                glScissor (box[0], box[1], box[2], box[3]);
+                drawFullScreenTriangle (vertexArray.id);
+                glDisable (GL_SCISSOR_TEST);
+                const auto boxed = wide.readRgba();
+                EXPECT_EQ (boxed, everywhere) << "star " << star;
+                litStars += std::any_of (boxed.begin(), boxed.end(), [] (float v) { return v > 0.0f; }) ? 1 : 0;
+            }
+            EXPECT_EQ (litStars, genomeBackgroundStars);
+            glDisable (GL_BLEND);
+            glViewport (0, 0, size, size);
             background.release();
             glBindVertexArray (0);
         });
