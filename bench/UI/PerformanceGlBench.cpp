@@ -3,16 +3,22 @@
 // the render engine's whole frame at 1340 x 832 for each quality tier (finished with
 // glFinish, so the figure is the rasteriser's time), then the same chain pass by pass (the
 // helix into the scene target, the backdrop, bloom and wide blurs, the composite) with the
-// engine's programs and target sizes. Medians are printed.
+// engine's programs and target sizes. Medians are printed. Last, a page hidden as the editor
+// hides it, over 10 s: the frames it renders and the message thread's CPU time against the
+// same window without the page.
+#include "Processor/CopperWrenAudioProcessor.h"
+#include "Support/MessagePump.h"
 #include "UI/Performance/Gl/GlTestSupport.h"
 #include "UI/Performance/Gl/VirtualDisplay.h"
 #include "UI/Performance/Render/GenomeHelixRenderer.h"
 #include "UI/Performance/Render/GenomeRenderMath.h"
 #include "UI/Performance/Render/PerformanceRenderEngine.h"
 #include "UI/Performance/Render/PerformanceShaderPrograms.h"
+#include "UI/Performance/PerformancePagePanel.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 int main()
@@ -230,6 +236,59 @@ int main()
         std::printf ("passes %-9s scene %6.2f   backdrop %6.2f   bloom %6.2f   wide %6.2f   composite %6.2f ms\n",
                      tierNames[tier], median (passMs[0]), median (passMs[1]), median (passMs[2]), median (passMs[3]),
                      median (passMs[4]));
+    }
+
+    // A hidden page must cost nothing: no frame, and at most 0.1 % of one core above the idle
+    // cost of the same window without it. The page's tick and paints run on the message thread
+    // (its frames on the context's own thread, which a hidden page no longer has), so that
+    // thread's CPU time is measured; frames are counted by the engine.
+    {
+        auto cpuMs = []
+        {
+            timespec t {};
+            clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
+            return (double) t.tv_sec * 1000.0 + (double) t.tv_nsec / 1.0e6;
+        };
+        constexpr int idleMs = 10000;
+        auto cpuWhileIdle = [&]
+        {
+            // The message loop as an idle editor runs it: messages as they come, asleep between.
+            const auto start = cpuMs();
+            const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) idleMs;
+            while (juce::Time::getMillisecondCounter() < end)
+                if (! juce::dispatchNextMessageOnSystemQueue (true))
+                    juce::Thread::sleep (5);
+            return cpuMs() - start;
+        };
+
+        CopperWrenAudioProcessor processor;
+        juce::Component window;
+        window.setBounds (0, 0, width, height);
+        window.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+        window.setVisible (true);
+
+        // Three rounds, each the window alone and then with a page shown and hidden again; the
+        // least CPU of each kind is the figure.
+        double withoutPage = 1.0e9, withHiddenPage = 1.0e9;
+        std::uint64_t hiddenFrames = 0;
+        for (int round = 0; round < 3; ++round)
+        {
+            withoutPage = std::min (withoutPage, cpuWhileIdle());
+            PerformancePagePanel page (processor, processor.getPresetManager());
+            window.addAndMakeVisible (page);
+            page.setBounds (window.getLocalBounds());
+            page.activatePage();
+            orvane::test::pumpMessagesUntil ([&] { return page.getRenderEngine().getStatus().framesRendered > 3; }, 30000);
+            page.deactivatePage();
+            const auto shownFrames = page.getRenderEngine().getStatus().framesRendered;
+            withHiddenPage = std::min (withHiddenPage, cpuWhileIdle());
+            hiddenFrames = std::max (hiddenFrames, page.getRenderEngine().getStatus().framesRendered - shownFrames);
+            window.removeChildComponent (&page);
+        }
+        std::printf ("hidden page over 10 s: %llu frames; message thread CPU %.1f ms against %.1f ms for the window alone "
+                     "(least of 3): %+.3f %% of one core\n",
+                     (unsigned long long) hiddenFrames, withHiddenPage, withoutPage, (withHiddenPage - withoutPage) / idleMs * 100.0);
+        window.removeFromDesktop();
     }
     return 0;
 }
