@@ -579,8 +579,11 @@ void Mandalizer_V2::Impl::paintWebs (juce::Graphics& g, const MotionState& m)
         ++turnedLayerRenders;
     }
 
+    // Outside their reach the turned picture is clear: only the disc is copied.
     const juce::Graphics::ScopedSaveState saved (g);
-    g.reduceClipRegion (reachArea.getSmallestIntegerContainer());
+    juce::Path disc;
+    disc.addEllipse (reachArea);
+    g.reduceClipRegion (disc);
     drawScaledSprite (g, turnedLayer, scale);
 }
 

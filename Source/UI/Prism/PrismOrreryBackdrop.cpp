@@ -3,6 +3,7 @@
 #include "UI/Foundation/EmbeddedFonts.h"
 #include "ViewDrawing.h"
 
+#include <algorithm>
 #include <cmath>
 
 /*  What the orrery view paints itself, under its layers: the hexagonal plate with its two
@@ -21,6 +22,7 @@ void PrismOrreryHybrid::Impl::seedMotes()
     motes.reserve ((size_t) numMotes);
     moteStrokes.clear();
     moteStrokes.reserve ((size_t) numMotes);
+    moteDraws.reserve ((size_t) numMotes);
     const auto draw = [this] { return ViewDrawing::unitFromDraw ((juce::uint32) rng()); };
     const juce::PathStrokeType stroke (0.8f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
 
@@ -127,6 +129,7 @@ void PrismOrreryHybrid::Impl::paintMotes (juce::Graphics& g, juce::Rectangle<flo
     const auto t = (float) nowSeconds();
     const auto spin = 0.3f * t;
     const auto base = accentPrimary.interpolatedWith (juce::Colours::white, 0.78f);
+    moteDraws.clear();
 
     for (size_t i = 0; i < motes.size(); ++i)
     {
@@ -142,8 +145,25 @@ void PrismOrreryHybrid::Impl::paintMotes (juce::Graphics& g, juce::Rectangle<flo
             continue;
 
         const auto a = juce::jlimit (0.0f, 1.0f, (0.25f * std::sin ((0.7f * m.s + 1.5f) * t + 11.0f * m.s) + 0.75f) * m.alpha * 0.5f);
-        g.setColour (alpha (base, a));
-        g.fillPath (moteStrokes[i], juce::AffineTransform::translation (centre));
+        moteDraws.push_back ({ alpha (base, a).getARGB(), (int) i, centre });
+    }
+
+    // The motes of one colour are filled as one path: a few dozen fills instead of a hundred.
+    std::sort (moteDraws.begin(), moteDraws.end(), [] (const MoteDraw& x, const MoteDraw& y) {
+        return x.argb != y.argb ? x.argb < y.argb : x.index < y.index;
+    });
+
+    for (size_t first = 0; first < moteDraws.size();)
+    {
+        auto last = first;
+        moteBatch.clear();
+
+        for (; last < moteDraws.size() && moteDraws[last].argb == moteDraws[first].argb; ++last)
+            moteBatch.addPath (moteStrokes[(size_t) moteDraws[last].index], juce::AffineTransform::translation (moteDraws[last].centre));
+
+        g.setColour (juce::Colour (moteDraws[first].argb));
+        g.fillPath (moteBatch);
+        first = last;
     }
 }
 

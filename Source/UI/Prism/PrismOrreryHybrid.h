@@ -213,6 +213,15 @@ private:
     int mode = 0;
     std::vector<Mote> motes;
     std::vector<juce::Path> moteStrokes; // each mote's stroked shape about its own centre
+
+    struct MoteDraw
+    {
+        juce::uint32 argb;
+        int index;
+        juce::Point<float> centre;
+    };
+    std::vector<MoteDraw> moteDraws; // a frame's motes by colour
+    juce::Path moteBatch;
     std::mt19937 rng { moteSeed };
 
     // The plate and its two shadows, drawn once per size and skin (the blur is costly).
