@@ -139,7 +139,7 @@ void BM_HalfBandResampler (benchmark::State& state)
 {
     const auto length = (int) state.range (0);
     ORVANEFilters::HalfBandResampler resampler;
-    resampler.prepare (2, (size_t) length, 0.04f, -100.0f, 0.003f, -100.0f);
+    resampler.prepare (2, (size_t) length, 0.003f, -100.0f, 0.003f, -100.0f);
     juce::AudioBuffer<float> buffer (2, length);
     juce::Random random (1);
 

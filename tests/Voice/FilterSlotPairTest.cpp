@@ -490,9 +490,11 @@ TEST (FilterSlotPair, EachChannelIsFilteredAsIfItWereAlone)
     s.characterB = 2;
     s.balance = 0.7f;
 
-    for (const juce::uint32 numChannels : { 2u, 3u })
+    // Every pre-drive curve of the ladder, each with 2 and 3 channels.
+    for (const auto& [character, numChannels] : std::vector<std::pair<int, juce::uint32>> { { 0, 2u }, { 0, 3u }, { 1, 2u }, { 2, 2u }, { 3, 2u } })
     {
-        SCOPED_TRACE (testing::Message() << numChannels << " channels");
+        SCOPED_TRACE (testing::Message() << numChannels << " channels, character " << character);
+        s.characterA = character;
         PreparedPair all ((int) FilterType::lp24Ladder, (int) FilterType::varislopeLpf, numChannels);
         std::vector<std::unique_ptr<PreparedPair>> alone;
         juce::AudioBuffer<float> input ((int) numChannels, 4 * blockSize);

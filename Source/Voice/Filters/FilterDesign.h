@@ -580,37 +580,44 @@ inline float fastTanhOfDouble (float y) noexcept
     return clampMagnitude (2.0f * q.product / q.square, 1.0f);
 }
 
-/** data[i] = outputGain x fastTanh (inputGain x data[i]) over an array: the same curve, four
-    samples at a time, for saturators outside a recursion. Audio thread. */
-inline void applyFastTanh (float* data, size_t numSamples, float inputGain, float outputGain) noexcept
+/** outputGain x fastTanh (inputGain x x) in every lane of a Value (voicesimd::Float4 or
+    voicesimd8::Float8), given halfGain = 0.5 inputGain and gain = outputGain in every lane and
+    c (constant) making a constant of every lane: the scalar form's samples, lane by lane. */
+template <typename Value, typename Constant>
+ORVANE_ALWAYS_INLINE Value fastTanhInLanes (Value x, Value halfGain, Value gain, Constant&& c) noexcept
 {
-    size_t i = 0;
-
-   #if defined(__SSE2__) || defined(_M_X64)
-    const auto halfGain = _mm_set1_ps (0.5f * inputGain);
-    const auto gain = _mm_set1_ps (outputGain);
-    const auto limit = _mm_set1_ps (5.0f), one = _mm_set1_ps (1.0f);
-    const auto minusLimit = _mm_set1_ps (-5.0f), minusOne = _mm_set1_ps (-1.0f);
-    const auto constant = [] (float c) { return _mm_set1_ps (c); };
-
-    for (; i + 4 <= numSamples; i += 4)
-    {
-        const auto y = _mm_min_ps (_mm_max_ps (_mm_mul_ps (_mm_loadu_ps (data + i), halfGain), minusLimit), limit);
-        const auto y2 = _mm_mul_ps (y, y);
-        const auto y4 = _mm_mul_ps (y2, y2);
-        const auto n = _mm_mul_ps (y, _mm_add_ps (_mm_add_ps (constant (135135.0f), _mm_mul_ps (constant (17325.0f), y2)),
-                                                  _mm_mul_ps (y4, _mm_add_ps (constant (378.0f), y2))));
-        const auto d = _mm_add_ps (_mm_add_ps (constant (135135.0f), _mm_mul_ps (constant (62370.0f), y2)),
-                                   _mm_mul_ps (y4, _mm_add_ps (constant (3150.0f), _mm_mul_ps (constant (28.0f), y2))));
-        const auto t = _mm_div_ps (_mm_mul_ps (_mm_mul_ps (constant (2.0f), n), d),
-                                   _mm_add_ps (_mm_mul_ps (d, d), _mm_mul_ps (n, n)));
-        _mm_storeu_ps (data + i, _mm_mul_ps (gain, _mm_min_ps (_mm_max_ps (t, minusOne), one)));
-    }
-   #endif
-
-    for (; i < numSamples; ++i)
-        data[i] = outputGain * fastTanh (inputGain * data[i]);
+    const auto y = minOf (maxOf (x * halfGain, c (-5.0f)), c (5.0f));
+    const auto y2 = y * y;
+    const auto y4 = y2 * y2;
+    const auto n = y * ((c (135135.0f) + c (17325.0f) * y2) + y4 * (c (378.0f) + y2));
+    const auto d = (c (135135.0f) + c (62370.0f) * y2) + y4 * (c (3150.0f) + c (28.0f) * y2);
+    const auto t = ((c (2.0f) * n) * d) / (d * d + n * n);
+    return gain * minOf (maxOf (t, c (-1.0f)), c (1.0f));
 }
+
+#if defined(__SSE2__) || defined(_M_X64)
+/** fastTanhInLanes on four lanes, for saturators outside a recursion. */
+class FastTanhLanes
+{
+public:
+    FastTanhLanes (float inputGain, float outputGain) noexcept
+        : halfGain (voicesimd::broadcast (0.5f * inputGain)), gain (voicesimd::broadcast (outputGain))
+    {
+    }
+
+    ORVANE_ALWAYS_INLINE __m128 operator() (__m128 x) const noexcept
+    {
+        return fastTanhInLanes (voicesimd::Float4 { x }, halfGain, gain, [] (float v) noexcept { return voicesimd::broadcast (v); }).v;
+    }
+
+private:
+    voicesimd::Float4 halfGain, gain;
+};
+#endif
+
+/** data[i] = outputGain x fastTanh (inputGain x data[i]) over an array: the same curve, eight
+    or four samples at a time, for saturators outside a recursion. Audio thread. */
+void applyFastTanh (float* data, size_t numSamples, float inputGain, float outputGain) noexcept;
 
 //==============================================================================
 /** Odd cubic soft clip y - y^3/3, reaching +-2/3 at |y| = 1 and held there beyond: the bare

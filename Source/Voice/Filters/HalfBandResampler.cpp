@@ -11,6 +11,13 @@ namespace ORVANEFilters
 
 namespace
 {
+using wavefront::maximumWavefrontSlots;
+using wavefront::withWavefrontSlots;
+
+#if defined(__SSE2__) || defined(_M_X64)
+using wavefront::PairWavefront;
+#endif
+
 /** x through first-order allpass sections in z^-2 (out = a x + v, v = x - a out), for Lanes
     channels at once. */
 template <size_t Lanes>
@@ -79,105 +86,6 @@ void downsampleLanes (const float* const (&in)[Lanes], float* const (&out)[Lanes
 }
 
 #if defined(__SSE2__) || defined(_M_X64)
-/** A stereo pair's two paths through a cascade as one four-lane wavefront: the lanes are the
-    left and right direct paths, then the left and right delayed paths, and in step t the
-    direct path's section k takes sample t - k. So every section of one step works on its own
-    sample and none waits on the section before it within a sample, where a sample at a time
-    each waits on the last. Each section does the scalar arithmetic in the scalar order, so
-    the samples are the same to the bit. When the delayed path has one section fewer, its
-    lanes pass the first section by unchanged.
-*/
-template <size_t Slots>
-class PairWavefront
-{
-public:
-    PairWavefront (const float* coefficients, size_t numSections, float* leftState, float* rightState) noexcept
-        : skipped (2 * Slots - numSections), left (leftState), right (rightState)
-    {
-        passMask = _mm_castsi128_ps (skipped > 0 ? _mm_setr_epi32 (0, 0, -1, -1) : _mm_setzero_si128());
-
-        for (size_t k = 0; k < Slots; ++k)
-        {
-            const bool delayed = k >= skipped;
-            const auto d = delayed ? delayedIndex (k) : 0;
-            const auto delayedAlpha = delayed ? coefficients[d] : 0.0f;
-            alpha[k] = _mm_setr_ps (coefficients[k], coefficients[k], delayedAlpha, delayedAlpha);
-            state[k] = _mm_setr_ps (left[k], right[k], delayed ? left[d] : 0.0f, delayed ? right[d] : 0.0f);
-            carry[k] = _mm_setzero_ps();
-        }
-    }
-
-    ~PairWavefront()
-    {
-        for (size_t k = 0; k < Slots; ++k)
-        {
-            alignas (16) float lanes[4];
-            _mm_store_ps (lanes, state[k]);
-            left[k] = lanes[0];
-            right[k] = lanes[1];
-
-            if (k >= skipped)
-            {
-                left[delayedIndex (k)] = lanes[2];
-                right[delayedIndex (k)] = lanes[3];
-            }
-        }
-    }
-
-    /** Runs numSamples samples through: input (t) gives step t's four lanes, emit (i, lanes)
-        takes sample i's outputs as one vector. */
-    template <typename Input, typename Emit>
-    void run (size_t numSamples, Input&& input, Emit&& emit) noexcept
-    {
-        const auto steps = numSamples + Slots - 1;
-
-        for (size_t t = 0; t < steps; ++t)
-        {
-            if (t + 1 >= Slots && t < numSamples)
-                step<false> (t, numSamples, input);
-            else
-                step<true> (t, numSamples, input);
-
-            if (t + 1 >= Slots)
-                emit (t + 1 - Slots, carry[Slots - 1]);
-        }
-    }
-
-private:
-    size_t delayedIndex (size_t slot) const noexcept { return Slots + slot - skipped; }
-
-    template <bool partial, typename Input>
-    void step (size_t t, size_t numSamples, Input& input) noexcept
-    {
-        const auto sectionWorks = [t, numSamples] (size_t k) { return ! partial || (t >= k && t - k < numSamples); };
-
-        // Downwards, so that each section reads what the section before it gave in the last step.
-        for (size_t k = Slots - 1; k > 0; --k)
-            if (sectionWorks (k))
-                carry[k] = section (k, carry[k - 1]);
-
-        if (sectionWorks (0))
-        {
-            const auto x = input (t);
-            const auto out = section (0, x);
-            carry[0] = _mm_or_ps (_mm_and_ps (passMask, x), _mm_andnot_ps (passMask, out));
-        }
-    }
-
-    __m128 section (size_t k, __m128 x) noexcept
-    {
-        const auto out = _mm_add_ps (_mm_mul_ps (alpha[k], x), state[k]);
-        state[k] = _mm_sub_ps (x, _mm_mul_ps (alpha[k], out));
-        return out;
-    }
-
-    __m128 alpha[Slots], state[Slots], carry[Slots];
-    __m128 passMask;
-    size_t skipped;
-    float* left;
-    float* right;
-};
-
 #if ORVANE_VOICE_WIDE
  #pragma GCC push_options
  #pragma GCC target ("avx")
@@ -361,31 +269,6 @@ void downsampleTwoPairs (const float* coefficients, size_t sections, const TwoSt
  #pragma GCC pop_options
 #endif
 
-/** The longest direct path the wavefront takes; its length is a constant of each wavefront,
-    so that its sections' states can stay in registers. */
-constexpr size_t maximumWavefrontSlots = 16;
-
-/** Calls run (std::integral_constant<size_t, slots>) for 1..maximumWavefrontSlots slots; false
-    for any other number. */
-template <size_t Slots = 1, typename Run>
-bool withWavefrontSlots (size_t slots, Run&& run) noexcept
-{
-    if constexpr (Slots > maximumWavefrontSlots)
-    {
-        juce::ignoreUnused (slots, run);
-        return false;
-    }
-    else
-    {
-        if (slots == Slots)
-        {
-            run (std::integral_constant<size_t, Slots> {});
-            return true;
-        }
-
-        return withWavefrontSlots<Slots + 1> (slots, run);
-    }
-}
 #endif
 } // namespace
 

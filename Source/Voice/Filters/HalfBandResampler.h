@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Voice/Filters/HalfBandWavefront.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 #include <array>
@@ -49,6 +51,25 @@ public:
     static void processDownTogether (HalfBandResampler& a, const juce::dsp::AudioBlock<float>& outputA, HalfBandResampler& b,
                                      const juce::dsp::AudioBlock<float>& outputB) noexcept;
 
+    /** Whether processUpShapeDown<Slots> runs: a prepared stereo resampler whose up- and
+        down-sampler both take Slots sections on their direct paths, on a processor with SSE2.
+    */
+    template <size_t Slots>
+    bool runsInOnePass() const noexcept;
+
+    /** processUp on a stereo input, shape on every up-sampled sample and processDown into
+        consume, in one pass over the samples, so that the recursions of both half-bands and
+        whatever consume runs overlap instead of waiting on one another. shape (lanes) -> lanes
+        takes the four up-sampled samples of one input sample (left and right of the first,
+        then of the second) and gives them shaped; consume (i, lanes) takes output sample i,
+        left in lane 0 and right in lane 1 (lanes 2 and 3 are 0), and may write it where the
+        input's sample i was. The samples and states are those of processUp, shape on each
+        up-sampled sample in place and processDown, to the bit. Does nothing and returns false
+        unless runsInOnePass<Slots>(). Audio thread.
+    */
+    template <size_t Slots, typename Shape, typename Consume>
+    ORVANE_ALWAYS_INLINE bool processUpShapeDown (const float* left, const float* right, size_t numSamples, Shape&& shape, Consume&& consume) noexcept;
+
     /** What up-sampling and down-sampling again does to a quiet sine of frequencyHz at
         baseRate: both half-bands' small-signal response. Not the audio thread. */
     std::complex<double> getResponseForFrequency (double frequencyHz, double baseRate) const;
@@ -75,5 +96,71 @@ private:
     std::vector<float> downDelay; // per channel, the delayed path's last output
     juce::AudioBuffer<float> buffer;
 };
+
+//==============================================================================
+template <size_t Slots>
+bool HalfBandResampler::runsInOnePass() const noexcept
+{
+   #if defined(__SSE2__) || defined(_M_X64)
+    return buffer.getNumChannels() >= 2 && up.directSections == Slots && down.directSections == Slots
+        && Slots <= wavefront::maximumWavefrontSlots;
+   #else
+    return false;
+   #endif
+}
+
+template <size_t Slots, typename Shape, typename Consume>
+ORVANE_ALWAYS_INLINE bool HalfBandResampler::processUpShapeDown (const float* left, const float* right, size_t numSamples, Shape&& shape,
+                                            Consume&& consume) noexcept
+{
+    if (! runsInOnePass<Slots>())
+        return false;
+
+   #if defined(__SSE2__) || defined(_M_X64)
+    {
+        // Each up-sampled sample goes to the down-sampler's wavefront as soon as it is shaped,
+        // and the down-sampler's outputs on to consume as soon as they are done.
+        wavefront::PairWavefront<Slots> upWave (up.coefficients.data(), up.coefficients.size(), up.stateOf (0), up.stateOf (1));
+        wavefront::PairWavefront<Slots> downWave (down.coefficients.data(), down.coefficients.size(), down.stateOf (0),
+                                                  down.stateOf (1));
+        const auto upInput = [left, right] (size_t t) noexcept ORVANE_INLINE_LAMBDA { return _mm_setr_ps (left[t], right[t], left[t], right[t]); };
+        auto shaped = _mm_setzero_ps();
+        const auto downInput = [&shaped] (size_t) noexcept ORVANE_INLINE_LAMBDA { return shaped; };
+        auto delayed = _mm_setr_ps (downDelay[0], downDelay[1], 0.0f, 0.0f); // the delayed path's last outputs
+        const auto half = _mm_set1_ps (0.5f);
+        const auto upSteps = upWave.numSteps (numSamples);
+        const auto steps = upSteps + Slots - 1;
+
+        for (size_t t = 0; t < steps; ++t)
+        {
+            if (t < upSteps && upWave.advance (t, numSamples, upInput))
+                shaped = shape (upWave.latest());
+
+            if (t + 1 < Slots)
+                continue;
+
+            const auto d = t + 1 - Slots; // the down-sampler's step, on the sample just shaped
+
+            if (downWave.advance (d, numSamples, downInput))
+            {
+                const auto lanes = downWave.latest();
+                const auto y = _mm_mul_ps (_mm_add_ps (delayed, lanes), half);
+                delayed = _mm_movehl_ps (lanes, lanes);
+                consume (d + 1 - Slots, _mm_movelh_ps (y, _mm_setzero_ps()));
+            }
+        }
+
+        downDelay[0] = _mm_cvtss_f32 (delayed);
+        downDelay[1] = _mm_cvtss_f32 (_mm_shuffle_ps (delayed, delayed, _MM_SHUFFLE (1, 1, 1, 1)));
+    }
+
+    up.snapToZero();
+    down.snapToZero();
+    return true;
+   #else
+    juce::ignoreUnused (left, right, numSamples, shape, consume);
+    return false;
+   #endif
+}
 
 } // namespace ORVANEFilters

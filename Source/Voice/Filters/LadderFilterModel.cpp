@@ -52,6 +52,48 @@ void shapeBlock (const juce::dsp::AudioBlock<float>& block, Shaper shaper) noexc
     }
 }
 
+#if defined(__SSE2__) || defined(_M_X64)
+/** Calls run (shape) with the pre-drive of applyPreDrive as a function of four lanes, with the
+    same arithmetic in every lane as applyPreDrive's on one sample. */
+template <typename Run>
+ORVANE_ALWAYS_INLINE void withPreDriveLanes (float drive, float cutoffHz, int character, Run&& run) noexcept
+{
+    const auto g = getPreDriveGain (drive, cutoffHz);
+    const FastTanhLanes tanhLanes (1.0f, 1.0f); // fastTanh itself
+
+    switch (character)
+    {
+        case 1:
+            run ([tanhLanes, gain = _mm_set1_ps (softCurveGain * g)] (__m128 x) noexcept ORVANE_INLINE_LAMBDA { return tanhLanes (_mm_mul_ps (gain, x)); });
+            break;
+        case 2:
+            run ([tanhLanes, gain = _mm_set1_ps (g)] (__m128 x) noexcept ORVANE_INLINE_LAMBDA
+            {
+                const auto v = _mm_mul_ps (gain, x);
+                const auto t = tanhLanes (v);
+                const auto positive = _mm_cmpgt_ps (v, _mm_setzero_ps());
+                return _mm_or_ps (_mm_and_ps (positive, t), _mm_andnot_ps (positive, _mm_mul_ps (_mm_set1_ps (negativeHalfGain), t)));
+            });
+            break;
+        case 3:
+            run ([g] (__m128 x) noexcept ORVANE_INLINE_LAMBDA
+            {
+                alignas (16) float lanes[4];
+                _mm_store_ps (lanes, x);
+
+                for (auto& v : lanes)
+                    v = std::sin (g * v * juce::MathConstants<float>::halfPi);
+
+                return _mm_load_ps (lanes);
+            });
+            break;
+        default:
+            run ([gain = _mm_set1_ps (g)] (__m128 x) noexcept ORVANE_INLINE_LAMBDA { return _mm_mul_ps (x, gain); });
+            break;
+    }
+}
+#endif
+
 /*  The ladder's design, as juce::dsp::LadderFilter builds it for its default drive of 1.2 in
     LPF24 mode: input and feedback saturators with their gain compensation, the feedback
     scaled from resonance 0..1 to 0.1..1, half of the input added back against the feedback,
@@ -76,6 +118,9 @@ constexpr double smoothingSeconds = 0.05;
    folds above the band the slot pair's down-sampler removes. So its transition is wide and
    its filters short. */
 constexpr float saturatorTransition = 0.25f, saturatorStopBandDb = -100.0f;
+
+/* The direct path's sections of that design, which the stage's one-pass form is built for. */
+constexpr size_t saturatorStageSections = 2;
 constexpr float minimumFeedback = 0.1f;
 
 /** The poles' coefficients for a1 and the feedback k (0.1..1), in every lane. */
@@ -122,7 +167,7 @@ struct LadderStep
     input with its past (its weights are positive and sum to 1), so the saturator's argument
     stays well within the +-5 where its curve holds, and its result below 1.
 */
-inline voicesimd::Float4 ladderSample (std::array<voicesimd::Float4, 5>& s, voicesimd::Float4 dx, const LadderStep& c,
+ORVANE_ALWAYS_INLINE voicesimd::Float4 ladderSample (std::array<voicesimd::Float4, 5>& s, voicesimd::Float4 dx, const LadderStep& c,
                                        const GainedTanhQuotient::Lanes& saturator) noexcept
 {
     const auto pb = c.b1 * s[0] + c.a1 * s[1];
@@ -277,10 +322,86 @@ void LadderFilterModel::processTogether (LadderFilterModel& a, const juce::dsp::
     b.feedbackSmoother = feedbacksB;
 }
 
+bool LadderFilterModel::processStereoInOnePass (const juce::dsp::AudioBlock<float>& block) noexcept
+{
+   #if defined(__SSE2__) || defined(_M_X64)
+    if (block.getNumChannels() < 2 || state.size() < 2 || stageSamples == 0
+        || ! saturatorStage.runsInOnePass<saturatorStageSections>())
+        return false;
+
+    const auto saturator = feedbackSaturator.inLanes();
+    const FastTanhLanes inputSaturator (ladderDrive, ladderInputGain);
+    const bool gliding = poleSmoother.isSmoothing() || feedbackSmoother.isSmoothing();
+    const LadderStep settled (poleSmoother.getCurrentValue(), feedbackSmoother.getCurrentValue());
+    auto poles = poleSmoother;
+    auto feedbacks = feedbackSmoother;
+    LadderLanes s;
+
+    for (size_t k = 0; k < s.size(); ++k)
+        s[k] = { _mm_setr_ps (state[0][k], state[1][k], 0.0f, 0.0f) };
+
+    auto* left = block.getChannelPointer (0);
+    auto* right = block.getChannelPointer (1);
+
+    // The input stage's parts as runInputStage takes them, each in one pass with the ladder.
+    for (size_t start = 0; start < block.getNumSamples(); start += stageSamples)
+    {
+        const auto length = std::min (stageSamples, block.getNumSamples() - start);
+
+        withPreDriveLanes (drive, cutoff, character, [&] (auto preDrive) noexcept ORVANE_INLINE_LAMBDA
+        {
+            const auto shape = [&preDrive, &inputSaturator] (__m128 x) noexcept ORVANE_INLINE_LAMBDA { return inputSaturator (preDrive (x)); };
+            const auto ladder = [&] (size_t i, __m128 dx) noexcept ORVANE_INLINE_LAMBDA
+            {
+                const auto y = gliding ? ladderSample (s, { dx }, LadderStep (poles.getNextValue(), feedbacks.getNextValue()), saturator)
+                                       : ladderSample (s, { dx }, settled, saturator);
+                _mm_store_ss (left + start + i, y.v);
+                _mm_store_ss (right + start + i, _mm_shuffle_ps (y.v, y.v, _MM_SHUFFLE (1, 1, 1, 1)));
+            };
+
+            // The ladder takes each sample one step after the stage gave it, so that the work of
+            // one step waits on nothing else of the same step.
+            auto waiting = _mm_setzero_ps();
+            const auto takeAfterTheNext = [&] (size_t i, __m128 dx) noexcept ORVANE_INLINE_LAMBDA
+            {
+                if (i > 0)
+                    ladder (i - 1, waiting);
+
+                waiting = dx;
+            };
+
+            if (saturatorStage.processUpShapeDown<saturatorStageSections> (left + start, right + start, length, shape, takeAfterTheNext)
+                && length > 0)
+                ladder (length - 1, waiting);
+        });
+    }
+
+    for (size_t k = 0; k < s.size(); ++k)
+    {
+        alignas (16) float lanes[4];
+        voicesimd::store (lanes, s[k]);
+        state[0][k] = lanes[0];
+        state[1][k] = lanes[1];
+    }
+
+    poleSmoother = poles;
+    feedbackSmoother = feedbacks;
+    return true;
+   #else
+    juce::ignoreUnused (block);
+    return false;
+   #endif
+}
+
 void LadderFilterModel::process (const juce::dsp::AudioBlock<float>& block) noexcept
 {
     ScopedDenormalFlush noDenormals;
     const auto numChannels = std::min (block.getNumChannels(), state.size());
+
+    // A stereo ladder runs its input stage and its loop in one pass over the samples.
+    if (numChannels == 2 && processStereoInOnePass (block))
+        return;
+
     runInputStage (block, numChannels);
 
     const auto saturator = feedbackSaturator.inLanes();

@@ -50,6 +50,13 @@ private:
     /** The pre-drive and the input saturator over the block's first numChannels channels. */
     void runInputStage (const juce::dsp::AudioBlock<float>& block, size_t numChannels) noexcept;
 
+    /** process on a stereo block: each sample through the input stage's up-sampler, the
+        pre-drive and the input saturator, the down-sampler and the ladder in one pass, so that
+        the stage's recursions overlap the ladder's. The samples and states are those of
+        runInputStage and the ladder's loop in turn, to the bit. False (nothing done) where the
+        stage cannot run that way. */
+    bool processStereoInOnePass (const juce::dsp::AudioBlock<float>& block) noexcept;
+
     /** runInputStage over two ladders' stereo blocks of the same length, as a.runInputStage
         (blockA, 2) and b.runInputStage (blockB, 2) would. */
     static void runInputStagesTogether (LadderFilterModel& a, const juce::dsp::AudioBlock<float>& blockA,
