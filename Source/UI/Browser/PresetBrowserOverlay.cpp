@@ -35,6 +35,7 @@ PresetBrowserOverlay::PresetBrowserOverlay (PresetManager& manager, const store:
       shareClient (std::make_unique<online::OrvShareSubmissionClient> (online::getOnlineEndpoints().apiBase))
 {
     detailsPane.setStoreCatalogue (storeCatalogue);
+    detailsPane.setArtworkCache (&artworkCache);
     storeShelf.artworkCache = &artworkCache;
     paidPackHeader.artworkCache = &artworkCache;
     paidPackHeader.decodePool = &storeShelf.getDecodePool();

@@ -135,14 +135,21 @@ void PresetDetailsPane::chooseArtwork()
     if (! media.hasArtwork)
         return;
 
-    // Remote artwork waits for the store's artwork cache; until then the style stays alone.
     if (media.artworkFile != juce::File())
-        queueArtworkDecode (media.artworkFile);
+        return queueArtworkDecode (media.artworkFile);
+
+    // Remote artwork comes through the overlay's cache; an answer for an earlier record is dropped.
+    if (media.remoteUrl.isNotEmpty() && artworkCache != nullptr)
+        artworkCache->request (media.remoteUrl, media.remoteSha256,
+                               [safe = juce::Component::SafePointer<PresetDetailsPane> (this), id = artworkRequestId] (const store::StoreArtworkCache::Result& result) {
+                                   if (safe != nullptr && id == safe->artworkRequestId && result.isUsable())
+                                       safe->queueArtworkDecode (result.file, result.data);
+                               });
 }
 
-void PresetDetailsPane::queueArtworkDecode (const juce::File& file)
+void PresetDetailsPane::queueArtworkDecode (const juce::File& file, juce::MemoryBlock bytes)
 {
-    artworkPool.addJob (new DetailArtworkLoadJob (file, {},
+    artworkPool.addJob (new DetailArtworkLoadJob (file, std::move (bytes),
                                                   [safe = juce::Component::SafePointer<PresetDetailsPane> (this),
                                                    id = artworkRequestId] (const juce::Image& image) {
                                                       if (safe != nullptr && id == safe->artworkRequestId)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Online/StoreArtworkCache.h"
+
 #include "Generators/IGenerator.h"
 #include "Online/StoreProducts.h"
 #include "Presets/PresetManager.h"
@@ -68,6 +70,9 @@ public:
 
     /** The store's products, for OPEN PACK and the product style; not owned, may be null. */
     void setStoreCatalogue (const store::StoreProductCatalog* catalogue) noexcept { storeCatalogue = catalogue; }
+
+    /** The overlay's artwork cache for a product's remote artwork; may be null (none then). */
+    void setArtworkCache (store::StoreArtworkCache* cache) noexcept { artworkCache = cache; }
 
     //==============================================================================
     enum class MediaKind
@@ -201,7 +206,7 @@ private:
     void applyDescriptionStyle();
     void chooseArtwork();
     void cancelArtworkJobs();
-    void queueArtworkDecode (const juce::File& file);
+    void queueArtworkDecode (const juce::File& file, juce::MemoryBlock bytes = {});
     void handleVideoLoaded (juce::uint64 requestId, const juce::Result& result);
     void handlePlaybackEnded (juce::uint64 requestId);
     void installVideoCallbacks (juce::uint64 requestId);
@@ -227,6 +232,7 @@ private:
     void paintTagChips (juce::Graphics&) const;
 
     const store::StoreProductCatalog* storeCatalogue = nullptr;
+    store::StoreArtworkCache* artworkCache = nullptr;
     PresetInfo preset;
     bool compact = false;
     bool productMatched = false;

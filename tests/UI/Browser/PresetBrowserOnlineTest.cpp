@@ -377,4 +377,29 @@ TEST_F (OnlineBrowserFixture, InstalledViewReadsTheFolderOncePerBroadcastAndShow
     EXPECT_EQ (server.getRequests().size(), 0u);
 }
 
+TEST_F (OnlineBrowserFixture, AStoreProductsRemoteArtworkReachesTheDetailsThroughTheCache)
+{
+    juce::Image image (juce::Image::ARGB, 8, 8, true);
+    image.clear (image.getBounds(), juce::Colour (0xff336699));
+    juce::MemoryOutputStream png;
+    juce::PNGImageFormat().writeImageToStream (image, png);
+    server.respond ("/hero.png", { 200, { { "Content-Type", "image/png" } }, std::string (static_cast<const char*> (png.getData()), png.getDataSize()) });
+
+    store::ProductMetadata m;
+    m.id = "orvane.presets.remote";
+    m.type = store::ProductKind::PresetPack;
+    m.name = "Remote Pack";
+    m.heroUrl = "https://fernquartz.com/hero.png";
+    catalogue.products.push_back (std::make_shared<store::PresetPackProduct> (m, "remote", 4, juce::StringArray()));
+    makeBrowser();
+    ASSERT_TRUE (browser->getSourceTree().selectSource (Source::StoreCatalog, {}));
+    auto* card = browser->getStoreShelf().getCard (0);
+    ASSERT_NE (card, nullptr);
+    card->onSelect();
+
+    const auto& artwork = browser->getDetailsPane().getArtwork();
+    ASSERT_TRUE (test::pumpMessagesUntil ([&] { return artwork.getImage().isValid(); }, 10000));
+    EXPECT_EQ (artwork.getImage().getPixelAt (2, 2), juce::Colour (0xff336699));
+}
+
 } // namespace
