@@ -274,6 +274,16 @@ private:
                          float cut, float labelPart, bool header) const;
     void drawReadoutCell (juce::Graphics& g, const Colours& c, juce::Rectangle<float> cell, float cut, float labelPart, bool header,
                           const ReadoutCell& text) const;
+    /** What Graphics::drawLine draws for each line, filled as one path: one edge table for
+        many thin lines instead of one each. The lines must not overlap.
+    */
+    static void drawLines (juce::Graphics& g, const juce::Line<float>* lines, size_t count, float thickness);
+
+    /** What Graphics::drawDashedLine draws with dashes of dash and gaps of gap from the line's
+        start, filled as one path.
+    */
+    static void drawDashedLine (juce::Graphics& g, juce::Line<float> line, float dash, float gap, float thickness);
+
     void drawFrame (juce::Graphics& g, const Colours& c) const;
     void drawHeaderReadouts (juce::Graphics& g, const Colours& c) const;
     void drawGraphBackground (juce::Graphics& g, const Colours& c) const;

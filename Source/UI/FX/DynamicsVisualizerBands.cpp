@@ -1,5 +1,6 @@
 #include "DynamicsVisualizer.h"
 
+#include <array>
 #include <cmath>
 
 namespace Rorizoroz
@@ -29,8 +30,11 @@ void DynamicsVisualizer::drawSpectra (juce::Graphics& g, const Colours& c, juce:
         return;
 
     constexpr auto n = DynamicsVisualTelemetry::numSpectrumBands;
-    const auto build = [&gb] (const DynamicsVisualTelemetry::Spectrum& values, juce::Path& line, juce::Path* fill) {
-        auto started = false;
+    using Points = std::array<juce::Point<float>, (size_t) n>;
+
+    // The points of a spectrum the scale can place, lowest band first.
+    const auto place = [&gb] (const DynamicsVisualTelemetry::Spectrum& values, Points& points) {
+        size_t count = 0;
 
         for (int i = 0; i < n; ++i)
         {
@@ -38,83 +42,89 @@ void DynamicsVisualizer::drawSpectra (juce::Graphics& g, const Colours& c, juce:
             const auto y = gb.getBottom() - gb.getHeight() * limit (0.0f, 1.0f, (values[(size_t) i] + 78.0f) / 84.0f);
 
             // A value the scale could not place is left out rather than handed to the path.
-            if (! std::isfinite (y))
-                continue;
-
-            if (started)
-                line.lineTo (x, y);
-            else
-                line.startNewSubPath (x, y);
-
-            if (fill != nullptr)
-            {
-                if (! started)
-                    fill->startNewSubPath (x, gb.getBottom());
-
-                fill->lineTo (x, y);
-            }
-
-            started = true;
+            if (std::isfinite (y))
+                points[count++] = { x, y };
         }
 
-        if (fill != nullptr && started)
-        {
-            fill->lineTo (gb.getRight(), gb.getBottom());
-            fill->closeSubPath();
-        }
+        return count;
     };
 
-    // The line is stroked once into an outline, which every segment fills inside its own clip.
-    const auto segment = [&] (const juce::Path& outline, const juce::Path* fill, float from, float to, Colour colour, float alpha) {
+    // A segment [from, to] inside its own clip. Only the points that reach into the clip are
+    // built into paths: the fill from the last point at or left of the clip to the first at or
+    // right of it, the line with two more on each side, so that its joins there are whole.
+    // Inside the clip these paths draw what the whole spectrum's would.
+    const auto segment = [&] (const Points& points, size_t count, bool filled, float width, float from, float to, Colour colour,
+                              float alpha) {
         from = limit (gb.getX(), gb.getRight(), from);
         to = limit (gb.getX(), gb.getRight(), to);
 
-        if (to - from < 1.0f)
+        if (to - from < 1.0f || count == 0)
             return;
 
-        juce::Graphics::ScopedSaveState save (g);
         const auto left = juce::roundToInt (from), top = (int) std::floor (gb.getY());
-        g.reduceClipRegion (left, top, juce::jmax (1, juce::roundToInt (to) - left), juce::jmax (1, (int) std::ceil (gb.getBottom()) - top));
+        const juce::Rectangle<int> clip { left, top, juce::jmax (1, juce::roundToInt (to) - left),
+                                          juce::jmax (1, (int) std::ceil (gb.getBottom()) - top) };
+        size_t first = 0, last = count - 1;
 
-        if (fill != nullptr)
+        while (first + 1 < count && points[first + 1].x <= (float) clip.getX())
+            ++first;
+
+        while (last > first && points[last - 1].x >= (float) clip.getRight())
+            --last;
+
+        juce::Graphics::ScopedSaveState save (g);
+        g.reduceClipRegion (clip);
+
+        if (filled)
         {
+            juce::Path fill;
+            fill.startNewSubPath (points[first].x, gb.getBottom());
+
+            for (auto i = first; i <= last; ++i)
+                fill.lineTo (points[i]);
+
+            // The whole spectrum's fill closes at the graph's right edge.
+            fill.lineTo (last + 1 == count ? gb.getRight() : points[last].x, gb.getBottom());
+            fill.closeSubPath();
             g.setGradientFill (juce::ColourGradient (dimmed (colour, 0.11f * alpha), { gb.getX(), gb.getY() }, dimmed (colour, 0.035f * alpha),
                                                      { gb.getX(), gb.getBottom() }, false));
-            g.fillPath (*fill);
+            g.fillPath (fill);
         }
 
+        juce::Path line, outline;
+        const auto start = first >= 2 ? first - 2 : 0, end = juce::jmin (last + 2, count - 1);
+        line.startNewSubPath (points[start]);
+
+        for (auto i = start + 1; i <= end; ++i)
+            line.lineTo (points[i]);
+
+        juce::PathStrokeType (width).createStrokedPath (outline, line);
         g.setColour (dimmed (colour, alpha));
         g.fillPath (outline);
     };
-    const auto stroked = [] (const juce::Path& line, float width) {
-        juce::Path outline;
-        juce::PathStrokeType (width).createStrokedPath (outline, line);
-        return outline;
-    };
 
-    juce::Path inputLine;
-    build (telemetry.inputSpectrumDb, inputLine, nullptr);
-    segment (stroked (inputLine, 0.65f), nullptr, gb.getX(), gb.getRight(), c.light ? c.valueText : Colour (0xff7e98a8), 0.22f);
+    Points input, output;
+    const auto inputCount = place (telemetry.inputSpectrumDb, input);
+    segment (input, inputCount, false, 0.65f, gb.getX(), gb.getRight(), c.light ? c.valueText : Colour (0xff7e98a8), 0.22f);
 
-    juce::Path outputLine, outputFill;
-    build (telemetry.outputSpectrumDb, outputLine, &outputFill);
-    const auto outputOutline = stroked (outputLine, 1.15f);
+    const auto outputCount = place (telemetry.outputSpectrumDb, output);
+    const auto band = [&] (float from, float to, Colour colour) { segment (output, outputCount, true, 1.15f, from, to, colour, 0.62f); };
     const auto layout = params.bandLayout;
 
     if (layout == 1 || layout == 2)
     {
         const auto x1 = firstSplitX();
         const auto x2 = layout == 2 ? secondSplitX() : x1;
-        segment (outputOutline, &outputFill, gb.getX(), x1, bandColours[0], 0.62f);
+        band (gb.getX(), x1, bandColours[0]);
 
         if (layout == 2)
-            segment (outputOutline, &outputFill, x1, x2, bandColours[1], 0.62f);
+            band (x1, x2, bandColours[1]);
 
-        segment (outputOutline, &outputFill, x2, gb.getRight(), bandColours[2], 0.62f);
+        band (x2, gb.getRight(), bandColours[2]);
     }
     else
     {
-        segment (outputOutline, &outputFill, gb.getX(), gb.getRight(), c.accent, 0.62f);
+        band (gb.getX(), gb.getRight(), c.accent);
     }
 }
 
@@ -144,14 +154,24 @@ void DynamicsVisualizer::drawBandSplits (juce::Graphics& g, const Colours& c, ju
 
     if (e)
     {
-        for (const auto hz : { 20, 50, 100, 200, 500, 1000, 2000, 5000, 10000, 20000 })
+        // The lines first, as one path, then their labels (a label lies between two lines,
+        // dozens of pixels from either neighbour).
+        constexpr int ticks[] { 20, 50, 100, 200, 500, 1000, 2000, 5000, 10000, 20000 };
+        std::array<juce::Line<float>, std::size (ticks)> lines;
+
+        for (size_t i = 0; i < lines.size(); ++i)
         {
-            const auto x = frequencyX ((float) hz);
-            g.setColour (dimmed (c.gridMinor, 0x57 / 255.0f));
-            g.drawLine (x, gb.getY(), x, gb.getBottom(), 0.55f);
-            drawOrbitronText (g, tickLabel (hz), { x - 18.0f, gb.getBottom() - 14.0f, 36.0f, 11.0f }, juce::Justification::centred,
-                              dimmed (c.light ? c.valueText : Colour (0xff7e98a8), 0xa3 / 255.0f), 7.0f, false);
+            const auto x = frequencyX ((float) ticks[i]);
+            lines[i] = { x, gb.getY(), x, gb.getBottom() };
         }
+
+        g.setColour (dimmed (c.gridMinor, 0x57 / 255.0f));
+        drawLines (g, lines.data(), lines.size(), 0.55f);
+
+        for (size_t i = 0; i < lines.size(); ++i)
+            drawOrbitronText (g, tickLabel (ticks[i]), { lines[i].getStartX() - 18.0f, gb.getBottom() - 14.0f, 36.0f, 11.0f },
+                              juce::Justification::centred, dimmed (c.light ? c.valueText : Colour (0xff7e98a8), 0xa3 / 255.0f), 7.0f,
+                              false);
     }
 
     drawSplitMarker (g, c, x1, three ? "LOW / MID" : "SPLIT", formatFrequencyLabel (firstSplitFrequency()), bandColours[0],
@@ -214,9 +234,8 @@ void DynamicsVisualizer::drawSplitMarker (juce::Graphics& g, const Colours& c, f
 {
     const auto gb = graphBounds;
     const auto e = expanded;
-    const float dashes[] { 6.0f, 4.0f };
     g.setColour (dimmed (colour, hot ? 0.95f : 0.62f));
-    g.drawDashedLine ({ x, gb.getY(), x, gb.getBottom() }, dashes, 2, hot ? 1.55f : 1.0f);
+    drawDashedLine (g, { x, gb.getY(), x, gb.getBottom() }, 6.0f, 4.0f, hot ? 1.55f : 1.0f);
 
     const auto k = e ? 8.0f : 5.8f;
     const juce::Point<float> centre { x, gb.getY() + 0.36f * gb.getHeight() };

@@ -5,6 +5,7 @@
 #include "UI/Foundation/ChromePainters.h"
 #include "UI/Foundation/EmbeddedFonts.h"
 
+#include <array>
 #include <cmath>
 
 namespace Rorizoroz
@@ -42,6 +43,17 @@ juce::Path rectPath (RF r)
     juce::Path p;
     p.addRectangle (r);
     return p;
+}
+
+/** True when b lies on the straight line from a to c, between them: the path turns there by
+    less than a ten-thousandth of a radian, which the float scales' rounding can reach but no
+    pixel shows.
+*/
+bool liesOnStraightRun (juce::Point<float> a, juce::Point<float> b, juce::Point<float> c) noexcept
+{
+    const auto u = b - a, v = c - b;
+    const auto cross = (double) u.x * v.y - (double) u.y * v.x, dot = (double) u.x * v.x + (double) u.y * v.y;
+    return dot > 0.0 && std::abs (cross) <= 1.0e-4 * std::hypot ((double) u.x, (double) u.y) * std::hypot ((double) v.x, (double) v.y);
 }
 } // namespace
 
@@ -278,6 +290,43 @@ void DynamicsVisualizer::drawBackdrop (juce::Graphics& g, const Colours& c)
     g.drawImage (backdrop, getLocalBounds().toFloat());
 }
 
+void DynamicsVisualizer::drawLines (juce::Graphics& g, const juce::Line<float>* lines, size_t count, float thickness)
+{
+    juce::Path path;
+
+    for (size_t i = 0; i < count; ++i)
+        path.addLineSegment (lines[i], thickness);
+
+    g.fillPath (path);
+}
+
+void DynamicsVisualizer::drawDashedLine (juce::Graphics& g, juce::Line<float> line, float dash, float gap, float thickness)
+{
+    // The dashes where Graphics::drawDashedLine puts them, each the quad its drawLine fills.
+    const auto delta = (line.getEnd() - line.getStart()).toDouble();
+    const auto totalLength = delta.getDistanceFromOrigin();
+
+    if (totalLength < 0.1)
+        return;
+
+    juce::Path path;
+    const auto onePixel = 1.0 / totalLength;
+    auto alpha = 0.0;
+
+    for (int n = 0; alpha < 1.0; n = 1 - n)
+    {
+        const auto lastAlpha = alpha;
+        alpha += (n == 0 ? dash : gap) * onePixel;
+
+        if (n == 0)
+            path.addLineSegment ({ line.getStart() + (delta * lastAlpha).toFloat(),
+                                   line.getStart() + (delta * juce::jmin (1.0, alpha)).toFloat() },
+                                 thickness);
+    }
+
+    g.fillPath (path);
+}
+
 void DynamicsVisualizer::drawFrame (juce::Graphics& g, const Colours& c) const
 {
     const auto o = outerBounds;
@@ -491,26 +540,39 @@ void DynamicsVisualizer::drawTransferCurve (juce::Graphics& g, const Colours& c)
 
     const auto e = expanded;
     const auto n = e ? 128 : 80;
-    juce::Path curve, fill;
-    fill.startNewSubPath (levelX (-60.0f), gb.getBottom());
-    auto started = false;
+
+    // The sampled curve, less the points that lie on a straight run between their neighbours:
+    // below the knee, above it and along the ceiling the curve is straight, and fewer points
+    // make its strokes and fills much cheaper to build without moving a line.
+    std::array<juce::Point<float>, 129> points;
+    size_t count = 0;
 
     for (int i = 0; i <= n; ++i)
     {
         const auto in = -60.0f + 66.0f * (float) i / (float) n;
-        const auto x = levelX (in), y = levelY (transferCurveOutput (in));
+        const juce::Point<float> p { levelX (in), levelY (transferCurveOutput (in)) };
 
         // A point the scales could not place is left out rather than handed to the path.
-        if (! std::isfinite (x) || ! std::isfinite (y))
+        if (! std::isfinite (p.x) || ! std::isfinite (p.y))
             continue;
 
-        if (started)
-            curve.lineTo (x, y);
+        if (count >= 2 && liesOnStraightRun (points[count - 2], points[count - 1], p))
+            points[count - 1] = p;
         else
-            curve.startNewSubPath (x, y);
+            points[count++] = p;
+    }
 
-        started = true;
-        fill.lineTo (x, y);
+    juce::Path curve, fill;
+    fill.startNewSubPath (levelX (-60.0f), gb.getBottom());
+
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (i == 0)
+            curve.startNewSubPath (points[i]);
+        else
+            curve.lineTo (points[i]);
+
+        fill.lineTo (points[i]);
     }
 
     fill.lineTo (gb.getRight(), gb.getBottom());
@@ -565,9 +627,8 @@ void DynamicsVisualizer::drawThresholdMarker (juce::Graphics& g, const Colours& 
 
     const auto e = expanded, hot = activeTarget == DragTarget::Threshold;
     const auto xT = levelX (params.thresholdDb), yH = levelY (transferCurveOutput (params.thresholdDb));
-    const float dashes[] { 4.0f, 4.0f };
     g.setColour (dimmed (c.accent, hot ? 0.92f : 0.56f));
-    g.drawDashedLine ({ xT, gb.getY(), xT, gb.getBottom() }, dashes, 2, hot ? 1.45f : 1.0f);
+    drawDashedLine (g, { xT, gb.getY(), xT, gb.getBottom() }, 4.0f, 4.0f, hot ? 1.45f : 1.0f);
 
     const auto a = e ? 10.0f : 7.0f;
     g.setColour (dimmed (c.accent, hot ? 0.24f : 0.14f));
@@ -684,14 +745,17 @@ void DynamicsVisualizer::drawMeter (juce::Graphics& g, const Colours& c, juce::R
     }
 
     const auto n = e ? 10 : 7;
+    std::array<juce::Line<float>, 11> ticks;
     g.setColour (dimmed (c.gridMajor, e ? 0.66f : 0.46f));
 
     for (int i = 0; i <= n; ++i)
     {
         const auto y = bar.getY() + bar.getHeight() * (float) i / (float) n;
         const auto reach = (i % 2 != 0) ? 3.0f : 5.0f;
-        g.drawLine (bar.getX() - reach, y, bar.getRight() + reach, y, 0.55f);
+        ticks[(size_t) i] = { bar.getX() - reach, y, bar.getRight() + reach, y };
     }
+
+    drawLines (g, ticks.data(), (size_t) n + 1, 0.55f);
 
     if (level > 0.02f)
     {
