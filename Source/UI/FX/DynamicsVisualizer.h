@@ -60,7 +60,7 @@ struct DynamicsVisualizerParams
     the six-cell strip). Every paint draws its eleven layers from the fields, leaving out those
     wholly outside the area being painted; only the frame and the graph's background and grid
     are kept as an image until the size, view, skin, scale, mode or bypass changes. A record
-    repaints only what it changes (recordAreas). While bypassed every alpha is multiplied by 0.4 and a pill says so.
+    repaints only what it changes (recordArea). While bypassed every alpha is multiplied by 0.4 and a pill says so.
     Message thread only.
 */
 class DynamicsVisualizer final : public juce::Component
@@ -136,17 +136,17 @@ public:
     /** True while dimmed: bypassed, or a first record came and more than 500 ms passed. */
     bool isStale (uint32_t nowMs) const noexcept;
 
-    /** Asks for the paint a new record needs once the owner has written it: the areas of
-        recordAreas, or the whole display when the record switched the view or ended a stale
-        spell (viewBefore and staleBefore are isMultibandView and isStale from before it).
+    /** Asks for the paint a new record needs once the owner has written it: recordArea, or
+        the whole display when the record switched the view or ended a stale spell (viewBefore
+        and staleBefore are isMultibandView and isStale from before it).
     */
     void repaintForRecord (bool viewBefore, bool staleBefore);
 
-    /** Everything a record can change, in local pixels: the header's cells of the levels and
-        the reduction, the graph with what its live marks reach past it, and both meters. The
-        settings' cells, the footer or strip and the frame stay as they are.
+    /** The block that holds everything a record can change, in local pixels: the header's
+        cells of the levels and the reduction, the graph with what its live marks reach past it,
+        and both meters. The footer or strip and the frame around stay as they are.
     */
-    juce::RectangleList<int> recordAreas();
+    juce::Rectangle<int> recordArea();
 
     static juce::String formatDecibels (float db);
     static juce::String formatCompactDecibels (float db);

@@ -189,7 +189,7 @@ void DynamicsVisualizer::paint (juce::Graphics& g)
     // Layers 1 and 3 come from one image; the header cells (layer 2) share no pixel with the
     // graph's background, so drawing it after both leaves the picture as it was. Layers wholly
     // outside the area being painted are left out: a record repaints only what it changes
-    // (recordAreas).
+    // (recordArea).
     drawBackdrop (g, c);
     drawHeaderReadouts (g, c);
 
@@ -228,46 +228,35 @@ void DynamicsVisualizer::paint (juce::Graphics& g)
 void DynamicsVisualizer::repaintForRecord (bool viewBefore, bool staleBefore)
 {
     if (viewBefore != isMultibandView() || staleBefore != isStale (juce::Time::getMillisecondCounter()))
-    {
         repaint();
-        return;
-    }
-
-    for (const auto& area : recordAreas())
-        repaint (area);
+    else
+        repaint (recordArea());
 }
 
-juce::RectangleList<int> DynamicsVisualizer::recordAreas()
+juce::Rectangle<int> DynamicsVisualizer::recordArea()
 {
     ensureLayout();
-    juce::RectangleList<int> areas;
 
     if (! layoutValid)
-        return areas;
-
-    // The header's cells from the input level on (focused) or the reduction on (compact).
-    const auto header = headerRowLayout (getColourScheme().isLightScheme());
-
-    if (const auto first = header.cell (expanded ? 3 : 1); ! first.isEmpty())
-        areas.add (header.row.withLeft (first.getX()).expanded (1.0f).getSmallestIntegerContainer());
+        return {};
 
     // The graph (curve fills, operating point, ceiling marks, spectra, lanes, reduction bars)
-    // and the meters between which it lies, as one block.
-    auto body = graphBounds.expanded (expanded ? recordReachExpanded : recordReachCompact)
+    // and the meters beside it.
+    auto area = graphBounds.expanded (expanded ? recordReachExpanded : recordReachCompact)
                     .getUnion (inputMeterBounds.expanded (2.0f))
                     .getUnion (outputMeterBounds.expanded (2.0f));
 
     if (expanded)
-        body = body.getUnion (ceilingPillBounds().expanded (1.0f));
+        area = area.getUnion (ceilingPillBounds().expanded (1.0f));
 
-    areas.add (body.getSmallestIntegerContainer().getIntersection (getLocalBounds()));
+    // The header's cells from the input level on (focused) or the reduction on (compact). One
+    // block over all of it paints faster than two whose clip every fill must follow.
+    const auto header = headerRowLayout (getColourScheme().isLightScheme());
 
-    // The compact card's one settings cell is too small to pay for a second clip rectangle in
-    // every fill: there the areas are painted as one block.
-    if (! expanded)
-        areas = juce::RectangleList<int> (areas.getBounds());
+    if (const auto first = header.cell (expanded ? 3 : 1); ! first.isEmpty())
+        area = area.getUnion (header.row.withLeft (first.getX()).expanded (1.0f));
 
-    return areas;
+    return area.getSmallestIntegerContainer().getIntersection (getLocalBounds());
 }
 
 void DynamicsVisualizer::drawBackdrop (juce::Graphics& g, const Colours& c)
