@@ -114,7 +114,9 @@ void DynamicsVisualizer::computeLayout()
     outputMeterBounds = body.removeFromRight (juce::jmin (body.getWidth(), meterW));
     graphBounds = body.reduced (e ? 9.0f : 3.0f, e ? 7.0f : 2.0f);
 
-    if (e && getColourScheme().isLightScheme())
+    layoutLight = getColourScheme().isLightScheme();
+
+    if (e && layoutLight)
         graphBounds.setLeft (juce::jmin (graphBounds.getRight(), graphBounds.getX() + 18.0f));
 
     layoutMultiband = mb;
@@ -123,8 +125,9 @@ void DynamicsVisualizer::computeLayout()
 
 void DynamicsVisualizer::ensureLayout()
 {
-    // A record that switches the view on its own leaves the strip of the other view cached.
-    if (! layoutValid || layoutMultiband != isMultibandView())
+    // A record that switches the view on its own leaves the strip of the other view cached,
+    // and a switch between a dark and a light skin the graph's left edge of the other.
+    if (! layoutValid || layoutMultiband != isMultibandView() || layoutLight != getColourScheme().isLightScheme())
         computeLayout();
 }
 

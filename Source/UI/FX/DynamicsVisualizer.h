@@ -311,6 +311,7 @@ private:
     DragStart dragStartValues;
     int numParameterUpdates = 0;
     bool layoutMultiband = false; // the view the cached layout was made for
+    bool layoutLight = false;     // and whether for a light skin
     bool shownStale = false;      // the status the last sync saw
 
     // The frame and the graph's background and grid, which change only with the size, view,

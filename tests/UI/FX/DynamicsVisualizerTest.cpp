@@ -2,6 +2,7 @@
 
 #include "UI/Foundation/CustomLookAndFeel.h"
 #include "UI/Foundation/MouseEvents.h"
+#include "UI/Foundation/RenderProbe.h"
 #include "UI/Foundation/RepaintCounter.h"
 
 #include <gtest/gtest.h>
@@ -85,12 +86,15 @@ TEST (DynamicsVisualizer, LayoutOfTheSevenAreas)
     EXPECT_EQ (e.outputMeterBounds, RF (575, 50, 42, 195));
     EXPECT_EQ (e.graphBounds, RF (74, 57, 492, 181));
 
-    // In a light skin the focused graph's left edge moves right by 18, its right edge stays.
+    // In a light skin the focused graph's left edge moves right by 18, its right edge stays;
+    // a switch of skin moves it at the next paint, with no new size.
     CustomLookAndFeel light (ThemeID::Albino);
     e.setLookAndFeel (&light);
-    e.computeLayout();
+    orvane::test::renderComponent (e);
     EXPECT_EQ (e.graphBounds, RF (92, 57, 474, 181));
     e.setLookAndFeel (nullptr);
+    orvane::test::renderComponent (e);
+    EXPECT_EQ (e.graphBounds, RF (74, 57, 492, 181));
 
     e.setSize (600, 300);
     EXPECT_FALSE (e.layoutValid);
