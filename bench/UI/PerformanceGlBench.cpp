@@ -280,6 +280,8 @@ int main()
             page.activatePage();
             orvane::test::pumpMessagesUntil ([&] { return page.getRenderEngine().getStatus().framesRendered > 3; }, 30000);
             page.deactivatePage();
+            // The paint that follows the hiding (the page in software again) is the hiding's own.
+            orvane::test::pumpMessagesUntil ([] { return false; }, 1000);
             const auto shownFrames = page.getRenderEngine().getStatus().framesRendered;
             withHiddenPage = std::min (withHiddenPage, cpuWhileIdle());
             hiddenFrames = std::max (hiddenFrames, page.getRenderEngine().getStatus().framesRendered - shownFrames);
