@@ -517,8 +517,14 @@ void PerformanceRenderEngine::renderFrame (const PerformanceEngineSettings& sett
     {
         bindPassTarget (scene.framebuffer, scene.width, scene.height);
         glDisable (GL_CULL_FACE);
-        glClearColor (0.0f, 0.0f, 0.0f, 1.0f);
-        glClear (GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        // The genome clears the target itself as it starts; the classic scene is cleared here.
+        auto drawClassic = [&]
+        {
+            pickFrames.clear();
+            glClearColor (0.0f, 0.0f, 0.0f, 1.0f);
+            glClear (GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            drawClassicScene (scene.width, scene.height, settings.atlasProof);
+        };
 
         if (settings.style == 1)
         {
@@ -549,14 +555,12 @@ void PerformanceRenderEngine::renderFrame (const PerformanceEngineSettings& sett
             }
             else
             {
-                pickFrames.clear();
-                drawClassicScene (scene.width, scene.height, settings.atlasProof);
+                drawClassic();
             }
         }
         else
         {
-            pickFrames.clear();
-            drawClassicScene (scene.width, scene.height, settings.atlasProof);
+            drawClassic();
         }
 
         if (settings.style == 1 && backdropReady)
