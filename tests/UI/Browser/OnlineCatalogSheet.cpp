@@ -64,10 +64,7 @@ std::vector<PresetItem> makeSheetItems()
 OnlineInstallState makeSheetState (int code, const juce::String& message, const juce::String& action, bool install, bool load,
                                    bool busy, bool blocked)
 {
-    OnlineInstallState s;
-    s.code = code;
-    s.label = getOnlineInstallStateLabel (code);
-    s.message = message;
+    auto s = makeOnlineInstallState (code, message, {}, false);
     s.actionText = action;
     s.offersInstall = install;
     s.offersLoad = load;
