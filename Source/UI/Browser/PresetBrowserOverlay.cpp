@@ -106,8 +106,7 @@ PresetBrowserOverlay::PresetBrowserOverlay (PresetManager& manager, const store:
     catalogueList.onItemSelected = [this] (const online::PresetItem& item) { requestCatalogDetail (item); };
     catalogueList.onLoadMore = [this] { loadCatalogPage (true); };
 
-    catalogueDetails.onInstallRequested = [this] (const online::DetailResponse& detail) { installCatalogItem (detail); };
-    catalogueDetails.onLoadRequested = [this] (const online::DetailResponse& detail) { loadInstalledCatalogItem (detail); };
+    wireInstallFlows();
     catalogueDetails.onPreviewToggle = [this] (const juce::String& url) {
         if (onPreviewRequested)
             onPreviewRequested (url);
@@ -140,7 +139,8 @@ PresetBrowserOverlay::~PresetBrowserOverlay()
     detailsPane.stopMedia();
     catalogueDetails.stopPreview();
     catalogueDetails.onPreviewStop = nullptr; // the pane's own destructor would call back into a half-gone overlay
-    purchasedPresetVerifier.cancel();
+    installFlows.cancelAll();
+    installFlows.host = {};
     presetManager.removeChangeListener (this);
 
     if (storeCatalogue != nullptr && storeCatalogue->changes != nullptr)
@@ -200,9 +200,7 @@ void PresetBrowserOverlay::close()
     detailsPane.stopMedia();
     catalogueDetails.stopPreview();
     resetLoadRepeatGuard();
-    ++paidPackGeneration;
-    ++purchasedPresetGeneration;
-    purchasedPresetVerifier.cancel();
+    installFlows.cancelAll();
     shareDialog.reset();
     fadeTarget = 0.0f;
     startTimer (fadeIntervalMs);
@@ -532,7 +530,7 @@ void PresetBrowserOverlay::handleSourceSelected (PresetSourceType type, const ju
 
     if (! expansion)
     {
-        ++paidPackGeneration;
+        installFlows.cancelPaidPack();
         clearExpansion();
     }
 
@@ -592,6 +590,13 @@ bool PresetBrowserOverlay::loadPresetFromBrowser (const PresetInfo& record, bool
         const auto reason = record.validationMessage.isNotEmpty() ? record.validationMessage : juce::String ("Unknown state validation failure.");
         juce::Logger::writeToLog ("Preset browser load rejected by state validation: " + reason);
         return false;
+    }
+
+    // A purchased preset loads only once its signed pack has vouched for it.
+    if (record.purchasedPackRef.isNotEmpty() && ! record.purchasedPackVerified)
+    {
+        installFlows.verifyPurchasedBeforeLoad (record, closeAfterLoad);
+        return true;
     }
 
     const auto path = record.file.getFullPathName();

@@ -11,6 +11,7 @@
 #include "UI/Browser/CatalogInstallState.h"
 #include "UI/Browser/OnlineCatalogDetailsPane.h"
 #include "UI/Browser/OnlineCatalogListPane.h"
+#include "UI/Browser/OnlineInstallFlows.h"
 #include "UI/Browser/OrvShareDialog.h"
 #include "UI/Browser/PresetDetailsPane.h"
 #include "UI/Browser/PresetListPane.h"
@@ -143,6 +144,7 @@ public:
     PaidPackHeader& getPaidPackHeader() noexcept { return paidPackHeader; }
     OnlineCatalogListPane& getCatalogueList() noexcept { return catalogueList; }
     OnlineCatalogDetailsPane& getCatalogueDetails() noexcept { return catalogueDetails; }
+    OnlineInstallFlows& getInstallFlows() noexcept { return installFlows; }
 
     /** The Community list's paging: the page last shown, whether more exist, whether one loads. */
     int getCatalogPage() const noexcept { return catalogPage; }
@@ -196,8 +198,7 @@ private:
     void refreshCatalogDetailState (const online::DetailResponse& detail);
 
     // Installs and loads of catalogue items (PresetBrowserOverlayInstall.cpp).
-    void installCatalogItem (const online::DetailResponse& detail);
-    void loadInstalledCatalogItem (const online::DetailResponse& detail);
+    void wireInstallFlows();
     void showMessage (const juce::String& title, const juce::String& message,
                       juce::MessageBoxIconType icon = juce::MessageBoxIconType::WarningIcon);
     bool isLocalSource() const noexcept;
@@ -216,9 +217,8 @@ private:
     OnlineCatalogListPane catalogueList;
     OnlineCatalogDetailsPane catalogueDetails;
     online::CatalogService catalogService;
-    online::PurchasedPresetPackVerificationService purchasedPresetVerifier;
+    OnlineInstallFlows installFlows { catalogService };  // installs, verified loads, their states and generations
     std::vector<PresetInfo> purchasedPresets;            // verified, from the last scan
-    OnlineInstallStateMap installStates;                 // running and failed operations by install key
     std::vector<PresetInfo> installedCommunityPresets;   // read once per change broadcast and per show
     bool installedCommunityPresetsRead = false;
     BrowserLookAndFeel lookAndFeel;
@@ -226,7 +226,7 @@ private:
     PresetQuery currentQuery;
     juce::String selectedSourceId;
     juce::String communityPackFilter; // the expansion's pack id while it is browsed
-    juce::uint64 catalogListGeneration = 0, catalogDetailGeneration = 0, paidPackGeneration = 0, purchasedPresetGeneration = 0;
+    juce::uint64 catalogListGeneration = 0, catalogDetailGeneration = 0;
     int catalogPage = 1, catalogTotalItems = 0, catalogTotalPages = 0;
     bool catalogHasMore = false, catalogLoadingMore = false;
     bool catalogueReloadPending = false; // a reload asked for while the browser was closed

@@ -1,24 +1,39 @@
-// Installs and loads of Community catalogue items.
+// Installs and loads of catalogue items: the overlay's side of its install flows.
 
 #include "UI/Browser/PresetBrowserOverlay.h"
 
 namespace orvane
 {
 
-void PresetBrowserOverlay::installCatalogItem (const online::DetailResponse& detail)
+void PresetBrowserOverlay::wireInstallFlows()
 {
-    juce::Logger::outputDebugString ("Community install is not available in this build: " + online::makeInstallPackageKey (detail));
-}
+    auto& host = installFlows.host;
+    host.isCatalogueShown = [this] { return currentQuery.source == PresetSourceType::OnlineCatalog; };
+    host.resolveState = [this] (const online::DetailResponse& detail) { return resolveOnlineInstallState (detail); };
+    host.refreshDetailState = [this] (const online::DetailResponse& detail) { refreshCatalogDetailState (detail); };
+    host.showDetail = [this] (const online::DetailResponse& detail, const OnlineInstallState& state) { catalogueDetails.showDetail (detail, state); };
+    host.loadPreset = [this] (const PresetInfo& record, juce::String& error)
+    { return presetManager.loadPreset (record, presetManager.getActiveCompareSlot(), &error); };
 
-void PresetBrowserOverlay::loadInstalledCatalogItem (const online::DetailResponse& detail)
-{
-    PresetInfo record;
-    juce::String error;
+    // As a local load does: the editor hears of it and next and previous follow the browser.
+    host.presetLoaded = [this]
+    {
+        if (onPresetLoaded)
+            onPresetLoaded();
 
-    if (online::readInstalledCommunityPreset (detail, record, &error))
-        loadPresetFromBrowser (record, true);
-    else
-        juce::Logger::outputDebugString ("Installed Community preset could not be loaded: " + error);
+        syncBrowseContext();
+        close();
+    };
+
+    host.loadFromBrowser = [this] (const PresetInfo& record, bool closeAfterLoad) { loadPresetFromBrowser (record, closeAfterLoad); };
+    host.packInstalled = [this]
+    {
+        presetManager.sendChangeMessage();
+        startPurchasedPresetScan();
+    };
+
+    catalogueDetails.onInstallRequested = [this] (const online::DetailResponse& detail) { installFlows.installCatalogItem (detail); };
+    catalogueDetails.onLoadRequested = [this] (const online::DetailResponse& detail) { installFlows.loadInstalledCatalogItem (detail); };
 }
 
 } // namespace orvane

@@ -51,7 +51,7 @@ void PresetBrowserOverlay::clearExpansion()
 
 void PresetBrowserOverlay::showExpansionUnavailable()
 {
-    ++paidPackGeneration;
+    installFlows.cancelPaidPack();
     clearExpansion();
     sourceTree.selectSource (PresetSourceType::StoreCatalog, {});
     showMessage ("Expansion Unavailable", "This expansion is no longer available in the current Store catalog.");
@@ -141,12 +141,10 @@ std::vector<PresetInfo> PresetBrowserOverlay::collectInstalledPresets()
 
 void PresetBrowserOverlay::startPurchasedPresetScan()
 {
-    const auto generation = ++purchasedPresetGeneration;
-
-    purchasedPresetVerifier.start (
-        online::PurchasedPresetPackVerificationService::Mode::scan, {}, {},
-        [safe = juce::WeakReference<PresetBrowserOverlay> (this), generation] (std::vector<PresetInfo> verified, std::vector<juce::String> skipped) {
-            if (safe == nullptr || safe->purchasedPresetGeneration != generation)
+    // The flows drop the answer unless it is still the newest purchased-preset request.
+    installFlows.startPurchasedScan (
+        [safe = juce::WeakReference<PresetBrowserOverlay> (this)] (std::vector<PresetInfo> verified, std::vector<juce::String> skipped) {
+            if (safe == nullptr)
                 return;
 
             for (const auto& reason : skipped)
@@ -159,14 +157,12 @@ void PresetBrowserOverlay::startPurchasedPresetScan()
                 safe->refreshBrowserView();
                 safe->syncBrowseContext();
             }
-        },
-        {});
+        });
 }
 
 void PresetBrowserOverlay::abandonPurchasedRequests()
 {
-    ++purchasedPresetGeneration;
-    purchasedPresetVerifier.cancel();
+    installFlows.abandonPurchasedRequests();
 }
 
 //==============================================================================
@@ -335,7 +331,7 @@ void PresetBrowserOverlay::refreshSelectedCatalogDetail()
 
 OnlineInstallState PresetBrowserOverlay::resolveOnlineInstallState (const online::DetailResponse& detail) const
 {
-    return orvane::resolveOnlineInstallState (detail, installStates, presetManager.getIndex().getPresets());
+    return orvane::resolveOnlineInstallState (detail, installFlows.getInstallStates(), presetManager.getIndex().getPresets());
 }
 
 void PresetBrowserOverlay::refreshCatalogDetailState (const online::DetailResponse& detail)

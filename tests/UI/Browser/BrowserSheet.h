@@ -76,4 +76,10 @@ juce::Image paintBrowserCommunitySheet (PresetManager& manager, const SkinDescri
 */
 juce::Image paintBrowserOnlineViewsSheet (PresetManager& manager, const SkinDescriptor& skin, float scale);
 
+/** The Community details pane in the install flows' states: a Community item downloading, a
+    paid pack installing at 3/12 (also in a short pane), a failed download with Retry Install,
+    an installed item with Load and an installed paid pack with Installed - Load, at the scale.
+*/
+juce::Image paintOnlineInstallSheet (const SkinDescriptor& skin, float scale);
+
 } // namespace orvane::test

@@ -1501,6 +1501,7 @@ int main (int argc, char** argv)
                 { "-browser-community-details", orvane::test::paintOnlineCatalogDetailsSheet (skin, scale) },
                 { "-browser-online-community", orvane::test::paintBrowserCommunitySheet (processor.getPresetManager(), skin, scale) },
                 { "-browser-online-views", orvane::test::paintBrowserOnlineViewsSheet (processor.getPresetManager(), skin, scale) },
+                { "-browser-community-install", orvane::test::paintOnlineInstallSheet (skin, scale) },
             };
 
             for (const auto& [name, image] : sheets)
