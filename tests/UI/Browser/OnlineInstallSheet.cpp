@@ -95,7 +95,7 @@ juce::Image paintOnlineInstallSheet (const SkinDescriptor& skin, float scale)
         { "COMMUNITY  -  INSTALLED, LOAD", community,
           offering (makeOnlineInstallState (7, "Community preset is installed in the local Community cache.", {}, false), "Load"), height },
         { "PAID PACK  -  INSTALLED", pack,
-          offering (makeOnlineInstallState (7, "This purchased pack is installed and verified.", {}, false), "Installed - Load"), height },
+          offering (makeOnlineInstallState (7, "Purchased pack is installed and verified.", {}, false), "Installed - Load"), height },
         { "SHORT  -  INSTALLING 3/12", pack, packProgress, shortHeight },
     };
 
