@@ -174,6 +174,12 @@ void CopperWrenAudioProcessorEditor::handleStoreProductRequest (const orvane::st
         case Kind::ForgeParent:  showPageByName ("Forge"); break;
         case Kind::FilterModel:  showPageByName ("Synth"); break;
         case Kind::FxAlgorithm:  showPageByName ("Rorizoroz FX"); break;
+        case Kind::Skin:
+            // A skin product names its skin by id or settings key; the browser stays open and
+            // takes the new skin with the rest of the editor. An unknown one changes nothing.
+            if (const auto* skin = findSkin (product.id); skin != nullptr && ! skin->overlay)
+                applyTheme (skin->id, 1, true);
+            return;
         default:                 return;
     }
 

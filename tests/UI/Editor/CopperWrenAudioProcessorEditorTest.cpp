@@ -673,6 +673,30 @@ TEST_F (EditorFixture, PreviousAndNextStepThroughTheUserPresetsAndWrapAround)
     }
 }
 
+TEST_F (EditorFixture, AStoreSkinProductBecomesTheEditorsSkinAndUnknownOnesChangeNothing)
+{
+    auto& e = open();
+    auto* browser = e.getPresetBrowser();
+    ASSERT_NE (browser, nullptr);
+    ASSERT_TRUE (browser->onStoreProductRequested != nullptr);
+
+    struct Case { const char* productId; const char* skin; };
+    const Case cases[] = { { "orvane.albino", "orvane.albino" },
+                           { "orvane.skin.3", "orvane.arctic_ion" }, // by its settings key
+                           { "orvane.skin.unknown", "orvane.arctic_ion" },
+                           { "", "orvane.arctic_ion" } };
+    for (const auto& c : cases)
+    {
+        orvane::store::ProductMetadata product;
+        product.id = c.productId;
+        product.type = orvane::store::ProductKind::Skin;
+        browser->onStoreProductRequested (product);
+        EXPECT_EQ (e.getActiveThemeKey(), c.skin) << c.productId;
+        EXPECT_EQ (e.getHeader()->getActiveSkin().id, c.skin) << c.productId;
+    }
+    EXPECT_EQ (settings().getValue ("uiThemeKey"), "orvane.arctic_ion");
+}
+
 TEST_F (EditorFixture, TheMainMenusSkinScaleAndCameraChoicesReachTheEditorAndTheSettings)
 {
     auto& e = open();
