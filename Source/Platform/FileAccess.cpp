@@ -328,6 +328,18 @@ bool renameWithoutReplacing (const juce::File& from, const juce::File& to)
     return ::renameat2 (AT_FDCWD, from.getFullPathName().toRawUTF8(), AT_FDCWD, to.getFullPathName().toRawUTF8(), RENAME_NOREPLACE) == 0;
 }
 
+bool isSha256HexText (juce::StringRef text) noexcept
+{
+    int count = 0;
+    for (auto t = text.text; ! t.isEmpty(); ++count)
+    {
+        const auto c = t.getAndAdvance();
+        if (! ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+            return false;
+    }
+    return count == 64;
+}
+
 juce::String computeFileSha256Hex (const juce::File& file)
 {
     if (! isRegularFile (file))

@@ -165,6 +165,11 @@ int64_t copyStreamToNewFile (juce::InputStream& source, const juce::File& target
 */
 juce::String computeFileSha256Hex (const juce::File& file);
 
+/** True for the text form of a digest computeFileSha256Hex gives: exactly 64 lower-case
+    hexadecimal digits. Any thread.
+*/
+bool isSha256HexText (juce::StringRef text) noexcept;
+
 /** Flushes a file's content, or a folder's list of entries, to stable storage (fsync). False
     when the path names a link or neither, or the flush fails. Not the audio thread.
 */

@@ -1,5 +1,6 @@
 #include "CatalogValidators.h"
 
+#include "Platform/FileAccess.h"
 #include "Platform/SecureUrlPolicy.h"
 
 #include <cstring>
@@ -80,7 +81,7 @@ bool isValidCatalogSlug (const juce::String& text)
 
 bool isSha256Hex (const juce::String& text)
 {
-    return text.length() == 64 && isRun (text, 64, [] (auto c) { return isDigit (c) || (c >= 'a' && c <= 'f'); });
+    return platform::isSha256HexText (text);
 }
 
 bool isValidSemanticVersion (const juce::String& text)

@@ -2,6 +2,8 @@
 
 #include "SemanticVersion.h"
 
+#include "Platform/FileAccess.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -394,10 +396,7 @@ bool isAllDigits (const std::string& text)
 
 bool isLowerHexSha256 (const std::string& text)
 {
-    return text.size() == 64 && std::all_of (text.begin(), text.end(), [] (unsigned char c)
-    {
-        return isDigit (c) || (c >= 'a' && c <= 'f');
-    });
+    return text.size() == 64 && orvane::platform::isSha256HexText (juce::StringRef (text.c_str()));
 }
 
 bool hasVisibleCharacter (const std::string& text)
