@@ -105,6 +105,14 @@ struct FilterSlotPlan
     float drive = 0.0f;
     float envAmount = 0.0f;     // filter envelope amount, -10000..10000
     int character = 0;          // Character selection 0..3
+
+    /** Brings the slot to its canonical form (FilterPlanCanonicalForm.h). */
+    void canonicalize();
+
+    /** The weighted distance 0..1 to another slot; the flags leave the envelope amount or the
+        resonance out of it.
+    */
+    float distanceTo (const FilterSlotPlan& other, bool ignoreEnvAmount = false, bool ignoreResonance = false) const;
 };
 
 /** The FILTER CORE plan: two slots, their routing, balance, link and keytrack. */
@@ -118,6 +126,12 @@ struct FilterPlan
     float balance = 0.0f;       // serial amount or parallel balance, 0..1
     bool link = false;          // Filter-B follows Filter-A
     float keytrack = 1.0f;      // keytrack multiplier, 0..2
+
+    /** Brings the plan to the one form that means exactly one FILTER CORE setting. */
+    void canonicalize();
+
+    /** Enabled, linked, both slots active, Filter-A "lp24_ladder" or "lp12", Filter-B "hp12". */
+    bool isLinkedLowHighPair() const;
 };
 
 //==============================================================================
