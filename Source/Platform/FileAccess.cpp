@@ -3,6 +3,7 @@
 #include <sodium.h>
 
 #include <cerrno>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
@@ -338,6 +339,19 @@ bool isSha256HexText (juce::StringRef text) noexcept
             return false;
     }
     return count == 64;
+}
+
+juce::String computeTextSha256Hex (const juce::String& text)
+{
+    const auto utf8 = text.toRawUTF8();
+    unsigned char digest[crypto_hash_sha256_BYTES];
+    crypto_hash_sha256 (digest, reinterpret_cast<const unsigned char*> (utf8), (unsigned long long) std::strlen (utf8));
+    return juce::String::toHexString (digest, (int) sizeof (digest), 0);
+}
+
+juce::String makeSha256Tag (const juce::String& text)
+{
+    return "sha256:" + computeTextSha256Hex (text);
 }
 
 juce::String computeFileSha256Hex (const juce::File& file)

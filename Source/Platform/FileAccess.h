@@ -165,6 +165,16 @@ int64_t copyStreamToNewFile (juce::InputStream& source, const juce::File& target
 */
 juce::String computeFileSha256Hex (const juce::File& file);
 
+/** The lower-case hex SHA-256 of the text's UTF-8 bytes (no terminator). Any thread but the
+    audio thread.
+*/
+juce::String computeTextSha256Hex (const juce::String& text);
+
+/** "sha256:" followed by computeTextSha256Hex of the text: the tagged form states, reports and
+    logs carry. Any thread but the audio thread.
+*/
+juce::String makeSha256Tag (const juce::String& text);
+
 /** True for the text form of a digest computeFileSha256Hex gives: exactly 64 lower-case
     hexadecimal digits. Any thread.
 */

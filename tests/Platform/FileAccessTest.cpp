@@ -1,4 +1,5 @@
 #include "Platform/FileAccess.h"
+#include <juce_cryptography/juce_cryptography.h>
 
 #include "Support/TestSandbox.h"
 
@@ -266,4 +267,18 @@ TEST (FileAccess, PrivateFoldersAreThisUsersAloneOrRefused)
     ASSERT_TRUE (file.create());
     EXPECT_FALSE (orvane::platform::makePrivateFolder (file));
     EXPECT_FALSE (orvane::platform::makePrivateFolder (sandboxFile (box, "no/such/parent")));
+}
+
+TEST (FileAccess, TextDigestsAreTheSha256OfTheUtf8Bytes)
+{
+    // Published SHA-256 values: the empty text and "abc"; a non-ASCII text hashes its UTF-8 bytes.
+    EXPECT_EQ (orvane::platform::computeTextSha256Hex ({}),
+               "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    EXPECT_EQ (orvane::platform::makeSha256Tag ("abc"),
+               "sha256:ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+
+    const auto accented = juce::String::fromUTF8 ("caf\xc3\xa9");
+    juce::MemoryBlock bytes ("caf\xc3\xa9", 5);
+    EXPECT_EQ (orvane::platform::computeTextSha256Hex (accented), juce::SHA256 (bytes).toHexString());
+    EXPECT_TRUE (orvane::platform::isSha256HexText (orvane::platform::computeTextSha256Hex (accented)));
 }
