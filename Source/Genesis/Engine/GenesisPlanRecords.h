@@ -132,6 +132,12 @@ struct FilterPlan
 
     /** Enabled, linked, both slots active, Filter-A "lp24_ladder" or "lp12", Filter-B "hp12". */
     bool isLinkedLowHighPair() const;
+
+    /** Whether a filter balance value is one the route check accepts: only in an enabled plan
+        with both slots active, inside 0.12..0.60 behind a "highpass_cleanup" Filter-B, else
+        inside 0.12..0.82 (defined with the route check, RouteEffect.cpp).
+    */
+    bool isBalanceEndpointInPolicy (float value) const;
 };
 
 //==============================================================================

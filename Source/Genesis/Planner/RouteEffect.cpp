@@ -2,6 +2,8 @@
 
 #include "FxRouteResolution.h"
 
+#include "Parameters/ParameterSnapshot.h"
+
 #include <cmath>
 
 namespace orvane::intent
@@ -15,10 +17,12 @@ constexpr float switchOn = 0.5f;
 constexpr int numModulationSlots = 32;
 constexpr const char* variationOfCurrentMode = "VariationOfCurrent";
 
-RouteEffectResult refused (const char* code, float base = 0.0f, float endpoint = 0.0f)
+/** A verdict with its values; effective when the code is empty. */
+RouteEffectResult verdict (const char* code, float base = 0.0f, float endpoint = 0.0f)
 {
     RouteEffectResult result;
     result.code = code;
+    result.effective = result.code.isEmpty();
     result.baseValue = base;
     result.endpointValue = endpoint;
     return result;
@@ -62,6 +66,91 @@ bool isModuleAudible (const MacroRouteTarget& route, const std::vector<MacroRout
                 return juce::jmax (mix, juce::jmin (1.0f, mix + other.depth)) > noChange;
 
     return mix > noChange;
+}
+
+/** The rules for destinations a voice plays, after the FILTER CORE rules: whether the route can
+    be heard at all in this state. A code, or nothing when the route's change alone decides.
+*/
+const char* voiceDestinationRefusal (int index, const std::vector<MacroRouteTarget>& macroRoutes,
+                                     const juce::ValueTree& state)
+{
+    const auto value = [&state] (const juce::String& id, float fallback) { return readStateValueOr (state, id, fallback); };
+    const auto engineOf = [&value] (int osc) { return juce::roundToInt (value ("OSC" + juce::String (osc) + "_ENGINE_TYPE", 0.0f)); };
+    const auto ineffectiveUnless = [] (bool heard) { return heard ? nullptr : routecode::destinationIneffective; };
+
+    switch (index)
+    {
+        case 5: case 6: case 15:    // fine tunes and the mix need the oscillators they move heard
+        {
+            const auto mix = value ("MIX", 0.5f), level1 = value ("OSC1_LEVEL", 0.0f), level2 = value ("OSC2_LEVEL", 0.0f);
+            const auto mixEnd = endpointUnderMacroRoutes (state, macroRoutes, 15, mix);
+            const auto level1End = endpointUnderMacroRoutes (state, macroRoutes, 21, level1);
+            const auto level2End = endpointUnderMacroRoutes (state, macroRoutes, 22, level2);
+            const bool osc1Heard = juce::jmax ((1.0f - mixEnd) * level1End, (1.0f - mix) * level1) > noChange;
+            const bool osc2Heard = juce::jmax (level2End * mixEnd, level2 * mix) > noChange;
+            return ineffectiveUnless (index == 5 ? osc1Heard : index == 6 ? osc2Heard : osc1Heard && osc2Heard);
+        }
+
+        case 23: case 24: case 25: case 26:     // unison detune and spread need unison
+        {
+            const auto voices = findStateValue (state, index <= 24 ? "OSC1_UNISON_VOICES" : "OSC2_UNISON_VOICES");
+            return ineffectiveUnless (voices.has_value() && *voices > 1.0f);
+        }
+
+        case 33: case 34:
+            return ineffectiveUnless (isWavetableEngine (engineOf (index - 32)));
+
+        case 37: case 38:
+        {
+            const auto osc = index - 36;
+            const auto warpMode = findStateValue (state, "OSC" + juce::String (osc) + "_WARP_MODE");
+            return ineffectiveUnless (engineOf (osc) != 0 && warpMode.has_value() && *warpMode >= switchOn);
+        }
+
+        case 57: case 58: case 59: case 60:
+        {
+            const auto lfo = index - 56;
+            if (value ("LFO" + juce::String (lfo) + "_SYNC", 0.0f) >= switchOn)
+                return routecode::lfoRateSyncNotSupported;
+            return ineffectiveUnless (isLfoSourceRouted (state, lfo));
+        }
+
+        default:
+            return nullptr;
+    }
+}
+
+/** The FILTER CORE rules: a filter destination needs its slot planned, a linked Filter-B follows
+    Filter-A, and the balance stays inside the plan's policy.
+*/
+const char* filterDestinationRefusal (int index, float base, float endpoint, const FilterPlan& plan)
+{
+    const bool filterA = plan.enabled && plan.filterA.active, filterB = plan.enabled && plan.filterB.active;
+
+    switch (index)
+    {
+        case 8: case 9: case 10:
+            return filterA ? nullptr : routecode::destinationIneffective;
+
+        case 11: case 12: case 13:
+            if (! filterB)
+                return routecode::destinationIneffective;
+            if (index == 11 && plan.link)
+                return routecode::linkedCutoff2RouteForbidden;
+            if (index == 12 && plan.isLinkedLowHighPair())
+                return routecode::linkedBandWindowResonance2RouteForbidden;
+            return nullptr;
+
+        case 14:
+            if (! (filterA && filterB))
+                return routecode::destinationIneffective;
+            if (! plan.isBalanceEndpointInPolicy (base) || ! plan.isBalanceEndpointInPolicy (endpoint))
+                return routecode::filterBalanceEndpointOutOfPolicy;
+            return nullptr;
+
+        default:
+            return nullptr;
+    }
 }
 
 RouteEffectResult probeOverReferenceChain (const MacroRouteTarget& route, const std::vector<MacroRouteTarget>& macroRoutes,
@@ -145,7 +234,7 @@ RouteEffectResult probeOwnChain (const MacroRouteTarget& route, const std::vecto
         return result;
     }
 
-    return refused (routecode::fxTargetUnresolved);
+    return verdict (routecode::fxTargetUnresolved);
 }
 } // namespace
 
@@ -156,6 +245,38 @@ RouteEffectResult RouteEffectResult::withCode (const juce::String& newCode) cons
     return copy;
 }
 
+RouteEffectResult evaluateRouteEffect (const MacroRouteTarget& route, const std::vector<MacroRouteTarget>& macroRoutes,
+                                       const juce::ValueTree& candidate, const juce::ValueTree& reference,
+                                       const juce::String& seedMode, const FilterPlan& filterPlan)
+{
+    const auto index = route.destinationIndex;
+
+    if (! resolveRouteDestination (route.destination).found || index == 0)
+        return verdict (routecode::destinationNotAllowlisted);
+
+    if (isFxDestination (index))
+        return probeFxRouteEffect (route, macroRoutes, candidate, reference, seedMode);
+
+    const auto parameterId = parameterIdForDestination (index);
+
+    if (parameterId.isEmpty())
+        return verdict (routecode::destinationNotAllowlisted);
+
+    const auto base = readStateValueOr (candidate, parameterId, 0.0f);
+    const auto endpoint = routeEndpointValue (index, base, route.depth);
+
+    if (const auto* code = filterDestinationRefusal (index, base, endpoint, filterPlan))
+        return verdict (code, base, endpoint);
+
+    if (const auto* code = voiceDestinationRefusal (index, macroRoutes, candidate))
+        return verdict (code, base, endpoint);
+
+    if (std::abs (endpoint - base) <= noChange)
+        return verdict (routecode::destinationIneffective, base, endpoint);
+
+    return verdict ("", base, endpoint);
+}
+
 RouteEffectResult probeFxRouteEffect (const MacroRouteTarget& route, const std::vector<MacroRouteTarget>& macroRoutes,
                                       const juce::ValueTree& candidate, const juce::ValueTree& reference,
                                       const juce::String& seedMode)
@@ -163,7 +284,7 @@ RouteEffectResult probeFxRouteEffect (const MacroRouteTarget& route, const std::
     const bool overReference = seedMode == variationOfCurrentMode;
 
     if (! overReference && (! candidate.isValid() || candidate.getNumChildren() == 0))
-        return refused (routecode::fxPreviewContextUnavailable);
+        return verdict (routecode::fxPreviewContextUnavailable);
 
     const auto type = fxModuleTypeForDestination (route.destinationIndex);
     const auto id = fxParameterIdForDestination (route.destinationIndex);
@@ -186,6 +307,17 @@ bool isLfoSourceRouted (const juce::ValueTree& state, int lfo)
     }
 
     return false;
+}
+
+bool FilterPlan::isBalanceEndpointInPolicy (float value) const
+{
+    constexpr float lowest = 0.12f, highestBehindCleanup = 0.60f, highest = 0.82f, widening = 0.000001f;
+
+    if (! (enabled && filterA.active && filterB.active))
+        return false;
+
+    const auto top = filterB.role == "highpass_cleanup" ? highestBehindCleanup : highest;
+    return value >= lowest - widening && value <= top + widening;
 }
 
 } // namespace orvane::intent

@@ -2,6 +2,8 @@
 
 #include "RouteTargets.h"
 
+#include "Genesis/Engine/GenesisPlanRecords.h"
+
 /*  The route check: whether one macro or modulation route Genesis writes makes an audible,
     allowed difference in the candidate's state, and if not, a stable reason code. The patch
     compiler accepts, re-targets, deepens or drops routes by the verdict.
@@ -39,6 +41,16 @@ inline constexpr const char* fxPreviewContextUnavailable = "fx_preview_context_u
 inline constexpr const char* fxTargetUnresolved = "fx_target_unresolved";
 inline constexpr const char* fxTargetNotProcessing = "fx_target_not_processing";
 } // namespace routecode
+
+/** The route check of one route: the route's alias and destination index, the other routes of
+    its macro (which may make an oscillator or a module heard), the candidate's state, the
+    reference it is previewed over, the request's seed mode text ("VariationOfCurrent" probes
+    FX over the reference's chain) and the candidate's FILTER CORE plan. The first rule that
+    refuses the route gives the code; the result carries the destination's base and endpoint.
+*/
+RouteEffectResult evaluateRouteEffect (const MacroRouteTarget& route, const std::vector<MacroRouteTarget>& macroRoutes,
+                                       const juce::ValueTree& candidate, const juce::ValueTree& reference,
+                                       const juce::String& seedMode, const FilterPlan& filterPlan);
 
 /** The FX part of the route check: the route's module in the chain that will play the candidate
     (the reference's chain for "VariationOfCurrent", else the candidate's own) and whether the

@@ -2,8 +2,8 @@
 
 #include "RouteEffect.h"
 
+#include "Genesis/Engine/GenesisPlanRecords.h"
 #include "Parameters/ModulationDepth.h"
-#include "Parameters/StoredStateParameters.h"
 
 #include <array>
 #include <cmath>
@@ -238,8 +238,8 @@ bool isPerceptibleRouteChange (int index, const RouteEffectResult& result)
 
 std::optional<float> findStateValue (const juce::ValueTree& state, const juce::String& parameterId)
 {
-    const auto read = params::readParameterValueFromTree (state, parameterId);
-    return read.found ? std::optional<float> ((float) read.value) : std::nullopt;
+    const auto read = readParameterValueFromState (state, parameterId);
+    return read.found ? std::optional<float> (read.value) : std::nullopt;
 }
 
 float readStateValueOr (const juce::ValueTree& state, const juce::String& parameterId, float fallback)

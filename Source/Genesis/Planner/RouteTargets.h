@@ -84,10 +84,10 @@ float macroRouteDepthLimit (int index, int routeCount);
 */
 bool isPerceptibleRouteChange (int index, const RouteEffectResult& result);
 
-/** The value of a parameter in a state tree, or fallback when the state holds none. */
+/** readParameterValueFromState's value, or fallback when the state holds none. */
 float readStateValueOr (const juce::ValueTree& state, const juce::String& parameterId, float fallback);
 
-/** The value of a parameter in a state tree; nothing when the state holds none. */
+/** readParameterValueFromState's value; nothing when the state holds none. */
 std::optional<float> findStateValue (const juce::ValueTree& state, const juce::String& parameterId);
 
 } // namespace orvane::intent
