@@ -1,0 +1,112 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <atomic>
+#include <map>
+
+/*  The Genesis session datalog: one JSON Lines file per session of the full Genesis panel, in
+    the datasets folder that the data submitter reads (GenesisDataSubmitter). Every line is one
+    single-line JSON object, an envelope (schema, event, times, session id, sequence number,
+    build) followed by the event's payload, ended by CR LF.
+
+    The writer writes only while its owner has it enabled (the participation consent), holds
+    no open file between events and never reads its files back. The session is anonymous: the
+    only identity on a line is the random session id made at construction.
+*/
+namespace orvane::intent
+{
+
+/** "IntentDatasets" in the product's shared data folder (ORVANE/ORVANE below the common
+    application data); the folder the writer fills and the submitter empties. Empty when the
+    common folder is unknown.
+*/
+juce::File getIntentDatasetsFolder();
+
+/** The versions of the engine and compiler whose runs the datalog records. */
+static constexpr const char* intentEngineVersion = "intent-engine-0.5.0";
+static constexpr const char* patchCompilerVersion = "patch-compiler-0.5.0";
+
+class IntentDatalogWriter
+{
+public:
+    /** Makes the session id and the session file's path and creates the datasets folder
+        (whether or not the writer is ever enabled). Never fails visibly.
+    */
+    IntentDatalogWriter();
+
+    /** Events are written only while set; set and cleared by the owner, any thread. */
+    std::atomic<bool> enabled { false };
+
+    /** When set, the prompt objects of the generate and refinement events also carry the
+        prompt as typed ("raw").
+    */
+    std::atomic<bool> includeRawPrompt { false };
+
+    /** Wraps the payload in the envelope and appends one line; nothing while disabled. A line
+        that cannot be written is lost, its sequence number left as a gap. Any thread; lines
+        never interleave.
+    */
+    void appendEvent (const juce::String& eventName, const juce::DynamicObject::Ptr& payload);
+
+    /** The generic session event ("preview", "restore", "save_dialog", ...): "candidateId"
+        when not empty, "outcome" "opened" for "save_dialog", "success", "report", then the
+        extra fields in their order.
+    */
+    void logSessionEvent (const juce::String& eventName, const juce::String& candidateId, bool success,
+                          const juce::String& report, const juce::NamedValueSet* extraFields = nullptr);
+
+    const juce::String& getSessionId() const noexcept { return sessionId; }
+    const juce::File& getSessionFile() const noexcept { return sessionFile; }
+
+    /** The "seq" of the last line offered while enabled, and of the last "generate" line (0
+        before any).
+    */
+    int getSeq() const;
+    int getLastGenerateSeq() const;
+
+    /** Remembers a refinement's dedupe key among the newest 512; false when it was already
+        among them (the event is then a repeat and not written).
+    */
+    bool rememberDedupeKey (const juce::String& key);
+
+    static constexpr int maxDedupeKeys = 512;
+
+private:
+    juce::String sessionId;
+    juce::File sessionFile;
+    int seq = 0;
+    int lastGenerateSeq = 0;
+    juce::StringArray seenDedupeKeys;
+    juce::CriticalSection lock;
+
+    JUCE_DECLARE_NON_COPYABLE (IntentDatalogWriter)
+};
+
+/** True for a token that may identify someone: it begins with "http://", "https://" or
+    "www." (in any case), holds "@", or holds four or more decimal digits.
+*/
+bool isIdentifyingToken (const juce::String& token);
+
+/** Free text typed by the user, made safe to log: trimmed, cut to 2048 characters, split at
+    every space, tab, CR and LF (each one ends a token), every token that begins with
+    "http://", "https://" or "www." (in any case), holds "@" or holds four or more digits
+    replaced by "[redacted]", and joined again with single spaces.
+*/
+juce::String redactFreeText (const juce::String& text);
+
+/** The parameter values of a state tree by id, in code-point order of the ids: every
+    descendant of the root (not the root) whose "id" (else "ID") is not empty gives its
+    "value" (else "Value") as a double, a later node replacing an earlier one; a node without
+    an id still has its children visited. Adds to values; an invalid tree adds nothing.
+*/
+void collectParameterValues (const juce::ValueTree& state, std::map<juce::String, double>& values);
+
+/** The tree's parameters as a JSON array of {"id", "value"} objects, sorted by id. */
+juce::var parameterListToVar (const juce::ValueTree& state);
+
+/** jsonDigest of parameterListToVar: equal values give equal digests wherever they sit. */
+juce::String hashParameterList (const juce::ValueTree& state);
+
+} // namespace orvane::intent
