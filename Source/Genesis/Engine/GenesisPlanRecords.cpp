@@ -48,13 +48,10 @@ void CandidatePlan::addValidationIssue (ValidationSeverity severity, const juce:
 {
     const auto listFor = [this] (ValidationSeverity s) -> juce::StringArray&
     {
-        switch (s)
-        {
-            case severityHardReject:            return hardValidationErrors;
-            case severityRepairAndRevalidate:   return repairValidationIssues;
-            case severityAcceptWithWarning:     return validationWarnings;
-            default:                            return validationDiagnostics;
-        }
+        if (s == severityHardReject)            return hardValidationErrors;
+        if (s == severityRepairAndRevalidate)   return repairValidationIssues;
+        if (s == severityAcceptWithWarning)     return validationWarnings;
+        return validationDiagnostics;
     };
 
     listFor (severity).addIfNotAlreadyThere ("[" + validationSeverityName (severity) + "] " + message);

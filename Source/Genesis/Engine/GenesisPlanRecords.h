@@ -352,6 +352,11 @@ struct CandidatePlan
         reject also files the bare message in validationErrors, once.
     */
     void addValidationIssue (ValidationSeverity severity, const juce::String& message);
+
+    /** Sets the diversity block's three hashes and its deduplicatedWriteCount from the recipe
+        and the compile report's parameterChanges (CandidateDiversity.h).
+    */
+    void computeDiversityHashes();
 };
 
 //==============================================================================
