@@ -109,7 +109,7 @@ juce::Colour getRoleAccentColour (const juce::String& role)
         { "stab", 0xffd8608a },
     };
 
-    const auto word = role.toLowerCase();
+    const auto word = role.trim().toLowerCase();
 
     for (const auto& [name, argb] : accents)
         if (word == name)
@@ -121,23 +121,10 @@ juce::Colour getRoleAccentColour (const juce::String& role)
 juce::String firstNonEmptyTypeTag (const PresetInfo& preset)
 {
     for (const auto& tag : preset.tags.type)
-        if (tag.isNotEmpty())
-            return tag;
+        if (tag.trim().isNotEmpty())
+            return tag.trim();
 
     return {};
-}
-
-void drawPresetInitialArtwork (juce::Graphics& g, juce::Rectangle<float> tile, const PresetInfo& preset)
-{
-    const auto role = getRoleAccentColour (firstNonEmptyTypeTag (preset));
-    const auto tint = role.getAlpha() != 0 ? role : getBrowserPalette().accent;
-
-    drawBrowserCard (g, tile, false);
-    g.setColour (tint.withAlpha (0.16f));
-    g.fillRoundedRectangle (tile.reduced (2.0f), 6.0f);
-    g.setColour (tint);
-    g.setFont (makeBrowserFont (juce::jmin (tile.getHeight(), tile.getWidth()) * 0.5f, true, 0.0f));
-    g.drawText (preset.name.trim().substring (0, 1).toUpperCase(), tile, juce::Justification::centred, false);
 }
 
 //==============================================================================

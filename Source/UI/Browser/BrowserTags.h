@@ -28,18 +28,13 @@ juce::String joinNonEmptyStrings (const juce::StringArray& entries, const juce::
 /** "512 bytes", "1.5 KB", "1.0 MB"; empty for 0 or less. */
 juce::String formatByteSize (juce::int64 bytes);
 
-/** The accent of a role word ("bass", "lead", .. compared lower-cased); transparent for any
-    other word.
+/** The accent of a role word ("bass", "lead", .. compared trimmed and lower-cased);
+    transparent for any other word.
 */
 juce::Colour getRoleAccentColour (const juce::String& role);
 
-/** The first non-empty entry of the record's type tags, or empty. */
+/** The first entry of the record's type tags that is not blank, trimmed; or empty. */
 juce::String firstNonEmptyTypeTag (const PresetInfo& preset);
-
-/** A record's artwork while it has none of its own: the preset's initial on the palette's
-    card, tinted by its role (the accent when the role has no colour).
-*/
-void drawPresetInitialArtwork (juce::Graphics& g, juce::Rectangle<float> tile, const PresetInfo& preset);
 
 //==============================================================================
 /** Which of a record's lists a tag editor menu edits. */

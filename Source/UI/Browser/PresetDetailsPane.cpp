@@ -3,6 +3,7 @@
 #include "UI/Browser/BrowserPainters.h"
 #include "UI/Browser/BrowserPalette.h"
 #include "UI/Browser/BrowserStoreText.h"
+#include "UI/Browser/GeneratedArtwork.h"
 #include "UI/Foundation/UiGlyphs.h"
 
 #include <cmath>
@@ -803,7 +804,7 @@ void PresetDetailsPane::paint (juce::Graphics& g)
     }
 
     if (! layout.generatedArtwork.isEmpty())
-        drawPresetInitialArtwork (g, layout.generatedArtwork.toFloat(), preset);
+        drawGeneratedArtwork (g, layout.generatedArtwork.toFloat(), makeGeneratedArtworkStyle (preset), 1.0f);
 
     if (! store && ! layout.tagsHeader.isEmpty())
     {

@@ -3,6 +3,7 @@
 #include "UI/Browser/BrowserPainters.h"
 #include "UI/Browser/BrowserPalette.h"
 #include "UI/Browser/BrowserTags.h"
+#include "UI/Browser/GeneratedArtwork.h"
 
 #include <cmath>
 
@@ -488,13 +489,15 @@ void PresetListPane::paintThumbnail (juce::Graphics& g, juce::Rectangle<int> box
     const auto pixels = (box.toFloat() * scale).getSmallestIntegerContainer();
     auto& cache = cacheFor (row);
 
-    if (cache.thumbnail.isNull() || cache.thumbnail.getWidth() != pixels.getWidth() || cache.thumbnail.getHeight() != pixels.getHeight())
+    if (cache.thumbnail.isNull() || cache.thumbnail.getWidth() != pixels.getWidth() || cache.thumbnail.getHeight() != pixels.getHeight()
+        || cache.thumbnailSelected != selected)
     {
+        cache.thumbnailSelected = selected;
         cache.thumbnail = juce::Image (juce::Image::ARGB, juce::jmax (1, pixels.getWidth()), juce::jmax (1, pixels.getHeight()), true);
         juce::Graphics tg (cache.thumbnail);
         tg.addTransform (juce::AffineTransform::scale (scale));
-        drawPresetInitialArtwork (tg, juce::Rectangle<float> ((float) box.getWidth(), (float) box.getHeight()).reduced (0.5f),
-                                  presets[(size_t) row]);
+        drawGeneratedArtworkThumbnail (tg, juce::Rectangle<float> ((float) box.getWidth(), (float) box.getHeight()).reduced (0.5f),
+                                       makeGeneratedArtworkStyle (presets[(size_t) row]), selected, 1.0f);
     }
 
     g.setOpacity (1.0f); // images take the current colour's opacity

@@ -129,6 +129,7 @@ private:
     struct RowCache
     {
         juce::Image thumbnail;
+        bool thumbnailSelected = false;
         juce::String date;
         bool hasDate = false;
     };
