@@ -2,6 +2,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <array>
 #include <vector>
 
 /*  Thousands of small paths filled with solid colours straight into an ARGB image's pixels (a
@@ -32,11 +33,46 @@ public:
     /** What Graphics::strokePath draws: the stroke's outline, as the renderer makes it, filled. */
     void stroke (const juce::Path& path, const juce::PathStrokeType& strokeType, juce::Colour colour);
 
+    /** What stroke gives for the closed path through the corners with PathStrokeType (thickness)
+        (mitred joins): the same outline, each of its points computed as PathStrokeType computes
+        it, straight into the filler's edges without a path. stroke takes this way for a path
+        that is one closed polygon.
+    */
+    void strokePolygon (const juce::Point<float>* corners, int numCorners, float thickness, juce::Colour colour);
+
 private:
     struct Edge
     {
         float x1, y1, x2, y2;
     };
+
+    /** One side of a polygon with the lines a stroke's half-width to its left and right. */
+    struct Side
+    {
+        float x1, y1, x2, y2;     // the side itself
+        float lx1, ly1, lx2, ly2; // its left-hand line, forwards
+        float rx1, ry1, rx2, ry2; // its right-hand line, backwards
+    };
+
+    /** The corners of a path that is one closed polygon (into polygon), else 0. */
+    int closedPolygonCorners (const juce::Path& path);
+
+    /** The outline being collected, in path coordinates; its points reach the edges scaled. */
+    void startOutline (float x, float y) noexcept;
+    void outlineTo (float x, float y);
+    void closeOutline();
+
+    /** Adds the outline's points from one side's line to the next one's: their meeting point,
+        or, where they do not meet close enough, the first line's end and the second's start.
+    */
+    void joinSides (float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4, float maxMitreSquared);
+
+    /** Starts collecting a shape's edges; addSegment takes each of its lines, in pixels. */
+    void beginShape() noexcept;
+    void addSegment (float x1, float y1, float x2, float y2);
+
+    /** Blends the colour over the collected shape's coverage. */
+    void blendShape (juce::Colour colour, bool nonZeroWinding);
 
     /** Adds one edge, in the image's pixels, to the coverage rows of the area it is filled in. */
     void addEdge (const Edge& edge, juce::Rectangle<int> area);
@@ -45,6 +81,10 @@ private:
     juce::AffineTransform transform;
     float scale;
     std::vector<Edge> edges;
+    float shapeLeft = 0, shapeTop = 0, shapeRight = 0, shapeBottom = 0; // the collected shape's bounds, in pixels
+    std::vector<Side> sides;
+    std::array<juce::Point<float>, 16> polygon;
+    float outlineStartX = 0, outlineStartY = 0, outlineX = 0, outlineY = 0;
     struct Span
     {
         int first, last; // the row's first and last cells touched

@@ -188,3 +188,92 @@ TEST (SmallPathFiller, WritesOnlyTheImagePixelsItWasGiven)
     }
 }
 
+
+TEST (SmallPathFiller, PolygonsGiveWhatTheirClosedPathsGive)
+{
+    // Polygons stroked from their corners against the filler given JUCE's stroke outline of the
+    // closed path through them: the same pixels, to the bit. The table holds
+    // what moves the outline's points: slivers and sharp corners past the mitre limit, repeated
+    // and closing corners, sides shorter than a stroke keeps, parallel and upright sides; the
+    // last case is a shell of facets of every slant, some crossing the canvas's edges.
+    using Polygon = std::vector<juce::Point<float>>;
+
+    struct Case
+    {
+        const char* name;
+        std::vector<Polygon> polygons;
+    };
+
+    std::vector<Case> cases = {
+        { "sliver past the mitre limit", { { { 5.0f, 20.0f }, { 150.0f, 23.5f }, { 6.0f, 21.0f } } } },
+        { "last corner on the first", { { { 20.0f, 20.0f }, { 80.0f, 25.0f }, { 40.0f, 70.0f }, { 20.0f, 20.0f } } } },
+        { "a repeated corner", { { { 30.0f, 10.0f }, { 30.0f, 10.0f }, { 90.0f, 40.0f }, { 35.0f, 60.0f } } } },
+        { "a side too short to keep", { { { 30.0f, 10.0f }, { 30.005f, 10.002f }, { 90.0f, 40.0f }, { 35.0f, 60.0f } } } },
+        { "upright and level sides", { { { 10.0f, 10.0f }, { 70.0f, 10.0f }, { 70.0f, 50.0f }, { 10.0f, 50.0f } } } },
+        { "a corner on a straight side", { { { 10.0f, 60.0f }, { 50.0f, 60.0f }, { 90.0f, 60.0f }, { 50.0f, 100.0f } } } },
+        { "a corner on an upright side", { { { 100.0f, 10.0f }, { 100.0f, 40.0f }, { 100.0f, 70.0f }, { 140.0f, 40.0f } } } },
+        { "a folded quad", { { { 10.0f, 10.0f }, { 60.0f, 50.0f }, { 60.0f, 10.0f }, { 10.0f, 50.0f } } } },
+        { "all corners on one point", { { { 40.0f, 40.0f }, { 40.0f, 40.0f }, { 40.0f, 40.0f } } } },
+        { "two corners", { { { 10.0f, 90.0f }, { 120.0f, 100.0f } } } },
+        { "facets", {} },
+    };
+
+    juce::Random random (23);
+
+    for (int i = 0; i < 200; ++i)
+    {
+        const auto x = random.nextFloat() * 180.0f - 10.0f, y = random.nextFloat() * 140.0f - 10.0f;
+        cases.back().polygons.push_back ({ { x, y },
+                                           { x + 0.5f + random.nextFloat() * 14.0f, y + random.nextFloat() * 4.0f },
+                                           { x + random.nextFloat() * 6.0f, y + 0.2f + random.nextFloat() * 9.0f } });
+    }
+
+    for (const auto scale : { 1.0f, 1.5f, 2.0f })
+        for (const auto thickness : { 0.32f, 0.75f, 3.0f })
+            for (const auto& c : cases)
+            {
+                // 0: JUCE's outline of the path filled; 1: the corners; 2: the path, its corners found
+                const auto paint = [&] (int way) {
+                    auto image = orvane::test::makeCanvas (juce::roundToInt (160 * scale), juce::roundToInt (120 * scale), juce::Colours::black);
+                    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readWrite);
+                    SmallPathFiller filler (pixels, scale);
+                    const auto fillColour = juce::Colour (0x60ff8040), strokeColour = juce::Colour (0x9040c0ff);
+
+                    for (const auto& corners : c.polygons)
+                    {
+                        juce::Path path;
+                        path.startNewSubPath (corners.front());
+
+                        for (size_t i = 1; i < corners.size(); ++i)
+                            path.lineTo (corners[i]);
+
+                        path.closeSubPath();
+
+                        filler.fill (path, fillColour);
+
+                        if (way == 1)
+                        {
+                            filler.strokePolygon (corners.data(), (int) corners.size(), thickness, strokeColour);
+                        }
+                        else if (way == 2)
+                        {
+                            filler.stroke (path, juce::PathStrokeType (thickness), strokeColour);
+                        }
+                        else
+                        {
+                            juce::Path outline;
+                            juce::PathStrokeType (thickness).createStrokedPath (outline, path, {}, scale);
+                            filler.fill (outline, strokeColour);
+                        }
+                    }
+
+                    return image;
+                };
+
+                const auto reference = paint (0);
+
+                for (const auto way : { 1, 2 })
+                    EXPECT_TRUE (orvane::test::sameImage (paint (way), reference))
+                        << c.name << (way == 1 ? " from their corners" : " from their paths") << ", thickness " << thickness << " at scale " << scale;
+            }
+}
