@@ -1,6 +1,6 @@
 #pragma once
 
-#include "GenesisDataSubmitter.h"
+#include "Telemetry/GenesisDataSubmitter.h"
 
 #include <functional>
 

@@ -1,5 +1,6 @@
 #include "Processor/State/GlobalSettingsFile.h"
 
+#include "Genesis/Telemetry/IntentDatalogWriter.h"
 #include "Platform/Folders.h"
 #include "Processor/CopperWrenAudioProcessor.h"
 
@@ -61,6 +62,12 @@ TEST_F (SettingsFixture, LivesInThePerUserFolderAndReadsConsentAsGivenWhenAbsent
 
 TEST_F (SettingsFixture, TwoProcessorsShareOneFileAndWithdrawnConsentIsSavedAtOnce)
 {
+    // A session file waiting in the datasets folder (a line no upload counts).
+    const auto datasets = orvane::intent::getIntentDatasetsFolder();
+    ASSERT_TRUE (datasets.createDirectory());
+    const auto session = datasets.getChildFile ("intent_session_20260101_100000_aaaaaaaa.jsonl");
+    ASSERT_TRUE (session.replaceWithText ("{\"event\": \"restore\", \"seq\": 1}\r\n"));
+
     CopperWrenAudioProcessor first, second;
     ChangeCounter changes;
     first.addChangeListener (&changes);
@@ -70,7 +77,9 @@ TEST_F (SettingsFixture, TwoProcessorsShareOneFileAndWithdrawnConsentIsSavedAtOn
     EXPECT_FALSE (second.isGenesisParticipationEnabled());
     EXPECT_EQ (readFromDisk (genesisParticipationKey).toString(), "0") << "written without waiting for the timer";
     EXPECT_FALSE (first.getGenesis().getSubmitter().isParticipationEnabled());
-    EXPECT_TRUE (first.getGenesis().getSubmitter().isQuarantinePending());
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! session.exists()
+                                              && datasets.findChildFiles (juce::File::findDirectories, false, "disabled_archive_*").size() == 1; }))
+        << "the submitter's thread quarantines what was not delivered";
 
     CopperWrenAudioProcessor third;
     EXPECT_FALSE (third.getGenesis().getSubmitter().isParticipationEnabled()) << "a new instance starts with the stored consent";
