@@ -76,7 +76,8 @@ namespace fernquartz::updater { class ProductUpdaterLease; }
     and ORVANE EQ instances in Processor/Modulation; Note DNA in Processor/NoteDna; MIDI learn,
     the arpeggiator, the host transport, the on-screen keyboard's queue and performance MIDI in
     Processor/Midi; what the pages read each block in Processor/Telemetry; the Genesis consent
-    and submitter in Genesis. Beside this file: the FX chain (ProcessorFxChain), the voices and
+    and submitter in Genesis; the Genesis previews and their restore in Genesis/Transactions,
+    held by the state services. Beside this file: the FX chain (ProcessorFxChain), the voices and
     their samples (ProcessorVoices), the tables and wavetable files (ProcessorWavetables), the
     oscillators' samples, Forge and mutation state (OscillatorSampleSlots, OscillatorSideState)
     and what the atlas reads (OscillatorAtlasSource). New work goes in its room and callers

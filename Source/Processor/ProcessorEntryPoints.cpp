@@ -5,6 +5,7 @@
 #include "RorizorozChainState.h"
 #include "SampleToWavetableJobs.h"
 #include "Forge/ForgeGenerationThread.h"
+#include "Genesis/Transactions/StateHash.h"
 #include "Processor/Modulation/OrvaneEqInstances.h"
 
 CopperWrenAudioProcessor& ProcessorEntryPoints::processor() noexcept { return static_cast<CopperWrenAudioProcessor&> (*this); }
@@ -155,6 +156,37 @@ bool ProcessorEntryPoints::getParallaxVisualState (ParallaxVisualState& out) { r
 bool ProcessorEntryPoints::getFractureVisualState (int lane, FractureVisualState& out) { return processor().getTelemetry().getFractureVisualState (lane, out); }
 bool ProcessorEntryPoints::getParallaxVisualState (int lane, ParallaxVisualState& out) { return processor().getTelemetry().getParallaxVisualState (lane, out); }
 bool ProcessorEntryPoints::getParallaxScopeFrame (int lane, FxScopeFrame& out) { return processor().getTelemetry().getParallaxScopeFrame (lane, out); }
+
+//==============================================================================
+orvane::intent::IntentTransactions& ProcessorEntryPoints::getIntentTransactions() noexcept { return processor().getStateServices().intentTransactions; }
+
+bool ProcessorEntryPoints::applyIntentCandidatePreview (const juce::ValueTree& candidate, juce::String* message,
+                                                        orvane::intent::IntentTransactionReport* report)
+{
+    return getIntentTransactions().applyIntentCandidatePreview (candidate, message, report);
+}
+
+bool ProcessorEntryPoints::applyIntentFullPresetPreview (const juce::ValueTree& candidate, juce::String* message)
+{
+    return getIntentTransactions().applyIntentFullPresetPreview (candidate, message);
+}
+
+bool ProcessorEntryPoints::restoreIntentPreview (juce::String* message, orvane::intent::IntentTransactionReport* report)
+{
+    return getIntentTransactions().restoreIntentPreview (message, report);
+}
+
+bool ProcessorEntryPoints::acceptIntentPreview (juce::String* message) { return getIntentTransactions().acceptIntentPreview (message); }
+
+bool ProcessorEntryPoints::restoreIntentTransactionSnapshot (const juce::ValueTree& snapshot, juce::String* message)
+{
+    return getIntentTransactions().restoreIntentTransactionSnapshot (snapshot, message);
+}
+
+void ProcessorEntryPoints::removeIntentInsertedModules() { getIntentTransactions().removeIntentInsertedModules(); }
+juce::ValueTree ProcessorEntryPoints::captureIntentSeedState() { return getIntentTransactions().captureIntentSeedState(); }
+juce::ValueTree ProcessorEntryPoints::copyParameterState() { return getIntentTransactions().copyParameterState(); }
+juce::String ProcessorEntryPoints::hashState (const juce::ValueTree& tree) { return orvane::intent::hashStateSnapshot (tree); }
 
 //==============================================================================
 void ProcessorEntryPoints::cancelMidiLearn()

@@ -25,6 +25,7 @@ struct FxScopeFrame;
 struct ParallaxVisualState;
 
 namespace ORVANE::DSP { class OrvaneEQ; }
+namespace orvane::intent { class IntentTransactions; struct IntentTransactionReport; }
 
 /*  The processor's entry points under the names pages, services and hosts call it by, each a
     thin forward to the room that does the work (ProcessorEntryPoints.cpp says which). New work
@@ -209,6 +210,21 @@ public:
     // The consent to Genesis data collection (Genesis/GenesisParticipation).
     bool isGenesisParticipationEnabled() const;
     void setGenesisParticipationEnabled (bool enabled);
+
+    //==============================================================================
+    // Genesis previews, restore and accept, the exact snapshot restore and the state hash
+    // (Genesis/Transactions/IntentTransactions, held by the state services). Message thread.
+    orvane::intent::IntentTransactions& getIntentTransactions() noexcept;
+    bool applyIntentCandidatePreview (const juce::ValueTree& candidate, juce::String* message = nullptr,
+                                      orvane::intent::IntentTransactionReport* report = nullptr);
+    bool applyIntentFullPresetPreview (const juce::ValueTree& candidate, juce::String* message = nullptr);
+    bool restoreIntentPreview (juce::String* message = nullptr, orvane::intent::IntentTransactionReport* report = nullptr);
+    bool acceptIntentPreview (juce::String* message = nullptr);
+    bool restoreIntentTransactionSnapshot (const juce::ValueTree& snapshot, juce::String* message = nullptr);
+    void removeIntentInsertedModules();
+    juce::ValueTree captureIntentSeedState();
+    juce::ValueTree copyParameterState();
+    static juce::String hashState (const juce::ValueTree& tree);
 
     //==============================================================================
     // MIDI learn (Midi/MidiLearnManager).

@@ -75,6 +75,7 @@ private:
 CopperWrenAudioProcessor::StateServices::StateServices (CopperWrenAudioProcessor& p, MidiLearnManager* manager,
                                                        ORVANE::NoteDNA::RuntimeStore* store)
     : restorer (*this, p.parameters, restoreStatus),
+      intentTransactions (p.parameters, *this),
       processor (p),
       stateType (p.parameters.state.getType()),
       midiLearnManager (manager),
@@ -443,6 +444,11 @@ void CopperWrenAudioProcessor::StateServices::releaseReplacementLease (StateLeas
 
     if (lease.routeTableWriteHeld)
         processor.modRouteTable.endTableWrite();
+}
+
+RorizorozEngine* CopperWrenAudioProcessor::StateServices::getFxEngineForTransactions()
+{
+    return processor.fxChain != nullptr ? &processor.fxChain->getEngine() : nullptr;
 }
 
 StateAuthority::MidiLearnControl* CopperWrenAudioProcessor::StateServices::getMidiLearnControl()

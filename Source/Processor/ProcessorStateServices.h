@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CopperWrenAudioProcessor.h"
+#include "Genesis/Transactions/IntentTransactions.h"
 #include "Processor/NoteDna/NoteDnaRuntimeStore.h"
 #include "Processor/State/StagedRestore.h"
 #include "Processor/State/StateAuthority.h"
@@ -39,6 +40,7 @@ class MidiLearnManager;
 class CopperWrenAudioProcessor::StateServices final : public StateAuthority::Owner,
                                                       public StagedRestore::Host,
                                                       public UndoHistory::Host,
+                                                      public orvane::intent::IntentTransactions::Host,
                                                       private juce::ValueTree::Listener,
                                                       private juce::AsyncUpdater
 {
@@ -76,7 +78,7 @@ public:
     /** The restore of a preset, Genesis state or other caller's blob: a state whose Note DNA
         does not compile is refused.
     */
-    bool restoreStateUnderLease (const void* data, int sizeInBytes, StateLease lease);
+    bool restoreStateUnderLease (const void* data, int sizeInBytes, StateLease lease) override;
     bool canonicalRestore (const void* data, int sizeInBytes, StateLease lease);
 
     /** The replacement protocol's first steps: advance the state revision, acquire (waiting at
@@ -99,6 +101,9 @@ public:
     StagedRestore restorer;
     UndoHistory undoHistory { *this };
 
+    /** Genesis previews, their restore and accept, and the exact snapshot restore. */
+    orvane::intent::IntentTransactions intentTransactions;
+
 private:
     //==============================================================================
     // StateAuthority::Owner
@@ -106,6 +111,15 @@ private:
     bool isStateWriterThread() const override;
     void deferHostBlob (juce::MemoryBlock blob) override;
     StateAuthority::MidiLearnControl* getMidiLearnControl() override;
+    void dropIntentPrePreviewSnapshot() override { intentTransactions.dropPrePreviewState(); }
+
+    // orvane::intent::IntentTransactions::Host (the rest are shared with the hosts above)
+    UndoHistory& getUndoHistoryForTransactions() override { return undoHistory; }
+    RorizorozEngine* getFxEngineForTransactions() override;
+    void removeFxModuleForTransactions (const juce::String& moduleId) override { processor.removeModule (moduleId); }
+    ORVANE::NoteDNA::AuthoringController* getNoteDnaAuthoringForTransactions() override { return processor.noteDnaAuthoring.get(); }
+    bool exchangeStateLoadGuard (bool raised) override { return processor.stateLoadGuard.exchange (raised); }
+    void syncRorizorozModuleStatesForTransactions() override { processor.syncRorizorozModuleStates(); }
 
     // StagedRestore::Host
     bool beginTicketedRestore (StateLease lease) override { return authority.beginTicketedRestore (lease); }

@@ -137,6 +137,18 @@ TEST_F (UndoHistoryFixture, GesturesFromOtherThreadsAndDuringReplacementsAreIgno
     transaction (7);
     EXPECT_FALSE (history.isCommitPending());
     EXPECT_EQ (history.getNumUndoSteps(), 0);
+
+    // A hold (a Genesis preview writing) records nothing either, until it is released.
+    host.guardRaised = false;
+    history.holdRecording();
+    gesture (8);
+    transaction (9);
+    EXPECT_FALSE (history.isCommitPending());
+    EXPECT_EQ (history.getNumUndoSteps(), 0);
+
+    history.releaseRecording();
+    gesture (10);
+    EXPECT_TRUE (history.isCommitPending());
 }
 
 TEST_F (UndoHistoryFixture, FiftyOneStepsKeepTheNewestFifty)

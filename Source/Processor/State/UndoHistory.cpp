@@ -29,7 +29,7 @@ UndoSnapshot UndoHistory::captureSnapshot()
 
 bool UndoHistory::isStateBeingReplaced()
 {
-    return applyingUndoRedo || host.isStateLoadGuardRaised();
+    return applyingUndoRedo || recordingHolds > 0 || host.isStateLoadGuardRaised();
 }
 
 void UndoHistory::record (UndoSnapshot snapshot)

@@ -125,6 +125,13 @@ public:
     bool isTransactionOpen() const noexcept { return transactionOpen; }
     const juce::String& getTransactionName() const noexcept { return transactionName; }
 
+    /** While at least one hold is in place, nothing is recorded, as while the state is being
+        replaced: a Genesis preview's writes are not the user's edits. Balanced by
+        releaseRecording.
+    */
+    void holdRecording() noexcept { ++recordingHolds; }
+    void releaseRecording() noexcept { --recordingHolds; }
+
     /** True while a gesture step waits for its deferred commit. */
     bool isCommitPending() const noexcept { return commitPending.load(); }
 
@@ -149,6 +156,7 @@ private:
     std::atomic<uint64_t> changeGeneration { 0 };
     uint64_t armedGeneration = 0;
     bool applyingUndoRedo = false;
+    int recordingHolds = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (UndoHistory)
 };
