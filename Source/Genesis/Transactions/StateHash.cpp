@@ -1,6 +1,6 @@
 #include "StateHash.h"
 
-#include <juce_cryptography/juce_cryptography.h>
+#include "Platform/FileAccess.h"
 
 namespace orvane::intent
 {
@@ -15,9 +15,7 @@ juce::String hashStateSnapshot (const juce::ValueTree& tree)
     if (xml == nullptr)
         return "unserializable";
 
-    const auto text = xml->toString();
-    const juce::SHA256 digest (text.toRawUTF8(), text.getNumBytesAsUTF8());
-    return "sha256:" + digest.toHexString();
+    return orvane::platform::makeSha256Tag (xml->toString());
 }
 
 } // namespace orvane::intent
