@@ -1,10 +1,13 @@
 #include "Mandalizer_V2.h"
 
+#include "ImageTurning.h"
 #include "UI/Foundation/CachedLayerImage.h"
 #include "ViewDrawing.h"
 #include "WaveResampling.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -589,13 +592,11 @@ void Mandalizer_V2::Impl::paintWebs (juce::Graphics& g, const MotionState& m)
 
 void Mandalizer_V2::Impl::renderTurnedWebs (float rotation, float scale)
 {
-    const auto width = juce::roundToInt (std::ceil ((float) owner.getWidth() * scale));
-    const auto height = juce::roundToInt (std::ceil ((float) owner.getHeight() * scale));
+    const auto width = webLayer.getWidth(), height = webLayer.getHeight();
 
+    // Every pixel is written below.
     if (turnedLayer.getWidth() != width || turnedLayer.getHeight() != height)
-        turnedLayer = juce::Image (juce::Image::ARGB, width, height, true);
-    else
-        turnedLayer.clear (turnedLayer.getBounds());
+        turnedLayer = juce::Image (juce::Image::ARGB, width, height, false, juce::SoftwareImageType());
 
     // Everything here is in device pixels, where the kept webs were painted.
     const auto angle = twoPi * rotation;
@@ -606,7 +607,7 @@ void Mandalizer_V2::Impl::renderTurnedWebs (float rotation, float scale)
     // the centre: bands of whole pixels there, less the lines' spans, are copied as they are
     // and only the rest is resampled at the turn. Every pixel comes from one of the two, so
     // there is no seam.
-    juce::RectangleList<int> core;
+    corePieces.clear();
     const auto coreRadius = webExtent.roundCore * scale;
     const auto lineMargin = 0.5f * scale + 2.5f; // the stroke's half width, its edge and the resampling
     constexpr float bandHeight = 8.0f;
@@ -651,23 +652,49 @@ void Mandalizer_V2::Impl::renderTurnedWebs (float rotation, float scale)
         }
 
         for (const auto& piece : band)
-            core.addWithoutMerging (piece);
+            if (const auto inside = piece.getIntersection (webLayer.getBounds()); ! inside.isEmpty())
+                corePieces.push_back (inside);
     }
 
-    juce::Graphics tg (turnedLayer);
+    // Row by row, then left to right: a row's pieces are those of its band.
+    std::sort (corePieces.begin(), corePieces.end(), [] (const auto& a, const auto& b) {
+        return a.getY() != b.getY() ? a.getY() < b.getY() : a.getX() < b.getX();
+    });
 
-    for (const auto& piece : core)
-        tg.drawImage (webLayer, piece.getX(), piece.getY(), piece.getWidth(), piece.getHeight(), piece.getX(), piece.getY(),
-                      piece.getWidth(), piece.getHeight());
+    // Each row: clear outside the disc the webs reach, the core pieces copied, the rest turned.
+    // The disc's span takes every pixel it touches; those at its rim are clear in the kept
+    // picture, which reaches farther than its ink.
+    const juce::Image::BitmapData source (webLayer, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData target (turnedLayer, juce::Image::BitmapData::writeOnly);
+    const ImageTurning::Turn turn (angle, centre);
+    auto piece = corePieces.cbegin();
 
-    juce::Path disc;
-    disc.addEllipse (juce::Rectangle<float> (2.0f * reach, 2.0f * reach).withCentre (centre));
-    tg.reduceClipRegion (disc);
+    for (int y = 0; y < height; ++y)
+    {
+        auto* row = target.getLinePointer (y);
+        const auto nearest = juce::jlimit ((float) y, (float) (y + 1), centre.y) - centre.y;
+        const auto half = std::sqrt (juce::jmax (0.0f, reach * reach - nearest * nearest));
+        const auto left = juce::jlimit (0, width, (int) std::floor (centre.x - half));
+        const auto right = half > 0.0f ? juce::jlimit (left, width, (int) std::ceil (centre.x + half)) : left;
 
-    for (const auto& piece : core)
-        tg.excludeClipRegion (piece);
+        std::memset (row, 0, (size_t) (left * target.pixelStride));
+        std::memset (row + right * target.pixelStride, 0, (size_t) ((width - right) * target.pixelStride));
 
-    tg.drawImageTransformed (webLayer, juce::AffineTransform::rotation (angle, centre.x, centre.y));
+        while (piece != corePieces.cend() && piece->getBottom() <= y)
+            ++piece;
+
+        auto x = left;
+
+        for (auto p = piece; p != corePieces.cend() && p->getY() <= y; ++p)
+        {
+            const auto from = juce::jlimit (x, right, p->getX()), to = juce::jlimit (from, right, p->getRight());
+            ImageTurning::resampleRow (source, target, turn, y, x, from);
+            std::memcpy (row + from * target.pixelStride, source.getPixelPointer (from, y), (size_t) ((to - from) * target.pixelStride));
+            x = to;
+        }
+
+        ImageTurning::resampleRow (source, target, turn, y, x, right);
+    }
 }
 
 Mandalizer_V2::Impl::WebExtent Mandalizer_V2::Impl::paintWebsUnturned (juce::Graphics& g, const MotionState& m) const
@@ -680,7 +707,19 @@ Mandalizer_V2::Impl::WebExtent Mandalizer_V2::Impl::paintWebsUnturned (juce::Gra
     const auto count = webCount (m);
     const auto E = webEnergy (m);
     const auto step = juce::degreesToRadians (60.0f);
-    juce::Rectangle<float> bounds (c, c);
+    // The farthest vertex of what is filled and stroked: the paths are straight lines, and no
+    // point of a line lies farther from the centre than both its ends.
+    auto farthest = 0.0f;
+    const auto reachOf = [&] (const juce::Path& path) {
+        for (juce::Path::Iterator i (path); i.next();)
+        {
+            jassert (i.elementType == juce::Path::Iterator::startNewSubPath || i.elementType == juce::Path::Iterator::lineTo
+                     || i.elementType == juce::Path::Iterator::closePath);
+
+            if (i.elementType != juce::Path::Iterator::closePath)
+                farthest = juce::jmax (farthest, juce::Point<float> (i.x1, i.y1).getDistanceFrom (c));
+        }
+    };
     // Each segment joins points 60 degrees apart, so it passes the centre no nearer than
     // ra rb sin 60 / |a - b|; inside the nearest of them the webs are their fills' gradients.
     auto nearest = R;
@@ -718,17 +757,13 @@ Mandalizer_V2::Impl::WebExtent Mandalizer_V2::Impl::paintWebsUnturned (juce::Gra
         g.fillPath (filled);
         g.setColour (alpha (juce::Colours::white, 0.28f * alphaA));
         g.strokePath (web, juce::PathStrokeType (1.0f));
-        bounds = bounds.getUnion (filled.getBounds()).getUnion (web.getBounds());
+        reachOf (filled);
+        reachOf (web);
     }
 
-    // The farthest corner of what was painted, widened by the stroke's half width, the edges'
-    // anti-aliasing and the turned drawing's resampling; the core narrowed by the same.
-    auto reach = 0.0f;
-
-    for (const auto& corner : { bounds.getTopLeft(), bounds.getTopRight(), bounds.getBottomLeft(), bounds.getBottomRight() })
-        reach = juce::jmax (reach, corner.getDistanceFrom (c));
-
-    WebExtent extent { reach + 3.0f, juce::jmax (0.0f, nearest - 3.0f) };
+    // The farthest vertex widened by the stroke's half width, the edges' anti-aliasing and the
+    // turned drawing's resampling; the core narrowed by the same.
+    WebExtent extent { farthest + 3.0f, juce::jmax (0.0f, nearest - 3.0f) };
     extent.numDiameters = count;
 
     for (int i = 0; i < count; ++i)

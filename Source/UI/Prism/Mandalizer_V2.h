@@ -173,6 +173,7 @@ private:
     int webLayerRenders = 0;
     WebExtent webExtent;
     juce::Image turnedLayer;
+    std::vector<juce::Rectangle<int>> corePieces; // the core's whole-pixel pieces a turn copies
     float turnedRotation = 0.0f;
     bool turnedLayerValid = false;
     int turnedLayerRenders = 0;
