@@ -460,6 +460,31 @@ TEST_F (TransactionFixture, ACandidatePreviewThenAFullPresetPreviewRestoreToTheS
     EXPECT_EQ (hostValues(), hostBefore);
 }
 
+TEST_F (TransactionFixture, AFullPresetRestoreNeverReturnsToAStateFromBeforeAnAcceptedPreview)
+{
+    const auto fullWithCutoff = [this] (float cutoff)
+    {
+        auto state = processor.copyStateForSave();
+        orvane::params::writeParameterValueToState (state, "FILTER1_CUTOFF", cutoff);
+        return state;
+    };
+
+    // A full-preset preview, a candidate preview on top of it, accepted: its blob is no restore
+    // point any more.
+    ASSERT_TRUE (processor.applyIntentFullPresetPreview (fullWithCutoff (2000.0f)));
+    ASSERT_TRUE (processor.applyIntentCandidatePreview (candidateWith ({ { "ATTACK", 0.3f } })));
+    ASSERT_TRUE (processor.acceptIntentPreview());
+
+    orvane::params::setParameterPlainValue (processor.getValueTreeState().getParameter ("FILTER1_CUTOFF"), 3000.0f);
+    ASSERT_TRUE (processor.applyIntentCandidatePreview (candidateWith ({ { "ATTACK", 0.5f } })));
+    ASSERT_TRUE (processor.applyIntentFullPresetPreview (fullWithCutoff (4000.0f)));
+
+    juce::String message;
+    ASSERT_TRUE (processor.restoreIntentPreview (&message)) << message;
+    EXPECT_NEAR (live ("FILTER1_CUTOFF"), 3000.0f, 0.5f);
+    EXPECT_NEAR (live ("ATTACK"), 0.3f, 0.0001f);
+}
+
 TEST_F (TransactionFixture, AcceptKeepsThePreviewAsOneUndoableEditWithItsModules)
 {
     const auto cutoffBefore = live ("FILTER1_CUTOFF");
