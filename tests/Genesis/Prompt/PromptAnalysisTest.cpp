@@ -1,0 +1,118 @@
+#include "Genesis/Prompt/PromptAnalysis.h"
+
+#include "Genesis/Prompt/PromptParse.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace orvane::intent;
+
+namespace
+{
+using Terms = std::vector<juce::String>;
+Terms termsOf (const juce::StringArray& list) { return Terms (list.begin(), list.end()); }
+
+// SHA-256 of the empty text and of "abc" (FIPS 180-2 examples).
+constexpr const char* emptyDigest = "sha256:e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855";
+constexpr const char* abcDigest = "sha256:ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
+} // namespace
+
+TEST (PromptAnalysis, DefaultRecordHoldsTheAnalysisDefaults)
+{
+    const PromptAnalysis analysis;
+    EXPECT_EQ (analysis.version, "1.0.0");
+    EXPECT_EQ (analysis.soundType, roleTexture);
+    EXPECT_EQ (analysis.polyphony, voicingMono);
+    for (auto target : { analysis.brightness, analysis.movement, analysis.bassEnergy, analysis.noisiness, analysis.width,
+                         analysis.aggression, analysis.warmth, analysis.sustain })
+        EXPECT_FLOAT_EQ (target, 0.5f);
+    EXPECT_FLOAT_EQ (analysis.wetness, 0.2f);
+    for (auto target : { analysis.pluckiness, analysis.analog, analysis.digital, analysis.metallic, analysis.formant })
+        EXPECT_FLOAT_EQ (target, 0.0f);
+    EXPECT_TRUE (analysis.descriptors.isEmpty());
+    EXPECT_TRUE (analysis.redactedPrompt.isEmpty());
+    EXPECT_TRUE (analysis.promptHash.isEmpty());
+}
+
+TEST (PromptAnalysis, RedactsAddressesMailAndNumbersOfTheTrimmedPrompt)
+{
+    struct Case { const char* prompt; const char* redacted; };
+    const Case cases[] = {
+        { "TR-808 bass", "TR-808 bass" },                   // three digits stay
+        { "bass 2024 style", "bass [redacted] style" },
+        { "like HTTPS://example.org/x pad", "like [redacted] pad" },
+        { "www.site.test and Http://a", "[redacted] and [redacted]" },
+        { "mail me@host please", "mail [redacted] please" },
+        { "a1b2c3d4 pad", "[redacted] pad" },               // four digits anywhere in the token
+        { "  warm\tpad\r\nnow  ", "warm pad  now" },        // each separator ends a token
+        { "", "" },
+        { " \t ", "" },
+        { "wwwx.site pad", "wwwx.site pad" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (redactPromptText (c.prompt), c.redacted) << c.prompt;
+
+    const auto longPrompt = juce::String::repeatedString ("a", 600);
+    EXPECT_EQ (redactPromptText (longPrompt), longPrompt.substring (0, maxRedactedPromptCharacters));
+}
+
+TEST (PromptAnalysis, HashesThePromptExactlyAsReceived)
+{
+    EXPECT_EQ (analyzePrompt ("").promptHash, emptyDigest);
+    EXPECT_EQ (analyzePrompt ("abc").promptHash, abcDigest);
+
+    const auto plain = analyzePrompt ("warm pad");
+    const auto indented = analyzePrompt ("   warm pad");
+    EXPECT_NE (plain.promptHash, indented.promptHash);
+    EXPECT_EQ (plain.redactedPrompt, indented.redactedPrompt);
+
+    // A 600-character prompt: the redacted text keeps 512 characters, the hash covers all 600.
+    const auto longPrompt = juce::String::repeatedString ("b", 599) + "c";
+    const auto analysis = analyzePrompt (longPrompt);
+    EXPECT_EQ (analysis.redactedPrompt.length(), maxRedactedPromptCharacters);
+    EXPECT_NE (analysis.promptHash, analyzePrompt (longPrompt.substring (0, 599)).promptHash);
+    EXPECT_TRUE (analysis.promptHash.startsWith ("sha256:"));
+    EXPECT_EQ (analysis.promptHash.length(), 7 + 64);
+}
+
+TEST (PromptAnalysis, CopiesTheParseAndNeverLeavesDescriptorsEmpty)
+{
+    for (auto prompt : { "dry close bass", "no fx", "warm wide pad without reverb", "chord", "!!", "", "   " })
+    {
+        SCOPED_TRACE (prompt);
+        const auto parse = parsePrompt (prompt);
+        const auto analysis = analyzePrompt (prompt);
+        EXPECT_EQ (analysis.soundType, parse.soundType);
+        EXPECT_EQ ((int) analysis.polyphony, parse.polyphony);
+        EXPECT_EQ (termsOf (analysis.descriptors), termsOf (parse.descriptors));
+        EXPECT_EQ (termsOf (analysis.fxDescriptors), termsOf (parse.fxDescriptors));
+        EXPECT_EQ (termsOf (analysis.performanceDescriptors), termsOf (parse.performanceDescriptors));
+        EXPECT_EQ (termsOf (analysis.genreContext), termsOf (parse.genreContext));
+        EXPECT_EQ (termsOf (analysis.fallbackNotes), termsOf (parse.fallbackNotes));
+        EXPECT_EQ (termsOf (analysis.canonicalIntents), termsOf (parse.canonicalIntents));
+        EXPECT_FALSE (analysis.descriptors.isEmpty());
+
+        // The parse keeps width after aggression and warmth; the analysis names them apart.
+        EXPECT_EQ (analysis.width, parse.width);
+        EXPECT_EQ (analysis.aggression, parse.aggression);
+        EXPECT_EQ (analysis.warmth, parse.warmth);
+        EXPECT_EQ (analysis.movement, parse.movement);
+        EXPECT_EQ (analysis.bassEnergy, parse.bassEnergy);
+        EXPECT_EQ (analysis.noisiness, parse.noisiness);
+        EXPECT_EQ (analysis.formant, parse.formant);
+    }
+    // An empty prompt is told apart by the parser's own placeholder.
+    EXPECT_EQ (termsOf (analyzePrompt ("").descriptors), Terms ({ "safe default" }));
+    EXPECT_EQ (analyzePrompt ("").redactedPrompt, "");
+}
+
+TEST (PromptAnalysis, VariationAxesFollowTheTargets)
+{
+    const auto axesOf = [] (const char* prompt) { return termsOf (analyzePrompt (prompt).variationAxes); };
+    EXPECT_EQ (axesOf (""), Terms ({ "Tone", "Shape" }));
+    EXPECT_EQ (axesOf ("riser"), Terms ({ "Tone", "Motion" })); // movement raised to 0.72
+    EXPECT_EQ (axesOf ("very wide"), Terms ({ "Tone", "Shape", "Width" }));
+    EXPECT_EQ (axesOf ("wet reverb"), Terms ({ "Tone", "Shape", "Width", "Space" }));
+    EXPECT_EQ (axesOf ("very aggressive"), Terms ({ "Tone", "Shape", "Drive" }));
+}
