@@ -5,6 +5,7 @@
 #include <juce_core/juce_core.h>
 
 #include <initializer_list>
+#include <span>
 
 /*  The analysed Genesis prompt: the one view of the prompt that the planners, the keyword
     predicates and the datalog see. analyzePrompt fills it from parsePrompt and adds the
@@ -46,7 +47,63 @@ struct PromptAnalysis
     juce::StringArray variationAxes;
     juce::String redactedPrompt; ///< redactPromptText of the prompt
     juce::String promptHash;     ///< "sha256:" digest of the prompt exactly as received
+
+    //==============================================================================
+    // Keyword predicates of the planners: they read the term lists, the redacted text, the
+    // voicing and a few targets, and change nothing.
+
+    /** True when the word equals an entry of descriptors, fxDescriptors,
+        performanceDescriptors or genreContext, ignoring case (no trimming, no partial match).
+    */
+    bool hasTerm (const juce::String& word) const;
+
+    /** True when a phrase occurs anywhere in the lower-cased redacted text (plain substring, no
+        word boundaries; an empty phrase always does). Words inside redacted tokens are never found.
+    */
+    bool mentionsAny (std::initializer_list<const char*> phrases) const;
+    bool mentionsAny (std::span<const char* const> phrases) const;
+    bool mentionsAny (const juce::StringArray& phrases) const;
+
+    /** The term "no-chorus", or a mention of chorus or ensemble with "no" or "without". */
+    bool suppressesChorus() const;
+
+    /** A term of psy or evolving movement ("psy", "hitech", "wobbling" ...). */
+    bool wantsPsyMovement() const;
+
+    /** A term of aggression, or aggression above 0.58, or metallic above 0.46. */
+    bool isAggressive() const;
+
+    /** The lane of a role's fourth candidate. */
+    VariationLane defaultLaneForRole (std::int32_t role) const;
+
+    /** The lane of candidate candidateIndex (0 first) of a role; index 4 and above cycle
+        through the six lanes, a role outside 0..10 or a negative index gives SafeCore.
+    */
+    VariationLane chooseVariationLane (std::int32_t role, int candidateIndex) const;
 };
+
+/** A request for a dry, close sound: a bare "close", a dry or closeness term, or a mention of
+    "minimal", "upfront", "no space" or "without space".
+*/
+bool isDryRequest (const PromptAnalysis& analysis);
+
+/** How specific the prompt is, 0..1: its tokens, recognised terms, dryness, voicing and strong
+    timbre targets.
+*/
+float computePromptSpecificity (const PromptAnalysis& analysis);
+
+/** "none", "slapback", "dub", "ping_pong", "clocked", "tape" or "generic_delay"; a dry or
+    no-delay request always gives "none".
+*/
+juce::String chooseDelayStyle (const PromptAnalysis& analysis);
+
+/** "none", "room", "plate", "cathedral", "ambient", "hall" or "generic_reverb"; a dry or
+    no-reverb request always gives "none".
+*/
+juce::String chooseReverbStyle (const PromptAnalysis& analysis);
+
+/** The semantic motion family ("neuro", "psychedelic", "glitch" ... "evolving") or "none". */
+juce::String chooseMotionFamily (const PromptAnalysis& analysis);
 
 /** Analyses a prompt: parses it, copies the parse, and adds the variation axes, the redacted
     text and the hash. Never fails.
