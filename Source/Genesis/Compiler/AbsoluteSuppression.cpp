@@ -69,6 +69,14 @@ void applyAbsoluteSuppressorPrePass (const AbsoluteSuppressors& flags, const Par
                                + ".");
 }
 
+bool isSuppressedParameter (const AbsoluteSuppressors& flags, const juce::String& id)
+{
+    for (const auto& effect : suppressedEffects)
+        if (flags.*(effect.flag) && ownsId (effect, id))
+            return true;
+    return false;
+}
+
 SuppressedWrite suppressWriteByIntent (const AbsoluteSuppressors& flags, const juce::String& id,
                                        const ParameterWriteFunction& write, PatchCompileReport& report)
 {

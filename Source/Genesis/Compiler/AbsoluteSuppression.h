@@ -42,6 +42,11 @@ constexpr bool isHandled (SuppressedWrite w) noexcept { return w != SuppressedWr
 /** The result a handled write reports to its caller: false only for a refused rewrite. */
 constexpr bool handledResult (SuppressedWrite w) noexcept { return w != SuppressedWrite::rewriteFailed; }
 
+/** True when id belongs to an effect the flags suppress, so that no write of it can carry the
+    caller's value.
+*/
+bool isSuppressedParameter (const AbsoluteSuppressors& flags, const juce::String& id);
+
 /** Offers the write of id to the suppressors: a suppressed level is rewritten to silence through
     write, any other parameter of a suppressed effect is dropped with a report line. The
     requested value never matters: a suppressed level can only be written as silence.

@@ -54,6 +54,9 @@ public:
     void setBypass (bool shouldBypass) noexcept { bypass = shouldBypass; }
     bool isBypassed() const noexcept { return bypass; }
 
+    const juce::ValueTree& getState() const noexcept { return state; }
+    const AbsoluteSuppressors& getSuppressors() const noexcept { return suppressors; }
+
 private:
     bool isReservedByFxStyle (const juce::String& id) const;
     bool writeApproved (const juce::String& id, float value);
