@@ -33,6 +33,17 @@ inline double storedValue (const juce::ValueTree& state, const juce::String& id)
 }
 
 
+/** The registry of a plain installation: Basic Shapes and the 33 factory tables, no behaviour
+    data.
+*/
+inline GenesisWavetableView factoryTablesView()
+{
+    GenesisWavetableView view;
+    for (int index = 1; index <= 34; ++index)
+        view.entries.push_back ({ index, "factory-" + juce::String (index), false, true });
+    return view;
+}
+
 /** A behaviour model of one table: its aggregate features (all confidences 1), and optionally an
     authoritative two-point curve rising from roughness and brightness 0 to 1 with its calm
     region at the start.
