@@ -65,7 +65,7 @@ TEST_F (SettingsFixture, TwoProcessorsShareOneFileAndWithdrawnConsentIsSavedAtOn
     // A session file waiting in the datasets folder (a line no upload counts).
     const auto datasets = orvane::intent::getIntentDatasetsFolder();
     ASSERT_TRUE (datasets.createDirectory());
-    const auto session = datasets.getChildFile ("intent_session_20260101_100000_aaaaaaaa.jsonl");
+    const auto session = datasets.getChildFile ("intent_session_20260101_100000_" + juce::Uuid().toString().substring (0, 8) + ".jsonl");
     ASSERT_TRUE (session.replaceWithText ("{\"event\": \"restore\", \"seq\": 1}\r\n"));
 
     CopperWrenAudioProcessor first, second;
@@ -77,8 +77,15 @@ TEST_F (SettingsFixture, TwoProcessorsShareOneFileAndWithdrawnConsentIsSavedAtOn
     EXPECT_FALSE (second.isGenesisParticipationEnabled());
     EXPECT_EQ (readFromDisk (genesisParticipationKey).toString(), "0") << "written without waiting for the timer";
     EXPECT_FALSE (first.getGenesis().getSubmitter().isParticipationEnabled());
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! session.exists()
-                                              && datasets.findChildFiles (juce::File::findDirectories, false, "disabled_archive_*").size() == 1; }))
+    const auto quarantined = [&]
+    {
+        for (const auto& archive : datasets.findChildFiles (juce::File::findDirectories, false, "disabled_archive_*"))
+            if (archive.getChildFile (session.getFileName()).existsAsFile())
+                return ! session.exists();
+
+        return false;
+    };
+    EXPECT_TRUE (pumpMessagesUntil (quarantined))
         << "the submitter's thread quarantines what was not delivered";
 
     CopperWrenAudioProcessor third;
