@@ -56,6 +56,41 @@ private:
     JUCE_DECLARE_NON_COPYABLE (UndoRecordingHold)
 };
 
+/** A parameter takes a restored value through its normalised form, which can move a plain
+    value by a float step (0.1 comes back as 0.10000001 on some ranges). Where that rounding is
+    the only difference, the live tree keeps the snapshot's own value, so the state that is
+    saved and proved by its hash is the snapshot's; a value the parameter really does not hold
+    (outside its range, between its steps) is left as the parameter has it.
+*/
+void keepSnapshotValuesOverRounding (juce::AudioProcessorValueTreeState& parameters, const juce::ValueTree& snapshot)
+{
+    static const juce::Identifier paramType { "PARAM" }, idProperty { "id" }, valueProperty { "value" };
+    constexpr float normalisedTolerance = 0.000001f;
+
+    parameters.copyState();   // brings every parameter's live value into the tree first
+
+    for (const auto& stored : snapshot)
+    {
+        if (! stored.hasType (paramType) || ! stored.hasProperty (valueProperty))
+            continue;
+
+        const auto id = stored[idProperty].toString();
+        auto* parameter = parameters.getParameter (id);
+        auto live = parameters.state.getChildWithProperty (idProperty, id);
+
+        if (parameter == nullptr || ! live.hasType (paramType) || live[valueProperty] == stored[valueProperty])
+            continue;
+
+        const auto storedValue = (float) stored[valueProperty];
+
+        // The range's own conversion, which does not snap: a value between steps stays apart.
+        const auto storedNormalised = parameter->getNormalisableRange().convertTo0to1 (storedValue);
+
+        if (std::abs (parameter->getValue() - storedNormalised) <= normalisedTolerance)
+            live.setProperty (valueProperty, stored[valueProperty], nullptr);
+    }
+}
+
 /** Two plain values need a write when further apart than 0.0001 or 0.001 % of the larger. */
 bool needsWrite (float live, float target)
 {
@@ -141,6 +176,7 @@ bool IntentTransactions::restoreIntentTransactionSnapshot (const juce::ValueTree
     const bool previousGuard = host.exchangeStateLoadGuard (true);
     host.detachStateListener();
     parameters.replaceState (snapshot.createCopy());
+    keepSnapshotValuesOverRounding (parameters, snapshot);
     const bool committed = authoring == nullptr || publication.commit();
     host.attachStateListener();
 

@@ -268,6 +268,30 @@ TEST_F (TransactionFixture, TheExactSnapshotRestoreProvesItselfByTheHash)
     EXPECT_EQ (message, "Exact APVTS transaction restore expectedHash=" + hash + "; actualHash=" + hash + "; passed=true.");
     EXPECT_EQ (liveHash(), hash);
 
+    // Values a parameter's normalised form cannot carry exactly (a float step is lost on the
+    // way in and out) come back as the snapshot holds them; a value the parameter cannot hold
+    // at all (between the steps of a choice) is restored as the parameter holds it, and the
+    // hash says so.
+    auto awkward = processor.copyParameterState();
+    const std::pair<const char*, float> awkwardValues[] = { { "DECAY", 0.1f }, { "SUSTAIN", 0.3f }, { "RELEASE", 0.7f },
+                                                            { "FILTER1_CUTOFF", 1234.5678f }, { "FILTER2_CUTOFF", 333.3f },
+                                                            { "OSC1_LEVEL", 0.6f }, { "GLIDE_TIME", 0.123f } };
+
+    for (const auto& [id, value] : awkwardValues)
+    {
+        const auto legal = processor.getValueTreeState().getParameter (id)->getNormalisableRange().snapToLegalValue (value);
+        ASSERT_TRUE (orvane::params::writeParameterValueToState (awkward, id, legal));
+    }
+
+    ASSERT_TRUE (processor.restoreIntentTransactionSnapshot (awkward, &message)) << message;
+    EXPECT_EQ (liveHash(), CopperWrenAudioProcessor::hashState (awkward));
+
+    auto betweenSteps = processor.copyParameterState();
+    ASSERT_TRUE (orvane::params::writeParameterValueToState (betweenSteps, "FILTER1_TYPE", 2.4f));
+    EXPECT_FALSE (processor.restoreIntentTransactionSnapshot (betweenSteps, &message));
+    EXPECT_TRUE (message.endsWith ("; passed=false.")) << message;
+    EXPECT_EQ (live ("FILTER1_TYPE"), 2.0f);
+
     // Refused without a change: another root type, or no tree at all.
     processor.getValueTreeState().getParameter ("FILTER1_CUTOFF")->setValueNotifyingHost (0.3f);
     const auto changedHash = liveHash();
