@@ -144,10 +144,13 @@ bool PlanAuthoritativeWriter::writeGenesisModRoute (int preferredSlot, int first
         return false;
     }
 
+    // Writes the family check skips count as handled, but then no route exists to report.
+    const auto skippedByFamilies = ! bypass && ! admitsByPrimaryFamilies (modRouteParameterId (slot, "SRC"));
+
     const auto sourceWritten = writeParameter (modRouteParameterId (slot, "SRC"), source);
     const auto destinationWritten = writeParameter (modRouteParameterId (slot, "DST"), destination);
     const auto depthWritten = writeParameter (modRouteParameterId (slot, "DEPTH"), depth);
-    if (! (sourceWritten && destinationWritten && depthWritten))
+    if (skippedByFamilies || ! (sourceWritten && destinationWritten && depthWritten))
         return false;
 
     report.appliedActions.add ("Applied complete Genesis mod route " + routeName + " in MOD" + juce::String (slot) + " (" + policy

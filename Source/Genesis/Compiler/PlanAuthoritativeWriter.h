@@ -43,7 +43,7 @@ public:
     /** Writes MODn_SRC, MODn_DST and MODn_DEPTH of one slot of first..last and logs the complete
         route. A candidate varying the current patch keeps the user's routes: a used preferred
         slot moves to the first empty one, and no empty slot skips the route. True when all three
-        writes were handled.
+        writes were made; a route outside the plan's families is not written and gives false.
     */
     bool writeGenesisModRoute (int preferredSlot, int firstSlot, int lastSlot, float source, float destination,
                                float depth, const juce::String& routeName, const juce::String& policy);

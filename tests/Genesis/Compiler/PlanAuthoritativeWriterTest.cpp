@@ -144,6 +144,16 @@ TEST (PlanAuthoritativeWriter, RoutesKeepTheUsersSlotsWhenVaryingTheCurrentPatch
         EXPECT_EQ (storedValue (f.state, "MOD1_SRC"), 4.0);
     }
     {
+        // Outside the plan's families nothing of the route is written, and none is reported.
+        WriterFixture f ({ "filter" }, makeSeedState ({}), "CreateFromInit");
+        EXPECT_FALSE (f.writer->writeGenesisModRoute (1, 1, 8, 4.0f, 33.0f, 0.25f, "wt_drift", "R3.2 P0 MOD1-8"));
+        EXPECT_TRUE (f.report.parameterChanges.isEmpty());
+        EXPECT_FALSE (stringListAnyContains (f.report.appliedActions, "Applied complete Genesis mod route"));
+        EXPECT_EQ (f.report.skippedActions.size(), 3);
+        f.writer->setBypass (true);
+        EXPECT_TRUE (f.writer->writeGenesisModRoute (1, 1, 8, 4.0f, 33.0f, 0.25f, "wt_drift", "R3.2 P0 MOD1-8"));
+    }
+    {
         // A route whose depth is refused logs no complete action.
         WriterFixture f ({}, makeSeedState ({}), "CreateFromInit");
         f.schema = ParameterSchema();
