@@ -6,6 +6,8 @@
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <cstdint>
+#include <initializer_list>
+#include <utility>
 
 /*  The plain value records that a Genesis run passes between the planner, the patch compiler,
     the validator, the engine run and the report writer: the recipe plan with its effect,
@@ -84,6 +86,11 @@ struct ModulationPlan
     int routesSkipped = 0;
     juce::StringArray skippedReasons;
     juce::Array<ModRoutePlan> routes;
+
+    /** Plans the two routes of a motion family ("alive", "neuro", ...); any other family,
+        "none" included, plans the "evolving" routes (PerformancePlanner.cpp).
+    */
+    void planForFamily (const juce::String& family);
 };
 
 /** The names the recipe and its report use for the same two records. */
@@ -175,6 +182,12 @@ struct PerformancePlan
     int routesSkipped = 0;
     juce::StringArray skippedReasons;
     juce::Array<PerformanceMacroPlan> macros;
+
+    /** Appends a macro with its routes, each depth limited to -0.7..0.7 and counted in
+        routesRequested; a macro without routes is not added (PerformancePlanner.cpp).
+    */
+    void addMacro (int macroIndex, const juce::String& role, const juce::String& label,
+                   std::initializer_list<std::pair<juce::String, float>> routes);
 };
 
 //==============================================================================
