@@ -1,11 +1,21 @@
 #include "SmallPathFiller.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
-SmallPathFiller::SmallPathFiller (const juce::Image::BitmapData& pixelsToFill, float pixelScale)
-    : pixels (pixelsToFill), transform (juce::AffineTransform::scale (pixelScale)), scale (pixelScale)
+#if defined(__SSE2__)
+ #include <emmintrin.h>
+#endif
+
+SmallPathFiller::SmallPathFiller (const juce::Image::BitmapData& pixelsToFill, float pixelScale, juce::Point<int> pixelOrigin)
+    : pixels (pixelsToFill),
+      transform (juce::AffineTransform::scale (pixelScale).translated ((float) -pixelOrigin.x, (float) -pixelOrigin.y)),
+      scale (pixelScale),
+      originX ((float) pixelOrigin.x),
+      originY ((float) pixelOrigin.y)
 {
     jassert (pixels.pixelFormat == juce::Image::ARGB);
 }
@@ -22,6 +32,53 @@ void SmallPathFiller::fill (const juce::Path& path, juce::Colour colour)
 
     blendShape (colour, path.isUsingNonZeroWinding());
 }
+
+namespace
+{
+/** PixelARGB::blend of source over count pixels, at a level of 0..255 (blend (source, level)), or
+    256 for the source itself (blend (source)).
+*/
+void blendRun (juce::uint8* pixels, int count, juce::PixelARGB source, juce::uint32 level) noexcept
+{
+    auto rb = source.getEvenBytes(), ag = source.getOddBytes();
+
+    if (level < 256)
+    {
+        rb = juce::maskPixelComponents (level * rb);
+        ag = juce::maskPixelComponents (level * ag);
+    }
+
+    const auto alpha = 0x100 - (ag >> 16);
+    static_assert (sizeof (juce::PixelARGB) == sizeof (juce::uint32));
+    int i = 0;
+
+   #if defined(__SSE2__)
+    // Four pixels at a time, each channel as the packed arithmetic gives it: the source's
+    // channel plus the pixel's times alpha over 256, held at 255.
+    const auto zero = _mm_setzero_si128();
+    const auto alphas = _mm_set1_epi16 ((short) alpha);
+    const auto sources = _mm_unpacklo_epi8 (_mm_set1_epi32 ((int) (rb | (ag << 8))), zero);
+
+    for (; i + 4 <= count; i += 4, pixels += 4 * sizeof (juce::uint32))
+    {
+        const auto d = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (pixels));
+        const auto low = _mm_add_epi16 (_mm_srli_epi16 (_mm_mullo_epi16 (_mm_unpacklo_epi8 (d, zero), alphas), 8), sources);
+        const auto high = _mm_add_epi16 (_mm_srli_epi16 (_mm_mullo_epi16 (_mm_unpackhi_epi8 (d, zero), alphas), 8), sources);
+        _mm_storeu_si128 (reinterpret_cast<__m128i*> (pixels), _mm_packus_epi16 (low, high));
+    }
+   #endif
+
+    for (; i < count; ++i, pixels += sizeof (juce::uint32))
+    {
+        juce::uint32 d;
+        std::memcpy (&d, pixels, sizeof (d));
+        const auto r = rb + juce::maskPixelComponents ((d & 0x00ff00ff) * alpha);
+        const auto a = ag + juce::maskPixelComponents (((d >> 8) & 0x00ff00ff) * alpha);
+        d = juce::clampPixelComponents (r) | (juce::clampPixelComponents (a) << 8);
+        std::memcpy (pixels, &d, sizeof (d));
+    }
+}
+} // namespace
 
 void SmallPathFiller::beginShape() noexcept
 {
@@ -63,42 +120,55 @@ void SmallPathFiller::blendShape (juce::Colour colour, bool nonZero)
     if (cells.size() < stride * (size_t) height)
         cells.resize (stride * (size_t) height, 0);
 
-    spans.assign ((size_t) height, { width + 2, -1 });
+    const auto words = (stride + 63) / 64;
+
+    if (touched.size() < words * (size_t) height)
+        touched.resize (words * (size_t) height, 0);
 
     for (const auto& e : edges)
         addEdge (e, area);
 
     // Each pixel's coverage (in 1/65536 of a pixel) is the sum of its row's cells up to it, as
-    // the renderer's levels over the pixel's runs add up; the cells are cleared on the way.
+    // the renderer's levels over the pixel's runs add up. Only the cells an edge touched can
+    // change the sum: the pixels from one of them up to the next share its coverage. Cells and
+    // marks are cleared on the way.
     const auto source = colour.getPixelARGB();
     constexpr int full = 1 << 16;
 
     for (int y = 0; y < height; ++y)
     {
-        // A row's windings add up to nothing: left of its first cell and right of its last
-        // nothing is covered.
-        const auto [first, last] = spans[(size_t) y];
         auto* row = cells.data() + (size_t) y * stride;
-        auto* line = reinterpret_cast<juce::PixelARGB*> (pixels.getPixelPointer (area.getX(), area.getY() + y));
-        int sum = 0;
+        auto* marks = touched.data() + (size_t) y * words;
+        auto* line = pixels.getPixelPointer (area.getX(), area.getY() + y);
+        int sum = 0, runStart = 0;
 
-        for (int x = first; x <= std::min (last, width - 1); ++x)
+        for (size_t w = 0; w < words; ++w)
         {
-            sum += row[x];
-            row[x] = 0;
-            auto coverage = std::abs (sum);
+            while (marks[w] != 0)
+            {
+                const auto cell = (int) (w * 64) + std::countr_zero (marks[w]);
+                marks[w] &= marks[w] - 1;
 
-            if (! nonZero && (coverage &= 2 * full - 1) > full)
-                coverage = 2 * full - coverage;
+                if (sum != 0 && runStart < width)
+                {
+                    auto coverage = std::abs (sum);
 
-            if (coverage >= full)
-                line[x].blend (source);
-            else if (const auto level = (coverage * 255) >> 16; level > 0)
-                line[x].blend (source, (juce::uint32) level);
+                    if (! nonZero && (coverage &= 2 * full - 1) > full)
+                        coverage = 2 * full - coverage;
+
+                    const auto count = std::min (cell, width) - runStart;
+
+                    if (coverage >= full)
+                        blendRun (line + runStart * pixels.pixelStride, count, source, 256);
+                    else if (const auto level = (coverage * 255) >> 16; level > 0)
+                        blendRun (line + runStart * pixels.pixelStride, count, source, (juce::uint32) level);
+                }
+
+                sum += row[cell];
+                row[cell] = 0;
+                runStart = cell;
+            }
         }
-
-        for (int x = std::max (first, width); x <= last; ++x)
-            row[x] = 0;
     }
 }
 
@@ -247,7 +317,7 @@ void SmallPathFiller::startOutline (float x, float y) noexcept
 
 void SmallPathFiller::outlineTo (float x, float y)
 {
-    addSegment (outlineX * scale, outlineY * scale, x * scale, y * scale);
+    addSegment (outlineX * scale - originX, outlineY * scale - originY, x * scale - originX, y * scale - originY);
     outlineX = x;
     outlineY = y;
 }
@@ -417,6 +487,7 @@ void SmallPathFiller::addEdge (const Edge& e, juce::Rectangle<int> area)
     y1 = std::max (y1, 0);
     y2 = std::min (y2, area.getHeight() * 256);
     const auto stride = (size_t) area.getWidth() + 2;
+    const auto words = (stride + 63) / 64;
     const auto rightmost = area.getWidth() * 256 - 1;
 
     while (y1 < y2)
@@ -425,9 +496,15 @@ void SmallPathFiller::addEdge (const Edge& e, juce::Rectangle<int> area)
         // the cells touched.
         const auto rowIndex = y1 >> 8;
         const auto rowEnd = std::min (y2, (rowIndex + 1) * 256);
-        // Steps falling in one pixel are summed before they reach its two cells.
+        // Steps falling in one pixel are summed before they reach its two cells, which are
+        // marked as touched.
         auto* row = cells.data() + (size_t) rowIndex * stride;
-        int firstColumn = -1, column = -1, here = 0, next = 0;
+        auto* marks = touched.data() + (size_t) rowIndex * words;
+        const auto add = [row, marks] (int cell, int share) noexcept {
+            row[cell] += share;
+            marks[(size_t) cell >> 6] |= std::uint64_t { 1 } << (cell & 63);
+        };
+        int column = -1, here = 0, next = 0;
 
         while (y1 < rowEnd)
         {
@@ -439,12 +516,8 @@ void SmallPathFiller::addEdge (const Edge& e, juce::Rectangle<int> area)
             {
                 if (column >= 0)
                 {
-                    row[column] += here;
-                    row[column + 1] += next;
-                }
-                else
-                {
-                    firstColumn = x >> 8;
+                    add (column, here);
+                    add (column + 1, next);
                 }
 
                 column = x >> 8;
@@ -456,10 +529,8 @@ void SmallPathFiller::addEdge (const Edge& e, juce::Rectangle<int> area)
             y1 += step;
         }
 
-        row[column] += here;
-        row[column + 1] += next;
-        auto& span = spans[(size_t) rowIndex];
-        span.first = std::min ({ span.first, firstColumn, column });
-        span.last = std::max ({ span.last, firstColumn + 1, column + 1 });
+        add (column, here);
+        add (column + 1, next);
+
     }
 }

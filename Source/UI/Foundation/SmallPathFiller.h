@@ -3,6 +3,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 /*  Thousands of small paths filled with solid colours straight into an ARGB image's pixels (a
@@ -21,9 +22,10 @@ class SmallPathFiller
 {
 public:
     /** Fills into pixels (an ARGB image's, written in place), with path coordinates multiplied
-        by scale to reach the image's pixels (a kept layer's physical pixel scale).
+        by scale to reach the image's pixels (a kept layer's physical pixel scale); when pixels
+        are part of an image, pixelOrigin is where their first one lies in the whole image.
     */
-    SmallPathFiller (const juce::Image::BitmapData& pixels, float scale);
+    SmallPathFiller (const juce::Image::BitmapData& pixels, float scale, juce::Point<int> pixelOrigin = {});
 
     /** Blends colour over the pixels the path covers, as Graphics::fillPath would; the parts
         of the path outside the image are left out.
@@ -80,18 +82,14 @@ private:
     const juce::Image::BitmapData& pixels;
     juce::AffineTransform transform;
     float scale;
+    float originX, originY;
     std::vector<Edge> edges;
     float shapeLeft = 0, shapeTop = 0, shapeRight = 0, shapeBottom = 0; // the collected shape's bounds, in pixels
     std::vector<Side> sides;
     std::array<juce::Point<float>, 16> polygon;
     float outlineStartX = 0, outlineStartY = 0, outlineX = 0, outlineY = 0;
-    struct Span
-    {
-        int first, last; // the row's first and last cells touched
-    };
-
-    std::vector<int> cells; // each row's coverage steps; all zero between fills
-    std::vector<Span> spans;
+    std::vector<int> cells;             // each row's coverage steps; all zero between fills
+    std::vector<std::uint64_t> touched; // each row's cells an edge touched, one bit each; all clear between fills
     juce::Path outline;
 
     JUCE_DECLARE_NON_COPYABLE (SmallPathFiller)

@@ -30,18 +30,31 @@ juce::ColourGradient boxGradient (juce::Rectangle<float> box, juce::Colour c1, j
     return juce::ColourGradient (c1, box.getBottomLeft(), c2, box.getTopRight(), false);
 }
 
-void fillWith (juce::Graphics& g, const juce::Path& path, juce::ColourGradient gradient)
+} // namespace
+
+void AtlasInk::fill (const juce::Path& path, juce::Colour colour) const
+{
+    if (filler != nullptr)
+        return filler->fill (path, colour);
+
+    g.setColour (colour);
+    fillSmallPath (g, path);
+}
+
+void AtlasInk::fill (const juce::Path& path, juce::ColourGradient gradient) const
 {
     g.setGradientFill (std::move (gradient));
     fillSmallPath (g, path);
 }
 
-void stroke (juce::Graphics& g, const juce::Path& path, juce::Colour colour, float width)
+void AtlasInk::stroke (const juce::Path& path, juce::Colour colour, float width) const
 {
+    if (filler != nullptr)
+        return filler->stroke (path, juce::PathStrokeType (width), colour);
+
     g.setColour (colour);
     atlasStroke (g, path, width);
 }
-} // namespace
 
 //==============================================================================
 float WavetableAtlasVisualizer::getMaterialEnergy() const noexcept
@@ -99,11 +112,12 @@ bool WavetableAtlasVisualizer::isStackFrameSkipped (int i, int active) const noe
     return false;
 }
 
-void WavetableAtlasVisualizer::paintFrameStack (juce::Graphics& g, juce::Rectangle<float>)
+void WavetableAtlasVisualizer::paintFrameStack (juce::Graphics& g, juce::Rectangle<float>, SmallPathFiller* filler)
 {
     if (framePaths.empty())
         return;
 
+    const AtlasInk ink (g, filler);
     const auto active = activeFrameIndex();
     const bool isometric = cameraOverride == 1;
     const bool hexagon = frameShape == 1;
@@ -143,10 +157,10 @@ void WavetableAtlasVisualizer::paintFrameStack (juce::Graphics& g, juce::Rectang
 
         if (presentationFlags[AtlasFlag::materialV2])
         {
-            paintFrameStroke (g, frame, p);
+            paintFrameStroke (ink, frame, p);
 
             if (presentationFlags[AtlasFlag::sculptedFallback] && truth == AtlasPreviewTruth::analyticFallback)
-                paintSculptedRibs (g, frame, p);
+                paintSculptedRibs (ink, frame, p);
 
             continue;
         }
@@ -174,23 +188,22 @@ void WavetableAtlasVisualizer::paintFrameStack (juce::Graphics& g, juce::Rectang
 
             if ((showcasePlan.stackAccent || policyDecision.fullStack) && ! box.isEmpty())
             {
-                g.setColour (atlasTone (v.guideTone.brighter (0.02f), 0.92f * Vf));
-                fillSmallPath (g, frame.closedPath);
+                ink.fill (frame.closedPath, atlasTone (v.guideTone.brighter (0.02f), 0.92f * Vf));
                 auto gradient = boxGradient (box, atlasTone (A, 0.58f * Vg), atlasTone (B, 0.38f * Vg));
                 gradient.addColour (0.36, atlasTone (A, 1.02f * Vg));
                 gradient.addColour (0.72, atlasTone (v.paperTone, 0.24f * Vg * v.level10));
-                fillWith (g, frame.closedPath, gradient);
+                ink.fill (frame.closedPath, gradient);
             }
 
             const auto Wd = (0.52f * N + 0.94f + 0.2f * P) * widthScale;
-            stroke (g, frame.strokePath, atlasTone (v.secondaryTone, (0.14f * energy + 0.34f) * Vs * v.level11), Wd + 0.58f);
-            stroke (g, frame.strokePath, atlasTone (v.primaryTone, unit (1.06f * Vs)), Wd + 0.18f);
+            ink.stroke (frame.strokePath, atlasTone (v.secondaryTone, (0.14f * energy + 0.34f) * Vs * v.level11), Wd + 0.58f);
+            ink.stroke (frame.strokePath, atlasTone (v.primaryTone, unit (1.06f * Vs)), Wd + 0.18f);
 
             if (P > 0.12f || N > 0.6f)
-                stroke (g, frame.strokePath, atlasTone (v.secondaryTone, (0.2f * v.level11 + 0.24f) * Vs), std::max (0.68f * Wd, 0.5f));
+                ink.stroke (frame.strokePath, atlasTone (v.secondaryTone, (0.2f * v.level11 + 0.24f) * Vs), std::max (0.68f * Wd, 0.5f));
 
             if (P > 0.16f || N > 0.66f)
-                stroke (g, frame.strokePath, atlasTone (v.paperTone, (0.22f * v.level10 + 0.24f) * Vs), std::max (0.4f * Wd, 0.44f));
+                ink.stroke (frame.strokePath, atlasTone (v.paperTone, (0.22f * v.level10 + 0.24f) * Vs), std::max (0.4f * Wd, 0.44f));
 
             continue;
         }
@@ -233,25 +246,24 @@ void WavetableAtlasVisualizer::paintFrameStack (juce::Graphics& g, juce::Rectang
 
         if (! box.isEmpty())
         {
-            g.setColour (atlasTone (v.guideTone.brighter (0.03f), aF));
-            fillSmallPath (g, frame.closedPath);
+            ink.fill (frame.closedPath, atlasTone (v.guideTone.brighter (0.03f), aF));
             auto gradient = boxGradient (box, atlasTone (A, 0.44f * aG), atlasTone (B, 0.28f * aG));
             gradient.addColour (0.35, atlasTone (A, 0.88f * aG));
             gradient.addColour (0.7, atlasTone (v.paperTone, 0.44f * aG * v.level10));
-            fillWith (g, frame.closedPath, gradient);
+            ink.fill (frame.closedPath, gradient);
         }
 
         if (N > 0.38f || P > 0.01f)
         {
-            stroke (g, frame.strokePath, atlasTone (v.secondaryTone, (0.34f * energy + 0.54f) * edge * v.level11), Wp + 0.24f);
-            stroke (g, frame.strokePath, atlasTone (v.paperTone, 0.68f * core * v.level10), 0.5f * Wp);
+            ink.stroke (frame.strokePath, atlasTone (v.secondaryTone, (0.34f * energy + 0.54f) * edge * v.level11), Wp + 0.24f);
+            ink.stroke (frame.strokePath, atlasTone (v.paperTone, 0.68f * core * v.level10), 0.5f * Wp);
         }
 
-        stroke (g, frame.strokePath, atlasTone (v.primaryTone, unit (1.08f * core)), Wp + (showcaseProfile ? 0.06f : 0.1f));
+        ink.stroke (frame.strokePath, atlasTone (v.primaryTone, unit (1.08f * core)), Wp + (showcaseProfile ? 0.06f : 0.1f));
     }
 }
 
-void WavetableAtlasVisualizer::paintFrameStroke (juce::Graphics& g, const AtlasFramePath& frame, const FrameStrokeParams& p) const
+void WavetableAtlasVisualizer::paintFrameStroke (const AtlasInk& ink, const AtlasFramePath& frame, const FrameStrokeParams& p) const
 {
     const auto& v = visualGrammar;
     const auto truth = getPreviewTruth();
@@ -287,46 +299,45 @@ void WavetableAtlasVisualizer::paintFrameStroke (juce::Graphics& g, const AtlasF
     const auto W = (p.isometric ? (0.52f * D + 0.92f + 0.22f * P) + 0.16f * S : (0.48f * D + 0.94f + 0.24f * P) + 0.18f * S)
                    * p.strokeWidthScale;
 
-    auto ink = v.primaryTone, rim = v.secondaryTone;
+    auto tone = v.primaryTone, rim = v.secondaryTone;
 
     if (p.densityComposited)
     {
-        ink = v.stackTone;
+        tone = v.stackTone;
         rim = v.stackSecondaryTone;
     }
     else if (estimate)
     {
-        ink = v.estimatedTone.interpolatedWith (v.primaryTone, 0.12f);
+        tone = v.estimatedTone.interpolatedWith (v.primaryTone, 0.12f);
         rim = v.secondaryTone.interpolatedWith (v.estimatedTone, 0.34f);
     }
 
-    const auto mid = ink.interpolatedWith (v.paperTone, estimate ? 0.18f : (p.atlasClass == 2 || p.atlasClass == 3) ? 0.1f
+    const auto mid = tone.interpolatedWith (v.paperTone, estimate ? 0.18f : (p.atlasClass == 2 || p.atlasClass == 3) ? 0.1f
                                                                                                                     : 0.14f);
     const auto box = fillBox (frame);
 
     if (! (p.isometric && ! showcasePlan.stackAccent && ! policyDecision.fullStack) && ! box.isEmpty())
     {
-        g.setColour (atlasTone (v.guideTone.brighter (0.035f), F));
-        fillSmallPath (g, frame.closedPath);
-        auto gradient = boxGradient (box, atlasTone (ink, 0.72f * G), atlasTone (rim, 0.52f * G));
-        gradient.addColour (0.24, atlasTone (v.guideTone.interpolatedWith (ink, 0.36f), 0.42f * G));
+        ink.fill (frame.closedPath, atlasTone (v.guideTone.brighter (0.035f), F));
+        auto gradient = boxGradient (box, atlasTone (tone, 0.72f * G), atlasTone (rim, 0.52f * G));
+        gradient.addColour (0.24, atlasTone (v.guideTone.interpolatedWith (tone, 0.36f), 0.42f * G));
         gradient.addColour (0.54, atlasTone (mid, (estimate ? 0.6f : 0.78f) * G));
         gradient.addColour (0.82, atlasTone (v.paperTone, 0.25f * G * v.level10));
-        fillWith (g, frame.closedPath, gradient);
-        stroke (g, frame.closedPath, atlasTone (rim, 0.22f * K), std::max (0.24f * W, 0.26f));
+        ink.fill (frame.closedPath, gradient);
+        ink.stroke (frame.closedPath, atlasTone (rim, 0.22f * K), std::max (0.24f * W, 0.26f));
     }
 
-    stroke (g, frame.strokePath, atlasTone (rim, C), W + (p.isometric ? 0.62f : 0.48f));
-    stroke (g, frame.strokePath, atlasTone (ink, K * (estimate ? 0.82f : 1.05f)), W + (p.isometric ? 0.18f : 0.12f));
+    ink.stroke (frame.strokePath, atlasTone (rim, C), W + (p.isometric ? 0.62f : 0.48f));
+    ink.stroke (frame.strokePath, atlasTone (tone, K * (estimate ? 0.82f : 1.05f)), W + (p.isometric ? 0.18f : 0.12f));
 
     if (P > 0.1f || D > 0.52f || p.heroFrame)
-        stroke (g, frame.strokePath, atlasTone (rim, 0.74f * H), std::max (0.56f * W, 0.46f));
+        ink.stroke (frame.strokePath, atlasTone (rim, 0.74f * H), std::max (0.56f * W, 0.46f));
 
     if (P > 0.18f || D > 0.62f)
-        stroke (g, frame.strokePath, atlasTone (v.paperTone, H * v.level10), std::max (0.32f * W, 0.32f));
+        ink.stroke (frame.strokePath, atlasTone (v.paperTone, H * v.level10), std::max (0.32f * W, 0.32f));
 }
 
-int WavetableAtlasVisualizer::paintSculptedRibs (juce::Graphics& g, const AtlasFramePath& frame, const FrameStrokeParams& p) const
+int WavetableAtlasVisualizer::paintSculptedRibs (const AtlasInk& ink, const AtlasFramePath& frame, const FrameStrokeParams& p) const
 {
     if (! presentationFlags[AtlasFlag::sculptedFallback] || getPreviewTruth() != AtlasPreviewTruth::analyticFallback || frame.points.size() <= 4)
         return 0;
@@ -348,7 +359,7 @@ int WavetableAtlasVisualizer::paintSculptedRibs (juce::Graphics& g, const AtlasF
     auto gradient = boxGradient (box, atlasTone (c1, 0.56f * gl), atlasTone (c2, 0.42f * gl));
     gradient.addColour (0.38, atlasTone (v.guideTone.interpolatedWith (c1, 0.28f), 0.36f * gl));
     gradient.addColour (0.7, atlasTone (c3, (0.12f * energy + 0.34f) * gl));
-    fillWith (g, frame.closedPath, gradient);
+    ink.fill (frame.closedPath, gradient);
 
     const auto& pts = frame.points;
     const auto count = (int) pts.size();
@@ -392,9 +403,9 @@ int WavetableAtlasVisualizer::paintSculptedRibs (juce::Graphics& g, const AtlasF
         return 0;
 
     const bool perspective = ! p.isometric;
-    stroke (g, echoes, atlasTone (v.guideTone.brighter (0.04f), unit ((perspective ? 0.062f : 0.052f) * a)), perspective ? 1.3f : 1.15f);
-    stroke (g, ribs, atlasTone (c2, unit ((perspective ? 0.135f : 0.115f) * a)), perspective ? 0.82f : 0.7f);
-    stroke (g, ribs, atlasTone (c3, unit (0.07f * a * v.level10)), perspective ? 0.34f : 0.3f);
+    ink.stroke (echoes, atlasTone (v.guideTone.brighter (0.04f), unit ((perspective ? 0.062f : 0.052f) * a)), perspective ? 1.3f : 1.15f);
+    ink.stroke (ribs, atlasTone (c2, unit ((perspective ? 0.135f : 0.115f) * a)), perspective ? 0.82f : 0.7f);
+    ink.stroke (ribs, atlasTone (c3, unit (0.07f * a * v.level10)), perspective ? 0.34f : 0.3f);
     return made;
 }
 
@@ -499,13 +510,16 @@ void WavetableAtlasVisualizer::paintMorphPlane (juce::Graphics& g, juce::Rectang
                                false);
     fill.addColour (0.5, atlasTone (v.paperTone, (echo ? 0.08f : 0.12f) * k));
     g.setGradientFill (fill);
-    g.fillPath (buildMorphPlanePath (position, plot));
+    fillSmallPath (g, buildMorphPlanePath (position, plot));
 
     const auto E = atlasClamp ((echo ? 0.34f : 0.44f) * 0.74f, 0.12f, 0.44f);
     const AtlasProjection projection (buildCamera(), plot);
     const auto line = [&g, &projection, position] (float u0, float v0, float u1, float v1, float thickness) {
+        // What Graphics::drawLine fills, inside the clip reduced to the line's own rows.
         const auto a = projection.project (u0, v0, position), b = projection.project (u1, v1, position);
-        g.drawLine (a.x, a.y, b.x, b.y, thickness);
+        juce::Path segment;
+        segment.addLineSegment ({ a.x, a.y, b.x, b.y }, thickness);
+        fillSmallPath (g, segment);
     };
     const auto pick = [front, echo] (float mainFront, float mainShowcase, float echoFront, float echoShowcase) {
         return echo ? (front ? echoFront : echoShowcase) : (front ? mainFront : mainShowcase);
@@ -587,7 +601,7 @@ void WavetableAtlasVisualizer::paintActiveFrame (juce::Graphics& g, juce::Rectan
                 continue;
 
             const auto e = 1.0f - (float) std::abs (i) / 3.0f;
-            stroke (g, framePaths[(size_t) k].strokePath,
+            AtlasInk (g).stroke (framePaths[(size_t) k].strokePath,
                     atlasTone (v.primaryTone, (0.24f * smoothedWord (1) + 1.0f + 0.14f * glow) * value * 0.22f * e * (showcaseProfile ? 1.0f : 1.14f)
                                                   * (isometric ? 0.38f : 0.48f)),
                     ((showcaseProfile ? 0.0f : 0.16f) + 1.25f + (isometric ? 0.12f : 0.0f)) * e * widthBase);
@@ -600,7 +614,7 @@ void WavetableAtlasVisualizer::paintActiveFrame (juce::Graphics& g, juce::Rectan
 
     if (showcasePlan.showcaseActive && ! isometric)
     {
-        stroke (g, frame.strokePath,
+        AtlasInk (g).stroke (frame.strokePath,
                 atlasTone (v.primaryTone, (0.18f * energy + 1.0f + 0.12f * glow) * value * showcasePlan.showcaseLevel5 * (showcaseProfile ? 0.14f : 0.18f)),
                 ((showcaseProfile ? 3.6f : 4.4f) * C + 2.0f) * widthBase);
         activeHaloDrawn = true;
@@ -608,14 +622,14 @@ void WavetableAtlasVisualizer::paintActiveFrame (juce::Graphics& g, juce::Rectan
 
     const auto J = showcaseProfile ? (isometric ? 2.4f : 2.12f) : (isometric ? 2.95f : 2.55f);
     const auto I = showcaseProfile ? 0.4f : 0.32f;
-    stroke (g, frame.strokePath,
+    AtlasInk (g).stroke (frame.strokePath,
             atlasTone (v.primaryTone, (showcaseProfile ? 0.96f : 1.1f) * value * (isometric ? 0.28f : 0.16f) * (0.12f * energy + 1.0f + 0.08f * glow)),
             (J * C + 2.0f + I * energy) * widthBase);
-    stroke (g, frame.strokePath,
+    AtlasInk (g).stroke (frame.strokePath,
             atlasTone (v.secondaryTone, (0.07f * energy + 1.0f + 0.05f * glow) * (showcaseProfile ? 0.38f : 0.44f) * value * (isometric ? 0.22f : 0.12f)),
             ((showcaseProfile ? 0.42f : 0.54f) * C + 2.0f) * (isometric ? 0.96f : 0.04f * v.level11 + 0.82f));
     const auto V = showcaseProfile ? (isometric ? 1.02f : 0.82f) : (isometric ? 1.26f : 1.0f);
-    stroke (g, frame.strokePath,
+    AtlasInk (g).stroke (frame.strokePath,
             atlasTone (v.paperTone, (showcaseProfile ? 1.1f : 1.2f) * value * (isometric ? 0.7f : 0.42f) * (0.12f * energy + 1.0f)),
             (0.1f * v.level10 + 1.0f) * V * C);
 
@@ -625,7 +639,7 @@ void WavetableAtlasVisualizer::paintActiveFrame (juce::Graphics& g, juce::Rectan
 
         if (! trace.isEmpty())
         {
-            stroke (g, trace, atlasTone (v.secondaryTone, getTraceStrength() * (0.06f * energy + 0.05f + 0.05f * glow)), 0.35f * energy + 0.95f);
+            AtlasInk (g).stroke (trace, atlasTone (v.secondaryTone, getTraceStrength() * (0.06f * energy + 0.05f + 0.05f * glow)), 0.35f * energy + 0.95f);
             activeTraceDrawn = true;
         }
     }
@@ -679,7 +693,7 @@ void WavetableAtlasVisualizer::paintFrameJump (juce::Graphics& g)
         activeOutlineAlpha = u * (hasTrustedActiveFrame() ? 1.0f : 0.55f)
                              * unit (0.06f * s (1) + 0.05f + 0.12f * std::max (s (4), s (2)) + 0.1f * std::max (s (5), s (3)) + 0.12f * unit (animation.glowLevel))
                              * 0.72f;
-        stroke (g, framePaths[(size_t) active].strokePath, atlasTone (secondaryColour, activeOutlineAlpha), 2.45f);
+        AtlasInk (g).stroke (framePaths[(size_t) active].strokePath, atlasTone (secondaryColour, activeOutlineAlpha), 2.45f);
     }
 
     const auto [lo, hi] = jumpFrames();
@@ -687,6 +701,6 @@ void WavetableAtlasVisualizer::paintFrameJump (juce::Graphics& g)
 
     for (const auto k : { lo, hi })
         if (k >= 0)
-            stroke (g, framePaths[(size_t) k].strokePath, colour, 0.85f);
+            AtlasInk (g).stroke (framePaths[(size_t) k].strokePath, colour, 0.85f);
 }
 } // namespace orvane::ui

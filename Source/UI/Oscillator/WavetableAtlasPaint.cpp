@@ -138,6 +138,20 @@ void WavetableAtlasVisualizer::paint (juce::Graphics& g)
     const auto start = clockMs();
     const auto layout = evaluateForPaint();
 
+    // A new key at every paint: the picture animates, so its layer is never copied stale.
+    pictureLayer.draw (g, getWidth(), getHeight(), ++picturePaints, [this, &layout] (juce::Graphics& picture) { paintPicture (picture, layout); });
+
+    paintTimeMs = clockMs() - start;
+    paintTimeAverageMs = 0.9 * paintTimeAverageMs + 0.1 * paintTimeMs;
+
+    if (! performanceGuard && paintTimeAverageMs > slowPaintMs)
+        ++slowPaintCount;
+    else
+        slowPaintCount = 0;
+}
+
+void WavetableAtlasVisualizer::paintPicture (juce::Graphics& g, const AtlasLayout& layout)
+{
     paintBackdrop (g, layout);
 
     {
@@ -160,7 +174,26 @@ void WavetableAtlasVisualizer::paint (juce::Graphics& g)
                 });
             }
 
-            paintFrameStack (g, layout.plot);
+            // Inside an outline on whole pixels the stack's fills and strokes are written
+            // straight into the picture's pixels of that rectangle, as the clip would keep them.
+            const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+            const auto box = layout.outline.getBounds(), inPixels = box * scale;
+            const auto pixelArea = inPixels.getSmallestIntegerContainer().getIntersection (pictureLayer.getImage().getBounds());
+            const auto onWholePixels = [] (juce::Rectangle<float> r) { return r == r.getSmallestIntegerContainer().toFloat(); };
+
+            if (! layout.shaped && ! layout.outline.isEmpty() && onWholePixels (box) && onWholePixels (inPixels) && ! pixelArea.isEmpty())
+            {
+                auto picture = pictureLayer.getImage();
+                const juce::Image::BitmapData pixels (picture, pixelArea.getX(), pixelArea.getY(), pixelArea.getWidth(),
+                                                      pixelArea.getHeight(), juce::Image::BitmapData::readWrite);
+                SmallPathFiller filler (pixels, scale, pixelArea.getPosition());
+                paintFrameStack (g, layout.plot, &filler);
+            }
+            else
+            {
+                paintFrameStack (g, layout.plot);
+            }
+
             paintMorphPlanes (g, layout.plot);
             paintActiveFrame (g, layout.plot);
             paintFrameJump (g);
@@ -183,14 +216,6 @@ void WavetableAtlasVisualizer::paint (juce::Graphics& g)
 
         paintCaptionRail (g, layout);
     }
-
-    paintTimeMs = clockMs() - start;
-    paintTimeAverageMs = 0.9 * paintTimeAverageMs + 0.1 * paintTimeMs;
-
-    if (! performanceGuard && paintTimeAverageMs > slowPaintMs)
-        ++slowPaintCount;
-    else
-        slowPaintCount = 0;
 }
 
 //==============================================================================

@@ -5,6 +5,7 @@
 
 #include "UI/Foundation/CachedLayerImage.h"
 #include "UI/Foundation/SkinColourScheme.h"
+#include "UI/Foundation/SmallPathFiller.h"
 #include "UI/Prism/AtlasHostCadence.h"
 #include "Wavetables/WavetableAtlasDataProvider.h"
 
@@ -165,6 +166,22 @@ struct AtlasRebuildCounts
 
 /** A plain stroke (mitred, butt) of path, skipped for an empty path or an empty clip. */
 void atlasStroke (juce::Graphics& g, const juce::Path& path, float width);
+
+/** Where the frame stack's shapes go: through a context, or, with a filler over that context's
+    own pixels, solid fills and strokes written straight into the pixels and gradients through
+    the context.
+*/
+struct AtlasInk
+{
+    AtlasInk (juce::Graphics& context, SmallPathFiller* pixelFiller = nullptr) noexcept : g (context), filler (pixelFiller) {}
+
+    void fill (const juce::Path& path, juce::Colour colour) const;
+    void fill (const juce::Path& path, juce::ColourGradient gradient) const;
+    void stroke (const juce::Path& path, juce::Colour colour, float width) const;
+
+    juce::Graphics& g;
+    SmallPathFiller* filler;
+};
 
 /** What the material rendering and the ribs of one frame are drawn from. */
 struct FrameStrokeParams
@@ -363,11 +380,12 @@ public:
     /** Whether the stack pass leaves frame i out, given the active frame. */
     bool isStackFrameSkipped (int i, int active) const noexcept;
 
-    void paintFrameStack (juce::Graphics& g, juce::Rectangle<float> plot);
-    void paintFrameStroke (juce::Graphics& g, const AtlasFramePath& frame, const FrameStrokeParams& params) const;
+    /** The stack's solid fills and strokes go through filler, when given one over g's pixels. */
+    void paintFrameStack (juce::Graphics& g, juce::Rectangle<float> plot, SmallPathFiller* filler = nullptr);
+    void paintFrameStroke (const AtlasInk& ink, const AtlasFramePath& frame, const FrameStrokeParams& params) const;
 
     /** The ribs of an estimated frame; returns how many were drawn. */
-    int paintSculptedRibs (juce::Graphics& g, const AtlasFramePath& frame, const FrameStrokeParams& params) const;
+    int paintSculptedRibs (const AtlasInk& ink, const AtlasFramePath& frame, const FrameStrokeParams& params) const;
 
     float getTraceStrength() const noexcept;
     float getJumpStrength() const noexcept;
@@ -400,6 +418,7 @@ public:
 
     //==============================================================================
     void paint (juce::Graphics& g) override;
+    void paintPicture (juce::Graphics& g, const AtlasLayout& layout); // into the picture layer
     void resized() override;
     void visibilityChanged() override { updateAnimationState(); }
     void parentHierarchyChanged() override { updateAnimationState(); }
@@ -456,6 +475,12 @@ public:
     // The shell pass, kept as a layer: painted afresh only when the patches were rebuilt, the
     // colour of their highlight rim changed or the view's size or scale did.
     CachedLayerImage shellLayer;
+
+    // The whole picture, painted afresh at every paint into pixels of its own (kept, so a
+    // steady size allocates no image) and copied over the context: the frame stack's many thin
+    // strokes are written straight into them.
+    CachedLayerImage pictureLayer;
+    std::uint64_t picturePaints = 0;
 
     // The paint monitor.
     double paintTimeMs = 0.0, paintTimeAverageMs = 0.0;

@@ -122,6 +122,19 @@ inline int countDifferentPixels (const juce::Image& image, juce::Rectangle<int> 
     return count;
 }
 
+/** Number of pixels where two images of one size differ by more than `tolerance`. */
+inline int countPixelsApart (const juce::Image& a, const juce::Image& b, int tolerance)
+{
+    int count = 0;
+
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+            if (colourDistance (a.getPixelAt (x, y), b.getPixelAt (x, y)) > tolerance)
+                ++count;
+
+    return count;
+}
+
 /** A point at `radius` from `centre` at an angle measured clockwise from 12 o'clock. */
 inline juce::Point<float> pointAtAngle (juce::Point<float> centre, float radius, float angle)
 {

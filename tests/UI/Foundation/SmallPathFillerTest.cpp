@@ -49,18 +49,6 @@ struct Painter
     }
 };
 
-/** How many channels of two images of one size differ by more than `levels`. */
-int channelsApart (const juce::Image& a, const juce::Image& b, int levels)
-{
-    int count = 0;
-
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-            count += orvane::test::colourDistance (a.getPixelAt (x, y), b.getPixelAt (x, y)) > levels ? 1 : 0;
-
-    return count;
-}
-
 /** A shell's facets: small translucent triangles of every slant, slivers among them, filled
     and, when stroked, edged thin and some given a rim; several cross the canvas's edges.
 */
@@ -134,7 +122,7 @@ TEST (SmallPathFiller, FillsWhatGraphicsFillsWithinAFewLevelsOnEdges)
             const Painter painter { scale, {} };
             const auto graphics = painter.paint (c.shapes, false), filler = painter.paint (c.shapes, true);
             EXPECT_LE (orvane::test::largestDifference (graphics, filler), c.levels) << c.name << " at scale " << scale;
-            EXPECT_LT (channelsApart (graphics, filler, 2), graphics.getWidth() * graphics.getHeight() / 100) << c.name << " at scale " << scale;
+            EXPECT_LT (orvane::test::countPixelsApart (graphics, filler, 2), graphics.getWidth() * graphics.getHeight() / 100) << c.name << " at scale " << scale;
         }
 
     // Inside a shape the colour is blended exactly as the renderer blends it.

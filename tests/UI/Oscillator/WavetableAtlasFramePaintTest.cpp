@@ -193,6 +193,52 @@ TEST_F (StackFixture, TheClassicGradientSpansTheFrameFillBox)
     }
 }
 
+TEST_F (StackFixture, TheStackWrittenThroughTheFillerShowsWhatItsContextPaints)
+{
+    // The stack's strokes and solid fills written by the filler straight into the pixels,
+    // against the same stack painted through the context, over an opaque backdrop.
+    struct Case
+    {
+        const char* name;
+        WavetableAtlasPreview table;
+        int revision, camera;
+    };
+
+    auto hero = orvane::test::makeRealAtlasPreview (0, 0.8f, 0.8f, 16, 64);
+    hero.selectedFrame = 8;
+    const Case cases[] = {
+        { "material, real table", hero, 8, 0 },
+        { "material, isometric", hero, 8, 1 },
+        { "classic rendering", orvane::test::makeRealAtlasPreview (1, 0.7f, 0.7f, 16, 64), 4, 0 },
+        { "an estimate with sculpted ribs", orvane::test::makeAnalyticAtlasPreview(), 6, 0 },
+        { "a dense table over its density field", orvane::test::makeRealAtlasPreview (3, 0.8f, 0.8f, 16, 64), 8, 0 },
+    };
+
+    for (const auto& c : cases)
+        for (const auto scale : { 1.0f, 2.0f })
+        {
+            atlas.cameraOverride = c.camera;
+            show (c.table, c.revision);
+            ASSERT_FALSE (atlas.framePaths.empty()) << c.name;
+
+            const auto paintStack = [&] (bool throughFiller) {
+                auto image = orvane::test::makeCanvas (juce::roundToInt (400 * scale), juce::roundToInt (300 * scale), juce::Colour (0xff202430));
+                const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readWrite);
+                SmallPathFiller filler (pixels, scale);
+                juce::Graphics g (image);
+                g.addTransform (juce::AffineTransform::scale (scale));
+                atlas.paintFrameStack (g, atlas.plotRect, throughFiller ? &filler : nullptr);
+                return image;
+            };
+
+            const auto direct = paintStack (false), filled = paintStack (true);
+            const auto pixels = direct.getWidth() * direct.getHeight();
+            EXPECT_GT (orvane::test::countDifferentPixels (direct, direct.getBounds(), juce::Colour (0xff202430), 0), pixels / 100) << c.name;
+            EXPECT_LE (orvane::test::largestDifference (direct, filled), 3) << c.name << " at scale " << scale;
+            EXPECT_LT (orvane::test::countPixelsApart (direct, filled, 2), pixels / 1000) << c.name << " at scale " << scale;
+        }
+}
+
 //==============================================================================
 TEST_F (StackFixture, TheActiveFrameItsNeighboursAndTraceFollowCameraAndTrust)
 {
