@@ -57,6 +57,38 @@ public:
     void logSessionEvent (const juce::String& eventName, const juce::String& candidateId, bool success,
                           const juce::String& report, const juce::NamedValueSet* extraFields = nullptr);
 
+    /** A successful accept: the candidate, its index in the list, the accept's report and the
+        accepted state's parameters with their digest.
+    */
+    void logAccept (const juce::String& candidateId, int candidateIndex, const juce::String& report,
+                    const juce::ValueTree& acceptedState);
+
+    /** A saved preset: the caller's outcome ("saved"), the accepted candidate when there is one
+        and the saved state's digest.
+    */
+    void logSaveOutcome (const juce::String& outcome, const juce::String& acceptedCandidateId,
+                         const juce::ValueTree& savedState);
+
+    /** A rating from the feedback popover, tied to the session's last generate line. Nothing is
+        written for a stage other than "after_accept", "after_save" and "on_candidate", a
+        sentiment other than "positive", "negative" and "mixed" (both trimmed, any case), or
+        before the session's first generate line. Tags outside the vocabulary are dropped, at
+        most six kept; the free text is redacted.
+    */
+    void logFeedback (const juce::String& candidateId, const juce::String& stage, const juce::String& sentiment,
+                      const juce::StringArray& tags, const juce::String& freeText, const juce::ValueTree& currentState);
+
+    /** The edits made between accepting a candidate and saving: one entry per parameter both
+        states hold whose value moved by more than a millionth. Nothing is written without an
+        edit, nor twice for the same candidate, final state and edits in a session.
+    */
+    void logRefinementDelta (const juce::ValueTree& acceptedBaseState, const juce::ValueTree& finalState,
+                             const juce::String& candidateId, const juce::String& rawPrompt,
+                             const juce::String& redactedPrompt, const juce::String& promptHash);
+
+    /** The 19 tags a rating may carry. */
+    static const juce::StringArray& getFeedbackTagVocabulary();
+
     const juce::String& getSessionId() const noexcept { return sessionId; }
     const juce::File& getSessionFile() const noexcept { return sessionFile; }
 
