@@ -1,0 +1,31 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+struct SkinColourScheme;
+
+namespace orvane::intent
+{
+
+/** The scheme the Genesis panels paint with: that of the nearest CustomLookAndFeel up the
+    component's parent chain, else the first catalogue skin's (resolved once per process).
+    Looked up anew on every paint, so a change of skin shows at the next repaint.
+*/
+const SkinColourScheme& getPanelSkinColourScheme (const juce::Component& component);
+
+/** The twelve colour roles the Genesis panels read, taken from a skin's scheme: the panel
+    surfaces and texts, the faint outline and rim tones, the control face, the skin's accent
+    and the hover tint. Every skin defines all of them; painters scale or replace their alpha.
+*/
+struct GenesisPanelColours
+{
+    juce::Colour surfaceRaised, surface, border, highlight, shadow, controlFace;
+    juce::Colour panelTop, panelBottom, textPrimary, textSecondary, accent, hoverTint;
+};
+
+GenesisPanelColours makeGenesisPanelColours (const SkinColourScheme& scheme);
+
+/** A colour with its own alpha multiplied by a factor (rounded, at most 255). */
+juce::Colour withAlphaTimes (juce::Colour colour, float factor);
+
+} // namespace orvane::intent
