@@ -7,6 +7,8 @@
 #include "Parameters/StoredStateParameters.h"
 #include "Processor/NoteDna/NoteDnaAuthoringController.h"
 
+#include <unordered_map>
+
 namespace orvane::intent
 {
 namespace
@@ -69,17 +71,26 @@ void keepSnapshotValuesOverRounding (juce::AudioProcessorValueTreeState& paramet
 
     parameters.copyState();   // brings every parameter's live value into the tree first
 
+    // Thousands of parameters: each live child is found by its id once, not by a search.
+    std::unordered_map<juce::String, juce::ValueTree> liveById;
+
+    for (const auto& child : parameters.state)
+        if (child.hasType (paramType))
+            liveById.emplace (child[idProperty].toString(), child);
+
     for (const auto& stored : snapshot)
     {
         if (! stored.hasType (paramType) || ! stored.hasProperty (valueProperty))
             continue;
 
         const auto id = stored[idProperty].toString();
+        const auto found = liveById.find (id);
         auto* parameter = parameters.getParameter (id);
-        auto live = parameters.state.getChildWithProperty (idProperty, id);
 
-        if (parameter == nullptr || ! live.hasType (paramType) || live[valueProperty] == stored[valueProperty])
+        if (parameter == nullptr || found == liveById.end() || found->second[valueProperty] == stored[valueProperty])
             continue;
+
+        auto live = found->second;
 
         const auto storedValue = (float) stored[valueProperty];
 
