@@ -32,6 +32,16 @@ inline double storedValue (const juce::ValueTree& state, const juce::String& id)
     return read.found ? read.value : -12345.0;
 }
 
+/** An enabled FILTER CORE plan of one active low-pass stage, through which a cutoff route is heard. */
+inline FilterPlan singleLowpass()
+{
+    FilterPlan p;
+    p.enabled = true;
+    p.filterA.active = true;
+    p.filterA.role = "body";
+    p.filterA.model = "lp12";
+    return p;
+}
 
 /** The registry of a plain installation: Basic Shapes and the 33 factory tables, no behaviour
     data.

@@ -26,16 +26,6 @@ PerformanceMacroPlan macroPlan (int index, const char* role, const char* label,
     return m;
 }
 
-FilterPlan singleLowpass()
-{
-    FilterPlan p;
-    p.enabled = true;
-    p.filterA.active = true;
-    p.filterA.role = "body";
-    p.filterA.model = "lp12";
-    return p;
-}
-
 /** One compile of a planned performance plan into a seed state. */
 struct PerformanceFixture
 {
