@@ -50,6 +50,19 @@ juce::String redactPromptText (const juce::String& prompt)
     return tokens.joinIntoString (" ");
 }
 
+juce::StringArray variationAxesOf (const PromptAnalysis& analysis)
+{
+    juce::StringArray axes { "Tone" };
+    axes.add (analysis.movement > 0.45f ? "Motion" : "Shape");
+    if (analysis.aggression > 0.35f)
+        axes.add ("Drive");
+    if (analysis.width > 0.58f)
+        axes.add ("Width");
+    if (analysis.wetness > 0.4f)
+        axes.add ("Space");
+    return axes;
+}
+
 PromptAnalysis analyzePrompt (const juce::String& prompt)
 {
     PromptAnalysis analysis;
@@ -84,15 +97,7 @@ PromptAnalysis analyzePrompt (const juce::String& prompt)
     if (analysis.descriptors.isEmpty())
         analysis.descriptors.add ("generated");
 
-    auto& axes = analysis.variationAxes;
-    axes.add ("Tone");
-    axes.add (analysis.movement > 0.45f ? "Motion" : "Shape");
-    if (analysis.aggression > 0.35f)
-        axes.add ("Drive");
-    if (analysis.width > 0.58f)
-        axes.add ("Width");
-    if (analysis.wetness > 0.4f)
-        axes.add ("Space");
+    analysis.variationAxes = variationAxesOf (analysis);
     return analysis;
 }
 

@@ -110,6 +110,11 @@ juce::String chooseMotionFamily (const PromptAnalysis& analysis);
 */
 PromptAnalysis analyzePrompt (const juce::String& prompt);
 
+/** The axes the targets call for: "Tone", then "Motion" (movement above 0.45) or "Shape",
+    then "Drive" (aggression above 0.35), "Width" (width above 0.58), "Space" (wetness above 0.4).
+*/
+juce::StringArray variationAxesOf (const PromptAnalysis& analysis);
+
 /** The trimmed prompt cut to 512 characters, split at every space, tab, CR and LF, with each
     token that looks like a web address, holds an "@" or holds four or more digits replaced by
     "[redacted]", joined with single spaces (runs of separators stay runs of spaces).

@@ -48,14 +48,8 @@ constexpr std::string_view adjustmentWords[] = { "add", "more", "less", "increas
                                          "cutoff", "sustain", "release", "attack", "decay", "detune", "glide",
                                          "distortion", "phaser", "arp" };
 
-/** Plain substring search for the phrase with a blank on each side. */
-bool holdsPhrase (const std::string& text, std::string_view phrase)
-{
-    std::string padded;
-    padded.reserve (phrase.size() + 2);
-    padded.append (" ").append (phrase).append (" ");
-    return text.find (padded) != std::string::npos;
-}
+/** The phrase with a blank on each side: on a normalised text, a whole-word match. */
+bool holdsPhrase (const std::string& text, std::string_view phrase) { return containsNormalPhrase (text, phrase); }
 
 bool holdsAny (const std::string& text, PhraseList phrases)
 {

@@ -13,8 +13,9 @@ namespace
 // Normalised texts hold only a-z, 0-9 and single blanks, so the parser works on plain bytes.
 std::string toBytes (const juce::String& text) { return text.toStdString(); }
 
-/** Whole-word search of a phrase already in normal form (no outer blanks) in a normalised text. */
-bool containsNormalPhrase (std::string_view text, std::string_view phrase)
+} // namespace
+
+bool containsNormalPhrase (std::string_view text, std::string_view phrase) noexcept
 {
     if (phrase.empty())
         return false;
@@ -28,6 +29,8 @@ bool containsNormalPhrase (std::string_view text, std::string_view phrase)
     return false;
 }
 
+namespace
+{
 bool containsModifiedPhrase (std::string_view text, std::string_view modifier, std::string_view phrase)
 {
     std::string joined;
@@ -41,6 +44,8 @@ constexpr std::string_view negationPrefixes[] = { "no",   "without", "less", "no
 
 bool isNegated (std::string_view text, std::string_view word)
 {
+    if (word.empty())
+        return false;
     return std::any_of (std::begin (negationPrefixes), std::end (negationPrefixes),
                         [&] (std::string_view prefix) { return containsModifiedPhrase (text, prefix, word); });
 }
@@ -221,25 +226,30 @@ std::string correctTypos (const std::string& text)
     return joined;
 }
 
-std::string padded (std::string_view phrase)
+/** Where the next whole-word occurrence of phrase starts at or after from, or npos. */
+size_t findWholeWord (const std::string& text, std::string_view phrase, size_t from) noexcept
 {
-    std::string result;
-    result.reserve (phrase.size() + 2);
-    result.append (" ").append (phrase).append (" ");
-    return result;
+    for (auto at = text.find (phrase.data(), from, phrase.size()); at != std::string::npos;
+         at = text.find (phrase.data(), at + 1, phrase.size()))
+    {
+        const auto end = at + phrase.size();
+        if (at > 0 && text[at - 1] == ' ' && end < text.size() && text[end] == ' ')
+            return at;
+    }
+    return std::string::npos;
 }
 
 std::string applySynonyms (std::string text)
 {
     for (const auto& rule : orderedSynonymRules())
     {
-        const auto from = padded (rule.from);
-        const auto to = padded (rule.to);
-        for (auto at = text.find (from); at != std::string::npos; at = text.find (from, at))
-        {
+        const std::string_view from (rule.from), to (rule.to);
+        // After a rewrite the search resumes behind the inserted phrase and its trailing blank,
+        // so a rule never rewrites its own output and two occurrences sharing a blank rewrite
+        // only the first.
+        for (auto at = findWholeWord (text, from, 1); at != std::string::npos;
+             at = findWholeWord (text, from, at + to.size() + 2))
             text.replace (at, from.size(), to);
-            at += to.size();
-        }
     }
     return text;
 }
@@ -270,12 +280,15 @@ float PromptParse::score (PromptScore which) const noexcept { return const_cast<
 
 juce::String normalizePromptText (const juce::String& text) { return normalise (text); }
 
+namespace
+{
+/** A caller's phrase in the tables' form: normalised, without its outer blanks. */
+std::string normalPhraseOf (const juce::String& phrase) { return toBytes (normalizePromptText (phrase).trim()); }
+} // namespace
+
 bool containsPromptPhrase (const juce::String& normalisedText, const juce::String& phrase)
 {
-    const auto normalPhrase = normalise (phrase);
-    const auto trimmed = std::string_view (normalPhrase).substr (1, normalPhrase.size() - 2);
-    const auto trimmedPhrase = juce::String (trimmed.data(), trimmed.size()).trim();
-    return containsNormalPhrase (toBytes (normalisedText), toBytes (trimmedPhrase));
+    return containsNormalPhrase (toBytes (normalisedText), normalPhraseOf (phrase));
 }
 
 void addUniqueTerm (juce::StringArray& list, const juce::String& text)
@@ -287,12 +300,12 @@ void addUniqueTerm (juce::StringArray& list, const juce::String& text)
 
 bool isPromptWordNegated (const juce::String& normalisedText, const juce::String& word)
 {
-    return isNegated (toBytes (normalisedText), toBytes (word));
+    return isNegated (toBytes (normalisedText), normalPhraseOf (word));
 }
 
 float phraseIntensity (const juce::String& normalisedText, const juce::String& phrase)
 {
-    return intensityOf (toBytes (normalisedText), toBytes (phrase));
+    return intensityOf (toBytes (normalisedText), normalPhraseOf (phrase));
 }
 
 int boundedEditDistance (const juce::String& a, const juce::String& b, int limit)

@@ -6,6 +6,7 @@
 #include <juce_core/juce_core.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 /*  The word-level reading of a Genesis prompt. parsePrompt normalises the text, corrects typing
@@ -68,17 +69,22 @@ juce::String normalizePromptText (const juce::String& text);
 */
 bool containsPromptPhrase (const juce::String& normalisedText, const juce::String& phrase);
 
+/** The whole-word test of containsPromptPhrase for a phrase already in normal form without its
+    outer blanks (as the tables hold them), without normalising or allocating.
+*/
+bool containsNormalPhrase (std::string_view normalisedText, std::string_view phrase) noexcept;
+
 /** Appends the trimmed text when it is not empty and the list does not hold it yet (exact,
     case-sensitive comparison).
 */
 void addUniqueTerm (juce::StringArray& list, const juce::String& text);
 
 /** True when a negation word ("no", "without", "turn off" ...) stands directly before the word
-    or phrase.
+    or phrase (normalised here; an empty one is never negated).
 */
 bool isPromptWordNegated (const juce::String& normalisedText, const juce::String& word);
 
-/** The factor a modifier directly before the phrase gives it: 0 for "no", 0.4 for "not too" or
+/** The factor a modifier directly before the phrase (normalised here) gives it: 0 for "no", 0.4 for "not too" or
     "slightly", 1.6 for "very", 1.3 for "more", else 1.
 */
 float phraseIntensity (const juce::String& normalisedText, const juce::String& phrase);

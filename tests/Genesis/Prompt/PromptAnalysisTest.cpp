@@ -115,4 +115,21 @@ TEST (PromptAnalysis, VariationAxesFollowTheTargets)
     EXPECT_EQ (axesOf ("very wide"), Terms ({ "Tone", "Shape", "Width" }));
     EXPECT_EQ (axesOf ("wet reverb"), Terms ({ "Tone", "Shape", "Width", "Space" }));
     EXPECT_EQ (axesOf ("very aggressive"), Terms ({ "Tone", "Shape", "Drive" }));
+
+    // Each threshold is exclusive.
+    struct Case { float movement, aggression, width, wetness; Terms axes; };
+    const Case cases[] = {
+        { 0.45f, 0.35f, 0.58f, 0.4f, { "Tone", "Shape" } },
+        { 0.46f, 0.36f, 0.59f, 0.41f, { "Tone", "Motion", "Drive", "Width", "Space" } },
+        { 0.0f, 0.0f, 0.0f, 0.41f, { "Tone", "Shape", "Space" } },
+    };
+    for (const auto& c : cases)
+    {
+        PromptAnalysis analysis;
+        analysis.movement = c.movement;
+        analysis.aggression = c.aggression;
+        analysis.width = c.width;
+        analysis.wetness = c.wetness;
+        EXPECT_EQ (termsOf (variationAxesOf (analysis)), c.axes) << c.movement;
+    }
 }

@@ -50,7 +50,7 @@ TEST (PromptParse, NegationsAndModifiersReachOnlyTheNextWord)
     const Negation negations[] = {
         { " no long delay ", "delay", false }, { " no delay ", "delay", true },        { " turn off delay ", "delay", true },
         { " take out reverb ", "reverb", true }, { " not too bright ", "bright", true }, { " strip arp ", "arp", true },
-        { " reverb no ", "reverb", false },
+        { " reverb no ", "reverb", false },  { " no delay ", "Delay!", true },    { " no delay ", "", false },
     };
     for (const auto& c : negations)
         EXPECT_EQ (isPromptWordNegated (c.text, c.word), c.negated) << c.text;
@@ -63,6 +63,7 @@ TEST (PromptParse, NegationsAndModifiersReachOnlyTheNextWord)
     };
     for (const auto& c : intensities)
         EXPECT_FLOAT_EQ (phraseIntensity (c.text, "bright"), c.factor) << c.text;
+    EXPECT_FLOAT_EQ (phraseIntensity (" very bright ", " BRIGHT "), 1.6f);
 }
 
 TEST (PromptParse, EditDistanceStopsAboveItsLimit)
