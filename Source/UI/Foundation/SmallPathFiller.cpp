@@ -38,7 +38,7 @@ namespace
 /** PixelARGB::blend of source over count pixels, at a level of 0..255 (blend (source, level)), or
     256 for the source itself (blend (source)).
 */
-void blendRun (juce::uint8* pixels, int count, juce::PixelARGB source, juce::uint32 level) noexcept
+forcedinline void blendRun (juce::uint8* pixels, int count, juce::PixelARGB source, juce::uint32 level) noexcept
 {
     auto rb = source.getEvenBytes(), ag = source.getOddBytes();
 
@@ -53,18 +53,21 @@ void blendRun (juce::uint8* pixels, int count, juce::PixelARGB source, juce::uin
     int i = 0;
 
    #if defined(__SSE2__)
-    // Four pixels at a time, each channel as the packed arithmetic gives it: the source's
-    // channel plus the pixel's times alpha over 256, held at 255.
-    const auto zero = _mm_setzero_si128();
-    const auto alphas = _mm_set1_epi16 ((short) alpha);
-    const auto sources = _mm_unpacklo_epi8 (_mm_set1_epi32 ((int) (rb | (ag << 8))), zero);
-
-    for (; i + 4 <= count; i += 4, pixels += 4 * sizeof (juce::uint32))
+    if (count >= 4)
     {
-        const auto d = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (pixels));
-        const auto low = _mm_add_epi16 (_mm_srli_epi16 (_mm_mullo_epi16 (_mm_unpacklo_epi8 (d, zero), alphas), 8), sources);
-        const auto high = _mm_add_epi16 (_mm_srli_epi16 (_mm_mullo_epi16 (_mm_unpackhi_epi8 (d, zero), alphas), 8), sources);
-        _mm_storeu_si128 (reinterpret_cast<__m128i*> (pixels), _mm_packus_epi16 (low, high));
+        // Four pixels at a time, each channel as the packed arithmetic gives it: the source's
+        // channel plus the pixel's times alpha over 256, held at 255.
+        const auto zero = _mm_setzero_si128();
+        const auto alphas = _mm_set1_epi16 ((short) alpha);
+        const auto sources = _mm_unpacklo_epi8 (_mm_set1_epi32 ((int) (rb | (ag << 8))), zero);
+
+        for (; i + 4 <= count; i += 4, pixels += 4 * sizeof (juce::uint32))
+        {
+            const auto d = _mm_loadu_si128 (reinterpret_cast<const __m128i*> (pixels));
+            const auto low = _mm_add_epi16 (_mm_srli_epi16 (_mm_mullo_epi16 (_mm_unpacklo_epi8 (d, zero), alphas), 8), sources);
+            const auto high = _mm_add_epi16 (_mm_srli_epi16 (_mm_mullo_epi16 (_mm_unpackhi_epi8 (d, zero), alphas), 8), sources);
+            _mm_storeu_si128 (reinterpret_cast<__m128i*> (pixels), _mm_packus_epi16 (low, high));
+        }
     }
    #endif
 
