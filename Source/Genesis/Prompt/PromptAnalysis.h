@@ -57,6 +57,12 @@ struct PromptAnalysis
     */
     bool hasTerm (const juce::String& word) const;
 
+    /** True for an arp sound type, or when the prompt names an arpeggiator or a sequence as a
+        whole word ("arp", "arpeggio", "seq" ...). Defined with the Transform cues
+        (Genesis/Engine/TransformIntentCues.cpp).
+    */
+    bool mentionsArp() const;
+
     /** True when a phrase occurs anywhere in the lower-cased redacted text (plain substring, no
         word boundaries; an empty phrase always does). Words inside redacted tokens are never found.
     */
