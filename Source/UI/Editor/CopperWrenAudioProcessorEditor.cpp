@@ -60,10 +60,14 @@ CopperWrenAudioProcessorEditor::CopperWrenAudioProcessorEditor (CopperWrenAudioP
     auto& presetManager = audioProcessor.getPresetManager();
     HeaderPanel::PresetActions presetActions;
     presetActions.getCurrentPresetName = [&presetManager] { return presetManager.getCurrentPresetName(); };
-    presetActions.saveNewPreset = [&presetManager] (const juce::String& name, std::function<void (bool, const juce::String&)> done)
+    presetActions.saveNewPreset = [&presetManager, safeEditor = juce::Component::SafePointer<CopperWrenAudioProcessorEditor> (this)]
+                                  (const juce::String& name, std::function<void (bool, const juce::String&)> done)
     {
-        presetManager.saveNewPreset (name, [done = std::move (done)] (const PresetManager::SaveResult& result)
+        presetManager.saveNewPreset (name, [done = std::move (done), safeEditor] (const PresetManager::SaveResult& result)
         {
+            if (result.status == PresetManager::SaveResult::Saved && safeEditor != nullptr && safeEditor->genesisPanel != nullptr)
+                safeEditor->genesisPanel->handlePresetSaved();
+
             if (done)
                 done (result.status == PresetManager::SaveResult::Saved, result.message);
         });
@@ -553,6 +557,9 @@ void CopperWrenAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadca
 
     if (header != nullptr)
         header->refreshPresetName();
+
+    if (genesisPanel != nullptr)
+        genesisPanel->refreshParticipationConsent();
 
     const auto chosen = selectedThemeKey.trim();
 

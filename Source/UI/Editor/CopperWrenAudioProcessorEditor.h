@@ -13,6 +13,7 @@
 #include "MasterReactorPanel.h"
 #include "OrvaneKeyboard.h"
 #include "StandInGenesisPanel.h"
+#include "UI/Genesis/OrvaneDevIntentPanel.h"
 #include "UI/Arp/ArpPanel.h"
 #include "UI/Browser/PresetBrowserOverlay.h"
 #include "UI/Arp/HeliosMiniPanel.h"
@@ -197,7 +198,9 @@ public:
 
     /** The dock of the Genesis panels: shown, hidden, switched and placed through it. */
     GenesisDock& getGenesisDock() noexcept { return *genesisDock; }
-    StandInGenesisPanel* getGenesisPanel (bool compact) noexcept { return compact ? genesisMediumPanel.get() : genesisPanel.get(); }
+    /** The full Genesis panel and the compact panel's stand-in. */
+    orvane::intent::OrvaneDevIntentPanel* getGenesisPanel() noexcept { return genesisPanel.get(); }
+    StandInGenesisPanel* getGenesisMediumPanel() noexcept { return genesisMediumPanel.get(); }
 
     /** True while a stored monitor fit waits for the window to get its peer (tried once then). */
     bool isMonitorFitWaitingForPeer() const noexcept { return monitorFitWaitsForPeer; }
@@ -322,7 +325,7 @@ private:
     std::unique_ptr<OrvaneKeyboard> keyboard;
     std::unique_ptr<SampleEditorPanel> sampleEditorPanel;
     std::unique_ptr<orvane::performance::PerformancePagePanel> performancePage;
-    std::unique_ptr<StandInGenesisPanel> genesisPanel;
+    std::unique_ptr<orvane::intent::OrvaneDevIntentPanel> genesisPanel;
     std::unique_ptr<StandInGenesisPanel> genesisMediumPanel;
     std::unique_ptr<GenesisDock> genesisDock;
 

@@ -62,7 +62,7 @@ void CopperWrenAudioProcessorEditor::installMainMenuCallbacks()
 //==============================================================================
 void CopperWrenAudioProcessorEditor::buildGenesisDock()
 {
-    genesisPanel = std::make_unique<StandInGenesisPanel> (false);
+    genesisPanel = std::make_unique<orvane::intent::OrvaneDevIntentPanel> (audioProcessor);
     genesisMediumPanel = std::make_unique<StandInGenesisPanel> (true);
     contentComponent.addChildComponent (*genesisPanel);
     contentComponent.addChildComponent (*genesisMediumPanel);
@@ -102,7 +102,16 @@ void CopperWrenAudioProcessorEditor::buildGenesisDock()
 
     genesisPanel->onClose = [this] { genesisDock->hide(); };
     genesisMediumPanel->onClose = [this] { genesisDock->hide(); };
-    genesisPanel->onSwitchPanel = [this] { genesisDock->setMediumPanelEnabled (true); };
+    genesisPanel->onSwitchToMedium = [this] { genesisDock->setMediumPanelEnabled (true); };
+    genesisPanel->onLayoutChanged = [this]
+    {
+        if (genesisDock->isVisible())
+            genesisDock->place (false);
+    };
+    genesisPanel->constrainBounds = [this] (juce::Rectangle<int> r) { return genesisDock->constrain (r); };
+    genesisPanel->refreshParticipationConsent();
+    // The compact panel is still a stand-in, so the feedback button stays on the full panel.
+    genesisPanel->setFeedbackPopoverHost (nullptr);
     genesisMediumPanel->onSwitchPanel = [this] { genesisDock->setMediumPanelEnabled (false); };
 
     header->onOpenGenesis = [this] { genesisDock->toggle(); };

@@ -734,7 +734,7 @@ TEST_F (EditorFixture, GenesisOpensDockedOrOverThePerformancePageAndTheChoiceIsR
     auto& e = open();
     auto& header = *e.getHeader();
     auto& dock = e.getGenesisDock();
-    auto& full = *e.getGenesisPanel (false);
+    auto& full = *e.getGenesisPanel();
 
     header.buttonClicked (&header.openGenesisButton);
     EXPECT_TRUE (full.isVisible());
@@ -743,8 +743,8 @@ TEST_F (EditorFixture, GenesisOpensDockedOrOverThePerformancePageAndTheChoiceIsR
     EXPECT_EQ (full.getBounds(), juce::Rectangle<int> (616, 168, 700, 292));
     EXPECT_TRUE (header.isGenesisActive());
 
-    full.switchButton.onClick();
-    EXPECT_TRUE (e.getGenesisPanel (true)->isVisible());
+    full.mediumButton.onClick();
+    EXPECT_TRUE (e.getGenesisMediumPanel()->isVisible());
     EXPECT_FALSE (full.isVisible());
     EXPECT_TRUE (settings().getBoolValue ("genesisMediumPanelEnabled", false));
 
@@ -768,7 +768,7 @@ TEST_F (EditorFixture, GenesisOpensDockedOrOverThePerformancePageAndTheChoiceIsR
     e.closePerformancePage();
     EXPECT_FALSE (dock.isVisible());
     EXPECT_EQ (moves, juce::StringArray ({ "add", "remove" }));
-    EXPECT_EQ (e.getGenesisPanel (true)->getParentComponent(), &e.getContentComponent());
+    EXPECT_EQ (e.getGenesisMediumPanel()->getParentComponent(), &e.getContentComponent());
 }
 
 TEST_F (EditorFixture, AStoredMonitorFitWaitsForTheWindowsPeer)

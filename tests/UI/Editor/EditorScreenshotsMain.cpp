@@ -7,6 +7,7 @@
 #include "Presets/PresetSidecar.h"
 #include "Presets/StagedPresetSave.h"
 #include "Processor/CopperWrenAudioProcessor.h"
+#include "Processor/State/GlobalSettingsFile.h"
 #include "UI/Editor/CopperWrenAudioProcessorEditor.h"
 #include "UI/Editor/ControlContextMenu.h"
 #include "UI/Editor/FeatureHelpHotspot.h"
@@ -737,6 +738,52 @@ int main (int argc, char** argv)
             }
 
             ++written;
+        }
+
+        // The full Genesis panel docked, alone at scales 1 and 2: ready (after a refused generate,
+        // technical details open), with the welcome pending and with participation off.
+        {
+            auto& settings = *getGlobalSettingsFile();
+            settings.setValue ("genesisMediumPanelEnabled", false);
+            const char* states[] = { "ready", "welcome", "learning-off" };
+
+            for (int state = 0; state < (int) std::size (states); ++state)
+            {
+                processor.getGenesis().setEnabled (state != 2);
+                settings.setValue ("genesisWelcomeSeen", state != 1);
+                settings.setValue ("genesisStarterPromptCursor", 14);
+                processor.getValueTreeState().state.setProperty ("uiHeaderPage", 0, nullptr);
+                std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+                auto& shell = dynamic_cast<CopperWrenAudioProcessorEditor&> (*editor);
+                shell.applyTheme (skin.id, 1, false);
+                shell.setUiScale (1.0f);
+                shell.getGenesisDock().show();
+                auto& panel = *shell.getGenesisPanel();
+
+                if (state == 0)
+                {
+                    panel.detailsButton.onClick();
+                    panel.generateButton.onClick();
+                }
+
+                for (const float scale : { 1.0f, 2.0f })
+                {
+                    const auto file = folder.getChildFile (skin.id.replaceCharacter ('.', '-') + "-genesis-full-" + states[state]
+                                                           + "-x" + juce::String ((int) scale) + ".png");
+
+                    if (! writePng (editor->createComponentSnapshot (editor->getLocalArea (&panel, panel.getLocalBounds()), true, scale), file))
+                    {
+                        std::cerr << "cannot write " << file.getFullPathName() << "\n";
+                        return 1;
+                    }
+
+                    ++written;
+                }
+            }
+
+            processor.getGenesis().setEnabled (true);
+            settings.setValue ("genesisWelcomeSeen", true);
+            settings.removeValue ("genesisMediumPanelEnabled");
         }
 
         // The synth page in each visualisation mode, both oscillators in the Wavetable engine and

@@ -1,0 +1,789 @@
+#include "OrvaneDevIntentPanel.h"
+
+#include "Processor/CopperWrenAudioProcessor.h"
+#include "Processor/State/GlobalSettingsFile.h"
+
+#include <BinaryData.h>
+
+namespace orvane::intent
+{
+namespace
+{
+    constexpr const char* welcomeSeenKey = "genesisWelcomeSeen";
+    constexpr const char* starterCursorKey = "genesisStarterPromptCursor";
+    constexpr const char* panelTitle = "ORVANE GENESIS";
+    constexpr int refreshPeriodMs = 500;
+
+    juce::Colour rgba (float r, float g, float b, float a) { return juce::Colour::fromFloatRGBA (r, g, b, a); }
+
+    void saveSettings (juce::PropertySet& settings)
+    {
+        if (auto* file = dynamic_cast<juce::PropertiesFile*> (&settings))
+            file->saveIfNeeded();
+    }
+
+    int rounded (float v) { return juce::roundToInt (v); }
+} // namespace
+
+//==============================================================================
+const juce::StringArray& getGenesisStarterPrompts()
+{
+    static const juce::StringArray prompts {
+        "High-tech FM lead with sharp motion and clean bite",
+        "Glass FM lead with metallic edge and stereo movement",
+        "Dark psy lead with cutting filter bite and controlled drive",
+        "Alien resonant lead with animated tone and tight release",
+        "Neon acid lead with bright resonance and focused saturation",
+        "Prismatic lead with lively movement and polished space",
+        "Hypnotic forest lead with organic motion and dark tone",
+        "Crystal pluck lead with clean attack and subtle ambience",
+        "Dark psy bass with tight punch and clean body",
+        "Minimal clean bass with focused low end and no reverb",
+        "Dark gritty reese bass with wide body and controlled drive",
+        "Rolling high-tech bass with sharp transient and stable weight",
+        "Clean acid bass with resonant bite and tight envelope",
+        "Powerful mono bass with warm body and dry focus",
+        "Wide cinematic pad with slow movement and dark space",
+        "Warm evolving pad with soft motion and gentle shimmer",
+        "Majestic psychedelic pad with wide reverb and smooth motion",
+        "Organic cloud pad with airy width and calm movement",
+        "Digital glow pad with glassy tone and slow spectral motion",
+        "Dark ambient pad with deep space and restrained brightness",
+        "Alien organic texture with evolving movement and strange formants",
+        "Ferrofluid texture with liquid motion and metallic shimmer",
+        "Psychedelic swarm texture with animated width and noisy detail",
+        "Minimal noise texture with clean movement and dry focus",
+        "Deep space texture with slow modulation and distant ambience",
+        "Hypnotic bright arp with tight gate and subtle room",
+        "Dark psy arp with sharp pulse and controlled delay",
+        "Crystal arp with clean motion and polished stereo space",
+        "Alien arp with evolving tone and focused rhythm",
+        "Acid nights FX with delay throws and sharp bite",
+        "Alien swell FX with metallic motion and wide reverb",
+        "Clean modern keys with soft attack and subtle chorus",
+        "Organic pluck with woody body and gentle room",
+        "Bright clean mono lead with focused tone and no space",
+        "Warm analog lead with gentle movement and rounded edge",
+        "Digital character lead with edgy tone and lively motion",
+        "Smooth space lead with wide ambience and long release",
+    };
+    return prompts;
+}
+
+int takeNextStarterPromptIndex (juce::PropertySet& settings)
+{
+    const int count = getGenesisStarterPrompts().size();
+    const auto fallback = (int) (juce::Time::getMillisecondCounter() % (juce::uint32) count);
+    const auto stored = settings.getIntValue (starterCursorKey, fallback);
+    const auto index = ((stored % count) + count) % count;
+    settings.setValue (starterCursorKey, (index + 1) % count);
+    saveSettings (settings);
+    return index;
+}
+
+//==============================================================================
+OrvaneDevIntentPanel::FeedbackIconButton::FeedbackIconButton() : juce::Button ("Genesis feedback")
+{
+    setTooltip ("Share feedback about this Genesis sound");
+    setWantsKeyboardFocus (false);
+    setMouseClickGrabsKeyboardFocus (false);
+}
+
+void OrvaneDevIntentPanel::FeedbackIconButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
+{
+    const auto roles = makeGenesisPanelColours (getPanelSkinColourScheme (*this));
+    const auto colours = GenesisRailButton::makeColours (roles, RailTone::Accent, isEnabled(), false, highlighted, down);
+    const auto area = getLocalBounds().toFloat().reduced (0.5f);
+    const auto corner = juce::jmin (0.24f * area.getHeight(), 6.0f);
+
+    g.setGradientFill (juce::ColourGradient (colours.face, 0.0f, 0.0f, colours.faceBottom, 0.0f, area.getBottom(), false));
+    g.fillRoundedRectangle (area, corner);
+    g.setColour (colours.outline);
+    g.drawRoundedRectangle (area.reduced (0.45f), corner, 0.9f);
+
+    // A speech bubble: a rounded body with a tail at its lower left.
+    const auto bubble = area.withSizeKeepingCentre (juce::jmin (14.0f, area.getWidth() - 6.0f),
+                                                    juce::jmin (9.0f, area.getHeight() - 8.0f))
+                            .translated (0.0f, -1.0f);
+    juce::Path p;
+    p.addRoundedRectangle (bubble, 2.5f);
+    p.startNewSubPath (bubble.getX() + 3.0f, bubble.getBottom());
+    p.lineTo (bubble.getX() + 2.5f, bubble.getBottom() + 3.0f);
+    p.lineTo (bubble.getX() + 6.5f, bubble.getBottom());
+    g.setColour (colours.icon);
+    g.strokePath (p, juce::PathStrokeType (1.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+}
+
+//==============================================================================
+OrvaneDevIntentPanel::OrvaneDevIntentPanel (CopperWrenAudioProcessor& owner) : processor (owner)
+{
+    setOpaque (true);
+    setWantsKeyboardFocus (true);
+
+    int size = 0;
+    if (const auto* data = BinaryData::getNamedResource ("WAVETABLE_BEHAVIOR_MODELS_json", size); data != nullptr)
+        behaviourData.loadFromJson (juce::String::fromUTF8 (data, size));
+
+    buildControls();
+    wireControls();
+
+    if (auto* settings = getGlobalSettingsFile())
+    {
+        participationEnabled = settings->getBoolValue (genesisParticipationKey, true);
+        welcomeSeen = settings->getBoolValue (welcomeSeenKey, false);
+    }
+
+    setMode (GenesisMode::create, "Auto mode ready");
+
+    if (auto* settings = getGlobalSettingsFile())
+        loadStarterPrompt (takeNextStarterPromptIndex (*settings), false);
+
+    updateGenerateEnabled();
+    refreshActionButtons();
+    heardChips = { "Describe a sound" };
+    rebuildTechnicalDetails ("Ready. Describe a sound and generate four candidates.");
+    refreshAvailability();
+
+    startTimer (refreshPeriodMs);
+}
+
+OrvaneDevIntentPanel::~OrvaneDevIntentPanel()
+{
+    stopTimer();
+}
+
+void OrvaneDevIntentPanel::buildControls()
+{
+    promptEditor.setMultiLine (false);
+    promptEditor.setReturnKeyStartsNewLine (false);
+    promptEditor.setSelectAllWhenFocused (false);
+    promptEditor.setTextToShowWhenEmpty ("Describe a sound...", rgba (0.48f, 0.57f, 0.62f, 0.48f));
+    promptEditor.setIndents (6, 2);
+    promptEditor.setScrollbarsShown (false);
+    promptEditor.setColour (juce::TextEditor::backgroundColourId, juce::Colours::transparentBlack);
+    promptEditor.setColour (juce::TextEditor::outlineColourId, juce::Colours::transparentBlack);
+    promptEditor.setColour (juce::TextEditor::focusedOutlineColourId, juce::Colours::transparentBlack);
+    promptEditor.setColour (juce::TextEditor::textColourId, rgba (0.86f, 0.92f, 0.96f, 0.88f));
+    promptEditor.setColour (juce::TextEditor::highlightColourId, rgba (0.08f, 0.78f, 0.90f, 0.30f));
+    promptEditor.setColour (juce::TextEditor::highlightedTextColourId, rgba (0.86f, 0.92f, 0.96f, 1.0f));
+    promptEditor.applyColourToAllText (rgba (0.86f, 0.92f, 0.96f, 0.88f));
+    addAndMakeVisible (promptEditor);
+
+    struct ButtonRow { RailButton* button; const char* text; const char* tooltip; RailTone tone; RailIcon icon; bool enabled; };
+
+    const ButtonRow rows[] {
+        { &modeButtons[0], "Create", "Create makes a new sound from your prompt.", RailTone::Accent, RailIcon::Create, true },
+        { &modeButtons[1], "Transform", "Transform changes the current accepted sound. Accept a preview as Current first.",
+          RailTone::Accent, RailIcon::Transform, true },
+        { &modeButtons[2], "Library Seed", "Library Seed starts from a matching preset, then generates candidates.",
+          RailTone::Accent, RailIcon::LibrarySeed, true },
+        { &generateButton, "Generate", "Generate Genesis candidates from the selected mode and shown base.",
+          RailTone::Accent, RailIcon::Generate, true },
+        { &ideaButton, "Idea", "Try another starter prompt", RailTone::Neutral, RailIcon::Idea, true },
+        { &restoreButton, "Restore Previous", "Leave preview and return to the previous sound.", RailTone::Neutral,
+          RailIcon::RestorePrevious, false },
+        { &detailsButton, "Technical Details", "Show technical Genesis diagnostics. Normal workflow does not require this.",
+          RailTone::Accent, RailIcon::TechnicalDetails, true },
+        { &acceptButton, "Accept as Current",
+          "Commit this preview as the current Genesis sound. Transform will use it as the base.", RailTone::Primary,
+          RailIcon::Accept, false },
+        { &saveButton, "Save Preset", "Save the accepted current sound to your preset library.", RailTone::Primary,
+          RailIcon::Save, false },
+    };
+
+    for (const auto& row : rows)
+    {
+        row.button->setButtonText (row.text);
+        row.button->setTooltip (row.tooltip);
+        row.button->setTone (row.tone);
+        row.button->setIcon (row.icon);
+        row.button->setShowIcon (true);
+        row.button->setEnabled (row.enabled);
+        addAndMakeVisible (*row.button);
+    }
+
+    addAndMakeVisible (feedbackButton);
+
+    mediumButton.setTooltip ("Switch to Medium Genesis panel");
+    closeButton.setIcon (RailIcon::Close);
+    closeButton.setIconOnly (true);
+    closeButton.setTooltip (juce::String ("Close ") + panelTitle);
+    addAndMakeVisible (mediumButton);
+    addAndMakeVisible (closeButton);
+
+    technicalDetailsEditor.setMultiLine (true, true);
+    technicalDetailsEditor.setReadOnly (true);
+    technicalDetailsEditor.setScrollbarsShown (true);
+    technicalDetailsEditor.setCaretVisible (false);
+    technicalDetailsEditor.setColour (juce::TextEditor::backgroundColourId, rgba (0.01f, 0.014f, 0.02f, 0.84f));
+    technicalDetailsEditor.setColour (juce::TextEditor::outlineColourId, juce::Colours::transparentBlack);
+    technicalDetailsEditor.setColour (juce::TextEditor::focusedOutlineColourId, juce::Colours::transparentBlack);
+    technicalDetailsEditor.setColour (juce::TextEditor::textColourId, rgba (0.86f, 0.92f, 0.96f, 194.0f / 255.0f));
+    technicalDetailsEditor.setFont (juce::Font (11.0f, juce::Font::plain));
+    addChildComponent (technicalDetailsEditor);
+
+    startCreatingButton.setTone (RailTone::Primary);
+    reEnableButton.setTone (RailTone::Primary);
+    addAndMakeVisible (startCreatingButton);
+    addAndMakeVisible (reEnableButton);
+}
+
+void OrvaneDevIntentPanel::wireControls()
+{
+    const auto close = [this]
+    {
+        if (onClose)
+            onClose();
+    };
+
+    promptEditor.onTextChange = [this]
+    {
+        if (! promptChangeFromCode)
+            promptEditedByUser = true;
+
+        updateGenerateEnabled();
+    };
+    promptEditor.onReturnKey = [this] { generate(); };
+    promptEditor.onEscapeKey = close;
+
+    for (int i = 0; i < (int) modeButtons.size(); ++i)
+        modeButtons[(size_t) i].onClick = [this, i] { selectModeManually (i); };
+
+    generateButton.onClick = [this] { generate(); };
+    ideaButton.onClick = [this] { loadNextStarterIdea(); };
+    restoreButton.onClick = [this] { restorePrevious(); };
+    detailsButton.onClick = [this] { setTechnicalDetailsVisible (! technicalDetailsShown); };
+    acceptButton.onClick = [this] { acceptPreview(); };
+    saveButton.onClick = [this] { openSaveDialog(); };
+    feedbackButton.onClick = [this] { toggleFeedback(); };
+    mediumButton.onClick = [this]
+    {
+        if (onSwitchToMedium)
+            onSwitchToMedium();
+    };
+    closeButton.onClick = close;
+    startCreatingButton.onClick = [this] { startCreating(); };
+    reEnableButton.onClick = [this] { reEnableGenesis(); };
+}
+
+//==============================================================================
+void OrvaneDevIntentPanel::setStatus (const juce::String& text, bool isError, bool isAccent)
+{
+    statusText = text;
+    statusIsError = isError;
+    statusIsAccent = isAccent;
+
+    if (text.isNotEmpty())
+    {
+        technicalDetails << (technicalDetails.isEmpty() ? "" : "\n") << text;
+        technicalDetailsEditor.setText (technicalDetails, false);
+    }
+
+    repaint (statusStripArea.expanded (6.0f).getSmallestIntegerContainer());
+}
+
+void OrvaneDevIntentPanel::rebuildTechnicalDetails (const juce::String& headline)
+{
+    technicalDetails = headline;
+    technicalDetailsEditor.setText (technicalDetails, false);
+}
+
+void OrvaneDevIntentPanel::setMode (GenesisMode newMode, const juce::String& decisionText)
+{
+    mode = newMode;
+    modeDecisionText = decisionText;
+
+    for (int i = 0; i < (int) modeButtons.size(); ++i)
+        modeButtons[(size_t) i].setSelected (i == (int) mode);
+
+    repaint();
+}
+
+void OrvaneDevIntentPanel::selectModeManually (int index)
+{
+    static const char* const names[] { "Create", "Transform", "Library Seed" };
+    const auto clamped = juce::jlimit (0, 2, index);
+    setMode ((GenesisMode) clamped, juce::String ("Mode: ") + names[clamped]);
+}
+
+void OrvaneDevIntentPanel::refreshAvailability()
+{
+    const auto ready = ! isGenesisBlocked();
+
+    promptEditor.setVisible (ready);
+    promptEditor.setEnabled (ready);
+
+    for (auto& b : modeButtons)
+    {
+        b.setVisible (ready);
+        b.setEnabled (ready);
+    }
+
+    for (auto* b : { &generateButton, &ideaButton, &restoreButton, &detailsButton, &acceptButton, &saveButton })
+    {
+        b->setVisible (ready);
+        b->setEnabled (false);
+    }
+
+    feedbackButton.setVisible (ready);
+
+    if (ready)
+    {
+        ideaButton.setEnabled (true);
+        updateGenerateEnabled();
+        refreshActionButtons();
+    }
+
+    technicalDetailsEditor.setVisible (ready && technicalDetailsShown);
+    startCreatingButton.setVisible (participationEnabled && ! welcomeSeen);
+    reEnableButton.setVisible (! participationEnabled);
+}
+
+void OrvaneDevIntentPanel::updateGenerateEnabled()
+{
+    generateButton.setEnabled (! isGenesisBlocked() && promptEditor.getText().trim().isNotEmpty());
+}
+
+void OrvaneDevIntentPanel::refreshActionButtons()
+{
+    // Restore, accept, save and feedback follow the session: a live preview, an accepted sound.
+    const auto ready = ! isGenesisBlocked();
+    const auto previewing = activePreviewCandidateId.isNotEmpty();
+    const auto accepted = candidateManager.getAcceptedCandidate().has_value();
+
+    restoreButton.setEnabled (ready && previewing);
+    detailsButton.setEnabled (ready);
+    acceptButton.setEnabled (ready && previewing);
+    saveButton.setEnabled (ready && accepted);
+    feedbackButton.setEnabled (ready && (previewing || accepted));
+}
+
+void OrvaneDevIntentPanel::setTechnicalDetailsVisible (bool shouldShow)
+{
+    technicalDetailsShown = shouldShow;
+    detailsButton.setSelected (shouldShow);
+    refreshAvailability();
+
+    if (onLayoutChanged)
+        onLayoutChanged();
+
+    resized();
+    repaint();
+}
+
+void OrvaneDevIntentPanel::resetGenesisSession()
+{
+    candidateManager.replaceCandidates ({});
+    activePreviewCandidateId.clear();
+    heardChips = { "Describe a sound" };
+}
+
+//==============================================================================
+void OrvaneDevIntentPanel::reportEngineUnavailable()
+{
+    setStatus (mode == GenesisMode::transform ? "Genesis is unavailable right now. Your patch is unchanged."
+                                              : "Genesis is unavailable right now. Please try again later.",
+               true, false);
+}
+
+void OrvaneDevIntentPanel::generate()
+{
+    if (! participationEnabled)
+    {
+        setStatus ("Genesis Learning is turned off.", true, false);
+        return;
+    }
+
+    if (! welcomeSeen)
+        return;
+
+    if (mode == GenesisMode::create && promptEditor.getText().trim().isEmpty())
+    {
+        setStatus ("Describe a sound before using Create.", true, false);
+        return;
+    }
+
+    // The engine run is not part of this build: every generation is refused, the sound unchanged.
+    reportEngineUnavailable();
+}
+
+void OrvaneDevIntentPanel::previewCandidate (int index)
+{
+    if (isGenesisBlocked() || ! juce::isPositiveAndBelow (index, candidateManager.getCandidates().size()))
+        return;
+
+    reportEngineUnavailable();
+}
+
+void OrvaneDevIntentPanel::restorePrevious()
+{
+    if (isGenesisBlocked())
+        return;
+
+    setStatus ("Restore failed.", true, false);
+}
+
+void OrvaneDevIntentPanel::acceptPreview()
+{
+    if (isGenesisBlocked())
+        return;
+
+    setStatus ("Accept failed: no preview is active.", true, false);
+}
+
+void OrvaneDevIntentPanel::openSaveDialog()
+{
+    if (isGenesisBlocked())
+        return;
+
+    setStatus ("Preview a candidate, then Accept as Current to enable Save Preset.", true, false);
+}
+
+void OrvaneDevIntentPanel::toggleFeedback()
+{
+    reportEngineUnavailable();
+}
+
+void OrvaneDevIntentPanel::loadNextStarterIdea()
+{
+    if (auto* settings = getGlobalSettingsFile())
+        loadStarterPrompt (takeNextStarterPromptIndex (*settings), true);
+
+    rebuildTechnicalDetails ("Starter idea loaded. Describe or generate when ready.");
+    repaint();
+}
+
+bool OrvaneDevIntentPanel::isPromptReplaceable() const
+{
+    const auto& prompts = getGenesisStarterPrompts();
+
+    if (juce::isPositiveAndBelow (starterPromptIndex, prompts.size()))
+        return promptEditor.getText().trim() == prompts[starterPromptIndex].trim();
+
+    return ! promptEditedByUser && promptEditor.getText().trim().isEmpty();
+}
+
+void OrvaneDevIntentPanel::loadStarterPrompt (int index, bool force)
+{
+    if (! force && promptEditedByUser && ! isPromptReplaceable())
+        return;
+
+    const auto& prompts = getGenesisStarterPrompts();
+    starterPromptIndex = juce::jlimit (0, prompts.size() - 1, index);
+
+    promptChangeFromCode = true;
+    promptEditor.setText (prompts[starterPromptIndex], false);
+    promptEditor.moveCaretToEnd();
+    promptChangeFromCode = false;
+    promptEditedByUser = false;
+
+    updateGenerateEnabled();
+
+    if (force)
+        setStatus ("Starter idea loaded. Generate when ready.", false, false);
+}
+
+void OrvaneDevIntentPanel::startCreating()
+{
+    if (auto* settings = getGlobalSettingsFile())
+    {
+        settings->setValue (welcomeSeenKey, true);
+        settings->saveIfNeeded();
+    }
+
+    welcomeSeen = true;
+    refreshAvailability();
+    refreshActionButtons();
+    resized();
+    repaint();
+}
+
+void OrvaneDevIntentPanel::reEnableGenesis()
+{
+    processor.getGenesis().setEnabled (true);
+    refreshParticipationConsent();
+}
+
+void OrvaneDevIntentPanel::refreshParticipationConsent()
+{
+    const auto wasEnabled = participationEnabled;
+
+    if (auto* settings = getGlobalSettingsFile())
+        participationEnabled = settings->getBoolValue (genesisParticipationKey, true);
+
+    if (wasEnabled && ! participationEnabled)
+        resetGenesisSession();
+
+    datalogWriter.enabled = datalogAllowed && participationEnabled;
+
+    refreshAvailability();
+
+    if (onLayoutChanged)
+        onLayoutChanged();
+
+    updateGenerateEnabled();
+    refreshActionButtons();
+    resized();
+    repaint();
+}
+
+void OrvaneDevIntentPanel::handlePresetSaved()
+{
+    // Only an accepted Genesis sound is logged after a save; without the engine none exists.
+    refreshParticipationConsent();
+}
+
+//==============================================================================
+void OrvaneDevIntentPanel::setFeedbackPopoverHost (juce::Component* host)
+{
+    auto* target = host != nullptr ? host : this;
+
+    if (feedbackButton.getParentComponent() != target)
+    {
+        feedbackButton.setVisible (true);
+        target->addChildComponent (feedbackButton);
+    }
+
+    refreshAvailability();
+    refreshActionButtons();
+    layoutFeedbackControls();
+}
+
+void OrvaneDevIntentPanel::layoutFeedbackControls()
+{
+    auto* host = feedbackButton.getParentComponent();
+
+    if (host == nullptr)
+        return;
+
+    if (host == this)
+        feedbackButton.setBounds (rounded ((float) getWidth() - 63.0f), 8, 24, 20);
+    else
+    {
+        feedbackButton.setBounds (host->getWidth() - 80, 18, 28, 24);
+        feedbackButton.toFront (false);
+    }
+}
+
+//==============================================================================
+void OrvaneDevIntentPanel::resized()
+{
+    const auto w = (float) getWidth(), h = (float) getHeight();
+
+    mediumButton.setBounds (rounded (w) - 108, 8, 40, 20);
+    closeButton.setBounds (rounded (w) - 34, 8, 24, 20);
+
+    const auto innerHeight = juce::jmax (0.0f, h - 20.0f);
+    const auto header = juce::jmin (innerHeight, 34.0f);
+    const auto top = header + 10.0f;
+    auto remaining = innerHeight - header;
+    const auto W = juce::jmax (0.0f, w - 24.0f);
+    const auto x0 = 12.0f;
+
+    if (isGenesisBlocked())
+    {
+        const auto w2 = juce::jmax (0.0f, W - 16.0f), h2 = juce::jmax (0.0f, remaining - 12.0f);
+        const auto b = juce::jmin (h2, 34.0f);
+        const auto y = rounded (top + 6.0f + h2 - b);
+        const auto first = juce::jmin (w2, 132.0f);
+        startCreatingButton.setBounds (20, y, rounded (first), rounded (b));
+        reEnableButton.setBounds (rounded (first + 20.0f), y, rounded (juce::jmin (w2 - first, 154.0f)), rounded (b));
+        refreshAvailability();
+        layoutFeedbackControls();
+        return;
+    }
+
+    auto y = top;
+    const auto take = [&remaining] (float nominal)
+    {
+        const auto taken = juce::jmax (0.0f, juce::jmin (nominal, remaining));
+        remaining -= taken;
+        return taken;
+    };
+
+    const auto r = take (27.0f);
+    const auto s = (W - 12.0f) / 3.0f;
+    for (int i = 0; i < 3; ++i)
+        modeButtons[(size_t) i].setBounds (rounded (x0 + (float) i * (s + 6.0f)), rounded (top),
+                                           juce::jmax (0, rounded (s)), rounded (r));
+    y += r;
+    y += take (9.0f);
+
+    const auto py = y, ph = take (36.0f);
+    const auto g = juce::jmin (W, 88.0f);
+    auto rest = W - g;
+    const auto e = juce::jmin (rest, 8.0f);
+    rest -= e;
+    const auto ideaWidth = juce::jmin (rest, 40.0f);
+    rest -= ideaWidth;
+    const auto f = juce::jmin (rest, 6.0f);
+    const auto pw = W - g - e - ideaWidth - f;
+    promptFrameArea = { x0, py, pw, ph };
+    promptEditor.setBounds (rounded (x0) + 8, rounded (py) + 6, juce::jmax (0, rounded (pw) - 16),
+                            juce::jmax (0, rounded (ph) - 12));
+    ideaButton.setBounds (rounded (x0 + W - g - e - ideaWidth), rounded (py) + 1, juce::jmax (0, rounded (ideaWidth)),
+                          juce::jmax (0, rounded (ph) - 2));
+    generateButton.setBounds (rounded (x0 + W - g), rounded (py) + 1, juce::jmax (0, rounded (g)),
+                              juce::jmax (0, rounded (ph) - 2));
+    y += ph;
+
+    y += take (8.0f);
+    heardRowArea = { x0, y, W, take (26.0f) };
+    y += heardRowArea.getHeight();
+
+    y += take (8.0f);
+    const auto ty = y, t = take (60.0f);
+    tileStripArea = { x0, ty, juce::jmin (W, 180.0f), t };
+    const auto a = juce::jmin (W - tileStripArea.getWidth(), 12.0f);
+    actionArea = { x0 + tileStripArea.getWidth() + a, ty, W - tileStripArea.getWidth() - a, t };
+    for (int i = 0; i < 4; ++i)
+        tileBounds[(size_t) i] = { tileStripArea.getX() + 8.0f + 42.0f * (float) i, ty + 18.0f, 34.0f, 34.0f };
+    y += t;
+
+    {
+        const auto by = rounded (actionArea.getY() + 14.0f);
+        const auto usable = actionArea.getWidth() - 16.0f;
+        const auto share = juce::jmax (0.0f, usable - 15.0f);
+        auto bx = actionArea.getX() + 8.0f;
+        auto left = usable;
+        const auto place = [&] (RailButton& button, float nominal, bool withGap)
+        {
+            if (withGap)
+            {
+                const auto gap = juce::jmax (0.0f, juce::jmin (left, 5.0f));
+                bx += gap;
+                left -= gap;
+            }
+
+            const auto width = juce::jmax (0.0f, juce::jmin (left, nominal));
+            button.setBounds (rounded (bx), by, rounded (width), 32);
+            bx += width;
+            left -= width;
+        };
+
+        place (restoreButton, 0.26f * share, false);
+        place (detailsButton, 0.17f * share, true);
+        place (acceptButton, 0.34f * share, true);
+        place (saveButton, std::numeric_limits<float>::max(), true);
+    }
+
+    y += take (8.0f);
+    statusStripArea = { x0, y, W, take (34.0f) };
+    y += statusStripArea.getHeight();
+
+    if (technicalDetailsShown)
+    {
+        y += take (9.0f);
+        technicalDetailsEditor.setBounds (rounded (x0), rounded (y), rounded (W), rounded (remaining));
+    }
+
+    layoutFeedbackControls();
+}
+
+//==============================================================================
+void OrvaneDevIntentPanel::mouseDown (const juce::MouseEvent& e)
+{
+    draggingPanel = false;
+    const auto pos = e.position;
+
+    if (! isGenesisBlocked())
+    {
+        for (int i = 0; i < 4; ++i)
+        {
+            if (tileBounds[(size_t) i].contains (pos))
+            {
+                // The tile menu needs a candidate; without one both buttons preview nothing.
+                previewCandidate (i);
+                return;
+            }
+        }
+    }
+
+    if (pos.x >= 0.0f && pos.y >= 0.0f && pos.x < juce::jmax (0.0f, (float) getWidth() - 72.0f) && pos.y < 36.0f)
+    {
+        draggingPanel = true;
+        dragStartBounds = getBounds();
+        dragStartMouse = e.getEventRelativeTo (getTopLevelComponent()).position;
+    }
+}
+
+void OrvaneDevIntentPanel::mouseDrag (const juce::MouseEvent& e)
+{
+    if (! draggingPanel)
+        return;
+
+    const auto now = e.getEventRelativeTo (getTopLevelComponent()).position;
+    auto proposed = dragStartBounds.translated (rounded (now.x - dragStartMouse.x), rounded (now.y - dragStartMouse.y));
+
+    if (constrainBounds)
+        proposed = constrainBounds (proposed);
+
+    setBounds (proposed);
+
+    if (onMovedByUser)
+        onMovedByUser();
+}
+
+void OrvaneDevIntentPanel::mouseUp (const juce::MouseEvent&)
+{
+    draggingPanel = false;
+}
+
+void OrvaneDevIntentPanel::mouseMove (const juce::MouseEvent& e)
+{
+    int hovered = -1;
+
+    for (int i = 0; i < 4 && hovered < 0; ++i)
+        if (tileBounds[(size_t) i].contains (e.position))
+            hovered = i;
+
+    if (hovered == hoveredTileIndex)
+        return;
+
+    hoveredTileIndex = hovered;
+    hoverTooltip = juce::isPositiveAndBelow (hovered, candidateManager.getCandidates().size())
+                       ? juce::String ("Candidate ") + juce::String (hovered + 1)
+                       : juce::String();
+    repaint();
+}
+
+void OrvaneDevIntentPanel::mouseExit (const juce::MouseEvent&)
+{
+    if (hoveredTileIndex < 0)
+        return;
+
+    hoveredTileIndex = -1;
+    hoverTooltip.clear();
+    repaint();
+}
+
+bool OrvaneDevIntentPanel::keyPressed (const juce::KeyPress& key)
+{
+    if (key == juce::KeyPress::escapeKey)
+    {
+        if (onClose)
+            onClose();
+
+        return true;
+    }
+
+    if (key == juce::KeyPress::returnKey)
+    {
+        if (! isGenesisBlocked())
+            generate();
+
+        return true;
+    }
+
+    return false;
+}
+
+void OrvaneDevIntentPanel::timerCallback()
+{
+    // Hand edits are watched only while an accepted sound is tracked and no preview is live;
+    // without the engine no sound is ever accepted, so there is nothing to compare.
+    if (isGenesisBlocked() || activePreviewCandidateId.isNotEmpty() || ! candidateManager.getAcceptedCandidate())
+        return;
+}
+
+} // namespace orvane::intent

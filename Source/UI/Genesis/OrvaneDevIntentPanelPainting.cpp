@@ -1,0 +1,319 @@
+#include "OrvaneDevIntentPanel.h"
+
+namespace orvane::intent
+{
+namespace
+{
+    juce::Rectangle<float> nonNegative (float x, float y, float w, float h)
+    {
+        return { x, y, juce::jmax (0.0f, w), juce::jmax (0.0f, h) };
+    }
+
+    juce::Font plainFont (float height) { return juce::Font (height, juce::Font::plain); }
+    juce::Font boldFont (float height) { return juce::Font (height, juce::Font::bold); }
+
+    const juce::Colour cyan = juce::Colour::fromFloatRGBA (0.08f, 0.78f, 0.90f, 1.0f);
+    const juce::Colour orange = juce::Colour::fromFloatRGBA (1.0f, 0.42f, 0.08f, 1.0f);
+    const juce::Colour danger = juce::Colour::fromFloatRGBA (1.0f, 0.18f, 0.10f, 1.0f);
+
+    /** Word-wrapped lines of about area width / (0.46 S) characters (at least 38), drawn top
+        down until the next line would end below the area.
+    */
+    void drawWrappedCardText (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area, float fontHeight,
+                              juce::Colour colour)
+    {
+        const auto capacity = juce::jmax (38, juce::roundToInt (area.getWidth() / (fontHeight * 0.46f)));
+        juce::StringArray lines;
+
+        for (const auto& paragraph : juce::StringArray::fromLines (text))
+        {
+            juce::String line;
+
+            for (const auto& word : juce::StringArray::fromTokens (paragraph, " ", ""))
+            {
+                if (word.isEmpty())
+                    continue;
+
+                if (line.isNotEmpty() && line.length() + 1 + word.length() <= capacity)
+                    line << " " << word;
+                else
+                {
+                    if (line.isNotEmpty())
+                        lines.add (line);
+                    line = word;
+                }
+            }
+
+            if (line.isNotEmpty())
+                lines.add (line);
+        }
+
+        g.setColour (colour);
+        g.setFont (plainFont (fontHeight));
+        auto y = area.getY();
+
+        for (const auto& line : lines)
+        {
+            const juce::Rectangle<float> box { area.getX(), y, area.getWidth(), fontHeight + 4.0f };
+
+            if (box.getBottom() > area.getBottom())
+                break;
+
+            g.drawText (line, box, juce::Justification::centredLeft, false);
+            y += box.getHeight();
+        }
+    }
+
+    void paintCard (juce::Graphics& g, const GenesisPanelColours& c, juce::Rectangle<float> card, float fillAlpha,
+                    juce::Colour accentLine)
+    {
+        g.setColour (c.surface.withAlpha (fillAlpha));
+        g.fillRoundedRectangle (card, 11.0f);
+        g.setColour (withAlphaTimes (c.border, 0.86f));
+        g.drawRoundedRectangle (card.reduced (0.5f), 11.0f, 1.0f);
+        g.setColour (accentLine.withAlpha (133.0f / 255.0f));
+        g.fillRoundedRectangle (30.0f, card.getY() + 1.0f, 54.0f, 1.0f, 0.5f);
+    }
+
+    /** Spends a vertical budget top down: each box takes at most what is left. */
+    struct Budget
+    {
+        float y, left;
+
+        juce::Rectangle<float> take (float x, float width, float nominal)
+        {
+            const auto h = juce::jmax (0.0f, juce::jmin (left, nominal));
+            const juce::Rectangle<float> box { x, y, width, h };
+            y += h;
+            left -= h;
+            return box;
+        }
+    };
+
+    void paintEmblem (juce::Graphics& g, const GenesisPanelColours& c, juce::Rectangle<float> area)
+    {
+        g.setColour (withAlphaTimes (c.surfaceRaised, 0.9f));
+        g.fillRoundedRectangle (area, 7.0f);
+        g.setColour (c.accent.withAlpha (0.78f));
+        g.drawRoundedRectangle (area.reduced (0.6f), 7.0f, 1.0f);
+        drawRailIcon (g, area.reduced (7.0f), (int) RailIcon::Create, c.accent);
+    }
+} // namespace
+
+//==============================================================================
+void OrvaneDevIntentPanel::paint (juce::Graphics& g)
+{
+    const auto c = makeGenesisPanelColours (getPanelSkinColourScheme (*this));
+    const auto w = (float) getWidth(), h = (float) getHeight();
+
+    // Opaque under the rounded card: a floating panel is its own window, often without a
+    // compositor, where unpainted corners would show garbage.
+    g.fillAll (c.panelBottom.withAlpha (1.0f));
+
+    juce::ColourGradient background (c.panelTop.withAlpha ((juce::uint8) 242), w / 2.0f, 0.0f,
+                                     c.panelBottom.withAlpha ((juce::uint8) 247), w / 2.0f, h, false);
+    background.addColour (0.26, c.surface.withAlpha ((juce::uint8) 242));
+    g.setGradientFill (background);
+    g.fillRoundedRectangle (nonNegative (0.5f, 0.5f, w - 1.0f, h - 1.0f), 13.0f);
+
+    g.setColour (withAlphaTimes (c.border, 0.92f));
+    g.drawRoundedRectangle (nonNegative (0.7f, 0.7f, w - 1.4f, h - 1.4f), 13.0f, 1.0f);
+    g.setColour (withAlphaTimes (c.highlight, 0.76f));
+    g.drawRoundedRectangle (nonNegative (2.4f, 2.4f, w - 4.8f, h - 4.8f), 10.5f, 0.8f);
+
+    g.setColour (withAlphaTimes (c.border, 0.62f));
+    g.drawLine (12.0f, 38.0f, w - 12.0f, 38.0f, 0.7f);
+    g.setColour (c.accent.withAlpha ((juce::uint8) 140));
+    g.drawLine (48.0f, 38.0f, 108.0f, 38.0f, 1.0f);
+
+    paintEmblem (g, c, { 12.0f, 6.0f, 28.0f, 28.0f });
+
+    g.setColour (c.textPrimary.withAlpha ((juce::uint8) 240));
+    g.setFont (boldFont (11.0f));
+    g.drawText ("ORVANE GENESIS", nonNegative (48.0f, 7.0f, w - 304.0f, 16.0f), juce::Justification::centredLeft, false);
+
+    if (! isGenesisBlocked() && modeDecisionText.isNotEmpty())
+    {
+        g.setColour (c.textSecondary.withAlpha ((juce::uint8) 184));
+        g.setFont (plainFont (9.0f));
+        g.drawText (modeDecisionText, nonNegative (48.0f, 23.0f, w - 304.0f, 11.0f), juce::Justification::centredLeft,
+                    false);
+    }
+
+    if (! participationEnabled)
+    {
+        paintLearningOffCard (g, c);
+        return;
+    }
+
+    if (! welcomeSeen)
+    {
+        paintWelcomeCard (g, c);
+        return;
+    }
+
+    paintPromptFrame (g, c);
+    paintHeardChips (g, c);
+    paintCandidateCards (g, c);
+    paintStatusStrip (g, c);
+
+    if (technicalDetailsShown)
+    {
+        const auto r = technicalDetailsEditor.getBounds().toFloat();
+        g.setColour (withAlphaTimes (c.border, 0.76f));
+        g.drawRoundedRectangle (nonNegative (r.getX() + 0.5f, r.getY() + 0.5f, r.getWidth() - 1.0f, r.getHeight() - 1.0f),
+                                8.0f, 0.8f);
+    }
+}
+
+void OrvaneDevIntentPanel::paintPromptFrame (juce::Graphics& g, const GenesisPanelColours& c) const
+{
+    const auto r = promptFrameArea;
+
+    if (r.isEmpty())
+        return;
+
+    g.setGradientFill (juce::ColourGradient (c.panelTop, 0.0f, r.getY(), c.panelBottom, 0.0f, r.getBottom(), false));
+    g.fillRoundedRectangle (r, 8.0f);
+    g.setColour (promptEditor.hasKeyboardFocus (false) ? cyan.withAlpha (0.55f) : withAlphaTimes (c.border, 1.2f));
+    g.drawRoundedRectangle (r.reduced (0.5f), 8.0f, 0.9f);
+}
+
+void OrvaneDevIntentPanel::paintHeardChips (juce::Graphics& g, const GenesisPanelColours& c) const
+{
+    auto row = heardRowArea;
+
+    if (row.isEmpty())
+        return;
+
+    g.setFont (boldFont (9.5f));
+    g.setColour (c.textSecondary);
+    g.drawText ("HEARD", row.removeFromLeft (46.0f), juce::Justification::centredLeft, false);
+
+    const auto font = plainFont (10.5f);
+    g.setFont (font);
+
+    for (const auto& chip : heardChips)
+    {
+        const auto width = font.getStringWidthFloat (chip) + 18.0f;
+
+        if (width > row.getWidth())
+            break;
+
+        const auto pill = row.removeFromLeft (width).reduced (0.0f, 3.0f);
+        row.removeFromLeft (6.0f);
+        g.setColour (withAlphaTimes (c.surfaceRaised, 0.9f));
+        g.fillRoundedRectangle (pill, pill.getHeight() / 2.0f);
+        g.setColour (withAlphaTimes (c.border, 1.2f));
+        g.drawRoundedRectangle (pill.reduced (0.5f), pill.getHeight() / 2.0f, 0.8f);
+        g.setColour (c.textPrimary);
+        g.drawText (chip, pill, juce::Justification::centred, false);
+    }
+}
+
+void OrvaneDevIntentPanel::paintCandidateCards (juce::Graphics& g, const GenesisPanelColours& c) const
+{
+    if (tileStripArea.isEmpty())
+        return;
+
+    g.setColour (withAlphaTimes (c.surfaceRaised, 0.55f));
+    g.fillRoundedRectangle (tileStripArea, 9.0f);
+    g.setColour (withAlphaTimes (c.border, 0.9f));
+    g.drawRoundedRectangle (tileStripArea.reduced (0.5f), 9.0f, 0.8f);
+
+    g.setFont (boldFont (9.5f));
+    g.setColour (c.textSecondary);
+    g.drawText ("CANDIDATES", tileStripArea.withHeight (18.0f).withTrimmedLeft (8.0f).translated (0.0f, 1.0f),
+                juce::Justification::centredLeft, false);
+
+    const auto count = candidateManager.getCandidates().size();
+
+    for (int i = 0; i < 4; ++i)
+    {
+        const auto tile = tileBounds[(size_t) i].getIntersection (tileStripArea);
+
+        if (tile.isEmpty())
+            continue;
+
+        const auto filled = i < count;
+        const auto hovered = i == hoveredTileIndex && filled;
+        g.setGradientFill (juce::ColourGradient (c.controlFace, 0.0f, tile.getY(), c.panelBottom, 0.0f, tile.getBottom(),
+                                                 false));
+        g.fillRoundedRectangle (tile, 6.0f);
+        g.setColour (hovered ? cyan.withAlpha (0.7f) : withAlphaTimes (c.border, filled ? 1.3f : 0.8f));
+        g.drawRoundedRectangle (tile.reduced (0.5f), 6.0f, 0.9f);
+        g.setFont (boldFont (12.0f));
+        g.setColour (filled ? c.textPrimary : withAlphaTimes (c.textSecondary, 0.7f));
+        g.drawText (juce::String (i + 1), tile, juce::Justification::centred, false);
+    }
+}
+
+void OrvaneDevIntentPanel::paintStatusStrip (juce::Graphics& g, const GenesisPanelColours& c) const
+{
+    const auto r = statusStripArea;
+
+    if (r.isEmpty())
+        return;
+
+    g.setColour (withAlphaTimes (c.surfaceRaised, 0.5f));
+    g.fillRoundedRectangle (r, 8.0f);
+    g.setColour (withAlphaTimes (c.border, 0.9f));
+    g.drawRoundedRectangle (r.reduced (0.5f), 8.0f, 0.8f);
+
+    const auto dot = juce::Rectangle<float> (6.0f, 6.0f).withCentre ({ r.getX() + 14.0f, r.getCentreY() });
+    const auto tone = statusIsError ? danger : (statusIsAccent ? orange : cyan);
+    g.setColour (tone.withAlpha (statusText.isEmpty() ? 0.35f : 0.9f));
+    g.fillEllipse (dot);
+
+    g.setFont (plainFont (11.0f));
+    g.setColour (statusIsError ? danger.interpolatedWith (c.textPrimary, 0.35f) : c.textPrimary);
+    g.drawFittedText (statusText.isNotEmpty() ? statusText : juce::String ("Ready. Describe a sound and generate four candidates."),
+                      r.withTrimmedLeft (28.0f).withTrimmedRight (8.0f).toNearestInt(), juce::Justification::centredLeft, 2,
+                      0.85f);
+}
+
+void OrvaneDevIntentPanel::paintWelcomeCard (juce::Graphics& g, const GenesisPanelColours& c) const
+{
+    paintNoticeCard (g, c,
+                     { 48.0f, 224.0f, cyan, 62.0f, 124.0f, 18.0f, 6.0f, "Genesis grows with every sound.",
+                       "Describe a sound in your own words, and Genesis builds it, ready to play and edit. Genesis learns "
+                       "from how musicians generate, choose, and refine, getting smarter with every use. By creating "
+                       "with Genesis, you help train the Genesis brain and shape better results for the whole ORVANE "
+                       "community.",
+                       98.0f, "Genesis is an online feature. See how your data is handled in our Privacy Policy." });
+}
+
+void OrvaneDevIntentPanel::paintLearningOffCard (juce::Graphics& g, const GenesisPanelColours& c) const
+{
+    paintNoticeCard (g, c,
+                     { 52.0f, 230.0f, orange, 67.0f, 134.0f, 17.0f, 8.0f, "Genesis Learning is turned off.",
+                       "Genesis works by learning from how musicians generate, choose, and refine sounds. Participation "
+                       "keeps Genesis unlocked and helps improve the Genesis brain for the ORVANE community.",
+                       84.0f, nullptr });
+}
+
+void OrvaneDevIntentPanel::paintNoticeCard (juce::Graphics& g, const GenesisPanelColours& c, const NoticeCard& card) const
+{
+    const auto w = (float) getWidth(), h = (float) getHeight();
+    paintCard (g, c, nonNegative (18.0f, card.top, w - 36.0f, h - 2.0f * card.top), card.fillAlpha / 255.0f, card.accent);
+
+    // Light text on the skin's own primary colour, so the light skin keeps it readable.
+    const auto x = 34.0f, width = juce::jmax (0.0f, w - 68.0f);
+    Budget budget { card.textTop, juce::jmax (0.0f, h - card.budgetCut) };
+    const auto light = c.textPrimary.withAlpha (1.0f);
+
+    g.setColour (light.withAlpha (240.0f / 255.0f));
+    g.setFont (boldFont (card.titleHeight));
+    g.drawText (card.title, budget.take (x, width, 24.0f), juce::Justification::centredLeft, true);
+    budget.take (x, width, card.titleGap);
+    drawWrappedCardText (g, card.body, budget.take (x, width, card.bodyHeight), 12.0f, light.withAlpha (194.0f / 255.0f));
+
+    if (card.footer != nullptr)
+    {
+        budget.take (x, width, 4.0f);
+        drawWrappedCardText (g, card.footer, budget.take (x, width, 34.0f), 10.5f,
+                             c.textSecondary.withAlpha (194.0f / 255.0f));
+    }
+}
+
+} // namespace orvane::intent
