@@ -68,11 +68,23 @@ public:
             return;
 
         const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+        drawScaledSprite (g, prepare (width, height, scale, key, paintLayer), scale);
+    }
+
+    /** The kept picture of a size at a scale, painted afresh by paintLayer (on the image's own
+        context, scaled) only when key, the size or the scale differ from the last call; for an
+        owner that uses the picture otherwise than copying it over its area (as a fill's image).
+        The size must be above 0.
+    */
+    template <typename Painter>
+    const juce::Image& prepare (int width, int height, float scale, std::uint64_t key, Painter&& paintLayer)
+    {
+        jassert (width > 0 && height > 0);
 
         if (needsPainting (width, height, scale, key))
             renderScaledSprite (image, width, height, scale, format, paintLayer);
 
-        drawScaledSprite (g, image, scale);
+        return image;
     }
 
     /** The kept picture (a handle sharing its pixels), at the scale it was last painted at; a

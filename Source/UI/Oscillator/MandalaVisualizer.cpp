@@ -269,7 +269,11 @@ void MandalaVisualizer::paint (juce::Graphics& g)
         figure.glowFactor = glow;
         figure.fillFactor = fill;
         figure.overallFactor = overall;
-        RosettePainter::paintLayers (g, display.getReadPointer (0), display.getNumSamples(), figure, p, s, t, layerScratch);
+        // The context carries this component's own transform (an owner may turn it) on top of
+        // the parent's: that, in these coordinates, is the turn the figure's fills take back out.
+        const auto position = getPosition().toFloat();
+        const auto ownTurn = juce::AffineTransform::translation (position).followedBy (getTransform()).translated (-position);
+        RosettePainter::paintLayers (g, display.getReadPointer (0), display.getNumSamples(), figure, p, s, t, layerScratch, ownTurn);
 
         if (overrideApplies && styleOverride.core.getAlpha() > 0)
         {

@@ -53,6 +53,65 @@ float turnOf (const Layer& layer, double timeMs)
     return (float) std::fmod (timeMs * 0.0005 * (double) layer.spin, juce::MathConstants<double>::twoPi);
 }
 
+/** The fills' round gradient: the inner colour at the centre, the middle one at 0.4 of the
+    radius, clear from 0.9 on.
+*/
+juce::ColourGradient fillGradient (juce::Colour inner, juce::Colour middle, juce::Point<float> centre, float radius)
+{
+    juce::ColourGradient gradient (inner, centre, juce::Colours::transparentBlack, centre.translated (radius, 0.0f), true);
+    gradient.addColour (0.4, middle);
+    gradient.addColour (0.9, juce::Colours::transparentBlack);
+    return gradient;
+}
+
+// How far from the centre a kept gradient reaches, in radii: past where the gradient is clear
+// (0.9), so that nothing of a petal beyond it would show.
+constexpr float keptGradientReach = 0.92f;
+
+/** Fills the path with the gradient from its kept picture, laid on whole device pixels of the
+    context's upright frame so that it is copied, not resampled: what the renderer's round
+    gradient gives, but a copy a pixel instead of a square root.
+*/
+void fillFromKeptGradient (juce::Graphics& g, const juce::Path& path, const Style& style, juce::Colour inner, juce::Colour middle,
+                           const juce::AffineTransform& contextTurn, CachedLayerImage& kept)
+{
+    // A turned context's scale comes out a rounding error off the true one: held to a 4096th,
+    // it is the same in every frame.
+    const auto scale = std::round (g.getInternalContext().getPhysicalPixelScaleFactor() * 4096.0f) / 4096.0f;
+    const auto reach = keptGradientReach * style.radius;
+
+    if (! (scale > 0.0f) || ! (reach > 0.0f))
+        return;
+
+    // A pixel of margin round the reach for the petals' anti-aliased edges.
+    const auto centre = style.centre.transformedBy (contextTurn);
+    const auto left = std::floor ((centre.x - reach) * scale) - 1.0f, top = std::floor ((centre.y - reach) * scale) - 1.0f;
+    const auto size = (int) std::ceil (2.0f * reach * scale) + 3;
+
+    // The centre on the picture, held to a 1024th of a pixel so that the turn's rounding does
+    // not paint it afresh.
+    const auto held = [] (float v) { return std::round (v * 1024.0f) / 1024.0f; };
+    const juce::Point<float> onPicture (held (centre.x * scale - left), held (centre.y * scale - top));
+    const auto radius = style.radius * scale;
+    const auto key = CachedLayerImage::Key().add (inner).add (middle).add (onPicture.x).add (onPicture.y).add (radius).get();
+    const auto& picture = kept.prepare (size, size, 1.0f, key, [&] (juce::Graphics& pg) {
+        pg.setGradientFill (fillGradient (inner, middle, onPicture, radius));
+        pg.fillAll();
+    });
+
+    // The renderer copies a picture whose place is within an eighth of a pixel past a whole one
+    // (and resamples it otherwise), so it is placed a sixteenth past: the turn's rounding can
+    // not take it below. Drawn through the path as a clip, not as the path's fill: a fill
+    // repeats its picture, which costs a division a pixel.
+    constexpr auto past = 1.0f / 16.0f;
+    const juce::Graphics::ScopedSaveState saved (g);
+    g.reduceClipRegion (path);
+    g.setOpacity (1.0f);
+    g.drawImageTransformed (picture, juce::AffineTransform::scale (1.0f / scale)
+                                         .translated ((left + past) / scale, (top + past) / scale)
+                                         .followedBy (contextTurn.inverted()));
+}
+
 void buildLayerPath (Scratch& scratch, const float* x, int n, const Style& style, const Layer& layer, float rho)
 {
     const auto& fan = fanFor (scratch.fan, n);
@@ -126,7 +185,7 @@ juce::Path makeHexagon (juce::Point<float> centre, float radius)
 }
 
 void paintLayers (juce::Graphics& g, const float* samples, int n, const Style& style, juce::Colour primary,
-                  juce::Colour secondary, double timeMs, Scratch& scratch)
+                  juce::Colour secondary, double timeMs, Scratch& scratch, const juce::AffineTransform& contextTurn)
 {
     if (n < 2)
         return;
@@ -162,7 +221,7 @@ void paintLayers (juce::Graphics& g, const float* samples, int n, const Style& s
         }
     }
 
-    int lineLayer = 0;
+    int lineLayer = 0, fillLayer = 0;
 
     for (const auto& layer : layers)
     {
@@ -186,12 +245,19 @@ void paintLayers (juce::Graphics& g, const float* samples, int n, const Style& s
         if (layer.filled)
         {
             const auto fill = layer.alpha * style.fillFactor * strength;
-            juce::ColourGradient gradient (alphaOf (colour, 0.8f * fill), cx, cy, juce::Colours::transparentBlack,
-                                           cx + style.radius, cy, true);
-            gradient.addColour (0.4, alphaOf (colour, 0.2f * fill));
-            gradient.addColour (0.9, juce::Colours::transparentBlack);
-            g.setGradientFill (gradient);
-            g.fillPath (path);
+            const auto inner = alphaOf (colour, 0.8f * fill), middle = alphaOf (colour, 0.2f * fill);
+            auto& kept = scratch.fills[(size_t) fillLayer++];
+
+            if (scratch.keepGradients)
+            {
+                fillFromKeptGradient (g, path, style, inner, middle, contextTurn, kept);
+            }
+            else
+            {
+                g.setGradientFill (fillGradient (inner, middle, style.centre, style.radius));
+                g.fillPath (path);
+            }
+
             continue;
         }
 

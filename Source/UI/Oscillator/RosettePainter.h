@@ -1,8 +1,11 @@
 #pragma once
 
+#include "UI/Foundation/CachedLayerImage.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_graphics/juce_graphics.h>
 
+#include <array>
 #include <utility>
 #include <vector>
 
@@ -55,9 +58,24 @@ struct Scratch
         float scale = 0.0f;
         juce::Path glow[2], core[2];
     } keptLines;
+
+    /** The four fills' round gradients at the device's pixels, kept while their colours, the
+        radius, the scale and where the centre falls on the pixel grid stay the same: the
+        gradient turns with nothing, so each frame fills its petals from the picture instead of
+        working out the gradient pixel by pixel.
+    */
+    std::array<CachedLayerImage, 4> fills;
+
+    /** Off: every fill works out its gradient pixel by pixel, as the kept pictures stand for. */
+    bool keepGradients = true;
 };
 
-/** Draws the six layers of the cycle (n > 1 points) at the time in milliseconds. */
+/** Draws the six layers of the cycle (n > 1 points) at the time in milliseconds. contextTurn
+    is the turn g carries on top of an upright frame, in the caller's own coordinates (a
+    component's own transform, see MandalaVisualizer::paint): the fills' kept gradients are
+    laid in that frame, on its pixels. A context turned or skewed otherwise still draws the
+    same picture, resampling the kept gradients.
+*/
 void paintLayers (juce::Graphics& g, const float* samples, int n, const Style& style, juce::Colour primary,
-                  juce::Colour secondary, double timeMs, Scratch& scratch);
+                  juce::Colour secondary, double timeMs, Scratch& scratch, const juce::AffineTransform& contextTurn = {});
 } // namespace RosettePainter

@@ -406,9 +406,13 @@ void PrismOrreryHybrid::Impl::tick()
     smoothedPhase = smoothedPhase * 0.98 + slowPhase * 0.02;
     markerPhase = (float) smoothedPhase;
 
+    // A component's transform is in its parent's coordinates: the turn is about the mandala's
+    // own centre there, so that it wobbles in place.
     if (mode == 0 && mandala.isVisible())
-        mandala.setTransform (juce::AffineTransform::rotation ((float) (0.015 * std::sin (0.4 * t)), (float) mandala.getWidth() * 0.5f,
-                                                               (float) mandala.getHeight() * 0.5f));
+    {
+        const auto centre = mandala.getBounds().toFloat().getCentre();
+        mandala.setTransform (juce::AffineTransform::rotation ((float) (0.015 * std::sin (0.4 * t)), centre.x, centre.y));
+    }
 
     if (labelFlashActive)
     {

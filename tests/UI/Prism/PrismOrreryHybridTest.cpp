@@ -216,6 +216,27 @@ TEST_F (OrreryFixture, AnimationStopsAndRestartsWithoutAJumpAndTheMarkerOrbitsEv
     EXPECT_FALSE (impl.isAnimating());
 }
 
+// The mandala's transform is in the view's coordinates: its wobble turns it about its own
+// centre, which stays where it is, by at most 0.015 rad.
+TEST_F (OrreryFixture, TheMandalaWobblesAboutItsOwnCentre)
+{
+    ASSERT_TRUE (impl.mandala.isVisible());
+    ASSERT_GT (impl.mandala.getX(), 0);
+    const auto centre = impl.mandala.getBounds().toFloat().getCentre();
+    auto widest = 0.0f;
+
+    for (int i = 0; i < 40; ++i)
+    {
+        tick (1, 0.1);
+        const auto turn = impl.mandala.getTransform();
+        EXPECT_LT (centre.transformedBy (turn).getDistanceFrom (centre), 1.0e-3f);
+        widest = juce::jmax (widest, std::abs (std::asin (turn.mat10)));
+    }
+
+    EXPECT_GT (widest, 0.01f);
+    EXPECT_LE (widest, 0.0151f);
+}
+
 TEST_F (OrreryFixture, TheLightSkinGivesItsPairsAndADarkOneTheDefaultsAgain)
 {
     const auto light = orvane::test::lightSkinScheme();
