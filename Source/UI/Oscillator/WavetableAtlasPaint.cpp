@@ -73,6 +73,20 @@ void clipToOutline (juce::Graphics& g, const AtlasLayout& layout)
         g.reduceClipRegion (layout.outline);
 }
 
+/** The outline in physical pixels when it is a rectangle on whole pixels there and in the
+    component (the rectangle clipToOutline clips to), else empty.
+*/
+juce::Rectangle<int> stackPixelArea (const AtlasLayout& layout, float scale)
+{
+    const auto box = layout.outline.getBounds(), inPixels = box * scale;
+    const auto onWholePixels = [] (juce::Rectangle<float> r) { return r == r.getSmallestIntegerContainer().toFloat(); };
+
+    if (layout.shaped || layout.outline.isEmpty() || ! onWholePixels (box) || ! onWholePixels (inPixels))
+        return {};
+
+    return inPixels.getSmallestIntegerContainer();
+}
+
 juce::Image makeClearedImage (int width, int height)
 {
     return juce::Image (juce::Image::ARGB, width, height, true, juce::NativeImageType());
@@ -138,8 +152,20 @@ void WavetableAtlasVisualizer::paint (juce::Graphics& g)
     const auto start = clockMs();
     const auto layout = evaluateForPaint();
 
+    // Inside an outline on whole pixels the frame stack is written straight into pixels of the
+    // atlas's own; any other outline clips the stack as a path, and the atlas paints into g.
     // A new key at every paint: the picture animates, so its layer is never copied stale.
-    pictureLayer.draw (g, getWidth(), getHeight(), ++picturePaints, [this, &layout] (juce::Graphics& picture) { paintPicture (picture, layout); });
+    if (const auto area = stackPixelArea (layout, g.getInternalContext().getPhysicalPixelScaleFactor()); ! area.isEmpty())
+    {
+        pictureLayer.draw (g, getWidth(), getHeight(), ++picturePaints, [this, &layout, area] (juce::Graphics& picture) {
+            paintPicture (picture, layout, area.getIntersection (pictureLayer.getImage().getBounds()));
+        });
+    }
+    else
+    {
+        pictureLayer.release();
+        paintPicture (g, layout, {});
+    }
 
     paintTimeMs = clockMs() - start;
     paintTimeAverageMs = 0.9 * paintTimeAverageMs + 0.1 * paintTimeMs;
@@ -150,7 +176,7 @@ void WavetableAtlasVisualizer::paint (juce::Graphics& g)
         slowPaintCount = 0;
 }
 
-void WavetableAtlasVisualizer::paintPicture (juce::Graphics& g, const AtlasLayout& layout)
+void WavetableAtlasVisualizer::paintPicture (juce::Graphics& g, const AtlasLayout& layout, juce::Rectangle<int> stackPixels)
 {
     paintBackdrop (g, layout);
 
@@ -174,19 +200,14 @@ void WavetableAtlasVisualizer::paintPicture (juce::Graphics& g, const AtlasLayou
                 });
             }
 
-            // Inside an outline on whole pixels the stack's fills and strokes are written
-            // straight into the picture's pixels of that rectangle, as the clip would keep them.
-            const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
-            const auto box = layout.outline.getBounds(), inPixels = box * scale;
-            const auto pixelArea = inPixels.getSmallestIntegerContainer().getIntersection (pictureLayer.getImage().getBounds());
-            const auto onWholePixels = [] (juce::Rectangle<float> r) { return r == r.getSmallestIntegerContainer().toFloat(); };
-
-            if (! layout.shaped && ! layout.outline.isEmpty() && onWholePixels (box) && onWholePixels (inPixels) && ! pixelArea.isEmpty())
+            // The stack's fills and strokes written into the picture's pixels inside the outline,
+            // as the clip would keep them.
+            if (! stackPixels.isEmpty())
             {
                 auto picture = pictureLayer.getImage();
-                const juce::Image::BitmapData pixels (picture, pixelArea.getX(), pixelArea.getY(), pixelArea.getWidth(),
-                                                      pixelArea.getHeight(), juce::Image::BitmapData::readWrite);
-                SmallPathFiller filler (pixels, scale, pixelArea.getPosition());
+                const juce::Image::BitmapData pixels (picture, stackPixels.getX(), stackPixels.getY(), stackPixels.getWidth(),
+                                                      stackPixels.getHeight(), juce::Image::BitmapData::readWrite);
+                SmallPathFiller filler (pixels, g.getInternalContext().getPhysicalPixelScaleFactor(), stackPixels.getPosition());
                 paintFrameStack (g, layout.plot, &filler);
             }
             else

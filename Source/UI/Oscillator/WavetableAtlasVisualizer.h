@@ -418,7 +418,7 @@ public:
 
     //==============================================================================
     void paint (juce::Graphics& g) override;
-    void paintPicture (juce::Graphics& g, const AtlasLayout& layout); // into the picture layer
+    void paintPicture (juce::Graphics& g, const AtlasLayout& layout, juce::Rectangle<int> stackPixels); // stack into the picture layer's pixels there
     void resized() override;
     void visibilityChanged() override { updateAnimationState(); }
     void parentHierarchyChanged() override { updateAnimationState(); }
@@ -476,9 +476,9 @@ public:
     // colour of their highlight rim changed or the view's size or scale did.
     CachedLayerImage shellLayer;
 
-    // The whole picture, painted afresh at every paint into pixels of its own (kept, so a
-    // steady size allocates no image) and copied over the context: the frame stack's many thin
-    // strokes are written straight into them.
+    // The whole picture of a rectangle atlas, painted afresh at every paint into pixels of its
+    // own (kept, so a steady size allocates no image) and copied over the context: the frame
+    // stack's many thin strokes are written straight into them.
     CachedLayerImage pictureLayer;
     std::uint64_t picturePaints = 0;
 
