@@ -3,11 +3,14 @@
 #include "CompilerTestSupport.h"
 #include "PromptTestSupport.h"
 
+#include "Genesis/Compiler/CreateRules.h"
 #include "Genesis/Compiler/OscillatorBody.h"
+#include "Genesis/Planner/RouteTargets.h"
 #include "Genesis/GenerationCapabilityCatalog.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 using namespace orvane::intent;
@@ -171,4 +174,46 @@ TEST (PatchCompilerDriver, MinimumChangeCounts)
     };
     for (const auto& c : cases)
         EXPECT_EQ (minimumChangeCount (c.transform, c.role, c.mode, c.lane), c.minimum) << c.role << " " << c.mode << " " << c.lane;
+}
+
+TEST (PatchCompilerDriver, ABrightnessMacroGetsCutoffHeadroomOnlyWhereTheSoundAllowsIt)
+{
+    // A cutoff 0.4 semitones above the highest one a one-route brightness macro is heard from.
+    const auto headroom = maxCutoffForSemitoneSwing (macroRouteDepthLimit (8, 1), 3.1f);
+    const auto planned = headroom * std::pow (2.0f, 0.4f / 12.0f);
+    const juce::String lowered = "A1 CreateFromInit lowered planned Filter-A cutoff by a bounded sound-family-safe amount to create "
+                                 "BRIGHTNESS headroom.";
+    const juce::String preserved = "A1 CreateFromInit preserved planned static cutoff because required BRIGHTNESS headroom would "
+                                   "materially alter sound-design intent.";
+    struct Case
+    {
+        const char* name;
+        AnalysisSpec spec;
+        const char* mode;
+        bool lowers;
+    };
+    const Case cases[] = {
+        { "a pad tolerates half a semitone", { "florp pad", rolePad, {}, {} }, "CreateFromInit", true },
+        { "a bright prompt keeps its cutoff", { "bright pad", rolePad, { "bright" }, {} }, "CreateFromInit", false },
+        { "an fx sound keeps its cutoff", { "florp", roleFx, {}, {} }, "CreateFromInit", false },
+        { "a library seed is never lowered", { "florp pad", rolePad, {}, {} }, "RetrievalSeed", false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        DriverFixture f (makeSeedState ({ { "FILTER1_CUTOFF", 1000 } }), c.spec);
+        f.plan.seedMode = c.mode;
+        f.plan.plan.filterCorePlan = singleLowpass();
+        f.plan.plan.filterCorePlan.filterA.cutoffHz = planned;
+        PerformanceMacroPlan macro;
+        macro.role = "Brightness";
+        macro.routes.add ({ "Cutoff1", 0.3f });
+        f.plan.plan.performancePlan.macros.add (macro);
+
+        const auto& result = f.compile();
+        EXPECT_EQ (result.report.appliedActions.contains (lowered), c.lowers);
+        EXPECT_EQ (result.report.skippedActions.contains (preserved), ! c.lowers && juce::String (c.mode) == "CreateFromInit");
+        EXPECT_NEAR (result.filterPlan.filterA.cutoffHz, c.lowers ? headroom : planned, 0.5);
+        EXPECT_NEAR (f.plan.plan.filterCorePlan.filterA.cutoffHz, planned, 1e-3);     // the plan itself is only read
+    }
 }
