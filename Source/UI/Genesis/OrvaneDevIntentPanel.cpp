@@ -2,6 +2,7 @@
 
 #include "Processor/CopperWrenAudioProcessor.h"
 #include "Processor/State/GlobalSettingsFile.h"
+#include "UI/Foundation/SkinColourScheme.h"
 
 #include <BinaryData.h>
 
@@ -163,10 +164,7 @@ void OrvaneDevIntentPanel::buildControls()
     promptEditor.setColour (juce::TextEditor::backgroundColourId, juce::Colours::transparentBlack);
     promptEditor.setColour (juce::TextEditor::outlineColourId, juce::Colours::transparentBlack);
     promptEditor.setColour (juce::TextEditor::focusedOutlineColourId, juce::Colours::transparentBlack);
-    promptEditor.setColour (juce::TextEditor::textColourId, rgba (0.86f, 0.92f, 0.96f, 0.88f));
     promptEditor.setColour (juce::TextEditor::highlightColourId, rgba (0.08f, 0.78f, 0.90f, 0.30f));
-    promptEditor.setColour (juce::TextEditor::highlightedTextColourId, rgba (0.86f, 0.92f, 0.96f, 1.0f));
-    promptEditor.applyColourToAllText (rgba (0.86f, 0.92f, 0.96f, 0.88f));
     addAndMakeVisible (promptEditor);
 
     struct ButtonRow { RailButton* button; const char* text; const char* tooltip; RailTone tone; RailIcon icon; bool enabled; };
@@ -215,17 +213,45 @@ void OrvaneDevIntentPanel::buildControls()
     technicalDetailsEditor.setReadOnly (true);
     technicalDetailsEditor.setScrollbarsShown (true);
     technicalDetailsEditor.setCaretVisible (false);
-    technicalDetailsEditor.setColour (juce::TextEditor::backgroundColourId, rgba (0.01f, 0.014f, 0.02f, 0.84f));
     technicalDetailsEditor.setColour (juce::TextEditor::outlineColourId, juce::Colours::transparentBlack);
     technicalDetailsEditor.setColour (juce::TextEditor::focusedOutlineColourId, juce::Colours::transparentBlack);
-    technicalDetailsEditor.setColour (juce::TextEditor::textColourId, rgba (0.86f, 0.92f, 0.96f, 194.0f / 255.0f));
     technicalDetailsEditor.setFont (juce::Font (11.0f, juce::Font::plain));
     addChildComponent (technicalDetailsEditor);
+    applyTextColours();
 
     startCreatingButton.setTone (RailTone::Primary);
     reEnableButton.setTone (RailTone::Primary);
     addAndMakeVisible (startCreatingButton);
     addAndMakeVisible (reEnableButton);
+}
+
+void OrvaneDevIntentPanel::applyTextColours()
+{
+    // Light text on the dark skins; the light skin takes its own text and sunken surface, where
+    // the fixed light text would vanish.
+    const auto& scheme = getPanelSkinColourScheme (*this);
+    const auto light = scheme.isLightScheme();
+    const auto roles = makeGenesisPanelColours (scheme);
+    const auto text = light ? roles.textPrimary.withAlpha (1.0f) : rgba (0.86f, 0.92f, 0.96f, 1.0f);
+
+    promptEditor.setColour (juce::TextEditor::textColourId, text.withAlpha (0.88f));
+    promptEditor.setColour (juce::TextEditor::highlightedTextColourId, text);
+    promptEditor.applyColourToAllText (text.withAlpha (0.88f));
+
+    technicalDetailsEditor.setColour (juce::TextEditor::backgroundColourId,
+                                      light ? roles.surface.withAlpha (0.84f) : rgba (0.01f, 0.014f, 0.02f, 0.84f));
+    technicalDetailsEditor.setColour (juce::TextEditor::textColourId, text.withAlpha (194.0f / 255.0f));
+    technicalDetailsEditor.applyColourToAllText (text.withAlpha (194.0f / 255.0f));
+}
+
+void OrvaneDevIntentPanel::lookAndFeelChanged()
+{
+    applyTextColours();
+}
+
+void OrvaneDevIntentPanel::parentHierarchyChanged()
+{
+    applyTextColours();
 }
 
 void OrvaneDevIntentPanel::wireControls()

@@ -89,6 +89,8 @@ public:
     void paint (juce::Graphics&) override;
     bool keyPressed (const juce::KeyPress&) override;
     void resized() override;
+    void lookAndFeelChanged() override;
+    void parentHierarchyChanged() override;
     juce::String getTooltip() override { return hoverTooltip; }
 
     //==============================================================================
@@ -110,6 +112,7 @@ public:
 private:
 
     void buildControls();
+    void applyTextColours();
     void wireControls();
     void setMode (GenesisMode newMode, const juce::String& decisionText);
     void selectModeManually (int index);

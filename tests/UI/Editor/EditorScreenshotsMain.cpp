@@ -740,8 +740,8 @@ int main (int argc, char** argv)
             ++written;
         }
 
-        // The full Genesis panel docked, alone at scales 1 and 2: ready (after a refused generate,
-        // technical details open), with the welcome pending and with participation off.
+        // The full Genesis panel docked, alone at scales 1 and 2: ready (after a refused generate),
+        // with the welcome pending and with participation off.
         {
             auto& settings = *getGlobalSettingsFile();
             settings.setValue ("genesisMediumPanelEnabled", false);
@@ -761,10 +761,7 @@ int main (int argc, char** argv)
                 auto& panel = *shell.getGenesisPanel();
 
                 if (state == 0)
-                {
-                    panel.detailsButton.onClick();
                     panel.generateButton.onClick();
-                }
 
                 for (const float scale : { 1.0f, 2.0f })
                 {
