@@ -19,14 +19,6 @@ bool paddedHas (const juce::String& padded, const juce::String& needle)
     return padded.contains (needle);
 }
 
-bool hasAnyTerm (const PromptAnalysis& analysis, std::initializer_list<const char*> terms)
-{
-    for (const auto* term : terms)
-        if (analysis.hasTerm (term))
-            return true;
-    return false;
-}
-
 bool hasCue (const PromptAnalysis& analysis, const char* cue)
 {
     return analysis.canonicalIntents.contains (cue);
@@ -133,7 +125,7 @@ AbsoluteSuppressors detectAbsoluteSuppressors (const PromptAnalysis& analysis)
     const auto dry = analysis.hasTerm ("dry");
     const auto dryContext = analysis.hasTerm ("no-space")
                          || phraseListInLowerText (raw, { " no space ", " without space ", "minimal", "upfront" })
-                         || hasAnyTerm (analysis, { "minimal", "upfront", "close" }) || closeOnly;
+                         || analysis.hasAnyTerm ({ "minimal", "upfront", "close" }) || closeOnly;
     const auto dryish = dry || dryContext;
 
     AbsoluteSuppressors flags;
@@ -219,7 +211,7 @@ const TimbreWordRow timbreWordRows[] = {
 int selectTimbreWavetable (const PromptAnalysis& analysis, int soundRole)
 {
     for (const auto& row : timbreWordRows)
-        if (hasAnyTerm (analysis, row.terms))
+        if (analysis.hasAnyTerm (row.terms))
             return row.table;
 
     const auto acid = analysis.hasTerm ("acid");

@@ -23,15 +23,6 @@ int voicesFrom (float value)
     return (int) std::nearbyint (value);
 }
 
-bool hasAnyTerm (const PromptAnalysis& analysis, std::initializer_list<const char*> terms)
-{
-    for (const auto* term : terms)
-        if (analysis.hasTerm (term))
-            return true;
-
-    return false;
-}
-
 /** The prompt's own words ask for a close, dry placement: "minimal", "upfront", no space, or
     "close" that is not a close echo, delay, space or reverb.
 */
@@ -53,13 +44,13 @@ void suppressDryEffects (RecipePlan& plan, const PromptAnalysis& analysis)
     const bool closePlacement = promptAsksForClosePlacement (analysis);
     plan.suppressedFamilies.addIfNotAlreadyThere ("wet_fx");
 
-    if (closePlacement || hasAnyTerm (analysis, { "no-delay", "dry", "no-space", "less-wet", "minimal", "upfront", "close" }))
+    if (closePlacement || analysis.hasAnyTerm ({ "no-delay", "dry", "no-space", "less-wet", "minimal", "upfront", "close" }))
         plan.fxPlan.suppressed.addIfNotAlreadyThere ("delay");
 
-    if (closePlacement || hasAnyTerm (analysis, { "no-reverb", "dry", "no-space", "less-wet", "minimal", "upfront", "close" }))
+    if (closePlacement || analysis.hasAnyTerm ({ "no-reverb", "dry", "no-space", "less-wet", "minimal", "upfront", "close" }))
         plan.fxPlan.suppressed.addIfNotAlreadyThere ("reverb");
 
-    if (closePlacement || hasAnyTerm (analysis, { "dry", "no-space", "minimal", "upfront", "close" }))
+    if (closePlacement || analysis.hasAnyTerm ({ "dry", "no-space", "minimal", "upfront", "close" }))
     {
         plan.suppressedFamilies.addIfNotAlreadyThere ("mod_fx");
         plan.fxPlan.suppressed.addIfNotAlreadyThere ("chorus");
@@ -105,7 +96,7 @@ void addLaneFamilies (RecipePlan& plan, const PromptAnalysis& analysis, Variatio
         case laneFxDepth:
             addEach (families, { "FX_delay", "FX_reverb", "FX_chorus_phaser", "width" });
             overlays.addIfNotAlreadyThere (dry ? "dry_forward" : "polish_wide");
-            if (hasAnyTerm (analysis, { "cinematic", "space" }))
+            if (analysis.hasAnyTerm ({ "cinematic", "space" }))
                 overlays.addIfNotAlreadyThere ("cinematic_space");
             break;
 
@@ -150,7 +141,7 @@ bool shapeForRole (RoleShape& shape, GenesisSoundRole role, const PromptAnalysis
     {
         case roleBass:
             shape = { a.aggression > 0.45f ? "Neuro Bass" : "Bass", true, true, 1, 0.0f,
-                      hasAnyTerm (a, { "neuro", "glide" }) ? 85.0f : 20.0f, "bass_punch", "bass_snap", "dry_weight", false };
+                      a.hasAnyTerm ({ "neuro", "glide" }) ? 85.0f : 20.0f, "bass_punch", "bass_snap", "dry_weight", false };
             return true;
 
         case roleLead:
@@ -301,7 +292,7 @@ IntentRecipe planIntentCandidates (const PromptAnalysis& analysis, int candidate
     recipe.delaySend = analysis.hasTerm ("no-delay") ? 0.0f : unit (wetness * 0.42f);
     recipe.reverbSend = analysis.hasTerm ("no-reverb") ? 0.0f : unit (wetness * 0.58f);
     recipe.drive = aggression * 0.55f;
-    recipe.glideMs = hasAnyTerm (analysis, { "glide", "sliding" }) ? 110.0f : 0.0f;
+    recipe.glideMs = analysis.hasAnyTerm ({ "glide", "sliding" }) ? 110.0f : 0.0f;
     recipe.variationAxes = analysis.variationAxes;
 
     if (recipe.movement > 0.55f)
@@ -330,7 +321,7 @@ RecipePlan buildRecipePlan (const PromptAnalysis& analysis, GenesisSoundRole rol
     plan.maxMutationPasses = 2;
 
     if (role == roleTexture)
-        plan.textureFamily = hasAnyTerm (analysis, { "granular", "glitch" }) ? "granular_spectral_texture" : "textural_motion";
+        plan.textureFamily = analysis.hasAnyTerm ({ "granular", "glitch" }) ? "granular_spectral_texture" : "textural_motion";
     else
         plan.textureFamily = genesisSoundRoleName (role);
 
@@ -351,7 +342,7 @@ RecipePlan buildRecipePlan (const PromptAnalysis& analysis, GenesisSoundRole rol
     }
 
     fx.explicitFxPrompt = fx.delayStyle != "none" || fx.reverbStyle != "none" || fx.modulationStyle != "none";
-    const bool spatialCue = hasAnyTerm (analysis, { "delay", "echo", "dub", "reverb", "space", "spatial", "wide", "shimmer",
+    const bool spatialCue = analysis.hasAnyTerm ({ "delay", "echo", "dub", "reverb", "space", "spatial", "wide", "shimmer",
                                                     "cinematic", "polished" })
                             || analysis.wetness > 0.42f || analysis.width > 0.62f;
     fx.spatialStyle = ! dry && spatialCue ? "polished_width" : "none";

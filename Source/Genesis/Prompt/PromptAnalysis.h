@@ -57,6 +57,9 @@ struct PromptAnalysis
     */
     bool hasTerm (const juce::String& word) const;
 
+    /** True when any of the words is a term (hasTerm). */
+    bool hasAnyTerm (std::initializer_list<const char*> words) const;
+
     /** True for an arp sound type, or when the prompt names an arpeggiator or a sequence as a
         whole word ("arp", "arpeggio", "seq" ...). Defined with the Transform cues
         (Genesis/Engine/TransformIntentCues.cpp).

@@ -12,7 +12,6 @@ namespace orvane::intent
 
 namespace
 {
-using Phrases = std::initializer_list<const char*>;
 
 /** A row of up to six phrases (unused places null); wishOnly rows count only when the prompt
     asks for a delay at all.
@@ -28,11 +27,6 @@ bool mentionsRow (const PromptAnalysis& analysis, const StyleRow& row)
 {
     const auto used = (size_t) std::count_if (row.phrases.begin(), row.phrases.end(), [] (const char* p) { return p != nullptr; });
     return analysis.mentionsAny (std::span<const char* const> (row.phrases.data(), used));
-}
-
-bool hasAnyTerm (const PromptAnalysis& analysis, Phrases words)
-{
-    return std::any_of (words.begin(), words.end(), [&] (const char* word) { return analysis.hasTerm (word); });
 }
 
 bool mentionsIn (const juce::String& lowerText, const juce::String& phrase)
@@ -69,6 +63,11 @@ bool PromptAnalysis::hasTerm (const juce::String& word) const
     return false;
 }
 
+bool PromptAnalysis::hasAnyTerm (std::initializer_list<const char*> words) const
+{
+    return std::any_of (words.begin(), words.end(), [this] (const char* word) { return hasTerm (word); });
+}
+
 bool PromptAnalysis::mentionsAny (std::initializer_list<const char*> phrases) const
 {
     return mentionsAny (std::span<const char* const> (phrases.begin(), phrases.size()));
@@ -93,13 +92,13 @@ bool PromptAnalysis::suppressesChorus() const
 
 bool PromptAnalysis::wantsPsyMovement() const
 {
-    return hasAnyTerm (*this, { "psy", "psychedelic", "psytrance", "hitech", "moving", "movement", "evolving", "wobble",
+    return hasAnyTerm ({ "psy", "psychedelic", "psytrance", "hitech", "moving", "movement", "evolving", "wobble",
                                 "wobbling", "modulated" });
 }
 
 bool PromptAnalysis::isAggressive() const
 {
-    return hasAnyTerm (*this, { "neuro", "glitch", "stutter", "industrial", "aggressive", "distorted" }) || aggression > 0.58f
+    return hasAnyTerm ({ "neuro", "glitch", "stutter", "industrial", "aggressive", "distorted" }) || aggression > 0.58f
            || metallic > 0.46f;
 }
 
@@ -132,7 +131,7 @@ bool isDryRequest (const PromptAnalysis& analysis)
 {
     if (analysis.mentionsAny ({ "close" }) && ! analysis.mentionsAny ({ "close echo", "close delay", "close space", "close reverb" }))
         return true;
-    if (hasAnyTerm (analysis, { "dry", "no-delay", "no-reverb", "no-space", "less-wet", "minimal", "upfront", "close" }))
+    if (analysis.hasAnyTerm ({ "dry", "no-delay", "no-reverb", "no-space", "less-wet", "minimal", "upfront", "close" }))
         return true;
     return analysis.mentionsAny ({ "minimal", "upfront", "no space", "without space" });
 }
@@ -166,10 +165,10 @@ float computePromptSpecificity (const PromptAnalysis& analysis)
 
 juce::String chooseDelayStyle (const PromptAnalysis& analysis)
 {
-    if (hasAnyTerm (analysis, { "no-delay", "dry", "no-space" }) || isDryRequest (analysis))
+    if (analysis.hasAnyTerm ({ "no-delay", "dry", "no-space" }) || isDryRequest (analysis))
         return "none";
 
-    const auto delayWanted = hasAnyTerm (analysis, { "delay", "echo" }) || analysis.mentionsAny ({ "delay", "echo" });
+    const auto delayWanted = analysis.hasAnyTerm ({ "delay", "echo" }) || analysis.mentionsAny ({ "delay", "echo" });
     const StyleRow rows[] = {
         { { "slapback", "rockabilly", "short echo", "close echo" }, "slapback" },
         { { "dub", "reggae delay", "psychedelic echo", "feedback delay" }, "dub" },
@@ -187,7 +186,7 @@ juce::String chooseDelayStyle (const PromptAnalysis& analysis)
 
 juce::String chooseReverbStyle (const PromptAnalysis& analysis)
 {
-    if (hasAnyTerm (analysis, { "no-reverb", "dry", "no-space" }) || isDryRequest (analysis))
+    if (analysis.hasAnyTerm ({ "no-reverb", "dry", "no-space" }) || isDryRequest (analysis))
         return "none";
 
     const StyleRow rows[] = {
@@ -201,7 +200,7 @@ juce::String chooseReverbStyle (const PromptAnalysis& analysis)
         if (mentionsRow (analysis, row))
             return row.style;
 
-    if (hasAnyTerm (analysis, { "reverb", "space", "shimmer" }) || analysis.mentionsAny ({ "reverb", "shimmer" }))
+    if (analysis.hasAnyTerm ({ "reverb", "space", "shimmer" }) || analysis.mentionsAny ({ "reverb", "shimmer" }))
         return "generic_reverb";
     return "none";
 }
