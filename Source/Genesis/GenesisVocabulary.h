@@ -26,7 +26,9 @@ enum TransformTaskType : std::int32_t
     newSoundInTransform = 6
 };
 
-/** What a run meant for the user; any value outside 0..5 is a hard safety failure. */
+/** What a run meant for the user. The stored formats write the word, and any value outside
+    0..5 reads as a hard safety failure.
+*/
 enum UserOutcomeKind : std::int32_t
 {
     outcomeSuccess = 0,
@@ -35,7 +37,7 @@ enum UserOutcomeKind : std::int32_t
     outcomeSafeNoMutation = 3,
     outcomeSuggestCreate = 4,
     outcomePreviewRestored = 5,
-    outcomeHardSafetyFailure = -1
+    outcomeHardSafetyFailure = 6
 };
 
 enum GenesisSoundRole : std::int32_t

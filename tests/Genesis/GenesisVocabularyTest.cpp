@@ -24,6 +24,7 @@ TEST (GenesisVocabulary, EveryValueHasItsWordAndStrayValuesTheDefault)
         { "outcome", userOutcomeKindName, 6, "HardSafetyFailure" },
         { "outcome", userOutcomeKindName, 42, "HardSafetyFailure" },
         { "outcome", userOutcomeKindName, outcomeHardSafetyFailure, "HardSafetyFailure" },
+        { "outcome", userOutcomeKindName, -1, "HardSafetyFailure" },
         { "role", genesisSoundRoleName, 0, "bass" },
         { "role", genesisSoundRoleName, 9, "texture" },
         { "role", genesisSoundRoleName, 10, "stab" },
