@@ -144,6 +144,7 @@ OrvaneDevIntentPanel::OrvaneDevIntentPanel (CopperWrenAudioProcessor& owner) : p
     heardChips = { "Describe a sound" };
     rebuildTechnicalDetails ("Ready. Describe a sound and generate four candidates.");
     refreshAvailability();
+    publishViewState();
 
     startTimer (refreshPeriodMs);
 }
@@ -268,6 +269,7 @@ void OrvaneDevIntentPanel::wireControls()
             promptEditedByUser = true;
 
         updateGenerateEnabled();
+        publishViewState();
     };
     promptEditor.onReturnKey = [this] { generate(); };
     promptEditor.onEscapeKey = close;
@@ -305,6 +307,7 @@ void OrvaneDevIntentPanel::setStatus (const juce::String& text, bool isError, bo
         technicalDetailsEditor.setText (technicalDetails, false);
     }
 
+    publishViewState();
     repaint (statusStripArea.expanded (6.0f).getSmallestIntegerContainer());
 }
 
@@ -312,6 +315,7 @@ void OrvaneDevIntentPanel::rebuildTechnicalDetails (const juce::String& headline
 {
     technicalDetails = headline;
     technicalDetailsEditor.setText (technicalDetails, false);
+    publishViewState();
 }
 
 void OrvaneDevIntentPanel::setMode (GenesisMode newMode, const juce::String& decisionText)
@@ -322,6 +326,7 @@ void OrvaneDevIntentPanel::setMode (GenesisMode newMode, const juce::String& dec
     for (int i = 0; i < (int) modeButtons.size(); ++i)
         modeButtons[(size_t) i].setSelected (i == (int) mode);
 
+    publishViewState();
     repaint();
 }
 
@@ -389,6 +394,7 @@ void OrvaneDevIntentPanel::setTechnicalDetailsVisible (bool shouldShow)
     technicalDetailsShown = shouldShow;
     detailsButton.setSelected (shouldShow);
     refreshAvailability();
+    publishViewState();
 
     if (onLayoutChanged)
         onLayoutChanged();
@@ -504,6 +510,7 @@ void OrvaneDevIntentPanel::loadStarterPrompt (int index, bool force)
     promptEditedByUser = false;
 
     updateGenerateEnabled();
+    publishViewState();
 
     if (force)
         setStatus ("Starter idea loaded. Generate when ready.", false, false);
@@ -520,6 +527,7 @@ void OrvaneDevIntentPanel::startCreating()
     welcomeSeen = true;
     refreshAvailability();
     refreshActionButtons();
+    publishViewState();
     resized();
     repaint();
 }
@@ -549,6 +557,7 @@ void OrvaneDevIntentPanel::refreshParticipationConsent()
 
     updateGenerateEnabled();
     refreshActionButtons();
+    publishViewState();
     resized();
     repaint();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "GenesisRailButton.h"
+#include "GenesisViewModel.h"
 
 #include "Genesis/CandidateManager.h"
 #include "Genesis/Telemetry/IntentDatalogWriter.h"
@@ -15,14 +16,6 @@ class CopperWrenAudioProcessor;
 
 namespace orvane::intent
 {
-
-/** The generation mode shared by the Genesis panels. */
-enum class GenesisMode
-{
-    create = 0,
-    transform = 1,
-    librarySeed = 2
-};
 
 /*  The full Genesis panel: a floating card holding the prompt box, the mode rail, the action
     buttons, the candidate tiles, the status strip and the technical details, and owning the
@@ -58,6 +51,16 @@ public:
     std::function<void()> onMovedByUser;
     std::function<void()> onSavePresetRequested;
     std::function<juce::Rectangle<int> (juce::Rectangle<int>)> constrainBounds;
+
+    //==============================================================================
+    // The published view of this panel, which the compact panel mirrors
+    // (OrvaneDevIntentPanelViewState.cpp).
+    GenesisViewModel viewModel;
+
+    /** Rebuilds the whole view state from this panel and hands it to the view model. Runs after
+        every change of what the panel shows.
+    */
+    void publishViewState();
 
     //==============================================================================
     /** Puts the feedback button into a host (this panel when null) and lays it out. */

@@ -1,0 +1,226 @@
+#include "Processor/CopperWrenAudioProcessor.h"
+#include "Processor/State/GlobalSettingsFile.h"
+#include "UI/Genesis/OrvaneDevIntentPanel.h"
+
+#include "Support/MessagePump.h"
+
+#include <gtest/gtest.h>
+
+using namespace orvane::intent;
+
+namespace
+{
+/** Counts the change callbacks of a view model and keeps the state each one read. */
+struct ViewStateListener : juce::ChangeListener
+{
+    explicit ViewStateListener (GenesisViewModel& m) : model (m) { model.addChangeListener (this); }
+    ~ViewStateListener() override { model.removeChangeListener (this); }
+
+    void changeListenerCallback (juce::ChangeBroadcaster*) override
+    {
+        ++callbacks;
+        lastPrompt = model.state.prompt;
+    }
+
+    GenesisViewModel& model;
+    int callbacks = 0;
+    juce::String lastPrompt;
+};
+
+GenesisViewState withPrompt (const juce::String& prompt)
+{
+    GenesisViewState s;
+    s.prompt = prompt;
+    return s;
+}
+} // namespace
+
+TEST (GenesisViewState, DefaultsAndBadgesAreTheDocumentedOnes)
+{
+    const GenesisViewState s;
+    EXPECT_EQ (s.title, "ORVANE GENESIS");
+    EXPECT_EQ (s.subtitle, "Deterministic Sound Design");
+    EXPECT_EQ (s.mode, GenesisMode::create);
+    EXPECT_EQ (s.restoreText, "Restore Previous");
+    EXPECT_EQ (s.detailsText, "Technical Details");
+    EXPECT_EQ (s.acceptText, "Accept as Current");
+    EXPECT_EQ (s.saveText, "Save Preset");
+    EXPECT_TRUE (s.ready);
+    EXPECT_FALSE (s.generateEnabled || s.restoreEnabled || s.detailsEnabled || s.acceptEnabled || s.saveEnabled);
+    EXPECT_FALSE (s.participationDisabled || s.welcomePending || s.technicalDetailsShown);
+
+    for (const auto& entry : s.candidates)
+    {
+        EXPECT_FALSE (entry.available);
+        EXPECT_EQ (entry.status, CandidateRowStatus::Unavailable);
+        EXPECT_EQ (entry.colour, juce::Colour (0xff14c7e6));
+        EXPECT_EQ (entry.glyph, 14);
+    }
+
+    const std::pair<CandidateRowStatus, const char*> badges[] {
+        { CandidateRowStatus::Unavailable, "UNAVAILABLE" }, { CandidateRowStatus::Idle, "IDLE" },
+        { CandidateRowStatus::Previewing, "PREVIEWING" },   { CandidateRowStatus::Current, "CURRENT" },
+        { CandidateRowStatus::Failed, "FAILED" },           { (CandidateRowStatus) 9, "UNAVAILABLE" },
+    };
+
+    for (const auto& [status, text] : badges)
+        EXPECT_EQ (candidateRowStatusBadge (status), text);
+
+    GenesisViewState moved;
+    moved.prompt = "warm pad";
+    moved.heardChips = { "warm", "pad" };
+    moved.candidates[2].name = "Living Motion";
+    const auto taken = std::move (moved);
+    EXPECT_EQ (taken.prompt, "warm pad");
+    EXPECT_EQ (taken.candidates[2].name, "Living Motion");
+    EXPECT_TRUE (moved.prompt.isEmpty()); // NOLINT: a move leaves empty texts behind
+    EXPECT_TRUE (moved.heardChips.isEmpty());
+    EXPECT_TRUE (moved.candidates[2].name.isEmpty());
+}
+
+TEST (GenesisViewState, SlotStatusFollowsFailureCurrentAndPreviewInThatOrder)
+{
+    struct Case { const char* what; int slot; bool available, failed; int current, preview; CandidateRowStatus expected; };
+
+    const Case cases[] {
+        { "no candidate", 0, false, false, -1, -1, CandidateRowStatus::Unavailable },
+        { "no candidate, even if marked failed", 2, false, true, 2, 2, CandidateRowStatus::Unavailable },
+        { "at rest", 0, true, false, -1, -1, CandidateRowStatus::Idle },
+        { "failed while accepted", 1, true, true, 1, -1, CandidateRowStatus::Failed },
+        { "failed while previewed", 3, true, true, -1, 3, CandidateRowStatus::Failed },
+        { "accepted while another previews", 1, true, false, 1, 3, CandidateRowStatus::Idle },
+        { "previewed while another is accepted", 3, true, false, 1, 3, CandidateRowStatus::Previewing },
+        { "accepted, no preview", 1, true, false, 1, -1, CandidateRowStatus::Current },
+        { "accepted and previewed", 2, true, false, 2, 2, CandidateRowStatus::Previewing },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (makeCandidateRowStatus (c.slot, c.available, c.failed, c.current, c.preview), c.expected) << c.what;
+}
+
+TEST (GenesisViewModel, EveryPublicationNotifiesOncePerMessageLoopTurnWithTheNewestState)
+{
+    GenesisViewModel model;
+    ViewStateListener listener (model);
+
+    model.setState (withPrompt ("first"));
+    model.setState (withPrompt ("second"));
+    model.setState (withPrompt ("third"));
+    EXPECT_EQ (listener.callbacks, 0) << "the change message is asynchronous";
+    orvane::test::pumpPendingMessages();
+    EXPECT_EQ (listener.callbacks, 1);
+    EXPECT_EQ (listener.lastPrompt, "third");
+
+    model.setState (withPrompt ("third"));
+    orvane::test::pumpPendingMessages();
+    EXPECT_EQ (listener.callbacks, 2) << "identical content still notifies";
+}
+
+//==============================================================================
+namespace
+{
+/** A full panel 700 x 292 with the given consent and welcome settings. */
+struct PublishedGenesisPanel : ::testing::Test
+{
+    CopperWrenAudioProcessor processor;
+    std::unique_ptr<OrvaneDevIntentPanel> panel;
+
+    OrvaneDevIntentPanel& open (bool participation = true, bool welcomeSeen = true)
+    {
+        processor.getGenesis().setEnabled (participation);
+        getGlobalSettingsFile()->setValue ("genesisWelcomeSeen", welcomeSeen);
+        panel = std::make_unique<OrvaneDevIntentPanel> (processor);
+        panel->setBounds (100, 50, 700, 292);
+        return *panel;
+    }
+
+    const GenesisViewState& published() const { return panel->viewModel.state; }
+
+    ~PublishedGenesisPanel() override
+    {
+        panel.reset();
+        processor.getGenesis().setEnabled (true);
+    }
+};
+} // namespace
+
+TEST_F (PublishedGenesisPanel, ConstructionPublishesTheReadyPanelWithFourEmptySlots)
+{
+    auto& p = open();
+    const auto& s = published();
+
+    EXPECT_EQ (s.title, "ORVANE GENESIS");
+    EXPECT_EQ (s.prompt, p.promptEditor.getText());
+    EXPECT_TRUE (s.prompt.isNotEmpty()) << "a starter prompt is loaded";
+    EXPECT_EQ (s.mode, GenesisMode::create);
+    EXPECT_EQ (s.technicalDetailsText, p.getTechnicalDetailsText());
+    EXPECT_TRUE (s.ready);
+    EXPECT_EQ (s.generateEnabled, p.generateButton.isEnabled());
+    EXPECT_TRUE (s.detailsEnabled);
+    EXPECT_FALSE (s.restoreEnabled || s.acceptEnabled || s.saveEnabled);
+
+    for (int i = 0; i < 4; ++i)
+    {
+        const auto& entry = s.candidates[(size_t) i];
+        EXPECT_FALSE (entry.available);
+        EXPECT_EQ (entry.status, CandidateRowStatus::Unavailable);
+        EXPECT_EQ (entry.name, "Candidate " + juce::String (i + 1));
+        EXPECT_EQ (entry.laneLabel, "Core");
+        EXPECT_TRUE (entry.tooltip.isEmpty());
+    }
+}
+
+TEST_F (PublishedGenesisPanel, ParticipationAndWelcomeGiveTheThreeReadinessFlags)
+{
+    struct Case { bool participation, welcomeSeen, disabled, pending, ready; };
+
+    const Case cases[] {
+        { false, false, true, false, false },
+        { false, true, true, false, false },
+        { true, false, false, true, false },
+        { true, true, false, false, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String ("participation ") + (c.participation ? "on" : "off") + ", welcome "
+                      + (c.welcomeSeen ? "seen" : "pending"));
+        open (c.participation, c.welcomeSeen);
+        EXPECT_EQ (published().participationDisabled, c.disabled);
+        EXPECT_EQ (published().welcomePending, c.pending);
+        EXPECT_EQ (published().ready, c.ready);
+
+        if (! c.ready)
+            EXPECT_FALSE (published().generateEnabled || published().detailsEnabled);
+    }
+}
+
+TEST_F (PublishedGenesisPanel, EveryVisibleChangeIsPublished)
+{
+    auto& p = open();
+    ViewStateListener listener (p.viewModel);
+
+    p.promptEditor.setText ("glassy pluck with short tail", true);
+    orvane::test::pumpPendingMessages();
+    EXPECT_EQ (published().prompt, "glassy pluck with short tail") << "typing republishes";
+
+    p.setStatus ("Starter idea loaded. Generate when ready.", false, true);
+    EXPECT_EQ (published().statusLine, "Starter idea loaded. Generate when ready.");
+    EXPECT_TRUE (published().statusIsAccent);
+    EXPECT_TRUE (published().technicalDetailsText.endsWith ("Generate when ready."));
+
+    p.modeButtons[2].triggerClick();
+    orvane::test::pumpPendingMessages();
+    EXPECT_EQ (published().mode, GenesisMode::librarySeed);
+
+    p.detailsButton.triggerClick();
+    orvane::test::pumpPendingMessages();
+    EXPECT_TRUE (published().technicalDetailsShown);
+    EXPECT_EQ (published().detailsText, "Hide Details");
+    EXPECT_GE (listener.callbacks, 1);
+
+    // Enablement is the effective one: a disabled parent disables every button it holds.
+    p.setEnabled (false);
+    p.publishViewState();
+    EXPECT_FALSE (published().generateEnabled || published().detailsEnabled);
+}
