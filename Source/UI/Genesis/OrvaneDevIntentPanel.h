@@ -191,6 +191,11 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvaneDevIntentPanel)
 };
 
+/** The title emblem in the box (nothing for an empty box): a hexagon with a stem and an eye
+    in the skin's accent, in the colours of the panel's skin.
+*/
+void paintGenesisEmblem (const juce::Component& panel, juce::Graphics&, juce::Rectangle<float> area);
+
 /** The 37 starter prompts, in their fixed order. */
 const juce::StringArray& getGenesisStarterPrompts();
 

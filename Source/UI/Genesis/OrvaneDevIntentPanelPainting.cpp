@@ -1,5 +1,7 @@
 #include "OrvaneDevIntentPanel.h"
 
+#include "UI/Browser/GeneratedArtwork.h"
+
 namespace orvane::intent
 {
 namespace
@@ -15,6 +17,29 @@ namespace
     const juce::Colour cyan = juce::Colour::fromFloatRGBA (0.08f, 0.78f, 0.90f, 1.0f);
     const juce::Colour orange = juce::Colour::fromFloatRGBA (1.0f, 0.42f, 0.08f, 1.0f);
     const juce::Colour danger = juce::Colour::fromFloatRGBA (1.0f, 0.18f, 0.10f, 1.0f);
+    const juce::Colour grey = juce::Colour::fromFloatRGBA (0.48f, 0.57f, 0.62f, 1.0f);
+
+    juce::Colour alpha255 (juce::Colour colour, int alpha) { return colour.withAlpha ((juce::uint8) alpha); }
+
+    /** A hexagon of the radius around the centre, its first corner at the angle (radians,
+        from the positive x axis, y down).
+    */
+    juce::Path makeHexagon (juce::Point<float> centre, float radius, float firstCornerAngle)
+    {
+        juce::Path p;
+        addRegularPolygon (p, 6, radius, firstCornerAngle);
+        p.applyTransform (juce::AffineTransform::translation (centre));
+        return p;
+    }
+
+    /** Strokes a path twice: a wide faint glow, then the line itself. */
+    void strokeWithGlow (juce::Graphics& g, const juce::Path& p, juce::Colour colour, int glowAlpha, float width, int alpha)
+    {
+        g.setColour (alpha255 (colour, glowAlpha));
+        g.strokePath (p, juce::PathStrokeType (3.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+        g.setColour (alpha255 (colour, alpha));
+        g.strokePath (p, juce::PathStrokeType (width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    }
 
     /** Word-wrapped lines of about area width / (0.46 S) characters (at least 38), drawn top
         down until the next line would end below the area.
@@ -90,15 +115,49 @@ namespace
         }
     };
 
-    void paintEmblem (juce::Graphics& g, const GenesisPanelColours& c, juce::Rectangle<float> area)
-    {
-        g.setColour (withAlphaTimes (c.surfaceRaised, 0.9f));
-        g.fillRoundedRectangle (area, 7.0f);
-        g.setColour (c.accent.withAlpha (0.78f));
-        g.drawRoundedRectangle (area.reduced (0.6f), 7.0f, 1.0f);
-        drawRailIcon (g, area.reduced (7.0f), (int) RailIcon::Create, c.accent);
-    }
 } // namespace
+
+//==============================================================================
+void paintGenesisEmblem (const juce::Component& panel, juce::Graphics& g, juce::Rectangle<float> area)
+{
+    if (area.isEmpty())
+        return;
+
+    const auto c = makeGenesisPanelColours (getPanelSkinColourScheme (panel));
+    const auto centre = area.getCentre();
+    const auto hexagon = makeHexagon (centre, 0.47f * juce::jmin (area.getWidth(), area.getHeight()), -juce::MathConstants<float>::halfPi);
+
+    g.setColour (withAlphaTimes (c.shadow, 0.7f));
+    g.fillPath (hexagon, juce::AffineTransform::translation (0.0f, 1.0f));
+    g.setColour (alpha255 (c.panelTop, 245));
+    g.fillPath (hexagon);
+    g.setColour (alpha255 (c.accent, 173));
+    g.strokePath (hexagon, juce::PathStrokeType (1.05f));
+    g.setColour (withAlphaTimes (c.highlight, 0.82f));
+    g.strokePath (hexagon, juce::PathStrokeType (0.45f));
+
+    juce::Path stem;
+    stem.startNewSubPath (centre.x, area.getY() + 2.5f);
+    stem.lineTo (centre.x, area.getBottom() - 2.5f);
+    strokeWithGlow (g, stem, c.accent, 46, 1.0f, 240);
+
+    // The eye: two curves between the same ends, one bowed up to y + 7, one down to y + h - 7.
+    const auto left = area.getX() + 4.0f, right = area.getRight() - 4.0f;
+    const auto x1 = left + 0.26f * (right - left), x2 = left + 0.74f * (right - left);
+    const auto upper = area.getY() + 7.0f, lower = area.getBottom() - 7.0f;
+    juce::Path eye;
+    eye.startNewSubPath (left, centre.y);
+    eye.cubicTo (x1, upper, x2, upper, right, centre.y);
+    eye.cubicTo (x2, lower, x1, lower, left, centre.y);
+    eye.closeSubPath();
+    strokeWithGlow (g, eye, c.accent, 41, 1.1f, 245);
+
+    const auto pupil = makeHexagon (centre, 3.5f, 0.0f);
+    g.setColour (alpha255 (c.panelBottom, 245));
+    g.fillPath (pupil);
+    g.setColour (alpha255 (c.accent, 240));
+    g.strokePath (pupil, juce::PathStrokeType (1.0f));
+}
 
 //==============================================================================
 void OrvaneDevIntentPanel::paint (juce::Graphics& g)
@@ -126,7 +185,7 @@ void OrvaneDevIntentPanel::paint (juce::Graphics& g)
     g.setColour (c.accent.withAlpha ((juce::uint8) 140));
     g.drawLine (48.0f, 38.0f, 108.0f, 38.0f, 1.0f);
 
-    paintEmblem (g, c, { 12.0f, 6.0f, 28.0f, 28.0f });
+    paintGenesisEmblem (*this, g, { 12.0f, 6.0f, 28.0f, 28.0f });
 
     g.setColour (c.textPrimary.withAlpha ((juce::uint8) 240));
     g.setFont (boldFont (11.0f));
@@ -173,41 +232,55 @@ void OrvaneDevIntentPanel::paintPromptFrame (juce::Graphics& g, const GenesisPan
     if (r.isEmpty())
         return;
 
-    g.setGradientFill (juce::ColourGradient (c.panelTop, 0.0f, r.getY(), c.panelBottom, 0.0f, r.getBottom(), false));
-    g.fillRoundedRectangle (r, 8.0f);
-    g.setColour (promptEditor.hasKeyboardFocus (false) ? cyan.withAlpha (0.55f) : withAlphaTimes (c.border, 1.2f));
-    g.drawRoundedRectangle (r.reduced (0.5f), 8.0f, 0.9f);
+    const auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    const auto hasFocus = focused != nullptr && (focused == &promptEditor || promptEditor.isParentOf (focused));
+
+    g.setGradientFill (juce::ColourGradient (c.panelTop.withAlpha (hasFocus ? 0.82f : 0.72f), 0.0f, r.getY(),
+                                             alpha255 (c.panelBottom, 230), 0.0f, r.getBottom(), false));
+    g.fillRoundedRectangle (r, 7.0f);
+    g.setColour (withAlphaTimes (c.border, hasFocus ? 0.92f : 0.72f));
+    g.drawRoundedRectangle (r.reduced (0.5f), 7.0f, 0.85f);
+    g.setColour (withAlphaTimes (c.highlight, 0.64f));
+    g.drawLine (r.getX() + 6.0f, r.getY() + 1.0f, r.getRight() - 6.0f, r.getY() + 1.0f, 0.6f);
+
+    if (hasFocus)
+    {
+        g.setColour (alpha255 (cyan, 148));
+        g.fillRoundedRectangle (r.getX() + 8.0f, r.getBottom() - 1.7f - 0.9f, 72.0f, 0.9f, 0.45f);
+    }
 }
 
-void OrvaneDevIntentPanel::paintHeardChips (juce::Graphics& g, const GenesisPanelColours& c) const
+void OrvaneDevIntentPanel::paintHeardChips (juce::Graphics& g, const GenesisPanelColours&) const
 {
-    auto row = heardRowArea;
+    const auto row = heardRowArea;
 
     if (row.isEmpty())
         return;
 
-    g.setFont (boldFont (9.5f));
-    g.setColour (c.textSecondary);
-    g.drawText ("HEARD", row.removeFromLeft (46.0f), juce::Justification::centredLeft, false);
+    g.setFont (boldFont (9.2f));
+    g.setColour (alpha255 (grey, 158));
+    g.drawText ("ORVANE heard", row.withWidth (76.0f), juce::Justification::centredLeft, false);
 
-    const auto font = plainFont (10.5f);
-    g.setFont (font);
+    const auto chipFont = boldFont (8.6f);
+    auto x = row.getX() + 82.0f;
 
-    for (const auto& chip : heardChips)
+    for (int i = 0; i < juce::jmin (4, heardChips.size()); ++i)
     {
-        const auto width = font.getStringWidthFloat (chip) + 18.0f;
+        const auto& text = heardChips[i];
+        const auto width = juce::jlimit (44.0f, 86.0f, (float) text.length() * 5.4f + 13.0f);
 
-        if (width > row.getWidth())
+        if (x + width > row.getRight())
             break;
 
-        const auto pill = row.removeFromLeft (width).reduced (0.0f, 3.0f);
-        row.removeFromLeft (6.0f);
-        g.setColour (withAlphaTimes (c.surfaceRaised, 0.9f));
-        g.fillRoundedRectangle (pill, pill.getHeight() / 2.0f);
-        g.setColour (withAlphaTimes (c.border, 1.2f));
-        g.drawRoundedRectangle (pill.reduced (0.5f), pill.getHeight() / 2.0f, 0.8f);
-        g.setColour (c.textPrimary);
-        g.drawText (chip, pill, juce::Justification::centred, false);
+        const juce::Rectangle<float> chip { x, row.getCentreY() - 9.0f, width, 18.0f };
+        g.setColour (juce::Colour::fromFloatRGBA (0.018f, 0.036f, 0.044f, 0.64f));
+        g.fillRoundedRectangle (chip, 5.5f);
+        g.setColour (alpha255 (cyan, 71));
+        g.drawRoundedRectangle (chip.reduced (0.4f), 5.5f, 0.8f);
+        g.setColour (alpha255 (cyan, 219));
+        g.setFont (chipFont);
+        g.drawFittedText (text, chip.reduced (5.0f, 0.0f).toNearestInt(), juce::Justification::centred, 1, 0.78f);
+        x += width + 5.0f;
     }
 }
 
