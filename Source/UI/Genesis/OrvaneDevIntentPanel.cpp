@@ -144,6 +144,7 @@ OrvaneDevIntentPanel::OrvaneDevIntentPanel (CopperWrenAudioProcessor& owner) : p
     heardChips = { "Describe a sound" };
     rebuildTechnicalDetails ("Ready. Describe a sound and generate four candidates.");
     refreshAvailability();
+    bindViewModelActions();
     publishViewState();
 
     startTimer (refreshPeriodMs);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "GenesisRailButton.h"
+#include "GenesisMediumPanel.h"
 #include "GenesisViewModel.h"
 
 #include "Genesis/CandidateManager.h"
@@ -56,6 +57,8 @@ public:
     // The published view of this panel, which the compact panel mirrors
     // (OrvaneDevIntentPanelViewState.cpp).
     GenesisViewModel viewModel;
+    /** The compact panel's way into this panel's operations; bound at construction. */
+    GenesisMediumPanel::Actions mediumPanelActions;
 
     /** Rebuilds the whole view state from this panel and hands it to the view model. Runs after
         every change of what the panel shows.
@@ -113,6 +116,7 @@ public:
     void timerCallback() override;
 
 private:
+    void bindViewModelActions();   // OrvaneDevIntentPanelViewState.cpp
 
     void buildControls();
     void applyTextColours();

@@ -1,10 +1,47 @@
 #include "OrvaneDevIntentPanel.h"
 
-/*  The full panel's publication of what it shows: one GenesisViewState rebuilt from the panel's
-    own controls and session on every change, read by the compact panel.
+/*  The full panel's side of the compact panel: the publication of what it shows (one
+    GenesisViewState rebuilt from the panel's own controls and session on every change), and the
+    actions through which the compact panel runs this panel's operations.
 */
 namespace orvane::intent
 {
+
+void OrvaneDevIntentPanel::bindViewModelActions()
+{
+    auto& a = mediumPanelActions;
+
+    // Setting the box with notification makes this panel react as to typing.
+    a.onPromptChanged = [this] (const juce::String& text)
+    {
+        if (text != promptEditor.getText())
+            promptEditor.setText (text, true);
+    };
+    a.onModeSelected = [this] (int index) { selectModeManually (index); };
+    a.onGenerate = [this] { generate(); };
+    a.onIdea = [this] { loadNextStarterIdea(); };
+    a.onCandidateClicked = [this] (int slot) { previewCandidate (slot); };
+
+    // The action buttons' own clicks, so that both panels take the same branch (a pending
+    // Transform confirmation turns restore, details and accept into its own choices).
+    const auto clickOf = [] (juce::Button& button)
+    {
+        return [&button]
+        {
+            if (button.onClick)
+                button.onClick();
+        };
+    };
+    a.onRestore = clickOf (restoreButton);
+    a.onDetails = clickOf (detailsButton);
+    a.onAccept = clickOf (acceptButton);
+    a.onSave = [this] { openSaveDialog(); };
+    a.onClose = [this]
+    {
+        if (onClose)
+            onClose();
+    };
+}
 
 void OrvaneDevIntentPanel::publishViewState()
 {
