@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Genesis/Engine/CandidateAttempt.h"
 #include "Genesis/Engine/GenesisRunRecords.h"
 
 /*  One Genesis generation. The panel calls runGenesisEngine once per click of Generate, on the
@@ -32,5 +33,53 @@ GenesisRunResult runGenesisEngine (const GenesisRunRequest& request, const juce:
                                    const GenesisRunOptions& options, const GenesisEngineContext& context,
                                    const GenesisTableNameCallback& tableNameForIndex,
                                    const GenesisTableFlagCallback& tableFlagForIndex);
+
+/** The wavetable view of an engine context: the registry entries that received an index and
+    are among the allowed tables, in registry order, over the context's behaviour data.
+*/
+GenesisWavetableView makeGenesisWavetableView (const GenesisEngineContext& context);
+
+//==============================================================================
+// The steps of a run that decide from its facts and counts alone.
+
+/** Clamps the requested count to the target 1..4, analyses the prompt, classifies a Transform
+    and arms the arpeggiator guard; the target, analysis and Transform facts go into result.
+*/
+GenesisRunFacts analyseGenesisRun (const GenesisRequest& request, const GenesisSeed& seed, int requestedCount, GenesisRunResult& result);
+
+/** The attempts a run may make: three per wanted candidate, 8 to 12. */
+int maximumAttemptCount (int target) noexcept;
+
+/** The pool selection: up to target entries, one at a time, each the best remaining by its
+    selection score and its distance from those already picked (the earliest wins a tie); an
+    entry whose parameter set nearly repeats a pick is taken only as a best-effort fallback,
+    marked so in its plan record. The picked pool indices in pick (presentation) order.
+*/
+std::vector<int> selectPoolCandidates (std::vector<CandidatePoolEntry>& pool, int target);
+
+/** What a run's outcome is decided from, once the pool selection is done. */
+struct GenesisRunCounts
+{
+    int picked = 0;
+    int attempted = 0;
+    int zeroChangeRejects = 0;
+    bool anyHardValidationError = false;
+    bool contractSatisfied = true;      // not atomic, or some pick keeps the atomic contract
+};
+
+/** Whether the run passed, why a passed Transform set is partial, and the outcome code,
+    developer reason, outcome kind and user message.
+*/
+struct GenesisRunOutcome
+{
+    bool passed = false;
+    juce::String partialCandidateSetReason;     // empty for a full set or a failed run
+    juce::String finalFailureReason;            // empty when passed
+    juce::String developerReason;               // empty when passed
+    UserOutcomeKind kind = outcomeSuccess;
+    juce::String userMessage;
+};
+
+GenesisRunOutcome decideRunOutcome (const GenesisRunFacts& facts, const GenesisRunCounts& counts);
 
 } // namespace orvane::intent

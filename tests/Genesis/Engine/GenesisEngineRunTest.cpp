@@ -1,6 +1,7 @@
 #include "Genesis/Engine/GenesisEngineRun.h"
 
 #include "Genesis/Compiler/OscillatorBody.h"
+#include "Genesis/Engine/TransformIntentCues.h"
 #include "Genesis/GenerationCapabilityCatalog.h"
 
 #include <gtest/gtest.h>
@@ -161,4 +162,143 @@ TEST (GenesisEngineRun, GuardsRefuseInOrderWithTheirTexts)
     EXPECT_EQ (empty.transformTaskType, unknownNoMutation);
     EXPECT_EQ (empty.minimumPublicCandidateCount, 0);
     EXPECT_EQ (empty.finalFailureReason, "unknown_no_mutation");
+}
+
+TEST (GenesisEngineRun, TheTargetIsOneToFourAndSetsTheAttempts)
+{
+    struct Case { int requested; int target; int attempts; };
+    const Case cases[] = { { 0, 1, 8 }, { 1, 1, 8 }, { 2, 2, 8 }, { 3, 3, 9 }, { 4, 4, 12 }, { 9, 4, 12 }, { -3, 1, 8 } };
+    for (const auto& c : cases)
+    {
+        GenesisRunResult result;
+        const auto facts = analyseGenesisRun (makeRequest ("warm pad", createFromInit), makeSeed (createFromInit), c.requested, result);
+        EXPECT_EQ (facts.targetCount, c.target) << c.requested;
+        EXPECT_EQ (result.targetCandidateCount, c.target) << c.requested;
+        EXPECT_EQ (maximumAttemptCount (facts.targetCount), c.attempts) << c.requested;
+    }
+}
+
+TEST (GenesisEngineRun, OutcomeCodesKindsAndMessages)
+{
+    struct Case
+    {
+        const char* name;
+        bool transform;
+        TransformTaskType task;
+        const char* intent;
+        int target;
+        GenesisRunCounts counts;
+        bool passed;
+        const char* code;
+        const char* partial;
+        UserOutcomeKind kind;
+        const char* message;
+    };
+    const auto counts = [] (int picked, int attempted = 12, int zero = 0, bool hard = false, bool contract = true)
+    { return GenesisRunCounts { picked, attempted, zero, hard, contract }; };
+
+    const Case cases[] = {
+        { "create, four", false, transformNone, "", 4, counts (4), true, "", "", outcomeSuccess,
+          "Generated four preview candidates. Preview one, then Accept as Current to Transform or Save Preset." },
+        { "create, two of two", false, transformNone, "", 2, counts (2), true, "", "", outcomeSuccess, "Generated 2 preview candidates." },
+        { "create, three of four", false, transformNone, "", 4, counts (3), false, "candidate_count_below_minimum_public_count", "",
+          outcomeHardSafetyFailure, "Genesis could not build a complete candidate set safely. Try a clearer direction." },
+        { "create, none", false, transformNone, "", 4, counts (0), false, "no_valid_candidates", "", outcomeHardSafetyFailure,
+          "Genesis could not build a complete candidate set safely. Try a clearer direction." },
+        { "delta, one of four", true, parameterDelta, "", 4, counts (1, 12), true, "", "transform_valid_partial", outcomeSuccess,
+          "Generated 1 Transform option. Base: Current sound. Restore is available." },
+        { "delta, four", true, parameterDelta, "", 4, counts (4, 4), true, "", "", outcomeSuccess,
+          "Generated 4 Transform options. Base: Current sound. Restore is available." },
+        { "broad, one", true, creativeBroad, "", 4, counts (1), true, "", "creative_broad_one_safe_variation", outcomePartialSuccess,
+          "Generated 1 Transform option. Base: Current sound. Restore is available." },
+        { "broad, two", true, creativeBroad, "", 4, counts (2), true, "", "transform_valid_partial", outcomeSuccess,
+          "Generated 2 Transform options. Base: Current sound. Restore is available." },
+        { "remove delay, one", true, atomicCleanup, "remove_delay", 4, counts (1), true, "", "atomic_transform_valid_partial",
+          outcomeCleanupSuccess, "Removed delay from the current patch. Restore brings it back." },
+        { "remove reverb", true, atomicCleanup, "remove_reverb", 4, counts (4), true, "", "", outcomeCleanupSuccess,
+          "Removed reverb from the current patch. Restore brings it back." },
+        { "remove arp", true, atomicCleanup, "remove_arp", 4, counts (2), true, "", "atomic_transform_valid_partial",
+          outcomeCleanupSuccess, "Turned off the arpeggiator. Restore brings it back." },
+        { "remove chorus", true, atomicCleanup, "remove_chorus", 4, counts (1), true, "", "atomic_transform_valid_partial",
+          outcomeCleanupSuccess, "Applied the requested cleanup. Restore brings it back." },
+        { "atomic contract missed", true, atomicCleanup, "remove_delay", 4, counts (2, 12, 0, true, false), false,
+          "semantic_contract_not_satisfied", "", outcomeHardSafetyFailure,
+          "Genesis could not run this Transform safely. Your patch is unchanged." },
+        { "every attempt zero-change", true, parameterDelta, "", 4, counts (0, 12, 12), false, "safe_no_mutation", "",
+          outcomeSafeNoMutation, "Your patch already seems close to that request. Try a stronger direction." },
+        { "one attempt failed otherwise", true, parameterDelta, "", 4, counts (0, 12, 11), false, "safe_no_mutation", "",
+          outcomeSafeNoMutation, "Genesis couldn't confidently map that Transform. Your patch is unchanged." },
+        { "a hard validation error", true, parameterDelta, "", 4, counts (0, 12, 12, true), false, "no_valid_candidates", "",
+          outcomeHardSafetyFailure, "Genesis could not run this Transform safely. Your patch is unchanged." },
+    };
+
+    for (const auto& c : cases)
+    {
+        GenesisRunFacts facts;
+        facts.isTransform = c.transform;
+        facts.task = c.task;
+        facts.atomicIntent = c.task == atomicCleanup;
+        facts.semanticContractType = c.intent;
+        facts.targetCount = c.target;
+        facts.minimumPublicCandidateCount = minimumPublicCandidateCount (c.task, c.target);
+
+        const auto outcome = decideRunOutcome (facts, c.counts);
+        SCOPED_TRACE (c.name);
+        EXPECT_EQ (outcome.passed, c.passed);
+        EXPECT_EQ (outcome.finalFailureReason, c.code);
+        EXPECT_EQ (outcome.partialCandidateSetReason, c.partial);
+        EXPECT_EQ (outcome.kind, c.kind);
+        EXPECT_EQ (outcome.userMessage, c.message);
+        EXPECT_EQ (outcome.developerReason.isEmpty(), c.passed);
+    }
+
+    GenesisRunFacts create;
+    create.targetCount = 4;
+    create.minimumPublicCandidateCount = 4;
+    EXPECT_EQ (decideRunOutcome (create, counts (3)).developerReason,
+               "Candidate-count gate failed: generated 3/4 valid unique candidates; minimum public count is 4.");
+    EXPECT_EQ (decideRunOutcome (create, counts (0)).developerReason, "No valid candidates generated.");
+    create.isTransform = true;
+    create.atomicIntent = true;
+    create.task = atomicCleanup;
+    create.minimumPublicCandidateCount = 1;
+    create.semanticContractType = "remove_delay";
+    EXPECT_EQ (decideRunOutcome (create, counts (1, 12, 0, false, false)).developerReason,
+               "Transform semantic contract gate failed after repair: remove_delay.");
+}
+
+TEST (GenesisEngineRun, PoolSelectionPrefersTheEarliestAndDistinctEntries)
+{
+    const auto entry = [] (float score, juce::StringArray changes)
+    {
+        CandidatePoolEntry e;
+        e.selectionScore = score;
+        e.plan.compile.parameterChanges = std::move (changes);
+        return e;
+    };
+    const auto makePool = [&entry]
+    {
+        return std::vector<CandidatePoolEntry> { entry (0.5f, { "A: 0.000000 -> 1.000000", "B: 0.000000 -> 1.000000" }),
+                                                 entry (0.5f, { "A: 0.000000 -> 1.000000", "B: 0.000000 -> 1.000000" }),
+                                                 entry (0.3f, { "C: 0.000000 -> 1.000000" }) };
+    };
+    const auto fallback = "R2 pool selector accepted this candidate as a best-effort fallback after all remaining "
+                          "exact-signature-unique candidates exceeded the parameter-Jaccard target.";
+
+    auto pool = makePool();
+    EXPECT_EQ (selectPoolCandidates (pool, 2), (std::vector<int> { 0, 2 }));
+    for (const auto& e : pool)
+        EXPECT_FALSE (e.plan.diversity.bestEffortAccepted);
+
+    pool = makePool();
+    EXPECT_EQ (selectPoolCandidates (pool, 4), (std::vector<int> { 0, 2, 1 }));
+    const auto& nearRepeat = pool[1].plan;
+    EXPECT_TRUE (nearRepeat.diversity.bestEffortAccepted);
+    EXPECT_EQ (nearRepeat.diversity.mutationPasses, 1);
+    EXPECT_EQ (nearRepeat.diversity.mutationReason, "pool_selection_near_param_jaccard_fallback");
+    EXPECT_EQ (nearRepeat.validationWarnings, juce::StringArray (fallback));
+    EXPECT_FALSE (pool[0].plan.diversity.bestEffortAccepted);
+
+    std::vector<CandidatePoolEntry> empty;
+    EXPECT_TRUE (selectPoolCandidates (empty, 4).empty());
 }
