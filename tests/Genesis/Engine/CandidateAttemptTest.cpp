@@ -193,3 +193,35 @@ TEST_F (CandidateAttempt, AnAtomicRemovalThatMissesItsContractIsNeverPooled)
     EXPECT_EQ (rig.tallies.firstRejectReasons, juce::StringArray ("Atomic Transform semantic contract not satisfied: remove_delay"));
     EXPECT_EQ (rig.result.attemptPlans.size(), 1);
 }
+
+TEST_F (CandidateAttempt, ThePlanCarriesTheSeedOfItsMode)
+{
+    auto library = createSeed();
+    library.seedMode = retrievalSeed;
+    library.source = "library:Warm Keys";
+
+    struct Case { GenesisSeed seed; const char* mode; const char* sourcePresetId; bool transform; };
+    const Case cases[] = {
+        { createSeed(), "CreateFromInit", "", false },
+        { transformSeed ({ { "FILTER1_CUTOFF", 1200.0f } }), "VariationOfCurrent", "current_state", true },
+        { library, "RetrievalSeed", "library:Warm Keys", false },
+    };
+    for (const auto& c : cases)
+    {
+        AttemptRig rig ("warm keys a little brighter", c.seed);
+        rig.attempt (0);
+        ASSERT_EQ (rig.result.attemptPlans.size(), 1);
+        const auto& plan = rig.result.attemptPlans.getReference (0);
+        SCOPED_TRACE (c.mode);
+        EXPECT_EQ (plan.seedMode, c.mode);
+        EXPECT_EQ (plan.sourcePresetId, c.sourcePresetId);
+        EXPECT_EQ (plan.seedSource, c.seed.source);
+        EXPECT_EQ (plan.loadedPatchIndependent, c.seed.loadedPatchIndependent);
+        EXPECT_EQ (plan.isTransform, c.transform);
+        if (! rig.pool.empty())
+        {
+            EXPECT_EQ (rig.pool.front().plan.seedSourceName, c.seed.source);
+            EXPECT_EQ (rig.pool.front().plan.seedMode, c.mode);
+        }
+    }
+}

@@ -182,3 +182,21 @@ TEST (GenesisEngineContextView, OnlyAllowedIndexedTablesReachTheView)
     EXPECT_EQ (view.findEntry (7), nullptr);
     EXPECT_EQ (view.behaviour, nullptr);
 }
+
+TEST_F (GenesisEngineRealRun, BrighterThanFullyOpenChangesNothingAndSaysSo)
+{
+    // INIT's filter is fully open: no attempt finds anything to brighten.
+    const auto result = run (request ("make it brighter", variationOfCurrent), transformSeed());
+    EXPECT_FALSE (result.passed);
+    EXPECT_TRUE (result.resolved);
+    EXPECT_TRUE (result.repairFillAttempted);
+    EXPECT_EQ (result.attemptedCandidateCount, 12);
+    EXPECT_EQ (result.zeroChangeRejectCount, 12);
+    EXPECT_EQ (result.finalFailureReason, "safe_no_mutation");
+    EXPECT_EQ (result.developerFailureReason, "No valid candidates generated.");
+    EXPECT_EQ (result.error, result.developerFailureReason);
+    EXPECT_EQ (result.userOutcomeKind, outcomeSafeNoMutation);
+    EXPECT_EQ (result.userMessage, "Your patch already seems close to that request. Try a stronger direction.");
+    EXPECT_TRUE (result.candidates.isEmpty());
+    EXPECT_FALSE (result.compileFailureReasonCounts.isEmpty());
+}
