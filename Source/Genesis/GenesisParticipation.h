@@ -27,6 +27,11 @@ public:
     bool isEnabled() const;
     void setEnabled (bool enabled);
 
+    /** Asks the submitter for an upload attempt at once, without waiting out a retry delay:
+        after a preset save or a rating has been logged. Any thread.
+    */
+    void wakeSubmitter() { submitter.wakeUp(); }
+
     const GenesisDataSubmitter& getSubmitter() const noexcept { return submitter; }
 
 private:

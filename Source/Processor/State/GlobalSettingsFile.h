@@ -22,3 +22,9 @@ juce::PropertiesFile::Options makeGlobalSettingsOptions();
     (a boolean, true when absent).
 */
 static constexpr const char* genesisParticipationKey = "genesisParticipationEnabled";
+
+/** Keys of the Genesis panels: the welcome card was dismissed (a boolean, false when absent),
+    and the index of the next starter prompt (an integer that wraps into the prompt list).
+*/
+static constexpr const char* genesisWelcomeSeenKey = "genesisWelcomeSeen";
+static constexpr const char* genesisStarterPromptCursorKey = "genesisStarterPromptCursor";

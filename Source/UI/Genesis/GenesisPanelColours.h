@@ -27,7 +27,7 @@ GenesisPanelColours makeGenesisPanelColours (const SkinColourScheme& scheme);
 
 /** The fixed colours of the Genesis panels, the same in every skin: the panel cyan (accent,
     previews, normal status), orange (the accepted sound, accent status), grey (labels and
-    hints) and the light text colour.
+    hints), the light text colour and red (failures, error status).
 */
 namespace genesisPalette
 {
@@ -35,6 +35,7 @@ namespace genesisPalette
     inline const juce::Colour orange = juce::Colour::fromFloatRGBA (1.0f, 0.42f, 0.08f, 1.0f);
     inline const juce::Colour grey = juce::Colour::fromFloatRGBA (0.48f, 0.57f, 0.62f, 1.0f);
     inline const juce::Colour light = juce::Colour::fromFloatRGBA (0.86f, 0.92f, 0.96f, 1.0f);
+    inline const juce::Colour red = juce::Colour::fromFloatRGBA (1.0f, 0.18f, 0.10f, 1.0f);
 } // namespace genesisPalette
 
 /** A colour with its own alpha multiplied by a factor (rounded, at most 255). */

@@ -10,110 +10,13 @@ namespace orvane::intent
 {
 namespace
 {
-    constexpr const char* welcomeSeenKey = "genesisWelcomeSeen";
-    constexpr const char* starterCursorKey = "genesisStarterPromptCursor";
     constexpr const char* panelTitle = "ORVANE GENESIS";
     constexpr int refreshPeriodMs = 500;
 
     juce::Colour rgba (float r, float g, float b, float a) { return juce::Colour::fromFloatRGBA (r, g, b, a); }
 
-    void saveSettings (juce::PropertySet& settings)
-    {
-        if (auto* file = dynamic_cast<juce::PropertiesFile*> (&settings))
-            file->saveIfNeeded();
-    }
-
     int rounded (float v) { return juce::roundToInt (v); }
 } // namespace
-
-//==============================================================================
-const juce::StringArray& getGenesisStarterPrompts()
-{
-    static const juce::StringArray prompts {
-        "High-tech FM lead with sharp motion and clean bite",
-        "Glass FM lead with metallic edge and stereo movement",
-        "Dark psy lead with cutting filter bite and controlled drive",
-        "Alien resonant lead with animated tone and tight release",
-        "Neon acid lead with bright resonance and focused saturation",
-        "Prismatic lead with lively movement and polished space",
-        "Hypnotic forest lead with organic motion and dark tone",
-        "Crystal pluck lead with clean attack and subtle ambience",
-        "Dark psy bass with tight punch and clean body",
-        "Minimal clean bass with focused low end and no reverb",
-        "Dark gritty reese bass with wide body and controlled drive",
-        "Rolling high-tech bass with sharp transient and stable weight",
-        "Clean acid bass with resonant bite and tight envelope",
-        "Powerful mono bass with warm body and dry focus",
-        "Wide cinematic pad with slow movement and dark space",
-        "Warm evolving pad with soft motion and gentle shimmer",
-        "Majestic psychedelic pad with wide reverb and smooth motion",
-        "Organic cloud pad with airy width and calm movement",
-        "Digital glow pad with glassy tone and slow spectral motion",
-        "Dark ambient pad with deep space and restrained brightness",
-        "Alien organic texture with evolving movement and strange formants",
-        "Ferrofluid texture with liquid motion and metallic shimmer",
-        "Psychedelic swarm texture with animated width and noisy detail",
-        "Minimal noise texture with clean movement and dry focus",
-        "Deep space texture with slow modulation and distant ambience",
-        "Hypnotic bright arp with tight gate and subtle room",
-        "Dark psy arp with sharp pulse and controlled delay",
-        "Crystal arp with clean motion and polished stereo space",
-        "Alien arp with evolving tone and focused rhythm",
-        "Acid nights FX with delay throws and sharp bite",
-        "Alien swell FX with metallic motion and wide reverb",
-        "Clean modern keys with soft attack and subtle chorus",
-        "Organic pluck with woody body and gentle room",
-        "Bright clean mono lead with focused tone and no space",
-        "Warm analog lead with gentle movement and rounded edge",
-        "Digital character lead with edgy tone and lively motion",
-        "Smooth space lead with wide ambience and long release",
-    };
-    return prompts;
-}
-
-int takeNextStarterPromptIndex (juce::PropertySet& settings)
-{
-    const int count = getGenesisStarterPrompts().size();
-    const auto fallback = (int) (juce::Time::getMillisecondCounter() % (juce::uint32) count);
-    const auto stored = settings.getIntValue (starterCursorKey, fallback);
-    const auto index = ((stored % count) + count) % count;
-    settings.setValue (starterCursorKey, (index + 1) % count);
-    saveSettings (settings);
-    return index;
-}
-
-//==============================================================================
-OrvaneDevIntentPanel::FeedbackIconButton::FeedbackIconButton() : juce::Button ("Genesis feedback")
-{
-    setTooltip ("Share feedback about this Genesis sound");
-    setWantsKeyboardFocus (false);
-    setMouseClickGrabsKeyboardFocus (false);
-}
-
-void OrvaneDevIntentPanel::FeedbackIconButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
-{
-    const auto roles = makeGenesisPanelColours (getPanelSkinColourScheme (*this));
-    const auto colours = GenesisRailButton::makeColours (roles, RailTone::Accent, isEnabled(), false, highlighted, down);
-    const auto area = getLocalBounds().toFloat().reduced (0.5f);
-    const auto corner = juce::jmin (0.24f * area.getHeight(), 6.0f);
-
-    g.setGradientFill (juce::ColourGradient (colours.face, 0.0f, 0.0f, colours.faceBottom, 0.0f, area.getBottom(), false));
-    g.fillRoundedRectangle (area, corner);
-    g.setColour (colours.outline);
-    g.drawRoundedRectangle (area.reduced (0.45f), corner, 0.9f);
-
-    // A speech bubble: a rounded body with a tail at its lower left.
-    const auto bubble = area.withSizeKeepingCentre (juce::jmin (14.0f, area.getWidth() - 6.0f),
-                                                    juce::jmin (9.0f, area.getHeight() - 8.0f))
-                            .translated (0.0f, -1.0f);
-    juce::Path p;
-    p.addRoundedRectangle (bubble, 2.5f);
-    p.startNewSubPath (bubble.getX() + 3.0f, bubble.getBottom());
-    p.lineTo (bubble.getX() + 2.5f, bubble.getBottom() + 3.0f);
-    p.lineTo (bubble.getX() + 6.5f, bubble.getBottom());
-    g.setColour (colours.icon);
-    g.strokePath (p, juce::PathStrokeType (1.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
-}
 
 //==============================================================================
 OrvaneDevIntentPanel::OrvaneDevIntentPanel (CopperWrenAudioProcessor& owner) : processor (owner)
@@ -131,7 +34,7 @@ OrvaneDevIntentPanel::OrvaneDevIntentPanel (CopperWrenAudioProcessor& owner) : p
     if (auto* settings = getGlobalSettingsFile())
     {
         participationEnabled = settings->getBoolValue (genesisParticipationKey, true);
-        welcomeSeen = settings->getBoolValue (welcomeSeenKey, false);
+        welcomeSeen = settings->getBoolValue (genesisWelcomeSeenKey, false);
     }
 
     setMode (GenesisMode::create, "Auto mode ready");
@@ -203,6 +106,7 @@ void OrvaneDevIntentPanel::buildControls()
     }
 
     addAndMakeVisible (feedbackButton);
+    addChildComponent (feedbackPopover);
 
     mediumButton.setTooltip ("Switch to Medium Genesis panel");
     closeButton.setIcon (RailIcon::Close);
@@ -284,7 +188,6 @@ void OrvaneDevIntentPanel::wireControls()
     detailsButton.onClick = [this] { setTechnicalDetailsVisible (! technicalDetailsShown); };
     acceptButton.onClick = [this] { acceptPreview(); };
     saveButton.onClick = [this] { openSaveDialog(); };
-    feedbackButton.onClick = [this] { toggleFeedback(); };
     mediumButton.onClick = [this]
     {
         if (onSwitchToMedium)
@@ -293,6 +196,7 @@ void OrvaneDevIntentPanel::wireControls()
     closeButton.onClick = close;
     startCreatingButton.onClick = [this] { startCreating(); };
     reEnableButton.onClick = [this] { reEnableGenesis(); };
+    wireFeedbackControls();
 }
 
 //==============================================================================
@@ -338,44 +242,6 @@ void OrvaneDevIntentPanel::selectModeManually (int index)
     setMode ((GenesisMode) clamped, juce::String ("Mode: ") + names[clamped]);
 }
 
-void OrvaneDevIntentPanel::refreshAvailability()
-{
-    const auto ready = ! isGenesisBlocked();
-
-    promptEditor.setVisible (ready);
-    promptEditor.setEnabled (ready);
-
-    for (auto& b : modeButtons)
-    {
-        b.setVisible (ready);
-        b.setEnabled (ready);
-    }
-
-    for (auto* b : { &generateButton, &ideaButton, &restoreButton, &detailsButton, &acceptButton, &saveButton })
-    {
-        b->setVisible (ready);
-        b->setEnabled (false);
-    }
-
-    feedbackButton.setVisible (ready);
-
-    if (ready)
-    {
-        ideaButton.setEnabled (true);
-        updateGenerateEnabled();
-        refreshActionButtons();
-    }
-
-    technicalDetailsEditor.setVisible (ready && technicalDetailsShown);
-    startCreatingButton.setVisible (participationEnabled && ! welcomeSeen);
-    reEnableButton.setVisible (! participationEnabled);
-}
-
-void OrvaneDevIntentPanel::updateGenerateEnabled()
-{
-    generateButton.setEnabled (! isGenesisBlocked() && promptEditor.getText().trim().isNotEmpty());
-}
-
 void OrvaneDevIntentPanel::refreshActionButtons()
 {
     // Restore, accept, save and feedback follow the session: a live preview, an accepted sound.
@@ -387,7 +253,7 @@ void OrvaneDevIntentPanel::refreshActionButtons()
     detailsButton.setEnabled (ready);
     acceptButton.setEnabled (ready && previewing);
     saveButton.setEnabled (ready && accepted);
-    feedbackButton.setEnabled (ready && (previewing || accepted));
+    feedbackButton.setEnabled (isFeedbackAvailable());
 }
 
 void OrvaneDevIntentPanel::setTechnicalDetailsVisible (bool shouldShow)
@@ -406,6 +272,7 @@ void OrvaneDevIntentPanel::setTechnicalDetailsVisible (bool shouldShow)
 
 void OrvaneDevIntentPanel::resetGenesisSession()
 {
+    setFeedbackPopoverOpen (false);
     candidateManager.replaceCandidates ({});
     activePreviewCandidateId.clear();
     heardChips = { "Describe a sound" };
@@ -472,73 +339,6 @@ void OrvaneDevIntentPanel::openSaveDialog()
     setStatus ("Preview a candidate, then Accept as Current to enable Save Preset.", true, false);
 }
 
-void OrvaneDevIntentPanel::toggleFeedback()
-{
-    reportEngineUnavailable();
-}
-
-void OrvaneDevIntentPanel::loadNextStarterIdea()
-{
-    if (auto* settings = getGlobalSettingsFile())
-        loadStarterPrompt (takeNextStarterPromptIndex (*settings), true);
-
-    rebuildTechnicalDetails ("Starter idea loaded. Describe or generate when ready.");
-    repaint();
-}
-
-bool OrvaneDevIntentPanel::isPromptReplaceable() const
-{
-    const auto& prompts = getGenesisStarterPrompts();
-
-    if (juce::isPositiveAndBelow (starterPromptIndex, prompts.size()))
-        return promptEditor.getText().trim() == prompts[starterPromptIndex].trim();
-
-    return ! promptEditedByUser && promptEditor.getText().trim().isEmpty();
-}
-
-void OrvaneDevIntentPanel::loadStarterPrompt (int index, bool force)
-{
-    if (! force && promptEditedByUser && ! isPromptReplaceable())
-        return;
-
-    const auto& prompts = getGenesisStarterPrompts();
-    starterPromptIndex = juce::jlimit (0, prompts.size() - 1, index);
-
-    promptChangeFromCode = true;
-    promptEditor.setText (prompts[starterPromptIndex], false);
-    promptEditor.moveCaretToEnd();
-    promptChangeFromCode = false;
-    promptEditedByUser = false;
-
-    updateGenerateEnabled();
-    publishViewState();
-
-    if (force)
-        setStatus ("Starter idea loaded. Generate when ready.", false, false);
-}
-
-void OrvaneDevIntentPanel::startCreating()
-{
-    if (auto* settings = getGlobalSettingsFile())
-    {
-        settings->setValue (welcomeSeenKey, true);
-        settings->saveIfNeeded();
-    }
-
-    welcomeSeen = true;
-    refreshAvailability();
-    refreshActionButtons();
-    publishViewState();
-    resized();
-    repaint();
-}
-
-void OrvaneDevIntentPanel::reEnableGenesis()
-{
-    processor.getGenesis().setEnabled (true);
-    refreshParticipationConsent();
-}
-
 void OrvaneDevIntentPanel::refreshParticipationConsent()
 {
     const auto wasEnabled = participationEnabled;
@@ -567,38 +367,6 @@ void OrvaneDevIntentPanel::handlePresetSaved()
 {
     // Only an accepted Genesis sound is logged after a save; without the engine none exists.
     refreshParticipationConsent();
-}
-
-//==============================================================================
-void OrvaneDevIntentPanel::setFeedbackPopoverHost (juce::Component* host)
-{
-    auto* target = host != nullptr ? host : this;
-
-    if (feedbackButton.getParentComponent() != target)
-    {
-        feedbackButton.setVisible (true);
-        target->addChildComponent (feedbackButton);
-    }
-
-    refreshAvailability();
-    refreshActionButtons();
-    layoutFeedbackControls();
-}
-
-void OrvaneDevIntentPanel::layoutFeedbackControls()
-{
-    auto* host = feedbackButton.getParentComponent();
-
-    if (host == nullptr)
-        return;
-
-    if (host == this)
-        feedbackButton.setBounds (rounded ((float) getWidth() - 63.0f), 8, 24, 20);
-    else
-    {
-        feedbackButton.setBounds (host->getWidth() - 80, 18, 28, 24);
-        feedbackButton.toFront (false);
-    }
 }
 
 //==============================================================================
@@ -710,6 +478,10 @@ void OrvaneDevIntentPanel::resized()
     if (technicalDetailsShown)
     {
         y += take (9.0f);
+
+        if (feedbackPopoverOpen)
+            take ((float) feedbackPopover.getPreferredHeight() + 8.0f);
+
         technicalDetailsEditor.setBounds (rounded (x0), rounded (y), rounded (W), rounded (remaining));
     }
 

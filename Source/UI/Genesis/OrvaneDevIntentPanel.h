@@ -1,5 +1,6 @@
 #pragma once
 
+#include "GenesisFeedbackPopover.h"
 #include "GenesisRailButton.h"
 #include "GenesisMediumPanel.h"
 #include "GenesisViewModel.h"
@@ -33,14 +34,8 @@ class OrvaneDevIntentPanel : public juce::Component,
 {
 public:
     using RailButton = GenesisRailButton;
-
-    /** The feedback button of the panel's header: a speech bubble drawn in the rail colours. */
-    class FeedbackIconButton : public juce::Button
-    {
-    public:
-        FeedbackIconButton();
-        void paintButton (juce::Graphics&, bool highlighted, bool down) override;
-    };
+    using FeedbackIconButton = GenesisFeedbackIconButton;
+    using FeedbackPopover = GenesisFeedbackPopover;
 
     explicit OrvaneDevIntentPanel (CopperWrenAudioProcessor& processor);
     ~OrvaneDevIntentPanel() override;
@@ -66,9 +61,40 @@ public:
     void publishViewState();
 
     //==============================================================================
-    /** Puts the feedback button into a host (this panel when null) and lays it out. */
+    // Rating the previewed or accepted candidate (OrvaneDevIntentPanelFeedback.cpp).
+
+    /** Puts the feedback button and the popover into a host (this panel when null), then
+        refreshes and places them.
+    */
     void setFeedbackPopoverHost (juce::Component* host);
     void layoutFeedbackControls();
+
+    /** Opens the popover, empty, only when asked to and feedback is available; anything else
+        closes it.
+    */
+    void setFeedbackPopoverOpen (bool open);
+    bool isFeedbackPopoverOpen() const noexcept { return feedbackPopoverOpen; }
+
+    /** The candidate a rating goes to: the accepted one, else the previewed one; empty when
+        neither exists.
+    */
+    juce::String getFeedbackTargetCandidateId() const;
+
+    /** Genesis is ready and the target exists and has not been rated by this panel yet. */
+    bool isFeedbackAvailable() const;
+
+    //==============================================================================
+    // Starter prompts (OrvaneDevIntentPanelNotices.cpp).
+
+    /** Puts starter prompt index (clamped) into the prompt box; unless forced, only over a
+        prompt the user has not made their own. A forced load announces itself.
+    */
+    void loadStarterPrompt (int index, bool force);
+
+    /** The prompt still holds the loaded starter prompt (both trimmed), or, before any starter
+        was loaded, is empty and untouched.
+    */
+    bool isPromptReplaceable() const;
 
     /** Re-reads the participation consent and brings the panel in line with it. */
     void refreshParticipationConsent();
@@ -105,6 +131,7 @@ public:
     RailButton generateButton { "Generate" }, ideaButton { "Idea" }, restoreButton { "Restore Previous" },
         detailsButton { "Technical Details" }, acceptButton { "Accept as Current" }, saveButton { "Save Preset" };
     FeedbackIconButton feedbackButton;
+    FeedbackPopover feedbackPopover;
     RailButton mediumButton { "MED" }, closeButton { "x" };
     RailButton startCreatingButton { "Start Creating" }, reEnableButton { "Re-enable Genesis" };
     juce::TextEditor technicalDetailsEditor;
@@ -132,13 +159,10 @@ private:
 
     void generate();
     void loadNextStarterIdea();
-    void loadStarterPrompt (int index, bool force);
-    bool isPromptReplaceable() const;
     void previewCandidate (int index);
     void restorePrevious();
     void acceptPreview();
     void openSaveDialog();
-    void toggleFeedback();
     void startCreating();
     void reEnableGenesis();
     void reportEngineUnavailable();
@@ -191,6 +215,12 @@ private:
     bool promptEditedByUser = false;
     int hoveredTileIndex = -1;
     juce::String hoverTooltip;
+
+    // Feedback: the popover's state and the candidates this panel has rated (never cleared).
+    void wireFeedbackControls();
+    void sendCandidateFeedback (const juce::String& sentiment, const juce::StringArray& tags, const juce::String& note);
+    bool feedbackPopoverOpen = false;
+    juce::StringArray feedbackGivenCandidateIds;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrvaneDevIntentPanel)
 };

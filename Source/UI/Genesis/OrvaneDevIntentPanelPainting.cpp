@@ -41,80 +41,6 @@ namespace
         g.strokePath (p, juce::PathStrokeType (width, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
     }
 
-    /** Word-wrapped lines of about area width / (0.46 S) characters (at least 38), drawn top
-        down until the next line would end below the area.
-    */
-    void drawWrappedCardText (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area, float fontHeight,
-                              juce::Colour colour)
-    {
-        const auto capacity = juce::jmax (38, juce::roundToInt (area.getWidth() / (fontHeight * 0.46f)));
-        juce::StringArray lines;
-
-        for (const auto& paragraph : juce::StringArray::fromLines (text))
-        {
-            juce::String line;
-
-            for (const auto& word : juce::StringArray::fromTokens (paragraph, " ", ""))
-            {
-                if (word.isEmpty())
-                    continue;
-
-                if (line.isNotEmpty() && line.length() + 1 + word.length() <= capacity)
-                    line << " " << word;
-                else
-                {
-                    if (line.isNotEmpty())
-                        lines.add (line);
-                    line = word;
-                }
-            }
-
-            if (line.isNotEmpty())
-                lines.add (line);
-        }
-
-        g.setColour (colour);
-        g.setFont (plainFont (fontHeight));
-        auto y = area.getY();
-
-        for (const auto& line : lines)
-        {
-            const juce::Rectangle<float> box { area.getX(), y, area.getWidth(), fontHeight + 4.0f };
-
-            if (box.getBottom() > area.getBottom())
-                break;
-
-            g.drawText (line, box, juce::Justification::centredLeft, false);
-            y += box.getHeight();
-        }
-    }
-
-    void paintCard (juce::Graphics& g, const GenesisPanelColours& c, juce::Rectangle<float> card, float fillAlpha,
-                    juce::Colour accentLine)
-    {
-        g.setColour (c.surface.withAlpha (fillAlpha));
-        g.fillRoundedRectangle (card, 11.0f);
-        g.setColour (withAlphaTimes (c.border, 0.86f));
-        g.drawRoundedRectangle (card.reduced (0.5f), 11.0f, 1.0f);
-        g.setColour (accentLine.withAlpha (133.0f / 255.0f));
-        g.fillRoundedRectangle (30.0f, card.getY() + 1.0f, 54.0f, 1.0f, 0.5f);
-    }
-
-    /** Spends a vertical budget top down: each box takes at most what is left. */
-    struct Budget
-    {
-        float y, left;
-
-        juce::Rectangle<float> take (float x, float width, float nominal)
-        {
-            const auto h = juce::jmax (0.0f, juce::jmin (left, nominal));
-            const juce::Rectangle<float> box { x, y, width, h };
-            y += h;
-            left -= h;
-            return box;
-        }
-    };
-
 } // namespace
 
 //==============================================================================
@@ -343,50 +269,6 @@ void OrvaneDevIntentPanel::paintStatusStrip (juce::Graphics& g, const GenesisPan
     g.drawFittedText (statusText.isNotEmpty() ? statusText : juce::String ("Ready. Describe a sound and generate four candidates."),
                       r.withTrimmedLeft (28.0f).withTrimmedRight (8.0f).toNearestInt(), juce::Justification::centredLeft, 2,
                       0.85f);
-}
-
-void OrvaneDevIntentPanel::paintWelcomeCard (juce::Graphics& g, const GenesisPanelColours& c) const
-{
-    paintNoticeCard (g, c,
-                     { 48.0f, 224.0f, cyan, 62.0f, 124.0f, 18.0f, 6.0f, "Genesis grows with every sound.",
-                       "Describe a sound in your own words, and Genesis builds it, ready to play and edit. Genesis learns "
-                       "from how musicians generate, choose, and refine, getting smarter with every use. By creating "
-                       "with Genesis, you help train the Genesis brain and shape better results for the whole ORVANE "
-                       "community.",
-                       98.0f, "Genesis is an online feature. See how your data is handled in our Privacy Policy." });
-}
-
-void OrvaneDevIntentPanel::paintLearningOffCard (juce::Graphics& g, const GenesisPanelColours& c) const
-{
-    paintNoticeCard (g, c,
-                     { 52.0f, 230.0f, orange, 67.0f, 134.0f, 17.0f, 8.0f, "Genesis Learning is turned off.",
-                       "Genesis works by learning from how musicians generate, choose, and refine sounds. Participation "
-                       "keeps Genesis unlocked and helps improve the Genesis brain for the ORVANE community.",
-                       84.0f, nullptr });
-}
-
-void OrvaneDevIntentPanel::paintNoticeCard (juce::Graphics& g, const GenesisPanelColours& c, const NoticeCard& card) const
-{
-    const auto w = (float) getWidth(), h = (float) getHeight();
-    paintCard (g, c, nonNegative (18.0f, card.top, w - 36.0f, h - 2.0f * card.top), card.fillAlpha / 255.0f, card.accent);
-
-    // Light text on the skin's own primary colour, so the light skin keeps it readable.
-    const auto x = 34.0f, width = juce::jmax (0.0f, w - 68.0f);
-    Budget budget { card.textTop, juce::jmax (0.0f, h - card.budgetCut) };
-    const auto light = c.textPrimary.withAlpha (1.0f);
-
-    g.setColour (light.withAlpha (240.0f / 255.0f));
-    g.setFont (boldFont (card.titleHeight));
-    g.drawText (card.title, budget.take (x, width, 24.0f), juce::Justification::centredLeft, true);
-    budget.take (x, width, card.titleGap);
-    drawWrappedCardText (g, card.body, budget.take (x, width, card.bodyHeight), 12.0f, light.withAlpha (194.0f / 255.0f));
-
-    if (card.footer != nullptr)
-    {
-        budget.take (x, width, 4.0f);
-        drawWrappedCardText (g, card.footer, budget.take (x, width, 34.0f), 10.5f,
-                             c.textSecondary.withAlpha (194.0f / 255.0f));
-    }
 }
 
 } // namespace orvane::intent

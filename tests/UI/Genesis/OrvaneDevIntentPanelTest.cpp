@@ -268,3 +268,87 @@ TEST_F (FullGenesisPanel, NoticesReplaceTheControlsUntilConsentAndWelcome)
     EXPECT_TRUE (off.isGenesisBlocked());
     EXPECT_TRUE (off.reEnableButton.isVisible());
 }
+
+TEST_F (FullGenesisPanel, AStarterPromptReplacesOnlyAPromptTheUserHasNotMadeTheirOwn)
+{
+    settings().setValue ("genesisStarterPromptCursor", 5);
+    auto& p = open();
+    const auto& prompts = getGenesisStarterPrompts();
+    EXPECT_EQ (p.promptEditor.getText(), prompts[5]);
+    EXPECT_TRUE (p.isPromptReplaceable());
+
+    // The next panel shows the next prompt: the cursor persists in the settings.
+    open();
+    EXPECT_EQ (panel->getStarterPromptIndex(), 6);
+    EXPECT_EQ (settings().getIntValue ("genesisStarterPromptCursor"), 7);
+
+    struct Case { const char* typed; bool replaceable; };
+    const Case cases[] {
+        { nullptr, true },                              // the starter text untouched
+        { "  Organic cloud pad with airy width and calm movement  ", false },   // another starter's words
+        { "", false },                                  // cleared by the user
+        { "my own bass", false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.typed != nullptr ? c.typed : "(untouched)");
+        auto& q = open();
+        const auto shown = q.getStarterPromptIndex();
+
+        if (c.typed != nullptr)
+        {
+            q.promptEditor.setText (c.typed, true);
+            orvane::test::pumpPendingMessages();
+        }
+
+        EXPECT_EQ (q.isPromptReplaceable(), c.replaceable);
+        const auto before = q.promptEditor.getText();
+        q.loadStarterPrompt (shown + 1, false);
+        EXPECT_EQ (q.promptEditor.getText(), c.replaceable ? prompts[shown + 1] : before);
+        EXPECT_TRUE (q.getStatusText().isEmpty());   // an unforced load says nothing
+
+        // Forced loads always replace, announce themselves and clamp their index.
+        q.loadStarterPrompt (99, true);
+        EXPECT_EQ (q.promptEditor.getText(), prompts[36]);
+        EXPECT_EQ (q.getStatusText(), "Starter idea loaded. Generate when ready.");
+    }
+
+    // The starter text with blanks around it still counts as the starter.
+    auto& q = open();
+    q.promptEditor.setText ("  " + q.promptEditor.getText() + " ", true);
+    orvane::test::pumpPendingMessages();
+    EXPECT_TRUE (q.isPromptReplaceable());
+}
+
+TEST_F (FullGenesisPanel, FeedbackStaysClosedWithoutACandidateToRateAndFollowsItsHost)
+{
+    for (const auto ready : { true, false })
+    {
+        SCOPED_TRACE (ready ? "ready" : "welcome pending");
+        auto& p = open (true, ready);
+        EXPECT_EQ (p.feedbackButton.isVisible(), ready);
+        EXPECT_FALSE (p.feedbackButton.isEnabled());
+        EXPECT_TRUE (p.getFeedbackTargetCandidateId().isEmpty());
+        EXPECT_FALSE (p.isFeedbackAvailable());
+
+        p.setFeedbackPopoverOpen (true);
+        EXPECT_FALSE (p.isFeedbackPopoverOpen());
+        EXPECT_FALSE (p.feedbackPopover.isVisible());
+        EXPECT_EQ (p.feedbackPopover.getParentComponent(), &p);
+    }
+
+    // In another host the button sits at its top right and the popover moves with it.
+    auto& p = open();
+    juce::Component host;
+    host.setSize (500, 300);
+    p.setFeedbackPopoverHost (&host);
+    EXPECT_EQ (p.feedbackButton.getParentComponent(), &host);
+    EXPECT_EQ (p.feedbackPopover.getParentComponent(), &host);
+    EXPECT_EQ (p.feedbackButton.getBounds(), juce::Rectangle<int> (420, 18, 28, 24));
+    EXPECT_FALSE (p.feedbackPopover.isVisible());
+
+    p.setFeedbackPopoverHost (nullptr);
+    EXPECT_EQ (p.feedbackButton.getParentComponent(), &p);
+    EXPECT_EQ (p.feedbackPopover.getParentComponent(), &p);
+}
