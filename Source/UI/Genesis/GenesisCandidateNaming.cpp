@@ -141,6 +141,20 @@ juce::String humaniseToken (const juce::String& token)
     return words.joinIntoString (" ");
 }
 
+int candidateGlyphKind (int soundRole, int tile)
+{
+    using Row = std::array<int, 4>;
+    static constexpr Row bass { 5, 8, 0, 11 }, melodic { 0, 9, 7, 14 }, effect { 10, 12, 4, 9 }, ambient { 7, 12, 3, 11 };
+    // Indexed by GenesisSoundRole: bass, lead, pad, pluck, keys, arp, drone, fx, riser, texture, stab.
+    static constexpr std::array<const Row*, 11> rows { &bass, &melodic, &ambient, &melodic, &melodic, &ambient,
+                                                       &ambient, &effect, &effect, &ambient, &ambient };
+
+    if (! juce::isPositiveAndBelow (soundRole, (int) rows.size()) || ! juce::isPositiveAndBelow (tile, 4))
+        return 14;
+
+    return (*rows[(size_t) soundRole])[(size_t) tile];
+}
+
 //==============================================================================
 int CandidateNaming::variationAxis (int index) const
 {

@@ -40,6 +40,11 @@ juce::String laneNameFromLabel (const juce::String& label);
 */
 juce::String humaniseToken (const juce::String& token);
 
+/** The glyph kind (drawUiGlyph) of candidate tile 0..3 for the run's analysed sound role: one
+    row per role family; a role above 10 or below 0 gives kind 14 on every tile.
+*/
+int candidateGlyphKind (int soundRole, int tile);
+
 //==============================================================================
 /** The names of one run's candidates; holds references, so it lives no longer than the run. */
 struct CandidateNaming

@@ -64,6 +64,13 @@ TEST (GenesisCandidateNaming, TokensAxesAndJsonProperties)
                            Id { "PerformanceShape", 4 }, Id { "ExperimentalEdge", 5 }, Id { "fxdepth", 0 }, Id { "", 0 } })
         EXPECT_EQ (variationAxisFromReportId (i.id), i.axis) << i.id;
 
+    struct Glyphs { int role; std::array<int, 4> kinds; };
+    for (const auto& r : { Glyphs { 0, { 5, 8, 0, 11 } }, Glyphs { 1, { 0, 9, 7, 14 } }, Glyphs { 4, { 0, 9, 7, 14 } },
+                           Glyphs { 8, { 10, 12, 4, 9 } }, Glyphs { 9, { 7, 12, 3, 11 } }, Glyphs { 10, { 7, 12, 3, 11 } },
+                           Glyphs { 11, { 14, 14, 14, 14 } }, Glyphs { -1, { 14, 14, 14, 14 } } })
+        for (int tile = 0; tile < 4; ++tile)
+            EXPECT_EQ (candidateGlyphKind (r.role, tile), r.kinds[(size_t) tile]) << r.role << " tile " << tile;
+
     EXPECT_EQ (variationAxisAccentColour (1).getARGB(), 0xffffb34au);
     EXPECT_EQ (variationAxisAccentColour (5).getARGB(), 0xffff6a3du);
     EXPECT_EQ (variationAxisAccentColour (9).getARGB(), 0xff14c7e6u) << "any other axis takes the cyan";
