@@ -3,9 +3,10 @@
 // the render engine's whole frame at 1340 x 832 for each quality tier (finished with
 // glFinish, so the figure is the rasteriser's time), then the same chain pass by pass (the
 // helix into the scene target, the backdrop, bloom and wide blurs, the composite) with the
-// engine's programs and target sizes. Medians are printed. Last, a page hidden as the editor
-// hides it, over 10 s: the frames it renders and the message thread's CPU time against the
-// same window without the page.
+// engine's programs, target sizes and draw boxes. Medians are printed, with the CPU time
+// beside the wall time (all threads, and the calling thread alone), which a busy machine moves
+// far less. Last, a page hidden as the editor hides it, over 10 s: the frames it renders and
+// the message thread's CPU time against the same window without the page.
 #include "Processor/CopperWrenAudioProcessor.h"
 #include "Support/MessagePump.h"
 #include "UI/Performance/Gl/GlTestSupport.h"
@@ -18,11 +19,35 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <vector>
 
-int main()
+namespace
 {
+    // CPU time of the whole process (every rasteriser thread) or of the calling thread (the
+    // driver's vertex work and binning), in milliseconds.
+    double cpuMs (clockid_t clock)
+    {
+        timespec t {};
+        clock_gettime (clock, &t);
+        return (double) t.tv_sec * 1000.0 + (double) t.tv_nsec / 1.0e6;
+    }
+} // namespace
+
+// With arguments, only the sections named run: programs, frames, passes, hidden.
+int main (int argc, char** argv)
+{
+    auto wanted = [&] (const char* section)
+    {
+        if (argc < 2)
+            return true;
+        for (int i = 1; i < argc; ++i)
+            if (std::strcmp (argv[i], section) == 0)
+                return true;
+        return false;
+    };
+
     orvane::test::VirtualDisplay display;
     if (! display.isAvailable())
     {
@@ -31,53 +56,56 @@ int main()
     }
 
     juce::ScopedJuceInitialiser_GUI gui;
-    constexpr int runs = 7;
-    std::vector<double> totals;
-    std::vector<std::vector<double>> perProgram (orvane::performance::allPerformanceProgramKinds.size());
-    juce::String renderer;
-
-    for (int run = 0; run < runs; ++run)
-    {
-        orvane::test::GlTestSurface surface;
-        juce::String problem;
-        if (! surface.waitForContext (problem))
-        {
-            std::printf ("skipped: %s\n", problem.toRawUTF8());
-            return 0;
-        }
-        renderer = surface.getRendererName();
-
-        surface.run (
-            [&]
-            {
-                const auto start = juce::Time::getHighResolutionTicks();
-                for (size_t i = 0; i < orvane::performance::allPerformanceProgramKinds.size(); ++i)
-                {
-                    const auto kind = orvane::performance::allPerformanceProgramKinds[i];
-                    const auto programStart = juce::Time::getHighResolutionTicks();
-                    orvane::performance::PerformanceShaderProgram program (kind);
-                    juce::String error;
-                    if (! program.build (error))
-                        std::printf ("failed: %s\n", error.toRawUTF8());
-                    juce::gl::glFinish();
-                    perProgram[i].push_back (juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - programStart) * 1000.0);
-                    program.release();
-                }
-                totals.push_back (juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - start) * 1000.0);
-            });
-    }
-
     auto median = [] (std::vector<double> values)
     {
         std::sort (values.begin(), values.end());
         return values.empty() ? 0.0 : values[values.size() / 2];
     };
 
-    std::printf ("renderer: %s\n", renderer.toRawUTF8());
-    for (size_t i = 0; i < perProgram.size(); ++i)
-        std::printf ("%-26s %8.2f ms\n", orvane::performance::performanceProgramName (orvane::performance::allPerformanceProgramKinds[i]),
-                     median (perProgram[i]));
-    std::printf ("%-26s %8.2f ms (median of %d contexts)\n", "all eight programs", median (totals), runs);
+    if (wanted ("programs"))
+    {
+        constexpr int runs = 7;
+        std::vector<double> totals;
+        std::vector<std::vector<double>> perProgram (orvane::performance::allPerformanceProgramKinds.size());
+        juce::String renderer;
+
+        for (int run = 0; run < runs; ++run)
+        {
+            orvane::test::GlTestSurface surface;
+            juce::String problem;
+            if (! surface.waitForContext (problem))
+            {
+                std::printf ("skipped: %s\n", problem.toRawUTF8());
+                return 0;
+            }
+            renderer = surface.getRendererName();
+
+            surface.run (
+                [&]
+                {
+                    const auto start = juce::Time::getHighResolutionTicks();
+                    for (size_t i = 0; i < orvane::performance::allPerformanceProgramKinds.size(); ++i)
+                    {
+                        const auto kind = orvane::performance::allPerformanceProgramKinds[i];
+                        const auto programStart = juce::Time::getHighResolutionTicks();
+                        orvane::performance::PerformanceShaderProgram program (kind);
+                        juce::String error;
+                        if (! program.build (error))
+                            std::printf ("failed: %s\n", error.toRawUTF8());
+                        juce::gl::glFinish();
+                        perProgram[i].push_back (juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - programStart) * 1000.0);
+                        program.release();
+                    }
+                    totals.push_back (juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - start) * 1000.0);
+                });
+        }
+
+        std::printf ("renderer: %s\n", renderer.toRawUTF8());
+        for (size_t i = 0; i < perProgram.size(); ++i)
+            std::printf ("%-26s %8.2f ms\n", orvane::performance::performanceProgramName (orvane::performance::allPerformanceProgramKinds[i]),
+                         median (perProgram[i]));
+        std::printf ("%-26s %8.2f ms (median of %d contexts)\n", "all eight programs", median (totals), runs);
+    }
 
     constexpr int width = 1340, height = 832, frames = 40;
     orvane::test::GlTestSurface surface (width, height);
@@ -86,7 +114,7 @@ int main()
         return 0;
 
     static const char* tierNames[] = { "Low", "Standard", "High", "Ultra" };
-    for (int tier = 0; tier < 4; ++tier)
+    for (int tier = 0; tier < 4 && wanted ("frames"); ++tier)
     {
         orvane::performance::PerformanceRenderEngine engine;
         orvane::performance::PerformanceEngineSettings settings;
@@ -95,32 +123,37 @@ int main()
         engine.requestQualityTier (tier);
         surface.run ([&] { engine.newOpenGLContextCreated(); });
 
-        std::vector<double> frameMs;
+        std::vector<double> frameMs, processCpuMs, threadCpuMs;
         for (int frame = 0; frame < frames; ++frame)
             surface.run (
                 [&]
                 {
                     const auto start = juce::Time::getHighResolutionTicks();
+                    const auto processStart = cpuMs (CLOCK_PROCESS_CPUTIME_ID), threadStart = cpuMs (CLOCK_THREAD_CPUTIME_ID);
                     engine.renderOpenGL (width, height, 1.0);
                     juce::gl::glFinish();
                     frameMs.push_back (juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - start) * 1000.0);
+                    processCpuMs.push_back (cpuMs (CLOCK_PROCESS_CPUTIME_ID) - processStart);
+                    threadCpuMs.push_back (cpuMs (CLOCK_THREAD_CPUTIME_ID) - threadStart);
                 });
         surface.run ([&] { engine.openGLContextClosing(); });
 
-        frameMs.erase (frameMs.begin(), frameMs.begin() + 5); // the first frames allocate and rebuild
+        for (auto* values : { &frameMs, &processCpuMs, &threadCpuMs })
+            values->erase (values->begin(), values->begin() + 5); // the first frames allocate and rebuild
         auto sorted = frameMs;
         std::sort (sorted.begin(), sorted.end());
-        std::printf ("frame 1340 x 832 %-9s median %7.2f ms   95th %7.2f ms\n", tierNames[tier], median (frameMs),
-                     sorted[(size_t) ((double) sorted.size() * 0.95)]);
+        std::printf ("frame 1340 x 832 %-9s median %7.2f ms   95th %7.2f ms   CPU %7.2f ms, of it %6.2f ms on the calling thread\n",
+                     tierNames[tier], median (frameMs), sorted[(size_t) ((double) sorted.size() * 0.95)], median (processCpuMs),
+                     median (threadCpuMs));
     }
 
     // Pass by pass, each finished before the next is timed.
     using namespace orvane::performance;
     using namespace juce::gl;
     const auto sizes = renderTargetSizes (width, height, 1.0);
-    for (int tier = 0; tier < 4; ++tier)
+    for (int tier = 0; tier < 4 && wanted ("passes"); ++tier)
     {
-        std::array<std::vector<double>, 5> passMs;
+        std::array<std::vector<double>, 5> passMs, passCpuMs;
         surface.run (
             [&]
             {
@@ -131,17 +164,20 @@ int main()
                     std::printf ("failed: %s\n", error.toRawUTF8());
                     return;
                 }
-                std::array<PerformanceShaderProgram, 3> post { PerformanceShaderProgram (PerformanceProgramKind::bright),
+                std::array<PerformanceShaderProgram, 4> post { PerformanceShaderProgram (PerformanceProgramKind::bright),
                                                                PerformanceShaderProgram (PerformanceProgramKind::blur),
+                                                               PerformanceShaderProgram (PerformanceProgramKind::composite),
                                                                PerformanceShaderProgram (PerformanceProgramKind::composite) };
                 post[0].build (error);
                 post[1].build (error);
-                {
-                    // The composite as the engine's frame builds it for its default options.
-                    CompositeInputs defaults;
-                    defaults.bloomReady = defaults.wideReady = defaults.backdropReady = true;
-                    post[2].build (error, compositeSwitches (compositeValues (defaults)));
-                }
+                // The composite as the engine's frame builds and draws it for its default options.
+                CompositeInputs defaults;
+                defaults.bloomReady = defaults.wideReady = defaults.backdropReady = true;
+                defaults.frameWidth = sizes.frameWidth;
+                defaults.frameHeight = sizes.frameHeight;
+                const auto switches = compositeSwitches (compositeValues (defaults));
+                post[2].build (error, switches);
+                post[3].build (error, compositeSwitchesOutsideGlass (switches));
 
                 // The engine's targets: linear filtering, and a depth texture the composite reads.
                 orvane::test::GlTarget scene (sizes.frameWidth, sizes.frameHeight, GL_RGBA16F);
@@ -164,7 +200,8 @@ int main()
                 }
                 orvane::test::GlVertexArray triangle;
 
-                auto blur = [&] (const orvane::test::GlTarget& from, const orvane::test::GlTarget& to, bool horizontal)
+                auto blur = [&] (const orvane::test::GlTarget& from, const orvane::test::GlTarget& to, bool horizontal,
+                                 const std::array<std::array<int, 4>, 2>* boxes = nullptr)
                 {
                     to.bind();
                     post[1].use();
@@ -172,8 +209,12 @@ int main()
                     post[1].setSampler ("uInput", 0);
                     post[1].setVec2 ("uTexel", 1.0f / (float) from.colour.width, 1.0f / (float) from.colour.height);
                     post[1].setVec2 ("uDirection", horizontal ? 1.0f : 0.0f, horizontal ? 0.0f : 1.0f);
-                    drawFullScreenTriangle (triangle.id);
+                    if (boxes != nullptr)
+                        drawFullScreenTriangleInBoxes (triangle.id, *boxes);
+                    else
+                        drawFullScreenTriangle (triangle.id);
                 };
+                const auto backdropBoxes = backdropBlurBoxes (sizes);
                 auto bright = [&] (const orvane::test::GlTarget& to, float threshold, float knee)
                 {
                     to.bind();
@@ -184,13 +225,16 @@ int main()
                     post[0].setFloat ("uSoftKnee", knee);
                     drawFullScreenTriangle (triangle.id);
                 };
-                auto timed = [] (std::vector<double>& into, auto&& work)
+                size_t timedPass = 0;
+                auto timed = [&] (std::vector<double>& into, auto&& work)
                 {
                     glFinish();
                     const auto start = juce::Time::getHighResolutionTicks();
+                    const auto cpuStart = cpuMs (CLOCK_PROCESS_CPUTIME_ID);
                     work();
                     glFinish();
                     into.push_back (juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - start) * 1000.0);
+                    passCpuMs[timedPass++ % passCpuMs.size()].push_back (cpuMs (CLOCK_PROCESS_CPUTIME_ID) - cpuStart);
                 };
 
                 GenomeFrameState state;
@@ -199,28 +243,23 @@ int main()
                 {
                     state.time = (float) frame / 30.0f;
                     timed (passMs[0], [&] { glBindFramebuffer (GL_FRAMEBUFFER, scene.framebuffer); genome.drawGenome (sizes.frameWidth, sizes.frameHeight, state); });
-                    timed (passMs[1], [&] { blur (scene, backA, true); blur (backA, backB, false); blur (backB, backA, true); blur (backA, backB, false); });
+                    timed (passMs[1], [&] { blur (scene, backA, true, &backdropBoxes[0]); blur (backA, backB, false, &backdropBoxes[1]);
+                                               blur (backB, backA, true, &backdropBoxes[2]); blur (backA, backB, false, &backdropBoxes[3]); });
                     timed (passMs[2], [&] { bright (bloomA, 1.08f, 0.18f); blur (bloomA, bloomB, true); blur (bloomB, bloomA, false); blur (bloomA, bloomB, true); blur (bloomB, bloomA, false); });
                     timed (passMs[3], [&] { bright (wideA, 1.12f, 0.28f); for (int i = 0; i < 3; ++i) { blur (wideA, wideB, true); blur (wideB, wideA, false); } });
                     timed (passMs[4], [&]
                            {
                                screen.bind();
-                               post[2].use();
                                const GLuint units[] = { scene.colour.id, bloomA.colour.id, wideA.colour.id, depth, backB.colour.id };
-                               const char* names[] = { "uScene", "uBloom", "uBloomWide", "uSceneDepth", "uMacroBackdropBlur" };
                                for (int unit = 0; unit < 5; ++unit)
-                               {
                                    bindTextureUnit (unit, units[unit]);
-                                   post[2].setSampler (names[unit], unit);
+                               defaults.time = state.time;
+                               for (auto* program : { &post[2], &post[3] })
+                               {
+                                   program->use();
+                                   setCompositeUniforms (*program, compositeValues (defaults));
                                }
-                               post[2].setFloat ("uExposure", 0.92f);
-                               post[2].setFloat ("uBloomStrength", 0.45f);
-                               post[2].setFloat ("uBloomWideStrength", 0.36f);
-                               post[2].setFloat ("uBloomEnabled", 1.0f);
-                               post[2].setFloat ("uDepthFogAmount", 0.48f);
-                               post[2].setFloat ("uMacroBackdropGlassEnabled", 1.0f);
-                               post[2].setVec2 ("uTexel", 1.0f / (float) sizes.frameWidth, 1.0f / (float) sizes.frameHeight);
-                               drawFullScreenTriangle (triangle.id);
+                               drawComposite (post[2], &post[3], sizes.frameWidth, sizes.frameHeight, triangle.id);
                                glActiveTexture (GL_TEXTURE0);
                            });
                 }
@@ -230,35 +269,34 @@ int main()
                 genome.release();
             });
 
-        for (auto& values : passMs)
-            if (values.size() > 5)
-                values.erase (values.begin(), values.begin() + 5);
+        for (auto* values : { &passMs, &passCpuMs })
+            for (auto& pass : *values)
+                if (pass.size() > 5)
+                    pass.erase (pass.begin(), pass.begin() + 5);
         std::printf ("passes %-9s scene %6.2f   backdrop %6.2f   bloom %6.2f   wide %6.2f   composite %6.2f ms\n",
                      tierNames[tier], median (passMs[0]), median (passMs[1]), median (passMs[2]), median (passMs[3]),
                      median (passMs[4]));
+        std::printf ("   CPU %-9s scene %6.2f   backdrop %6.2f   bloom %6.2f   wide %6.2f   composite %6.2f ms\n",
+                     tierNames[tier], median (passCpuMs[0]), median (passCpuMs[1]), median (passCpuMs[2]), median (passCpuMs[3]),
+                     median (passCpuMs[4]));
     }
 
     // A hidden page must cost nothing: no frame, and at most 0.1 % of one core above the idle
     // cost of the same window without it. The page's tick and paints run on the message thread
     // (its frames on the context's own thread, which a hidden page no longer has), so that
     // thread's CPU time is measured; frames are counted by the engine.
+    if (wanted ("hidden"))
     {
-        auto cpuMs = []
-        {
-            timespec t {};
-            clock_gettime (CLOCK_THREAD_CPUTIME_ID, &t);
-            return (double) t.tv_sec * 1000.0 + (double) t.tv_nsec / 1.0e6;
-        };
         constexpr int idleMs = 10000;
         auto cpuWhileIdle = [&]
         {
             // The message loop as an idle editor runs it: messages as they come, asleep between.
-            const auto start = cpuMs();
+            const auto start = cpuMs (CLOCK_THREAD_CPUTIME_ID);
             const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) idleMs;
             while (juce::Time::getMillisecondCounter() < end)
                 if (! juce::dispatchNextMessageOnSystemQueue (true))
                     juce::Thread::sleep (5);
-            return cpuMs() - start;
+            return cpuMs (CLOCK_THREAD_CPUTIME_ID) - start;
         };
 
         CopperWrenAudioProcessor processor;

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 using namespace orvane::performance;
 
@@ -233,8 +235,114 @@ TEST (GenomeRenderMath, TheCompositeLeavesOutTheStagesItsValuesSwitchOff)
         EXPECT_EQ (compositeSwitches (compositeValues (in)), c.switches);
     }
 
+    const std::string withGlass = "#define NO_DEPTH_OF_FIELD\n", withoutGlass = "#define NO_BACKDROP_GLASS\n";
+    EXPECT_EQ (compositeSwitchesOutsideGlass (withGlass), withGlass + withoutGlass);
+    EXPECT_EQ (compositeSwitchesOutsideGlass (withGlass + withoutGlass), withGlass + withoutGlass) << "the glass is off already";
+
     CompositeInputs noDepthTexture;
     noDepthTexture.depthOfField = true;
     EXPECT_NE (compositeSwitches (compositeValues (noDepthTexture)).find ("NO_DEPTH_OF_FIELD"), std::string::npos)
         << "without a depth texture the strength is 0";
+}
+
+TEST (GenomeRenderMath, TheGlassBandsCoverEveryPixelOnceAndLeaveOutOnlyPixelsTheGlassCannotReach)
+{
+    // The composite's glass mask at a pixel centre, as its shader computes it.
+    auto smooth = [] (double e0, double e1, double x)
+    {
+        const auto t = std::clamp ((x - e0) / (e1 - e0), 0.0, 1.0);
+        return t * t * (3.0 - 2.0 * t);
+    };
+    auto mask = [&] (double u, double v)
+    {
+        const auto side = std::max (1.0 - smooth (0.185, 0.295, u), smooth (0.705, 0.815, u)) * 0.56;
+        const auto core = std::max (1.0 - smooth (0.080, 0.210, u), smooth (0.790, 0.920, u)) * 0.92;
+        return std::max (side, core) * smooth (0.215, 0.300, v) * (1.0 - smooth (0.790, 0.900, v));
+    };
+
+    const std::pair<int, int> sizes[] = { { 1340, 832 }, { 2680, 1664 }, { 100, 50 }, { 17, 9 }, { 16, 16 }, { 3, 2 }, { 1, 1 } };
+    for (const auto& [width, height] : sizes)
+    {
+        const auto bands = compositeGlassBands (width, height);
+        std::vector<int> covered ((size_t) (width * height), 0);
+        size_t clearPixels = 0;
+        auto cover = [&] (const std::array<int, 4>& box, bool clear)
+        {
+            ASSERT_GE (box[2], 0);
+            ASSERT_GE (box[3], 0);
+            for (int y = box[1]; y < box[1] + box[3]; ++y)
+                for (int x = box[0]; x < box[0] + box[2]; ++x)
+                {
+                    ASSERT_TRUE (x >= 0 && x < width && y >= 0 && y < height) << width << " x " << height;
+                    ++covered[(size_t) (y * width + x)];
+                    if (clear)
+                    {
+                        ++clearPixels;
+                        EXPECT_EQ (mask ((x + 0.5) / width, (y + 0.5) / height), 0.0) << x << ", " << y << " of " << width << " x " << height;
+                    }
+                }
+        };
+        for (const auto& box : bands.glass)
+            cover (box, false);
+        for (const auto& box : bands.clear)
+            cover (box, true);
+        EXPECT_TRUE (std::all_of (covered.begin(), covered.end(), [] (int n) { return n == 1; })) << width << " x " << height;
+        if (width >= 100)
+            EXPECT_GT (clearPixels, covered.size() / 2) << "most of the screen skips the glass";
+    }
+}
+
+TEST (GenomeRenderMath, EachBackdropPassWritesWhatTheNextOneAndTheGlassRead)
+{
+    const std::pair<int, int> frames[] = { { 1340, 832 }, { 2680, 1664 }, { 100, 50 }, { 16, 16 }, { 37, 23 } };
+    for (const auto& [frameWidth, frameHeight] : frames)
+    {
+        const auto sizes = renderTargetSizes (frameWidth, frameHeight, 1.0);
+        const auto passes = backdropBlurBoxes (sizes);
+        const auto width = sizes.backdropWidth, height = sizes.backdropHeight;
+        auto written = [&] (size_t pass, int x, int y)
+        {
+            x = std::clamp (x, 0, width - 1); // the blur reads clamped to the edge
+            y = std::clamp (y, 0, height - 1);
+            for (const auto& box : passes[pass])
+                if (x >= box[0] && x < box[0] + box[2] && y >= box[1] && y < box[1] + box[3])
+                    return true;
+            return false;
+        };
+
+        // The glass samples the backdrop filtered at each of its pixels' centres.
+        const auto bands = compositeGlassBands (sizes.frameWidth, sizes.frameHeight);
+        for (const auto& glass : bands.glass)
+            for (int py = glass[1]; py < glass[1] + glass[3]; ++py)
+                for (int px = glass[0]; px < glass[0] + glass[2]; ++px)
+                {
+                    const auto tx = (int) std::floor ((px + 0.5) / sizes.frameWidth * width - 0.5);
+                    const auto ty = (int) std::floor ((py + 0.5) / sizes.frameHeight * height - 0.5);
+                    for (int dy = 0; dy < 2; ++dy)
+                        for (int dx = 0; dx < 2; ++dx)
+                            ASSERT_TRUE (written (3, tx + dx, ty + dy)) << "pixel " << px << ", " << py << " of " << frameWidth << " x " << frameHeight;
+                }
+
+        // Each later pass reads up to 4.23 texels along its direction (taps at 3.23, filtered)
+        // and its neighbour across with a weight near zero.
+        for (size_t pass = 1; pass < 4; ++pass)
+        {
+            const auto horizontal = pass % 2 == 0;
+            for (const auto& box : passes[pass])
+                for (int y = box[1]; y < box[1] + box[3]; ++y)
+                    for (int x = box[0]; x < box[0] + box[2]; ++x)
+                        for (int along = -5; along <= 5; ++along)
+                            for (int across = -1; across <= 1; ++across)
+                                ASSERT_TRUE (written (pass - 1, x + (horizontal ? along : across), y + (horizontal ? across : along)))
+                                    << "pass " << pass << " texel " << x << ", " << y << " of " << frameWidth << " x " << frameHeight;
+        }
+
+        if (frameWidth >= 1000)
+        {
+            long area = 0;
+            for (const auto& box : passes[0])
+                area += (long) box[2] * box[3];
+            EXPECT_LT (area, (long) width * height * 6 / 10) << "the first pass draws well under the whole backdrop";
+        }
+    }
 }

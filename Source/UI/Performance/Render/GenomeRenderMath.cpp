@@ -223,6 +223,12 @@ std::string compositeSwitches (const CompositeValues& v)
     return switches;
 }
 
+std::string compositeSwitchesOutsideGlass (const std::string& switches)
+{
+    constexpr const char* glassOff = "#define NO_BACKDROP_GLASS\n";
+    return switches.find (glassOff) == std::string::npos ? switches + glassOff : switches;
+}
+
 namespace
 {
     float fract (float x) noexcept { return x - std::floor (x); }
@@ -237,6 +243,77 @@ namespace
         return fract ((q[0] + q[1]) * q[2]);
     }
 } // namespace
+
+CompositeGlassBands compositeGlassBands (int width, int height) noexcept
+{
+    width = std::max (0, width);
+    height = std::max (0, height);
+    // A pixel's centre is at (i + 0.5) / size; a pixel to spare on each side of the edges.
+    auto edge = [] (double fraction, int size, int spare)
+    { return std::clamp ((int) (fraction < 0.5 ? std::ceil (fraction * size) : std::floor (fraction * size)) + spare, 0, size); };
+    const auto left = edge (0.295, width, 1);
+    const auto right = std::max (left, edge (0.705, width, -1));
+    const auto bottom = edge (0.215, height, -1);
+    const auto top = std::max (bottom, edge (0.900, height, 1));
+
+    CompositeGlassBands bands;
+    bands.glass = { { { 0, bottom, left, top - bottom }, { right, bottom, width - right, top - bottom } } };
+    bands.clear = { { { left, 0, right - left, height },
+                      { 0, 0, left, bottom },
+                      { right, 0, width - right, bottom },
+                      { 0, top, left, height - top },
+                      { right, top, width - right, height - top } } };
+    return bands;
+}
+
+std::array<std::array<std::array<int, 4>, 2>, 4> backdropBlurBoxes (const RenderTargetSizes& sizes) noexcept
+{
+    const auto bands = compositeGlassBands (sizes.frameWidth, sizes.frameHeight);
+    const auto width = sizes.backdropWidth, height = sizes.backdropHeight;
+
+    // Boxes as corners, clamped to the target; an empty box stays empty.
+    struct Box
+    {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        std::array<int, 4> toArray() const noexcept { return { x0, y0, std::max (0, x1 - x0), std::max (0, y1 - y0) }; }
+    };
+    auto clamped = [&] (Box b)
+    {
+        b.x0 = std::clamp (b.x0, 0, width);
+        b.x1 = std::clamp (b.x1, 0, width);
+        b.y0 = std::clamp (b.y0, 0, height);
+        b.y1 = std::clamp (b.y1, 0, height);
+        return b.x1 > b.x0 && b.y1 > b.y0 ? b : Box {};
+    };
+    auto grown = [&] (Box b, int across, int along, bool horizontal)
+    {
+        if (b.x1 <= b.x0)
+            return b;
+        const auto dx = horizontal ? along : across, dy = horizontal ? across : along;
+        return clamped ({ b.x0 - dx, b.y0 - dy, b.x1 + dx, b.y1 + dy });
+    };
+
+    std::array<std::array<std::array<int, 4>, 2>, 4> passes {};
+    for (size_t side = 0; side < 2; ++side)
+    {
+        const auto& glass = bands.glass[side];
+        if (glass[2] <= 0 || glass[3] <= 0)
+            continue;
+        // The texels a filtered read at the glass pixels' centres touches, with one to spare.
+        auto texel = [] (int pixel, int frame, int target) { return (int) std::floor (((double) pixel + 0.5) / frame * target - 0.5); };
+        Box read { texel (glass[0], sizes.frameWidth, width) - 1, texel (glass[1], sizes.frameHeight, height) - 1,
+                   texel (glass[0] + glass[2] - 1, sizes.frameWidth, width) + 3,
+                   texel (glass[1] + glass[3] - 1, sizes.frameHeight, height) + 3 };
+        // Backwards from the last pass (vertical): each pass writes what the next one reads.
+        auto box = clamped (read);
+        for (int pass = 3; pass >= 0; --pass)
+        {
+            passes[(size_t) pass][side] = box.toArray();
+            box = grown (box, 1, 5, pass % 2 == 0); // what this pass (horizontal when even) reads of the one before
+        }
+    }
+    return passes;
+}
 
 std::array<float, 2> genomeStarPosition (int star) noexcept
 {

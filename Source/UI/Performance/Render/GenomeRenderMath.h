@@ -112,6 +112,33 @@ CompositeValues compositeValues (const CompositeInputs& inputs) noexcept;
 */
 std::string compositeSwitches (const CompositeValues& values);
 
+/** The switches of the composite program drawn where the backdrop glass cannot reach (its
+    mask is zero there): the frame's own switches with the glass left out.
+*/
+std::string compositeSwitchesOutsideGlass (const std::string& switches);
+
+/** Where the composite's macro backdrop glass can reach on a width x height screen: its mask
+    is zero outside the side bands (x below 0.295 or above 0.705 of the width, y between 0.215
+    and 0.900 of the height). The seven boxes (x, y, width, height in pixels, origin at the
+    lower left; some may be empty) cover every pixel once: the glass draws over the first two
+    and can be left out over the other five, each kept a pixel clear of the bands' edges.
+*/
+struct CompositeGlassBands
+{
+    std::array<std::array<int, 4>, 2> glass {};
+    std::array<std::array<int, 4>, 5> clear {};
+};
+
+CompositeGlassBands compositeGlassBands (int width, int height) noexcept;
+
+/** The texels (x, y, width, height in backdrop texels, two boxes each, some may be empty) that
+    each of the four backdrop blur passes must write for the glass bands to read a whole blur:
+    the last pass's boxes hold every texel the glass samples, and each earlier pass's boxes
+    every texel the next one reads (five texels along its direction, one across). The
+    backdrop is only ever read by the glass, so the rest of it need not be drawn.
+*/
+std::array<std::array<std::array<int, 4>, 2>, 4> backdropBlurBoxes (const RenderTargetSizes& sizes) noexcept;
+
 /** The background has this many stars. */
 inline constexpr int genomeBackgroundStars = 20;
 

@@ -169,6 +169,23 @@ void setCompositeUniforms (PerformanceShaderProgram& program, const CompositeVal
     program.setVec2 ("uTexel", v.texelX, v.texelY);
 }
 
+void drawComposite (PerformanceShaderProgram& program, PerformanceShaderProgram* outsideGlass, int width, int height,
+                    GLuint vertexArray)
+{
+    if (outsideGlass == nullptr)
+    {
+        program.use();
+        drawFullScreenTriangle (vertexArray);
+        return;
+    }
+
+    const auto bands = compositeGlassBands (width, height);
+    outsideGlass->use();
+    drawFullScreenTriangleInBoxes (vertexArray, bands.clear);
+    program.use();
+    drawFullScreenTriangleInBoxes (vertexArray, bands.glass);
+}
+
 //==============================================================================
 PerformanceRenderEngine::PerformanceRenderEngine()
     : postPrograms { PerformanceShaderProgram (PerformanceProgramKind::scene), PerformanceShaderProgram (PerformanceProgramKind::bright),
@@ -306,6 +323,7 @@ void PerformanceRenderEngine::openGLContextClosing()
     pickFrames.clear();
     for (auto& program : postPrograms)
         program.release();
+    compositeOutsideGlass.release();
     postReady = false;
     if (genome != nullptr)
         genome->release();
@@ -329,6 +347,7 @@ int PerformanceRenderEngine::getLiveObjectCount() const noexcept
     int count = genome != nullptr ? genome->getLiveObjectCount() : 0;
     for (const auto& program : postPrograms)
         count += program.isReady() ? 1 : 0;
+    count += compositeOutsideGlass.isReady() ? 1 : 0;
     for (const auto* target : { &scene, &bloomA, &bloomB, &wideA, &wideB, &backdropA, &backdropB })
         count += (target->framebuffer != 0) + (target->colour != 0) + (target->depthTexture != 0) + (target->depthBuffer != 0);
     return count + (energyTexture != 0) + (fullScreenArray != 0) + (atlasWavetableTexture != 0) + (atlasMetricsTexture != 0);
@@ -565,10 +584,12 @@ void PerformanceRenderEngine::renderFrame (const PerformanceEngineSettings& sett
 
         if (settings.style == 1 && backdropReady)
         {
-            blurPass (scene, backdropA, true);
-            blurPass (backdropA, backdropB, false);
-            blurPass (backdropB, backdropA, true);
-            blurPass (backdropA, backdropB, false);
+            // Only the glass reads the backdrop: each pass draws what the glass bands need.
+            const auto boxes = backdropBlurBoxes (sizes);
+            blurPass (scene, backdropA, true, &boxes[0]);
+            blurPass (backdropA, backdropB, false, &boxes[1]);
+            blurPass (backdropB, backdropA, true, &boxes[2]);
+            blurPass (backdropA, backdropB, false, &boxes[3]);
         }
 
         if (bloomEnabled && bloomReady)
@@ -815,7 +836,8 @@ void PerformanceRenderEngine::brightPass (const RenderTarget& source, RenderTarg
     drawFullScreenTriangle (fullScreenArray);
 }
 
-void PerformanceRenderEngine::blurPass (const RenderTarget& source, RenderTarget& destination, bool horizontal)
+void PerformanceRenderEngine::blurPass (const RenderTarget& source, RenderTarget& destination, bool horizontal,
+                                        const std::array<std::array<int, 4>, 2>* boxes)
 {
     bindPassTarget (destination.framebuffer, destination.width, destination.height);
     auto& program = postPrograms[blurPost];
@@ -824,7 +846,10 @@ void PerformanceRenderEngine::blurPass (const RenderTarget& source, RenderTarget
     program.setSampler ("uInput", 0);
     program.setVec2 ("uTexel", 1.0f / (float) source.width, 1.0f / (float) source.height);
     program.setVec2 ("uDirection", horizontal ? 1.0f : 0.0f, horizontal ? 0.0f : 1.0f);
-    drawFullScreenTriangle (fullScreenArray);
+    if (boxes != nullptr)
+        drawFullScreenTriangleInBoxes (fullScreenArray, *boxes);
+    else
+        drawFullScreenTriangle (fullScreenArray);
 }
 
 void PerformanceRenderEngine::composite (const RenderTargetSizes& sizes, const PerformanceEngineSettings& settings, bool regionActive)
@@ -848,30 +873,39 @@ void PerformanceRenderEngine::composite (const RenderTargetSizes& sizes, const P
     in.frameHeight = scene.height;
     const auto v = compositeValues (in);
 
-    // The program carries only the stages these values switch on; it is built again when they change.
+    // The program carries only the stages these values switch on; it is built again when they
+    // change. While the glass is on, a second build without it draws where the glass cannot reach.
     auto& program = postPrograms[compositePost];
-    if (const auto switches = compositeSwitches (v); switches != program.getSwitches() || ! program.isReady())
+    const auto switches = compositeSwitches (v);
+    const auto outsideSwitches = compositeSwitchesOutsideGlass (switches);
+    const auto glassOn = outsideSwitches != switches;
+    auto ensureBuilt = [&] (PerformanceShaderProgram& built, const std::string& wanted)
     {
         juce::String error;
-        if (! program.build (error, switches))
-        {
-            postReady = false;
-            if (fallbackReason.isEmpty())
-                fallbackReason = error;
-            clearScreen (sizes.frameWidth, sizes.frameHeight);
-            return;
-        }
-    }
+        if ((wanted == built.getSwitches() && built.isReady()) || built.build (error, wanted))
+            return true;
+        postReady = false;
+        if (fallbackReason.isEmpty())
+            fallbackReason = error;
+        clearScreen (sizes.frameWidth, sizes.frameHeight);
+        return false;
+    };
+    if (! ensureBuilt (program, switches) || (glassOn && ! ensureBuilt (compositeOutsideGlass, outsideSwitches)))
+        return;
 
     bindPassTarget (0, sizes.frameWidth, sizes.frameHeight);
-    program.use();
     bindTextureUnit (0, scene.colour);
     bindTextureUnit (1, bloomReady ? bloomA.colour : scene.colour);
     bindTextureUnit (2, wideReady ? wideA.colour : bloomReady ? bloomA.colour : scene.colour);
     bindTextureUnit (3, scene.depthTexture != 0 ? scene.depthTexture : scene.colour);
     bindTextureUnit (4, backdropReady ? backdropB.colour : scene.colour);
-    setCompositeUniforms (program, v);
-    drawFullScreenTriangle (fullScreenArray);
+    for (auto* drawing : { &program, glassOn ? &compositeOutsideGlass : nullptr })
+        if (drawing != nullptr)
+        {
+            drawing->use();
+            setCompositeUniforms (*drawing, v);
+        }
+    drawComposite (program, glassOn ? &compositeOutsideGlass : nullptr, sizes.frameWidth, sizes.frameHeight, fullScreenArray);
     glActiveTexture (GL_TEXTURE0);
     glBindVertexArray (0);
 }

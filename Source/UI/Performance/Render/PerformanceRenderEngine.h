@@ -107,6 +107,14 @@ void paintStatisticsOverlay (juce::Graphics& g, juce::Rectangle<int> area, const
 */
 void setCompositeUniforms (PerformanceShaderProgram& program, const CompositeValues& values);
 
+/** Draws the composite over the bound width x height target as one full-screen triangle, or,
+    with a second program built with compositeSwitchesOutsideGlass, that program over the
+    boxes the glass cannot reach and the first over the side bands, so that most pixels skip
+    the glass and the picture stays the same. Both programs have their uniforms set.
+*/
+void drawComposite (PerformanceShaderProgram& program, PerformanceShaderProgram* outsideGlass, int width, int height,
+                    GLuint vertexArray);
+
 //==============================================================================
 /*  The performance page's root OpenGL surface. Each frame renders the genome helix (or the
     classic scene) into an HDR scene target, blurs a backdrop and two bloom levels from it and
@@ -202,7 +210,9 @@ private:
     void allocateTargets (const RenderTargetSizes& sizes);
     void drawClassicScene (int width, int height, bool atlasProof);
     void brightPass (const RenderTarget& source, RenderTarget& destination, float threshold, float softKnee);
-    void blurPass (const RenderTarget& source, RenderTarget& destination, bool horizontal);
+    /** Over the whole destination, or only over the given boxes of it. */
+    void blurPass (const RenderTarget& source, RenderTarget& destination, bool horizontal,
+                   const std::array<std::array<int, 4>, 2>* boxes = nullptr);
     void composite (const RenderTargetSizes& sizes, const PerformanceEngineSettings& settings, bool regionActive);
     GenomeFrameState prepareGenomeFrame (const PerformanceEngineSettings& settings, float dt, bool& regionActive);
     void publishStatus (const PerformanceEngineSettings& settings);
@@ -240,6 +250,7 @@ private:
     // OpenGL thread only.
     bool contextReady = false, postReady = false, genomeReady = false;
     std::array<PerformanceShaderProgram, 4> postPrograms;
+    PerformanceShaderProgram compositeOutsideGlass { PerformanceProgramKind::composite }; // built while the glass is on
     std::unique_ptr<GenomeHelixRenderer> genome;
     GLuint fullScreenArray = 0, energyTexture = 0;
     int energyTextureWidth = 0, energyTextureHeight = 0;

@@ -117,6 +117,22 @@ private:
 */
 void drawFullScreenTriangle (GLuint vertexArray);
 
+/** The full-screen triangle drawn only over these boxes (x, y, width, height in pixels of the
+    bound target, origin at the lower left), one scissored draw each; empty boxes are skipped.
+*/
+template <size_t count>
+void drawFullScreenTriangleInBoxes (GLuint vertexArray, const std::array<std::array<int, 4>, count>& boxes)
+{
+    juce::gl::glEnable (juce::gl::GL_SCISSOR_TEST);
+    for (const auto& box : boxes)
+        if (box[2] > 0 && box[3] > 0)
+        {
+            juce::gl::glScissor (box[0], box[1], box[2], box[3]);
+            drawFullScreenTriangle (vertexArray);
+        }
+    juce::gl::glDisable (juce::gl::GL_SCISSOR_TEST);
+}
+
 /** Binds a 2D texture on a texture unit (0 ..). */
 void bindTextureUnit (int unit, GLuint texture);
 

@@ -324,18 +324,30 @@ TEST_F (PerformanceShaderProgramsGl, TheCompositeWithoutItsSwitchedOffStagesDraw
             GlTarget target (width, height, GL_RGBA8);
             GlVertexArray triangle;
 
-            auto draw = [&] (PerformanceShaderProgram& program, const CompositeValues& v)
+            auto draw = [&] (PerformanceShaderProgram& program, const CompositeValues& v, PerformanceShaderProgram* outsideGlass = nullptr)
             {
                 target.bind();
                 glViewport (0, 0, width, height);
-                program.use();
                 const GLuint textures[] = { scene.id, bloom.id, bloom.id, depth.id, bloom.id };
                 for (int unit = 0; unit < 5; ++unit)
                     bindTextureUnit (unit, textures[unit]);
-                setCompositeUniforms (program, v);
-                drawFullScreenTriangle (triangle.id);
+                for (auto* drawing : { &program, outsideGlass })
+                    if (drawing != nullptr)
+                    {
+                        drawing->use();
+                        setCompositeUniforms (*drawing, v);
+                    }
+                drawComposite (program, outsideGlass, width, height, triangle.id);
                 glActiveTexture (GL_TEXTURE0);
                 return target.readRgba();
+            };
+            auto worstDifference = [] (const std::vector<float>& a, const std::vector<float>& b)
+            {
+                EXPECT_EQ (a.size(), b.size());
+                float worst = 0.0f;
+                for (size_t i = 0; i < std::min (a.size(), b.size()); ++i)
+                    worst = std::max (worst, std::abs (a[i] - b[i]));
+                return worst;
             };
 
             for (const auto& c : cases)
@@ -360,12 +372,16 @@ TEST_F (PerformanceShaderProgramsGl, TheCompositeWithoutItsSwitchedOffStagesDraw
                 EXPECT_EQ (switched.getSwitches(), compositeSwitches (values));
 
                 const auto expected = draw (whole, values);
-                const auto drawn = draw (switched, values);
-                ASSERT_EQ (drawn.size(), expected.size());
-                float worst = 0.0f;
-                for (size_t i = 0; i < drawn.size(); ++i)
-                    worst = std::max (worst, std::abs (drawn[i] - expected[i]));
-                EXPECT_LE (worst, 1.0f / 255.0f) << "switches: " << compositeSwitches (values);
+                EXPECT_LE (worstDifference (draw (switched, values), expected), 1.0f / 255.0f) << "switches: " << compositeSwitches (values);
+                if (c.glass)
+                {
+                    // Drawn as the engine draws it: the glass only over the side bands.
+                    PerformanceShaderProgram outside (PerformanceProgramKind::composite);
+                    ASSERT_TRUE (outside.build (error, compositeSwitchesOutsideGlass (compositeSwitches (values)))) << error;
+                    EXPECT_LE (worstDifference (draw (switched, values, &outside), expected), 1.0f / 255.0f)
+                        << "in bands, switches: " << compositeSwitches (values);
+                    outside.release();
+                }
                 whole.release();
                 switched.release();
             }
