@@ -423,7 +423,8 @@ void ParallaxFieldVisualizer::drawStageBackdrop (juce::Graphics& g, juce::Rectan
     for (auto sy = y + 3.0f; sy < y + h; sy += expanded ? 8.0f : 7.0f)
         g.fillRect (x, (float) juce::roundToInt (sy), w, 1.0f);
 
-    g.setColour (c.fieldAccent.withAlpha ((w / juce::jmax (h, 1.0f) * 0.04f + 0.05f) * d));
+    // The arcs strengthen with the stage's aspect; a flat compact stage would pass full alpha.
+    g.setColour (c.fieldAccent.withAlpha (juce::jmin (1.0f, w / juce::jmax (h, 1.0f) * 0.04f + 0.05f) * d));
 
     for (const auto sign : { -1.0f, 1.0f })
     {

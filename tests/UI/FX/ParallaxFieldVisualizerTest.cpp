@@ -3,6 +3,7 @@
 #include "FX/Modules/Parallax.h"
 
 #include "FxTestSupport.h"
+#include "Support/BrokenAssertions.h"
 
 #include <cmath>
 #include <limits>
@@ -454,4 +455,23 @@ TEST (ParallaxFieldStage, EachLayerDrawsWhereItBelongsAndNothingOutsideTheStage)
         EXPECT_EQ (countInked (image, around (ax + 2.0f, cy, 1)) > 0, lead.left) << lead.precedence;
         EXPECT_EQ (countInked (image, around (ax + aw - 2.0f, cy, 1)) > 0, lead.right) << lead.precedence;
     }
+}
+
+TEST (ParallaxFieldStage, AFlatCompactStageKeepsItsBackdropArcsWithinFullAlpha)
+{
+    // The arcs grow stronger with the stage's aspect; the compact card's stage is over 24 times
+    // wider than high, where the unclamped alpha passed 1.
+    ShownVisualizer field (false, 272, 68);
+    field.setVisualState (makeState (1.0f, 1.0f, 0.0f, 1.0f, 1.0f));
+    field.snapToTargets();
+
+    orvane::test::BrokenAssertions broken;
+    juce::Image image (juce::Image::ARGB, 300, 40, true);
+    {
+        juce::Graphics g (image);
+        field.drawStageLayer (g, Layer::backdrop, { 0.0f, 0.0f, 280.0f, 30.0f }, field.makeFieldColours());
+    }
+
+    EXPECT_TRUE (broken.take().isEmpty()) << broken.take().joinIntoString ("\n");
+    EXPECT_GT (countInked (image, image.getBounds()), 0);
 }
