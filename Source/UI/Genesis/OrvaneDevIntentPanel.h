@@ -6,6 +6,7 @@
 #include "GenesisViewModel.h"
 
 #include "Genesis/CandidateManager.h"
+#include "Genesis/Engine/GenesisRunRecords.h"
 #include "Genesis/Telemetry/IntentDatalogWriter.h"
 #include "Wavetables/WavetableBehaviourData.h"
 
@@ -95,6 +96,10 @@ public:
         was loaded, is empty and untouched.
     */
     bool isPromptReplaceable() const;
+
+    /** appendHeardChip on this panel's chips. */
+    void addHeardChip (const juce::String& term);
+    const juce::StringArray& getHeardChips() const noexcept { return heardChips; }
 
     /** Re-reads the participation consent and brings the panel in line with it. */
     void refreshParticipationConsent();
@@ -229,6 +234,18 @@ private:
     in the skin's accent, in the colours of the panel's skin.
 */
 void paintGenesisEmblem (const juce::Component& panel, juce::Graphics&, juce::Rectangle<float> area);
+
+/** Appends the display words of a term to a row of heard chips unless they are empty, already
+    there (in any case) or the row holds six.
+*/
+void appendHeardChip (juce::StringArray& chips, const juce::String& term);
+
+/** What Genesis understood from a run, as at most six chips: "Preview restored" after a
+    restore; for a passed run its sound role, then its descriptor, performance and FX terms;
+    "Unchanged" with the reason for a refused run; else "Ready" once resolved, "Describe a
+    sound" before any run.
+*/
+juce::StringArray makeHeardChips (const GenesisRunResult& result);
 
 /** The 37 starter prompts, in their fixed order. */
 const juce::StringArray& getGenesisStarterPrompts();

@@ -1,5 +1,7 @@
 #include "OrvaneDevIntentPanel.h"
 
+#include "GenesisCandidateNaming.h"
+
 #include "Processor/CopperWrenAudioProcessor.h"
 #include "Processor/State/GlobalSettingsFile.h"
 
@@ -235,6 +237,51 @@ void OrvaneDevIntentPanel::loadStarterPrompt (int index, bool force)
 
     if (force)
         setStatus ("Starter idea loaded. Generate when ready.", false, false);
+}
+
+void appendHeardChip (juce::StringArray& chips, const juce::String& term)
+{
+    static constexpr int maxHeardChips = 6;
+    const auto chip = humaniseToken (term);
+
+    if (chip.isNotEmpty() && chips.size() < maxHeardChips && ! chips.contains (chip, true))
+        chips.add (chip);
+}
+
+juce::StringArray makeHeardChips (const GenesisRunResult& result)
+{
+    juce::StringArray chips;
+
+    if (result.resolved && result.userOutcomeKind == outcomePreviewRestored)
+        chips.add ("Preview restored");
+    else if (result.passed)
+    {
+        const auto& analysis = result.analysis;
+        appendHeardChip (chips, genesisSoundRoleName (analysis.soundType));
+
+        for (const auto* terms : { &analysis.descriptors, &analysis.performanceDescriptors, &analysis.fxDescriptors })
+            for (const auto& term : *terms)
+                appendHeardChip (chips, term);
+    }
+    else if (result.resolved)
+    {
+        if (result.userOutcomeKind == outcomeSafeNoMutation)
+            chips = { "Unchanged", "Needs direction" };
+        else if (result.userOutcomeKind == outcomeSuggestCreate)
+            chips = { "Unchanged", "Use Create" };
+        else if (result.userOutcomeKind == outcomeHardSafetyFailure)
+            chips = { "Unchanged" };
+    }
+
+    if (chips.isEmpty())
+        chips.add (result.resolved ? "Ready" : "Describe a sound");
+
+    return chips;
+}
+
+void OrvaneDevIntentPanel::addHeardChip (const juce::String& term)
+{
+    appendHeardChip (heardChips, term);
 }
 
 void OrvaneDevIntentPanel::startCreating()

@@ -352,3 +352,49 @@ TEST_F (FullGenesisPanel, FeedbackStaysClosedWithoutACandidateToRateAndFollowsIt
     EXPECT_EQ (p.feedbackButton.getParentComponent(), &p);
     EXPECT_EQ (p.feedbackPopover.getParentComponent(), &p);
 }
+
+TEST (GenesisHeardChips, ARunShowsItsRoleAndTermsOrWhyNothingChanged)
+{
+    const auto passed = [] (GenesisSoundRole role, juce::StringArray descriptors, juce::StringArray performance, juce::StringArray fx)
+    {
+        GenesisRunResult r;
+        r.passed = r.resolved = true;
+        r.analysis.soundType = role;
+        r.analysis.descriptors = descriptors;
+        r.analysis.performanceDescriptors = performance;
+        r.analysis.fxDescriptors = fx;
+        return r;
+    };
+    const auto refused = [] (bool resolved, UserOutcomeKind kind)
+    {
+        GenesisRunResult r;
+        r.resolved = resolved;
+        r.userOutcomeKind = kind;
+        return r;
+    };
+
+    auto restored = passed (rolePad, { "warm" }, {}, {});
+    restored.userOutcomeKind = outcomePreviewRestored;
+
+    const struct { const char* name; GenesisRunResult result; juce::StringArray chips; } cases[] {
+        { "before any run", GenesisRunResult(), { "Describe a sound" } },
+        { "duplicates in any case", passed (roleBass, { "punchy", "Punchy", "tight" }, {}, {}), { "Bass", "Punchy", "Tight" } },
+        { "role, then descriptor, performance and FX terms, at most six",
+          passed (roleLead, { "high-tech", "bright" }, { "legato", "glide" }, { "wide_reverb", "delay", "chorus" }),
+          { "Lead", "High Tech", "Bright", "Legato", "Glide", "Wide Reverb" } },
+        { "a restored preview", restored, { "Preview restored" } },
+        { "safe, no change", refused (true, outcomeSafeNoMutation), { "Unchanged", "Needs direction" } },
+        { "Create suggested", refused (true, outcomeSuggestCreate), { "Unchanged", "Use Create" } },
+        { "hard safety failure", refused (true, outcomeHardSafetyFailure), { "Unchanged" } },
+        { "resolved otherwise", refused (true, outcomePartialSuccess), { "Ready" } },
+        { "not resolved", refused (false, outcomeSafeNoMutation), { "Describe a sound" } },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (makeHeardChips (c.result), c.chips) << c.name;
+
+    juce::StringArray chips;
+    for (const auto* term : { "", "_", "Wide", "wide" })
+        appendHeardChip (chips, term);
+    EXPECT_EQ (chips, juce::StringArray ({ "Wide" }));
+}
