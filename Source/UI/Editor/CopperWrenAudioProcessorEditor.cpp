@@ -262,6 +262,9 @@ CopperWrenAudioProcessorEditor::~CopperWrenAudioProcessorEditor()
     if (genesisDock != nullptr)
         genesisDock->releaseDesktop();
 
+    if (genesisPanel != nullptr)
+        genesisPanel->viewModel.removeChangeListener (this);
+
     if (featureHelpCallout != nullptr)
         featureHelpCallout->dismissNow();
 
@@ -551,8 +554,14 @@ void CopperWrenAudioProcessorEditor::refreshUndoButtons()
     header->redoButton.setEnabled (history.getNumRedoSteps() > 0);
 }
 
-void CopperWrenAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster*)
+void CopperWrenAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadcaster* source)
 {
+    if (genesisPanel != nullptr && source == &genesisPanel->viewModel)
+    {
+        fitGenesisMediumPanel();
+        return;
+    }
+
     refreshUndoButtons();
 
     if (header != nullptr)

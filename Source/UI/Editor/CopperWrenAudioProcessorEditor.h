@@ -12,7 +12,7 @@
 #include "Platform/SafeLinkOpener.h"
 #include "MasterReactorPanel.h"
 #include "OrvaneKeyboard.h"
-#include "StandInGenesisPanel.h"
+#include "UI/Genesis/GenesisMediumPanel.h"
 #include "UI/Genesis/OrvaneDevIntentPanel.h"
 #include "UI/Arp/ArpPanel.h"
 #include "UI/Browser/PresetBrowserOverlay.h"
@@ -198,9 +198,14 @@ public:
 
     /** The dock of the Genesis panels: shown, hidden, switched and placed through it. */
     GenesisDock& getGenesisDock() noexcept { return *genesisDock; }
-    /** The full Genesis panel and the compact panel's stand-in. */
+    /** The full Genesis panel and the compact panel that mirrors it. */
     orvane::intent::OrvaneDevIntentPanel* getGenesisPanel() noexcept { return genesisPanel.get(); }
-    StandInGenesisPanel* getGenesisMediumPanel() noexcept { return genesisMediumPanel.get(); }
+    orvane::intent::GenesisMediumPanel* getGenesisMediumPanel() noexcept { return genesisMediumPanel.get(); }
+
+    /** Shows the compact (true) or the full Genesis panel from now on, storing the choice; a
+        visible panel is replaced at its place by the other, which takes the keyboard focus.
+    */
+    void setGenesisMediumPanelEnabled (bool enabled);
 
     /** True while a stored monitor fit waits for the window to get its peer (tried once then). */
     bool isMonitorFitWaitingForPeer() const noexcept { return monitorFitWaitsForPeer; }
@@ -276,6 +281,7 @@ private:
     void installHeaderCallbacks();
     void installMainMenuCallbacks();   // CopperWrenAudioProcessorEditorWiring.cpp
     void buildGenesisDock();           // CopperWrenAudioProcessorEditorWiring.cpp
+    void fitGenesisMediumPanel();      // CopperWrenAudioProcessorEditorWiring.cpp
     void installPresetBrowserCallbacks();   // CopperWrenAudioProcessorEditorWiring.cpp
     void handleStoreProductRequest (const orvane::store::ProductMetadata& product);
     bool hasWindowPeer() const;
@@ -326,7 +332,7 @@ private:
     std::unique_ptr<SampleEditorPanel> sampleEditorPanel;
     std::unique_ptr<orvane::performance::PerformancePagePanel> performancePage;
     std::unique_ptr<orvane::intent::OrvaneDevIntentPanel> genesisPanel;
-    std::unique_ptr<StandInGenesisPanel> genesisMediumPanel;
+    std::unique_ptr<orvane::intent::GenesisMediumPanel> genesisMediumPanel;   // destroyed before the full panel
     std::unique_ptr<GenesisDock> genesisDock;
 
     juce::Component contentComponent;

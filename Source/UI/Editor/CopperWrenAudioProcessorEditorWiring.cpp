@@ -63,9 +63,7 @@ void CopperWrenAudioProcessorEditor::installMainMenuCallbacks()
 void CopperWrenAudioProcessorEditor::buildGenesisDock()
 {
     genesisPanel = std::make_unique<orvane::intent::OrvaneDevIntentPanel> (audioProcessor);
-    genesisMediumPanel = std::make_unique<StandInGenesisPanel> (true);
     contentComponent.addChildComponent (*genesisPanel);
-    contentComponent.addChildComponent (*genesisMediumPanel);
 
     GenesisDock::EditorAccess access;
     access.editor = this;
@@ -96,25 +94,60 @@ void CopperWrenAudioProcessorEditor::buildGenesisDock()
         hideChromeForPerformancePage();
     };
     access.relayout = [this] { resized(); };
+    access.getMediumPanelSize = [this]
+    {
+        const auto& s = genesisPanel->viewModel.state;
+        return GenesisDock::getMediumPanelSize (s.participationDisabled, s.welcomePending, s.technicalDetailsShown);
+    };
 
-    genesisDock = std::make_unique<GenesisDock> (std::move (access), genesisPanel.get(), genesisMediumPanel.get(),
-                                                 readGenesisMediumPanelFlag(), getGlobalSettingsFile());
+    const auto constrain = [this] (juce::Rectangle<int> r) { return genesisDock->constrain (r); };
+    const auto movedByUser = [this] { genesisDock->stopAutomaticPlacement(); };
 
     genesisPanel->onClose = [this] { genesisDock->hide(); };
-    genesisMediumPanel->onClose = [this] { genesisDock->hide(); };
-    genesisPanel->onSwitchToMedium = [this] { genesisDock->setMediumPanelEnabled (true); };
+    genesisPanel->onSwitchToMedium = [this] { setGenesisMediumPanelEnabled (true); };
     genesisPanel->onLayoutChanged = [this]
     {
-        if (genesisDock->isVisible())
+        if (genesisDock != nullptr && genesisDock->isVisible())
             genesisDock->place (false);
     };
-    genesisPanel->constrainBounds = [this] (juce::Rectangle<int> r) { return genesisDock->constrain (r); };
+    genesisPanel->onMovedByUser = movedByUser;
+    genesisPanel->constrainBounds = constrain;
     genesisPanel->refreshParticipationConsent();
-    // The compact panel is still a stand-in, so the feedback button stays on the full panel.
-    genesisPanel->setFeedbackPopoverHost (nullptr);
-    genesisMediumPanel->onSwitchPanel = [this] { genesisDock->setMediumPanelEnabled (false); };
+
+    // The compact panel mirrors the full one and acts through it; it follows the published
+    // state while hidden, and the editor resizes it when what it shows needs another height.
+    genesisMediumPanel = std::make_unique<orvane::intent::GenesisMediumPanel> (genesisPanel->viewModel,
+                                                                              genesisPanel->mediumPanelActions);
+    contentComponent.addChildComponent (*genesisMediumPanel);
+    genesisMediumPanel->onSwitchToMini = [this] { setGenesisMediumPanelEnabled (false); };
+    genesisMediumPanel->onMovedByUser = movedByUser;
+    genesisMediumPanel->constrainBounds = constrain;
+    genesisMediumPanel->onLayoutChanged = [this] { genesisPanel->layoutFeedbackControls(); };
+    genesisPanel->viewModel.addChangeListener (this);
+
+    const auto mediumEnabled = readGenesisMediumPanelFlag();
+    genesisDock = std::make_unique<GenesisDock> (std::move (access), genesisPanel.get(), genesisMediumPanel.get(),
+                                                 mediumEnabled, getGlobalSettingsFile());
+    genesisPanel->setFeedbackPopoverHost (mediumEnabled ? genesisMediumPanel.get() : nullptr);
 
     header->onOpenGenesis = [this] { genesisDock->toggle(); };
+}
+
+void CopperWrenAudioProcessorEditor::setGenesisMediumPanelEnabled (bool enabled)
+{
+    if (genesisPanel == nullptr || genesisMediumPanel == nullptr || genesisDock == nullptr
+        || genesisDock->isMediumPanelEnabled() == enabled)
+        return;
+
+    genesisDock->setMediumPanelEnabled (enabled);
+    genesisPanel->setFeedbackPopoverHost (enabled ? genesisMediumPanel.get() : nullptr);
+}
+
+void CopperWrenAudioProcessorEditor::fitGenesisMediumPanel()
+{
+    // The compact panel's height follows its readiness and details; the dock re-places it.
+    if (genesisMediumPanel != nullptr && genesisMediumPanel->isVisible())
+        genesisDock->place (false);
 }
 
 //==============================================================================

@@ -19,6 +19,20 @@ juce::Point<int> GenesisDock::getDockSize (bool medium) noexcept
     return medium ? juce::Point<int> (600, 520) : juce::Point<int> (700, 292);
 }
 
+juce::Point<int> GenesisDock::getMediumPanelSize (bool participationDisabled, bool welcomePending,
+                                                  bool technicalDetailsShown) noexcept
+{
+    if (participationDisabled || welcomePending)
+        return { 600, 520 };
+
+    return { 600, technicalDetailsShown ? 704 : 522 };
+}
+
+juce::Point<int> GenesisDock::getPanelSize (bool medium) const
+{
+    return medium && editor.getMediumPanelSize ? editor.getMediumPanelSize() : getDockSize (medium);
+}
+
 juce::Rectangle<int> GenesisDock::getDefaultDockedBounds (juce::Rectangle<int> a, bool medium, bool viewToggleOn,
                                                           bool performancePageOpen)
 {
@@ -208,7 +222,7 @@ void GenesisDock::show()
     active->setVisible (true);
     setFullPanelOpen (true);
     lights (true);
-    place (true);
+    place (! placedByUser || placedByUserWhileFloating);
     active->toFront (true);
 }
 
@@ -235,7 +249,7 @@ void GenesisDock::showOverPerformancePage()
     active->setVisible (true);
     setFullPanelOpen (true);
     lights (true);
-    place (true);
+    place (! placedByUser || ! placedByUserWhileFloating);
     active->toFront (true);
 }
 
@@ -311,7 +325,7 @@ void GenesisDock::setMediumPanelEnabled (bool enabled)
         returnToEditor (*next);
 
     if (! oldBounds.isEmpty())
-        next->setBounds (oldBounds.withSize (getDockSize (enabled).x, getDockSize (enabled).y));
+        next->setBounds (oldBounds.withSize (getPanelSize (enabled).x, getPanelSize (enabled).y));
 
     next->setVisible (true);
     place (false);
@@ -326,7 +340,7 @@ void GenesisDock::place (bool reset)
         return;
 
     const auto medium = active == mediumPanel;
-    const auto size = getDockSize (medium);
+    const auto size = getPanelSize (medium);
     juce::Rectangle<int> r;
 
     if (floatingPanel == active)
@@ -353,6 +367,12 @@ void GenesisDock::place (bool reset)
 
     if (active->isVisible())
         active->toFront (floatingPanel == active);
+}
+
+void GenesisDock::stopAutomaticPlacement() noexcept
+{
+    placedByUser = true;
+    placedByUserWhileFloating = isFloating();
 }
 
 void GenesisDock::releaseDesktop()

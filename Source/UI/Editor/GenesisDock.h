@@ -34,6 +34,8 @@ public:
         std::function<bool()> isFullPanelViewToggleOn;
         /** Tells the full panel it was opened or closed. */
         std::function<void (bool open)> setFullPanelOpen;
+        /** The compact panel's size for what it shows now (the dock size when empty). */
+        std::function<juce::Point<int>()> getMediumPanelSize;
     };
 
     /** How a panel goes onto and off the desktop; replaced in tests, which have no display. */
@@ -45,6 +47,12 @@ public:
 
     /** The dock sizes: 600 x 520 for the compact panel, 700 x 292 for the full one. */
     static juce::Point<int> getDockSize (bool medium) noexcept;
+
+    /** The compact panel's size: 600 wide; 520 high while Genesis is disabled or its welcome
+        is pending, else 704 with the technical details shown and 522 without.
+    */
+    static juce::Point<int> getMediumPanelSize (bool participationDisabled, bool welcomePending,
+                                                bool technicalDetailsShown) noexcept;
 
     /** Where a panel docks by default in the editor's logical area. */
     static juce::Rectangle<int> getDefaultDockedBounds (juce::Rectangle<int> area, bool medium, bool viewToggleOn,
@@ -82,6 +90,11 @@ public:
     */
     void place (bool reset);
 
+    /** The user moved the active panel: from now on showing it again, docked or floating as
+        it was moved, keeps it where the user put it instead of at its default place.
+    */
+    void stopAutomaticPlacement() noexcept;
+
     /** Takes a floating panel off the desktop and back into the editor, calling nothing else
         (the editor's teardown).
     */
@@ -107,6 +120,7 @@ private:
     bool isPerformancePageOpen() const;
     bool isViewToggleOn() const;
     void setFullPanelOpen (bool open);
+    juce::Point<int> getPanelSize (bool medium) const;
     void lights (bool genesisOpen);
     void hideBoth();
     void returnToEditor (juce::Component& panel);
@@ -119,6 +133,7 @@ private:
     juce::Component* floatingPanel = nullptr;
     bool mediumEnabled = true;
     bool floatingFromPerformance = false;
+    bool placedByUser = false, placedByUserWhileFloating = false;
     juce::PropertySet* settings = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GenesisDock)

@@ -783,6 +783,74 @@ int main (int argc, char** argv)
             settings.removeValue ("genesisMediumPanelEnabled");
         }
 
+        // The compact Genesis panel docked, alone at scales 1 and 2: ready (after a refused
+        // generate), with four candidates in every row status, with the welcome pending and with
+        // participation off.
+        {
+            auto& settings = *getGlobalSettingsFile();
+            settings.setValue ("genesisMediumPanelEnabled", true);
+            const char* states[] = { "ready", "candidates", "welcome", "learning-off" };
+
+            for (int state = 0; state < (int) std::size (states); ++state)
+            {
+                processor.getGenesis().setEnabled (state != 3);
+                settings.setValue ("genesisWelcomeSeen", state != 2);
+                settings.setValue ("genesisStarterPromptCursor", 14);
+                processor.getValueTreeState().state.setProperty ("uiHeaderPage", 0, nullptr);
+                std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+                auto& shell = dynamic_cast<CopperWrenAudioProcessorEditor&> (*editor);
+                shell.applyTheme (skin.id, 1, false);
+                shell.setUiScale (1.0f);
+                shell.getGenesisDock().show();
+                auto& full = *shell.getGenesisPanel();
+                auto& panel = *shell.getGenesisMediumPanel();
+
+                if (state == 0)
+                    full.generateButton.onClick();
+
+                if (state == 1)
+                {
+                    // A run's candidates, published as the full panel would once it has them.
+                    auto shown = full.viewModel.state;
+                    shown.heardChips = { "dark", "reese", "bass", "wide", "drive" };
+                    shown.baseLabel = "Base: Candidate 1 is Current";
+                    shown.statusLine = "Previewing candidate 2. Accept it or try another.";
+                    shown.restoreEnabled = shown.acceptEnabled = shown.saveEnabled = true;
+                    const struct { const char* name; const char* lane; juce::uint32 colour; int glyph; orvane::intent::CandidateRowStatus status; } rows[] {
+                        { "Safe Core", "Core", 0xff14c7e6, 5, orvane::intent::CandidateRowStatus::Current },
+                        { "Richer Body", "Body", 0xffffb34a, 8, orvane::intent::CandidateRowStatus::Previewing },
+                        { "Living Motion", "Motion", 0xff3ba7ff, 0, orvane::intent::CandidateRowStatus::Idle },
+                        { "Character Edge", "Edge", 0xffff6a3d, 11, orvane::intent::CandidateRowStatus::Failed },
+                    };
+
+                    for (size_t i = 0; i < 4; ++i)
+                        shown.candidates[i] = { true, rows[i].status, rows[i].lane, rows[i].name, {}, juce::Colour (rows[i].colour), rows[i].glyph };
+
+                    full.viewModel.setState (std::move (shown));
+                }
+
+                panel.refreshFromViewModel();
+
+                for (const float scale : { 1.0f, 2.0f })
+                {
+                    const auto file = folder.getChildFile (skin.id.replaceCharacter ('.', '-') + "-genesis-compact-" + states[state]
+                                                           + "-x" + juce::String ((int) scale) + ".png");
+
+                    if (! writePng (editor->createComponentSnapshot (editor->getLocalArea (&panel, panel.getLocalBounds()), true, scale), file))
+                    {
+                        std::cerr << "cannot write " << file.getFullPathName() << "\n";
+                        return 1;
+                    }
+
+                    ++written;
+                }
+            }
+
+            processor.getGenesis().setEnabled (true);
+            settings.setValue ("genesisWelcomeSeen", true);
+            settings.removeValue ("genesisMediumPanelEnabled");
+        }
+
         // The synth page in each visualisation mode, both oscillators in the Wavetable engine and
         // fed once: the editor at scale 1 and the page alone at scale 2.
         {
