@@ -192,9 +192,16 @@ void GenesisMediumPanel::refreshFromViewModel()
     const juce::ScopedValueSetter<bool> suppress (suppressPromptCallback, true);
     const auto& s = viewModel.state;
 
-    // Only a different text is written, so a republished state leaves caret and selection alone.
-    if (promptBox.getText() != s.prompt)
+    // Only a prompt that changed in the model is written: a republished one leaves caret and
+    // selection alone, and a state published before the box's own edit reached the full panel
+    // (its change message is asynchronous) does not take the user's typing back.
+    if (s.prompt != lastPublishedPrompt && promptBox.getText() != s.prompt)
+    {
         promptBox.setText (s.prompt, false);
+        promptBox.setCaretPosition (0);   // a new prompt shows from its start
+    }
+
+    lastPublishedPrompt = s.prompt;
 
     for (int i = 0; i < (int) modeButtons.size(); ++i)
         modeButtons[(size_t) i].setToggleState (i == (int) s.mode, juce::dontSendNotification);

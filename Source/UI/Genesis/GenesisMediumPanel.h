@@ -93,6 +93,7 @@ public:
     void mouseDrag (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics&) override;
     bool keyPressed (const juce::KeyPress&) override;
     void resized() override;
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
@@ -122,6 +123,7 @@ private:
     GenesisViewModel& viewModel;
     Actions& actions;
     bool suppressPromptCallback = false;
+    juce::String lastPublishedPrompt;
     bool dragging = false;
     juce::Rectangle<int> dragStartBounds;
     juce::Point<float> dragStartMouse;

@@ -123,8 +123,12 @@ void GenesisMediumPanel::paint (juce::Graphics& g)
 
     paintHeardTerms (g, heardCard);
     paintStatusCard (g, statusCard);
+}
 
-    if (! s.ready)
+void GenesisMediumPanel::paintOverChildren (juce::Graphics& g)
+{
+    // Over the disabled controls, so that the notice's text is never hidden under the prompt row.
+    if (! viewModel.state.ready)
         paintUnavailableOverlay (g);
 }
 

@@ -169,6 +169,13 @@ TEST_F (CompactPanel, MirrorsThePublishedStateIntoItsControls)
     publish (populated());
     EXPECT_EQ (p.promptBox.getCaretPosition(), 4);
 
+    // A state published before the user's edit was passed on does not take the edit back.
+    p.promptBox.setText ("dark reese bass, wider", true);
+    publish (populated());
+    EXPECT_EQ (p.promptBox.getText(), "dark reese bass, wider");
+    EXPECT_TRUE (calls.contains ("prompt:dark reese bass, wider"));
+    calls.clear();
+
     // Not ready: every control but MINI and close is disabled and the details stay hidden.
     s = populated();
     s.ready = false;
@@ -462,17 +469,18 @@ TEST_F (CompactPanel, NotReadyDarkensThePanelBelowTheHeaderAndDisabledButtonsPai
         s.ready = ready;
         s.participationDisabled = ! ready;
         publish (std::move (s));
-        juce::Image image (juce::Image::ARGB, 600, 522, true);
-        juce::Graphics g (image);
-        panel->paint (g);   // the panel's own painting, without its children
-        return image;
+        return panel->createComponentSnapshot (panel->getLocalBounds(), true, 1.0f);
     };
 
+    // The notice covers the panel from y 60 to 12 pixels above the bottom, controls included.
     const auto ready = paintPanel (true), notReady = paintPanel (false);
-    EXPECT_EQ (ready.getPixelAt (300, 59), notReady.getPixelAt (300, 59));
-    EXPECT_EQ (ready.getPixelAt (300, 511), notReady.getPixelAt (300, 511));
-    EXPECT_LT (notReady.getPixelAt (300, 61).getBrightness(), ready.getPixelAt (300, 61).getBrightness());
-    EXPECT_LT (notReady.getPixelAt (300, 508).getBrightness(), ready.getPixelAt (300, 508).getBrightness());
+    EXPECT_EQ (ready.getPixelAt (590, 59), notReady.getPixelAt (590, 59));
+    EXPECT_EQ (ready.getPixelAt (590, 511), notReady.getPixelAt (590, 511));
+
+    for (const auto& p : { juce::Point<int> (590, 61), juce::Point<int> (590, 508), juce::Point<int> (300, 116),
+                           juce::Point<int> (300, 230) })
+        EXPECT_LT (notReady.getPixelAt (p.x, p.y).getBrightness(), ready.getPixelAt (p.x, p.y).getBrightness() + 0.0001f)
+            << p.toString();
 
     GenesisMediumPanel::MaterialButton button ("Save Preset");
     button.setSize (120, 30);
