@@ -1,5 +1,8 @@
 #include "GenesisViewModel.h"
 
+#include "GenesisCandidateNaming.h"
+#include "Genesis/Engine/GenesisRunRecords.h"
+
 namespace orvane::intent
 {
 
@@ -32,6 +35,28 @@ CandidateRowStatus makeCandidateRowStatus (int slot, bool available, bool previe
         return CandidateRowStatus::Previewing;
 
     return CandidateRowStatus::Idle;
+}
+
+std::array<GenesisViewState::CandidateEntry, 4> makeCandidateEntries (const GenesisRunResult& run,
+                                                                      const CandidateSlotSession& session)
+{
+    std::array<GenesisViewState::CandidateEntry, 4> entries;
+    const CandidateNaming naming { run.plans, run.candidates };
+
+    for (int i = 0; i < (int) entries.size(); ++i)
+    {
+        auto& entry = entries[(size_t) i];
+        entry.available = run.passed && i < run.candidates.size();
+        entry.laneLabel = naming.shortLabel (i);
+        entry.name = entry.available ? naming.displayName (i) : "Candidate " + juce::String (i + 1);
+        entry.tooltip = entry.available ? naming.tooltip (i) : juce::String();
+        entry.colour = variationAxisAccentColour (naming.variationAxis (i));
+        entry.glyph = candidateGlyphKind ((int) run.analysis.soundType, i);
+        entry.status = makeCandidateRowStatus (i, entry.available, session.previewFailed[(size_t) i],
+                                               session.currentCandidateIndex, session.activePreviewCandidateIndex);
+    }
+
+    return entries;
 }
 
 void GenesisViewModel::setState (GenesisViewState&& newState)

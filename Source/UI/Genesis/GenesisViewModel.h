@@ -7,6 +7,8 @@
 namespace orvane::intent
 {
 
+struct GenesisRunResult;
+
 /** The generation mode shared by the Genesis panels. */
 enum class GenesisMode
 {
@@ -80,6 +82,23 @@ struct GenesisViewState
     bool welcomePending = false;
     bool ready = true;
 };
+
+/** What the session says of the candidate slots: the slot accepted as Current, the slot being
+    previewed (-1 when none) and whose last preview failed.
+*/
+struct CandidateSlotSession
+{
+    int currentCandidateIndex = -1;
+    int activePreviewCandidateIndex = -1;
+    std::array<bool, 4> previewFailed {};
+};
+
+/** The four slots' entries for a run: a slot is available when the run passed and holds its
+    candidate, and then carries the candidate's display name and tooltip; every slot takes its
+    lane label and lane colour from its variation axis and its glyph from the run's sound role.
+*/
+std::array<GenesisViewState::CandidateEntry, 4> makeCandidateEntries (const GenesisRunResult& run,
+                                                                      const CandidateSlotSession& session);
 
 /*  Holds the last published GenesisViewState and tells its listeners, through JUCE's
     asynchronous change message, that a new one arrived: every setState notifies, and several

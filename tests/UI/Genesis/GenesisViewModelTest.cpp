@@ -1,5 +1,6 @@
 #include "Processor/CopperWrenAudioProcessor.h"
 #include "Processor/State/GlobalSettingsFile.h"
+#include "Genesis/Engine/GenesisRunRecords.h"
 #include "UI/Genesis/OrvaneDevIntentPanel.h"
 
 #include "Support/MessagePump.h"
@@ -96,6 +97,99 @@ TEST (GenesisViewState, SlotStatusFollowsFailureCurrentAndPreviewInThatOrder)
 
     for (const auto& c : cases)
         EXPECT_EQ (makeCandidateRowStatus (c.slot, c.available, c.failed, c.current, c.preview), c.expected) << c.what;
+}
+
+namespace
+{
+/** A run with plans on the given axes (named after their lanes) and the first candidateCount of
+    them compiled; passed as given.
+*/
+GenesisRunResult runWith (std::initializer_list<int> planAxes, int candidateCount, bool passed, int soundRole)
+{
+    static const char* const lanes[] { "Safe Core", "Richer Body", "Living Motion", "Polished Space", "Playable Shape", "Character Edge" };
+    GenesisRunResult run;
+    run.passed = passed;
+    run.analysis.soundType = (GenesisSoundRole) soundRole;
+
+    for (const auto axis : planAxes)
+    {
+        CandidatePlan plan;
+        plan.variationAxis = axis;
+        plan.variationName = juce::String (lanes[axis]) + " / warm pad";
+        run.plans.add (plan);
+    }
+
+    for (int i = 0; i < candidateCount; ++i)
+    {
+        IntentCandidate candidate;
+        candidate.candidateId = "c" + juce::String (i);
+        candidate.presetInfo.name = "Genesis Pad " + juce::String (i + 1);
+        run.candidates.add (candidate);
+    }
+
+    return run;
+}
+} // namespace
+
+TEST (GenesisViewState, SlotEntriesFollowTheRunItsNamesAndTheSession)
+{
+    using S = CandidateRowStatus;
+
+    // Before any run: four unavailable slots named by number, on the Safe Core lane.
+    for (const auto& e : makeCandidateEntries (GenesisRunResult {}, {}))
+    {
+        EXPECT_FALSE (e.available);
+        EXPECT_EQ (e.status, S::Unavailable);
+        EXPECT_EQ (e.laneLabel, "Core");
+        EXPECT_TRUE (e.tooltip.isEmpty());
+        EXPECT_EQ (e.colour, juce::Colour (0xff14c7e6));
+    }
+
+    // Two candidates of four plans: slots 2 and 3 stay unavailable and numbered, though their
+    // lane labels and colours follow the plans' axes.
+    CandidateSlotSession session;
+    session.currentCandidateIndex = 1;
+    session.activePreviewCandidateIndex = 0;
+    auto entries = makeCandidateEntries (runWith ({ 2, 1, 3, 5 }, 2, true, 0), session);
+    struct Row { bool available; S status; const char* name; const char* lane; juce::uint32 colour; int glyph; };
+    const Row rows[] {
+        { true, S::Previewing, "Living Motion", "Motion", 0xff3ba7ff, 5 },
+        { true, S::Idle, "Richer Body", "Body", 0xffffb34a, 8 },
+        { false, S::Unavailable, "Candidate 3", "Space", 0xffb66bff, 0 },
+        { false, S::Unavailable, "Candidate 4", "Edge", 0xffff6a3d, 11 },
+    };
+
+    for (size_t i = 0; i < 4; ++i)
+    {
+        SCOPED_TRACE ("slot " + juce::String ((int) i));
+        EXPECT_EQ (entries[i].available, rows[i].available);
+        EXPECT_EQ (entries[i].status, rows[i].status);
+        EXPECT_EQ (entries[i].name, rows[i].name);
+        EXPECT_EQ (entries[i].laneLabel, rows[i].lane);
+        EXPECT_EQ (entries[i].colour, juce::Colour (rows[i].colour));
+        EXPECT_EQ (entries[i].glyph, rows[i].glyph);
+        EXPECT_EQ (entries[i].tooltip.isNotEmpty(), rows[i].available);
+    }
+
+    EXPECT_TRUE (entries[0].tooltip.startsWith ("Candidate 1 - Living Motion (Motion)"));
+
+    // Without a preview the accepted slot is Current; a failed preview wins over both.
+    session.activePreviewCandidateIndex = -1;
+    session.previewFailed[0] = true;
+    entries = makeCandidateEntries (runWith ({ 0, 1 }, 2, true, 0), session);
+    EXPECT_EQ (entries[0].status, S::Failed);
+    EXPECT_EQ (entries[1].status, S::Current);
+
+    // A failed run names every slot by number, whatever it holds.
+    entries = makeCandidateEntries (runWith ({ 2, 1 }, 2, false, 0), {});
+    EXPECT_EQ (entries[0].name, "Candidate 1");
+    EXPECT_EQ (entries[0].status, S::Unavailable);
+    EXPECT_TRUE (entries[1].tooltip.isEmpty());
+
+    // Roles above 10 or below 0 give glyph 14 in every slot.
+    for (const auto role : { 11, -1 })
+        for (const auto& e : makeCandidateEntries (runWith ({}, 0, true, role), {}))
+            EXPECT_EQ (e.glyph, 14) << "role " << role;
 }
 
 TEST (GenesisViewModel, EveryPublicationNotifiesOncePerMessageLoopTurnWithTheNewestState)
