@@ -6,7 +6,6 @@
 #include "RorizorozDynamicsPanel.h"
 #include "RorizorozEQPanel.h"
 #include "RorizorozFracturePanel.h"
-#include "RorizorozGenericPanel.h"
 #include "RorizorozOrvaneEQPanel.h"
 #include "RorizorozParallaxPanel.h"
 #include "RorizorozPhaserPanel.h"
@@ -18,11 +17,6 @@ namespace Rorizoroz
 {
 namespace
 {
-std::unique_ptr<RorizorozFXModuleBase> makeGenericPanel (const FXModuleComponent::PanelArgs& args)
-{
-    return std::make_unique<RorizorozGenericPanel> (args.editor, args.processor, args.state, args.moduleType, args.slot);
-}
-
 std::unique_ptr<RorizorozFXModuleBase> makeDistortionPanel (const FXModuleComponent::PanelArgs& args)
 {
     return std::make_unique<RorizorozDistortionPanel> (args.editor, args.state, args.slot);
@@ -80,7 +74,7 @@ std::unique_ptr<RorizorozFXModuleBase> makeChorusPanel (const FXModuleComponent:
     return std::make_unique<RorizorozChorusPanel> (args.editor, args.processor, args.state, args.slot);
 }
 
-/** One maker per rack type number 0..11; a type's own panel replaces its generic row. */
+/** One maker per rack type number 0..11; the unknown type has no panel. */
 constexpr std::array<FXModuleComponent::PanelMaker, 12> panelMakers {
     &makeDistortionPanel, // 0 Distortion
     &makeEqPanel,         // 1 EQ

@@ -4,7 +4,6 @@
 #include "Parameters/FxParameterIds.h"
 #include "UI/Editor/EditorTestSupport.h"
 #include "UI/Editor/StandInPage.h"
-#include "UI/FX/RorizorozGenericPanel.h"
 #include "UI/FX/RorizorozRackTypes.h"
 #include "UI/Foundation/MouseEvents.h"
 
@@ -24,12 +23,6 @@ struct RecordingEngine final : ModularFXEngine
     void setModuleBypassed (const juce::String& id, bool bypassed) override { bypasses.emplace_back (id, bypassed); }
     void setModuleLabel (const juce::String&, const juce::String&, bool) override {}
 };
-
-/** The types whose card is their own panel (tested with it) rather than the generic list. */
-bool hasOwnPanel (int type)
-{
-    return type == 0 || type == 1 || type == 2 || type == 3 || type == 4 || type == 5 || type == 6 || type == 7 || type == 8 || type == 9 || type == 11;
-}
 
 struct ModuleComponentFixture : orvane::test::EditorFixture
 {
@@ -182,102 +175,13 @@ TEST_F (ModuleComponentFixture, AttachmentListsGoBeforeThePanel)
     EXPECT_FLOAT_EQ (drive->getValue(), 0.25f);
 }
 
-TEST_F (ModuleComponentFixture, GenericPanelsReachEverySlotParameterOfEveryType)
+TEST_F (ModuleComponentFixture, EveryRackTypeOpensAPanelOfItsOwn)
 {
     for (const auto& row : Rorizoroz::rackModuleTypes)
-    {
-        if (hasOwnPanel (row.number))
-            continue;
-
-        for (int slot = 0; slot < 8; ++slot)
+        for (int slot : { 0, 7 })
         {
             auto component = make (row.number, slot);
-            auto* generic = dynamic_cast<Rorizoroz::RorizorozGenericPanel*> (component->getPanel());
-            ASSERT_NE (generic, nullptr) << row.name;
-            const auto expected = getRorizorozSlotParamIds (row.name, slot);
-            ASSERT_FALSE (expected.empty()) << row.name;
-            EXPECT_EQ (generic->getParameterIds(), juce::StringArray (expected.data(), (int) expected.size())) << row.name << slot;
+            ASSERT_NE (component->getPanel(), nullptr) << row.name << " " << slot;
+            EXPECT_TRUE (component->getPanel()->isVisible()) << row.name;
         }
-    }
-}
-
-TEST_F (ModuleComponentFixture, GenericControlsMoveTheirParametersAndFollowAutomation)
-{
-    for (const auto& row : Rorizoroz::rackModuleTypes)
-    {
-        if (hasOwnPanel (row.number))
-            continue;
-
-        SCOPED_TRACE (row.name);
-        auto component = make (row.number, 5);
-        component->setSize (220, 2700); // every row of the longest list (56 rows) on screen
-        auto& generic = dynamic_cast<Rorizoroz::RorizorozGenericPanel&> (*component->getPanel());
-        const auto& ids = generic.getParameterIds();
-
-        std::vector<juce::RangedAudioParameter*> parameters;
-        for (const auto& id : ids)
-            parameters.push_back (state.getParameter (id));
-
-        const auto values = [&parameters] {
-            std::vector<float> v;
-            for (auto* p : parameters)
-                v.push_back (p->getValue());
-            return v;
-        };
-
-        juce::StringArray moved;
-
-        // Moves one control and names the one parameter that changed with it.
-        const auto movedBy = [&] (const std::function<void()>& moveControl) {
-            const auto before = values();
-            moveControl();
-            const auto after = values();
-            juce::String changed;
-            int count = 0;
-
-            for (size_t i = 0; i < before.size(); ++i)
-                if (before[i] != after[i])
-                    changed = ids[(int) i], ++count;
-
-            EXPECT_EQ (count, 1);
-            moved.add (changed);
-            return changed.isEmpty() ? nullptr : state.getParameter (changed);
-        };
-
-        for (auto* slider : orvane::test::findVisible<juce::Slider> (generic))
-        {
-            auto* p = movedBy ([slider] {
-                slider->setValue (slider->getValue() == slider->getMaximum() ? slider->getMinimum() : slider->getMaximum(),
-                                  juce::sendNotificationSync);
-            });
-            if (p == nullptr)
-                continue;
-            p->setValueNotifyingHost (p->getDefaultValue());
-            EXPECT_NEAR (slider->getValue(), p->convertFrom0to1 (p->getDefaultValue()), 1.0e-3 * (slider->getMaximum() - slider->getMinimum()));
-        }
-
-        for (auto* box : orvane::test::findVisible<juce::ComboBox> (generic))
-        {
-            auto* p = movedBy ([box] { box->setSelectedItemIndex ((box->getSelectedItemIndex() + 1) % box->getNumItems(), juce::sendNotificationSync); });
-            if (p == nullptr)
-                continue;
-            p->setValueNotifyingHost (p->getDefaultValue());
-            EXPECT_EQ (box->getSelectedItemIndex(), juce::roundToInt (p->convertFrom0to1 (p->getDefaultValue())));
-        }
-
-        for (auto* toggle : orvane::test::findVisible<juce::ToggleButton> (generic))
-        {
-            auto* p = movedBy ([toggle] { toggle->setToggleState (! toggle->getToggleState(), juce::sendNotificationSync); });
-            if (p == nullptr)
-                continue;
-            p->setValueNotifyingHost (p->getDefaultValue());
-            EXPECT_EQ (toggle->getToggleState(), p->getDefaultValue() >= 0.5f);
-        }
-
-        moved.sort (false);
-        auto sortedIds = ids;
-        sortedIds.sort (false);
-        EXPECT_EQ (moved, sortedIds) << moved.joinIntoString (" ") << "\n"
-                                     << sortedIds.joinIntoString (" ");
-    }
 }
