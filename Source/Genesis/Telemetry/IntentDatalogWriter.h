@@ -18,6 +18,10 @@
 namespace orvane::intent
 {
 
+struct GenesisRequest;
+struct GenesisRunResult;
+struct PromptAnalysis;
+
 /** "IntentDatasets" in the product's shared data folder (ORVANE/ORVANE below the common
     application data); the folder the writer fills and the submitter empties. Empty when the
     common folder is unknown.
@@ -56,6 +60,13 @@ public:
     */
     void logSessionEvent (const juce::String& eventName, const juce::String& candidateId, bool success,
                           const juce::String& report, const juce::NamedValueSet* extraFields = nullptr);
+
+    /** One generate run in full: the prompt (redacted and hashed, "raw" only while
+        includeRawPrompt is set), the request, the analysed intent, every field of the result
+        and each candidate with its report and its whole parameter list. Also marks the line
+        as the session's last generate line.
+    */
+    void logGenerate (const GenesisRequest& request, const GenesisRunResult& result);
 
     /** A successful accept: the candidate, its index in the list, the accept's report and the
         accepted state's parameters with their digest.
@@ -137,6 +148,14 @@ void collectParameterValues (const juce::ValueTree& state, std::map<juce::String
 
 /** The tree's parameters as a JSON array of {"id", "value"} objects, sorted by id. */
 juce::var parameterListToVar (const juce::ValueTree& state);
+
+/** The datalog's "intent" object of an analysed prompt: sound type and voicing as text, the
+    fourteen targets, then the six term lists.
+*/
+juce::var intentToVar (const PromptAnalysis& analysis);
+
+/** The fourteen target scores, widened to double, in the analysis's order. */
+juce::var soundTargetsToVar (const PromptAnalysis& analysis);
 
 /** jsonDigest of parameterListToVar: equal values give equal digests wherever they sit. */
 juce::String hashParameterList (const juce::ValueTree& state);
