@@ -37,7 +37,7 @@ OrvaneDevIntentPanel::OrvaneDevIntentPanel (CopperWrenAudioProcessor& owner) : p
         welcomeSeen = settings->getBoolValue (genesisWelcomeSeenKey, false);
     }
 
-    setMode (GenesisMode::create, "Auto mode ready");
+    setMode (0, "Auto mode ready", true);
 
     if (auto* settings = getGlobalSettingsFile())
         loadStarterPrompt (takeNextStarterPromptIndex (*settings), false);
@@ -174,6 +174,7 @@ void OrvaneDevIntentPanel::wireControls()
             promptEditedByUser = true;
 
         updateGenerateEnabled();
+        updateModeDecision();
         publishViewState();
     };
     promptEditor.onReturnKey = [this] { generate(); };
@@ -184,9 +185,28 @@ void OrvaneDevIntentPanel::wireControls()
 
     generateButton.onClick = [this] { generate(); };
     ideaButton.onClick = [this] { loadNextStarterIdea(); };
-    restoreButton.onClick = [this] { restorePrevious(); };
-    detailsButton.onClick = [this] { setTechnicalDetailsVisible (! technicalDetailsShown); };
-    acceptButton.onClick = [this] { acceptPreview(); };
+    // While the Transform interlock shows, these three buttons answer it.
+    restoreButton.onClick = [this]
+    {
+        if (transformBaseInterlockShown)
+            restoreAndCancelPendingTransform();
+        else
+            restorePrevious();
+    };
+    detailsButton.onClick = [this]
+    {
+        if (transformBaseInterlockShown)
+            cancelPendingTransform();
+        else
+            setTechnicalDetailsVisible (! technicalDetailsShown);
+    };
+    acceptButton.onClick = [this]
+    {
+        if (transformBaseInterlockShown)
+            acceptAndRunPendingTransform();
+        else
+            acceptPreview();
+    };
     saveButton.onClick = [this] { openSaveDialog(); };
     mediumButton.onClick = [this]
     {
@@ -223,37 +243,6 @@ void OrvaneDevIntentPanel::rebuildTechnicalDetails (const juce::String& headline
     publishViewState();
 }
 
-void OrvaneDevIntentPanel::setMode (GenesisMode newMode, const juce::String& decisionText)
-{
-    mode = newMode;
-    modeDecisionText = decisionText;
-
-    for (int i = 0; i < (int) modeButtons.size(); ++i)
-        modeButtons[(size_t) i].setSelected (i == (int) mode);
-
-    publishViewState();
-    repaint();
-}
-
-void OrvaneDevIntentPanel::selectModeManually (int index)
-{
-    static const char* const names[] { "Create", "Transform", "Library Seed" };
-    const auto clamped = juce::jlimit (0, 2, index);
-    setMode ((GenesisMode) clamped, juce::String ("Mode: ") + names[clamped]);
-}
-
-void OrvaneDevIntentPanel::refreshActionButtons()
-{
-    // Restore, accept, save and feedback follow the session: a live preview, an accepted sound.
-    const auto ready = ! isGenesisBlocked();
-    const auto previewing = activePreviewCandidateId.isNotEmpty();
-    const auto accepted = candidateManager.getAcceptedCandidate().has_value();
-
-    restoreButton.setEnabled (ready && previewing);
-    detailsButton.setEnabled (ready);
-    acceptButton.setEnabled (ready && previewing);
-    saveButton.setEnabled (ready && accepted);
-    feedbackButton.setEnabled (isFeedbackAvailable());
 }
 
 void OrvaneDevIntentPanel::setTechnicalDetailsVisible (bool shouldShow)
@@ -270,41 +259,12 @@ void OrvaneDevIntentPanel::setTechnicalDetailsVisible (bool shouldShow)
     repaint();
 }
 
-void OrvaneDevIntentPanel::resetGenesisSession()
-{
-    setFeedbackPopoverOpen (false);
-    candidateManager.replaceCandidates ({});
-    activePreviewCandidateId.clear();
-    heardChips = { "Describe a sound" };
-}
-
 //==============================================================================
 void OrvaneDevIntentPanel::reportEngineUnavailable()
 {
-    setStatus (mode == GenesisMode::transform ? "Genesis is unavailable right now. Your patch is unchanged."
+    setStatus (selectedMode == (int) GenesisMode::transform ? "Genesis is unavailable right now. Your patch is unchanged."
                                               : "Genesis is unavailable right now. Please try again later.",
                true, false);
-}
-
-void OrvaneDevIntentPanel::generate()
-{
-    if (! participationEnabled)
-    {
-        setStatus ("Genesis Learning is turned off.", true, false);
-        return;
-    }
-
-    if (! welcomeSeen)
-        return;
-
-    if (mode == GenesisMode::create && promptEditor.getText().trim().isEmpty())
-    {
-        setStatus ("Describe a sound before using Create.", true, false);
-        return;
-    }
-
-    // The engine run is not part of this build: every generation is refused, the sound unchanged.
-    reportEngineUnavailable();
 }
 
 void OrvaneDevIntentPanel::previewCandidate (int index)
@@ -588,10 +548,19 @@ bool OrvaneDevIntentPanel::keyPressed (const juce::KeyPress& key)
 
 void OrvaneDevIntentPanel::timerCallback()
 {
-    // Hand edits are watched only while an accepted sound is tracked and no preview is live;
-    // without the engine no sound is ever accepted, so there is nothing to compare.
-    if (isGenesisBlocked() || activePreviewCandidateId.isNotEmpty() || ! candidateManager.getAcceptedCandidate())
+    // Hand edits of the accepted sound are watched only while one is tracked and no preview
+    // is live; only the status strip repaints.
+    if (isGenesisBlocked() || isPreviewActive() || acceptedBaseSnapshotHash.isEmpty())
         return;
+
+    const auto edited = detectManualEditsSinceAccept();
+
+    if (edited == manualEditsSinceAccept)
+        return;
+
+    manualEditsSinceAccept = edited;
+    publishViewState();
+    repaint (statusStripArea.expanded (6.0f).getSmallestIntegerContainer());
 }
 
 } // namespace orvane::intent

@@ -1,12 +1,15 @@
 #pragma once
 
+#include "GenesisBaseState.h"
 #include "GenesisFeedbackPopover.h"
-#include "GenesisRailButton.h"
 #include "GenesisMediumPanel.h"
+#include "GenesisRailButton.h"
 #include "GenesisViewModel.h"
 
 #include "Genesis/CandidateManager.h"
 #include "Genesis/Engine/GenesisRunRecords.h"
+#include "Genesis/GenesisInitState.h"
+#include "Genesis/Planner/LibrarySeedRanking.h"
 #include "Genesis/Telemetry/IntentDatalogWriter.h"
 #include "Wavetables/WavetableBehaviourData.h"
 
@@ -14,6 +17,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 class CopperWrenAudioProcessor;
 
@@ -108,7 +112,7 @@ public:
     void handlePresetSaved();
 
     bool isGenesisBlocked() const noexcept { return ! participationEnabled || ! welcomeSeen; }
-    GenesisMode getMode() const noexcept { return mode; }
+    GenesisMode getMode() const noexcept { return (GenesisMode) selectedMode; }
     const juce::String& getStatusText() const noexcept { return statusText; }
     bool isStatusError() const noexcept { return statusIsError; }
     const juce::String& getTechnicalDetailsText() const noexcept { return technicalDetails; }
@@ -147,22 +151,92 @@ public:
 
     void timerCallback() override;
 
+    //==============================================================================
+    // The session: what is previewed and accepted, what a Transform would start from, the
+    // mode of the next run and the Transform interlock (OrvaneDevIntentPanelSession.cpp).
+    // Public so that tests and the compact panel's view state can read it; only the panel's
+    // own flows write it.
+    int selectedMode = 0;                      ///< 0 Create, 1 Transform, 2 Library Seed
+    bool modeChosenManually = false;           ///< picked on the rail; serves the next run only
+    juce::String promptAtManualModeChoice;
+    juce::String modeDecision;                 ///< how the mode was chosen, one line
+    juce::String activePreviewCandidateId;
+    int activePreviewCandidateIndex = -1;
+    int currentCandidateIndex = -1;
+    bool soundChangedByGenesis = false;
+    bool soundChangedBeforePreview = false;
+    bool hasAcceptedCurrent = false;
+    juce::String acceptedCurrentCandidateId;
+    int acceptedCurrentCandidateIndex = -1;
+    juce::String acceptedBaseSnapshotHash;
+    bool manualEditsSinceAccept = false;
+    bool savedPresetCurrent = false;
+    bool restoredPrevious = false;
+    juce::ValueTree acceptedBaseState;
+    juce::String acceptedCandidateId, acceptedPromptText, acceptedPromptRedacted, acceptedPromptHash;
+    bool transformBaseInterlockShown = false;
+    juce::String pendingTransformPrompt;
+    bool pendingTransformManual = false;
+    bool runPendingTransformAfterAccept = false;
+    std::array<bool, 4> candidatePreviewFailed {};
+
+    /** A preview of this session is live: an id and a slot, and the processor holds its
+        pre-preview snapshot.
+    */
+    bool isPreviewActive() const;
+    GenesisBaseState computeGenesisBaseState() const;
+    juce::String genesisBaseLabel() const;
+    juce::String genesisBaseShortLabel() const;
+
+    /** The live state's snapshot hash differs from the one taken at accept (false while a
+        preview is live or nothing is accepted).
+    */
+    bool detectManualEditsSinceAccept();
+    void markAcceptedCurrent (const juce::String& candidateId, int slot);
+    void clearAcceptedCurrent();
+    void clearAcceptedBase();
+
+    /** Forgets the whole session except the mode; the sound that plays is not touched. */
+    void resetGenesisSession();
+
+    void setMode (int newMode, const juce::String& decision, bool announce);
+    void selectModeManually (int newMode);
+    void updateModeDecision();
+    int resolveModeForGenerate();
+    void refreshActionButtons();
+    void updateActionButtonTexts();
+
+    /** Holds a Transform asked for over an unaccepted preview until the user chooses. */
+    void showTransformBaseInterlock (const juce::String& prompt, bool manual);
+    void logTransformBaseInterlockChoice (const juce::String& choice, bool success, const juce::String& report);
+    void cancelPendingTransform();
+    void restoreAndCancelPendingTransform();
+    void acceptAndRunPendingTransform();
+
+    //==============================================================================
+    // One generate run (OrvaneDevIntentPanelGenerate.cpp): mode, seed, the engine run, the
+    // outcome in the status and the datalog, then the first candidate previewed.
+    void generate();
+
+    GenesisRunOptions runOptions {};           ///< all off until the first run
+    GenesisRunResult lastRunResult;
+    juce::StringArray seedNotes;               ///< the last run's seed notes
+
+    /** Test seams: when set, they stand in for the INIT state and for the engine run. */
+    std::function<InitStateResult()> initStateBuilderForTesting;
+    std::function<GenesisRunResult (const GenesisRunRequest&, const GenesisSeed&)> engineRunForTesting;
+
 private:
     void bindViewModelActions();   // OrvaneDevIntentPanelViewState.cpp
 
     void buildControls();
     void applyTextColours();
     void wireControls();
-    void setMode (GenesisMode newMode, const juce::String& decisionText);
-    void selectModeManually (int index);
     void refreshAvailability();
     void updateGenerateEnabled();
-    void refreshActionButtons();
     void setTechnicalDetailsVisible (bool shouldShow);
     void rebuildTechnicalDetails (const juce::String& headline);
-    void resetGenesisSession();
 
-    void generate();
     void loadNextStarterIdea();
     void previewCandidate (int index);
     void restorePrevious();
@@ -195,15 +269,41 @@ private:
 
     void paintNoticeCard (juce::Graphics&, const GenesisPanelColours&, const NoticeCard&) const;
 
+    // Session helpers (OrvaneDevIntentPanelSession.cpp).
+    struct ModeChoice
+    {
+        int mode;
+        juce::String decision;
+    };
+
+    /** The automatic mode of a non-empty prompt: its explicit cue, else the context's. */
+    ModeChoice decideModeFromPrompt (const juce::String& prompt) const;
+    juce::String liveSnapshotHash();
+    juce::NamedValueSet makeInterlockFields (const juce::String& baseStateId, const juce::String& choice);
+
+    // Generate helpers (OrvaneDevIntentPanelGenerate.cpp).
+
+    /** Makes sure a run ends with an outcome and the panel leaves its waiting state, also
+        when the flow is left by an exception; finishes once.
+    */
+    struct GenerateOutcomeGuard
+    {
+        OrvaneDevIntentPanel& panel;
+        const GenesisRunRequest& request;
+        bool done = false;
+
+        void finish();
+    };
+
+    GenesisRunResult runEngine (const GenesisRunRequest&, const juce::Array<LibrarySeedEntry>&, const GenesisSeed&);
+    InitStateResult makeInitState();
+
     CopperWrenAudioProcessor& processor;
     WavetableBehaviourData behaviourData;
     CandidateManager candidateManager;
-    juce::String activePreviewCandidateId;
     IntentDatalogWriter datalogWriter;
     bool datalogAllowed = false;
 
-    GenesisMode mode = GenesisMode::create;
-    juce::String modeDecisionText;
     juce::String statusText;
     bool statusIsError = false, statusIsAccent = false;
     juce::String technicalDetails;
@@ -234,6 +334,23 @@ private:
     in the skin's accent, in the colours of the panel's skin.
 */
 void paintGenesisEmblem (const juce::Component& panel, juce::Graphics&, juce::Rectangle<float> area);
+/** The run's user message, or "Genesis finished without changing your patch." without one. */
+juce::String userMessageOrDefault (const GenesisRunResult& result);
+
+/** The library preset a Library Seed run starts from. */
+struct LibrarySeedPick
+{
+    juce::ValueTree state;
+    juce::String name;
+    float score = 0.0f;
+};
+
+/** Walks the ranked matches best first, stopping at the first below 2.5: a match whose library
+    record is not loadable, or whose file yields no state, is passed over; the first that
+    yields a state is taken.
+*/
+std::optional<LibrarySeedPick> pickLibrarySeed (const juce::Array<LibrarySeedMatch>& matches,
+                                                const std::vector<orvane::PresetInfo>& records);
 
 /** Appends the display words of a term to a row of heard chips unless they are empty, already
     there (in any case) or the row holds six.

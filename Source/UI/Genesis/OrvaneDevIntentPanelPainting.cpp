@@ -117,11 +117,11 @@ void OrvaneDevIntentPanel::paint (juce::Graphics& g)
     g.setFont (boldFont (11.0f));
     g.drawText ("ORVANE GENESIS", nonNegative (48.0f, 7.0f, w - 304.0f, 16.0f), juce::Justification::centredLeft, false);
 
-    if (! isGenesisBlocked() && modeDecisionText.isNotEmpty())
+    if (! isGenesisBlocked() && modeDecision.isNotEmpty())
     {
         g.setColour (c.textSecondary.withAlpha ((juce::uint8) 184));
         g.setFont (plainFont (9.0f));
-        g.drawText (modeDecisionText, nonNegative (48.0f, 23.0f, w - 304.0f, 11.0f), juce::Justification::centredLeft,
+        g.drawText (modeDecision, nonNegative (48.0f, 23.0f, w - 304.0f, 11.0f), juce::Justification::centredLeft,
                     false);
     }
 

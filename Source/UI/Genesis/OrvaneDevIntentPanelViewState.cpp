@@ -48,7 +48,7 @@ void OrvaneDevIntentPanel::publishViewState()
     GenesisViewState s;
 
     s.prompt = promptEditor.getText();
-    s.mode = mode;
+    s.mode = getMode();
     s.heardChips = heardChips;
 
     s.statusLine = statusText;

@@ -196,15 +196,14 @@ TEST_F (FullGenesisPanel, KeysAndFlowsReportTheirOwnTexts)
     EXPECT_EQ (closes, 1);
     EXPECT_FALSE (p.keyPressed (juce::KeyPress ('a')));
 
-    // Without the engine every generation is refused in the mode's own words.
+    // Return generates; a prompt of only spaces is refused before anything runs.
+    p.promptEditor.setText ("   ", true);
     EXPECT_TRUE (p.keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
-    EXPECT_EQ (p.getStatusText(), "Genesis is unavailable right now. Please try again later.");
+    EXPECT_EQ (p.getStatusText(), "Enter a sound description first.");
     EXPECT_TRUE (p.isStatusError());
 
     struct Step { std::function<void()> act; const char* status; };
     const Step steps[] {
-        { [&p] { p.modeButtons[1].onClick(); p.generateButton.onClick(); }, "Genesis is unavailable right now. Your patch is unchanged." },
-        { [&p] { p.modeButtons[0].onClick(); p.promptEditor.setText ("   ", true); p.generateButton.onClick(); }, "Describe a sound before using Create." },
         { [&p] { p.restoreButton.onClick(); }, "Restore failed." },
         { [&p] { p.acceptButton.onClick(); }, "Accept failed: no preview is active." },
         { [&p] { p.saveButton.onClick(); }, "Preview a candidate, then Accept as Current to enable Save Preset." },
