@@ -243,8 +243,6 @@ void OrvaneDevIntentPanel::rebuildTechnicalDetails (const juce::String& headline
     publishViewState();
 }
 
-}
-
 void OrvaneDevIntentPanel::setTechnicalDetailsVisible (bool shouldShow)
 {
     technicalDetailsShown = shouldShow;

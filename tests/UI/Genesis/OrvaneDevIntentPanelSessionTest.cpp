@@ -254,19 +254,19 @@ TEST_F (GenesisPanelFixture, ActionButtonsFollowThePreviewTheAcceptAndTheInterlo
     {
         const char* name;
         std::function<void (OrvaneDevIntentPanel&)> setUp;
-        bool accept, restore, save, feedback;
+        bool accept, restore, save;
         const char* detailsText;
         const char* acceptText;
     };
 
     const Case cases[] {
-        { "idle", [] (auto&) {}, false, false, false, false, "Technical Details", "Accept as Current" },
-        { "previewing", [] (auto& q) { q.activePreviewCandidateId = "c1"; }, true, true, false, true, "Technical Details",
+        { "idle", [] (auto&) {}, false, false, false, "Technical Details", "Accept as Current" },
+        { "previewing", [] (auto& q) { q.activePreviewCandidateId = "c1"; }, true, true, false, "Technical Details",
           "Accept as Current" },
-        { "accepted", [] (auto& q) { q.hasAcceptedCurrent = true; q.acceptedCandidateId = "c2"; }, false, false, true, true,
+        { "accepted", [] (auto& q) { q.hasAcceptedCurrent = true; q.acceptedCandidateId = "c2"; }, false, false, true,
           "Technical Details", "Accept as Current" },
         { "interlock", [] (auto& q) { q.activePreviewCandidateId = "c1"; q.hasAcceptedCurrent = true; q.transformBaseInterlockShown = true; },
-          true, true, false, true, "Cancel", "Accept + Generate" },
+          true, true, false, "Cancel", "Accept + Generate" },
     };
 
     for (const auto& c : cases)
@@ -279,7 +279,7 @@ TEST_F (GenesisPanelFixture, ActionButtonsFollowThePreviewTheAcceptAndTheInterlo
         EXPECT_EQ (p.restoreButton.isEnabled(), c.restore);
         EXPECT_EQ (p.saveButton.isEnabled(), c.save);
         EXPECT_EQ (p.saveButton.isSelected(), c.save);
-        EXPECT_EQ (p.feedbackButton.isEnabled(), c.feedback);
+        EXPECT_EQ (p.feedbackButton.isEnabled(), p.activePreviewCandidateId.isNotEmpty()) << "a preview can be rated";
         EXPECT_TRUE (p.detailsButton.isEnabled());
         EXPECT_EQ (p.detailsButton.getButtonText(), c.detailsText);
         EXPECT_EQ (p.acceptButton.getButtonText(), c.acceptText);
