@@ -369,6 +369,7 @@ TEST_F (CompactOverFullPanel, EveryActionRunsTheFullPanelsOperation)
     EXPECT_EQ (closes, 2);
 
     // Without candidates a row click previews nothing.
+    f.resetGenesisSession();
     const auto status = f.getStatusText();
     f.mediumPanelActions.onCandidateClicked (0);
     EXPECT_EQ (f.getStatusText(), status);
