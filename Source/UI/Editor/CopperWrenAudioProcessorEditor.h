@@ -282,6 +282,7 @@ private:
     void installMainMenuCallbacks();   // CopperWrenAudioProcessorEditorWiring.cpp
     void buildGenesisDock();           // CopperWrenAudioProcessorEditorWiring.cpp
     void fitGenesisMediumPanel();      // CopperWrenAudioProcessorEditorWiring.cpp
+    juce::Point<int> getGenesisMediumPanelSize() const;
     void installPresetBrowserCallbacks();   // CopperWrenAudioProcessorEditorWiring.cpp
     void handleStoreProductRequest (const orvane::store::ProductMetadata& product);
     bool hasWindowPeer() const;

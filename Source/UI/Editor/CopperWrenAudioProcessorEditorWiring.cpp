@@ -94,11 +94,7 @@ void CopperWrenAudioProcessorEditor::buildGenesisDock()
         hideChromeForPerformancePage();
     };
     access.relayout = [this] { resized(); };
-    access.getMediumPanelSize = [this]
-    {
-        const auto& s = genesisPanel->viewModel.state;
-        return GenesisDock::getMediumPanelSize (s.participationDisabled, s.welcomePending, s.technicalDetailsShown);
-    };
+    access.getMediumPanelSize = [this] { return getGenesisMediumPanelSize(); };
 
     const auto constrain = [this] (juce::Rectangle<int> r) { return genesisDock->constrain (r); };
     const auto movedByUser = [this] { genesisDock->stopAutomaticPlacement(); };
@@ -143,10 +139,22 @@ void CopperWrenAudioProcessorEditor::setGenesisMediumPanelEnabled (bool enabled)
     genesisPanel->setFeedbackPopoverHost (enabled ? genesisMediumPanel.get() : nullptr);
 }
 
+juce::Point<int> CopperWrenAudioProcessorEditor::getGenesisMediumPanelSize() const
+{
+    const auto& s = genesisPanel->viewModel.state;
+    return GenesisDock::getMediumPanelSize (s.participationDisabled, s.welcomePending, s.technicalDetailsShown);
+}
+
 void CopperWrenAudioProcessorEditor::fitGenesisMediumPanel()
 {
-    // The compact panel's height follows its readiness and details; the dock re-places it.
-    if (genesisMediumPanel != nullptr && genesisMediumPanel->isVisible())
+    // The compact panel's height follows its readiness and details; the dock re-places it only
+    // when that size changed, so that publishing while the user types leaves the focus alone.
+    if (genesisMediumPanel == nullptr || ! genesisMediumPanel->isVisible())
+        return;
+
+    const auto size = getGenesisMediumPanelSize();
+
+    if (genesisMediumPanel->getWidth() != size.x || genesisMediumPanel->getHeight() != size.y)
         genesisDock->place (false);
 }
 

@@ -213,6 +213,7 @@ void GenesisMediumPanel::refreshFromViewModel()
     acceptButton.setEnabled (s.acceptEnabled && s.ready);
     saveButton.setEnabled (s.saveEnabled && s.ready);
     promptBox.setEnabled (s.ready);
+    promptBox.setVisible (s.ready);   // its text would run through the notice's title
 
     for (auto& b : modeButtons)
         b.setEnabled (s.ready);

@@ -191,6 +191,7 @@ TEST_F (CompactPanel, MirrorsThePublishedStateIntoItsControls)
         EXPECT_FALSE (c->isEnabled()) << c->getName();
 
     EXPECT_TRUE (p.miniButton.isEnabled() && p.closeButton.isEnabled());
+    EXPECT_FALSE (p.promptBox.isVisible());
     EXPECT_FALSE (p.detailsBox.isVisible());
     EXPECT_TRUE (p.detailsCard.isEmpty());
 }
