@@ -51,7 +51,8 @@ void OrvaneDevIntentPanel::publishViewState()
     s.mode = getMode();
     s.heardChips = heardChips;
 
-    s.statusLine = statusText;
+    s.baseLabel = genesisBaseShortLabel();
+    s.statusLine = makeStatusLine (statusText);
     s.statusIsError = statusIsError;
     s.statusIsAccent = statusIsAccent;
 
@@ -65,7 +66,8 @@ void OrvaneDevIntentPanel::publishViewState()
     s.restoreText = restoreButton.getButtonText();
     s.acceptText = acceptButton.getButtonText();
     s.saveText = saveButton.getButtonText();
-    s.detailsText = technicalDetailsShown ? "Hide Details" : "Technical Details";
+    s.detailsText = transformBaseInterlockShown ? detailsButton.getButtonText()
+                                                : (technicalDetailsShown ? "Hide Details" : "Technical Details");
 
     s.technicalDetailsText = technicalDetails;
     s.technicalDetailsShown = technicalDetailsShown;
@@ -73,14 +75,11 @@ void OrvaneDevIntentPanel::publishViewState()
     s.welcomePending = participationEnabled && ! welcomeSeen;
     s.ready = participationEnabled && welcomeSeen;
 
-    for (int i = 0; i < (int) s.candidates.size(); ++i)
-    {
-        auto& entry = s.candidates[(size_t) i];
-        entry.available = false;
-        entry.laneLabel = "Core";
-        entry.name = "Candidate " + juce::String (i + 1);
-        entry.status = makeCandidateRowStatus (i, entry.available, false, -1, -1);
-    }
+    CandidateSlotSession slots;
+    slots.currentCandidateIndex = currentCandidateIndex;
+    slots.activePreviewCandidateIndex = activePreviewCandidateIndex;
+    slots.previewFailed = candidatePreviewFailed;
+    s.candidates = makeCandidateEntries (lastRunResult, slots);
 
     viewModel.setState (std::move (s));
 }

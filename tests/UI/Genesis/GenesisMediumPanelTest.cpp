@@ -360,7 +360,7 @@ TEST_F (CompactOverFullPanel, EveryActionRunsTheFullPanelsOperation)
         k.button->onClick();
         orvane::test::pumpPendingMessages();
         EXPECT_TRUE (f.getStatusText().startsWith (k.status)) << f.getStatusText();
-        EXPECT_EQ (f.viewModel.state.statusLine, f.getStatusText());
+        EXPECT_EQ (f.viewModel.state.statusLine, makeStatusLine (f.getStatusText()));
     }
 
     int closes = 0;

@@ -1,8 +1,10 @@
 #include "Processor/CopperWrenAudioProcessor.h"
 #include "Processor/State/GlobalSettingsFile.h"
 #include "Genesis/Engine/GenesisRunRecords.h"
+#include "UI/Genesis/GenesisCandidateNaming.h"
 #include "UI/Genesis/OrvaneDevIntentPanel.h"
 
+#include "GenesisPanelTestSupport.h"
 #include "Support/MessagePump.h"
 
 #include <gtest/gtest.h>
@@ -211,37 +213,12 @@ TEST (GenesisViewModel, EveryPublicationNotifiesOncePerMessageLoopTurnWithTheNew
 }
 
 //==============================================================================
-namespace
-{
-/** A full panel 700 x 292 with the given consent and welcome settings. */
-struct PublishedGenesisPanel : ::testing::Test
-{
-    CopperWrenAudioProcessor processor;
-    std::unique_ptr<OrvaneDevIntentPanel> panel;
+using orvane::test::GenesisPanelFixture;
 
-    OrvaneDevIntentPanel& open (bool participation = true, bool welcomeSeen = true)
-    {
-        processor.getGenesis().setEnabled (participation);
-        getGlobalSettingsFile()->setValue ("genesisWelcomeSeen", welcomeSeen);
-        panel = std::make_unique<OrvaneDevIntentPanel> (processor);
-        panel->setBounds (100, 50, 700, 292);
-        return *panel;
-    }
-
-    const GenesisViewState& published() const { return panel->viewModel.state; }
-
-    ~PublishedGenesisPanel() override
-    {
-        panel.reset();
-        processor.getGenesis().setEnabled (true);
-    }
-};
-} // namespace
-
-TEST_F (PublishedGenesisPanel, ConstructionPublishesTheReadyPanelWithFourEmptySlots)
+TEST_F (GenesisPanelFixture, ConstructionPublishesTheReadyPanelWithFourEmptySlots)
 {
     auto& p = open();
-    const auto& s = published();
+    const auto& s = p.viewModel.state;
 
     EXPECT_EQ (s.title, "ORVANE GENESIS");
     EXPECT_EQ (s.prompt, p.promptEditor.getText());
@@ -264,7 +241,7 @@ TEST_F (PublishedGenesisPanel, ConstructionPublishesTheReadyPanelWithFourEmptySl
     }
 }
 
-TEST_F (PublishedGenesisPanel, ParticipationAndWelcomeGiveTheThreeReadinessFlags)
+TEST_F (GenesisPanelFixture, ParticipationAndWelcomeGiveTheThreeReadinessFlags)
 {
     struct Case { bool participation, welcomeSeen, disabled, pending, ready; };
 
@@ -280,41 +257,85 @@ TEST_F (PublishedGenesisPanel, ParticipationAndWelcomeGiveTheThreeReadinessFlags
         SCOPED_TRACE (juce::String ("participation ") + (c.participation ? "on" : "off") + ", welcome "
                       + (c.welcomeSeen ? "seen" : "pending"));
         open (c.participation, c.welcomeSeen);
-        EXPECT_EQ (published().participationDisabled, c.disabled);
-        EXPECT_EQ (published().welcomePending, c.pending);
-        EXPECT_EQ (published().ready, c.ready);
+        EXPECT_EQ (panel->viewModel.state.participationDisabled, c.disabled);
+        EXPECT_EQ (panel->viewModel.state.welcomePending, c.pending);
+        EXPECT_EQ (panel->viewModel.state.ready, c.ready);
 
         if (! c.ready)
-            EXPECT_FALSE (published().generateEnabled || published().detailsEnabled);
+            EXPECT_FALSE (panel->viewModel.state.generateEnabled || panel->viewModel.state.detailsEnabled);
     }
 }
 
-TEST_F (PublishedGenesisPanel, EveryVisibleChangeIsPublished)
+TEST_F (GenesisPanelFixture, EveryVisibleChangeIsPublished)
 {
     auto& p = open();
     ViewStateListener listener (p.viewModel);
 
     p.promptEditor.setText ("glassy pluck with short tail", true);
     orvane::test::pumpPendingMessages();
-    EXPECT_EQ (published().prompt, "glassy pluck with short tail") << "typing republishes";
+    EXPECT_EQ (panel->viewModel.state.prompt, "glassy pluck with short tail") << "typing republishes";
 
     p.setStatus ("Starter idea loaded. Generate when ready.", false, true);
-    EXPECT_EQ (published().statusLine, "Starter idea loaded. Generate when ready.");
-    EXPECT_TRUE (published().statusIsAccent);
-    EXPECT_TRUE (published().technicalDetailsText.endsWith ("Generate when ready."));
+    EXPECT_EQ (panel->viewModel.state.statusLine, "Starter idea loaded. Generate when ready.");
+    EXPECT_TRUE (panel->viewModel.state.statusIsAccent);
+    EXPECT_TRUE (panel->viewModel.state.technicalDetailsText.endsWith ("Generate when ready."));
 
     p.modeButtons[2].triggerClick();
     orvane::test::pumpPendingMessages();
-    EXPECT_EQ (published().mode, GenesisMode::librarySeed);
+    EXPECT_EQ (panel->viewModel.state.mode, GenesisMode::librarySeed);
 
     p.detailsButton.triggerClick();
     orvane::test::pumpPendingMessages();
-    EXPECT_TRUE (published().technicalDetailsShown);
-    EXPECT_EQ (published().detailsText, "Hide Details");
+    EXPECT_TRUE (panel->viewModel.state.technicalDetailsShown);
+    EXPECT_EQ (panel->viewModel.state.detailsText, "Hide Details");
     EXPECT_GE (listener.callbacks, 1);
 
     // Enablement is the effective one: a disabled parent disables every button it holds.
     p.setEnabled (false);
     p.publishViewState();
-    EXPECT_FALSE (published().generateEnabled || published().detailsEnabled);
+    EXPECT_FALSE (panel->viewModel.state.generateEnabled || panel->viewModel.state.detailsEnabled);
+}
+
+TEST_F (GenesisPanelFixture, ThePublishedStateCarriesTheRunTheSessionAndTheInterlock)
+{
+    using orvane::intent::CandidateRowStatus;
+    auto& p = open();
+
+    // The last run's candidates with the session's preview, accept and failure marks.
+    p.lastRunResult = runWith ({ 2, 1, 3 }, 3, true, 1);
+    p.currentCandidateIndex = 1;
+    p.activePreviewCandidateIndex = 0;
+    p.candidatePreviewFailed[2] = true;
+    p.setStatus ("Previewing Candidate 1 - Living Motion. Accept it as Current or try another.", false, true);
+    const auto& s = p.viewModel.state;
+
+    EXPECT_EQ (s.baseLabel, p.genesisBaseShortLabel());
+    EXPECT_EQ (s.statusLine, makeStatusLine (p.getStatusText()));
+    EXPECT_TRUE (s.statusIsAccent);
+
+    const CandidateRowStatus statuses[] { CandidateRowStatus::Previewing, CandidateRowStatus::Idle,
+                                          CandidateRowStatus::Failed, CandidateRowStatus::Unavailable };
+    const char* const names[] { "Living Motion", "Richer Body", "Polished Space", "Candidate 4" };
+
+    for (size_t i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ (s.candidates[i].status, statuses[i]) << "slot " << i;
+        EXPECT_EQ (s.candidates[i].name, names[i]);
+        EXPECT_EQ (s.candidates[i].glyph, candidateGlyphKind (1, (int) i));
+    }
+
+    // A pending Transform confirmation turns the details and accept texts into its own choices,
+    // whether or not the details are shown.
+    p.showTransformBaseInterlock ("make it darker", true);
+    EXPECT_EQ (s.detailsText, "Cancel");
+    EXPECT_EQ (s.acceptText, "Accept + Generate");
+
+    p.detailsButton.onClick();   // cancels the confirmation
+    EXPECT_EQ (s.detailsText, "Technical Details");
+    p.detailsButton.onClick();   // shows the details
+    EXPECT_EQ (s.detailsText, "Hide Details");
+    p.showTransformBaseInterlock ("make it darker", true);
+    EXPECT_TRUE (s.technicalDetailsShown);
+    EXPECT_EQ (s.detailsText, "Cancel");
+    EXPECT_EQ (s.acceptText, "Accept + Generate");
 }
