@@ -44,7 +44,7 @@ OrvaneDevIntentPanel::OrvaneDevIntentPanel (CopperWrenAudioProcessor& owner) : p
 
     updateGenerateEnabled();
     refreshActionButtons();
-    heardChips = { "Describe a sound" };
+    rebuildHeardChips();
     rebuildTechnicalDetails ("Ready. Describe a sound and generate four candidates.");
     refreshAvailability();
     bindViewModelActions();

@@ -103,6 +103,11 @@ public:
 
     /** appendHeardChip on this panel's chips. */
     void addHeardChip (const juce::String& term);
+
+    /** The heard chips of the last run (makeHeardChips), then the view state is published:
+        at construction, after starter loads, generates, previews and a session reset.
+    */
+    void rebuildHeardChips();
     const juce::StringArray& getHeardChips() const noexcept { return heardChips; }
 
     /** Re-reads the participation consent and brings the panel in line with it. */

@@ -30,10 +30,7 @@ void OrvaneDevIntentPanel::wireFeedbackControls()
 
 juce::String OrvaneDevIntentPanel::getFeedbackTargetCandidateId() const
 {
-    if (const auto& accepted = candidateManager.getAcceptedCandidate())
-        return accepted->candidateId;
-
-    return activePreviewCandidateId;
+    return acceptedCandidateId.isNotEmpty() ? acceptedCandidateId : activePreviewCandidateId;
 }
 
 bool OrvaneDevIntentPanel::isFeedbackAvailable() const
@@ -67,7 +64,7 @@ void OrvaneDevIntentPanel::setFeedbackPopoverOpen (bool open)
 void OrvaneDevIntentPanel::sendCandidateFeedback (const juce::String& sentiment, const juce::StringArray& tags,
                                                   const juce::String& note)
 {
-    const auto accepted = candidateManager.getAcceptedCandidate().has_value();
+    const auto accepted = acceptedCandidateId.isNotEmpty();
     const auto target = getFeedbackTargetCandidateId();
 
     if (target.isEmpty())
@@ -80,7 +77,7 @@ void OrvaneDevIntentPanel::sendCandidateFeedback (const juce::String& sentiment,
     feedbackGivenCandidateIds.addIfNotAlreadyThere (target);
     processor.getGenesis().wakeSubmitter();
 
-    setStatus ("Feedback sent", false, accepted);
+    setStatus ("Feedback sent", false, currentCandidateIndex >= 0);
     setFeedbackPopoverOpen (false);
     refreshActionButtons();
 }

@@ -91,6 +91,7 @@ void OrvaneDevIntentPanel::GenerateOutcomeGuard::finish()
         panel.setStatus (userMessageOrDefault (result), result.userOutcomeKind == outcomeHardSafetyFailure, false);
 
     result.uiExitedWaitingState = panel.statusText != waitingText;
+    panel.rebuildHeardChips();
     panel.refreshActionButtons();
     panel.repaint();
     done = true;

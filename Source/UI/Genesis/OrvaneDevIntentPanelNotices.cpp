@@ -233,10 +233,11 @@ void OrvaneDevIntentPanel::loadStarterPrompt (int index, bool force)
     promptEditedByUser = false;
 
     updateGenerateEnabled();
-    publishViewState();
+    updateModeDecision();
+    rebuildHeardChips();
 
     if (force)
-        setStatus ("Starter idea loaded. Generate when ready.", false, false);
+        setStatus ("Starter idea loaded. Generate when ready.", false, hasAcceptedCurrent);
 }
 
 void appendHeardChip (juce::StringArray& chips, const juce::String& term)
@@ -282,6 +283,12 @@ juce::StringArray makeHeardChips (const GenesisRunResult& result)
 void OrvaneDevIntentPanel::addHeardChip (const juce::String& term)
 {
     appendHeardChip (heardChips, term);
+}
+
+void OrvaneDevIntentPanel::rebuildHeardChips()
+{
+    heardChips = makeHeardChips (lastRunResult);
+    publishViewState();
 }
 
 void OrvaneDevIntentPanel::startCreating()

@@ -233,6 +233,7 @@ void OrvaneDevIntentPanel::resetGenesisSession()
     lastRunResult = GenesisRunResult();
     candidateManager.replaceCandidates ({});
     candidatePreviewFailed.fill (false);
+    rebuildHeardChips();
 }
 
 //==============================================================================

@@ -188,6 +188,9 @@ TEST_F (GenesisPanelFixture, ResettingTheSessionKeepsTheModeAndTheSound)
 //==============================================================================
 TEST_F (GenesisPanelFixture, TheModeComesFromTheRailOnceThenFromTheCueOrTheContext)
 {
+    // The starter prompt loaded at construction is read for a cue at once: the first one
+    // names a new sound.
+    getGlobalSettingsFile()->setValue ("genesisStarterPromptCursor", 0);
     auto& p = open();
     const auto type = [&p] (const char* prompt)
     {
@@ -195,6 +198,9 @@ TEST_F (GenesisPanelFixture, TheModeComesFromTheRailOnceThenFromTheCueOrTheConte
         orvane::test::pumpPendingMessages();   // the editor posts its change notice
     };
 
+    EXPECT_EQ (p.selectedMode, 0);
+    EXPECT_NE (p.modeDecision, "Auto mode ready");
+    type ("");
     EXPECT_EQ (p.modeDecision, "Auto mode ready");
     EXPECT_EQ (p.selectedMode, 0);
 
@@ -257,16 +263,17 @@ TEST_F (GenesisPanelFixture, ActionButtonsFollowThePreviewTheAcceptAndTheInterlo
         bool accept, restore, save;
         const char* detailsText;
         const char* acceptText;
+        bool feedback;   // the accepted candidate, else the previewed one, can be rated
     };
 
     const Case cases[] {
-        { "idle", [] (auto&) {}, false, false, false, "Technical Details", "Accept as Current" },
+        { "idle", [] (auto&) {}, false, false, false, "Technical Details", "Accept as Current", false },
         { "previewing", [] (auto& q) { q.activePreviewCandidateId = "c1"; }, true, true, false, "Technical Details",
-          "Accept as Current" },
+          "Accept as Current", true },
         { "accepted", [] (auto& q) { q.hasAcceptedCurrent = true; q.acceptedCandidateId = "c2"; }, false, false, true,
-          "Technical Details", "Accept as Current" },
+          "Technical Details", "Accept as Current", true },
         { "interlock", [] (auto& q) { q.activePreviewCandidateId = "c1"; q.hasAcceptedCurrent = true; q.transformBaseInterlockShown = true; },
-          true, true, false, "Cancel", "Accept + Generate" },
+          true, true, false, "Cancel", "Accept + Generate", true },
     };
 
     for (const auto& c : cases)
@@ -279,7 +286,7 @@ TEST_F (GenesisPanelFixture, ActionButtonsFollowThePreviewTheAcceptAndTheInterlo
         EXPECT_EQ (p.restoreButton.isEnabled(), c.restore);
         EXPECT_EQ (p.saveButton.isEnabled(), c.save);
         EXPECT_EQ (p.saveButton.isSelected(), c.save);
-        EXPECT_EQ (p.feedbackButton.isEnabled(), p.activePreviewCandidateId.isNotEmpty()) << "a preview can be rated";
+        EXPECT_EQ (p.feedbackButton.isEnabled(), c.feedback);
         EXPECT_TRUE (p.detailsButton.isEnabled());
         EXPECT_EQ (p.detailsButton.getButtonText(), c.detailsText);
         EXPECT_EQ (p.acceptButton.getButtonText(), c.acceptText);
