@@ -740,12 +740,13 @@ int main (int argc, char** argv)
             ++written;
         }
 
-        // The full Genesis panel docked, alone at scales 1 and 2: ready (after a refused generate),
-        // with the welcome pending and with participation off.
+        // The full Genesis panel docked, alone at scales 1 and 2: ready (after a generate), with the
+        // welcome pending, with participation off, and with the feedback popover open over the
+        // previewed candidate, before and after a sentiment is chosen.
         {
             auto& settings = *getGlobalSettingsFile();
             settings.setValue ("genesisMediumPanelEnabled", false);
-            const char* states[] = { "ready", "welcome", "learning-off" };
+            const char* states[] = { "ready", "welcome", "learning-off", "feedback", "feedback-tags" };
 
             for (int state = 0; state < (int) std::size (states); ++state)
             {
@@ -760,8 +761,29 @@ int main (int argc, char** argv)
                 shell.getGenesisDock().show();
                 auto& panel = *shell.getGenesisPanel();
 
-                if (state == 0)
+                if (state == 0 || state >= 3)
                     panel.generateButton.onClick();
+
+                if (state >= 3)
+                {
+                    // The run previews its first candidate; where no preview could be applied
+                    // the sheet still rates that candidate.
+                    if (panel.activePreviewCandidateId.isEmpty() && ! panel.lastRunResult.candidates.isEmpty())
+                    {
+                        panel.activePreviewCandidateId = panel.lastRunResult.candidates.getFirst().candidateId;
+                        panel.activePreviewCandidateIndex = 0;
+                        panel.refreshActionButtons();
+                    }
+
+                    panel.setFeedbackPopoverOpen (true);
+
+                    if (state == 4)
+                    {
+                        panel.feedbackPopover.sentimentButtons[1].onClick();
+                        panel.feedbackPopover.tagChips[1].setToggleState (true, juce::dontSendNotification);
+                        panel.feedbackPopover.noteEditor.setText ("A little more drift", false);
+                    }
+                }
 
                 for (const float scale : { 1.0f, 2.0f })
                 {
