@@ -1,6 +1,7 @@
 #include "GenesisMediumPanel.h"
 
 #include "GenesisPanelColours.h"
+#include "GenesisPanelDrag.h"
 #include "UI/Foundation/SkinColourScheme.h"
 
 namespace orvane::intent
@@ -13,19 +14,6 @@ namespace
     const auto& nearWhite = genesisPalette::light;
 
     constexpr int dragStripHeight = 58;
-
-    /** The mouse in the space the panel's bounds live in: its parent's (which may be scaled),
-        or the screen's while it floats on the desktop.
-    */
-    juce::Point<float> mouseInBoundsSpace (const juce::Component& panel, const juce::MouseEvent& e)
-    {
-        const auto screen = e.getScreenPosition().toFloat();
-
-        if (auto* parent = panel.getParentComponent())
-            return parent->getLocalPoint (nullptr, screen);
-
-        return screen;
-    }
 
     /** Takes heights top down from a budget: each slice or gap takes at most what is left. */
     struct HeightBudget

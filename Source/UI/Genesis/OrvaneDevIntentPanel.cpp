@@ -1,5 +1,7 @@
 #include "OrvaneDevIntentPanel.h"
 
+#include "GenesisPanelDrag.h"
+
 #include "Processor/CopperWrenAudioProcessor.h"
 #include "Processor/State/GlobalSettingsFile.h"
 #include "UI/Foundation/SkinColourScheme.h"
@@ -469,7 +471,7 @@ void OrvaneDevIntentPanel::mouseDown (const juce::MouseEvent& e)
     {
         draggingPanel = true;
         dragStartBounds = getBounds();
-        dragStartMouse = e.getEventRelativeTo (getTopLevelComponent()).position;
+        dragStartMouse = mouseInBoundsSpace (*this, e);
     }
 }
 
@@ -478,7 +480,7 @@ void OrvaneDevIntentPanel::mouseDrag (const juce::MouseEvent& e)
     if (! draggingPanel)
         return;
 
-    const auto now = e.getEventRelativeTo (getTopLevelComponent()).position;
+    const auto now = mouseInBoundsSpace (*this, e);
     auto proposed = dragStartBounds.translated (rounded (now.x - dragStartMouse.x), rounded (now.y - dragStartMouse.y));
 
     if (constrainBounds)

@@ -397,3 +397,28 @@ TEST (GenesisHeardChips, ARunShowsItsRoleAndTermsOrWhyNothingChanged)
         appendHeardChip (chips, term);
     EXPECT_EQ (chips, juce::StringArray ({ "Wide" }));
 }
+
+TEST_F (FullGenesisPanel, AHeaderDragFollowsThePointerInsideAScaledEditor)
+{
+    // The editor scales its content with a transform below its top level; the panel must move
+    // by what the pointer moves in the panel's own parent, not in the top level.
+    for (const float scale : { 1.0f, 1.5f, 2.0f })
+    {
+        SCOPED_TRACE (scale);
+        juce::Component window, content;
+        window.setBounds (0, 0, 2400, 1600);
+        content.setBounds (0, 0, 1200, 800);
+        content.setTransform (juce::AffineTransform::scale (scale));
+        window.addAndMakeVisible (content);
+
+        auto& p = open();
+        content.addAndMakeVisible (p);
+
+        p.mouseDown (mouseAt (p, { 20.0f, 10.0f }));
+        p.mouseDrag (mouseAt (p, { 60.0f, 30.0f }));
+        p.mouseUp (mouseAt (p, { 60.0f, 30.0f }));
+
+        EXPECT_EQ (p.getPosition(), juce::Point<int> (140, 70));
+        content.removeChildComponent (&p);
+    }
+}
