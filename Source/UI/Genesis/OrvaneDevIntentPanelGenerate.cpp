@@ -303,6 +303,7 @@ void OrvaneDevIntentPanel::generate()
             lastRunResult.transformBasePreserved = false;
             candidateManager.replaceCandidates ({});
 
+            rebuildHeardChips();
             rebuildTechnicalDetails (lastRunResult.userMessage);
             setStatus (lastRunResult.userMessage, true, false);
             outcome.finish();
@@ -397,6 +398,7 @@ void OrvaneDevIntentPanel::generate()
         if (transform && lastRunResult.transformBasePreserved)
             message << " Base preserved: Current sound.";
 
+        rebuildHeardChips();
         rebuildTechnicalDetails (message);
         setStatus (message, lastRunResult.userOutcomeKind == outcomeHardSafetyFailure, false);
         outcome.finish();
@@ -405,6 +407,7 @@ void OrvaneDevIntentPanel::generate()
         return;
     }
 
+    rebuildHeardChips();
     const auto message = userMessageOrDefault (lastRunResult);
     rebuildTechnicalDetails (message);
     setStatus (message, false, false);

@@ -742,16 +742,19 @@ int main (int argc, char** argv)
 
         // The full Genesis panel docked, alone at scales 1 and 2: ready (after a generate), with the
         // welcome pending, with participation off, and with the feedback popover open over the
-        // previewed candidate, before and after a sentiment is chosen.
+        // previewed candidate, before and after a sentiment is chosen, and with the Transform
+        // interlock holding a Transform asked for over that preview.
         {
             auto& settings = *getGlobalSettingsFile();
             settings.setValue ("genesisMediumPanelEnabled", false);
-            const char* states[] = { "ready", "welcome", "learning-off", "feedback", "feedback-tags" };
+            const char* states[] = { "ready", "welcome", "learning-off", "feedback", "feedback-tags", "interlock" };
 
             for (int state = 0; state < (int) std::size (states); ++state)
             {
                 processor.getGenesis().setEnabled (state != 2);
                 settings.setValue ("genesisWelcomeSeen", state != 1);
+                // Each run starts from the same sound, so the candidates are the same in every skin.
+                processor.restoreIntentPreview();
                 settings.setValue ("genesisStarterPromptCursor", 14);
                 processor.getValueTreeState().state.setProperty ("uiHeaderPage", 0, nullptr);
                 std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
@@ -764,7 +767,12 @@ int main (int argc, char** argv)
                 if (state == 0 || state >= 3)
                     panel.generateButton.onClick();
 
-                if (state >= 3)
+                if (state == 5)
+                {
+                    panel.modeButtons[1].onClick();
+                    panel.generateButton.onClick();
+                }
+                else if (state >= 3)
                 {
                     // The run previews its first candidate; where no preview could be applied
                     // the sheet still rates that candidate.
@@ -800,6 +808,7 @@ int main (int argc, char** argv)
                 }
             }
 
+            processor.restoreIntentPreview();
             processor.getGenesis().setEnabled (true);
             settings.setValue ("genesisWelcomeSeen", true);
             settings.removeValue ("genesisMediumPanelEnabled");
