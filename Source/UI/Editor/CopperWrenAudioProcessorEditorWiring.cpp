@@ -108,6 +108,9 @@ void CopperWrenAudioProcessorEditor::buildGenesisDock()
     };
     genesisPanel->onMovedByUser = movedByUser;
     genesisPanel->constrainBounds = constrain;
+    // Genesis saves through the header's own Save Preset dialog, so its naming and overwrite
+    // questions are the same and the preset-saved hook reports back to the panel.
+    genesisPanel->onSavePresetRequested = [this] { header->showSaveDialog(); };
     genesisPanel->refreshParticipationConsent();
 
     // The compact panel mirrors the full one and acts through it; it follows the published

@@ -230,13 +230,17 @@ public:
 
     MenuLookAndFeel& getMenuLookAndFeel() noexcept { return menuLookAndFeel; }
 
+    /** The SAVE button's dialog: asks "Enter name:" (and before replacing a user preset), then
+        saves through PresetActions::saveNewPreset. Asynchronous; nothing happens when cancelled.
+    */
+    void showSaveDialog();
+
 private:
 
     void paintTabs (juce::Graphics&, const HeaderPainter::Roles&) const;
     void paintPresetStrip (juce::Graphics&, const HeaderPainter::Roles&) const;
     void paintBadges (juce::Graphics&, const HeaderPainter::Roles&) const;
 
-    void showSaveDialog();
     void confirmOverwrite (const juce::String& name);
     void savePresetNamed (const juce::String& name);
     void showDeleteDialog();

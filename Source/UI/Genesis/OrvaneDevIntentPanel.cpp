@@ -222,83 +222,6 @@ void OrvaneDevIntentPanel::wireControls()
 }
 
 //==============================================================================
-void OrvaneDevIntentPanel::setStatus (const juce::String& text, bool isError, bool isAccent)
-{
-    statusText = text;
-    statusIsError = isError;
-    statusIsAccent = isAccent;
-
-    if (text.isNotEmpty())
-    {
-        technicalDetails << (technicalDetails.isEmpty() ? "" : "\n") << text;
-        technicalDetailsEditor.setText (technicalDetails, false);
-    }
-
-    publishViewState();
-    repaint (statusStripArea.expanded (6.0f).getSmallestIntegerContainer());
-}
-
-void OrvaneDevIntentPanel::rebuildTechnicalDetails (const juce::String& headline)
-{
-    technicalDetails = headline;
-    technicalDetailsEditor.setText (technicalDetails, false);
-    publishViewState();
-}
-
-void OrvaneDevIntentPanel::setTechnicalDetailsVisible (bool shouldShow)
-{
-    technicalDetailsShown = shouldShow;
-    detailsButton.setSelected (shouldShow);
-    refreshAvailability();
-    publishViewState();
-
-    if (onLayoutChanged)
-        onLayoutChanged();
-
-    resized();
-    repaint();
-}
-
-//==============================================================================
-void OrvaneDevIntentPanel::reportEngineUnavailable()
-{
-    setStatus (selectedMode == (int) GenesisMode::transform ? "Genesis is unavailable right now. Your patch is unchanged."
-                                              : "Genesis is unavailable right now. Please try again later.",
-               true, false);
-}
-
-void OrvaneDevIntentPanel::previewCandidate (int index)
-{
-    if (isGenesisBlocked() || ! juce::isPositiveAndBelow (index, candidateManager.getCandidates().size()))
-        return;
-
-    reportEngineUnavailable();
-}
-
-void OrvaneDevIntentPanel::restorePrevious()
-{
-    if (isGenesisBlocked())
-        return;
-
-    setStatus ("Restore failed.", true, false);
-}
-
-void OrvaneDevIntentPanel::acceptPreview()
-{
-    if (isGenesisBlocked())
-        return;
-
-    setStatus ("Accept failed: no preview is active.", true, false);
-}
-
-void OrvaneDevIntentPanel::openSaveDialog()
-{
-    if (isGenesisBlocked())
-        return;
-
-    setStatus ("Preview a candidate, then Accept as Current to enable Save Preset.", true, false);
-}
-
 void OrvaneDevIntentPanel::refreshParticipationConsent()
 {
     const auto wasEnabled = participationEnabled;
@@ -309,7 +232,7 @@ void OrvaneDevIntentPanel::refreshParticipationConsent()
     if (wasEnabled && ! participationEnabled)
         resetGenesisSession();
 
-    datalogWriter.enabled = datalogAllowed && participationEnabled;
+    datalogWriter.enabled = runOptions.datalogAllowed && participationEnabled;
 
     refreshAvailability();
 
@@ -321,12 +244,6 @@ void OrvaneDevIntentPanel::refreshParticipationConsent()
     publishViewState();
     resized();
     repaint();
-}
-
-void OrvaneDevIntentPanel::handlePresetSaved()
-{
-    // Only an accepted Genesis sound is logged after a save; without the engine none exists.
-    refreshParticipationConsent();
 }
 
 //==============================================================================
@@ -460,8 +377,12 @@ void OrvaneDevIntentPanel::mouseDown (const juce::MouseEvent& e)
         {
             if (tileBounds[(size_t) i].contains (pos))
             {
-                // The tile menu needs a candidate; without one both buttons preview nothing.
-                previewCandidate (i);
+                // Both ignore a tile without a candidate.
+                if (e.mods.isPopupMenu())
+                    showCandidateMenu (i, e);
+                else
+                    previewCandidate (i);
+
                 return;
             }
         }
@@ -509,9 +430,7 @@ void OrvaneDevIntentPanel::mouseMove (const juce::MouseEvent& e)
         return;
 
     hoveredTileIndex = hovered;
-    hoverTooltip = juce::isPositiveAndBelow (hovered, candidateManager.getCandidates().size())
-                       ? juce::String ("Candidate ") + juce::String (hovered + 1)
-                       : juce::String();
+    hoverTooltip = hovered >= 0 ? candidateTooltip (hovered) : juce::String();
     repaint();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "GenesisBaseState.h"
+#include "GenesisCandidateNaming.h"
 #include "GenesisFeedbackPopover.h"
 #include "GenesisMediumPanel.h"
 #include "GenesisRailButton.h"
@@ -120,7 +121,7 @@ public:
     GenesisMode getMode() const noexcept { return (GenesisMode) selectedMode; }
     const juce::String& getStatusText() const noexcept { return statusText; }
     bool isStatusError() const noexcept { return statusIsError; }
-    const juce::String& getTechnicalDetailsText() const noexcept { return technicalDetails; }
+    const juce::String& getTechnicalDetailsText() const noexcept { return technicalDetailsText; }
     int getStarterPromptIndex() const noexcept { return starterPromptIndex; }
 
     /** Every flow reports through here; the text is also appended to the technical details. */
@@ -231,6 +232,50 @@ public:
     std::function<InitStateResult()> initStateBuilderForTesting;
     std::function<GenesisRunResult (const GenesisRunRequest&, const GenesisSeed&)> engineRunForTesting;
 
+    //==============================================================================
+    // Candidate presentation (OrvaneDevIntentPanelPresentation.cpp): the names of the last
+    // run's candidates, the status every flow reports through and the technical details.
+    int candidateVariationAxis (int index) const;
+    juce::String candidateDisplayName (int index) const;
+    juce::String candidateShortLabel (int index) const;
+    juce::String candidateTooltip (int index) const;
+
+    /** The hovered tile's label, else the previewed one's (CandidateNaming::focusedLabel). */
+    juce::String focusedCandidateLabel() const;
+
+    /** A preview or an accept of this session has touched the sound. */
+    bool hasSessionActivity() const;
+
+    /** Appends one line to the technical details (rebuilding them around it when empty). */
+    void appendTechnicalDetails (const juce::String& line);
+
+    /** Rebuilds the technical details: the message, the mode and base, and the last run. */
+    void rebuildTechnicalDetails (const juce::String& message);
+    void setTechnicalDetailsVisible (bool show);
+    void updateModeButtons();
+
+    //==============================================================================
+    // Candidate preview, restore, accept and save (OrvaneDevIntentPanelPreview.cpp). A slot is
+    // 0..3 of the last passed run's candidates; the others are ignored.
+    void previewCandidate (int slot);
+    void restorePrevious();
+    void acceptPreview();
+    void openSaveDialog();
+
+    /** The tile's menu, shown asynchronously at the mouse; its answer arrives later. */
+    void showCandidateMenu (int slot, const juce::MouseEvent& event);
+
+    /** The tile menu's items: 1 preview, 2 accept, 3 save, a separator, 4 details. */
+    static juce::PopupMenu makeCandidateMenu();
+
+    /** Runs a menu answer for the slot (0 for a dismissed menu does nothing). */
+    void handleCandidateMenuResult (int slot, int result);
+
+    /** True once the slot is previewed, or already Current; previews it when needed. */
+    bool ensureCandidatePreviewed (int slot);
+    void acceptCandidate (int slot);
+    void saveCandidate (int slot);
+
 private:
     void bindViewModelActions();   // OrvaneDevIntentPanelViewState.cpp
 
@@ -239,17 +284,19 @@ private:
     void wireControls();
     void refreshAvailability();
     void updateGenerateEnabled();
-    void setTechnicalDetailsVisible (bool shouldShow);
-    void rebuildTechnicalDetails (const juce::String& headline);
 
     void loadNextStarterIdea();
-    void previewCandidate (int index);
-    void restorePrevious();
-    void acceptPreview();
-    void openSaveDialog();
     void startCreating();
     void reEnableGenesis();
-    void reportEngineUnavailable();
+
+    // Candidate presentation and preview helpers (OrvaneDevIntentPanelPresentation.cpp,
+    // OrvaneDevIntentPanelPreview.cpp).
+    CandidateNaming candidateNaming() const;
+    bool isCandidateSlotValid (int slot) const;
+    bool isSlotAlreadyCurrent (int slot) const;
+
+    /** After a successful restore: no preview, nothing accepted, the sound from before it. */
+    void forgetRestoredPreview();
 
     void paintPromptFrame (juce::Graphics&, const GenesisPanelColours&) const;
     void paintHeardChips (juce::Graphics&, const GenesisPanelColours&) const;
@@ -307,11 +354,10 @@ private:
     WavetableBehaviourData behaviourData;
     CandidateManager candidateManager;
     IntentDatalogWriter datalogWriter;
-    bool datalogAllowed = false;
 
     juce::String statusText;
     bool statusIsError = false, statusIsAccent = false;
-    juce::String technicalDetails;
+    juce::String technicalDetailsText;
     juce::StringArray heardChips;
     int starterPromptIndex = -1;
 

@@ -371,8 +371,7 @@ void OrvaneDevIntentPanel::generate()
             {
                 juce::String message;
                 lastRunResult.restoreAppliedOnFailure = processor.restoreIntentTransactionSnapshot (preTransformSnapshot, &message);
-                technicalDetails << "\nR2-f failed-generation rollback: " << message;
-                technicalDetailsEditor.setText (technicalDetails, false);
+                appendTechnicalDetails ("R2-f failed-generation rollback: " + message);
             }
 
             lastRunResult.postFailureSnapshotHash = liveSnapshotHash();

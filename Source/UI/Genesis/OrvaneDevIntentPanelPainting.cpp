@@ -1,6 +1,10 @@
 #include "OrvaneDevIntentPanel.h"
 
+#include "GenesisCandidateNaming.h"
+
 #include "UI/Browser/GeneratedArtwork.h"
+#include "UI/Foundation/SkinColourScheme.h"
+#include "UI/Foundation/UiGlyphs.h"
 
 namespace orvane::intent
 {
@@ -20,6 +24,30 @@ namespace
     const juce::Colour grey = juce::Colour::fromFloatRGBA (0.48f, 0.57f, 0.62f, 1.0f);
 
     juce::Colour alpha255 (juce::Colour colour, int alpha) { return colour.withAlpha ((juce::uint8) alpha); }
+
+    /** The panel's light text colour; the light skin takes its own primary text instead, which
+        the fixed light would vanish on.
+    */
+    juce::Colour lightTextOf (const juce::Component& panel, const GenesisPanelColours& c)
+    {
+        return getPanelSkinColourScheme (panel).isLightScheme() ? c.textPrimary.withAlpha (1.0f)
+                                                               : juce::Colour::fromFloatRGBA (0.86f, 0.92f, 0.96f, 1.0f);
+    }
+
+    /** One of the content painters' fixed near-black fills at its alpha; the light skin takes
+        its raised surface instead, so its cards do not turn into grey blocks.
+    */
+    juce::Colour contentFill (const juce::Component& panel, const GenesisPanelColours& c, float r, float g, float b, float alpha)
+    {
+        return getPanelSkinColourScheme (panel).isLightScheme() ? c.surfaceRaised.withAlpha (alpha)
+                                                               : juce::Colour::fromFloatRGBA (r, g, b, alpha);
+    }
+
+    /** The grey of labels and hints; the light skin takes its own secondary text. */
+    juce::Colour labelGreyOf (const juce::Component& panel, const GenesisPanelColours& c)
+    {
+        return getPanelSkinColourScheme (panel).isLightScheme() ? c.textSecondary.withAlpha (1.0f) : grey;
+    }
 
     /** A hexagon of the radius around the centre, its first corner at the angle (radians,
         from the positive x axis, y down).
@@ -176,7 +204,7 @@ void OrvaneDevIntentPanel::paintPromptFrame (juce::Graphics& g, const GenesisPan
     }
 }
 
-void OrvaneDevIntentPanel::paintHeardChips (juce::Graphics& g, const GenesisPanelColours&) const
+void OrvaneDevIntentPanel::paintHeardChips (juce::Graphics& g, const GenesisPanelColours& c) const
 {
     const auto row = heardRowArea;
 
@@ -184,7 +212,7 @@ void OrvaneDevIntentPanel::paintHeardChips (juce::Graphics& g, const GenesisPane
         return;
 
     g.setFont (boldFont (9.2f));
-    g.setColour (alpha255 (grey, 158));
+    g.setColour (alpha255 (labelGreyOf (*this, c), 158));
     g.drawText ("ORVANE heard", row.withWidth (76.0f), juce::Justification::centredLeft, false);
 
     const auto chipFont = boldFont (8.6f);
@@ -199,7 +227,7 @@ void OrvaneDevIntentPanel::paintHeardChips (juce::Graphics& g, const GenesisPane
             break;
 
         const juce::Rectangle<float> chip { x, row.getCentreY() - 9.0f, width, 18.0f };
-        g.setColour (juce::Colour::fromFloatRGBA (0.018f, 0.036f, 0.044f, 0.64f));
+        g.setColour (contentFill (*this, c, 0.018f, 0.036f, 0.044f, 0.64f));
         g.fillRoundedRectangle (chip, 5.5f);
         g.setColour (alpha255 (cyan, 71));
         g.drawRoundedRectangle (chip.reduced (0.4f), 5.5f, 0.8f);
@@ -215,35 +243,111 @@ void OrvaneDevIntentPanel::paintCandidateCards (juce::Graphics& g, const Genesis
     if (tileStripArea.isEmpty())
         return;
 
-    g.setColour (withAlphaTimes (c.surfaceRaised, 0.55f));
-    g.fillRoundedRectangle (tileStripArea, 9.0f);
-    g.setColour (withAlphaTimes (c.border, 0.9f));
-    g.drawRoundedRectangle (tileStripArea.reduced (0.5f), 9.0f, 0.8f);
+    const auto strip = tileStripArea;
+    g.setColour (contentFill (*this, c, 0.006f, 0.010f, 0.015f, 0.34f));
+    g.fillRoundedRectangle (strip, 10.0f);
+    g.setColour (withAlphaTimes (c.border, 0.68f));
+    g.drawRoundedRectangle (strip, 10.0f, 0.8f);
 
-    g.setFont (boldFont (9.5f));
-    g.setColour (c.textSecondary);
-    g.drawText ("CANDIDATES", tileStripArea.withHeight (18.0f).withTrimmedLeft (8.0f).translated (0.0f, 1.0f),
-                juce::Justification::centredLeft, false);
-
-    const auto count = candidateManager.getCandidates().size();
-
-    for (int i = 0; i < 4; ++i)
+    if (! actionArea.isEmpty())
     {
-        const auto tile = tileBounds[(size_t) i].getIntersection (tileStripArea);
+        g.setColour (contentFill (*this, c, 0.014f, 0.018f, 0.024f, 0.5f));
+        g.fillRoundedRectangle (actionArea, 10.0f);
+        g.setColour (withAlphaTimes (c.border, 0.72f));
+        g.drawRoundedRectangle (actionArea, 10.0f, 0.8f);
+    }
 
-        if (tile.isEmpty())
-            continue;
+    g.setFont (boldFont (8.4f));
+    g.setColour (labelGreyOf (*this, c).withAlpha (0.56f));
+    g.drawText ("Candidates", juce::Rectangle<float> (strip.getX() + 10.0f, strip.getY() + 3.0f, 78.0f, 12.0f),
+                juce::Justification::centredLeft, false);
+    g.setColour (labelGreyOf (*this, c).withAlpha (0.44f));
+    g.drawText ("4 previews", juce::Rectangle<float> (strip.getRight() - 10.0f - 74.0f, strip.getY() + 3.0f, 74.0f, 12.0f),
+                juce::Justification::centredRight, false);
 
-        const auto filled = i < count;
-        const auto hovered = i == hoveredTileIndex && filled;
-        g.setGradientFill (juce::ColourGradient (c.controlFace, 0.0f, tile.getY(), c.panelBottom, 0.0f, tile.getBottom(),
-                                                 false));
-        g.fillRoundedRectangle (tile, 6.0f);
-        g.setColour (hovered ? cyan.withAlpha (0.7f) : withAlphaTimes (c.border, filled ? 1.3f : 0.8f));
-        g.drawRoundedRectangle (tile.reduced (0.5f), 6.0f, 0.9f);
-        g.setFont (boldFont (12.0f));
-        g.setColour (filled ? c.textPrimary : withAlphaTimes (c.textSecondary, 0.7f));
-        g.drawText (juce::String (i + 1), tile, juce::Justification::centred, false);
+    if (! actionArea.isEmpty())
+    {
+        g.setColour (labelGreyOf (*this, c).withAlpha (0.56f));
+        g.drawText ("Actions", juce::Rectangle<float> (actionArea.getX() + 10.0f, strip.getY() + 3.0f, 74.0f, 12.0f),
+                    juce::Justification::centredLeft, false);
+    }
+
+    const auto& run = lastRunResult;
+    const auto light = lightTextOf (*this, c);
+
+    for (int k = 0; k < 4; ++k)
+    {
+        const auto tile = tileBounds[(size_t) k];
+        const auto populated = run.passed && k < run.candidates.size();
+        const auto hovered = populated && k == hoveredTileIndex;
+        const auto previewed = k == activePreviewCandidateIndex;
+        const auto accepted = k == currentCandidateIndex;
+        const auto failed = candidatePreviewFailed[(size_t) k];
+        const auto p = populated ? 1.0f : 0.34f;
+        const auto axisColour = variationAxisAccentColour (candidateVariationAxis (k));
+
+        g.setColour (contentFill (*this, c, 0.010f, 0.014f, 0.019f, populated ? 0.62f : 0.36f));
+        g.fillRoundedRectangle (tile, 8.0f);
+        g.setColour (withAlphaTimes (c.border, p * (previewed || accepted ? 0.94f : (hovered ? 0.82f : 0.66f))));
+        g.drawRoundedRectangle (tile, 8.0f, accepted ? 1.15f : (previewed ? 1.05f : 0.9f));
+
+        if (populated && ! failed)
+        {
+            const auto r = accepted ? 0.68f : (previewed ? 0.76f : (hovered ? 0.70f : 0.34f));
+            const auto barWidth = juce::jmin (tile.getWidth() - 12.0f, 18.0f);
+            const juce::Rectangle<float> bar { tile.getCentreX() - barWidth / 2.0f, tile.getBottom() - 5.0f, barWidth, 1.5f };
+
+            if (accepted || previewed || hovered)
+            {
+                g.setColour (axisColour.withAlpha (r * 0.2f * p));
+                g.fillRoundedRectangle (bar.getX() - 3.5f, bar.getY() - 1.4f, bar.getWidth() + 7.0f, 4.3f, 0.75f);
+            }
+
+            g.setColour (axisColour.withAlpha (r * p));
+            g.fillRoundedRectangle (bar, 0.75f);
+        }
+
+        const auto tone = accepted ? orange : (failed ? danger : axisColour);
+
+        if (previewed || accepted || hovered)
+        {
+            g.setColour (tone.withAlpha (p * (accepted ? 0.18f : (previewed ? 0.13f : 0.07f))));
+            g.fillRoundedRectangle (tile.reduced (3.0f), 6.5f);
+        }
+
+        drawUiGlyph (g, tile.reduced (8.0f), candidateGlyphKind ((int) run.analysis.soundType, k), tone,
+                     populated ? 0.86f : 0.26f, 0.0);
+
+        g.setFont (boldFont (8.2f));
+        g.setColour (light.withAlpha (populated ? 0.78f : 0.28f));
+        g.drawText (juce::String (k + 1), tile.reduced (4.0f), juce::Justification::topLeft, false);
+
+        const auto x = tile.getX(), y = tile.getY(), w = tile.getWidth(), h = tile.getHeight();
+
+        if (previewed)
+        {
+            juce::Path marker;
+            marker.addTriangle (x + w - 9.5f, y + 2.0f, x + w - 9.5f, y + 7.5f, x + w - 4.0f, y + 4.75f);
+            g.setColour (alpha255 (cyan, 235));
+            g.fillPath (marker);
+        }
+        else if (accepted)
+        {
+            const juce::Rectangle<float> box { x + w - 5.0f - 10.0f, y + h - 5.0f - 8.0f, 10.0f, 8.0f };
+            juce::Path check;
+            check.startNewSubPath (box.getX(), box.getCentreY());
+            check.lineTo (box.getCentreX() - 1.0f, box.getBottom());
+            check.lineTo (box.getRight(), box.getY());
+            g.setColour (orange.withAlpha (0.96f));
+            g.strokePath (check, juce::PathStrokeType (1.4f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+        }
+        else if (failed)
+        {
+            const juce::Rectangle<float> box { x + w - 5.0f - 9.0f, y + h - 5.0f - 9.0f, 9.0f, 9.0f };
+            g.setColour (danger.withAlpha (0.92f));
+            g.drawLine (box.getX(), box.getY(), box.getRight(), box.getBottom(), 1.4f);
+            g.drawLine (box.getRight(), box.getY(), box.getX(), box.getBottom(), 1.4f);
+        }
     }
 }
 
@@ -254,21 +358,37 @@ void OrvaneDevIntentPanel::paintStatusStrip (juce::Graphics& g, const GenesisPan
     if (r.isEmpty())
         return;
 
-    g.setColour (withAlphaTimes (c.surfaceRaised, 0.5f));
-    g.fillRoundedRectangle (r, 8.0f);
-    g.setColour (withAlphaTimes (c.border, 0.9f));
-    g.drawRoundedRectangle (r.reduced (0.5f), 8.0f, 0.8f);
-
-    const auto dot = juce::Rectangle<float> (6.0f, 6.0f).withCentre ({ r.getX() + 14.0f, r.getCentreY() });
     const auto tone = statusIsError ? danger : (statusIsAccent ? orange : cyan);
-    g.setColour (tone.withAlpha (statusText.isEmpty() ? 0.35f : 0.9f));
-    g.fillEllipse (dot);
+    const auto title = genesisBaseShortLabel();
+    auto detail = makeStatusLine (statusText);
 
-    g.setFont (plainFont (11.0f));
-    g.setColour (statusIsError ? danger.interpolatedWith (c.textPrimary, 0.35f) : c.textPrimary);
-    g.drawFittedText (statusText.isNotEmpty() ? statusText : juce::String ("Ready. Describe a sound and generate four candidates."),
-                      r.withTrimmedLeft (28.0f).withTrimmedRight (8.0f).toNearestInt(), juce::Justification::centredLeft, 2,
-                      0.85f);
+    if (! statusIsError)
+        if (const auto focused = focusedCandidateLabel(); focused.isNotEmpty())
+            detail = focused;
+
+    g.setColour (contentFill (*this, c, 0.006f, 0.011f, 0.017f, 0.36f));
+    g.fillRoundedRectangle (nonNegative (r.getX(), r.getY() + 1.0f, r.getWidth(), r.getHeight() - 2.0f), 8.0f);
+    g.setColour (alpha255 (tone, 36));
+    g.drawRoundedRectangle (nonNegative (r.getX(), r.getY() + 1.0f, r.getWidth(), r.getHeight() - 2.0f), 8.0f, 0.8f);
+
+    const auto inner = nonNegative (r.getX() + 8.0f, r.getY() + 3.0f, r.getWidth() - 16.0f, r.getHeight() - 6.0f);
+
+    if (detail.isEmpty())
+    {
+        g.setFont (boldFont (9.2f));
+        g.setColour (alpha255 (tone, 194));
+        g.drawFittedText (title, inner.toNearestInt(), juce::Justification::centredLeft, 1, 0.76f);
+        return;
+    }
+
+    auto rest = inner;
+    const auto titleBox = rest.removeFromTop (juce::jmin (12.0f, r.getHeight() - 6.0f));
+    g.setFont (boldFont (8.8f));
+    g.setColour (alpha255 (tone, 194));
+    g.drawFittedText (title, titleBox.toNearestInt(), juce::Justification::centredLeft, 1, 0.76f);
+    g.setFont (plainFont (8.4f));
+    g.setColour (lightTextOf (*this, c).withAlpha (statusIsError ? 0.78f : 0.66f));
+    g.drawFittedText (detail, rest.toNearestInt(), juce::Justification::centredLeft, 1, 0.72f);
 }
 
 } // namespace orvane::intent

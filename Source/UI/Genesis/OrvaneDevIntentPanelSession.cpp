@@ -447,15 +447,7 @@ void OrvaneDevIntentPanel::restoreAndCancelPendingTransform()
         return;
     }
 
-    candidateManager.takeRestoreSnapshot();
-    activePreviewCandidateId.clear();
-    soundChangedByGenesis = soundChangedBeforePreview;
-    activePreviewCandidateIndex = -1;
-    currentCandidateIndex = -1;
-    hasAcceptedCurrent = false;
-    clearAcceptedBase();
-    clearAcceptedCurrent();
-    restoredPrevious = true;
+    forgetRestoredPreview();
     runPendingTransformAfterAccept = false;
     pendingTransformPrompt.clear();
     pendingTransformManual = false;

@@ -69,7 +69,7 @@ void OrvaneDevIntentPanel::publishViewState()
     s.detailsText = transformBaseInterlockShown ? detailsButton.getButtonText()
                                                 : (technicalDetailsShown ? "Hide Details" : "Technical Details");
 
-    s.technicalDetailsText = technicalDetails;
+    s.technicalDetailsText = technicalDetailsText;
     s.technicalDetailsShown = technicalDetailsShown;
     s.participationDisabled = ! participationEnabled;
     s.welcomePending = participationEnabled && ! welcomeSeen;

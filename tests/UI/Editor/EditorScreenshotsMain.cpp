@@ -620,6 +620,42 @@ struct View
 };
 } // namespace
 
+namespace
+{
+/** Four candidates of a pad run on the panel: the first previewed, the second Current, the
+    third's preview failed (the states are painted, not played).
+*/
+void showGenesisCandidates (orvane::intent::OrvaneDevIntentPanel& panel)
+{
+    using namespace orvane::intent;
+    GenesisRunResult run;
+    run.passed = run.resolved = true;
+    run.analysis.soundType = rolePad;
+    const char* lanes[] { "Safe Core / glass pad", "Richer Body / warm pad", "Living Motion / drifting pad",
+                          "Polished Space / wide pad" };
+
+    for (int i = 0; i < 4; ++i)
+    {
+        IntentCandidate candidate;
+        candidate.candidateId = "candidate-" + juce::String (i + 1);
+        candidate.presetInfo.name = juce::String ("Genesis Pad ") + juce::String (i + 1);
+        CandidatePlan plan;
+        plan.variationName = lanes[i];
+        plan.variationAxis = i;
+        run.candidates.add (candidate);
+        run.plans.add (plan);
+    }
+
+    panel.lastRunResult = std::move (run);
+    panel.activePreviewCandidateId = "candidate-1";
+    panel.activePreviewCandidateIndex = 0;
+    panel.currentCandidateIndex = 1;
+    panel.candidatePreviewFailed[2] = true;
+    panel.setStatus ("Preview 1: Safe Core - not Current", false, false);
+    panel.repaint();
+}
+} // namespace
+
 int main (int argc, char** argv)
 {
     if (argc != 2)
@@ -743,11 +779,13 @@ int main (int argc, char** argv)
         // The full Genesis panel docked, alone at scales 1 and 2: ready (after a generate), with the
         // welcome pending, with participation off, and with the feedback popover open over the
         // previewed candidate, before and after a sentiment is chosen, and with the Transform
-        // interlock holding a Transform asked for over that preview.
+        // interlock holding a Transform asked for over that preview; and four candidates of
+        // which one is previewed, one Current and one failed.
         {
             auto& settings = *getGlobalSettingsFile();
             settings.setValue ("genesisMediumPanelEnabled", false);
-            const char* states[] = { "ready", "welcome", "learning-off", "feedback", "feedback-tags", "interlock" };
+            const char* states[] = { "ready", "welcome", "learning-off", "feedback", "feedback-tags", "interlock",
+                                     "candidates" };
 
             for (int state = 0; state < (int) std::size (states); ++state)
             {
@@ -771,6 +809,10 @@ int main (int argc, char** argv)
                 {
                     panel.modeButtons[1].onClick();
                     panel.generateButton.onClick();
+                }
+                else if (state == 6)
+                {
+                    showGenesisCandidates (panel);
                 }
                 else if (state >= 3)
                 {

@@ -345,11 +345,12 @@ TEST_F (CompactOverFullPanel, EveryActionRunsTheFullPanelsOperation)
     EXPECT_NE (f.promptEditor.getText(), before);
     EXPECT_EQ (c.promptBox.getText(), f.promptEditor.getText());
 
-    // The flows report through the full panel's status, which comes back as the status line.
+    // The flows report through the full panel's status, which comes back as the status line:
+    // the run previews its first candidate, and Restore Previous takes it back.
     struct Case { juce::Button* button; const char* status; };
     const Case cases[] {
-        { &c.generateButton, "Genesis is unavailable right now" },
-        { &c.restoreButton, "Restore failed." },
+        { &c.generateButton, "Preview 1: " },
+        { &c.restoreButton, "Restored previous sound. Preview cleared." },
         { &c.acceptButton, "Accept failed: no preview is active." },
         { &c.saveButton, "Preview a candidate, then Accept as Current to enable Save Preset." },
     };

@@ -66,6 +66,18 @@ struct GenesisPanelFixture : TransactionFixture
         return events;
     }
 
+    /** The newest event of that name (void when there is none). */
+    juce::var lastEvent (const char* name) const
+    {
+        const auto events = datalogEvents();
+
+        for (int i = events.size(); --i >= 0;)
+            if (events[i]["event"] == juce::var (name))
+                return events[i];
+
+        return {};
+    }
+
     juce::StringArray datalogEventNames() const
     {
         juce::StringArray names;

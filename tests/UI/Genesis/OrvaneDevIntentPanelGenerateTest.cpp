@@ -67,17 +67,6 @@ struct GenerateFixture : GenesisPanelFixture
     }
 
     juce::String liveStateHash() { return CopperWrenAudioProcessor::hashState (processor.copyParameterState()); }
-
-    juce::var lastEvent (const char* name) const
-    {
-        const auto events = datalogEvents();
-
-        for (int i = events.size(); --i >= 0;)
-            if (events[i]["event"] == juce::var (name))
-                return events[i];
-
-        return {};
-    }
 };
 } // namespace
 
@@ -173,14 +162,15 @@ TEST_F (GenerateFixture, ACreateWhoseInitFailsIsLoggedAndLeavesNoCandidates)
     EXPECT_EQ (r.seedSource, "processor_parameter_defaults_from_createLayout");
     EXPECT_EQ (p.getStatusText(), "Genesis could not start Create safely. Your current patch is unchanged.");
     EXPECT_TRUE (p.isStatusError());
-    EXPECT_EQ (p.computeGenesisBaseState(), GenesisBaseState::none);
+    EXPECT_EQ (p.computeGenesisBaseState(), GenesisBaseState::unknown)
+        << "the first run's preview of its first candidate still plays";
 
     const auto event = lastEvent ("generate");
     EXPECT_EQ (event["result"]["passed"], juce::var (false));
     EXPECT_EQ (event["result"]["resolved"], juce::var (true));
     EXPECT_EQ (event["result"]["userOutcomeKind"].toString(), "HardSafetyFailure");
     EXPECT_EQ (event["candidates"].size(), 0);
-    EXPECT_EQ (datalogEventNames().joinIntoString (","), "generate,generate");
+    EXPECT_EQ (datalogEventNames().joinIntoString (","), "generate,preview,generate");
 }
 
 TEST_F (GenerateFixture, AFailedRunShowsItsMessageAsAnErrorOnlyForAHardFailure)

@@ -236,7 +236,7 @@ TEST_F (GenesisPanelFixture, TheModeComesFromTheRailOnceThenFromTheCueOrTheConte
     type ("warm pad");
     p.modeButtons[1].onClick();
     EXPECT_EQ (p.modeDecision, "Manual: Transform");
-    EXPECT_EQ (p.getTechnicalDetailsText(), "Manual: Transform");
+    EXPECT_EQ (juce::StringArray::fromLines (p.getTechnicalDetailsText())[1], "Manual: Transform") << "the details' message";
     EXPECT_EQ (p.promptAtManualModeChoice, "warm pad");
     type ("warm pad with more air");
     EXPECT_EQ (p.selectedMode, 1);
@@ -249,7 +249,7 @@ TEST_F (GenesisPanelFixture, TheModeComesFromTheRailOnceThenFromTheCueOrTheConte
 
     p.setMode (7, {}, true);
     EXPECT_EQ (p.selectedMode, 2);
-    EXPECT_EQ (p.getTechnicalDetailsText(), "Mode changed to Use Preset Library Seed.");
+    EXPECT_EQ (juce::StringArray::fromLines (p.getTechnicalDetailsText())[1], "Mode changed to Use Preset Library Seed.");
 }
 
 TEST_F (GenesisPanelFixture, ActionButtonsFollowThePreviewTheAcceptAndTheInterlock)
@@ -315,7 +315,7 @@ TEST_F (GenesisPanelFixture, TheInterlockHoldsTheTransformUntilCancelOrRestore)
     p.showTransformBaseInterlock ("make it darker", true);
     EXPECT_TRUE (p.transformBaseInterlockShown);
     EXPECT_EQ (p.getStatusText(), "Accept Candidate 1 as Current before Transforming.");
-    EXPECT_TRUE (p.getTechnicalDetailsText().startsWith (
+    EXPECT_TRUE (p.getTechnicalDetailsText().fromFirstOccurrenceOf ("\n", false, false).startsWith (
         "Candidate 1 is only previewed. Accept it as Current before Transforming.\n"
         "Transform changes the current sound. Preview is temporary."));
     EXPECT_EQ (p.pendingTransformPrompt, "make it darker");

@@ -46,6 +46,8 @@ juce::MouseEvent mouseAt (juce::Component& c, juce::Point<float> p, juce::Modifi
 
 TEST_F (FullGenesisPanel, BuildsEveryButtonWithItsTextTooltipToneAndEnablement)
 {
+    // A starter prompt without a Transform cue, so the construction's mode stays Create.
+    settings().setValue ("genesisStarterPromptCursor", 14);
     auto& p = open();
 
     struct Row { OrvaneDevIntentPanel::RailButton* button; const char* text; const char* tooltip; RailTone tone; RailIcon icon; bool enabled; };
@@ -84,7 +86,8 @@ TEST_F (FullGenesisPanel, BuildsEveryButtonWithItsTextTooltipToneAndEnablement)
     EXPECT_TRUE (p.isOpaque());
     EXPECT_TRUE (p.isTimerRunning());
     EXPECT_EQ (p.getTimerInterval(), 500);
-    EXPECT_EQ (p.getTechnicalDetailsText(), "Ready. Describe a sound and generate four candidates.");
+    EXPECT_EQ (p.getTechnicalDetailsText(), "ORVANE GENESIS TECHNICAL DETAILS\nReady. Describe a sound and generate four candidates.\n\n"
+                                            "Mode: Create New Preset\nBase: No Genesis sound yet\nMode decision: Auto: Create");
 }
 
 TEST_F (FullGenesisPanel, EachNewPanelAndEachIdeaTakesTheNextStarterPrompt)
@@ -99,7 +102,7 @@ TEST_F (FullGenesisPanel, EachNewPanelAndEachIdeaTakesTheNextStarterPrompt)
     p.ideaButton.onClick();
     EXPECT_EQ (p.promptEditor.getText(), "High-tech FM lead with sharp motion and clean bite");
     EXPECT_EQ (p.getStatusText(), "Starter idea loaded. Generate when ready.");
-    EXPECT_TRUE (p.getTechnicalDetailsText().startsWith ("Starter idea loaded. Describe or generate when ready."));
+    EXPECT_EQ (juce::StringArray::fromLines (p.getTechnicalDetailsText())[1], "Starter idea loaded. Describe or generate when ready.");
 
     // Stored cursors outside 0..36 wrap.
     struct Case { int stored, index, next; };

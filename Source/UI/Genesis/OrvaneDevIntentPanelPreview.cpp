@@ -1,0 +1,418 @@
+#include "OrvaneDevIntentPanel.h"
+
+#include "Genesis/Transactions/IntentTransactionReport.h"
+#include "Genesis/Transactions/IntentTransactions.h"
+#include "Genesis/Transactions/StateHash.h"
+#include "Processor/CopperWrenAudioProcessor.h"
+
+namespace orvane::intent
+{
+namespace
+{
+    constexpr const char* previewRestoredMessage = "Preview could not be applied safely. Your patch was restored.";
+    constexpr const char* waitingStatus = "Generating candidates...";
+
+    enum CandidateMenuItem
+    {
+        previewItem = 1,
+        acceptItem = 2,
+        saveItem = 3,
+        detailsItem = 4
+    };
+
+    juce::NamedValueSet makePreviewFields (const IntentTransactionReport& r, bool success, bool exitedWaitingState)
+    {
+        juce::NamedValueSet f;
+        f.set ("previewApplyAttempted", r.previewApplyAttempted);
+        f.set ("previewApplyPassed", r.previewApplyPassed);
+        f.set ("previewApplyVerified", r.previewApplyVerified);
+        f.set ("previewApplyTouchedParamCount", r.previewApplyTouchedParamCount);
+        f.set ("previewApplyVerifiedParamCount", r.previewApplyVerifiedParamCount);
+        f.set ("previewApplyFirstFailure", r.previewApplyFirstFailure);
+        f.set ("previewApplyFailedParamIds", stringArrayToVar (r.previewApplyFailedParamIds));
+        f.set ("verifiedLiveParamValues", stringArrayToVar (r.verifiedLiveParamValues));
+        f.set ("rorizorozProjectionApplied", r.rorizorozProjectionApplied);
+        f.set ("rorizorozDelayCleared", r.rorizorozDelayCleared);
+        f.set ("rorizorozReverbCleared", r.rorizorozReverbCleared);
+        f.set ("postPreviewSnapshotHash", r.postPreviewSnapshotHash);
+        f.set ("restoreAppliedOnFailure", r.restoreAppliedOnFailure);
+        f.set ("candidatePreviewStateCleared", r.candidatePreviewStateCleared);
+        f.set ("candidateMaterializedLiveValueChecks", stringArrayToVar (r.candidateMaterializedLiveValueChecks));
+        f.set ("postPreviewLiveParamValues", stringArrayToVar (r.postPreviewLiveParamValues));
+        f.set ("failureWasSafeNoMutation", success || r.restoreAppliedOnFailure);
+        f.set ("uiExitedWaitingState", exitedWaitingState);
+        return f;
+    }
+} // namespace
+
+//==============================================================================
+bool OrvaneDevIntentPanel::isCandidateSlotValid (int slot) const
+{
+    return juce::isPositiveAndBelow (slot, 4) && lastRunResult.passed && slot < lastRunResult.candidates.size();
+}
+
+bool OrvaneDevIntentPanel::isSlotAlreadyCurrent (int slot) const
+{
+    return slot == currentCandidateIndex && hasAcceptedCurrent && activePreviewCandidateId.isEmpty();
+}
+
+void OrvaneDevIntentPanel::previewCandidate (int slot)
+{
+    if (isGenesisBlocked())
+        return;
+
+    setFeedbackPopoverOpen (false);
+
+    if (! isCandidateSlotValid (slot))
+        return;
+
+    soundChangedBeforePreview = hasSessionActivity();
+    const auto candidate = lastRunResult.candidates[slot];
+    const auto n = juce::String (slot + 1);
+    auto& failedFlag = candidatePreviewFailed[(size_t) slot];
+
+    if (! candidateManager.beginPreview (candidate.candidateId, processor.copyParameterState()))
+    {
+        failedFlag = true;
+        lastRunResult.resolved = true;
+        lastRunResult.userOutcomeKind = outcomePreviewRestored;
+        lastRunResult.developerFailureReason = "Candidate manager could not begin preview for candidate " + n + ".";
+        lastRunResult.userMessage = previewRestoredMessage;
+        rebuildHeardChips();
+        setStatus (lastRunResult.userMessage, false, false);
+        repaint();
+        return;
+    }
+
+    // A new sound (Create or Library Seed) with its module trees loads whole; a Transform, or a
+    // state of bare parameters, is written parameter by parameter.
+    const auto fullPreset = (lastRunResult.seedMode == createFromInit || lastRunResult.seedMode == retrievalSeed)
+                            && candidate.state.getNumChildren() > 0;
+    IntentTransactionReport report;
+    juce::String message;
+    const auto applied = fullPreset ? processor.applyIntentFullPresetPreview (candidate.state, &message)
+                                    : processor.applyIntentCandidatePreview (candidate.state, &message, &report);
+
+    if (applied)
+    {
+        activePreviewCandidateId = candidate.candidateId;
+        soundChangedByGenesis = true;
+        activePreviewCandidateIndex = slot;
+        currentCandidateIndex = -1;
+        savedPresetCurrent = false;
+        restoredPrevious = false;
+        failedFlag = false;
+
+        const auto& presetName = candidate.presetInfo.name;
+        appendTechnicalDetails ("Preview applied: " + (presetName.isNotEmpty() ? presetName : "Candidate " + n));
+
+        if (message.isNotEmpty())
+            appendTechnicalDetails (message);
+
+        if (lastRunResult.userOutcomeKind == outcomePreviewRestored)
+        {
+            lastRunResult.userOutcomeKind = lastRunResult.atomicTransformIntent  ? outcomeCleanupSuccess
+                                            : lastRunResult.partialCandidateSet ? outcomePartialSuccess
+                                                                                : outcomeSuccess;
+            rebuildHeardChips();
+        }
+
+        setStatus ("Preview " + n + ": " + candidateDisplayName (slot) + " - not Current", false, false);
+    }
+    else
+    {
+        candidateManager.takeRestoreSnapshot();
+        failedFlag = true;
+        activePreviewCandidateId.clear();
+        activePreviewCandidateIndex = -1;
+
+        appendTechnicalDetails ("Preview apply failed for candidate " + n + ".");
+
+        if (message.isNotEmpty())
+            appendTechnicalDetails (message);
+
+        // The transaction has already put the previous sound back.
+        lastRunResult.resolved = true;
+        lastRunResult.userOutcomeKind = outcomePreviewRestored;
+        lastRunResult.developerFailureReason = "Preview " + n + " failed live apply verification: " + message;
+        lastRunResult.userMessage = previewRestoredMessage;
+        rebuildHeardChips();
+        setStatus (lastRunResult.userMessage, false, false);
+    }
+
+    if (fullPreset)
+    {
+        report.previewApplyAttempted = true;
+        report.previewApplyPassed = applied;
+        report.previewApplyVerified = applied;
+        report.postPreviewSnapshotHash = hashStateSnapshot (processor.copyParameterState());
+        report.candidatePreviewStateCleared = ! processor.getIntentTransactions().isIntentPreviewActive();
+    }
+
+    const auto fields = makePreviewFields (report, applied, statusText != waitingStatus);
+    datalogWriter.logSessionEvent ("preview", candidate.candidateId, applied, message, &fields);
+
+    refreshActionButtons();
+    repaint();
+}
+
+void OrvaneDevIntentPanel::forgetRestoredPreview()
+{
+    candidateManager.takeRestoreSnapshot();
+    activePreviewCandidateId.clear();
+    soundChangedByGenesis = soundChangedBeforePreview;
+    activePreviewCandidateIndex = -1;
+    currentCandidateIndex = -1;
+    hasAcceptedCurrent = false;
+    clearAcceptedBase();
+    clearAcceptedCurrent();
+    restoredPrevious = true;
+}
+
+void OrvaneDevIntentPanel::restorePrevious()
+{
+    if (isGenesisBlocked())
+        return;
+
+    setFeedbackPopoverOpen (false);
+
+    const auto previewedId = activePreviewCandidateId;
+    IntentTransactionReport report;
+    juce::String message;
+    const auto restored = processor.restoreIntentPreview (&message, &report);
+
+    if (restored)
+    {
+        forgetRestoredPreview();
+
+        if (message.isNotEmpty())
+            appendTechnicalDetails (message);
+
+        setStatus ("Restored previous sound. Preview cleared.", false, false);
+    }
+    else
+    {
+        if (message.isNotEmpty())
+            appendTechnicalDetails (message);
+
+        setStatus ("Restore failed.", true, false);
+    }
+
+    juce::NamedValueSet fields;
+    fields.set ("postPreviewSnapshotHash", report.postPreviewSnapshotHash);
+    fields.set ("previewApplyTouchedParamCount", report.previewApplyTouchedParamCount);
+    fields.set ("previewApplyFirstFailure", report.previewApplyFirstFailure);
+    fields.set ("candidatePreviewStateCleared", report.candidatePreviewStateCleared);
+    fields.set ("uiExitedWaitingState", statusText != waitingStatus);
+    datalogWriter.logSessionEvent ("restore", previewedId, restored, message, &fields);
+
+    refreshActionButtons();
+    repaint();
+}
+
+void OrvaneDevIntentPanel::acceptPreview()
+{
+    if (isGenesisBlocked())
+        return;
+
+    setFeedbackPopoverOpen (false);
+
+    if (activePreviewCandidateId.isEmpty() || activePreviewCandidateIndex < 0)
+    {
+        setStatus ("Accept failed: no preview is active.", true, false);
+        return;
+    }
+
+    const auto id = activePreviewCandidateId;
+    const auto slot = activePreviewCandidateIndex;
+    juce::String message;
+
+    if (! processor.acceptIntentPreview (&message))
+    {
+        setStatus ("Accept failed: " + message, true, false);
+        datalogWriter.logSessionEvent ("accept", id, false, message);
+        return;
+    }
+
+    if (message.isNotEmpty())
+        appendTechnicalDetails (message);
+
+    acceptedBaseState = processor.copyParameterState();
+    acceptedCandidateId = id;
+    acceptedPromptText = promptEditor.getText().trim();
+    acceptedPromptRedacted = lastRunResult.analysis.redactedPrompt;
+    acceptedPromptHash = lastRunResult.analysis.promptHash;
+    datalogWriter.logAccept (id, slot, message, acceptedBaseState);
+
+    if (! candidateManager.markAccepted (id))
+        appendTechnicalDetails ("Accept warning: candidate manager did not find the previewed ID.");
+
+    for (const auto& candidate : lastRunResult.candidates)
+        if (candidate.candidateId == id)
+            hasAcceptedCurrent = true;
+
+    soundChangedByGenesis = true;
+    activePreviewCandidateId.clear();
+    activePreviewCandidateIndex = -1;
+    currentCandidateIndex = slot;
+    markAcceptedCurrent (id, slot);
+    setStatus ("Candidate " + juce::String (slot + 1) + " is Current: " + candidateDisplayName (slot) + ". Transform or Save.",
+               false, true);
+    refreshActionButtons();
+    repaint();
+}
+
+void OrvaneDevIntentPanel::openSaveDialog()
+{
+    if (isGenesisBlocked())
+        return;
+
+    setFeedbackPopoverOpen (false);
+
+    if (! hasAcceptedCurrent)
+    {
+        setStatus ("Preview a candidate, then Accept as Current to enable Save Preset.", true, false);
+        return;
+    }
+
+    datalogWriter.logSessionEvent ("save_dialog", acceptedCandidateId, true, "Opened normal preset save dialog from Genesis.");
+    processor.getGenesis().wakeSubmitter();
+
+    if (onSavePresetRequested)
+    {
+        onSavePresetRequested();
+        setStatus ("Opening Save Preset dialog.", false, true);
+    }
+    else
+    {
+        setStatus ("Save dialog unavailable in this editor context.", true, false);
+    }
+}
+
+void OrvaneDevIntentPanel::handlePresetSaved()
+{
+    refreshParticipationConsent();
+
+    if (! participationEnabled || ! acceptedBaseState.isValid())
+        return;
+
+    // The saved sound against the accepted one: what the user refined before saving.
+    const auto saved = processor.copyParameterState();
+    datalogWriter.logRefinementDelta (acceptedBaseState, saved, acceptedCandidateId, acceptedPromptText,
+                                      acceptedPromptRedacted, acceptedPromptHash);
+    datalogWriter.logSaveOutcome ("saved", acceptedCandidateId, saved);
+    processor.getGenesis().wakeSubmitter();
+
+    clearAcceptedBase();
+    hasAcceptedCurrent = false;
+    savedPresetCurrent = true;
+    refreshActionButtons();
+    repaint();
+}
+
+//==============================================================================
+juce::PopupMenu OrvaneDevIntentPanel::makeCandidateMenu()
+{
+    juce::PopupMenu menu;
+    menu.addItem (previewItem, "Preview Candidate");
+    menu.addItem (acceptItem, "Accept as Current");
+    menu.addItem (saveItem, "Save This Candidate...");
+    menu.addSeparator();
+    menu.addItem (detailsItem, "Show Technical Details");
+    return menu;
+}
+
+void OrvaneDevIntentPanel::showCandidateMenu (int slot, const juce::MouseEvent& e)
+{
+    if (! isCandidateSlotValid (slot))
+        return;
+
+    const auto screen = e.eventComponent != nullptr ? e.eventComponent->localPointToGlobal (e.position) : e.position;
+    const auto options = juce::PopupMenu::Options()
+                             .withTargetComponent (this)
+                             .withTargetScreenArea (juce::Rectangle<int> (juce::roundToInt (screen.x), juce::roundToInt (screen.y), 1, 1));
+
+    makeCandidateMenu().showMenuAsync (options, [safePanel = juce::Component::SafePointer<OrvaneDevIntentPanel> (this), slot] (int result)
+    {
+        if (auto* panel = safePanel.getComponent())
+            panel->handleCandidateMenuResult (slot, result);
+    });
+}
+
+void OrvaneDevIntentPanel::handleCandidateMenuResult (int slot, int result)
+{
+    switch (result)
+    {
+        case previewItem: previewCandidate (slot); break;
+        case acceptItem:  acceptCandidate (slot); break;
+        case saveItem:    saveCandidate (slot); break;
+        case detailsItem:
+            rebuildTechnicalDetails ("Candidate " + juce::String (slot + 1) + ": " + candidateDisplayName (slot));
+            setTechnicalDetailsVisible (true);
+            break;
+        default: break;    // dismissed
+    }
+}
+
+bool OrvaneDevIntentPanel::ensureCandidatePreviewed (int slot)
+{
+    if (! isCandidateSlotValid (slot))
+        return false;
+
+    const auto& id = lastRunResult.candidates.getReference (slot).candidateId;
+    const auto isPreviewed = [this, slot, &id] { return slot == activePreviewCandidateIndex && id == activePreviewCandidateId; };
+
+    if (isPreviewed() || isSlotAlreadyCurrent (slot))
+        return true;
+
+    previewCandidate (slot);
+    return isPreviewed();
+}
+
+void OrvaneDevIntentPanel::acceptCandidate (int slot)
+{
+    if (! isCandidateSlotValid (slot))
+        return;
+
+    const auto n = juce::String (slot + 1);
+
+    if (isSlotAlreadyCurrent (slot))
+    {
+        setStatus ("Candidate " + n + " is already Current: " + candidateDisplayName (slot) + ".", false, true);
+        repaint();
+    }
+    else if (ensureCandidatePreviewed (slot))
+    {
+        acceptPreview();
+    }
+    else
+    {
+        setStatus ("Could not preview Candidate " + n + " before accepting.", true, false);
+    }
+}
+
+void OrvaneDevIntentPanel::saveCandidate (int slot)
+{
+    if (! isCandidateSlotValid (slot))
+        return;
+
+    const auto n = juce::String (slot + 1);
+
+    if (! isSlotAlreadyCurrent (slot))
+    {
+        if (! ensureCandidatePreviewed (slot))
+        {
+            setStatus ("Could not preview Candidate " + n + " before saving.", true, false);
+            return;
+        }
+
+        acceptPreview();
+    }
+
+    if (slot == currentCandidateIndex && hasAcceptedCurrent)
+        openSaveDialog();
+    else
+        setStatus ("Save stopped: Candidate " + n + " was not made Current.", true, false);
+}
+
+} // namespace orvane::intent
