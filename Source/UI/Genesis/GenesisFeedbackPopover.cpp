@@ -167,6 +167,31 @@ GenesisFeedbackPopover::GenesisFeedbackPopover()
     refreshTagChips();
 }
 
+void GenesisFeedbackPopover::applySkinTextColours()
+{
+    const auto& scheme = getPanelSkinColourScheme (*this);
+    const auto lightSkin = scheme.isLightScheme();
+    const auto onText = lightSkin ? scheme.panel.textPrimary.withAlpha (1.0f) : genesisPalette::light;
+
+    for (auto* button : { &sentimentButtons[0], &sentimentButtons[1], &sentimentButtons[2], &tagChips[0], &tagChips[1],
+                          &tagChips[2], &tagChips[3], &tagChips[4], &tagChips[5], &sendButton, &closeButton })
+        button->setColour (juce::TextButton::textColourOnId, onText);
+
+    const auto noteText = (lightSkin ? scheme.panel.textPrimary.withAlpha (1.0f) : genesisPalette::light).withAlpha ((juce::uint8) 230);
+    noteEditor.setColour (juce::TextEditor::textColourId, noteText);
+    noteEditor.applyColourToAllText (noteText);
+}
+
+void GenesisFeedbackPopover::lookAndFeelChanged()
+{
+    applySkinTextColours();
+}
+
+void GenesisFeedbackPopover::parentHierarchyChanged()
+{
+    applySkinTextColours();
+}
+
 void GenesisFeedbackPopover::reset()
 {
     sentimentId.clear();

@@ -84,6 +84,8 @@ public:
 
     void paint (juce::Graphics&) override;
     void resized() override;
+    void lookAndFeelChanged() override;
+    void parentHierarchyChanged() override;
 
     std::array<juce::TextButton, 3> sentimentButtons;
     std::array<juce::TextButton, 6> tagChips;
@@ -95,6 +97,11 @@ public:
 
 private:
     void chooseSentiment (int index);
+
+    /** The light skin paints the note box and the "on" faces light: their text takes the
+        skin's own text colour there, where the fixed light text would vanish.
+    */
+    void applySkinTextColours();
 
     juce::String sentimentId;
     int visibleChipCount = 0;
