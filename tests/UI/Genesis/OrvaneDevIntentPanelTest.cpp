@@ -191,6 +191,7 @@ TEST_F (FullGenesisPanel, DragsOnlyFromTheHeaderStripAndTilesNeverStartADrag)
 
 TEST_F (FullGenesisPanel, KeysAndFlowsReportTheirOwnTexts)
 {
+    settings().setValue ("genesisStarterPromptCursor", 0);   // a starter prompt without a mode cue
     auto& p = open();
     int closes = 0;
     p.onClose = [&closes] { ++closes; };
