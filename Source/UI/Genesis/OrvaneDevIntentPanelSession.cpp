@@ -242,8 +242,7 @@ void OrvaneDevIntentPanel::setMode (int newMode, const juce::String& decision, b
     selectedMode = juce::jlimit (0, 2, newMode);
     modeDecision = decision;
 
-    for (int i = 0; i < (int) modeButtons.size(); ++i)
-        modeButtons[(size_t) i].setSelected (i == selectedMode);
+    updateModeButtons();
 
     if (announce)
         rebuildTechnicalDetails (decision.isNotEmpty() ? decision
@@ -268,9 +267,7 @@ OrvaneDevIntentPanel::ModeChoice OrvaneDevIntentPanel::decideModeFromPrompt (con
         return { juce::jlimit (0, 2, cue.mode), "Auto: " + juce::String (shortModeName (cue.mode)) };
 
     // Without a cue a session with nothing previewed, accepted or changed starts a new sound.
-    const auto hasContext = soundChangedByGenesis || activePreviewCandidateId.isNotEmpty()
-                            || activePreviewCandidateIndex >= 0 || currentCandidateIndex >= 0 || hasAcceptedCurrent;
-    const auto mode = hasContext ? selectedMode : 0;
+    const auto mode = hasSessionActivity() ? selectedMode : 0;
     return { mode, "Context: " + juce::String (shortModeName (mode)) };
 }
 
@@ -305,8 +302,7 @@ int OrvaneDevIntentPanel::resolveModeForGenerate()
         modeChosenManually = false;
         promptAtManualModeChoice.clear();
 
-        for (int i = 0; i < (int) modeButtons.size(); ++i)
-            modeButtons[(size_t) i].setSelected (i == selectedMode);
+        updateModeButtons();
 
         repaint();
         return mode;

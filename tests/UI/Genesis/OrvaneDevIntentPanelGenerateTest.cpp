@@ -359,3 +359,97 @@ TEST_F (GenerateFixture, AnExceptionAfterTheRunStartedStillLeavesTheWaitingState
     EXPECT_EQ (p.lastRunResult.developerFailureReason, "Generation left without an explicit engine outcome.");
     EXPECT_TRUE (lastEvent ("generate").isVoid()) << "that path writes no generate line";
 }
+
+//==============================================================================
+TEST_F (GenesisPanelFixture, AWholeCreateRunLeavesTheSoundAloneUntilItsFirstCandidateIsPreviewed)
+{
+    auto& p = open();
+    p.promptEditor.setText ("warm evolving pad with soft motion", true);
+    orvane::test::pumpPendingMessages();
+    const auto before = CopperWrenAudioProcessor::hashState (processor.copyParameterState());
+
+    p.generateButton.onClick();
+
+    const auto& r = p.lastRunResult;
+    ASSERT_TRUE (r.passed) << r.developerFailureReason;
+    ASSERT_FALSE (r.candidates.isEmpty());
+    EXPECT_EQ (r.baseSnapshotHashBeforeGenerate, before);
+    EXPECT_EQ (r.baseSnapshotHashAfterGenerate, before) << "the run itself changed the live sound";
+    EXPECT_TRUE (r.candidatePreviewStateCleared && r.transformBasePreserved && r.uiExitedWaitingState);
+
+    // The first candidate is then audible: its values are the live ones, and the host hears them.
+    EXPECT_TRUE (p.isPreviewActive());
+    EXPECT_EQ (p.activePreviewCandidateIndex, 0);
+    EXPECT_EQ (p.activePreviewCandidateId, r.candidates[0].candidateId);
+    render (4);
+
+    // The candidate's values, from parameter children or, in the flat form of an INIT built
+    // from the defaults, from the root's own properties.
+    std::map<juce::String, double> values;
+    const auto& state = r.candidates[0].state;
+    for (int i = 0; i < state.getNumProperties(); ++i)
+        if (const auto name = state.getPropertyName (i); state[name].isDouble() || state[name].isInt())
+            values[name.toString()] = (double) state[name];
+    collectParameterValues (state, values);
+    int compared = 0;
+
+    for (const auto& [id, value] : values)
+    {
+        if (auto* parameter = processor.getValueTreeState().getParameter (id))
+        {
+            const auto& range = parameter->getNormalisableRange();
+            const auto expected = range.snapToLegalValue ((float) value);
+            EXPECT_NEAR (parameter->convertFrom0to1 (parameter->getValue()), expected, 1.0e-3f * juce::jmax (1.0f, std::abs (expected)))
+                << id;
+            ++compared;
+        }
+    }
+
+    EXPECT_GT (compared, 50);
+    EXPECT_NE (CopperWrenAudioProcessor::hashState (processor.copyParameterState()), before);
+    EXPECT_EQ (datalogEventNames().joinIntoString (","), "generate,preview");
+}
+
+TEST_F (GenesisPanelFixture, AcceptAndGenerateAcceptsThePreviewThenRunsExactlyTheHeldTransform)
+{
+    auto& p = open();
+    p.promptEditor.setText ("warm pad", true);
+    orvane::test::pumpPendingMessages();
+    p.generate();
+    ASSERT_TRUE (p.isPreviewActive());
+    const auto previewed = p.activePreviewCandidateId;
+
+    p.promptEditor.setText ("make it brighter", true);
+    orvane::test::pumpPendingMessages();
+    EXPECT_EQ (p.selectedMode, 1);
+    p.generate();
+    ASSERT_TRUE (p.transformBaseInterlockShown);
+    EXPECT_EQ (p.acceptButton.getButtonText(), "Accept + Generate");
+
+    p.promptEditor.setText ("something else", false);   // the held prompt comes back
+    p.acceptButton.onClick();
+    EXPECT_FALSE (p.transformBaseInterlockShown);
+    EXPECT_TRUE (p.hasAcceptedCurrent || p.runPendingTransformAfterAccept);
+    orvane::test::pumpPendingMessages();                 // the posted generate runs
+
+    EXPECT_EQ (p.promptEditor.getText(), "make it brighter");
+    EXPECT_FALSE (p.runPendingTransformAfterAccept);
+    const auto& r = p.lastRunResult;
+    EXPECT_TRUE (r.transformBaseInterlockShown);
+    EXPECT_EQ (r.transformBaseInterlockChoice, "accept_and_generate");
+    EXPECT_EQ (r.acceptedCurrentCandidateId, previewed);
+    EXPECT_EQ (r.genesisBaseState, "accepted_current");
+
+    const auto names = datalogEventNames();
+    EXPECT_EQ (names.joinIntoString (",").upToFirstOccurrenceOf (",accept,", false, false),
+               "generate,preview,transform_base_interlock,transform_base_interlock");
+    int generates = 0, lastGenerate = -1;
+    for (int i = 0; i < names.size(); ++i)
+        if (names[i] == "generate")
+        {
+            ++generates;
+            lastGenerate = i;
+        }
+    EXPECT_EQ (generates, 2) << "exactly one Transform ran";
+    EXPECT_EQ (datalogEvents()[lastGenerate]["request"]["refineCurrent"], juce::var (true));
+}
