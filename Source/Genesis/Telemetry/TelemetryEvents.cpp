@@ -96,18 +96,7 @@ bool hasIdentifyingToken (const juce::String& text)
 
 bool isAllowedFeedbackTag (const juce::String& tag)
 {
-    static const juce::String allowed[] = {
-        "nailed_it", "great_tone", "useful_as_is", "great_start", "needs_more_movement", "more_variety", "missed_request",
-        "too_static", "wrong_sound", "other", "exactly_what_i_wanted", "great_starting_point", "creative_surprising",
-        "sounds_polished", "didnt_match_request", "generic_uninspiring", "not_usable_as_is", "wrong_kind_of_sound",
-        "wanted_more_variety",
-    };
-
-    for (const auto& entry : allowed)
-        if (tag == entry)
-            return true;
-
-    return false;
+    return IntentDatalogWriter::getFeedbackTagVocabulary().contains (tag);
 }
 
 juce::var parseParameterChangeText (const juce::String& text)
