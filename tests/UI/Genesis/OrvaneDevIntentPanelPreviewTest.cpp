@@ -9,7 +9,7 @@ using orvane::test::GenesisPanelFixture;
 namespace
 {
 /** One candidate of a hand-built run: a copy of a state with some values changed. */
-struct CandidateSpec
+struct CannedCandidate
 {
     const char* presetName;
     const char* variationName;
@@ -18,16 +18,16 @@ struct CandidateSpec
 
 struct PreviewFixture : GenesisPanelFixture
 {
-    juce::Array<CandidateSpec> specs;
+    juce::Array<CannedCandidate> canned;
     std::function<void (GenesisRunResult&)> editRun;
     int saveRequests = 0;
 
-    /** A ready panel whose engine answers with one candidate per spec, each a copy of the seed
-        with its values, named by its spec.
+    /** A ready panel whose engine answers with one candidate per canned entry, each a copy of the seed
+        with its values, named by its entry.
     */
-    OrvaneDevIntentPanel& openWithCandidates (std::initializer_list<CandidateSpec> list)
+    OrvaneDevIntentPanel& openWithCandidates (std::initializer_list<CannedCandidate> list)
     {
-        specs = list;
+        canned = list;
         auto& p = open();
         answerWithCandidates (p);
         return p;
@@ -42,18 +42,18 @@ struct PreviewFixture : GenesisPanelFixture
             run.seedMode = seed.seedMode;
             run.seedSource = seed.source;
 
-            for (int i = 0; i < specs.size(); ++i)
+            for (int i = 0; i < canned.size(); ++i)
             {
                 IntentCandidate candidate;
                 candidate.candidateId = "cand-" + juce::String (i + 1);
                 candidate.state = seed.state.createCopy();
-                candidate.presetInfo.name = specs[i].presetName;
+                candidate.presetInfo.name = canned[i].presetName;
 
-                for (const auto& [id, value] : specs[i].values)
+                for (const auto& [id, value] : canned[i].values)
                     orvane::params::writeParameterValueToState (candidate.state, id, value);
 
                 CandidatePlan plan;
-                plan.variationName = specs[i].variationName;
+                plan.variationName = canned[i].variationName;
                 plan.variationAxis = i;
                 plan.detectedSoundType = "pad";
                 run.candidates.add (candidate);
@@ -381,7 +381,7 @@ TEST_F (PreviewFixture, AcceptThenSaveWritesAPresetThroughTheEditorThatLoadsBack
                                                dialog = request;
                                                answer = std::move (callback);
                                            });
-    specs = { { "Glow Pad", "Living Motion", { { "FILTER1_CUTOFF", 777.0f } } } };
+    canned = { { "Glow Pad", "Living Motion", { { "FILTER1_CUTOFF", 777.0f } } } };
     answerWithCandidates (p);
     generateOn (p, "glow pad");
 
