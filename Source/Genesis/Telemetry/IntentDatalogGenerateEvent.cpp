@@ -8,11 +8,6 @@ namespace orvane::intent
 namespace
 {
 
-juce::var textList (const juce::StringArray& texts)
-{
-    return stringArrayToVar (texts);
-}
-
 juce::var makeRequestObject (const GenesisRunRequest& request)
 {
     juce::DynamicObject::Ptr object (new juce::DynamicObject());
@@ -39,23 +34,23 @@ juce::var makeResultObject (const GenesisRunResult& r)
     o->setProperty ("attemptedCandidateCount", r.attemptedCandidateCount);
     o->setProperty ("targetCandidateCount", r.targetCandidateCount);
     o->setProperty ("actualCandidateCount", r.actualCandidateCount);
-    o->setProperty ("compileFailureReasonCounts", textList (r.compileFailureReasonCounts));
-    o->setProperty ("validationFailureReasonCounts", textList (r.validationFailureReasonCounts));
+    o->setProperty ("compileFailureReasonCounts", stringArrayToVar (r.compileFailureReasonCounts));
+    o->setProperty ("validationFailureReasonCounts", stringArrayToVar (r.validationFailureReasonCounts));
     o->setProperty ("zeroChangeRejectCount", r.zeroChangeRejectCount);
     o->setProperty ("belowMinimumChangeRejectCount", r.belowMinimumChangeRejectCount);
     o->setProperty ("duplicateFinalSignatureRejectCount", r.duplicateFinalSignatureRejectCount);
     o->setProperty ("nearDuplicateRejectCount", r.nearDuplicateRejectCount);
     o->setProperty ("planFamilySkipCount", r.planFamilySkipCount);
-    o->setProperty ("planFamilySkipByParam", textList (r.planFamilySkipByParam));
-    o->setProperty ("planFamilySkipByFamily", textList (r.planFamilySkipByFamily));
+    o->setProperty ("planFamilySkipByParam", stringArrayToVar (r.planFamilySkipByParam));
+    o->setProperty ("planFamilySkipByFamily", stringArrayToVar (r.planFamilySkipByFamily));
     o->setProperty ("repairFillAttempted", r.repairFillAttempted);
     o->setProperty ("repairFillCandidateCount", r.repairFillCandidateCount);
-    o->setProperty ("firstRejectReasons", textList (r.firstRejectReasons));
+    o->setProperty ("firstRejectReasons", stringArrayToVar (r.firstRejectReasons));
     o->setProperty ("finalFailureReason", r.finalFailureReason);
-    o->setProperty ("hardValidationErrors", textList (r.hardValidationErrors));
-    o->setProperty ("repairValidationIssues", textList (r.repairValidationIssues));
-    o->setProperty ("validationWarnings", textList (r.validationWarnings));
-    o->setProperty ("validationDiagnostics", textList (r.validationDiagnostics));
+    o->setProperty ("hardValidationErrors", stringArrayToVar (r.hardValidationErrors));
+    o->setProperty ("repairValidationIssues", stringArrayToVar (r.repairValidationIssues));
+    o->setProperty ("validationWarnings", stringArrayToVar (r.validationWarnings));
+    o->setProperty ("validationDiagnostics", stringArrayToVar (r.validationDiagnostics));
     o->setProperty ("intentClass", r.intentClass);
     o->setProperty ("minimumPublicCandidateCount", r.minimumPublicCandidateCount);
     o->setProperty ("partialCandidateSet", r.partialCandidateSet);
@@ -63,8 +58,8 @@ juce::var makeResultObject (const GenesisRunResult& r)
     o->setProperty ("atomicTransformIntent", r.atomicTransformIntent);
     o->setProperty ("semanticContractSatisfied", r.semanticContractSatisfied);
     o->setProperty ("semanticContractType", r.semanticContractType);
-    o->setProperty ("primaryTransformParamIds", textList (r.primaryTransformParamIds));
-    o->setProperty ("primaryTransformParamValuesByCandidate", textList (r.primaryTransformParamValuesByCandidate));
+    o->setProperty ("primaryTransformParamIds", stringArrayToVar (r.primaryTransformParamIds));
+    o->setProperty ("primaryTransformParamValuesByCandidate", stringArrayToVar (r.primaryTransformParamValuesByCandidate));
     o->setProperty ("atomicCleanupNoUnrelatedSupportEdits", r.atomicCleanupNoUnrelatedSupportEdits);
     o->setProperty ("preTransformSnapshotHash", r.preTransformSnapshotHash);
     o->setProperty ("postFailureSnapshotHash", r.postFailureSnapshotHash);
@@ -75,8 +70,8 @@ juce::var makeResultObject (const GenesisRunResult& r)
     o->setProperty ("failureWasSafeNoMutation", r.failureWasSafeNoMutation);
     o->setProperty ("previewApplyAttempted", r.previewApplyAttempted);
     o->setProperty ("previewApplyVerified", r.previewApplyVerified);
-    o->setProperty ("previewApplyFailedParamIds", textList (r.previewApplyFailedParamIds));
-    o->setProperty ("verifiedLiveParamValues", textList (r.verifiedLiveParamValues));
+    o->setProperty ("previewApplyFailedParamIds", stringArrayToVar (r.previewApplyFailedParamIds));
+    o->setProperty ("verifiedLiveParamValues", stringArrayToVar (r.verifiedLiveParamValues));
     o->setProperty ("rorizorozProjectionApplied", r.rorizorozProjectionApplied);
     o->setProperty ("rorizorozDelayCleared", r.rorizorozDelayCleared);
     o->setProperty ("rorizorozReverbCleared", r.rorizorozReverbCleared);
@@ -94,7 +89,7 @@ juce::var makeResultObject (const GenesisRunResult& r)
     o->setProperty ("baseSnapshotHashAfterGenerate", r.baseSnapshotHashAfterGenerate);
     o->setProperty ("transformBasePreserved", r.transformBasePreserved);
     o->setProperty ("identityDriftPrevented", r.identityDriftPrevented);
-    o->setProperty ("identityDriftWarnings", textList (r.identityDriftWarnings));
+    o->setProperty ("identityDriftWarnings", stringArrayToVar (r.identityDriftWarnings));
     return o.get();
 }
 
@@ -148,12 +143,12 @@ juce::var intentToVar (const PromptAnalysis& analysis)
     object->setProperty ("soundType", genesisSoundRoleName (analysis.soundType));
     object->setProperty ("polyphony", voicingName (analysis.polyphony));
     object->setProperty ("targets", soundTargetsToVar (analysis));
-    object->setProperty ("descriptors", textList (analysis.descriptors));
-    object->setProperty ("performanceDescriptors", textList (analysis.performanceDescriptors));
-    object->setProperty ("fxDescriptors", textList (analysis.fxDescriptors));
-    object->setProperty ("genreContext", textList (analysis.genreContext));
-    object->setProperty ("fallbackNotes", textList (analysis.fallbackNotes));
-    object->setProperty ("canonicalIntents", textList (analysis.canonicalIntents));
+    object->setProperty ("descriptors", stringArrayToVar (analysis.descriptors));
+    object->setProperty ("performanceDescriptors", stringArrayToVar (analysis.performanceDescriptors));
+    object->setProperty ("fxDescriptors", stringArrayToVar (analysis.fxDescriptors));
+    object->setProperty ("genreContext", stringArrayToVar (analysis.genreContext));
+    object->setProperty ("fallbackNotes", stringArrayToVar (analysis.fallbackNotes));
+    object->setProperty ("canonicalIntents", stringArrayToVar (analysis.canonicalIntents));
     return object.get();
 }
 
