@@ -118,7 +118,11 @@ juce::PopupMenu NoteDnaPanel::buildAddLockMenu() const
             if (! currentNoteLocks (toTargetId (glideTimeTarget)))
                 addTargetItem (sub, toTargetId (glideTimeTarget), getTargetDescriptor (toTargetId (glideTimeTarget)).displayName);
 
-            sub.addSeparator();
+            // An explicit item: JUCE drops addSeparator() on a menu that is still empty, and the
+            // routes follow a separator whether Glide Time is offered or not.
+            juce::PopupMenu::Item separator;
+            separator.isSeparator = true;
+            sub.addItem (std::move (separator));
 
             for (int r = 0; r < numRoutes; ++r)
             {

@@ -622,6 +622,18 @@ TEST_F (NoteDnaCommands, TheMenusOfferTheRegistryAndDropStaleResults)
         { "MACROS", 8 },
     };
     EXPECT_EQ (sections, expected) << "Glide Time is left out while locked";
+
+    // MOD / ROUTING starts with a separator and then Route 1 while Glide Time is locked.
+    for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        if (it.getItem().text == "MOD / ROUTING")
+        {
+            juce::PopupMenu::MenuItemIterator routing (*it.getItem().subMenu);
+            ASSERT_TRUE (routing.next());
+            EXPECT_TRUE (routing.getItem().isSeparator);
+            ASSERT_TRUE (routing.next());
+            EXPECT_EQ (routing.getItem().text, "Route 1");
+        }
+
     EXPECT_FALSE (items.at (toIndex (target ("OSC1_FINE")) + 1).isEnabled) << "a locked target stays, disabled";
     EXPECT_EQ (items.count (124), 0u);
     EXPECT_EQ (items.at (235).text, "Destination") << "Route 3 > Destination is target 234";
