@@ -222,6 +222,15 @@ bool PresetManager::loadPreset (const orvane::PresetInfo& record, orvane::ABSlot
     if (const auto check = orvane::validatePresetState (tree); ! check.isValid())
     {
         index->setValidation (record.file, orvane::PresetValidationStatus::Invalid, check.message);
+
+        // A state of another kind is what the restore itself refuses at its binary conversion:
+        // the user reads that stage's words, the log keeps the validator's.
+        if (check.code == orvane::PresetStateValidation::wrongRootCode)
+        {
+            DBG ("Preset load refused: " << check.message);
+            return failLoad (describePresetLoadFailure (RestoreStage::BinaryStateConversion, getStateConversionFailureText()), error);
+        }
+
         return failLoad (check.message, error);
     }
 
@@ -259,10 +268,7 @@ bool PresetManager::loadPreset (const orvane::PresetInfo& record, orvane::ABSlot
         if (! restored && processor->isLeaseCurrent (lease))
         {
             const auto status = processor->getRestoreStatus();
-            message = "Preset load failed at " + getRestoreStageName ((int32_t) status.stage);
-
-            if (status.message.isNotEmpty())
-                message << ": " << status.message;
+            message = describePresetLoadFailure (status.stage, status.message);
 
             // A restore can fail after it replaced part of the sound: the way back stays.
             keepWayBack (before);

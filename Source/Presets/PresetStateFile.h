@@ -31,6 +31,8 @@ static constexpr int maxStateXmlNesting = 64;
 /** The result of validatePresetState: code 0 and no message when valid. */
 struct PresetStateValidation
 {
+    static constexpr int32_t wrongRootCode = 2;
+
     int32_t code = 0;       // 1 invalid tree, 2 wrong root, 3 PARAM ids, 4 Note DNA
     juce::String message;
 

@@ -97,7 +97,9 @@ TEST_F (PresetLoadTest, AStateOfAnotherKindFailsItsValidationAndChangesNothing)
     record.name = "Other";
     juce::String error;
     EXPECT_FALSE (manager.loadPreset (record, orvane::ABSlot::A, &error));
-    EXPECT_EQ (error, "Preset state root is 'PARAMS_V3', expected 'PARAMS_V2'.") << "validated before the restore sees it";
+    EXPECT_EQ (error, "Preset load failed at BINARY_STATE_CONVERSION: Preset binary state could not be converted to the expected "
+                      "APVTS XML root.")
+        << "refused before the restore sees it, in the restore's own words";
     EXPECT_NEAR (cutoff(), 1234.0f, 0.5f);
     EXPECT_EQ (processor->getUndoHistory().getNumUndoSteps(), stepsBefore);
 }

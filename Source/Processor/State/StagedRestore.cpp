@@ -41,6 +41,21 @@ struct RouteTableWrite
 const juce::Identifier StagedRestore::loadedHadLaneParamsProperty { "__r22_loaded_had_lane_params" };
 
 //==============================================================================
+juce::String describePresetLoadFailure (RestoreStage stage, const juce::String& detail)
+{
+    auto text = "Preset load failed at " + getRestoreStageName ((int32_t) stage);
+
+    if (detail.isNotEmpty())
+        text << ": " << detail;
+
+    return text;
+}
+
+juce::String getStateConversionFailureText()
+{
+    return conversionText;
+}
+
 juce::String getRestoreStageName (int32_t stage)
 {
     switch ((RestoreStage) stage)

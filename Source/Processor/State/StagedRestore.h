@@ -36,6 +36,16 @@ enum class RestoreStage : int32_t
 /** "NONE", "PRESET_FILE_PARSE", .. "SUCCESS"; "UNKNOWN" for a value not in the table. */
 juce::String getRestoreStageName (int32_t stage);
 
+/** What a failed preset load tells the user: "Preset load failed at " and the stage's name,
+    then ": " and the detail when there is one.
+*/
+juce::String describePresetLoadFailure (RestoreStage stage, const juce::String& detail);
+
+/** The detail of a restore refused at its binary conversion: a blob that is no state of
+    this kind (its root is not "PARAMS_V2").
+*/
+juce::String getStateConversionFailureText();
+
 /** The stage the last restore reached and its message, under their own lock. Any thread. */
 class RestoreStatus
 {
