@@ -276,6 +276,7 @@ GenesisDataSubmitter::FileResult GenesisDataSubmitter::uploadFile (Cycle& cycle,
         int count = 0;
         juce::int64 totalBytes = 0;
         int batchEnd = progress.lastSeqUploaded;
+        const SessionRecord* oversized = nullptr;
 
         for (const auto& record : records)
         {
@@ -284,8 +285,8 @@ GenesisDataSubmitter::FileResult GenesisDataSubmitter::uploadFile (Cycle& cycle,
 
             if (record.size > maxEventBytes)
             {
-                cycle.record ("backend_rejected", 0, "event_too_large");
-                return FileResult::endCycle;
+                oversized = &record;
+                break;
             }
 
             if (count >= maxEventsPerBatch || (count > 0 && totalBytes + record.size > maxBatchBytes))
@@ -294,6 +295,18 @@ GenesisDataSubmitter::FileResult GenesisDataSubmitter::uploadFile (Cycle& cycle,
             ++count;
             totalBytes += record.size;
             batchEnd = record.seq;
+        }
+
+        // An event the service can never take is counted as rejected with its reason and passed
+        // over once what stands before it has gone, so nothing behind it waits for it.
+        if (count == 0 && oversized != nullptr)
+        {
+            progress.lastSeqUploaded = oversized->seq;
+            progress.lastUploadedOffset = std::max (progress.lastUploadedOffset, oversized->endOffset);
+            progress.completed = progress.lastSeqUploaded >= progress.lastSeenSeq;
+            ++progress.rejectedEvents;
+            cycle.record ("backend_rejected", 0, "event_too_large");
+            continue;
         }
 
         if (count == 0)

@@ -87,6 +87,7 @@ SubmitterState readSubmitterState (const juce::File& folder)
             progress.lastSeenMtimeMs = readInt64 (v["lastSeenMtimeMs"]);
             progress.lastSeenSeq = (int) v["lastSeenSeq"];
             progress.lastSuccessfulBatchId = v["lastSuccessfulBatchId"].toString();
+            progress.rejectedEvents = (int) v["rejectedEvents"];
             state.files[member.name.toString()] = progress;
         }
     }
@@ -127,6 +128,10 @@ bool writeSubmitterState (const juce::File& folder, const SubmitterState& state)
         record->setProperty ("lastSeenMtimeMs", progress.lastSeenMtimeMs);
         record->setProperty ("lastSeenSeq", progress.lastSeenSeq);
         record->setProperty ("lastSuccessfulBatchId", progress.lastSuccessfulBatchId);
+
+        if (progress.rejectedEvents != 0)
+            record->setProperty ("rejectedEvents", progress.rejectedEvents);
+
         files->setProperty (name, juce::var (record));
     }
 

@@ -24,6 +24,7 @@ struct FileUploadProgress
     juce::int64 lastSeenMtimeMs = 0;    // ms since 1970 UTC at the last snapshot; 0 when unreadable
     int lastSeenSeq = 0;                // highest "seq" of the whole file at the last snapshot
     juce::String lastSuccessfulBatchId;
+    int rejectedEvents = 0;             // events too large to send, passed over; written only when not 0
 };
 
 /** The content of the state file. */

@@ -209,24 +209,43 @@ TEST_F (SubmitterFixture, AFreshFileWaitsASecondWhileTheOthersGoOut)
     EXPECT_EQ (batchSizes(), (std::vector<int> { 2, 2 }));
 }
 
-TEST_F (SubmitterFixture, BatchesStayWithinTheirSizeAndAnOversizedEventStopsTheUpload)
+TEST_F (SubmitterFixture, BatchesStayWithinTheirSizeAndAnOversizedEventIsPassedOverAsRejected)
 {
     // 20 events of 409601 bytes fit in 8 MiB, 21 would not.
     writeSession ("20260101_100000_aaaaaaaa", numberedLines (1, 25, "save_outcome", 409600 - sessionLine (1).length() - 1 + 1));
     auto lines = numberedLines (1, 30);
     lines.add (sessionLine (31, "save_outcome", 600000));
-    lines.addArray (numberedLines (32, 33));
+    lines.addArray (numberedLines (32, 66));
     writeSession ("20260101_100001_bbbbbbbb", lines);
     writeSession ("20260101_100002_cccccccc", numberedLines (1, 2));
 
     submitter->runCycle();
 
-    EXPECT_EQ (batchSizes(), (std::vector<int> { 20, 5 })) << "the 30 small events before the large one are not sent";
-    const auto s = state();
-    EXPECT_EQ (s.lastStatus, "backend_rejected");
-    EXPECT_EQ (s.lastResponseCode, "event_too_large");
-    EXPECT_EQ (s.files.at ("intent_session_20260101_100001_bbbbbbbb.jsonl").lastSeqUploaded, 0);
-    EXPECT_EQ (s.files.at ("intent_session_20260101_100002_cccccccc.jsonl").lastSeqUploaded, 0) << "later files wait";
+    EXPECT_EQ (batchSizes(), (std::vector<int> { 20, 5, 30, 35, 2 }))
+        << "the events before and behind the large one go out; the large one never does";
+    auto s = state();
+    const auto& b = s.files.at ("intent_session_20260101_100001_bbbbbbbb.jsonl");
+    EXPECT_EQ (b.lastSeqUploaded, 66);
+    EXPECT_TRUE (b.completed);
+    EXPECT_EQ (b.rejectedEvents, 1);
+    EXPECT_EQ (s.files.at ("intent_session_20260101_100002_cccccccc.jsonl").lastSeqUploaded, 2) << "later files are not held up";
+
+    for (const auto& request : server.getCapturedRequests())
+        for (const auto& event : eventsOf (request))
+            EXPECT_LT (event.length(), 524288);
+
+    // Later cycles neither send the large event nor count it again.
+    clock += 60000;
+    submitter->runCycle();
+    submitter->runCycle();
+    EXPECT_EQ (batchSizes().size(), 5u);
+    s = state();
+    EXPECT_EQ (s.files.at ("intent_session_20260101_100001_bbbbbbbb.jsonl").rejectedEvents, 1);
+
+    // The count survives the state file; a file that rejected nothing writes no count.
+    const auto text = folder.getChildFile (submitterStateFileName).loadFileAsString();
+    EXPECT_EQ (text.indexOf ("\"rejectedEvents\""), text.lastIndexOf ("\"rejectedEvents\""));
+    EXPECT_TRUE (text.contains ("\"rejectedEvents\": 1"));
 }
 
 TEST_F (SubmitterFixture, FourFilesAreUploadedPerCycle)
