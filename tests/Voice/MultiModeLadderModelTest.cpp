@@ -30,7 +30,10 @@ struct ReferenceLadder
         const auto fc = cutoff.getNextValue(), r = resonance.getNextValue(), v = slope.getNextValue(), d = drive.getNextValue();
         const auto g = std::tan (juce::MathConstants<double>::pi * std::min ((double) fc, 0.49 * rate) / rate);
         const auto e = g / (1.0 + g);
-        const auto u = std::tanh ((4.0 * d + 1.0) * (x * (1.0 - 0.4 * r) - s[4] * 4.0 * r));
+        // Near half the rate the loop's gain there is held at 0.8, so that it cannot ring.
+        const auto pole = e / (2.0 - e);
+        const auto feedback = std::min ((4.0 * d + 1.0) * 4.0 * r, 0.8 / std::pow (pole, 4.0));
+        const auto u = std::tanh ((4.0 * d + 1.0) * x * (1.0 - 0.4 * r) - s[4] * feedback);
         s[0] += e * (u - s[0]);
         s[1] += e * (s[0] - s[1]);
         s[2] += e * (s[1] - s[2]);

@@ -14,6 +14,22 @@ constexpr float third = 1.0f / 3.0f;
 
 constexpr float tanhSaturation = 10.0f;
 
+/** The largest loop gain the feedback may reach at half the rate. Near half the rate each
+    pole passes almost everything and the loop's delay turns the feedback in phase with the
+    input there: the loop gain at half the rate is D F (e / (2 - e))^4, which at the clamp
+    (0.49 of the rate) passes 1 from resonance 0.2 on without drive, and the loop breaks into
+    a tone that rises until the saturator holds it, taking the signal's level down with it.
+*/
+constexpr float topOfBandLoopLimit = 0.8f;
+
+/** The feedback's small-signal gain D F, held where its loop gain at half the rate would pass
+    topOfBandLoopLimit: only above a third of the rate, so at common rates never. */
+inline float limitFeedbackGain (float gain, float e) noexcept
+{
+    const auto pole = e / (2.0f - e);
+    return std::min (gain, topOfBandLoopLimit / ((pole * pole) * (pole * pole)));
+}
+
 using LadderLanes = std::array<voicesimd::Float4, 4>;
 
 /** A run's coefficient for sample i, in every lane. */
@@ -161,7 +177,7 @@ MultiModeLadderModel::Coefficients MultiModeLadderModel::makeCoefficients (float
     c.inputScale = 1.0f - 0.4f * resonanceValue;
     c.driveGain = 4.0f * driveValue + 1.0f;
     c.halfInputGain = 0.5f * c.driveGain * c.inputScale;
-    c.halfFeedbackGain = 0.5f * c.driveGain * c.feedback;
+    c.halfFeedbackGain = 0.5f * limitFeedbackGain (c.driveGain * c.feedback, c.e);
 
     c.tapWeights = {};
 
@@ -232,10 +248,10 @@ void MultiModeLadderModel::designRun (CoefficientRun& run, int n) noexcept
         {
             std::fill_n (run.e.begin(), size, settled.e);
             std::fill_n (run.keep.begin(), size, settled.keep);
+            std::fill_n (run.halfFeedbackGain.begin(), size, settled.halfFeedbackGain);
         }
 
         std::fill_n (run.halfInputGain.begin(), size, settled.halfInputGain);
-        std::fill_n (run.halfFeedbackGain.begin(), size, settled.halfFeedbackGain);
 
         for (size_t k = 0; k < 4; ++k)
             std::fill_n (run.taps[k].begin(), size, settled.tapWeights[k]);
@@ -259,12 +275,14 @@ void MultiModeLadderModel::designRun (CoefficientRun& run, int n) noexcept
 
         const auto limit = limitToStableFrequency (std::numeric_limits<float>::max(), sampleRate);
         const auto rate = (float) sampleRate;
+        const auto feedbackGain = settled.driveGain * settled.feedback;
 
         for (size_t i = 0; i < size; ++i)
         {
             const auto e = onePoleCoefficientOfAngle (juce::MathConstants<float>::pi * std::min (cutoffs[i], limit) / rate);
             run.e[i] = e;
             run.keep[i] = 1.0f - e;
+            run.halfFeedbackGain[i] = 0.5f * limitFeedbackGain (feedbackGain, e);
         }
 
         fillSettled (false);
