@@ -217,6 +217,7 @@ using orvane::test::GenesisPanelFixture;
 
 TEST_F (GenesisPanelFixture, ConstructionPublishesTheReadyPanelWithFourEmptySlots)
 {
+    getGlobalSettingsFile()->setValue ("genesisStarterPromptCursor", 0); // a Create prompt: the starter decides the mode
     auto& p = open();
     const auto& s = p.viewModel.state;
 
