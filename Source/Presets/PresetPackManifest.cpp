@@ -2,6 +2,7 @@
 
 #include "CatalogValidators.h"
 #include "Core/JsonText.h"
+#include "Platform/DetachedSignature.h"
 
 #include <sodium.h>
 
@@ -224,20 +225,6 @@ bool writeCanonicalJson (const juce::var& value, juce::String& output)
     return true;
 }
 
-bool decodeLowercaseHex (const juce::String& text, juce::MemoryBlock& bytes)
-{
-    if (text.length() % 2 != 0 || ! text.containsOnly ("0123456789abcdef"))
-        return false;
-
-    juce::MemoryBlock decoded ((size_t) text.length() / 2);
-
-    for (int i = 0; i < text.length() / 2; ++i)
-        static_cast<juce::uint8*> (decoded.getData())[i] = (juce::uint8) text.substring (i * 2, i * 2 + 2).getHexValue32();
-
-    bytes = std::move (decoded);
-    return true;
-}
-
 bool decodeBase64Url (const juce::String& text, juce::MemoryBlock& bytes)
 {
     if (text.isEmpty() || ! text.containsOnly ("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_"))
@@ -262,15 +249,9 @@ bool verifyPresetPackManifestSignature (const juce::String& packId, const juce::
     const auto value = readStringField (signature, "value");
     const auto keyText = keyId == trust.keyId && ! packId.startsWith ("test.") ? trust.publicKeyHex : juce::String();
 
-    if (keyText.length() != 64 || sodium_init() < 0)
-        return false;
-
     juce::MemoryBlock key, signatureBytes;
 
-    if (! decodeLowercaseHex (keyText, key) || ! decodeBase64Url (value, signatureBytes))
-        return false;
-
-    if (key.getSize() != crypto_sign_PUBLICKEYBYTES || signatureBytes.getSize() != crypto_sign_BYTES)
+    if (keyText.length() != 64 || ! platform::decodeLowercaseHex (keyText, key) || ! decodeBase64Url (value, signatureBytes))
         return false;
 
     juce::MemoryOutputStream message;
@@ -278,9 +259,7 @@ bool verifyPresetPackManifestSignature (const juce::String& packId, const juce::
     message.writeByte (0);
     message.write (canonicalPayload.toRawUTF8(), canonicalPayload.getNumBytesAsUTF8());
 
-    return crypto_sign_verify_detached (static_cast<const unsigned char*> (signatureBytes.getData()),
-                                        static_cast<const unsigned char*> (message.getData()), message.getDataSize(),
-                                        static_cast<const unsigned char*> (key.getData())) == 0;
+    return platform::verifyDetachedEd25519 (message.getData(), message.getDataSize(), signatureBytes, key);
 }
 
 //==============================================================================

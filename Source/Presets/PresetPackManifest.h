@@ -111,9 +111,6 @@ bool verifyPresetPackManifestSignature (const juce::String& packId, const juce::
 */
 bool writeCanonicalJson (const juce::var& value, juce::String& output);
 
-/** Lower-case hex to bytes; false for an odd length or any other character. */
-bool decodeLowercaseHex (const juce::String& text, juce::MemoryBlock& bytes);
-
 /** Unpadded base64url (A-Z, a-z, 0-9, "-", "_") to bytes; false for anything else. */
 bool decodeBase64Url (const juce::String& text, juce::MemoryBlock& bytes);
 

@@ -1,5 +1,6 @@
 #include "ManifestTestSupport.h"
 
+#include "Platform/DetachedSignature.h"
 #include "Support/HostileJson.h"
 
 using namespace orvane::store;
@@ -196,11 +197,11 @@ TEST (PresetPackManifest, CanonicalJson)
 TEST (PresetPackManifest, Decoders)
 {
     juce::MemoryBlock bytes;
-    EXPECT_TRUE (decodeLowercaseHex ("00ff7a", bytes));
+    EXPECT_TRUE (orvane::platform::decodeLowercaseHex ("00ff7a", bytes));
     EXPECT_EQ (bytes, juce::MemoryBlock ("\x00\xff\x7a", 3));
 
     for (const auto* bad : { "0", "0F", "zz" })
-        EXPECT_FALSE (decodeLowercaseHex (bad, bytes)) << bad;
+        EXPECT_FALSE (orvane::platform::decodeLowercaseHex (bad, bytes)) << bad;
 
     EXPECT_TRUE (decodeBase64Url ("-_8", bytes));       // RFC 4648 "+/8=" is fb ff
     EXPECT_EQ (bytes, juce::MemoryBlock ("\xfb\xff", 2));
