@@ -3,6 +3,8 @@
 #include "UpdaterStateFile.h"
 #include "UpdaterValidators.h"
 
+#include <pthread.h>
+
 #include <limits>
 #include <map>
 #include <thread>
@@ -27,8 +29,10 @@ namespace
 
     /** How long the release of the last lease waits for the workers to notice it. */
     constexpr int workerEndWaitMs = 3000;
-    constexpr int64_t maxChannelBytes = 1048576;
     constexpr int maxRedirects = 3;
+
+    /** What the system shows for the updater's workers (at most 15 characters). */
+    constexpr const char* workerThreadName = "Orvane Updater";
 
     bool isRedirect (int status) noexcept { return status >= 300 && status <= 399; }
 } // namespace
@@ -94,6 +98,10 @@ ProductUpdaterLease ProductUpdaterCoordinator::acquire (const UpdaterConfigurati
 
 ProductUpdaterLease ProductUpdaterCoordinator::acquire (const UpdaterConfiguration& c, UpdaterServices s)
 {
+    // A build without a release service has no updater: nothing is made, nothing starts.
+    if (! isUpdaterConfigured (c))
+        return {};
+
     auto& registry = CoordinatorRegistry::get();
     const std::lock_guard<std::mutex> guard (registry.lock);
     auto& entry = registry.coordinators[c.productId];
@@ -228,6 +236,7 @@ void ProductUpdaterCoordinator::startWorker (std::function<void (ProductUpdaterC
     {
         std::thread ([self = shared_from_this(), work = std::move (body)]() mutable
         {
+            ::pthread_setname_np (::pthread_self(), workerThreadName);
             work (*self);
 
             {
@@ -331,18 +340,20 @@ void ProductUpdaterCoordinator::finishCheckWithFailure (bool manual, UpdaterFail
 
 void ProductUpdaterCoordinator::runCheck (bool manual)
 {
-    juce::MemoryBlock body;
-    const auto fetched = fetchChannelDocument (configuration.manifestUrl, body);
+    juce::MemoryBlock document, signature;
+    auto fetched = fetchChannelDocument (configuration.manifestUrl, false, document);
+
+    if (fetched == UpdaterFailure::None)
+        fetched = fetchChannelDocument (configuration.manifestUrl + ".sig", true, signature);
 
     if (fetched != UpdaterFailure::None)
         return finishCheckWithFailure (manual, fetched);
 
-    bool isText = false;
-    const auto text = orvane::platform::getUtf8Body (body, isText);
+    // Nothing of the document is read before its signature verifies.
     int error = 0;
-    const auto channel = parseReleaseChannel (isText ? text : juce::String(), error);
+    const auto channel = readSignedReleaseChannel (document, signature, configuration.channelPublicKeyHex, error);
 
-    if (error != 0 || ! isText)
+    if (error != 0)
         return finishCheckWithFailure (manual, UpdaterFailure::InvalidChannel);
 
     UpdaterState stateCopy;
@@ -390,24 +401,32 @@ void ProductUpdaterCoordinator::runCheck (bool manual)
     publishCheckOutcome (outcome, alert);
 }
 
-UpdaterFailure ProductUpdaterCoordinator::fetchChannelDocument (const std::string& firstUrl, juce::MemoryBlock& body)
+UpdaterFailure ProductUpdaterCoordinator::fetchChannelDocument (const std::string& firstUrl, bool isSignature, juce::MemoryBlock& body)
 {
-    if (firstUrl != configuration.manifestUrl || ! checkReleaseUrl (firstUrl, configuration.releasesBaseUrl, std::nullopt).ok)
+    // The document comes from the one configured address, its signature from beside it.
+    const auto expectedUrl = configuration.manifestUrl + (isSignature ? ".sig" : "");
+
+    if (firstUrl != expectedUrl || ! checkReleaseUrl (firstUrl, configuration.releasesBaseUrl, std::nullopt).ok)
         return UpdaterFailure::UrlNotAllowed;
 
     Transfer transfer;
     transfer.url = firstUrl;
     transfer.totalMs = configuration.limits.channelTotalMs;
     transfer.connectMs = configuration.limits.channelConnectMs;
-    transfer.maxBodyBytes = maxChannelBytes;
+    transfer.maxBodyBytes = isSignature ? releaseChannelSignatureLength : maxReleaseChannelBytes;
     transfer.failureWhenTooLarge = UpdaterFailure::InvalidChannel;
 
-    auto response = runTransfer (transfer);
+    auto [response, failure] = runTransfer (transfer);
 
-    if (response.second == UpdaterFailure::None)
-        body = std::move (response.first.body);
+    // The service answered, but with no signature (404, an error page): the channel is not to
+    // be trusted. A signature that did not arrive keeps the transfer's reason.
+    if (isSignature && failure == UpdaterFailure::RequestFailed && response.outcome == orvane::platform::HttpsOutcome::complete)
+        return UpdaterFailure::InvalidChannel;
 
-    return response.second;
+    if (failure == UpdaterFailure::None)
+        body = std::move (response.body);
+
+    return failure;
 }
 
 std::pair<TransportResponse, UpdaterFailure> ProductUpdaterCoordinator::runTransfer (const Transfer& t)

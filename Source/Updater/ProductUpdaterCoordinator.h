@@ -66,7 +66,9 @@ class ProductUpdaterCoordinator final : public std::enable_shared_from_this<Prod
 {
 public:
     /** A lease on the process's coordinator of the configuration's product, made on first use
-        (or when the previous one retired) with the default services. Any thread.
+        (or when the previous one retired) with the default services; a lease on nothing when
+        the configuration names no release service or no channel key (isUpdaterConfigured).
+        Any thread.
     */
     static ProductUpdaterLease acquire (const UpdaterConfiguration& configuration);
 
@@ -142,7 +144,8 @@ private:
 
     void runAutomaticCheck();
     void runCheck (bool manual);
-    UpdaterFailure fetchChannelDocument (const std::string& url, juce::MemoryBlock& body);
+    /** The channel document, or its signature file, into body. */
+    UpdaterFailure fetchChannelDocument (const std::string& url, bool isSignature, juce::MemoryBlock& body);
 
     /** One transfer from the update service: redirects followed by hand (at most three, each
         target under the releases base), the limits applied, cancelled with the leases.

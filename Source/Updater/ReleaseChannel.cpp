@@ -3,7 +3,10 @@
 #include "SemanticVersion.h"
 #include "UpdaterServices.h"
 #include "UpdaterValidators.h"
+#include "Platform/DetachedSignature.h"
 
+#include <algorithm>
+#include <cstring>
 #include <tuple>
 
 namespace fernquartz::updater
@@ -209,15 +212,54 @@ bool isArtifactUsable (const ReleaseArtifact& a)
 
 ReleaseChannel parseReleaseChannel (const juce::String& text, int& error)
 {
+    return parseReleaseChannel (juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8()), error);
+}
+
+bool verifyReleaseChannelSignature (const juce::MemoryBlock& document, const juce::MemoryBlock& signatureFile,
+                                    const std::string& publicKeyHex)
+{
+    const auto* digits = static_cast<const char*> (signatureFile.getData());
+    const auto isLowerHexDigit = [] (char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); };
+
+    if (signatureFile.getSize() != (size_t) releaseChannelSignatureLength
+        || ! std::all_of (digits, digits + signatureFile.getSize(), isLowerHexDigit))
+        return false;
+
+    juce::MemoryBlock signature, key;
+
+    if (! orvane::platform::decodeLowercaseHex (juce::String (digits, signatureFile.getSize()), signature)
+        || ! orvane::platform::decodeLowercaseHex (juce::String (publicKeyHex), key))
+        return false;
+
+    juce::MemoryBlock message (releaseChannelSignatureTag, std::strlen (releaseChannelSignatureTag));
+    message.append (document.getData(), document.getSize());
+    return orvane::platform::verifyDetachedEd25519 (message.getData(), message.getSize(), signature, key);
+}
+
+ReleaseChannel readSignedReleaseChannel (const juce::MemoryBlock& document, const juce::MemoryBlock& signatureFile,
+                                         const std::string& publicKeyHex, int& error)
+{
+    if (! verifyReleaseChannelSignature (document, signatureFile, publicKeyHex))
+    {
+        error = (int) UpdaterFailure::InvalidChannel;
+        return {};
+    }
+
+    return parseReleaseChannel (document, error);
+}
+
+ReleaseChannel parseReleaseChannel (const juce::MemoryBlock& document, int& error)
+{
     const auto invalid = [&error]
     {
         error = (int) UpdaterFailure::InvalidChannel;
         return ReleaseChannel {};
     };
 
-    juce::var root;
+    // A member named twice would let two readers of one signed text see two channels.
+    const auto root = parseUpdaterJsonObject (document, { maxReleaseChannelBytes, true });
 
-    if (juce::JSON::parse (text, root).failed() || root.getDynamicObject() == nullptr || root.isArray())
+    if (root.isVoid())
         return invalid();
 
     ReleaseChannel channel;

@@ -90,8 +90,35 @@ struct UpdateCheckOutcome
 /** The largest installer the updater takes: 4 GiB. */
 static constexpr int64_t maxInstallerBytes = 4294967296LL;
 
-/** The document, or the empty channel with error set to InvalidChannel (3) for any defect. */
+/** The largest release channel document taken: 1 MiB. */
+static constexpr int64_t maxReleaseChannelBytes = 1048576;
+
+/** The signed message of a channel is this tag followed by the document's exact bytes. */
+static constexpr const char* releaseChannelSignatureTag = "ORVANE_RELEASE_CHANNEL_V1\n";
+
+/** A channel's signature file: its detached Ed25519 signature as 128 lower-case hex digits. */
+static constexpr int releaseChannelSignatureLength = 128;
+
+/** The document (UTF-8 JSON bytes, read by the bounded parser), or the empty channel with
+    error set to InvalidChannel (3) for any defect.
+*/
+ReleaseChannel parseReleaseChannel (const juce::MemoryBlock& document, int& error);
+
+/** The same for a text's UTF-8 bytes. */
 ReleaseChannel parseReleaseChannel (const juce::String& text, int& error);
+
+/** True when the signature file holds exactly releaseChannelSignatureLength lower-case hex
+    digits, the Ed25519 signature by the key (64 lower-case hex digits) of the tag followed by
+    the document's bytes.
+*/
+bool verifyReleaseChannelSignature (const juce::MemoryBlock& document, const juce::MemoryBlock& signatureFile,
+                                    const std::string& publicKeyHex);
+
+/** The channel of a signed document: error set to InvalidChannel (3), and nothing of the
+    document read, unless the signature verifies; then as parseReleaseChannel.
+*/
+ReleaseChannel readSignedReleaseChannel (const juce::MemoryBlock& document, const juce::MemoryBlock& signatureFile,
+                                         const std::string& publicKeyHex, int& error);
 
 /** A valid artifact object; nothing otherwise. */
 std::optional<ReleaseArtifact> parseReleaseArtifact (const juce::var& value);

@@ -44,6 +44,7 @@ struct UpdaterConfiguration
     std::string channel;
     std::string manifestUrl;        // the one address of the release channel document
     std::string releasesBaseUrl;    // every fetched address lies under it; ends in "/"
+    std::string channelPublicKeyHex; // Ed25519 key of the channel's signer, 64 lower-case hex digits
     std::string currentVersion;
     UpdaterPlatform platform = UpdaterPlatform::Linux;
     std::string arch;
@@ -53,14 +54,43 @@ struct UpdaterConfiguration
     UpdaterTimeLimits limits;
 };
 
-/** The update service's host: the maker's site. */
-std::string getDefaultReleaseServiceHost();
+/** What a build fixes about its release service: the host that serves the release channel
+    and its installers, and the Ed25519 public key (64 lower-case hex digits) that signs the
+    channel. Both are set when the program is configured (the CMake cache values
+    ORVANE_UPDATE_HOST and ORVANE_UPDATE_CHANNEL_PUBLIC_KEY), never at run time; a build
+    without either has no updater.
+*/
+struct UpdaterBuildSettings
+{
+    std::string releaseServiceHost;
+    std::string channelPublicKeyHex;
+};
+
+/** The settings this build was configured with. */
+UpdaterBuildSettings getUpdaterBuildSettings();
+
+#if ORVANE_TEST_SEAMS
+/** Replaces the build's settings for the configurations made from now on; nothing restores
+    the built-in ones. Tests only: other builds have no way to change them.
+*/
+void setUpdaterBuildSettingsForTesting (std::optional<UpdaterBuildSettings> settings);
+#endif
 
 /** The releases base address on a host: "https://" + host + "/releases/v1/". */
 std::string makeReleasesBaseUrl (const std::string& host);
 
-/** The configuration of this product, with the release service on the default host. */
+/** The configuration of this product for a release service; the addresses stay empty when
+    the settings name no host.
+*/
+UpdaterConfiguration makeUpdaterConfiguration (const UpdaterBuildSettings& settings);
+
+/** The configuration of this product with this build's settings. */
 UpdaterConfiguration makeUpdaterConfiguration();
+
+/** True when the configuration names a release service and the key that signs its channel:
+    only then does the product have an updater.
+*/
+bool isUpdaterConfigured (const UpdaterConfiguration& configuration);
 
 /** What the updater keeps across runs (the state file). */
 struct UpdaterState

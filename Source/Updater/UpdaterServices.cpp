@@ -98,48 +98,4 @@ UpdaterServices makeDefaultServices()
     return services;
 }
 
-//==============================================================================
-std::string getStringProperty (const juce::var& object, const juce::Identifier& name)
-{
-    auto* dynamicObject = object.getDynamicObject();
-
-    if (dynamicObject == nullptr || object.isArray() || ! dynamicObject->hasProperty (name))
-        return {};
-
-    const auto& value = dynamicObject->getProperty (name);
-    return value.isString() ? value.toString().toStdString() : std::string();
-}
-
-bool getBoolProperty (const juce::var& object, const juce::Identifier& name, bool& value)
-{
-    auto* dynamicObject = object.getDynamicObject();
-
-    if (dynamicObject == nullptr || ! dynamicObject->hasProperty (name))
-        return false;
-
-    const auto& property = dynamicObject->getProperty (name);
-
-    if (! property.isBool())
-        return false;
-
-    value = (bool) property;
-    return true;
-}
-
-bool getIntegerProperty (const juce::var& object, const juce::Identifier& name, int64_t& value)
-{
-    auto* dynamicObject = object.getDynamicObject();
-
-    if (dynamicObject == nullptr || ! dynamicObject->hasProperty (name))
-        return false;
-
-    const auto& property = dynamicObject->getProperty (name);
-
-    if (! property.isInt() && ! property.isInt64())
-        return false;
-
-    value = (int64_t) (juce::int64) property;
-    return true;
-}
-
 } // namespace fernquartz::updater

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UpdaterConfiguration.h"
+#include "UpdaterJson.h"
 #include "Platform/HttpsTransport.h"
 
 #include <juce_core/juce_core.h>
@@ -67,19 +68,5 @@ UpdaterServices makeDefaultServices();
     dot-separated numbers (missing ones count as 0); nothing when it does not begin with one.
 */
 std::optional<OsVersion> parseKernelRelease (const std::string& release);
-
-//==============================================================================
-/*  Typed readers of a JSON object's properties: a value of another JSON type counts as
-    missing, and nothing is converted ("1" is no integer, 1 no boolean, true no string).
-*/
-
-/** The property's text when it is a JSON string; empty otherwise. */
-std::string getStringProperty (const juce::var& object, const juce::Identifier& name);
-
-/** True, with the value stored, when the property is a JSON boolean. */
-bool getBoolProperty (const juce::var& object, const juce::Identifier& name, bool& value);
-
-/** True, with the value stored, when the property is a JSON integer (no fraction or exponent). */
-bool getIntegerProperty (const juce::var& object, const juce::Identifier& name, int64_t& value);
 
 } // namespace fernquartz::updater

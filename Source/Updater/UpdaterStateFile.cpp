@@ -49,11 +49,9 @@ UpdaterState loadUpdaterState (const UpdaterServices& services, const UpdaterCon
     if (! bytes.has_value())
         return state;
 
-    bool isText = false;
-    const auto text = orvane::platform::getUtf8Body (*bytes, isText);
-    juce::var root;
+    const auto root = parseUpdaterJsonObject (*bytes, { maxStateFileBytes, false });
 
-    if (! isText || juce::JSON::parse (text, root).failed() || root.getDynamicObject() == nullptr || root.isArray())
+    if (root.isVoid())
         return state;
 
     int64_t schema = 0;

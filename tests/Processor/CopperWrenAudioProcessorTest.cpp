@@ -141,6 +141,10 @@ TEST (ProcessorLifecycle, FreshInstanceHoldsItsDocumentedStartState)
 
 TEST (ProcessorLifecycle, InstancesShareOneUpdaterCoordinator)
 {
+    // A build configured with a release service (the shipped one has none, and no updater).
+    fernquartz::updater::setUpdaterBuildSettingsForTesting (fernquartz::updater::UpdaterBuildSettings { "updates.example.org", std::string (64, 'a') });
+    const juce::ScopeGuard shippedSettings { [] { fernquartz::updater::setUpdaterBuildSettingsForTesting (std::nullopt); } };
+
     auto first = std::make_unique<CopperWrenAudioProcessor>();
     auto second = std::make_unique<CopperWrenAudioProcessor>();
 

@@ -175,7 +175,7 @@ TEST (InstallerDownload, TheLastLeaseCancelsIt)
 
     const auto coordinator = offered->coordinator;
     coordinator->startDownload();
-    ASSERT_TRUE (bench.server.waitForRequests (2));
+    ASSERT_TRUE (bench.server.waitForRequests (3)) << "the channel, its signature and the installer";
     juce::Thread::sleep (100);
     const auto sequence = coordinator->getStatusSnapshot().sequence;
 

@@ -134,6 +134,7 @@ TEST (UpdaterCoordinator, ManualRequestsDuringARunningCheck)
         bench.channel.offering (bench.channel.artifact ("2.3.0", "linux", "x64", UpdaterTestBench::installerName ("2.3.0")))).toStdString());
     response.holdUntilReleased = true;
     bench.server.respond (UpdaterTestBench::channelPath(), response);
+    bench.serveSignature (orvane::test::ReleaseChannelSigner::shared().signatureOf (response.body));
 
     const auto coordinator = bench.make();
     const ProductUpdaterLease lease (coordinator);
@@ -255,6 +256,7 @@ TEST (UpdaterCoordinator, ChannelFetchLimits)
         }
 
         bench.server.respond (previous, UpdaterTestBench::body (document));
+        bench.serveSignature (orvane::test::ReleaseChannelSigner::shared().signatureOf (document));
         const auto s = fetch (bench);
         EXPECT_EQ (s.status, (int) c.status) << c.what;
         EXPECT_EQ (s.failure, (int) c.failure) << c.what;
@@ -288,4 +290,46 @@ TEST (UpdaterCoordinator, ChannelFetchLimits)
     EXPECT_EQ (s.failure, (int) UpdaterFailure::TimedOut);
     EXPECT_GE (elapsedMs, 1400.0);
     EXPECT_LT (elapsedMs, 6000.0);
+}
+
+// The channel is believed only with its signature, fetched beside it from the same service.
+TEST (UpdaterCoordinator, OnlyASignedChannelIsOffered)
+{
+    const orvane::test::ReleaseChannelSigner stranger;
+    const auto& signer = orvane::test::ReleaseChannelSigner::shared();
+
+    struct Case { const char* what; bool hostile; std::function<std::optional<std::string> (const std::string&)> signatureOf; };
+
+    const Case cases[] {
+        { "unsigned", false, [] (const std::string&) { return std::nullopt; } },
+        { "wrongly signed", false, [&] (const std::string& d) { return stranger.signatureOf (d); } },
+        { "a truncated signature", false, [&] (const std::string& d) { return signer.signatureOf (d).substr (0, 127); } },
+        { "a hostile document, rightly signed", true, [&] (const std::string& d) { return signer.signatureOf (d); } },
+        { "rightly signed", false, [&] (const std::string& d) { return signer.signatureOf (d); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        UpdaterTestBench bench;
+        const auto offered = orvane::test::ReleaseChannelFixture::text (bench.channel.offering (
+            bench.channel.artifact ("2.4.0", "linux", "x64", UpdaterTestBench::installerName ("2.4.0")))).toStdString();
+        const auto document = c.hostile ? std::string (200000, '[') : offered;
+        bench.server.respond (UpdaterTestBench::channelPath(), UpdaterTestBench::body (document));
+
+        if (const auto signature = c.signatureOf (document))
+            bench.serveSignature (*signature);
+
+        const bool offers = std::string (c.what) == "rightly signed";
+        const auto coordinator = bench.make();
+        const ProductUpdaterLease lease (coordinator);
+        coordinator->requestManualCheck();
+        const auto s = UpdaterTestBench::waitForStatus (*coordinator, offers ? UpdaterStatus::UpdateAvailable : UpdaterStatus::CheckFailed);
+        ASSERT_TRUE (coordinator->waitForWorkers (5000));
+
+        EXPECT_EQ (s.status, (int) (offers ? UpdaterStatus::UpdateAvailable : UpdaterStatus::CheckFailed)) << c.what;
+        EXPECT_EQ (s.failure, (int) (offers ? UpdaterFailure::None : UpdaterFailure::InvalidChannel)) << c.what;
+        EXPECT_EQ (s.version, offers ? "2.4.0" : "") << c.what << ": nothing of the document reaches the strip";
+        EXPECT_EQ (coordinator->getHeldVersion().has_value(), offers) << c.what;
+        EXPECT_EQ (bench.requestsTo (UpdaterTestBench::channelPath() + ".sig"), 1u) << c.what;
+    }
 }

@@ -4,8 +4,52 @@
 
 #include <juce_core/juce_core.h>
 
+#include <gtest/gtest.h>
+#include <sodium.h>
+
+
 namespace orvane::test
 {
+
+/** An Ed25519 key pair made for the test run (no key is stored anywhere), and the signature
+    files of release channels it signs.
+*/
+struct ReleaseChannelSigner
+{
+    unsigned char publicKey[crypto_sign_PUBLICKEYBYTES] {};
+    unsigned char secretKey[crypto_sign_SECRETKEYBYTES] {};
+
+    ReleaseChannelSigner()
+    {
+        EXPECT_GE (sodium_init(), 0);
+        crypto_sign_keypair (publicKey, secretKey);
+    }
+
+    ~ReleaseChannelSigner() { sodium_memzero (secretKey, sizeof (secretKey)); }
+
+    /** The signer of every fixture's channels. */
+    static const ReleaseChannelSigner& shared()
+    {
+        static const ReleaseChannelSigner signer;
+        return signer;
+    }
+
+    std::string publicKeyHex() const { return juce::String::toHexString (publicKey, (int) sizeof (publicKey), 0).toStdString(); }
+
+    /** The signature file of a document: 128 lower-case hex digits over the tag and its bytes. */
+    std::string signatureOf (const std::string& document) const
+    {
+        return signatureOfMessage (fernquartz::updater::releaseChannelSignatureTag + document);
+    }
+
+    /** 128 lower-case hex digits of the signature of exactly these bytes. */
+    std::string signatureOfMessage (const std::string& message) const
+    {
+        unsigned char signature[crypto_sign_BYTES];
+        crypto_sign_detached (signature, nullptr, reinterpret_cast<const unsigned char*> (message.data()), message.size(), secretKey);
+        return juce::String::toHexString (signature, (int) sizeof (signature), 0).toStdString();
+    }
+};
 
 /*  Release channel documents for the updater's tests: one valid artifact and selection by
     default, every member reachable for the case that breaks it.
@@ -24,6 +68,7 @@ struct ReleaseChannelFixture
         c.channel = channel;
         c.releasesBaseUrl = baseUrl;
         c.manifestUrl = baseUrl + "products/" + productId + "/channels/" + channel + ".json";
+        c.channelPublicKeyHex = ReleaseChannelSigner::shared().publicKeyHex();
         c.platform = platform;
         c.arch = arch;
         c.osVersion = fernquartz::updater::OsVersion { 6, 1, 0 };

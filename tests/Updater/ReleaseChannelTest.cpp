@@ -1,4 +1,6 @@
 #include "ReleaseChannelFixture.h"
+#include "Support/HostileJson.h"
+#include "Support/SmallStackThread.h"
 
 #include <gtest/gtest.h>
 
@@ -215,4 +217,85 @@ TEST (ReleaseChannel, SigningAndStateMerge)
     EXPECT_EQ (mergeUpdaterState (stored, std::nullopt, std::string(), std::nullopt), (UpdaterState { 100, "", "2.4.0" }))
         << "an empty skip clears it";
     EXPECT_EQ (mergeUpdaterState (stored, std::nullopt, std::nullopt, std::string ("2.5.0")), (UpdaterState { 100, "2.4.0", "2.5.0" }));
+}
+
+TEST (ReleaseChannel, OnlyADocumentItsKeySignedIsRead)
+{
+    const ReleaseChannelFixture f;
+    const auto& signer = orvane::test::ReleaseChannelSigner::shared();
+    const auto document = ReleaseChannelFixture::text (f.offering (f.artifact())).toStdString();
+    const auto signature = signer.signatureOf (document);
+    const orvane::test::ReleaseChannelSigner stranger;
+
+    struct Case { const char* what; std::string document, signatureFile; bool read; };
+
+    const Case cases[] {
+        { "signed by the key", document, signature, true },
+        { "no signature", document, "", false },
+        { "signed by another key", document, stranger.signatureOf (document), false },
+        { "a document changed after signing", document + " ", signature, false },
+        { "the document signed without the tag", document, signer.signatureOfMessage (document), false },
+        { "a truncated signature", document, signature.substr (0, 127), false },
+        { "a signature in upper case", document, juce::String (signature).toUpperCase().toStdString(), false },
+        { "a signature and a line end", document, signature + "\n", false },
+        { "a signature ending in a NUL", document, signature.substr (0, 127) + std::string (1, '\0'), false },
+    };
+
+    for (const auto& c : cases)
+    {
+        int error = 0;
+        const auto channel = readSignedReleaseChannel (juce::MemoryBlock (c.document.data(), c.document.size()),
+                                                       juce::MemoryBlock (c.signatureFile.data(), c.signatureFile.size()),
+                                                       signer.publicKeyHex(), error);
+        EXPECT_EQ (error, c.read ? 0 : (int) UpdaterFailure::InvalidChannel) << c.what;
+        EXPECT_EQ (channel.artifacts.size(), c.read ? 1u : 0u) << c.what;
+    }
+
+    int error = 0;
+    readSignedReleaseChannel (juce::MemoryBlock (document.data(), document.size()), juce::MemoryBlock (signature.data(), signature.size()),
+                              stranger.publicKeyHex(), error);
+    EXPECT_EQ (error, (int) UpdaterFailure::InvalidChannel) << "the configured key decides";
+}
+
+// Documents that crashed or fooled the reader once, each signed with the right key so that it
+// reaches the parser: every one is refused, on a thread whose stack a reader that recursed
+// once per bracket would overflow.
+TEST (ReleaseChannel, HostileDocumentsAreRefusedWithinASmallStack)
+{
+    const ReleaseChannelFixture f;
+    const auto& signer = orvane::test::ReleaseChannelSigner::shared();
+    const auto valid = ReleaseChannelFixture::text (f.offering (f.artifact())).toStdString();
+    auto documents = orvane::test::hostileJsonDocuments (valid, "\"sizeBytes\": 1000", "\"clientBuild\": \"");
+    documents.push_back ({ "a schema version that wraps to 1 in 64 bits",
+                           std::string (valid).replace (valid.find ("\"schemaVersion\": 1"), 18, "\"schemaVersion\": 18446744073709551617") });
+    documents.push_back ({ "a member named twice", "{\"schemaVersion\": 2, " + valid.substr (1) });
+
+    std::vector<int> errors;
+    int validError = -1;
+
+    ASSERT_TRUE (orvane::test::runWithStackOf (256 * 1024, [&]
+    {
+        const auto read = [&signer] (const std::string& bytes)
+        {
+            const auto signature = signer.signatureOf (bytes);
+            int error = 0;
+            readSignedReleaseChannel (juce::MemoryBlock (bytes.data(), bytes.size()), juce::MemoryBlock (signature.data(), signature.size()),
+                                      signer.publicKeyHex(), error);
+            return error;
+        };
+
+        validError = read (valid);
+
+        for (const auto& d : documents)
+            errors.push_back (read (d.bytes));
+    }));
+
+    EXPECT_EQ (validError, 0) << "the document the variants are made from is read";
+    ASSERT_EQ (errors.size(), documents.size());
+
+    for (size_t i = 0; i < documents.size(); ++i)
+    {
+        EXPECT_EQ (documents[i].bytes.find ("(missing member)"), std::string::npos) << documents[i].what;
+        EXPECT_EQ (errors[i], (int) UpdaterFailure::InvalidChannel) << documents[i].what;
+    }
 }

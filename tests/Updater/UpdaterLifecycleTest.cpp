@@ -10,6 +10,7 @@ using orvane::test::UpdaterTestBench;
 TEST (UpdaterLifecycle, ProcessorsShareOneCoordinatorAndLeaveNoThreadBehind)
 {
     UpdaterTestBench bench;
+    const orvane::test::ScopedUpdaterBuildSettings settings (UpdaterTestBench::buildSettings());
     auto held = UpdaterTestBench::body ("{}");
     held.holdUntilReleased = true;
     bench.server.respond ("/releases/v1/products/orvane/channels/orvane_stable.json", held);
@@ -31,6 +32,7 @@ TEST (UpdaterLifecycle, ProcessorsShareOneCoordinatorAndLeaveNoThreadBehind)
 
             coordinator->requestManualCheck();
             ASSERT_TRUE (bench.server.waitForRequests ((size_t) round + 1)) << round;
+            EXPECT_GE (orvane::test::countProcessThreadsNamed ("Orvane Updater"), 1) << "the check waits on its worker";
         }
 
         EXPECT_EQ (coordinator->getStatusSnapshot().status, (int) UpdaterStatus::Checking) << "one instance still holds it";

@@ -7,19 +7,40 @@ using namespace fernquartz::updater;
 
 TEST (UpdaterServices, ConfigurationOfTheProduct)
 {
-    const auto configuration = makeUpdaterConfiguration();
+    const std::string key (64, 'a');
+    const auto configuration = makeUpdaterConfiguration ({ "updates.example.org", key });
 
     EXPECT_EQ (configuration.productId, "orvane");
     EXPECT_EQ (configuration.productName, "ORVANE");
     EXPECT_EQ (configuration.channel, "orvane_stable");
     EXPECT_EQ (configuration.currentVersion, "2.3.0");
-    EXPECT_EQ (configuration.releasesBaseUrl, "https://fernquartz.com/releases/v1/");
+    EXPECT_EQ (configuration.releasesBaseUrl, "https://updates.example.org/releases/v1/");
     EXPECT_EQ (configuration.manifestUrl, configuration.releasesBaseUrl + "products/orvane/channels/orvane_stable.json");
+    EXPECT_EQ (configuration.channelPublicKeyHex, key);
     EXPECT_TRUE (checkReleaseUrl (configuration.manifestUrl, configuration.releasesBaseUrl, std::nullopt).ok);
     EXPECT_EQ (configuration.platform, UpdaterPlatform::Linux);
     EXPECT_EQ (configuration.arch, "x64");
     EXPECT_EQ (configuration.stateFolderName, "orvane");
     EXPECT_FALSE (configuration.osVersion.has_value());
+
+    // Only a host and a well-formed key make an updater; the build ships with neither.
+    struct Case { const char* what; UpdaterBuildSettings settings; bool configured; };
+
+    const Case cases[] {
+        { "host and key", { "updates.example.org", key }, true },
+        { "no host", { "", key }, false },
+        { "no key", { "updates.example.org", "" }, false },
+        { "a key a digit short", { "updates.example.org", key.substr (1) }, false },
+        { "a key in upper case", { "updates.example.org", std::string (64, 'A') }, false },
+        { "a key of other characters", { "updates.example.org", std::string (64, 'g') }, false },
+        { "the shipped settings", getUpdaterBuildSettings(), false },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (isUpdaterConfigured (makeUpdaterConfiguration (c.settings)), c.configured) << c.what;
+
+    EXPECT_TRUE (makeUpdaterConfiguration().releasesBaseUrl.empty() && makeUpdaterConfiguration().manifestUrl.empty())
+        << "no address to ask without a host";
 }
 
 TEST (UpdaterServices, TypedJsonReadersConvertNothing)

@@ -1,6 +1,9 @@
 #include "Updater/UpdaterStateFile.h"
+#include "Support/HostileJson.h"
+#include "Support/SmallStackThread.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <thread>
 
@@ -112,6 +115,45 @@ TEST (UpdaterStateFile, DefectsCountAsAbsent)
     StateFolder blocked;
     blocked.root.getChildFile ("Fernquartz").replaceWithText ("a file where the folder belongs");
     EXPECT_FALSE (blocked.save (5, std::nullopt, std::nullopt));
+}
+
+// Any program of the user may write the file: whatever it holds, reading it never crashes
+// (on a small stack) and anything refused is the default state.
+TEST (UpdaterStateFile, HostileFilesGiveTheDefaultState)
+{
+    StateFolder folder;
+    const std::string valid = R"({"schemaVersion": 1, "lastSuccessfulAutomaticCheck": 1700000000, "skippedVersion": "2.4.0", "notifiedVersion": "2.4.0"})";
+    auto files = orvane::test::hostileJsonDocuments (valid, "\"schemaVersion\": 1", "\"skippedVersion\": \"");
+
+    // The size limit: 64 KiB are read, a byte more is not.
+    for (const auto size : { 65536, 65537 })
+        files.push_back ({ size == 65536 ? "64 KiB" : "64 KiB and a byte", valid + std::string ((size_t) size - valid.size(), ' ') });
+
+    std::vector<UpdaterState> states;
+
+    ASSERT_TRUE (orvane::test::runWithStackOf (256 * 1024, [&]
+    {
+        for (const auto& f : files)
+        {
+            folder.file().getParentDirectory().createDirectory();
+            folder.file().replaceWithData (f.bytes.data(), f.bytes.size());
+            states.push_back (loadUpdaterState (folder.services, folder.configuration));
+        }
+    }));
+
+    ASSERT_EQ (states.size(), files.size());
+
+    for (size_t i = 0; i < files.size(); ++i)
+    {
+        EXPECT_EQ (files[i].bytes.find ("(missing member)"), std::string::npos) << files[i].what;
+        const auto expected = files[i].what == "64 KiB" ? UpdaterState { 1700000000, "2.4.0", "2.4.0" } : UpdaterState();
+        EXPECT_EQ (states[i], expected) << files[i].what;
+    }
+
+    // A FIFO in the file's place is not waited on.
+    folder.file().deleteFile();
+    ASSERT_EQ (::mkfifo (folder.file().getFullPathName().toRawUTF8(), 0600), 0);
+    EXPECT_EQ (loadUpdaterState (folder.services, folder.configuration), UpdaterState());
 }
 
 TEST (UpdaterStateFile, ConcurrentWritersKeepEachOthersChanges)

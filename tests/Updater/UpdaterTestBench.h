@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Online/LoopbackHttpsServer.h"
+#include "Presets/CatalogValidators.h"
 #include "ReleaseChannelFixture.h"
 #include "Updater/ProductUpdaterCoordinator.h"
 
@@ -76,12 +77,26 @@ struct UpdaterTestBench
         serveChannel (ReleaseChannelFixture::text (channel.offering (artifact)).toStdString());
     }
 
+    /** Serves the channel document and its signature by the fixture's signer. */
     void serveChannel (const std::string& text)
     {
         LoopbackHttpsServer::Response response;
         response.body = text;
         response.headers = { { "Content-Type", "application/json" } };
         server.respond (channelPath(), response);
+        serveSignature (ReleaseChannelSigner::shared().signatureOf (text));
+    }
+
+    /** Serves this signature file beside the channel document. */
+    void serveSignature (const std::string& signatureFile)
+    {
+        server.respond (channelPath() + ".sig", body (signatureFile));
+    }
+
+    /** The build settings that lead a processor's updater to the loopback service. */
+    static fernquartz::updater::UpdaterBuildSettings buildSettings()
+    {
+        return { orvane::store::siteDomain, ReleaseChannelSigner::shared().publicKeyHex() };
     }
 
     void serveInstaller (const std::string& version, LoopbackHttpsServer::Response response)
@@ -147,10 +162,32 @@ struct UpdaterTestBench
     juce::StringArray openedLinks;
 };
 
+/** The build settings in force for configurations made while it lives. */
+struct ScopedUpdaterBuildSettings
+{
+    explicit ScopedUpdaterBuildSettings (fernquartz::updater::UpdaterBuildSettings settings)
+    {
+        fernquartz::updater::setUpdaterBuildSettingsForTesting (std::move (settings));
+    }
+
+    ~ScopedUpdaterBuildSettings() { fernquartz::updater::setUpdaterBuildSettingsForTesting (std::nullopt); }
+};
+
 /** The threads of this process, from /proc. */
 inline int countProcessThreads()
 {
     return juce::File ("/proc/self/task").getNumberOfChildFiles (juce::File::findDirectories);
+}
+
+/** The threads of this process that carry the name, from /proc. */
+inline int countProcessThreadsNamed (const juce::String& name)
+{
+    int count = 0;
+
+    for (const auto& task : juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false))
+        count += task.getChildFile ("comm").loadFileAsString().trimEnd() == name ? 1 : 0;
+
+    return count;
 }
 
 } // namespace orvane::test

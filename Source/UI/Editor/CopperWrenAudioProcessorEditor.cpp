@@ -183,13 +183,22 @@ CopperWrenAudioProcessorEditor::CopperWrenAudioProcessorEditor (CopperWrenAudioP
     contentComponent.addAndMakeVisible (topLayer);
 
     // The updater's status strip, in front of everything and shown only while it has something
-    // to say; making it starts the automatic check. The main menu's item checks on demand.
+    // to say; making it starts the automatic check. The main menu's item checks on demand. A
+    // build without a release service has neither: the item says so.
     if (const auto* lease = audioProcessor.getUpdaterLease(); lease != nullptr && lease->getCoordinator() != nullptr)
     {
         const auto coordinator = lease->getCoordinator();
         updaterPresenter = std::make_unique<fernquartz::updater::UpdaterPresenter> (coordinator);
         topLayer.addChildComponent (*updaterPresenter);
         header->onCheckForUpdates = [coordinator] { coordinator->requestManualCheck(); };
+    }
+    else
+    {
+        header->onCheckForUpdates = [this]
+        {
+            const auto productName = juce::String::fromUTF8 (fernquartz::updater::makeUpdaterConfiguration().productName.c_str());
+            OrvaneDialog::show (topLayer, fernquartz::updater::makeUpdatesUnavailableRequest (productName), {});
+        };
     }
 
     header->onOpenGenome = [this] { openPerformancePage(); };

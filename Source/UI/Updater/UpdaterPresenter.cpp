@@ -7,7 +7,18 @@ namespace
 {
    #if ORVANE_TEST_SEAMS
     std::atomic<bool> presentersStartAutomaticCheck { false };
+    std::function<double()> testClock;
    #endif
+
+    double nowMs()
+    {
+       #if ORVANE_TEST_SEAMS
+        if (testClock)
+            return testClock();
+       #endif
+
+        return juce::Time::getMillisecondCounterHiRes();
+    }
 
     bool shouldStartAutomaticCheck()
     {
@@ -35,6 +46,11 @@ namespace
 void UpdaterPresenter::setStartsAutomaticCheckForTesting (bool shouldStart)
 {
     presentersStartAutomaticCheck = shouldStart;
+}
+
+void UpdaterPresenter::setClockForTesting (std::function<double()> clock)
+{
+    testClock = std::move (clock);
 }
 #endif
 
@@ -137,12 +153,17 @@ std::optional<OrvaneDialog::Request> makeResultMessageRequest (const juce::Strin
     }
 }
 
+OrvaneDialog::Request makeUpdatesUnavailableRequest (const juce::String& productName)
+{
+    return message (productName + " Updates", "Updates are not available for this build.", juce::MessageBoxIconType::InfoIcon);
+}
+
 //==============================================================================
 UpdaterPresenter::UpdaterPresenter (std::shared_ptr<ProductUpdaterCoordinator> c, AlertHandler handler)
     : coordinator (std::move (c)), alertHandler (std::move (handler)),
       productName (fromUtf8 (coordinator->getConfiguration().productName))
 {
-    // A line of text only: clicks go through to what lies below.
+    // A line of text only: clicks go through to what lies below (see applyStatus).
     setInterceptsMouseClicks (false, false);
 
     label.setLookAndFeel (&stripLook);
@@ -185,8 +206,26 @@ void UpdaterPresenter::resized()
     label.setBounds (area);
 }
 
+void UpdaterPresenter::mouseDown (const juce::MouseEvent&)
+{
+    hideFailedCheckLine();
+}
+
+void UpdaterPresenter::hideFailedCheckLine()
+{
+    if (failedCheckLineEndMs < 0.0)
+        return;
+
+    failedCheckLineEndMs = -1.0;
+    setInterceptsMouseClicks (false, false);
+    setVisible (false);
+}
+
 void UpdaterPresenter::timerCallback()
 {
+    if (failedCheckLineEndMs >= 0.0 && nowMs() >= failedCheckLineEndMs)
+        hideFailedCheckLine();
+
     const auto snapshot = coordinator->getStatusSnapshot();
 
     if (snapshot.sequence == lastSeenSequence)
@@ -206,6 +245,11 @@ void UpdaterPresenter::applyStatus (const UpdaterStatusSnapshot& snapshot, bool 
     progressBar.setVisible (presentation.showProgress);
     setVisible (presentation.showText);
     resized();
+
+    // Only a failed check's line can be clicked, and a click only sends it away.
+    const auto failedCheckLine = presentation.showText && (UpdaterStatus) snapshot.status == UpdaterStatus::CheckFailed;
+    failedCheckLineEndMs = failedCheckLine ? nowMs() + failedCheckLineMs : -1.0;
+    setInterceptsMouseClicks (failedCheckLine, false);
 
     if (presentation.showAlert)
         showResultAlert (snapshot);

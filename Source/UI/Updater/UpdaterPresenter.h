@@ -17,7 +17,9 @@
     The presenter never touches the network or files: it polls the coordinator's published
     status every 100 ms, acts only when its sequence changed, and calls the coordinator's
     operations, which run on their own workers. Creating it starts the automatic check.
-    Message thread only.
+    A failed check's line covers the controls below it only for a while: it goes after
+    failedCheckLineMs or at a click on it, and only the next published change brings a line
+    back. Message thread only.
 */
 namespace fernquartz::updater
 {
@@ -43,6 +45,11 @@ OrvaneDialog::Request makeUpdateAlertRequest (const juce::String& productName, c
 /** The message for a result other than an offer; no buttons but OK. Nothing for other statuses. */
 std::optional<OrvaneDialog::Request> makeResultMessageRequest (const juce::String& productName, const UpdaterStatusSnapshot& snapshot);
 
+/** The answer of the menu's check in a build without a release service: "Updates are not
+    available for this build."
+*/
+OrvaneDialog::Request makeUpdatesUnavailableRequest (const juce::String& productName);
+
 /** Runs an answer of the update alert: 1 Download, 2 Skip This Version (or Resume
     Notifications while the version is skipped), 3 Release Notes; anything else does nothing.
 */
@@ -59,6 +66,10 @@ public:
     ~UpdaterPresenter() override;
 
     void resized() override;
+    void mouseDown (const juce::MouseEvent& event) override;
+
+    /** How long a failed check's line stays over the editor unless clicked away. */
+    static constexpr double failedCheckLineMs = 8000.0;
 
     /** Runs the update alert's answer on the shown coordinator (runUpdateAlertAction). */
     void onUpdateAlertResult (int result);
@@ -74,6 +85,9 @@ public:
 
     /** Applies the coordinator's status now instead of at the next tick. */
     void pollNowForTesting() { timerCallback(); }
+
+    /** The clock (milliseconds) that times the failed check's line; empty restores the system's. */
+    static void setClockForTesting (std::function<double()> clock);
    #endif
 
 private:
@@ -82,6 +96,7 @@ private:
     void showResultAlert (const UpdaterStatusSnapshot& snapshot, bool deferred = false);
     void showUpdateAlert (const UpdaterStatusSnapshot& snapshot, const juce::String& middleButton);
     void showDialog (const OrvaneDialog::Request& request, OrvaneDialog::Callback onAnswer);
+    void hideFailedCheckLine();
 
     std::shared_ptr<ProductUpdaterCoordinator> coordinator;
     AlertHandler alertHandler;
@@ -91,6 +106,7 @@ private:
     double progressValue = 0.0;
     juce::ProgressBar progressBar { progressValue };
     uint64_t lastSeenSequence = 0;
+    double failedCheckLineEndMs = -1.0;     // >= 0 while a failed check's line shows
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (UpdaterPresenter)
 };

@@ -45,6 +45,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <sodium.h>
+
 #include <cmath>
 #include <iostream>
 
@@ -575,26 +577,43 @@ void showPresetBrowser (CopperWrenAudioProcessorEditor& editor, bool compact)
 }
 
 /** The release service of the updater's views: a channel that offers 2.4.0 for this platform,
-    and an installer that arrives half way and then waits until its transfer is cancelled.
+    signed with a key made for the run, and an installer that arrives half way and then waits
+    until its transfer is cancelled.
 */
 class ShotReleaseService final : public fernquartz::updater::IUpdaterTransport
 {
 public:
+    ShotReleaseService()
+    {
+        if (sodium_init() >= 0)
+            crypto_sign_keypair (publicKey, secretKey);
+    }
+
+    ~ShotReleaseService() override { sodium_memzero (secretKey, sizeof (secretKey)); }
+
+    std::string getPublicKeyHex() const { return juce::String::toHexString (publicKey, (int) sizeof (publicKey), 0).toStdString(); }
+
     fernquartz::updater::TransportResponse request (const fernquartz::updater::TransportRequest& r) override
     {
         fernquartz::updater::TransportResponse response;
         response.status = 200;
 
+        if (r.bodyWriter == nullptr && juce::String (r.url).endsWith (".sig"))
+        {
+            const auto document = channelText();
+            std::string message = fernquartz::updater::releaseChannelSignatureTag;
+            message.append (document.toRawUTF8(), document.getNumBytesAsUTF8());
+            unsigned char signature[crypto_sign_BYTES];
+            crypto_sign_detached (signature, nullptr, reinterpret_cast<const unsigned char*> (message.data()), message.size(), secretKey);
+            const auto text = juce::String::toHexString (signature, (int) sizeof (signature), 0);
+            response.outcome = orvane::platform::HttpsOutcome::complete;
+            response.body.append (text.toRawUTF8(), text.getNumBytesAsUTF8());
+            return response;
+        }
+
         if (r.bodyWriter == nullptr)
         {
-            const juce::String base ("https://fernquartz.com/releases/v1/products/orvane/2.4.0/");
-            const auto artifact = "{\"schemaVersion\":1,\"productId\":\"orvane\",\"channel\":\"orvane_stable\",\"semver\":\"2.4.0\","
-                                  "\"clientBuild\":\"2400\",\"platform\":\"linux\",\"arch\":\"x64\",\"installerFilename\":\"ORVANE-2.4.0-linux-x64.tar.gz\","
-                                  "\"url\":\"" + base + "ORVANE-2.4.0-linux-x64.tar.gz\",\"sha256\":\"" + juce::String::repeatedString ("ab", 32) + "\","
-                                  "\"minOs\":\"1.0.0\",\"releasedAt\":\"2026-12-01T12:00:00Z\",\"notesUrl\":\"https://fernquartz.com/orvane/releases/2.4.0\","
-                                  "\"signed\":true,\"notarized\":false,\"withdrawn\":false,\"sizeBytes\":1000}";
-            const auto text = "{\"schemaVersion\":1,\"productId\":\"orvane\",\"channel\":\"orvane_stable\",\"artifacts\":[" + artifact
-                            + "],\"selections\":[{\"platform\":\"linux\",\"arch\":\"x64\",\"current\":" + artifact + ",\"previous\":null}]}";
+            const auto text = channelText();
             response.outcome = orvane::platform::HttpsOutcome::complete;
             response.body.append (text.toRawUTF8(), text.getNumBytesAsUTF8());
             return response;
@@ -610,6 +629,22 @@ public:
         response.outcome = orvane::platform::HttpsOutcome::cancelled;
         return response;
     }
+
+private:
+    static juce::String channelText()
+    {
+        const juce::String base ("https://fernquartz.com/releases/v1/products/orvane/2.4.0/");
+        const auto artifact = "{\"schemaVersion\":1,\"productId\":\"orvane\",\"channel\":\"orvane_stable\",\"semver\":\"2.4.0\","
+                              "\"clientBuild\":\"2400\",\"platform\":\"linux\",\"arch\":\"x64\",\"installerFilename\":\"ORVANE-2.4.0-linux-x64.tar.gz\","
+                              "\"url\":\"" + base + "ORVANE-2.4.0-linux-x64.tar.gz\",\"sha256\":\"" + juce::String::repeatedString ("ab", 32) + "\","
+                              "\"minOs\":\"1.0.0\",\"releasedAt\":\"2026-12-01T12:00:00Z\",\"notesUrl\":\"https://fernquartz.com/orvane/releases/2.4.0\","
+                              "\"signed\":true,\"notarized\":false,\"withdrawn\":false,\"sizeBytes\":1000}";
+        return "{\"schemaVersion\":1,\"productId\":\"orvane\",\"channel\":\"orvane_stable\",\"artifacts\":[" + artifact
+             + "],\"selections\":[{\"platform\":\"linux\",\"arch\":\"x64\",\"current\":" + artifact + ",\"previous\":null}]}";
+    }
+
+    unsigned char publicKey[crypto_sign_PUBLICKEYBYTES] {};
+    unsigned char secretKey[crypto_sign_SECRETKEYBYTES] {};
 };
 
 struct View
@@ -1357,11 +1392,13 @@ int main (int argc, char** argv)
         // alert of a check that found 2.4.0, then the strip of its download half way.
         for (const auto scale : { 1, 2 })
         {
+            const auto service = std::make_shared<ShotReleaseService>();
             auto services = fernquartz::updater::makeDefaultServices();
-            services.transport = std::make_shared<ShotReleaseService>();
+            services.transport = service;
             services.downloadsFolder = [shotDownloads] { return shotDownloads; };
             services.appDataFolder = [shotDownloads] { return shotDownloads.getSiblingFile ("updater-data"); };
-            const auto coordinator = std::make_shared<fernquartz::updater::ProductUpdaterCoordinator> (fernquartz::updater::makeUpdaterConfiguration(), services);
+            const auto configuration = fernquartz::updater::makeUpdaterConfiguration ({ "fernquartz.com", service->getPublicKeyHex() });
+            const auto coordinator = std::make_shared<fernquartz::updater::ProductUpdaterCoordinator> (configuration, services);
             const fernquartz::updater::ProductUpdaterLease lease (coordinator);
             const auto statusIs = [&coordinator] (fernquartz::updater::UpdaterStatus status)
             {

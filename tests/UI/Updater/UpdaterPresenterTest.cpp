@@ -2,6 +2,7 @@
 #include "UI/Editor/EditorTestSupport.h"
 #include "UI/Updater/UpdaterPresenter.h"
 #include "Support/MessagePump.h"
+#include "UI/Foundation/MouseEvents.h"
 
 using namespace fernquartz::updater;
 using orvane::test::UpdaterTestBench;
@@ -147,15 +148,122 @@ TEST (UpdaterPresenter, TheStripAndItsProgressBar)
     EXPECT_EQ (secondAlerts[0].installerPath, bench.downloads.getChildFile (UpdaterTestBench::installerName ("2.4.0")).getFullPathName().toStdString());
 }
 
+// A failed check says so in the strip, but the strip lies over controls: it goes after a
+// while or at a click, and comes back only with the next change of the status.
+TEST (UpdaterPresenter, AFailedChecksLineGoesAfterAWhileOrAClick)
+{
+    AutomaticChecks automatic;
+    UpdaterTestBench bench;     // the service serves no channel: every check fails
+    double nowMs = 1000.0;
+    UpdaterPresenter::setClockForTesting ([&nowMs] { return nowMs; });
+    const juce::ScopeGuard systemClock { [] { UpdaterPresenter::setClockForTesting ({}); } };
+
+    const auto coordinator = bench.make();
+    const ProductUpdaterLease lease (coordinator);
+    std::vector<UpdaterStatusSnapshot> alerts;
+    UpdaterPresenter presenter (coordinator, [&] (const UpdaterStatusSnapshot& s) { alerts.push_back (s); });
+    presenter.setBounds (8, 44, 360, 36);
+
+    const auto interceptsClicks = [&presenter]
+    {
+        bool clicks = false, childClicks = false;
+        presenter.getInterceptsMouseClicks (clicks, childClicks);
+        return clicks;
+    };
+
+    const auto failedLine = juce::String ("Update check failed; audio and licensing are unaffected.");
+    const auto waitForFailure = [&]
+    {
+        return orvane::test::pumpMessagesUntil ([&] { return presenter.isVisible() && presenter.getLabel().getText() == failedLine; }, 8000);
+    };
+
+    // The automatic check fails: the line shows, without an alert, for eight seconds.
+    ASSERT_TRUE (waitForFailure());
+    EXPECT_TRUE (alerts.empty()) << "nobody asked";
+    EXPECT_TRUE (interceptsClicks()) << "a click sends it away";
+    nowMs += UpdaterPresenter::failedCheckLineMs - 1.0;
+    presenter.pollNowForTesting();
+    EXPECT_TRUE (presenter.isVisible());
+    nowMs += 1.0;
+    presenter.pollNowForTesting();
+    EXPECT_FALSE (presenter.isVisible());
+    EXPECT_FALSE (interceptsClicks()) << "nothing of it is left over the controls";
+
+    // Nothing brings it back but the next change: a manual check that fails again.
+    nowMs += 60000.0;
+    presenter.pollNowForTesting();
+    EXPECT_FALSE (presenter.isVisible());
+    coordinator->requestManualCheck();
+    ASSERT_TRUE (waitForFailure());
+    ASSERT_EQ (alerts.size(), 1u) << "the user asked: the alert comes as well";
+    EXPECT_EQ (alerts.back().status, (int) UpdaterStatus::CheckFailed);
+
+    // A click on it sends it away at once.
+    orvane::test::click (presenter);
+    EXPECT_FALSE (presenter.isVisible());
+    EXPECT_FALSE (interceptsClicks());
+    ASSERT_TRUE (coordinator->waitForWorkers (5000));
+
+    // Lines of other states stay until their state changes, and clicks pass through them.
+    bench.offer ("2.4.0", "installer");
+    coordinator->requestManualCheck();
+    ASSERT_TRUE (orvane::test::pumpMessagesUntil ([&] { return presenter.getLabel().getText() == "Update 2.4.0 is available."; }, 8000));
+    nowMs += 60000.0;
+    presenter.pollNowForTesting();
+    EXPECT_TRUE (presenter.isVisible());
+    EXPECT_FALSE (interceptsClicks());
+    ASSERT_TRUE (coordinator->waitForWorkers (5000));
+}
+
+// The build as it ships names no release service: the product has no updater at all.
+TEST (UpdaterPresenter, TheShippedBuildHasNoUpdater)
+{
+    AutomaticChecks automatic;
+    const auto shipped = getUpdaterBuildSettings();
+    EXPECT_TRUE (shipped.releaseServiceHost.empty() && shipped.channelPublicKeyHex.empty()) << "this build ships without a release service";
+    EXPECT_FALSE (isUpdaterConfigured (makeUpdaterConfiguration()));
+
+    // Every HTTPS request of the process would pass through this seam.
+    std::atomic<int> requests { 0 };
+    const orvane::test::ScopedHttpsOpener counting ([&requests] (const orvane::platform::HttpsStreamRequest&)
+                                                    {
+                                                        ++requests;
+                                                        return std::unique_ptr<orvane::platform::HttpsStream>();
+                                                    });
+
+    CopperWrenAudioProcessor processor;
+    auto editor = std::make_unique<CopperWrenAudioProcessorEditor> (processor);
+    EXPECT_EQ (processor.getUpdaterLease()->getCoordinator(), nullptr);
+    EXPECT_EQ (ProductUpdaterCoordinator::acquire (makeUpdaterConfiguration()).getCoordinator(), nullptr);
+    EXPECT_EQ (editor->getUpdaterPresenter(), nullptr) << "no strip";
+
+    // The menu's item answers that there are no updates for this build, and asks nobody.
+    ASSERT_TRUE (editor->getHeader()->onCheckForUpdates);
+    editor->getHeader()->onCheckForUpdates();
+    auto& layer = editor->getTopLayer();
+    ASSERT_TRUE (orvane::test::pumpMessagesUntil ([&] { return ! dialogsOver (layer).empty(); }));
+    EXPECT_EQ (dialogsOver (layer).front()->getRequest().title, "ORVANE Updates");
+    EXPECT_EQ (dialogsOver (layer).front()->getRequest().message, "Updates are not available for this build.");
+
+    // A while of the editor's life: no request, no worker.
+    orvane::test::pumpMessagesUntil ([] { return false; }, 500);
+    EXPECT_EQ (requests.load(), 0);
+    EXPECT_EQ (orvane::test::countProcessThreadsNamed ("Orvane Updater"), 0);
+
+    editor.reset();
+}
+
 // The editor's strip and its alerts, with the product's own coordinator (acquired first here
 // with the test's services, so that the editor's processor shares it).
 TEST (UpdaterPresenter, TheUpdateAlertsThreeActionsThroughTheEditor)
 {
     AutomaticChecks automatic;
     UpdaterTestBench bench;
+    const orvane::test::ScopedUpdaterBuildSettings settings (UpdaterTestBench::buildSettings());
     bench.offer ("2.4.0", "an installer");
     bench.serveInstaller ("2.4.0", UpdaterTestBench::body ("an installer"));
     const auto held = ProductUpdaterCoordinator::acquire (makeUpdaterConfiguration(), bench.services());
+    ASSERT_NE (held.getCoordinator(), nullptr);
 
     CopperWrenAudioProcessor processor;
     ASSERT_EQ (processor.getUpdaterLease()->getCoordinator(), held.getCoordinator());
