@@ -4,6 +4,8 @@
 #include "Presets/PresetSidecar.h"
 #include "Processor/Modulation/MsegShapeJson.h"
 #include "Support/TestSandbox.h"
+#include "Updater/ReleaseChannel.h"
+#include "Updater/UpdaterStateFile.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
@@ -20,6 +22,10 @@
     MsegJson        an envelope's shape text, as a state, a preset or the clipboard brings it
     JsonParser      the parser alone under three sets of bounds: what it accepts, written out
                     and read again, gives the same text
+    ChannelReader   a release channel document, read and judged for each platform as a check
+                    does; and the input as a signature file followed by its document
+    StateFileReader the updater's state file, read as at start; what it yields, written back
+                    and read again, is the same state
 */
 namespace
 {
@@ -119,6 +125,59 @@ void parseJson (const juce::String& text, const uint8_t*, size_t)
     }
 }
 
+void readChannel (const juce::String&, const uint8_t* data, size_t size)
+{
+    using namespace fernquartz::updater;
+
+    int error = 0;
+    const auto channel = parseReleaseChannel (juce::MemoryBlock (data, size), error);
+
+    if (error == 0)
+    {
+        for (const auto& [platform, arch] : { std::pair { UpdaterPlatform::Linux, "x64" }, std::pair { UpdaterPlatform::MacOS, "arm64" },
+                                              std::pair { UpdaterPlatform::Windows, "x64" } })
+        {
+            auto configuration = makeUpdaterConfiguration ({ "fernquartz.com", std::string (64, '0') });
+            configuration.platform = platform;
+            configuration.arch = arch;
+            configuration.osVersion = OsVersion { 6, 1, 0 };
+            selectArtifactForPlatform (channel, configuration, UpdaterState { 0, "2.4.0", "" });
+        }
+    }
+
+    // The same bytes as a signature file and the document after it: never verified, never read.
+    const auto signatureBytes = std::min<size_t> (size, releaseChannelSignatureLength);
+    readSignedReleaseChannel (juce::MemoryBlock (data + signatureBytes, size - signatureBytes), juce::MemoryBlock (data, signatureBytes),
+                              std::string (64, 'a'), error);
+}
+
+void readStateFile (const juce::String&, const uint8_t* data, size_t size)
+{
+    using namespace fernquartz::updater;
+
+    static const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("updater");
+    UpdaterServices services;
+    services.appDataFolder = [] { return folder; };
+    const auto configuration = makeUpdaterConfiguration ({});
+
+    const auto file = getUpdaterStateFile (services, configuration);
+    file.getParentDirectory().createDirectory();
+    file.replaceWithData (data, size);
+    const auto state = loadUpdaterState (services, configuration);
+
+    if (state == UpdaterState())
+        return;
+
+    auto written = state;
+    saveUpdaterState (services, configuration, std::nullopt, std::nullopt, std::nullopt, [&written] (const UpdaterState& s) { written = s; });
+
+    if (written != state || loadUpdaterState (services, configuration) != state)
+    {
+        std::cerr << "a state read from a file does not read back the same once written\n";
+        std::abort();
+    }
+}
+
 Entry chosenEntry = nullptr;
 } // namespace
 
@@ -128,13 +187,15 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
 
     const std::map<std::string, Entry> entries { { "SidecarReader", &readSidecar }, { "StateRestore", &restoreState },
                                                  { "ManifestParser", &parseManifest }, { "MsegJson", &readMseg },
-                                                 { "JsonParser", &parseJson } };
+                                                 { "JsonParser", &parseJson }, { "ChannelReader", &readChannel },
+                                                 { "StateFileReader", &readStateFile } };
     const char* name = std::getenv ("ORVANE_FUZZ_ENTRY");
     const auto found = entries.find (name != nullptr ? name : "");
 
     if (found == entries.end())
     {
-        std::cerr << "ORVANE_FUZZ_ENTRY must name SidecarReader, StateRestore, ManifestParser, MsegJson or JsonParser\n";
+        std::cerr << "ORVANE_FUZZ_ENTRY must name SidecarReader, StateRestore, ManifestParser, MsegJson, JsonParser, ChannelReader "
+                     "or StateFileReader\n";
         std::exit (2);
     }
 
