@@ -1,4 +1,5 @@
 #include "FX/OrvaneEQ/OrvaneEQAnalyzerService.h"
+#include "Support/Waits.h"
 
 #include <gtest/gtest.h>
 
@@ -16,20 +17,10 @@ constexpr double sampleRate = 48000.0;
 constexpr int slot = 2;
 constexpr uint64_t serial = 5, generation = 9;
 
-/** Polls a condition that another thread makes true; false when it has not after 5 s. */
+/** Polls a condition that another thread makes true. */
 bool waitUntil (const std::function<bool()>& condition)
 {
-    const auto end = juce::Time::getMillisecondCounter() + 5000;
-
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-
-        juce::Thread::sleep (1);
-    }
-
-    return true;
+    return orvane::test::pollUntil (condition);
 }
 
 /** A service at 48 kHz with slot 2 bound, enabled and demanded. */
@@ -268,7 +259,7 @@ TEST (OrvaneEQAnalyzerService, AReaderGetsWholeFramesAndSnapshotsWhileTheAudioTh
 
     int frames = 0, snapshots = 0;
     uint64_t lastFrame = 0, lastSnapshot = 0;
-    const auto end = juce::Time::getMillisecondCounter() + 5000;
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) orvane::test::conditionLimitMs;
 
     while ((frames < 20 || snapshots < 200) && juce::Time::getMillisecondCounter() < end)
     {

@@ -36,7 +36,7 @@ ForgePresetSnapshot allCorners (const char* recipe, float z)
     return snapshot;
 }
 
-bool applied (CopperWrenAudioProcessor& processor, int id, int limitMs = 10000)
+bool applied (CopperWrenAudioProcessor& processor, int id, int limitMs = orvane::test::conditionLimitMs)
 {
     return pumpMessagesUntil ([&] { return processor.getForgeLastAppliedRequestId() >= id; }, limitMs);
 }

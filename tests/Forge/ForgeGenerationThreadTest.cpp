@@ -1,5 +1,6 @@
 #include "Forge/ForgeGenerationThread.h"
 #include "Forge/ForgeSnapshotRender.h"
+#include "Support/Waits.h"
 
 #include <gtest/gtest.h>
 
@@ -50,18 +51,7 @@ struct SlowRender
     }
 };
 
-bool waitUntil (const std::function<bool()>& condition, int limitMs = 10000)
-{
-    for (int waited = 0; ! condition(); ++waited)
-    {
-        if (waited > limitMs)
-            return false;
-
-        juce::Thread::sleep (1);
-    }
-
-    return true;
-}
+bool waitUntil (const std::function<bool()>& condition) { return orvane::test::pollUntil (condition); }
 
 int32_t submit (ForgeExchange& exchange, ForgeGenerationThread& worker, int32_t target)
 {

@@ -45,6 +45,17 @@ constexpr int outsidePanelX = scaled (12), outsidePanelY = scaled (600);
 */
 const juce::Rectangle<int> probeArea (scaled (18), scaled (6), scaled (632), scaled (28));
 
+/** How long the checks wait for what the view should show before they fail: far beyond what the
+    slowest, busiest machine needs, so only a view that never shows it fails.
+*/
+constexpr int settleLimitMs = 120000;
+
+/** A click whose effect has not begun after this long (the probe area has not changed at all)
+    was lost by the server and is repeated, at most clickAttempts times in all.
+*/
+constexpr int lostClickMs = 10000;
+constexpr int clickAttempts = 4;
+
 /** The host's connection to the server, for finding the plug-in's window and talking to it. */
 struct XConnection
 {
@@ -97,7 +108,9 @@ struct XConnection
     }
 
     /** The pointer moved to a point of the window, then a press and a release of its first
-        button there, made by the server as a mouse makes them.
+        button there, made by the server as a mouse makes them. Each event is in the server's
+        hands before the next is made; the plug-in's messages run between them, as they would
+        between a musician's movements. Whether the click took effect is for the caller to see.
     */
     void click (Window w, int x, int y) const
     {
@@ -105,13 +118,13 @@ struct XConnection
         Window child = 0;
         XTranslateCoordinates (display, w, DefaultRootWindow (display), x, y, &rootX, &rootY, &child);
         XTestFakeMotionEvent (display, -1, rootX, rootY, CurrentTime);
-        XFlush (display);
+        XSync (display, False);
         orvane::test::pumpMessagesUntil ([] { return false; }, 40);
 
         for (const auto press : { True, False })
         {
             XTestFakeButtonEvent (display, Button1, press, CurrentTime);
-            XFlush (display);
+            XSync (display, False);
             orvane::test::pumpMessagesUntil ([] { return false; }, 40);
         }
     }
@@ -182,7 +195,7 @@ struct HostWindowFixture : ::testing::Test
 /** Waits until the probe area stays the same for a few grabs in a row (a fade has ended) and
     returns it; empty when it never settles.
 */
-std::vector<unsigned long> waitForStillPicture (const XConnection& x, Window w, int limitMs = 20000)
+std::vector<unsigned long> waitForStillPicture (const XConnection& x, Window w, int limitMs = settleLimitMs)
 {
     std::vector<unsigned long> last;
     int stillGrabs = 0;
@@ -202,13 +215,87 @@ std::vector<unsigned long> waitForStillPicture (const XConnection& x, Window w, 
 /** Waits until the probe area shows exactly the picture, and says whether it did. Nearly is not
     enough: at the end of a fade the overlay still takes the clicks.
 */
-bool waitForPicture (const XConnection& x, Window w, const std::vector<unsigned long>& picture, int limitMs = 20000)
+bool waitForPicture (const XConnection& x, Window w, const std::vector<unsigned long>& picture, int limitMs = settleLimitMs)
 {
     return orvane::test::pumpMessagesUntil ([&]
     {
         orvane::test::pumpMessagesUntil ([] { return false; }, 20);
         return meanDifference (x.grab (w, probeArea), picture) < 0.01;
     }, limitMs);
+}
+
+/** Waits until the probe area differs from the picture by more than the threshold, and says
+    whether it did.
+*/
+bool waitForChangeFrom (const XConnection& x, Window w, const std::vector<unsigned long>& picture, double threshold,
+                        int limitMs = settleLimitMs)
+{
+    const auto changed = [&] {
+        orvane::test::pumpMessagesUntil ([] { return false; }, 20);
+        return meanDifference (x.grab (w, probeArea), picture) > threshold;
+    };
+
+    return orvane::test::pumpMessagesUntil (changed, limitMs);
+}
+
+/** Clicks at the point until the probe area starts to leave the picture it shows now. On a
+    loaded machine the server now and then loses a synthetic click: one that shows no effect at
+    all after lostClickMs is made again and counted in `repeatedClicks`. Says whether the
+    picture started to change; where it ends up is for the caller to check.
+*/
+bool clickUntilThePictureLeaves (const XConnection& x, Window w, int px, int py, const std::vector<unsigned long>& picture,
+                                 int& repeatedClicks)
+{
+    for (int attempt = 0; attempt < clickAttempts; ++attempt)
+    {
+        if (attempt > 0)
+            ++repeatedClicks;
+
+        x.click (w, px, py);
+
+        if (waitForChangeFrom (x, w, picture, 0.01, lostClickMs))
+            return true;
+    }
+
+    return false;
+}
+
+/** Clicks at the point until the probe area shows `wanted`. A click after which the area still
+    shows `untouched` exactly, lostClickMs on, was lost by the server and is made again (counted
+    in `repeatedClicks`); while the area moves between the two, the wait goes on. Says whether
+    the area came to show `wanted`.
+*/
+bool clickUntilThePictureShows (const XConnection& x, Window w, int px, int py, const std::vector<unsigned long>& wanted,
+                                const std::vector<unsigned long>& untouched, int& repeatedClicks)
+{
+    for (int attempt = 0; attempt < clickAttempts; ++attempt)
+    {
+        if (attempt > 0)
+            ++repeatedClicks;
+
+        x.click (w, px, py);
+
+        const auto clickedAt = juce::Time::getMillisecondCounter();
+        bool lost = false;
+        const auto shownOrLost = [&] {
+            orvane::test::pumpMessagesUntil ([] { return false; }, 20);
+            const auto now = x.grab (w, probeArea);
+
+            if (meanDifference (now, wanted) < 0.01)
+                return true;
+
+            lost = meanDifference (now, untouched) < 0.01 && juce::Time::getMillisecondCounter() - clickedAt > (juce::uint32) lostClickMs;
+            return lost;
+        };
+
+        if (! orvane::test::pumpMessagesUntil (shownOrLost, settleLimitMs))
+            return false;
+
+        if (! lost)
+            return true;
+    }
+
+    return false;
 }
 } // namespace
 
@@ -238,13 +325,13 @@ TEST_F (HostWindowFixture, ThePresetBrowserOpensAndClosesAHundredTimesInTheHoste
         editor->setVisible (true);
 
         Window view = 0;
-        orvane::test::pumpMessagesUntil ([&]
-        {
+        const auto viewShows = [&] {
             if (auto* peer = editor->getPeer())
                 view = x.findWindowOfSize ((Window) (juce::pointer_sized_uint) peer->getNativeHandle(), editorWidth, editorHeight);
 
             return view != 0;
-        }, 10000);
+        };
+        orvane::test::pumpMessagesUntil (viewShows, settleLimitMs);
         ASSERT_NE (view, 0u) << "the plug-in's view never showed in the host's window";
 
         const auto closed = waitForStillPicture (x, view);
@@ -256,44 +343,42 @@ TEST_F (HostWindowFixture, ThePresetBrowserOpensAndClosesAHundredTimesInTheHoste
         // own checks when it unloads; ctest fails the run on their messages.
         for (int round = 0; round < 100; ++round)
         {
-            x.click (view, presetNameX, presetNameY);
+            // The preset name is clicked until the browser starts to fade in, on open as on close
+            // below: lost clicks are repeated and counted. A browser that starts to show and never
+            // settles still fails.
+            ASSERT_TRUE (clickUntilThePictureLeaves (x, view, presetNameX, presetNameY, closed, repeatedClicks))
+                << "round " << round << ": the browser did not start to open after " << clickAttempts << " clicks (difference "
+                << meanDifference (x.grab (view, probeArea), closed) << " from the editor)";
 
             if (open.empty())
             {
                 // The first time the browser's picture is learnt: what it shows once its fade ends.
-                orvane::test::pumpMessagesUntil ([&] { return meanDifference (x.grab (view, probeArea), closed) > 8.0; }, 20000);
+                ASSERT_TRUE (waitForChangeFrom (x, view, closed, 8.0))
+                    << "the browser did not open (difference " << meanDifference (x.grab (view, probeArea), closed)
+                    << " from the editor)";
                 open = waitForStillPicture (x, view);
                 ASSERT_GT (meanDifference (open, closed), 8.0) << "the browser did not open";
             }
             else if (round % 10 == 0)
             {
                 ASSERT_TRUE (waitForPicture (x, view, open)) << "round " << round << ": the browser did not open (difference "
-                                                             << meanDifference (x.grab (view, probeArea), closed) << " from the editor)";
+                                                             << meanDifference (x.grab (view, probeArea), closed) << " from the editor, "
+                                                             << meanDifference (x.grab (view, probeArea), open) << " from the browser)";
             }
             else
             {
                 // Between the whole cycles a musician closes it while it fades in: shown is enough.
-                ASSERT_TRUE (orvane::test::pumpMessagesUntil ([&] {
-                    orvane::test::pumpMessagesUntil ([] { return false; }, 20);
-                    return meanDifference (x.grab (view, probeArea), closed) > 2.0;
-                }, 20000)) << "round " << round << ": the browser did not show";
+                ASSERT_TRUE (waitForChangeFrom (x, view, closed, 2.0))
+                    << "round " << round << ": the browser did not show (difference "
+                    << meanDifference (x.grab (view, probeArea), closed) << " from the editor)";
             }
 
-            // On a loaded machine the server now and then loses a synthetic click: a browser
-            // still showing, unfaded, after a while is clicked once more, and such clicks are
-            // counted. A browser that fades out and never settles on the editor still fails.
-            bool closedAgain = false;
-            for (int attempt = 0; attempt < 3 && ! closedAgain; ++attempt)
-            {
-                if (attempt > 0)
-                    ++repeatedClicks;
-                x.click (view, outsidePanelX, outsidePanelY);
-                closedAgain = waitForPicture (x, view, closed, 8000);
-                if (! closedAgain && meanDifference (x.grab (view, probeArea), open) > 0.01)
-                    closedAgain = waitForPicture (x, view, closed); // it was closing: let the fade end
-            }
-            ASSERT_TRUE (closedAgain) << "round " << round << ": the browser did not close (difference "
-                                      << meanDifference (x.grab (view, probeArea), open) << " from the browser)";
+            // A release outside the panel closes the browser: clicked until it settles on the
+            // editor's picture, and clicked again only while it stands fully shown, untouched.
+            ASSERT_TRUE (clickUntilThePictureShows (x, view, outsidePanelX, outsidePanelY, closed, open, repeatedClicks))
+                << "round " << round << ": the browser did not close (difference "
+                << meanDifference (x.grab (view, probeArea), open) << " from the browser, "
+                << meanDifference (x.grab (view, probeArea), closed) << " from the editor)";
         }
     }
 

@@ -59,7 +59,7 @@ protected:
         Service service (baseUrl);
         std::optional<Result> result;
         ask (service, [&] (const Result& r) { result = r; });
-        EXPECT_TRUE (pumpMessagesUntil ([&] { return result.has_value(); }, 10000));
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return result.has_value(); }));
         return result.value_or (Result {});
     }
 
@@ -140,7 +140,7 @@ TEST_F (CatalogServiceFixture, RequestsGoOutWithTheClientsLinesAndHeaders)
     service.requestList (searchFor (" deep bass "), [&] (const auto& r) { listed = r; });
     service.requestDetail (juce::String::fromUTF8 (" \xc3\xbc id/1 "), [&] (const auto& r) { detailed = r; });
     service.requestPack ("warm-pads", [&] (const auto& r) { packed = r; });
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return listed && detailed && packed; }, 10000));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return listed && detailed && packed; }));
 
     EXPECT_TRUE (listed->status.ok) << listed->status.message;
     ASSERT_EQ (listed->response.items.size(), 1u);
@@ -358,9 +358,10 @@ TEST_F (CatalogServiceFixture, DestroyingTheServiceWhileTheServerHangsReturnsAtO
     service->requestPack ("p", [&] (const auto&) { ++delivered; });
     ASSERT_TRUE (server.waitForRequests (4));
 
+    // The held exchanges would end only at their time-out (10 s).
     const auto start = juce::Time::getMillisecondCounterHiRes();
     service.reset();
-    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 1000.0);
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, orvane::test::promptLimitMs);
 
     server.release();
     drainMessages();

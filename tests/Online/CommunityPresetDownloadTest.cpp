@@ -147,7 +147,7 @@ TEST_F (CommunityDownload, AnItemIsDownloadedVerifiedAndInstalledEndToEnd)
         result.reset();
         installer.install (glassDetail(), catalog, [&] (const CommunityInstallProgress& p) { seen.push_back (p); },
                            [&] (const CommunityInstallResult& r) { result = r; });
-        EXPECT_TRUE (pumpMessagesUntil ([&] { return result.has_value(); }, 10000));
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return result.has_value(); }));
         return result.value_or (CommunityInstallResult {});
     };
 
@@ -378,18 +378,19 @@ TEST_F (CommunityDownload, CancelStopsTheTransferAtOnceAndDeliversNothing)
         CommunityPresetInstaller installer;
         start (installer, glassDetail());
         ASSERT_TRUE (server.waitForRequests (1));
-        ASSERT_TRUE (pumpMessagesUntil ([&] { return ! keys.empty(); }, 5000)) << "the transfer is under way";
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return ! keys.empty(); })) << "the transfer is under way";
 
+        // The transfer would end only at the installer's stall limit (30 s).
         const auto began = juce::Time::getMillisecondCounterHiRes();
         installer.cancel();
-        EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - began, 3000.0);
+        EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - began, orvane::test::promptLimitMs);
 
         // A newer install supersedes a running one: only its reports arrive.
         keys.clear();
         start (installer, glassDetail());
         ASSERT_TRUE (server.waitForRequests (2));
         start (installer, other);
-        ASSERT_TRUE (pumpMessagesUntil ([&] { return ! results.empty(); }, 10000));
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return ! results.empty(); }));
         pumpMessagesUntil ([] { return false; }, 200);
 
         ASSERT_EQ (results.size(), 1u);

@@ -237,15 +237,16 @@ TEST_F (HttpsTransport, SilenceEndsAtTheTimeOutAndTheWholeExchangeAtItsLimit)
     const auto stall = get ("/stall", 2097152, 500);
     EXPECT_EQ (stall.outcome, HttpsOutcome::timedOut);
     EXPECT_GE (elapsedMs (start), 450.0);
-    EXPECT_LT (elapsedMs (start), 3000.0);
+    EXPECT_LT (elapsedMs (start), 500.0 + promptLimitMs) << "the exchange ends at the silence time-out, not at its whole limit";
 
     // A head that never comes.
     server.respond ("/held", [] { auto r = body ("{}"); r.holdUntilReleased = true; return r; }());
     start = juce::Time::getMillisecondCounterHiRes();
     EXPECT_EQ (get ("/held", 2097152, 500).outcome, HttpsOutcome::timedOut);
-    EXPECT_LT (elapsedMs (start), 3000.0);
+    EXPECT_LT (elapsedMs (start), 500.0 + promptLimitMs);
 
-    // A trickle never silent for long still ends when the whole exchange is over its limit.
+    // A trickle never silent for long still ends when the whole exchange is over its limit (the
+    // whole body would take 10 s).
     Response trickle = body (std::string (4000, 't'));
     trickle.trickleBytes = 20;
     trickle.trickleIntervalMs = 50;
@@ -257,7 +258,7 @@ TEST_F (HttpsTransport, SilenceEndsAtTheTimeOutAndTheWholeExchangeAtItsLimit)
     start = juce::Time::getMillisecondCounterHiRes();
     EXPECT_EQ (fetchHttps (slow).outcome, HttpsOutcome::timedOut);
     EXPECT_GE (elapsedMs (start), 750.0);
-    EXPECT_LT (elapsedMs (start), 3000.0);
+    EXPECT_LT (elapsedMs (start), 800.0 + promptLimitMs);
 
     // One that finishes in time is whole.
     trickle.body = std::string (200, 't');
@@ -276,13 +277,15 @@ TEST_F (HttpsTransport, CancelFromAnotherThreadOrTheWorkersExitRequestEndsTheExc
     {
         HttpsCancellation cancellation;
         HttpsResponse response;
-        std::thread worker ([&] { response = fetchHttps (request ("/held"), &cancellation); });
+        auto held = request ("/held");
+        held.timeoutMs = 60000; // far beyond the cancel's own limit: only the cancel ends it
+        std::thread worker ([&] { response = fetchHttps (held, &cancellation); });
         ASSERT_TRUE (server.waitForRequests (1));
 
         const auto start = juce::Time::getMillisecondCounterHiRes();
         cancellation.cancel();
         worker.join();
-        EXPECT_LT (elapsedMs (start), 1000.0);
+        EXPECT_LT (elapsedMs (start), promptLimitMs);
         EXPECT_EQ (response.outcome, HttpsOutcome::cancelled);
 
         // A cancelled cancellation ends every later exchange before it sends anything.
@@ -305,15 +308,17 @@ TEST_F (HttpsTransport, CancelFromAnotherThreadOrTheWorkersExitRequestEndsTheExc
         HttpsResponse response;
     };
 
-    Worker worker (request ("/stall"));
+    auto stalling = request ("/stall");
+    stalling.timeoutMs = 60000;
+    Worker worker (stalling);
     worker.startThread();
     ASSERT_TRUE (server.waitForRequests (2));
     juce::Thread::sleep (100);
 
     const auto start = juce::Time::getMillisecondCounterHiRes();
     worker.signalThreadShouldExit();
-    ASSERT_TRUE (worker.waitForThreadToExit (1000));
-    EXPECT_LT (elapsedMs (start), 1000.0);
+    ASSERT_TRUE (worker.waitForThreadToExit ((int) promptLimitMs));
+    EXPECT_LT (elapsedMs (start), promptLimitMs);
     EXPECT_EQ (worker.response.outcome, HttpsOutcome::cancelled);
     server.release();
 }
@@ -484,7 +489,7 @@ TEST (HttpsTransportGuard, TheProductionStreamRefusesToConnectOutsideAPrivateNet
     const auto response = fetchHttps (request);
     EXPECT_EQ (response.outcome, HttpsOutcome::connectionFailed);
     EXPECT_EQ (response.status, 0);
-    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 1000.0);   // refused, not attempted
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, promptLimitMs); // refused, not attempted
 }
 
 TEST (HttpsTransportBody, TextIsTakenOnlyFromValidUtf8WithoutNul)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/HttpsTransport.h"
+#include "Support/Waits.h"
 
 #include <condition_variable>
 #include <map>
@@ -72,7 +73,7 @@ public:
     std::vector<Request> getCapturedRequests() const;
 
     /** Waits (at most limitMs) until count requests arrived; false when they did not. */
-    bool waitForRequests (size_t count, int limitMs = 5000) const;
+    bool waitForRequests (size_t count, int limitMs = orvane::test::conditionLimitMs) const;
 
     /** Connections open at this moment (being served). */
     int getOpenConnections() const;

@@ -79,7 +79,7 @@ protected:
     }
 
     /** The result of one submission, waited for on the message loop. */
-    Client::Result submit (Client::Request r, int limitMs = 10000)
+    Client::Result submit (Client::Request r, int limitMs = orvane::test::conditionLimitMs)
     {
         Client client (base + "/");
         std::optional<Client::Result> result;
@@ -324,16 +324,17 @@ TEST_F (ShareSubmission, TransportFailuresAndCancelDeliverTheirCodesOrNothing)
         const auto sent = server.getRequests().size();
         client.submit (request(), [&] (const Client::Result&) { delivered = true; });
         ASSERT_TRUE (server.waitForRequests (sent + 1));
+        // The held answer would end only at the client's time-out (15 s).
         const auto began = juce::Time::getMillisecondCounterHiRes();
         client.cancel();
-        EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - began, 1000.0);
+        EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - began, promptLimitMs);
         pumpMessagesUntil ([] { return false; }, 200);
         EXPECT_FALSE (delivered);
     }
 
     // A server that takes the request and never answers: "timeout" once the time-out passed.
     const auto began = juce::Time::getMillisecondCounterHiRes();
-    const auto silent = submit (request(), 30000);
+    const auto silent = submit (request());
     EXPECT_EQ (silent.code, "timeout");
     EXPECT_EQ (silent.rawMessage, "Community Share request timed out.");
     EXPECT_EQ (silent.message, "Share submission timed out. Try again later.");

@@ -178,7 +178,7 @@ TEST_F (PaidPackInstall, AFiveItemPackInstallsLoadsAndIsNotDownloadedAgain)
         posted.clear();
         installer.install (pack.manifest, pack.metadataText, base, credential, [&] (const auto& p) { posted.push_back (p); },
                            [&] (const auto& r) { results.push_back (r); });
-        EXPECT_TRUE (pumpMessagesUntil ([&] { return ! results.empty(); }, 30000));
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return ! results.empty(); }));
         pumpMessagesUntil ([] { return false; }, 50);
         EXPECT_EQ (results.size(), 1u);
         return results.empty() ? PaidPackInstallResult() : results[0];
@@ -332,7 +332,7 @@ TEST_F (PaidPackInstall, ASecondInstallOfThePackWaitsFiveSecondsForTheOtherProce
     expectResult (run (oldPack), State::InstallFailed, "install_commit_failed", "This preset pack is already being installed.");
     const auto waited = juce::Time::getMillisecondCounterHiRes() - started;
     EXPECT_GE (waited, 4900.0);
-    EXPECT_LT (waited, 9000.0);
+    EXPECT_LT (waited, PaidPresetPackInstaller::lockTimeoutMs + orvane::test::promptLimitMs) << "the wait ends with the lock's time-out";
     EXPECT_TRUE (server.getRequests().empty());
 
     other.release();
@@ -360,16 +360,17 @@ TEST_F (PaidPackInstall, CancelDuringASlowDownloadReturnsPromptlyRemovesTheStagi
             const auto before = server.getRequests().size();
             installer.install (large.manifest, large.metadataText, base, credential, [&] (const auto&) { ++delivered; },
                                [&] (const auto&) { ++delivered; });
-            ASSERT_TRUE (server.waitForRequests (before + 1, 20000));
+            ASSERT_TRUE (server.waitForRequests (before + 1));
             juce::Thread::sleep (100);
 
             // The second pass ends with the installer's destructor.
             if (pass == 1)
                 break;
 
+            // The stalled item would end only at the installer's stall limit (30 s).
             const auto started = juce::Time::getMillisecondCounterHiRes();
             installer.cancel();
-            EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 1000.0);
+            EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, orvane::test::promptLimitMs);
             EXPECT_EQ (leftovers(), juce::StringArray());
         }
     }

@@ -37,7 +37,7 @@ Response mp3 (std::string body, std::string type = "audio/mpeg")
 }
 
 /** Waits until the player leaves Loading (it works on its own pool, not the message thread). */
-PresetPreviewEngine::Snapshot waitForResult (const PresetPreviewEngine& player, int limitMs = 20000)
+PresetPreviewEngine::Snapshot waitForResult (const PresetPreviewEngine& player, int limitMs = orvane::test::conditionLimitMs)
 {
     for (int waited = 0; player.getState() == PresetPreviewEngine::Loading && waited < limitMs; waited += 2)
         juce::Thread::sleep (2);
@@ -51,7 +51,7 @@ protected:
     PresetPreview() { player->prepare (48000.0); }
     ~PresetPreview() override { PresetPreviewEngine::setStallTimeoutForTesting (0); }
 
-    PresetPreviewEngine::Snapshot load (const juce::String& url, int limitMs = 20000)
+    PresetPreviewEngine::Snapshot load (const juce::String& url, int limitMs = orvane::test::conditionLimitMs)
     {
         player->load (url);
         return waitForResult (*player, limitMs);
@@ -366,7 +366,7 @@ TEST_F (PresetPreview, OfTwoQuickLoadsOnlyTheSecondPublishesOrFails)
     ASSERT_TRUE (server.waitForRequests (3));
     juce::Thread::sleep (50);
     player->load (site + "/quick.mp3");
-    EXPECT_EQ (waitForResult (*player, 5000).state, PresetPreviewEngine::Playing);
+    EXPECT_EQ (waitForResult (*player, (int) orvane::test::promptLimitMs).state, PresetPreviewEngine::Playing);
     server.release();
 }
 

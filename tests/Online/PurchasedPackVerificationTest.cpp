@@ -32,7 +32,7 @@ protected:
                            found = { std::move (presets), std::move (problems) };
                        },
                        {});
-        EXPECT_TRUE (pumpMessagesUntil ([&calls] { return calls == 1; }, 20000));
+        EXPECT_TRUE (pumpMessagesUntil ([&calls] { return calls == 1; }));
         pumpMessagesUntil ([] { return false; }, 50);
         EXPECT_EQ (calls, 1);
         return found;
@@ -43,7 +43,7 @@ protected:
         int calls = 0;
         Service::LoadResult result;
         service.verifyInstalledPreset (pack, package, [&] (Service::LoadResult r) { ++calls; result = std::move (r); });
-        EXPECT_TRUE (pumpMessagesUntil ([&calls] { return calls == 1; }, 20000));
+        EXPECT_TRUE (pumpMessagesUntil ([&calls] { return calls == 1; }));
         return result;
     }
 
@@ -233,11 +233,11 @@ TEST_F (PurchasedPackVerification, ACancelledScanDeliversNothingAndCancelWaitsFo
 
         const auto started = juce::Time::getMillisecondCounterHiRes();
         service.cancel();
-        EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 2000.0);
+        EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, orvane::test::promptLimitMs);
 
         service.start (Service::Mode::scan, {}, {}, count, {});
         service.start (Service::Mode::scan, {}, {}, count, {});
-        EXPECT_TRUE (pumpMessagesUntil ([&delivered] { return delivered == 1; }, 20000));
+        EXPECT_TRUE (pumpMessagesUntil ([&delivered] { return delivered == 1; }));
 
         service.start (Service::Mode::scan, {}, {}, count, {});
         juce::Thread::sleep (20);

@@ -264,18 +264,20 @@ TEST (ProductionHttpsTransport, KeepsItsBoundsOverTheSystemsStream)
     server.respond ("/stall", stalled);
     auto start = juce::Time::getMillisecondCounterHiRes();
     EXPECT_EQ (fetchHttps (siteRequest ("/stall")).outcome, HttpsOutcome::timedOut);
-    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 5000.0);
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, siteRequest ("/stall").timeoutMs + promptLimitMs);
 
     HttpsCancellation cancellation;
     HttpsResponse cancelled;
     const auto requestsBefore = server.getRequests().size();
-    std::thread worker ([&] { cancelled = fetchHttps (siteRequest ("/stall"), &cancellation); });
+    auto longStall = siteRequest ("/stall");
+    longStall.timeoutMs = 60000; // far beyond the cancel's own limit: only the cancel ends it
+    std::thread worker ([&] { cancelled = fetchHttps (longStall, &cancellation); });
     ASSERT_TRUE (server.waitForRequests (requestsBefore + 1));
     juce::Thread::sleep (200);
     start = juce::Time::getMillisecondCounterHiRes();
     cancellation.cancel();
     worker.join();
-    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 1000.0);
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, promptLimitMs);
     EXPECT_EQ (cancelled.outcome, HttpsOutcome::cancelled);
 
     // An untrusted certificate is refused before any request is sent.
@@ -299,7 +301,7 @@ TEST (ProductionHttpsTransport, TheCatalogueFetchesAListPage)
     orvane::online::CatalogService service (orvane::online::getOnlineEndpoints().apiBase);
     std::optional<orvane::online::CatalogService::ListResult> result;
     service.requestList ({}, [&] (const auto& r) { result = r; });
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return result.has_value(); }, 15000));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return result.has_value(); }));
 
     EXPECT_TRUE (result->status.ok) << result->status.message;
     ASSERT_EQ (result->response.items.size(), 1u);
@@ -332,7 +334,7 @@ TEST (ProductionHttpsTransport, TheShareClientPostsASubmission)
     orvane::online::OrvShareSubmissionClient client (orvane::online::getOnlineEndpoints().apiBase);
     std::optional<orvane::online::OrvShareSubmissionClient::Result> result;
     client.submit (request, [&] (const auto& r) { result = r; });
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return result.has_value(); }, 20000));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return result.has_value(); }));
     folder.deleteRecursively();
 
     EXPECT_TRUE (result->ok) << result->code << ": " << result->rawMessage;

@@ -65,7 +65,7 @@ protected:
     {
         Answer answer;
         cache->request (url, hint, answer.callback());
-        pumpMessagesUntil ([&] { return answer.result.has_value(); }, 15000);
+        pumpMessagesUntil ([&] { return answer.result.has_value(); });
         return answer;
     }
 

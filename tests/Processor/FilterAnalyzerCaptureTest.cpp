@@ -1,6 +1,7 @@
 #include "Processor/CopperWrenAudioProcessor.h"
 
 #include "Support/AudioThreadGuard.h"
+#include "Support/Waits.h"
 
 #include <gtest/gtest.h>
 
@@ -72,16 +73,13 @@ TEST (FilterAnalyzerCapture, ProcessBlockFeedsTheAnalyzerWithoutAllocatingOrLock
     // Capture on again: the voices' chord arrives as spectra with a level above the floor.
     analyzer.setCaptureEnabled (true);
     juce::MidiBuffer none;
-    bool published = false;
-
-    for (int i = 0; i < 4000 && ! published; ++i)
-    {
+    const auto published = orvane::test::pollUntil ([&] {
         processor.processBlock (buffer, none);
         juce::Thread::sleep (1);
-        published = processor.drainFilterResponseQueue (spectrum);
-    }
+        return processor.drainFilterResponseQueue (spectrum);
+    });
 
-    ASSERT_TRUE (published);
+    ASSERT_TRUE (published) << "no spectrum was published";
     EXPECT_GT (*std::max_element (spectrum.bandLevelDb.begin(), spectrum.bandLevelDb.end()), -60.0f);
 
     if (! orvane::test::AudioThreadGuard::isAvailable())

@@ -244,7 +244,7 @@ TEST (ProcessorOscillatorState, ForgeMutationRendersOnTheWorkerAndKeepsItsSeed)
     const auto& root = processor.getValueTreeState().state;
 
     ASSERT_TRUE (processor.mutateOscillator (1, false));
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return processor.getLiveForgeTable (1) != unmutated; }, 20000));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return processor.getLiveForgeTable (1) != unmutated; }));
 
     const auto mutated = processor.getLiveForgeTable (1);
     EXPECT_EQ (mutated->name, "Live Forge 1");
@@ -257,7 +257,7 @@ TEST (ProcessorOscillatorState, ForgeMutationRendersOnTheWorkerAndKeepsItsSeed)
 
     // A re-apply renders the same table from the kept seed.
     ASSERT_TRUE (processor.mutateOscillator (1, true));
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return processor.getLiveForgeTable (1) != mutated; }, 20000));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return processor.getLiveForgeTable (1) != mutated; }));
     EXPECT_EQ (framesOf (processor.getLiveForgeTable (1)), framesOf (mutated));
     EXPECT_EQ ((juce::int64) root["OSC1_FORGE_MUTATE_SEED"], seed);
 }
@@ -278,13 +278,13 @@ TEST (ProcessorOscillatorState, AForgeMutationStartsFromTheTableTheOscillatorPla
     snapshot.zStart = 0.1f;
     snapshot.zEnd = 0.9f;
     processor.commitForgeToOscillator (snapshot, 1);
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return playedTable (processor, 1, true) == "Live Forge 1"; }, 20000));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return playedTable (processor, 1, true) == "Live Forge 1"; }));
     const auto playing = processor.getLiveForgeTable (1);
     ASSERT_EQ (playing->getNumFrames(), 256);
 
     // With no mutation amount the mutated table is the one that was playing, sample for sample.
     ASSERT_TRUE (processor.mutateOscillator (1, false));
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return processor.getLiveForgeTable (1) != playing; }, 20000));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return processor.getLiveForgeTable (1) != playing; }));
     EXPECT_EQ (framesOf (processor.getLiveForgeTable (1)), framesOf (playing));
 
     // The corners' recipes shape the table: the same pad on four plain saws is another table.
@@ -294,6 +294,6 @@ TEST (ProcessorOscillatorState, AForgeMutationStartsFromTheTableTheOscillatorPla
 
     const auto before = processor.getLiveForgeTable (1);
     processor.commitForgeToOscillator (saws, 1);
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return processor.getLiveForgeTable (1) != before; }, 20000));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return processor.getLiveForgeTable (1) != before; }));
     EXPECT_NE (framesOf (processor.getLiveForgeTable (1)), framesOf (playing));
 }

@@ -99,8 +99,7 @@ TEST (SampleToWavetableJobs, AConversionIsWrittenRegisteredSelectedAndSurvivesTh
 
         // The files appear while the message thread does nothing: the worker wrote them.
         const auto root = getGeneratedWavetablesFolder();
-        for (int waited = 0; waited < 5000 && root.findChildFiles (juce::File::findFiles, true, "metadata.json").isEmpty(); ++waited)
-            juce::Thread::sleep (1);
+        orvane::test::pollUntil ([&] { return ! root.findChildFiles (juce::File::findFiles, true, "metadata.json").isEmpty(); });
 
         ASSERT_EQ (root.findChildFiles (juce::File::findFiles, true, "metadata.json").size(), 1);
         EXPECT_EQ (processor.getSampleToWavetableStatus (1).state, 1) << "the result waits for the message thread";

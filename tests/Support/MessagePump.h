@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Support/Waits.h"
+
 #include <juce_events/juce_events.h>
 
 #include <functional>
@@ -13,7 +15,7 @@ namespace orvane::test
     have passed, and returns the condition. Timers, async updaters and change messages are
     delivered while it runs.
 */
-inline bool pumpMessagesUntil (const std::function<bool()>& condition, int limitMs = 5000)
+inline bool pumpMessagesUntil (const std::function<bool()>& condition, int limitMs = conditionLimitMs)
 {
     const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) limitMs;
 

@@ -18,14 +18,14 @@ namespace
             bench.offer ("2.4.0", installerBytes);
             coordinator->requestManualCheck();
             EXPECT_EQ (UpdaterTestBench::waitForStatus (*coordinator, UpdaterStatus::UpdateAvailable).status, (int) UpdaterStatus::UpdateAvailable);
-            EXPECT_TRUE (coordinator->waitForWorkers (5000));
+            EXPECT_TRUE (coordinator->waitForWorkers (orvane::test::conditionLimitMs));
         }
 
         UpdaterStatusSnapshot download()
         {
             coordinator->startDownload();
             EXPECT_EQ (coordinator->getStatusSnapshot().status, (int) UpdaterStatus::Downloading);
-            EXPECT_TRUE (coordinator->waitForWorkers (10000));
+            EXPECT_TRUE (coordinator->waitForWorkers (orvane::test::conditionLimitMs));
             return coordinator->getStatusSnapshot();
         }
 
@@ -87,7 +87,8 @@ TEST (InstallerDownload, OnlyAVerifiedInstallerIsPlaced)
         }
 
         if (c.stall)
-            EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 5000.0) << "the idle limit ends a blocked read";
+            EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, bench.limits.downloadIdleMs + orvane::test::promptLimitMs)
+                << "the idle limit ends a blocked read";
     }
 }
 
@@ -179,9 +180,10 @@ TEST (InstallerDownload, TheLastLeaseCancelsIt)
     juce::Thread::sleep (100);
     const auto sequence = coordinator->getStatusSnapshot().sequence;
 
+    // The stalled read would end only at the idle limit (30 s).
     const auto started = juce::Time::getMillisecondCounterHiRes();
     offered->lease = ProductUpdaterLease();
-    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 3000.0);
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, orvane::test::promptLimitMs);
     EXPECT_TRUE (coordinator->waitForWorkers (0)) << "the release waited for the download to end";
     bench.server.release();
 

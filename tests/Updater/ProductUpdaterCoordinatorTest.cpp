@@ -63,7 +63,7 @@ TEST (UpdaterCoordinator, AutomaticCheckOncePerProcessAndDay)
         EXPECT_TRUE (s.alertRequested);
         EXPECT_EQ (s.version, "2.4.0");
         EXPECT_EQ (s.notesUrl, "https://fernquartz.com/orvane/releases/2.4.0");
-        ASSERT_TRUE (c->waitForWorkers (5000));
+        ASSERT_TRUE (c->waitForWorkers (orvane::test::conditionLimitMs));
         EXPECT_EQ (loadUpdaterState (bench.services(), bench.configuration()), (UpdaterState { bench.now, "", "2.4.0" }));
     }
 
@@ -84,7 +84,7 @@ TEST (UpdaterCoordinator, AutomaticCheckOncePerProcessAndDay)
         const auto s = UpdaterTestBench::waitForStatus (*coordinator, c.runs ? UpdaterStatus::UpdateAvailable : UpdaterStatus::Idle);
         EXPECT_EQ (s.status, (int) (c.runs ? UpdaterStatus::UpdateAvailable : UpdaterStatus::Idle)) << c.what;
         EXPECT_FALSE (s.alertRequested) << c.what << ": the version was announced before";
-        ASSERT_TRUE (coordinator->waitForWorkers (5000));
+        ASSERT_TRUE (coordinator->waitForWorkers (orvane::test::conditionLimitMs));
         EXPECT_EQ (bench.requestsTo (UpdaterTestBench::channelPath()) - requestsBefore, c.runs ? 1u : 0u) << c.what;
 
         if (c.runs)
@@ -121,7 +121,7 @@ TEST (UpdaterCoordinator, WhatEachKindOfCheckRecords)
         if (c.status == UpdaterStatus::CheckFailed)
             EXPECT_EQ (s.failure, (int) UpdaterFailure::RequestFailed) << c.what << ": the service answered 404";
 
-        ASSERT_TRUE (coordinator->waitForWorkers (5000));
+        ASSERT_TRUE (coordinator->waitForWorkers (orvane::test::conditionLimitMs));
         EXPECT_EQ (loadUpdaterState (bench.services(), bench.configuration()).lastSuccessfulAutomaticCheck, c.recordsTime ? bench.now.load() : 0)
             << c.what;
     }
@@ -150,12 +150,12 @@ TEST (UpdaterCoordinator, ManualRequestsDuringARunningCheck)
     const auto s = UpdaterTestBench::waitForStatus (*coordinator, UpdaterStatus::UpToDate);
     EXPECT_EQ (s.status, (int) UpdaterStatus::UpToDate);
     EXPECT_TRUE (s.alertRequested);
-    ASSERT_TRUE (coordinator->waitForWorkers (5000));
+    ASSERT_TRUE (coordinator->waitForWorkers (orvane::test::conditionLimitMs));
     EXPECT_EQ (bench.requestsTo (UpdaterTestBench::channelPath()), 1u) << "no second check started";
 
     coordinator->startAutomaticCheck();
     EXPECT_EQ (UpdaterTestBench::waitForStatus (*coordinator, UpdaterStatus::UpToDate).status, (int) UpdaterStatus::UpToDate);
-    ASSERT_TRUE (coordinator->waitForWorkers (5000));
+    ASSERT_TRUE (coordinator->waitForWorkers (orvane::test::conditionLimitMs));
     EXPECT_EQ (bench.requestsTo (UpdaterTestBench::channelPath()), 2u) << "the automatic check ran afterwards";
 
     // A manual request while the automatic check decides its throttle bypasses the day's limit.
@@ -165,7 +165,7 @@ TEST (UpdaterCoordinator, ManualRequestsDuringARunningCheck)
     throttled->startAutomaticCheck();
     throttled->requestManualCheck();
     const auto t = UpdaterTestBench::waitForStatus (*throttled, UpdaterStatus::UpToDate);
-    ASSERT_TRUE (throttled->waitForWorkers (5000));
+    ASSERT_TRUE (throttled->waitForWorkers (orvane::test::conditionLimitMs));
 
     if (bench.requestsTo (UpdaterTestBench::channelPath()) == 3u)
         EXPECT_TRUE (t.alertRequested && t.status == (int) UpdaterStatus::UpToDate);
@@ -187,7 +187,7 @@ TEST (UpdaterCoordinator, SkipAndResumeNotifications)
     auto s = coordinator->getStatusSnapshot();
     EXPECT_EQ (s.status, (int) UpdaterStatus::UpdateSkipped);
     EXPECT_FALSE (s.alertRequested);
-    ASSERT_TRUE (coordinator->waitForWorkers (5000));
+    ASSERT_TRUE (coordinator->waitForWorkers (orvane::test::conditionLimitMs));
     EXPECT_EQ (loadUpdaterState (bench.services(), bench.configuration()).skippedVersion, "2.4.0")
         << getUpdaterStateFile (bench.services(), bench.configuration()).loadFileAsString();
 
@@ -200,12 +200,12 @@ TEST (UpdaterCoordinator, SkipAndResumeNotifications)
         s = UpdaterTestBench::waitForStatus (*next, UpdaterStatus::UpdateSkipped);
         EXPECT_EQ (s.status, (int) UpdaterStatus::UpdateSkipped);
         EXPECT_FALSE (s.alertRequested);
-        ASSERT_TRUE (next->waitForWorkers (5000));
+        ASSERT_TRUE (next->waitForWorkers (orvane::test::conditionLimitMs));
     }
 
     coordinator->applyStateUpdate (std::nullopt, std::string(), std::nullopt);
     EXPECT_EQ (coordinator->getStatusSnapshot().status, (int) UpdaterStatus::UpdateAvailable);
-    ASSERT_TRUE (coordinator->waitForWorkers (5000));
+    ASSERT_TRUE (coordinator->waitForWorkers (orvane::test::conditionLimitMs));
     EXPECT_EQ (loadUpdaterState (bench.services(), bench.configuration()).skippedVersion, "");
 
     EXPECT_TRUE (coordinator->openReleaseNotes());
@@ -221,10 +221,11 @@ TEST (UpdaterCoordinator, ChannelFetchLimits)
         coordinator->requestManualCheck();
         juce::Thread::sleep (1);
 
-        for (int i = 0; i < 2000 && coordinator->getStatusSnapshot().status == (int) UpdaterStatus::Checking; ++i)
+        const auto giveUpAt = juce::Time::getMillisecondCounter() + (juce::uint32) orvane::test::conditionLimitMs;
+        while (coordinator->getStatusSnapshot().status == (int) UpdaterStatus::Checking && juce::Time::getMillisecondCounter() < giveUpAt)
             juce::Thread::sleep (10);
 
-        coordinator->waitForWorkers (5000);
+        coordinator->waitForWorkers (orvane::test::conditionLimitMs);
         return coordinator->getStatusSnapshot();
     };
 
@@ -289,7 +290,7 @@ TEST (UpdaterCoordinator, ChannelFetchLimits)
     bench.server.release();
     EXPECT_EQ (s.failure, (int) UpdaterFailure::TimedOut);
     EXPECT_GE (elapsedMs, 1400.0);
-    EXPECT_LT (elapsedMs, 6000.0);
+    EXPECT_LT (elapsedMs, bench.limits.channelTotalMs + orvane::test::promptLimitMs) << "the check ends at its total limit";
 }
 
 // The channel is believed only with its signature, fetched beside it from the same service.

@@ -39,15 +39,16 @@ TEST (UpdaterLifecycle, ProcessorsShareOneCoordinatorAndLeaveNoThreadBehind)
 
         const auto started = juce::Time::getMillisecondCounterHiRes();
         first.reset();
-        EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, 5000.0);
+        EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, orvane::test::promptLimitMs);
         EXPECT_TRUE (coordinator->waitForWorkers (0)) << round << ": the check ended with the last instance";
         EXPECT_TRUE (coordinator->isDormant());
     }
 
     bench.server.release();
 
-    // The detached workers have returned; give their threads a moment to be reaped.
-    for (int i = 0; i < 200 && orvane::test::countProcessThreads() > baseline; ++i)
+    // The detached workers have returned; waits until their threads have been reaped.
+    const auto giveUpAt = juce::Time::getMillisecondCounter() + (juce::uint32) orvane::test::conditionLimitMs;
+    while (orvane::test::countProcessThreads() > baseline && juce::Time::getMillisecondCounter() < giveUpAt)
         juce::Thread::sleep (10);
 
     EXPECT_LE (orvane::test::countProcessThreads(), baseline);

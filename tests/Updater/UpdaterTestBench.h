@@ -136,7 +136,7 @@ struct UpdaterTestBench
 
     /** Waits until the published status is the one wanted; the last snapshot either way. */
     static fernquartz::updater::UpdaterStatusSnapshot waitForStatus (const fernquartz::updater::ProductUpdaterCoordinator& c,
-                                                                    fernquartz::updater::UpdaterStatus wanted, int limitMs = 8000)
+                                                                     fernquartz::updater::UpdaterStatus wanted, int limitMs = orvane::test::conditionLimitMs)
     {
         const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) limitMs;
 

@@ -363,7 +363,7 @@ TEST (SampleAssetManager, AShutdownStopsADecodeMidFileAndWaitsForTheWorker)
 
     auto manager = std::make_unique<SampleAssetManager> (folder["content"], [] (SampleAssetManager::LoadResult) {});
     manager->requestLoad (1, file, 0);
-    ASSERT_TRUE (midFile.wait (10000));
+    ASSERT_TRUE (midFile.wait (orvane::test::conditionLimitMs));
     manager.reset();   // returns only once the worker has left
     SampleAssetManager::setDecodeChunkHookForTesting ({});
 

@@ -307,7 +307,12 @@ SamplePeakCache::PeakSet SamplePeakCache::computePeaks (const std::shared_ptr<co
     const auto* left = sample->buffer.getReadPointer (0);
     const auto* right = sample->buffer.getNumChannels() >= 2 ? sample->buffer.getReadPointer (1) : nullptr;
     const auto shouldStop = [this] { return threadShouldExit(); };
-    const auto stopped = [&result] { return emptyResult (result.generation, result.key); };
+    const auto stopped = [&result] {
+#if ORVANE_TEST_SEAMS
+        ++stoppedComputationsForTesting;
+#endif
+        return emptyResult (result.generation, result.key);
+    };
 
     std::vector<PeakLevel> levels ((size_t) numLevels);
 

@@ -140,12 +140,13 @@ public:
 #if ORVANE_TEST_SEAMS
     /** Tests only: computations wait at their start while held; the next computation throws
         std::bad_alloc; how many workers are inside their loop; how many computations are under
-        way.
+        way; how many stopped part way at the exit flag.
     */
     static inline std::atomic<bool> holdComputationsForTesting { false };
     static inline std::atomic<bool> failNextComputationForTesting { false };
     static inline std::atomic<int> runningWorkersForTesting { 0 };
     static inline std::atomic<int> computationsForTesting { 0 };
+    static inline std::atomic<int> stoppedComputationsForTesting { 0 };
 #endif
 
 private:

@@ -109,7 +109,7 @@ protected:
         return entry != nullptr ? *entry : makeOnlineInstallState (-1, {}, {}, false);
     }
 
-    bool settles (const DetailResponse& item, int limitMs = 20000)
+    bool settles (const DetailResponse& item, int limitMs = orvane::test::conditionLimitMs)
     {
         return pumpMessagesUntil ([&] { return ! entryOf (item).busy; }, limitMs);
     }
@@ -346,7 +346,7 @@ TEST_F (InstallFlows, APaidPackIsVerifiedBeforeItInstallsAndEachFailureSaysWhy)
     server.respond (apiPath + "/presets/package-4/download", fourth);
     const auto before = server.getRequests().size();
     flows.installCatalogItem (item);
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return entryOf (item).actionText == "3/12"; }, 20000)) << entryOf (item).actionText;
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return entryOf (item).actionText == "3/12"; })) << entryOf (item).actionText;
     EXPECT_TRUE (server.waitForRequests (before + 5)) << "the metadata and four packages";
     state = entryOf (item);
     EXPECT_EQ (state.code, 4);

@@ -59,7 +59,7 @@ TEST (InstallFlowsOnAProcessor, AnInstalledCommunityPresetLoadsAsThePackagedSoun
     auto item = test::glassDetail();
     item.delivery.available = true;
     flows.installCatalogItem (item);
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return flows.getInstallStates().empty(); }, 20000));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return flows.getInstallStates().empty(); }));
     ASSERT_TRUE (online::isCommunityItemInstalled (item));
     EXPECT_EQ (juce::File (online::getInstalledPackageFolder (test::glassKey).getChildFile ("preset.orvpreset")).loadFileAsString().toStdString(),
                presetXml);

@@ -120,7 +120,7 @@ TEST_F (BrowserInstallFixture, ACommunityItemInstallsFromItsDetailsAndItsLoadTel
     press();
     EXPECT_TRUE (details().getInstallState().busy);
     EXPECT_FALSE (details().getActionButton().isEnabled()) << "a second press finds the install running";
-    ASSERT_TRUE (test::pumpMessagesUntil ([&] { return details().getInstallState().code == 7; }, 20000))
+    ASSERT_TRUE (test::pumpMessagesUntil ([&] { return details().getInstallState().code == 7; }))
         << details().getInstallState().message;
     EXPECT_EQ (details().getInstallState().actionText, "Load");
     EXPECT_EQ (loadedCalls, 0);

@@ -398,7 +398,7 @@ TEST_F (OnlineBrowserFixture, AStoreProductsRemoteArtworkReachesTheDetailsThroug
     card->onSelect();
 
     const auto& artwork = browser->getDetailsPane().getArtwork();
-    ASSERT_TRUE (test::pumpMessagesUntil ([&] { return artwork.getImage().isValid(); }, 10000));
+    ASSERT_TRUE (test::pumpMessagesUntil ([&] { return artwork.getImage().isValid(); }));
     EXPECT_EQ (artwork.getImage().getPixelAt (2, 2), juce::Colour (0xff336699));
 }
 

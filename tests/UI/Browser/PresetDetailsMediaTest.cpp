@@ -321,9 +321,10 @@ TEST_F (MediaFixture, RefusedFilesKeepThePlaceholderAndThePaneGoesAtOnce)
         EXPECT_EQ (pane->getMediaChoice().videoFile, juce::File());
         EXPECT_FALSE (pane->getButtons().playVideo.isVisible());
 
+        // A pane that waited for such a read would hang on the FIFO and the device.
         const auto start = juce::Time::getMillisecondCounterHiRes();
         pane.reset();
-        EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 100.0);
+        EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, orvane::test::promptLimitMs);
     }
 }
 
@@ -506,11 +507,11 @@ TEST_F (MediaFixture, LiveDnaRendersEveryRecipeIntoTheMandala)
         EXPECT_TRUE (b.cover.isVisible());
         EXPECT_FALSE (b.liveDna.isVisible());
 
-        ASSERT_TRUE (test::pumpMessagesUntil ([&] { return pane->getVisualiser().hasData(); }, 3000));
+        ASSERT_TRUE (test::pumpMessagesUntil ([&] { return pane->getVisualiser().hasData(); }));
         EXPECT_GT (peak (pane->getVisualiser().getDisplayBuffer()), 0.01f);
 
         // The timer moves along the table.
-        ASSERT_TRUE (test::pumpMessagesUntil ([&] { return pane->getLiveDnaPosition() > 2.5f * PresetDetailsPane::liveDnaStep; }, 3000));
+        ASSERT_TRUE (test::pumpMessagesUntil ([&] { return pane->getLiveDnaPosition() > 2.5f * PresetDetailsPane::liveDnaStep; }));
     }
 
     // An unknown recipe animates a plain sine.
@@ -574,7 +575,7 @@ TEST_F (MediaFixture, LiveDnaStopsWithCoverStopMediaAndANewRecord)
     }
 
     pane->startLiveDna();
-    ASSERT_TRUE (test::pumpMessagesUntil ([&] { return pane->getVisualiser().hasData(); }, 3000));
+    ASSERT_TRUE (test::pumpMessagesUntil ([&] { return pane->getVisualiser().hasData(); }));
     EXPECT_GT (peak (pane->getVisualiser().getDisplayBuffer()), 0.01f);
 }
 

@@ -239,7 +239,7 @@ TEST_F (StoreShelf, AClickSelectsOneCardAndTheButtonAsksForThePageOnly)
     auto& button = first.getActionButton();
     first.mouseDown (mouseEvent (button, centreOf (button), leftButton, centreOf (button)));
     button.triggerClick();
-    settle ([&] { return ! pages.empty(); });
+    settle ([&] { return ! pages.empty(); }, orvane::test::conditionLimitMs);
     EXPECT_EQ (pages, std::vector<juce::String> { "orvane.presets.glass" });
     EXPECT_FALSE (first.isSelected());
     EXPECT_TRUE (second.isSelected());
@@ -255,7 +255,7 @@ TEST_F (StoreShelf, ArtworkLoadsOnceForCardsThatComeIntoView)
                                      cover ("c" + juce::String (i), juce::Colour (0xff102030 + (juce::uint32) i)).getFullPathName()));
 
     shelf.setProducts (products);
-    settle ([&] { return shelf.getCard (0)->getArtwork().isValid() && shelf.getCard (2)->getArtwork().isValid(); }, 5000);
+    settle ([&] { return shelf.getCard (0)->getArtwork().isValid() && shelf.getCard (2)->getArtwork().isValid(); }, orvane::test::conditionLimitMs);
 
     // A view 244 high shows cards 0, 1 and 2 (y 0..292).
     for (int i = 0; i < 8; ++i)
@@ -300,7 +300,7 @@ TEST_F (StoreShelf, RemoteArtworkComesThroughTheCacheAndLateImagesAreDropped)
                          product ("junk", ProductKind::Skin, 0.0, {}, site + "/junk.png"),
                          product ("plain", ProductKind::Skin, 0.0, "relative/cover.png") });
 
-    settle ([&] { return shelf.getCard (0)->getArtwork().isValid(); }, 10000);
+    settle ([&] { return shelf.getCard (0)->getArtwork().isValid(); }, orvane::test::conditionLimitMs);
     EXPECT_EQ (shelf.getCard (0)->getArtwork().getPixelAt (2, 2), juce::Colour (0xff336699));
     settle ([&] { return false; }, 300);
     EXPECT_FALSE (shelf.getCard (1)->getArtwork().isValid()) << "bytes that do not decode leave the placeholder";
@@ -407,7 +407,7 @@ TEST_F (StoreShelf, TheHeaderPicksItsArtworkAndKeepsItForTheSameSelection)
     EXPECT_FALSE (header.getArtwork().isValid()) << "no cache: the remote image stays a placeholder";
 
     header.setPack (selection);
-    settle ([&] { return header.getArtwork().isValid(); }, 5000);
+    settle ([&] { return header.getArtwork().isValid(); }, orvane::test::conditionLimitMs);
     ASSERT_TRUE (header.getArtwork().isValid());
     EXPECT_EQ (header.getArtwork().getPixelAt (1, 1), juce::Colours::green);
 
@@ -417,7 +417,7 @@ TEST_F (StoreShelf, TheHeaderPicksItsArtworkAndKeepsItForTheSameSelection)
     renamed.metadata.previewImage = preview.getFullPathName();
     header.setPack (renamed);   // the key is worked out again: the preview is gone, the cover is used
     EXPECT_EQ (header.getArtworkKey(), "file|" + coverFile.getFullPathName());
-    settle ([&] { return header.getArtwork().isValid(); }, 5000);
+    settle ([&] { return header.getArtwork().isValid(); }, orvane::test::conditionLimitMs);
     EXPECT_EQ (header.getArtwork().getPixelAt (1, 1), juce::Colours::blue);
 
     renamed.displayName = "Glass III";

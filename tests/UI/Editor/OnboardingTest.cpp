@@ -318,7 +318,7 @@ struct FlowFixture : ::testing::Test
         button->onClick();
     }
 
-    bool pumpUntil (std::function<bool()> condition) { return orvane::test::pumpMessagesUntil (std::move (condition), 2000); }
+    bool pumpUntil (std::function<bool()> condition) { return orvane::test::pumpMessagesUntil (std::move (condition)); }
 };
 
 TEST_F (FlowFixture, AFirstRunShowsTheWelcomeCardThenStartWithSynthLeadsToTheSynthTour)

@@ -208,7 +208,7 @@ TEST_F (EnvelopePanels, AnEditIsOneNamedUndoStepThatUndoRestores)
     settle();
     EXPECT_EQ (stored (2), before);
     EXPECT_EQ (processor.getPublishedMsegJson (2), publishedBefore);
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return dual.getDisplay().shapeToJson() == shownBefore; }, 1000)) << "the panel follows the undo";
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return dual.getDisplay().shapeToJson() == shownBefore; })) << "the panel follows the undo";
 }
 
 TEST_F (EnvelopePanels, EachEnvelopeKeepsItsEnvelopeAndItsLfoShape)

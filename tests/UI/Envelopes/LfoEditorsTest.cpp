@@ -4,6 +4,7 @@
 #include "UI/Foundation/MouseEvents.h"
 #include "UI/Foundation/RepaintCounter.h"
 #include "UI/Modulation/ModulatableKnobTestSupport.h"
+#include "Support/Waits.h"
 
 #include <gtest/gtest.h>
 
@@ -168,7 +169,7 @@ TEST (LfoCycleHistory, AWriterRewritingBucketsNeverShowsATornOrForeignBin)
     // On a busy machine the writer may not run at all while the reader updates: the reads start
     // once it has begun and go on until it has also rewritten the buckets many times over.
     const auto cyclesWritten = [&fake] { return fake.trace.changeCount.load(); };
-    const auto giveUpAt = juce::Time::getMillisecondCounter() + 20000;
+    const auto giveUpAt = juce::Time::getMillisecondCounter() + (juce::uint32) orvane::test::conditionLimitMs;
 
     while (cyclesWritten() < 2 && juce::Time::getMillisecondCounter() < giveUpAt)
         std::this_thread::yield();

@@ -57,7 +57,7 @@ struct OnScreenRack : ::testing::Test
         editor->addToDesktop (0);
         editor->setVisible (true);
         page = &dynamic_cast<RD_Panel2&> (*shell.getPage (CopperWrenAudioProcessorEditor::fxPage)).getRackPanel();
-        settle (200);
+        EXPECT_TRUE (orvane::test::pumpMessagesUntil ([this] { return page->isShowing(); })) << "the rack never showed on the display";
     }
 
     void TearDown() override
@@ -68,14 +68,12 @@ struct OnScreenRack : ::testing::Test
         editor.reset();
     }
 
-    static void settle (int ms) { orvane::test::pumpMessagesUntil ([] { return false; }, ms); }
-
-    /** Runs the message loop until the module and any picture stop moving (at most 3 s). */
+    /** Runs the message loop until the module and any picture stop moving. */
     bool waitForTheEnd (juce::Component& module)
     {
         return orvane::test::pumpMessagesUntil ([this, &module] {
             return ! page->getAnimator().isAnimating (&module) && page->getTransitionImage() == nullptr;
-        }, 3000);
+        });
     }
 };
 
@@ -131,7 +129,7 @@ TEST_F (OnScreenRack, TheOrvaneEqZoomsInAsAPictureAndFadesBackInAtItsSlot)
         grew = grew || picture->getWidth() > start.getWidth();
         EXPECT_FLOAT_EQ (eq->getAlpha(), 0.0f) << "the EQ shows before its picture has gone";
         return false;
-    }, 3000);
+    });
     EXPECT_EQ (page->getTransitionImage(), nullptr);
 
     // The animation follows the clock: a machine too busy to run the message loop during it sees
@@ -163,8 +161,7 @@ TEST_F (OnScreenRack, AParallaxCardFeedsItsFieldOnlyWhileItShows)
     auto& card = dynamic_cast<Rorizoroz::RorizorozParallaxPanel&> (*component->getPanel());
     const auto lane = card.getModuleSlot();
     page->layoutModules (true);
-    settle (100);
-    ASSERT_TRUE (card.isShowing());
+    ASSERT_TRUE (orvane::test::pumpMessagesUntil ([&] { return card.isShowing(); })) << "the card never showed";
 
     processor.prepareToPlay (48000.0, 512);
     juce::AudioBuffer<float> buffer (2, 512);
@@ -180,8 +177,7 @@ TEST_F (OnScreenRack, AParallaxCardFeedsItsFieldOnlyWhileItShows)
     // Another page: the card no longer shows, polls slowly and leaves its module's records alone.
     auto& shell = dynamic_cast<CopperWrenAudioProcessorEditor&> (*editor);
     shell.showPage (CopperWrenAudioProcessorEditor::synthPage);
-    settle (100);
-    ASSERT_FALSE (card.isShowing());
+    ASSERT_TRUE (orvane::test::pumpMessagesUntil ([&] { return ! card.isShowing(); })) << "the card still shows on another page";
     ParallaxVisualState record;
 
     while (processor.getParallaxVisualState (lane, record))
@@ -191,8 +187,8 @@ TEST_F (OnScreenRack, AParallaxCardFeedsItsFieldOnlyWhileItShows)
         processor.processBlock (buffer, midi);
 
     card.tick();
-    settle (150);
-    EXPECT_EQ (card.getTickInterval(), Rorizoroz::RorizorozParallaxPanel::idleIntervalMs);
+    EXPECT_TRUE (orvane::test::pumpMessagesUntil ([&] { return card.getTickInterval() == Rorizoroz::RorizorozParallaxPanel::idleIntervalMs; }))
+        << "the hidden card polls at " << card.getTickInterval() << " ms";
     int waiting = 0;
 
     while (processor.getParallaxVisualState (lane, record))

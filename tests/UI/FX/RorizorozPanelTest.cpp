@@ -724,7 +724,7 @@ TEST_F (RackFixture, AFocusedOrvaneEqTakesItsOwnAreaAndZoomsInAsAPicture)
         auto* second = page.getTransitionImage();
         ASSERT_NE (second, nullptr);
         EXPECT_NEAR (second->getAlpha(), 0.15f, 0.005f) << "a new picture, zooming in (a freed one's address may come back)";
-        EXPECT_TRUE (orvane::test::pumpMessagesUntil ([this] { return page.getTransitionImage() == nullptr; }, 3000));
+        EXPECT_TRUE (orvane::test::pumpMessagesUntil ([this] { return page.getTransitionImage() == nullptr; }));
         EXPECT_FLOAT_EQ (eq->getAlpha(), 1.0f);
 
         page.returnToOverview();

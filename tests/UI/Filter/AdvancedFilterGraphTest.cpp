@@ -8,6 +8,7 @@
 #include "UI/Foundation/NoteDnaTargetValues.h"
 #include "UI/Foundation/NoteDnaWriteGesture.h"
 #include "UI/Foundation/ReadoutTestSupport.h"
+#include "Support/Waits.h"
 
 #include <gtest/gtest.h>
 
@@ -89,19 +90,14 @@ struct GraphFixture : ::testing::Test
     }
 
     /** Ticks (with a short sleep between, so the workers answer) until the condition holds. */
-    bool tickUntil (const std::function<bool()>& condition, int limitTicks = 400)
+    bool tickUntil (const std::function<bool()>& condition)
     {
-        for (int i = 0; i < limitTicks; ++i)
-        {
+        const auto tick = [&] {
             graph->timerCallback();
+            return condition();
+        };
 
-            if (condition())
-                return true;
-
-            std::this_thread::sleep_for (std::chrono::milliseconds (2));
-        }
-
-        return false;
+        return orvane::test::pollUntil (tick, orvane::test::conditionLimitMs, 2);
     }
 
     /** Shows the graph and waits for its first parameter curves. */

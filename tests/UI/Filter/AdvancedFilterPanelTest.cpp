@@ -227,7 +227,7 @@ TEST_F (FilterPageFixture, RoutingButtonsWriteOnlyAChangeAndFollowTheParameter)
 
     // Automation reaches the buttons through the page's attachment.
     routing->setValueNotifyingHost (0.0f);
-    orvane::test::pumpMessagesUntil ([&] { return page->getSerialButton().getToggleState(); }, 1000);
+    orvane::test::pumpMessagesUntil ([&] { return page->getSerialButton().getToggleState(); });
     EXPECT_TRUE (page->getSerialButton().getToggleState());
     EXPECT_FALSE (page->getParallelButton().getToggleState());
     routing->removeListener (&counter);
@@ -265,13 +265,12 @@ TEST_F (FilterPageFixture, TheGraphDrawsNoCurveOrNodeBeforeItsFirstCurves)
     const auto before = orvane::test::renderComponent (*other);
     other->setGraphActive (true);
 
-    for (int i = 0; i < 400 && ! other->hasBaseTarget(); ++i)
-    {
+    // Ticked (with a short sleep between, so the workers answer) until its first curves arrive.
+    const auto tick = [&] {
         other->timerCallback();
-        std::this_thread::sleep_for (std::chrono::milliseconds (2));
-    }
-
-    ASSERT_TRUE (other->hasBaseTarget());
+        return other->hasBaseTarget();
+    };
+    ASSERT_TRUE (orvane::test::pollUntil (tick, orvane::test::conditionLimitMs, 2)) << "the graph's first curves never arrived";
     const auto after = orvane::test::renderComponent (*other);
     const auto node = other->nodePosition (Graph::nodeA);
     EXPECT_LT (orvane::test::peakDifferenceNear (before, after, { 500.0f, 40.0f }, 0), 3) << "the grid stays";

@@ -16,7 +16,7 @@ struct ForgeSend : ForgePageFixture
 
     bool waitForApplied()
     {
-        return pumpMessagesUntil ([this] { return page->getSendStatus() == ForgeSendStatus::applied; }, 20000);
+        return pumpMessagesUntil ([this] { return page->getSendStatus() == ForgeSendStatus::applied; });
     }
 
     void movePuck (float x, float y)
@@ -125,7 +125,7 @@ TEST_F (ForgeSend, ThreePuckReleasesWithin85MsSendOnceAndAnEqualStateNeverAgain)
     EXPECT_NE (committed (1), queuedText);
 
     // The first confirmation starts the queued send; the status then ends on its own.
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return committed (1) == queuedText; }, 20000));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return committed (1) == queuedText; }));
     EXPECT_EQ (undoSteps(), steps + 2);
     EXPECT_FALSE (page->hasPendingAutoSend());
     ASSERT_TRUE (waitForApplied());

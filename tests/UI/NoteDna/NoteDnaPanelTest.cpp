@@ -357,7 +357,7 @@ struct NoteDnaCommands : NoteDnaPage
     void undoTo (const juce::StringArray& expected)
     {
         processor.getUndoHistory().undo();
-        orvane::test::pumpMessagesUntil ([&] { return allLocks() == expected; }, 2000);
+        orvane::test::pumpMessagesUntil ([&] { return allLocks() == expected; });
         orvane::test::pumpMessagesUntil ([] { return false; }, 100);
         settle();
     }

@@ -188,7 +188,7 @@ TEST_F (SampleFixture, EveryActionOfTheMenusWorksOnRealFiles)
 
     // A real conversion to its end, one cancelled, then clear.
     panel.handleSampleSlotMenuResult (10, {});
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return processor.getSampleToWavetableStatus (2).state == SampleToWavetableStatus::done; }, 20000));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return processor.getSampleToWavetableStatus (2).state == SampleToWavetableStatus::done; }));
     panel.refreshSampleSlot();
     EXPECT_EQ (panel.sampleDisplay->getSampleInfo().statusText, processor.getSampleToWavetableStatus (2).message);
 
@@ -196,7 +196,7 @@ TEST_F (SampleFixture, EveryActionOfTheMenusWorksOnRealFiles)
     EXPECT_EQ (describe (panel.sampleSlotDropdown)[9], "12 Cancel Conversion") << "running: cancel on";
     EXPECT_TRUE (describe (panel.sampleSlotDropdown)[7].endsWith ("(off)")) << "running: no second conversion";
     panel.sampleSlotDropdown.setSelectedId (12, juce::sendNotificationSync);
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return processor.getSampleToWavetableStatus (2).state >= SampleToWavetableStatus::done; }, 20000));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return processor.getSampleToWavetableStatus (2).state >= SampleToWavetableStatus::done; }));
     panel.refreshSampleSlot();
     EXPECT_EQ (panel.sampleDisplay->getSampleInfo().statusText, processor.getSampleToWavetableStatus (2).message)
         << "a cancelled (or finished) conversion says so";

@@ -557,7 +557,7 @@ TEST_F (PanelFixture, NotificationsFromAnotherThreadTouchNoComponentUntilTheMess
 
         done = true;
     });
-    pumpMessagesUntil ([&] { return done.load(); }, 10000);
+    pumpMessagesUntil ([&] { return done.load(); });
     busy.join();
     // The last writes: wave 3, the Wavetable engine, mode 1 (Advanced).
     ASSERT_TRUE (pumpMessagesUntil ([&] { return panel.vaWaveformDisplay->getWaveType() == 3 && panel.overlayLayer->isVisible(); }));

@@ -458,7 +458,7 @@ TEST_F (WiredStripFixture, OnlyAUserChangeShowsTheBubbleNotAutomationOrUndo)
     const auto steps = processor.getUndoHistory().getNumUndoSteps();
     ASSERT_GT (steps, 0);
     processor.getUndoHistory().undo();
-    pumpMessagesUntil ([&] { return mode() != 5.0f; }, 500);
+    pumpMessagesUntil ([&] { return mode() != 5.0f; });
     EXPECT_NE (mode(), 5.0f);
     EXPECT_EQ (strip.getValue(), (double) mode());
     EXPECT_EQ (bubblesShown, 2);

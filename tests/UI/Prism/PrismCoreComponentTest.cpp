@@ -237,7 +237,7 @@ TEST_F (PrismCoreFixture, TheBadgesFollowTheProcessorFromAnyThread)
 
     std::thread ([this] { processor.setAutoMutateEnabled (1, true); }).join();
     EXPECT_FALSE (core->autoButton.getToggleState()) << "nothing touched off the message thread";
-    EXPECT_TRUE (orvane::test::pumpMessagesUntil ([this] { return core->autoButton.getToggleState(); }, 2000));
+    EXPECT_TRUE (orvane::test::pumpMessagesUntil ([this] { return core->autoButton.getToggleState(); }));
 
     std::thread ([this] { processor.setAutoMutateEnabled (1, false); }).join();
     core.reset();

@@ -114,7 +114,7 @@ TEST (GrainFieldView, LongSamplesTakeTheirColumnsFromThePeakCache)
     EXPECT_FLOAT_EQ (*std::max_element (view.getColumns().begin(), view.getColumns().end()), 0.0f);
     SamplePeakCache::holdComputationsForTesting = false;
 
-    ASSERT_TRUE (orvane::test::pumpMessagesUntil ([&] { return ! view.areColumnsPending(); }, 20000));
+    ASSERT_TRUE (orvane::test::pumpMessagesUntil ([&] { return ! view.areColumnsPending(); }));
     SamplePeakCache::GrainColumns inline_ {};
     SamplePeakCache::scanGrainColumns (*minutes, inline_);
     EXPECT_EQ (view.getColumns(), inline_);

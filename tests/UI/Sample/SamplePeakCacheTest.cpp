@@ -290,11 +290,13 @@ TEST (SamplePeakCache, StopsMidComputationAndSurvivesSilenceAndAllocationFailure
     {
         auto cache = std::make_unique<Cache>();
         cache->requestPeaks (minutes, 1);
-        ASSERT_TRUE (pumpMessagesUntil ([] { return Cache::computationsForTesting.load() == 1; }, 10000));
+        ASSERT_TRUE (pumpMessagesUntil ([] { return Cache::computationsForTesting.load() == 1; }));
+        const auto stoppedBefore = Cache::stoppedComputationsForTesting.load();
         const auto start = std::chrono::steady_clock::now();
         cache.reset();
         const auto elapsed = std::chrono::steady_clock::now() - start;
-        EXPECT_LE (std::chrono::duration_cast<std::chrono::milliseconds> (elapsed).count(), 50);
+        EXPECT_EQ (Cache::stoppedComputationsForTesting.load(), stoppedBefore + 1) << "the computation stopped part way";
+        EXPECT_LT ((double) std::chrono::duration_cast<std::chrono::milliseconds> (elapsed).count(), orvane::test::promptLimitMs);
         EXPECT_EQ (Cache::runningWorkersForTesting.load(), 0) << "the worker has ended";
         EXPECT_EQ (Cache::computationsForTesting.load(), 0);
     }

@@ -135,11 +135,11 @@ TEST (UpdaterPresenter, TheStripAndItsProgressBar)
     EXPECT_EQ (presenter.getLabel().getHeight(), 0);
 
     bench.server.release();
-    ASSERT_TRUE (orvane::test::pumpMessagesUntil ([&] { return alerts.size() >= 2; }, 8000));
+    ASSERT_TRUE (orvane::test::pumpMessagesUntil ([&] { return alerts.size() >= 2; }));
     EXPECT_EQ (alerts.back().status, (int) UpdaterStatus::InstallerReady);
     EXPECT_EQ (alerts.size(), 2u) << "one alert per published change";
     EXPECT_FALSE (presenter.getProgressBar().isVisible());
-    ASSERT_TRUE (coordinator->waitForWorkers (5000));
+    ASSERT_TRUE (coordinator->waitForWorkers (orvane::test::conditionLimitMs));
 
     // A new presenter on the same coordinator brings the ready installer up again.
     std::vector<UpdaterStatusSnapshot> secondAlerts;
@@ -276,9 +276,8 @@ TEST (UpdaterPresenter, TheUpdateAlertsThreeActionsThroughTheEditor)
     EXPECT_FALSE (clicks || childClicks) << "clicks go through the strip";
 
     auto& layer = editor->getTopLayer();
-    const auto waitForDialog = [&]
-    {
-        return orvane::test::pumpMessagesUntil ([&] { return ! dialogsOver (layer).empty(); }, 8000);
+    const auto waitForDialog = [&] {
+        return orvane::test::pumpMessagesUntil ([&] { return ! dialogsOver (layer).empty(); });
     };
 
     // Answers the open dialog and waits until it is gone.
@@ -321,7 +320,7 @@ TEST (UpdaterPresenter, TheUpdateAlertsThreeActionsThroughTheEditor)
     ASSERT_TRUE (orvane::test::pumpMessagesUntil ([&] { return presenter->getLabel().getText() == "Update 2.4.0 is available (notifications skipped)."; }));
     orvane::test::pumpMessagesUntil ([] { return false; }, 250);
     EXPECT_TRUE (dialogsOver (layer).empty());
-    ASSERT_TRUE (held.getCoordinator()->waitForWorkers (5000));
+    ASSERT_TRUE (held.getCoordinator()->waitForWorkers (orvane::test::conditionLimitMs));
     EXPECT_EQ (held.getCoordinator()->getState().skippedVersion, "2.4.0");
 
     // Checking again offers to resume; Release Notes opens the notes page.
@@ -336,12 +335,12 @@ TEST (UpdaterPresenter, TheUpdateAlertsThreeActionsThroughTheEditor)
     ASSERT_TRUE (waitForDialog());
     ASSERT_TRUE (answer (1));
     ASSERT_TRUE (orvane::test::pumpMessagesUntil ([&] { return ! dialogsOver (layer).empty()
-                                                          && dialogsOver (layer).front()->getRequest().title == "ORVANE Installer Ready"; }, 8000));
+                                                               && dialogsOver (layer).front()->getRequest().title == "ORVANE Installer Ready"; }));
     const auto installer = bench.downloads.getChildFile (UpdaterTestBench::installerName ("2.4.0"));
     EXPECT_EQ (dialogsOver (layer).front()->getRequest().message, "The verified installer is ready in Downloads:\n" + installer.getFullPathName());
     EXPECT_EQ (installer.loadFileAsString(), "an installer");
     EXPECT_EQ (presenter->getLabel().getText(), "Verified installer ready in Downloads.");
 
     editor.reset();
-    ASSERT_TRUE (held.getCoordinator()->waitForWorkers (5000));
+    ASSERT_TRUE (held.getCoordinator()->waitForWorkers (orvane::test::conditionLimitMs));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Support/MessagePump.h"
+
 #include <juce_opengl/juce_opengl.h>
 
 #include <atomic>
@@ -21,10 +23,10 @@ public:
     ~GlTestSurface() override;
 
     /** Waits (pumping messages) for the context; false with the reason when none came. */
-    bool waitForContext (juce::String& problem, int limitMs = 8000);
+    bool waitForContext (juce::String& problem, int limitMs = orvane::test::conditionLimitMs);
 
     /** Runs the job on the OpenGL thread inside a render callback; false on timeout. */
-    bool run (std::function<void()> job, int limitMs = 20000);
+    bool run (std::function<void()> job, int limitMs = orvane::test::conditionLimitMs);
 
     juce::OpenGLContext& getContext() noexcept { return context; }
     juce::String getRendererName() const;

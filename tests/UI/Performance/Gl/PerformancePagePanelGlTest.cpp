@@ -35,7 +35,7 @@ struct PageOnWindow
     }
 
     /** Pumps messages (the page's ticks trigger its frames) until the count passes n. */
-    bool waitForFramesBeyond (std::uint64_t n, int limitMs = 15000)
+    bool waitForFramesBeyond (std::uint64_t n, int limitMs = orvane::test::conditionLimitMs)
     {
         return pumpMessagesUntil ([&] { return framesOf (page) > n; }, limitMs);
     }
@@ -118,7 +118,7 @@ TEST_F (PerformancePagePanelGl, BrokenPostProgramsShowTheCardWithTheReason)
     {
         PageOnWindow w;
         w.page.activatePage();
-        EXPECT_TRUE (pumpMessagesUntil ([&] { return w.page.isShowingFallbackCard(); }, 15000));
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return w.page.isShowingFallbackCard(); }));
         EXPECT_TRUE (w.page.getFallbackReason().startsWith ("composite")) << w.page.getFallbackReason();
         EXPECT_FALSE (w.page.getOpenGLContext().isAttached()) << "the page paints in software again";
         EXPECT_TRUE (w.page.isTimerRunning()) << "the overlay keeps its tick";
@@ -138,7 +138,7 @@ TEST (PerformancePagePanelWithoutGlx, ThePageShowsTheCardAndKeepsWorking)
 
     PageOnWindow w;
     w.page.activatePage();
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return w.page.isShowingFallbackCard(); }, 6000));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return w.page.isShowingFallbackCard(); }));
     EXPECT_EQ (w.page.getFallbackReason(), "no OpenGL context");
     EXPECT_TRUE (w.page.isTimerRunning());
 

@@ -99,12 +99,13 @@ bool VirtualDisplay::start (int displayNumber, const std::string& extraArguments
         return false;
     }
 
-    // Bounded: the server normally accepts connections within a fraction of a second. The
-    // server is ours once the number's lock file names its process: a server another test
-    // started on the same number at the same moment answers connections too, and ours then
-    // ends because the number is taken.
+    // Bounded: the server normally accepts connections within a fraction of a second, and
+    // within a minute on the busiest machine. The server is ours once the number's lock file
+    // names its process: a server another test started on the same number at the same moment
+    // answers connections too, and ours then ends because the number is taken.
     const auto lockFile = std::string ("/tmp/.X").append (std::to_string (displayNumber)).append ("-lock");
-    for (int waited = 0; waited < 8000; waited += 50)
+    const auto giveUpAt = std::chrono::steady_clock::now() + std::chrono::seconds (60);
+    while (std::chrono::steady_clock::now() < giveUpAt)
     {
         int status = 0;
         if (::waitpid (serverPid, &status, WNOHANG) == serverPid)
