@@ -26,5 +26,13 @@ int main (int argc, char** argv)
 
     ::testing::InitGoogleTest (&argc, argv);
     ::testing::AddGlobalTestEnvironment (new JuceEnvironment());
-    return RUN_ALL_TESTS();
+    const auto failed = RUN_ALL_TESTS();
+
+    // A run whose every selected test skipped (ctest runs a suite or a test at a time) ends with
+    // 77, which ctest reports as skipped; one where any test passed or failed ends as gtest says.
+    const auto& run = *::testing::UnitTest::GetInstance();
+    if (failed == 0 && run.test_to_run_count() > 0 && run.skipped_test_count() == run.test_to_run_count())
+        return 77;
+
+    return failed;
 }
