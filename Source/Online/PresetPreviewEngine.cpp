@@ -21,6 +21,7 @@ namespace
 
    #if ORVANE_TEST_SEAMS
     std::atomic<int> stallTimeoutForTesting { 0 };
+    std::atomic<int> totalTimeoutForTesting { 0 };
    #endif
 
     int getStallTimeoutMs()
@@ -30,6 +31,15 @@ namespace
             return ms;
        #endif
         return PresetPreviewEngine::connectTimeoutMs;
+    }
+
+    int getTotalTimeoutMs()
+    {
+       #if ORVANE_TEST_SEAMS
+        if (const auto ms = totalTimeoutForTesting.load(); ms > 0)
+            return ms;
+       #endif
+        return PresetPreviewEngine::totalTimeoutMs;
     }
 
     /** The body, refused at its head unless it is MPEG audio within the size bound; each piece
@@ -348,7 +358,7 @@ bool PresetPreviewEngine::fetch (juce::int64 generation, const juce::String& add
     request.maxBodyBytes = maxPreviewBytes;
     request.maxRedirects = maxRedirects;
     request.timeoutMs = getStallTimeoutMs();
-    request.totalTimeoutMs = totalTimeoutMs;
+    request.totalTimeoutMs = getTotalTimeoutMs();
     request.readBodyOfFailures = false;
     request.bodyWriter = &writer;
 
@@ -480,6 +490,11 @@ void PresetPreviewEngine::publishForTesting (juce::AudioBuffer<float> audio)
 void PresetPreviewEngine::setStallTimeoutForTesting (int milliseconds)
 {
     stallTimeoutForTesting.store (milliseconds);
+}
+
+void PresetPreviewEngine::setTotalTimeoutForTesting (int milliseconds)
+{
+    totalTimeoutForTesting.store (milliseconds);
 }
 #endif
 

@@ -132,9 +132,10 @@ public:
     /** Publishes a clip for the current generation as a finished download would. */
     void publishForTesting (juce::AudioBuffer<float> audio);
 
-    /** Replaces the transfer's stall limit; zero restores the default. */
+    /** Replace the transfer's stall limit and its whole-exchange limit; zero restores the default. */
     static void setStallTimeoutForTesting (int milliseconds);
-   #endif
+    static void setTotalTimeoutForTesting (int milliseconds);
+#endif
 
     class LoadJob;
 

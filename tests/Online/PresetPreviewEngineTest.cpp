@@ -49,7 +49,11 @@ class PresetPreview : public ::testing::Test
 {
 protected:
     PresetPreview() { player->prepare (48000.0); }
-    ~PresetPreview() override { PresetPreviewEngine::setStallTimeoutForTesting (0); }
+    ~PresetPreview() override
+    {
+        PresetPreviewEngine::setStallTimeoutForTesting (0);
+        PresetPreviewEngine::setTotalTimeoutForTesting (0);
+    }
 
     PresetPreviewEngine::Snapshot load (const juce::String& url, int limitMs = orvane::test::conditionLimitMs)
     {
@@ -100,9 +104,12 @@ TEST_F (PresetPreview, OnlyFirstPartyAddressesAndBoundedMpegBodiesArePlayed)
         bool sendsRequest = true;
     };
 
-    // The 20 MiB bodies take seconds to cross the loopback on a loaded machine; the stall limit
-    // is not what these cases test (the last part of this test is).
-    PresetPreviewEngine::setStallTimeoutForTesting (120000);
+    // The 20 MiB bodies take seconds, on a busy machine minutes, to cross the loopback; neither
+    // the stall limit (the last part of this test checks it) nor the whole exchange's limit is
+    // what these cases test.
+    constexpr int transferLimitMs = 600000;
+    PresetPreviewEngine::setStallTimeoutForTesting (transferLimitMs);
+    PresetPreviewEngine::setTotalTimeoutForTesting (transferLimitMs);
 
     const Case cases[] = {
         { site + "/p.mp3", {} },
@@ -135,7 +142,7 @@ TEST_F (PresetPreview, OnlyFirstPartyAddressesAndBoundedMpegBodiesArePlayed)
     {
         SCOPED_TRACE (c.url);
         const auto before = server.getRequests().size();
-        const auto snapshot = load (c.url, 120000);   // as long as the stall limit above
+        const auto snapshot = load (c.url, transferLimitMs); // as long as the limits above
 
         EXPECT_EQ (snapshot.message, c.message);
         EXPECT_EQ (snapshot.state, c.message.isEmpty() ? PresetPreviewEngine::Playing : PresetPreviewEngine::Failed);
