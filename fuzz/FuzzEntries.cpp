@@ -1,11 +1,14 @@
 #include "Core/JsonText.h"
 #include "Forge/ForgePresetSnapshot.h"
+#include "Platform/AudioDecoders.h"
 #include "Presets/PresetPackManifest.h"
 #include "Presets/PresetSidecar.h"
 #include "Processor/Modulation/MsegShapeJson.h"
 #include "Support/TestSandbox.h"
+#include "UI/Media/ArtworkDecoder.h"
 #include "Updater/ReleaseChannel.h"
 #include "Updater/UpdaterStateFile.h"
+#include "Wavetables/WavetableSet.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
@@ -26,6 +29,12 @@
                     does; and the input as a signature file followed by its document
     StateFileReader the updater's state file, read as at start; what it yields, written back
                     and read again, is the same state
+    ArtworkDecode   a store, catalogue or pack picture (JPEG, PNG or GIF), as a file or the web
+                    service brings it
+    PreviewDecode   a catalogue preview's MPEG audio, opened, checked as the preview player checks
+                    it and decoded in the player's blocks
+    SampleLoad      a sample file, opened, checked against the sample limits and read in chunks
+    WavetableLoad   a user wavetable file, through the table loader
 */
 namespace
 {
@@ -178,6 +187,72 @@ void readStateFile (const juce::String&, const uint8_t* data, size_t size)
     }
 }
 
+void decodeArtwork (const juce::String&, const uint8_t* data, size_t size)
+{
+    const auto image = orvane::decodeArtworkImage (juce::MemoryBlock (data, size));
+
+    if (image.isValid() && (image.getWidth() > orvane::maxArtworkSide || image.getHeight() > orvane::maxArtworkSide))
+        std::abort();
+}
+
+/** Reads the whole of what a reader states, in blocks, as the preview player and the sample
+    loader do, and checks what comes out.
+*/
+void readInBlocks (juce::AudioFormatReader& reader, int channels, juce::int64 frames)
+{
+    juce::AudioBuffer<float> block (channels, 4096);
+
+    for (juce::int64 start = 0; start < frames; start += block.getNumSamples())
+    {
+        const auto count = (int) std::min<juce::int64> (block.getNumSamples(), frames - start);
+        reader.read (&block, 0, count, start, true, channels > 1);
+    }
+}
+
+void decodePreview (const juce::String&, const uint8_t* data, size_t size)
+{
+    const auto reader = orvane::platform::openMpegAudio (juce::MemoryBlock (data, size));
+
+    // The preview player's own checks: one or two channels, 8 to 192 kHz, at most 60 s.
+    if (reader == nullptr || reader->numChannels < 1 || reader->numChannels > 2 || reader->sampleRate < 8000.0
+        || reader->sampleRate > 192000.0 || (double) reader->lengthInSamples / reader->sampleRate > 60.0)
+        return;
+
+    readInBlocks (*reader, (int) reader->numChannels, reader->lengthInSamples);
+}
+
+juce::File fuzzFile (const char* name, const uint8_t* data, size_t size)
+{
+    static const auto folder = [] {
+        auto f = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("media");
+        f.createDirectory();
+        return f;
+    }();
+
+    const auto file = folder.getChildFile (name);
+    file.replaceWithData (data, size);
+    return file;
+}
+
+void loadSample (const juce::String&, const uint8_t* data, size_t size)
+{
+    const auto reader = orvane::platform::openAudioFile (fuzzFile ("sample.wav", data, size));
+
+    // The sample loader's limits: mono or stereo, at most 128 MiB of floats. The frames read
+    // are capped lower, to keep each run short; a stated length beyond the file reads silence.
+    if (reader == nullptr || reader->numChannels < 1 || reader->numChannels > 2 || reader->lengthInSamples < 1
+        || reader->lengthInSamples > 2147483647 || (juce::int64) reader->numChannels * reader->lengthInSamples * 4 > 134217728)
+        return;
+
+    readInBlocks (*reader, (int) reader->numChannels, std::min<juce::int64> (reader->lengthInSamples, 1 << 20));
+}
+
+void loadWavetable (const juce::String&, const uint8_t* data, size_t size)
+{
+    WavetableSet set;
+    set.loadFromWavFile (fuzzFile ("table.wav", data, size));
+}
+
 Entry chosenEntry = nullptr;
 } // namespace
 
@@ -185,17 +260,19 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
     static orvane::test::TestSandbox sandbox;   // nothing reaches the real home folder
 
-    const std::map<std::string, Entry> entries { { "SidecarReader", &readSidecar }, { "StateRestore", &restoreState },
-                                                 { "ManifestParser", &parseManifest }, { "MsegJson", &readMseg },
-                                                 { "JsonParser", &parseJson }, { "ChannelReader", &readChannel },
-                                                 { "StateFileReader", &readStateFile } };
+    const std::map<std::string, Entry> entries {
+        { "SidecarReader", &readSidecar },    { "StateRestore", &restoreState },   { "ManifestParser", &parseManifest },
+        { "MsegJson", &readMseg },            { "JsonParser", &parseJson },        { "ChannelReader", &readChannel },
+        { "StateFileReader", &readStateFile }, { "ArtworkDecode", &decodeArtwork }, { "PreviewDecode", &decodePreview },
+        { "SampleLoad", &loadSample },        { "WavetableLoad", &loadWavetable },
+    };
     const char* name = std::getenv ("ORVANE_FUZZ_ENTRY");
     const auto found = entries.find (name != nullptr ? name : "");
 
     if (found == entries.end())
     {
-        std::cerr << "ORVANE_FUZZ_ENTRY must name SidecarReader, StateRestore, ManifestParser, MsegJson, JsonParser, ChannelReader "
-                     "or StateFileReader\n";
+        std::cerr << "ORVANE_FUZZ_ENTRY must name SidecarReader, StateRestore, ManifestParser, MsegJson, JsonParser, ChannelReader, "
+                     "StateFileReader, ArtworkDecode, PreviewDecode, SampleLoad or WavetableLoad\n";
         std::exit (2);
     }
 

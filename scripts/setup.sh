@@ -8,6 +8,7 @@ packages=(
     juce-modules-source
     libsodium-dev libcurl4-gnutls-dev libssl-dev
     libflac-dev libvorbis-dev libogg-dev zlib1g-dev
+    libturbojpeg0-dev libpng-dev libgif-dev libsndfile1-dev libmpg123-dev
     libasound2-dev libjack-jackd2-dev
     libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libxcomposite-dev libxtst-dev
     libfreetype-dev libfontconfig1-dev libgl-dev libgl1-mesa-dev

@@ -2,6 +2,7 @@
 
 #include "ForgeSnapshotRender.h"
 #include "Core/JsonText.h"
+#include "Platform/AudioDecoders.h"
 #include "Platform/FileAccess.h"
 #include "Wavetables/WavetableLibraryFiles.h"
 
@@ -40,11 +41,12 @@ juce::String cutToUtf8Bytes (const juce::String& text, int maxBytes)
 /** True when the file holds a 24-bit mono 44100 Hz WAV of exactly numSamples frames. */
 bool isExpectedWav (const juce::File& file, int64_t numSamples)
 {
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (new juce::FileInputStream (file), true));
+    const auto reader = orvane::platform::openAudioFile (file);
 
-    return reader != nullptr && reader->numChannels == 1 && reader->bitsPerSample == (unsigned int) exportBitsPerSample
-           && reader->sampleRate == exportSampleRate && ! reader->usesFloatingPointData && reader->lengthInSamples == numSamples;
+    // Only integer PCM is stored in 24 bits.
+    return reader != nullptr && reader->getFormatName() == "WAV" && reader->numChannels == 1
+           && reader->bitsPerSample == (unsigned int) exportBitsPerSample && reader->sampleRate == exportSampleRate
+           && reader->lengthInSamples == numSamples;
 }
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "PresetPreviewEngine.h"
 
 #include "OnlineEndpoints.h"
+#include "Platform/AudioDecoders.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -399,10 +400,7 @@ bool PresetPreviewEngine::fetch (juce::int64 generation, const juce::String& add
 
 void PresetPreviewEngine::decodeAndPublish (juce::int64 generation, const juce::MemoryBlock& body, const juce::ThreadPoolJob* job)
 {
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
-    const std::unique_ptr<juce::AudioFormatReader> reader (
-        formats.createReaderFor (std::make_unique<juce::MemoryInputStream> (body, true)));
+    const auto reader = platform::openMpegAudio (body);
 
     if (reader == nullptr || reader->numChannels < 1 || reader->numChannels > 2 || reader->sampleRate < 8000.0
         || reader->sampleRate > 192000.0)

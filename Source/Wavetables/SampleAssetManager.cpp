@@ -1,6 +1,7 @@
 #include "SampleAssetManager.h"
 
 #include "SampleCache.h"
+#include "Platform/AudioDecoders.h"
 #include "Platform/FileAccess.h"
 
 #include <juce_events/juce_events.h>
@@ -85,7 +86,6 @@ SampleAssetManager::SampleAssetManager (const juce::File& root, ResultCallback c
       contentRoot (root),
       onResult (std::move (callback))
 {
-    formats.registerBasicFormats();
     startThread (juce::Thread::Priority::normal);
 }
 
@@ -252,7 +252,7 @@ SampleAssetManager::LoadResult SampleAssetManager::loadFile (const LoadRequest& 
     if (file == juce::File() || ! orvane::platform::isRegularFile (file))
         return makeMissingResult (request, file);
 
-    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+    auto reader = orvane::platform::openAudioFile (file);
 
     if (reader == nullptr)
         return makeResult (request, SampleLoadStatus::rejected, "Unsupported or unreadable sample file: " + file.getFileName());

@@ -161,8 +161,6 @@ private:
     std::atomic<juce::int64> requestCounter { 0 };
     std::array<std::atomic<juce::int64>, 3> latestRequest {};   // index 1 and 2
 
-    juce::AudioFormatManager formats;   // worker thread only
-
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SampleAssetManager)
 };
 

@@ -1,6 +1,7 @@
 #include "WavetableSet.h"
 
 #include "WavetableMipLevels.h"
+#include "Platform/AudioDecoders.h"
 #include "Platform/FileAccess.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -112,12 +113,8 @@ bool WavetableSet::loadFromWavFile (const juce::File& file)
     if (! orvane::platform::isRegularFile (file))
         return false;
 
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
-
     // Chosen by content, not by extension: a table file need not end in ".wav".
-    const std::unique_ptr<juce::AudioFormatReader> reader (
-        formats.createReaderFor (std::make_unique<juce::FileInputStream> (file)));
+    const auto reader = orvane::platform::openAudioFile (file);
 
     if (reader == nullptr || reader->numChannels == 0)
         return false;

@@ -82,6 +82,10 @@ TEST_F (PresetPreview, OnlyFirstPartyAddressesAndBoundedMpegBodiesArePlayed)
     server.respond ("/missing.mp3", { 404, { { "Content-Type", "text/html" } }, "gone" });
     server.respond ("/empty.mp3", mp3 (""));
     server.respond ("/noise.mp3", mp3 ("this is not audio at all"));
+    // A layer III header of joint stereo with intensity stereo on and ones for side information.
+    server.respond ("/intensity.mp3", mp3 (std::string ("\xff\xfb\x90\x50") + std::string (10, '\xff')));
+    server.respond ("/wave.mp3", mp3 (std::string ("RIFF\x24\x10\0\0WAVEfmt \x10\0\0\0\x01\0\x01\0\x80\xbb\0\0\0\x77\x01\0\x02\0\x10\0data\0\x10\0\0", 44)
+                                      + std::string (4096, '\0')));
     server.respond ("/r1", { 302, { { "Location", (site + "/r2").toStdString() } }, {} });
     server.respond ("/r2", { 302, { { "Location", (site + "/r3").toStdString() } }, {} });
     server.respond ("/r3", { 302, { { "Location", (site + "/p.mp3").toStdString() } }, {} });
@@ -124,12 +128,14 @@ TEST_F (PresetPreview, OnlyFirstPartyAddressesAndBoundedMpegBodiesArePlayed)
         { site + "/caps.mp3", {} },
         { site + "/html.mp3", notMpeg },
         { site + "/untyped.mp3", notMpeg },
-        { site + "/bound.mp3", "Preview exceeds the 60 second limit." },  // past the size bound's check
+        { site + "/bound.mp3", "Preview exceeds the 60 second limit." }, // past the size bound's check
         { site + "/over.mp3", tooLarge },
         { site + "/over-chunked.mp3", tooLarge },
         { site + "/missing.mp3", "Preview download failed (HTTP 404)." },
         { site + "/empty.mp3", "Preview download was empty." },
         { site + "/noise.mp3", "Preview MP3 is malformed or unsupported." },
+        { site + "/intensity.mp3", "Preview MP3 is malformed or unsupported." },
+        { site + "/wave.mp3", "Preview MP3 is malformed or unsupported." }, // audio, but not MPEG
         { site + "/r1", {} },
         { site + "/r0", "Preview redirect refused: redirect limit exceeded." },
         { site + "/nowhere", "Preview redirect refused: target is not HTTPS." },

@@ -58,7 +58,14 @@ void __libc_free (void*) noexcept;
 
 namespace
 {
-inline void countAllocation() noexcept { countOn (&Tally::allocations); }
+inline void countAllocation (size_t bytes) noexcept
+{
+    if (auto* tally = armedTally)
+    {
+        tally->allocations.fetch_add (1, std::memory_order_relaxed);
+        tally->allocatedBytes.fetch_add (bytes, std::memory_order_relaxed);
+    }
+}
 inline void countFree (const void* ptr) noexcept
 {
     if (ptr != nullptr)
@@ -104,7 +111,7 @@ bool isValidPosixAlignment (size_t alignment) noexcept
 
 void* allocateForNew (size_t size, size_t alignment)
 {
-    countAllocation();
+    countAllocation (size);
 
     if (size == 0)
         size = 1;
@@ -147,20 +154,20 @@ extern "C"
 {
 void* malloc (size_t size) noexcept
 {
-    countAllocation();
+    countAllocation (size);
     return __libc_malloc (size);
 }
 
 void* calloc (size_t count, size_t size) noexcept
 {
-    countAllocation();
+    countAllocation (count * size);
     return __libc_calloc (count, size);
 }
 
 void* realloc (void* ptr, size_t size) noexcept
 {
     countFree (ptr);
-    countAllocation();
+    countAllocation (size);
     return __libc_realloc (ptr, size);
 }
 
@@ -185,19 +192,19 @@ void free (void* ptr) noexcept
 
 void* memalign (size_t alignment, size_t size) noexcept
 {
-    countAllocation();
+    countAllocation (size);
     return __libc_memalign (alignment, size);
 }
 
 void* aligned_alloc (size_t alignment, size_t size) noexcept
 {
-    countAllocation();
+    countAllocation (size);
     return __libc_memalign (alignment, size);
 }
 
 int posix_memalign (void** result, size_t alignment, size_t size) noexcept
 {
-    countAllocation();
+    countAllocation (size);
 
     if (! isValidPosixAlignment (alignment))
         return EINVAL;
@@ -333,7 +340,8 @@ AudioThreadGuard::Counts AudioThreadGuard::getCounts() const noexcept
 {
     return { tally.allocations.load (std::memory_order_relaxed),
              tally.frees.load (std::memory_order_relaxed),
-             tally.lockWaits.load (std::memory_order_relaxed) };
+             tally.lockWaits.load (std::memory_order_relaxed),
+             tally.allocatedBytes.load (std::memory_order_relaxed) };
 }
 
 void AudioThreadGuard::reset() noexcept
@@ -341,6 +349,7 @@ void AudioThreadGuard::reset() noexcept
     tally.allocations.store (0, std::memory_order_relaxed);
     tally.frees.store (0, std::memory_order_relaxed);
     tally.lockWaits.store (0, std::memory_order_relaxed);
+    tally.allocatedBytes.store (0, std::memory_order_relaxed);
 }
 
 std::string AudioThreadGuard::describe() const

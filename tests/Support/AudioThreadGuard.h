@@ -40,6 +40,7 @@ public:
         int allocations = 0;
         int frees = 0;
         int lockWaits = 0;
+        size_t allocatedBytes = 0; // all bytes asked for: a bound on what the thread held at once
 
         bool isClean() const noexcept { return allocations == 0 && frees == 0 && lockWaits == 0; }
     };
@@ -73,6 +74,7 @@ public:
         std::atomic<int> allocations { 0 };
         std::atomic<int> frees { 0 };
         std::atomic<int> lockWaits { 0 };
+        std::atomic<size_t> allocatedBytes { 0 };
     };
 
 private:

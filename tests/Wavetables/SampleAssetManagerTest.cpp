@@ -116,6 +116,11 @@ TEST (SampleAssetManager, RejectsOrMissesEachUnusableFileWithItsText)
     ASSERT_TRUE (orvane::test::writeWav (sixChannels, std::vector<std::vector<float>> (6, { 0.1f })));
     const auto text = folder["notes.wav"];
     ASSERT_TRUE (text.replaceWithText ("this is not audio"));
+    const auto mpeg = folder["take.wav"];
+    const auto silentFrame = std::string ("\xff\xfb\x94\x00", 4) + std::string (380, '\0');
+    ASSERT_TRUE (mpeg.replaceWithData ((silentFrame + silentFrame + silentFrame).data(), 3 * 384));
+    const auto cutExtensible = folder["wild.wav"];
+    ASSERT_TRUE (cutExtensible.replaceWithData ("RIFF\x24\0\0\0WAVEfmt \x28\0\0\0\xfe\xff\x02\0", 24));
     const auto windowsMedia = folder["take.wma"];
     ASSERT_TRUE (windowsMedia.replaceWithText ("ASF header stand-in"));
     const auto stereoOverLimit = folder["long-stereo.wav"];
@@ -123,11 +128,14 @@ TEST (SampleAssetManager, RejectsOrMissesEachUnusableFileWithItsText)
     const auto fifo = folder["pipe.wav"];
     ASSERT_EQ (mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
 
-    const struct { const char* what; juce::File file; Status status; juce::String message; } cases[] = {
+    const struct { const char* what; juce::File file; Status status; juce::String message;
+    } cases[] = {
         { "three channels", threeChannels, Status::rejected, "ORVANE V1 accepts mono or stereo samples only." },
         { "six channels", sixChannels, Status::rejected, "ORVANE V1 accepts mono or stereo samples only." },
         { "text named .wav", text, Status::rejected, "Unsupported or unreadable sample file: notes.wav" },
         { "windows media", windowsMedia, Status::rejected, "Unsupported or unreadable sample file: take.wma" },
+        { "MPEG frames named .wav", mpeg, Status::rejected, "Unsupported or unreadable sample file: take.wav" },
+        { "extensible header cut off", cutExtensible, Status::rejected, "Unsupported or unreadable sample file: wild.wav" },
         { "one frame over 128 MiB", stereoOverLimit, Status::rejected, "Sample exceeds the 128 MB decoded-memory limit per oscillator." },
         { "folder", folder.get(), Status::missing, "Sample file is missing: " + folder.get().getFullPathName() },
         { "absent", folder["gone.wav"], Status::missing, "Sample file is missing: " + folder["gone.wav"].getFullPathName() },
@@ -191,8 +199,7 @@ TEST (SampleAssetManager, DecodesEachSupportedFormat)
 
 TEST (SampleAssetManager, AcceptsExactlyTheDecodedMemoryLimit)
 {
-    // 33554432 mono frames are exactly 128 MiB of floats: accepted (the file announces them;
-    // the reader fills what the file does not hold with silence).
+    // 33554432 mono frames are exactly 128 MiB of floats: accepted.
     ScratchFolder folder;
     const auto file = folder["limit.wav"];
     ASSERT_TRUE (orvane::test::writeFloatWavHeader (file, 1, 33554432));

@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <cmath>
+#include <unistd.h>
 #include <vector>
 
 namespace orvane::test
@@ -19,8 +20,9 @@ inline std::vector<float> sine (int length, double periodSamples, float amplitud
     return samples;
 }
 
-/** A 48 kHz 32-bit float WAV file whose header announces numFrames frames of numChannels
-    channels while the file holds only a few real samples: for the reader's announced length.
+/** A 48 kHz 32-bit float WAV file of numFrames silent frames of numChannels channels, written
+    as its header and a few samples and then extended to its full size as a sparse file (so it
+    costs no disk): for the reader's announced length.
 */
 inline bool writeFloatWavHeader (const juce::File& file, int numChannels, juce::int64 numFrames)
 {
@@ -42,7 +44,8 @@ inline bool writeFloatWavHeader (const juce::File& file, int numChannels, juce::
     for (int i = 0; i < 16; ++i)
         out.writeFloat (0.0f);
 
-    return file.replaceWithData (out.getData(), out.getDataSize());
+    return file.replaceWithData (out.getData(), out.getDataSize())
+           && ::truncate (file.getFullPathName().toRawUTF8(), (off_t) (44 + (juce::int64) dataBytes)) == 0;
 }
 
 } // namespace orvane::test

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <set>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using orvane::test::framedRamp;
 using orvane::test::ScratchFolder;
@@ -147,8 +148,12 @@ TEST (WavetableSetWav, RefusesShortMissingAndNonRegularFiles)
     ScratchFolder folder;
     ASSERT_TRUE (writeWav (folder["short.wav"], { std::vector<float> (2047, 0.5f) }));
     ASSERT_EQ (mkfifo (folder["pipe.wav"].getFullPathName().toRawUTF8(), 0600), 0);
+    // Layer III frames of silence (more than a table frame) and an extensible header cut off after 24 bytes.
+    const auto silentFrame = std::string ("\xff\xfb\x94\x00", 4) + std::string (380, '\0');
+    ASSERT_TRUE (folder["mpeg.wav"].replaceWithData (std::string (silentFrame).append (silentFrame).append (silentFrame).data(), 3 * 384));
+    ASSERT_TRUE (folder["wild.wav"].replaceWithData ("RIFF\x24\0\0\0WAVEfmt \x28\0\0\0\xfe\xff\x02\0", 24));
 
-    for (const char* name : { "short.wav", "absent.wav", "pipe.wav" })
+    for (const char* name : { "short.wav", "absent.wav", "pipe.wav", "mpeg.wav", "wild.wav" })
     {
         SCOPED_TRACE (name);
         WavetableSet set;
@@ -162,7 +167,8 @@ TEST (WavetableSetWav, RefusesShortMissingAndNonRegularFiles)
 
 TEST (WavetableSetWav, RefusesADeclaredLengthAboveTheCapBeforeReading)
 {
-    // A 16-bit mono header whose data chunk claims ~1 GB, followed by a few real bytes.
+    // A 16-bit mono file whose data chunk holds ~1 GB: a header and a few real bytes, then
+    // silence as a sparse file.
     juce::MemoryOutputStream wav;
     const auto chunk = [&wav] (const char* id, juce::uint32 size) { wav.write (id, 4); wav.writeInt ((int) size); };
 
@@ -183,6 +189,7 @@ TEST (WavetableSetWav, RefusesADeclaredLengthAboveTheCapBeforeReading)
     ScratchFolder folder;
     const auto file = folder["huge.wav"];
     ASSERT_TRUE (file.replaceWithData (wav.getData(), wav.getDataSize()));
+    ASSERT_EQ (::truncate (file.getFullPathName().toRawUTF8(), 8 + (off_t) 0x7ffffff0u), 0);
 
     WavetableSet set;
     EXPECT_FALSE (set.loadFromWavFile (file));

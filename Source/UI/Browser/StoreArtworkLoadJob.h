@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Online/StoreArtworkCache.h"
+#include "UI/Media/ArtworkDecoder.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -13,16 +14,6 @@
 */
 namespace orvane
 {
-
-/** The widest and tallest artwork decoded: a few kilobytes of PNG can claim a picture of
-    gigabytes, which would be allocated before a single row is read.
-*/
-static constexpr int maxArtworkSide = 4096;
-
-/** The picture the bytes hold: a PNG, GIF or JPEG whose header states a size of at most
-    maxArtworkSide a side; an invalid image for anything else. Any thread.
-*/
-juce::Image decodeArtworkImage (const juce::MemoryBlock& data);
 
 /** The file a path names when it is a full path of an existing file (not a folder); else none. */
 juce::File getExistingArtworkFile (const juce::String& path);
