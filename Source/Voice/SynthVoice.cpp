@@ -371,13 +371,7 @@ void SynthVoice::advanceEnvelope (int envelope, float* values, int numSamples) n
         return;
     }
 
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const float value = msegEnvelopes[e].getNextSample();
-
-        if (values != nullptr)
-            values[i] = value;
-    }
+    msegEnvelopes[e].advance (values, numSamples);
 }
 
 void SynthVoice::advanceEnvelopes (float* amplitudeValues, int numSamples) noexcept
