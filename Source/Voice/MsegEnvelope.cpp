@@ -315,6 +315,57 @@ void MsegEnvelope::noteOff() noexcept
 
 float MsegEnvelope::getNextSample() noexcept
 {
+    return step<true> (sampleRate > 0.0 ? (double) rate / sampleRate : 0.0, true);
+}
+
+void MsegEnvelope::advance (float* values, int numSamples) noexcept
+{
+    // The increment is the same for every sample of the block; while running, the shape is
+    // evaluated only where a value is stored and at the block's end, whose value lastOutput
+    // keeps. Positions, segments and stage changes are those of the sample-by-sample path.
+    const auto increment = sampleRate > 0.0 ? (double) rate / sampleRate : 0.0;
+
+    if (values != nullptr)
+    {
+        for (int i = 0; i < numSamples; ++i)
+            values[i] = step<true> (increment, true);
+
+        return;
+    }
+
+    for (int i = 0; i < numSamples; ++i)
+        step<false> (increment, i + 1 == numSamples);
+}
+
+float MsegEnvelope::valueAt (double u) noexcept
+{
+    const auto& shape = *activeShape;
+    const auto numPoints = (int) shape.points.size();
+    auto i = segmentIndex < numPoints ? segmentIndex : 0;
+
+    if (u < shape.points[(size_t) i].t)
+        i = 0;
+
+    while (i + 1 < numPoints && u >= shape.points[(size_t) i + 1].t)
+        ++i;
+
+    segmentIndex = i;
+
+    if (i + 1 < numPoints && i < (int) shape.segmentShapes.size())
+    {
+        const auto& a = shape.points[(size_t) i];
+        const auto& b = shape.points[(size_t) i + 1];
+        const auto length = b.t - a.t;
+        const auto w = length > zeroLength ? (u - a.t) / length : 1.0;
+        return evaluateMsegSegment (shape.segmentShapes[(size_t) i], w, a.level, b.level, length, a.tangent, b.tangent);
+    }
+
+    return (float) shape.points.back().level;
+}
+
+template <bool Evaluate>
+float MsegEnvelope::step (double increment, bool evaluateAnyway) noexcept
+{
     if (state == idle)
         return 0.0f;
 
@@ -346,7 +397,6 @@ float MsegEnvelope::getNextSample() noexcept
         return lastOutput;
     }
 
-    const auto increment = sampleRate > 0.0 ? (double) rate / sampleRate : 0.0;
     const bool isLfo = playMode == lfoRetrigger || playMode == lfoSync;
 
     auto cycleLength = shape.duration;
@@ -375,32 +425,9 @@ float MsegEnvelope::getNextSample() noexcept
         segmentIndex = 0;
     }
 
-    const auto u = isLfo ? p / cycleLength * shape.duration : p;
-
-    auto i = segmentIndex < numPoints ? segmentIndex : 0;
-
-    if (u < shape.points[(size_t) i].t)
-        i = 0;
-
-    while (i + 1 < numPoints && u >= shape.points[(size_t) i + 1].t)
-        ++i;
-
-    segmentIndex = i;
-
-    float value;
-
-    if (i + 1 < numPoints && i < (int) shape.segmentShapes.size())
-    {
-        const auto& a = shape.points[(size_t) i];
-        const auto& b = shape.points[(size_t) i + 1];
-        const auto length = b.t - a.t;
-        const auto w = length > zeroLength ? (u - a.t) / length : 1.0;
-        value = evaluateMsegSegment (shape.segmentShapes[(size_t) i], w, a.level, b.level, length, a.tangent, b.tangent);
-    }
-    else
-    {
-        value = (float) shape.points.back().level;
-    }
+    // Skipped values leave the segment search where it was: it finds the segment of u from any
+    // earlier segment, and from the first when u lies before the one it starts at.
+    const auto value = Evaluate || evaluateAnyway ? valueAt (isLfo ? p / cycleLength * shape.duration : p) : lastOutput;
 
     if (playMode == lfoSync)
     {

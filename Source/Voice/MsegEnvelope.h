@@ -151,6 +151,12 @@ public:
     /** Advances one sample and returns the value. Not clamped: custom curves may overshoot. */
     float getNextSample() noexcept;
 
+    /** Advances numSamples samples as that many getNextSample() calls would, writing their
+        values into values, or, when it is null, evaluating the shape only for the last one
+        (which getLastOutput() then returns).
+    */
+    void advance (float* values, int numSamples) noexcept;
+
     /** The length of one LFO cycle in beats. */
     double getSyncLengthBeats() const noexcept;
 
@@ -165,6 +171,10 @@ public:
     double getPosition() const noexcept { return position; }
 
 private:
+    template <bool Evaluate>
+    float step (double increment, bool evaluateAnyway) noexcept;
+    float valueAt (double u) noexcept;
+
     void rebuildShape (const ORVANE::Envelopes::ModPoint* points, int numPoints,
                        const ORVANE::Envelopes::SegmentShape* segments, int numSegments) noexcept;
 

@@ -371,13 +371,7 @@ void SynthVoice::advanceEnvelope (int envelope, float* values, int numSamples) n
         return;
     }
 
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const float value = msegEnvelopes[e].getNextSample();
-
-        if (values != nullptr)
-            values[i] = value;
-    }
+    msegEnvelopes[e].advance (values, numSamples);
 }
 
 void SynthVoice::advanceEnvelopes (float* amplitudeValues, int numSamples) noexcept
@@ -586,11 +580,27 @@ bool SynthVoice::applyFilterPassesTogether (SynthVoice& a, SynthVoice& b) noexce
     if (lengthA == 0 || lengthB == 0 || a.numSubBlocksRendered != b.numSubBlocksRendered)
         return false;
 
-    const juce::dsp::AudioBlock<float> wholeA (a.renderBuffer), wholeB (b.renderBuffer);
-    ORVANEFilters::FilterSlotPair::processTogether (a.filters, wholeA.getSubBlock (0, lengthA), a.filterSubBlocks.data(),
-                                                    b.filters, wholeB.getSubBlock (0, lengthB), b.filterSubBlocks.data(),
-                                                    (size_t) a.numSubBlocksRendered);
+    if (a.filtersTakeRenderRate != b.filtersTakeRenderRate)
+        return false;
+
+    const auto baseA = juce::dsp::AudioBlock<float> (a.renderBuffer).getSubBlock (0, lengthA);
+    const auto baseB = juce::dsp::AudioBlock<float> (b.renderBuffer).getSubBlock (0, lengthB);
+    using Pair = ORVANEFilters::FilterSlotPair;
+
+    if (a.filtersTakeRenderRate)
+        Pair::processUpsampledTogether (a.filters, a.getRenderRateBlock (lengthA), baseA, a.filterSubBlocks.data(), b.filters,
+                                        b.getRenderRateBlock (lengthB), baseB, b.filterSubBlocks.data(),
+                                        (size_t) a.numSubBlocksRendered);
+    else
+        Pair::processTogether (a.filters, baseA, a.filterSubBlocks.data(), b.filters, baseB, b.filterSubBlocks.data(),
+                               (size_t) a.numSubBlocksRendered);
+
     return true;
+}
+
+juce::dsp::AudioBlock<float> SynthVoice::getRenderRateBlock (size_t numBaseSamples) noexcept
+{
+    return { channelPointers.data(), (size_t) channelCount, numBaseSamples * (size_t) ORVANEFilters::FilterSlotPair::modelRateFactor };
 }
 
 void SynthVoice::renderVoices (juce::SynthesiserVoice* const* voices, size_t numVoices, juce::AudioBuffer<float>& output,
@@ -654,6 +664,7 @@ void SynthVoice::renderChunkSources (int startSample, int numSamples) noexcept
 {
     chunkStartSample = startSample;
     numSubBlocksRendered = 0;
+    filtersTakeRenderRate = false;
 
     // The sub-blocks write the first two channels in full, and the down-sampler every channel
     // of the base block, so only what neither writes is cleared.
@@ -672,8 +683,15 @@ void SynthVoice::renderChunkSources (int startSample, int numSamples) noexcept
         // The sub-blocks overwrite every up-sampled sample (see VoiceOversampling.h).
         pointAtUpsampledBuffer (chain, baseBlock, channelPointers.data(), channelCount);
 
-        renderSubBlocks (channelPointers.data(), channelCount, numSamples, (int) chain.getOversamplingFactor());
-        chain.processSamplesDown (baseBlock);
+        const auto factor = (int) chain.getOversamplingFactor();
+        renderSubBlocks (channelPointers.data(), channelCount, numSamples, factor);
+
+        // At the filter models' rate the slots take the samples as they are, and their
+        // down-sampler is the only one.
+        filtersTakeRenderRate = factor == ORVANEFilters::FilterSlotPair::modelRateFactor;
+
+        if (! filtersTakeRenderRate)
+            chain.processSamplesDown (baseBlock);
     }
 }
 
@@ -737,9 +755,15 @@ void SynthVoice::applyFilterPass() noexcept
 {
     const auto length = fillFilterSubBlocks();
 
-    if (length > 0)
-        filters.process (juce::dsp::AudioBlock<float> (renderBuffer).getSubBlock (0, length), filterSubBlocks.data(),
-                         (size_t) numSubBlocksRendered);
+    if (length == 0)
+        return;
+
+    const auto base = juce::dsp::AudioBlock<float> (renderBuffer).getSubBlock (0, length);
+
+    if (filtersTakeRenderRate)
+        filters.processUpsampled (getRenderRateBlock (length), base, filterSubBlocks.data(), (size_t) numSubBlocksRendered);
+    else
+        filters.process (base, filterSubBlocks.data(), (size_t) numSubBlocksRendered);
 }
 
 

@@ -50,8 +50,9 @@ struct VoiceSubBlock
     DNA locks and its filter cache, applies the block-level settings, filter types and
     oversampling, then walks the call in 16-sample sub-blocks: per-voice modulation, envelope
     parameters and filter ramps once per sub-block, the sources sample by sample (at the
-    oversampled rate), then the two filter slots (taking the base rate; their models run at
-    twice it) and the panned output mix.
+    oversampled rate), then the two filter slots (their models run at twice the base rate: at
+    2x they take the voice's own samples, otherwise the base rate, down-sampled from 4x) and
+    the panned output mix.
     The voice frees itself at the end of the call in which its amplitude envelope went idle.
 
     Real-time rules: everything is sized in prepare(); a call longer than the prepared block
@@ -491,6 +492,10 @@ private:
     int numSubBlocksRendered = 0;
     int chunkStartSample = 0;   // where the chunk being rendered starts in the host's block
     std::vector<float*> channelPointers;
+    bool filtersTakeRenderRate = false; // the chunk was rendered at the filter models' rate, into channelPointers
+
+    /** The chunk rendered at the filter models' rate, while filtersTakeRenderRate. */
+    juce::dsp::AudioBlock<float> getRenderRateBlock (size_t numBaseSamples) noexcept;
 
     /** What an envelope's parameters were last derived from. */
     struct EnvelopeInputs

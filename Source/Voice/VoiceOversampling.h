@@ -9,8 +9,10 @@
     A voice renders straight into the chain's up-sampled buffer. What it renders replaces every
     up-sampled sample, and the up-sampling filters only ever take silence, so their state stays
     zero: filtering a whole silent block would change nothing. Up-sampling one silent sample
-    yields the chain's buffer (sized for the prepared block) without that work. The chain's
-    down-sampling then reads the whole buffer.
+    yields the chain's buffer (sized for the prepared block) without that work. At 4x the
+    chain's down-sampling then reads the whole buffer; at 2x, the rate of the filter models,
+    the voice's filter slots take the buffer as it is and their own down-sampler is the only
+    one.
 */
 
 /** A chain for numChannels channels with one stage (2x) or two (4x). */

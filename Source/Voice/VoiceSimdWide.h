@@ -22,13 +22,25 @@
 
 #include <immintrin.h>
 
+#include <atomic>
+
 namespace voicesimd8
 {
-/** Whether this processor runs the eight-lane code. */
+/** The switch through which tests hold the voices to the four-lane code, so that both paths
+    run and can be compared on a processor that has the eight lanes. Flip it only between
+    renders; it is on unless a test turns it off.
+*/
+inline std::atomic<bool>& eightLanesAllowed() noexcept
+{
+    static std::atomic<bool> allowed { true };
+    return allowed;
+}
+
+/** Whether this processor runs the eight-lane code (and the switch above allows it). */
 inline bool isAvailable() noexcept
 {
     static const bool available = __builtin_cpu_supports ("avx2") != 0 && __builtin_cpu_supports ("fma") != 0;
-    return available;
+    return available && eightLanesAllowed().load (std::memory_order_relaxed);
 }
 } // namespace voicesimd8
 

@@ -96,8 +96,8 @@ public:
     float getNextSample() noexcept;
 
     /** Advances numSamples samples as that many getNextSample() calls would, writing their
-        values into out (or dropping them when out is null). Idle and sustain take no
-        per-sample work.
+        values into out (or dropping them when out is null). Idle, sustain, delay and hold take
+        no per-sample work, and an attack raises its curve only for values written.
     */
     void advance (float* out, int numSamples) noexcept;
 
@@ -202,6 +202,74 @@ inline void VoiceStageEnvelope::advance (float* out, int numSamples) noexcept
                 state = decaying ? sustain : idle;
                 break;
             }
+        }
+
+        sampleCounter.store (sampleCounter.load (std::memory_order_relaxed) + i, std::memory_order_relaxed);
+        advance (out != nullptr ? out + i : nullptr, numSamples - i);
+        return;
+    }
+
+    if (state == delay || state == hold)
+    {
+        // The counted stages: the value is constant (0 in the delay, 1 in the hold), so the
+        // counter jumps to the sample at which the stage ends, or to the end of the block.
+        const auto& p = parameterBlocks[activeIndex];
+        const bool delaying = state == delay;
+        const auto stageEnd = delaying ? p.delaySamples : p.holdSamples;
+        const auto taken = (int) std::min ((int64_t) numSamples, std::max ((int64_t) 1, stageEnd - stageCounter));
+        stageCounter += taken;
+        level = delaying ? 0.0f : 1.0f;
+
+        if (stageCounter >= stageEnd)
+            state = delaying ? attack : decay;
+
+        sampleCounter.store (sampleCounter.load (std::memory_order_relaxed) + taken, std::memory_order_relaxed);
+
+        if (out != nullptr)
+            std::fill_n (out, taken, level);
+
+        advance (out != nullptr ? out + taken : nullptr, numSamples - taken);
+        return;
+    }
+
+    if (state == attack)
+    {
+        // The level rises by the same additions getNextSample() makes; the curve is raised only
+        // where a value is stored.
+        const auto& p = parameterBlocks[activeIndex];
+        const auto increment = p.attackIncrement;
+        int i = 0;
+        bool peaked = false;
+
+        if (out == nullptr)
+        {
+            while (i < numSamples && ! peaked)
+            {
+                level += increment;
+                peaked = level >= 1.0f;
+                ++i;
+            }
+        }
+        else
+        {
+            while (i < numSamples && ! peaked)
+            {
+                level += increment;
+                peaked = level >= 1.0f;
+                float value = std::clamp (peaked ? 1.0f : level, 0.0f, 1.0f);
+
+                if (p.curvePower != 1.0f)
+                    value = std::pow (value, p.curvePower);
+
+                out[i++] = value >= 0.0f && std::isfinite (value) ? std::min (value, 1.0f) : 0.0f;
+            }
+        }
+
+        if (peaked)
+        {
+            level = 1.0f;
+            stageCounter = 0;
+            state = hold;
         }
 
         sampleCounter.store (sampleCounter.load (std::memory_order_relaxed) + i, std::memory_order_relaxed);

@@ -108,9 +108,11 @@ juce::String digestOf (const std::vector<float>& samples)
     at once: oscillator 1 holds a position set per note by its velocity (sixteen positions that
     stay put), oscillator 2 sweeps its position with an LFO. Rendered in uneven host blocks.
     The digest was taken from the render of the code before the voices shared their morphed
-    rows; sharing them must not move a single bit.
+    rows; sharing them must not move a single bit. It was taken again when a voice at 2x began
+    to hand its own samples to its filter slots, which then down-sample once, instead of
+    down-sampling them for the slots to up-sample again.
 */
-constexpr const char* expectedTableDigest = "d088d0dd404d1efebf07de59dc1763aeb6a0f570439f6a058c776786a82e92e6";
+constexpr const char* expectedTableDigest = "41c314415177d3626d5c5869422d8a0cbb9450e951cb19ce69ed646c1b6253c0";
 
 std::vector<float> renderTablePatch()
 {

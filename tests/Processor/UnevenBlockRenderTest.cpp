@@ -177,7 +177,9 @@ const std::vector<Patch>& patches()
             { "MOD1_SRC", 1.0f }, { "MOD1_DST", 16.0f }, { "MOD1_DEPTH", 0.4f },
             { "MOD2_SRC", 1.0f }, { "MOD2_DST", 7.0f }, { "MOD2_DEPTH", 0.3f } },
           { { "FM_DEPTH_B_A", 0.1f }, { "MIX", 0.3f } },
-          "255f87b442241fca3b712aefc0f163256caa73ae487b55d3a50e5bed93bb2a50" },
+          // Recorded again when a voice at 2x began to hand its own samples to its filter
+          // slots, whose down-sampler is then the only one.
+          "1e5afb59a520bb1d93fc974bb65bcba701542d0317bb4b7c00455dadeffd7ea4" },
 
         // Block-rate routes: LFO 1 moves LFO 2's rate, which the processor applies from block
         // to block, and LFO 2 moves the cutoff.

@@ -627,3 +627,86 @@ TEST (FilterSlotPair, SwitchingTypesWhileProcessingTouchesNoHeap)
 }
 
 } // namespace
+
+//==============================================================================
+// A voice at the models' rate hands the pair its own samples: filtering a signal that arrives
+// up-sampled as the pair's own up-sampler would up-sample it gives the samples of the whole
+// path, bit for bit, through both routings, sub-blocks with settings of their own and blocks
+// in a row; alone and two pairs side by side.
+TEST (FilterSlotPair, ASignalAtTheModelsRateFiltersAsTheFullPathWould)
+{
+    constexpr float upTransition = 0.003f, upStopBandDb = -100.0f; // the design of the pair's up-sampler
+    constexpr int numBlocks = 4;
+
+    for (const int routing : { 0, 1 })
+    {
+        SCOPED_TRACE (testing::Message() << "routing " << routing);
+        PreparedPair fullA (0, 7), fullB (0, 7), alone (0, 7), togetherA (0, 7), togetherB (0, 7);
+        ORVANEFilters::HalfBandResampler upA, upB;
+
+        for (auto* r : { &upA, &upB })
+            r->prepare (2, (size_t) blockSize, upTransition, upStopBandDb, upTransition, upStopBandDb);
+
+        for (auto* p : { &fullA, &fullB, &alone, &togetherA, &togetherB })
+            p->pair.setRoutingMode (routing);
+
+        std::vector<ORVANEFilters::FilterSubBlock> subBlocks;
+
+        for (size_t offset = 0; offset < (size_t) blockSize; offset += 16)
+        {
+            ORVANEFilters::FilterSubBlock sub;
+            sub.offset = offset;
+            sub.length = 16;
+            const auto k = (float) subBlocks.size();
+            sub.settings.cutoffA = 400.0f + 1500.0f * k;
+            sub.settings.resonanceA = 0.2f * k;
+            sub.settings.driveA = 0.3f;
+            sub.settings.cutoffB = 7000.0f - 1000.0f * k;
+            sub.settings.balance = 0.3f + 0.1f * k;
+            subBlocks.push_back (sub);
+        }
+
+        const auto inputA = makeStereo (makeNoise (blockSize * numBlocks, 0.5f, 7));
+        const auto inputB = makeStereo (makeNoise (blockSize * numBlocks, 0.4f, 8));
+        auto expectedA = inputA, expectedB = inputB;
+
+        for (int block = 0; block < numBlocks; ++block)
+        {
+            const auto start = (size_t) (block * blockSize);
+            const auto partOf = [start] (juce::AudioBuffer<float>& b)
+            { return juce::dsp::AudioBlock<float> (b).getSubBlock (start, (size_t) blockSize); };
+            fullA.pair.process (partOf (expectedA), subBlocks.data(), subBlocks.size());
+            fullB.pair.process (partOf (expectedB), subBlocks.data(), subBlocks.size());
+
+            const auto upsampled = [start] (ORVANEFilters::HalfBandResampler& r, const juce::AudioBuffer<float>& input)
+            {
+                juce::AudioBuffer<float> fast (2, 2 * blockSize);
+                juce::dsp::AudioBlock<float> (fast).copyFrom (r.processUp (juce::dsp::AudioBlock<const float> (input).getSubBlock (start, (size_t) blockSize)));
+                return fast;
+            };
+            auto fastA = upsampled (upA, inputA), fastB = upsampled (upB, inputB);
+            auto fastAlone = fastA;
+            juce::AudioBuffer<float> outAlone (2, blockSize), outA (2, blockSize), outB (2, blockSize);
+
+            AudioThreadGuard guard;
+            alone.pair.processUpsampled (juce::dsp::AudioBlock<float> (fastAlone), juce::dsp::AudioBlock<float> (outAlone),
+                                         subBlocks.data(), subBlocks.size());
+            FilterSlotPair::processUpsampledTogether (togetherA.pair, juce::dsp::AudioBlock<float> (fastA), juce::dsp::AudioBlock<float> (outA),
+                                                      subBlocks.data(), togetherB.pair, juce::dsp::AudioBlock<float> (fastB),
+                                                      juce::dsp::AudioBlock<float> (outB), subBlocks.data(), subBlocks.size());
+            guard.disarm();
+            ORVANE_EXPECT_AUDIO_THREAD_CLEAN (guard);
+
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < blockSize; ++i)
+                {
+                    const auto at = (int) start + i;
+                    ASSERT_EQ (outAlone.getSample (ch, i), expectedA.getSample (ch, at)) << "alone, channel " << ch << ", sample " << at;
+                    ASSERT_EQ (outA.getSample (ch, i), expectedA.getSample (ch, at)) << "together, channel " << ch << ", sample " << at;
+                    ASSERT_EQ (outB.getSample (ch, i), expectedB.getSample (ch, at)) << "together, channel " << ch << ", sample " << at;
+                }
+        }
+
+        EXPECT_GT (expectedA.getMagnitude (0, 0, blockSize * numBlocks), 0.01f);
+    }
+}

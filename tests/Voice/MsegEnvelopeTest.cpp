@@ -426,3 +426,72 @@ TEST (MsegPlayModes, AmplitudeMsegAlwaysPlaysAsAnEnvelope)
     for (const auto& c : cases)
         EXPECT_EQ (resolveAmpMsegPlayMode (c.modeSwitch, c.playMode), c.expected) << c.modeSwitch << ", " << c.playMode;
 }
+
+TEST (MsegPlayModes, BlockAdvanceEndsWhereSingleStepsEnd)
+{
+    // Every play mode at a rate where positions fall between points, through several segment
+    // shapes, a loop and a release: a block advance with its values stored gives the samples
+    // of single steps, and one that drops them ends on the same value, position and state.
+    struct Case
+    {
+        int playMode;
+        bool loop, transportPlaying;
+    };
+
+    for (const auto c : { Case { MsegEnvelope::envelopeMode, false, false }, Case { MsegEnvelope::envelopeMode, true, false },
+                          Case { MsegEnvelope::lfoRetrigger, false, false }, Case { MsegEnvelope::lfoSync, false, true } })
+    {
+        for (const int blockSize : { 1, 7, 64 })
+        {
+            for (const bool stored : { true, false })
+            {
+                SCOPED_TRACE (testing::Message() << "play mode " << c.playMode << (c.loop ? " looping" : "") << ", blocks of "
+                                                 << blockSize << (stored ? ", values stored" : ", values dropped"));
+                const auto make = [&c]
+                {
+                    MsegEnvelope envelope;
+                    envelope.setSampleRate (48000.0);
+                    envelope.setShape ({ { 0.0, 0.0, 0.0f }, { 0.013, 1.0, 0.4f }, { 0.021, 0.3, -0.6f }, { 0.034, 0.7, 0.0f } },
+                                       segmentsOf ({ 1, 0, 1 }));
+                    envelope.setPlayMode (c.playMode);
+                    envelope.setLoop (c.loop);
+                    envelope.setTempo (173.0);
+                    envelope.setSyncIndex (3);
+                    envelope.setRateAndRelease (1.3f, 0.02f);
+                    envelope.noteOn();
+                    envelope.setTransportPosition (1.37, c.transportPlaying);
+                    return envelope;
+                };
+
+                auto single = make();
+                auto blocked = make();
+                std::vector<float> values ((size_t) blockSize);
+
+                for (int done = 0; done < 6000; done += blockSize)
+                {
+                    if (done >= 3000 && done < 3000 + blockSize)
+                    {
+                        single.noteOff();
+                        blocked.noteOff();
+                    }
+
+                    blocked.advance (stored ? values.data() : nullptr, blockSize);
+
+                    for (int i = 0; i < blockSize; ++i)
+                    {
+                        const auto value = single.getNextSample();
+
+                        if (stored)
+                        {
+                            ASSERT_EQ (values[(size_t) i], value) << "sample " << done + i;
+                        }
+                    }
+
+                    ASSERT_EQ (blocked.getLastOutput(), single.getLastOutput()) << "after sample " << done + blockSize;
+                    ASSERT_EQ (blocked.getPosition(), single.getPosition());
+                    ASSERT_EQ (blocked.getState(), single.getState());
+                }
+            }
+        }
+    }
+}

@@ -1,6 +1,7 @@
 #include "OscillatorTestSupport.h"
 #include "Support/AudioThreadGuard.h"
 #include "VoiceTestRig.h"
+#include "Voice/VoiceSimdWide.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -450,21 +451,34 @@ TEST (SynthVoiceRender, SteadyWavetableRenderingAllocatesNothingWhileTablesAndFi
 // The voices' filter passes run two at a time side by side; the output is still the sum each
 // voice's own render would add, sample for sample: with both ladders in both slots and with
 // other types, whole and uneven calls, voices that differ in their notes and settings, and a
-// voice that falls silent and frees itself on the way.
+// voice that falls silent and frees itself on the way; at 1x, at 2x (where the slots take the
+// voices' own samples) and at 4x.
 TEST (SynthVoiceRender, VoicesFilteredTwoAtATimeSoundAsEachOnItsOwn)
 {
     using ORVANEFilters::FilterType;
-    const std::vector<std::pair<FilterType, FilterType>> slotTypes {
-        { FilterType::lp24Ladder, FilterType::varislopeLpf },
-        { FilterType::varislopeLpf, FilterType::lp24Ladder },
-        { FilterType::lp24Ladder, FilterType::hp12 },
+    struct Case
+    {
+        FilterType typeA, typeB;
+        int callSize, oversampling;
+    };
+    const Case cases[] {
+        { FilterType::lp24Ladder, FilterType::varislopeLpf, 256, 0 },
+        { FilterType::lp24Ladder, FilterType::varislopeLpf, 37, 0 },
+        { FilterType::varislopeLpf, FilterType::lp24Ladder, 256, 0 },
+        { FilterType::varislopeLpf, FilterType::lp24Ladder, 37, 0 },
+        { FilterType::lp24Ladder, FilterType::hp12, 256, 0 },
+        { FilterType::lp24Ladder, FilterType::hp12, 37, 0 },
+        { FilterType::lp24Ladder, FilterType::varislopeLpf, 256, 1 },
+        { FilterType::lp24Ladder, FilterType::varislopeLpf, 37, 1 },
+        { FilterType::lp24Ladder, FilterType::hp12, 37, 1 },
+        { FilterType::lp24Ladder, FilterType::varislopeLpf, 37, 2 },
     };
 
-    for (const auto& [typeA, typeB] : slotTypes)
+    for (const auto& [typeA, typeB, callSize, oversampling] : cases)
     {
-        for (const int callSize : { 256, 37 })
         {
-            SCOPED_TRACE (testing::Message() << "types " << (int) typeA << "/" << (int) typeB << ", calls of " << callSize);
+            SCOPED_TRACE (testing::Message() << "types " << (int) typeA << "/" << (int) typeB << ", calls of " << callSize
+                                             << ", oversampling " << oversampling);
             constexpr int numVoices = 5;
             VoiceRig together (numVoices, 256), alone (numVoices, 256);
 
@@ -476,6 +490,7 @@ TEST (SynthVoiceRender, VoicesFilteredTwoAtATimeSoundAsEachOnItsOwn)
                 s.filters[1] = { (int) typeB, 4000.0f, 0.3f, 0.0f, 0.0f, 0 };
                 s.envelopes[0].release = 0.01f;
                 s.routes[0] = { 13, 8, 0, 0, 0.5f }; // velocity on the cutoff: every voice filters with its own settings
+                s.oversampling = oversampling;
                 juce::AudioBuffer<float> warm (2, 256);
                 rig->render (warm);
 
@@ -509,4 +524,70 @@ TEST (SynthVoiceRender, VoicesFilteredTwoAtATimeSoundAsEachOnItsOwn)
             EXPECT_GT (a.getMagnitude (0, 0, 256), 0.0f);
         }
     }
+}
+
+// The eight-lane code and the four-lane baseline every x86-64 processor runs give the same
+// sound: sixteen voices of two tables at unison 16 through both ladders, at 1x and at 2x,
+// rendered once with the eight lanes (where the processor has them) and once held to the
+// baseline, differ by less than -100 dB of the output's peak. The lanes differ only in the
+// order a sum across them adds up and in a multiply-add rounded once instead of twice.
+TEST (SynthVoiceRender, TheBaselineAndTheEightLanePathsSoundTheSame)
+{
+   #if ! ORVANE_VOICE_WIDE
+    GTEST_SKIP() << "this build has no eight-lane code";
+   #else
+    for (const int oversampling : { 0, 1 })
+    {
+        SCOPED_TRACE (testing::Message() << "oversampling " << oversampling);
+        std::array<juce::AudioBuffer<float>, 2> outputs;
+        const auto table = orvane::test::makeSawSet();
+
+        for (const bool eightLanes : { true, false })
+        {
+            voicesimd8::eightLanesAllowed().store (eightLanes);
+            constexpr int numVoices = 4;
+            VoiceRig rig (numVoices, 256);
+            auto& s = rig.snapshot;
+
+            for (auto& osc : s.oscillators)
+            {
+                osc.engineType = 1;
+                osc.unisonVoices = 16;
+                osc.unisonDetune = 0.35f;
+                osc.unisonSpread = 0.8f;
+                osc.unisonPhaseRandom = 0.0f;
+                osc.level = 0.8f;
+                osc.wavetablePosition = 0.4f;
+            }
+
+            s.oscillators[1].semitone = 7.0f;
+            s.mix = 0.5f;
+            s.oversampling = oversampling;
+            s.filters[0] = { (int) ORVANEFilters::FilterType::lp24Ladder, 2000.0f, 0.3f, 0.2f, 0.0f, 0 };
+            s.filters[1] = { (int) ORVANEFilters::FilterType::varislopeLpf, 5000.0f, 0.1f, 0.0f, 0.0f, 0 };
+            s.filterBalance = 0.5f;
+
+            for (auto* voice : rig.voices)
+                for (auto& osc : voice->getTableSlots().oscillators)
+                    publish (osc.wavetable, table);
+
+            juce::AudioBuffer<float> warm (2, 256);
+            rig.render (warm);
+
+            for (int v = 0; v < numVoices; ++v)
+                rig.noteOn (40 + 5 * v, 0.8f, v);
+
+            auto& out = outputs[eightLanes ? 0 : 1];
+            out.setSize (2, 256 * 24);
+            rig.render (out, 256);
+        }
+
+        voicesimd8::eightLanesAllowed().store (true);
+        const auto peak = outputs[0].getMagnitude (0, outputs[0].getNumSamples());
+        ASSERT_GT (peak, 0.05f);
+        const auto differenceDb = juce::Decibels::gainToDecibels (differenceOf (outputs[0], outputs[1]) / peak, -300.0f);
+        EXPECT_LT (differenceDb, -100.0f);
+        std::printf ("[ measured ] baseline against eight lanes, oversampling %d: %.1f dB\n", oversampling, differenceDb);
+    }
+   #endif
 }

@@ -296,40 +296,58 @@ TEST (VoiceStageEnvelope, NewSampleRateReturnsToIdle)
 TEST (VoiceStageEnvelope, BlockAdvanceGivesTheSamplesOfSingleSteps)
 {
     // Blocks of several sizes, some ending exactly where a stage settles, across every stage;
-    // sustain 0 makes the decay settle into a silent sustain.
+    // sustain 0 makes the decay settle into a silent sustain. The release starts from the
+    // sustain or in the middle of the curved attack. Blocks whose values are dropped end on
+    // the same level, value, stage and count.
     for (const float sustain : { 0.6f, 0.0f })
     {
         for (const int blockSize : { 1, 5, 16, 64 })
         {
-            SCOPED_TRACE (testing::Message() << "sustain " << sustain << ", blocks of " << blockSize);
-            VoiceStageEnvelope single, blocked;
-            configure (single, 48000.0, 0.001f, 0.002f, 0.001f, 0.01f, sustain, 0.01f, 0.3f);
-            configure (blocked, 48000.0, 0.001f, 0.002f, 0.001f, 0.01f, sustain, 0.01f, 0.3f);
-            single.noteOn();
-            blocked.noteOn();
-
-            std::vector<float> values ((size_t) blockSize);
-
-            for (int done = 0; done < 8000; done += blockSize)
+            for (const int releaseAt : { 4000, 64 + blockSize })
             {
-                if (done >= 4000 && ! single.isIdle() && single.getState() != VoiceStageEnvelope::release)
+                for (const bool stored : { true, false })
                 {
-                    single.noteOff();
-                    blocked.noteOff();
+                    SCOPED_TRACE (testing::Message() << "sustain " << sustain << ", blocks of " << blockSize << ", release at "
+                                                     << releaseAt << (stored ? ", values stored" : ", values dropped"));
+                    VoiceStageEnvelope single, blocked;
+                    configure (single, 48000.0, 0.001f, 0.002f, 0.001f, 0.01f, sustain, 0.01f, 0.3f);
+                    configure (blocked, 48000.0, 0.001f, 0.002f, 0.001f, 0.01f, sustain, 0.01f, 0.3f);
+                    single.noteOn();
+                    blocked.noteOn();
+
+                    std::vector<float> values ((size_t) blockSize);
+
+                    for (int done = 0; done < 8000; done += blockSize)
+                    {
+                        if (done >= releaseAt && ! single.isIdle() && single.getState() != VoiceStageEnvelope::release)
+                        {
+                            single.noteOff();
+                            blocked.noteOff();
+                        }
+
+                        blocked.advance (stored ? values.data() : nullptr, blockSize);
+
+                        for (int i = 0; i < blockSize; ++i)
+                        {
+                            const auto value = single.getNextSample();
+
+                            if (stored)
+                            {
+                                ASSERT_EQ (values[(size_t) i], value) << "sample " << done + i;
+                            }
+                        }
+
+                        ASSERT_EQ (blocked.getState(), single.getState());
+                        ASSERT_EQ (blocked.getSampleCounter(), single.getSampleCounter());
+                        ASSERT_EQ (blocked.getLevel(), single.getLevel()) << "after sample " << done + blockSize;
+                        ASSERT_EQ (blocked.getCurrentValue(), single.getCurrentValue());
+                    }
+
+                    EXPECT_TRUE (blocked.isIdle());
+                    blocked.advance (nullptr, 3);
+                    EXPECT_EQ (blocked.getSampleCounter(), single.getSampleCounter() + 3);
                 }
-
-                blocked.advance (values.data(), blockSize);
-
-                for (int i = 0; i < blockSize; ++i)
-                    ASSERT_EQ (values[(size_t) i], single.getNextSample()) << "sample " << done + i;
-
-                ASSERT_EQ (blocked.getState(), single.getState());
-                ASSERT_EQ (blocked.getSampleCounter(), single.getSampleCounter());
             }
-
-            EXPECT_TRUE (blocked.isIdle());
-            blocked.advance (nullptr, 3);
-            EXPECT_EQ (blocked.getSampleCounter(), single.getSampleCounter() + 3);
         }
     }
 }

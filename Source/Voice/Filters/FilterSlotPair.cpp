@@ -502,16 +502,50 @@ void FilterSlotPair::process (const juce::dsp::AudioBlock<float>& block, const F
         return;
     }
 
-    processChunk (channels, [this, subBlocks, numSubBlocks, &inBlock] (const juce::dsp::AudioBlock<float>& fast) noexcept
+    processChunk (channels, [this, subBlocks, numSubBlocks, numSamples] (const juce::dsp::AudioBlock<float>& fast) noexcept
+                  { runSubBlocks (fast, numSamples, subBlocks, numSubBlocks); });
+}
+
+void FilterSlotPair::runSubBlocks (const juce::dsp::AudioBlock<float>& fast, size_t numSamples, const FilterSubBlock* subBlocks,
+                                   size_t numSubBlocks) noexcept
+{
+    for (size_t i = 0; i < numSubBlocks; ++i)
     {
-        for (size_t i = 0; i < numSubBlocks; ++i)
-        {
-            const auto& sub = subBlocks[i];
-            setParameters (sub.settings);
-            constexpr auto factor = (size_t) modelRateFactor;
-            runSlots (fast.getSubBlock (sub.offset * factor, inBlock (sub) * factor), sub.noteFrequencyHz);
-        }
-    });
+        const auto& sub = subBlocks[i];
+        const auto length = sub.offset < numSamples ? std::min (sub.length, numSamples - sub.offset) : 0;
+        setParameters (sub.settings);
+        constexpr auto factor = (size_t) modelRateFactor;
+        runSlots (fast.getSubBlock (sub.offset * factor, length * factor), sub.noteFrequencyHz);
+    }
+}
+
+juce::dsp::AudioBlock<float> FilterSlotPair::takeUpsampled (const juce::dsp::AudioBlock<float>& upSampled,
+                                                            const juce::dsp::AudioBlock<float>& block) noexcept
+{
+    const auto numChannels = std::min ({ block.getNumChannels(), upSampled.getNumChannels(), (size_t) workBuffer.getNumChannels() });
+    const auto numSamples = std::min (block.getNumSamples(), upSampled.getNumSamples() / (size_t) modelRateFactor);
+    const auto fast = upSampled.getSubsetChannelBlock (0, numChannels).getSubBlock (0, numSamples * (size_t) modelRateFactor);
+
+    // As in upsampleChunk; the up-sampler's state is cleared instead of advanced, so that it
+    // starts from silence when the signal next arrives at the pair's rate.
+    sanitiseBuffer (fast);
+    resampler.resetUp();
+    return fast;
+}
+
+void FilterSlotPair::processUpsampled (const juce::dsp::AudioBlock<float>& upSampled, const juce::dsp::AudioBlock<float>& block,
+                                       const FilterSubBlock* subBlocks, size_t numSubBlocks) noexcept
+{
+    const auto fast = takeUpsampled (upSampled, block);
+    const auto numSamples = fast.getNumSamples() / (size_t) modelRateFactor;
+
+    if (numSamples == 0 || fast.getNumChannels() == 0)
+        return;
+
+    runSubBlocks (fast, numSamples, subBlocks, numSubBlocks);
+    runBandEdge (fast);
+    const juce::dsp::AudioBlock<const float> source (fast);
+    resampler.processDown (block.getSubsetChannelBlock (0, fast.getNumChannels()).getSubBlock (0, numSamples), &source);
 }
 
 void FilterSlotPair::runSlots (const juce::dsp::AudioBlock<float>& block, float noteFrequencyHz) noexcept
@@ -670,21 +704,63 @@ void FilterSlotPair::processTogether (FilterSlotPair& a, const juce::dsp::AudioB
                                       FilterSlotPair& b, const juce::dsp::AudioBlock<float>& blockB, const FilterSubBlock* subBlocksB,
                                       size_t numSubBlocks) noexcept
 {
-    if (! a.canProcessTogetherWith (b, blockA, blockB, subBlocksA, subBlocksB, numSubBlocks))
+    processTogetherFrom (a, nullptr, blockA, subBlocksA, b, nullptr, blockB, subBlocksB, numSubBlocks);
+}
+
+void FilterSlotPair::processUpsampledTogether (FilterSlotPair& a, const juce::dsp::AudioBlock<float>& upSampledA,
+                                               const juce::dsp::AudioBlock<float>& blockA, const FilterSubBlock* subBlocksA,
+                                               FilterSlotPair& b, const juce::dsp::AudioBlock<float>& upSampledB,
+                                               const juce::dsp::AudioBlock<float>& blockB, const FilterSubBlock* subBlocksB,
+                                               size_t numSubBlocks) noexcept
+{
+    processTogetherFrom (a, &upSampledA, blockA, subBlocksA, b, &upSampledB, blockB, subBlocksB, numSubBlocks);
+}
+
+void FilterSlotPair::processTogetherFrom (FilterSlotPair& a, const juce::dsp::AudioBlock<float>* upSampledA,
+                                          const juce::dsp::AudioBlock<float>& blockA, const FilterSubBlock* subBlocksA,
+                                          FilterSlotPair& b, const juce::dsp::AudioBlock<float>* upSampledB,
+                                          const juce::dsp::AudioBlock<float>& blockB, const FilterSubBlock* subBlocksB,
+                                          size_t numSubBlocks) noexcept
+{
+    const auto numSamples = blockA.getNumSamples();
+    constexpr auto factor = (size_t) modelRateFactor;
+    const auto holds = [numSamples] (const juce::dsp::AudioBlock<float>* up)
+    { return up == nullptr || (up->getNumChannels() >= 2 && up->getNumSamples() >= numSamples * factor); };
+
+    if (! a.canProcessTogetherWith (b, blockA, blockB, subBlocksA, subBlocksB, numSubBlocks) || ! holds (upSampledA)
+        || ! holds (upSampledB) || (upSampledA == nullptr) != (upSampledB == nullptr))
     {
-        a.process (blockA, subBlocksA, numSubBlocks);
-        b.process (blockB, subBlocksB, numSubBlocks);
+        const auto alone = [numSubBlocks] (FilterSlotPair& p, const juce::dsp::AudioBlock<float>* up,
+                                           const juce::dsp::AudioBlock<float>& block, const FilterSubBlock* subs) noexcept
+        {
+            if (up != nullptr)
+                p.processUpsampled (*up, block, subs, numSubBlocks);
+            else
+                p.process (block, subs, numSubBlocks);
+        };
+
+        alone (a, upSampledA, blockA, subBlocksA);
+        alone (b, upSampledB, blockB, subBlocksB);
         return;
     }
 
-    const auto numSamples = blockA.getNumSamples();
-    // Both pairs' resamplers side by side in the lanes (HalfBandResampler::processUpTogether).
-    sanitiseBuffer (blockA);
-    sanitiseBuffer (blockB);
-    const auto fast = HalfBandResampler::processUpTogether (a.resampler, blockA, b.resampler, blockB);
+    // Both pairs' resamplers side by side in the lanes (HalfBandResampler::processUpTogether),
+    // unless the signal arrives at the models' rate already.
+    std::array<juce::dsp::AudioBlock<float>, 2> fast;
+
+    if (upSampledA != nullptr)
+    {
+        fast = { a.takeUpsampled (*upSampledA, blockA), b.takeUpsampled (*upSampledB, blockB) };
+    }
+    else
+    {
+        sanitiseBuffer (blockA);
+        sanitiseBuffer (blockB);
+        fast = HalfBandResampler::processUpTogether (a.resampler, blockA, b.resampler, blockB);
+    }
+
     const auto& fastA = fast[0];
     const auto& fastB = fast[1];
-    constexpr auto factor = (size_t) modelRateFactor;
 
     for (size_t i = 0; i < numSubBlocks; ++i)
     {
@@ -724,7 +800,8 @@ void FilterSlotPair::processTogether (FilterSlotPair& a, const juce::dsp::AudioB
     }
 
     runBandEdgesTogether (a, fastA, b, fastB);
-    HalfBandResampler::processDownTogether (a.resampler, blockA, b.resampler, blockB);
+    const juce::dsp::AudioBlock<const float> sourceA (fastA), sourceB (fastB);
+    HalfBandResampler::processDownTogether (a.resampler, blockA, b.resampler, blockB, &sourceA, &sourceB);
 }
 
 } // namespace ORVANEFilters

@@ -122,6 +122,21 @@ public:
                                  FilterSlotPair& b, const juce::dsp::AudioBlock<float>& blockB, const FilterSubBlock* subBlocksB,
                                  size_t numSubBlocks) noexcept;
 
+    /** process (block, subBlocks, numSubBlocks) for a signal at the models' rate already:
+        upSampled holds twice block's samples, which the slots filter in place, and the
+        pair's down-sampling writes block from it. The up-sampling is not run (its state is
+        cleared). For a voice that renders at the models' rate. Audio thread.
+    */
+    void processUpsampled (const juce::dsp::AudioBlock<float>& upSampled, const juce::dsp::AudioBlock<float>& block,
+                           const FilterSubBlock* subBlocks, size_t numSubBlocks) noexcept;
+
+    /** processTogether for two signals at the models' rate already, as processUpsampled. */
+    static void processUpsampledTogether (FilterSlotPair& a, const juce::dsp::AudioBlock<float>& upSampledA,
+                                          const juce::dsp::AudioBlock<float>& blockA, const FilterSubBlock* subBlocksA,
+                                          FilterSlotPair& b, const juce::dsp::AudioBlock<float>& upSampledB,
+                                          const juce::dsp::AudioBlock<float>& blockB, const FilterSubBlock* subBlocksB,
+                                          size_t numSubBlocks) noexcept;
+
     //==============================================================================
     /** Hands the settings resolved by setParameters to both slots' models without filtering,
         so that the response below describes them; the note frequency in Hz tunes the comb.
@@ -217,6 +232,22 @@ private:
         the block. */
     template <typename FilterAtModelRate>
     void processChunk (const juce::dsp::AudioBlock<float>& block, FilterAtModelRate&& filterAtModelRate) noexcept;
+
+    /** The slots over a block at the models' rate, each of the sub-blocks (which lie within
+        numSamples at the pair's rate) with its own settings. */
+    void runSubBlocks (const juce::dsp::AudioBlock<float>& fast, size_t numSamples, const FilterSubBlock* subBlocks,
+                       size_t numSubBlocks) noexcept;
+
+    /** The part of upSampled that block's samples and the pair's channels take, cleaned. */
+    juce::dsp::AudioBlock<float> takeUpsampled (const juce::dsp::AudioBlock<float>& upSampled,
+                                                const juce::dsp::AudioBlock<float>& block) noexcept;
+
+    /** processTogether, from the up-sampled blocks when they are given (both or neither). */
+    static void processTogetherFrom (FilterSlotPair& a, const juce::dsp::AudioBlock<float>* upSampledA,
+                                     const juce::dsp::AudioBlock<float>& blockA, const FilterSubBlock* subBlocksA,
+                                     FilterSlotPair& b, const juce::dsp::AudioBlock<float>* upSampledB,
+                                     const juce::dsp::AudioBlock<float>& blockB, const FilterSubBlock* subBlocksB,
+                                     size_t numSubBlocks) noexcept;
 
     /** processChunk's two halves: the block cleaned and up-sampled, and the band edge and the
         down-sampling of the up-sampled block back into it. */

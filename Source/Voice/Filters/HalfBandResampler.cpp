@@ -388,17 +388,26 @@ juce::dsp::AudioBlock<float> HalfBandResampler::processUp (const juce::dsp::Audi
     return juce::dsp::AudioBlock<float> (buffer).getSubsetChannelBlock (0, numChannels).getSubBlock (0, 2 * numSamples);
 }
 
-void HalfBandResampler::processDown (const juce::dsp::AudioBlock<float>& output) noexcept
+void HalfBandResampler::resetUp() noexcept
 {
-    const auto numChannels = std::min (output.getNumChannels(), (size_t) buffer.getNumChannels());
-    const auto numSamples = std::min (output.getNumSamples(), (size_t) buffer.getNumSamples() / 2);
+    std::fill (up.state.begin(), up.state.end(), 0.0f);
+}
+
+void HalfBandResampler::processDown (const juce::dsp::AudioBlock<float>& output, const juce::dsp::AudioBlock<const float>* upSampled) noexcept
+{
+    const auto sourceChannels = upSampled != nullptr ? upSampled->getNumChannels() : (size_t) buffer.getNumChannels();
+    const auto sourceSamples = upSampled != nullptr ? upSampled->getNumSamples() : (size_t) buffer.getNumSamples();
+    const auto numChannels = std::min ({ output.getNumChannels(), (size_t) buffer.getNumChannels(), sourceChannels });
+    const auto numSamples = std::min (output.getNumSamples(), sourceSamples / 2);
+    const auto source = [this, upSampled] (size_t ch) noexcept
+    { return upSampled != nullptr ? upSampled->getChannelPointer (ch) : buffer.getReadPointer ((int) ch); };
     const auto* c = down.coefficients.data();
     const auto sections = down.coefficients.size();
     size_t ch = 0;
 
     for (; ch + 1 < numChannels; ch += 2)
     {
-        const float* const in[2] { buffer.getReadPointer ((int) ch), buffer.getReadPointer ((int) ch + 1) };
+        const float* const in[2] { source (ch), source (ch + 1) };
         float* const out[2] { output.getChannelPointer (ch), output.getChannelPointer (ch + 1) };
         float* const states[2] { down.stateOf (ch), down.stateOf (ch + 1) };
         float* const delays[2] { &downDelay[ch], &downDelay[ch + 1] };
@@ -433,7 +442,7 @@ void HalfBandResampler::processDown (const juce::dsp::AudioBlock<float>& output)
 
     if (ch < numChannels)
     {
-        const float* const in[1] { buffer.getReadPointer ((int) ch) };
+        const float* const in[1] { source (ch) };
         float* const out[1] { output.getChannelPointer (ch) };
         float* const states[1] { down.stateOf (ch) };
         float* const delays[1] { &downDelay[ch] };
@@ -487,20 +496,27 @@ std::array<juce::dsp::AudioBlock<float>, 2> HalfBandResampler::processUpTogether
 }
 
 void HalfBandResampler::processDownTogether (HalfBandResampler& a, const juce::dsp::AudioBlock<float>& outputA, HalfBandResampler& b,
-                                             const juce::dsp::AudioBlock<float>& outputB) noexcept
+                                             const juce::dsp::AudioBlock<float>& outputB,
+                                             const juce::dsp::AudioBlock<const float>* upSampledA,
+                                             const juce::dsp::AudioBlock<const float>* upSampledB) noexcept
 {
     const auto numSamples = outputA.getNumSamples();
+    const auto covers = [numSamples] (const juce::dsp::AudioBlock<const float>* up)
+    { return up == nullptr || (up->getNumChannels() >= 2 && up->getNumSamples() >= 2 * numSamples); };
 
-    if (! canRunTogether (a, outputA.getNumChannels(), numSamples, b, outputB.getNumChannels(), outputB.getNumSamples()))
+    if (! canRunTogether (a, outputA.getNumChannels(), numSamples, b, outputB.getNumChannels(), outputB.getNumSamples())
+        || ! covers (upSampledA) || ! covers (upSampledB))
     {
-        a.processDown (outputA);
-        b.processDown (outputB);
+        a.processDown (outputA, upSampledA);
+        b.processDown (outputB, upSampledB);
         return;
     }
 
    #if ORVANE_VOICE_WIDE
-    const TwoStereoPairs pairs { { { a.buffer.getReadPointer (0), a.buffer.getReadPointer (1) },
-                                   { b.buffer.getReadPointer (0), b.buffer.getReadPointer (1) } },
+    const auto source = [] (HalfBandResampler& r, const juce::dsp::AudioBlock<const float>* up, size_t ch) noexcept
+    { return up != nullptr ? up->getChannelPointer (ch) : r.buffer.getReadPointer ((int) ch); };
+    const TwoStereoPairs pairs { { { source (a, upSampledA, 0), source (a, upSampledA, 1) },
+                                   { source (b, upSampledB, 0), source (b, upSampledB, 1) } },
                                  { { outputA.getChannelPointer (0), outputA.getChannelPointer (1) },
                                    { outputB.getChannelPointer (0), outputB.getChannelPointer (1) } },
                                  { { a.down.stateOf (0), a.down.stateOf (1) }, { b.down.stateOf (0), b.down.stateOf (1) } } };

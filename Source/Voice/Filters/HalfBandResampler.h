@@ -34,10 +34,15 @@ public:
     */
     juce::dsp::AudioBlock<float> processUp (const juce::dsp::AudioBlock<const float>& input) noexcept;
 
-    /** Down-samples the buffer's first 2n samples into the n samples of output's channels.
-        Audio thread.
+    /** Down-samples the first 2n samples of upSampled, or of the buffer when it is null, into
+        the n samples of output's channels (at most the prepared channels). Audio thread.
     */
-    void processDown (const juce::dsp::AudioBlock<float>& output) noexcept;
+    void processDown (const juce::dsp::AudioBlock<float>& output, const juce::dsp::AudioBlock<const float>* upSampled = nullptr) noexcept;
+
+    /** Clears the up-sampler's state alone, for a signal that reached the doubled rate another
+        way meanwhile. Audio thread.
+    */
+    void resetUp() noexcept;
 
     /** processUp on two resamplers of one design, each with a stereo input of the same length:
         where the processor runs eight lanes, both resamplers' channels go side by side in the
@@ -47,9 +52,12 @@ public:
     static std::array<juce::dsp::AudioBlock<float>, 2> processUpTogether (HalfBandResampler& a, const juce::dsp::AudioBlock<const float>& inputA,
                                                                           HalfBandResampler& b, const juce::dsp::AudioBlock<const float>& inputB) noexcept;
 
-    /** processDown on two resamplers, as processUpTogether. Audio thread. */
+    /** processDown on two resamplers, as processUpTogether, each from its upSampled block or
+        its own buffer when that is null. Audio thread. */
     static void processDownTogether (HalfBandResampler& a, const juce::dsp::AudioBlock<float>& outputA, HalfBandResampler& b,
-                                     const juce::dsp::AudioBlock<float>& outputB) noexcept;
+                                     const juce::dsp::AudioBlock<float>& outputB,
+                                     const juce::dsp::AudioBlock<const float>* upSampledA = nullptr,
+                                     const juce::dsp::AudioBlock<const float>* upSampledB = nullptr) noexcept;
 
     /** Whether processUpShapeDown<Slots> runs: a prepared stereo resampler whose up- and
         down-sampler both take Slots sections on their direct paths, on a processor with SSE2.
