@@ -1,4 +1,5 @@
 #include "LfoModulePanel.h"
+#include "UI/Foundation/EditorActivity.h"
 
 #include "Processor/CopperWrenAudioProcessor.h"
 #include "UI/Foundation/ReadoutMode.h"
@@ -230,7 +231,9 @@ void LfoModulePanel::timerCallback()
     if (shape == 4 || shape == 5)
         visualizer->updateRandomHistory (shape, bipolar, phase, value);
 
-    visualizer->repaint();
+    // The phase is a picture of the audio: it stops a second after the audio went silent.
+    if (EditorActivity::audioViewsMayMove (*this))
+        visualizer->repaint();
 }
 
 //==============================================================================

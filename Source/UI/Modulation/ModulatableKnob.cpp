@@ -1,4 +1,5 @@
 #include "ModulatableKnob.h"
+#include "UI/Foundation/EditorActivity.h"
 
 #include "ModSlotState.h"
 #include "ModulationRouteWriters.h"
@@ -333,6 +334,7 @@ void ModulatableKnob::timerCallback()
         || (! routes.empty() && pointerOver && ! juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown()))
         updateReadout (false);
 
-    if (! routes.empty() && isVisible())
+    // The rings picture the modulation as it sounds: they stop with the audio.
+    if (! routes.empty() && isVisible() && EditorActivity::audioViewsMayMove (*this))
         repaint();
 }

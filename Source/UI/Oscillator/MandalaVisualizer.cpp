@@ -1,4 +1,5 @@
 #include "MandalaVisualizer.h"
+#include "UI/Foundation/EditorActivity.h"
 
 #include "RosettePainter.h"
 #include "UI/Foundation/SharedUiTimestamp.h"
@@ -183,7 +184,7 @@ void MandalaVisualizer::clearStyleOverride()
 
 void MandalaVisualizer::timerCallback()
 {
-    if (dataArrived.load() && isOnScreen && isOnScreen())
+    if (dataArrived.load() && isOnScreen && isOnScreen() && EditorActivity::ornamentsMayMove (*this))
         repaint();
 }
 

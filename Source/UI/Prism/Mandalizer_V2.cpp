@@ -1,4 +1,5 @@
 #include "Mandalizer_V2.h"
+#include "UI/Foundation/EditorActivity.h"
 
 #include "ImageTurning.h"
 #include "UI/Foundation/CachedLayerImage.h"
@@ -98,7 +99,7 @@ Mandalizer_V2::Impl::Features Mandalizer_V2::Impl::getFeatures() const
 
 void Mandalizer_V2::Impl::tick()
 {
-    if (! clock.isShowing())
+    if (! clock.isShowing() || ! EditorActivity::ornamentsMayMove (owner))
     {
         clock.forget();
         return;
