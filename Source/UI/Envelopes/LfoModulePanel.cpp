@@ -3,6 +3,7 @@
 
 #include "Processor/CopperWrenAudioProcessor.h"
 #include "UI/Foundation/ReadoutMode.h"
+#include "UI/Foundation/ScreenVisibility.h"
 
 namespace
 {
@@ -46,7 +47,7 @@ LfoModulePanel::LfoModulePanel (ModulatableKnobContext& editor, juce::AudioProce
                                 const LfoParameterIds& ids, int index, bool compactForm)
     : PanelBase (state, sliders, comboBoxes, buttons), lfoIndex (index), compact (compactForm), shapeParamId (ids.shape)
 {
-    isOnScreen = [this] { return isShowing(); };
+    isOnScreen = [this] { return isShownOnScreen (*this); };
 
     titleLabel.setText (title, juce::dontSendNotification);
     titleLabel.setJustificationType (juce::Justification::centredLeft);

@@ -7,6 +7,7 @@
 #include "Parameters/OrvaneEqStateRepair.h"
 #include "Processor/CopperWrenAudioProcessor.h"
 #include "UI/Foundation/ReadoutMode.h"
+#include "UI/Foundation/ScreenVisibility.h"
 
 namespace
 {
@@ -25,7 +26,7 @@ ModulatableKnob::ModulatableKnob (ModulatableKnobContext& c, int destination, in
       displayName (newDisplayName),
       sources (processor)
 {
-    isOnScreen = [this] { return isShowing(); };
+    isOnScreen = [this] { return isShownOnScreen (*this); };
     sourceChoices = dynamic_cast<const juce::AudioParameterChoice*> (processor.getValueTreeState().getParameter ("MOD1_SRC"));
 
     if (getReadoutMode() == ReadoutMode::Legacy)

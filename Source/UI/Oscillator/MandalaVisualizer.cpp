@@ -5,6 +5,7 @@
 #include "UI/Foundation/SharedUiTimestamp.h"
 
 #include <cmath>
+#include "UI/Foundation/ScreenVisibility.h"
 
 namespace
 {
@@ -45,7 +46,7 @@ MandalaStyleOverride MandalaStyleOverride::clamped() const noexcept
 MandalaVisualizer::MandalaVisualizer()
 {
     display.clear();
-    isOnScreen = [this] { return isShowing(); };
+    isOnScreen = [this] { return isShownOnScreen (*this); };
     clockMs = [] { return juce::Time::getMillisecondCounter(); };
     repaint();
     startTimer (frameIntervalMs);

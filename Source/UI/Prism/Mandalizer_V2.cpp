@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include "UI/Foundation/ScreenVisibility.h"
 
 namespace
 {
@@ -39,7 +40,7 @@ Mandalizer_V2::Impl::Impl (juce::Component& ownerComponent)
     : owner (ownerComponent), random (std::random_device {}())
 {
     clipHexagon.setUsingNonZeroWinding (true);
-    clock.isOnScreen = [this] { return owner.isShowing(); };
+    clock.isOnScreen = [this] { return isShownOnScreen (owner); };
     owner.setOpaque (false);
     primaryColour = juce::Colour (0xff1ca3f7);
     accentColour = juce::Colour (0xffe39a28);
