@@ -1,4 +1,5 @@
 #include "HeliosArpComponent.h"
+#include "UI/Foundation/ScreenVisibility.h"
 
 namespace
 {
@@ -580,7 +581,7 @@ HeliosArpComponent::Shown HeliosArpComponent::captureShown() const
 
 void HeliosArpComponent::tick()
 {
-    if (! (showingTest ? showingTest() : isShowing()))
+    if (! (showingTest ? showingTest() : isShownOnScreen (*this)))
         return;
 
     if (pulse > 0.0f)

@@ -1,6 +1,7 @@
 #include "MiniMandalizerCore.h"
 
 #include <cmath>
+#include "UI/Foundation/ScreenVisibility.h"
 
 namespace OrvaneUI::ArpCore
 {
@@ -114,7 +115,7 @@ void MiniMandalizerCore::tick (double nowMs)
     const auto elapsed = juce::jlimit (0.0, longestTickMs, nowMs - lastTickMs);
     lastTickMs = nowMs;
 
-    if (! (showingTest ? showingTest() : isShowing()))
+    if (! (showingTest ? showingTest() : isShownOnScreen (*this)))
         return;
 
     phase += elapsed * phasePerMs;

@@ -26,7 +26,8 @@ constexpr int lastHeaderPage = 5;
 } // namespace
 
 CopperWrenAudioProcessorEditor::CopperWrenAudioProcessorEditor (CopperWrenAudioProcessor& p)
-    : juce::AudioProcessorEditor (p), audioProcessor (p)
+    : juce::AudioProcessorEditor (p), audioProcessor (p),
+      activity (*this, [&meter = p.getOutputMeter()] { return juce::jmax (meter.getPeakDecibels (0), meter.getPeakDecibels (1)); })
 {
     addAndMakeVisible (contentComponent);
     setWantsKeyboardFocus (true);

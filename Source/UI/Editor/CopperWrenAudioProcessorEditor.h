@@ -23,6 +23,7 @@
 #include "UI/Forge/ForgePanel.h"
 #include "UI/Foundation/CanonicalMenuLookAndFeel.h"
 #include "UI/Foundation/CustomLookAndFeel.h"
+#include "UI/Foundation/EditorActivity.h"
 #include "UI/Modulation/LivingMatrixPanel.h"
 #include "UI/Modulation/ModulatableKnobContext.h"
 #include "UI/Performance/PerformancePagePanel.h"
@@ -71,6 +72,7 @@ class CopperWrenAudioProcessorEditor final : public juce::AudioProcessorEditor,
                                              public juce::ChangeListener,
                                              public orvane::help::FeatureHelpHost,
                                              public ModulatableKnobContext,
+                                             public EditorActivity::Host,
                                              private juce::Timer
 {
 public:
@@ -260,6 +262,8 @@ public:
 
     /** What the modulatable knobs of the pages use of the editor. */
     CopperWrenAudioProcessor& getSynthProcessor() override { return audioProcessor; }
+    const EditorActivity& getEditorActivity() const override { return activity; }
+    EditorActivity& getEditorActivity() { return activity; }
     juce::Component& getPopupParent() override { return *this; }
     OrvaneNativeReadoutOverlay& getKnobReadoutOverlay() override;
 
@@ -300,6 +304,7 @@ private:
 
     //==============================================================================
     CopperWrenAudioProcessor& audioProcessor;
+    EditorActivity activity;   // reads the output meter: after audioProcessor
     std::unique_ptr<CustomLookAndFeel> lookAndFeel;
     SharedLookAndFeelScope sharedMenuLookAndFeel;
     juce::String activeThemeKey { "orvane.black" };

@@ -1,6 +1,7 @@
 #include "LfoHubPanel.h"
 
 #include "Processor/CopperWrenAudioProcessor.h"
+#include "UI/Foundation/ScreenVisibility.h"
 
 namespace
 {
@@ -45,7 +46,7 @@ LfoHubPanel::LfoHubPanel (ModulatableKnobContext& editor, juce::AudioProcessorVa
     addChildComponent (*helpHotspot);
     setTooltip (selectorTooltip);
 
-    setOnScreenTest ([this] { return isShowing(); });
+    setOnScreenTest ([this] { return isShownOnScreen (*this); });
 }
 
 LfoHubPanel::~LfoHubPanel()

@@ -1,7 +1,9 @@
 #include "LfoModulePanel.h"
+#include "UI/Foundation/EditorActivity.h"
 
 #include "Processor/CopperWrenAudioProcessor.h"
 #include "UI/Foundation/ReadoutMode.h"
+#include "UI/Foundation/ScreenVisibility.h"
 
 namespace
 {
@@ -45,7 +47,7 @@ LfoModulePanel::LfoModulePanel (ModulatableKnobContext& editor, juce::AudioProce
                                 const LfoParameterIds& ids, int index, bool compactForm)
     : PanelBase (state, sliders, comboBoxes, buttons), lfoIndex (index), compact (compactForm), shapeParamId (ids.shape)
 {
-    isOnScreen = [this] { return isShowing(); };
+    isOnScreen = [this] { return isShownOnScreen (*this); };
 
     titleLabel.setText (title, juce::dontSendNotification);
     titleLabel.setJustificationType (juce::Justification::centredLeft);
@@ -230,7 +232,9 @@ void LfoModulePanel::timerCallback()
     if (shape == 4 || shape == 5)
         visualizer->updateRandomHistory (shape, bipolar, phase, value);
 
-    visualizer->repaint();
+    // The phase is a picture of the audio: it stops a second after the audio went silent.
+    if (EditorActivity::audioViewsMayMove (*this))
+        visualizer->repaint();
 }
 
 //==============================================================================

@@ -8,6 +8,7 @@
 #include "UI/Foundation/ChromePainters.h"
 
 #include <cmath>
+#include "UI/Foundation/ScreenVisibility.h"
 
 namespace Rorizoroz
 {
@@ -113,7 +114,7 @@ juce::Path makeFieldFramePath (juce::Rectangle<float> area, float cut)
 ParallaxFieldVisualizer::ParallaxFieldVisualizer()
 {
     setInterceptsMouseClicks (false, false);
-    isOnScreen = [this] { return isShowing(); };
+    isOnScreen = [this] { return isShownOnScreen (*this); };
     startTimer (tickMs);
 }
 

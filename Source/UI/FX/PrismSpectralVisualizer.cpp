@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <utility>
+#include "UI/Foundation/ScreenVisibility.h"
 
 namespace Rorizoroz
 {
@@ -92,7 +93,7 @@ PrismSpectralVisualizer::PrismSpectralVisualizer()
       laneFont (defaultFace (9.2f, juce::Font::plain)),
       veilFont (defaultFace (12.0f, juce::Font::bold))
 {
-    isOnScreen = [this] { return isShowing(); };
+    isOnScreen = [this] { return isShownOnScreen (*this); };
 
     for (auto* path : { &fillPath, &linePath, &inputFillPath, &inputLinePath, &contourPath })
         path->preallocateSpace (3 * (PrismSpectrumDisplayState::numBands + 3));

@@ -8,6 +8,7 @@
 #include "UI/Foundation/ReadoutMode.h"
 #include "UI/Modulation/ModulatableKnob.h"
 #include "Platform/MessageThread.h"
+#include "UI/Foundation/ScreenVisibility.h"
 
 namespace Rorizoroz
 {
@@ -57,7 +58,7 @@ RorizorozDelayPanel::RorizorozDelayPanel (CopperWrenAudioProcessorEditor& e, Cop
                                           juce::AudioProcessorValueTreeState& s, int slot)
     : RorizorozFXModuleBase (e, "Delay", "Delay", slot), processor (p), state (s)
 {
-    isOnScreen = [this] { return isShowing(); };
+    isOnScreen = [this] { return isShownOnScreen (*this); };
 
     visualizer = std::make_unique<DelayVisualizer>();
     addAndMakeVisible (*visualizer);

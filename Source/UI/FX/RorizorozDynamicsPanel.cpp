@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstring>
+#include "UI/Foundation/ScreenVisibility.h"
 
 namespace Rorizoroz
 {
@@ -251,7 +252,7 @@ RorizorozDynamicsPanel::RorizorozDynamicsPanel (CopperWrenAudioProcessorEditor& 
                                                 FXModuleComponent::ButtonAttachments* buttonAttachments)
     : RorizorozFXModuleBase (e, "Zedaz Dynamics", "Dynamics", slot), processor (p), parameters (state)
 {
-    isOnScreen = [this] { return isShowing(); };
+    isOnScreen = [this] { return isShownOnScreen (*this); };
 
     for (size_t i = 0; i < knobParameters.size(); ++i)
         knobParameters[i] = findParameter (knobRows[i].key);

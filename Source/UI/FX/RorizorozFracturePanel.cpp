@@ -9,6 +9,7 @@
 #include "UI/Modulation/ModulatableKnob.h"
 
 #include <cmath>
+#include "UI/Foundation/ScreenVisibility.h"
 
 namespace Rorizoroz
 {
@@ -164,7 +165,7 @@ RorizorozFracturePanel::RorizorozFracturePanel (CopperWrenAudioProcessorEditor& 
                                                 juce::AudioProcessorValueTreeState& state, int slot)
     : RorizorozFXModuleBase (e, "Fracture", "Fracture", slot), processor (p), parameterState (state)
 {
-    isOnScreen = [this] { return isShowing(); };
+    isOnScreen = [this] { return isShownOnScreen (*this); };
     tooltipsEnabled = (bool) state.state.getProperty (tooltipsProperty, false);
     getTitleLabel().setTooltip (tooltipsEnabled ? titleTooltip : "");
 

@@ -9,6 +9,7 @@
 #include "UI/Editor/CopperWrenAudioProcessorEditor.h"
 #include "UI/Foundation/EmbeddedFonts.h"
 #include "UI/Modulation/ModulatableKnob.h"
+#include "UI/Foundation/ScreenVisibility.h"
 
 namespace Rorizoroz
 {
@@ -16,7 +17,7 @@ RorizorozModulationFxPanel::RorizorozModulationFxPanel (CopperWrenAudioProcessor
                                                         juce::AudioProcessorValueTreeState& state, int slot, const Config& config)
     : RorizorozFXModuleBase (e, config.moduleType, config.moduleType, slot), processor (p), findTelemetry (config.findTelemetry)
 {
-    isOnScreen = [this] { return isShowing(); };
+    isOnScreen = [this] { return isShownOnScreen (*this); };
 
     visualizerHost = std::make_unique<FXVisualizerHost>();
     visualizerHost->setColours (juce::Colour (config.primaryColour), juce::Colour (config.secondaryColour));

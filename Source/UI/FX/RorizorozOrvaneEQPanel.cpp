@@ -11,6 +11,7 @@
 #include "UI/Modulation/ModulatableKnob.h"
 
 #include <cmath>
+#include "UI/Foundation/ScreenVisibility.h"
 
 namespace Rorizoroz
 {
@@ -147,7 +148,7 @@ RorizorozOrvaneEQPanel::RorizorozOrvaneEQPanel (CopperWrenAudioProcessorEditor& 
       comboAttachments (combos != nullptr ? *combos : ownComboAttachments),
       buttonAttachments (buttons != nullptr ? *buttons : ownButtonAttachments)
 {
-    isOnScreen = [this] { return isShowing(); };
+    isOnScreen = [this] { return isShownOnScreen (*this); };
 
     for (int b = 0; b < numBands; ++b)
     {
@@ -711,7 +712,7 @@ void RorizorozOrvaneEQPanel::tick()
         return;
     }
 
-    const auto showing = (isOnScreen != nullptr ? isOnScreen() : isShowing()) && isEnabled();
+    const auto showing = (isOnScreen != nullptr ? isOnScreen() : isShownOnScreen (*this)) && isEnabled();
     auto& link = *analyzerLink;
     link.setVisible (instanceId, showing ? 1 : 0);
     link.setEnabled (instanceId, showing && analyzerEnabled);

@@ -13,6 +13,7 @@
 #include "UI/Modulation/ModulatableKnob.h"
 
 #include <cmath>
+#include "UI/Foundation/ScreenVisibility.h"
 
 namespace Rorizoroz
 {
@@ -228,7 +229,7 @@ RorizorozParallaxPanel::RorizorozParallaxPanel (CopperWrenAudioProcessorEditor& 
                                                 juce::AudioProcessorValueTreeState& state, int slot)
     : RorizorozFXModuleBase (e, "Parallax", "Parallax", slot), processor (p)
 {
-    isOnScreen = [this] { return isShowing(); };
+    isOnScreen = [this] { return isShownOnScreen (*this); };
 
     fieldVisualizer = std::make_unique<ParallaxFieldVisualizer>();
     fieldVisualizer->setInterceptsMouseClicks (false, false);

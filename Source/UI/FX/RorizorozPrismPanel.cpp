@@ -10,6 +10,7 @@
 #include "UI/Foundation/EmbeddedFonts.h"
 #include "UI/Foundation/ReadoutMode.h"
 #include "UI/Modulation/ModulatableKnob.h"
+#include "UI/Foundation/ScreenVisibility.h"
 
 namespace Rorizoroz
 {
@@ -67,7 +68,7 @@ RorizorozPrismPanel::RorizorozPrismPanel (CopperWrenAudioProcessorEditor& e, Cop
                                           juce::AudioProcessorValueTreeState& state, int slot)
     : RorizorozFXModuleBase (e, "PRISM", "Prism", slot), processor (p)
 {
-    isOnScreen = [this] { return isShowing(); };
+    isOnScreen = [this] { return isShownOnScreen (*this); };
     getTitleLabel().setTooltip (panelTooltip);
 
     visualizer = std::make_unique<PrismSpectralVisualizer>();

@@ -7,6 +7,7 @@
 #include "UI/Foundation/NoteDnaWriteGesture.h"
 
 #include <cmath>
+#include "UI/Foundation/ScreenVisibility.h"
 
 namespace
 {
@@ -70,7 +71,7 @@ FilterDisplay::FilterDisplay (CopperWrenAudioProcessor& p, int index)
       settings (p.getValueTreeState()),
       showingWatcher (*this, [this] { catchUpIfShown(); })
 {
-    isOnScreen = [this] { return isShowing(); };
+    isOnScreen = [this] { return isShownOnScreen (*this); };
     auto& state = processor.getValueTreeState();
     cutoffParameter = state.getParameter (filterIndex == 0 ? "FILTER1_CUTOFF" : "FILTER2_CUTOFF");
     resonanceParameter = state.getParameter (filterIndex == 0 ? "FILTER1_RESONANCE" : "FILTER2_RESONANCE");

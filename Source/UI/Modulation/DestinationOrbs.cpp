@@ -7,6 +7,7 @@
 #include "UI/Foundation/CustomLookAndFeel.h"
 #include "UI/Foundation/EmbeddedFonts.h"
 #include "UI/Foundation/UiGlyphs.h"
+#include "UI/Foundation/ScreenVisibility.h"
 
 namespace
 {
@@ -335,7 +336,7 @@ void DestOrbComponent::itemDropped (const SourceDetails& details)
 OrbCluster::OrbCluster (CopperWrenAudioProcessor* p, const juce::String& t, juce::Colour c, int motif)
     : processor (p), title (t), colour (c), motifStyle (motif)
 {
-    isOnScreen = [this] { return isShowing(); };
+    isOnScreen = [this] { return isShownOnScreen (*this); };
     setName (t);
     updateTimer();
 }

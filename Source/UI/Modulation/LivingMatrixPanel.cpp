@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include "UI/Foundation/ScreenVisibility.h"
 
 namespace
 {
@@ -32,7 +33,7 @@ LivingMatrixPanel::LivingMatrixPanel (juce::AudioProcessorValueTreeState& state,
     : PanelBase (state, sliders, comboBoxes, buttons), provider (sourceProvider)
 {
     setLookAndFeel (&lookAndFeel);
-    isOnScreen = [this] { return isShowing(); };
+    isOnScreen = [this] { return isShownOnScreen (*this); };
 
     for (int slot = 0; slot < numSlots; ++slot)
     {

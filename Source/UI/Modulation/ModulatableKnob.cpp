@@ -1,4 +1,5 @@
 #include "ModulatableKnob.h"
+#include "UI/Foundation/EditorActivity.h"
 
 #include "ModSlotState.h"
 #include "ModulationRouteWriters.h"
@@ -6,6 +7,7 @@
 #include "Parameters/OrvaneEqStateRepair.h"
 #include "Processor/CopperWrenAudioProcessor.h"
 #include "UI/Foundation/ReadoutMode.h"
+#include "UI/Foundation/ScreenVisibility.h"
 
 namespace
 {
@@ -24,7 +26,7 @@ ModulatableKnob::ModulatableKnob (ModulatableKnobContext& c, int destination, in
       displayName (newDisplayName),
       sources (processor)
 {
-    isOnScreen = [this] { return isShowing(); };
+    isOnScreen = [this] { return isShownOnScreen (*this); };
     sourceChoices = dynamic_cast<const juce::AudioParameterChoice*> (processor.getValueTreeState().getParameter ("MOD1_SRC"));
 
     if (getReadoutMode() == ReadoutMode::Legacy)
@@ -333,6 +335,7 @@ void ModulatableKnob::timerCallback()
         || (! routes.empty() && pointerOver && ! juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown()))
         updateReadout (false);
 
-    if (! routes.empty() && isVisible())
+    // The rings picture the modulation as it sounds: they stop with the audio.
+    if (! routes.empty() && isVisible() && EditorActivity::audioViewsMayMove (*this))
         repaint();
 }

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include "UI/Foundation/ScreenVisibility.h"
 
 namespace
 {
@@ -23,7 +24,7 @@ NoteDnaPanel::NoteDnaPanel (CopperWrenAudioProcessor& p, NoteDnaInteractionServi
     : processor (p), interactionService (service), authoring (p.getNoteDnaAuthoring()), skin (getSkinCatalogue().front()), scheme (resolveSkinColourScheme (skin))
 {
     clock = [] { return juce::Time::getMillisecondCounterHiRes(); };
-    isOnScreen = [this] { return isShowing(); };
+    isOnScreen = [this] { return isShownOnScreen (*this); };
 
     valueEditor.setMultiLine (false, false);
     valueEditor.setReturnKeyStartsNewLine (false);

@@ -5,6 +5,7 @@
 #include "UI/Foundation/SkinCatalogue.h"
 
 #include <cmath>
+#include "UI/Foundation/ScreenVisibility.h"
 
 namespace
 {
@@ -158,7 +159,7 @@ bool DeltaCoreComponent::refreshSkin()
 
 void DeltaCoreComponent::tick()
 {
-    if (! (isOnScreen ? isOnScreen() : isShowing()))
+    if (! (isOnScreen ? isOnScreen() : isShownOnScreen (*this)))
         return;
 
     bool changed = refreshSkin();

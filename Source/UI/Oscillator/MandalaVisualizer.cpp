@@ -1,9 +1,11 @@
 #include "MandalaVisualizer.h"
+#include "UI/Foundation/EditorActivity.h"
 
 #include "RosettePainter.h"
 #include "UI/Foundation/SharedUiTimestamp.h"
 
 #include <cmath>
+#include "UI/Foundation/ScreenVisibility.h"
 
 namespace
 {
@@ -44,7 +46,7 @@ MandalaStyleOverride MandalaStyleOverride::clamped() const noexcept
 MandalaVisualizer::MandalaVisualizer()
 {
     display.clear();
-    isOnScreen = [this] { return isShowing(); };
+    isOnScreen = [this] { return isShownOnScreen (*this); };
     clockMs = [] { return juce::Time::getMillisecondCounter(); };
     repaint();
     startTimer (frameIntervalMs);
@@ -183,7 +185,7 @@ void MandalaVisualizer::clearStyleOverride()
 
 void MandalaVisualizer::timerCallback()
 {
-    if (dataArrived.load() && isOnScreen && isOnScreen())
+    if (dataArrived.load() && isOnScreen && isOnScreen() && EditorActivity::ornamentsMayMove (*this))
         repaint();
 }
 

@@ -1,4 +1,5 @@
 #include "OscillatorPanel.h"
+#include "UI/Foundation/EditorActivity.h"
 
 #include "GrainFieldTelemetry.h"
 #include "Processor/CopperWrenAudioProcessor.h"
@@ -474,6 +475,10 @@ void OscillatorPanel::timerCallback()
 
     if (! onScreen())
         return watchGrains (false);
+
+    // At rest (no sound and no touch for a while) the views keep the picture they show.
+    if (! EditorActivity::ornamentsMayMove (*this))
+        return;
 
     feedViews();
 

@@ -28,6 +28,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include "UI/Foundation/ScreenVisibility.h"
 
 class CopperWrenAudioProcessor;
 class NoteDnaWriteGesture;
@@ -366,7 +367,7 @@ public:
         "Could not read the selected audio file. Please ensure it is a valid wavetable (mono, 2048 samples per frame).";
 
 private:
-    bool onScreen() const { return isOnScreen ? isOnScreen() : isShowing(); }
+    bool onScreen() const { return isOnScreen ? isOnScreen() : isShownOnScreen (*this); }
     juce::String prefix() const { return isOsc2 ? "OSC2_" : "OSC1_"; }
     juce::String forgeRecipeProperty() const { return isOsc2 ? "lastForgePresetFile_Osc2" : "lastForgePresetFile_Osc1"; }
     float rawValue (const juce::String& id, float fallback) const;

@@ -1,6 +1,7 @@
 #include "WavetableAtlasVisualizer.h"
 
 #include "UI/Oscillator/OscillatorSkinRoles.h"
+#include "UI/Foundation/ScreenVisibility.h"
 
 namespace orvane::ui
 {
@@ -87,7 +88,7 @@ juce::String atlasLogSafeText (const juce::String& text)
 //==============================================================================
 WavetableAtlasVisualizer::WavetableAtlasVisualizer()
 {
-    showingTest = [this] { return isShowing(); };
+    showingTest = [this] { return isShownOnScreen (*this); };
     setOpaque (false);
     setMaterialPreset (2);
     updateAnimationState();

@@ -4,6 +4,7 @@
 #include "VisualizerSchemeRoles.h"
 
 #include <cmath>
+#include "UI/Foundation/ScreenVisibility.h"
 
 namespace
 {
@@ -51,7 +52,7 @@ AlienCompassViz::Impl::Impl (juce::Component& ownerComponent)
     : owner (ownerComponent), random (std::random_device {}())
 {
     clipHexagon.setUsingNonZeroWinding (true);
-    isOnScreen = [this] { return owner.isShowing(); };
+    isOnScreen = [this] { return isShownOnScreen (owner); };
     owner.setOpaque (false);
     setColours (darkPrimary, darkAccent);
     backgroundColour = darkBackground;

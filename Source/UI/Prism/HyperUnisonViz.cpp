@@ -4,6 +4,7 @@
 #include "VisualizerSchemeRoles.h"
 
 #include <cmath>
+#include "UI/Foundation/ScreenVisibility.h"
 
 namespace
 {
@@ -60,7 +61,7 @@ HyperUnisonViz::Impl::Impl (HyperUnisonViz& ownerComponent)
     for (int k = 0; k < numParticles; ++k)
         particles[(size_t) k].phase = twoPi * (float) k / (float) numParticles;
 
-    clock.isOnScreen = [this] { return owner.isShowing(); };
+    clock.isOnScreen = [this] { return isShownOnScreen (owner); };
     setDefaultColours (darkPrimary, darkSecondary);
     startTimer (16);
 }

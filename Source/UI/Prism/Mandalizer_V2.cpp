@@ -1,4 +1,5 @@
 #include "Mandalizer_V2.h"
+#include "UI/Foundation/EditorActivity.h"
 
 #include "ImageTurning.h"
 #include "UI/Foundation/CachedLayerImage.h"
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include "UI/Foundation/ScreenVisibility.h"
 
 namespace
 {
@@ -38,7 +40,7 @@ Mandalizer_V2::Impl::Impl (juce::Component& ownerComponent)
     : owner (ownerComponent), random (std::random_device {}())
 {
     clipHexagon.setUsingNonZeroWinding (true);
-    clock.isOnScreen = [this] { return owner.isShowing(); };
+    clock.isOnScreen = [this] { return isShownOnScreen (owner); };
     owner.setOpaque (false);
     primaryColour = juce::Colour (0xff1ca3f7);
     accentColour = juce::Colour (0xffe39a28);
@@ -98,7 +100,7 @@ Mandalizer_V2::Impl::Features Mandalizer_V2::Impl::getFeatures() const
 
 void Mandalizer_V2::Impl::tick()
 {
-    if (! clock.isShowing())
+    if (! clock.isShowing() || ! EditorActivity::ornamentsMayMove (owner))
     {
         clock.forget();
         return;

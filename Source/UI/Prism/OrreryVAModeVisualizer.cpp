@@ -4,6 +4,7 @@
 #include "WaveResampling.h"
 
 #include <cmath>
+#include "UI/Foundation/ScreenVisibility.h"
 
 namespace
 {
@@ -38,7 +39,7 @@ double rampSeconds (int which) noexcept
 OrreryVAModeVisualizer::OrreryVAModeVisualizer()
 {
     setOpaque (false);
-    clock.isOnScreen = [this] { return isShowing(); };
+    clock.isOnScreen = [this] { return isShownOnScreen (*this); };
     scope.clear();
 
     for (int i = 0; i < numSmoothed; ++i)

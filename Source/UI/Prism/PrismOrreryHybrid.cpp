@@ -1,4 +1,5 @@
 #include "PrismOrreryHybrid.h"
+#include "UI/Foundation/EditorActivity.h"
 
 #include "Wavetables/WavetableAtlasDataProvider.h"
 
@@ -395,6 +396,13 @@ void PrismOrreryHybrid::Impl::tick()
 {
     if (! animating)
         return;
+
+    // At rest the motes hold still, and take up their drift again from where they stopped.
+    if (! EditorActivity::ornamentsMayMove (*this))
+    {
+        lastTickSeconds = 0.0;
+        return;
+    }
 
     const auto now = nowSeconds();
     const auto t = now - animationEpoch (now);

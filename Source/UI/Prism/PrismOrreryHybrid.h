@@ -13,6 +13,7 @@
 #include <memory>
 #include <random>
 #include <vector>
+#include "UI/Foundation/ScreenVisibility.h"
 
 /*  The orrery view: one oscillator's large animated visualiser. Inside a flat-topped hexagonal
     plate it stacks the mandala, the VA orrery, the mandalizer and the atlas view, and shows
@@ -178,7 +179,7 @@ public:
 
 private:
     void timerCallback() override { tick(); }
-    bool isViewShowing() const { return isOnScreen != nullptr ? isOnScreen() : isShowing(); }
+    bool isViewShowing() const { return isOnScreen != nullptr ? isOnScreen() : isShownOnScreen (*this); }
     void applyVisibility();
     void refreshAccentColours();
     void setAccentColours (juce::Colour primary, juce::Colour secondary);

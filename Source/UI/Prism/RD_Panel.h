@@ -14,6 +14,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include "UI/Foundation/ScreenVisibility.h"
 
 class CopperWrenAudioProcessor;
 
@@ -109,7 +110,7 @@ public:
     std::function<void (int, juce::AudioBuffer<float>&)> copyScope;
 
     /** Whether the page is on screen; its isShowing unless replaced (tests). */
-    std::function<bool()> isPageShowing = [this] { return isShowing(); };
+    std::function<bool()> isPageShowing = [this] { return isShownOnScreen (*this); };
 
 private:
     CopperWrenAudioProcessor& processor;

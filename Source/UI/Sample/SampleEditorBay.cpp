@@ -9,6 +9,7 @@
 #include "UI/Oscillator/GrainFieldTelemetry.h"
 
 #include <cmath>
+#include "UI/Foundation/ScreenVisibility.h"
 
 namespace
 {
@@ -63,7 +64,7 @@ SampleEditorBay::SampleEditorBay (CopperWrenAudioProcessor& p, juce::AudioProces
       overviewStrip (&peakCache),
       grainControlDeck (s, oscillator)
 {
-    isOnScreen = [this] { return isShowing(); };
+    isOnScreen = [this] { return isShownOnScreen (*this); };
     waveformEditor.setWantsKeyboardFocus (true);
     grainFieldView.setColumnSource (&peakCache);
 

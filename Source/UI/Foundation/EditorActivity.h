@@ -1,0 +1,68 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+/*  Whether an editor's moving pictures move. Its ornaments (turning mandalas, drifting motes,
+    orbiting markers) keep their motion while the musician plays or touches the editor and come
+    to rest 10 s after the last sound and the last mouse or key input; its pictures of the audio
+    (scopes, spectra, modulation rings, envelope and LFO phases) stop advancing 1 s after the
+    audio went silent. Either starts again at once on a sound or an input. A view outside an
+    editor that keeps one moves as it always did. Message thread.
+*/
+class EditorActivity final : private juce::MouseListener,
+                             private juce::KeyListener,
+                             private juce::Timer
+{
+public:
+    static constexpr double ornamentRestSeconds = 10.0;
+    static constexpr double audioRestSeconds = 1.0;
+
+    /** The editor that keeps one: views find it among their parents. */
+    class Host
+    {
+    public:
+        virtual ~Host() = default;
+        virtual const EditorActivity& getEditorActivity() const = 0;
+    };
+
+    /** Watches the editor's mouse and keys, and the output's peak level in dB, which it reads
+        ten times a second; a level above -90 dB is a sound.
+    */
+    EditorActivity (juce::Component& editor, std::function<float()> outputPeakDecibels);
+    ~EditorActivity() override;
+
+    bool areOrnamentsMoving() const;
+    bool isAudioLive() const;
+
+    /** False only inside an editor whose ornaments have come to rest. */
+    static bool ornamentsMayMove (const juce::Component& view);
+
+    /** False only inside an editor whose audio has been silent for a second. */
+    static bool audioViewsMayMove (const juce::Component& view);
+
+    void noteInput();
+    void noteSound();
+
+    /** Seconds from the high-resolution counter; tests replace it. */
+    std::function<double()> nowSeconds = [] { return juce::Time::getMillisecondCounterHiRes() * 0.001; };
+
+    static constexpr float soundThresholdDecibels = -90.0f;
+
+private:
+    static const EditorActivity* find (const juce::Component& view);
+
+    void mouseMove (const juce::MouseEvent&) override { noteInput(); }
+    void mouseDown (const juce::MouseEvent&) override { noteInput(); }
+    void mouseDrag (const juce::MouseEvent&) override { noteInput(); }
+    void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override { noteInput(); }
+    bool keyPressed (const juce::KeyPress&, juce::Component*) override;
+    void timerCallback() override;
+
+    juce::Component& editor;
+    std::function<float()> outputPeak;
+    double lastInputSeconds = 0.0, lastSoundSeconds = -1.0e9;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EditorActivity)
+};

@@ -1,0 +1,85 @@
+#include "UI/Foundation/EditorActivity.h"
+
+#include "Support/MessagePump.h"
+#include "UI/Foundation/RepaintCounter.h"
+#include "UI/Oscillator/MandalaVisualizer.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+namespace
+{
+/** An editor stand-in that keeps an activity, with a clock and an output level of the test's. */
+struct ActivityHost final : juce::Component, EditorActivity::Host
+{
+    std::atomic<float> peakDecibels { -100.0f };
+    double now = 100.0;
+    EditorActivity activity { *this, [this] { return peakDecibels.load(); } };
+
+    ActivityHost() { activity.nowSeconds = [this] { return now; }; activity.noteInput(); }
+    const EditorActivity& getEditorActivity() const override { return activity; }
+};
+} // namespace
+
+TEST (EditorActivity, OrnamentsRestTenSecondsAfterTheLastSoundOrInputAndAudioViewsOneSecondAfterTheSound)
+{
+    ActivityHost host;
+    juce::Component view;
+    host.addAndMakeVisible (view);
+
+    EXPECT_TRUE (EditorActivity::ornamentsMayMove (view)) << "an editor just touched moves";
+    EXPECT_FALSE (EditorActivity::audioViewsMayMove (view)) << "nothing has sounded yet";
+
+    host.now += 9.9;
+    EXPECT_TRUE (EditorActivity::ornamentsMayMove (view));
+    host.now += 0.2;
+    EXPECT_FALSE (EditorActivity::ornamentsMayMove (view)) << "ten seconds without sound or touch";
+
+    host.activity.noteInput();
+    EXPECT_TRUE (EditorActivity::ornamentsMayMove (view)) << "a touch wakes them at once";
+
+    host.now += 20.0;
+    host.peakDecibels = -30.0f;
+    ASSERT_TRUE (orvane::test::pumpMessagesUntil ([&] { return host.activity.isAudioLive(); }, 60000))
+        << "the output's level is read on the activity's own timer";
+    EXPECT_TRUE (EditorActivity::ornamentsMayMove (view)) << "a sound wakes them too";
+
+    host.peakDecibels = -120.0f;
+    host.now += 1.1;
+    EXPECT_FALSE (EditorActivity::audioViewsMayMove (view)) << "a second of silence stops the pictures of the audio";
+    EXPECT_TRUE (EditorActivity::ornamentsMayMove (view));
+
+    juce::Component outside;
+    EXPECT_TRUE (EditorActivity::ornamentsMayMove (outside) && EditorActivity::audioViewsMayMove (outside))
+        << "a view outside an editor moves as it always did";
+}
+
+// A turning mandala in an editor at rest asks for no frame until the musician comes back.
+TEST (EditorActivity, AMandalaAtRestAsksForNoFrames)
+{
+    ActivityHost host;
+    host.setSize (300, 300);
+    MandalaVisualizer mandala;
+    mandala.isOnScreen = [] { return true; };
+    host.addAndMakeVisible (mandala);
+    mandala.setBounds (0, 0, 200, 200);
+
+    juce::AudioBuffer<float> wave (1, 256);
+    for (int i = 0; i < 256; ++i)
+        wave.setSample (0, i, std::sin (juce::MathConstants<float>::twoPi * (float) i / 256.0f));
+    mandala.pushWaveform (wave);
+
+    orvane::test::RepaintCounter counter (mandala);
+    mandala.timerCallback();
+    EXPECT_GT (counter.take(), 0) << "moving while just touched";
+
+    host.now += 11.0;
+    for (int i = 0; i < 5; ++i)
+        mandala.timerCallback();
+    EXPECT_EQ (counter.take(), 0) << "at rest";
+
+    host.activity.noteInput();
+    mandala.timerCallback();
+    EXPECT_GT (counter.take(), 0) << "a touch resumes the motion at once";
+}
