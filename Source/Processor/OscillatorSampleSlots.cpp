@@ -95,17 +95,19 @@ void OscillatorSampleSlots::changed() const
 void OscillatorSampleSlots::startRequest (int oscillator, const juce::String& statusText)
 {
     auto& slot = slotFor (oscillator);
+    slot.loadedText = {};
     slot.state = OscillatorSampleSlotState::loading;
     slot.statusText = statusText;
     raiseRevision();
 }
 
-void OscillatorSampleSlots::loadOscillatorSample (int oscillator, const juce::File& file)
+void OscillatorSampleSlots::loadOscillatorSample (int oscillator, const juce::File& file, const juce::String& loadedText)
 {
     if (! isOscillator (oscillator) || loader == nullptr)
         return;
 
     startRequest (oscillator, "Loading " + file.getFileName());
+    slotFor (oscillator).loadedText = loadedText;
     loader->requestLoad (oscillator, file, statusRevision.load());
     changed();
 }
@@ -225,7 +227,8 @@ void OscillatorSampleSlots::installOscillatorSampleAsset (int oscillator, std::s
         slot.identity = next;
         slot.present = true;
         slot.state = OscillatorSampleSlotState::loaded;
-        slot.statusText = "Sample loaded.";
+        slot.statusText = slot.loadedText.isNotEmpty() ? slot.loadedText : juce::String ("Sample loaded.");
+        slot.loadedText = {};
     }
     else
     {

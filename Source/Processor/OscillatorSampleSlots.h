@@ -62,7 +62,10 @@ public:
     void stopLoader();
 
     //==============================================================================
-    void loadOscillatorSample (int oscillator, const juce::File& file);
+    /** Loads the file on the loader thread. loadedText, when given, replaces "Sample loaded."
+        as the status once this load is installed.
+    */
+    void loadOscillatorSample (int oscillator, const juce::File& file, const juce::String& loadedText = {});
     void locateMissingOscillatorSample (int oscillator, const juce::File& file);
     void setOscillatorSampleError (int oscillator, const juce::String& message);
 
@@ -105,6 +108,7 @@ private:
         bool present = false;
         OscillatorSampleSlotState state = OscillatorSampleSlotState::empty;
         juce::String statusText;
+        juce::String loadedText;   // the status the pending load shows when it is installed
     };
 
     static bool isOscillator (int oscillator) noexcept { return oscillator == 1 || oscillator == 2; }

@@ -235,15 +235,48 @@ bool OscillatorSideState::loadForgePresetIntoOscillator (const juce::File& file,
     if (json.isVoid())
         return false;
 
-    const auto n = juce::String (oscillator);
-
-    for (const auto& id : { "OSC" + n + "_ENGINE_TYPE", "osc" + n + "_forge_mode" })
-        orvane::params::setParameterPlainValueClamped (parameters, id, 1.0f);
-
+    playForgeTableOn (oscillator);
     setOscillatorForgeJson (oscillator, orvane::json::toMultiLineText (json));
     runForgeSyncStage();
     callbacks.sendChangeMessage();
     return true;
+}
+
+namespace
+{
+constexpr float wavetableEngine = 1.0f, sampleEngine = 2.0f;
+
+/** Writes the oscillator's engine and Forge mode; true when either differed. */
+bool writeEngineAndForgeMode (juce::AudioProcessorValueTreeState& parameters, int oscillator, float engine, float forge)
+{
+    const auto n = juce::String (oscillator);
+    auto changed = false;
+
+    for (const auto& [id, value] : { std::pair { "OSC" + n + "_ENGINE_TYPE", engine }, std::pair { "osc" + n + "_forge_mode", forge } })
+    {
+        const auto* raw = parameters.getRawParameterValue (id);
+        changed = changed || (raw != nullptr && std::abs (raw->load() - value) > 0.5f);
+        orvane::params::setParameterPlainValueClamped (parameters, id, value);
+    }
+
+    return changed;
+}
+} // namespace
+
+int OscillatorSideState::playForgeTableOn (int target)
+{
+    auto switched = 0;
+
+    for (int oscillator = 1; oscillator <= numOscillators; ++oscillator)
+        if (targetIncludes (target, oscillator) && writeEngineAndForgeMode (parameters, oscillator, wavetableEngine, 1.0f))
+            switched |= oscillator;
+
+    return switched;
+}
+
+bool OscillatorSideState::playSampleOn (int oscillator)
+{
+    return isOscillator (oscillator) && writeEngineAndForgeMode (parameters, oscillator, sampleEngine, 0.0f);
 }
 
 ForgePresetSnapshot OscillatorSideState::getForgeSnapshot (int oscillator) const

@@ -99,6 +99,15 @@ public:
     */
     bool loadForgePresetIntoOscillator (const juce::File& file, int oscillator);
 
+    /** Puts oscillator 1, 2 or both (target 1, 2, 3) in the mode that plays its Forge table:
+        the wavetable engine with Forge mode on, written as parameter changes the host sees.
+        The oscillators that were not in that mode, as a target (0 when none changed).
+    */
+    int playForgeTableOn (int target);
+
+    /** Puts the oscillator on the sample engine (Forge mode off); true when anything changed. */
+    bool playSampleOn (int oscillator);
+
     static constexpr juce::int64 maxForgePresetBytes = orvane::json::defaultMaxLength;
 
     /** A restore or Forge reset: work queued for the old state is never installed. */

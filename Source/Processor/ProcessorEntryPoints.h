@@ -172,6 +172,10 @@ public:
     // Each oscillator's Forge, mutation and DNA-flux state (OscillatorSideState).
     int commitForgeToOscillator (const ForgePresetSnapshot& recipe, int target);
 
+    /** The engine switches that make a send or a load heard (OscillatorSideState). */
+    int playForgeTableOn (int target);
+    bool playSampleOn (int oscillator);
+
     /** The request id of the last Forge result the timer installed (0 before any). */
     int32_t getForgeLastAppliedRequestId() const;
 

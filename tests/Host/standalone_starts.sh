@@ -1,10 +1,21 @@
 #!/usr/bin/env bash
 # Starts the standalone program on a virtual display, in a throw-away home folder, and
 # checks that it is still running a few seconds later (a crash while the processor or the
-# editor is built ends it at once). Exits 77 (skipped) when no virtual display is available.
+# editor is built ends it at once); started without a display, it must refuse with a message.
+# Exits 77 (skipped) when no virtual display is available.
 set -u
 
 app=${1:?usage: standalone_starts.sh <standalone executable>}
+
+# Without a display it says so and ends with an error, before it probes any audio device.
+said=$(env -u DISPLAY "$app" 2>&1 >/dev/null)
+status=$?
+
+if [ "$status" -ne 1 ] || ! grep -q "ORVANE needs a graphical display to run" <<<"$said"; then
+    echo "without a display the standalone program ended with status $status, saying:" >&2
+    echo "$said" >&2
+    exit 1
+fi
 
 if ! command -v xvfb-run >/dev/null 2>&1; then
     echo "xvfb-run is not installed" >&2

@@ -18,7 +18,7 @@ namespace orvane::test
 /** One held note and the settings it is played with; the rest of the patch stays as it is. */
 struct HeldNote
 {
-    int table = 1;         // oscillator 1's table index (1: "Basic Shapes")
+    int table = 1;         // oscillator 1's table index (1: "Basic Shapes"); 0 leaves the patch's
     float position = 0.5f; // "WT Position"
     int oversampling = 0;  // "1x (Off)", "2x (High)", "4x (Ultra)"
     int quality = 1;       // "Linear (Fast)", "Cubic (High Fidelity)"
@@ -58,7 +58,8 @@ inline std::vector<float> renderHeldNote (CopperWrenAudioProcessor& processor, c
         detail::setPlainValue (processor, "FILTER2_TYPE", (float) held.filterType);
     }
 
-    processor.setOscillatorWavetable (1, held.table);
+    if (held.table > 0)
+        processor.setOscillatorWavetable (1, held.table);
 
     processor.prepareToPlay (held.sampleRate, block);
 

@@ -252,6 +252,42 @@ TEST (FilterSlotPair, RunsItsModelsAtTwiceItsRate)
     EXPECT_NEAR (gain, p.pair.getSlotResponses (15000.0).slotA.getMagnitude(), 0.01);
 }
 
+// The curve the filter page draws for the pair (its combined response) is what the pair plays:
+// both slots wide open at 20 kHz in the default serial blend, and a parallel pair, measured with
+// quiet tones through process. The serial blend's dip near 11 kHz is heard as drawn: slot A
+// alone and slot B after A, mixed half and half, cancel where B's phase has turned.
+TEST (FilterSlotPair, TheCombinedResponseIsWhatThePairPlays)
+{
+    for (const auto routing : { 0, FilterSlotPair::parallelRouting })
+    {
+        for (const double hz : { 1000.0, 5000.0, 8000.0, 11000.0, 14000.0, 18000.0 })
+        {
+            SCOPED_TRACE (testing::Message() << "routing " << routing << " at " << hz << " Hz");
+            PreparedPair p;
+            p.pair.setRoutingMode (routing);
+            FilterPairSettings s;
+            s.cutoffA = s.cutoffB = 20000.0f;
+            s.balance = 0.5f;
+            p.pair.setParameters (s);
+            p.pair.applyParametersToModels (261.63f);
+
+            constexpr int length = 16384;
+            constexpr float amplitude = 1.0e-3f;
+            std::vector<float> tone ((size_t) length);
+
+            for (int i = 0; i < length; ++i)
+                tone[(size_t) i] = amplitude * (float) std::sin (juce::MathConstants<double>::twoPi * hz * i / rate);
+
+            auto buffer = makeStereo (tone);
+            processInBlocks (p.pair, buffer);
+            const std::vector<float> out (buffer.getReadPointer (0), buffer.getReadPointer (0) + length);
+            const auto heardDb = juce::Decibels::gainToDecibels (measureAmplitude (out, 8192, 8192, hz, rate) / amplitude);
+            const auto drawnDb = juce::Decibels::gainToDecibels (std::abs (p.pair.getResponseForFrequency (hz).left));
+            EXPECT_NEAR (drawnDb, heardDb, 0.5);
+        }
+    }
+}
+
 //==============================================================================
 struct LinkCase
 {

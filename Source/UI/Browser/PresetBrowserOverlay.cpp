@@ -445,6 +445,23 @@ bool PresetBrowserOverlay::isLocalSource() const noexcept
     }
 }
 
+juce::String PresetBrowserOverlay::localEmptyText (const PresetQuery& query)
+{
+    // Shown only while the list is empty: why, and what to do.
+    if (query.searchText.trim().isNotEmpty() || ! query.tags.allTags().isEmpty())
+        return "No presets match the search.\nClear the search or the tags to see every preset of this source.";
+
+    switch (query.source)
+    {
+        case PresetSourceType::User: return "No user presets yet.\nSave a sound with the header's Save button and it is listed here.";
+        case PresetSourceType::Favorites: return "No favourites yet.\nMark a preset as a favourite in its details and it is listed here.";
+        case PresetSourceType::Recents: return "No presets loaded yet.\nThe presets you load are listed here, newest first.";
+        case PresetSourceType::Pack: return "This pack holds no presets.";
+        case PresetSourceType::Factory: return "No factory presets are installed.";
+        default: return {};
+    }
+}
+
 void PresetBrowserOverlay::refreshBrowserView()
 {
     const auto generation = ++viewGeneration;
@@ -461,7 +478,7 @@ void PresetBrowserOverlay::refreshBrowserView()
     storeShelf.setVisible (false);
     presetList.setVisible (true);
     detailsPane.setVisible (true);
-    presetList.setEmptyText ({});
+    presetList.setEmptyText (localEmptyText (currentQuery));
 
     // A large library is filtered off the message thread; only the newest request is shown.
     presetManager.getIndex().filterPresetsAsync (currentQuery, [safe = juce::WeakReference<PresetBrowserOverlay> (this),

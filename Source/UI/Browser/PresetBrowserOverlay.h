@@ -163,6 +163,8 @@ private:
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
     void timerCallback() override;
 
+    /** The local list's text while it is empty, for the query's source and search. */
+    static juce::String localEmptyText (const PresetQuery& query);
     void refreshBrowserView();
     void showLocalList (PresetList rows);
     void syncBrowseContext();

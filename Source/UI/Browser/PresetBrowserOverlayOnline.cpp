@@ -114,8 +114,15 @@ void PresetBrowserOverlay::showStoreView()
     storeShelf.setVisible (true);
     detailsPane.setVisible (true);
 
-    if (storeCatalogue != nullptr)
-        storeShelf.setProducts (orderStoreProducts (storeCatalogue->products, currentQuery));
+    const auto all = storeCatalogue != nullptr ? storeCatalogue->products : store::ProductList {};
+    const auto shown = orderStoreProducts (all, currentQuery);
+    storeShelf.setProducts (shown);
+
+    // An empty shelf says why: nothing matched, or the catalogue holds nothing (the maker's
+    // packs arrive only over the internet).
+    storeShelf.setEmptyText (! shown.empty() ? juce::String()
+                             : ! all.empty() ? juce::String ("No store products match the search.\nClear the search or the category filters to see the whole Store.")
+                                             : juce::String ("The Store is empty: its products come from the ORVANE Store online.\nCheck your internet connection, then open the Store again."));
 }
 
 //==============================================================================

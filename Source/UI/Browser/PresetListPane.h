@@ -149,6 +149,9 @@ private:
     bool rowByKeyHashBuilt = false;
     std::unordered_map<int, RowCache> rowCaches; // the rows painted since the last setPresets
     juce::String emptyText;
+
+public:
+    const juce::String& getEmptyText() const noexcept { return emptyText; }
     bool compact = false;
     bool groupedRows = false;
     bool updatingRows = false;

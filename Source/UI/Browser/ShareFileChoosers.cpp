@@ -1,5 +1,7 @@
 #include "UI/Browser/ShareFileChoosers.h"
 
+#include "UI/Foundation/ChooserFolders.h"
+
 namespace orvane
 {
 
@@ -11,7 +13,7 @@ int ShareFileChooserRequest::getFlags() const noexcept
 
 std::unique_ptr<juce::FileChooser> ShareFileChooserRequest::makeChooser() const
 {
-    return std::make_unique<juce::FileChooser> (title, startFile, patterns, false);
+    return std::make_unique<juce::FileChooser> (title, orvane::ui::chooserStart (startFile), patterns, false);
 }
 
 ShareFileChooserRequest chooseSharePreviewFile()
@@ -45,6 +47,7 @@ void launchShareFileChooser (std::unique_ptr<juce::FileChooser>& holder, const S
 
     holder = request.makeChooser();
     holder->launchAsync (request.getFlags(), [completion = std::move (completion)] (const juce::FileChooser& chooser) {
+        orvane::ui::rememberChosenFile (chooser.getResult());
         completion (chooser.getResult());
     });
 }

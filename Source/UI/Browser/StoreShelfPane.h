@@ -96,6 +96,11 @@ public:
     */
     void setProducts (const store::ProductList& products);
 
+    /** What the shelf says while it holds no card: why, and what to do. */
+    void setEmptyText (const juce::String& text);
+    const juce::String& getEmptyText() const noexcept { return emptyText; }
+    void paintOverChildren (juce::Graphics&) override;
+
     /** Colours the cards' buttons and the scroll bar from the browser palette again, after a
         skin change (and after applyBrowserColours, which gives every button its plain role).
     */
@@ -138,6 +143,7 @@ private:
     };
 
     void selectCard (StorePackCard& chosen);
+    juce::String emptyText;
     static void styleActionButton (juce::TextButton& button);
 
     juce::ThreadPool decodePool { 2 };

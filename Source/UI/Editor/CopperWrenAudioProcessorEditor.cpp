@@ -31,6 +31,8 @@ CopperWrenAudioProcessorEditor::CopperWrenAudioProcessorEditor (CopperWrenAudioP
 {
     addAndMakeVisible (contentComponent);
     setWantsKeyboardFocus (true);
+    setConstrainer (&windowConstrainer);
+    setResizable (true, false);
     installControlContextMenuServices();
 
     modulationManager = std::make_unique<ModulationManager> (audioProcessor.getValueTreeState());
@@ -203,6 +205,7 @@ CopperWrenAudioProcessorEditor::CopperWrenAudioProcessorEditor (CopperWrenAudioP
     }
 
     header->onOpenGenome = [this] { openPerformancePage(); };
+    header->onOpenEnvelopePage = [this] { showPageByName ("WavetableTestPanel"); };
 
     const auto storedPage = readUiState (uiHeaderPageId);
     const auto page = storedPage.isVoid() ? 0 : juce::jlimit (0, lastHeaderPage, (int) storedPage);
@@ -268,6 +271,7 @@ CopperWrenAudioProcessorEditor::CopperWrenAudioProcessorEditor (CopperWrenAudioP
 CopperWrenAudioProcessorEditor::~CopperWrenAudioProcessorEditor()
 {
     stopTimer();
+    listenToWindowKeys (nullptr);
 
     if (genesisDock != nullptr)
         genesisDock->releaseDesktop();
@@ -626,7 +630,41 @@ bool CopperWrenAudioProcessorEditor::keyPressed (const juce::KeyPress& key)
         return true;
     }
 
+    // Undo: Ctrl+Z; redo: Ctrl+Shift+Z or Ctrl+Y (the command key on a Mac). A text field
+    // with the focus keeps these keys for its own text.
+    const auto letter = juce::CharacterFunctions::toUpperCase ((juce::juce_wchar) key.getKeyCode());
+
+    if (mods.isCommandDown() && ! mods.isAltDown() && (letter == 'Z' || (letter == 'Y' && ! mods.isShiftDown())))
+    {
+        if (letter == 'Z' && ! mods.isShiftDown())
+            audioProcessor.undo();
+        else
+            audioProcessor.redo();
+
+        return true;
+    }
+
     return false;
+}
+
+bool CopperWrenAudioProcessorEditor::WindowKeys::keyPressed (const juce::KeyPress& key, juce::Component*)
+{
+    // A key that passed through the editor on its way up was not used there and is not now.
+    return editor.keyPressed (key);
+}
+
+void CopperWrenAudioProcessorEditor::listenToWindowKeys (juce::Component* window)
+{
+    if (window == windowKeys.window.getComponent())
+        return;
+
+    if (auto* old = windowKeys.window.getComponent())
+        old->removeKeyListener (&windowKeys);
+
+    windowKeys.window = window;
+
+    if (window != nullptr)
+        window->addKeyListener (&windowKeys);
 }
 
 void CopperWrenAudioProcessorEditor::visibilityChanged()

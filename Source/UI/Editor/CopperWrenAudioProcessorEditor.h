@@ -101,10 +101,25 @@ public:
     //==============================================================================
     // Window and scale (CopperWrenAudioProcessorEditorWindow.cpp)
 
-    /** Applies a scale, clamped to 0.5..2.0: sizes the window and stores the scale with the
-        instance and in the settings.
+    /** Applies a scale, clamped to 0.5..2.0 and reduced to the largest that fits the display's
+        work area (getWindowFit): sizes the window and stores the scale with the instance and in
+        the settings.
     */
     void setUiScale (float scale);
+
+    /** The work area of the window's display and what the window adds around the editor (title
+        bar, borders); an empty area while the editor is on no display.
+    */
+    struct WindowFit
+    {
+        juce::Rectangle<int> workArea;
+        juce::Point<int> frame;
+    };
+
+    WindowFit getWindowFit() const;
+
+    /** Replaces the display lookup of getWindowFit (tests without a display). */
+    std::function<WindowFit()> findWindowFit;
 
     /** The monitor fit switch: stored in the settings; switching it on fits the scale now. */
     void setScaleToMonitor (bool enabled);
@@ -280,6 +295,21 @@ public:
 private:
     void timerCallback() override;
 
+    /** The keys that reach the window but no focused control of the editor (in the standalone
+        nothing has the focus until a click): the window hands them to keyPressed.
+    */
+    struct WindowKeys final : juce::KeyListener
+    {
+        explicit WindowKeys (CopperWrenAudioProcessorEditor& e) : editor (e) {}
+        bool keyPressed (const juce::KeyPress& key, juce::Component* origin) override;
+
+        CopperWrenAudioProcessorEditor& editor;
+        juce::Component::SafePointer<juce::Component> window;
+    };
+
+    WindowKeys windowKeys { *this };
+    void listenToWindowKeys (juce::Component* window);
+
     void buildPages();
     void wireSynthPanel();
     void installHeaderCallbacks();
@@ -352,6 +382,13 @@ private:
     juce::Component::SafePointer<orvane::help::FeatureHelpCallout> featureHelpCallout;
     std::unique_ptr<OnboardingFlow> onboarding;
     float uiScale = 1.0f;
+
+    // The window keeps the editor's aspect ratio when its frame is dragged (or a host resizes
+    // it), and the scale follows its height; scaledSize is the size the scale last set.
+    juce::ComponentBoundsConstrainer windowConstrainer;
+    juce::Point<int> scaledSize;
+    bool followingWindowSize = false;
+    void applyScaledSize (bool wide);
     bool macroPanelOpen = true;
     bool scaleToMonitorEnabled = false;
     bool monitorFitWaitsForPeer = false;

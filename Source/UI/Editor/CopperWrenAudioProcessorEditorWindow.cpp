@@ -25,12 +25,50 @@ void storeSetting (const juce::String& key, const juce::var& value)
 }
 } // namespace
 
+CopperWrenAudioProcessorEditor::WindowFit CopperWrenAudioProcessorEditor::getWindowFit() const
+{
+    if (findWindowFit)
+        return findWindowFit();
+
+    auto* window = getTopLevelComponent();
+    auto* peer = window != nullptr ? window->getPeer() : nullptr;
+
+    if (peer == nullptr)
+        return {};
+
+    const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (peer->getBounds());
+
+    if (display == nullptr)
+        return {};
+
+    // The window's own title bar and borders around its content, and the frame the window
+    // manager adds.
+    auto frame = juce::Point<int> { peer->getFrameSize().getLeftAndRight(), peer->getFrameSize().getTopAndBottom() };
+
+    if (auto* resizable = dynamic_cast<juce::ResizableWindow*> (window))
+    {
+        const auto border = resizable->getBorderThickness().addedTo (resizable->getContentComponentBorder());
+        frame += { border.getLeftAndRight(), border.getTopAndBottom() };
+    }
+
+    return { display->userArea, frame };
+}
+
 void CopperWrenAudioProcessorEditor::setUiScale (float scale)
 {
-    uiScale = EditorGeometry::clampUiScale (scale);
+    const auto fit = getWindowFit();
+    uiScale = EditorGeometry::scaleFittingWorkArea (scale, fit.workArea, fit.frame, macroPanelOpen);
 
-    const auto size = EditorGeometry::scaledWindowSize (macroPanelOpen, uiScale);
-    setBounds (getX(), getY(), size.x, size.y);
+    applyScaledSize (macroPanelOpen);
+
+    // A window of its own that grew past the work area's edge moves back inside it.
+    if (auto* window = dynamic_cast<juce::ResizableWindow*> (getTopLevelComponent()); window != nullptr && ! fit.workArea.isEmpty())
+    {
+        const auto area = fit.workArea;
+        const auto b = window->getBounds();
+        window->setTopLeftPosition (juce::jlimit (area.getX(), juce::jmax (area.getX(), area.getRight() - b.getWidth()), b.getX()),
+                                    juce::jlimit (area.getY(), juce::jmax (area.getY(), area.getBottom() - b.getHeight()), b.getY()));
+    }
 
     if (masterPanel != nullptr)
         masterPanel->currentScale = uiScale;
@@ -89,8 +127,24 @@ void CopperWrenAudioProcessorEditor::toggleMacroPanel()
 
 void CopperWrenAudioProcessorEditor::resizeWindowForMacroPanel (bool open)
 {
-    const auto size = EditorGeometry::scaledWindowSize (open, uiScale);
-    setBounds (getX(), getY(), size.x, size.y);
+    // The wider window with the panel open may need a smaller scale to fit the display.
+    if (open && EditorGeometry::scaleFittingWorkArea (uiScale, getWindowFit().workArea, getWindowFit().frame, true) < uiScale)
+        return setUiScale (uiScale);
+
+    applyScaledSize (open);
+}
+
+void CopperWrenAudioProcessorEditor::applyScaledSize (bool wide)
+{
+    using namespace EditorGeometry;
+
+    const auto width = logicalWidth (wide);
+    const auto scaled = [] (int side, float scale) { return (int) std::nearbyint ((double) side * scale); };
+    windowConstrainer.setFixedAspectRatio ((double) width / height);
+    windowConstrainer.setSizeLimits (scaled (width, minScale), scaled (height, minScale), scaled (width, maxScale), scaled (height, maxScale));
+
+    scaledSize = scaledWindowSize (wide, uiScale);
+    setBounds (getX(), getY(), scaledSize.x, scaledSize.y);
 }
 
 void CopperWrenAudioProcessorEditor::timerCallback()
@@ -122,6 +176,13 @@ void CopperWrenAudioProcessorEditor::advanceMacroSlide()
 void CopperWrenAudioProcessorEditor::resized()
 {
     using namespace EditorGeometry;
+
+    // Resized from outside (the window's frame dragged, a host): the scale follows the height.
+    if (! followingWindowSize && scaledSize.y > 0 && getHeight() > 0 && std::abs (getHeight() - scaledSize.y) > 1)
+    {
+        const juce::ScopedValueSetter<bool> following (followingWindowSize, true);
+        return setUiScale ((float) getHeight() / (float) height);
+    }
 
     const auto b = macroColumnShown (macroSlide.getProgress());
     const auto contentWidth = closedWidth + b;
@@ -172,11 +233,12 @@ void CopperWrenAudioProcessorEditor::resized()
     if (advancedFilterPanel != nullptr)
         advancedFilterPanel->setBounds (pageArea);
 
-    // The sample editor is a full-page overlay: it covers the header, the master section, the
-    // keyboard and the macro column, and its own SAMPLER and X lead back.
+    // The sample editor covers the page row across the master section and the macro column;
+    // the header and the keyboard stay usable (a loaded sample is played from the keyboard), and
+    // its own SAMPLER and X lead back.
     if (sampleEditorPanel != nullptr)
     {
-        sampleEditorPanel->setBounds (0, 0, contentWidth, height);
+        sampleEditorPanel->setBounds (0, pageArea.getY(), contentWidth, pageArea.getHeight());
 
         if (sampleEditorPanel->isVisible())
             sampleEditorPanel->toFront (false);

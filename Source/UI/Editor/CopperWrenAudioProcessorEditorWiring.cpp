@@ -169,10 +169,21 @@ bool CopperWrenAudioProcessorEditor::hasWindowPeer() const
 
 void CopperWrenAudioProcessorEditor::parentHierarchyChanged()
 {
+    auto* window = getTopLevelComponent();
+    listenToWindowKeys (window != this ? window : nullptr);
+
     if (monitorFitWaitsForPeer && hasWindowPeer())
     {
         monitorFitWaitsForPeer = false;
         fitScaleToMonitor();
+    }
+    else if (hasWindowPeer())
+    {
+        // On a display at last: a stored scale too large for it is reduced.
+        const auto fit = getWindowFit();
+
+        if (EditorGeometry::scaleFittingWorkArea (uiScale, fit.workArea, fit.frame, macroPanelOpen) < uiScale)
+            setUiScale (uiScale);
     }
 
     if (onboarding != nullptr)

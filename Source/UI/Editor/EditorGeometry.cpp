@@ -26,6 +26,19 @@ float fitScaleToUserArea (juce::Rectangle<int> userArea, bool macroPanelOpen) no
     return (float) (std::floor (fit * 100.0) / 100.0);
 }
 
+float scaleFittingWorkArea (float chosen, juce::Rectangle<int> workArea, juce::Point<int> frame, bool macroPanelOpen) noexcept
+{
+    const auto scale = clampUiScale (chosen);
+
+    if (workArea.isEmpty())
+        return scale;
+
+    const auto fitW = (double) (workArea.getWidth() - frame.x) / logicalWidth (macroPanelOpen);
+    const auto fitH = (double) (workArea.getHeight() - frame.y) / height;
+    const auto fit = std::floor (std::min (fitW, fitH) * 100.0 + 1.0e-9) / 100.0;
+    return (float) std::max ((double) minScale, std::min ((double) scale, fit));
+}
+
 int macroColumnShown (float slideProgress) noexcept
 {
     return (int) (juce::jlimit (0.0f, 1.0f, slideProgress) * (float) macroColumnWidth);

@@ -41,6 +41,16 @@ namespace EditorGeometry
     */
     float fitScaleToUserArea (juce::Rectangle<int> userArea, bool macroPanelOpen) noexcept;
 
+    /** The scales the menus offer. */
+    inline constexpr float interfaceScaleChoices[] { 0.5f, 0.75f, 1.0f, 1.25f, 1.5f, 1.75f, 2.0f };
+
+    /** The chosen scale (clamped to 0.5..2.0), reduced when the window at that scale, with its
+        frame (what the window adds around the editor: title bar, borders), would be larger than
+        the work area: then the largest scale in steps of 0.01 that fits, but never below 0.5.
+        An empty work area (no display known) leaves the chosen scale.
+    */
+    float scaleFittingWorkArea (float chosen, juce::Rectangle<int> workArea, juce::Point<int> frame, bool macroPanelOpen) noexcept;
+
     /** How far the macro column shows, in logical pixels: progress 0..1 times 170, truncated. */
     int macroColumnShown (float slideProgress) noexcept;
 

@@ -114,8 +114,9 @@ const FeatureHelpRecord record6
     "ENVELOPES",
     "Shape notes with DAHDSR or MSEG",
     "ORVANE has four envelope lanes: Amp Env, Filter Env, Mod Env 1 and Mod Env 2. The compact panels keep fast shaping on the SYNTH page, while the full editor exposes the deeper MSEG workflow. D selects the classic staged DAHDSR envelope; M switches the lane to the editable multi-segment engine.",
-    { "Amp Env shapes amplitude; Filter Env is the dedicated filter envelope source.", "Mod Env 1 and Mod Env 2 are general-purpose modulation sources.", "D = DAHDSR; M = MSEG.", "Double-click / full-editor navigation opens the precision editor.", "MSEG can also operate as repeating LFO-style or step-based modulation.", nullptr },
-    5,
+    { "Amp Env shapes amplitude; Filter Env is the dedicated filter envelope source.", "Mod Env 1 and Mod Env 2 are general-purpose modulation sources.", "D = DAHDSR; M = MSEG.", "Double-click / full-editor navigation opens the precision editor.", "MSEG can also operate as repeating LFO-style or step-based modulation.",
+      "Click a panel's title, or choose Open Envelope Page in the header's menu, to open the envelope page." },
+    6,
     "envelopes",
     "Open Manual",
     {

@@ -1,5 +1,7 @@
 #include "HeaderPanel.h"
 
+#include "EditorGeometry.h"
+
 #include <map>
 
 /*  The header's main menu: built afresh each time it opens from the callbacks the editor set,
@@ -9,7 +11,6 @@
 
 namespace
 {
-constexpr float menuScales[] = { 0.75f, 1.0f, 1.25f, 1.5f, 1.75f, 2.0f };
 constexpr float scaleTickTolerance = 0.01f;
 
 juce::String productVersionString()
@@ -101,7 +102,10 @@ juce::PopupMenu HeaderPanel::buildMainMenu()
     if (onOpenGenesis)
         menu.addItem ("Open Genesis", call (&HeaderPanel::onOpenGenesis));
 
-    if (onOpenGenome || onOpenGenesis)
+    if (onOpenEnvelopePage)
+        menu.addItem ("Open Envelope Page", call (&HeaderPanel::onOpenEnvelopePage));
+
+    if (onOpenGenome || onOpenGenesis || onOpenEnvelopePage)
         menu.addSeparator();
 
     menu.addItem ("Save Changes", [weakThis]
@@ -146,7 +150,7 @@ juce::PopupMenu HeaderPanel::buildMainMenu()
 
     const auto scaleNow = getInterfaceScale ? getInterfaceScale() : 1.0f;
 
-    for (const auto scale : menuScales)
+    for (const auto scale : EditorGeometry::interfaceScaleChoices)
     {
         scales.addItem (juce::String (juce::roundToInt (scale * 100.0f)) + "%", true,
                         std::abs (scaleNow - scale) < scaleTickTolerance, [weakThis, scale]

@@ -99,6 +99,7 @@ public:
     std::function<void()> onOpenCommunityPresets;
     std::function<void()> onOpenGenome;
     std::function<void()> onOpenGenesis;
+    std::function<void()> onOpenEnvelopePage;
     std::function<void (const juce::String&)> onSelectSkin;
     std::function<float()> getInterfaceScale;
     std::function<bool()> isScaleToMonitorEnabled;

@@ -1,4 +1,5 @@
 #include "MasterReactorPanel.h"
+#include "EditorGeometry.h"
 
 #include "Platform/MessageThread.h"
 #include "Processor/CopperWrenAudioProcessor.h"
@@ -407,7 +408,7 @@ juce::PopupMenu MasterReactorPanel::buildSettingsMenu()
     }));
     menu.addSeparator();
 
-    for (const auto scale : { 0.75f, 1.0f, 1.25f, 1.5f, 1.75f, 2.0f })
+    for (const auto scale : EditorGeometry::interfaceScaleChoices)
         menu.addItem (juce::String (juce::roundToInt (scale * 100.0f)) + "%", true, std::abs (currentScale - scale) < 0.01f,
                       act ([scale] (MasterReactorPanel& p)
                       {

@@ -345,7 +345,11 @@ void AdvancedEnvelopePanel::buildCompactControls()
         titleLabel.setJustificationType (juce::Justification::centredLeft);
         titleLabel.setFont (juce::Font (14.0f, juce::Font::bold));
         titleLabel.setColour (juce::Label::textColourId, scheme.isLightScheme() ? scheme.panel.textPrimary : juce::Colours::whitesmoke);
-        titleLabel.setInterceptsMouseClicks (false, false);
+        // The title is the way to the envelope page.
+        titleLabel.setInterceptsMouseClicks (true, false);
+        titleLabel.setMouseCursor (juce::MouseCursor::PointingHandCursor);
+        titleLabel.setTooltip ("Open the envelope page: the full editor of all four envelopes.");
+        titleLabel.addMouseListener (this, false);
         addAndMakeVisible (titleLabel);
 
         pageButton.setClickingTogglesState (true);
@@ -706,6 +710,13 @@ void AdvancedEnvelopePanel::paint (juce::Graphics& g)
 
     g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x1A));
     g.drawRect (getLocalBounds(), 1);
+}
+
+void AdvancedEnvelopePanel::mouseUp (const juce::MouseEvent& e)
+{
+    if (e.eventComponent == &titleLabel && e.mouseWasClicked() && titleLabel.getLocalBounds().contains (e.getPosition())
+        && onOpenFullEditor)
+        onOpenFullEditor();
 }
 
 void AdvancedEnvelopePanel::mouseDoubleClick (const juce::MouseEvent& e)

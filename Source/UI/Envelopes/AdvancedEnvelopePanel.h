@@ -155,6 +155,7 @@ public:
     //==============================================================================
     void paint (juce::Graphics& g) override;
     void resized() override;
+    void mouseUp (const juce::MouseEvent& e) override;
     void mouseDoubleClick (const juce::MouseEvent& e) override;
 
 private:
@@ -206,7 +207,7 @@ private:
     juce::String lastWrittenJson;
     float lastPlayModeValue = -1.0f;
     bool playModeResyncPending = false;
-    bool labelsShown = false;
+    bool labelsShown = true;   // each knob carries its label unless the user hides them
     bool reloadAfterDrag = false;
     bool envelopeSelected = false;
     bool dahdsrPulled = false;

@@ -131,7 +131,12 @@ public:
     /** 1 only OSC 1, 2 only OSC 2, 3 both, 0 none, read from the toggles. */
     int getSendTarget() const noexcept;
     static juce::String makeSendSignature (const ForgePresetSnapshot& snapshot, int target);
-    bool sendToLiveOscillator (const ForgePresetSnapshot& snapshot, int target, const juce::String& transactionName);
+    /** Commits the snapshot to the target's oscillators as one undo step. With playIt (the
+        explicit send) the oscillators are put in Forge mode on the wavetable engine in the same
+        step, so that what was sent is what they play.
+    */
+    bool sendToLiveOscillator (const ForgePresetSnapshot& snapshot, int target, const juce::String& transactionName,
+                               bool playIt = false);
     void sendButtonClicked();
     void autoSendOnPuckRelease();
     void requestAutoSendOnEdit (int delayMs);
@@ -316,6 +321,7 @@ private:
     int timedOutRequestId = 0;
     juce::String inFlightSignature, appliedSignature;
     int cornerAtSend = -1;
+    int switchedToForgeMode = 0;   // the oscillators the last explicit send put in Forge mode, as a target
 
     struct PendingAutoSend
     {

@@ -26,6 +26,15 @@ const StatusLook statusLooks[] {
 };
 
 const StatusLook& lookOf (ForgeSendStatus status) { return statusLooks[juce::jlimit (0, 4, (int) status)]; }
+
+// Under the status while a send that switched oscillators is shown.
+constexpr const char* forgeModeOnText = "Forge mode on";
+
+juce::String switchedTooltip (int target)
+{
+    return (target == 3 ? juce::String ("Oscillators 1 and 2 were") : "Oscillator " + juce::String (target) + " was")
+           + " switched to the wavetable engine with Forge mode on, to play the sent table.";
+}
 } // namespace
 
 //==============================================================================
@@ -52,7 +61,8 @@ juce::String ForgePanel::makeSendSignature (const ForgePresetSnapshot& snapshot,
 
 juce::String ForgePanel::sendStatusText (ForgeSendStatus status) { return lookOf (status).text; }
 
-bool ForgePanel::sendToLiveOscillator (const ForgePresetSnapshot& snapshot, int target, const juce::String& transactionName)
+bool ForgePanel::sendToLiveOscillator (const ForgePresetSnapshot& snapshot, int target, const juce::String& transactionName,
+                                       bool playIt)
 {
     if (target == 0)
         return false;
@@ -70,6 +80,8 @@ bool ForgePanel::sendToLiveOscillator (const ForgePresetSnapshot& snapshot, int 
         processor.abortUndoTransaction();
         return false;
     }
+
+    switchedToForgeMode = playIt ? processor.playForgeTableOn (target) : 0;
 
     // The commit wrote this text into the targeted oscillators: the page's own write, which
     // the change listener must not take for an outside change.
@@ -117,6 +129,7 @@ void ForgePanel::scheduleIdleAfter (int delayMs, ForgeSendStatus from)
         if (safe != nullptr && safe->sendStatus == from)
         {
             safe->sendStatus = ForgeSendStatus::idle;
+            safe->switchedToForgeMode = 0;
             safe->updateSendStatus();
         }
     });
@@ -130,7 +143,7 @@ void ForgePanel::sendButtonClicked()
         return;
 
     clearPendingAutoSend();
-    sendToLiveOscillator (captureSnapshot(), target, "Forge Send to Oscillator");
+    sendToLiveOscillator (captureSnapshot(), target, "Forge Send to Oscillator", true);
 }
 
 void ForgePanel::sendCompletionStep()
@@ -453,8 +466,12 @@ void ForgePanel::storeAutoSendToggle (juce::ToggleButton& toggle, const char* ke
 void ForgePanel::updateSendStatus()
 {
     const auto& look = lookOf (sendStatus);
-    sendStatusLabel.setText (look.text, juce::dontSendNotification);
-    sendStatusLabel.setTooltip (look.tooltip);
+    const auto switched = switchedToForgeMode != 0
+                          && (sendStatus == ForgeSendStatus::sending || sendStatus == ForgeSendStatus::applied);
+    sendStatusLabel.setText (switched ? look.text + juce::String ("\n") + forgeModeOnText : juce::String (look.text),
+                             juce::dontSendNotification);
+    sendStatusLabel.setTooltip (switched ? look.tooltip + juce::String (" ") + switchedTooltip (switchedToForgeMode)
+                                         : juce::String (look.tooltip));
 
     const auto light = palette.isLightStyle();
     const auto& status = skinScheme.status;

@@ -39,8 +39,8 @@ public:
 
     /** Active routes to the destination; written by the matrix page. */
     int routeCount = 0;
-    /** Shows the two-letter label instead of the glyph. */
-    bool labelsVisible = false;
+    /** Shows the two-letter label instead of the glyph (the default: a name is read at a glance). */
+    bool labelsVisible = true;
 
     VisualState getVisualState() const noexcept { return visualState; }
     bool isDragOver() const noexcept { return dragOver; }
@@ -140,7 +140,7 @@ public:
     void setScrollOffset (float offset);
 
     /** Mirror of the footer's labels switch. */
-    bool labelsVisible = false;
+    bool labelsVisible = true;
 
     /** How the card tells it is on screen; replaced by tests, which have no screen. */
     std::function<bool()> isOnScreen;

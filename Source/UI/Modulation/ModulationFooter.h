@@ -60,7 +60,7 @@ private:
 
     CopperWrenAudioProcessor* processor = nullptr;
     juce::OwnedArray<OrbCluster> clusters;
-    bool labelsVisible = false;
+    bool labelsVisible = true;
     ShowingWatcher watcher { *this, [this] { updateTimers(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ModulationFooter)

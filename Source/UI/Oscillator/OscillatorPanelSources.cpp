@@ -6,6 +6,7 @@
 #include "WavetableMenu.h"
 #include "Processor/CopperWrenAudioProcessor.h"
 #include "Processor/OscillatorSampleSlots.h"
+#include "UI/Foundation/ChooserFolders.h"
 
 namespace
 {
@@ -156,8 +157,11 @@ void OscillatorPanel::launchFileChooser (std::unique_ptr<juce::FileChooser>& hol
         return launch (request, completion);
 
     // A new chooser replaces (and closes) the one still open.
-    holder = std::make_unique<juce::FileChooser> (request.title, request.initialFile, request.patterns);
-    holder->launchAsync (openFileFlags, [completion] (const juce::FileChooser& chooser) { completion (chooser.getResult()); });
+    holder = std::make_unique<juce::FileChooser> (request.title, orvane::ui::chooserStart (request.initialFile), request.patterns);
+    holder->launchAsync (openFileFlags, [completion] (const juce::FileChooser& chooser) {
+        orvane::ui::rememberChosenFile (chooser.getResult());
+        completion (chooser.getResult());
+    });
 }
 
 void OscillatorPanel::handleWavetableFileChosen (const juce::File& file)

@@ -49,18 +49,24 @@ void SampleEditorBay::chooseFile (bool locate)
         if (safe == nullptr || file.getFullPathName().isEmpty() || ! file.existsAsFile())
             return;
 
-        if (locate)
-            safe->processor.getSampleSlots().locateMissingOscillatorSample (safe->oscillator, file);
-        else
-            safe->processor.getSampleSlots().loadOscillatorSample (safe->oscillator, file);
+        if (! locate)
+            return safe->loadFile (file);
 
+        safe->processor.getSampleSlots().locateMissingOscillatorSample (safe->oscillator, file);
         safe->refreshSampleState();
     });
 }
 
 void SampleEditorBay::loadFile (const juce::File& file)
 {
-    processor.getSampleSlots().loadOscillatorSample (oscillator, file);
+    // A loaded sample is heard: the oscillator goes to the sample engine in the load's own
+    // undo step.
+    processor.beginUndoTransaction ("Load Sample");
+    const auto switched = processor.playSampleOn (oscillator);
+    processor.getSampleSlots().loadOscillatorSample (
+        oscillator, file,
+        switched ? "Sample loaded. Oscillator " + juce::String (oscillator) + " switched to the sample engine to play it." : juce::String());
+    processor.endUndoTransaction();
     refreshSampleState();
 }
 

@@ -319,7 +319,11 @@ TEST_F (OnlineBrowserFixture, StoreShelfIsSearchedFilteredSortedAndFollowsTheCat
     EXPECT_EQ (shelfIds(), juce::StringArray ({ "orvane.presets.pads-one", "orvane.presets.keys-two", "orvane.skin.ice" }));
     browser->getTopBar().onSearchChanged ("  GLASS ");
     EXPECT_EQ (shelfIds(), juce::StringArray ({ "orvane.presets.pads-one" }));
+    browser->getTopBar().onSearchChanged ("zzz");
+    EXPECT_EQ (shelfIds().size(), 0);
+    EXPECT_TRUE (browser->getStoreShelf().getEmptyText().startsWith ("No store products match the search."));
     browser->getTopBar().onSearchChanged ({});
+    EXPECT_EQ (browser->getStoreShelf().getEmptyText(), "");
     TagSet skins;
     skins.freeform = { "Skins" };
     browser->getTopBar().onTagFilterChanged (skins);
@@ -330,6 +334,25 @@ TEST_F (OnlineBrowserFixture, StoreShelfIsSearchedFilteredSortedAndFollowsTheCat
     addPack ("bass-three", "Bass Three");
     catalogue.changes->sendSynchronousChangeMessage();
     EXPECT_EQ (shelfIds().size(), 4);
+    EXPECT_EQ (server.getRequests().size(), 0u);
+}
+
+TEST_F (OnlineBrowserFixture, EmptySourcesSayWhyAndWhatToDo)
+{
+    catalogue.changes = std::make_shared<juce::ChangeBroadcaster>();
+    makeBrowser();
+
+    // Offline (or not yet fetched), the Store holds nothing and says where its products come from.
+    ASSERT_TRUE (browser->getSourceTree().selectSource (Source::StoreCatalog, {}));
+    EXPECT_EQ (browser->getStoreShelf().getNumCards(), 0);
+    EXPECT_TRUE (browser->getStoreShelf().getEmptyText().contains ("Check your internet connection"));
+
+    // The empty User list says how a preset gets there.
+    ASSERT_TRUE (browser->getSourceTree().selectSource (Source::User, "User"));
+    EXPECT_TRUE (test::pumpMessagesUntil ([this] { return browser->getPresetList().getEmptyText().startsWith ("No user presets yet."); }))
+        << browser->getPresetList().getEmptyText();
+    EXPECT_TRUE (browser->getPresetList().getPresets().empty());
+
     EXPECT_EQ (server.getRequests().size(), 0u);
 }
 

@@ -7,6 +7,9 @@
 #include "Support/MessagePump.h"
 #include "Online/LoopbackHttpsServer.h"
 #include "MenuWalk.h"
+#include "UI/Envelopes/AdvancedEnvelopePanel.h"
+#include "UI/Foundation/MouseEvents.h"
+#include "UI/Oscillator/SynthPanel.h"
 #include "UI/Foundation/NoteDnaInteractionService.h"
 #include "UI/Foundation/NoteDnaWriteGesture.h"
 #include "UI/Modulation/ModulationManager.h"
@@ -116,6 +119,47 @@ TEST_F (EditorFixture, TheScaleIsClampedStoredAndAppliedAsATransform)
     EXPECT_DOUBLE_EQ (settings().getDoubleValue ("uiScaleGlobal"), 1.25);
 }
 
+TEST_F (EditorFixture, AScaleTooLargeForTheDisplayIsReducedToFitItsWorkArea)
+{
+    auto& e = open();
+    e.findWindowFit = [] { return CopperWrenAudioProcessorEditor::WindowFit { { 0, 0, 1600, 1000 }, { 2, 28 } }; };
+
+    e.setUiScale (2.0f);
+    EXPECT_FLOAT_EQ (e.getUiScale(), 1.16f);
+    EXPECT_LE (e.getWidth() + 2, 1600);
+    EXPECT_LE (e.getHeight() + 28, 1000);
+    EXPECT_DOUBLE_EQ (settings().getDoubleValue ("uiScaleGlobal"), (double) 1.16f) << "the scale shown is the one stored";
+
+    e.setUiScale (0.5f);
+    EXPECT_FLOAT_EQ (e.getUiScale(), 0.5f);
+    EXPECT_EQ (e.getWidth(), 670);
+
+    // Opening the macro panel widens the window: the scale shrinks with it when needed.
+    ASSERT_TRUE (e.isMacroPanelOpen());
+    e.toggleMacroPanel();
+
+    for (int tick = 0; tick < 20 && e.getMacroSlide().isSliding(); ++tick)
+        e.advanceMacroSlide();
+
+    e.findWindowFit = [] { return CopperWrenAudioProcessorEditor::WindowFit { { 0, 0, 1400, 1000 }, { 0, 0 } }; };
+    e.setUiScale (1.19f);
+    EXPECT_FLOAT_EQ (e.getUiScale(), 1.19f);
+    e.toggleMacroPanel();
+    EXPECT_FLOAT_EQ (e.getUiScale(), 1.04f);
+    EXPECT_LE (e.getWidth(), 1400);
+
+    // The window's frame dragged (or a host resizing it): the editor scales with its height and
+    // keeps its aspect ratio.
+    e.setSize (900, 624);
+    EXPECT_FLOAT_EQ (e.getUiScale(), 0.75f);
+    EXPECT_EQ (e.getWidth(), 1005);
+    EXPECT_EQ (e.getHeight(), 624);
+    EXPECT_EQ (e.getContentComponent().getTransform(), juce::AffineTransform::scale (0.75f));
+    ASSERT_NE (e.getConstrainer(), nullptr);
+    EXPECT_NEAR (e.getConstrainer()->getFixedAspectRatio(), 1340.0 / 832.0, 1.0e-9);
+    EXPECT_TRUE (e.isResizable());
+}
+
 TEST_F (EditorFixture, TheStoredScaleOfTheSettingsWinsOverTheInstance)
 {
     struct Case { const char* global; double instance; float expected; };
@@ -216,6 +260,28 @@ TEST_F (EditorFixture, TabsShowTheirPagesAndTheHeaderPageIsRemembered)
 
     e.showPage (12);
     EXPECT_EQ (visiblePage(), 6) << "an index past the table shows nothing new";
+}
+
+TEST_F (EditorFixture, TheEnvelopePageOpensFromTheEnvelopePanelsTitlesAndTheHeadersMenu)
+{
+    auto& e = open();
+    auto* synth = dynamic_cast<SynthPanel*> (e.getPage (0));
+    ASSERT_NE (synth, nullptr);
+
+    for (auto* panel : { synth->envelopes1.get(), synth->envelopes2.get() })
+    {
+        e.showPage (0);
+        auto& title = panel->titleLabel;
+        EXPECT_TRUE (title.isVisible());
+        EXPECT_TRUE (title.getTooltip().startsWith ("Open the envelope page"));
+        const auto centre = orvane::test::centreOf (title);
+        panel->mouseUp (orvane::test::mouseEvent (title, centre, orvane::test::leftButton, centre));
+        EXPECT_EQ (visiblePage(), 8);
+    }
+
+    e.showPage (0);
+    EXPECT_TRUE (orvane::test::chooseMenuItem (e.getHeader()->buildMainMenu(), "Open Envelope Page"));
+    EXPECT_EQ (visiblePage(), 8);
 }
 
 TEST_F (EditorFixture, PagesAreFoundByTheirExactNames)
@@ -346,8 +412,15 @@ TEST_F (EditorFixture, TheSampleEditorOpensOverTheSynthPageOnItsLastOscillator)
     EXPECT_TRUE (page->isTimerRunning());
     EXPECT_EQ (page->getFocusedOscillator(), 2);
     EXPECT_EQ (litTab(), "SAMPLE");
-    EXPECT_EQ (page->getBounds().withWidth (1170), Rect (0, 0, 1170, 832)) << "over the whole editor";
+    EXPECT_EQ (page->getBounds().withWidth (1170), Rect (0, 45, 1170, 670)) << "over the page row, across the master section";
     EXPECT_EQ (page->getBay (1).getBounds().getY(), 68);
+
+    // The header and the keyboard stay usable: nothing covers them.
+    for (auto* chrome : { static_cast<juce::Component*> (e.getHeader()), static_cast<juce::Component*> (e.getKeyboard()) })
+    {
+        EXPECT_TRUE (chrome->isVisible());
+        EXPECT_FALSE (page->getBounds().intersects (chrome->getBounds()));
+    }
 
     // Switching to the FX tab closes the page and stops its timer.
     e.getHeader()->onNavigate (HeaderPanel::Fx);
@@ -512,6 +585,43 @@ TEST_F (EditorFixture, UndoAndRedoFollowTheHistory)
     e.changeListenerCallback (&processor);
     EXPECT_TRUE (processor.getNoteDnaAuthoring().getNoteLocks (60).empty());
     EXPECT_TRUE (header.redoButton.isEnabled());
+}
+
+TEST_F (EditorFixture, TheEditingKeysUndoAndRedo)
+{
+    auto& e = open();
+    auto* level = processor.getValueTreeState().getParameter ("OSC1_LEVEL");
+    processor.beginUndoTransaction ("Level");
+    level->setValueNotifyingHost (0.25f);
+    processor.endUndoTransaction();
+    ASSERT_EQ (processor.getUndoHistory().getNumUndoSteps(), 1);
+
+    // Undo: Ctrl+Z; redo: Ctrl+Y or Ctrl+Shift+Z. Alt or a stray Shift leaves a key alone.
+    const auto ctrl = juce::ModifierKeys::commandModifier, shift = juce::ModifierKeys::shiftModifier;
+    const struct
+    {
+        int code, modifiers;
+        bool used, edited;
+    } keys[] {
+        { 'Z', ctrl, true, false },
+        { 'Y', ctrl, true, true },
+        { 'z', ctrl, true, false },
+        { 'Z', ctrl | shift, true, true },
+        { 'Y', ctrl | shift, false, true },
+        { 'Z', ctrl | juce::ModifierKeys::altModifier, false, true },
+        { 'Z', 0, false, true },
+        { 'z', ctrl, true, false },
+        { 'y', ctrl, true, true },
+    };
+
+    for (const auto& k : keys)
+    {
+        SCOPED_TRACE (juce::String::charToString ((juce::juce_wchar) k.code) + " " + juce::String (k.modifiers));
+        EXPECT_EQ (e.keyPressed (juce::KeyPress (k.code, juce::ModifierKeys (k.modifiers), 0)), k.used);
+        EXPECT_TRUE (orvane::test::pumpMessagesUntil ([&] {
+            return ! processor.isStateLoadGuardRaised() && std::abs (level->getValue() - (k.edited ? 0.25f : 1.0f)) < 1.0e-6f;
+        }));
+    }
 }
 } // namespace
 

@@ -43,6 +43,28 @@ TEST (EditorGeometry, TheMonitorFitLeavesEightyPixelsAndFloorsToHundredths)
     }
 }
 
+TEST (EditorGeometry, AChosenScaleIsReducedToTheLargestThatFitsTheWorkArea)
+{
+    struct Case
+    {
+        float chosen;
+        int width, height, frameHeight;
+        bool open;
+        float expected;
+    };
+
+    // 1600 x 1000 with a 28-pixel title bar: (1000 - 28) / 832 = 1.168 -> 1.16.
+    for (const auto& c : { Case { 2.0f, 1600, 1000, 28, false, 1.16f }, Case { 2.0f, 1600, 1000, 0, false, 1.2f },
+                           Case { 1.0f, 1600, 1000, 28, false, 1.0f }, Case { 2.0f, 1200, 2000, 0, true, 0.89f },
+                           Case { 2.0f, 2680, 1664, 0, true, 2.0f }, Case { 2.0f, 2679, 1664, 0, true, 1.99f },
+                           Case { 1.0f, 640, 400, 28, false, 0.5f }, Case { 0.2f, 640, 400, 0, false, 0.5f },
+                           Case { 3.0f, 0, 0, 0, false, 2.0f } })
+    {
+        SCOPED_TRACE (juce::String (c.chosen) + " on " + juce::String (c.width) + "x" + juce::String (c.height));
+        EXPECT_FLOAT_EQ (scaleFittingWorkArea (c.chosen, { 0, 0, c.width, c.height }, { 0, c.frameHeight }, c.open), c.expected);
+    }
+}
+
 TEST (EditorGeometry, TheMacroColumnGrowsWithTheSlide)
 {
     EXPECT_EQ (macroColumnShown (1.0f), 170);

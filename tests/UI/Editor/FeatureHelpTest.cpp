@@ -30,7 +30,7 @@ const std::vector<RecordCase> recordTable {
     { "help.lfo", "LFO", "Eight repeating modulation sources", {}, 4, {} },
     { "help.filter_core", "FILTER CORE", "Route the voice through two filter stages", { { "dual_filters", "Dual Filters" }, { "routing_graph", "Routing + Graph" }, { "character_modulation", "Character + Mod" } }, 5, { 0, 0, 0 } },
     { "help.forge", "ORVANE FORGE", "Build and blend wavetable material", { { "parent_dna", "Parent DNA" }, { "incubator", "Incubator" }, { "inspector_output", "Inspector + Output" } }, 5, { 4, 4, 5 } },
-    { "help.envelopes", "ENVELOPES", "Shape notes with DAHDSR or MSEG", { { "dahdsr", "DAHDSR" }, { "mseg", "MSEG" } }, 5, { 5, 5 } },
+    { "help.envelopes", "ENVELOPES", "Shape notes with DAHDSR or MSEG", { { "dahdsr", "DAHDSR" }, { "mseg", "MSEG" } }, 6, { 5, 5 } },
     { "help.macro_bay", "MACRO BAY", "Eight performance controls and modulation nodes", {}, 5, {} },
     { "help.sample", "SAMPLE", "Edit two sample lanes and their playback", { { "playback", "Playback" }, { "editing", "Editing" }, { "grainfield", "GRAINFIELD" } }, 5, { 5, 5, 5 } },
     { "help.living_matrix", "LIVING MATRIX", "Build and inspect modulation routes", { { "sources_destinations", "Sources + Destinations" }, { "synapses", "Synapses" }, { "cables_macros", "Cables + Macros" } }, 5, { 0, 4, 0 } },

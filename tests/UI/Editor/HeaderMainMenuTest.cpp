@@ -70,6 +70,7 @@ TEST_F (HeaderMenuFixture, ItemsWithoutCallbacksAreLeftOut)
     const auto record = [&called] (const char* name) { return [&called, name] { called.add (name); }; };
     header->onOpenGenome = record ("genome");
     header->onOpenGenesis = record ("genesis");
+    header->onOpenEnvelopePage = record ("envelopes");
     header->onOpenCommunityPresets = record ("community");
     header->onReplaySynthTour = record ("synth tour");
     header->onResetForgeTour = record ("reset forge");
@@ -78,18 +79,18 @@ TEST_F (HeaderMenuFixture, ItemsWithoutCallbacksAreLeftOut)
 
     const auto menu = header->buildMainMenu();
     EXPECT_EQ (describeMenu (menu),
-               juce::StringArray ({ "[Actions]", "Open Genome", "Open Genesis", "---", "Save Changes", "Initialize Preset",
+               juce::StringArray ({ "[Actions]", "Open Genome", "Open Genesis", "Open Envelope Page", "---", "Save Changes", "Initialize Preset",
                                     "Appearance & Interface >", "---", "[Library]", "Factory >", "User >", "---",
                                     "Open Full Browser...", "Open Community Presets...", "---", "[Getting Started]",
                                     "Replay Synth Tour", "Reset Forge Tour", "---", "[Help & Community]",
                                     "Open Forge Manual", "Check for Updates... (current v2.3.0)",
                                     "Join the Community (Discord)..." }));
 
-    for (const auto* path : { "Open Genome", "Open Genesis", "Open Community Presets...", "Replay Synth Tour",
+    for (const auto* path : { "Open Genome", "Open Genesis", "Open Envelope Page", "Open Community Presets...", "Replay Synth Tour",
                               "Reset Forge Tour", "Open Forge Manual", "Check for Updates... (current v2.3.0)" })
         EXPECT_TRUE (chooseMenuItem (menu, path)) << path;
 
-    EXPECT_EQ (called, juce::StringArray ({ "genome", "genesis", "community", "synth tour", "reset forge", "forge manual", "updates" }));
+    EXPECT_EQ (called, juce::StringArray ({ "genome", "genesis", "envelopes", "community", "synth tour", "reset forge", "forge manual", "updates" }));
 
     // Open Full Browser is always listed and does nothing without a browser.
     header->onOpenPresetBrowser = nullptr;
@@ -104,12 +105,12 @@ TEST_F (HeaderMenuFixture, InterfaceScaleTicksTheNearestStepAndReportsChoices)
         const char* ticked;
     };
 
-    for (const auto& c : { Case { 1.249f, "125%" }, Case { 1.3f, "" }, Case { 0.75f, "75%" }, Case { 2.0f, "200%" } })
+    for (const auto& c : { Case { 1.249f, "125%" }, Case { 1.3f, "" }, Case { 0.75f, "75%" }, Case { 2.0f, "200%" }, Case { 0.5f, "50%" } })
     {
         header->getInterfaceScale = [s = c.scale] { return s; };
         const auto lines = describeMenu (findSubMenu (header->buildMainMenu(), "Appearance & Interface/Interface Scale"));
         SCOPED_TRACE (c.scale);
-        EXPECT_EQ (lines.size(), 8);
+        EXPECT_EQ (lines.size(), 9);
         EXPECT_EQ (lines.joinIntoString (",").contains ("*"), juce::String (c.ticked).isNotEmpty());
 
         if (juce::String (c.ticked).isNotEmpty())

@@ -314,7 +314,7 @@ TEST_F (MasterSectionFixture, SettingsMenuTicksThePanelStateAndEveryItemActs)
     // Scale ticks within 0.01; the monitor switch sends the negation of the current state.
     panel->currentScale = 1.2f;
     menu = panel->buildSettingsMenu();
-    for (const auto* text : { "75%", "100%", "125%", "150%", "175%", "200%" })
+    for (const auto* text : { "50%", "75%", "100%", "125%", "150%", "175%", "200%" })
         EXPECT_FALSE (findItem (menu, text)->isTicked) << text;
 
     panel->currentScale = 1.255f;

@@ -116,10 +116,10 @@ TEST_F (EnvelopePanels, FullAndCompactLayouts)
     EXPECT_EQ (opened, 0);
     dual.mouseDoubleClick (mouseEvent (dual, { 50.0f, 5.0f }, leftButton, { 50.0f, 5.0f }, 2));
     EXPECT_EQ (opened, 1);
-    EXPECT_EQ (dual.activeKnobs[0]->getY(), 3);
-    dual.labelsToggle.setToggleState (true, juce::dontSendNotification);
+    EXPECT_EQ (dual.activeKnobs[0]->getY(), 15) << "each knob carries its label from the start";
+    dual.labelsToggle.setToggleState (false, juce::dontSendNotification);
     dual.labelsToggle.onClick();
-    EXPECT_EQ (dual.activeKnobs[0]->getY(), 15);
+    EXPECT_EQ (dual.activeKnobs[0]->getY(), 3);
 }
 
 TEST_F (EnvelopePanels, ThePageGridAndItsShapesReachTheProcessor)

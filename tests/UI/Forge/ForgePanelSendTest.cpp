@@ -1,5 +1,7 @@
 #include "ForgePageFixture.h"
 
+#include "../../Processor/HeldNoteAliasing.h"
+
 #include "Forge/ForgeInspectorLabels.h"
 #include "Forge/ForgeSubPresets.h"
 #include "Processor/State/GlobalSettingsFile.h"
@@ -27,7 +29,20 @@ struct ForgeSend : ForgePageFixture
     }
 
     juce::String statusText() const { return page->sendStatusLabel.getText(); }
+
+    float plain (const juce::String& id) { return processor.getValueTreeState().getRawParameterValue (id)->load(); }
 };
+
+/** The largest sample difference of two renders of one length. */
+float largestDifference (const std::vector<float>& a, const std::vector<float>& b)
+{
+    float largest = 0.0f;
+
+    for (size_t i = 0; i < std::min (a.size(), b.size()); ++i)
+        largest = std::max (largest, std::abs (a[i] - b[i]));
+
+    return largest;
+}
 } // namespace
 
 TEST_F (ForgeSend, TheSendWalksSendingAppliedIdleAsOneUndoStep)
@@ -35,7 +50,7 @@ TEST_F (ForgeSend, TheSendWalksSendingAppliedIdleAsOneUndoStep)
     const auto steps = undoSteps();
     page->sendButton.triggerClick();
     settle();
-    EXPECT_EQ (statusText(), "Sending...");
+    EXPECT_EQ (statusText(), "Sending...\nForge mode on") << "the oscillators started on the plain wavetable engine";
     EXPECT_EQ (committed (1), page->captureSnapshot().toText());
     EXPECT_EQ (committed (2), page->captureSnapshot().toText());
     EXPECT_EQ (undoSteps(), steps + 1);
@@ -47,7 +62,8 @@ TEST_F (ForgeSend, TheSendWalksSendingAppliedIdleAsOneUndoStep)
     EXPECT_EQ (undoSteps(), steps + 1);
 
     ASSERT_TRUE (waitForApplied());
-    EXPECT_EQ (statusText(), "Applied");
+    EXPECT_EQ (statusText(), "Applied\nForge mode on");
+    EXPECT_TRUE (page->sendStatusLabel.getTooltip().endsWith ("Oscillators 1 and 2 were switched to the wavetable engine with Forge mode on, to play the sent table."));
     EXPECT_GT (processor.getForgeLastAppliedRequestId(), id);
     EXPECT_EQ (page->sendStatusLabel.findColour (juce::Label::textColourId), juce::Colour (0xff54d554));
 
@@ -58,6 +74,41 @@ TEST_F (ForgeSend, TheSendWalksSendingAppliedIdleAsOneUndoStep)
 
     // The page wrote that JSON itself: the change messages did not reload the corners.
     EXPECT_EQ (committed (1), page->captureSnapshot().toText());
+}
+
+TEST_F (ForgeSend, TheSendIsHeardAsTheSentTableAndUndoneWithItsModeInOneStep)
+{
+    // Oscillator 1 alone, on its table as the patch has it.
+    orvane::test::HeldNote held;
+    held.table = 0;
+    page->osc2Toggle.setToggleState (false, juce::dontSendNotification);
+    const auto before = orvane::test::renderHeldNote (processor, held);
+    const auto steps = undoSteps();
+
+    page->sendButtonClicked();
+    ASSERT_TRUE (waitForApplied());
+    EXPECT_EQ (undoSteps(), steps + 1);
+    EXPECT_EQ (plain ("OSC1_ENGINE_TYPE"), 1.0f);
+    EXPECT_EQ (plain ("osc1_forge_mode"), 1.0f);
+    EXPECT_EQ (plain ("osc2_forge_mode"), 0.0f) << "only the target is switched";
+    EXPECT_TRUE (page->sendStatusLabel.getTooltip().endsWith ("Oscillator 1 was switched to the wavetable engine with Forge mode on, to play the sent table."));
+    const auto after = orvane::test::renderHeldNote (processor, held);
+    EXPECT_GT (largestDifference (before, after), 0.05f) << "the send changes what is heard";
+
+    // What is heard is the sent table: a processor put in Forge mode by hand and given the
+    // same snapshot plays the same samples.
+    CopperWrenAudioProcessor reference;
+    auto* forge = reference.getValueTreeState().getParameter ("osc1_forge_mode");
+    forge->setValueNotifyingHost (1.0f);
+    const auto request = reference.commitForgeToOscillator (page->captureSnapshot(), 1);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return reference.getForgeLastAppliedRequestId() >= request; }, 20000));
+    EXPECT_LT (largestDifference (after, orvane::test::renderHeldNote (reference, held)), 1.0e-4f);
+
+    // One undo takes the send and its mode back.
+    EXPECT_EQ (undoSteps(), steps + 1);
+    processor.undo();
+    EXPECT_EQ (plain ("osc1_forge_mode"), 0.0f);
+    EXPECT_LT (largestDifference (before, orvane::test::renderHeldNote (processor, held)), 1.0e-4f);
 }
 
 TEST_F (ForgeSend, NoConfirmationFailsAt7000MsAndALateOneIsStillShown)

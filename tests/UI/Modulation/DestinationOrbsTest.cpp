@@ -158,6 +158,8 @@ TEST_F (DestinationOrbs, GlyphsByNameAndTheBreathingOfRoutes)
     // States from the route count and the pointer; painting shows them.
     DestOrbComponent orb (&processor, 1, "PT", "Global Pitch", juce::Colour (0xff00BFFF));
     orb.setSize (40, 40);
+    EXPECT_TRUE (orb.labelsVisible) << "an orb shows its short name unless the labels are hidden";
+    orb.labelsVisible = false;
     CustomLookAndFeel lookAndFeel;
     orb.setLookAndFeel (&lookAndFeel);
     const auto realClock = DestOrbComponent::clock();
@@ -405,24 +407,24 @@ TEST_F (Footer, TheLabelsMenuSwitchesEveryOrb)
         return footer.areLabelsVisible() == on;
     };
 
-    EXPECT_TRUE (allLabelled (false));
+    EXPECT_TRUE (allLabelled (true)) << "the orbs show their short names from the start";
     footer.mouseDown (mouseEvent (footer, { 5, 5 }, rightButton, { 5, 5 }));
     ASSERT_EQ (captured.opened, 1);
-    EXPECT_EQ (describeMenu (captured.menu), juce::StringArray ({ "Show destination labels" }));
-    captured.choose (1);
-    EXPECT_TRUE (allLabelled (true));
-
-    // From a card: the same menu, now offering to hide them.
-    auto* card = footer.getClusters()[2];
-    card->mouseDown (mouseEvent (*card, { 5, 5 }, rightButton, { 5, 5 }));
-    ASSERT_EQ (captured.opened, 2);
     EXPECT_EQ (describeMenu (captured.menu), juce::StringArray ({ "Hide destination labels *" }));
     captured.choose (1);
     EXPECT_TRUE (allLabelled (false));
 
+    // From a card: the same menu, now offering to show them.
+    auto* card = footer.getClusters()[2];
+    card->mouseDown (mouseEvent (*card, { 5, 5 }, rightButton, { 5, 5 }));
+    ASSERT_EQ (captured.opened, 2);
+    EXPECT_EQ (describeMenu (captured.menu), juce::StringArray ({ "Show destination labels" }));
+    captured.choose (1);
+    EXPECT_TRUE (allLabelled (true));
+
     footer.mouseDown (mouseEvent (footer, { 5, 5 }, rightButton, { 5, 5 }));
     captured.choose (0);
-    EXPECT_TRUE (allLabelled (false)) << "dismissed";
+    EXPECT_TRUE (allLabelled (true)) << "dismissed";
 
     // A left click opens nothing.
     footer.mouseDown (mouseEvent (footer, { 5, 5 }, leftButton, { 5, 5 }));

@@ -16,6 +16,8 @@
 #include "Wavetables/ContentFolders.h"
 #include "Wavetables/WavFixtures.h"
 
+#include "../../Processor/HeldNoteAliasing.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -284,6 +286,59 @@ TEST_F (BayFixture, ActionsLoadReplaceLocateAndClearRealFiles)
     bay.reset();
     late (moved);
     EXPECT_EQ (processor.getSampleSlots().getOscillatorSampleState (1).state, (int) Slot::error);
+}
+
+TEST_F (BayFixture, ALoadedSampleIsHeardOnTheSampleEngineAndUndoneWithItInOneStep)
+{
+    const auto file = folder["tone.wav"];
+    ASSERT_TRUE (writeTone (file, 1, 48000));
+    HeldNote held;
+    held.table = 0;
+    setParameter ("osc1_forge_mode", 1.0f);
+    const auto before = renderHeldNote (processor, held);
+    const auto steps = processor.getUndoHistory().getNumUndoSteps();
+
+    bay->buttonClicked (&bay->getLoadButton());
+    choose (file);
+    EXPECT_EQ (raw ("OSC1_ENGINE_TYPE"), 2.0f);
+    EXPECT_EQ (raw ("osc1_forge_mode"), 0.0f);
+    EXPECT_EQ (processor.getUndoHistory().getNumUndoSteps(), steps + 1);
+    ASSERT_TRUE (settles());
+    EXPECT_EQ (bay->getSampleState().statusText, "Sample loaded. Oscillator 1 switched to the sample engine to play it.");
+
+    const auto after = renderHeldNote (processor, held);
+    const auto difference = [] (const std::vector<float>& a, const std::vector<float>& b) {
+        float largest = 0.0f;
+
+        for (size_t i = 0; i < a.size(); ++i)
+            largest = std::max (largest, std::abs (a[i] - b[i]));
+
+        return largest;
+    };
+    EXPECT_GT (difference (before, after), 0.05f) << "the load changes what is heard";
+
+    // What is heard is the sample: the same patch given the sample engine and the file by hand
+    // plays the same samples.
+    CopperWrenAudioProcessor reference;
+    reference.addModule (0, "Delay");
+    reference.addModule (1, "Reverb");
+    reference.getFxChain().addOrvaneEqModule (2);
+    auto* engine = reference.getValueTreeState().getParameter ("OSC1_ENGINE_TYPE");
+    engine->setValueNotifyingHost (engine->convertTo0to1 (2.0f));
+    reference.getSampleSlots().loadOscillatorSample (1, file);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return reference.getSampleSlots().getOscillatorSampleState (1).state == (int) Slot::loaded; }));
+    EXPECT_LT (difference (after, renderHeldNote (reference, held)), 1.0e-4f);
+
+    // A second load on the sample engine switches nothing and says nothing of it.
+    bay->buttonClicked (&bay->getReplaceButton());
+    choose (file);
+    ASSERT_TRUE (settles());
+    EXPECT_EQ (bay->getSampleState().statusText, "Sample loaded.");
+
+    // Undo takes the engine back with the load.
+    processor.undo();
+    EXPECT_EQ (raw ("OSC1_ENGINE_TYPE"), 1.0f);
+    EXPECT_EQ (raw ("osc1_forge_mode"), 1.0f);
 }
 
 TEST_F (BayFixture, TheEngineSwitchWritesThreeGesturesOrTheNotesLock)

@@ -1,0 +1,30 @@
+#include "ChooserFolders.h"
+
+namespace orvane::ui
+{
+namespace
+{
+juce::File& lastFolder()
+{
+    static juce::File folder;
+    return folder;
+}
+} // namespace
+
+juce::File chooserStart (const juce::File& requested)
+{
+    if (requested != juce::File())
+        return requested;
+
+    if (const auto& last = lastFolder(); last.isDirectory())
+        return last;
+
+    return juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+}
+
+void rememberChosenFile (const juce::File& chosen)
+{
+    if (chosen != juce::File())
+        lastFolder() = chosen.isDirectory() ? chosen : chosen.getParentDirectory();
+}
+} // namespace orvane::ui
