@@ -1,8 +1,12 @@
 #include "Core/JsonText.h"
+#include "Core/Utf8Text.h"
 #include "Forge/ForgePresetSnapshot.h"
 #include "Platform/AudioDecoders.h"
+#include "Genesis/Prompt/PromptAnalysis.h"
+#include "Online/OrvSharePackage.h"
 #include "Presets/PresetPackManifest.h"
 #include "Presets/PresetSidecar.h"
+#include "Presets/PresetStateFile.h"
 #include "Processor/Modulation/MsegShapeJson.h"
 #include "Support/TestSandbox.h"
 #include "UI/Media/ArtworkDecoder.h"
@@ -13,6 +17,7 @@
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <map>
 
@@ -35,10 +40,31 @@
                     it and decoded in the player's blocks
     SampleLoad      a sample file, opened, checked against the sample limits and read in chunks
     WavetableLoad   a user wavetable file, through the table loader
+    OrvSharePackage a share package as a download or a purchased pack brings it, through the
+                    validation in both modes and the raw read of its ZIP directory
+    PresetState     a preset state file through the index's quick check, the full reader and
+                    the validation of what it reads; what the reader accepts the quick check
+                    calls readable
+    PromptAnalysis  a Genesis prompt of any bytes, as JUCE makes a String of a paste, through
+                    the analysis; the redacted text it keeps is well-formed UTF-8
 */
 namespace
 {
 using Entry = void (*) (const juce::String& text, const uint8_t* data, size_t size);
+
+/** A file of the given name in the sandbox's temporary folder. */
+juce::File scratchFile (const char* name)
+{
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("scratch");
+    folder.createDirectory();
+    return folder.getChildFile (name);
+}
+
+void fail (const char* what)
+{
+    std::cerr << what << "\n";
+    std::abort();
+}
 
 juce::File sidecarStateFile()
 {
@@ -251,6 +277,53 @@ void loadWavetable (const juce::String&, const uint8_t* data, size_t size)
 {
     WavetableSet set;
     set.loadFromWavFile (fuzzFile ("table.wav", data, size));
+void validatePackage (const juce::String&, const uint8_t* data, size_t size)
+{
+    static const auto file = scratchFile ("Fuzz.orvshare");
+    file.replaceWithData (data, size);
+
+    orvane::online::DetailResponse expected;
+    expected.delivery.packageId = expected.packageId = "community-fuzz-0123456789abcdef";
+    expected.delivery.presetId = "preset-0123456789abcdef";
+    expected.packageSchemaVersion = 2;
+
+    for (const auto contract : { false, true })
+    {
+        const auto check = orvane::online::validateOrvSharePackage (file, expected, {}, contract);
+
+        if (check.ok != check.code.isEmpty())
+            fail ("a validation's verdict and its code disagree");
+    }
+
+    juce::MemoryInputStream archive (data, size, false);
+    orvane::online::scanZipDirectory (archive);
+}
+
+void readPresetState (const juce::String&, const uint8_t* data, size_t size)
+{
+    const juce::MemoryBlock content (data, size);
+    const auto check = orvane::quickCheckPresetStateContent (content);
+    const auto state = orvane::readPresetStateContent (content);
+
+    if (state.isValid())
+    {
+        if (! check.readable)
+            fail ("the reader accepted a state the quick check calls unreadable");
+
+        orvane::validatePresetState (state);
+    }
+}
+
+void analysePrompt (const juce::String&, const uint8_t* data, size_t size)
+{
+    // The bytes up to the first NUL, unchecked: a String that holds them as they are.
+    const std::string bytes (reinterpret_cast<const char*> (data), size);
+    const auto* text = bytes.c_str();
+    const auto analysis = orvane::intent::analyzePrompt (juce::String (juce::CharPointer_UTF8 (text), juce::CharPointer_UTF8 (text + std::strlen (text))));
+    const auto* redacted = analysis.redactedPrompt.toRawUTF8();
+
+    if (! orvane::text::isWellFormedUtf8 (redacted, std::strlen (redacted)))
+        fail ("the redacted prompt is not well-formed UTF-8");
 }
 
 Entry chosenEntry = nullptr;
@@ -261,10 +334,11 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
     static orvane::test::TestSandbox sandbox;   // nothing reaches the real home folder
 
     const std::map<std::string, Entry> entries {
-        { "SidecarReader", &readSidecar },    { "StateRestore", &restoreState },   { "ManifestParser", &parseManifest },
-        { "MsegJson", &readMseg },            { "JsonParser", &parseJson },        { "ChannelReader", &readChannel },
-        { "StateFileReader", &readStateFile }, { "ArtworkDecode", &decodeArtwork }, { "PreviewDecode", &decodePreview },
-        { "SampleLoad", &loadSample },        { "WavetableLoad", &loadWavetable },
+        { "SidecarReader", &readSidecar },        { "StateRestore", &restoreState },   { "ManifestParser", &parseManifest },
+        { "MsegJson", &readMseg },                { "JsonParser", &parseJson },        { "ChannelReader", &readChannel },
+        { "StateFileReader", &readStateFile },    { "ArtworkDecode", &decodeArtwork }, { "PreviewDecode", &decodePreview },
+        { "SampleLoad", &loadSample },            { "WavetableLoad", &loadWavetable }, { "OrvSharePackage", &validatePackage },
+        { "PresetState", &readPresetState },      { "PromptAnalysis", &analysePrompt },
     };
     const char* name = std::getenv ("ORVANE_FUZZ_ENTRY");
     const auto found = entries.find (name != nullptr ? name : "");
@@ -272,7 +346,8 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
     if (found == entries.end())
     {
         std::cerr << "ORVANE_FUZZ_ENTRY must name SidecarReader, StateRestore, ManifestParser, MsegJson, JsonParser, ChannelReader, "
-                     "StateFileReader, ArtworkDecode, PreviewDecode, SampleLoad or WavetableLoad\n";
+                     "StateFileReader, ArtworkDecode, PreviewDecode, SampleLoad, WavetableLoad, OrvSharePackage, "
+                     "PresetState or PromptAnalysis\n";
         std::exit (2);
     }
 

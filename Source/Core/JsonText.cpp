@@ -1,5 +1,7 @@
 #include "JsonText.h"
 
+#include "Utf8Text.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -511,45 +513,10 @@ namespace
             }
         }
 
-        /** The length of the well-formed multi-byte UTF-8 sequence at p (no overlong form, no
-            surrogate, nothing above U+10FFFF), or 0.
-        */
+        /** The length of the well-formed multi-byte UTF-8 sequence at p, or 0. */
         size_t measureUtf8Sequence() const noexcept
         {
-            const auto lead = (unsigned char) *p;
-            int trailing = 0;
-            unsigned char low = 0x80, high = 0xbf;
-
-            if (lead >= 0xc2 && lead <= 0xdf)
-                trailing = 1;
-            else if (lead >= 0xe0 && lead <= 0xef)
-                trailing = 2;
-            else if (lead >= 0xf0 && lead <= 0xf4)
-                trailing = 3;
-            else
-                return 0;
-
-            if (lead == 0xe0)
-                low = 0xa0;
-            if (lead == 0xed)
-                high = 0x9f;
-            if (lead == 0xf0)
-                low = 0x90;
-            if (lead == 0xf4)
-                high = 0x8f;
-
-            if (end - p <= trailing)
-                return 0;
-
-            for (int i = 1; i <= trailing; ++i)
-            {
-                const auto c = (unsigned char) p[i];
-
-                if (c < (i == 1 ? low : 0x80) || c > (i == 1 ? high : 0xbf))
-                    return 0;
-            }
-
-            return (size_t) trailing + 1;
+            return orvane::text::measureUtf8Sequence (p, (size_t) (end - p));
         }
 
         bool readHexQuad (juce::juce_wchar& value)

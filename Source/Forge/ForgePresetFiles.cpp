@@ -66,12 +66,12 @@ ForgePresetFileContent readForgePresetFile (const juce::File& file)
     ForgePresetFileContent content;
     content.outcome = { false, file, "Load Error", "Invalid JSON in preset file." };
 
-    const auto bytes = orvane::platform::readRegularFile (file, maxForgePresetFileBytes);
+    const auto read = orvane::platform::readRegularTextFile (file, maxForgePresetFileBytes);
 
-    if (! bytes)
+    if (! read)
         return content;
 
-    const auto text = bytes->toString();
+    const auto& text = *read;
     const auto json = orvane::json::parseBounded (text, ForgePresetSnapshot::maxJsonNesting, nullptr, (int) maxForgePresetFileBytes);
 
     if (json.isVoid())

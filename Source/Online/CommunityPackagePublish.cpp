@@ -40,7 +40,12 @@ namespace
     /** Whether the installed folder's three files are the package's entries, byte for byte. */
     bool holdsThePackagesFiles (const juce::File& folder, const juce::File& packageFile)
     {
-        juce::ZipFile archive (packageFile);
+        const auto opened = openZipArchive (packageFile);
+
+        if (opened == nullptr)
+            return false;
+
+        auto& archive = *opened;
 
         for (const auto* name : packageEntryNames)
         {
@@ -59,7 +64,12 @@ namespace
     */
     bool extractPackage (const juce::File& packageFile, const juce::File& folder)
     {
-        juce::ZipFile archive (packageFile);
+        const auto opened = openZipArchive (packageFile);
+
+        if (opened == nullptr)
+            return false;
+
+        auto& archive = *opened;
         juce::int64 total = 0;
 
         for (const auto* name : packageEntryNames)

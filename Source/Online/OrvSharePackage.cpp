@@ -1,12 +1,14 @@
 #include "OrvSharePackage.h"
 
 #include "Core/JsonText.h"
+#include "Core/Utf8Text.h"
 #include "Platform/FileAccess.h"
 #include "Presets/CommunityPresets.h"
 
 #include <juce_cryptography/juce_cryptography.h>
 #include <sodium.h>
 
+#include <cstring>
 #include <set>
 
 namespace orvane::online
@@ -130,6 +132,125 @@ bool isSafeZipEntryPath (const juce::String& name)
     return true;
 }
 
+namespace
+{
+constexpr juce::uint32 endOfDirectorySignature = 0x06054b50;
+constexpr juce::uint32 directoryEntrySignature = 0x02014b50;
+constexpr size_t directoryEntryBytes = 46;
+
+juce::uint32 readUint32 (const char* bytes) noexcept
+{
+    return juce::ByteOrder::littleEndianInt (bytes);
+}
+
+juce::uint16 readUint16 (const char* bytes) noexcept
+{
+    return juce::ByteOrder::littleEndianShort (bytes);
+}
+
+/** Where juce::ZipFile takes the central directory to start, and how many entries it
+    declares: the first end-of-directory record found scanning back in 22-byte windows over
+    the last MiB, with JUCE's allowance for an offset that points past the first header.
+*/
+juce::int64 findDirectory (juce::InputStream& input, int& numEntries)
+{
+    juce::BufferedInputStream in (input, 8192);
+    in.setPosition (in.getTotalLength());
+    auto pos = in.getPosition();
+    const auto lowestPos = juce::jmax ((juce::int64) 0, pos - 1048576);
+    char buffer[32] = {};
+
+    while (pos > lowestPos)
+    {
+        in.setPosition (pos - 22);
+        pos = in.getPosition();
+        std::memcpy (buffer + 22, buffer, 4);
+
+        if (in.read (buffer, 22) != 22)
+            return 0;
+
+        for (int i = 0; i < 22; ++i)
+        {
+            if (readUint32 (buffer + i) != endOfDirectorySignature)
+                continue;
+
+            in.setPosition (pos + i);
+            in.read (buffer, 22);
+            numEntries = readUint16 (buffer + 10);
+            auto offset = (juce::int64) readUint32 (buffer + 16);
+
+            if (offset >= 4)
+            {
+                in.setPosition (offset);
+
+                if ((juce::uint32) in.readInt() != directoryEntrySignature)
+                {
+                    in.setPosition (offset - 4);
+
+                    if ((juce::uint32) in.readInt() == directoryEntrySignature)
+                        offset -= 4;
+                }
+            }
+
+            return offset;
+        }
+    }
+
+    return 0;
+}
+} // namespace
+
+ZipDirectoryScan scanZipDirectory (juce::InputStream& input)
+{
+    ZipDirectoryScan scan;
+    int declared = 0;
+    const auto start = findDirectory (input, declared);
+    const auto total = input.getTotalLength();
+
+    if (start < 0 || start >= total)
+        return scan;
+
+    const auto size = (size_t) (total - start);
+    juce::MemoryBlock directory;
+    input.setPosition (start);
+
+    if (input.readIntoMemoryBlock (directory, (ssize_t) size) != size)
+        return scan;
+
+    // The entries juce::ZipFile adds: each whole header with its whole name inside the directory.
+    const auto* bytes = static_cast<const char*> (directory.getData());
+    size_t pos = 0;
+
+    for (int i = 0; i < declared; ++i)
+    {
+        if (pos + directoryEntryBytes > size)
+            break;
+
+        const auto* header = bytes + pos;
+        const size_t nameBytes = readUint16 (header + 28);
+
+        if (pos + directoryEntryBytes + nameBytes > size)
+            break;
+
+        ++scan.numEntries;
+        scan.namesWellFormed = scan.namesWellFormed && text::isWellFormedUtf8 (header + directoryEntryBytes, nameBytes);
+        pos += directoryEntryBytes + nameBytes + readUint16 (header + 30) + readUint16 (header + 32);
+    }
+
+    return scan;
+}
+
+std::unique_ptr<juce::ZipFile> openZipArchive (const juce::File& packageFile)
+{
+    // The archive reads the stream that was checked, so the names it makes are the ones seen.
+    auto stream = std::make_unique<juce::FileInputStream> (packageFile);
+
+    if (! stream->openedOk() || ! scanZipDirectory (*stream).namesWellFormed)
+        return {};
+
+    return std::make_unique<juce::ZipFile> (stream.release(), true);
+}
+
 int findZipEntry (juce::ZipFile& archive, const juce::String& name)
 {
     for (int i = 0; i < archive.getNumEntries(); ++i)
@@ -202,9 +323,9 @@ bool readZipEntryJson (juce::ZipFile& archive, int entryIndex, juce::var& out)
     if (bytes.isEmpty())
         return false;
 
-    const auto* data = static_cast<const char*> (bytes.getData());
+    const auto text = text::readUtf8 (bytes, text::ByteOrderMark::kept);
 
-    if (! juce::CharPointer_UTF8::isValidString (data, (int) bytes.getSize()))
+    if (! text.has_value())
         return false;
 
     // Nesting is counted before each level is entered; every key is read as a JSON string and
@@ -214,7 +335,7 @@ bool readZipEntryJson (juce::ZipFile& archive, int entryIndex, juce::var& out)
     bounds.maxLength = (int) maxOrvShareJsonEntryBytes;
     bounds.duplicateNamesRefused = true;
 
-    auto value = json::parseBounded (juce::String::fromUTF8 (data, (int) bytes.getSize()), bounds);
+    auto value = json::parseBounded (*text, bounds);
 
     if (value.getDynamicObject() == nullptr)
         return false;
@@ -238,13 +359,24 @@ OrvSharePackageCheck validateOrvSharePackage (const juce::File& packageFile, con
         if (const auto actual = computeFileSha256Hex (packageFile); actual.isEmpty() || ! actual.equalsIgnoreCase (wanted))
             return refuse (hashMismatch);
 
-    juce::ZipFile archive (packageFile);
+    // The names are checked as bytes first: an entry whose name is not well-formed UTF-8 is
+    // unreadable, and no String is made of it.
+    juce::FileInputStream stream (packageFile);
+    const auto directory = stream.openedOk() ? scanZipDirectory (stream) : ZipDirectoryScan();
 
-    if (archive.getNumEntries() == 0)
+    if (directory.numEntries == 0)
         return refuse (zipOpenFailed);
 
-    if (archive.getNumEntries() != 3)
+    if (directory.numEntries != 3)
         return refuse (zipEntryCount);
+
+    if (! directory.namesWellFormed)
+        return refuse (zipEntryInvalid);
+
+    juce::ZipFile archive (stream);
+
+    if (archive.getNumEntries() != directory.numEntries)
+        return refuse (zipOpenFailed);
 
     std::set<juce::String> seen;
     juce::int64 total = 0;

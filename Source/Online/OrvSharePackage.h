@@ -46,6 +46,25 @@ OrvSharePackageCheck validateOrvSharePackage (const juce::File& packageFile, con
 /** The lower-case hex SHA-256 of a file (Platform/FileAccess.h). */
 using platform::computeFileSha256Hex;
 
+/** What juce::ZipFile will list from an archive, found from its central directory's bytes
+    before any name becomes a String: the number of entries and whether every stored name is
+    well-formed UTF-8. (JUCE makes each name a String of the raw bytes, and a name ending in a
+    lone lead byte or in 0xFF bytes then makes every later read of it run past its end.) The
+    directory is found and walked exactly as JUCE 7 does it.
+*/
+struct ZipDirectoryScan
+{
+    int numEntries = 0;
+    bool namesWellFormed = true;
+};
+
+ZipDirectoryScan scanZipDirectory (juce::InputStream& archive);
+
+/** The archive over the package's opened file, or null when the file cannot be opened or a
+    stored name is not well-formed UTF-8. Every reader of a package opens it here.
+*/
+std::unique_ptr<juce::ZipFile> openZipArchive (const juce::File& packageFile);
+
 /** The bounded JSON object of one entry: declared 0..1 MiB, read in 8 KiB chunks and stopped
     past 1 MiB, nesting at most 32, no key twice in one object. False, and out left void, when
     any rule fails or the text is not one object.

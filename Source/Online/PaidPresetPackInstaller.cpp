@@ -389,7 +389,12 @@ namespace
         */
         StepOutcome extract (const juce::File& packageFile, const juce::File& folder)
         {
-            juce::ZipFile archive (packageFile);
+            const auto opened = openZipArchive (packageFile);
+
+            if (opened == nullptr)
+                return StepOutcome::invalid;
+
+            auto& archive = *opened;
             juce::HeapBlock<char> buffer (blockBytes);
 
             for (const auto* name : packageEntryNames)

@@ -3,6 +3,7 @@
 #include "OrvSharePackage.h"
 
 #include "Core/JsonText.h"
+#include "Core/Utf8Text.h"
 #include "Platform/FileAccess.h"
 #include "Platform/Folders.h"
 #include "Presets/CatalogValidators.h"
@@ -50,16 +51,16 @@ namespace
     /** A small local file parsed as one JSON object (bounded, no key twice); void otherwise. */
     juce::var parseLocalObject (const juce::MemoryBlock& content)
     {
-        const auto* data = static_cast<const char*> (content.getData());
+        const auto text = text::readUtf8 (content);
 
-        if (content.isEmpty() || ! juce::CharPointer_UTF8::isValidString (data, (int) content.getSize()))
+        if (content.isEmpty() || ! text.has_value())
             return {};
 
         json::Bounds bounds;
         bounds.maxNesting = store::maxCatalogJsonNesting;
         bounds.maxLength = (int) maxMetadataBytes;
         bounds.duplicateNamesRefused = true;
-        auto parsed = json::parseBounded (content.toString(), bounds);
+        auto parsed = json::parseBounded (*text, bounds);
         return json::isObject (parsed) ? parsed : juce::var();
     }
 
@@ -242,9 +243,7 @@ bool loadPurchasedPack (const juce::File& folder, store::PresetPackManifest& man
         return fail (error, "Purchased pack metadata is missing or oversized.");
 
     const auto outer = parseLocalObject (*metadata);
-    const auto text = juce::CharPointer_UTF8::isValidString (static_cast<const char*> (metadata->getData()), (int) metadata->getSize())
-                        ? metadata->toString()
-                        : juce::String();
+    const auto text = text::readUtf8 (*metadata).value_or (juce::String());
     const auto parsed = store::parseSignedPresetPackManifest (text, store::readStringField (outer, "pack_id"),
                                                               store::readStringField (outer, "owning_product_id"));
 
@@ -313,7 +312,12 @@ bool verifyPurchasedPackage (const juce::File& packFolder, const juce::File& pac
     if (! validateOrvSharePackage (packageFile, expected, item.packageSha256, true).ok)
         return false;
 
-    juce::ZipFile archive (packageFile);
+    const auto opened = openZipArchive (packageFile);
+
+    if (opened == nullptr)
+        return false;
+
+    auto& archive = *opened;
     const auto presetFolder = packFolder.getChildFile ("presets").getChildFile (item.packageId);
 
     for (const auto* name : packageEntryNames)

@@ -1,5 +1,7 @@
 #include "FileAccess.h"
 
+#include "Core/Utf8Text.h"
+
 #include <sodium.h>
 
 #include <cerrno>
@@ -138,6 +140,12 @@ std::optional<juce::MemoryBlock> readRegularFile (const juce::File& file, int64_
 
     content.setSize (filled);
     return content;
+}
+
+std::optional<juce::String> readRegularTextFile (const juce::File& file, int64_t maxBytes)
+{
+    const auto content = readRegularFile (file, maxBytes);
+    return content.has_value() ? text::readUtf8 (*content) : std::nullopt;
 }
 
 bool writeWholeFile (const juce::File& file, const void* data, size_t size)

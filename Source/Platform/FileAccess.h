@@ -62,6 +62,12 @@ std::optional<FileStamp> getRegularFileStamp (const juce::File& file);
 */
 std::optional<juce::MemoryBlock> readRegularFile (const juce::File& file, int64_t maxBytes);
 
+/** The text of a regular file of at most maxBytes bytes (text::readUtf8: a UTF-8 byte-order
+    mark dropped); nothing when readRegularFile gives nothing or the bytes are not well-formed
+    UTF-8. An empty file gives an empty text. Any thread.
+*/
+std::optional<juce::String> readRegularTextFile (const juce::File& file, int64_t maxBytes);
+
 /** Creates or truncates the file and writes the bytes, flushed to disk; true only when the
     file then holds every byte. (JUCE's FileOutputStream reports a write that stopped short,
     for example on a full disk, as a success.) Not the audio thread.

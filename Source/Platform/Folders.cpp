@@ -56,15 +56,18 @@ juce::File getDocumentsFolder()
     return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
 }
 
+/** The largest "user-dirs.dirs" read; the file holds a handful of lines. */
+static constexpr int64_t maxUserDirsBytes = 64 * 1024;
+
 juce::File getDownloadsFolder()
 {
     const auto home = getHomeFolder();
     const auto userDirs = getUserApplicationDataFolder().getChildFile ("user-dirs.dirs");
 
-    if (userDirs.existsAsFile())
+    if (const auto text = readRegularTextFile (userDirs, maxUserDirsBytes))
     {
         juce::StringArray lines;
-        userDirs.readLines (lines);
+        lines.addLines (*text);
 
         for (auto line : lines)
         {

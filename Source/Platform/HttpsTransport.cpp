@@ -1,5 +1,7 @@
 #include "HttpsTransport.h"
 
+#include "Core/Utf8Text.h"
+
 #include <condition_variable>
 #include <cstring>
 #include <thread>
@@ -393,12 +395,9 @@ HttpsResponse fetchHttps (const HttpsRequest& request, HttpsCancellation* cancel
 
 juce::String getUtf8Body (const juce::MemoryBlock& body, bool& isText)
 {
-    // Decoding invalid UTF-8 would read past the end of the bytes; JSON text holds no NUL.
-    const auto* bytes = static_cast<const char*> (body.getData());
-    isText = body.isEmpty()
-          || (std::memchr (bytes, 0, body.getSize()) == nullptr && juce::CharPointer_UTF8::isValidString (bytes, (int) body.getSize()));
-
-    return isText && ! body.isEmpty() ? juce::String::fromUTF8 (bytes, (int) body.getSize()) : juce::String();
+    auto text = text::readUtf8 (body, text::ByteOrderMark::kept);
+    isText = text.has_value();
+    return text.value_or (juce::String());
 }
 
 //==============================================================================

@@ -75,6 +75,22 @@ namespace
         return entry;
     }
 
+    /** A staged file ("<name>.orvpreset.<hex>.staged") last written this long ago belongs to a
+        save that never finished (a crash or a kill between writing and renaming;
+        StagedPresetSave.h): a save in progress writes its staged file within moments.
+    */
+    constexpr double staleStagedSaveSeconds = 60.0;
+
+    /** Removes the stale staged files of the folder a scan lists. */
+    void removeStaleStagedSaves (const juce::File& root)
+    {
+        const auto staleBefore = juce::Time::getCurrentTime() - juce::RelativeTime::seconds (staleStagedSaveSeconds);
+
+        for (const auto& file : root.findChildFiles (juce::File::findFiles, false, "*.orvpreset.*.staged", juce::File::FollowSymlinks::no))
+            if (! file.isSymbolicLink() && file.getLastModificationTime() < staleBefore)
+                file.deleteFile();
+    }
+
     /** Reads every state file directly inside the root into records of the source and pack,
         through the folder's cache when the request has a cache folder; the cache is written
         again when the folder changed and the scan was not stopped.
@@ -85,6 +101,8 @@ namespace
     {
         if (shouldExit() || ! root.isDirectory())
             return;
+
+        removeStaleStagedSaves (root);
 
         const auto reader = readerOf (request);
         const auto cacheFile = request.cacheFolder != juce::File() ? presetcache::fileFor (request.cacheFolder, source, root)

@@ -1,6 +1,7 @@
 #include "PresetIndexCache.h"
 
 #include "Core/JsonText.h"
+#include "Core/Utf8Text.h"
 #include "PresetSidecar.h"
 
 #include <juce_cryptography/juce_cryptography.h>
@@ -71,7 +72,13 @@ namespace
 
 juce::String hashOf (const std::optional<juce::MemoryBlock>& sidecarContent)
 {
-    return sidecarContent.has_value() ? juce::MD5 (*sidecarContent).toHexString() : juce::String();
+    if (! sidecarContent.has_value())
+        return {};
+
+    // An empty sidecar has a null data pointer, which MD5 must not be given; any pointer with no
+    // bytes gives the same digest.
+    static constexpr char noBytes = 0;
+    return (sidecarContent->isEmpty() ? juce::MD5 (&noBytes, 0) : juce::MD5 (*sidecarContent)).toHexString();
 }
 
 juce::File fileFor (const juce::File& cacheFolder, PresetSourceType source, const juce::File& root)
@@ -85,14 +92,15 @@ std::unordered_map<juce::String, PresetCacheEntry> read (const juce::File& cache
 {
     std::unordered_map<juce::String, PresetCacheEntry> entries;
     const auto content = reader (cacheFile, maxCacheBytes);
+    const auto text = content.has_value() ? text::readUtf8 (*content) : std::nullopt;
 
-    if (! content.has_value() || ! juce::CharPointer_UTF8::isValidString (static_cast<const char*> (content->getData()), (int) content->getSize()))
+    if (! text.has_value())
         return entries;
 
     json::Bounds bounds;
     bounds.maxNesting = maxSidecarNesting + 3;
     bounds.maxLength = (int) maxCacheBytes;
-    const auto cache = json::parseBounded (content->toString(), bounds);
+    const auto cache = json::parseBounded (*text, bounds);
     const auto* records = cache["records"].getArray();
 
     if (! json::isObject (cache) || ! isInteger (cache["version"]) || (int) cache["version"] != version

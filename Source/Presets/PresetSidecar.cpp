@@ -1,6 +1,7 @@
 #include "PresetSidecar.h"
 
 #include "Core/JsonText.h"
+#include "Core/Utf8Text.h"
 #include "Platform/FileAccess.h"
 
 #include <cmath>
@@ -286,11 +287,11 @@ juce::var readJsonObjectFile (const juce::File& file)
 
 juce::var parseJsonObjectContent (const juce::MemoryBlock& content)
 {
-    if (content.isEmpty() || (int64_t) content.getSize() > maxSidecarBytes
-        || ! juce::CharPointer_UTF8::isValidString (static_cast<const char*> (content.getData()), (int) content.getSize()))
+    if (content.isEmpty() || (int64_t) content.getSize() > maxSidecarBytes)
         return {};
 
-    auto root = json::parseBounded (content.toString(), maxSidecarNesting);
+    const auto text = text::readUtf8 (content);
+    auto root = text.has_value() ? json::parseBounded (*text, maxSidecarNesting) : juce::var();
     return json::isObject (root) ? root : juce::var();
 }
 

@@ -1,11 +1,11 @@
 #include "PresetStateFile.h"
 
+#include "Core/Utf8Text.h"
 #include "Platform/FileAccess.h"
 #include "Processor/NoteDna/NoteDnaCompiler.h"
 #include "Processor/State/StateBlob.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string_view>
 #include <vector>
 #include <memory>
@@ -20,23 +20,20 @@ namespace
     const juce::Identifier paramType { "PARAM" };
     const juce::Identifier idProperty { "id" };
 
-    /** The text after a UTF-8 byte-order mark, which some editors add. */
-    juce::String textWithoutByteOrderMark (const juce::MemoryBlock& content, bool& validUtf8)
+    /** The content after a UTF-8 byte-order mark, which some editors add; empty for an empty
+        content (whose data pointer is null).
+    */
+    std::string_view stateBytes (const juce::MemoryBlock& content)
     {
-        auto* data = static_cast<const char*> (content.getData());
-        auto size = content.getSize();
+        if (content.isEmpty())
+            return {};
 
-        if (size >= 3 && (juce::uint8) data[0] == 0xef && (juce::uint8) data[1] == 0xbb && (juce::uint8) data[2] == 0xbf)
-        {
-            data += 3;
-            size -= 3;
-        }
+        std::string_view bytes (static_cast<const char*> (content.getData()), content.getSize());
 
-        validUtf8 = juce::CharPointer_UTF8::isValidString (data, (int) size)
-                    && std::memchr (data, 0, size) == nullptr
-                    && StateBlob::isSafeStateXml (data, size, maxStateXmlNesting);
+        if (bytes.substr (0, 3) == "\xef\xbb\xbf")
+            bytes.remove_prefix (3);
 
-        return validUtf8 ? juce::String::fromUTF8 (data, (int) size) : juce::String();
+        return bytes;
     }
 } // namespace
 
@@ -51,13 +48,14 @@ juce::ValueTree readPresetStateContent (const juce::MemoryBlock& content)
     if ((int64_t) content.getSize() > maxStateFileBytes)
         return {};
 
-    bool safe = false;
-    const auto text = textWithoutByteOrderMark (content, safe);
+    // An empty file is no state: it is refused before any byte is looked at.
+    const auto bytes = stateBytes (content);
+    const auto text = bytes.empty() ? std::nullopt : text::readUtf8 (bytes.data(), bytes.size(), text::ByteOrderMark::kept);
 
-    if (! safe)
+    if (! text.has_value() || ! StateBlob::isSafeStateXml (bytes.data(), bytes.size(), maxStateXmlNesting))
         return {};
 
-    juce::XmlDocument document (text);
+    juce::XmlDocument document (*text);
 
     if (auto element = document.getDocumentElement())
         return juce::ValueTree::fromXml (*element);
@@ -108,19 +106,11 @@ PresetStateQuickCheck quickCheckPresetStateContent (const juce::MemoryBlock& con
     if ((int64_t) content.getSize() > maxStateFileBytes)
         return result;
 
-    auto* data = static_cast<const char*> (content.getData());
-    auto size = content.getSize();
-
-    if (size >= 3 && (juce::uint8) data[0] == 0xef && (juce::uint8) data[1] == 0xbb && (juce::uint8) data[2] == 0xbf)
-    {
-        data += 3;
-        size -= 3;
-    }
-
+    const auto bytes = stateBytes (content);
     QuickCheckVisitor visitor;
 
-    if (! juce::CharPointer_UTF8::isValidString (data, (int) size) || std::memchr (data, 0, size) != nullptr
-        || ! StateBlob::isSafeStateXml (data, size, maxStateXmlNesting, visitor))
+    if (bytes.empty() || ! text::isWellFormedUtf8 (bytes.data(), bytes.size())
+        || ! StateBlob::isSafeStateXml (bytes.data(), bytes.size(), maxStateXmlNesting, visitor))
         return result;
 
     result.readable = true;

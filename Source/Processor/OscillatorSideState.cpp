@@ -225,12 +225,12 @@ bool OscillatorSideState::loadForgePresetIntoOscillator (const juce::File& file,
         return false;
 
     // A preset file may come from anywhere: read only a regular file of bounded size.
-    const auto bytes = orvane::platform::readRegularFile (file, maxForgePresetBytes);
+    const auto text = orvane::platform::readRegularTextFile (file, maxForgePresetBytes);
 
-    if (! bytes)
+    if (! text)
         return false;
 
-    const auto json = orvane::json::parseBounded (bytes->toString(), ForgePresetSnapshot::maxJsonNesting);
+    const auto json = orvane::json::parseBounded (*text, ForgePresetSnapshot::maxJsonNesting);
 
     if (json.isVoid())
         return false;

@@ -247,12 +247,12 @@ juce::String resolveGeneratedWavetableFile (const GeneratedWavetableMetadata& me
 
 std::optional<GeneratedWavetableMetadata> readGeneratedWavetableMetadataFile (const juce::File& metadataFile)
 {
-    const auto bytes = orvane::platform::readRegularFile (metadataFile, maxGeneratedMetadataBytes);
+    const auto text = orvane::platform::readRegularTextFile (metadataFile, maxGeneratedMetadataBytes);
 
-    if (! bytes)
+    if (! text)
         return std::nullopt;
 
-    const auto parsed = orvane::json::parseBounded (bytes->toString(), maxJsonNesting);
+    const auto parsed = orvane::json::parseBounded (*text, maxJsonNesting);
 
     if (! orvane::json::isObject (parsed))
         return std::nullopt;

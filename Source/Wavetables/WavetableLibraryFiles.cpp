@@ -91,8 +91,8 @@ void registerPackFile (WavetableRegistry& registry, const juce::String& id, cons
 void scanPack (WavetableRegistry& registry, const juce::File& manifest)
 {
     const auto path = manifest.getFullPathName();
-    const auto bytes = orvane::platform::readRegularFile (manifest, maxManifestBytes);
-    const auto json = bytes ? orvane::json::parseBounded (bytes->toString(), maxManifestNesting) : juce::var();
+    const auto text = orvane::platform::readRegularTextFile (manifest, maxManifestBytes);
+    const auto json = text ? orvane::json::parseBounded (*text, maxManifestNesting) : juce::var();
 
     if (! orvane::json::isObject (json))
     {

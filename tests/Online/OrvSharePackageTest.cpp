@@ -1,6 +1,8 @@
 #include "Online/OrvSharePackage.h"
 #include "ZipFixture.h"
 
+#include "Support/HostileText.h"
+
 #include <juce_cryptography/juce_cryptography.h>
 
 #include <gtest/gtest.h>
@@ -113,6 +115,8 @@ void check (const Expect& e)
 }
 
 const juce::String verified = "Package verified.";
+const juce::String unreadableEntry = "Community package contains an unreadable ZIP entry.";
+
 const juce::String traversal = "Community package contains an unsafe ZIP path: ";
 const juce::String invalidManifest = "Community package manifest.json is not valid JSON.";
 const juce::String contract = "Purchased preset package contract is invalid.";
@@ -189,6 +193,14 @@ TEST_F (OrvSharePackageFixture, EachRuleRefusesWithItsCodeMessageAndPhase)
         { "an escaped key equal to another", write (entriesWith (R"({"k": 1, "\u006b": 2})")), "manifest_json_invalid", invalidManifest },
         { "sidecar not JSON", write (entriesWith (manifestText, "{oops")), "meta_json_invalid", "Community package preset metadata JSON is invalid." },
         { "sidecar empty", write (entriesWith (manifestText, "")), "meta_json_invalid", "Community package preset metadata JSON is invalid." },
+        { "sidecar of ill-formed UTF-8", write (entriesWith (manifestText, "{\"name\": \"Gl\xc3\"}")), "meta_json_invalid",
+          "Community package preset metadata JSON is invalid." },
+        // Names are checked as bytes before they become Strings.
+        { "a name ending in a lone lead byte", withThird ({ stringOfRawBytes ("preset.orvpreset.meta.json\xc3"), metaText }), "zip_entry_invalid", unreadableEntry },
+        { "a name ending in 0xFF bytes", withThird ({ stringOfRawBytes ("meta\xff\xff"), "{}" }), "zip_entry_invalid", unreadableEntry },
+        { "a name with a surrogate", withThird ({ stringOfRawBytes ("m\xed\xa0\x80.json"), "{}" }), "zip_entry_invalid", unreadableEntry },
+        { "a well-formed name beyond ASCII", withThird ({ juce::String::fromUTF8 ("pr\xc3\xa9set.json"), "{}" }), "missing_meta",
+          "Community package is missing preset.orvpreset.meta.json." },
     };
 
     for (const auto& c : cases)
@@ -293,6 +305,55 @@ TEST_F (OrvSharePackageFixture, APackageWrittenByJucesZipBuilderIsVerified)
     EXPECT_EQ (result.schemaVersion, 2);
     EXPECT_EQ (result.manifest["title"].toString(), "Glass");
     EXPECT_EQ (result.meta["author"].toString(), "Ada");
+}
+
+TEST_F (OrvSharePackageFixture, TheDirectoryScanListsWhatJucesZipFileListsAndOnlyWellFormedNamesOpen)
+{
+    auto badName = entriesWith();
+    badName[1].name = stringOfRawBytes ("preset.orvpreset\xff");
+
+    auto fourWithAccent = entriesWith();
+    fourWithAccent.push_back ({ juce::String::fromUTF8 ("\xc3\xa9t\xc3\xa9.txt"), "x" });
+
+    const auto good = makeZip (entriesWith());
+    const auto withPrefix = [&] { juce::MemoryOutputStream out; out << "garbage before the archive"; out << good; return out.getMemoryBlock(); }();
+    const auto cut = [&] (size_t bytes) { return juce::MemoryBlock (good.getData(), good.getSize() - bytes); };
+
+    struct Case
+    {
+        const char* what;
+        juce::MemoryBlock bytes;
+        bool namesWellFormed;
+    };
+    const Case cases[] = {
+        { "three entries", good, true },
+        { "four, one beyond ASCII", makeZip (fourWithAccent), true },
+        { "an ill-formed name", makeZip (badName), false },
+        { "bytes before the archive", withPrefix, true },
+        { "the end record cut short", cut (10), true },
+        { "no end record", cut (22), true },
+        { "not a ZIP", juce::MemoryBlock ("not a zip file", 14), true },
+        { "empty", juce::MemoryBlock(), true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        juce::MemoryInputStream in (c.bytes, false);
+        const auto scan = scanZipDirectory (in);
+        EXPECT_EQ (scan.namesWellFormed, c.namesWellFormed);
+
+        const auto file = write (c.bytes);
+        const auto archive = openZipArchive (file);
+        EXPECT_EQ (archive != nullptr, c.namesWellFormed);
+
+        if (c.namesWellFormed)
+        {
+            juce::MemoryInputStream again (c.bytes, false);
+            EXPECT_EQ (scan.numEntries, juce::ZipFile (again).getNumEntries());
+            EXPECT_EQ (archive->getNumEntries(), scan.numEntries);
+        }
+    }
 }
 
 TEST (OrvShareIdentifiers, SlugsIdsAndTheStableId)

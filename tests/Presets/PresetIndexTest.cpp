@@ -131,27 +131,70 @@ TEST_F (PresetIndexTest, AFullScanListsEveryRootWithItsSourceAndStatus)
     addPreset (packB, "Lead");
     ASSERT_TRUE (user.getChildFile ("Broken.orvpreset").replaceWithText ("<PARAMS_V2"));
     ASSERT_TRUE (user.getChildFile ("Wrong.orvpreset").replaceWithText ("<PARAMS_V3/>"));
+    ASSERT_TRUE (user.getChildFile ("Empty.orvpreset").create().wasOk());
+    ASSERT_TRUE (user.getChildFile ("Empty.orvpreset.meta.json").create().wasOk());
     ASSERT_TRUE (user.getChildFile ("Left.orvpreset.1a2b.staged").replaceWithText ("<PARAMS_V2/>"));
     ASSERT_TRUE (user.getChildFile ("Mine.orvpreset.meta.json").replaceWithText (R"({"name": "My Sound", "packId": "Pack A", "source": "Factory"})"));
 
     scanAndWait ([&] { index.startFullScan(); });
 
     auto rows = listing();
-    ASSERT_EQ (rows.size(), 7) << rows.joinIntoString (", ");
+    ASSERT_EQ (rows.size(), 8) << rows.joinIntoString (", ");
     EXPECT_EQ (rows[0], "Factory/FactoryCore/Init Bass");
     rows.removeRange (0, 1);
     rows.sort (false);
     EXPECT_EQ (rows, juce::StringArray ({ "Pack/Pack A/Pluck", "Pack/Pack B/Lead", "User/User/.Hidden", "User/User/Broken",
-                                          "User/User/My Sound", "User/User/Wrong" }))
+                                          "User/User/Empty", "User/User/My Sound", "User/User/Wrong" }))
         << "the scanned root decides source and pack, whatever the sidecar says";
 
     EXPECT_EQ (find ("My Sound")->validationStatus, PresetValidationStatus::Unchecked) << "validated in full when loaded";
     EXPECT_TRUE (find ("My Sound")->validationMessage.isEmpty());
     EXPECT_EQ (find ("Broken")->validationStatus, PresetValidationStatus::Unreadable);
     EXPECT_EQ (find ("Broken")->validationMessage, "Preset XML could not be parsed.");
+    EXPECT_EQ (find ("Empty")->validationStatus, PresetValidationStatus::Unreadable) << "an empty file is no state";
+    EXPECT_EQ (find ("Empty")->validationMessage, "Preset XML could not be parsed.");
     EXPECT_EQ (find ("Wrong")->validationStatus, PresetValidationStatus::Invalid);
     EXPECT_EQ (find ("Wrong")->validationMessage, "Preset state root is 'PARAMS_V3', expected 'PARAMS_V2'.");
     EXPECT_EQ (index.getGeneration(), 1);
+}
+
+TEST_F (PresetIndexTest, AScanRemovesTheStagedFilesOfSavesLeftOverAMinuteAgo)
+{
+    addPreset (user, "Pad");
+    addPreset (packA, "Pluck");
+    // Saves leave their staged files for good once they are a minute old.
+    const auto longAgo = juce::Time::getCurrentTime() - juce::RelativeTime::minutes (2);
+
+    struct Case
+    {
+        juce::File file;
+        bool stale;
+        bool removed;
+    };
+    const Case cases[] = {
+        { user.getChildFile ("Pad.orvpreset.1a2b3c4d.staged"), true, true },
+        { user.getChildFile (".Hidden.orvpreset.ff.staged"), true, true },
+        { packA.getChildFile ("Pluck.orvpreset.7e.staged"), true, true },
+        { user.getChildFile ("Pad.orvpreset.5f6e.staged"), false, false },   // a save may be writing it
+        { user.getChildFile ("Notes.staged"), true, false },                 // not a staged save
+        { user.getChildFile ("Sub/Deep.orvpreset.9a.staged"), true, false }, // not in a listed folder
+    };
+
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE (c.file.getParentDirectory().createDirectory().wasOk());
+        ASSERT_TRUE (c.file.replaceWithText ("<PARAMS_V2/>"));
+
+        if (c.stale)
+            ASSERT_TRUE (c.file.setLastModificationTime (longAgo));
+    }
+
+    scanAndWait ([&] { index.startFullScan(); });
+
+    for (const auto& c : cases)
+        EXPECT_EQ (c.file.existsAsFile(), ! c.removed) << c.file.getFileName();
+
+    EXPECT_EQ (listing (index), juce::StringArray ({ "Pack/Pack A/Pluck", "User/User/Pad" }));
 }
 
 TEST_F (PresetIndexTest, RescansReplaceOnlyTheirOwnSource)

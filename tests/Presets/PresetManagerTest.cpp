@@ -153,10 +153,13 @@ TEST_F (PresetManagerFixture, SaveFailuresReportTheirStatusAndMessage)
         { "too long for its files' names", saveAs (juce::String::repeatedString ("x", 222)), SaveResult::WriteFailed, "Could not write preset state." },
     };
 
+    // The manager keeps its callbacks past each case: what they count outlives the loop.
+    int completions = 0, finishedCalls = 0, savedCalls = 0;
+
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        int completions = 0, finishedCalls = 0, savedCalls = 0;
+        completions = finishedCalls = savedCalls = 0;
         SaveResult result;
         manager->onPresetSaved = [&] (const juce::String&) { ++savedCalls; };
         manager->onSaveFinished = [&] (const SaveResult&) { ++finishedCalls; };

@@ -96,6 +96,39 @@ TEST_F (PresetStateFileTest, UnreadableFilesGiveAnInvalidTreeThatValidatesAsCode
         << "nesting within the limit reads";
 }
 
+TEST (PresetStateContent, BytesThatAreNoStateAreRefusedByTheQuickCheckAndTheReaderAlike)
+{
+    struct Case
+    {
+        const char* what;
+        std::string bytes;
+        bool readable;
+    };
+    const Case cases[] = {
+        { "no bytes", "", false },
+        { "a byte-order mark alone", "\xef\xbb\xbf", false },
+        { "a lone lead byte at the end", "<PARAMS_V2/>\xc3", false },
+        { "0xFF bytes at the end", "<PARAMS_V2/>\xff\xff", false },
+        { "a surrogate", "<PARAMS_V2 a=\"\xed\xa0\x80\"/>", false },
+        { "an overlong slash", "<PARAMS_V2 a=\"\xc0\xaf\"/>", false },
+        { "a NUL inside", std::string ("<PARAMS_V2/>\0<x/>", 17), false },
+        { "the smallest state", "<PARAMS_V2/>", true },
+        { "after a byte-order mark", "\xef\xbb\xbf<PARAMS_V2/>", true },
+        { "text beyond ASCII", "<PARAMS_V2 name=\"Caf\xc3\xa9 \xf0\x9f\x8e\xb9\"/>", true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const juce::MemoryBlock content (c.bytes.data(), c.bytes.size());
+        EXPECT_EQ (quickCheckPresetStateContent (content).readable, c.readable);
+        EXPECT_EQ (readPresetStateContent (content).isValid(), c.readable);
+    }
+
+    EXPECT_EQ (readPresetStateContent (juce::MemoryBlock ("<PARAMS_V2 name=\"Caf\xc3\xa9\"/>", 25))["name"].toString(),
+               juce::String::fromUTF8 ("Caf\xc3\xa9"));
+}
+
 TEST_F (PresetStateFileTest, ValidationReportsTheFirstFailedCheck)
 {
     const auto param = [] (const juce::var& id) { return juce::ValueTree ("PARAM", { { "id", id }, { "value", 0 } }); };

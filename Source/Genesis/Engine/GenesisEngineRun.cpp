@@ -1,5 +1,6 @@
 #include "Genesis/Engine/GenesisEngineRun.h"
 
+#include "Core/Utf8Text.h"
 #include "Genesis/Compiler/OscillatorBody.h"
 #include "Genesis/Engine/CandidateAttempt.h"
 #include "Genesis/Engine/CandidateDiversity.h"
@@ -454,9 +455,14 @@ GenesisRunFacts analyseGenesisRun (const GenesisRequest& request, const GenesisS
     return facts;
 }
 
-GenesisRunResult runGenesisEngine (const GenesisRequest& request, const GenesisSeed& seed, const GenerationCapabilityCatalog& catalog,
+GenesisRunResult runGenesisEngine (const GenesisRequest& received, const GenesisSeed& seed, const GenerationCapabilityCatalog& catalog,
                                    int requestedCount, const GenesisFeatureFlags& flags, const GenesisWavetableView& wavetables)
 {
+    // Everything after this walks the prompt's characters: bytes that are not well-formed
+    // UTF-8 (a paste, a file) are mended here, where the prompt enters the run.
+    auto request = received;
+    request.prompt = orvane::text::sanitised (received.prompt);
+
     GenesisRunResult result;
     result.seedMode = request.seedMode;
     result.seedSource = seed.source;

@@ -1,5 +1,6 @@
 #include "PromptAnalysis.h"
 
+#include "Core/Utf8Text.h"
 #include "Genesis/Prompt/PromptParse.h"
 #include "Platform/FileAccess.h"
 
@@ -63,8 +64,11 @@ juce::StringArray variationAxesOf (const PromptAnalysis& analysis)
     return axes;
 }
 
-PromptAnalysis analyzePrompt (const juce::String& prompt)
+PromptAnalysis analyzePrompt (const juce::String& received)
 {
+    // The redaction, the parse and the hash walk the prompt's characters: ill-formed UTF-8
+    // bytes are mended first (a well-formed prompt is taken exactly as received).
+    const auto prompt = orvane::text::sanitised (received);
     PromptAnalysis analysis;
     analysis.redactedPrompt = redactPromptText (prompt);
     analysis.promptHash = orvane::platform::makeSha256Tag (prompt);

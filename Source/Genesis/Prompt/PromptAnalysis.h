@@ -115,7 +115,8 @@ juce::String chooseReverbStyle (const PromptAnalysis& analysis);
 juce::String chooseMotionFamily (const PromptAnalysis& analysis);
 
 /** Analyses a prompt: parses it, copies the parse, and adds the variation axes, the redacted
-    text and the hash. Never fails.
+    text and the hash. Never fails. A prompt whose bytes are not well-formed UTF-8 is analysed
+    as text::sanitised makes it (each ill-formed byte a U+FFFD), hash included.
 */
 PromptAnalysis analyzePrompt (const juce::String& prompt);
 

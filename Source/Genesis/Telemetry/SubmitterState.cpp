@@ -15,12 +15,7 @@ static constexpr juce::int64 freshnessMs = 750;
 
 static juce::String readTextOfRegularFile (const juce::File& file, juce::int64 maxBytes)
 {
-    const auto bytes = platform::readRegularFile (file, maxBytes);
-
-    if (! bytes.has_value() || bytes->isEmpty())
-        return {};
-
-    return juce::String::fromUTF8 (static_cast<const char*> (bytes->getData()), (int) bytes->getSize());
+    return platform::readRegularTextFile (file, maxBytes).value_or (juce::String());
 }
 
 static juce::String nowText()

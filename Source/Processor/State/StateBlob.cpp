@@ -1,5 +1,7 @@
 #include "StateBlob.h"
 
+#include "Core/Utf8Text.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cstring>
@@ -253,11 +255,8 @@ std::unique_ptr<juce::XmlElement> readXml (const void* data, int sizeInBytes)
     const auto textLength = juce::jmin ((size_t) declaredLength, (size_t) (sizeInBytes - headerSize));
     const auto* text = static_cast<const char*> (data) + headerSize;
 
-    // JUCE decodes the whole range without bounds checks on multi-byte sequences; a zero byte
-    // inside it (never in a blob this program wrote) would end the validation early.
-    if (std::memchr (text, 0, textLength) != nullptr
-        || ! juce::CharPointer_UTF8::isValidString (text, (int) juce::jmin (textLength, (size_t) std::numeric_limits<int>::max()))
-        || ! isSafeStateXml (text, textLength, maxXmlNesting))
+    // JUCE decodes the whole range without bounds checks on multi-byte sequences.
+    if (! orvane::text::isWellFormedUtf8 (text, textLength) || ! isSafeStateXml (text, textLength, maxXmlNesting))
         return {};
 
     return juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);

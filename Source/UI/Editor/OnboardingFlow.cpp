@@ -88,13 +88,14 @@ std::function<void()> OnboardingFlow::delayed (int cardGeneration, std::function
 {
     juce::WeakReference<OnboardingFlow> weakThis (this);
 
-    return [weakThis, cardGeneration, action = std::move (action)]
-    {
-        juce::Timer::callAfterDelay (buttonActionDelayMs, [weakThis, cardGeneration, action]
-                                     {
-                                         if (weakThis != nullptr && cardGeneration != 0 && cardGeneration == weakThis->generation)
-                                             action();
-                                     });
+    return [weakThis, cardGeneration, action = std::move (action)] {
+        if (weakThis == nullptr)
+            return;
+
+        weakThis->delayedCalls.callAfterDelay (buttonActionDelayMs, [weakThis, cardGeneration, action] {
+            if (weakThis != nullptr && cardGeneration != 0 && cardGeneration == weakThis->generation)
+                action();
+        });
     };
 }
 
@@ -106,14 +107,13 @@ void OnboardingFlow::requestCheck (const juce::String&, int delayMs)
 
     checkPending = true;
     juce::WeakReference<OnboardingFlow> weakThis (this);
-    juce::Timer::callAfterDelay (juce::jmax (0, delayMs), [weakThis]
-                                 {
-                                     if (weakThis == nullptr)
-                                         return;
+    delayedCalls.callAfterDelay (juce::jmax (0, delayMs), [weakThis] {
+        if (weakThis == nullptr)
+            return;
 
-                                     weakThis->checkPending = false;
-                                     weakThis->runCheck();
-                                 });
+        weakThis->checkPending = false;
+        weakThis->runCheck();
+    });
 }
 
 void OnboardingFlow::runCheck()
@@ -372,16 +372,15 @@ void OnboardingFlow::replayTour (bool forge)
         host.showPage (forge ? forgePage : synthPage);
 
     juce::WeakReference<OnboardingFlow> weakThis (this);
-    juce::Timer::callAfterDelay (replayDelayMs, [weakThis, g, forge]
-                                 {
-                                     if (weakThis == nullptr || g != weakThis->generation)
-                                         return;
+    delayedCalls.callAfterDelay (replayDelayMs, [weakThis, g, forge] {
+        if (weakThis == nullptr || g != weakThis->generation)
+            return;
 
-                                     if (forge)
-                                         weakThis->showForgeTour (true);
-                                     else
-                                         weakThis->showSynthTour (true);
-                                 });
+        if (forge)
+            weakThis->showForgeTour (true);
+        else
+            weakThis->showSynthTour (true);
+    });
 }
 
 void OnboardingFlow::resetTour (const char* key)

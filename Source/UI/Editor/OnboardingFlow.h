@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OnboardingCard.h"
+#include "UI/Foundation/DelayedCalls.h"
 
 #include <functional>
 
@@ -13,8 +14,8 @@
     Until the editor is really on screen the flow checks again every 100 ms, at most 40 times.
     Every card, delayed card action and delayed replay carries the generation number that was
     current when it was made and acts only while that number is still current, so a page change
-    or a replay silently outdates older cards and actions; delayed calls also hold only a weak
-    reference to the flow. Message thread only.
+    or a replay silently outdates older cards and actions; the flow owns its delayed calls, which
+    go with it. Message thread only.
 */
 class OnboardingFlow
 {
@@ -115,6 +116,7 @@ private:
     bool settled = false;
     bool suppressSynthTourOnce = false;
     bool suppressForgeTourOnce = false;
+    DelayedCalls delayedCalls; // the checks, card actions and replays still to come; cancelled with the flow
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (OnboardingFlow)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OnboardingFlow)

@@ -2,6 +2,7 @@
 
 #include "FXBayCard.h"
 #include "FXModuleComponent.h"
+#include "UI/Foundation/DelayedCalls.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -179,6 +180,7 @@ private:
     int transitionGeneration = 0;
     juce::Label readout;
     int rebuilds = 0;
+    DelayedCalls delayedCalls; // the end of a focus transition; cancelled with the page
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RorizorozPanel)
 };

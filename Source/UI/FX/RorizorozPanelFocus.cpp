@@ -196,7 +196,7 @@ void RorizorozPanel::startFocusTransition (FXModuleComponent* component, const j
     const auto generation = ++transitionGeneration;
     juce::Component::SafePointer<RorizorozPanel> page (this);
 
-    juce::Timer::callAfterDelay (transitionEndMs, [page, generation] {
+    delayedCalls.callAfterDelay (transitionEndMs, [page, generation] {
         if (page != nullptr && page->transitionGeneration == generation)
             page->finishFocusTransition();
     });

@@ -408,10 +408,7 @@ void ForgePanel::refreshNow()
                 };
                 const auto delay = (int) (heavyRefreshIntervalMs - since);
 
-                if (scheduleDelayed)
-                    scheduleDelayed (delay, std::move (step));
-                else
-                    juce::Timer::callAfterDelay (delay, std::move (step));
+                runLater (delay, std::move (step));
             }
 
             return;

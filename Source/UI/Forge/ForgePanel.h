@@ -6,6 +6,7 @@
 
 #include "Forge/ForgePresetSnapshot.h"
 #include "Generators/IGenerator.h"
+#include "UI/Foundation/DelayedCalls.h"
 #include "UI/Foundation/ForgeLookAndFeel.h"
 #include "UI/Foundation/SkinColourScheme.h"
 #include "UI/Oscillator/MandalaVisualizer.h"
@@ -205,7 +206,7 @@ public:
     /** The monotonic millisecond clock of the refresh throttle; tests drive it. */
     std::function<juce::uint32()> clockMs;
 
-    /** Runs a step after a delay in ms; empty uses juce::Timer::callAfterDelay. Tests hold the steps. */
+    /** Runs a step after a delay in ms; empty posts it to the panel's own delayed calls. Tests hold the steps. */
     std::function<void (int, std::function<void()>)> scheduleDelayed;
 
     //==============================================================================
@@ -340,6 +341,8 @@ private:
     std::atomic<bool> inspectorRefreshPending { false };
 
     std::unique_ptr<juce::FileChooser> presetFileChooser;
+
+    DelayedCalls delayedCalls; // the steps runLater posts; cancelled with the panel
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ForgePanel)
 };

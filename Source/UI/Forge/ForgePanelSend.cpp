@@ -43,7 +43,7 @@ void ForgePanel::runLater (int delayMs, std::function<void()> step)
     if (scheduleDelayed)
         scheduleDelayed (delayMs, std::move (step));
     else
-        juce::Timer::callAfterDelay (delayMs, std::move (step));
+        delayedCalls.callAfterDelay (delayMs, std::move (step));
 }
 
 int ForgePanel::getSendTarget() const noexcept

@@ -1,5 +1,6 @@
 #include "OrvaneDevIntentPanel.h"
 
+#include "Core/Utf8Text.h"
 #include "Genesis/GenerationCapabilityCatalog.h"
 #include "Genesis/Engine/GenesisEngineRun.h"
 #include "Presets/PresetManager.h"
@@ -164,7 +165,9 @@ void OrvaneDevIntentPanel::generate()
     datalogWriter.enabled = runOptions.datalogAllowed && processor.isGenesisParticipationEnabled();
     datalogWriter.includeRawPrompt = true;
 
-    const auto prompt = promptEditor.getText().trim();
+    // A pasted text may hold bytes that are not well-formed UTF-8; they are mended before the
+    // prompt is trimmed, run or logged.
+    const auto prompt = orvane::text::sanitised (promptEditor.getText()).trim();
     const auto releasedByAccept = runPendingTransformAfterAccept;
     bool manual = false;
     int mode = 0;

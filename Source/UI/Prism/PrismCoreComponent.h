@@ -2,6 +2,7 @@
 
 #include "UI/Foundation/CachedLayerImage.h"
 #include "UI/Foundation/CustomLookAndFeel.h"
+#include "UI/Foundation/DelayedCalls.h"
 #include "UI/Foundation/OrvaneDropdown.h"
 #include "UI/Foundation/OrvaneNoteDnaDiscreteComboBox.h"
 #include "UI/Foundation/OrvanePlainSliderReadoutAdapter.h"
@@ -145,8 +146,8 @@ public:
     /** How the component defers work (saves, previews, auto re-applies): a one-shot call after
         a delay in ms. Tests hold it to step time themselves.
     */
-    std::function<void (int, std::function<void()>)> postDelayed = [] (int delayMs, std::function<void()> call) {
-        juce::Timer::callAfterDelay (delayMs, std::move (call));
+    std::function<void (int, std::function<void()>)> postDelayed = [this] (int delayMs, std::function<void()> call) {
+        delayedCalls.callAfterDelay (delayMs, std::move (call));
     };
 
     const juce::AudioBuffer<float>& getPreviewBuffer() const noexcept { return previewBuffer; }
@@ -304,6 +305,8 @@ public:
     void saveUiState();
 
 private:
+    DelayedCalls delayedCalls; // what postDelayed posts; cancelled with the component
+
     JUCE_DECLARE_WEAK_REFERENCEABLE (PrismCoreComponent)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PrismCoreComponent)
 };

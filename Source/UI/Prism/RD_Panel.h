@@ -4,6 +4,7 @@
 #include "PrismOrreryHybrid.h"
 #include "RDOrvaneLookAndFeel.h"
 #include "UI/Foundation/CachedLayerImage.h"
+#include "UI/Foundation/DelayedCalls.h"
 #include "UI/Foundation/OrvaneNoteDnaPlainSlider.h"
 #include "UI/Oscillator/WavetableAtlasBinding.h"
 
@@ -102,8 +103,8 @@ public:
     std::function<double()> clockMs = [] { return juce::Time::getMillisecondCounterHiRes(); };
 
     /** How AUTO requests are deferred: a one-shot call after a delay in ms; tests hold it. */
-    std::function<void (int, std::function<void()>)> postDelayed = [] (int delayMs, std::function<void()> call) {
-        juce::Timer::callAfterDelay (delayMs, std::move (call));
+    std::function<void (int, std::function<void()>)> postDelayed = [this] (int delayMs, std::function<void()> call) {
+        delayedCalls.callAfterDelay (delayMs, std::move (call));
     };
 
     /** Copies an oscillator's scope cycle under the processor's lock; tests count the takes. */
@@ -154,6 +155,8 @@ private:
     void runAutoMutate (int oscillator);
     void onAutoMutatePropertyChanged (const juce::Identifier& property);
     bool isForgeMode (int oscillator) const;
+
+    DelayedCalls delayedCalls; // what postDelayed posts; cancelled with the component
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (RD_Panel)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RD_Panel)

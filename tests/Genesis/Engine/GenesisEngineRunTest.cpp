@@ -3,6 +3,7 @@
 #include "Genesis/Compiler/OscillatorBody.h"
 #include "Genesis/Engine/TransformIntentCues.h"
 #include "Genesis/GenerationCapabilityCatalog.h"
+#include "Support/HostileText.h"
 
 #include <gtest/gtest.h>
 
@@ -121,6 +122,10 @@ TEST (GenesisEngineRun, GuardsRefuseInOrderWithTheirTexts)
           "Genesis couldn't confidently map that Transform. Your patch is unchanged.",
           "Transform prompt was empty; no candidate generation was attempted.", outcomeSafeNoMutation },
         { "mode mismatch create", create, makeSeed (retrievalSeed), true, "Genesis could not start safely. Please try again.",
+          "Seed mode mismatch. No silent fallback was used.", outcomeHardSafetyFailure },
+        // Bytes that are not well-formed UTF-8 are mended where the prompt enters the run.
+        { "an ill-formed prompt", makeRequest (orvane::test::stringOfRawBytes ("warm \xc3 pad \xff\xff"), createFromInit),
+          makeSeed (retrievalSeed), true, "Genesis could not start safely. Please try again.",
           "Seed mode mismatch. No silent fallback was used.", outcomeHardSafetyFailure },
         { "mode mismatch transform", transform, makeSeed (createFromInit), true,
           "Genesis could not run this Transform safely. Your patch is unchanged.", "Seed mode mismatch. No silent fallback was used.",

@@ -1,6 +1,7 @@
 #include "Genesis/Prompt/PromptAnalysis.h"
 
 #include "Genesis/Prompt/PromptParse.h"
+#include "Support/HostileText.h"
 
 #include <gtest/gtest.h>
 
@@ -74,6 +75,42 @@ TEST (PromptAnalysis, HashesThePromptExactlyAsReceived)
     EXPECT_NE (analysis.promptHash, analyzePrompt (longPrompt.substring (0, 599)).promptHash);
     EXPECT_TRUE (analysis.promptHash.startsWith ("sha256:"));
     EXPECT_EQ (analysis.promptHash.length(), 7 + 64);
+}
+
+TEST (PromptAnalysis, APromptOfIllFormedUtf8IsAnalysedAsItsMendedText)
+{
+    // Strings of the raw bytes, as JUCE makes them from a paste or a file: each ill-formed byte
+    // becomes U+FFFD, and everything (the hash too) is taken from the mended text.
+    struct Case
+    {
+        const char* bytes;
+        const char* mended;
+        const char* redacted;
+    };
+    const Case cases[] = {
+        { "warm pad \xc3", "warm pad \xef\xbf\xbd", "warm pad \xef\xbf\xbd" },                 // a lone lead byte at the end
+        { "bass \xff\xff", "bass \xef\xbf\xbd\xef\xbf\xbd", "bass \xef\xbf\xbd\xef\xbf\xbd" }, // 0xFF bytes
+        { "\xf0\x9f\x8e lead 2024", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd lead 2024",          // a sequence cut short
+          "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd lead [redacted]" },
+        { "pad \x80\xed\xa0\x80 x", "pad \xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd x", // a stray continuation byte, a surrogate
+          "pad \xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd x" },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto mended = juce::String::fromUTF8 (c.mended);
+        SCOPED_TRACE (c.mended);
+
+        const auto analysis = analyzePrompt (orvane::test::stringOfRawBytes (c.bytes));
+        const auto ofMended = analyzePrompt (mended);
+        EXPECT_EQ (analysis.redactedPrompt, juce::String::fromUTF8 (c.redacted));
+        EXPECT_EQ (analysis.promptHash, ofMended.promptHash);
+        EXPECT_EQ (termsOf (analysis.descriptors), termsOf (ofMended.descriptors));
+        EXPECT_FLOAT_EQ (analysis.warmth, ofMended.warmth);
+    }
+
+    EXPECT_EQ (termsOf (analyzePrompt (orvane::test::stringOfRawBytes ("warm pad \xc3")).descriptors),
+               termsOf (analyzePrompt ("warm pad").descriptors));
 }
 
 TEST (PromptAnalysis, CopiesTheParseAndNeverLeavesDescriptorsEmpty)

@@ -142,9 +142,8 @@ AddressingMapLoad loadAddressingMapTable()
     {
         sourceLabel = mapPath;
 
-        // An unreadable or oversized file leaves the text empty, which fails the load below.
-        if (const auto bytes = platform::readRegularFile (file, maxAddressingMapBytes))
-            text = juce::String::fromUTF8 (static_cast<const char*> (bytes->getData()), (int) bytes->getSize());
+        // An unreadable, oversized or ill-formed file leaves the text empty, which fails the load below.
+        text = platform::readRegularTextFile (file, maxAddressingMapBytes).value_or (juce::String());
     }
 
     auto load = parseAddressingMap (text, sourceLabel);
