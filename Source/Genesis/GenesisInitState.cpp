@@ -56,7 +56,13 @@ void resetInitEnvelopeModes (juce::ValueTree& state)
         return;
 
     for (const auto* id : envelopeModeSwitchIds)
+    {
         setParameterValueInTree (state, id, 0.0f);
+
+        // The defaults form keeps its values on the root.
+        if (const juce::Identifier property { id }; state.hasProperty (property))
+            state.setProperty (property, 0.0, nullptr);
+    }
 
     for (int envelope = 0; envelope < 4; ++envelope)
         state.removeProperty (ORVANE::Envelopes::getMsegJsonProperty (envelope), nullptr);
@@ -102,12 +108,39 @@ InitStateResult buildInitState (const PresetManager& presets, juce::AudioProcess
         return result;
     }
 
+    // The parameters' own default envelope is an MSEG; a neutral start is heard through the
+    // DAHDSR values a candidate writes, as with the factory preset.
+    resetInitEnvelopeModes (result.state);
+
     if (written < expectedParameterCount)
         result.notes.add ("Init state contains fewer parameters than expected; verify build registration and APVTS layout.");
 
     result.ok = true;
     result.notes.add ("Init state was built from processor parameter default values, not from the loaded patch.");
     return result;
+}
+
+juce::ValueTree makePresetFormState (const juce::ValueTree& state)
+{
+    static const juce::Identifier paramType ("PARAM"), idProperty ("id"), valueProperty ("value");
+
+    if (! state.isValid() || state.getNumChildren() > 0)
+        return state;
+
+    juce::ValueTree preset (state.getType());
+
+    for (int i = 0; i < state.getNumProperties(); ++i)
+    {
+        const auto name = state.getPropertyName (i);
+        const auto& value = state[name];
+
+        if (value.isDouble() || value.isInt() || value.isInt64() || value.isBool())
+            preset.appendChild (juce::ValueTree (paramType, { { idProperty, name.toString() }, { valueProperty, (double) value } }), nullptr);
+        else
+            preset.setProperty (name, value, nullptr);
+    }
+
+    return preset;
 }
 
 juce::String jsonDigest (const juce::var& value)

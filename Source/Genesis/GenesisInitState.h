@@ -19,7 +19,7 @@ struct InitStateResult
 
 /*  Builds the INIT state Genesis creates from, independent of the loaded sound: the factory
     preset named "INIT" with its four envelopes forced to DAHDSR and their MSEG shapes removed,
-    else a flat tree of every ranged parameter's default in real units. Reads the preset index's
+    else a flat tree of every ranged parameter's default in real units, its envelopes also DAHDSR. Reads the preset index's
     records, the parameter list and the state tree's type; changes nothing. Message thread.
 */
 InitStateResult buildInitState (const PresetManager& presets, juce::AudioProcessorValueTreeState& parameters);
@@ -29,10 +29,17 @@ InitStateResult buildInitState (const PresetManager& presets, juce::AudioProcess
 */
 void setParameterValueInTree (juce::ValueTree& state, const juce::String& parameterId, float value);
 
-/** Sets the four envelope mode switches of a preset-form tree to DAHDSR and removes the four
-    MSEG shape texts from its root.
+/** Sets the four envelope mode switches of a tree to DAHDSR (the children of the preset form,
+    the root properties of the defaults form) and removes the four MSEG shape texts from its root.
 */
 void resetInitEnvelopeModes (juce::ValueTree& state);
+
+/** The preset form of a defaults-form tree: one "PARAM" child (its "id" and "value") per numeric
+    root property, in property order, other root properties kept; a tree with children, or an
+    invalid one, comes back as it is. A whole sound loads from it through the canonical restore,
+    which reads parameter values from children only.
+*/
+juce::ValueTree makePresetFormState (const juce::ValueTree& state);
 
 /** "sha256:" and the SHA-256 of the value's single-line JSON text (orvane::json). */
 juce::String jsonDigest (const juce::var& value);

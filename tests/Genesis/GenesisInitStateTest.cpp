@@ -26,6 +26,7 @@ struct GenesisInitStateTest : ::testing::Test
         processor = std::make_unique<test::BareProcessor>();
         juce::AudioProcessorValueTreeState::ParameterLayout layout;
         layout.add (std::make_unique<juce::AudioParameterChoice> ("AMP_MODE_SWITCH", "Amp Mode", juce::StringArray { "DAHDSR", "MSEG" }, 1));
+        layout.add (std::make_unique<juce::AudioParameterChoice> ("FILTER1_TYPE", "Type", juce::StringArray { "LP", "HP", "BP" }, 2));
         layout.add (std::make_unique<juce::AudioParameterBool> ("ARP_ON", "Arp", true));
         layout.add (std::make_unique<juce::AudioParameterFloat> ("OSC1_SEMI", "Semi", juce::NormalisableRange<float> (-24.0f, 24.0f, 1.0f), 7.0f));
 
@@ -113,26 +114,54 @@ TEST_F (GenesisInitStateTest, TheDefaultsFormHoldsEachParametersPlainDefaultAndC
 {
     struct Case { int extraFloats; int notes; };
 
-    for (const auto c : { Case { 60, 2 }, Case { 61, 1 } })      // 63 and 64 parameters
+    for (const auto c : { Case { 59, 2 }, Case { 60, 1 } })      // 63 and 64 parameters
     {
         make (c.extraFloats);
         const auto result = buildInitState (*manager, *parameters);
         ASSERT_TRUE (result.ok);
         EXPECT_EQ (result.state.getType().toString(), "PARAMS_V2");
         EXPECT_EQ (result.state.getNumChildren(), 0);
-        EXPECT_EQ (result.state.getNumProperties(), 3 + c.extraFloats);
+        EXPECT_EQ (result.state.getNumProperties(), 4 + c.extraFloats);
         ASSERT_EQ (result.notes.size(), c.notes) << c.extraFloats;
         EXPECT_EQ (result.notes[c.notes - 1], "Init state was built from processor parameter default values, not from the loaded patch.");
 
+        EXPECT_TRUE (result.state["FILTER1_TYPE"].isDouble());
+        EXPECT_DOUBLE_EQ ((double) result.state["FILTER1_TYPE"], 2.0) << "a choice stores its default index";
         EXPECT_TRUE (result.state["AMP_MODE_SWITCH"].isDouble());
-        EXPECT_DOUBLE_EQ ((double) result.state["AMP_MODE_SWITCH"], 1.0) << "a choice stores its default index";
+        EXPECT_DOUBLE_EQ ((double) result.state["AMP_MODE_SWITCH"], 0.0) << "the envelope is DAHDSR, as in the factory INIT";
         EXPECT_DOUBLE_EQ ((double) result.state["ARP_ON"], 1.0);
         EXPECT_DOUBLE_EQ ((double) result.state["OSC1_SEMI"], 7.0);
         EXPECT_DOUBLE_EQ ((double) result.state["P0"], 2.5);
     }
 
     EXPECT_EQ (juce::String ("Init state contains fewer parameters than expected; verify build registration and APVTS layout."),
-               [&] { make (60); return buildInitState (*manager, *parameters).notes[0]; }());
+               [&] { make (59); return buildInitState (*manager, *parameters).notes[0]; }());
+}
+
+TEST_F (GenesisInitStateTest, TheDefaultsFormBecomesAPresetFormThatReadsTheSame)
+{
+    make (61);
+    const auto flat = buildInitState (*manager, *parameters).state;
+    const auto preset = makePresetFormState (flat);
+
+    EXPECT_EQ (preset.getType(), flat.getType());
+    EXPECT_EQ (preset.getNumProperties(), 0);
+    ASSERT_EQ (preset.getNumChildren(), flat.getNumProperties());
+
+    for (int i = 0; i < flat.getNumProperties(); ++i)
+    {
+        const auto id = flat.getPropertyName (i).toString();
+        EXPECT_EQ (preset.getChild (i).getType().toString(), "PARAM");
+        EXPECT_DOUBLE_EQ (test::storedParameter (preset, id), (double) flat[flat.getPropertyName (i)]) << id;
+    }
+
+    // Through the canonical form a whole sound is loaded; a tree that has it already is kept.
+    parameters->replaceState (preset);
+    EXPECT_DOUBLE_EQ (parameters->getRawParameterValue ("AMP_MODE_SWITCH")->load(), 0.0);
+    EXPECT_DOUBLE_EQ (parameters->getRawParameterValue ("FILTER1_TYPE")->load(), 2.0);
+    const auto already = test::makePresetState (700.0f);
+    EXPECT_TRUE (makePresetFormState (already) == already);
+    EXPECT_FALSE (makePresetFormState ({}).isValid());
 }
 
 TEST (GenesisStateTrees, ParameterWritesFindTheFirstMatchingChildAndItsValueProperty)

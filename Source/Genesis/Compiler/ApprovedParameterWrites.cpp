@@ -115,6 +115,25 @@ void trackBody (IntentCompilerContext& context, const juce::String& id, double f
         body.fmDepth = (float) finalValue;
 }
 
+/** A state names its tables twice: by index and by the table's stable id, which a whole-sound
+    load prefers. A new index gets the id of its table, or none (the load then names the index's
+    table itself), so the id never calls the old table back.
+*/
+void followTableWithStableId (const IntentCompilerContext& context, juce::ValueTree& state, const juce::String& id,
+                              double finalValue)
+{
+    if (! isTableParameter (id))
+        return;
+
+    const juce::Identifier stableId { id == "OSC1_WT_TABLE" ? "OSC1_WT_STABLE_ID" : "OSC2_WT_STABLE_ID" };
+    const auto* entry = context.wavetableView != nullptr ? context.wavetableView->findEntry ((int) finalValue) : nullptr;
+
+    if (entry != nullptr && entry->stableId.isNotEmpty())
+        state.setProperty (stableId, entry->stableId, nullptr);
+    else
+        state.removeProperty (stableId, nullptr);
+}
+
 /** Stores finalValue where the stored value lives. False when the state has no place for it. */
 bool storeExisting (juce::ValueTree& state, const juce::String& id, double finalValue)
 {
@@ -206,6 +225,7 @@ bool writeApprovedParameter (IntentCompilerContext& context, juce::ValueTree sta
             return false;
         }
 
+        followTableWithStableId (context, state, id, finalValue);
         const auto change = id + ": " + compileReportNumber (stored.value) + " -> " + compileReportNumber (finalValue);
         report.parameterChanges.add (change);
         report.appliedActions.add ("Set approved APVTS parameter " + change);
@@ -213,6 +233,7 @@ bool writeApprovedParameter (IntentCompilerContext& context, juce::ValueTree sta
     }
 
     injectMissing (state, id, finalValue);
+    followTableWithStableId (context, state, id, finalValue);
     const auto change = id + ": (absent in seed) -> " + compileReportNumber (finalValue);
     report.parameterChanges.add (change);
     report.appliedActions.add ("Injected approved parameter missing from seed " + change);

@@ -317,6 +317,71 @@ private:
     FilterPlan simulated;
 };
 
+/** What a listener must hear of a Create's plain words, whatever recipe built the body: a
+    floor or a ceiling on the few parameters that carry each word, written only where the body
+    left the word inaudible.
+    - detune: below about 0.45 the unison copies beat by a fraction of a hertz (tenths of a cent
+      on a held note), so at least three copies of oscillator 1 at a detune of 0.6, and the
+      same detune for oscillator 2's copies;
+    - dark: a lowpass at most 800 Hz (a higher one leaves a held note's first harmonics open);
+    - noise and air: a noise layer of at least 0.25;
+    - bells and drums: a sound that dies away while held (sustain at most 0.08), a bell ringing
+      for about a second, a drum within a quarter of one.
+*/
+void applyHeardWords (ApprovedParameterWriter& writer, const juce::ValueTree& state, const PromptAnalysis& analysis,
+                      PatchCompileReport& report)
+{
+    const auto value = [&state] (const char* id, float fallback) { return readStateValueOr (state, id, fallback); };
+    const auto atLeast = [&] (const char* id, float floor, float fallback)
+    {
+        if (value (id, fallback) < floor)
+            writer.writeApprovedParameterById (id, floor);
+    };
+    const auto atMost = [&] (const char* id, float ceiling, float fallback)
+    {
+        if (value (id, fallback) > ceiling)
+            writer.writeApprovedParameterById (id, ceiling);
+    };
+    juce::StringArray heard;
+
+    if (promptHasAnyPhrase (analysis, { "detuned", "detune", "supersaw", "super saw", "reese" }))
+    {
+        atLeast ("OSC1_UNISON_VOICES", 3.0f, 1.0f);
+        atLeast ("OSC1_UNISON_DETUNE", 0.6f, 0.0f);
+
+        if (value ("OSC2_UNISON_VOICES", 1.0f) >= 2.0f)
+            atLeast ("OSC2_UNISON_DETUNE", 0.6f, 0.0f);
+        heard.add ("detune");
+    }
+
+    if (promptHasAnyPhrase (analysis, { "dark", "darker", "murky", "muffled" }))
+    {
+        atMost ("FILTER1_CUTOFF", 800.0f, 20000.0f);
+        heard.add ("dark");
+    }
+
+    if (promptHasAnyPhrase (analysis, { "noisy", "noise", "hiss", "breathy", "airy" }))
+    {
+        atLeast ("NOISE_LEVEL", 0.25f, 0.0f);
+        heard.add ("noise");
+    }
+
+    const auto bell = promptHasAnyPhrase (analysis, { "bell", "bells", "chime", "chimes" });
+    const auto drum = promptHasAnyPhrase (analysis, { "kick", "drum", "drums", "snare", "percussion", "perc", "hit", "tom" });
+
+    if (bell || drum)
+    {
+        atMost ("ATTACK", 0.005f, 0.005f);
+        atMost ("SUSTAIN", 0.08f, 1.0f);
+        writer.writeApprovedParameterById ("DECAY", bell ? 1.1f : 0.22f);
+        atMost ("RELEASE", bell ? 1.2f : 0.15f, 0.05f);
+        heard.add (bell ? "bell decay" : "drum decay");
+    }
+
+    if (! heard.isEmpty())
+        report.appliedActions.add ("Heard words: " + heard.joinIntoString (", ") + ".");
+}
+
 void applyPerceptionGuardNudge (IntentCompilerContext& context, juce::ValueTree state, const ParameterSchema& schema,
                                 PatchCompileReport& report)
 {
@@ -435,6 +500,7 @@ IntentCompileResult& compileIntentCandidate (IntentCompilerContext& context, Int
         const PerformanceCompileInputs macroInputs { seedState, mode, analysis, (int) plan.lane, namedAuthority,
                                                      plan.plan.performancePlan, result.filterPlan, schema };
         compilePerformanceMacroPlan (context, state, macroInputs, report, result.performancePlan);
+        applyHeardWords (writer, state, analysis, report);
     }
 
     // Change count.

@@ -414,10 +414,12 @@ private:
         }
         if (phrase ("attack"))
         {
+            // A slower attack is heard as the note swelling in: a tenth of a second more, not a
+            // few milliseconds.
             if (reduced ("attack") || phrase ("shorter attack"))
                 scale ("ATTACK", 0.55f);
             else
-                add ("ATTACK", 0.025f);
+                add ("ATTACK", 0.12f);
         }
         if (phrase ("decay"))
         {

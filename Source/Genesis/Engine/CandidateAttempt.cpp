@@ -3,6 +3,7 @@
 #include "Genesis/Compiler/CandidateValidation.h"
 #include "Genesis/Compiler/OscillatorBody.h"
 #include "Genesis/Compiler/PatchCompilerDriver.h"
+#include "Genesis/Engine/CandidateDiversity.h"
 #include "Genesis/Engine/IntentFidelityProxy.h"
 #include "Genesis/Engine/TransformIntentCues.h"
 #include "Genesis/GenerationCapabilityCatalog.h"
@@ -202,6 +203,7 @@ IntentCandidate makeCandidate (const IntentCandidatePlan& plan, IntentCompileRes
     candidate.candidateId = record.candidateId;
     candidate.state = compiled.state;
     candidate.generationInfo = compiled.generation;
+    candidate.writtenParameterIds = collectParamSet (record);
     auto& info = candidate.presetInfo;
     info.name = plan.displayName.isNotEmpty() ? plan.displayName : juce::String ("Generated Orvane Preset");
     info.author = "Orvane Intent Engine";

@@ -381,6 +381,7 @@ struct IntentCandidate
     orvane::PresetInfo presetInfo;
     orvane::PresetGenerationInfo generationInfo;
     juce::String reportJson;            // the candidate report text once public
+    juce::StringArray writtenParameterIds; // the parameters its compile wrote, sorted
 };
 
 /** A compiled candidate waiting in the run's pool. */

@@ -1,5 +1,8 @@
 #include "VerifiedParameterWrites.h"
 
+#include "Parameters/StoredStateParameters.h"
+#include "Processor/State/StateMigrations.h"
+
 namespace orvane::intent
 {
 namespace
@@ -110,6 +113,47 @@ bool writeAndVerifyParameter (juce::AudioProcessorValueTreeState& parameters, co
     }
 
     return true;
+}
+
+juce::StringArray findParametersNotLive (juce::AudioProcessorValueTreeState& parameters, const juce::ValueTree& state,
+                                         const juce::StringArray& ids)
+{
+    juce::StringArray differences;
+
+    for (const auto& id : ids)
+    {
+        auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (parameters.getParameter (id));
+        const auto stored = orvane::params::readParameterValueFromTree (state, id);
+        float live = 0.0f;
+        juce::String error;
+
+        if (parameter == nullptr || ! readLiveParameterValue (parameters, id, live, error))
+        {
+            differences.add (describeMissingLiveParameter (id));
+            continue;
+        }
+
+        if (! stored.found || ! std::isfinite (stored.value))
+        {
+            differences.add (id + ": no value in the candidate");
+            continue;
+        }
+
+        const auto& range = parameter->getNormalisableRange();
+        const auto expected = range.snapToLegalValue (juce::jlimit (range.start, range.end, (float) stored.value));
+
+        // A whole-sound load moves a route to a legacy FX destination onto the FX module lane
+        // that now stands for it: the same route in its current form.
+        const auto isRouteDestination = id.startsWith ("MOD") && id.endsWith ("_DST");
+
+        if (isRouteDestination && juce::roundToInt (live) == StateMigrations::mapLegacyModDestination (juce::roundToInt (expected)))
+            continue;
+
+        if (std::abs (live - expected) > verificationTolerance (range))
+            differences.add (id + ": expected " + formatTransactionValue (expected) + ", live " + formatTransactionValue (live));
+    }
+
+    return differences;
 }
 
 void appendPreviewVerificationReport (juce::String& text, const juce::String& header,

@@ -45,6 +45,15 @@ bool readLiveParameterValue (juce::AudioProcessorValueTreeState& parameters, con
 bool writeAndVerifyParameter (juce::AudioProcessorValueTreeState& parameters, const juce::String& parameterId,
                               float target, IntentPreviewVerification& verification);
 
+/** The parameters of ids whose live value is not the one the state holds (clamped and snapped
+    to the parameter's range, within the tolerance of writeAndVerifyParameter; a route to a
+    legacy FX destination may read as the module lane a whole-sound load moved it to): one line each,
+    "ID: expected X, live Y", or why it cannot be compared. Empty when every one is live.
+    Message thread.
+*/
+juce::StringArray findParametersNotLive (juce::AudioProcessorValueTreeState& parameters, const juce::ValueTree& state,
+                                         const juce::StringArray& ids);
+
 /** Appends the header and the record's lines, each ending with a line feed: the counts, at
     most the first ten verified lines, the first failure, the failed ids, the FX projection
     flags and the skipped entries.

@@ -572,7 +572,7 @@ void CopperWrenAudioProcessorEditor::changeListenerCallback (juce::ChangeBroadca
 {
     if (genesisPanel != nullptr && source == &genesisPanel->viewModel)
     {
-        fitGenesisMediumPanel();
+        fitGenesisPanel();
         return;
     }
 

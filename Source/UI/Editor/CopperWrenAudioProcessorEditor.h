@@ -315,7 +315,7 @@ private:
     void installHeaderCallbacks();
     void installMainMenuCallbacks();   // CopperWrenAudioProcessorEditorWiring.cpp
     void buildGenesisDock();           // CopperWrenAudioProcessorEditorWiring.cpp
-    void fitGenesisMediumPanel();      // CopperWrenAudioProcessorEditorWiring.cpp
+    void fitGenesisPanel();            // CopperWrenAudioProcessorEditorWiring.cpp
     juce::Point<int> getGenesisMediumPanelSize() const;
     void installPresetBrowserCallbacks();   // CopperWrenAudioProcessorEditorWiring.cpp
     void handleStoreProductRequest (const orvane::store::ProductMetadata& product);

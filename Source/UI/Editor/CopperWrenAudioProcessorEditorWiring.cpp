@@ -95,6 +95,11 @@ void CopperWrenAudioProcessorEditor::buildGenesisDock()
     };
     access.relayout = [this] { resized(); };
     access.getMediumPanelSize = [this] { return getGenesisMediumPanelSize(); };
+    access.getFullPanelSize = [this]
+    {
+        const auto& s = genesisPanel->viewModel.state;
+        return GenesisDock::getFullPanelSize (s.technicalDetailsShown && s.ready);
+    };
 
     const auto constrain = [this] (juce::Rectangle<int> r) { return genesisDock->constrain (r); };
     const auto movedByUser = [this] { genesisDock->stopAutomaticPlacement(); };
@@ -148,16 +153,18 @@ juce::Point<int> CopperWrenAudioProcessorEditor::getGenesisMediumPanelSize() con
     return GenesisDock::getMediumPanelSize (s.participationDisabled, s.welcomePending, s.technicalDetailsShown);
 }
 
-void CopperWrenAudioProcessorEditor::fitGenesisMediumPanel()
+void CopperWrenAudioProcessorEditor::fitGenesisPanel()
 {
-    // The compact panel's height follows its readiness and details; the dock re-places it only
-    // when that size changed, so that publishing while the user types leaves the focus alone.
-    if (genesisMediumPanel == nullptr || ! genesisMediumPanel->isVisible())
+    // A panel's height follows its readiness and details; the dock re-places it only when that
+    // size changed, so that publishing while the user types leaves the focus alone.
+    auto* active = genesisDock != nullptr ? genesisDock->getActivePanel() : nullptr;
+
+    if (active == nullptr || ! active->isVisible())
         return;
 
-    const auto size = getGenesisMediumPanelSize();
+    const auto size = genesisDock->getPanelSize (active == genesisMediumPanel.get());
 
-    if (genesisMediumPanel->getWidth() != size.x || genesisMediumPanel->getHeight() != size.y)
+    if (active->getWidth() != size.x || active->getHeight() != size.y)
         genesisDock->place (false);
 }
 

@@ -28,9 +28,17 @@ juce::Point<int> GenesisDock::getMediumPanelSize (bool participationDisabled, bo
     return { 600, technicalDetailsShown ? 704 : 522 };
 }
 
+juce::Point<int> GenesisDock::getFullPanelSize (bool technicalDetailsShown) noexcept
+{
+    return { 700, technicalDetailsShown ? 444 : 292 };
+}
+
 juce::Point<int> GenesisDock::getPanelSize (bool medium) const
 {
-    return medium && editor.getMediumPanelSize ? editor.getMediumPanelSize() : getDockSize (medium);
+    if (medium)
+        return editor.getMediumPanelSize ? editor.getMediumPanelSize() : getDockSize (true);
+
+    return editor.getFullPanelSize ? editor.getFullPanelSize() : getDockSize (false);
 }
 
 juce::Rectangle<int> GenesisDock::getDefaultDockedBounds (juce::Rectangle<int> a, bool medium, bool viewToggleOn,

@@ -36,6 +36,8 @@ public:
         std::function<void (bool open)> setFullPanelOpen;
         /** The compact panel's size for what it shows now (the dock size when empty). */
         std::function<juce::Point<int>()> getMediumPanelSize;
+        /** The full panel's size for what it shows now (the dock size when empty). */
+        std::function<juce::Point<int>()> getFullPanelSize;
     };
 
     /** How a panel goes onto and off the desktop; replaced in tests, which have no display. */
@@ -53,6 +55,11 @@ public:
     */
     static juce::Point<int> getMediumPanelSize (bool participationDisabled, bool welcomePending,
                                                 bool technicalDetailsShown) noexcept;
+
+    /** The full panel's size: 700 wide; 292 high, or 444 with the technical details shown, so
+        that they get lines of their own below the status.
+    */
+    static juce::Point<int> getFullPanelSize (bool technicalDetailsShown) noexcept;
 
     /** Where a panel docks by default in the editor's logical area. */
     static juce::Rectangle<int> getDefaultDockedBounds (juce::Rectangle<int> area, bool medium, bool viewToggleOn,
@@ -114,13 +121,15 @@ public:
     */
     juce::Rectangle<int> getConstraintArea() const;
 
+    /** A panel's size for what it shows now, from the editor's answer (the dock size without one). */
+    juce::Point<int> getPanelSize (bool medium) const;
+
 private:
     juce::Rectangle<int> getLogicalArea() const;
     float getScale() const;
     bool isPerformancePageOpen() const;
     bool isViewToggleOn() const;
     void setFullPanelOpen (bool open);
-    juce::Point<int> getPanelSize (bool medium) const;
     void lights (bool genesisOpen);
     void hideBoth();
     void returnToEditor (juce::Component& panel);

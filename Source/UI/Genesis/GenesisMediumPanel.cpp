@@ -41,7 +41,7 @@ void GenesisMediumPanel::CandidateRow::mouseUp (const juce::MouseEvent& e)
 
 //==============================================================================
 GenesisMediumPanel::GenesisMediumPanel (GenesisViewModel& model, Actions& panelActions)
-    : viewModel (model), actions (panelActions)
+    : notice (model), viewModel (model), actions (panelActions)
 {
     setOpaque (true);
     setWantsKeyboardFocus (true);
@@ -150,6 +150,11 @@ void GenesisMediumPanel::buildControls()
     detailsBox.setFont (juce::Font (11.0f, juce::Font::plain));
     addAndMakeVisible (detailsBox);
 
+    // The notice's buttons are the full panel's welcome and consent actions.
+    notice.startCreatingButton.onClick = [this] { callAction (actions.onStartCreating); };
+    notice.reEnableButton.onClick = [this] { callAction (actions.onReEnableGenesis); };
+    addChildComponent (notice);
+
     applyTextColours();
 }
 
@@ -224,6 +229,11 @@ void GenesisMediumPanel::refreshFromViewModel()
         detailsBox.setText (s.technicalDetailsText, false);
 
     detailsBox.setVisible (s.technicalDetailsShown && s.ready);
+
+    notice.setVisible (! s.ready);
+    notice.startCreatingButton.setVisible (s.welcomePending);
+    notice.reEnableButton.setVisible (s.participationDisabled);
+    notice.toFront (false);
 
     resized();
     repaint();
@@ -313,6 +323,9 @@ void GenesisMediumPanel::resized()
         detailsCard = {};
         detailsBox.setBounds ({});
     }
+
+    const auto noticeTop = juce::jmin (H - 12, 60);
+    notice.setBounds (box (12, noticeTop, W - 24, H - 12 - noticeTop));
 
     callAction (onLayoutChanged);
 }

@@ -14,14 +14,15 @@ namespace orvane::intent
     four candidate rows, the status and the action buttons. It holds no Genesis state of its own:
     it mirrors the view model that the full panel publishes and sends every action to the full
     panel through its Actions record, so both panels drive one session through the same
-    operations. Without `ready` it shows a notice and leaves only "MINI" and close usable.
+    operations. Without `ready` it shows the full panel's notice (the welcome with its start, or
+    Genesis Learning turned off with its re-enable) over its controls; "MINI" and close stay usable.
     It paints every pixel, so it can float as a desktop window. Message thread only.
 */
 class GenesisMediumPanel : public juce::Component,
                            public juce::ChangeListener
 {
 public:
-    /** The ten operations of the full panel that this panel calls, each only when set. */
+    /** The operations of the full panel that this panel calls, each only when set. */
     struct Actions
     {
         std::function<void (const juce::String&)> onPromptChanged;
@@ -34,6 +35,8 @@ public:
         std::function<void()> onAccept;
         std::function<void()> onSave;
         std::function<void()> onClose;
+        std::function<void()> onStartCreating;
+        std::function<void()> onReEnableGenesis;
     };
 
     /** A text button drawn in the skin's colours with an accent underline and a line icon. */
@@ -93,7 +96,6 @@ public:
     void mouseDrag (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
-    void paintOverChildren (juce::Graphics&) override;
     bool keyPressed (const juce::KeyPress&) override;
     void resized() override;
     void changeListenerCallback (juce::ChangeBroadcaster*) override;
@@ -108,6 +110,22 @@ public:
     std::array<CandidateRow, 4> rows;
     juce::TextEditor detailsBox;
 
+    /** The notice over the controls while Genesis cannot be used, with its one way on. */
+    class Notice : public juce::Component
+    {
+    public:
+        explicit Notice (const GenesisViewModel& model);
+        void paint (juce::Graphics&) override;
+        void resized() override;
+
+        MaterialButton startCreatingButton, reEnableButton;
+
+    private:
+        const GenesisViewModel& viewModel;
+    };
+
+    Notice notice;
+
     /** The card rectangles of the last resized(), read by paint(). */
     juce::Rectangle<float> promptCard, heardCard, statusCard, actionCard, detailsCard;
 
@@ -118,7 +136,6 @@ private:
 
     void paintHeardTerms (juce::Graphics&, juce::Rectangle<float> card) const;
     void paintStatusCard (juce::Graphics&, juce::Rectangle<float> card) const;
-    void paintUnavailableOverlay (juce::Graphics&) const;
 
     GenesisViewModel& viewModel;
     Actions& actions;

@@ -1,5 +1,6 @@
 #include "GenesisMediumPanel.h"
 
+#include "GenesisNoticeTexts.h"
 #include "GenesisPanelColours.h"
 #include "OrvaneDevIntentPanel.h"
 #include "UI/Foundation/SkinColourScheme.h"
@@ -125,13 +126,6 @@ void GenesisMediumPanel::paint (juce::Graphics& g)
     paintStatusCard (g, statusCard);
 }
 
-void GenesisMediumPanel::paintOverChildren (juce::Graphics& g)
-{
-    // Over the disabled controls, so that the notice's text is never hidden under the prompt row.
-    if (! viewModel.state.ready)
-        paintUnavailableOverlay (g);
-}
-
 juce::Array<juce::Rectangle<float>> GenesisMediumPanel::layoutHeardChips (juce::Rectangle<float> r, const juce::StringArray& terms)
 {
     juce::Array<juce::Rectangle<float>> chips;
@@ -209,18 +203,56 @@ void GenesisMediumPanel::paintStatusCard (juce::Graphics& g, juce::Rectangle<flo
     g.drawText (s.statusLine, inner.withTrimmedTop (titleHeight), juce::Justification::centredLeft, true);
 }
 
-void GenesisMediumPanel::paintUnavailableOverlay (juce::Graphics& g) const
+GenesisMediumPanel::Notice::Notice (const GenesisViewModel& model) : viewModel (model)
+{
+    for (auto [button, text] : { std::pair { &startCreatingButton, genesisNotice::startCreatingText },
+                                 std::pair { &reEnableButton, genesisNotice::reEnableText } })
+    {
+        button->setButtonText (text);
+        button->accentColour = cyan;
+        button->showIconAboveText = false;
+        button->setWantsKeyboardFocus (false);
+        addChildComponent (*button);
+    }
+}
+
+void GenesisMediumPanel::Notice::resized()
+{
+    const auto W = getWidth(), H = getHeight();
+    const auto buttonWidth = juce::jmin (W - 48, 190);
+    const auto bounds = juce::Rectangle<int> ((W - buttonWidth) / 2, juce::jmax (0, H - 24 - 40), juce::jmax (0, buttonWidth),
+                                              juce::jmin (H, 40));
+    startCreatingButton.setBounds (bounds);
+    reEnableButton.setBounds (bounds);
+}
+
+void GenesisMediumPanel::Notice::paint (juce::Graphics& g)
 {
     const auto W = (float) getWidth(), H = (float) getHeight();
-    const auto t = juce::jmin (H - 12.0f, 60.0f);
+    const auto disabled = viewModel.state.participationDisabled;
 
-    g.setColour (rgba (0.002f, 0.005f, 0.008f, 0.78f));
-    g.fillRoundedRectangle (rect (12.0f, t, W - 24.0f, H - 12.0f - t), 10.0f);
-    g.setColour (alpha (nearWhite, 240));
-    g.setFont (boldFont (17.0f));
-    g.drawText (viewModel.state.participationDisabled ? "Genesis is disabled" : "Welcome to Genesis",
-                rect (36.0f, t + 24.0f, W - 72.0f, juce::jmin (H - 12.0f - t - 48.0f, 44.0f)), juce::Justification::centred,
-                true);
+    g.setColour (rgba (0.002f, 0.005f, 0.008f, 0.9f));
+    g.fillRoundedRectangle (rect (0.0f, 0.0f, W, H), 10.0f);
+
+    // The notice is dark in every skin: its text is light.
+    auto y = 24.0f;
+    const auto line = [&] (const juce::String& text, const juce::Font& font, juce::Colour colour, float height, int maxLines)
+    {
+        g.setColour (colour);
+        g.setFont (font);
+        const auto area = rect (32.0f, y, W - 64.0f, juce::jmin (height, H - y)).toNearestInt();
+        g.drawFittedText (text, area, juce::Justification::centredTop, maxLines, 1.0f);
+        y += height;
+    };
+
+    line (disabled ? "Genesis is disabled" : "Welcome to Genesis", boldFont (17.0f), alpha (nearWhite, 240), 44.0f, 1);
+    line (disabled ? genesisNotice::learningOffTitle : genesisNotice::welcomeTitle, boldFont (15.0f),
+          alpha (disabled ? orange : cyan, 235), 34.0f, 1);
+    line (disabled ? genesisNotice::learningOffBody : genesisNotice::welcomeBody, plainFont (13.0f), alpha (nearWhite, 200),
+          120.0f, 7);
+
+    if (! disabled)
+        line (genesisNotice::welcomeFooter, plainFont (11.5f), alpha (grey, 220), 40.0f, 2);
 }
 
 //==============================================================================

@@ -5,6 +5,7 @@
 #include "GenesisFeedbackPopover.h"
 #include "GenesisMediumPanel.h"
 #include "GenesisRailButton.h"
+#include "GenesisNoticeTexts.h"
 #include "GenesisViewModel.h"
 
 #include "Genesis/CandidateManager.h"
@@ -148,7 +149,7 @@ public:
     FeedbackIconButton feedbackButton;
     FeedbackPopover feedbackPopover;
     RailButton mediumButton { "MED" }, closeButton { "x" };
-    RailButton startCreatingButton { "Start Creating" }, reEnableButton { "Re-enable Genesis" };
+    RailButton startCreatingButton { genesisNotice::startCreatingText }, reEnableButton { genesisNotice::reEnableText };
     juce::TextEditor technicalDetailsEditor;
 
     /** The layout rectangles of the last resized(), read by the painters. */
@@ -185,6 +186,7 @@ public:
     bool pendingTransformManual = false;
     bool runPendingTransformAfterAccept = false;
     std::array<bool, 4> candidatePreviewFailed {};
+    juce::ValueTree prePreviewState;           ///< the sound before the open preview (read back by a restore)
 
     /** A preview of this session is live: an id and a slot, and the processor holds its
         pre-preview snapshot.
@@ -348,6 +350,9 @@ private:
     };
 
     GenesisRunResult runEngine (const GenesisRunRequest&, const juce::Array<LibrarySeedEntry>&, const GenesisSeed&);
+    /** The INIT state a Create starts from, in the preset form, so that each candidate loads
+        as a whole sound (every parameter, not only those a Transform may write).
+    */
     InitStateResult makeInitState();
 
     CopperWrenAudioProcessor& processor;

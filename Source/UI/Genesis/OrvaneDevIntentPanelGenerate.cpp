@@ -135,8 +135,13 @@ GenesisRunResult OrvaneDevIntentPanel::runEngine (const GenesisRunRequest& reque
 
 InitStateResult OrvaneDevIntentPanel::makeInitState()
 {
-    return initStateBuilderForTesting ? initStateBuilderForTesting()
-                                      : buildInitState (processor.getPresetManager(), processor.getValueTreeState());
+    auto init = initStateBuilderForTesting ? initStateBuilderForTesting()
+                                           : buildInitState (processor.getPresetManager(), processor.getValueTreeState());
+
+    if (init.ok)
+        init.state = makePresetFormState (init.state);
+
+    return init;
 }
 
 void OrvaneDevIntentPanel::generate()

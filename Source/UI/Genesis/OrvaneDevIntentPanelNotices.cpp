@@ -1,6 +1,7 @@
 #include "OrvaneDevIntentPanel.h"
 
 #include "GenesisCandidateNaming.h"
+#include "GenesisNoticeTexts.h"
 
 #include "Processor/CopperWrenAudioProcessor.h"
 #include "Processor/State/GlobalSettingsFile.h"
@@ -318,21 +319,15 @@ void OrvaneDevIntentPanel::reEnableGenesis()
 void OrvaneDevIntentPanel::paintWelcomeCard (juce::Graphics& g, const GenesisPanelColours& c) const
 {
     paintNoticeCard (g, c,
-                     { 48.0f, 224.0f, genesisPalette::cyan, 62.0f, 124.0f, 18.0f, 6.0f, "Genesis grows with every sound.",
-                       "Describe a sound in your own words, and Genesis builds it, ready to play and edit. Genesis learns "
-                       "from how musicians generate, choose, and refine, getting smarter with every use. By creating "
-                       "with Genesis, you help train the Genesis brain and shape better results for the whole ORVANE "
-                       "community.",
-                       98.0f, "Genesis is an online feature. See how your data is handled in our Privacy Policy." });
+                     { 48.0f, 224.0f, genesisPalette::cyan, 62.0f, 124.0f, 18.0f, 6.0f, genesisNotice::welcomeTitle,
+                       genesisNotice::welcomeBody, 98.0f, genesisNotice::welcomeFooter });
 }
 
 void OrvaneDevIntentPanel::paintLearningOffCard (juce::Graphics& g, const GenesisPanelColours& c) const
 {
     paintNoticeCard (g, c,
-                     { 52.0f, 230.0f, genesisPalette::orange, 67.0f, 134.0f, 17.0f, 8.0f, "Genesis Learning is turned off.",
-                       "Genesis works by learning from how musicians generate, choose, and refine sounds. Participation "
-                       "keeps Genesis unlocked and helps improve the Genesis brain for the ORVANE community.",
-                       84.0f, nullptr });
+                     { 52.0f, 230.0f, genesisPalette::orange, 67.0f, 134.0f, 17.0f, 8.0f, genesisNotice::learningOffTitle,
+                       genesisNotice::learningOffBody, 84.0f, nullptr });
 }
 
 void OrvaneDevIntentPanel::paintNoticeCard (juce::Graphics& g, const GenesisPanelColours& c, const NoticeCard& card) const

@@ -3,6 +3,7 @@
 #include "Genesis/Transactions/IntentTransactionReport.h"
 #include "Genesis/Transactions/IntentTransactions.h"
 #include "Genesis/Transactions/StateHash.h"
+#include "Genesis/Transactions/VerifiedParameterWrites.h"
 #include "Processor/CopperWrenAudioProcessor.h"
 
 namespace orvane::intent
@@ -11,6 +12,21 @@ namespace
 {
     constexpr const char* previewRestoredMessage = "Preview could not be applied safely. Your patch was restored.";
     constexpr const char* waitingStatus = "Generating candidates...";
+
+    /** The candidate of that id in the run, or null. */
+    const IntentCandidate* findCandidate (const GenesisRunResult& run, const juce::String& id)
+    {
+        for (const auto& candidate : run.candidates)
+            if (candidate.candidateId == id)
+                return &candidate;
+
+        return nullptr;
+    }
+
+    juce::String describeNotLive (const juce::StringArray& differences)
+    {
+        return "Written values that did not become live: " + differences.joinIntoString ("; ") + ".";
+    }
 
     enum CandidateMenuItem
     {
@@ -90,8 +106,36 @@ void OrvaneDevIntentPanel::previewCandidate (int slot)
                             && candidate.state.getNumChildren() > 0;
     IntentTransactionReport report;
     juce::String message;
-    const auto applied = fullPreset ? processor.applyIntentFullPresetPreview (candidate.state, &message)
-                                    : processor.applyIntentCandidatePreview (candidate.state, &message, &report);
+
+    if (! processor.getIntentTransactions().isIntentPreviewActive())
+        prePreviewState = processor.copyParameterState();
+
+    auto applied = fullPreset ? processor.applyIntentFullPresetPreview (candidate.state, &message)
+                              : processor.applyIntentCandidatePreview (candidate.state, &message, &report);
+
+    // A preview that reports success is believed only once every value the candidate writes
+    // reads back from the live parameters; otherwise the sound before it comes back.
+    juce::StringArray notLive;
+
+    if (applied)
+        notLive = findParametersNotLive (processor.getValueTreeState(), candidate.state, candidate.writtenParameterIds);
+
+    if (! notLive.isEmpty())
+    {
+        applied = false;
+        juce::String rollbackMessage;
+        IntentTransactionReport rollback;
+        report.restoreAppliedOnFailure = processor.restoreIntentPreview (&rollbackMessage, &rollback);
+        report.previewApplyPassed = report.previewApplyVerified = false;
+        report.previewApplyFailedParamIds.clear();
+
+        for (const auto& line : notLive)
+            report.previewApplyFailedParamIds.add (line.upToFirstOccurrenceOf (":", false, false));
+
+        report.previewApplyFirstFailure = notLive[0];
+        report.candidatePreviewStateCleared = ! processor.getIntentTransactions().isIntentPreviewActive();
+        message = describeNotLive (notLive) + "\n" + rollbackMessage;
+    }
 
     if (applied)
     {
@@ -135,9 +179,10 @@ void OrvaneDevIntentPanel::previewCandidate (int slot)
         lastRunResult.resolved = true;
         lastRunResult.userOutcomeKind = outcomePreviewRestored;
         lastRunResult.developerFailureReason = "Preview " + n + " failed live apply verification: " + message;
-        lastRunResult.userMessage = previewRestoredMessage;
+        lastRunResult.userMessage = notLive.isEmpty() ? juce::String (previewRestoredMessage)
+                                                      : "Candidate " + n + " did not become live, so it was not previewed. Your patch was restored.";
         rebuildHeardChips();
-        setStatus (lastRunResult.userMessage, false, false);
+        setStatus (lastRunResult.userMessage, ! notLive.isEmpty(), false);
     }
 
     if (fullPreset)
@@ -179,7 +224,19 @@ void OrvaneDevIntentPanel::restorePrevious()
     const auto previewedId = activePreviewCandidateId;
     IntentTransactionReport report;
     juce::String message;
-    const auto restored = processor.restoreIntentPreview (&message, &report);
+    auto restored = processor.restoreIntentPreview (&message, &report);
+
+    // The values the candidate wrote must read back as they were before the preview.
+    if (const auto* candidate = findCandidate (lastRunResult, previewedId); restored && candidate != nullptr && prePreviewState.isValid())
+    {
+        if (const auto notRestored = findParametersNotLive (processor.getValueTreeState(), prePreviewState, candidate->writtenParameterIds);
+            ! notRestored.isEmpty())
+        {
+            restored = false;
+            report.previewApplyFirstFailure = notRestored[0];
+            message = "Values the preview wrote that did not come back: " + notRestored.joinIntoString ("; ") + ".\n" + message;
+        }
+    }
 
     if (restored)
     {
@@ -226,6 +283,33 @@ void OrvaneDevIntentPanel::acceptPreview()
     const auto id = activePreviewCandidateId;
     const auto slot = activePreviewCandidateIndex;
     juce::String message;
+
+    // Only a sound that is what the candidate wrote is accepted; anything else is rolled back.
+    if (const auto* candidate = findCandidate (lastRunResult, id); candidate != nullptr)
+    {
+        if (const auto notLive = findParametersNotLive (processor.getValueTreeState(), candidate->state, candidate->writtenParameterIds);
+            ! notLive.isEmpty())
+        {
+            juce::String rollbackMessage;
+            const auto rolledBack = processor.restoreIntentPreview (&rollbackMessage);
+            message = describeNotLive (notLive);
+            appendTechnicalDetails (message + "\n" + rollbackMessage);
+
+            if (rolledBack)
+                forgetRestoredPreview();
+
+            if (juce::isPositiveAndBelow (slot, 4))
+                candidatePreviewFailed[(size_t) slot] = true;
+
+            setStatus ("Accept failed: Candidate " + juce::String (slot + 1) + " was no longer live."
+                           + (rolledBack ? " Your patch was restored." : ""),
+                       true, false);
+            datalogWriter.logSessionEvent ("accept", id, false, message);
+            refreshActionButtons();
+            repaint();
+            return;
+        }
+    }
 
     if (! processor.acceptIntentPreview (&message))
     {

@@ -36,6 +36,8 @@ void OrvaneDevIntentPanel::bindViewModelActions()
     a.onDetails = clickOf (detailsButton);
     a.onAccept = clickOf (acceptButton);
     a.onSave = [this] { openSaveDialog(); };
+    a.onStartCreating = [this] { startCreating(); };
+    a.onReEnableGenesis = [this] { reEnableGenesis(); };
     a.onClose = [this]
     {
         if (onClose)

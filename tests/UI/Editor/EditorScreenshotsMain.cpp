@@ -814,13 +814,13 @@ int main (int argc, char** argv)
         // The full Genesis panel docked, alone at scales 1 and 2: ready (after a generate), with the
         // welcome pending, with participation off, and with the feedback popover open over the
         // previewed candidate, before and after a sentiment is chosen, and with the Transform
-        // interlock holding a Transform asked for over that preview; and four candidates of
-        // which one is previewed, one Current and one failed.
+        // interlock holding a Transform asked for over that preview; four candidates of which
+        // one is previewed, one Current and one failed; and a run's technical details shown.
         {
             auto& settings = *getGlobalSettingsFile();
             settings.setValue ("genesisMediumPanelEnabled", false);
             const char* states[] = { "ready", "welcome", "learning-off", "feedback", "feedback-tags", "interlock",
-                                     "candidates" };
+                                     "candidates", "details" };
 
             for (int state = 0; state < (int) std::size (states); ++state)
             {
@@ -849,7 +849,13 @@ int main (int argc, char** argv)
                 {
                     showGenesisCandidates (panel);
                 }
-                else if (state >= 3)
+                else if (state == 7)
+                {
+                    // The technical details of a real run, in the height the dock gives them.
+                    panel.setTechnicalDetailsVisible (true);
+                    shell.getGenesisDock().place (false);
+                }
+                else if (state >= 3 && state <= 4)
                 {
                     // The run previews its first candidate; where no preview could be applied
                     // the sheet still rates that candidate.

@@ -377,6 +377,48 @@ TEST_F (CompactOverFullPanel, EveryActionRunsTheFullPanelsOperation)
     EXPECT_EQ (f.getStatusText(), status);
 }
 
+TEST_F (CompactOverFullPanel, ItsNoticesLeadOnThroughTheFullPanelsWelcomeAndConsent)
+{
+    // The welcome pending: its text and Start Creating, which makes Genesis ready.
+    compact.reset();
+    full.reset();
+    getGlobalSettingsFile()->setValue ("genesisWelcomeSeen", false);
+    full = std::make_unique<OrvaneDevIntentPanel> (processor);
+    compact = std::make_unique<GenesisMediumPanel> (full->viewModel, full->mediumPanelActions);
+    compact->setBounds (0, 0, 600, 520);
+    orvane::test::pumpPendingMessages();
+
+    auto& c = *compact;
+    EXPECT_TRUE (c.notice.isVisible());
+    EXPECT_TRUE (c.notice.startCreatingButton.isVisible());
+    EXPECT_FALSE (c.notice.reEnableButton.isVisible());
+    EXPECT_EQ (c.notice.startCreatingButton.getButtonText(), "Start Creating");
+    EXPECT_TRUE (c.getLocalBounds().contains (c.notice.getBoundsInParent()));
+    EXPECT_TRUE (c.notice.getLocalBounds().contains (c.notice.startCreatingButton.getBoundsInParent()));
+    EXPECT_FALSE (c.notice.getBoundsInParent().intersects (c.miniButton.getBoundsInParent())) << "MINI stays usable";
+
+    c.notice.startCreatingButton.onClick();
+    orvane::test::pumpPendingMessages();
+    EXPECT_TRUE (full->viewModel.state.ready);
+    EXPECT_TRUE (getGlobalSettingsFile()->getBoolValue ("genesisWelcomeSeen", false));
+    EXPECT_FALSE (c.notice.isVisible());
+    EXPECT_TRUE (c.generateButton.isEnabled() || full->promptEditor.getText().trim().isEmpty());
+
+    // Learning turned off: its text and Re-enable Genesis, which turns it back on.
+    processor.getGenesis().setEnabled (false);
+    full->refreshParticipationConsent();
+    orvane::test::pumpPendingMessages();
+    EXPECT_TRUE (c.notice.isVisible());
+    EXPECT_TRUE (c.notice.reEnableButton.isVisible());
+    EXPECT_FALSE (c.notice.startCreatingButton.isVisible());
+
+    c.notice.reEnableButton.onClick();
+    orvane::test::pumpPendingMessages();
+    EXPECT_TRUE (processor.isGenesisParticipationEnabled());
+    EXPECT_TRUE (full->viewModel.state.ready);
+    EXPECT_FALSE (c.notice.isVisible());
+}
+
 //==============================================================================
 namespace
 {

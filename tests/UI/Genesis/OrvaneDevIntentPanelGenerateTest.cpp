@@ -1,6 +1,7 @@
 #include "GenesisPanelTestSupport.h"
 
 #include "Presets/PresetTestSupport.h"
+#include "Processor/State/StateMigrations.h"
 
 #include <stdexcept>
 
@@ -399,8 +400,13 @@ TEST_F (GenesisPanelFixture, AWholeCreateRunLeavesTheSoundAloneUntilItsFirstCand
         {
             const auto& range = parameter->getNormalisableRange();
             const auto expected = range.snapToLegalValue ((float) value);
-            EXPECT_NEAR (parameter->convertFrom0to1 (parameter->getValue()), expected, 1.0e-3f * juce::jmax (1.0f, std::abs (expected)))
-                << id;
+            const auto live = parameter->convertFrom0to1 (parameter->getValue());
+
+            // A whole-sound load moves a route to a legacy FX destination onto its module lane.
+            if (id.endsWith ("_DST") && juce::roundToInt (live) == StateMigrations::mapLegacyModDestination (juce::roundToInt (expected)))
+                continue;
+
+            EXPECT_NEAR (live, expected, 1.0e-3f * juce::jmax (1.0f, std::abs (expected))) << id;
             ++compared;
         }
     }
@@ -452,4 +458,83 @@ TEST_F (GenesisPanelFixture, AcceptAndGenerateAcceptsThePreviewThenRunsExactlyTh
         }
     EXPECT_EQ (generates, 2) << "exactly one Transform ran";
     EXPECT_EQ (datalogEvents()[lastGenerate]["request"]["refineCurrent"], juce::var (true));
+}
+
+TEST_F (GenesisPanelFixture, EveryValueACandidateWritesIsLiveAfterPreviewAcceptAndRestore)
+{
+    // "id=value;" of the written parameters: as the state holds them (snapped to each
+    // parameter's range) or as the live parameters read.
+    const auto written = [this] (const juce::StringArray& ids, const juce::ValueTree* state)
+    {
+        juce::String text;
+
+        for (const auto& id : ids)
+        {
+            auto* parameter = processor.getValueTreeState().getParameter (id);
+            const auto& range = parameter->getNormalisableRange();
+            const auto live = range.snapToLegalValue (parameter->convertFrom0to1 (parameter->getValue()));
+            auto value = live;
+
+            if (state != nullptr)
+            {
+                value = range.snapToLegalValue (juce::jlimit (range.start, range.end,
+                                                              (float) orvane::params::readParameterValueFromTree (*state, id).value));
+
+                // A whole-sound load moves a route to a legacy FX destination onto its module lane.
+                if (id.endsWith ("_DST") && juce::roundToInt (live) == StateMigrations::mapLegacyModDestination (juce::roundToInt (value)))
+                    value = live;
+            }
+
+            text << id << "=" << juce::String (value, 3) << ";";
+        }
+
+        return text;
+    };
+
+    auto& p = open();
+    p.promptEditor.setText ("bright supersaw lead", true);
+    orvane::test::pumpPendingMessages();
+    const auto before = processor.copyParameterState();
+
+    p.generate();
+
+    const auto& r = p.lastRunResult;
+    ASSERT_TRUE (r.passed) << r.developerFailureReason;
+    ASSERT_GE (r.candidates.size(), 2);
+
+    for (int slot = 0; slot < r.candidates.size(); ++slot)
+    {
+        SCOPED_TRACE (slot);
+        const auto& candidate = r.candidates.getReference (slot);
+        ASSERT_GE (candidate.writtenParameterIds.size(), 8);
+        EXPECT_TRUE (candidate.writtenParameterIds.contains ("OSC1_WT_TABLE") || candidate.writtenParameterIds.contains ("OSC1_WAVE"));
+        p.previewCandidate (slot);
+        ASSERT_EQ (p.activePreviewCandidateIndex, slot) << p.getStatusText();
+        EXPECT_EQ (written (candidate.writtenParameterIds, nullptr), written (candidate.writtenParameterIds, &candidate.state));
+    }
+
+    // Restore after a chain of previews: every written value as it was before the first.
+    const auto& last = r.candidates.getReference (r.candidates.size() - 1);
+    p.restorePrevious();
+    EXPECT_EQ (p.getStatusText(), "Restored previous sound. Preview cleared.");
+    EXPECT_EQ (written (last.writtenParameterIds, nullptr), written (last.writtenParameterIds, &before));
+
+    p.previewCandidate (1);
+    p.acceptPreview();
+    ASSERT_TRUE (p.hasAcceptedCurrent) << p.getStatusText();
+    const auto& accepted = r.candidates.getReference (1);
+    EXPECT_EQ (written (accepted.writtenParameterIds, nullptr), written (accepted.writtenParameterIds, &accepted.state));
+
+    // A Transform of the accepted sound writes parameter by parameter; the same holds.
+    p.promptEditor.setText ("make it darker", true);
+    orvane::test::pumpPendingMessages();
+    p.generate();
+    ASSERT_TRUE (p.lastRunResult.passed) << p.lastRunResult.developerFailureReason;
+    ASSERT_TRUE (p.isPreviewActive()) << p.getStatusText();
+    const auto& transformed = p.lastRunResult.candidates.getReference (0);
+    ASSERT_FALSE (transformed.writtenParameterIds.isEmpty());
+    EXPECT_EQ (written (transformed.writtenParameterIds, nullptr), written (transformed.writtenParameterIds, &transformed.state));
+    p.acceptPreview();
+    EXPECT_TRUE (p.hasAcceptedCurrent) << p.getStatusText();
+    EXPECT_EQ (written (transformed.writtenParameterIds, nullptr), written (transformed.writtenParameterIds, &transformed.state));
 }

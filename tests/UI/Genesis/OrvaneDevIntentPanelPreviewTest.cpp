@@ -475,3 +475,34 @@ TEST_F (PreviewFixture, TechnicalDetailsListTheRunAndGrowByEveryStatus)
     EXPECT_FALSE (p.detailsButton.isSelected());
     EXPECT_FALSE (p.technicalDetailsEditor.isVisible());
 }
+
+TEST_F (PreviewFixture, APreviewWhoseWrittenValuesDoNotBecomeLiveFailsAndRollsBack)
+{
+    // The candidate names a new table by index but keeps the old table's stable id, which a
+    // whole-sound load prefers: the table it wrote never plays.
+    auto& p = openWithCandidates ({ { "Stale Table", "Safe Core", { { "OSC1_WT_TABLE", 5.0f }, { "FILTER1_CUTOFF", 900.0f } } } });
+    initFromFullState (p);
+    editRun = [] (GenesisRunResult& run) { run.candidates.getReference (0).writtenParameterIds = { "FILTER1_CUTOFF", "OSC1_WT_TABLE" }; };
+    ASSERT_TRUE (processor.copyStateForSave().hasProperty ("OSC1_WT_STABLE_ID"));
+    const auto before = liveHash();
+
+    generate();
+
+    EXPECT_FALSE (processor.getIntentTransactions().isIntentPreviewActive());
+    EXPECT_EQ (liveHash(), before) << "the sound before the preview is back";
+    EXPECT_EQ (p.activePreviewCandidateIndex, -1);
+    EXPECT_TRUE (p.candidatePreviewFailed[0]);
+    EXPECT_EQ (p.getStatusText(), "Candidate 1 did not become live, so it was not previewed. Your patch was restored.");
+    EXPECT_TRUE (p.isStatusError());
+    EXPECT_EQ (p.lastRunResult.userOutcomeKind, outcomePreviewRestored);
+    EXPECT_TRUE (p.lastRunResult.developerFailureReason.contains ("OSC1_WT_TABLE: expected 5.000000, live 1.000000"))
+        << p.lastRunResult.developerFailureReason;
+    EXPECT_FALSE (p.technicalDetailsEditor.getText().contains ("live and audible"));
+
+    const auto event = lastEvent ("preview");
+    EXPECT_FALSE ((bool) event["success"]);
+    EXPECT_FALSE ((bool) event["previewApplyPassed"]);
+    EXPECT_TRUE ((bool) event["restoreAppliedOnFailure"]);
+    EXPECT_EQ (event["previewApplyFailedParamIds"].size(), 1);
+    EXPECT_EQ (event["previewApplyFailedParamIds"][0].toString(), "OSC1_WT_TABLE");
+}

@@ -1,0 +1,360 @@
+#include "GenesisPanelTestSupport.h"
+#include "RenderedNoteFigures.h"
+
+#include "Presets/PresetManager.h"
+#include "Presets/PresetTestSupport.h"
+
+#include <cstdio>
+
+using namespace orvane::intent;
+using orvane::test::NoteFigures;
+using orvane::test::RenderedNote;
+
+// Genesis as a musician hears it: a prompt typed into the panel and generated through its own
+// entry, candidate 1 previewed on a rendering processor and one note played through
+// processBlock, measured against what the words ask for.
+
+namespace
+{
+constexpr double holdSeconds = 1.2, tailSeconds = 0.6;
+
+/** What a word asks of the rendered note. */
+enum class Heard
+{
+    bright,        // centroid above the INIT render's
+    dark,          // centroid below 0.92 of the INIT render's (a held note's centroid sits near its first harmonics)
+    slowAttack,    // 3 dB below the peak after 80 ms or more
+    fastAttack,    // within 25 ms
+    shortRelease,  // 40 dB below the peak 250 ms after the release
+    longRelease,   // no more than 24 dB below the peak 250 ms after the release
+    lowEnd,        // at least half the energy below 200 Hz
+    noisy,         // flatness 0.01 or more (a tonal note stays far below)
+    detuned,       // harmonic line spread of 7 cents or more (INIT's two oscillators, 7 cents apart, give 5)
+    distorted,     // flatness or centroid above the INIT render's at the same filter
+    wide,          // side energy at least a twentieth of the mid energy (INIT has none)
+    rising,        // the hold climbs by 3 dB or more
+    decaying,      // 10 dB or more below the peak at the end of the hold
+};
+
+const char* nameOf (Heard h)
+{
+    switch (h)
+    {
+        case Heard::bright: return "bright";
+        case Heard::dark: return "dark";
+        case Heard::slowAttack: return "slow attack";
+        case Heard::fastAttack: return "fast attack";
+        case Heard::shortRelease: return "short release";
+        case Heard::longRelease: return "long release";
+        case Heard::lowEnd: return "low end";
+        case Heard::noisy: return "noisy";
+        case Heard::detuned: return "detuned";
+        case Heard::distorted: return "distorted";
+        case Heard::wide: return "wide";
+        case Heard::rising: return "rising";
+        case Heard::decaying: return "decaying";
+    }
+    return "";
+}
+
+bool holds (Heard h, const NoteFigures& f, const NoteFigures& init)
+{
+    switch (h)
+    {
+        case Heard::bright: return f.centroidHz > init.centroidHz;
+        case Heard::dark: return f.centroidHz < 0.92 * init.centroidHz;
+        case Heard::slowAttack: return f.attackMs >= 80.0;
+        case Heard::fastAttack: return f.attackMs <= 25.0;
+        case Heard::shortRelease: return f.releaseDb <= -40.0;
+        case Heard::longRelease: return f.releaseDb >= -24.0;
+        case Heard::lowEnd: return f.lowShare >= 0.5;
+        case Heard::noisy: return f.flatness >= 0.01;
+        case Heard::detuned: return f.spreadCents >= 7.0;
+        case Heard::distorted: return f.flatness > init.flatness || f.centroidHz > init.centroidHz;
+        case Heard::wide: return f.width >= 0.05;
+        case Heard::rising: return f.holdChangeDb >= 3.0;
+        case Heard::decaying: return f.sustainDb <= -10.0;
+    }
+    return false;
+}
+
+struct HeardCase
+{
+    const char* prompt;
+    int note;
+    std::vector<Heard> words;
+};
+
+/** Create prompts across the families the compiler knows and the words it claims. */
+const std::vector<HeardCase> createCases {
+    { "deep sub bass", 36, { Heard::lowEnd, Heard::fastAttack } },
+    { "punchy pluck bass", 36, { Heard::lowEnd, Heard::fastAttack, Heard::decaying } },
+    { "distorted growl bass", 36, { Heard::distorted, Heard::fastAttack } },
+    { "bright supersaw lead", 60, { Heard::bright, Heard::detuned, Heard::fastAttack } },
+    { "dark mellow lead", 60, { Heard::dark } },
+    { "warm evolving pad", 60, { Heard::slowAttack, Heard::longRelease } },
+    { "wide detuned pad with slow attack", 60, { Heard::slowAttack, Heard::detuned, Heard::wide, Heard::longRelease } },
+    { "dark pad with long release", 60, { Heard::dark, Heard::longRelease } },
+    { "short bright pluck", 60, { Heard::bright, Heard::fastAttack, Heard::decaying, Heard::shortRelease } },
+    { "soft electric piano keys", 60, { Heard::fastAttack, Heard::decaying } },
+    { "glassy bell", 72, { Heard::fastAttack, Heard::decaying } },
+    { "noisy riser fx", 60, { Heard::noisy, Heard::rising } },
+    { "slow swell pad", 60, { Heard::slowAttack, Heard::rising } },
+    { "noisy texture", 60, { Heard::noisy } },
+    { "clean sine lead with fast attack and short release", 60, { Heard::fastAttack, Heard::shortRelease } },
+    { "punchy kick drum", 36, { Heard::fastAttack, Heard::decaying, Heard::shortRelease } },
+    { "snare hit", 60, { Heard::fastAttack, Heard::noisy, Heard::shortRelease } },
+};
+
+/** Transform prompts from a saved preset: each word against the preset's own render. */
+struct TransformCase
+{
+    const char* prompt;
+    const char* figure;
+    std::function<bool (const NoteFigures& after, const NoteFigures& before)> moved;
+};
+
+const std::vector<TransformCase> transformCases {
+    { "make it brighter", "centroid up", [] (auto& a, auto& b) { return a.centroidHz > 1.15 * b.centroidHz; } },
+    { "make it darker", "centroid down", [] (auto& a, auto& b) { return a.centroidHz < 0.85 * b.centroidHz; } },
+    { "slower attack", "attack longer", [] (auto& a, auto& b) { return a.attackMs >= b.attackMs + 60.0; } },
+    { "longer release", "release louder", [] (auto& a, auto& b) { return a.releaseDb >= b.releaseDb + 12.0; } },
+    { "wider", "width up", [] (auto& a, auto& b) { return a.width >= b.width + 0.02; } },
+};
+
+/** Below this the four candidates of a run would be heard as one sound. */
+constexpr double distinctFloor = 1.5;
+
+struct GenesisHeard : orvane::test::GenesisPanelFixture
+{
+    juce::MemoryBlock startupState;
+    juce::StringArray table;
+
+    void SetUp() override
+    {
+        GenesisPanelFixture::SetUp();
+        processor.getStateInformation (startupState);
+    }
+
+    void TearDown() override
+    {
+        for (const auto& line : table)
+            std::printf ("%s\n", line.toRawUTF8());
+
+        GenesisPanelFixture::TearDown();
+    }
+
+    void block (juce::MidiBuffer& midi, RenderedNote* into)
+    {
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        buffer.clear();
+        processor.processBlock (buffer, midi);
+        midi.clear();
+
+        if (into != nullptr)
+        {
+            into->left.insert (into->left.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + blockSize);
+            into->right.insert (into->right.end(), buffer.getReadPointer (1), buffer.getReadPointer (1) + blockSize);
+        }
+    }
+
+    /** Every note off and the tails let ring out (at most 3 s), so that a note starts alone. */
+    void silence()
+    {
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::allNotesOff (1), 0);
+        int quiet = 0;
+
+        for (int i = 0; i < (int) (3.0 * 48000.0 / blockSize) && quiet < 4; ++i)
+        {
+            RenderedNote scratch;
+            block (midi, &scratch);
+            float peak = 0.0f;
+            for (size_t s = 0; s < scratch.left.size(); ++s)
+                peak = std::max ({ peak, std::abs (scratch.left[s]), std::abs (scratch.right[s]) });
+            quiet = peak < 1.0e-4f ? quiet + 1 : 0;
+        }
+    }
+
+    NoteFigures play (int note)
+    {
+        silence();
+        RenderedNote rendered;
+        rendered.noteHz = juce::MidiMessage::getMidiNoteInHertz (note);
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) 100), 0);
+        const auto holdBlocks = (int) (holdSeconds * 48000.0 / blockSize);
+
+        for (int i = 0; i < holdBlocks; ++i)
+            block (midi, &rendered);
+
+        rendered.releaseSample = (int) rendered.left.size();
+        midi.addEvent (juce::MidiMessage::noteOff (1, note), 0);
+
+        for (int i = 0; i < (int) (tailSeconds * 48000.0 / blockSize); ++i)
+            block (midi, &rendered);
+
+        return orvane::test::measureNote (rendered);
+    }
+
+    void startFrom (bool init)
+    {
+        panel.reset();
+        processor.setStateInformation (startupState.getData(), (int) startupState.getSize());
+
+        if (init)
+            processor.getPresetManager().initialisePreset();
+    }
+
+    /** The prompt generated through the panel in the given mode, candidate 1 previewed. */
+    OrvaneDevIntentPanel& generate (const char* prompt, int mode)
+    {
+        if (panel == nullptr)
+            open();
+
+        auto& p = *panel;
+        p.promptEditor.setText (prompt, true);
+        orvane::test::pumpPendingMessages();
+        p.modeButtons[(size_t) mode].onClick();
+        p.generate();
+        return p;
+    }
+
+    static juce::String row (const juce::String& start, const juce::String& prompt, const NoteFigures& f, const juce::String& verdict)
+    {
+        return start.paddedRight (' ', 8) + prompt.paddedRight (' ', 52)
+             + juce::String::formatted ("%7.0f %6.0f %6.1f %6.1f %6.1f %5.2f %7.4f %5.1f %5.2f %6.1f ", f.centroidHz, f.attackMs,
+                                        f.holdChangeDb, f.sustainDb, std::max (f.releaseDb, -99.0), f.lowShare, f.flatness, f.spreadCents, f.width, f.peakDb)
+             + verdict;
+    }
+
+    /** Every Create prompt from the startup sound or from INIT, candidate 1 measured against the
+        INIT render; from INIT also the distance between the run's candidates.
+    */
+    void createFrom (bool fromInit);
+
+    void header()
+    {
+        table.add (juce::String ("start").paddedRight (' ', 8) + juce::String ("prompt").paddedRight (' ', 52)
+                   + "centroid attack holdDb susDb  relDb low200 flatness cents width peakDb  words");
+    }
+};
+} // namespace
+
+void GenesisHeard::createFrom (bool fromInit)
+{
+    header();
+    startFrom (true);
+    const auto initFigures = play (60);
+    table.add (row ("INIT", "(the INIT sound itself)", initFigures, ""));
+    const juce::String start = fromInit ? "INIT" : "startup";
+
+    for (const auto& c : createCases)
+    {
+        SCOPED_TRACE (start + ": " + c.prompt);
+        startFrom (fromInit);
+        auto& p = generate (c.prompt, 0);
+        ASSERT_TRUE (p.lastRunResult.passed) << p.lastRunResult.developerFailureReason;
+        ASSERT_TRUE (p.isPreviewActive()) << p.getStatusText() << "\n" << p.lastRunResult.developerFailureReason;
+        EXPECT_EQ (p.activePreviewCandidateIndex, 0);
+
+        const auto figures = play (c.note);
+        juce::StringArray verdicts;
+
+        for (const auto word : c.words)
+        {
+            const auto heard = holds (word, figures, initFigures);
+            verdicts.add (juce::String (heard ? "" : "NOT ") + nameOf (word));
+            EXPECT_TRUE (heard) << nameOf (word) << "\n" << p.lastRunResult.plans[0].compile.parameterChanges.joinIntoString ("\n");
+        }
+
+        // The other candidates of the run, each a sound of its own.
+        if (fromInit)
+        {
+            std::vector<NoteFigures> all { figures };
+
+            for (int slot = 1; slot < p.lastRunResult.candidates.size(); ++slot)
+            {
+                p.previewCandidate (slot);
+                ASSERT_EQ (p.activePreviewCandidateIndex, slot) << p.getStatusText();
+                all.push_back (play (c.note));
+            }
+
+            double closest = 1.0e9;
+            for (size_t i = 0; i < all.size(); ++i)
+                for (size_t j = i + 1; j < all.size(); ++j)
+                    closest = std::min (closest, NoteFigures::distance (all[i], all[j]));
+
+            verdicts.add (juce::String::formatted ("closest pair %.1f", closest));
+            EXPECT_GE (closest, distinctFloor);
+        }
+
+        table.add (row (start, c.prompt, figures, verdicts.joinIntoString (", ")));
+    }
+}
+
+TEST_F (GenesisHeard, CreateCandidatesFromTheStartupSoundSoundLikeTheirWords)
+{
+    createFrom (false);
+}
+
+TEST_F (GenesisHeard, CreateCandidatesFromInitSoundLikeTheirWordsAndDifferFromEachOther)
+{
+    createFrom (true);
+}
+
+TEST_F (GenesisHeard, TransformsOfASavedPresetMoveTheFiguresTheirWordsName)
+{
+    header();
+
+    // A plain saw lead, saved as a user preset and loaded from the library as a user would.
+    startFrom (true);
+    for (const auto& [id, value] : { std::pair { "FILTER1_CUTOFF", 2500.0f }, { "ATTACK", 0.01f }, { "RELEASE", 0.15f },
+                                     { "OSC1_UNISON_VOICES", 1.0f }, { "OSC2_LEVEL", 0.0f } })
+        orvane::params::setParameterPlainValue (processor.getValueTreeState().getParameter (id), value);
+
+    const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("Presets/Plain Lead.orvpreset");
+    ASSERT_TRUE (orvane::test::writeStateFile (file, processor.copyStateForSave()));
+    auto& presets = processor.getPresetManager();
+    presets.getIndex().updateRecord (file, orvane::PresetSourceType::User, {});
+
+    const auto loadPlainLead = [&]
+    {
+        panel.reset();
+        const auto record = std::find_if (presets.getIndex().getPresets().begin(), presets.getIndex().getPresets().end(),
+                                          [] (const orvane::PresetInfo& r) { return r.name == "Plain Lead"; });
+        ASSERT_NE (record, presets.getIndex().getPresets().end());
+        juce::String error;
+        ASSERT_TRUE (presets.loadPreset (*record, orvane::ABSlot::A, &error)) << error;
+    };
+
+    for (const auto& c : transformCases)
+    {
+        SCOPED_TRACE (c.prompt);
+        loadPlainLead();
+        const auto before = play (60);
+
+        auto& p = generate (c.prompt, 1);
+        ASSERT_TRUE (p.lastRunResult.passed) << p.lastRunResult.developerFailureReason << " / " << p.getStatusText();
+        ASSERT_TRUE (p.isPreviewActive()) << p.getStatusText() << "\n" << p.lastRunResult.developerFailureReason;
+        const auto after = play (60);
+
+        const auto moved = c.moved (after, before);
+        EXPECT_TRUE (moved) << c.figure;
+        table.add (row ("preset", "(Plain Lead)", before, ""));
+        table.add (row ("xform", c.prompt, after, juce::String (moved ? "" : "NOT ") + c.figure));
+    }
+
+    // A Transform the compiler cannot express says so and leaves the sound as it was.
+    for (const auto* prompt : { "more detuned", "add distortion" })
+    {
+        SCOPED_TRACE (prompt);
+        loadPlainLead();
+        const auto before = CopperWrenAudioProcessor::hashState (processor.copyParameterState());
+        auto& p = generate (prompt, 1);
+        EXPECT_FALSE (p.lastRunResult.passed);
+        EXPECT_TRUE (p.getStatusText().startsWith ("Genesis couldn't confidently map that Transform.")) << p.getStatusText();
+        EXPECT_EQ (CopperWrenAudioProcessor::hashState (processor.copyParameterState()), before);
+        table.add (row ("xform", prompt, play (60), "not expressed: " + p.getStatusText()));
+    }
+}
