@@ -136,4 +136,11 @@ float measureTextExtent (const juce::Font& font, const juce::String& text)
     return juce::jmax (getShapedTextWidth (font, text), box.getRight());
 }
 
+void paintEmptyListNote (juce::Graphics& g, juce::Rectangle<int> bounds, const juce::String& text)
+{
+    g.setColour (withAlphaByte (getBrowserPalette().textMuted, 0xcc));
+    g.setFont (makeBrowserFont (15.0f, true, 0.02f));
+    g.drawFittedText (text, bounds.reduced (20), juce::Justification::centred, 4);
+}
+
 } // namespace orvane

@@ -67,6 +67,10 @@ inline juce::Colour withAlphaByte (juce::Colour colour, int alpha) noexcept
 */
 juce::Font makeBrowserFont (float height, bool bold, float extraKerning);
 
+/** The note an empty list or shelf shows over its area: why it is empty and what to do, muted,
+    centred 20 px inside the bounds, up to four lines. */
+void paintEmptyListNote (juce::Graphics& g, juce::Rectangle<int> bounds, const juce::String& text);
+
 /** The shaped width of the text in the font: line 0 of a TextLayout laid out from an
     AttributedString with unlimited width (0 when there is no line).
 */

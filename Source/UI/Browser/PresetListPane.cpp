@@ -462,10 +462,7 @@ void PresetListPane::paintOverChildren (juce::Graphics& g)
     if (! presets.empty() || emptyText.isEmpty())
         return;
 
-    g.setColour (withAlphaByte (getBrowserPalette().textMuted, 0xcc));
-    g.setFont (makeBrowserFont (15.0f, true, 0.02f));
-    g.drawFittedText (emptyText, 20, 20, juce::jmax (getWidth() - 40, 0), juce::jmax (getHeight() - 40, 0),
-                      juce::Justification::centred, 4);
+    paintEmptyListNote (g, getLocalBounds(), emptyText);
 }
 
 int PresetListPane::getNumRows()

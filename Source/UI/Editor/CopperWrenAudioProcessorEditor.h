@@ -278,7 +278,6 @@ public:
     /** What the modulatable knobs of the pages use of the editor. */
     CopperWrenAudioProcessor& getSynthProcessor() override { return audioProcessor; }
     const EditorActivity& getEditorActivity() const override { return activity; }
-    EditorActivity& getEditorActivity() { return activity; }
     juce::Component& getPopupParent() override { return *this; }
     OrvaneNativeReadoutOverlay& getKnobReadoutOverlay() override;
 
