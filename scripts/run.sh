@@ -13,7 +13,7 @@ program="$build/Orvane_artefacts/Release/Standalone/ORVANE"
 if [ -x "$program" ] && [ -f "$build/CMakeCache.txt" ]; then
     # Nothing newer than the program: it starts at once. Otherwise the build tool rebuilds what
     # changed (and configures again by itself when a CMakeLists.txt changed).
-    if [ -n "$(find "$root/Source" "$root/CMakeLists.txt" -newer "$program" -print -quit)" ]; then
+    if [ -n "$(find "$root/Source" "$root/Presets" "$root/CMakeLists.txt" -newer "$program" -print -quit)" ]; then
         cmake --build "$build" --parallel "${ORVANE_JOBS:-$(nproc)}"
     fi
 else
@@ -33,5 +33,8 @@ if [ -f "$bundle/$binary" ] && ! cmp -s "$bundle/$binary" "$installed/$binary"; 
     cp -R "$bundle" "$installed"
     echo "Installed the VST3 bundle into $installed"
 fi
+
+# The factory library goes beside the VST3 bundle, into the user's data folder.
+"$root/scripts/install-factory.sh" "$build"
 
 exec "$program" "$@"

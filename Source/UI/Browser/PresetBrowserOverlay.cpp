@@ -22,6 +22,20 @@ bool isStateRefused (const PresetInfo& record) noexcept
     return record.validationStatus == PresetValidationStatus::Unreadable || record.validationStatus == PresetValidationStatus::Invalid;
 }
 
+/** True when the index lists a user preset or the user folder holds a state file (the index's
+    first scan may not have finished when the browser is made).
+*/
+bool hasUserPresets (PresetManager& presets)
+{
+    for (const auto& record : presets.getIndex().getPresets())
+        if (record.source == PresetSourceType::User)
+            return true;
+
+    const auto& folder = presets.getUserPresetFolder();
+    return folder.isDirectory()
+           && juce::RangedDirectoryIterator (folder, true, "*.orvpreset", juce::File::findFiles) != juce::RangedDirectoryIterator();
+}
+
 void openOrvaneDialog (juce::Component& host, const OrvaneDialog::Request& request, OrvaneDialog::Callback onAnswer)
 {
     OrvaneDialog::show (host, request, std::move (onAnswer));
@@ -124,10 +138,14 @@ PresetBrowserOverlay::PresetBrowserOverlay (PresetManager& manager, const store:
     if (storeCatalogue != nullptr && storeCatalogue->changes != nullptr)
         storeCatalogue->changes->addChangeListener (this);
 
+    // A first run, before the user has saved a preset of their own, opens on the factory
+    // library; after that the browser starts on the user's presets.
+    const auto startOnFactory = ! hasUserPresets (presetManager);
     currentQuery = {};
-    currentQuery.source = PresetSourceType::User;
+    currentQuery.source = startOnFactory ? PresetSourceType::Factory : PresetSourceType::User;
+    selectedSourceId = startOnFactory ? "FactoryCore" : "User";
     refreshPackSources();
-    sourceTree.selectSource (PresetSourceType::User, "User"); // lit before it reports anything
+    sourceTree.selectSource (currentQuery.source, selectedSourceId); // lit before it reports anything
     sourceTree.onSourceSelected = [this] (PresetSourceType type, juce::String id) { handleSourceSelected (type, id); };
     refreshBrowserView();
     setVisible (false);
