@@ -197,10 +197,10 @@ float toDb (double linear)
     return (float) (20.0 * std::log10 (juce::jmax (linear, 1.0e-10)));
 }
 
-/** One held note (C2 for a bass, C4 otherwise: 2 s, then 2 s after its release) and a 4-note
-    chord (2 s, then up to 10 s until 1.5 s of silence below -90 dBFS), at 48 kHz in 256-sample
-    blocks through processBlock. The held RMS is the single note's; the offset (DC) is the mean of
-    both held parts past their onsets.
+/** One held note (C2 for a bass, C4 otherwise: 2 s, then up to 2 s after its release) and a
+    4-note chord (2 s, then up to 10 s), at 48 kHz in 256-sample blocks through processBlock; a
+    release ends early once the output has stayed below -90 dBFS for a second. The held RMS is
+    the single note's; the offset (DC) is the mean of both held parts past their onsets.
 */
 void render (CopperWrenAudioProcessor& processor, bool bass, Audit& audit)
 {
@@ -278,22 +278,28 @@ void render (CopperWrenAudioProcessor& processor, bool bass, Audit& audit)
             m.addEvent (juce::MidiMessage::noteOff (1, note), 0);
     };
 
+    // After a release: blocks until the output has stayed below -90 dBFS for a second or the
+    // limit has passed; the blocks rendered and those of the closing silence.
+    const int quietNeeded = blocksFor (1.0);
+    const auto release = [&] (std::initializer_list<int> notes, double limitSeconds) {
+        int quiet = 0, blocks = 0;
+        const std::function<void (juce::MidiBuffer&)> noteOffs = [&] (juce::MidiBuffer& m) { notesOff (m, notes); };
+
+        while (blocks < blocksFor (limitSeconds) && quiet < quietNeeded)
+        {
+            const auto blockPeak = run (1, false, blocks == 0 ? noteOffs : nullptr);
+            ++blocks;
+            quiet = blockPeak < silence ? quiet + 1 : 0;
+        }
+
+        return std::pair { blocks, quiet };
+    };
+
     run (blocksFor (2.0), true, [&] (auto& m) { notesOn (m, { root }); });
     const auto heldRms = std::sqrt (heldSquares / (double) juce::jmax<int64_t> (1, heldSamples));
-    run (blocksFor (2.0), false, [&] (auto& m) { notesOff (m, { root }); });
+    release ({ root }, 2.0);
     run (blocksFor (2.0), true, [&] (auto& m) { notesOn (m, { chord[0], chord[1], chord[2], chord[3] }); });
-
-    int quietBlocks = 0, tailBlocks = 0;
-    const int quietNeeded = blocksFor (1.5);
-    bool firstTail = true;
-
-    while (tailBlocks < blocksFor (10.0) && quietBlocks < quietNeeded)
-    {
-        const auto blockPeak = run (1, false, firstTail ? std::function<void (juce::MidiBuffer&)> ([&] (auto& m) { notesOff (m, { chord[0], chord[1], chord[2], chord[3] }); }) : nullptr);
-        firstTail = false;
-        ++tailBlocks;
-        quietBlocks = blockPeak < silence ? quietBlocks + 1 : 0;
-    }
+    const auto [tailBlocks, quietBlocks] = release ({ chord[0], chord[1], chord[2], chord[3] }, 10.0);
 
     audit.peakDb = toDb (peak);
     audit.heldRmsDb = toDb (heldRms);

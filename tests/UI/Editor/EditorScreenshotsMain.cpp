@@ -16,6 +16,7 @@
 #include "UI/Envelopes/AdvancedEnvelopePanel.h"
 #include "UI/Arp/ArpControlsSheet.h"
 #include "UI/Foundation/MouseEvents.h"
+#include "Presets/FactoryLibraryTestSupport.h"
 #include "Support/MessagePump.h"
 #include "Support/PngFile.h"
 #include "UI/Envelopes/EnvelopeDisplaySheet.h"
@@ -561,7 +562,8 @@ void addBrowserLibrary (CopperWrenAudioProcessor& processor)
 /** The browser open over the editor with its second row selected, the fade finished; compact
     on a 600 px panel.
 */
-void showPresetBrowser (CopperWrenAudioProcessorEditor& editor, bool compact)
+void showPresetBrowser (CopperWrenAudioProcessorEditor& editor, bool compact,
+                        orvane::PresetSourceType source = orvane::PresetSourceType::User, const juce::String& id = "User")
 {
     auto& browser = *editor.getPresetBrowser();
 
@@ -573,6 +575,8 @@ void showPresetBrowser (CopperWrenAudioProcessorEditor& editor, bool compact)
     while (browser.isFading())
         browser.advanceFade();
 
+    browser.getSourceTree().selectSource (source, id);
+    orvane::test::pumpPendingMessages();
     browser.getPresetList().getListBox().selectRow (1);
 }
 
@@ -708,6 +712,11 @@ int main (int argc, char** argv)
         return 1;
     }
 
+    // The factory library the build wrote, installed into the temporary home as scripts/run.sh does.
+    if (const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+        ! orvane::test::installFactoryLibrary (home))
+        std::cerr << "the factory library could not be installed in " << home.getFullPathName() << "\n";
+
     CopperWrenAudioProcessor processor, arpProcessor;
     processor.setRateAndBufferSizeDetails (48000.0, 512); // the rate a host gives: the filter displays draw for it
     addBrowserLibrary (processor);
@@ -725,6 +734,13 @@ int main (int argc, char** argv)
     views.push_back ({ "filter", [] (auto& e) { e.showFilterPage(); } });
     views.push_back ({ "preset-browser", [] (auto& e) { showPresetBrowser (e, false); } });
     views.push_back ({ "preset-browser-compact", [] (auto& e) { showPresetBrowser (e, true); } });
+
+    // The factory library and the other local sources, each with its second preset selected.
+    using Source = orvane::PresetSourceType;
+    views.push_back ({ "preset-browser-factory", [] (auto& e) { showPresetBrowser (e, false, Source::Factory, "FactoryCore"); } });
+    views.push_back ({ "preset-browser-factory-compact", [] (auto& e) { showPresetBrowser (e, true, Source::Factory, "FactoryCore"); } });
+    views.push_back ({ "preset-browser-favorites", [] (auto& e) { showPresetBrowser (e, false, Source::Favorites, {}); } });
+    views.push_back ({ "preset-browser-recents", [] (auto& e) { showPresetBrowser (e, false, Source::Recents, {}); } });
     views.push_back ({ "sample-editor-osc2", [] (auto& e) { e.showSampleEditor (2); } });
     // Painted without a display the page shows its software card in place of the 3D view.
     views.push_back ({ "performance", [] (auto& e) { e.openPerformancePage(); } });
