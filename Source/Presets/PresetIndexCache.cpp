@@ -1,5 +1,6 @@
 #include "PresetIndexCache.h"
 
+#include "Core/Digests.h"
 #include "Core/JsonText.h"
 #include "Core/Utf8Text.h"
 #include "PresetSidecar.h"
@@ -75,10 +76,7 @@ juce::String hashOf (const std::optional<juce::MemoryBlock>& sidecarContent)
     if (! sidecarContent.has_value())
         return {};
 
-    // An empty sidecar has a null data pointer, which MD5 must not be given; any pointer with no
-    // bytes gives the same digest.
-    static constexpr char noBytes = 0;
-    return (sidecarContent->isEmpty() ? juce::MD5 (&noBytes, 0) : juce::MD5 (*sidecarContent)).toHexString();
+    return orvane::md5HexOf (*sidecarContent);
 }
 
 juce::File fileFor (const juce::File& cacheFolder, PresetSourceType source, const juce::File& root)

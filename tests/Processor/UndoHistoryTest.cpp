@@ -12,6 +12,10 @@ struct FakeUndoHost final : UndoHistory::Host
     juce::MemoryBlock serializeFullState() override
     {
         ++serialisations;
+
+        if (serialisesNothing)
+            return {};
+
         const auto text = "value=" + juce::String (value);
         return { text.toRawUTF8(), text.getNumBytesAsUTF8() };
     }
@@ -39,7 +43,7 @@ struct FakeUndoHost final : UndoHistory::Host
     void undoHistoryChanged() override { ++changes; }
 
     int value = 0;
-    bool guardRaised = false, refuseLeases = false, failRestores = false;
+    bool guardRaised = false, refuseLeases = false, failRestores = false, serialisesNothing = false;
     uint64_t serial = 0;
     int releases = 0, changes = 0, serialisations = 0;
     std::vector<StateLeaseReason> reasons;
@@ -123,6 +127,16 @@ TEST_F (UndoHistoryFixture, NothingIsRecordedWhenTheStateDidNotChange)
     history.pushCurrentStateAsStep();
     history.pushCurrentStateAsStep();
     EXPECT_EQ (history.getNumUndoSteps(), 1) << "only the first push records; the second equals it";
+}
+
+// A state that serialises to no bytes (an empty block, whose data pointer is null) is an absent
+// snapshot with the digest of no bytes.
+TEST_F (UndoHistoryFixture, AStateThatSerialisesToNothingIsAbsentWithTheDigestOfNoBytes)
+{
+    host.serialisesNothing = true;
+    const auto snapshot = history.captureSnapshot();
+    EXPECT_TRUE (snapshot.isAbsent());
+    EXPECT_EQ (snapshot.md5, "d41d8cd98f00b204e9800998ecf8427e");
 }
 
 TEST_F (UndoHistoryFixture, GesturesFromOtherThreadsAndDuringReplacementsAreIgnored)

@@ -1,8 +1,7 @@
 #include "UndoHistory.h"
 
+#include "Core/Digests.h"
 #include "Platform/MessageThread.h"
-
-#include <juce_cryptography/juce_cryptography.h>
 
 UndoHistory::UndoHistory (Host& h) : host (h) {}
 
@@ -23,7 +22,7 @@ UndoSnapshot UndoHistory::captureSnapshot()
 {
     UndoSnapshot snapshot;
     snapshot.state = host.serializeFullState();
-    snapshot.md5 = juce::MD5 (snapshot.state).toHexString();
+    snapshot.md5 = orvane::md5HexOf (snapshot.state);
     return snapshot;
 }
 
