@@ -10,6 +10,7 @@
 #include "FX/RorizorozEngine.h"
 #include "Parameters/ListenedParameters.h"
 #include "Platform/MessageThread.h"
+#include "Platform/TimerCallbackHold.h"
 #include "Presets/PresetManager.h"
 #include "Processor/Modulation/MsegShapeJson.h"
 #include "Updater/ProductUpdaterCoordinator.h"
@@ -30,7 +31,10 @@ constexpr double maximumPreviewRate = 192000.0;
 //==============================================================================
 CopperWrenAudioProcessor::CopperWrenAudioProcessor()
     : AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      parameters (*this, nullptr, "PARAMS_V2", orvane::params::createLayout()),
+      // The parameter tree starts its flush timer before it holds its parameters, and a host may
+      // build the plug-in on a thread of its own while the message thread runs: the message
+      // thread's timers are held until the tree is complete (the end of this initialisation).
+      parameters (*this, nullptr, "PARAMS_V2", orvane::platform::TimerCallbackHold().around (orvane::params::createLayout())),
       snapshotReader (parameters, snapshot),
       forgeThread (std::make_unique<ForgeGenerationThread>()),
       storeProductCatalog (orvane::store::makeStoreProductCatalog (orvane::store::makeBuiltInStoreProducts()))

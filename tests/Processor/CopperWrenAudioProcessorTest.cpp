@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -111,6 +112,41 @@ TEST (ProcessorLifecycle, RepeatedConstructionStartsAndStopsEveryWorker)
         EXPECT_LT (tookMs, sumOfStopTimeoutsMs);
         EXPECT_TRUE (pumpMessagesUntil ([&] { return countProductThreads() == baseline; }))
             << countProductThreads() - baseline << " threads outlived their processor";
+    }
+}
+
+// A host may build the plug-in on a thread of its own while its message thread runs, or while
+// that thread waits for the building one; either way the instance comes out whole.
+TEST (ProcessorLifecycle, BuildsOnAHostThreadWhetherTheMessageThreadRunsOrWaitsForIt)
+{
+    for (const bool messageThreadRuns : { true, false })
+    {
+        SCOPED_TRACE (messageThreadRuns ? "message thread runs" : "message thread waits");
+        std::unique_ptr<CopperWrenAudioProcessor> processor;
+        std::atomic<bool> built { false };
+
+        std::thread builder ([&] {
+            processor = std::make_unique<CopperWrenAudioProcessor>();
+            built = true;
+        });
+
+        if (messageThreadRuns)
+            EXPECT_TRUE (pumpMessagesUntil ([&] { return built.load(); }));
+
+        builder.join();
+        ASSERT_NE (processor, nullptr);
+
+        // A flush over the half-built parameter table would leave values out of the tree.
+        int parameterChildren = 0;
+
+        for (const auto& child : processor->getValueTreeState().copyState())
+            if (child.hasType ("PARAM"))
+            {
+                ++parameterChildren;
+                ASSERT_TRUE (child.hasProperty ("value")) << child["id"].toString();
+            }
+
+        EXPECT_GT (parameterChildren, 0);
     }
 }
 
