@@ -2,6 +2,7 @@
 
 #include "Core/Utf8Text.h"
 #include "Genesis/Compiler/OscillatorBody.h"
+#include "Genesis/Compiler/TermsLeftOut.h"
 #include "Genesis/Engine/CandidateAttempt.h"
 #include "Genesis/Engine/CandidateDiversity.h"
 #include "Genesis/Engine/CandidateReportJson.h"
@@ -275,6 +276,15 @@ void finishRun (CandidateAttemptContext& attempts, const std::vector<int>& picks
 
         result.candidates.add (std::move (candidate));
         result.plans.add (std::move (plan));
+    }
+
+    // What the prompt asked for that none of the candidates makes is said, not pretended.
+    if (passed)
+    {
+        juce::Array<juce::ValueTree> states;
+        for (const auto& candidate : result.candidates)
+            states.add (candidate.state);
+        result.termsLeftOut = findTermsLeftOut (result.analysis, states);
     }
 
     // Step 14.

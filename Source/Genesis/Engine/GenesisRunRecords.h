@@ -117,6 +117,11 @@ struct GenesisRunResult
     juce::Array<CandidatePlan> plans;
     juce::Array<IntentCandidate> candidates;
 
+    /** The recognised terms of the prompt that no candidate carries (findTermsLeftOut): the
+        panel shows them as left out, not as heard.
+    */
+    juce::StringArray termsLeftOut;
+
     /** Every attempt's planner recipe in attempt order, rejected attempts included. */
     juce::Array<IntentCandidatePlan> attemptPlans;
 

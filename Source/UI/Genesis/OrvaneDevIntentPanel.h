@@ -414,11 +414,17 @@ std::optional<LibrarySeedPick> pickLibrarySeed (const juce::Array<LibrarySeedMat
 void appendHeardChip (juce::StringArray& chips, const juce::String& term);
 
 /** What Genesis understood from a run, as at most six chips: "Preview restored" after a
-    restore; for a passed run its sound role, then its descriptor, performance and FX terms;
-    "Unchanged" with the reason for a refused run; else "Ready" once resolved, "Describe a
-    sound" before any run.
+    restore; for a passed run its sound role, then each term none of its candidates makes
+    marked as left out ("Lofi: left out", first so that the row shows it), then its other
+    descriptor, performance and FX terms; "Unchanged" with the reason for a refused run; else
+    "Ready" once resolved, "Describe a sound" before any run.
 */
 juce::StringArray makeHeardChips (const GenesisRunResult& result);
+
+/** The sentence the status adds for the terms a run left out, "Left out: Lofi, Vinyl - Genesis
+    can't make that yet."; empty when there are none.
+*/
+juce::String describeTermsLeftOut (const juce::StringArray& termsLeftOut);
 
 /** The 37 starter prompts, in their fixed order. */
 const juce::StringArray& getGenesisStarterPrompts();

@@ -415,7 +415,11 @@ void OrvaneDevIntentPanel::generate()
     }
 
     rebuildHeardChips();
-    const auto message = userMessageOrDefault (lastRunResult);
+    auto message = userMessageOrDefault (lastRunResult);
+
+    if (const auto leftOut = describeTermsLeftOut (lastRunResult.termsLeftOut); leftOut.isNotEmpty())
+        message << " " << leftOut;
+
     rebuildTechnicalDetails (message);
     setStatus (message, false, false);
 

@@ -241,13 +241,31 @@ void OrvaneDevIntentPanel::loadStarterPrompt (int index, bool force)
         setStatus ("Starter idea loaded. Generate when ready.", false, hasAcceptedCurrent);
 }
 
-void appendHeardChip (juce::StringArray& chips, const juce::String& term)
+namespace
+{
+void appendChipText (juce::StringArray& chips, const juce::String& chip)
 {
     static constexpr int maxHeardChips = 6;
-    const auto chip = humaniseToken (term);
 
     if (chip.isNotEmpty() && chips.size() < maxHeardChips && ! chips.contains (chip, true))
         chips.add (chip);
+}
+} // namespace
+
+void appendHeardChip (juce::StringArray& chips, const juce::String& term)
+{
+    appendChipText (chips, humaniseToken (term));
+}
+
+juce::String describeTermsLeftOut (const juce::StringArray& termsLeftOut)
+{
+    juce::StringArray words;
+
+    for (const auto& term : termsLeftOut)
+        words.addIfNotAlreadyThere (humaniseToken (term));
+
+    words.removeEmptyStrings();
+    return words.isEmpty() ? juce::String() : "Left out: " + words.joinIntoString (", ") + " - Genesis can't make that yet.";
 }
 
 juce::StringArray makeHeardChips (const GenesisRunResult& result)
@@ -259,11 +277,17 @@ juce::StringArray makeHeardChips (const GenesisRunResult& result)
     else if (result.passed)
     {
         const auto& analysis = result.analysis;
+        const auto& leftOut = result.termsLeftOut;
         appendHeardChip (chips, genesisSoundRoleName (analysis.soundType));
+
+        for (const auto& term : leftOut)
+            if (const auto words = humaniseToken (term); words.isNotEmpty())
+                appendChipText (chips, words + ": left out");
 
         for (const auto* terms : { &analysis.descriptors, &analysis.performanceDescriptors, &analysis.fxDescriptors })
             for (const auto& term : *terms)
-                appendHeardChip (chips, term);
+                if (! leftOut.contains (term, true))
+                    appendHeardChip (chips, term);
     }
     else if (result.resolved)
     {

@@ -1,5 +1,6 @@
 #include "OrvaneDevIntentPanel.h"
 
+#include "Genesis/Compiler/TermsLeftOut.h"
 #include "Genesis/Transactions/IntentTransactionReport.h"
 #include "Genesis/Transactions/IntentTransactions.h"
 #include "Genesis/Transactions/StateHash.h"
@@ -161,7 +162,14 @@ void OrvaneDevIntentPanel::previewCandidate (int slot)
             rebuildHeardChips();
         }
 
-        setStatus ("Preview " + n + ": " + candidateDisplayName (slot) + " - not Current", false, false);
+        auto status = "Preview " + n + ": " + candidateDisplayName (slot) + " - not Current";
+
+        // What the prompt asked for and this candidate does not make.
+        if (const auto leftOut = describeTermsLeftOut (findTermsLeftOut (lastRunResult.analysis, { candidate.state }));
+            leftOut.isNotEmpty())
+            status << ". " << leftOut;
+
+        setStatus (status, false, false);
     }
     else
     {

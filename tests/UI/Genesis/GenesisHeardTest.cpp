@@ -1,6 +1,7 @@
 #include "GenesisPanelTestSupport.h"
 #include "RenderedNoteFigures.h"
 
+#include "Genesis/Compiler/TermsLeftOut.h"
 #include "Presets/PresetManager.h"
 #include "Presets/PresetTestSupport.h"
 
@@ -356,5 +357,58 @@ TEST_F (GenesisHeard, TransformsOfASavedPresetMoveTheFiguresTheirWordsName)
         EXPECT_TRUE (p.getStatusText().startsWith ("Genesis couldn't confidently map that Transform.")) << p.getStatusText();
         EXPECT_EQ (CopperWrenAudioProcessor::hashState (processor.copyParameterState()), before);
         table.add (row ("xform", prompt, play (60), "not expressed: " + p.getStatusText()));
+    }
+}
+
+TEST_F (GenesisHeard, AWordNoCandidateMakesIsShownAsLeftOutAndIsNotHeard)
+{
+    header();
+
+    // A worn recording hisses under the note. The heard row marks the word when no candidate of
+    // the run makes it, the status of each preview when that candidate does not; candidate 1 of
+    // these prompts is heard as the panel says.
+    const struct
+    {
+        const char* prompt;
+        const char* chip;
+        bool firstLeftOut;
+    } cases[] {
+        { "lofi pad", "Lofi", true },
+        { "dusty vinyl keys", "Vinyl", true },
+        { "noisy lofi pad", "Lofi", false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.prompt);
+        startFrom (false);
+        auto& p = generate (c.prompt, 0);
+        ASSERT_TRUE (p.lastRunResult.passed) << p.lastRunResult.developerFailureReason;
+        const auto& candidates = p.lastRunResult.candidates;
+        bool anyMakesIt = false;
+
+        for (int slot = 0; slot < candidates.size(); ++slot)
+        {
+            if (slot > 0)
+                p.previewCandidate (slot);
+
+            ASSERT_EQ (p.activePreviewCandidateIndex, slot) << p.getStatusText();
+            const auto leftOut = ! findTermsLeftOut (p.lastRunResult.analysis, { candidates[slot].state }).isEmpty();
+            anyMakesIt = anyMakesIt || ! leftOut;
+            EXPECT_EQ (p.getStatusText().contains ("Left out: "), leftOut) << p.getStatusText();
+
+            if (slot == 0)
+            {
+                const auto figures = play (60);
+                EXPECT_EQ (leftOut, c.firstLeftOut);
+                EXPECT_EQ (holds (Heard::noisy, figures, figures), ! leftOut);
+                table.add (row ("startup", c.prompt, figures, p.getStatusText()));
+            }
+        }
+
+        const auto chips = p.getHeardChips();
+        EXPECT_EQ (chips.contains (juce::String (c.chip) + ": left out"), ! anyMakesIt) << chips.joinIntoString (", ");
+        EXPECT_EQ (chips.contains (c.chip), anyMakesIt) << chips.joinIntoString (", ");
+        table.add ("        heard: " + chips.joinIntoString (", "));
     }
 }

@@ -378,6 +378,8 @@ TEST (GenesisHeardChips, ARunShowsItsRoleAndTermsOrWhyNothingChanged)
 
     auto restored = passed (rolePad, { "warm" }, {}, {});
     restored.userOutcomeKind = outcomePreviewRestored;
+    auto leftOut = passed (rolePad, { "warm", "lofi", "bright", "high-tech", "airy" }, { "legato" }, { "vinyl" });
+    leftOut.termsLeftOut = { "lofi", "vinyl" };
 
     const struct { const char* name; GenesisRunResult result; juce::StringArray chips; } cases[] {
         { "before any run", GenesisRunResult(), { "Describe a sound" } },
@@ -385,6 +387,7 @@ TEST (GenesisHeardChips, ARunShowsItsRoleAndTermsOrWhyNothingChanged)
         { "role, then descriptor, performance and FX terms, at most six",
           passed (roleLead, { "high-tech", "bright" }, { "legato", "glide" }, { "wide_reverb", "delay", "chorus" }),
           { "Lead", "High Tech", "Bright", "Legato", "Glide", "Wide Reverb" } },
+        { "terms no candidate makes, marked and first", leftOut, { "Pad", "Lofi: left out", "Vinyl: left out", "Warm", "Bright", "High Tech" } },
         { "a restored preview", restored, { "Preview restored" } },
         { "safe, no change", refused (true, outcomeSafeNoMutation), { "Unchanged", "Needs direction" } },
         { "Create suggested", refused (true, outcomeSuggestCreate), { "Unchanged", "Use Create" } },
@@ -400,6 +403,10 @@ TEST (GenesisHeardChips, ARunShowsItsRoleAndTermsOrWhyNothingChanged)
     for (const auto* term : { "", "_", "Wide", "wide" })
         appendHeardChip (chips, term);
     EXPECT_EQ (chips, juce::StringArray ({ "Wide" }));
+
+    EXPECT_EQ (describeTermsLeftOut ({}), "");
+    EXPECT_EQ (describeTermsLeftOut ({ "lofi" }), "Left out: Lofi - Genesis can't make that yet.");
+    EXPECT_EQ (describeTermsLeftOut ({ "lofi", "vinyl", "Lofi" }), "Left out: Lofi, Vinyl - Genesis can't make that yet.");
 }
 
 TEST_F (FullGenesisPanel, AHeaderDragFollowsThePointerInsideAScaledEditor)
