@@ -231,7 +231,8 @@ void GenesisMediumPanel::Notice::paint (juce::Graphics& g)
     const auto W = (float) getWidth(), H = (float) getHeight();
     const auto disabled = viewModel.state.participationDisabled;
 
-    g.setColour (rgba (0.002f, 0.005f, 0.008f, 0.9f));
+    // Opaque: the disabled cards and rows under it would otherwise show through its text.
+    g.setColour (rgba (0.002f, 0.005f, 0.008f, 1.0f));
     g.fillRoundedRectangle (rect (0.0f, 0.0f, W, H), 10.0f);
 
     // The notice is dark in every skin: its text is light.

@@ -662,7 +662,7 @@ struct View
 namespace
 {
 /** Four candidates of a pad run on the panel: the first previewed, the second Current, the
-    third's preview failed (the states are painted, not played).
+    third's preview failed, and a word of the prompt left out (the states are painted, not played).
 */
 void showGenesisCandidates (orvane::intent::OrvaneDevIntentPanel& panel)
 {
@@ -670,6 +670,8 @@ void showGenesisCandidates (orvane::intent::OrvaneDevIntentPanel& panel)
     GenesisRunResult run;
     run.passed = run.resolved = true;
     run.analysis.soundType = rolePad;
+    run.analysis.descriptors = { "warm", "lofi", "wide" };
+    run.termsLeftOut = { "lofi" };
     const char* lanes[] { "Safe Core / glass pad", "Richer Body / warm pad", "Living Motion / drifting pad",
                           "Polished Space / wide pad" };
 
@@ -690,7 +692,8 @@ void showGenesisCandidates (orvane::intent::OrvaneDevIntentPanel& panel)
     panel.activePreviewCandidateIndex = 0;
     panel.currentCandidateIndex = 1;
     panel.candidatePreviewFailed[2] = true;
-    panel.setStatus ("Preview 1: Safe Core - not Current", false, false);
+    panel.rebuildHeardChips();
+    panel.setStatus ("Preview 1: Safe Core - not Current. " + describeTermsLeftOut (panel.lastRunResult.termsLeftOut), false, false);
     panel.repaint();
 }
 } // namespace
@@ -942,9 +945,9 @@ int main (int argc, char** argv)
                 {
                     // A run's candidates, published as the full panel would once it has them.
                     auto shown = full.viewModel.state;
-                    shown.heardChips = { "dark", "reese", "bass", "wide", "drive" };
+                    shown.heardChips = { "Bass", "Lofi: left out", "Dark", "Reese", "Wide" };
                     shown.baseLabel = "Base: Candidate 1 is Current";
-                    shown.statusLine = "Previewing candidate 2. Accept it or try another.";
+                    shown.statusLine = "Preview 2: Richer Body - not Current. Left out: Lofi - Genesis can't make that yet.";
                     shown.restoreEnabled = shown.acceptEnabled = shown.saveEnabled = true;
                     const struct { const char* name; const char* lane; juce::uint32 colour; int glyph; orvane::intent::CandidateRowStatus status; } rows[] {
                         { "Safe Core", "Core", 0xff14c7e6, 5, orvane::intent::CandidateRowStatus::Current },
