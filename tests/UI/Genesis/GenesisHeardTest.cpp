@@ -412,3 +412,36 @@ TEST_F (GenesisHeard, AWordNoCandidateMakesIsShownAsLeftOutAndIsNotHeard)
         table.add ("        heard: " + chips.joinIntoString (", "));
     }
 }
+
+TEST_F (GenesisHeard, TheFirstNoteAfterAcceptingSoundsAtOnce)
+{
+    // The note is played straight after the accept, without letting a tail ring out first and
+    // without the message loop running in between: it must begin within its own attack.
+    for (const auto* prompt : { "deep sub bass", "short bright pluck", "warm evolving pad" })
+    {
+        for (const int slot : { 0, 2 })
+        {
+            SCOPED_TRACE (prompt + juce::String (" #") + juce::String (slot + 1));
+            startFrom (false);
+            auto& p = generate (prompt, 0);
+            ASSERT_TRUE (p.lastRunResult.passed) << p.lastRunResult.developerFailureReason;
+
+            if (slot > 0)
+                p.previewCandidate (slot);
+
+            p.acceptPreview();
+            ASSERT_EQ (p.currentCandidateIndex, slot) << p.getStatusText();
+
+            RenderedNote first;
+            juce::MidiBuffer midi;
+            midi.addEvent (juce::MidiMessage::noteOn (1, 48, (juce::uint8) 100), 0);
+
+            for (int i = 0; i < (int) (0.5 * 48000.0 / blockSize); ++i)
+                block (midi, &first);
+
+            const auto audibleAt = std::find_if (first.left.begin(), first.left.end(), [] (float s) { return std::abs (s) > 1.0e-3f; });
+            const auto ms = 1000.0 * (double) std::distance (first.left.begin(), audibleAt) / 48000.0;
+            EXPECT_LT (ms, 30.0) << "first audible sample at " << ms << " ms";
+        }
+    }
+}
