@@ -290,7 +290,7 @@ void GenesisMediumPanel::CandidateRow::paint (juce::Graphics& g)
     drawUiGlyph (g, rect (14.0f, 11.0f, L - 28.0f, h - 22.0f), entry.glyph, accent, available ? 0.86f : 0.26f, 0.0);
 
     g.setColour (nearWhite.withAlpha (available ? 0.72f : 0.26f));
-    g.setFont (boldFont (8.2f));
+    g.setFont (boldFont (9.0f)); // no text of the panel is smaller than 9 pixels
     g.drawText (juce::String (rowIndex + 1), rect (8.0f, 6.0f, 12.0f, 10.0f), juce::Justification::centred, false);
 
     const auto F = juce::jmin (w - L, 104.0f);
@@ -394,7 +394,7 @@ void GenesisMediumPanel::MaterialButton::paintButton (juce::Graphics& g, bool hi
         const auto X = juce::jlimit (8.0f, 12.0f, 0.34f * h);
         drawMaterialIcon (g, { w / 2.0f + 0.5f - X / 2.0f, 3.5f, X, X }, iconKind, icon);
         g.setColour (lively ? textColour : withAlphaTimes (textColour, 0.92f));
-        g.setFont (boldFont (height > 31 ? 8.7f : 8.2f));
+        g.setFont (boldFont (height > 31 ? 9.4f : 9.0f));
         const auto textTop = juce::roundToInt (X + 4.5f);
         g.drawFittedText (getButtonText(), 2, textTop, width - 4,
                           juce::jmax (juce::roundToInt ((float) height - (X + 3.5f) - 2.0f), 8), juce::Justification::centred,
