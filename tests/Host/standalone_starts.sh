@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Starts the standalone program on a virtual display, in a throw-away home folder, and
-# checks that it is still running a few seconds later (a crash while the processor or the
-# editor is built ends it at once); started without a display, it must refuse with a message.
+# checks that it shows its window and is still running then (a crash while the processor or
+# the editor is built ends it before); started without a display, it must refuse with a message.
 # Exits 77 (skipped) when no virtual display is available.
 set -u
 
@@ -17,8 +17,8 @@ if [ "$status" -ne 1 ] || ! grep -q "ORVANE needs a graphical display to run" <<
     exit 1
 fi
 
-if ! command -v xvfb-run >/dev/null 2>&1; then
-    echo "xvfb-run is not installed" >&2
+if ! command -v xvfb-run >/dev/null 2>&1 || ! command -v xwininfo >/dev/null 2>&1; then
+    echo "xvfb-run or xwininfo is not installed" >&2
     exit 77
 fi
 
@@ -26,17 +26,38 @@ sandbox=$(mktemp -d)
 trap 'rm -rf "$sandbox"' EXIT
 mkdir -p "$sandbox/tmp"
 
+# Waits for the program's window to be viewable, for at most two minutes on a busy machine.
 env -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_CACHE_HOME HOME="$sandbox" TMPDIR="$sandbox/tmp" \
-    xvfb-run -a -s "-screen 0 1280x1024x24" sh -c '
+    xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
         "$1" >"$2/app.log" 2>&1 &
         pid=$!
-        sleep 4
-        if kill -0 "$pid" 2>/dev/null; then
-            kill -TERM "$pid"
+        deadline=$((SECONDS + 120))
+        viewable() {
+            local id
+            read -r id _ < <(xwininfo -root -tree 2>/dev/null | grep -m1 -F "\"ORVANE\":")
+            [ -n "$id" ] && xwininfo -id "$id" 2>/dev/null | grep -q "Map State: IsViewable"
+        }
+        until viewable; do
+            if ! kill -0 "$pid" 2>/dev/null; then
+                wait "$pid"
+                echo "the standalone program ended before its window showed, with status $?" >&2
+                cat "$2/app.log" >&2
+                exit 1
+            fi
+            if [ "$SECONDS" -ge "$deadline" ]; then
+                echo "no viewable ORVANE window after 120 s; the windows seen:" >&2
+                xwininfo -root -tree 2>&1 | head -40 >&2
+                kill -TERM "$pid"
+                exit 1
+            fi
+            sleep 0.2
+        done
+        if ! kill -0 "$pid" 2>/dev/null; then
             wait "$pid"
-            exit 0
+            echo "the standalone program ended as its window showed, with status $?" >&2
+            cat "$2/app.log" >&2
+            exit 1
         fi
+        kill -TERM "$pid"
         wait "$pid"
-        echo "the standalone program ended early with status $?" >&2
-        cat "$2/app.log" >&2
-        exit 1' sh "$app" "$sandbox"
+        exit 0' bash "$app" "$sandbox"
