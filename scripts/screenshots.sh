@@ -3,8 +3,8 @@
 # Xvfb is installed, also the performance page's OpenGL frame with its overlay at scale 1 and 2
 # and the views with an open pop-up menu.
 #   scripts/screenshots.sh [output folder]     (default: build/screenshots)
-# Reuses the test configuration when it has been built (only the sheet's program is brought up
-# to date) and builds it first otherwise, showing the build's progress either way. Runs in a
+# Reuses the test configuration when it has been built and builds it first otherwise, then
+# brings the sheet's programs up to date (the test build leaves them out), showing the progress. Runs in a
 # temporary home folder so that no settings of the user are read or written.
 set -euo pipefail
 
@@ -15,13 +15,13 @@ sheet="$build/tests/UI/Editor/orvane_editor_screenshots"
 frames="$build/tests/UI/Performance/orvane_performance_frame_shot"
 menus="$build/tests/UI/Editor/orvane_editor_menu_shots"
 
-if [ -f "$build/CMakeCache.txt" ]; then
-    echo "Bringing the screenshot program of $build up to date"
-    cmake --build "$build" --target orvane_editor_screenshots orvane_performance_frame_shot orvane_editor_menu_shots --parallel "${ORVANE_JOBS:-$(nproc)}"
-else
+if [ ! -f "$build/CMakeCache.txt" ]; then
     echo "No test build yet: building the test configuration"
     "$root/scripts/build.sh" test
 fi
+
+echo "Bringing the screenshot programs of $build up to date"
+cmake --build "$build" --target orvane_editor_screenshots orvane_performance_frame_shot orvane_editor_menu_shots --parallel "${ORVANE_JOBS:-$(nproc)}"
 
 sandbox=$(mktemp -d)
 trap 'rm -rf "$sandbox"' EXIT
