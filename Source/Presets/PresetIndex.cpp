@@ -344,6 +344,14 @@ void PresetIndex::startScan (const ScanRequest& request)
     const auto scanGeneration = ++generation;
 
     auto copy = request;
+
+    // The scan stopped here never merges: what it was to list is listed by this one.
+    if (unmergedScan.has_value() && copy.kind != ScanRequest::FullScan
+        && (unmergedScan->kind == ScanRequest::FullScan || unmergedScan->source != copy.source
+            || unmergedScan->packId != copy.packId))
+        copy.kind = ScanRequest::FullScan;
+
+    unmergedScan = copy;
     copy.factoryRoot = factoryRoot;
     copy.userRoot = userRoot;
     copy.packRoots = packRoots;
@@ -435,6 +443,7 @@ void PresetIndex::applyScanResults (std::vector<PresetInfo> records, FoldedPrese
     if (scanGeneration != generation.load())
         return;
 
+    unmergedScan.reset();
     const juce::ScopedLock lock (indexLock);
 
     // A scan stopped before it folded its records (never the current one) folds nothing.

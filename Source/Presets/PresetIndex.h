@@ -8,6 +8,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace orvane
@@ -109,7 +110,10 @@ public:
     */
     void requestRescan (PresetSourceType source, const juce::String& packId);
 
-    /** Stops the running scan, advances the generation and starts a scan for the request. */
+    /** Stops the running scan, advances the generation and starts a scan for the request. A
+        request that stops a scan whose records were not merged yet covers that scan's folders
+        too (a full scan where the two differ), so no source is left unlisted.
+    */
     void startScan (const ScanRequest& request);
 
     /** Stops and deletes the scan thread, if any; its results are dropped. */
@@ -220,6 +224,7 @@ private:
     std::atomic<int32_t> generation { 0 };
     juce::CriticalSection indexLock;
     std::unique_ptr<ScanThread> scanThread;
+    std::optional<ScanRequest> unmergedScan;    // the last scan started, until its records merge
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (PresetIndex)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetIndex)

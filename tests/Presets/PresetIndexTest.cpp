@@ -234,18 +234,34 @@ TEST_F (PresetIndexTest, FavoritesAndRecentsStartNoScan)
     }
 }
 
-TEST_F (PresetIndexTest, ANewerRequestDropsTheResultsOfTheOneBefore)
+TEST_F (PresetIndexTest, ANewerRequestDropsTheResultsOfTheOneBeforeAndListsWhatItWasToList)
 {
     addPreset (factory, "F1");
     addPreset (user, "U1");
+    addPreset (packA, "A1");
 
-    // Neither result is delivered before the second request: the full scan's never arrives.
+    // Neither result is delivered before the second request: the full scan's never arrives,
+    // and the rescan of one source that stopped it lists every source in its place.
     index.startFullScan();
     scanAndWait ([&] { index.requestRescan (PresetSourceType::User, {}); });
 
-    EXPECT_EQ (listing(), juce::StringArray ({ "User/User/U1" }));
+    EXPECT_EQ (listing(), juce::StringArray ({ "Factory/FactoryCore/F1", "User/User/U1", "Pack/Pack A/A1" }));
     EXPECT_EQ (index.getGeneration(), 2);
     EXPECT_EQ (changes.count, 1) << "one merge, one change message";
+
+    // Two rescans of different sources: the second covers both.
+    addPreset (user, "U2");
+    addPreset (packA, "A2");
+    index.requestRescan (PresetSourceType::User, {});
+    scanAndWait ([&] { index.requestRescan (PresetSourceType::Pack, "Pack A"); });
+    EXPECT_TRUE (listing().contains ("User/User/U2") && listing().contains ("Pack/Pack A/A2")) << listing().joinIntoString (", ");
+
+    // Once a scan has merged, the next rescan stays with its own source.
+    addPreset (user, "U3");
+    addPreset (factory, "F2");
+    scanAndWait ([&] { index.requestRescan (PresetSourceType::User, {}); });
+    EXPECT_TRUE (listing().contains ("User/User/U3"));
+    EXPECT_FALSE (listing().contains ("Factory/FactoryCore/F2"));
 }
 
 TEST_F (PresetIndexTest, AScanStopsBetweenFilesWhenAskedAndAnIndexGoneDropsItsResults)
