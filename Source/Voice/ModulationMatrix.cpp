@@ -609,6 +609,15 @@ ModDestinationValues& CompiledModulationMatrix::evaluate (ModDestinationValues& 
     return out;
 }
 
+bool CompiledModulationMatrix::writesAny (int firstField, int lastField) const noexcept
+{
+    for (int k = 0; k < numWrittenFields; ++k)
+        if (inRange (writtenFields[(size_t) k], firstField, lastField))
+            return true;
+
+    return false;
+}
+
 int CompiledModulationMatrix::countChanged (int firstField, int lastField) const noexcept
 {
     if (everythingChanged)

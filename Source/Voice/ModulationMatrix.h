@@ -197,6 +197,9 @@ public:
     /** The source codes the routes read, one bit per code: any other source value is ignored. */
     uint32_t getUsedSources() const noexcept { return usedSources; }
 
+    /** True when a route adds into a field of first..last. */
+    bool writesAny (int firstField, int lastField) const noexcept;
+
     /** How many fields in first..last the last evaluate() left with another value than the
         evaluation before it; after compile() every field counts as changed.
     */

@@ -65,6 +65,7 @@ void SynthVoice::prepare (double sampleRate, int blockSize, int numOutputChannel
     maximumBlockSize = std::max (1, blockSize);
     channelCount = std::max (1, numOutputChannels);
     oversamplingIndex = 0;
+    oversamplingChosen = 0;
 
     oversamplers[0] = makeVoiceOversampler (channelCount, 1);
     oversamplers[1] = makeVoiceOversampler (channelCount, 2);
@@ -252,8 +253,11 @@ void SynthVoice::startNote (int midiNoteNumber, float newVelocity, juce::Synthes
 
     allTargetsPending = true;
     envelopeInputsPending = true;
+    rampsJumpToTargets = true;
     applyBlockParameters (false);
+    startingNote = true;
     applyOversamplingChoice();
+    startingNote = false;
     startGlide (origin.valid, origin.previousNote);
 
     if (attached)
@@ -459,15 +463,29 @@ double SynthVoice::renderRateFor (int index) const noexcept
 bool SynthVoice::oversamplingChoiceChanges() const noexcept
 {
     const auto index = std::clamp (snapshot->oversampling, 0, 2);
-    return index != oversamplingIndex || std::abs (renderRateFor (index) - renderSampleRate) > 1.0e-9;
+    return index != oversamplingChosen || std::abs (renderRateFor (renderIndexFor (index)) - renderSampleRate) > 1.0e-9;
 }
 
 void SynthVoice::applyOversamplingChoice() noexcept
 {
+    // Whether the sources play at the base rate is decided only where a rate change cannot
+    // cut a note: while the voice is free and as a note starts. A note keeps its rate while
+    // its patch changes; only a new oversampling choice moves it (and restarts its DAHDSR
+    // envelopes, as any change of rate does).
+    if (! isVoiceActive() || startingNote)
+    {
+        if (! startingNote)
+            configureEngines();
+
+        fillVoiceRoutes();
+        sourcesAtBaseRate = nothingBendsTheSources();
+    }
+
     if (! oversamplingChoiceChanges())
         return;
 
-    oversamplingIndex = std::clamp (snapshot->oversampling, 0, 2);
+    oversamplingChosen = std::clamp (snapshot->oversampling, 0, 2);
+    oversamplingIndex = renderIndexFor (oversamplingChosen);
     const auto rate = renderRateFor (oversamplingIndex);
 
     for (auto& grains : grainSources)

@@ -52,7 +52,10 @@ struct VoiceSubBlock
     parameters and filter ramps once per sub-block, the sources sample by sample (at the
     oversampled rate), then the two filter slots (their models run at twice the base rate: at
     2x they take the voice's own samples, otherwise the base rate, down-sampled from 4x) and
-    the panned output mix.
+    the panned output mix. A note whose sources are wavetables that nothing bends (no warp,
+    FM, sync, Delta or DNA flux, no sub oscillator or noise) renders them at the base rate
+    whatever the oversampling: its tables hold only what the base rate can, and the filter
+    slots oversample themselves.
     The voice frees itself at the end of the call in which its amplitude envelope went idle.
 
     Real-time rules: everything is sized in prepare(); a call longer than the prepared block
@@ -195,6 +198,7 @@ public:
     float getGlideRate() const noexcept { return glideRate; }
     double getRenderSampleRate() const noexcept { return renderSampleRate; }
     int getOversamplingIndex() const noexcept { return oversamplingIndex; }
+    bool playsSourcesAtBaseRate() const noexcept { return sourcesAtBaseRate; }
     int getUnisonVoices (int oscillator) const noexcept { return unisonVoices[(size_t) (oscillator & 1)]; }
     int getNoteCounter() const noexcept { return noteCounter; }
     const VoiceRampBank& getRamps() const noexcept { return ramps; }
@@ -254,6 +258,8 @@ private:
     void applyBlockParameters (bool reuseDerivation) noexcept;
     bool oversamplingChoiceChanges() const noexcept;
     double renderRateFor (int oversamplingChoice) const noexcept;
+    int renderIndexFor (int oversamplingChoice) const noexcept { return sourcesAtBaseRate ? 0 : oversamplingChoice; }
+    bool nothingBendsTheSources() noexcept;
     void evaluateModulation (int offset, int length) noexcept;
     void updateEnvelopeParameters() noexcept;
     void advanceFilterRamps (VoiceSubBlock& entry, int offset, int length) noexcept;
@@ -406,7 +412,11 @@ private:
     float glideTimeMs = 0.0f;
 
     std::array<std::unique_ptr<juce::dsp::Oversampling<float>>, 2> oversamplers;
-    int32_t oversamplingIndex = 0;
+    int32_t oversamplingIndex = 0;  // the choice the voice renders at
+    int32_t oversamplingChosen = 0; // the patch's choice it follows
+    bool sourcesAtBaseRate = false; // decided while free and at a note's start
+    bool startingNote = false;
+    bool rampsJumpToTargets = false; // set as a note starts: see evaluateModulation()
     int32_t maximumBlockSize = 0;
     int32_t channelCount = 2;
 

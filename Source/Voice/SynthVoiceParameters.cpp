@@ -352,6 +352,42 @@ void SynthVoice::fillVoiceRoutes() noexcept
     routesVersionBuilt = snapshot->routesVersion;
 }
 
+bool SynthVoice::nothingBendsTheSources() noexcept
+{
+    // Read where a note starts or the voice is free: the engines are configured and the
+    // note's locks and routes are built.
+    const auto& t = VoiceTargets::get();
+    const auto& s = *snapshot;
+    const auto& m = compiledModulation;
+    const auto silentWithoutRoute = [&m] (float value, int field) noexcept { return value == 0.0f && ! m.writesAny (field, field); };
+
+    for (size_t k = 0; k < 2; ++k)
+    {
+        const auto& engine = engines[k];
+
+        if (engine.kind == EngineKind::silent)
+            continue;
+
+        // An oscillator nobody hears may play anything.
+        const bool mixedOut = ! m.writesAny (Field::mix, Field::mix) && resolve (t.mix, s.mix) == (k == 0 ? 1.0f : 0.0f);
+
+        if (mixedOut || silentWithoutRoute (resolve (t.oscillators[k].level, s.oscillators[k].level), levelAndUnisonField (21 + (int) k)))
+            continue;
+
+        if (engine.kind != EngineKind::table || engine.fluxEnabled || engine.warpMode != (int) PhaseWarp::off)
+            return false;
+    }
+
+    return syncKind == SyncKind::off
+           && silentWithoutRoute (resolve (t.fmDepthAB, s.fmDepthAB), Field::fmRouting)
+           && silentWithoutRoute (resolve (t.fmDepthDA, s.fmDepthDA), Field::fmRouting + 1)
+           && silentWithoutRoute (resolve (t.fmDepthDB, s.fmDepthDB), Field::fmRouting + 2)
+           && silentWithoutRoute (resolve (t.fmDepthBA, s.fmDepthBA), Field::fmRouting + 3)
+           && silentWithoutRoute (resolve (t.deltaLevel, s.deltaLevel), Field::delta + 2)
+           && silentWithoutRoute (resolve (t.subLevel, s.subLevel), Field::panSubNoise + 1)
+           && silentWithoutRoute (resolve (t.noiseLevel, s.noiseLevel), Field::panSubNoise + 2);
+}
+
 void SynthVoice::evaluateModulation (int offset, int length) noexcept
 {
     refreshNoteLocks (false);
@@ -424,6 +460,18 @@ void SynthVoice::evaluateModulation (int offset, int length) noexcept
         ramps.setTarget (Ramp::fmDeltaToA, std::clamp (resolve (t.fmDepthDA, s.fmDepthDA) + d[Field::fmRouting + 1], 0.0f, 4.0f));
         ramps.setTarget (Ramp::fmDeltaToB, std::clamp (resolve (t.fmDepthDB, s.fmDepthDB) + d[Field::fmRouting + 2], 0.0f, 4.0f));
         ramps.setTarget (Ramp::fmBToA, std::clamp (resolve (t.fmDepthBA, s.fmDepthBA) + d[Field::fmRouting + 3], 0.0f, 4.0f));
+    }
+
+    // A note reads its tables at its own positions from its first sample: its envelopes
+    // start from silence, so the position ramps take their first targets at once instead of
+    // gliding there from the voice's last note (on a voice's first note, from 0), and the
+    // first block reads the cached rows of a position that holds still.
+    if (rampsJumpToTargets)
+    {
+        for (const int ramp : { Ramp::tablePosition1, Ramp::tablePosition2 })
+            ramps.setCurrentAndTarget (ramp, ramps.getTarget (ramp));
+
+        rampsJumpToTargets = false;
     }
 
     if (! filterTargets)

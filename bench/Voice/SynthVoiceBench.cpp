@@ -170,14 +170,15 @@ void renderVoicesWith (benchmark::State& state, bool ownPositions)
     chord, each cut off and followed by silent blocks. Reports the median, the 99th percentile
     and the longest onset in ms of wall time, the median and longest of the thread's own time,
     and the longest as a share of the block's 5.33 ms at 48 kHz; firstInProcess_ms is the first
-    onset this process rendered (run the benchmark alone for it).
+    onset this process rendered (run the benchmark alone for it), firstInProcessCpu_ms its
+    thread's own time.
 */
 void chordOnset (benchmark::State& state)
 {
     auto args = PatchArgs::of (state);
     const bool fresh = state.range (7) != 0;
     const int onsets = fresh ? 40 : 300;
-    static double firstInProcess = -1.0;
+    static double firstInProcess = -1.0, firstInProcessCpu = -1.0;
 
     std::vector<double> times, cpuTimes;
     times.reserve ((size_t) onsets);
@@ -206,7 +207,10 @@ void chordOnset (benchmark::State& state)
         times.push_back (seconds * 1000.0);
 
         if (firstInProcess < 0.0)
+        {
             firstInProcess = seconds * 1000.0;
+            firstInProcessCpu = cpuTimes.back();
+        }
     };
 
     for (auto _ : state)
@@ -260,6 +264,7 @@ void chordOnset (benchmark::State& state)
         state.counters["cpu_max_ms"] = cpuTimes.back();
         state.counters["max_budget_share"] = times.back() / (1000.0 * blockSize / orvane::test::VoiceRig::sampleRate);
         state.counters["firstInProcess_ms"] = firstInProcess;
+        state.counters["firstInProcessCpu_ms"] = firstInProcessCpu;
     }
 }
 

@@ -14,7 +14,10 @@
     source (noise, unison phases and drift) stays off, so the render is reproducible. Changes that
     only move code (folders, links, names) must leave these bytes alone. A change meant to
     alter the sound updates expectedDigest, after its author has listened to and measured the
-    new render; the level checks below still have to hold.
+    new render; the level checks below still have to hold. Taken again when a note began to
+    read its tables at its own positions from its first sample instead of gliding there from
+    the voice's last note (here from 0, each voice's first): only the notes' first
+    milliseconds and the filters' memory of them changed.
 */
 namespace
 {
@@ -22,7 +25,7 @@ constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
 constexpr int heldBlocks = 40;      // about 0.43 s
 constexpr int releaseBlocks = 24;
-constexpr const char* expectedDigest = "efb857a4b5fd71593180494534de267627af01fec990436a53ad0271a900ddfe";
+constexpr const char* expectedDigest = "0cb5a1a5f4e0e460bf25ede901dc015af046d54f9b94f0e978061f7f42a96245";
 
 void setPlain (CopperWrenAudioProcessor& processor, const char* id, float plainValue)
 {
@@ -110,9 +113,12 @@ juce::String digestOf (const std::vector<float>& samples)
     The digest was taken from the render of the code before the voices shared their morphed
     rows; sharing them must not move a single bit. It was taken again when a voice at 2x began
     to hand its own samples to its filter slots, which then down-sample once, instead of
-    down-sampling them for the slots to up-sample again.
+    down-sampling them for the slots to up-sample again, and once more when wavetables that
+    nothing bends began to play at the base rate whatever the oversampling (this render is
+    now the one at 1x) and a note to read its tables at its own positions from its first
+    sample.
 */
-constexpr const char* expectedTableDigest = "41c314415177d3626d5c5869422d8a0cbb9450e951cb19ce69ed646c1b6253c0";
+constexpr const char* expectedTableDigest = "15f5fd5342026369597ea605c9b4275d3ebf5e6ffacbe1ac4ed0e0016ed911f1";
 
 std::vector<float> renderTablePatch()
 {

@@ -22,7 +22,10 @@
     shortcuts, where each block recomputed everything (commit 600c76b, and 2cdc604 for the
     block-rate routes; test build, assertions on), and must not be regenerated to make a
     change pass: a change meant to alter the sound says so and updates them after it has been
-    listened to and measured. Every random source (noise, Delta modulator, unison phases and
+    listened to and measured. They were taken again when a note began to read its tables at
+    its own positions from its first sample instead of gliding there from the voice's last
+    note: the renders differ only in each note's first milliseconds and in what the filters
+    and effects keep of them. Every random source (noise, Delta modulator, unison phases and
     drift) stays off, so the renders are reproducible, and the stacks stay at four lanes or
     fewer, which every x86-64 machine reads with the same instructions.
 */
@@ -131,7 +134,7 @@ const std::vector<Patch>& patches()
 {
     static const std::vector<Patch> list {
         { "DefaultPatch", {}, { { "FILTER1_CUTOFF", 2500.0f } },
-          "af3f96cbf461ef03ac2bf93ffffb00e31cb596fe2ad9dfc0c7afb758fae48d3b" },
+          "3002c1ba75596cb376b44a9e8fe4ceb5505b7a5734e3aa7b1d1f1e753d4105fa" },
 
         { "LfosOnTablePositionAndCutoff",
           { { "OSC1_WT_POSITION", 0.2f }, { "OSC1_UNISON_VOICES", 3.0f }, { "OSC1_UNISON_DETUNE", 0.25f },
@@ -140,7 +143,7 @@ const std::vector<Patch>& patches()
             { "MOD1_SRC", 1.0f }, { "MOD1_DST", 33.0f }, { "MOD1_DEPTH", 0.5f },
             { "MOD2_SRC", 2.0f }, { "MOD2_DST", 8.0f }, { "MOD2_DEPTH", 0.4f } },
           { { "OSC1_WT_POSITION", 0.6f }, { "MOD2_DEPTH", -0.3f } },
-          "511d00fdde23450af8367cec13b69f9adaeb888dc2e18cee46b573b1a5017aa8" },
+          "367a388daef83f70f1b65c17c789e28ea36f14415b27941b78348d5513a3a112" },
 
         { "EnvelopesOnPitchCutoffAndLevels",
           { { "AMP_MODE_SWITCH", 0.0f }, { "ATTACK", 0.02f }, { "DECAY", 0.1f }, { "SUSTAIN", 0.6f }, { "RELEASE", 0.04f },
@@ -153,7 +156,7 @@ const std::vector<Patch>& patches()
             { "MOD4_SRC", 13.0f }, { "MOD4_DST", 33.0f }, { "MOD4_DEPTH", 0.3f },
             { "MOD5_SRC", 14.0f }, { "MOD5_DST", 18.0f }, { "MOD5_DEPTH", 0.5f } },
           { { "SUSTAIN", 0.4f }, { "MOD1_DECAY", 0.05f }, { "OSC1_WT_POSITION", 0.7f }, { "PAN", 0.3f } },
-          "7dfd57a8080fec605ee7f54fbcc8ec268db768f8a2e0a8780c97437423ad2825" },
+          "3bbb49788ecb1b8f738cd98ae2672cf9e0a7a30d7c23a366e27467fc42d5bc5f" },
 
         { "UnisonFmAndBothFilters",
           { { "OSC1_UNISON_VOICES", 4.0f }, { "OSC1_UNISON_DETUNE", 0.4f }, { "OSC1_UNISON_SPREAD", 0.7f },
@@ -167,7 +170,7 @@ const std::vector<Patch>& patches()
             { "MOD2_SRC", 1.0f }, { "MOD2_DST", 23.0f }, { "MOD2_DEPTH", 0.3f },
             { "MOD3_SRC", 25.0f }, { "MOD3_DST", 21.0f }, { "MOD3_DEPTH", -0.3f } },
           { { "FM_DEPTH_A_B", 1.2f }, { "FILTER2_CUTOFF", 400.0f }, { "OSC1_UNISON_DETUNE", 0.1f } },
-          "a5b9e471fde2bc69848f323e41e852cf12da3300676f33a9ad264b09dfa634e2" },
+          "ce107bba5b2a44ca7639f89bd8af21505458f851aefd10dc4870a3a09c3c9bad" },
 
         { "FeedbackSyncAndOversampling",
           { { "OSC1_ENGINE_TYPE", 0.0f }, { "OSC2_ENGINE_TYPE", 1.0f }, { "OSC2_SEMITONE", 5.0f },
@@ -179,7 +182,7 @@ const std::vector<Patch>& patches()
           { { "FM_DEPTH_B_A", 0.1f }, { "MIX", 0.3f } },
           // Recorded again when a voice at 2x began to hand its own samples to its filter
           // slots, whose down-sampler is then the only one.
-          "1e5afb59a520bb1d93fc974bb65bcba701542d0317bb4b7c00455dadeffd7ea4" },
+          "7a7fa64021ca528f726f4a7936987b8e3324adf6fae3e5625bd972220f6a9cd8" },
 
         // Block-rate routes: LFO 1 moves LFO 2's rate, which the processor applies from block
         // to block, and LFO 2 moves the cutoff.
@@ -189,7 +192,7 @@ const std::vector<Patch>& patches()
             { "MOD1_SRC", 1.0f }, { "MOD1_DST", 58.0f }, { "MOD1_DEPTH", 0.6f },
             { "MOD2_SRC", 2.0f }, { "MOD2_DST", 8.0f }, { "MOD2_DEPTH", 0.5f } },
           { { "MOD1_DEPTH", -0.4f } },
-          "b7602a35af668497cccc3341b1a34c3c594824e90f1b5be7782b7f1c4539769e" },
+          "4aaf135eeeb686ef545f8b46f2b7e2e524b641b1311b51fa31df1a12d407a943" },
     };
 
     return list;

@@ -526,6 +526,144 @@ TEST (SynthVoiceRender, VoicesFilteredTwoAtATimeSoundAsEachOnItsOwn)
     }
 }
 
+/*  Wavetables nothing bends play at the base rate whatever the oversampling: their tables
+    hold only what the base rate can, and the filter slots oversample themselves, so such a
+    note at 2x and 4x is the note at 1x, sample for sample. Anything that bends a phase, or a
+    source that is no wavetable, holds the note to the oversampled rate, also when only a
+    route could bend it; an oscillator nobody hears does not count. A note keeps its rate
+    while the patch changes under it; the next note takes the new one.
+*/
+TEST (SynthVoiceRender, WavetablesNothingBendsPlayAtTheBaseRateWhateverTheOversampling)
+{
+    const auto table = orvane::test::makeSawSet();
+    const auto tables = [&table] (VoiceRig& rig) {
+        auto& s = rig.snapshot;
+
+        for (auto& osc : s.oscillators)
+        {
+            osc.engineType = 1;
+            osc.unisonVoices = 4;
+            osc.unisonDetune = 0.3f;
+            osc.wavetablePosition = 0.4f;
+        }
+
+        s.mix = 0.5f;
+
+        for (auto& osc : rig.voice().getTableSlots().oscillators)
+            publish (osc.wavetable, table);
+    };
+
+    const auto once = renderNote ([&] (VoiceRig& rig) { tables (rig); });
+    ASSERT_GT (peakOf (once, 0), 0.05f);
+
+    for (const int oversampling : { 1, 2 })
+    {
+        SCOPED_TRACE (testing::Message() << "oversampling " << oversampling);
+        const auto out = renderNote ([&] (VoiceRig& rig) {
+            tables (rig);
+            rig.snapshot.oversampling = oversampling;
+        });
+        EXPECT_EQ (differenceOf (out, once), 0.0f);
+    }
+
+    using Setting = void (*) (ParameterSnapshot&);
+    const std::pair<const char*, Setting> bending[] {
+        { "warp", [] (ParameterSnapshot& s) { s.oscillators[1].warpMode = 1; } },
+        { "DNA flux", [] (ParameterSnapshot& s) { s.oscillators[0].dnaFluxEnabled = true; } },
+        { "FM", [] (ParameterSnapshot& s) { s.fmDepthAB = 0.5f; } },
+        { "a route to FM", [] (ParameterSnapshot& s) { s.routes[0] = { 1, 124, 0, 0, 0.5f }; } },
+        { "sync", [] (ParameterSnapshot& s) { s.syncMode = 1; } },
+        { "Delta", [] (ParameterSnapshot& s) { s.deltaLevel = 0.5f; } },
+        { "sub oscillator", [] (ParameterSnapshot& s) { s.subLevel = 0.5f; } },
+        { "noise", [] (ParameterSnapshot& s) { s.noiseLevel = 0.5f; } },
+        { "an analogue oscillator", [] (ParameterSnapshot& s) { s.oscillators[1].engineType = 0; } },
+    };
+
+    for (const auto& [name, bend] : bending)
+    {
+        SCOPED_TRACE (name);
+        VoiceRig rig (1, 256);
+        plainSaws (rig.snapshot);
+        tables (rig);
+        rig.snapshot.oversampling = 1;
+        bend (rig.snapshot);
+        rig.noteOn (60);
+        rig.render (256);
+        EXPECT_EQ (rig.voice().getRenderSampleRate(), 96000.0);
+        EXPECT_FALSE (rig.voice().playsSourcesAtBaseRate());
+    }
+
+    // Oscillator 2 unheard: its analogue engine does not count.
+    VoiceRig rig (1, 256);
+    plainSaws (rig.snapshot);
+    tables (rig);
+    rig.snapshot.oversampling = 1;
+    rig.snapshot.oscillators[1].engineType = 0;
+    rig.snapshot.mix = 0.0f;
+    rig.noteOn (60);
+    rig.render (256);
+    EXPECT_EQ (rig.voice().getRenderSampleRate(), 48000.0);
+    EXPECT_TRUE (rig.voice().playsSourcesAtBaseRate());
+
+    // FM turned up under a held note leaves it playing; the next note renders oversampled.
+    rig.snapshot.mix = 0.5f;
+    rig.snapshot.oscillators[1].engineType = 1;
+    rig.snapshot.fmDepthAB = 0.5f;
+    rig.render (256);
+    EXPECT_EQ (rig.voice().getRenderSampleRate(), 48000.0);
+    EXPECT_GT (peakOf (rig.render (256), 0), 0.01f);
+    rig.noteOff (0, false);
+    rig.render (256);
+    rig.noteOn (64);
+    rig.render (256);
+    EXPECT_EQ (rig.voice().getRenderSampleRate(), 96000.0);
+}
+
+/*  A note reads its tables at its own positions from its first sample: the position ramps
+    take the note's first targets at once, on a voice's first note (whose ramps were at 0) and
+    on a note whose velocity moves the position away from the last note's, so that the first
+    block reads the rows of a position that holds still. Later moves still glide.
+*/
+TEST (SynthVoiceRender, ANoteReadsItsTablesAtItsOwnPositionsFromItsFirstSample)
+{
+    using Ramp = VoiceRampBank::Ramp;
+    VoiceRig rig (1, 256);
+    auto& s = rig.snapshot;
+    plainSaws (s);
+
+    for (auto& osc : s.oscillators)
+        osc.engineType = 1;
+
+    s.oscillators[0].wavetablePosition = 0.2f;
+    s.oscillators[1].wavetablePosition = 0.7f;
+    s.routes[0] = { 13, 33, 0, 0, 0.5f }; // velocity on position 1
+
+    for (auto& osc : rig.voice().getTableSlots().oscillators)
+        publish (osc.wavetable, orvane::test::makeSawSet());
+
+    const auto& ramps = rig.voice().getRamps();
+    std::vector<float> positions;
+
+    for (const float velocity : { 0.2f, 1.0f })
+    {
+        SCOPED_TRACE (testing::Message() << "velocity " << velocity);
+        rig.noteOn (60, velocity);
+        rig.render (16);
+        EXPECT_FALSE (ramps.isRunning (Ramp::tablePosition1));
+        EXPECT_FALSE (ramps.isRunning (Ramp::tablePosition2));
+        EXPECT_EQ (ramps.getCurrent (Ramp::tablePosition2), 0.7f);
+        positions.push_back (ramps.getCurrent (Ramp::tablePosition1));
+        rig.render (256);
+    }
+
+    EXPECT_GT (positions[0], 0.2f);
+    EXPECT_GT (positions[1], positions[0]);
+
+    s.oscillators[1].wavetablePosition = 0.3f;
+    rig.render (16);
+    EXPECT_TRUE (ramps.isRunning (Ramp::tablePosition2));
+}
+
 // The eight-lane code and the four-lane baseline every x86-64 processor runs give the same
 // sound: sixteen voices of two tables at unison 16 through both ladders, at 1x and at 2x,
 // rendered once with the eight lanes (where the processor has them) and once held to the
@@ -563,6 +701,7 @@ TEST (SynthVoiceRender, TheBaselineAndTheEightLanePathsSoundTheSame)
             s.oscillators[1].semitone = 7.0f;
             s.mix = 0.5f;
             s.oversampling = oversampling;
+            s.subLevel = oversampling > 0 ? 0.05f : 0.0f; // holds the voices to the oversampled sources
             s.filters[0] = { (int) ORVANEFilters::FilterType::lp24Ladder, 2000.0f, 0.3f, 0.2f, 0.0f, 0 };
             s.filters[1] = { (int) ORVANEFilters::FilterType::varislopeLpf, 5000.0f, 0.1f, 0.0f, 0.0f, 0 };
             s.filterBalance = 0.5f;
