@@ -1,6 +1,7 @@
 #include "MiniMandalizerCore.h"
 
 #include <cmath>
+#include "UI/Foundation/EditorActivity.h"
 #include "UI/Foundation/ScreenVisibility.h"
 
 namespace OrvaneUI::ArpCore
@@ -115,7 +116,7 @@ void MiniMandalizerCore::tick (double nowMs)
     const auto elapsed = juce::jlimit (0.0, longestTickMs, nowMs - lastTickMs);
     lastTickMs = nowMs;
 
-    if (! (showingTest ? showingTest() : isShownOnScreen (*this)))
+    if (! (showingTest ? showingTest() : isShownOnScreen (*this)) || ! EditorActivity::ornamentsMayMove (*this))
         return;
 
     phase += elapsed * phasePerMs;

@@ -1,6 +1,7 @@
 #include "LfoHubPanel.h"
 
 #include "Processor/CopperWrenAudioProcessor.h"
+#include "UI/Foundation/EditorActivity.h"
 #include "UI/Foundation/ScreenVisibility.h"
 
 namespace
@@ -253,10 +254,14 @@ void LfoHubPanel::timerCallback()
         return;
     }
 
+    // The dots picture the LFOs as they sound: a second after the audio went silent they fade
+    // out and, once dark, the strip no longer repaints.
+    const auto live = EditorActivity::audioViewsMayMove (*this);
+
     for (size_t i = 0; i < lfoValueSources.size(); ++i)
         if (const auto* source = lfoValueSources[i])
         {
-            const auto v = source->load (std::memory_order_relaxed);
+            const auto v = live ? source->load (std::memory_order_relaxed) : 0.0f;
             const auto target = std::isfinite (v) ? juce::jlimit (0.0f, 1.0f, std::abs (v) * 4.0f) : 0.0f;
             lfoActivity[i] = juce::jmax (lfoActivity[i] * 0.9f, target);
         }

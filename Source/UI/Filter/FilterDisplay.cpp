@@ -134,8 +134,12 @@ void FilterDisplay::rebuildPaths()
         return;
 
     // One set-up of the pair serves every column and both curves.
-    FilterResponseWorker::applyRequest (pair, makeRequest (rate));
     const auto linked = settings.isLinkOn();
+    drawnRequest = makeRequest (rate);
+    drawnBounds = getLocalBounds();
+    drawnLinked = linked;
+    ++pathBuilds;
+    FilterResponseWorker::applyRequest (pair, drawnRequest);
     const auto logLowest = std::log10 (lowestHz), logSpan = std::log10 (nyquist) - logLowest;
 
     for (int i = 0; i < count; ++i)
@@ -169,12 +173,22 @@ void FilterDisplay::timerCallback()
         return;
     }
 
-    const auto before = responsePath, linkedBefore = linkedResponsePath;
-    rebuildPaths();
-
     // Nothing moved: the picture on screen is already this one.
-    if (responsePath != before || linkedResponsePath != linkedBefore)
-        repaint();
+    if (! pathsAreCurrent())
+    {
+        const auto before = responsePath, linkedBefore = linkedResponsePath;
+        rebuildPaths();
+
+        if (responsePath != before || linkedResponsePath != linkedBefore)
+            repaint();
+    }
+}
+
+bool FilterDisplay::pathsAreCurrent() const
+{
+    const auto rate = processor.getSampleRate();
+    return ! stale && getLocalBounds() == drawnBounds && settings.isLinkOn() == drawnLinked
+           && makeRequest (rate).drawsSameCurvesAs (drawnRequest);
 }
 
 void FilterDisplay::resized()

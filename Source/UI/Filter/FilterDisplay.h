@@ -82,6 +82,9 @@ public:
     bool isDragging() const noexcept { return plainDrag; }
     bool isNoteDnaDragging() const noexcept { return noteDnaDrag; }
 
+    /** How many times the curves were built (a tick with nothing changed builds none). */
+    int getPathBuilds() const noexcept { return pathBuilds; }
+
     /** How many times the kept frame picture was painted afresh. */
     int getFrameRenders() const noexcept { return frameLayer.getNumRenders(); }
 
@@ -99,6 +102,9 @@ private:
         played while a modulation route acts on the filters.
     */
     ResponseRequest makeRequest (double sampleRate) const;
+
+    /** True when the paths were built for the settings and size the display has now. */
+    bool pathsAreCurrent() const;
 
     void paintFrame (juce::Graphics&, const Geometry&, const Colours&) const;
     void paintCurves (juce::Graphics&, const Geometry&, const Colours&) const;
@@ -118,6 +124,10 @@ private:
     float dragStartResonance = 0.0f; // the resonance range's 0..1
     bool plainDrag = false, noteDnaDrag = false;
     bool stale = true;               // a tick was skipped while not showing
+    ResponseRequest drawnRequest;    // what the paths were last built for
+    juce::Rectangle<int> drawnBounds;
+    bool drawnLinked = false;
+    int pathBuilds = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FilterDisplay)
 };

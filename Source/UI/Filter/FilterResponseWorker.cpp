@@ -4,6 +4,14 @@
 
 #include <cmath>
 
+bool ResponseRequest::drawsSameCurvesAs (const ResponseRequest& o) const noexcept
+{
+    return sampleRate == o.sampleRate && typeA == o.typeA && typeB == o.typeB && cutoffA == o.cutoffA && cutoffB == o.cutoffB
+           && resonanceA == o.resonanceA && resonanceB == o.resonanceB && driveA == o.driveA && driveB == o.driveB
+           && characterA == o.characterA && characterB == o.characterB && routing == o.routing && balance == o.balance
+           && link == o.link && keytrack == o.keytrack;
+}
+
 namespace
 {
 constexpr double lowestGridHz = 20.0;

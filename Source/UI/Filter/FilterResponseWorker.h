@@ -41,6 +41,9 @@ struct ResponseRequest
     bool link = false;     ///< slot B's cutoff follows slot A's
     float keytrack = 1.0f; ///< 0..2; no effect at the key note 60 the curves use
     int64_t serial = 0;    ///< chosen by the requester, returned in the result
+
+    /** True when both ask for the same curves (the serials may differ). */
+    bool drawsSameCurvesAs (const ResponseRequest& other) const noexcept;
 };
 
 /** The curves of one request, copied by value. Point k of every curve belongs to the

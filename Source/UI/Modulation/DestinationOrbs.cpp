@@ -5,6 +5,7 @@
 #include "ScaledSprite.h"
 #include "Processor/CopperWrenAudioProcessor.h"
 #include "UI/Foundation/CustomLookAndFeel.h"
+#include "UI/Foundation/EditorActivity.h"
 #include "UI/Foundation/EmbeddedFonts.h"
 #include "UI/Foundation/UiGlyphs.h"
 #include "UI/Foundation/ScreenVisibility.h"
@@ -440,7 +441,7 @@ void OrbCluster::timerCallback()
         return;
     }
 
-    animationPhase = std::fmod (animationPhase + 0.012f, twoPi);
+    auto moved = false;
 
     if (! isDragScrolling && std::abs (scrollVelocity) > 0.1f)
     {
@@ -448,9 +449,19 @@ void OrbCluster::timerCallback()
         scrollVelocity *= 0.92f;
         clampScroll();
         layoutOrbs();
+        moved = true;
     }
 
-    repaint();
+    // The motif and the orbs' breathing are ornaments: they come to rest with the editor's
+    // others and are drawn at half the tick's rate.
+    if (EditorActivity::ornamentsMayMove (*this))
+    {
+        animationPhase = std::fmod (animationPhase + 0.012f, twoPi);
+        moved = moved || (++ornamentTicks % 2) == 0;
+    }
+
+    if (moved)
+        repaint();
 
     for (auto* orb : orbs)
     {

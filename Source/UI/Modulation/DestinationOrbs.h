@@ -179,6 +179,7 @@ private:
     bool isDragScrolling = false;
     juce::Point<float> lastDragPosition;
     float animationPhase = 0.0f;
+    unsigned ornamentTicks = 0;
     float zoom = 1.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrbCluster)

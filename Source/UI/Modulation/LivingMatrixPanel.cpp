@@ -6,6 +6,7 @@
 #include "Processor/CopperWrenAudioProcessor.h"
 #include "UI/Editor/FeatureHelpHotspot.h"
 #include "UI/Foundation/CustomLookAndFeel.h"
+#include "UI/Foundation/EditorActivity.h"
 
 #include <algorithm>
 #include <cmath>
@@ -144,7 +145,7 @@ void LivingMatrixPanel::paintDotGrid (juce::Graphics& g, const SkinColourScheme&
 {
     const bool ownColours = scheme.modulation.panel.lightMode == 1;
     const auto base = ownColours ? scheme.modulation.entries[1] : findColour (juce::ComboBox::outlineColourId);
-    const auto breath = 0.04 + 0.03 * std::sin (0.0007 * juce::Time::getMillisecondCounterHiRes());
+    const auto breath = 0.04 + 0.03 * std::sin (0.0007 * breathMs);
     const auto dots = ownColours ? base.withAlpha ((juce::uint8) std::min (255, juce::roundToInt (base.getAlpha() * breath / 0.07)))
                                  : base.withAlpha ((float) breath);
 
@@ -473,7 +474,14 @@ void LivingMatrixPanel::timerCallback()
 
     updatePreviews();
     updateRouteCounts();
-    repaintCables();
+
+    // The breathing dots and the cables' pulse are ornaments: they come to rest with the
+    // editor's others and are drawn at half the tick's rate.
+    if (EditorActivity::ornamentsMayMove (*this) && (++ornamentTicks % 2) == 0)
+    {
+        breathMs = juce::Time::getMillisecondCounterHiRes();
+        repaintCables();
+    }
 }
 
 void LivingMatrixPanel::updatePreviews()

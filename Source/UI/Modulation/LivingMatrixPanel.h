@@ -165,6 +165,8 @@ private:
     // per node, the outlines of its two cable strokes for the ends they were made for.
     juce::Path dotGrid;
     juce::Point<int> dotGridSize;
+    double breathMs = juce::Time::getMillisecondCounterHiRes(); // the dots' clock, still while resting
+    unsigned ornamentTicks = 0;
 
     struct CableOutlines
     {

@@ -211,6 +211,7 @@ bool ModulatableKnob::isInterestedInDragSource (const SourceDetails& details)
 void ModulatableKnob::itemDragEnter (const SourceDetails& details)
 {
     dragHover = true;
+    updateTimer();
     dragSourceId = details.description.isInt() || details.description.isInt64() ? (int) details.description : 0;
     dragPosition = details.localPosition.toFloat();
     readoutState = readoutDrop;
@@ -267,9 +268,16 @@ void ModulatableKnob::writeRouteOrAlert (int sourceId)
 }
 
 //==============================================================================
+bool ModulatableKnob::needsTicks() const
+{
+    return ! routes.empty() || pointerOver || dragHover || depthDragParameter != nullptr || cutoffDragActive || midiLearnWaiting
+           || midiLearnPending || midiAssignedUntilMs > 0.0 || readoutState != readoutNone || getActiveReadoutKnob() == this;
+}
+
 void ModulatableKnob::updateTimer()
 {
-    if (! isOnScreen())
+    // A page holds a few hundred knobs: only those with something to follow keep a timer.
+    if (! isOnScreen() || ! needsTicks())
         stopTimer();
     else if (! isTimerRunning())
         startTimer (timerIntervalMs);
@@ -281,10 +289,7 @@ void ModulatableKnob::changeListenerCallback (juce::ChangeBroadcaster* source)
         return;
 
     refreshRoutes();
-
-    if (! routes.empty())
-        updateTimer();
-
+    updateTimer();
     repaint();
 }
 
@@ -338,4 +343,7 @@ void ModulatableKnob::timerCallback()
     // The rings picture the modulation as it sounds: they stop with the audio.
     if (! routes.empty() && isVisible() && EditorActivity::audioViewsMayMove (*this))
         repaint();
+
+    if (! needsTicks())
+        stopTimer();
 }

@@ -319,6 +319,8 @@ private:
     juce::RangedAudioParameter* getKnobParameter() const;
 
     void assignModulationTarget (const juce::String& newParameterId, const juce::String& newDisplayName);
+    /** True while the knob has something its tick follows: routes, the pointer, a drag, a readout or a MIDI learn. */
+    bool needsTicks() const;
     void updateTimer();
     void leaveScreen();
     void endDragHover();

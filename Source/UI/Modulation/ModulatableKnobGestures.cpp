@@ -146,6 +146,8 @@ void ModulatableKnob::syncPopupDisplay()
 void ModulatableKnob::mouseDown (const juce::MouseEvent& e)
 {
     menuPress = e.mods.isPopupMenu();
+    pointerOver = true;
+    updateTimer();
 
     if (menuPress)
     {
@@ -446,6 +448,9 @@ void ModulatableKnob::mouseMove (const juce::MouseEvent& e)
 {
     juce::Slider::mouseMove (e);
     pointerOver = true;
+
+    if (! isTimerRunning())
+        updateTimer();
     lastPointerPosition = e.position;
     updateHoveredRoute();
 

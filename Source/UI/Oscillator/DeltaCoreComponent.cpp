@@ -2,6 +2,7 @@
 
 #include "Processor/CopperWrenAudioProcessor.h"
 #include "UI/Editor/ControlContextMenu.h"
+#include "UI/Foundation/EditorActivity.h"
 #include "UI/Foundation/SkinCatalogue.h"
 
 #include <cmath>
@@ -181,10 +182,9 @@ void DeltaCoreComponent::tick()
 
     float activity = 0.5f * (float) feedbackKnob->getValue() + 0.5f * (float) amountKnob->getValue();
 
-    if (activity > 0.01f)
-    {
+    // The glow's shimmer is an ornament: it comes to rest with the editor's other ornaments.
+    if (activity > 0.01f && EditorActivity::ornamentsMayMove (*this))
         activity += 0.1f * (float) std::sin (0.005 * (double) frameMs);
-    }
 
     glowTarget = juce::jlimit (0.0f, 1.0f, activity);
     glow = 0.12f * glowTarget + 0.88f * glow;

@@ -1,5 +1,6 @@
 #include "WavetableAtlasVisualizer.h"
 
+#include "UI/Foundation/EditorActivity.h"
 #include "UI/Foundation/EmbeddedFonts.h"
 #include "UI/Foundation/SmallPathFiller.h"
 #include "UI/Foundation/SmallPathPainting.h"
@@ -245,6 +246,15 @@ void WavetableAtlasVisualizer::tick()
     if (! performanceGuard && slowPaintCount >= 4)
     {
         setPerformanceGuard (true);
+        return;
+    }
+
+    // The drift and shimmer are ornaments: at rest, with nothing new to draw, the picture holds.
+    const bool anythingDirty = contentDirty || framePathsDirty || patchesDirty || layoutDirty;
+
+    if (! anythingDirty && ! cameraTransition.active && ! EditorActivity::ornamentsMayMove (*this))
+    {
+        lastTickSeconds = 0.0;
         return;
     }
 

@@ -158,13 +158,20 @@ void GrainControlDeck::bindEditor (ModulatableKnobContext& context)
         knobs[(size_t) index] = std::move (knob);
     }
 
-    setControlsEnabled (controlsEnabled);
+    for (auto& knob : knobs)
+        if (knob != nullptr)
+            knob->setEnabled (controlsEnabled);
+
     resized();
     repaint();
 }
 
 void GrainControlDeck::setControlsEnabled (bool enabled)
 {
+    // The bay says it on every tick: only a change repaints.
+    if (enabled == controlsEnabled)
+        return;
+
     controlsEnabled = enabled;
 
     for (auto& knob : knobs)

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <thread>
 
 namespace
@@ -204,6 +205,42 @@ TEST_F (FilterPanelFixture, NoRateDrawsNoCurveAndTheLinkedCurveGoesAtTheTickAfte
     panel1->display->isOnScreen = [] { return true; };
     panel1->display->catchUpIfShown();
     EXPECT_NE (panel1->display->getResponsePath(), before);
+}
+
+// A tick builds the curves only when what they show changed: a setting, the played cutoff,
+// the size or the link; otherwise the display does nothing at all.
+TEST_F (FilterPanelFixture, ATickWithNothingChangedBuildsNoCurve)
+{
+    prepare();
+    auto& display = *panel1->display;
+    tick (*panel1);
+    const auto built = display.getPathBuilds();
+
+    for (int i = 0; i < 5; ++i)
+        tick (*panel1);
+
+    EXPECT_EQ (display.getPathBuilds(), built) << "nothing changed";
+
+    const struct
+    {
+        const char* what;
+        std::function<void()> change;
+    } changes[] = {
+        { "cutoff", [&] { set ("FILTER1_CUTOFF", 900.0f); } },
+        { "resonance", [&] { set ("FILTER1_RESONANCE", 0.6f); } },
+        { "link", [&] { set ("FILTER_LINK", 1.0f); } },
+        { "other slot's type", [&] { set ("FILTER2_TYPE", 3.0f); } },
+        { "size", [&] { display.setSize (display.getWidth() - 10, display.getHeight()); } },
+    };
+
+    for (const auto& c : changes)
+    {
+        const auto before = display.getPathBuilds();
+        c.change();
+        tick (*panel1);
+        tick (*panel1);
+        EXPECT_EQ (display.getPathBuilds(), before + 1) << c.what;
+    }
 }
 
 // Each drawn curve is what a voice plays for that slot: linked as a band and with an offset,

@@ -175,6 +175,31 @@ TEST_F (KnobReadouts, EachSituationShowsItsTextsThroughTheOverlay)
     }
 }
 
+// A page holds a few hundred knobs: one without routes keeps a timer only while the pointer
+// is over it or its readout shows, and stops it at the first tick after.
+TEST_F (KnobReadouts, AKnobWithoutRoutesTicksOnlyWhileThePointerOrItsReadoutIsThere)
+{
+    auto knob = makeKnob (9, -1, "FILTER1_RESONANCE");
+    EXPECT_FALSE (knob->isTimerRunning()) << "nothing to follow";
+
+    hover (*knob);
+    settleHover (overlay);
+    EXPECT_TRUE (knob->isTimerRunning());
+    knob->timerCallback();
+    EXPECT_TRUE (knob->isTimerRunning()) << "the pointer is still over it";
+
+    knob->mouseExit (mouseEvent (*knob, {}, {}, {}));
+    overlay.hideNow();
+    knob->timerCallback();
+    EXPECT_FALSE (knob->isTimerRunning());
+
+    // A route gives it something to follow at once.
+    route (0, 1, 9, 0.5f);
+    manager.rebuildNow();
+    manager.dispatchPendingMessages();
+    EXPECT_TRUE (knob->isTimerRunning());
+}
+
 TEST_F (KnobReadouts, OneKnobReadsOutAtATimeAndTextsRefreshTwelveTimesASecond)
 {
     route (0, 1, 9, 0.5f);
