@@ -46,7 +46,7 @@ class MandalaVisualizer : public juce::Component
 public:
     static constexpr int normalPoints = 256;
     static constexpr int detailPoints = 1024;
-    static constexpr int frameIntervalMs = 16;
+    static constexpr int frameIntervalMs = 33; // an ornament: at most 30 frames a second
 
     MandalaVisualizer();
     ~MandalaVisualizer() override;

@@ -45,7 +45,7 @@ Mandalizer_V2::Impl::Impl (juce::Component& ownerComponent)
     primaryColour = juce::Colour (0xff1ca3f7);
     accentColour = juce::Colour (0xffe39a28);
     rebuildClip();
-    startTimer (16);
+    startTimer (33); // an ornament: at most 30 frames a second
 }
 
 Mandalizer_V2::Impl::~Impl()

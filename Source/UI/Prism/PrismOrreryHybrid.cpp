@@ -348,7 +348,7 @@ void PrismOrreryHybrid::Impl::updateAnimationState()
 
         if (animating)
         {
-            startTimer (16);
+            startTimer (33); // an ornament: at most 30 frames a second
             repaint();
         }
         else
