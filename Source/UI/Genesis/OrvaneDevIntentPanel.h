@@ -416,7 +416,8 @@ void appendHeardChip (juce::StringArray& chips, const juce::String& term);
 /** What Genesis understood from a run, as at most six chips: "Preview restored" after a
     restore; for a passed run its sound role, then each term none of its candidates makes
     marked as left out ("Lofi: left out", first so that the row shows it), then its other
-    descriptor, performance and FX terms; "Unchanged" with the reason for a refused run; else
+    descriptor, performance and FX terms (not the "generated" stand-in of a prompt without
+    descriptor words); "Unchanged" with the reason for a refused run; else
     "Ready" once resolved, "Describe a sound" before any run.
 */
 juce::StringArray makeHeardChips (const GenesisRunResult& result);

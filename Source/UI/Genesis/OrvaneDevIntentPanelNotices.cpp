@@ -284,9 +284,10 @@ juce::StringArray makeHeardChips (const GenesisRunResult& result)
             if (const auto words = humaniseToken (term); words.isNotEmpty())
                 appendChipText (chips, words + ": left out");
 
+        // "generated" stands in for a prompt without descriptor words: nothing the prompt said.
         for (const auto* terms : { &analysis.descriptors, &analysis.performanceDescriptors, &analysis.fxDescriptors })
             for (const auto& term : *terms)
-                if (! leftOut.contains (term, true))
+                if (! leftOut.contains (term, true) && ! term.equalsIgnoreCase ("generated"))
                     appendHeardChip (chips, term);
     }
     else if (result.resolved)

@@ -388,6 +388,7 @@ TEST (GenesisHeardChips, ARunShowsItsRoleAndTermsOrWhyNothingChanged)
           passed (roleLead, { "high-tech", "bright" }, { "legato", "glide" }, { "wide_reverb", "delay", "chorus" }),
           { "Lead", "High Tech", "Bright", "Legato", "Glide", "Wide Reverb" } },
         { "terms no candidate makes, marked and first", leftOut, { "Pad", "Lofi: left out", "Vinyl: left out", "Warm", "Bright", "High Tech" } },
+        { "no descriptor words: the stand-in is not heard", passed (rolePad, { "generated" }, {}, {}), { "Pad" } },
         { "a restored preview", restored, { "Preview restored" } },
         { "safe, no change", refused (true, outcomeSafeNoMutation), { "Unchanged", "Needs direction" } },
         { "Create suggested", refused (true, outcomeSuggestCreate), { "Unchanged", "Use Create" } },
