@@ -1,7 +1,22 @@
 #include "ScaledSprite.h"
+#include "SpriteContextMaker.h"
 
 #include <algorithm>
 #include <cmath>
+
+namespace
+{
+SpriteContextMaker& spriteContextMaker()
+{
+    static SpriteContextMaker maker;
+    return maker;
+}
+} // namespace
+
+void setSpriteContextMaker (SpriteContextMaker maker)
+{
+    spriteContextMaker() = std::move (maker);
+}
 
 void renderScaledSprite (juce::Image& sprite, int width, int height, float scale, juce::Image::PixelFormat format,
                          const std::function<void (juce::Graphics&)>& painter)
@@ -14,9 +29,22 @@ void renderScaledSprite (juce::Image& sprite, int width, int height, float scale
     else
         sprite.clear (sprite.getBounds());
 
-    juce::Graphics sg (sprite);
-    sg.addTransform (juce::AffineTransform::scale (scale));
-    painter (sg);
+    const auto paintInto = [&] (juce::Graphics& sg) {
+        sg.addTransform (juce::AffineTransform::scale (scale));
+        painter (sg);
+    };
+
+    if (const auto& maker = spriteContextMaker())
+    {
+        const auto context = maker (sprite);
+        juce::Graphics sg (*context);
+        paintInto (sg);
+    }
+    else
+    {
+        juce::Graphics sg (sprite);
+        paintInto (sg);
+    }
 }
 
 void drawScaledSprite (juce::Graphics& g, const juce::Image& sprite, float scale)

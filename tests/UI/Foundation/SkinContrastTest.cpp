@@ -1,32 +1,13 @@
+#include "UI/Foundation/ColourContrast.h"
 #include "UI/Foundation/CustomLookAndFeel.h"
 #include "UI/Foundation/SkinColourScheme.h"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <functional>
 
 namespace
 {
-/** The relative luminance of an opaque colour (sRGB, as contrast ratios are defined). */
-double luminance (juce::Colour c)
-{
-    const auto linear = [] (juce::uint8 v) {
-        const auto s = v / 255.0;
-        return s <= 0.03928 ? s / 12.92 : std::pow ((s + 0.055) / 1.055, 2.4);
-    };
-
-    return 0.2126 * linear (c.getRed()) + 0.7152 * linear (c.getGreen()) + 0.0722 * linear (c.getBlue());
-}
-
-/** The contrast of a colour as drawn (translucent colours blended) over an opaque ground. */
-double contrastOver (juce::Colour drawn, juce::Colour ground)
-{
-    const auto base = ground.withAlpha (1.0f);
-    const auto a = luminance (base.overlaidWith (drawn)), b = luminance (base);
-    return (juce::jmax (a, b) + 0.05) / (juce::jmin (a, b) + 0.05);
-}
-
 using Pick = std::function<juce::Colour (const SkinColourScheme&, const juce::LookAndFeel&)>;
 
 /** A colour that carries information and what it is drawn on; the ground may itself be
@@ -65,6 +46,11 @@ const Pair pairs[] = {
     { "status: warning", S (status.warning), S (panel.background), {} },
     { "status: error", S (status.error), S (panel.background), {} },
     { "status: info", S (status.info), S (panel.background), {} },
+    { "filter page label on its page", S (console[20]), S (console[0]), {} },
+    { "filter page label on a card", S (console[20]), S (console[2]), {} },
+    { "filter page text on a card", S (console[21]), S (console[3]), {} },
+    { "filter slot A title on a card", S (console[30]), S (console[2]), {} },
+    { "filter slot B title on a card", S (console[31]), S (console[2]), {} },
     { "keyboard caption (GLIDE)", S (keyboard.entries[18]), S (keyboard.entries[0]), {} },
     { "keyboard strip caption", S (keyboard.entries[18]), S (keyboard.entries[14]), {} },
     { "keyboard: white keys beside black keys", S (keyboard.entries[3]), S (keyboard.entries[4]), {} },
@@ -99,7 +85,7 @@ TEST (SkinContrast, EveryInformativeTextStandsAtLeastThreeToOneOnItsGroundInEver
             if (pair.base)
                 ground = pair.base (scheme, lookAndFeel).withAlpha (1.0f).overlaidWith (ground);
 
-            const auto ratio = contrastOver (pair.text (scheme, lookAndFeel), ground);
+            const auto ratio = contrastRatioOver (pair.text (scheme, lookAndFeel), ground);
             EXPECT_GE (ratio, pair.minimum) << skin.id << ": " << pair.what << " "
                                             << pair.text (scheme, lookAndFeel).toDisplayString (true) << " on "
                                             << ground.toDisplayString (true) << " is " << ratio << ":1";

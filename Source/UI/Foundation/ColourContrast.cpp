@@ -1,0 +1,20 @@
+#include "ColourContrast.h"
+
+#include <cmath>
+
+double relativeLuminance (juce::Colour colour) noexcept
+{
+    const auto linear = [] (juce::uint8 v) {
+        const auto s = v / 255.0;
+        return s <= 0.03928 ? s / 12.92 : std::pow ((s + 0.055) / 1.055, 2.4);
+    };
+
+    return 0.2126 * linear (colour.getRed()) + 0.7152 * linear (colour.getGreen()) + 0.0722 * linear (colour.getBlue());
+}
+
+double contrastRatioOver (juce::Colour drawn, juce::Colour ground) noexcept
+{
+    const auto base = ground.withAlpha (1.0f);
+    const auto a = relativeLuminance (base.overlaidWith (drawn)), b = relativeLuminance (base);
+    return (juce::jmax (a, b) + 0.05) / (juce::jmin (a, b) + 0.05);
+}
