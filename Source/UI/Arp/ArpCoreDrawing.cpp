@@ -77,8 +77,10 @@ ArpCorePalette makeArpCorePalette (const SkinColourScheme& s)
     p.labelBright = accentText (s);
     p.labelDim = accentTextSoft (s);
     p.labelFaint = accentCaption (s);
-    p.coolAccent = s.arpAccent;
-    p.coolAccentBright = s.arpAccentBright;
+    // On a light ground the cyan accents are deep teals, so that a lit lane tab, the step values
+    // and the page title read; "bright" stays the stronger of the two.
+    p.coolAccent = light ? Colour (0xFF0A7E96) : s.arpAccent;
+    p.coolAccentBright = light ? Colour (0xFF086A80) : s.arpAccentBright;
     p.warmAccent = accent (s);
     p.faint = hairline (s).withMultipliedAlpha (pick (0.46f, 0.3f));
     p.panelRaised = surfaceControl (s).brighter (pick (0.015f, 0.04f));

@@ -1,5 +1,7 @@
 #include "HeliosMiniPanel.h"
 
+#include "UI/Foundation/CustomLookAndFeel.h"
+
 namespace
 {
 using Apvts = juce::AudioProcessorValueTreeState;
@@ -75,6 +77,21 @@ HeliosMiniPanel::~HeliosMiniPanel()
     arpAttachment.reset();
 }
 
+// The strip keeps its own blue-black console look in the dark skins; the light skin's strip is
+// one of its raised off-white panels with ink texts, as the rest of that skin.
+void HeliosMiniPanel::lookAndFeelChanged()
+{
+    const auto& scheme = findSkinColourScheme (*this);
+    const bool light = scheme.isLightScheme();
+    const auto& panel = scheme.panel;
+
+    octLabel.setColour (juce::Label::textColourId, light ? panel.textPrimary : juce::Colour (0xFFD7ECFF));
+    openButton.setColour (juce::TextButton::buttonColourId, light ? panel.surfaceRaised : juce::Colour (0xFF141E30));
+    openButton.setColour (juce::TextButton::buttonOnColourId, light ? panel.surfaceSunken : juce::Colour (0xFF1D2A42));
+    openButton.setColour (juce::TextButton::textColourOffId, light ? scheme.header.tabTextOn : juce::Colour (0xFFCFE4FF));
+    repaint();
+}
+
 void HeliosMiniPanel::configureKnob (juce::Slider& knob, std::unique_ptr<Apvts::SliderAttachment>& attachment,
                                      const juce::String& parameterId)
 {
@@ -125,18 +142,23 @@ void HeliosMiniPanel::paint (juce::Graphics& g)
     const juce::Rectangle<float> outer { 0.5f, 0.5f, juce::jmax (0.0f, w - 1.0f), juce::jmax (0.0f, h - 1.0f) };
     const auto plateW = juce::jmax (0.0f, w - 8.0f), plateH = juce::jmax (0.0f, h - 8.0f);
 
-    g.setGradientFill ({ juce::Colour (0xFF090C12), 0.0f, 0.0f, juce::Colour (0xFF05070B), w, h, false });
+    const auto& scheme = findSkinColourScheme (*this);
+    const bool light = scheme.isLightScheme();
+    const auto& panel = scheme.panel;
+
+    g.setGradientFill ({ light ? panel.surfaceRaised : juce::Colour (0xFF090C12), 0.0f, 0.0f,
+                         light ? panel.surfaceSunken : juce::Colour (0xFF05070B), w, h, false });
     g.fillRoundedRectangle (outer, 9.0f);
-    g.setColour (juce::Colour (0xF70D121B));
+    g.setColour (light ? panel.surface : juce::Colour (0xF70D121B));
     g.fillRoundedRectangle ({ 4.0f, 4.0f, plateW, plateH }, 7.0f);
 
-    g.setColour (juce::Colour (0x14D6E5FF));
+    g.setColour (light ? panel.divider.withMultipliedAlpha (0.5f) : juce::Colour (0x14D6E5FF));
 
     for (auto y : scanLineRows (getHeight()))
         g.drawLine (10.0f, (float) y, plateW - 2.0f, (float) y, 0.5f);
 
-    g.setColour (juce::Colour (0x33A6B6D8));
+    g.setColour (light ? panel.outline : juce::Colour (0x33A6B6D8));
     g.drawRoundedRectangle (outer, 9.0f, 1.0f);
-    g.setColour (juce::Colour (0x66FF8A2B));
+    g.setColour (light ? panel.accentHalo : juce::Colour (0x66FF8A2B));
     g.drawRoundedRectangle ({ 4.5f, 4.5f, juce::jmax (0.0f, plateW - 1.0f), juce::jmax (0.0f, plateH - 1.0f) }, 7.0f, 1.0f);
 }

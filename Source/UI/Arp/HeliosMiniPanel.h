@@ -22,6 +22,7 @@ public:
 
     void paint (juce::Graphics&) override;
     void resized() override;
+    void lookAndFeelChanged() override;
 
     /** The y of each scan line the strip paints at its height. */
     static juce::Array<int> scanLineRows (int height);

@@ -1,9 +1,49 @@
 #include "ForgePagePalette.h"
 
+#include "UI/Foundation/ColourContrast.h"
+
+#include <cmath>
+
+namespace
+{
+/** True for an accent of the Forge's own orange family (the black, classic, pro and cobalt
+    skins), within 0.035 of its hue.
+*/
+bool isForgeOrange (juce::Colour accent)
+{
+    const auto distance = std::abs (accent.getHue() - makeForgePalette().accent.getHue());
+    return juce::jmin (distance, 1.0f - distance) < 0.035f && accent.getSaturation() > 0.5f;
+}
+
+/** The Forge palette with its orange roles in a dark skin's own accent: the accent, its glows,
+    the combo arrows, slider thumbs and end brackets, and the button fill, the accent darkened
+    until the button text stands at least 4.5:1 on it.
+*/
+ThemePalette recolourForgePalette (ThemePalette p, juce::Colour accent)
+{
+    p.accent = p.activeAccent = p.glowAccent = p.comboArrow = p.sliderThumb = accent;
+    p.accentTranslucent = accent.withAlpha (0.5f);
+    p.glowAccentSoft = accent.withAlpha (0.28f);
+    p.glowAccentFaint = accent.withAlpha (0.18f);
+    p.warmGlow = accent.withAlpha (0.95f);
+
+    auto fill = accent.darker (0.3f);
+
+    for (int step = 0; step < 24 && contrastRatioOver (p.buttonText.withAlpha (1.0f), fill) < 4.5; ++step)
+        fill = fill.darker (0.15f);
+
+    p.accentDark = p.buttonFill = fill;
+    return p;
+}
+} // namespace
+
 ThemePalette makeForgePagePalette (const SkinColourScheme& scheme)
 {
     if (! scheme.forge.isLightStyle())
-        return makeForgePalette();
+    {
+        const auto accent = scheme.forge.glowAccent.withAlpha (1.0f);
+        return isForgeOrange (accent) ? makeForgePalette() : recolourForgePalette (makeForgePalette(), accent);
+    }
 
     auto p = scheme.forge;
     p.groupOutline = p.comboOutline = p.highlightSoft;

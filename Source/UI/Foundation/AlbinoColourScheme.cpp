@@ -47,6 +47,18 @@ C makeLightEqVariant (C c)
     return makeLightVariant (c);
 }
 
+/** The console block's light form: its deep surfaces, lines and texts as the EQ block's, its
+    accents (the filter page's slot colours and the source strips' marks) a good deal deeper,
+    so that they read as text and lines on an off-white ground.
+*/
+C makeLightConsoleVariant (C c)
+{
+    if (c.getSaturation() >= 0.25f && c.getPerceivedBrightness() >= 0.2f)
+        return c.darker (0.7f);
+
+    return makeLightEqVariant (c);
+}
+
 template <size_t size>
 void makeLight (std::array<C, size>& colours, size_t first = 0, size_t end = size)
 {
@@ -69,10 +81,12 @@ ControlColours makeLightControls()
 
 VisualizerPalette makeLightVisualizer()
 {
-    return VisualizerPalette { 0, C (0xFFEAE5DE), C (0xFFD2CAC0), C (0x591A1216), C (0x40C8102E), C (0xFF1A0F12),
-          C (0xFF1F1116), C (0xFF140A0E), C (0x38C8102E), C (0x1AC8102E), C (0x59C8102E), C (0x0AC8102E),
-          C (0x47C8102E), C (0xFFE54360), C (0xFFF5B0BC), C (0xFF5C7090), C (0x295C7090), C (0x385C7090),
-          C (0x661A1216), C (0xFFFFFFFF), C (0xE0F5F2EE) };
+    // The displays' wells are light too: a sunken off-white with crimson lines, deep crimson
+    // marks and ink labels.
+    return VisualizerPalette { 0, C (0xFFEAE5DE), C (0xFFD2CAC0), C (0x591A1216), C (0x40C8102E), C (0xFFE6E0D8),
+                               C (0xFFEFEBE5), C (0xFFE3DDD4), C (0x38C8102E), C (0x1AC8102E), C (0x59C8102E), C (0x0AC8102E),
+                               C (0x47C8102E), C (0xFFC8102E), C (0xFF8A0A20), C (0xFF5C7090), C (0x295C7090), C (0x385C7090),
+                               C (0x661A1216), C (0xFFFFFFFF), C (0xD91A1216) };
 }
 
 AccentColourSet makeLightLane (C laneColour)
@@ -142,6 +156,14 @@ void fillAlbinoColourScheme (SkinColourScheme& s, const SkinPalette&)
 
     for (auto& colour : s.eq)
         colour = makeLightEqVariant (colour);
+
+    // The filter page and the modulation source strips paint from the console block. Its
+    // field fill, a darkening shadow in the dark skins that the filter page draws nearly
+    // opaque (the idle routing button), is the light skin's field body (its drop-downs' body).
+    for (auto& colour : s.console)
+        colour = makeLightConsoleVariant (colour);
+
+    s.console[25] = C (0xFFE3DDD4);
 
     s.keyboard.lightMode = true;
     // The keys sit on the skin's sunken surface and the glide and wheel strips on its raised

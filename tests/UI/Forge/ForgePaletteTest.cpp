@@ -286,7 +286,7 @@ TEST (ForgeLookAndFeel, AComboMenuHasRowsOfAMenuRowsHeightWhateverTheBoxsHeight)
     }
 }
 
-TEST (ForgePagePalette, DarkSkinsTakeTheForgePaletteAndTheLightSkinItsBlockWithWidgetsFromItsTexts)
+TEST (ForgePagePalette, DarkSkinsTakeTheForgePaletteInTheirAccentAndTheLightSkinItsBlockWithWidgetsFromItsTexts)
 {
     for (const auto& skin : getSkinCatalogue())
     {
@@ -295,7 +295,28 @@ TEST (ForgePagePalette, DarkSkinsTakeTheForgePaletteAndTheLightSkinItsBlockWithW
 
         if (! scheme.isLightScheme())
         {
-            EXPECT_EQ (p, makeForgePalette()) << skin.id;
+            // The orange skins keep the Forge's own palette; the others (arctic ion's cyan,
+            // amethyst's violet, black & gold's gold) lend it their accent, on buttons whose
+            // text still reads.
+            const auto forge = makeForgePalette();
+            const auto orange = juce::StringArray { "orvane.black", "orvane.classic", "orvane.pro", "orvane.cobalt" }.contains (skin.id)
+                                || skin.overlay;
+
+            if (orange)
+            {
+                EXPECT_EQ (p, forge) << skin.id;
+                continue;
+            }
+
+            const auto accent = scheme.forge.glowAccent.withAlpha (1.0f);
+            EXPECT_EQ (p.accent, accent) << skin.id;
+            EXPECT_EQ (p.sliderThumb, accent) << skin.id;
+            EXPECT_EQ (p.comboArrow, accent) << skin.id;
+            EXPECT_EQ (p.buttonFill, p.accentDark) << skin.id;
+            EXPECT_NE (p.buttonFill, forge.buttonFill) << skin.id;
+            EXPECT_EQ (p.background, forge.background) << skin.id;
+            EXPECT_EQ (p.buttonText, forge.buttonText) << skin.id;
+            EXPECT_EQ (p.previewAccent, forge.previewAccent) << skin.id;
             continue;
         }
 

@@ -132,7 +132,7 @@ TEST (SkinColourScheme, DefaultSchemeIsNotTheBlackSkinsScheme)
     EXPECT_EQ (defaults.getMenuColours(), MenuColours {});
 }
 
-TEST (SkinColourScheme, OnlyTheLightSkinIsLightAndEverySkinSharesTheConsole)
+TEST (SkinColourScheme, OnlyTheLightSkinIsLightAndTheDarkSkinsShareTheConsole)
 {
     const auto defaults = SkinColourScheme {};
 
@@ -149,7 +149,13 @@ TEST (SkinColourScheme, OnlyTheLightSkinIsLightAndEverySkinSharesTheConsole)
         EXPECT_EQ (scheme.keyboard.lightMode, light == 1);
         EXPECT_EQ (scheme.isLightScheme(), light == 1);
         EXPECT_EQ (scheme.visualizer.mode, 0);
-        EXPECT_EQ (scheme.console, defaults.console);
+
+        // The dark skins share the console; the light skin has its light form, the filter
+        // page's and source strips' grounds an off-white.
+        if (light == 0)
+            EXPECT_EQ (scheme.console, defaults.console);
+        else
+            EXPECT_GT (scheme.console[0].getPerceivedBrightness(), 0.85f);
     }
 }
 
