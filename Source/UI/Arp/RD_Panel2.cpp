@@ -12,8 +12,20 @@ RD_Panel2::RD_Panel2 (CopperWrenAudioProcessorEditor& e, juce::AudioProcessorVal
 {
     addAndMakeVisible (*rackPanel);
 
-    standInStrip = std::make_unique<StandInPage> (state, "MORE", fxPageStandInParameterIds (state), juce::String(), &editor.getSynthProcessor());
+    // The strip says what its count holds and opens to show it: folded under the rack it has
+    // room for one row.
+    const auto ids = fxPageStandInParameterIds (state);
+    const auto note = juce::String (ids.size()) + " parameters no card or page control edits yet";
+    standInStrip = std::make_unique<StandInPage> (state, "MORE", ids, note, &editor.getSynthProcessor());
+    standInStrip->setHeaderButton ("SHOW ALL", [this] { setStripExpanded (! stripExpanded); });
     addAndMakeVisible (*standInStrip);
+}
+
+void RD_Panel2::setStripExpanded (bool expanded)
+{
+    stripExpanded = expanded;
+    standInStrip->setHeaderButton (expanded ? "SHOW LESS" : "SHOW ALL");
+    resized();
 }
 
 RD_Panel2::~RD_Panel2()
@@ -36,5 +48,9 @@ void RD_Panel2::resized()
 {
     const auto stripShown = juce::jmin (stripHeight, getHeight() / 5);
     rackPanel->setBounds (0, 0, getWidth(), getHeight() - stripShown);
-    standInStrip->setBounds (5, getHeight() - stripShown, juce::jmax (getWidth() - 10, 0), juce::jmax (stripShown - 5, 0));
+
+    if (stripExpanded)
+        standInStrip->setBounds (getLocalBounds().reduced (5));
+    else
+        standInStrip->setBounds (5, getHeight() - stripShown, juce::jmax (getWidth() - 10, 0), juce::jmax (stripShown - 5, 0));
 }

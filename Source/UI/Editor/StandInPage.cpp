@@ -202,8 +202,23 @@ StandInPage::~StandInPage()
 
 void StandInPage::setOnClose (std::function<void()> callback)
 {
-    onClose = std::move (callback);
+    setHeaderButton ("CLOSE", std::move (callback));
+}
+
+void StandInPage::setHeaderButton (const juce::String& text, std::function<void()> callback)
+{
+    closeButton.setButtonText (text);
+
+    if (callback != nullptr)
+        onClose = std::move (callback);
+
     closeButton.setVisible (onClose != nullptr);
+    resized();
+}
+
+juce::String StandInPage::getSubtitle() const
+{
+    return note.isNotEmpty() ? note : juce::String (allIds.size()) + (allIds.size() == 1 ? " parameter" : " parameters");
 }
 
 void StandInPage::setFilterText (const juce::String& text)
@@ -267,9 +282,7 @@ void StandInPage::paint (juce::Graphics& g)
     // The count in the skin's secondary text, which holds its contrast on every skin's panels.
     g.setColour (findSkinColourScheme (*this).panel.textSecondary);
     g.setFont (EmbeddedFonts::makeFont (EmbeddedFonts::rajdhani, 16.0f));
-    const auto count = juce::String (allIds.size()) + (allIds.size() == 1 ? " parameter" : " parameters");
-    const auto subtitle = note.isNotEmpty() ? note : count;
-    g.drawText (subtitle, header.withTrimmedLeft (juce::roundToInt (titleFont.getStringWidthFloat (title)) + 16),
+    g.drawText (getSubtitle(), header.withTrimmedLeft (juce::roundToInt (titleFont.getStringWidthFloat (title)) + 16),
                 juce::Justification::centredLeft, true);
 
     if (emptyMessage.isNotEmpty())
@@ -294,7 +307,7 @@ void StandInPage::resized()
 
     if (closeButton.isVisible())
     {
-        closeButton.setBounds (header.removeFromRight (80));
+        closeButton.setBounds (header.removeFromRight (juce::jmax (80, closeButton.getBestWidthForHeight (header.getHeight()))));
         header.removeFromRight (8);
     }
 

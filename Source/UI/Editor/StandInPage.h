@@ -43,6 +43,12 @@ public:
     /** When set, a "CLOSE" button calls it (for views that cover a page). */
     void setOnClose (std::function<void()> callback);
 
+    /** When set, a button of that text at the right of the title row calls it; a later call
+        changes the text (and the call when one is given).
+    */
+    void setHeaderButton (const juce::String& text, std::function<void()> callback = {});
+    juce::TextButton& getHeaderButton() noexcept { return closeButton; }
+
     /** Gives the page a help mark in its title row for the help record (and section). */
     void setHelpHotspot (const juce::String& helpId, const juce::String& sectionKey = {});
 
@@ -58,6 +64,12 @@ public:
     /** What the page says in place of its rows when the search finds nothing ("" otherwise). */
     const juce::String& getEmptyMessage() const noexcept { return emptyMessage; }
     const juce::String& getTitle() const noexcept { return title; }
+
+    /** What the title row says beside the title: the note, else the count of parameters. */
+    juce::String getSubtitle() const;
+
+    /** How many rows the list shows at its height. */
+    int getNumRowsShown() const { return list.getNumRowsOnScreen(); }
 
     /** The right-click menu of a parameter's row; its result goes to handleContextMenuResult. */
     juce::PopupMenu buildContextMenu (const juce::String& parameterId);

@@ -394,6 +394,27 @@ TEST_F (EditorFixture, TheSynthTabShowsTheSynthPageWhichFollowsSkinsAndSuspensio
     EXPECT_TRUE (listed.contains ("rorizoroz_7_delay_tap_level_8"));
     EXPECT_TRUE (listed.contains ("rorizoroz_7_reverb_ducking"));
 
+    // The strip lists what it counts, each parameter once; folded it has room for one row, and
+    // SHOW ALL opens it over the rack to show a screenful, SHOW LESS folds it back.
+    auto& strip = fxPage->getStandInStrip();
+    auto unique = listed;
+    unique.removeDuplicates (false);
+    EXPECT_EQ (unique.size(), listed.size());
+    EXPECT_TRUE (strip.getSubtitle().startsWith (juce::String (listed.size()) + " parameters")) << strip.getSubtitle();
+    EXPECT_EQ (strip.getShownIds(), listed);
+    e.showPage (CopperWrenAudioProcessorEditor::fxPage);
+    EXPECT_EQ (strip.getHeaderButton().getButtonText(), "SHOW ALL");
+    EXPECT_TRUE (strip.getHeaderButton().isVisible());
+    const auto folded = strip.getBounds();
+    strip.getHeaderButton().onClick();
+    EXPECT_TRUE (fxPage->isStripExpanded());
+    EXPECT_EQ (strip.getHeaderButton().getButtonText(), "SHOW LESS");
+    EXPECT_EQ (strip.getBounds(), fxPage->getLocalBounds().reduced (5));
+    EXPECT_GE (strip.getNumRowsShown(), 15);
+    strip.getHeaderButton().onClick();
+    EXPECT_EQ (strip.getBounds(), folded);
+    EXPECT_EQ (strip.getHeaderButton().getButtonText(), "SHOW ALL");
+
     // The oscillators open the sample editor on their own oscillator.
     page->oscillator2->onShowSampleEditor();
     EXPECT_TRUE (e.getSampleEditor()->isVisible());
