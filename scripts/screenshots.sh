@@ -6,6 +6,9 @@
 # Reuses the test configuration when it has been built and builds it first otherwise, then
 # brings the sheet's programs up to date (the test build leaves them out), showing the progress. Runs in a
 # temporary home folder so that no settings of the user are read or written.
+#   ORVANE_SHOT_SKINS=orvane.albino,orvane.pro   keeps to those skins
+#   ORVANE_SHOT_SCALE=0.5                        paints only the page and view list, with the
+#                                                editor at that scale (0.5 to 2), as *-x0.5.png
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -34,7 +37,9 @@ env -u DISPLAY -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_CACHE_HOME \
 
 # The performance page's real frame needs an X server with OpenGL: a private Xvfb with Mesa's
 # software renderer, started by the program itself. Without Xvfb the sheet stays headless.
-if command -v Xvfb > /dev/null && [ -x "$frames" ]; then
+if [ -n "${ORVANE_SHOT_SCALE:-}" ]; then
+    echo "ORVANE_SHOT_SCALE is set: only the page and view list is painted"
+elif command -v Xvfb > /dev/null && [ -x "$frames" ]; then
     echo "Reading the performance page's OpenGL frame back into $out"
     env -u DISPLAY -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_CACHE_HOME \
         HOME="$sandbox" TMPDIR="$sandbox/tmp" LP_NUM_THREADS=4 \
@@ -44,7 +49,9 @@ else
 fi
 
 # An open pop-up menu is a window of its own beside the editor: painted on a private Xvfb too.
-if command -v Xvfb > /dev/null && [ -x "$menus" ]; then
+if [ -n "${ORVANE_SHOT_SCALE:-}" ]; then
+    :
+elif command -v Xvfb > /dev/null && [ -x "$menus" ]; then
     echo "Painting the open menus into $out"
     env -u DISPLAY -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_CACHE_HOME \
         HOME="$sandbox" TMPDIR="$sandbox/tmp" \

@@ -114,8 +114,13 @@ int main (int argc, char** argv)
     const juce::File folder (juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]));
     folder.createDirectory();
 
+    const auto onlySkins = juce::StringArray::fromTokens (juce::SystemStats::getEnvironmentVariable ("ORVANE_SHOT_SKINS", {}), ",", {});
+
     for (const auto& skin : getThemeMenuSkins())
     {
+        if (! onlySkins.isEmpty() && ! onlySkins.contains (skin.id))
+            continue;
+
         const auto file = folder.getChildFile (skin.id.replaceCharacter ('.', '-') + "-forge-chooser-menu.png");
 
         if (const auto problem = shootForgeChooser (skin, file); problem.isNotEmpty())

@@ -2,7 +2,9 @@
 // of the theme menus, at scale 1 (the living matrix views at scales 1 and 2 too), into the folder
 // given as the only argument. Run it through
 // scripts/screenshots.sh, which points HOME at a temporary folder so that no settings of the
-// user are read or written.
+// user are read or written. ORVANE_SHOT_SKINS (skin ids, comma-separated) keeps to those skins;
+// ORVANE_SHOT_SCALE paints only the page and view list, with the editor at that scale, into
+// <skin>-<nn>-<view>-x<scale>.png.
 
 #include "Presets/PresetSidecar.h"
 #include "Presets/StagedPresetSave.h"
@@ -788,6 +790,17 @@ int main (int argc, char** argv)
 
     views.push_back ({ "envelopes-mseg", [&processor] (auto& e) { showEnvelopes (e, processor, 1); } });
     views.push_back ({ "envelopes-lfo-steps", [&processor] (auto& e) { showEnvelopes (e, processor, 2); } });
+    views.push_back ({ "fx-more-shown", [] (auto& e) {
+                          e.showPage (CopperWrenAudioProcessorEditor::fxPage);
+                          if (auto* page = dynamic_cast<RD_Panel2*> (e.getPage (CopperWrenAudioProcessorEditor::fxPage)))
+                              page->setStripExpanded (true);
+                      } });
+
+    const auto onlySkins = juce::StringArray::fromTokens (juce::SystemStats::getEnvironmentVariable ("ORVANE_SHOT_SKINS", {}), ",", {});
+    const auto viewScaleText = juce::SystemStats::getEnvironmentVariable ("ORVANE_SHOT_SCALE", "1").trim();
+    const auto viewScale = juce::jlimit (0.5f, 2.0f, viewScaleText.getFloatValue());
+    const auto viewsOnly = viewScale != 1.0f;
+    const auto viewSuffix = viewsOnly ? "-x" + viewScaleText : juce::String();
 
     int written = 0;
     const auto shotDownloads = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("orvane-updater-shots").getChildFile ("Downloads");
@@ -806,6 +819,9 @@ int main (int argc, char** argv)
 
     for (const auto& skin : getThemeMenuSkins())
     {
+        if (! onlySkins.isEmpty() && ! onlySkins.contains (skin.id))
+            continue;
+
         for (size_t i = 0; i < views.size(); ++i)
         {
             // Every view starts from the Synth page, so the header shows what that view lights.
@@ -814,11 +830,12 @@ int main (int argc, char** argv)
             std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
             auto& shell = dynamic_cast<CopperWrenAudioProcessorEditor&> (*editor);
             shell.applyTheme (skin.id, 1, false);
-            shell.setUiScale (1.0f);
+            shell.setUiScale (viewScale);
             views[i].show (shell);
 
             const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
-            const auto name = skin.id.replaceCharacter ('.', '-') + juce::String::formatted ("-%02d-", (int) i) + views[i].name + ".png";
+            const auto name = skin.id.replaceCharacter ('.', '-') + juce::String::formatted ("-%02d-", (int) i) + views[i].name
+                              + viewSuffix + ".png";
             const auto file = folder.getChildFile (name);
 
             if (! writePng (image, file))
@@ -829,6 +846,9 @@ int main (int argc, char** argv)
 
             ++written;
         }
+
+        if (viewsOnly)
+            continue;
 
         // The full Genesis panel docked, alone at scales 1 and 2: ready (after a generate), with the
         // welcome pending, with participation off, and with the feedback popover open over the
@@ -1797,6 +1817,7 @@ int main (int argc, char** argv)
     // its filters down (1280 x 720), the two Prism cores (539 x 396) and the preset browser
     // over the editor (1280 x 720). Source/Resources/Images
     // keeps copies for the tour; copy them there when the page changes.
+    if (onlySkins.isEmpty() && ! viewsOnly)
     {
         // Both oscillators in the Wavetable engine, in the Classic view, as a new sound starts.
         for (auto [id, value] : { std::pair { "OSC1_ENGINE_TYPE", 1.0f }, { "OSC2_ENGINE_TYPE", 1.0f }, { "osc1_forge_mode", 0.0f },
