@@ -1,10 +1,9 @@
 #include "UI/Foundation/SkinColourScheme.h"
 
+#include "UI/Foundation/ColourContrast.h"
 #include "UI/Foundation/SkinColourSchemeFillers.h"
 
-#include <algorithm>
 #include <bit>
-#include <cmath>
 
 namespace
 {
@@ -25,32 +24,14 @@ HeaderColours makeHeader (const SkinPalette& p)
              p.accent.withAlpha ((juce::uint8) 0xD9), p.accent };
 }
 
-/** The relative luminance of an opaque colour. */
-double relativeLuminance (C c) noexcept
-{
-    const auto linear = [] (juce::uint8 v) {
-        const auto x = v / 255.0;
-        return x <= 0.03928 ? x / 12.92 : std::pow ((x + 0.055) / 1.055, 2.4);
-    };
-
-    return 0.2126 * linear (c.getRed()) + 0.7152 * linear (c.getGreen()) + 0.0722 * linear (c.getBlue());
-}
-
 /** The text at the given alpha, or at the least alpha above it at which, drawn on the ground,
     it stands 3:1 (fully opaque at most).
 */
 C withAlphaHoldingContrast (C text, juce::uint8 alpha, C ground) noexcept
 {
-    const auto base = ground.withAlpha ((juce::uint8) 0xFF);
-
     for (int a = alpha; a < 0xFF; ++a)
-    {
-        const auto drawn = text.withAlpha ((juce::uint8) a);
-        const auto l1 = relativeLuminance (base.overlaidWith (drawn)), l2 = relativeLuminance (base);
-
-        if ((std::max (l1, l2) + 0.05) / (std::min (l1, l2) + 0.05) >= 3.0)
+        if (const auto drawn = text.withAlpha ((juce::uint8) a); contrastRatioOver (drawn, ground) >= 3.0)
             return drawn;
-    }
 
     return text.withAlpha ((juce::uint8) 0xFF);
 }
