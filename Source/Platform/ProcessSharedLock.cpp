@@ -1,6 +1,7 @@
 #include "ProcessSharedLock.h"
 
 #include <chrono>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 
@@ -11,7 +12,36 @@ struct ProcessSharedLock::Shared
 {
     explicit Shared (const juce::String& name) : fileLock (name) {}
 
-    std::timed_mutex threads;
+    /** Takes the threads' turn, waiting until the deadline at most. */
+    bool takeTurn (std::chrono::steady_clock::time_point deadline)
+    {
+        std::unique_lock lock (mutex);
+
+        if (! turnFree.wait_until (lock, deadline, [this] { return ! turnTaken; }))
+            return false;
+
+        turnTaken = true;
+        return true;
+    }
+
+    void giveTurn()
+    {
+        {
+            const std::lock_guard lock (mutex);
+            turnTaken = false;
+        }
+
+        turnFree.notify_one();
+    }
+
+    // The threads' turn is a flag under a mutex rather than a std::timed_mutex, whose timed lock
+    // is pthread_mutex_clocklock: ThreadSanitizer's runtime (GCC 12's) does not intercept that
+    // call, misses the lock and reports races between the threads the lock orders. It follows
+    // a condition wait.
+    std::mutex mutex;
+    std::condition_variable turnFree;
+    bool turnTaken = false;
+
     juce::InterProcessLock fileLock;
 };
 
@@ -63,14 +93,14 @@ ProcessSharedLock::Scoped::Scoped (ProcessSharedLock& lock, int timeoutMs) : own
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds (timeoutMs);
 
-    if (! owner.shared->threads.try_lock_until (deadline))
+    if (! owner.shared->takeTurn (deadline))
         return;
 
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds> (deadline - std::chrono::steady_clock::now());
     locked = owner.shared->fileLock.enter (juce::jmax (0, (int) left.count()));
 
     if (! locked)
-        owner.shared->threads.unlock();
+        owner.shared->giveTurn();
 }
 
 ProcessSharedLock::Scoped::~Scoped()
@@ -79,7 +109,7 @@ ProcessSharedLock::Scoped::~Scoped()
         return;
 
     owner.shared->fileLock.exit();
-    owner.shared->threads.unlock();
+    owner.shared->giveTurn();
 }
 
 } // namespace orvane::platform

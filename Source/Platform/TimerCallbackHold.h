@@ -3,7 +3,6 @@
 #include <juce_events/juce_events.h>
 
 #include <memory>
-#include <utility>
 
 namespace orvane::platform
 {
@@ -34,16 +33,6 @@ public:
 
     /** True while the message thread waits in the hold. */
     bool isHoldingMessageThread() const noexcept;
-
-    /** Hands a value through, for holding over one member's initialisation: a hold made in a
-        member initialiser lasts until the member is built,
-        `tree (processor, nullptr, type, TimerCallbackHold().around (makeLayout()))`.
-    */
-    template <typename Value>
-    Value around (Value&& value) const
-    {
-        return std::forward<Value> (value);
-    }
 
     struct Shared;
 

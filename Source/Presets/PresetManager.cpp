@@ -42,6 +42,10 @@ PresetManager::PresetManager (juce::AudioProcessorValueTreeState& parameterState
     }
 
     index = orvane::PresetIndex::getShared (factoryFolder, userFolder, packs, cacheFolder);
+}
+
+void PresetManager::startIndex()
+{
     index->addListener (this);
 
     if (! index->hasStartedFullScan())

@@ -134,12 +134,18 @@ public:
     };
 
     //==============================================================================
-    /** Sets up the folders (creating "Presets" when missing) and starts the index's full
-        scan. Without processor access, loads fail for want of a state authority and saves
-        write the parameter state's own copy.
+    /** Sets up the folders (creating "Presets" when missing) and takes the shared index;
+        startIndex() joins it. Without processor access, loads fail for want of a state
+        authority and saves write the parameter state's own copy.
     */
     explicit PresetManager (juce::AudioProcessorValueTreeState& parameterState,
                             std::unique_ptr<ProcessorAccess> processorAccess = {});
+
+    /** Listens to the index from now on and starts its full scan when no manager has. The
+        owner calls it once, when the parameter state is whole: the index calls its listeners
+        back on the message thread, which must not read a state still being built on another.
+    */
+    void startIndex();
 
     /** Stops listening to the index; the last manager's index stops its scan (waiting for it). */
     ~PresetManager() override;

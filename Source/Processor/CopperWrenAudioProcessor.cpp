@@ -31,10 +31,7 @@ constexpr double maximumPreviewRate = 192000.0;
 //==============================================================================
 CopperWrenAudioProcessor::CopperWrenAudioProcessor()
     : AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      // The parameter tree starts its flush timer before it holds its parameters, and a host may
-      // build the plug-in on a thread of its own while the message thread runs: the message
-      // thread's timers are held until the tree is complete (the end of this initialisation).
-      parameters (*this, nullptr, "PARAMS_V2", orvane::platform::TimerCallbackHold().around (orvane::params::createLayout())),
+      parameters (*this, nullptr, "PARAMS_V2", orvane::params::createLayout()),
       snapshotReader (parameters, snapshot),
       forgeThread (std::make_unique<ForgeGenerationThread>()),
       storeProductCatalog (orvane::store::makeStoreProductCatalog (orvane::store::makeBuiltInStoreProducts()))
@@ -124,6 +121,13 @@ CopperWrenAudioProcessor::CopperWrenAudioProcessor()
     startTimer (timerIntervalMs);
 
     atlasSource.precomputeWhenAsked();
+
+    // A host may build the plug-in on a thread of its own while the message thread runs. The
+    // parameter tree's flush timer (started before the tree held its parameters) and every
+    // other timer have waited for the instance to be whole; the preset index, which calls its
+    // listeners back on the message thread, is joined only now for the same reason.
+    presetManager->startIndex();
+    constructionHold.release();
 }
 
 CopperWrenAudioProcessor::~CopperWrenAudioProcessor()

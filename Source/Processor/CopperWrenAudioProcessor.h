@@ -13,6 +13,7 @@
 #include "Online/PresetPreviewEngine.h"
 #include "Online/StoreProducts.h"
 #include "Parameters/ParameterLayout.h"
+#include "Platform/TimerCallbackHold.h"
 #include "Processor/Midi/Arpeggiator.h"
 #include "Processor/Midi/KeyboardMidiQueue.h"
 #include "Processor/Midi/PerformanceMidiState.h"
@@ -316,6 +317,10 @@ private:
     orvane::intent::GenesisParticipation genesis { [this] { sendChangeMessage(); } };
     Arpeggiator arpeggiator;
 
+    /** Keeps the message thread's timers off this instance until its constructor has finished;
+        made before the parameter tree, which starts its flush timer as it is built.
+    */
+    orvane::platform::TimerCallbackHold constructionHold;
     juce::AudioProcessorValueTreeState parameters;
     std::unique_ptr<PresetManager> presetManager;
 

@@ -35,6 +35,7 @@ struct GenesisInitStateTest : ::testing::Test
 
         parameters = std::make_unique<juce::AudioProcessorValueTreeState> (*processor, nullptr, "PARAMS_V2", std::move (layout));
         manager = std::make_unique<PresetManager> (*parameters, std::make_unique<test::FakeProcessorAccess> (*parameters));
+        manager->startIndex();
         ASSERT_TRUE (test::pumpMessagesUntil ([this] { return ! manager->getIndex().hasScanThread(); }));
     }
 

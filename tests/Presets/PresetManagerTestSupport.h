@@ -99,6 +99,7 @@ struct PresetManagerFixture : ::testing::Test
         auto fake = withAccess ? std::make_unique<FakeProcessorAccess> (parameters) : nullptr;
         access = fake.get();
         manager = std::make_unique<PresetManager> (parameters, std::move (fake));
+        manager->startIndex();
         settle();
     }
 
