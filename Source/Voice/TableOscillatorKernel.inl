@@ -914,6 +914,158 @@ void readUniformStretch (StretchPass& x, const GroupLevels& g, const GroupStretc
     });
 }
 
+/** One group's cached rows of its uniform fixed level and of the next level up, for
+    readUniformPair. The levels up either keep the length or halve it (the standard levels).
+*/
+struct UniformRows
+{
+    const float* rows = nullptr;
+    const float* rowsUp = nullptr;
+    Vec length, lengthUp, gL, gR;
+    IntV mask, maskUp;
+    bool halfUp = false;    // the level up has half the samples
+};
+
+/** One sample's read of a group's uniform level, faded towards the level up where Fades. The
+    lane indices are stored once: the level up's rows sit at the same index where the lengths
+    match, and at half of it where the level up has half the samples; the cubic position there
+    splits as x / 2, which is exact, so every read is readFadingStretch's to the bit.
+*/
+template <bool Cubic, bool Fades>
+ORVANE_ALWAYS_INLINE Vec readUniformAt (const UniformRows& r, Vec phase, Vec weight) noexcept
+{
+    IntV whole;
+    const Vec t = splitPosition<Cubic> (r.length, phase, whole);
+    alignas (32) int k[width];
+    store (k, shiftLeft<2> (whole & r.mask));
+    Quad own[width];
+
+    for (int j = 0; j < width; ++j)
+        own[j] = voicesimd::load (r.rows + k[j]);
+
+    const Vec v = rowsAt<Cubic> (own, t);
+
+    if constexpr (! Fades)
+    {
+        juce::ignoreUnused (weight);
+        return v;
+    }
+    else
+    {
+        Quad up[width];
+        Vec tUp = t;
+
+        if (! r.halfUp)
+        {
+            for (int j = 0; j < width; ++j)
+                up[j] = voicesimd::load (r.rowsUp + k[j]);
+        }
+        else if constexpr (Cubic)
+        {
+            tUp = (t + toFloat (whole & broadcastInt (1))) * broadcast (0.5f);
+
+            for (int j = 0; j < width; ++j)
+                up[j] = voicesimd::load (r.rowsUp + ((k[j] >> 1) & ~3));
+        }
+        else
+        {
+            // The quadratic's half-sample shift does not halve with the length.
+            alignas (32) int kUp[width];
+            tUp = splitToRows<false> (r.lengthUp, r.maskUp, phase, kUp);
+
+            for (int j = 0; j < width; ++j)
+                up[j] = voicesimd::load (r.rowsUp + kUp[j]);
+        }
+
+        return fadeLevels (v, rowsAt<Cubic> (up, tUp), weight, weight < broadcast (1.0f));
+    }
+}
+
+/** The sample loop of readUniformPair: both groups' reads of a sample and their sums in
+    registers, added in the order of the groups' own passes.
+*/
+template <bool Cubic, int Mode, bool FadesA, bool FadesB>
+void readUniformPairStretch (StretchPass& x, bool first, const UniformRows& a, const UniformRows& b,
+                             const GroupLevels* g, const GroupStretch* in) noexcept
+{
+    const Vec zero = broadcast (0.0f);
+
+    for (int i = 0; i < x.st.length; ++i)
+    {
+        const Vec weightA = Mode == fixedChoice ? g[0].weight : in[0].weight[i];
+        const Vec weightB = Mode == fixedChoice ? g[1].weight : in[1].weight[i];
+        const Vec va = readUniformAt<Cubic, FadesA> (a, in[0].readPhase[i], weightA);
+        const Vec vb = readUniformAt<Cubic, FadesB> (b, in[1].readPhase[i], weightB);
+        const Vec sumL = first ? zero : x.accL[i];
+        const Vec sumR = first ? zero : x.accR[i];
+        x.accL[i] = mulAdd (vb, b.gL, mulAdd (va, a.gL, sumL));
+        x.accR[i] = mulAdd (vb, b.gR, mulAdd (va, a.gR, sumR));
+    }
+}
+
+/** The reads of two neighbouring groups through a stretch in one sample loop, as
+    readGroupStretch of each in turn would give them, where both play one fixed level from
+    cached rows whose reads are finite and no flux companion sounds. False (nothing read)
+    otherwise.
+*/
+template <bool Cubic, bool Flux, bool Cached, int Mode>
+bool readUniformPair (StretchPass& x, int c, const GroupLevels* g, const GroupStretch* in) noexcept
+{
+    if constexpr (! Cached || Mode == chooseEachSample)
+    {
+        juce::ignoreUnused (x, c, g, in);
+        return false;
+    }
+    else
+    {
+        if (! g[0].uniform || ! g[1].uniform)
+            return false;
+
+        if constexpr (Flux)
+            if (! std::all_of (x.st.fluxWeight, x.st.fluxWeight + x.st.length, [] (float w) { return w == 0.0f; }))
+                return false;
+
+        const WavetableReadView& view = x.mainFrames.view;
+        UniformRows rows[2];
+        bool fades[2];
+
+        for (int k = 0; k < 2; ++k)
+        {
+            const int l = g[k].level[0], up = g[k].next[0];
+            const auto length = view.length[(size_t) l], lengthUp = view.length[(size_t) up];
+            fades[k] = Mode == fixedLevels || anyLane (g[k].weight < broadcast (1.0f)) != 0;
+
+            if (fades[k] && lengthUp != length && 2 * lengthUp != length)
+                return false;
+
+            UniformRows& r = rows[k];
+            r.rows = x.mainFrames.get (l, Cubic);
+            r.rowsUp = fades[k] ? x.mainFrames.get (up, Cubic) : r.rows;
+
+            if (! x.mainFrames.isBounded (l) || (fades[k] && ! x.mainFrames.isBounded (up)))
+                return false;
+
+            r.length = broadcast (view.lengthF[(size_t) l]);
+            r.lengthUp = broadcast (view.lengthF[(size_t) up]);
+            r.mask = broadcastInt (view.mask[(size_t) l]);
+            r.maskUp = broadcastInt (view.mask[(size_t) up]);
+            r.halfUp = lengthUp != length;
+            r.gL = load (x.gainL + c + k * width);
+            r.gR = load (x.gainR + c + k * width);
+        }
+
+        withFlag (fades[0], [&] (auto fadesA)
+        {
+            withFlag (fades[1], [&] (auto fadesB)
+            {
+                readUniformPairStretch<Cubic, Mode, decltype (fadesA)::value, decltype (fadesB)::value> (x, c == 0, rows[0], rows[1], g, in);
+            });
+        });
+
+        return true;
+    }
+}
+
 /** A group's reads through a stretch, added into the per-sample sums by its gains. */
 template <bool Cubic, bool Flux, bool Cached, int Mode>
 void readGroupStretch (StretchPass& x, int c, const GroupLevels& g, const GroupStretch& in) noexcept
@@ -978,27 +1130,38 @@ void readGroupStretch (StretchPass& x, int c, const GroupLevels& g, const GroupS
 }
 
 using GroupReads = void (*) (StretchPass&, int, const GroupLevels&, const GroupStretch&) noexcept;
+using PairReads = bool (*) (StretchPass&, int, const GroupLevels*, const GroupStretch*) noexcept;
+
+/** The reads of one group and of two neighbouring groups (readUniformPair), by level mode. */
+struct Reads
+{
+    GroupReads group[3];
+    PairReads pair[3];
+};
 
 template <bool Cubic, bool Flux, bool Cached>
-inline constexpr GroupReads groupReads[3] = { &readGroupStretch<Cubic, Flux, Cached, chooseEachSample>,
-                                              &readGroupStretch<Cubic, Flux, Cached, fixedLevels>,
-                                              &readGroupStretch<Cubic, Flux, Cached, fixedChoice> };
+inline constexpr Reads readsOf { { &readGroupStretch<Cubic, Flux, Cached, chooseEachSample>,
+                                   &readGroupStretch<Cubic, Flux, Cached, fixedLevels>,
+                                   &readGroupStretch<Cubic, Flux, Cached, fixedChoice> },
+                                 { &readUniformPair<Cubic, Flux, Cached, chooseEachSample>,
+                                   &readUniformPair<Cubic, Flux, Cached, fixedLevels>,
+                                   &readUniformPair<Cubic, Flux, Cached, fixedChoice> } };
 
-/** The reads of a block's interpolation, flux switch and table position, by level mode. */
-inline const GroupReads* readsFor (bool cubic, bool flux, bool cached) noexcept
+/** The reads of a block's interpolation, flux switch and table position. */
+inline const Reads& readsFor (bool cubic, bool flux, bool cached) noexcept
 {
     if (cubic)
     {
         if (flux)
-            return cached ? groupReads<true, true, true> : groupReads<true, true, false>;
+            return cached ? readsOf<true, true, true> : readsOf<true, true, false>;
 
-        return cached ? groupReads<true, false, true> : groupReads<true, false, false>;
+        return cached ? readsOf<true, false, true> : readsOf<true, false, false>;
     }
 
     if (flux)
-        return cached ? groupReads<false, true, true> : groupReads<false, true, false>;
+        return cached ? readsOf<false, true, true> : readsOf<false, true, false>;
 
-    return cached ? groupReads<false, false, true> : groupReads<false, false, false>;
+    return cached ? readsOf<false, false, true> : readsOf<false, false, false>;
 }
 
 /** The groups' level modes for a stretch. Without drift, steady inputs fix every group's
@@ -1116,7 +1279,7 @@ void renderStack (KernelContext& ctx, const TableOscillatorSource::BlockInputs& 
     const int lanes = stack.getLaneCount();
     const LevelRule rule (rate, bandRate);
     const Vec invRate = broadcast (1.0f / rate);
-    const GroupReads* const reads = readsFor (cubic, flux, cached);
+    const Reads& reads = readsFor (cubic, flux, cached);
 
     const FramePair steadyFrames = framesAt (view.numFrames, clamp01 (in.position[0]));
     const FramePair steadyFluxFrames = framesAt (std::max (fluxView.numFrames, 1), clamp01 (in.position[0]));
@@ -1239,8 +1402,11 @@ void renderStack (KernelContext& ctx, const TableOscillatorSource::BlockInputs& 
                 else
                     advanceHeldGroups<Warp, Drifting, fixedLevels, 2> (pass, c, &g, work);
 
-                reads[g.mode] (pass, c, g, work[0]);
-                reads[g.mode] (pass, c + width, groups[group + 1], work[1]);
+                if (! reads.pair[g.mode] (pass, c, &g, work))
+                {
+                    reads.group[g.mode] (pass, c, g, work[0]);
+                    reads.group[g.mode] (pass, c + width, groups[group + 1], work[1]);
+                }
                 c += 2 * width;
                 continue;
             }
@@ -1265,7 +1431,7 @@ void renderStack (KernelContext& ctx, const TableOscillatorSource::BlockInputs& 
                 advanceGroup<Warp, Drifting, false, chooseEachSample> (pass, c, g, work[0]);
             }
 
-            reads[g.mode] (pass, c, g, work[0]);
+            reads.group[g.mode] (pass, c, g, work[0]);
             c += width;
         }
 
