@@ -590,29 +590,27 @@ void SynthVoice::finishDeferredBlock (juce::AudioBuffer<float>& output, bool fil
     endBlock();
 }
 
-bool SynthVoice::applyFilterPassesTogether (SynthVoice& a, SynthVoice& b) noexcept
+bool SynthVoice::applyFilterPassesTogether (SynthVoice* const* voices, size_t count) noexcept
 {
-    const auto lengthA = a.fillFilterSubBlocks();
-    const auto lengthB = b.fillFilterSubBlocks();
-
-    if (lengthA == 0 || lengthB == 0 || a.numSubBlocksRendered != b.numSubBlocksRendered)
-        return false;
-
-    if (a.filtersTakeRenderRate != b.filtersTakeRenderRate)
-        return false;
-
-    const auto baseA = juce::dsp::AudioBlock<float> (a.renderBuffer).getSubBlock (0, lengthA);
-    const auto baseB = juce::dsp::AudioBlock<float> (b.renderBuffer).getSubBlock (0, lengthB);
     using Pair = ORVANEFilters::FilterSlotPair;
+    std::array<Pair::GroupMember, 4> members;
+    std::array<juce::dsp::AudioBlock<float>, 4> upSampled;
+    const auto& first = *voices[0];
 
-    if (a.filtersTakeRenderRate)
-        Pair::processUpsampledTogether (a.filters, a.getRenderRateBlock (lengthA), baseA, a.filterSubBlocks.data(), b.filters,
-                                        b.getRenderRateBlock (lengthB), baseB, b.filterSubBlocks.data(),
-                                        (size_t) a.numSubBlocksRendered);
-    else
-        Pair::processTogether (a.filters, baseA, a.filterSubBlocks.data(), b.filters, baseB, b.filterSubBlocks.data(),
-                               (size_t) a.numSubBlocksRendered);
+    for (size_t k = 0; k < count; ++k)
+    {
+        auto& v = *voices[k];
+        const auto length = v.fillFilterSubBlocks();
 
+        if (length == 0 || v.numSubBlocksRendered != first.numSubBlocksRendered || v.filtersTakeRenderRate != first.filtersTakeRenderRate)
+            return false;
+
+        upSampled[k] = v.getRenderRateBlock (length);
+        members[k] = { &v.filters, v.filtersTakeRenderRate ? &upSampled[k] : nullptr,
+                       juce::dsp::AudioBlock<float> (v.renderBuffer).getSubBlock (0, length), v.filterSubBlocks.data() };
+    }
+
+    Pair::processGroup (members.data(), count, (size_t) first.numSubBlocksRendered);
     return true;
 }
 
@@ -624,14 +622,20 @@ juce::dsp::AudioBlock<float> SynthVoice::getRenderRateBlock (size_t numBaseSampl
 void SynthVoice::renderVoices (juce::SynthesiserVoice* const* voices, size_t numVoices, juce::AudioBuffer<float>& output,
                                int startSample, int numSamples)
 {
-    SynthVoice* waiting = nullptr; // a voice whose filter pass waits for a partner
+    std::array<SynthVoice*, 4> waiting {}; // voices whose filter passes wait for partners
+    size_t numWaiting = 0;
 
+    // Four voices' passes run at once, two or three as a pair and the rest alone; the voices
+    // then add into the output in their order.
     const auto finishWaiting = [&]
     {
-        if (waiting != nullptr)
-            waiting->finishDeferredBlock (output, false);
+        const size_t grouped = numWaiting == 4 ? 4 : (numWaiting >= 2 ? 2 : 0);
+        const bool together = grouped > 0 && applyFilterPassesTogether (waiting.data(), grouped);
 
-        waiting = nullptr;
+        for (size_t k = 0; k < numWaiting; ++k)
+            waiting[k]->finishDeferredBlock (output, together && k < grouped);
+
+        numWaiting = 0;
     };
 
     for (size_t i = 0; i < numVoices; ++i)
@@ -640,7 +644,7 @@ void SynthVoice::renderVoices (juce::SynthesiserVoice* const* voices, size_t num
         auto* voice = dynamic_cast<SynthVoice*> (v);
 
         // A free voice adds nothing; any other voice that cannot wait adds into the output at
-        // once, so the voice waiting before it adds first.
+        // once, so the voices waiting before it add first.
         if (voice == nullptr || ! voice->canDeferFilterPass (output, numSamples))
         {
             if (v->isVoiceActive())
@@ -653,16 +657,10 @@ void SynthVoice::renderVoices (juce::SynthesiserVoice* const* voices, size_t num
         if (! voice->renderUntilFilterPass (output, startSample, numSamples))
             continue;
 
-        if (waiting == nullptr)
-        {
-            waiting = voice;
-            continue;
-        }
+        waiting[numWaiting++] = voice;
 
-        const auto together = applyFilterPassesTogether (*waiting, *voice);
-        waiting->finishDeferredBlock (output, together);
-        voice->finishDeferredBlock (output, together);
-        waiting = nullptr;
+        if (numWaiting == waiting.size())
+            finishWaiting();
     }
 
     finishWaiting();

@@ -151,16 +151,17 @@ public:
     void finishDeferredBlock (juce::AudioBuffer<float>& output, bool filterPassDone) noexcept;
 
     /** A synth's voices over a range of the output, as each voice's renderNextBlock in turn
-        would, but with two sounding voices' filter passes at a time side by side
+        would, but with up to four sounding voices' filter passes at a time side by side
         (applyFilterPassesTogether); the voices still add into the output one after another in
         their order. Audio thread.
     */
     static void renderVoices (juce::SynthesiserVoice* const* voices, size_t numVoices, juce::AudioBuffer<float>& output,
                               int startSample, int numSamples);
 
-    /** Runs the pending filter passes of two voices together (FilterSlotPair::processTogether);
-        false, with neither pass run, when either voice rendered nothing. Audio thread. */
-    static bool applyFilterPassesTogether (SynthVoice& a, SynthVoice& b) noexcept;
+    /** Runs the pending filter passes of two or four voices together
+        (FilterSlotPair::processGroup); false, with no pass run, when any voice rendered
+        nothing or the voices' blocks differ in their layout. Audio thread. */
+    static bool applyFilterPassesTogether (SynthVoice* const* voices, size_t count) noexcept;
 
     //==============================================================================
     /** Advances modulation envelope 1 (2) by one rendered sample and returns its value. */

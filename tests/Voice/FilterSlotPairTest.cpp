@@ -3,6 +3,7 @@
 #include "Support/AudioThreadGuard.h"
 #include "Voice/Filters/FilterSlotPair.h"
 #include "Voice/Filters/LadderFilterModel.h"
+#include "Voice/VoiceSimdWide.h"
 
 #include <gtest/gtest.h>
 
@@ -36,6 +37,29 @@ juce::AudioBuffer<float> makeStereo (const std::vector<float>& signal)
         std::copy (signal.begin(), signal.end(), buffer.getWritePointer (ch));
 
     return buffer;
+}
+
+/** 16-sample sub-blocks over a block, each with settings of its own; slot B's cutoff falls
+    by cutoffBStep Hz from one to the next. */
+std::vector<ORVANEFilters::FilterSubBlock> makeSubBlocks (float cutoffBStep)
+{
+    std::vector<ORVANEFilters::FilterSubBlock> subBlocks;
+
+    for (size_t offset = 0; offset < (size_t) blockSize; offset += 16)
+    {
+        ORVANEFilters::FilterSubBlock sub;
+        sub.offset = offset;
+        sub.length = 16;
+        const auto k = (float) subBlocks.size();
+        sub.settings.cutoffA = 400.0f + 1500.0f * k;
+        sub.settings.resonanceA = 0.2f * k;
+        sub.settings.driveA = 0.3f;
+        sub.settings.cutoffB = 7000.0f - cutoffBStep * k;
+        sub.settings.balance = 0.3f + 0.1f * k;
+        subBlocks.push_back (sub);
+    }
+
+    return subBlocks;
 }
 
 void processInBlocks (FilterSlotPair& pair, juce::AudioBuffer<float>& buffer, float noteHz = 261.63f)
@@ -686,21 +710,7 @@ TEST (FilterSlotPair, ASignalAtTheModelsRateFiltersAsTheFullPathWould)
         for (auto* p : { &fullA, &fullB, &alone, &togetherA, &togetherB })
             p->pair.setRoutingMode (routing);
 
-        std::vector<ORVANEFilters::FilterSubBlock> subBlocks;
-
-        for (size_t offset = 0; offset < (size_t) blockSize; offset += 16)
-        {
-            ORVANEFilters::FilterSubBlock sub;
-            sub.offset = offset;
-            sub.length = 16;
-            const auto k = (float) subBlocks.size();
-            sub.settings.cutoffA = 400.0f + 1500.0f * k;
-            sub.settings.resonanceA = 0.2f * k;
-            sub.settings.driveA = 0.3f;
-            sub.settings.cutoffB = 7000.0f - 1000.0f * k;
-            sub.settings.balance = 0.3f + 0.1f * k;
-            subBlocks.push_back (sub);
-        }
+        const auto subBlocks = makeSubBlocks (1000.0f);
 
         const auto inputA = makeStereo (makeNoise (blockSize * numBlocks, 0.5f, 7));
         const auto inputB = makeStereo (makeNoise (blockSize * numBlocks, 0.4f, 8));
@@ -745,4 +755,108 @@ TEST (FilterSlotPair, ASignalAtTheModelsRateFiltersAsTheFullPathWould)
 
         EXPECT_GT (expectedA.getMagnitude (0, 0, blockSize * numBlocks), 0.01f);
     }
+}
+
+//==============================================================================
+// Four pairs filtered as a group give each pair's own samples to the bit: four "LP24 Ladder"s
+// at once in eight lanes or, with the eight lanes held off, two by two; a group whose slot B
+// types differ runs those slots two by two; through both routings, from the pairs' own
+// up-sampling and from signals at the models' rate.
+TEST (FilterSlotPair, FourPairsFilteredAsAGroupGiveEachPairsOwnSamples)
+{
+    constexpr int numBlocks = 4;
+    const int typeB = (int) ORVANEFilters::FilterType::varislopeLpf;
+    struct Case { int routing; bool upSampled; bool eightLanes; int lastTypeB; };
+    const Case cases[] { { 0, false, true, typeB }, { 1, false, true, typeB }, { 0, true, true, typeB }, { 1, true, false, typeB },
+                         { 0, true, true, (int) ORVANEFilters::FilterType::lp12 } };
+
+    // Slot B's settings hold, so that its models settle after the first block.
+    const auto subBlocks = makeSubBlocks (0.0f);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "routing " << c.routing << ", up-sampled " << c.upSampled << ", eight lanes " << c.eightLanes
+                                         << ", last slot B " << c.lastTypeB);
+       #if ORVANE_VOICE_WIDE
+        voicesimd8::eightLanesAllowed().store (c.eightLanes);
+       #endif
+        std::vector<std::unique_ptr<PreparedPair>> alone, grouped;
+
+        for (int k = 0; k < 4; ++k)
+            for (auto* list : { &alone, &grouped })
+            {
+                list->push_back (std::make_unique<PreparedPair> (0, k == 3 ? c.lastTypeB : typeB));
+                list->back()->pair.setRoutingMode (c.routing);
+            }
+
+        std::vector<juce::AudioBuffer<float>> inputs, expected, actual;
+
+        for (int k = 0; k < 4; ++k)
+        {
+            inputs.push_back (makeStereo (makeNoise (2 * blockSize * numBlocks, 0.3f + 0.1f * (float) k, 20 + k)));
+            expected.push_back (juce::AudioBuffer<float> (2, blockSize));
+            actual.push_back (juce::AudioBuffer<float> (2, blockSize));
+        }
+
+        for (int block = 0; block < numBlocks; ++block)
+        {
+            std::vector<juce::AudioBuffer<float>> fastAlone, fastGrouped;
+            std::vector<juce::dsp::AudioBlock<float>> upBlocks;
+            ORVANEFilters::FilterSlotPair::GroupMember members[4];
+
+            for (int k = 0; k < 4; ++k)
+            {
+                // At the models' rate the input is the noise itself; otherwise its first half.
+                const auto length = c.upSampled ? 2 * blockSize : blockSize;
+                fastAlone.emplace_back (2, length);
+                fastGrouped.emplace_back (2, length);
+
+                for (int ch = 0; ch < 2; ++ch)
+                {
+                    fastAlone[(size_t) k].copyFrom (ch, 0, inputs[(size_t) k], ch, block * 2 * blockSize, length);
+                    fastGrouped[(size_t) k].copyFrom (ch, 0, inputs[(size_t) k], ch, block * 2 * blockSize, length);
+
+                    if (! c.upSampled)
+                    {
+                        expected[(size_t) k].copyFrom (ch, 0, fastAlone[(size_t) k], ch, 0, blockSize);
+                        actual[(size_t) k].copyFrom (ch, 0, fastGrouped[(size_t) k], ch, 0, blockSize);
+                    }
+                }
+            }
+
+            for (int k = 0; k < 4; ++k)
+                upBlocks.emplace_back (fastGrouped[(size_t) k]);
+
+            AudioThreadGuard guard;
+
+            for (int k = 0; k < 4; ++k)
+            {
+                juce::dsp::AudioBlock<float> out (expected[(size_t) k]), fast (fastAlone[(size_t) k]);
+
+                if (c.upSampled)
+                    alone[(size_t) k]->pair.processUpsampled (fast, out, subBlocks.data(), subBlocks.size());
+                else
+                    alone[(size_t) k]->pair.process (out, subBlocks.data(), subBlocks.size());
+
+                members[k] = { &grouped[(size_t) k]->pair, c.upSampled ? &upBlocks[(size_t) k] : nullptr,
+                               juce::dsp::AudioBlock<float> (actual[(size_t) k]), subBlocks.data() };
+            }
+
+            ORVANEFilters::FilterSlotPair::processGroup (members, 4, subBlocks.size());
+            guard.disarm();
+            ORVANE_EXPECT_AUDIO_THREAD_CLEAN (guard);
+
+            for (int k = 0; k < 4; ++k)
+                for (int ch = 0; ch < 2; ++ch)
+                    for (int i = 0; i < blockSize; ++i)
+                        ASSERT_EQ (actual[(size_t) k].getSample (ch, i), expected[(size_t) k].getSample (ch, i))
+                            << "pair " << k << ", block " << block << ", channel " << ch << ", sample " << i;
+        }
+
+        EXPECT_GT (expected[0].getMagnitude (0, 0, blockSize), 0.001f);
+    }
+
+   #if ORVANE_VOICE_WIDE
+    voicesimd8::eightLanesAllowed().store (true);
+   #endif
 }

@@ -508,15 +508,28 @@ struct TanhQuotientOf
 
 using TanhQuotient = TanhQuotientOf<float>;
 
+/** x in every lane of a Value, as the Constant of the kernels written for lanes of any width. */
 template <typename Value>
-inline TanhQuotientOf<Value> tanhOfDoubleQuotient (Value y) noexcept
+struct SplatOf
 {
-    const auto c = [] (float x) { return splat<Value> (x); };
+    ORVANE_ALWAYS_INLINE Value operator() (float x) const noexcept { return splat<Value> (x); }
+};
+
+/** tanhOfDoubleQuotient for lanes of any width, c (x) giving x in every lane. */
+template <typename Value, typename Constant>
+ORVANE_ALWAYS_INLINE TanhQuotientOf<Value> tanhOfDoubleQuotientIn (Value y, Constant c) noexcept
+{
     const auto y2 = y * y;
     const auto y4 = y2 * y2;
     const auto n = y * ((c (135135.0f) + c (17325.0f) * y2) + y4 * (c (378.0f) + y2));
     const auto d = (c (135135.0f) + c (62370.0f) * y2) + y4 * (c (3150.0f) + c (28.0f) * y2);
     return { n * d, d * d + n * n };
+}
+
+template <typename Value>
+inline TanhQuotientOf<Value> tanhOfDoubleQuotient (Value y) noexcept
+{
+    return tanhOfDoubleQuotientIn (y, SplatOf<Value> {});
 }
 
 /** tanhOfDoubleQuotient (gain x) for a fixed gain, with the gain folded into the polynomials'
@@ -545,22 +558,31 @@ public:
 
     /** The same curve in every lane, its coefficients broadcast once (inLanes) rather than
         for every sample of a loop. */
-    struct Lanes
+    template <typename Value>
+    struct LanesOf
     {
-        voicesimd::Float4 n0, n1, n2, d0, d1, d2, d3;
+        Value n0, n1, n2, d0, d1, d2, d3;
 
-        TanhQuotientOf<voicesimd::Float4> operator() (voicesimd::Float4 x) const noexcept { return curve (x, *this); }
+        ORVANE_ALWAYS_INLINE TanhQuotientOf<Value> operator() (Value x) const noexcept { return curve (x, *this); }
     };
+
+    using Lanes = LanesOf<voicesimd::Float4>;
 
     Lanes inLanes() const noexcept
     {
-        const auto b = [] (float x) { return voicesimd::broadcast (x); };
-        return { b (n0), b (n1), b (n2), b (d0), b (d1), b (d2), b (d3) };
+        return inLanesOf<voicesimd::Float4> ([] (float x) { return voicesimd::broadcast (x); });
+    }
+
+    /** inLanes for lanes of any width, constant (x) giving x in every lane. */
+    template <typename Value, typename Constant>
+    ORVANE_ALWAYS_INLINE LanesOf<Value> inLanesOf (Constant constant) const noexcept
+    {
+        return { constant (n0), constant (n1), constant (n2), constant (d0), constant (d1), constant (d2), constant (d3) };
     }
 
 private:
     template <typename Value, typename Coefficients>
-    static TanhQuotientOf<Value> curve (Value x, const Coefficients& c) noexcept
+    static ORVANE_ALWAYS_INLINE TanhQuotientOf<Value> curve (Value x, const Coefficients& c) noexcept
     {
         const auto x2 = x * x;
         const auto x4 = x2 * x2;

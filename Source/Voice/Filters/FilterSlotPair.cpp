@@ -704,7 +704,8 @@ void FilterSlotPair::processTogether (FilterSlotPair& a, const juce::dsp::AudioB
                                       FilterSlotPair& b, const juce::dsp::AudioBlock<float>& blockB, const FilterSubBlock* subBlocksB,
                                       size_t numSubBlocks) noexcept
 {
-    processTogetherFrom (a, nullptr, blockA, subBlocksA, b, nullptr, blockB, subBlocksB, numSubBlocks);
+    const GroupMember members[2] { { &a, nullptr, blockA, subBlocksA }, { &b, nullptr, blockB, subBlocksB } };
+    processGroup (members, 2, numSubBlocks);
 }
 
 void FilterSlotPair::processUpsampledTogether (FilterSlotPair& a, const juce::dsp::AudioBlock<float>& upSampledA,
@@ -713,95 +714,173 @@ void FilterSlotPair::processUpsampledTogether (FilterSlotPair& a, const juce::ds
                                                const juce::dsp::AudioBlock<float>& blockB, const FilterSubBlock* subBlocksB,
                                                size_t numSubBlocks) noexcept
 {
-    processTogetherFrom (a, &upSampledA, blockA, subBlocksA, b, &upSampledB, blockB, subBlocksB, numSubBlocks);
+    const GroupMember members[2] { { &a, &upSampledA, blockA, subBlocksA }, { &b, &upSampledB, blockB, subBlocksB } };
+    processGroup (members, 2, numSubBlocks);
 }
 
-void FilterSlotPair::processTogetherFrom (FilterSlotPair& a, const juce::dsp::AudioBlock<float>* upSampledA,
-                                          const juce::dsp::AudioBlock<float>& blockA, const FilterSubBlock* subBlocksA,
-                                          FilterSlotPair& b, const juce::dsp::AudioBlock<float>* upSampledB,
-                                          const juce::dsp::AudioBlock<float>& blockB, const FilterSubBlock* subBlocksB,
-                                          size_t numSubBlocks) noexcept
+bool FilterSlotPair::canGroup (const GroupMember& a, const GroupMember& b, size_t numSubBlocks) noexcept
 {
-    const auto numSamples = blockA.getNumSamples();
-    constexpr auto factor = (size_t) modelRateFactor;
+    const auto numSamples = a.block.getNumSamples();
     const auto holds = [numSamples] (const juce::dsp::AudioBlock<float>* up)
-    { return up == nullptr || (up->getNumChannels() >= 2 && up->getNumSamples() >= numSamples * factor); };
+    { return up == nullptr || (up->getNumChannels() >= 2 && up->getNumSamples() >= numSamples * (size_t) modelRateFactor); };
 
-    if (! a.canProcessTogetherWith (b, blockA, blockB, subBlocksA, subBlocksB, numSubBlocks) || ! holds (upSampledA)
-        || ! holds (upSampledB) || (upSampledA == nullptr) != (upSampledB == nullptr))
+    return a.pair->canProcessTogetherWith (*b.pair, a.block, b.block, a.subBlocks, b.subBlocks, numSubBlocks) && holds (a.upSampled)
+        && holds (b.upSampled) && (a.upSampled == nullptr) == (b.upSampled == nullptr);
+}
+
+void FilterSlotPair::runSlotInGroup (int slotNumber, FilterSlotPair* const* pairs, const juce::dsp::AudioBlock<float>* blocks,
+                                     const float* notes, size_t count) noexcept
+{
+    const auto index = slotIndex (slotNumber);
+    const auto type = pairs[0]->slots[index].type;
+    bool sameLadder = count == 4 && (type == (int) FilterType::lp24Ladder || type == (int) FilterType::varislopeLpf);
+
+    for (size_t k = 0; k < count; ++k)
+        sameLadder = sameLadder && pairs[k]->slots[index].type == type;
+
+    if (! sameLadder)
     {
-        const auto alone = [numSubBlocks] (FilterSlotPair& p, const juce::dsp::AudioBlock<float>* up,
-                                           const juce::dsp::AudioBlock<float>& block, const FilterSubBlock* subs) noexcept
-        {
-            if (up != nullptr)
-                p.processUpsampled (*up, block, subs, numSubBlocks);
-            else
-                p.process (block, subs, numSubBlocks);
-        };
+        for (size_t k = 0; k + 1 < count; k += 2)
+            runSlotTogether (slotNumber, *pairs[k], blocks[k], notes[k], *pairs[k + 1], blocks[k + 1], notes[k + 1]);
 
-        alone (a, upSampledA, blockA, subBlocksA);
-        alone (b, upSampledB, blockB, subBlocksB);
         return;
     }
 
-    // Both pairs' resamplers side by side in the lanes (HalfBandResampler::processUpTogether),
-    // unless the signal arrives at the models' rate already.
-    std::array<juce::dsp::AudioBlock<float>, 2> fast;
-
-    if (upSampledA != nullptr)
+    for (size_t k = 0; k < 4; ++k)
     {
-        fast = { a.takeUpsampled (*upSampledA, blockA), b.takeUpsampled (*upSampledB, blockB) };
+        auto& slot = pairs[k]->slots[index];
+        slot.model->setParameters (slot.cutoff, slot.resonance, slot.drive, slot.character, notes[k]);
     }
+
+    // The factory builds these types as these classes (FilterModelFactory).
+    const auto modelsAs = [&pairs, index] (auto* first)
+    {
+        std::array<decltype (first), 4> models {};
+
+        for (size_t k = 0; k < 4; ++k)
+            models[k] = static_cast<decltype (first)> (pairs[k]->slots[index].model);
+
+        return models;
+    };
+
+    if (type == (int) FilterType::lp24Ladder)
+        LadderFilterModel::processFour (modelsAs ((LadderFilterModel*) nullptr).data(), blocks);
     else
+        MultiModeLadderModel::processFour (modelsAs ((MultiModeLadderModel*) nullptr).data(), blocks);
+
+    for (size_t k = 0; k < 4; ++k)
+        sanitiseBuffer (blocks[k]);
+}
+
+void FilterSlotPair::processGroup (const GroupMember* members, size_t count, size_t numSubBlocks) noexcept
+{
+    jassert (count == 2 || count == 4);
+
+    if (count == 4 && ! (canGroup (members[0], members[1], numSubBlocks) && canGroup (members[2], members[3], numSubBlocks)
+                         && canGroup (members[0], members[2], numSubBlocks)))
     {
-        sanitiseBuffer (blockA);
-        sanitiseBuffer (blockB);
-        fast = HalfBandResampler::processUpTogether (a.resampler, blockA, b.resampler, blockB);
+        processGroup (members, 2, numSubBlocks);
+        processGroup (members + 2, 2, numSubBlocks);
+        return;
     }
 
-    const auto& fastA = fast[0];
-    const auto& fastB = fast[1];
+    if (count == 2 && ! canGroup (members[0], members[1], numSubBlocks))
+    {
+        for (size_t k = 0; k < 2; ++k)
+        {
+            const auto& m = members[k];
+
+            if (m.upSampled != nullptr)
+                m.pair->processUpsampled (*m.upSampled, m.block, m.subBlocks, numSubBlocks);
+            else
+                m.pair->process (m.block, m.subBlocks, numSubBlocks);
+        }
+
+        return;
+    }
+
+    // Each two pairs' resamplers side by side in the lanes (HalfBandResampler::processUpTogether),
+    // unless the signal arrives at the models' rate already.
+    constexpr auto factor = (size_t) modelRateFactor;
+    const auto numSamples = members[0].block.getNumSamples();
+    const bool parallel = members[0].pair->routingMode == parallelRouting;
+    FilterSlotPair* pairs[4] {};
+    std::array<juce::dsp::AudioBlock<float>, 4> fast;
+
+    for (size_t k = 0; k < count; k += 2)
+    {
+        const auto& a = members[k];
+        const auto& b = members[k + 1];
+        pairs[k] = a.pair;
+        pairs[k + 1] = b.pair;
+
+        if (a.upSampled != nullptr)
+        {
+            fast[k] = a.pair->takeUpsampled (*a.upSampled, a.block);
+            fast[k + 1] = b.pair->takeUpsampled (*b.upSampled, b.block);
+        }
+        else
+        {
+            sanitiseBuffer (a.block);
+            sanitiseBuffer (b.block);
+            const auto up = HalfBandResampler::processUpTogether (a.pair->resampler, a.block, b.pair->resampler, b.block);
+            fast[k] = up[0];
+            fast[k + 1] = up[1];
+        }
+    }
 
     for (size_t i = 0; i < numSubBlocks; ++i)
     {
-        const auto& subA = subBlocksA[i];
-        const auto& subB = subBlocksB[i];
-        const auto length = subA.offset < numSamples ? std::min (subA.length, numSamples - subA.offset) : 0;
-        a.setParameters (subA.settings);
-        b.setParameters (subB.settings);
+        const auto& first = members[0].subBlocks[i];
+        const auto length = first.offset < numSamples ? std::min (first.length, numSamples - first.offset) : 0;
+        juce::dsp::AudioBlock<float> parts[4], works[4];
+        float notes[4] {};
+
+        for (size_t k = 0; k < count; ++k)
+            pairs[k]->setParameters (members[k].subBlocks[i].settings);
 
         if (length == 0)
             continue;
 
-        const auto partA = fastA.getSubBlock (subA.offset * factor, length * factor);
-        const auto partB = fastB.getSubBlock (subB.offset * factor, length * factor);
-        const auto workOf = [&partA] (FilterSlotPair& p)
-        { return juce::dsp::AudioBlock<float> (p.workBuffer).getSubsetChannelBlock (0, 2).getSubBlock (0, partA.getNumSamples()); };
-        const auto workA = workOf (a), workB = workOf (b);
-
-        if (a.routingMode == parallelRouting)
+        for (size_t k = 0; k < count; ++k)
         {
-            workA.copyFrom (partA);
-            workB.copyFrom (partB);
-            runSlotTogether (0, a, partA, subA.noteFrequencyHz, b, partB, subB.noteFrequencyHz);
-            runSlotTogether (1, a, workA, subA.noteFrequencyHz, b, workB, subB.noteFrequencyHz);
-            mixAndSanitise (partA, workA, 1.0f - a.balance, a.balance);
-            mixAndSanitise (partB, workB, 1.0f - b.balance, b.balance);
+            parts[k] = fast[k].getSubBlock (first.offset * factor, length * factor);
+            works[k] = juce::dsp::AudioBlock<float> (pairs[k]->workBuffer).getSubsetChannelBlock (0, 2).getSubBlock (0, length * factor);
+            notes[k] = members[k].subBlocks[i].noteFrequencyHz;
+        }
+
+        if (parallel)
+        {
+            for (size_t k = 0; k < count; ++k)
+                works[k].copyFrom (parts[k]);
+
+            runSlotInGroup (0, pairs, parts, notes, count);
+            runSlotInGroup (1, pairs, works, notes, count);
+
+            for (size_t k = 0; k < count; ++k)
+                mixAndSanitise (parts[k], works[k], 1.0f - pairs[k]->balance, pairs[k]->balance);
         }
         else
         {
-            runSlotTogether (0, a, partA, subA.noteFrequencyHz, b, partB, subB.noteFrequencyHz);
-            workA.copyFrom (partA);
-            workB.copyFrom (partB);
-            runSlotTogether (1, a, partA, subA.noteFrequencyHz, b, partB, subB.noteFrequencyHz);
-            mixAndSanitise (partA, workA, a.balance, 1.0f - a.balance);
-            mixAndSanitise (partB, workB, b.balance, 1.0f - b.balance);
+            runSlotInGroup (0, pairs, parts, notes, count);
+
+            for (size_t k = 0; k < count; ++k)
+                works[k].copyFrom (parts[k]);
+
+            runSlotInGroup (1, pairs, parts, notes, count);
+
+            for (size_t k = 0; k < count; ++k)
+                mixAndSanitise (parts[k], works[k], pairs[k]->balance, 1.0f - pairs[k]->balance);
         }
     }
 
-    runBandEdgesTogether (a, fastA, b, fastB);
-    const juce::dsp::AudioBlock<const float> sourceA (fastA), sourceB (fastB);
-    HalfBandResampler::processDownTogether (a.resampler, blockA, b.resampler, blockB, &sourceA, &sourceB);
+    for (size_t k = 0; k < count; k += 2)
+    {
+        runBandEdgesTogether (*pairs[k], fast[k], *pairs[k + 1], fast[k + 1]);
+        const juce::dsp::AudioBlock<const float> sourceA (fast[k]), sourceB (fast[k + 1]);
+        HalfBandResampler::processDownTogether (pairs[k]->resampler, members[k].block, pairs[k + 1]->resampler, members[k + 1].block,
+                                                &sourceA, &sourceB);
+    }
 }
 
 } // namespace ORVANEFilters

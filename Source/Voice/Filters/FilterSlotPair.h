@@ -137,6 +137,24 @@ public:
                                           const juce::dsp::AudioBlock<float>& blockB, const FilterSubBlock* subBlocksB,
                                           size_t numSubBlocks) noexcept;
 
+    /** One pair's part in processGroup: its block and sub-blocks, and for a signal at the
+        models' rate already the up-sampled block (process or processUpsampled), else nullptr. */
+    struct GroupMember
+    {
+        FilterSlotPair* pair = nullptr;
+        const juce::dsp::AudioBlock<float>* upSampled = nullptr;
+        juce::dsp::AudioBlock<float> block;
+        const FilterSubBlock* subBlocks = nullptr;
+    };
+
+    /** processTogether (or processUpsampledTogether) of members 0 and 1, and with four members
+        of members 2 and 3, sample for sample as those would; where all four pairs' slots hold
+        "LP24 Ladder" (or all four "Varislope LPF") the four models run at once (their
+        processFour). Every
+        member has numSubBlocks sub-blocks; count is 2 or 4. Audio thread.
+    */
+    static void processGroup (const GroupMember* members, size_t count, size_t numSubBlocks) noexcept;
+
     //==============================================================================
     /** Hands the settings resolved by setParameters to both slots' models without filtering,
         so that the response below describes them; the note frequency in Hz tunes the comb.
@@ -242,12 +260,14 @@ private:
     juce::dsp::AudioBlock<float> takeUpsampled (const juce::dsp::AudioBlock<float>& upSampled,
                                                 const juce::dsp::AudioBlock<float>& block) noexcept;
 
-    /** processTogether, from the up-sampled blocks when they are given (both or neither). */
-    static void processTogetherFrom (FilterSlotPair& a, const juce::dsp::AudioBlock<float>* upSampledA,
-                                     const juce::dsp::AudioBlock<float>& blockA, const FilterSubBlock* subBlocksA,
-                                     FilterSlotPair& b, const juce::dsp::AudioBlock<float>* upSampledB,
-                                     const juce::dsp::AudioBlock<float>& blockB, const FilterSubBlock* subBlocksB,
-                                     size_t numSubBlocks) noexcept;
+    /** Whether processGroup can run members a and b side by side. */
+    static bool canGroup (const GroupMember& a, const GroupMember& b, size_t numSubBlocks) noexcept;
+
+    /** One slot of the group's pairs over their blocks at the models' rate: the four models at
+        once where all four hold "LP24 Ladder" or all four "Varislope LPF", else runSlotTogether
+        two by two. */
+    static void runSlotInGroup (int slotNumber, FilterSlotPair* const* pairs, const juce::dsp::AudioBlock<float>* blocks,
+                                const float* notes, size_t count) noexcept;
 
     /** processChunk's two halves: the block cleaned and up-sampled, and the band edge and the
         down-sampling of the up-sampled block back into it. */

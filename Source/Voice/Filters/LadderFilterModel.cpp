@@ -1,6 +1,7 @@
 #include "Voice/Filters/LadderFilterModel.h"
 
 #include "Voice/Filters/FilterDesign.h"
+#include "Voice/Filters/EightLaneGroup.h"
 
 namespace ORVANEFilters
 {
@@ -123,23 +124,18 @@ constexpr float saturatorTransition = 0.25f, saturatorStopBandDb = -100.0f;
 constexpr size_t saturatorStageSections = 2;
 constexpr float minimumFeedback = 0.1f;
 
-/** The poles' coefficients for a1 and the feedback k (0.1..1), in every lane. */
-struct LadderStep
+/** The poles' coefficients for a1 and the feedback k (0.1..1), in lanes of any width,
+    c (x) giving x in every lane. */
+template <typename Value>
+struct LadderStepOf
 {
-    using Value = voicesimd::Float4;
-
     Value a1, b0, b1, b0Squared, b0Cubed, b0Fourth, inputScale, doubleFeedbackScale;
     Value lastInputScale, lastFeedbackScale; // the last pole's shares of the input and the feedback
 
-    LadderStep (float poleCoefficient, float k) noexcept
-        : LadderStep (voicesimd::broadcast (poleCoefficient), voicesimd::broadcast (k))
-    {
-    }
-
-    LadderStep (Value poleCoefficient, Value k) noexcept
+    template <typename Constant>
+    ORVANE_ALWAYS_INLINE LadderStepOf (Value poleCoefficient, Value k, Constant c) noexcept
         : a1 (poleCoefficient)
     {
-        const auto c = [] (float x) { return voicesimd::broadcast (x); };
         const auto g = c (1.0f) - a1;
         b0 = g * c (0.76923076923f);
         b1 = g * c (0.23076923076f);
@@ -151,6 +147,22 @@ struct LadderStep
         doubleFeedbackScale = c (2.0f) * feedbackScale;
         lastInputScale = b0Fourth * inputScale;
         lastFeedbackScale = b0Fourth * c (2.0f) * feedbackScale;
+    }
+};
+
+using FourLanes = SplatOf<voicesimd::Float4>;
+
+/** LadderStepOf in four lanes. */
+struct LadderStep : LadderStepOf<voicesimd::Float4>
+{
+    LadderStep (float poleCoefficient, float k) noexcept
+        : LadderStep (voicesimd::broadcast (poleCoefficient), voicesimd::broadcast (k))
+    {
+    }
+
+    LadderStep (voicesimd::Float4 poleCoefficient, voicesimd::Float4 k) noexcept
+        : LadderStepOf (poleCoefficient, k, FourLanes {})
+    {
     }
 };
 
@@ -167,8 +179,9 @@ struct LadderStep
     input with its past (its weights are positive and sum to 1), so the saturator's argument
     stays well within the +-5 where its curve holds, and its result below 1.
 */
-ORVANE_ALWAYS_INLINE voicesimd::Float4 ladderSample (std::array<voicesimd::Float4, 5>& s, voicesimd::Float4 dx, const LadderStep& c,
-                                       const GainedTanhQuotient::Lanes& saturator) noexcept
+template <typename Value, typename Saturator, typename Constant>
+ORVANE_ALWAYS_INLINE Value ladderSampleOf (std::array<Value, 5>& s, Value dx, const LadderStepOf<Value>& c,
+                                           const Saturator& saturator, Constant constant) noexcept
 {
     const auto pb = c.b1 * s[0] + c.a1 * s[1];
     const auto pc = c.b1 * s[1] + c.a1 * s[2] + c.b0 * pb;
@@ -178,9 +191,51 @@ ORVANE_ALWAYS_INLINE voicesimd::Float4 ladderSample (std::array<voicesimd::Float
     const auto q = saturator (s[4]);
     const auto a = dx * c.inputScale + c.doubleFeedbackScale * q.product / q.square;
     s = { a, pb + c.b0 * a, pc + c.b0Squared * a, pd + c.b0Cubed * a, lastFromInput + c.lastFeedbackScale * q.product / q.square };
-    return voicesimd::broadcast (ladderOutputGain) * s[4];
+    return constant (ladderOutputGain) * s[4];
+}
+
+/** ladderSampleOf in four lanes. */
+ORVANE_ALWAYS_INLINE voicesimd::Float4 ladderSample (LadderLanes& s, voicesimd::Float4 dx, const LadderStep& c,
+                                                     const GainedTanhQuotient::Lanes& saturator) noexcept
+{
+    return ladderSampleOf (s, dx, c, saturator, FourLanes {});
 }
 } // namespace
+
+#if ORVANE_VOICE_WIDE
+ #pragma GCC push_options
+ #pragma GCC target ("avx2,fma")
+namespace
+{
+/** The loop of four stereo ladders with their eight channels in the lanes of one register:
+    lane 2 m + ch is channel ch of ladder m, whose glides poles[m] and feedbacks[m] step once a
+    sample. Lane for lane the arithmetic is the four-lane loop's (no operation fuses), so the
+    samples are the same to the bit. Only where voicesimd8 runs.
+*/
+void runLaddersInEightLanes (float* const* channels, std::array<float, 5>* const* states, juce::SmoothedValue<float>* const* poles,
+                             juce::SmoothedValue<float>* const* feedbacks, size_t numSamples) noexcept
+{
+    using voicesimd8::Float8;
+    const auto constant = [] (float x) noexcept { return voicesimd8::broadcast (x); };
+    const auto saturator = feedbackSaturator.inLanesOf<Float8> (constant);
+    processEightLaneGroup (channels, states, numSamples, [&] (std::array<Float8, 5>& s, Float8 x, size_t) noexcept
+    {
+        float p[4], f[4];
+
+        for (size_t m = 0; m < 4; ++m)
+        {
+            p[m] = poles[m]->getNextValue();
+            f[m] = feedbacks[m]->getNextValue();
+        }
+
+        const LadderStepOf<Float8> step ({ _mm256_setr_ps (p[0], p[0], p[1], p[1], p[2], p[2], p[3], p[3]) },
+                                         { _mm256_setr_ps (f[0], f[0], f[1], f[1], f[2], f[2], f[3], f[3]) }, constant);
+        return ladderSampleOf (s, x, step, saturator, constant);
+    });
+}
+} // namespace
+ #pragma GCC pop_options
+#endif
 
 LadderFilterModel::LadderFilterModel()
 {
@@ -320,6 +375,46 @@ void LadderFilterModel::processTogether (LadderFilterModel& a, const juce::dsp::
     b.poleSmoother = polesB;
     a.feedbackSmoother = feedbacksA;
     b.feedbackSmoother = feedbacksB;
+}
+
+void LadderFilterModel::processFour (LadderFilterModel* const* m, const juce::dsp::AudioBlock<float>* blocks) noexcept
+{
+   #if ORVANE_VOICE_WIDE
+    const auto numSamples = blocks[0].getNumSamples();
+    bool fit = voicesimd8::isAvailable();
+
+    for (size_t k = 0; k < 4; ++k)
+        fit = fit && blocks[k].getNumChannels() == 2 && m[k]->state.size() >= 2 && blocks[k].getNumSamples() == numSamples;
+
+    if (fit)
+    {
+        ScopedDenormalFlush noDenormals;
+        runInputStagesTogether (*m[0], blocks[0], *m[1], blocks[1]);
+        runInputStagesTogether (*m[2], blocks[2], *m[3], blocks[3]);
+        float* channels[8];
+        ChannelState* states[8];
+        juce::SmoothedValue<float>* poles[4];
+        juce::SmoothedValue<float>* feedbacks[4];
+
+        for (size_t k = 0; k < 4; ++k)
+        {
+            for (size_t ch = 0; ch < 2; ++ch)
+            {
+                channels[2 * k + ch] = blocks[k].getChannelPointer (ch);
+                states[2 * k + ch] = &m[k]->state[ch];
+            }
+
+            poles[k] = &m[k]->poleSmoother;
+            feedbacks[k] = &m[k]->feedbackSmoother;
+        }
+
+        runLaddersInEightLanes (channels, states, poles, feedbacks, numSamples);
+        return;
+    }
+   #endif
+
+    processTogether (*m[0], blocks[0], *m[1], blocks[1]);
+    processTogether (*m[2], blocks[2], *m[3], blocks[3]);
 }
 
 bool LadderFilterModel::processStereoInOnePass (const juce::dsp::AudioBlock<float>& block) noexcept

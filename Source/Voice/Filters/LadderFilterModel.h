@@ -35,6 +35,13 @@ public:
     static void processTogether (LadderFilterModel& a, const juce::dsp::AudioBlock<float>& blockA,
                                  LadderFilterModel& b, const juce::dsp::AudioBlock<float>& blockB) noexcept;
 
+    /** Filters the stereo blocks of four ladders (blocks of the same length), as processTogether
+        (m[0], blocks[0], m[1], blocks[1]) and processTogether (m[2], blocks[2], m[3], blocks[3])
+        would, to the bit: where the processor runs eight lanes, all four ladders' channels
+        share the lanes of one register, so the four cost about what two did. Audio thread.
+    */
+    static void processFour (LadderFilterModel* const* m, const juce::dsp::AudioBlock<float>* blocks) noexcept;
+
     /** The gain and curve put in front of the ladder: drive 0..1, cutoff in Hz, character 0..3.
         Audio thread.
     */

@@ -1,6 +1,7 @@
 #include "Voice/Filters/MultiModeLadderModel.h"
 
 #include "Voice/Filters/FilterDesign.h"
+#include "Voice/Filters/EightLaneGroup.h"
 
 #include <cstring>
 
@@ -33,7 +34,8 @@ inline float limitFeedbackGain (float gain, float e) noexcept
 using LadderLanes = std::array<voicesimd::Float4, 4>;
 
 /** A run's coefficient for sample i, in every lane. */
-inline voicesimd::Float4 laneValue (const voicesimd::Float4& constant, size_t) noexcept { return constant; }
+template <typename Value>
+ORVANE_ALWAYS_INLINE Value laneValue (const Value& constant, size_t) noexcept { return constant; }
 
 template <size_t length>
 inline voicesimd::Float4 laneValue (const std::array<float, length>& perSample, size_t i) noexcept
@@ -68,17 +70,20 @@ inline voicesimd::Float4 laneValue (const PairedCoefficient<length>& paired, siz
     which the next sample's feedback reads, takes the saturator's quotient with its own gain
     (u needs no clamp at +-1: the poles average it).
 */
-template <typename Run>
-inline voicesimd::Float4 processLadderSample (LadderLanes& s, voicesimd::Float4 x, const Run& run, size_t i) noexcept
+template <typename Value, typename Run, typename Constant>
+ORVANE_ALWAYS_INLINE Value ladderSampleIn (std::array<Value, 4>& s, Value x, const Run& run, size_t i, Constant c) noexcept
 {
-    const auto c = [] (float v) { return voicesimd::broadcast (v); };
     const auto e = laneValue (run.e, i);
     const auto keep = laneValue (run.keep, i);
     const auto a1 = s[1] * keep + laneValue (run.eKeep, i) * s[0];
     const auto a2 = s[2] * keep + e * a1;
     const auto a3 = s[3] * keep + e * a2;
-    const auto q = tanhOfDoubleQuotient (clampMagnitude (x * laneValue (run.halfInputGain, i) - s[3] * laneValue (run.halfFeedbackGain, i),
-                                                         0.5f * tanhSaturation));
+    // clampMagnitude's operations, in lanes of any width.
+    constexpr float limit = 0.5f * tanhSaturation;
+    const auto q = tanhOfDoubleQuotientIn (minOf (maxOf (x * laneValue (run.halfInputGain, i) - s[3] * laneValue (run.halfFeedbackGain, i),
+                                                         c (-limit)),
+                                                  c (limit)),
+                                           c);
     const auto u = c (2.0f) * q.product / q.square;
     s[0] = s[0] * keep + e * u;
     s[1] = a1 + laneValue (run.e2, i) * u;
@@ -86,6 +91,13 @@ inline voicesimd::Float4 processLadderSample (LadderLanes& s, voicesimd::Float4 
     s[3] = a3 + (c (2.0f) * laneValue (run.e4, i)) * q.product / q.square;
     return laneValue (run.taps[0], i) * s[0] + laneValue (run.taps[1], i) * s[1] + laneValue (run.taps[2], i) * s[2]
          + laneValue (run.taps[3], i) * s[3];
+}
+
+/** ladderSampleIn in four lanes. */
+template <typename Run>
+inline voicesimd::Float4 processLadderSample (LadderLanes& s, voicesimd::Float4 x, const Run& run, size_t i) noexcept
+{
+    return ladderSampleIn (s, x, run, i, SplatOf<voicesimd::Float4> {});
 }
 
 /** e (1 - e) and e^2, e^3, e^4 of a pole coefficient e with keep = 1 - e, as processLadderSample
@@ -145,6 +157,43 @@ struct SettledRun
     }
 };
 } // namespace
+
+#if ORVANE_VOICE_WIDE
+ #pragma GCC push_options
+ #pragma GCC target ("avx2,fma")
+namespace
+{
+/** Four settled models' loop with their eight channels in the lanes of one register: lane
+    2 m + ch is channel ch of model m, designs[m] its design. Lane for lane the arithmetic is
+    the four-lane loop's (no operation fuses), so the samples are the same to the bit. Only
+    where voicesimd8 runs.
+*/
+template <typename Coefficients>
+void runSettledInEightLanes (const Coefficients* const* designs, float* const* channels, std::array<float, 4>* const* states,
+                             size_t numSamples) noexcept
+{
+    using voicesimd8::Float8;
+    const auto constant = [] (float x) noexcept { return voicesimd8::broadcast (x); };
+    const auto lanes = [] (auto value) noexcept
+    { return Float8 { _mm256_setr_ps (value (0), value (0), value (1), value (1), value (2), value (2), value (3), value (3)) }; };
+    const PolePowers p[4] { { designs[0]->e, designs[0]->keep }, { designs[1]->e, designs[1]->keep },
+                            { designs[2]->e, designs[2]->keep }, { designs[3]->e, designs[3]->keep } };
+    const struct
+    {
+        Float8 e, keep, eKeep, e2, e3, e4, halfInputGain, halfFeedbackGain;
+        std::array<Float8, 4> taps;
+    } run { lanes ([&] (int m) { return designs[m]->e; }), lanes ([&] (int m) { return designs[m]->keep; }),
+            lanes ([&] (int m) { return p[m].eKeep; }), lanes ([&] (int m) { return p[m].e2; }),
+            lanes ([&] (int m) { return p[m].e3; }), lanes ([&] (int m) { return p[m].e4; }),
+            lanes ([&] (int m) { return designs[m]->halfInputGain; }), lanes ([&] (int m) { return designs[m]->halfFeedbackGain; }),
+            { lanes ([&] (int m) { return designs[m]->tapWeights[0]; }), lanes ([&] (int m) { return designs[m]->tapWeights[1]; }),
+              lanes ([&] (int m) { return designs[m]->tapWeights[2]; }), lanes ([&] (int m) { return designs[m]->tapWeights[3]; }) } };
+    processEightLaneGroup (channels, states, numSamples, [&] (std::array<Float8, 4>& s, Float8 x, size_t) noexcept
+                           { return ladderSampleIn (s, x, run, 0, constant); });
+}
+} // namespace
+ #pragma GCC pop_options
+#endif
 
 void MultiModeLadderModel::prepare (const juce::dsp::ProcessSpec& spec)
 {
@@ -364,6 +413,43 @@ void MultiModeLadderModel::processTogether (MultiModeLadderModel& a, const juce:
         processLaneGroup (channels, states, 4, (size_t) n, [&run] (LadderLanes& s, voicesimd::Float4 x, size_t i) noexcept
                           { return processLadderSample (s, x, run, i); });
     }
+}
+
+void MultiModeLadderModel::processFour (MultiModeLadderModel* const* m, const juce::dsp::AudioBlock<float>* blocks) noexcept
+{
+   #if ORVANE_VOICE_WIDE
+    const auto numSamples = blocks[0].getNumSamples();
+    bool fit = voicesimd8::isAvailable();
+
+    for (size_t k = 0; k < 4; ++k)
+        fit = fit && blocks[k].getNumChannels() == 2 && m[k]->state.size() >= 2 && blocks[k].getNumSamples() == numSamples
+           && ! m[k]->isRamping();
+
+    if (fit)
+    {
+        ScopedDenormalFlush noDenormals;
+        const Coefficients* designs[4];
+        float* channels[8];
+        ChannelState* states[8];
+
+        for (size_t k = 0; k < 4; ++k)
+        {
+            designs[k] = &m[k]->getTargetCoefficients();
+
+            for (size_t ch = 0; ch < 2; ++ch)
+            {
+                channels[2 * k + ch] = blocks[k].getChannelPointer (ch);
+                states[2 * k + ch] = &m[k]->state[ch];
+            }
+        }
+
+        runSettledInEightLanes (designs, channels, states, numSamples);
+        return;
+    }
+   #endif
+
+    processTogether (*m[0], blocks[0], *m[1], blocks[1]);
+    processTogether (*m[2], blocks[2], *m[3], blocks[3]);
 }
 
 void MultiModeLadderModel::process (const juce::dsp::AudioBlock<float>& block) noexcept

@@ -33,6 +33,13 @@ public:
     static void processTogether (MultiModeLadderModel& a, const juce::dsp::AudioBlock<float>& blockA,
                                  MultiModeLadderModel& b, const juce::dsp::AudioBlock<float>& blockB) noexcept;
 
+    /** Filters the stereo blocks of four models (blocks of the same length), as processTogether
+        (m[0], blocks[0], m[1], blocks[1]) and processTogether (m[2], blocks[2], m[3], blocks[3])
+        would, to the bit: where the processor runs eight lanes and no model ramps, all four
+        models' channels share the lanes of one register. Audio thread.
+    */
+    static void processFour (MultiModeLadderModel* const* m, const juce::dsp::AudioBlock<float>* blocks) noexcept;
+
 private:
     using ChannelState = std::array<float, 4>; // four poles; the last is the feedback memory
 
