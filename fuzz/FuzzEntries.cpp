@@ -247,15 +247,10 @@ void decodePreview (const juce::String&, const uint8_t* data, size_t size)
     readInBlocks (*reader, (int) reader->numChannels, reader->lengthInSamples);
 }
 
+/** The scratch file of the given name, holding the input. */
 juce::File fuzzFile (const char* name, const uint8_t* data, size_t size)
 {
-    static const auto folder = [] {
-        auto f = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("media");
-        f.createDirectory();
-        return f;
-    }();
-
-    const auto file = folder.getChildFile (name);
+    const auto file = scratchFile (name);
     file.replaceWithData (data, size);
     return file;
 }
@@ -277,10 +272,11 @@ void loadWavetable (const juce::String&, const uint8_t* data, size_t size)
 {
     WavetableSet set;
     set.loadFromWavFile (fuzzFile ("table.wav", data, size));
+}
+
 void validatePackage (const juce::String&, const uint8_t* data, size_t size)
 {
-    static const auto file = scratchFile ("Fuzz.orvshare");
-    file.replaceWithData (data, size);
+    const auto file = fuzzFile ("Fuzz.orvshare", data, size);
 
     orvane::online::DetailResponse expected;
     expected.delivery.packageId = expected.packageId = "community-fuzz-0123456789abcdef";
