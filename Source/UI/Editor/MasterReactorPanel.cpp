@@ -254,8 +254,7 @@ bool MasterReactorPanel::tick()
     peakHoldLeftDb = meter.getPeakDecibels (0);
     peakHoldRightDb = meter.getPeakDecibels (1);
 
-    if (std::make_tuple (meterLeftDb, meterRightDb, peakHoldLeftDb, peakHoldRightDb, clipLatched) != shownBefore)
-        changed = true;
+    const auto meterMoved = std::make_tuple (meterLeftDb, meterRightDb, peakHoldLeftDb, peakHoldRightDb, clipLatched) != shownBefore;
 
     float target = 0.0f;
 
@@ -270,10 +269,13 @@ bool MasterReactorPanel::tick()
     if (shieldPosition != shieldBefore)
         changed = true;
 
+    // The meter alone moved: only its area is painted again, and nothing while the shield hides it.
     if (changed)
         repaint();
+    else if (meterMoved && isMeterShown())
+        repaint (displayArea);
 
-    return changed || pendingMode.has_value();
+    return changed || meterMoved || pendingMode.has_value();
 }
 
 bool MasterReactorPanel::feedVisualiser()

@@ -90,6 +90,9 @@ public:
     */
     bool tick();
 
+    /** Whether the plasma meter shows under the shield's position (painted at 1 - 2 x position). */
+    bool isMeterShown() const noexcept;
+
     /** Milliseconds; the high-resolution counter unless a test replaces it. */
     std::function<double()> clock = [] { return juce::Time::getMillisecondCounterHiRes(); };
 

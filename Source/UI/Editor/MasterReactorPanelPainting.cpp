@@ -118,10 +118,9 @@ void MasterReactorPanel::paint (juce::Graphics& g)
     g.drawRoundedRectangle (b.getX() + 0.5f, b.getY() + 0.5f, juce::jmax (b.getWidth() - 1.0f, 0.0f),
                             juce::jmax (b.getHeight() - 1.0f, 0.0f), 4.0f, 1.0f);
 
-    if (const auto v = 1.0f - 2.0f * s; s < 0.98f && ! displayArea.isEmpty() && v > 0.0f
-                                         && reactorCoreMode == ReactorCoreMode::PlasmaMeter)
+    if (isMeterShown())
     {
-        g.setOpacity (v);
+        g.setOpacity (1.0f - 2.0f * s);
         paintPlasmaMeter (g, displayArea.toFloat().reduced (2.0f), scheme);
         g.setOpacity (1.0f);
     }
@@ -188,6 +187,11 @@ void MasterReactorPanel::paintOverChildren (juce::Graphics& g)
 }
 
 //==============================================================================
+bool MasterReactorPanel::isMeterShown() const noexcept
+{
+    return reactorCoreMode == ReactorCoreMode::PlasmaMeter && ! displayArea.isEmpty() && 1.0f - 2.0f * shieldPosition > 0.0f;
+}
+
 void MasterReactorPanel::paintPlasmaMeter (juce::Graphics& g, juce::Rectangle<float> area, const SkinColourScheme& scheme) const
 {
     const auto leftX = area.getX() + area.getWidth() / 2.0f - 12.0f;

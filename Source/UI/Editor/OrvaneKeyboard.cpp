@@ -1,8 +1,10 @@
 #include "OrvaneKeyboard.h"
-
 #include "Platform/MessageThread.h"
 #include "Processor/CopperWrenAudioProcessor.h"
 #include "UI/Foundation/NoteDnaInteractionService.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -454,52 +456,67 @@ void OrvaneKeyboard::timerCallback()
 
 bool OrvaneKeyboard::tick()
 {
-    bool changed = false;
+    // Only the keys whose glow changed are painted again: a held note that stays held paints nothing.
+    juce::RectangleList<int> dirty;
+    bool anyHeld = false;
     const auto& performance = processor.getPerformanceMidiState();
     const uint64_t held[] { performance.heldNotesLow.load(), performance.heldNotesHigh.load() };
-
-    for (auto& key : keys)
-    {
-        changed = decay (key.pressGlow) || changed;
-        changed = decay (key.flashGlow) || changed;
-
-        if (((held[key.note / 64] >> (key.note % 64)) & 1u) != 0)
-        {
-            key.heldLevel = 1.0f;
-            changed = true;
-        }
-        else
-        {
-            changed = decay (key.heldLevel) || changed;
-        }
-    }
-
     const auto& arp = processor.getArpeggiator();
     const auto nowMs = clock();
+    std::vector<int> flashed;
 
     for (int step = 0; step < 16; ++step)
     {
         const auto firedMs = arp.getLastTriggerTime (step) * 1000.0;
         const auto note = arp.getLastStepNote (step);
 
-        if (firedMs <= 0.0 || nowMs - firedMs > arpFlashMs || note < lowestNote || note > highestNote)
-            continue;
-
-        auto& flashed = keys[(size_t) (note - lowestNote)].flashGlow;
-        changed = changed || flashed != 1.0f;
-        flashed = 1.0f;
+        if (firedMs > 0.0 && nowMs - firedMs <= arpFlashMs && note >= lowestNote && note <= highestNote)
+            flashed.push_back (note - lowestNote);
     }
 
-    if (pressedKey >= 0)
+    for (int i = 0; i < (int) keys.size(); ++i)
     {
-        keys[(size_t) pressedKey].pressGlow = 0.4f + 0.6f * juce::jlimit (0.0f, 1.0f, processor.getTelemetry().getEnvelopeDisplayLevel (0));
-        changed = true;
+        auto& key = keys[(size_t) i];
+        auto moved = decay (key.pressGlow);
+        moved = decay (key.flashGlow) || moved;
+
+        if (((held[key.note / 64] >> (key.note % 64)) & 1u) != 0)
+        {
+            moved = moved || key.heldLevel != 1.0f;
+            key.heldLevel = 1.0f;
+            anyHeld = true;
+        }
+        else
+        {
+            moved = decay (key.heldLevel) || moved;
+        }
+
+        if (std::find (flashed.begin(), flashed.end(), i) != flashed.end())
+        {
+            moved = moved || key.flashGlow != 1.0f;
+            key.flashGlow = 1.0f;
+        }
+
+        if (i == pressedKey)
+        {
+            const auto glow = 0.4f + 0.6f * juce::jlimit (0.0f, 1.0f, processor.getTelemetry().getEnvelopeDisplayLevel (0));
+            moved = moved || key.pressGlow != glow;
+            key.pressGlow = glow;
+            anyHeld = true;
+        }
+
+        if (moved)
+            dirty.addWithoutMerging (key.bounds.getSmallestIntegerContainer().expanded (1));
     }
 
+    const auto changed = ! dirty.isEmpty();
     const auto waitingForNote = noteDnaService != nullptr && noteDnaService->writeState == NoteDnaInteractionService::WaitingForNote;
 
-    if (changed || waitingForNote)
+    if (waitingForNote)
         repaint();
+    else
+        for (const auto& area : dirty)
+            repaint (area);
 
-    return changed || waitingForNote || pitchDragging || modulationDragging;
+    return changed || anyHeld || waitingForNote || pitchDragging || modulationDragging;
 }

@@ -233,11 +233,12 @@ TEST_F (MasterSectionFixture, AtRestNothingRepaintsAndTheTickAsksForNoFramesUnti
     tick (10);
     EXPECT_EQ (repaints.take(), 0);
 
-    // Sound: the meter moves and repaints; once the sound is gone it falls to rest and stops.
+    // Sound: the meter moves under the closed shield, which hides it, so nothing is painted;
+    // once the sound is gone it falls to rest and stops.
     feedMeter (0.5f);
     now += 16.0;
     EXPECT_TRUE (panel->tick());
-    EXPECT_GT (repaints.take(), 0);
+    EXPECT_EQ (repaints.take(), 0) << "the shield hides the meter";
 
     for (int block = 0; block < 300; ++block)   // three seconds of silence
         feedMeter (0.0f);
@@ -256,6 +257,21 @@ TEST_F (MasterSectionFixture, AtRestNothingRepaintsAndTheTickAsksForNoFramesUnti
     repaints.take();
     tick (10);
     EXPECT_EQ (repaints.take(), 0);
+
+    // Under the open shield a sound repaints the meter's area and nothing else of the panel.
+    repaints.takeAreas();
+    feedMeter (0.5f);
+    now += 16.0;
+    EXPECT_TRUE (panel->tick());
+    EXPECT_GT (repaints.take(), 0);
+    const auto areas = repaints.takeAreas();
+    EXPECT_FALSE (areas.isEmpty());
+    EXPECT_TRUE (panel->getDisplayArea().contains (areas.getBounds())) << areas.getBounds().toString();
+
+    for (int block = 0; block < 300; ++block)
+        feedMeter (0.0f);
+
+    EXPECT_GT (ticksUntilRest(), 1);
 
     // The Hyper-Flux Core animates on every frame.
     panel->setReactorCoreMode (Mode::HyperFluxCore);

@@ -358,6 +358,14 @@ TEST_F (KeyboardFixture, DarkKeysRepaintNothingAndLetTheTimerWatchSlowlyUntilANo
     processor.handlePerformanceMidi (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 90));
     EXPECT_TRUE (keyboard->tick());
     EXPECT_GT (repaints.take(), 0);
+    const auto keyArea = keyboard->getKey (36).bounds.getSmallestIntegerContainer().expanded (1);
+    EXPECT_TRUE (keyArea.contains (repaints.takeAreas().getBounds())) << "only the lit key is painted";
+
+    // A note that stays held keeps the fast ticks and paints nothing more.
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE (keyboard->tick());
+
+    EXPECT_EQ (repaints.take(), 0);
 
     processor.handlePerformanceMidi (juce::MidiMessage::noteOff (1, 60));
     int ticks = 1;
