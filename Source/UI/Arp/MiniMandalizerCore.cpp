@@ -116,8 +116,17 @@ void MiniMandalizerCore::tick (double nowMs)
     const auto elapsed = juce::jlimit (0.0, longestTickMs, nowMs - lastTickMs);
     lastTickMs = nowMs;
 
-    if (! (showingTest ? showingTest() : isShownOnScreen (*this)) || ! EditorActivity::ornamentsMayMove (*this))
+    if (! (showingTest ? showingTest() : isShownOnScreen (*this)))
+    {
+        EditorActivity::rest (*this, *this, EditorActivity::Rest::hidden);
         return;
+    }
+
+    if (! EditorActivity::ornamentsMayMove (*this))
+    {
+        EditorActivity::rest (*this, *this, EditorActivity::Rest::ornaments);
+        return;
+    }
 
     phase += elapsed * phasePerMs;
     repaint();

@@ -669,6 +669,8 @@ void CopperWrenAudioProcessorEditor::listenToWindowKeys (juce::Component* window
 
 void CopperWrenAudioProcessorEditor::visibilityChanged()
 {
+    activity.wakeHiddenViews();
+
     if (onboarding != nullptr && isShowing())
         onboarding->requestCheck ("visibility_changed", 0);
 }

@@ -177,6 +177,10 @@ void CopperWrenAudioProcessorEditor::showSampleEditor (int oscillator)
 
     sampleEditorPanel->open (oscillator);
 
+    // The sample editor covers the synth page: the page under it paints nothing.
+    if (synthPanel != nullptr)
+        synthPanel->setVisible (false);
+
     if (header != nullptr)
         header->setActiveNavigationTarget (HeaderPanel::Sample);
 
@@ -187,6 +191,9 @@ void CopperWrenAudioProcessorEditor::closeSampleEditor()
 {
     if (sampleEditorPanel != nullptr)
         sampleEditorPanel->close();
+
+    if (synthPanel != nullptr && currentPageIndex == synthPage && ! filterPageShown && ! backgroundPagesSuspended)
+        synthPanel->setVisible (true);
 
     if (header != nullptr)
         header->setActiveNavigationTarget (HeaderPanel::Synth);

@@ -177,6 +177,10 @@ void CopperWrenAudioProcessorEditor::resized()
 {
     using namespace EditorGeometry;
 
+    // Every change of the page shown lays the editor out: the views that rest while hidden
+    // look again whether they show.
+    activity.wakeHiddenViews();
+
     // Resized from outside (the window's frame dragged, a host): the scale follows the height.
     if (! followingWindowSize && scaledSize.y > 0 && getHeight() > 0 && std::abs (getHeight() - scaledSize.y) > 1)
     {

@@ -176,6 +176,8 @@ bool CopperWrenAudioProcessorEditor::hasWindowPeer() const
 
 void CopperWrenAudioProcessorEditor::parentHierarchyChanged()
 {
+    activity.wakeHiddenViews();
+
     auto* window = getTopLevelComponent();
     listenToWindowKeys (window != this ? window : nullptr);
 

@@ -1,5 +1,7 @@
 #include "EditorActivity.h"
 
+#include <algorithm>
+
 EditorActivity::EditorActivity (juce::Component& editorToWatch, std::function<float()> outputPeakDecibels)
     : editor (editorToWatch), outputPeak (std::move (outputPeakDecibels))
 {
@@ -51,16 +53,77 @@ bool EditorActivity::audioViewsMayMove (const juce::Component& view)
 void EditorActivity::noteInput()
 {
     lastInputSeconds = nowSeconds();
+    wake ({ Rest::ornaments });
 }
 
 void EditorActivity::noteSound()
 {
     lastSoundSeconds = nowSeconds();
+    wake ({ Rest::ornaments, Rest::audio });
+}
+
+bool EditorActivity::rest (const juce::Component& view, juce::Timer& timer, Rest why)
+{
+    // The host hands its activity out as const: resting is bookkeeping, not a change of state.
+    auto* activity = const_cast<EditorActivity*> (find (view));
+
+    if (activity == nullptr)
+        return false;
+
+    auto& list = activity->resting;
+    const auto interval = timer.getTimerInterval();
+    timer.stopTimer();
+
+    const auto same = std::find_if (list.begin(), list.end(), [&] (const Resting& r) { return r.timer == &timer; });
+    const Resting entry { const_cast<juce::Component*> (&view), &timer, interval > 0 ? interval : (same != list.end() ? same->intervalMs : 33), why };
+
+    if (same != list.end())
+        *same = entry;
+    else
+        list.push_back (entry);
+
+    return true;
+}
+
+void EditorActivity::wakeHiddenViews()
+{
+    wake ({ Rest::hidden });
+}
+
+void EditorActivity::wake (std::initializer_list<Rest> reasons)
+{
+    if (resting.empty())
+        return;
+
+    const auto woken = [&] (const Resting& r) { return std::find (reasons.begin(), reasons.end(), r.why) != reasons.end(); };
+    std::vector<Resting> waking;
+
+    for (auto it = resting.begin(); it != resting.end();)
+    {
+        if (it->view == nullptr)
+        {
+            it = resting.erase (it);
+        }
+        else if (woken (*it))
+        {
+            waking.push_back (*it);
+            it = resting.erase (it);
+        }
+        else
+        {
+            ++it;
+        }
+    }
+
+    for (const auto& r : waking)
+        if (r.view != nullptr)
+            r.timer->startTimer (r.intervalMs);
 }
 
 bool EditorActivity::keyPressed (const juce::KeyPress&, juce::Component*)
 {
     noteInput();
+    wakeHiddenViews();
     return false;
 }
 

@@ -3,13 +3,17 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <initializer_list>
+#include <vector>
 
 /*  Whether an editor's moving pictures move. Its ornaments (turning mandalas, drifting motes,
     orbiting markers) keep their motion while the musician plays or touches the editor and come
     to rest 10 s after the last sound and the last mouse or key input; its pictures of the audio
     (scopes, spectra, modulation rings, envelope and LFO phases) stop advancing 1 s after the
-    audio went silent. Either starts again at once on a sound or an input. A view outside an
-    editor that keeps one moves as it always did. Message thread.
+    audio went silent. Either starts again at once on a sound or an input. A view at rest, or
+    one whose page or window is hidden, stops its timer (rest) and the activity starts it again
+    when that ends. A view outside an editor that keeps one moves as it always did. Message
+    thread.
 */
 class EditorActivity final : private juce::MouseListener,
                              private juce::KeyListener,
@@ -45,6 +49,32 @@ public:
     void noteInput();
     void noteSound();
 
+    /** Why a view's timer stops: its page or window is hidden, its ornaments came to rest, or
+        the audio it pictures has been silent for a second.
+    */
+    enum class Rest
+    {
+        hidden,
+        ornaments,
+        audio
+    };
+
+    /** Stops the view's timer, to be started again at the interval it ran at when the rest
+        ends: a sound ends the ornaments' and the audio's rest, an input the ornaments' and (a
+        click or a key) the hidden views', and wakeHiddenViews the hidden views'. The timer is
+        the view or lives as long as it. Outside an editor that keeps an activity the timer
+        keeps running. Returns true when the timer was stopped.
+    */
+    static bool rest (const juce::Component& view, juce::Timer& timer, Rest why);
+
+    /** Starts the timers of hidden views again, for them to look whether they show now: the
+        editor calls it when it changes the page it shows, or is shown.
+    */
+    void wakeHiddenViews();
+
+    /** How many views' timers rest now. */
+    int getNumResting() const noexcept { return (int) resting.size(); }
+
     /** Seconds from the high-resolution counter; tests replace it. */
     std::function<double()> nowSeconds = [] { return juce::Time::getMillisecondCounterHiRes() * 0.001; };
 
@@ -54,13 +84,30 @@ private:
     static const EditorActivity* find (const juce::Component& view);
 
     void mouseMove (const juce::MouseEvent&) override { noteInput(); }
-    void mouseDown (const juce::MouseEvent&) override { noteInput(); }
+    void mouseDown (const juce::MouseEvent&) override
+    {
+        noteInput();
+        wakeHiddenViews();
+    }
+
     void mouseDrag (const juce::MouseEvent&) override { noteInput(); }
     void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override { noteInput(); }
     bool keyPressed (const juce::KeyPress&, juce::Component*) override;
     void timerCallback() override;
 
+    struct Resting
+    {
+        juce::Component::SafePointer<juce::Component> view;
+        juce::Timer* timer;
+        int intervalMs;
+        Rest why;
+    };
+
+    /** Starts again the timers resting for one of the reasons. */
+    void wake (std::initializer_list<Rest> reasons);
+
     juce::Component& editor;
+    std::vector<Resting> resting;
     std::function<float()> outputPeak;
     double lastInputSeconds = 0.0, lastSoundSeconds = -1.0e9;
 

@@ -4,6 +4,7 @@
 #include "RosettePainter.h"
 #include "UI/Foundation/SharedUiTimestamp.h"
 
+#include <algorithm>
 #include <cmath>
 #include "UI/Foundation/ScreenVisibility.h"
 
@@ -79,6 +80,12 @@ void MandalaVisualizer::pushWaveform (const juce::AudioBuffer<float>& block)
     staging.setSize (1, length, false, false, true);
 
     RosettePainter::resampleCycle (block, staging.getWritePointer (0), length);
+
+    // The same cycle again (a held patch) is left to the timer, which turns the figure.
+    if (dataArrived.load() && display.getNumSamples() == length
+        && std::equal (staging.getReadPointer (0), staging.getReadPointer (0) + length, display.getReadPointer (0)))
+        return;
+
     display.makeCopyOf (staging, true);
     dataArrived = true;
     repaint();
@@ -185,7 +192,15 @@ void MandalaVisualizer::clearStyleOverride()
 
 void MandalaVisualizer::timerCallback()
 {
-    if (dataArrived.load() && isOnScreen && isOnScreen() && EditorActivity::ornamentsMayMove (*this))
+    if (! dataArrived.load())
+        return;
+
+    // Hidden or at rest, the timer stops until the editor shows the view again or wakes it.
+    if (! (isOnScreen && isOnScreen()))
+        EditorActivity::rest (*this, *this, EditorActivity::Rest::hidden);
+    else if (! EditorActivity::ornamentsMayMove (*this))
+        EditorActivity::rest (*this, *this, EditorActivity::Rest::ornaments);
+    else
         repaint();
 }
 

@@ -64,6 +64,14 @@ juce::ColourGradient fillGradient (juce::Colour inner, juce::Colour middle, juce
     return gradient;
 }
 
+/** The context's physical pixel scale. A turned context's comes out a rounding error off the
+    true one: held to a 4096th, it is the same in every frame.
+*/
+float heldPixelScale (juce::Graphics& g)
+{
+    return std::round (g.getInternalContext().getPhysicalPixelScaleFactor() * 4096.0f) / 4096.0f;
+}
+
 // How far from the centre a kept gradient reaches, in radii: past where the gradient is clear
 // (0.9), so that nothing of a petal beyond it would show.
 constexpr float keptGradientReach = 0.92f;
@@ -72,12 +80,10 @@ constexpr float keptGradientReach = 0.92f;
     context's upright frame so that it is copied, not resampled: what the renderer's round
     gradient gives, but a copy a pixel instead of a square root.
 */
-void fillFromKeptGradient (juce::Graphics& g, const juce::Path& path, const Style& style, juce::Colour inner, juce::Colour middle,
-                           const juce::AffineTransform& contextTurn, CachedLayerImage& kept)
+void fillFromKeptGradient (juce::Graphics& g, const juce::Path& path, const juce::AffineTransform& pathTurn, const Style& style,
+                           juce::Colour inner, juce::Colour middle, const juce::AffineTransform& contextTurn, CachedLayerImage& kept)
 {
-    // A turned context's scale comes out a rounding error off the true one: held to a 4096th,
-    // it is the same in every frame.
-    const auto scale = std::round (g.getInternalContext().getPhysicalPixelScaleFactor() * 4096.0f) / 4096.0f;
+    const auto scale = heldPixelScale (g);
     const auto reach = keptGradientReach * style.radius;
 
     if (! (scale > 0.0f) || ! (reach > 0.0f))
@@ -105,7 +111,7 @@ void fillFromKeptGradient (juce::Graphics& g, const juce::Path& path, const Styl
     // repeats its picture, which costs a division a pixel.
     constexpr auto past = 1.0f / 16.0f;
     const juce::Graphics::ScopedSaveState saved (g);
-    g.reduceClipRegion (path);
+    g.reduceClipRegion (path, pathTurn);
     g.setOpacity (1.0f);
     g.drawImageTransformed (picture, juce::AffineTransform::scale (1.0f / scale)
                                          .translated ((left + past) / scale, (top + past) / scale)
@@ -192,32 +198,36 @@ void paintLayers (juce::Graphics& g, const float* samples, int n, const Style& s
 
     const auto cx = style.centre.x, cy = style.centre.y;
     const auto strength = style.overallFactor;
+    auto& kept = scratch.keptLayers;
+    const auto scale = heldPixelScale (g);
 
-    if (style.twoPassLines)
+    if (kept.style != style || kept.scale != scale || kept.samples.size() != (size_t) n
+        || ! std::equal (samples, samples + n, kept.samples.begin()))
     {
-        auto& kept = scratch.keptLines;
-        const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+        kept.samples.assign (samples, samples + n);
+        kept.style = style;
+        kept.scale = scale;
+        const juce::PathStrokeType glow (2.5f * style.widthFactor, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
+        const juce::PathStrokeType core = style.twoPassLines
+                                              ? juce::PathStrokeType (0.8f * style.widthFactor, juce::PathStrokeType::curved, juce::PathStrokeType::rounded)
+                                              : juce::PathStrokeType (0.8f * style.widthFactor, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
+        int fillLayer = 0, lineLayer = 0;
 
-        if (kept.style != style || kept.scale != scale || kept.samples.size() != (size_t) n
-            || ! std::equal (samples, samples + n, kept.samples.begin()))
+        for (const auto& layer : layers)
         {
-            kept.samples.assign (samples, samples + n);
-            kept.style = style;
-            kept.scale = scale;
-            const juce::PathStrokeType glow (2.5f * style.widthFactor, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
-            const juce::PathStrokeType core (0.8f * style.widthFactor, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
-            int k = 0;
+            buildLayerPath (scratch, samples, n, style, layer, 0.0f);
 
-            for (const auto& layer : layers)
+            if (layer.filled)
             {
-                if (layer.filled)
-                    continue;
-
-                buildLayerPath (scratch, samples, n, style, layer, 0.0f);
-                glow.createStrokedPath (kept.glow[k], scratch.path, {}, scale);
-                core.createStrokedPath (kept.core[k], scratch.path, {}, scale);
-                ++k;
+                kept.petals[fillLayer++] = scratch.path;
+                continue;
             }
+
+            if (style.twoPassLines)
+                glow.createStrokedPath (kept.glow[lineLayer], scratch.path, {}, scale);
+
+            core.createStrokedPath (kept.core[lineLayer], scratch.path, {}, scale);
+            ++lineLayer;
         }
     }
 
@@ -226,43 +236,37 @@ void paintLayers (juce::Graphics& g, const float* samples, int n, const Style& s
     for (const auto& layer : layers)
     {
         const auto colour = layer.usesPrimary ? primary : secondary;
-        const auto rho = turnOf (layer, timeMs);
-
-        if (! layer.filled && style.twoPassLines)
-        {
-            const auto turn = juce::AffineTransform::rotation (rho, cx, cy);
-            g.setColour (alphaOf (colour.brighter (0.4f), 0.4f * layer.alpha * style.glowFactor * strength));
-            g.fillPath (scratch.keptLines.glow[lineLayer], turn);
-            g.setColour (alphaOf (colour.brighter (1.0f), layer.alpha * style.lineFactor * strength));
-            g.fillPath (scratch.keptLines.core[lineLayer], turn);
-            ++lineLayer;
-            continue;
-        }
-
-        buildLayerPath (scratch, samples, n, style, layer, rho);
-        const auto& path = scratch.path;
+        const auto turn = juce::AffineTransform::rotation (turnOf (layer, timeMs), cx, cy);
 
         if (layer.filled)
         {
             const auto fill = layer.alpha * style.fillFactor * strength;
             const auto inner = alphaOf (colour, 0.8f * fill), middle = alphaOf (colour, 0.2f * fill);
-            auto& kept = scratch.fills[(size_t) fillLayer++];
+            const auto& petal = kept.petals[fillLayer];
+            auto& gradient = scratch.fills[(size_t) fillLayer++];
 
             if (scratch.keepGradients)
             {
-                fillFromKeptGradient (g, path, style, inner, middle, contextTurn, kept);
+                fillFromKeptGradient (g, petal, turn, style, inner, middle, contextTurn, gradient);
             }
             else
             {
                 g.setGradientFill (fillGradient (inner, middle, style.centre, style.radius));
-                g.fillPath (path);
+                g.fillPath (petal, turn);
             }
 
             continue;
         }
 
+        if (style.twoPassLines)
+        {
+            g.setColour (alphaOf (colour.brighter (0.4f), 0.4f * layer.alpha * style.glowFactor * strength));
+            g.fillPath (kept.glow[lineLayer], turn);
+        }
+
         g.setColour (alphaOf (colour.brighter (1.0f), layer.alpha * style.lineFactor * strength));
-        g.strokePath (path, juce::PathStrokeType (0.8f * style.widthFactor, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+        g.fillPath (kept.core[lineLayer], turn);
+        ++lineLayer;
     }
 }
 } // namespace RosettePainter

@@ -47,17 +47,18 @@ struct Scratch
     juce::Path path;
     std::vector<std::pair<float, float>> fan; // cos and sin of the sample angles of copy 0
 
-    /** The outlines of the two-pass line strokes (glow and core, primary and secondary) at no
-        turn, and the cycle, style and pixel scale they were made for: a frame turns them into
-        place, as the whole layer turns, instead of stroking the curved joints anew.
+    /** The six layers' outlines at no turn (the fills' petals, the line strokes, both passes
+        of a two-pass line), and the cycle, style and pixel scale they were made for: a frame
+        turns them into place, as the whole layer turns, and they are built again only when
+        one of those changed.
     */
-    struct KeptLines
+    struct KeptLayers
     {
         std::vector<float> samples;
         Style style;
         float scale = 0.0f;
-        juce::Path glow[2], core[2];
-    } keptLines;
+        juce::Path petals[4], glow[2], core[2];
+    } keptLayers;
 
     /** The four fills' round gradients at the device's pixels, kept while their colours, the
         radius, the scale and where the centre falls on the pixel grid stay the same: the

@@ -103,6 +103,7 @@ void Mandalizer_V2::Impl::tick()
     if (! clock.isShowing() || ! EditorActivity::ornamentsMayMove (owner))
     {
         clock.forget();
+        EditorActivity::rest (owner, *this, clock.isShowing() ? EditorActivity::Rest::ornaments : EditorActivity::Rest::hidden);
         return;
     }
 
