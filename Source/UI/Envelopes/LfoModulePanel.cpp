@@ -7,7 +7,7 @@
 
 namespace
 {
-constexpr int timerHz = 60;
+constexpr int timerHz = 30; // a picture of the audio: at most 30 frames a second
 constexpr int firstRateDestination = 57;
 
 juce::StringArray choicesOf (juce::AudioProcessorValueTreeState& state, const juce::String& id)
@@ -205,9 +205,12 @@ void LfoModulePanel::timerCallback()
     if (! isVisible() || visualizer == nullptr)
         return;
 
-    if (const auto* raw = parameterState.getRawParameterValue (shapeParamId))
+    if (shapeValue == nullptr)
+        shapeValue = parameterState.getRawParameterValue (shapeParamId);
+
+    if (shapeValue != nullptr)
     {
-        const auto s = (int) raw->load();
+        const auto s = (int) shapeValue->load();
 
         if (s != lastShapeIndex)
         {
@@ -232,9 +235,14 @@ void LfoModulePanel::timerCallback()
     if (shape == 4 || shape == 5)
         visualizer->updateRandomHistory (shape, bipolar, phase, value);
 
-    // The phase is a picture of the audio: it stops a second after the audio went silent.
-    if (EditorActivity::audioViewsMayMove (*this))
+    // The phase is a picture of the audio: it stops a second after the audio went silent, and
+    // an LFO that holds still (a held envelope, a stopped cycle) paints nothing.
+    if (EditorActivity::audioViewsMayMove (*this) && (phase != paintedPhase || value != paintedValue))
+    {
+        paintedPhase = phase;
+        paintedValue = value;
         visualizer->repaint();
+    }
 }
 
 //==============================================================================

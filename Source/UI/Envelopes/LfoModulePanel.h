@@ -6,6 +6,7 @@
 #include "UI/Modulation/ShowingWatcher.h"
 #include "UI/Modulation/SourceDock.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -87,7 +88,9 @@ private:
     const int lfoIndex;
     const bool compact;
     const juce::String shapeParamId;
+    const std::atomic<float>* shapeValue = nullptr; // looked up once
     int lastShapeIndex = -1;
+    float paintedPhase = -1.0f, paintedValue = 0.0f;
     SkinColourScheme colours;
     CachedLayerImage shadow;
     ShowingWatcher watcher { *this, [this] { updateTimer(); } };

@@ -453,11 +453,12 @@ void OrbCluster::timerCallback()
     }
 
     // The motif and the orbs' breathing are ornaments: they come to rest with the editor's
-    // others and are drawn at half the tick's rate.
+    // others and, slow as they are, are drawn at a quarter of the tick's rate (15 frames a
+    // second), every orb of the cluster painting again with each.
     if (EditorActivity::ornamentsMayMove (*this))
     {
         animationPhase = std::fmod (animationPhase + 0.012f, twoPi);
-        moved = moved || (++ornamentTicks % 2) == 0;
+        moved = moved || (++ornamentTicks % 4) == 0;
     }
 
     if (moved)

@@ -287,7 +287,7 @@ void SynthPanel::setSuspended (bool suspended)
         if (suspended)
             core->stopTimer();
         else
-            core->startTimer (16);
+            core->startTimer (PrismCoreComponent::tickIntervalMs);
 }
 
 //==============================================================================

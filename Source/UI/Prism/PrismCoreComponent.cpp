@@ -129,7 +129,7 @@ PrismCoreComponent::PrismCoreComponent (CopperWrenAudioProcessor& p, Modulatable
 
     bindDnaFluxParameters();
     previewSeed = juce::Time::getApproximateMillisecondCounter();
-    startTimer (16);
+    startTimer (tickIntervalMs);
     suppressUpdates = false;
 }
 
@@ -765,7 +765,7 @@ void PrismCoreComponent::timerCallback()
 
     if (flipAnimating)
     {
-        constexpr float step = 4.5f / 60.0f;
+        constexpr float step = 4.5f * (float) tickIntervalMs / 1000.0f; // 4.5 turns a second
         const auto remaining = flipTarget - flipPosition;
         flipPosition = std::abs (remaining) <= step ? flipTarget : juce::jlimit (0.0f, 1.0f, flipPosition + (remaining > 0.0f ? step : -step));
         const auto passedMiddle = (flipTarget > 0.5f && flipPosition >= 0.5f) || (flipTarget <= 0.5f && flipPosition <= 0.5f);

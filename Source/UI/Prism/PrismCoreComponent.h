@@ -47,6 +47,9 @@ class PrismCoreComponent : public juce::Component
     , public juce::ValueTree::Listener
 {
 public:
+    /** The core's tick: it follows the processor and turns its face at 30 frames a second. */
+    static constexpr int tickIntervalMs = 33;
+
     PrismCoreComponent (CopperWrenAudioProcessor& processor, ModulatableKnobContext& editor, int osc);
     ~PrismCoreComponent() override;
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 
 namespace
 {
@@ -82,4 +83,66 @@ TEST (EditorActivity, AMandalaAtRestAsksForNoFrames)
     host.activity.noteInput();
     mandala.timerCallback();
     EXPECT_GT (counter.take(), 0) << "a touch resumes the motion at once";
+}
+
+// A view at rest, or hidden, stops its timer; what let it rest starting again starts the timer
+// at the interval it ran at, and nothing else does.
+TEST (EditorActivity, RestingTimersStopUntilTheirRestEnds)
+{
+    struct TimedView final : juce::Component, juce::Timer
+    {
+        void timerCallback() override {}
+    };
+
+    ActivityHost host;
+    TimedView view;
+    host.addAndMakeVisible (view);
+    using Rest = EditorActivity::Rest;
+
+    struct Case
+    {
+        Rest why;
+        const char* notWaking;
+        std::function<void()> wrongWake, rightWake;
+    };
+
+    const Case cases[] = {
+        { Rest::ornaments, "a change of page", [&] { host.activity.wakeHiddenViews(); }, [&] { host.activity.noteInput(); } },
+        { Rest::ornaments, "a change of page", [&] { host.activity.wakeHiddenViews(); }, [&] { host.activity.noteSound(); } },
+        { Rest::audio, "an input", [&] { host.activity.noteInput(); }, [&] { host.activity.noteSound(); } },
+        { Rest::hidden, "a mouse move or a sound", [&] { host.activity.noteInput(); host.activity.noteSound(); },
+          [&] { host.activity.wakeHiddenViews(); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE ((int) c.why);
+        view.startTimer (40);
+        ASSERT_TRUE (EditorActivity::rest (view, view, c.why));
+        EXPECT_FALSE (view.isTimerRunning());
+        EXPECT_EQ (host.activity.getNumResting(), 1);
+
+        c.wrongWake();
+        EXPECT_FALSE (view.isTimerRunning()) << c.notWaking << " leaves it resting";
+
+        c.rightWake();
+        EXPECT_TRUE (view.isTimerRunning());
+        EXPECT_EQ (view.getTimerInterval(), 40);
+        EXPECT_EQ (host.activity.getNumResting(), 0);
+    }
+
+    // A view deleted while it rests is forgotten; one outside an editor keeps its timer.
+    {
+        TimedView gone;
+        host.addAndMakeVisible (gone);
+        gone.startTimer (20);
+        EditorActivity::rest (gone, gone, Rest::ornaments);
+    }
+    host.activity.noteInput();
+    EXPECT_EQ (host.activity.getNumResting(), 0);
+
+    TimedView outside;
+    outside.startTimer (20);
+    EXPECT_FALSE (EditorActivity::rest (outside, outside, Rest::ornaments));
+    EXPECT_TRUE (outside.isTimerRunning());
 }

@@ -153,12 +153,12 @@ TEST_F (PrismCoreFixture, TabsSwitchAtOnceTheFlipButtonAtTheMiddleOfTheTurnAndAl
         ++ticks;
     }
 
-    EXPECT_EQ (ticks, 14); // 4.5 turns a second: about 0.22 s of 16 ms ticks
+    EXPECT_EQ (ticks, 7); // 4.5 turns a second: about 0.22 s of 33 ms ticks
     EXPECT_EQ (core->getFlipPosition(), 1.0f);
 
     // The Flip button turns first; the page follows when the turn passes its middle.
     core->buttonClicked (&core->flipButton);
-    tick (6);
+    tick (3);
     EXPECT_EQ (core->getPage(), 1);
     EXPECT_GT (core->getFlipPosition(), 0.5f);
     tick();
