@@ -18,19 +18,24 @@ struct CardFixture : ::testing::Test
 {
     juce::Component host;
     juce::Component::SafePointer<Card> card;
+    std::vector<juce::Component::SafePointer<Card>> cards;   // every card shown
     std::vector<Reason> reasons;
 
     CardFixture() { host.setBounds (0, 0, 1170, 832); }
 
+    // A card that was dismissed but not yet faded out when the next one was shown is still
+    // the owner's to delete, as the newest is.
     ~CardFixture() override
     {
-        if (auto* c = card.getComponent())
-            delete c;
+        for (auto& shown : cards)
+            if (auto* c = shown.getComponent())
+                delete c;
     }
 
     Card& show (std::vector<Card::Step> steps, juce::Component* target = nullptr)
     {
         card = new Card (std::move (steps), [this] (Reason r) { reasons.push_back (r); });
+        cards.push_back (card);
         card->showIn (&host, host.getLocalBounds(), target);
         return *card;
     }
