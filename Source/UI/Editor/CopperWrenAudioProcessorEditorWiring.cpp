@@ -150,7 +150,8 @@ void CopperWrenAudioProcessorEditor::setGenesisMediumPanelEnabled (bool enabled)
 juce::Point<int> CopperWrenAudioProcessorEditor::getGenesisMediumPanelSize() const
 {
     const auto& s = genesisPanel->viewModel.state;
-    return GenesisDock::getMediumPanelSize (s.participationDisabled, s.welcomePending, s.technicalDetailsShown);
+    return GenesisDock::getMediumPanelSize (s.participationDisabled, s.welcomePending, s.technicalDetailsShown,
+                                            orvane::intent::GenesisMediumPanel::statusCardHeight (s.statusLine, 600));
 }
 
 void CopperWrenAudioProcessorEditor::fitGenesisPanel()

@@ -19,13 +19,14 @@ juce::Point<int> GenesisDock::getDockSize (bool medium) noexcept
     return medium ? juce::Point<int> (600, 520) : juce::Point<int> (700, 292);
 }
 
-juce::Point<int> GenesisDock::getMediumPanelSize (bool participationDisabled, bool welcomePending,
-                                                  bool technicalDetailsShown) noexcept
+juce::Point<int> GenesisDock::getMediumPanelSize (bool participationDisabled, bool welcomePending, bool technicalDetailsShown,
+                                                  int statusCardHeight) noexcept
 {
     if (participationDisabled || welcomePending)
         return { 600, 520 };
 
-    return { 600, technicalDetailsShown ? 704 : 522 };
+    // A status that wraps to more lines than the card's one makes the panel that much taller.
+    return { 600, (technicalDetailsShown ? 704 : 522) + juce::jmax (0, statusCardHeight - 46) };
 }
 
 juce::Point<int> GenesisDock::getFullPanelSize (bool technicalDetailsShown) noexcept

@@ -51,10 +51,11 @@ public:
     static juce::Point<int> getDockSize (bool medium) noexcept;
 
     /** The compact panel's size: 600 wide; 520 high while Genesis is disabled or its welcome
-        is pending, else 704 with the technical details shown and 522 without.
+        is pending, else 704 with the technical details shown and 522 without, each taller by
+        what a wrapped status makes its card higher than 46.
     */
-    static juce::Point<int> getMediumPanelSize (bool participationDisabled, bool welcomePending,
-                                                bool technicalDetailsShown) noexcept;
+    static juce::Point<int> getMediumPanelSize (bool participationDisabled, bool welcomePending, bool technicalDetailsShown,
+                                                int statusCardHeight) noexcept;
 
     /** The full panel's size: 700 wide; 292 high, or 444 with the technical details shown, so
         that they get lines of their own below the status.

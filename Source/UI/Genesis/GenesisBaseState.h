@@ -25,7 +25,8 @@ juce::String genesisBaseStateId (GenesisBaseState state);
 
 /** The short status line shown for a raw status text: the session's own sentences become
     their short forms, " Base preserved: Current sound." is dropped, and a text longer than 72
-    characters is cut to 69 and ended by "...".
+    characters is cut to 69 and ended by "..."; a closing "Left out: ..." sentence follows the
+    short form whole.
 */
 juce::String makeStatusLine (const juce::String& text);
 

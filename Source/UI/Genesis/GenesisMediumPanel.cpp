@@ -278,7 +278,7 @@ void GenesisMediumPanel::resized()
     promptCard = card (8, 42);
     heardCard = card (8, 50);
     const auto rowArea = card (8, 184);
-    statusCard = card (8, 46);
+    statusCard = card (8, statusCardHeight (s.statusLine, W));
     actionCard = card (8, 36);
 
     {

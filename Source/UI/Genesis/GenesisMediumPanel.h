@@ -91,6 +91,14 @@ public:
     */
     static juce::Array<juce::Rectangle<float>> layoutHeardChips (juce::Rectangle<float> card, const juce::StringArray& terms);
 
+    /** The status card's height on a panel that wide: its title row and every line the status
+        wraps to (46 while it fits on one line).
+    */
+    static int statusCardHeight (const juce::String& statusLine, int panelWidth);
+
+    /** The status line wrapped to that width in the card's font and colour. */
+    static juce::TextLayout layoutStatusLine (const juce::String& statusLine, float width, juce::Colour colour);
+
     //==============================================================================
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDrag (const juce::MouseEvent&) override;

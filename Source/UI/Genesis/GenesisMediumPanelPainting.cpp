@@ -23,6 +23,8 @@ namespace
     juce::Rectangle<float> rect (float x, float y, float w, float h) { return { x, y, juce::jmax (0.0f, w), juce::jmax (0.0f, h) }; }
     juce::Font plainFont (float height) { return juce::Font (juce::jmax (minimumTextHeight, height), juce::Font::plain); }
     juce::Font boldFont (float height) { return juce::Font (juce::jmax (minimumTextHeight, height), juce::Font::bold); }
+
+    constexpr float statusTitleHeight = 20.0f;
     juce::Colour alpha (juce::Colour c, int byte) { return c.withAlpha ((juce::uint8) juce::jlimit (0, 255, byte)); }
 
     GenesisPanelColours coloursOf (const juce::Component& c) { return makeGenesisPanelColours (getPanelSkinColourScheme (c)); }
@@ -194,13 +196,37 @@ void GenesisMediumPanel::paintStatusCard (juce::Graphics& g, juce::Rectangle<flo
     const auto lineColour = s.statusIsError ? errorText : (lightSkin ? c.textPrimary : nearWhite);
 
     const auto inner = rect (r.getX() + 10.0f, r.getY() + 5.0f, r.getWidth() - 20.0f, r.getHeight() - 10.0f);
-    const auto titleHeight = juce::jmin (inner.getHeight(), 20.0f);
+    const auto titleHeight = juce::jmin (inner.getHeight(), statusTitleHeight);
     g.setColour (alpha (accent, 235));
     g.setFont (boldFont (10.5f));
     g.drawText (s.baseLabel, inner.withHeight (titleHeight), juce::Justification::centredLeft, true);
-    g.setColour (alpha (lineColour, 184));
-    g.setFont (plainFont (9.5f));
-    g.drawText (s.statusLine, inner.withTrimmedTop (titleHeight), juce::Justification::centredLeft, true);
+
+    // The card is as high as the wrapped line needs, so every word of it shows.
+    const juce::Graphics::ScopedSaveState clip (g);
+    g.reduceClipRegion (inner.getSmallestIntegerContainer());
+    layoutStatusLine (s.statusLine, inner.getWidth(), alpha (lineColour, 184)).draw (g, inner.withTrimmedTop (titleHeight));
+}
+
+juce::TextLayout GenesisMediumPanel::layoutStatusLine (const juce::String& statusLine, float width, juce::Colour colour)
+{
+    juce::AttributedString text;
+    text.append (statusLine, plainFont (9.5f), colour);
+    text.setWordWrap (juce::AttributedString::byWord);
+    juce::TextLayout layout;
+    layout.createLayout (text, juce::jmax (1.0f, width));
+    return layout;
+}
+
+int GenesisMediumPanel::statusCardHeight (const juce::String& statusLine, int panelWidth)
+{
+    constexpr int oneLine = 46;
+    const auto innerWidth = (float) juce::jmax (0, panelWidth - 36 - 20);
+
+    if (statusLine.isEmpty() || innerWidth <= 0.0f)
+        return oneLine;
+
+    const auto lines = layoutStatusLine (statusLine, innerWidth, {}).getHeight();
+    return juce::jmax (oneLine, (int) std::ceil (5.0f + statusTitleHeight + lines + 7.0f));
 }
 
 GenesisMediumPanel::Notice::Notice (const GenesisViewModel& model) : viewModel (model)

@@ -10,6 +10,7 @@ namespace
 {
     constexpr int statusLineLimit = 72;
     constexpr int statusLineCut = 69;
+    constexpr const char* leftOutSentenceStart = "Left out: ";
     constexpr const char* basePreservedSentence = " Base preserved: Current sound.";
     constexpr const char* stillPreviewingText = "Preview still active. Accept as Current before Transforming.";
     constexpr const char* restoredAndCanceledText = "Restored previous sound. Transform canceled.";
@@ -55,6 +56,13 @@ juce::String makeStatusLine (const juce::String& text)
 
     if (t.isEmpty())
         return {};
+
+    // What the prompt asked for and Genesis could not make is kept whole after the short form.
+    if (const auto leftOutAt = t.indexOf (leftOutSentenceStart); leftOutAt > 0)
+    {
+        const auto head = makeStatusLine (t.substring (0, leftOutAt));
+        return head + (head.endsWithChar ('.') ? " " : ". ") + t.substring (leftOutAt);
+    }
 
     for (int n = 1; n <= 4; ++n)
     {

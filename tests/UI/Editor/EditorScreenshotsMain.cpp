@@ -963,11 +963,15 @@ int main (int argc, char** argv)
 
                 if (state == 1)
                 {
-                    // A run's candidates, published as the full panel would once it has them.
+                    // A run's candidates, published as the full panel would once it has them
+                    // (after its own pending publish, which would otherwise replace them).
+                    orvane::test::pumpPendingMessages();
                     auto shown = full.viewModel.state;
-                    shown.heardChips = { "Bass", "Lofi: left out", "Dark", "Reese", "Wide" };
+                    shown.heardChips = { "Bass", "Lofi: left out", "Vinyl: left out", "Dark", "Reese" };
                     shown.baseLabel = "Base: Candidate 1 is Current";
-                    shown.statusLine = "Preview 2: Richer Body - not Current. Left out: Lofi - Genesis can't make that yet.";
+                    shown.statusLine = orvane::intent::makeStatusLine (
+                        "Preview 2: Richer Body - not Current. Left out: Lofi, Vinyl, Cassette, Dusty, Degraded - Genesis can't "
+                        "make that yet.");
                     shown.restoreEnabled = shown.acceptEnabled = shown.saveEnabled = true;
                     const struct { const char* name; const char* lane; juce::uint32 colour; int glyph; orvane::intent::CandidateRowStatus status; } rows[] {
                         { "Safe Core", "Core", 0xff14c7e6, 5, orvane::intent::CandidateRowStatus::Current },
@@ -982,6 +986,8 @@ int main (int argc, char** argv)
                     full.viewModel.setState (std::move (shown));
                 }
 
+                // The editor fits the panel to what it shows (a wrapped status makes it taller).
+                orvane::test::pumpPendingMessages();
                 panel.refreshFromViewModel();
 
                 for (const float scale : { 1.0f, 2.0f })

@@ -1,5 +1,7 @@
 #include "UI/Genesis/GenesisMediumPanel.h"
 
+#include "UI/Editor/GenesisDock.h"
+
 #include "Processor/CopperWrenAudioProcessor.h"
 #include "Processor/State/GlobalSettingsFile.h"
 #include "UI/Genesis/OrvaneDevIntentPanel.h"
@@ -127,6 +129,35 @@ TEST_F (CompactPanel, LaysOutTheCardsRowsAndButtonsAtItsSizes)
     for (auto* c : p.getChildren())
         EXPECT_GE (juce::jmin (c->getWidth(), c->getHeight()), 0);
     EXPECT_TRUE (p.actionCard.isEmpty());
+}
+
+TEST_F (CompactPanel, AStatusThatWrapsGetsTheHeightItsLinesNeedAndThePanelGrowsByIt)
+{
+    auto& p = *panel;
+    const juce::String line = "Preview Candidate 2 - not Current. Left out: Lofi, Vinyl, Cassette, Dusty - Genesis can't make that "
+                              "yet. Left out of this candidate as well: every worn recording's hiss and crushed bits.";
+
+    for (const auto& [text, lines] : { std::pair { juce::String ("Candidate 1 is Current. Transform or Save."), 1 },
+                                       std::pair { line, 2 } })
+    {
+        SCOPED_TRACE (text);
+        const auto height = GenesisMediumPanel::statusCardHeight (text, 600);
+        const auto size = GenesisDock::getMediumPanelSize (false, false, false, height);
+        auto s = populated();
+        s.statusLine = text;
+        p.setSize (size.x, size.y);
+        publish (std::move (s));
+
+        // Every wrapped line inside the card below its title, the actions below the card.
+        const auto layout = GenesisMediumPanel::layoutStatusLine (text, p.statusCard.getWidth() - 20.0f, {});
+        EXPECT_GE (layout.getNumLines(), lines);
+        EXPECT_LE (p.statusCard.getY() + 25.0f + layout.getHeight(), p.statusCard.getBottom());
+        EXPECT_EQ (p.statusCard.getHeight(), (float) height);
+        EXPECT_EQ (p.actionCard.getY(), p.statusCard.getBottom() + 8.0f);
+        EXPECT_EQ (p.actionCard.getHeight(), 36.0f);
+        EXPECT_EQ (size.y - 522, height - 46);
+        EXPECT_EQ (height > 46, lines > 1);
+    }
 }
 
 TEST_F (CompactPanel, MirrorsThePublishedStateIntoItsControls)

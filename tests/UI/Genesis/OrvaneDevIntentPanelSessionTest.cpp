@@ -40,6 +40,11 @@ TEST (GenesisStatusLine, ShortensTheSessionsSentencesAndLongTexts)
         { seventyTwo, seventyTwo },
         { seventyThree, juce::String::repeatedString ("b", 69) + "..." },
         { spaceAtCut, juce::String::repeatedString ("c", 68) + "..." },           // the cut is trimmed
+        { "Previewing 2 now - not Current. Left out: Lofi - Genesis can't make that yet.",
+          "Preview Candidate 2 - not Current. Left out: Lofi - Genesis can't make that yet." },
+        { seventyThree + " Left out: Vinyl, Lofi - Genesis can't make that yet.",
+          juce::String::repeatedString ("b", 69) + "... Left out: Vinyl, Lofi - Genesis can't make that yet." },
+        { "Left out: Lofi - Genesis can't make that yet.", "Left out: Lofi - Genesis can't make that yet." },
     };
 
     for (const auto& c : cases)
