@@ -95,7 +95,12 @@ CopperWrenAudioProcessor::CopperWrenAudioProcessor()
     fxChain->syncEqInstancesFromChain();
 
     presetManager = std::make_unique<PresetManager> (parameters, makePresetAccess (*this));
-    presetManager->onStateReplaced = [this] { resyncAfterPresetLoad(); };
+    presetManager->onStateReplaced = [this]
+    {
+        // The init preset replaced the sound a Genesis preview would restore: the preview ends.
+        getIntentTransactions().dropPrePreviewState();
+        resyncAfterPresetLoad();
+    };
 
     masterLevelValue = parameters.getRawParameterValue ("MASTER_LEVEL");
     forgeModeValues = { parameters.getRawParameterValue ("osc1_forge_mode"), parameters.getRawParameterValue ("osc2_forge_mode") };

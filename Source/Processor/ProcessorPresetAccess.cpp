@@ -2,6 +2,8 @@
 
 #include "CopperWrenAudioProcessor.h"
 
+#include "Genesis/Transactions/IntentTransactions.h"
+
 namespace
 {
 class ProcessorPresetAccess final : public PresetManager::ProcessorAccess
@@ -21,7 +23,14 @@ public:
 
     bool restoreStateUnderLease (const juce::MemoryBlock& state, StateLease lease) override
     {
-        return processor.restoreStateUnderLease (state.getData(), (int) state.getSize(), lease);
+        // A preset the user loads ends a Genesis preview as a host's project does: the sound
+        // its restore would bring back is no longer the one the user chose.
+        const auto restored = processor.restoreStateUnderLease (state.getData(), (int) state.getSize(), lease);
+
+        if (restored)
+            processor.getIntentTransactions().dropPrePreviewState();
+
+        return restored;
     }
 
     RestoreStatus::Value getRestoreStatus() override { return processor.getRestoreStatus(); }

@@ -1,5 +1,7 @@
 #include "TransactionTestSupport.h"
 
+#include "Presets/PresetManager.h"
+#include "Presets/PresetTestSupport.h"
 #include "Processor/NoteDna/NoteDnaCompiler.h"
 #include "Support/AudioThreadGuard.h"
 
@@ -238,18 +240,41 @@ TEST_F (TransactionFixture, AHostRestoreDuringAPreviewSupersedesItWithoutARollba
     EXPECT_NEAR (live ("FILTER1_CUTOFF"), hostCutoff, 0.5f);
 }
 
-TEST_F (TransactionFixture, AHostRestoreBetweenPreviewAndRestoreDropsThePrePreviewState)
+TEST_F (TransactionFixture, AWholeSoundLoadedBetweenPreviewAndRestoreDropsThePrePreviewState)
 {
+    // A host's project, a preset from the library and the init preset each replace the sound the
+    // preview would restore: the preview ends and a restore can no longer bring the old sound back.
     juce::MemoryBlock hostProject;
     processor.getStateInformation (hostProject);
+    const auto presetFile = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("Presets/Loaded.orvpreset");
+    orvane::params::setParameterPlainValue (processor.getValueTreeState().getParameter ("ATTACK"), 0.5f);
+    ASSERT_TRUE (orvane::test::writeStateFile (presetFile, processor.copyStateForSave()));
+    auto& presets = processor.getPresetManager();
+    presets.getIndex().updateRecord (presetFile, orvane::PresetSourceType::User, {});
+    const auto record = *std::find_if (presets.getIndex().getPresets().begin(), presets.getIndex().getPresets().end(),
+                                       [&] (const orvane::PresetInfo& r) { return r.file == presetFile; });
 
-    ASSERT_TRUE (processor.applyIntentCandidatePreview (candidateWith ({ { "FILTER1_CUTOFF", 600.0f } })));
-    processor.setStateInformation (hostProject.getData(), (int) hostProject.getSize());
+    const std::pair<const char*, std::function<void()>> loads[] {
+        { "host project", [&] { processor.setStateInformation (hostProject.getData(), (int) hostProject.getSize()); } },
+        { "library preset", [&] { EXPECT_TRUE (presets.loadPreset (record, orvane::ABSlot::A)); } },
+        { "init preset", [&] { presets.initialisePreset(); } },
+    };
 
-    juce::String message;
-    EXPECT_FALSE (processor.getIntentTransactions().isIntentPreviewActive());
-    EXPECT_FALSE (processor.restoreIntentPreview (&message));
-    EXPECT_EQ (message, "No intent preview snapshot is available to restore.");
+    for (const auto& [name, load] : loads)
+    {
+        SCOPED_TRACE (name);
+        ASSERT_TRUE (processor.applyIntentCandidatePreview (candidateWith ({ { "FILTER1_CUTOFF", 600.0f } })));
+        load();
+        const auto loaded = liveHash();
+
+        juce::String message;
+        EXPECT_FALSE (processor.getIntentTransactions().isIntentPreviewActive());
+        EXPECT_FALSE (processor.restoreIntentPreview (&message));
+        EXPECT_EQ (message, "No intent preview snapshot is available to restore.");
+        EXPECT_EQ (liveHash(), loaded);
+    }
+
+    presets.getIndex().removeRecord (presetFile);
 }
 
 //==============================================================================
