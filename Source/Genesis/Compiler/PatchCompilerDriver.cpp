@@ -326,9 +326,17 @@ private:
     - dark: a lowpass at most 800 Hz (a higher one leaves a held note's first harmonics open);
     - noise and air: a noise layer of at least 0.25;
     - bells and drums: a sound that dies away while held (sustain at most 0.08), a bell ringing
-      for about a second, a drum within a quarter of one.
+      for about a second, a drum within a quarter of one (each lane for a time of its own, a
+      bell's second oscillator at an interval of its own);
+    - hollow and square: the audible oscillators play squares of even width in the Virtual
+      Analog engine, oscillator 2 no octave above (its partials would fill the even harmonics);
+    - wide: at least three copies of oscillator 1 spread to 0.85 and detuned to 0.45, their
+      phases scattered (copies that start together and sit close in pitch stay in phase for a
+      short note and sum to the centre);
+    - risers and swells: an attack of at least 0.8 s to a sustain of at least 0.8, so the held
+      note climbs.
 */
-void applyHeardWords (ApprovedParameterWriter& writer, const juce::ValueTree& state, const PromptAnalysis& analysis,
+void applyHeardWords (ApprovedParameterWriter& writer, const juce::ValueTree& state, const PromptAnalysis& analysis, int lane,
                       PatchCompileReport& report)
 {
     const auto value = [&state] (const char* id, float fallback) { return readStateValueOr (state, id, fallback); };
@@ -366,6 +374,43 @@ void applyHeardWords (ApprovedParameterWriter& writer, const juce::ValueTree& st
         heard.add ("noise");
     }
 
+    if (promptHasAnyPhrase (analysis, { "hollow", "square", "squares", "clarinet" }))
+    {
+        for (const juce::String osc : { "OSC1", "OSC2" })
+        {
+            if (osc == "OSC2" && value ("OSC2_LEVEL", 1.0f) < 0.05f)
+                continue;
+
+            writer.writeApprovedParameterById (osc + "_ENGINE_TYPE", 0.0f);
+            writer.writeApprovedParameterById (osc + "_WAVE", 1.0f);
+            writer.writeApprovedParameterById (osc + "_PW", 0.5f);
+        }
+
+        if (const auto semitones = value ("OSC2_SEMITONE", 0.0f); semitones >= 11.5f)
+            writer.writeApprovedParameterById ("OSC2_SEMITONE", 0.0f);
+        heard.add ("hollow");
+    }
+
+    if (promptHasAnyPhrase (analysis, { "wide", "wider", "stereo", "spacious" }))
+    {
+        atLeast ("OSC1_UNISON_VOICES", 3.0f, 1.0f);
+        atLeast ("OSC1_UNISON_SPREAD", 0.85f, 0.5f);
+        atLeast ("OSC1_UNISON_DETUNE", 0.45f, 0.2f);
+        atLeast ("OSC1_UNISON_PHASE_RAND", 0.7f, 0.0f);
+
+        if (value ("OSC2_UNISON_VOICES", 1.0f) >= 2.0f)
+            atLeast ("OSC2_UNISON_PHASE_RAND", 0.7f, 0.0f);
+        heard.add ("width");
+    }
+
+    if (promptHasAnyPhrase (analysis, { "riser", "risers", "rising", "rise", "swell", "swells", "swelling", "uplifter", "build up",
+                                        "buildup" }))
+    {
+        atLeast ("ATTACK", 0.8f, 0.005f);
+        atLeast ("SUSTAIN", 0.8f, 1.0f);
+        heard.add ("rise");
+    }
+
     const auto bell = promptHasAnyPhrase (analysis, { "bell", "bells", "chime", "chimes" });
     const auto drum = promptHasAnyPhrase (analysis, { "kick", "drum", "drums", "snare", "percussion", "perc", "hit", "tom" });
 
@@ -373,7 +418,18 @@ void applyHeardWords (ApprovedParameterWriter& writer, const juce::ValueTree& st
     {
         atMost ("ATTACK", 0.005f, 0.005f);
         atMost ("SUSTAIN", 0.08f, 1.0f);
-        writer.writeApprovedParameterById ("DECAY", bell ? 1.1f : 0.22f);
+        // Each lane rings for a time of its own, so the candidates of a run stay apart.
+        const float bellDecays[] = { 1.1f, 0.75f, 1.6f, 0.5f }, drumDecays[] = { 0.22f, 0.14f, 0.3f, 0.1f };
+        const auto l = (size_t) juce::jlimit (0, 3, lane);
+        writer.writeApprovedParameterById ("DECAY", bell ? bellDecays[l] : drumDecays[l]);
+
+        // A bell's second partial sits at an interval of the lane's own.
+        if (bell)
+        {
+            const float intervals[] = { 12.0f, 19.0f, 24.0f, 7.0f };
+            writer.writeApprovedParameterById ("OSC2_SEMITONE", intervals[l]);
+            atLeast ("OSC2_LEVEL", 0.35f, 1.0f);
+        }
         atMost ("RELEASE", bell ? 1.2f : 0.15f, 0.05f);
         heard.add (bell ? "bell decay" : "drum decay");
     }
@@ -500,7 +556,7 @@ IntentCompileResult& compileIntentCandidate (IntentCompilerContext& context, Int
         const PerformanceCompileInputs macroInputs { seedState, mode, analysis, (int) plan.lane, namedAuthority,
                                                      plan.plan.performancePlan, result.filterPlan, schema };
         compilePerformanceMacroPlan (context, state, macroInputs, report, result.performancePlan);
-        applyHeardWords (writer, state, analysis, report);
+        applyHeardWords (writer, state, analysis, (int) plan.lane, report);
     }
 
     // Change count.

@@ -9,16 +9,31 @@ namespace orvane::intent
 
 namespace
 {
-/** A worn recording: a hiss under the note (a noise layer of at least 0.12), or a distortion
-    that reduces the bit depth or the sample rate. The compiler writes neither for these words:
-    their scores only darken the filter a little and add a trace of noise.
+/** A distortion module of the FX chain that reduces the bit depth or the sample rate, at
+    least a tenth wet. The chain's own slots are read: what the fixed distortion controls hold
+    is not played by a new sound's chain.
+*/
+bool carriesCrush (const juce::ValueTree& state)
+{
+    for (int lane = 0; lane < 8; ++lane)
+    {
+        const auto slot = "rorizoroz_" + juce::String (lane) + "_dist_";
+        const auto algorithm = juce::roundToInt (readStateValueOr (state, slot + "algo", 0.0f));
+
+        if ((algorithm == 4 || algorithm == 5) && readStateValueOr (state, slot + "mix", 0.0f) >= 0.1f)
+            return true;
+    }
+
+    return false;
+}
+
+/** A worn recording: a hiss under the note (a noise layer of at least 0.12), or crushed bits.
+    The compiler writes neither for these words: their scores only darken the filter a little
+    and add a trace of noise.
 */
 bool carriesWear (const juce::ValueTree& state)
 {
-    const auto value = [&state] (const char* id, float fallback) { return readStateValueOr (state, id, fallback); };
-    const auto algorithm = juce::roundToInt (value ("DIST_ALGO", 0.0f));
-    const auto crushes = (algorithm == 4 || algorithm == 5) && value ("DIST_MIX", 0.0f) >= 0.1f;
-    return value ("NOISE_LEVEL", 0.0f) >= 0.12f || crushes;
+    return readStateValueOr (state, "NOISE_LEVEL", 0.0f) >= 0.12f || carriesCrush (state);
 }
 
 struct UnmadeCharacter
@@ -29,6 +44,7 @@ struct UnmadeCharacter
 
 const UnmadeCharacter unmadeCharacters[] {
     { { "lofi", "degraded", "cassette", "vinyl", "dusty" }, carriesWear },
+    { { "bitcrushed", "bitcrush", "crushed" }, carriesCrush },
 };
 } // namespace
 
