@@ -2,8 +2,8 @@
 #include "RenderedNoteFigures.h"
 
 #include "Genesis/Compiler/TermsLeftOut.h"
+#include "Presets/FactoryLibraryTestSupport.h"
 #include "Presets/PresetManager.h"
-#include "Presets/PresetTestSupport.h"
 
 #include <cstdio>
 
@@ -35,6 +35,10 @@ enum class Heard
     wide,          // side energy at least a twentieth of the mid energy (INIT has none)
     rising,        // the hold climbs by 3 dB or more
     decaying,      // 10 dB or more below the peak at the end of the hold
+    airy,          // a breath over the note: 2 % or more of the energy off the harmonics, centroid above the INIT render's
+    crushed,       // 5 % or more of the energy off the harmonics (bit and rate reduction's steps and aliases)
+    hollow,        // the even harmonics 8 dB or more below the odd ones (INIT's saws give about -2 dB)
+    clean,         // under 1 % of the energy off the harmonics and the flatness of a tonal note
 };
 
 const char* nameOf (Heard h)
@@ -54,6 +58,10 @@ const char* nameOf (Heard h)
         case Heard::wide: return "wide";
         case Heard::rising: return "rising";
         case Heard::decaying: return "decaying";
+        case Heard::airy: return "airy";
+        case Heard::crushed: return "crushed";
+        case Heard::hollow: return "hollow";
+        case Heard::clean: return "clean";
     }
     return "";
 }
@@ -75,6 +83,10 @@ bool holds (Heard h, const NoteFigures& f, const NoteFigures& init)
         case Heard::wide: return f.width >= 0.05;
         case Heard::rising: return f.holdChangeDb >= 3.0;
         case Heard::decaying: return f.sustainDb <= -10.0;
+        case Heard::airy: return f.offHarmonicShare >= 0.02 && f.centroidHz > init.centroidHz;
+        case Heard::crushed: return f.offHarmonicShare >= 0.05;
+        case Heard::hollow: return f.evenOddDb <= -8.0;
+        case Heard::clean: return f.offHarmonicShare < 0.01 && f.flatness < 0.01;
     }
     return false;
 }
@@ -102,29 +114,44 @@ const std::vector<HeardCase> createCases {
     { "noisy riser fx", 60, { Heard::noisy, Heard::rising } },
     { "slow swell pad", 60, { Heard::slowAttack, Heard::rising } },
     { "noisy texture", 60, { Heard::noisy } },
-    { "clean sine lead with fast attack and short release", 60, { Heard::fastAttack, Heard::shortRelease } },
+    { "clean sine lead with fast attack and short release", 60, { Heard::clean, Heard::fastAttack, Heard::shortRelease } },
+    { "airy pad", 60, { Heard::airy, Heard::slowAttack } },
+    { "hollow square lead", 60, { Heard::hollow } },
+    { "hollow pad", 60, { Heard::hollow } },
+    { "wide bright pluck", 60, { Heard::wide, Heard::bright, Heard::decaying } },
+    { "distorted lead", 60, { Heard::distorted } },
+    { "rising noise sweep", 60, { Heard::rising, Heard::noisy } },
     { "punchy kick drum", 36, { Heard::fastAttack, Heard::decaying, Heard::shortRelease } },
     { "snare hit", 60, { Heard::fastAttack, Heard::noisy, Heard::shortRelease } },
 };
 
-/** Transform prompts from a saved preset: each word against the preset's own render. */
+/** Transform prompts from a factory preset chosen to leave the word room: each word measured
+    against the preset's own render.
+*/
 struct TransformCase
 {
+    const char* preset;
     const char* prompt;
     const char* figure;
     std::function<bool (const NoteFigures& after, const NoteFigures& before)> moved;
 };
 
 const std::vector<TransformCase> transformCases {
-    { "make it brighter", "centroid up", [] (auto& a, auto& b) { return a.centroidHz > 1.15 * b.centroidHz; } },
-    { "make it darker", "centroid down", [] (auto& a, auto& b) { return a.centroidHz < 0.85 * b.centroidHz; } },
-    { "slower attack", "attack longer", [] (auto& a, auto& b) { return a.attackMs >= b.attackMs + 60.0; } },
-    { "longer release", "release louder", [] (auto& a, auto& b) { return a.releaseDb >= b.releaseDb + 12.0; } },
-    { "wider", "width up", [] (auto& a, auto& b) { return a.width >= b.width + 0.02; } },
+    { "Ladder Bass", "make it brighter", "centroid up 15 %", [] (auto& a, auto& b) { return a.centroidHz > 1.15 * b.centroidHz; } },
+    { "Dark Techno Pad", "make it brighter", "centroid up 15 %", [] (auto& a, auto& b) { return a.centroidHz > 1.15 * b.centroidHz; } },
+    { "Glide Mono", "make it darker", "centroid down 15 %", [] (auto& a, auto& b) { return a.centroidHz < 0.85 * b.centroidHz; } },
+    { "Psy Screamer", "make it darker", "centroid down 15 %", [] (auto& a, auto& b) { return a.centroidHz < 0.85 * b.centroidHz; } },
+    { "House Organ", "slower attack", "attack 60 ms longer", [] (auto& a, auto& b) { return a.attackMs >= b.attackMs + 60.0; } },
+    { "Wavetable Keys", "slower attack", "attack 60 ms longer", [] (auto& a, auto& b) { return a.attackMs >= b.attackMs + 60.0; } },
+    { "Sub Foundation", "longer release", "release 12 dB louder", [] (auto& a, auto& b) { return a.releaseDb >= b.releaseDb + 12.0; } },
+    { "Sub Foundation", "wider", "width up 0.02", [] (auto& a, auto& b) { return a.width >= b.width + 0.02; } },
 };
 
 /** Below this the four candidates of a run would be heard as one sound. */
 constexpr double distinctFloor = 1.5;
+
+/** Below this RMS band difference two candidates' held notes share a timbre. */
+constexpr double timbreFloor = 0.5;
 
 struct GenesisHeard : orvane::test::GenesisPanelFixture
 {
@@ -224,20 +251,21 @@ struct GenesisHeard : orvane::test::GenesisPanelFixture
     static juce::String row (const juce::String& start, const juce::String& prompt, const NoteFigures& f, const juce::String& verdict)
     {
         return start.paddedRight (' ', 8) + prompt.paddedRight (' ', 52)
-             + juce::String::formatted ("%7.0f %6.0f %6.1f %6.1f %6.1f %5.2f %7.4f %5.1f %5.2f %6.1f ", f.centroidHz, f.attackMs,
-                                        f.holdChangeDb, f.sustainDb, std::max (f.releaseDb, -99.0), f.lowShare, f.flatness, f.spreadCents, f.width, f.peakDb)
+             + juce::String::formatted ("%7.0f %6.0f %6.1f %6.1f %6.1f %5.2f %7.4f %6.3f %6.1f %5.1f %5.2f %6.1f ", f.centroidHz,
+                                        f.attackMs, f.holdChangeDb, f.sustainDb, std::max (f.releaseDb, -99.0), f.lowShare, f.flatness,
+                                        f.offHarmonicShare, std::max (f.evenOddDb, -99.0), f.spreadCents, f.width, f.peakDb)
              + verdict;
     }
 
     /** Every Create prompt from the startup sound or from INIT, candidate 1 measured against the
-        INIT render; from INIT also the distance between the run's candidates.
+        INIT render, and the distance between the run's four candidates.
     */
     void createFrom (bool fromInit);
 
     void header()
     {
         table.add (juce::String ("start").paddedRight (' ', 8) + juce::String ("prompt").paddedRight (' ', 52)
-                   + "centroid attack holdDb susDb  relDb low200 flatness cents width peakDb  words");
+                   + "centroid attack holdDb susDb  relDb low200 flatness offHar evenOd cents width peakDb  words");
     }
 };
 } // namespace
@@ -269,10 +297,11 @@ void GenesisHeard::createFrom (bool fromInit)
             EXPECT_TRUE (heard) << nameOf (word) << "\n" << p.lastRunResult.plans[0].compile.parameterChanges.joinIntoString ("\n");
         }
 
-        // The other candidates of the run, each a sound of its own.
-        if (fromInit)
+        // The other candidates of the run, each a sound of its own: every pair apart in the
+        // whole note, and no two with the same timbre.
         {
             std::vector<NoteFigures> all { figures };
+            EXPECT_EQ (p.lastRunResult.candidates.size(), 4);
 
             for (int slot = 1; slot < p.lastRunResult.candidates.size(); ++slot)
             {
@@ -281,13 +310,17 @@ void GenesisHeard::createFrom (bool fromInit)
                 all.push_back (play (c.note));
             }
 
-            double closest = 1.0e9;
+            double closest = 1.0e9, closestTimbre = 1.0e9;
             for (size_t i = 0; i < all.size(); ++i)
                 for (size_t j = i + 1; j < all.size(); ++j)
+                {
                     closest = std::min (closest, NoteFigures::distance (all[i], all[j]));
+                    closestTimbre = std::min (closestTimbre, NoteFigures::spectralDistance (all[i], all[j]));
+                }
 
-            verdicts.add (juce::String::formatted ("closest pair %.1f", closest));
+            verdicts.add (juce::String::formatted ("closest pair %.1f (timbre %.1f dB)", closest, closestTimbre));
             EXPECT_GE (closest, distinctFloor);
+            EXPECT_GE (closestTimbre, timbreFloor);
         }
 
         table.add (row (start, c.prompt, figures, verdicts.joinIntoString (", ")));
@@ -304,45 +337,52 @@ TEST_F (GenesisHeard, CreateCandidatesFromInitSoundLikeTheirWordsAndDifferFromEa
     createFrom (true);
 }
 
-TEST_F (GenesisHeard, TransformsOfASavedPresetMoveTheFiguresTheirWordsName)
+TEST_F (GenesisHeard, TransformsOfAFactoryPresetMoveTheFiguresTheirWordsName)
 {
     header();
 
-    // A plain saw lead, saved as a user preset and loaded from the library as a user would.
-    startFrom (true);
-    for (const auto& [id, value] : { std::pair { "FILTER1_CUTOFF", 2500.0f }, { "ATTACK", 0.01f }, { "RELEASE", 0.15f },
-                                     { "OSC1_UNISON_VOICES", 1.0f }, { "OSC2_LEVEL", 0.0f } })
-        orvane::params::setParameterPlainValue (processor.getValueTreeState().getParameter (id), value);
+    // The factory library in this test's home, its presets listed as the factory's and loaded
+    // through the preset manager as the browser loads them.
+    const juce::File home (sandbox.getRoot().string());
+    ASSERT_TRUE (orvane::test::installFactoryLibrary (home));
+    const auto folder = home.getChildFile (".local/share/ORVANE/ORVANE/FactoryPresets");
+    auto& index = processor.getPresetManager().getIndex();
+    juce::Array<juce::File> listed;
 
-    const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("Presets/Plain Lead.orvpreset");
-    ASSERT_TRUE (orvane::test::writeStateFile (file, processor.copyStateForSave()));
-    auto& presets = processor.getPresetManager();
-    presets.getIndex().updateRecord (file, orvane::PresetSourceType::User, {});
-
-    const auto loadPlainLead = [&]
+    const auto loadFactory = [&] (const juce::String& name)
     {
         panel.reset();
-        const auto record = std::find_if (presets.getIndex().getPresets().begin(), presets.getIndex().getPresets().end(),
-                                          [] (const orvane::PresetInfo& r) { return r.name == "Plain Lead"; });
-        ASSERT_NE (record, presets.getIndex().getPresets().end());
-        juce::String error;
-        ASSERT_TRUE (presets.loadPreset (*record, orvane::ABSlot::A, &error)) << error;
+        const auto file = folder.getChildFile (name + ".orvpreset");
+        ASSERT_TRUE (file.existsAsFile()) << name;
+
+        if (! listed.contains (file))
+        {
+            index.updateRecord (file, orvane::PresetSourceType::Factory, {});
+            listed.add (file);
+        }
+
+        const auto records = orvane::test::factoryRecords (index);
+        const auto record = std::find_if (records.begin(), records.end(), [&] (const orvane::PresetInfo& r) { return r.file == file; });
+        ASSERT_NE (record, records.end()) << name;
+        const auto error = orvane::test::loadForRendering (processor, *record);
+        ASSERT_TRUE (error.isEmpty()) << name << ": " << error;
     };
 
     for (const auto& c : transformCases)
     {
-        SCOPED_TRACE (c.prompt);
-        loadPlainLead();
+        SCOPED_TRACE (c.preset + juce::String (": ") + c.prompt);
+        loadFactory (c.preset);
         const auto before = play (60);
 
         auto& p = generate (c.prompt, 1);
         ASSERT_TRUE (p.lastRunResult.passed) << p.lastRunResult.developerFailureReason << " / " << p.getStatusText();
         ASSERT_TRUE (p.isPreviewActive()) << p.getStatusText() << "\n" << p.lastRunResult.developerFailureReason;
+        EXPECT_EQ (p.activePreviewCandidateIndex, 0);
         const auto after = play (60);
 
         const auto moved = c.moved (after, before);
-        EXPECT_TRUE (moved) << c.figure;
-        table.add (row ("preset", "(Plain Lead)", before, ""));
+        EXPECT_TRUE (moved) << c.figure << "\n" << p.lastRunResult.plans[0].compile.parameterChanges.joinIntoString ("\n");
+        table.add (row ("factory", c.preset, before, ""));
         table.add (row ("xform", c.prompt, after, juce::String (moved ? "" : "NOT ") + c.figure));
     }
 
@@ -350,7 +390,7 @@ TEST_F (GenesisHeard, TransformsOfASavedPresetMoveTheFiguresTheirWordsName)
     for (const auto* prompt : { "more detuned", "add distortion" })
     {
         SCOPED_TRACE (prompt);
-        loadPlainLead();
+        loadFactory ("Glide Mono");
         const auto before = CopperWrenAudioProcessor::hashState (processor.copyParameterState());
         auto& p = generate (prompt, 1);
         EXPECT_FALSE (p.lastRunResult.passed);
@@ -358,6 +398,11 @@ TEST_F (GenesisHeard, TransformsOfASavedPresetMoveTheFiguresTheirWordsName)
         EXPECT_EQ (CopperWrenAudioProcessor::hashState (processor.copyParameterState()), before);
         table.add (row ("xform", prompt, play (60), "not expressed: " + p.getStatusText()));
     }
+
+    // The shared index forgets the presets of a home that goes with this test.
+    panel.reset();
+    for (const auto& file : listed)
+        index.removeRecord (file);
 }
 
 TEST_F (GenesisHeard, AWordNoCandidateMakesIsShownAsLeftOutAndIsNotHeard)
@@ -367,15 +412,19 @@ TEST_F (GenesisHeard, AWordNoCandidateMakesIsShownAsLeftOutAndIsNotHeard)
     // A worn recording hisses under the note. The heard row marks the word when no candidate of
     // the run makes it, the status of each preview when that candidate does not; candidate 1 of
     // these prompts is heard as the panel says.
+    // Crushed bits are not made either: the distortion the compiler writes for them never
+    // reaches the FX chain's module.
     const struct
     {
         const char* prompt;
         const char* chip;
         bool firstLeftOut;
+        Heard heard;
     } cases[] {
-        { "lofi pad", "Lofi", true },
-        { "dusty vinyl keys", "Vinyl", true },
-        { "noisy lofi pad", "Lofi", false },
+        { "lofi pad", "Lofi", true, Heard::noisy },
+        { "dusty vinyl keys", "Vinyl", true, Heard::noisy },
+        { "noisy lofi pad", "Lofi", false, Heard::noisy },
+        { "bitcrushed lead", "Bitcrushed", true, Heard::crushed },
     };
 
     for (const auto& c : cases)
@@ -401,7 +450,7 @@ TEST_F (GenesisHeard, AWordNoCandidateMakesIsShownAsLeftOutAndIsNotHeard)
             {
                 const auto figures = play (60);
                 EXPECT_EQ (leftOut, c.firstLeftOut);
-                EXPECT_EQ (holds (Heard::noisy, figures, figures), ! leftOut);
+                EXPECT_EQ (holds (c.heard, figures, figures), ! leftOut) << nameOf (c.heard);
                 table.add (row ("startup", c.prompt, figures, p.getStatusText()));
             }
         }

@@ -29,23 +29,38 @@ struct RenderedNote
       a bell or a drum has died down by then).
     - releaseDb: the level 250..300 ms after the release against the loudest window.
     - centroidHz, lowShare (energy below 200 Hz), flatness (geometric over arithmetic mean of
-      the power spectrum, 50 Hz..16 kHz): of the held note, 400 ms after the note-on.
+      the power spectrum, 50 Hz..16 kHz): of the held note, 400 ms after the note-on (from
+      the note-on for a note that has died away by then).
     - spreadCents: the power-weighted spread of frequency around the harmonic nearest 2 kHz
       (a single oscillator's line is a few cents wide; detuned unison copies widen it).
+    - offHarmonicShare: the share of the held note's energy (50 Hz..16 kHz) further than 40
+      cents from every harmonic of the note: noise, crushed bits and folded-back aliases land
+      there, a clean oscillator's partials do not.
+    - evenOddDb: the energy of harmonics 2, 4, 6 and 8 against 3, 5, 7 and 9 (a saw gives about
+      -2 dB, a square's missing even harmonics far below: the hollow sound).
     - width: side over mid energy of the whole note.
     - peakDb: the loudest 5 ms window.
 */
 struct NoteFigures
 {
     double attackMs = 0, holdChangeDb = 0, sustainDb = 0, releaseDb = 0, centroidHz = 0, lowShare = 0, flatness = 0, spreadCents = 0,
-           width = 0, peakDb = -200;
+           width = 0, peakDb = -200, offHarmonicShare = 0, evenOddDb = 0;
     std::vector<double> bandsDb;   // third-octave band levels of the held note, relative to its total
 
-    /** How far apart two notes sound: the RMS difference of their band levels (dB) over the
-        bands where either is within 60 dB of its loudest, plus the attack, hold and release
-        differences in dB-like terms.
+    /** How far apart two notes sound: their spectral distance plus the attack, hold and
+        release differences in dB-like terms.
     */
     static double distance (const NoteFigures& a, const NoteFigures& b)
+    {
+        const auto attack = std::abs (std::log2 (std::max (a.attackMs, 2.0) / std::max (b.attackMs, 2.0))) * 3.0;
+        return spectralDistance (a, b) + attack + 0.25 * std::abs (std::max (a.sustainDb, -60.0) - std::max (b.sustainDb, -60.0))
+             + 0.1 * std::abs (std::max (a.releaseDb, -60.0) - std::max (b.releaseDb, -60.0));
+    }
+
+    /** The RMS difference (dB) of the two held notes' band levels over the bands where either
+        is within 60 dB of its loudest: how far apart their timbres are, whatever the envelopes.
+    */
+    static double spectralDistance (const NoteFigures& a, const NoteFigures& b)
     {
         double sum = 0.0;
         int n = 0;
@@ -62,10 +77,7 @@ struct NoteFigures
             ++n;
         }
 
-        const auto spectral = n > 0 ? std::sqrt (sum / n) : 0.0;
-        const auto attack = std::abs (std::log2 (std::max (a.attackMs, 2.0) / std::max (b.attackMs, 2.0))) * 3.0;
-        return spectral + attack + 0.25 * std::abs (std::max (a.sustainDb, -60.0) - std::max (b.sustainDb, -60.0))
-             + 0.1 * std::abs (std::max (a.releaseDb, -60.0) - std::max (b.releaseDb, -60.0));
+        return n > 0 ? std::sqrt (sum / n) : 0.0;
     }
 };
 
@@ -116,9 +128,10 @@ inline NoteFigures measureNote (const RenderedNote& note)
     }
     f.width = mid > 0.0 ? side / mid : 0.0;
 
-    // The held note's power spectrum.
+    // The held note's power spectrum; of the whole note when it has died away (40 dB below
+    // its peak) by 400 ms, as a drum has.
     constexpr int order = 15, size = 1 << order;
-    const auto from = ms (400);
+    const auto from = toDb (meanPower (ms (400), ms (450))) < f.peakDb - 40.0 ? 0 : ms (400);
     std::vector<float> data ((size_t) size * 2, 0.0f);
     for (int i = 0; i < size && from + i < total; ++i)
     {
@@ -161,6 +174,23 @@ inline NoteFigures measureNote (const RenderedNote& note)
         spreadSquares += p * cents * cents;
     }
     f.spreadCents = spreadWeight > 0.0 ? std::sqrt (spreadSquares / spreadWeight) : 0.0;
+
+    double offHarmonic = 0.0, inRange = 0.0, even = 0.0, odd = 0.0;
+    for (int k = 1; k < size / 2; ++k)
+    {
+        const auto hz = k * binHz;
+        if (hz < 50.0 || hz > 16000.0)
+            continue;
+        const auto p = (double) data[(size_t) k] * data[(size_t) k];
+        const auto n = std::max (1.0, std::round (hz / note.noteHz));
+        inRange += p;
+        if (std::abs (1200.0 * std::log2 (hz / (n * note.noteHz))) > 40.0)
+            offHarmonic += p;
+        else if (n >= 2.0 && n <= 9.0)
+            (std::fmod (n, 2.0) == 0.0 ? even : odd) += p;
+    }
+    f.offHarmonicShare = inRange > 0.0 ? offHarmonic / inRange : 0.0;
+    f.evenOddDb = toDb (even) - toDb (odd);
 
     for (double lowEdge = 50.0; lowEdge < 12000.0; lowEdge *= std::pow (2.0, 1.0 / 3.0))
     {
