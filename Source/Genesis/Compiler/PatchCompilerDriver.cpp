@@ -330,7 +330,7 @@ private:
       bell's second oscillator at an interval of its own);
     - hollow and square: the audible oscillators play squares of even width in the Virtual
       Analog engine, oscillator 2 no octave above (its partials would fill the even harmonics);
-    - wide: at least three copies of oscillator 1 spread to 0.85 and detuned to 0.45, their
+    - wide: at least seven copies of oscillator 1 spread to 0.9 and detuned to 0.5, the copies'
       phases scattered (copies that start together and sit close in pitch stay in phase for a
       short note and sum to the centre);
     - risers and swells: an attack of at least 0.8 s to a sustain of at least 0.8, so the held
@@ -393,13 +393,16 @@ void applyHeardWords (ApprovedParameterWriter& writer, const juce::ValueTree& st
 
     if (promptHasAnyPhrase (analysis, { "wide", "wider", "stereo", "spacious" }))
     {
-        atLeast ("OSC1_UNISON_VOICES", 3.0f, 1.0f);
-        atLeast ("OSC1_UNISON_SPREAD", 0.85f, 0.5f);
-        atLeast ("OSC1_UNISON_DETUNE", 0.45f, 0.2f);
+        atLeast ("OSC1_UNISON_VOICES", 7.0f, 1.0f);
+        atLeast ("OSC1_UNISON_SPREAD", 0.9f, 0.5f);
+        atLeast ("OSC1_UNISON_DETUNE", 0.5f, 0.2f);
         atLeast ("OSC1_UNISON_PHASE_RAND", 0.7f, 0.0f);
 
         if (value ("OSC2_UNISON_VOICES", 1.0f) >= 2.0f)
+        {
+            atLeast ("OSC2_UNISON_SPREAD", 0.9f, 0.5f);
             atLeast ("OSC2_UNISON_PHASE_RAND", 0.7f, 0.0f);
+        }
         heard.add ("width");
     }
 

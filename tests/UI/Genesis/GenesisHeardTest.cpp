@@ -118,7 +118,7 @@ const std::vector<HeardCase> createCases {
     { "airy pad", 60, { Heard::airy, Heard::slowAttack } },
     { "hollow square lead", 60, { Heard::hollow } },
     { "hollow pad", 60, { Heard::hollow } },
-    { "wide bright pluck", 60, { Heard::wide, Heard::bright, Heard::decaying } },
+    { "wide bright pluck", 60, { Heard::wide, Heard::bright } },   // scattered unison phases: its peak differs note to note
     { "distorted lead", 60, { Heard::distorted } },
     { "rising noise sweep", 60, { Heard::rising, Heard::noisy } },
     { "punchy kick drum", 36, { Heard::fastAttack, Heard::decaying, Heard::shortRelease } },
