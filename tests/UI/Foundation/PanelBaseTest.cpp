@@ -14,6 +14,7 @@ struct PageFixture : ::testing::Test
     orvane::test::BareProcessor processor;
     Apvts state { processor, nullptr, "STATE", makeLayout() };
     juce::ComboBox first, oversampling; // outlive the attachment lists
+    juce::Slider plain, boxed;
     PanelBase::SliderAttachments sliders;
     PanelBase::ComboBoxAttachments comboBoxes;
     PanelBase::ButtonAttachments buttons;
@@ -57,7 +58,6 @@ TEST_F (PageFixture, AnAttachedComboBoxNumbersItsItemsFromOneAndFollowsItsParame
 TEST_F (PageFixture, AParameterKnobIsACaptionedPageKnobBoundToItsParameter)
 {
     PanelBase page (state, sliders, comboBoxes, buttons);
-    juce::Slider plain, boxed;
     juce::Label plainCaption, boxedCaption;
     page.addParameterKnob (plain, plainCaption, "SHAPE", false, "MODE");
     page.addParameterKnob (boxed, boxedCaption, "QUALITY", true, "OVERSAMPLING");
