@@ -759,16 +759,18 @@ TEST (FilterSlotPair, ASignalAtTheModelsRateFiltersAsTheFullPathWould)
 
 //==============================================================================
 // Four pairs filtered as a group give each pair's own samples to the bit: four "LP24 Ladder"s
-// at once in eight lanes or, with the eight lanes held off, two by two; a group whose slot B
-// types differ runs those slots two by two; through both routings, from the pairs' own
-// up-sampling and from signals at the models' rate.
+// (their input stages among them), the four pairs' resamplers and band edges at once in eight
+// lanes or, with the eight lanes held off, two by two; a group whose slot B types differ runs
+// those slots two by two; through both routings, from the pairs' own up-sampling and from
+// signals at the models' rate.
 TEST (FilterSlotPair, FourPairsFilteredAsAGroupGiveEachPairsOwnSamples)
 {
     constexpr int numBlocks = 4;
     const int typeB = (int) ORVANEFilters::FilterType::varislopeLpf;
     struct Case { int routing; bool upSampled; bool eightLanes; int lastTypeB; };
     const Case cases[] { { 0, false, true, typeB }, { 1, false, true, typeB }, { 0, true, true, typeB }, { 1, true, false, typeB },
-                         { 0, true, true, (int) ORVANEFilters::FilterType::lp12 } };
+                         { 0, true, true, (int) ORVANEFilters::FilterType::lp12 }, { 1, false, false, typeB },
+                         { 1, false, true, (int) ORVANEFilters::FilterType::lp12 } };
 
     // Slot B's settings hold, so that its models settle after the first block.
     const auto subBlocks = makeSubBlocks (0.0f);

@@ -2,6 +2,7 @@
 
 #include "Support/AudioThreadGuard.h"
 #include "Voice/Filters/HalfBandResampler.h"
+#include "Voice/VoiceSimdWide.h"
 
 #include <gtest/gtest.h>
 
@@ -89,28 +90,49 @@ TEST (HalfBandResampler, MatchesJucesPolyphaseStageBitForBit)
             ASSERT_EQ (impulseA.getSample (0, i), impulseB.getSample (0, i)) << i;
     }
 }
-// Two resamplers run side by side give each one's own samples and states to the bit: designs
-// whose direct path is shorter than, equal to and longer than the delayed one (odd and even
-// section counts), blocks shorter than the wavefront and uneven lengths, states carried across
-// blocks; a pair whose designs or lengths differ runs each on its own.
-TEST (HalfBandResampler, TwoAtOnceGiveEachOnesOwnSamples)
+// Two or four resamplers run as a group give each one's own samples and states to the bit,
+// with eight lanes and without: designs whose direct path is shorter than, equal to and longer
+// than the delayed one (odd and even section counts), blocks shorter than the wavefront and
+// uneven lengths, states carried across blocks; resamplers whose designs differ run each on
+// its own while the rest of the group still runs side by side.
+TEST (HalfBandResampler, GroupsGiveEachOnesOwnSamples)
 {
     struct Design
     {
         float transitionUp, stopUp, transitionDown, stopDown;
     };
 
-    for (const auto& d : { Design { 0.003f, -100.0f, 0.003f, -100.0f }, Design { 0.25f, -100.0f, 0.25f, -100.0f },
-                           Design { 0.003f, -90.0f, 0.04f, -100.0f } })
+    const Design narrowDesign { 0.003f, -100.0f, 0.003f, -100.0f }, wideDesign { 0.25f, -100.0f, 0.25f, -100.0f };
+    struct Case
     {
-        SCOPED_TRACE (testing::Message() << "transitions " << d.transitionUp << ", " << d.transitionDown);
+        Design design;
+        size_t count;
+        bool eightLanes;
+        bool lastDiffers; // the group's last resampler has the wide design
+    };
+    const Case cases[] { { narrowDesign, 2, true, false }, { wideDesign, 2, true, false }, { { 0.003f, -90.0f, 0.04f, -100.0f }, 2, true, false },
+                         { narrowDesign, 4, true, false }, { wideDesign, 4, true, false }, { { 0.003f, -90.0f, 0.04f, -100.0f }, 4, true, false },
+                         { narrowDesign, 4, false, false }, { narrowDesign, 4, true, true }, { narrowDesign, 2, true, true } };
+
+    for (const auto& c : cases)
+    {
+        const auto& d = c.design;
+        SCOPED_TRACE (testing::Message() << "transitions " << d.transitionUp << ", " << d.transitionDown << ", " << c.count
+                                         << " at once, eight lanes " << c.eightLanes << ", last differs " << c.lastDiffers);
+       #if ORVANE_VOICE_WIDE
+        voicesimd8::eightLanesAllowed().store (c.eightLanes);
+       #endif
         constexpr size_t maximum = 64;
-        std::array<ORVANEFilters::HalfBandResampler, 4> r; // 0, 1 together; 2, 3 their twins on their own
+        const auto n = c.count;
+        std::array<ORVANEFilters::HalfBandResampler, 8> r; // 0 .. n - 1 as a group; n .. 2n - 1 their twins on their own
 
-        for (auto& resampler : r)
-            resampler.prepare (2, maximum, d.transitionUp, d.stopUp, d.transitionDown, d.stopDown);
+        for (size_t k = 0; k < 2 * n; ++k)
+        {
+            const auto& own = c.lastDiffers && k % n == n - 1 ? wideDesign : d;
+            r[k].prepare (2, maximum, own.transitionUp, own.stopUp, own.transitionDown, own.stopDown);
+        }
 
-        std::array<juce::AudioBuffer<float>, 4> buffers;
+        std::array<juce::AudioBuffer<float>, 8> buffers;
 
         for (auto& b : buffers)
             b.setSize (2, (int) maximum);
@@ -121,21 +143,32 @@ TEST (HalfBandResampler, TwoAtOnceGiveEachOnesOwnSamples)
 
         for (const size_t length : { (size_t) 3, (size_t) 16, (size_t) 1, (size_t) 64, (size_t) 7, (size_t) 33 })
         {
-            for (size_t k = 0; k < 2; ++k)
+            for (size_t k = 0; k < n; ++k)
                 for (int ch = 0; ch < 2; ++ch)
                     for (size_t i = 0; i < length; ++i)
                     {
-                        const auto x = noise[(offset * 4 + i * 4 + k * 2 + (size_t) ch) % noise.size()];
+                        const auto x = noise[(offset * 8 + i * 8 + k * 2 + (size_t) ch) % noise.size()];
                         buffers[k].setSample (ch, (int) i, x);
-                        buffers[k + 2].setSample (ch, (int) i, x);
+                        buffers[k + n].setSample (ch, (int) i, x);
                     }
 
             const auto block = [&] (size_t k) { return juce::dsp::AudioBlock<float> (buffers[k]).getSubBlock (0, length); };
-            const auto together = ORVANEFilters::HalfBandResampler::processUpTogether (r[0], block (0), r[1], block (1));
+            ORVANEFilters::HalfBandResampler* group[4] {};
+            juce::dsp::AudioBlock<const float> inputs[4];
+            juce::dsp::AudioBlock<float> together[4], outputs[4];
+            const juce::dsp::AudioBlock<const float>* fromBuffers[4] {};
 
-            for (size_t k = 0; k < 2; ++k)
+            for (size_t k = 0; k < n; ++k)
             {
-                const auto alone = r[k + 2].processUp (block (k + 2));
+                group[k] = &r[k];
+                inputs[k] = outputs[k] = block (k);
+            }
+
+            ORVANEFilters::HalfBandResampler::processUpInGroup (group, inputs, together, n);
+
+            for (size_t k = 0; k < n; ++k)
+            {
+                const auto alone = r[k + n].processUp (block (k + n));
                 ASSERT_EQ (together[k].getNumSamples(), 2 * length);
 
                 for (int ch = 0; ch < 2; ++ch)
@@ -147,14 +180,15 @@ TEST (HalfBandResampler, TwoAtOnceGiveEachOnesOwnSamples)
                     }
             }
 
-            ORVANEFilters::HalfBandResampler::processDownTogether (r[0], block (0), r[1], block (1));
-            r[2].processDown (block (2));
-            r[3].processDown (block (3));
+            ORVANEFilters::HalfBandResampler::processDownInGroup (group, outputs, fromBuffers, n);
 
-            for (size_t k = 0; k < 2; ++k)
+            for (size_t k = 0; k < n; ++k)
+                r[k + n].processDown (block (k + n));
+
+            for (size_t k = 0; k < n; ++k)
                 for (int ch = 0; ch < 2; ++ch)
                     for (size_t i = 0; i < length; ++i)
-                        ASSERT_EQ (buffers[k].getSample (ch, (int) i), buffers[k + 2].getSample (ch, (int) i)) << "down " << k << ", " << ch << ", " << i;
+                        ASSERT_EQ (buffers[k].getSample (ch, (int) i), buffers[k + n].getSample (ch, (int) i)) << "down " << k << ", " << ch << ", " << i;
 
             offset += length;
         }
@@ -163,28 +197,8 @@ TEST (HalfBandResampler, TwoAtOnceGiveEachOnesOwnSamples)
         ORVANE_EXPECT_AUDIO_THREAD_CLEAN (guard);
     }
 
-    // Different designs: each runs its own.
-    ORVANEFilters::HalfBandResampler narrow, wide, narrowAlone, wideAlone;
-    narrow.prepare (2, 16, 0.003f, -100.0f, 0.003f, -100.0f);
-    narrowAlone.prepare (2, 16, 0.003f, -100.0f, 0.003f, -100.0f);
-    wide.prepare (2, 16, 0.25f, -100.0f, 0.25f, -100.0f);
-    wideAlone.prepare (2, 16, 0.25f, -100.0f, 0.25f, -100.0f);
-    juce::AudioBuffer<float> a (2, 16), b (2, 16), c (2, 16), e (2, 16);
-
-    for (auto* buffer : { &a, &b, &c, &e })
-        for (int ch = 0; ch < 2; ++ch)
-            for (int i = 0; i < 16; ++i)
-                buffer->setSample (ch, i, std::sin (0.3f * (float) (i + 5 * ch)));
-
-    const auto together = ORVANEFilters::HalfBandResampler::processUpTogether (narrow, juce::dsp::AudioBlock<float> (a), wide,
-                                                                               juce::dsp::AudioBlock<float> (b));
-    const auto aloneNarrow = narrowAlone.processUp (juce::dsp::AudioBlock<float> (c));
-    const auto aloneWide = wideAlone.processUp (juce::dsp::AudioBlock<float> (e));
-
-    for (int i = 0; i < 32; ++i)
-    {
-        ASSERT_EQ (together[0].getSample (1, i), aloneNarrow.getSample (1, i)) << i;
-        ASSERT_EQ (together[1].getSample (1, i), aloneWide.getSample (1, i)) << i;
-    }
+   #if ORVANE_VOICE_WIDE
+    voicesimd8::eightLanesAllowed().store (true);
+   #endif
 }
 } // namespace

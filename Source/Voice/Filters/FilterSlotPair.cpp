@@ -111,20 +111,24 @@ void runNotchesOnChannelPair (float* left, float* right, size_t n, std::array<Bi
  #pragma GCC push_options
  #pragma GCC target ("avx")
 
-/** runNotchesOnChannelPair for two pairs' channel pairs at once in the lanes of one eight-lane
-    register (lanes 0..3 the first pair's four lanes, 4..7 the second's), with the same
-    arithmetic in every lane: the samples are each pair's own to the bit. Only where voicesimd8
-    runs. */
-void runNotchesOnTwoChannelPairs (float* const (&left)[2], float* const (&right)[2], size_t n,
-                                  std::array<BiquadState, 2>* const (&l)[2], std::array<BiquadState, 2>* const (&r)[2],
-                                  const std::array<BiquadCoefficients, 2>& c) noexcept
+/** runNotchesOnChannelPair for P (2 or 4) pairs' channel pairs at once, each two of them in
+    the lanes of one eight-lane register (lanes 0..3 the first pair's four lanes, 4..7 the
+    second's), with the same arithmetic in every lane: the samples are each pair's own to the
+    bit. With four pairs the two registers' recursions overlap. Only where voicesimd8 runs. */
+template <size_t P>
+void runNotchesOnChannelPairsWide (float* const (&left)[P], float* const (&right)[P], size_t n,
+                                   std::array<BiquadState, 2>* const (&l)[P], std::array<BiquadState, 2>* const (&r)[P],
+                                   const std::array<BiquadCoefficients, 2>& c) noexcept
 {
+    static_assert (P == 2 || P == 4, "pairs fill whole registers");
+    constexpr size_t G = P / 2;
+
     if (n == 0)
         return;
 
-    float firstLeft[2], firstRight[2];
+    float firstLeft[P], firstRight[P];
 
-    for (size_t p = 0; p < 2; ++p)
+    for (size_t p = 0; p < P; ++p)
     {
         firstLeft[p] = (*l[p])[0].process (c[0], left[p][0]);
         firstRight[p] = (*r[p])[0].process (c[0], right[p][0]);
@@ -132,64 +136,79 @@ void runNotchesOnTwoChannelPairs (float* const (&left)[2], float* const (&right)
 
     if (n > 1)
     {
-        const auto combine = [] (__m128 low, __m128 high) { return _mm256_insertf128_ps (_mm256_castps128_ps256 (low), high, 1); };
-        const auto coefficient = [&] (size_t k)
+        __m256 coefficients[5];
+
+        for (size_t k = 0; k < 5; ++k)
+            coefficients[k] = _mm256_setr_ps (c[0][k], c[0][k], c[1][k], c[1][k], c[0][k], c[0][k], c[1][k], c[1][k]);
+
+        const auto b0 = coefficients[0], b1 = coefficients[1], b2 = coefficients[2];
+        const auto a1 = coefficients[3], a2 = coefficients[4];
+        __m256 v1[G], v2[G], last[G];
+
+        for (size_t g = 0; g < G; ++g)
         {
-            const auto four = _mm_setr_ps (c[0][k], c[0][k], c[1][k], c[1][k]);
-            return combine (four, four);
-        };
-        const auto b0 = coefficient (0), b1 = coefficient (1), b2 = coefficient (2);
-        const auto a1 = coefficient (3), a2 = coefficient (4);
-        const auto statesOf = [&] (float BiquadState::*member, size_t p)
-        { return _mm_setr_ps ((*l[p])[0].*member, (*r[p])[0].*member, (*l[p])[1].*member, (*r[p])[1].*member); };
-        auto v1 = combine (statesOf (&BiquadState::v1, 0), statesOf (&BiquadState::v1, 1));
-        auto v2 = combine (statesOf (&BiquadState::v2, 0), statesOf (&BiquadState::v2, 1));
-        // Lanes 0, 1 and 4, 5: the first notch's latest outputs.
-        auto last = _mm256_setr_ps (firstLeft[0], firstRight[0], 0.0f, 0.0f, firstLeft[1], firstRight[1], 0.0f, 0.0f);
+            const auto& pl = *l[2 * g];
+            const auto& pr = *r[2 * g];
+            const auto& ql = *l[2 * g + 1];
+            const auto& qr = *r[2 * g + 1];
+            v1[g] = _mm256_setr_ps (pl[0].v1, pr[0].v1, pl[1].v1, pr[1].v1, ql[0].v1, qr[0].v1, ql[1].v1, qr[1].v1);
+            v2[g] = _mm256_setr_ps (pl[0].v2, pr[0].v2, pl[1].v2, pr[1].v2, ql[0].v2, qr[0].v2, ql[1].v2, qr[1].v2);
+            // Lanes 0, 1 and 4, 5: the first notch's latest outputs.
+            last[g] = _mm256_setr_ps (firstLeft[2 * g], firstRight[2 * g], 0.0f, 0.0f, firstLeft[2 * g + 1], firstRight[2 * g + 1],
+                                      0.0f, 0.0f);
+        }
 
         for (size_t t = 1; t < n; ++t)
         {
-            const auto low = _mm_movelh_ps (_mm_unpacklo_ps (_mm_load_ss (left[0] + t), _mm_load_ss (right[0] + t)),
-                                            _mm256_castps256_ps128 (last));
-            const auto high = _mm_movelh_ps (_mm_unpacklo_ps (_mm_load_ss (left[1] + t), _mm_load_ss (right[1] + t)),
-                                             _mm256_extractf128_ps (last, 1));
-            const auto x = combine (low, high);
-            const auto out = _mm256_add_ps (_mm256_mul_ps (b0, x), v1);
-            v1 = _mm256_add_ps (_mm256_sub_ps (_mm256_mul_ps (b1, x), _mm256_mul_ps (a1, out)), v2);
-            v2 = _mm256_sub_ps (_mm256_mul_ps (b2, x), _mm256_mul_ps (a2, out));
-            const auto outLow = _mm256_castps256_ps128 (out), outHigh = _mm256_extractf128_ps (out, 1);
-            _mm_store_ss (left[0] + t - 1, _mm_movehl_ps (outLow, outLow));
-            _mm_store_ss (right[0] + t - 1, _mm_shuffle_ps (outLow, outLow, _MM_SHUFFLE (3, 3, 3, 3)));
-            _mm_store_ss (left[1] + t - 1, _mm_movehl_ps (outHigh, outHigh));
-            _mm_store_ss (right[1] + t - 1, _mm_shuffle_ps (outHigh, outHigh, _MM_SHUFFLE (3, 3, 3, 3)));
-            last = out;
+            for (size_t g = 0; g < G; ++g)
+            {
+                const auto p = 2 * g;
+                const auto low = _mm_movelh_ps (_mm_unpacklo_ps (_mm_load_ss (left[p] + t), _mm_load_ss (right[p] + t)),
+                                                _mm256_castps256_ps128 (last[g]));
+                const auto high = _mm_movelh_ps (_mm_unpacklo_ps (_mm_load_ss (left[p + 1] + t), _mm_load_ss (right[p + 1] + t)),
+                                                 _mm256_extractf128_ps (last[g], 1));
+                const auto x = _mm256_insertf128_ps (_mm256_castps128_ps256 (low), high, 1);
+                const auto out = _mm256_add_ps (_mm256_mul_ps (b0, x), v1[g]);
+                v1[g] = _mm256_add_ps (_mm256_sub_ps (_mm256_mul_ps (b1, x), _mm256_mul_ps (a1, out)), v2[g]);
+                v2[g] = _mm256_sub_ps (_mm256_mul_ps (b2, x), _mm256_mul_ps (a2, out));
+                const auto outLow = _mm256_castps256_ps128 (out), outHigh = _mm256_extractf128_ps (out, 1);
+                _mm_store_ss (left[p] + t - 1, _mm_movehl_ps (outLow, outLow));
+                _mm_store_ss (right[p] + t - 1, _mm_shuffle_ps (outLow, outLow, _MM_SHUFFLE (3, 3, 3, 3)));
+                _mm_store_ss (left[p + 1] + t - 1, _mm_movehl_ps (outHigh, outHigh));
+                _mm_store_ss (right[p + 1] + t - 1, _mm_shuffle_ps (outHigh, outHigh, _MM_SHUFFLE (3, 3, 3, 3)));
+                last[g] = out;
+            }
         }
 
-        alignas (32) float lanes[8];
-        const auto storeStates = [&] (float BiquadState::*member)
+        for (size_t g = 0; g < G; ++g)
         {
-            for (size_t p = 0; p < 2; ++p)
+            alignas (32) float lanes[8];
+            const auto storeStates = [&] (float BiquadState::*member)
             {
-                (*l[p])[0].*member = lanes[4 * p];
-                (*r[p])[0].*member = lanes[4 * p + 1];
-                (*l[p])[1].*member = lanes[4 * p + 2];
-                (*r[p])[1].*member = lanes[4 * p + 3];
-            }
-        };
-        _mm256_store_ps (lanes, v1);
-        storeStates (&BiquadState::v1);
-        _mm256_store_ps (lanes, v2);
-        storeStates (&BiquadState::v2);
-        _mm256_store_ps (lanes, last);
+                for (size_t h = 0; h < 2; ++h)
+                {
+                    const auto p = 2 * g + h;
+                    (*l[p])[0].*member = lanes[4 * h];
+                    (*r[p])[0].*member = lanes[4 * h + 1];
+                    (*l[p])[1].*member = lanes[4 * h + 2];
+                    (*r[p])[1].*member = lanes[4 * h + 3];
+                }
+            };
+            _mm256_store_ps (lanes, v1[g]);
+            storeStates (&BiquadState::v1);
+            _mm256_store_ps (lanes, v2[g]);
+            storeStates (&BiquadState::v2);
+            _mm256_store_ps (lanes, last[g]);
 
-        for (size_t p = 0; p < 2; ++p)
-        {
-            firstLeft[p] = lanes[4 * p];
-            firstRight[p] = lanes[4 * p + 1];
+            for (size_t h = 0; h < 2; ++h)
+            {
+                firstLeft[2 * g + h] = lanes[4 * h];
+                firstRight[2 * g + h] = lanes[4 * h + 1];
+            }
         }
     }
 
-    for (size_t p = 0; p < 2; ++p)
+    for (size_t p = 0; p < P; ++p)
     {
         left[p][n - 1] = (*l[p])[1].process (c[1], firstLeft[p]);
         right[p][n - 1] = (*r[p])[1].process (c[1], firstRight[p]);
@@ -617,33 +636,71 @@ void FilterSlotPair::runBandEdge (const juce::dsp::AudioBlock<float>& block) noe
             notch.snapToZero();
 }
 
-void FilterSlotPair::runBandEdgesTogether (FilterSlotPair& a, const juce::dsp::AudioBlock<float>& fastA, FilterSlotPair& b,
-                                           const juce::dsp::AudioBlock<float>& fastB) noexcept
+void FilterSlotPair::runBandEdgesInGroup (FilterSlotPair* const* pairs, const juce::dsp::AudioBlock<float>* fast, size_t count) noexcept
 {
    #if ORVANE_VOICE_WIDE
-    const auto numSamples = fastA.getNumSamples();
-
-    if (fastA.getNumChannels() == 2 && fastB.getNumChannels() == 2 && fastB.getNumSamples() == numSamples
-        && a.bandEdgeNotches.size() >= 2 && b.bandEdgeNotches.size() >= 2
-        && a.bandEdgeNotchCoefficients == b.bandEdgeNotchCoefficients && voicesimd8::isAvailable())
+    const auto numSamples = fast[0].getNumSamples();
+    const auto fits = [&] (size_t k)
     {
-        float* const lefts[2] { fastA.getChannelPointer (0), fastB.getChannelPointer (0) };
-        float* const rights[2] { fastA.getChannelPointer (1), fastB.getChannelPointer (1) };
-        std::array<BiquadState, 2>* const l[2] { &a.bandEdgeNotches[0], &b.bandEdgeNotches[0] };
-        std::array<BiquadState, 2>* const r[2] { &a.bandEdgeNotches[1], &b.bandEdgeNotches[1] };
-        runNotchesOnTwoChannelPairs (lefts, rights, numSamples, l, r, a.bandEdgeNotchCoefficients);
+        return fast[k].getNumChannels() == 2 && fast[k].getNumSamples() == numSamples && pairs[k]->bandEdgeNotches.size() >= 2;
+    };
+    const auto sameNotches = [pairs] (size_t j, size_t k) { return pairs[j]->bandEdgeNotchCoefficients == pairs[k]->bandEdgeNotchCoefficients; };
+    const auto runWide = [&] (auto pairsAtOnce, size_t first)
+    {
+        constexpr size_t P = decltype (pairsAtOnce)::value;
+        float* lefts[P] {};
+        float* rights[P] {};
+        std::array<BiquadState, 2>* l[P] {};
+        std::array<BiquadState, 2>* r[P] {};
 
-        for (auto* pair : { &a, &b })
-            for (auto& channel : pair->bandEdgeNotches)
+        for (size_t p = 0; p < P; ++p)
+        {
+            lefts[p] = fast[first + p].getChannelPointer (0);
+            rights[p] = fast[first + p].getChannelPointer (1);
+            l[p] = &pairs[first + p]->bandEdgeNotches[0];
+            r[p] = &pairs[first + p]->bandEdgeNotches[1];
+        }
+
+        runNotchesOnChannelPairsWide<P> (lefts, rights, numSamples, l, r, pairs[first]->bandEdgeNotchCoefficients);
+
+        for (size_t p = 0; p < P; ++p)
+            for (auto& channel : pairs[first + p]->bandEdgeNotches)
                 for (auto& notch : channel)
                     notch.snapToZero();
+    };
+
+    if (voicesimd8::isAvailable())
+    {
+        bool all = true;
+
+        for (size_t k = 0; k < count; ++k)
+            all = all && fits (k) && sameNotches (0, k);
+
+        if (all && count == 4)
+        {
+            runWide (std::integral_constant<size_t, 4> {}, 0);
+            return;
+        }
+
+        for (size_t k = 0; k + 1 < count; k += 2)
+        {
+            if (fits (k) && fits (k + 1) && sameNotches (k, k + 1))
+            {
+                runWide (std::integral_constant<size_t, 2> {}, k);
+            }
+            else
+            {
+                pairs[k]->runBandEdge (fast[k]);
+                pairs[k + 1]->runBandEdge (fast[k + 1]);
+            }
+        }
 
         return;
     }
    #endif
 
-    a.runBandEdge (fastA);
-    b.runBandEdge (fastB);
+    for (size_t k = 0; k < count; ++k)
+        pairs[k]->runBandEdge (fast[k]);
 }
 
 bool FilterSlotPair::canProcessTogetherWith (const FilterSlotPair& other, const juce::dsp::AudioBlock<float>& block,
@@ -799,7 +856,7 @@ void FilterSlotPair::processGroup (const GroupMember* members, size_t count, siz
         return;
     }
 
-    // Each two pairs' resamplers side by side in the lanes (HalfBandResampler::processUpTogether),
+    // The pairs' resamplers side by side in the lanes (HalfBandResampler::processUpInGroup),
     // unless the signal arrives at the models' rate already.
     constexpr auto factor = (size_t) modelRateFactor;
     const auto numSamples = members[0].block.getNumSamples();
@@ -807,26 +864,27 @@ void FilterSlotPair::processGroup (const GroupMember* members, size_t count, siz
     FilterSlotPair* pairs[4] {};
     std::array<juce::dsp::AudioBlock<float>, 4> fast;
 
-    for (size_t k = 0; k < count; k += 2)
-    {
-        const auto& a = members[k];
-        const auto& b = members[k + 1];
-        pairs[k] = a.pair;
-        pairs[k + 1] = b.pair;
+    for (size_t k = 0; k < count; ++k)
+        pairs[k] = members[k].pair;
 
-        if (a.upSampled != nullptr)
+    if (members[0].upSampled != nullptr)
+    {
+        for (size_t k = 0; k < count; ++k)
+            fast[k] = pairs[k]->takeUpsampled (*members[k].upSampled, members[k].block);
+    }
+    else
+    {
+        HalfBandResampler* resamplers[4] {};
+        juce::dsp::AudioBlock<const float> inputs[4];
+
+        for (size_t k = 0; k < count; ++k)
         {
-            fast[k] = a.pair->takeUpsampled (*a.upSampled, a.block);
-            fast[k + 1] = b.pair->takeUpsampled (*b.upSampled, b.block);
+            sanitiseBuffer (members[k].block);
+            resamplers[k] = &pairs[k]->resampler;
+            inputs[k] = members[k].block;
         }
-        else
-        {
-            sanitiseBuffer (a.block);
-            sanitiseBuffer (b.block);
-            const auto up = HalfBandResampler::processUpTogether (a.pair->resampler, a.block, b.pair->resampler, b.block);
-            fast[k] = up[0];
-            fast[k + 1] = up[1];
-        }
+
+        HalfBandResampler::processUpInGroup (resamplers, inputs, fast.data(), count);
     }
 
     for (size_t i = 0; i < numSubBlocks; ++i)
@@ -874,13 +932,21 @@ void FilterSlotPair::processGroup (const GroupMember* members, size_t count, siz
         }
     }
 
-    for (size_t k = 0; k < count; k += 2)
+    runBandEdgesInGroup (pairs, fast.data(), count);
+    HalfBandResampler* resamplers[4] {};
+    juce::dsp::AudioBlock<float> outputs[4];
+    juce::dsp::AudioBlock<const float> sources[4];
+    const juce::dsp::AudioBlock<const float>* sourcePointers[4] {};
+
+    for (size_t k = 0; k < count; ++k)
     {
-        runBandEdgesTogether (*pairs[k], fast[k], *pairs[k + 1], fast[k + 1]);
-        const juce::dsp::AudioBlock<const float> sourceA (fast[k]), sourceB (fast[k + 1]);
-        HalfBandResampler::processDownTogether (pairs[k]->resampler, members[k].block, pairs[k + 1]->resampler, members[k + 1].block,
-                                                &sourceA, &sourceB);
+        resamplers[k] = &pairs[k]->resampler;
+        outputs[k] = members[k].block;
+        sources[k] = fast[k];
+        sourcePointers[k] = &sources[k];
     }
+
+    HalfBandResampler::processDownInGroup (resamplers, outputs, sourcePointers, count);
 }
 
 } // namespace ORVANEFilters

@@ -277,10 +277,10 @@ private:
     /** The band edge's two notches over the up-sampled block. */
     void runBandEdge (const juce::dsp::AudioBlock<float>& fast) noexcept;
 
-    /** a.runBandEdge (fastA) and b.runBandEdge (fastB), both pairs' stereo notches side by side
-        in the lanes where the processor runs eight lanes. */
-    static void runBandEdgesTogether (FilterSlotPair& a, const juce::dsp::AudioBlock<float>& fastA, FilterSlotPair& b,
-                                      const juce::dsp::AudioBlock<float>& fastB) noexcept;
+    /** runBandEdge on each of count (2 or 4) pairs' up-sampled blocks; where the processor runs
+        eight lanes, each two pairs' stereo notches side by side in the lanes of one register,
+        and four pairs' two registers in one pass. */
+    static void runBandEdgesInGroup (FilterSlotPair* const* pairs, const juce::dsp::AudioBlock<float>* fast, size_t count) noexcept;
 
     bool canProcessTogetherWith (const FilterSlotPair& other, const juce::dsp::AudioBlock<float>& block,
                                  const juce::dsp::AudioBlock<float>& otherBlock, const FilterSubBlock* subBlocks,

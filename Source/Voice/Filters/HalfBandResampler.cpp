@@ -2,6 +2,8 @@
 
 #include "Voice/VoiceSimdWide.h"
 
+#include <utility>
+
 #if defined(__SSE2__) || defined(_M_X64)
  #include <emmintrin.h>
 #endif
@@ -85,6 +87,33 @@ void downsampleLanes (const float* const (&in)[Lanes], float* const (&out)[Lanes
     }
 }
 
+/** Runs a group of count (2 or 4) members: all four at once with run (two registers, 0) where
+    together (j, k) holds for both twos and across them, else each two with run (one register, k)
+    where it holds for them, else each member with apart (k). */
+template <typename Together, typename Run, typename Apart>
+void runInGroups (size_t count, Together&& together, Run&& run, Apart&& apart) noexcept
+{
+    jassert (count == 2 || count == 4);
+
+    if (count == 4 && together (0, 1) && together (2, 3) && together (0, 2))
+    {
+        run (std::integral_constant<size_t, 2> {}, (size_t) 0);
+        return;
+    }
+
+    for (size_t k = 0; k + 1 < count; k += 2)
+    {
+        if (together (k, k + 1))
+        {
+            run (std::integral_constant<size_t, 1> {}, k);
+            continue;
+        }
+
+        apart (k);
+        apart (k + 1);
+    }
+}
+
 #if defined(__SSE2__) || defined(_M_X64)
 #if ORVANE_VOICE_WIDE
  #pragma GCC push_options
@@ -154,25 +183,30 @@ public:
     template <typename Input, typename Emit>
     void run (size_t numSamples, Input&& input, Emit&& emit) noexcept
     {
-        const auto steps = numSamples + Slots - 1;
-
-        for (size_t t = 0; t < steps; ++t)
-        {
-            if (t + 1 >= Slots && t < numSamples)
-                step<false> (t, numSamples, input);
-            else
-                step<true> (t, numSamples, input);
-
-            if (t + 1 >= Slots)
-                emit (t + 1 - Slots, carry[Slots - 1]);
-        }
+        for (size_t t = 0; t < numSamples + Slots - 1; ++t)
+            if (advance (t, numSamples, input))
+                emit (t + 1 - Slots, latest());
     }
+
+    /** As PairWavefront::advance, for callers that step two wavefronts side by side. */
+    template <typename Input>
+    ORVANE_ALWAYS_INLINE bool advance (size_t t, size_t numSamples, Input&& input) noexcept
+    {
+        if (t + 1 >= Slots && t < numSamples)
+            step<false> (t, numSamples, input);
+        else
+            step<true> (t, numSamples, input);
+
+        return t + 1 >= Slots;
+    }
+
+    __m256 latest() const noexcept { return carry[Slots - 1]; }
 
 private:
     size_t delayedIndex (size_t slot) const noexcept { return Slots + slot - skipped; }
 
     template <bool partial, typename Input>
-    void step (size_t t, size_t numSamples, Input& input) noexcept
+    ORVANE_ALWAYS_INLINE void step (size_t t, size_t numSamples, Input& input) noexcept
     {
         const auto sectionWorks = [t, numSamples] (size_t k) { return ! partial || (t >= k && t - k < numSamples); };
 
@@ -188,7 +222,7 @@ private:
         }
     }
 
-    __m256 section (size_t k, __m256 x) noexcept
+    ORVANE_ALWAYS_INLINE __m256 section (size_t k, __m256 x) noexcept
     {
         const auto out = _mm256_add_ps (_mm256_mul_ps (alpha[k], x), state[k]);
         state[k] = _mm256_sub_ps (x, _mm256_mul_ps (alpha[k], out));
@@ -210,60 +244,102 @@ struct TwoStereoPairs
     float* states[2][2];
 };
 
-template <size_t Slots>
-void upsampleTwoPairs (const float* coefficients, size_t sections, const TwoStereoPairs& p, size_t numSamples) noexcept
+/** Each group's TwoPairWavefront over its pairs' states, built in place. */
+template <size_t Slots, size_t G, size_t... Group>
+std::array<TwoPairWavefront<Slots>, G> makeWaves (const float* coefficients, size_t sections, const TwoStereoPairs (&p)[G],
+                                                  std::index_sequence<Group...>) noexcept
 {
-    float* const lefts[2] { p.states[0][0], p.states[1][0] };
-    float* const rights[2] { p.states[0][1], p.states[1][1] };
-    TwoPairWavefront<Slots> wave (coefficients, sections, lefts, rights);
-    const auto lanesOf = [&p] (size_t r, size_t t) { return _mm_setr_ps (p.in[r][0][t], p.in[r][1][t], p.in[r][0][t], p.in[r][1][t]); };
+    const auto make = [&] (size_t g)
+    {
+        float* const lefts[2] { p[g].states[0][0], p[g].states[1][0] };
+        float* const rights[2] { p[g].states[0][1], p[g].states[1][1] };
+        return TwoPairWavefront<Slots> (coefficients, sections, lefts, rights);
+    };
+    return { make (Group)... };
+}
 
-    wave.run (
-        numSamples, [&lanesOf] (size_t t) { return TwoPairWavefront<Slots>::combine (lanesOf (0, t), lanesOf (1, t)); },
-        [&p] (size_t i, __m256 lanes)
+/** Up-samples G (1 or 2) groups of two stereo pairs, each group in one TwoPairWavefront and the
+    groups' steps side by side, so that their recursions overlap. */
+template <size_t Slots, size_t G>
+void upsampleTwoPairs (const float* coefficients, size_t sections, const TwoStereoPairs (&p)[G], size_t numSamples) noexcept
+{
+    using Wave = TwoPairWavefront<Slots>;
+    auto waves = makeWaves<Slots> (coefficients, sections, p, std::make_index_sequence<G> {});
+
+    for (size_t t = 0; t < numSamples + Slots - 1; ++t)
+    {
+        for (size_t g = 0; g < G; ++g)
         {
+            const auto& q = p[g];
+            const auto lanesOf = [&q] (size_t r, size_t s) ORVANE_INLINE_LAMBDA
+            { return _mm_setr_ps (q.in[r][0][s], q.in[r][1][s], q.in[r][0][s], q.in[r][1][s]); };
+
+            if (! waves[g].advance (t, numSamples, [&lanesOf] (size_t s) ORVANE_INLINE_LAMBDA { return Wave::combine (lanesOf (0, s), lanesOf (1, s)); }))
+                continue;
+
+            const auto i = t + 1 - Slots;
+            const auto lanes = waves[g].latest();
+
             for (size_t r = 0; r < 2; ++r)
             {
                 const auto four = r == 0 ? _mm256_castps256_ps128 (lanes) : _mm256_extractf128_ps (lanes, 1);
                 // Left's direct and delayed outputs side by side, then right's.
-                _mm_storel_pi (reinterpret_cast<__m64*> (p.out[r][0] + (i << 1)), _mm_shuffle_ps (four, four, _MM_SHUFFLE (3, 1, 2, 0)));
-                _mm_storel_pi (reinterpret_cast<__m64*> (p.out[r][1] + (i << 1)), _mm_shuffle_ps (four, four, _MM_SHUFFLE (2, 0, 3, 1)));
+                _mm_storel_pi (reinterpret_cast<__m64*> (q.out[r][0] + (i << 1)), _mm_shuffle_ps (four, four, _MM_SHUFFLE (3, 1, 2, 0)));
+                _mm_storel_pi (reinterpret_cast<__m64*> (q.out[r][1] + (i << 1)), _mm_shuffle_ps (four, four, _MM_SHUFFLE (2, 0, 3, 1)));
             }
-        });
+        }
+    }
+
 }
 
-template <size_t Slots>
-void downsampleTwoPairs (const float* coefficients, size_t sections, const TwoStereoPairs& p, float* const (&delays)[2][2],
+/** Down-samples G (1 or 2) groups of two stereo pairs as upsampleTwoPairs; delays[g][r][c] is
+    group g's pair r's channel c's delayed-path output of the sample before. */
+template <size_t Slots, size_t G>
+void downsampleTwoPairs (const float* coefficients, size_t sections, const TwoStereoPairs (&p)[G], float* const (&delays)[G][2][2],
                          size_t numSamples) noexcept
 {
-    float* const lefts[2] { p.states[0][0], p.states[1][0] };
-    float* const rights[2] { p.states[0][1], p.states[1][1] };
-    TwoPairWavefront<Slots> wave (coefficients, sections, lefts, rights);
-    // Lanes 0, 1 and 4, 5: each channel's delayed-path output of the sample before.
-    auto delayed = _mm256_setr_ps (*delays[0][0], *delays[0][1], 0.0f, 0.0f, *delays[1][0], *delays[1][1], 0.0f, 0.0f);
+    using Wave = TwoPairWavefront<Slots>;
+    auto waves = makeWaves<Slots> (coefficients, sections, p, std::make_index_sequence<G> {});
+    __m256 delayed[G]; // lanes 0, 1 and 4, 5: each channel's delayed-path output of the sample before
     const auto half = _mm256_set1_ps (0.5f);
-    const auto lanesOf = [&p] (size_t r, size_t t)
-    { return _mm_setr_ps (p.in[r][0][t << 1], p.in[r][1][t << 1], p.in[r][0][(t << 1) + 1], p.in[r][1][(t << 1) + 1]); };
 
-    wave.run (
-        numSamples, [&lanesOf] (size_t t) { return TwoPairWavefront<Slots>::combine (lanesOf (0, t), lanesOf (1, t)); },
-        [&p, &delayed, half] (size_t i, __m256 lanes)
+    for (size_t g = 0; g < G; ++g)
+    {
+        delayed[g] = _mm256_setr_ps (*delays[g][0][0], *delays[g][0][1], 0.0f, 0.0f, *delays[g][1][0], *delays[g][1][1], 0.0f, 0.0f);
+    }
+
+    for (size_t t = 0; t < numSamples + Slots - 1; ++t)
+    {
+        for (size_t g = 0; g < G; ++g)
         {
-            const auto y = _mm256_mul_ps (_mm256_add_ps (delayed, lanes), half);
-            const auto low = _mm256_castps256_ps128 (y), high = _mm256_extractf128_ps (y, 1);
-            _mm_store_ss (p.out[0][0] + i, low);
-            _mm_store_ss (p.out[0][1] + i, _mm_shuffle_ps (low, low, _MM_SHUFFLE (1, 1, 1, 1)));
-            _mm_store_ss (p.out[1][0] + i, high);
-            _mm_store_ss (p.out[1][1] + i, _mm_shuffle_ps (high, high, _MM_SHUFFLE (1, 1, 1, 1)));
-            delayed = _mm256_permute_ps (lanes, _MM_SHUFFLE (3, 2, 3, 2));
-        });
+            const auto& q = p[g];
+            const auto lanesOf = [&q] (size_t r, size_t s) ORVANE_INLINE_LAMBDA
+            { return _mm_setr_ps (q.in[r][0][s << 1], q.in[r][1][s << 1], q.in[r][0][(s << 1) + 1], q.in[r][1][(s << 1) + 1]); };
 
-    alignas (32) float lanes[8];
-    _mm256_store_ps (lanes, delayed);
-    *delays[0][0] = lanes[0];
-    *delays[0][1] = lanes[1];
-    *delays[1][0] = lanes[4];
-    *delays[1][1] = lanes[5];
+            if (! waves[g].advance (t, numSamples, [&lanesOf] (size_t s) ORVANE_INLINE_LAMBDA { return Wave::combine (lanesOf (0, s), lanesOf (1, s)); }))
+                continue;
+
+            const auto i = t + 1 - Slots;
+            const auto lanes = waves[g].latest();
+            const auto y = _mm256_mul_ps (_mm256_add_ps (delayed[g], lanes), half);
+            const auto low = _mm256_castps256_ps128 (y), high = _mm256_extractf128_ps (y, 1);
+            _mm_store_ss (q.out[0][0] + i, low);
+            _mm_store_ss (q.out[0][1] + i, _mm_shuffle_ps (low, low, _MM_SHUFFLE (1, 1, 1, 1)));
+            _mm_store_ss (q.out[1][0] + i, high);
+            _mm_store_ss (q.out[1][1] + i, _mm_shuffle_ps (high, high, _MM_SHUFFLE (1, 1, 1, 1)));
+            delayed[g] = _mm256_permute_ps (lanes, _MM_SHUFFLE (3, 2, 3, 2));
+        }
+    }
+
+    for (size_t g = 0; g < G; ++g)
+    {
+        alignas (32) float lanes[8];
+        _mm256_store_ps (lanes, delayed[g]);
+        *delays[g][0][0] = lanes[0];
+        *delays[g][0][1] = lanes[1];
+        *delays[g][1][0] = lanes[4];
+        *delays[g][1][1] = lanes[5];
+    }
 }
 
  #pragma GCC pop_options
@@ -470,63 +546,104 @@ bool HalfBandResampler::canRunTogether (const HalfBandResampler& a, size_t chann
    #endif
 }
 
-std::array<juce::dsp::AudioBlock<float>, 2> HalfBandResampler::processUpTogether (HalfBandResampler& a, const juce::dsp::AudioBlock<const float>& inputA,
-                                                                                  HalfBandResampler& b, const juce::dsp::AudioBlock<const float>& inputB) noexcept
+void HalfBandResampler::processUpInGroup (HalfBandResampler* const* r, const juce::dsp::AudioBlock<const float>* inputs,
+                                          juce::dsp::AudioBlock<float>* blocks, size_t count) noexcept
 {
-    const auto numSamples = inputA.getNumSamples();
+    const auto together = [&] (size_t j, size_t k)
+    {
+        return canRunTogether (*r[j], inputs[j].getNumChannels(), inputs[j].getNumSamples(), *r[k], inputs[k].getNumChannels(),
+                               inputs[k].getNumSamples());
+    };
 
-    if (! canRunTogether (a, inputA.getNumChannels(), numSamples, b, inputB.getNumChannels(), inputB.getNumSamples()))
-        return { a.processUp (inputA), b.processUp (inputB) };
+    const auto run = [&] (auto groups, size_t first)
+    {
+       #if ORVANE_VOICE_WIDE
+        constexpr size_t G = decltype (groups)::value;
+        const auto numSamples = inputs[first].getNumSamples();
+        TwoStereoPairs pairs[G];
 
-   #if ORVANE_VOICE_WIDE
-    const TwoStereoPairs pairs { { { inputA.getChannelPointer (0), inputA.getChannelPointer (1) },
-                                   { inputB.getChannelPointer (0), inputB.getChannelPointer (1) } },
-                                 { { a.buffer.getWritePointer (0), a.buffer.getWritePointer (1) },
-                                   { b.buffer.getWritePointer (0), b.buffer.getWritePointer (1) } },
-                                 { { a.up.stateOf (0), a.up.stateOf (1) }, { b.up.stateOf (0), b.up.stateOf (1) } } };
-    withWavefrontSlots (a.up.directSections, [&] (auto slots) noexcept
-                        { upsampleTwoPairs<decltype (slots)::value> (a.up.coefficients.data(), a.up.coefficients.size(), pairs, numSamples); });
-   #endif
+        for (size_t g = 0; g < G; ++g)
+            for (size_t h = 0; h < 2; ++h)
+            {
+                auto& resampler = *r[first + 2 * g + h];
+                const auto& input = inputs[first + 2 * g + h];
+                pairs[g].in[h][0] = input.getChannelPointer (0);
+                pairs[g].in[h][1] = input.getChannelPointer (1);
+                pairs[g].out[h][0] = resampler.buffer.getWritePointer (0);
+                pairs[g].out[h][1] = resampler.buffer.getWritePointer (1);
+                pairs[g].states[h][0] = resampler.up.stateOf (0);
+                pairs[g].states[h][1] = resampler.up.stateOf (1);
+            }
 
-    a.up.snapToZero();
-    b.up.snapToZero();
-    const auto blockOf = [numSamples] (HalfBandResampler& r)
-    { return juce::dsp::AudioBlock<float> (r.buffer).getSubsetChannelBlock (0, 2).getSubBlock (0, 2 * numSamples); };
-    return { blockOf (a), blockOf (b) };
+        const auto& design = r[first]->up;
+        withWavefrontSlots (design.directSections, [&] (auto slots) noexcept
+                            { upsampleTwoPairs<decltype (slots)::value, G> (design.coefficients.data(), design.coefficients.size(), pairs, numSamples); });
+
+        for (size_t k = first; k < first + 2 * G; ++k)
+        {
+            r[k]->up.snapToZero();
+            blocks[k] = juce::dsp::AudioBlock<float> (r[k]->buffer).getSubsetChannelBlock (0, 2).getSubBlock (0, 2 * numSamples);
+        }
+       #else
+        juce::ignoreUnused (groups, first); // never called: nothing runs together
+       #endif
+    };
+
+    runInGroups (count, together, run, [&] (size_t k) { blocks[k] = r[k]->processUp (inputs[k]); });
 }
 
-void HalfBandResampler::processDownTogether (HalfBandResampler& a, const juce::dsp::AudioBlock<float>& outputA, HalfBandResampler& b,
-                                             const juce::dsp::AudioBlock<float>& outputB,
-                                             const juce::dsp::AudioBlock<const float>* upSampledA,
-                                             const juce::dsp::AudioBlock<const float>* upSampledB) noexcept
+void HalfBandResampler::processDownInGroup (HalfBandResampler* const* r, const juce::dsp::AudioBlock<float>* outputs,
+                                            const juce::dsp::AudioBlock<const float>* const* upSampled, size_t count) noexcept
 {
-    const auto numSamples = outputA.getNumSamples();
-    const auto covers = [numSamples] (const juce::dsp::AudioBlock<const float>* up)
-    { return up == nullptr || (up->getNumChannels() >= 2 && up->getNumSamples() >= 2 * numSamples); };
-
-    if (! canRunTogether (a, outputA.getNumChannels(), numSamples, b, outputB.getNumChannels(), outputB.getNumSamples())
-        || ! covers (upSampledA) || ! covers (upSampledB))
+    const auto covers = [&] (size_t k)
     {
-        a.processDown (outputA, upSampledA);
-        b.processDown (outputB, upSampledB);
-        return;
-    }
+        const auto* up = upSampled[k];
+        return up == nullptr || (up->getNumChannels() >= 2 && up->getNumSamples() >= 2 * outputs[k].getNumSamples());
+    };
+    const auto together = [&] (size_t j, size_t k)
+    {
+        return canRunTogether (*r[j], outputs[j].getNumChannels(), outputs[j].getNumSamples(), *r[k], outputs[k].getNumChannels(),
+                               outputs[k].getNumSamples())
+            && covers (j) && covers (k);
+    };
 
-   #if ORVANE_VOICE_WIDE
-    const auto source = [] (HalfBandResampler& r, const juce::dsp::AudioBlock<const float>* up, size_t ch) noexcept
-    { return up != nullptr ? up->getChannelPointer (ch) : r.buffer.getReadPointer ((int) ch); };
-    const TwoStereoPairs pairs { { { source (a, upSampledA, 0), source (a, upSampledA, 1) },
-                                   { source (b, upSampledB, 0), source (b, upSampledB, 1) } },
-                                 { { outputA.getChannelPointer (0), outputA.getChannelPointer (1) },
-                                   { outputB.getChannelPointer (0), outputB.getChannelPointer (1) } },
-                                 { { a.down.stateOf (0), a.down.stateOf (1) }, { b.down.stateOf (0), b.down.stateOf (1) } } };
-    float* const delays[2][2] { { &a.downDelay[0], &a.downDelay[1] }, { &b.downDelay[0], &b.downDelay[1] } };
-    withWavefrontSlots (a.down.directSections, [&] (auto slots) noexcept
-                        { downsampleTwoPairs<decltype (slots)::value> (a.down.coefficients.data(), a.down.coefficients.size(), pairs, delays, numSamples); });
-   #endif
+    const auto run = [&] (auto groups, size_t first)
+    {
+       #if ORVANE_VOICE_WIDE
+        constexpr size_t G = decltype (groups)::value;
+        const auto numSamples = outputs[first].getNumSamples();
+        TwoStereoPairs pairs[G];
+        float* delays[G][2][2];
 
-    a.down.snapToZero();
-    b.down.snapToZero();
+        for (size_t g = 0; g < G; ++g)
+            for (size_t h = 0; h < 2; ++h)
+            {
+                const auto k = first + 2 * g + h;
+                auto& resampler = *r[k];
+                const auto source = [&] (size_t ch) noexcept
+                { return upSampled[k] != nullptr ? upSampled[k]->getChannelPointer (ch) : resampler.buffer.getReadPointer ((int) ch); };
+
+                for (size_t ch = 0; ch < 2; ++ch)
+                {
+                    pairs[g].in[h][ch] = source (ch);
+                    pairs[g].out[h][ch] = outputs[k].getChannelPointer (ch);
+                    pairs[g].states[h][ch] = resampler.down.stateOf (ch);
+                    delays[g][h][ch] = &resampler.downDelay[ch];
+                }
+            }
+
+        const auto& design = r[first]->down;
+        withWavefrontSlots (design.directSections, [&] (auto slots) noexcept
+                            { downsampleTwoPairs<decltype (slots)::value, G> (design.coefficients.data(), design.coefficients.size(), pairs, delays, numSamples); });
+
+        for (size_t k = first; k < first + 2 * G; ++k)
+            r[k]->down.snapToZero();
+       #else
+        juce::ignoreUnused (groups, first); // never called: nothing runs together
+       #endif
+    };
+
+    runInGroups (count, together, run, [&] (size_t k) { r[k]->processDown (outputs[k], upSampled[k]); });
 }
 
 } // namespace ORVANEFilters

@@ -44,20 +44,19 @@ public:
     */
     void resetUp() noexcept;
 
-    /** processUp on two resamplers of one design, each with a stereo input of the same length:
-        where the processor runs eight lanes, both resamplers' channels go side by side in the
-        lanes of one register, so the two cost about what one does. The samples and states are
-        those of a.processUp (inputA) and b.processUp (inputB). Audio thread.
+    /** processUp of count (2 or 4) resamplers of one design, each on its stereo input,
+        writing each one's up-sampled block to blocks: where the processor runs eight lanes, each
+        two's channels side by side in the lanes of one register, so the two cost about what
+        one does, and four at once (two registers stepped together) where all four can. The
+        samples and states are each resampler's own processUp's. Audio thread.
     */
-    static std::array<juce::dsp::AudioBlock<float>, 2> processUpTogether (HalfBandResampler& a, const juce::dsp::AudioBlock<const float>& inputA,
-                                                                          HalfBandResampler& b, const juce::dsp::AudioBlock<const float>& inputB) noexcept;
+    static void processUpInGroup (HalfBandResampler* const* resamplers, const juce::dsp::AudioBlock<const float>* inputs,
+                                  juce::dsp::AudioBlock<float>* blocks, size_t count) noexcept;
 
-    /** processDown on two resamplers, as processUpTogether, each from its upSampled block or
-        its own buffer when that is null. Audio thread. */
-    static void processDownTogether (HalfBandResampler& a, const juce::dsp::AudioBlock<float>& outputA, HalfBandResampler& b,
-                                     const juce::dsp::AudioBlock<float>& outputB,
-                                     const juce::dsp::AudioBlock<const float>* upSampledA = nullptr,
-                                     const juce::dsp::AudioBlock<const float>* upSampledB = nullptr) noexcept;
+    /** processDown of count (2 or 4) resamplers, each into its output from its upSampled block
+        (or its own buffer where that is null), grouped as processUpInGroup. Audio thread. */
+    static void processDownInGroup (HalfBandResampler* const* resamplers, const juce::dsp::AudioBlock<float>* outputs,
+                                    const juce::dsp::AudioBlock<const float>* const* upSampled, size_t count) noexcept;
 
     /** Whether processUpShapeDown<Slots> runs: a prepared stereo resampler whose up- and
         down-sampler both take Slots sections on their direct paths, on a processor with SSE2.

@@ -310,38 +310,59 @@ void LadderFilterModel::runInputStage (const juce::dsp::AudioBlock<float>& block
     }
 }
 
-void LadderFilterModel::runInputStagesTogether (LadderFilterModel& a, const juce::dsp::AudioBlock<float>& blockA,
-                                                LadderFilterModel& b, const juce::dsp::AudioBlock<float>& blockB) noexcept
+void LadderFilterModel::runInputStagesInGroup (LadderFilterModel* const* m, const juce::dsp::AudioBlock<float>* blocks, size_t count) noexcept
 {
-    // Both stages' resamplers side by side in the lanes (HalfBandResampler::processUpTogether).
-    const auto stageSamples = a.stageSamples;
+    // The stages' resamplers side by side in the lanes (HalfBandResampler::processUpInGroup).
+    jassert (count == 2 || count == 4);
+    const auto stageSamples = m[0]->stageSamples;
+    bool same = stageSamples != 0;
 
-    if (stageSamples == 0 || b.stageSamples != stageSamples)
+    for (size_t k = 1; k < count; ++k)
+        same = same && m[k]->stageSamples == stageSamples;
+
+    if (! same)
     {
-        a.runInputStage (blockA, 2);
-        b.runInputStage (blockB, 2);
+        if (count == 4 && m[0]->stageSamples == m[1]->stageSamples && m[2]->stageSamples == m[3]->stageSamples)
+        {
+            runInputStagesInGroup (m, blocks, 2);
+            runInputStagesInGroup (m + 2, blocks + 2, 2);
+            return;
+        }
+
+        for (size_t k = 0; k < count; ++k)
+            m[k]->runInputStage (blocks[k], 2);
+
         return;
     }
 
-    const auto numSamples = blockA.getNumSamples();
+    const auto numSamples = blocks[0].getNumSamples();
+    HalfBandResampler* stages[4] {};
+
+    for (size_t k = 0; k < count; ++k)
+        stages[k] = &m[k]->saturatorStage;
 
     for (size_t start = 0; start < numSamples; start += stageSamples)
     {
         const auto length = std::min (stageSamples, numSamples - start);
-        const auto partA = blockA.getSubsetChannelBlock (0, 2).getSubBlock (start, length);
-        const auto partB = blockB.getSubsetChannelBlock (0, 2).getSubBlock (start, length);
-        const auto fast = HalfBandResampler::processUpTogether (a.saturatorStage, partA, b.saturatorStage, partB);
+        juce::dsp::AudioBlock<float> parts[4], fast[4];
+        juce::dsp::AudioBlock<const float> inputs[4];
+        const juce::dsp::AudioBlock<const float>* fromBuffers[4] {};
 
-        for (size_t m = 0; m < 2; ++m)
+        for (size_t k = 0; k < count; ++k)
+            inputs[k] = parts[k] = blocks[k].getSubsetChannelBlock (0, 2).getSubBlock (start, length);
+
+        HalfBandResampler::processUpInGroup (stages, inputs, fast, count);
+
+        for (size_t k = 0; k < count; ++k)
         {
-            const auto& model = m == 0 ? a : b;
-            applyPreDrive (fast[m], model.drive, model.cutoff, model.character);
+            const auto& model = *m[k];
+            applyPreDrive (fast[k], model.drive, model.cutoff, model.character);
 
-            for (size_t ch = 0; ch < fast[m].getNumChannels(); ++ch)
-                applyFastTanh (fast[m].getChannelPointer (ch), fast[m].getNumSamples(), ladderDrive, ladderInputGain);
+            for (size_t ch = 0; ch < fast[k].getNumChannels(); ++ch)
+                applyFastTanh (fast[k].getChannelPointer (ch), fast[k].getNumSamples(), ladderDrive, ladderInputGain);
         }
 
-        HalfBandResampler::processDownTogether (a.saturatorStage, partA, b.saturatorStage, partB);
+        HalfBandResampler::processDownInGroup (stages, parts, fromBuffers, count);
     }
 }
 
@@ -353,7 +374,9 @@ void LadderFilterModel::processTogether (LadderFilterModel& a, const juce::dsp::
 
     ScopedDenormalFlush noDenormals;
     const auto numSamples = blockA.getNumSamples();
-    runInputStagesTogether (a, blockA, b, blockB);
+    LadderFilterModel* const models[2] { &a, &b };
+    const juce::dsp::AudioBlock<float> blocks[2] { blockA, blockB };
+    runInputStagesInGroup (models, blocks, 2);
 
     // Each ladder's glides step as in its own process (a settled glide gives its value again).
     const auto saturator = feedbackSaturator.inLanes();
@@ -389,8 +412,7 @@ void LadderFilterModel::processFour (LadderFilterModel* const* m, const juce::ds
     if (fit)
     {
         ScopedDenormalFlush noDenormals;
-        runInputStagesTogether (*m[0], blocks[0], *m[1], blocks[1]);
-        runInputStagesTogether (*m[2], blocks[2], *m[3], blocks[3]);
+        runInputStagesInGroup (m, blocks, 4);
         float* channels[8];
         ChannelState* states[8];
         juce::SmoothedValue<float>* poles[4];

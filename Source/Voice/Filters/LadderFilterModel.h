@@ -64,10 +64,9 @@ private:
         stage cannot run that way. */
     bool processStereoInOnePass (const juce::dsp::AudioBlock<float>& block) noexcept;
 
-    /** runInputStage over two ladders' stereo blocks of the same length, as a.runInputStage
-        (blockA, 2) and b.runInputStage (blockB, 2) would. */
-    static void runInputStagesTogether (LadderFilterModel& a, const juce::dsp::AudioBlock<float>& blockA,
-                                        LadderFilterModel& b, const juce::dsp::AudioBlock<float>& blockB) noexcept;
+    /** runInputStage over count (2 or 4) ladders' stereo blocks of the same length, as each
+        one's runInputStage (block, 2) would. */
+    static void runInputStagesInGroup (LadderFilterModel* const* models, const juce::dsp::AudioBlock<float>* blocks, size_t count) noexcept;
 
     std::vector<ChannelState> state;
     HalfBandResampler saturatorStage; // the input saturators run at twice the ladder's rate
