@@ -87,6 +87,10 @@ void downsampleLanes (const float* const (&in)[Lanes], float* const (&out)[Lanes
     }
 }
 
+/** The longest direct path whose two registers of wavefront states still fit the processor's
+    registers side by side; longer ones run a register at a time, as the two would spill. */
+inline constexpr size_t maximumSlotsFourAtOnce = 4;
+
 /** Runs a group of count (2 or 4) members: all four at once with run (two registers, 0) where
     together (j, k) holds for both twos and across them, else each two with run (one register, k)
     where it holds for them, else each member with apart (k). */
@@ -577,7 +581,22 @@ void HalfBandResampler::processUpInGroup (HalfBandResampler* const* r, const juc
 
         const auto& design = r[first]->up;
         withWavefrontSlots (design.directSections, [&] (auto slots) noexcept
-                            { upsampleTwoPairs<decltype (slots)::value, G> (design.coefficients.data(), design.coefficients.size(), pairs, numSamples); });
+        {
+            constexpr auto S = decltype (slots)::value;
+
+            if constexpr (G == 2 && S > maximumSlotsFourAtOnce)
+            {
+                for (const auto& two : pairs)
+                {
+                    const TwoStereoPairs one[1] { two };
+                    upsampleTwoPairs<S, 1> (design.coefficients.data(), design.coefficients.size(), one, numSamples);
+                }
+            }
+            else
+            {
+                upsampleTwoPairs<S, G> (design.coefficients.data(), design.coefficients.size(), pairs, numSamples);
+            }
+        });
 
         for (size_t k = first; k < first + 2 * G; ++k)
         {
@@ -634,7 +653,23 @@ void HalfBandResampler::processDownInGroup (HalfBandResampler* const* r, const j
 
         const auto& design = r[first]->down;
         withWavefrontSlots (design.directSections, [&] (auto slots) noexcept
-                            { downsampleTwoPairs<decltype (slots)::value, G> (design.coefficients.data(), design.coefficients.size(), pairs, delays, numSamples); });
+        {
+            constexpr auto S = decltype (slots)::value;
+
+            if constexpr (G == 2 && S > maximumSlotsFourAtOnce)
+            {
+                for (size_t g = 0; g < 2; ++g)
+                {
+                    const TwoStereoPairs one[1] { pairs[g] };
+                    float* const oneDelays[1][2][2] { { { delays[g][0][0], delays[g][0][1] }, { delays[g][1][0], delays[g][1][1] } } };
+                    downsampleTwoPairs<S, 1> (design.coefficients.data(), design.coefficients.size(), one, oneDelays, numSamples);
+                }
+            }
+            else
+            {
+                downsampleTwoPairs<S, G> (design.coefficients.data(), design.coefficients.size(), pairs, delays, numSamples);
+            }
+        });
 
         for (size_t k = first; k < first + 2 * G; ++k)
             r[k]->down.snapToZero();
