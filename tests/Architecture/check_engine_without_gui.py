@@ -14,14 +14,16 @@ ALLOWED_MODULES = ["juce_core", "juce_events", "juce_data_structures", "juce_aud
 
 
 def product_flags(compile_commands, source_dir):
-    """The flags of one of the product library's own sources, without the source and outputs."""
+    """The flags of one of the product library's own sources (or of one of its unity batches,
+    which include the sources), without the source and outputs."""
     with open(compile_commands) as f:
         entries = json.load(f)
     source_dir = os.path.realpath(source_dir)
     for entry in entries:
         path = os.path.realpath(os.path.join(entry["directory"], entry["file"]))
         command = entry.get("arguments") or shlex.split(entry["command"])
-        if path.startswith(source_dir + os.sep) and any("/Orvane.dir/" in a for a in command):
+        batch = "/Orvane.dir/Unity/" in path
+        if (batch or path.startswith(source_dir + os.sep)) and any("/Orvane.dir/" in a for a in command):
             return entry["directory"], command, path
     sys.exit("no product source found in " + compile_commands)
 
