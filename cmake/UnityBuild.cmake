@@ -8,22 +8,25 @@
 # (UNITY_BUILD, ORVANE_UNITY_BATCH_SIZE files a batch at most).
 #
 # Files of one batch share one translation unit, so two of them must not declare the same name
-# with internal linkage (in an anonymous namespace, `static`, a namespace-scope constant, a type
-# alias, a type of the file's own). The batches are packed when CMake configures
-# (unity_batches.py): a file joins the first batch that declares none of its names, and a file
-# that leaves a `using namespace` or a macro behind goes last in its batch. A new source file
+# of their own (in an anonymous namespace, `static`, a namespace-scope constant, a type alias, a
+# type of the file's own). The batches are packed when CMake configures (unity_batches.py): a
+# file joins the first batch of its folder that declares none of its names, and a file that
+# leaves a `using namespace` or a macro behind goes last in its batch. A new source file
 # therefore needs nothing: the next configure (which adding it to its CMakeLists.txt triggers)
-# finds it a batch. Should the packer miss a name and two files clash, the compile error names
-# both; give the helper a name that says what it does. A file that must see only its own
-# declarations sets the source property SKIP_UNITY_BUILD_INCLUSION; a file with compile
-# definitions or options of its own (the test seams) builds on its own anyway, as do JUCE's
-# module sources. ORVANE_UNITY_BUILD=OFF builds every file on its own.
+# finds it a batch. The batches follow the names the files declared when CMake last configured,
+# which scripts/build.sh does on every build: after adding a helper, build through it (or run
+# CMake again) rather than through ninja alone. Should the packer miss a name and two files
+# clash, the compile error names both; give the helper a name that says what it does. A file
+# that must see only its own declarations sets the source property SKIP_UNITY_BUILD_INCLUSION;
+# a file with compile definitions or options of its own (the test seams) builds on its own
+# anyway, as do JUCE's module sources. ORVANE_UNITY_BUILD=OFF builds every file on its own.
 #
 #   orvane_use_unity_build (<target>...)
 
 option (ORVANE_UNITY_BUILD "Compile the product's and the tests' sources in batches" ON)
 set (ORVANE_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per unity batch, at most")
 set (ORVANE_UNITY_BATCH_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/unity_batches.py")
+set_property (DIRECTORY "${CMAKE_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${ORVANE_UNITY_BATCH_SCRIPT}")
 
 function (orvane_use_unity_build)
     if (NOT ORVANE_UNITY_BUILD)

@@ -1,23 +1,25 @@
 #!/usr/bin/env python3
 """Packs sources into unity batches whose files cannot clash (cmake/UnityBuild.cmake).
 
-Files of one batch share a translation unit, so two of them must not both declare a name with
-internal linkage in the same namespace: what lies in an anonymous namespace, a `static` function
-or variable, a const or constexpr variable or a type alias at namespace scope, a test's generated
-class; nor may one of them declare such a name that a header another reaches declares.
-This reads each source (comments, strings and function bodies skipped), collects those
-names (whatever namespace they lie in: a name of an enclosing or a used namespace makes a call
-ambiguous as well), and puts each file, in the order given, into the
-first batch with room that declares none of its names. Each folder below the include folders
-(Source/UI, tests/Voice) has batches of its own, so that a change in one folder moves files
-between that folder's batches only. A file that leaves a `using namespace`
-or a macro behind at file scope (Xlib's headers define many) changes how the files after it read, so such a file goes last
-in its batch, after the others, and only with files that leave the same behind.
+Files of one batch share a translation unit, so no two of them may declare the same name of
+their own: what lies in an anonymous namespace, a `static` function or variable, a constant or a
+type alias at namespace scope, a type the file defines, a test's generated class; nor may one of
+them declare such a name where a header another one reaches declares it. This reads each source
+and the project headers it reaches (comments, strings and function bodies skipped) and collects
+those names, whatever namespace they lie in (a name of an enclosing or a used namespace makes a
+call ambiguous as well).
+
+Each file goes, in the order given, into the first batch with room that declares none of its
+names. Every folder below the include folders (Source/UI, tests/Voice) has batches of its own,
+so that a change in one folder moves files between that folder's batches only; the files of the
+folders' small batches then share batches of their own. A file that leaves a `using namespace`
+or a macro behind at file scope (Xlib's headers define many) changes how the files after it
+read, so it goes last in its batch, only with files that leave the same behind.
 
 A name this reading misses still shows as a compile error in the batch; the fix is a name that
 says what the helper does.
 
-Prints one "<batch> <path>" line per source, in the order the batches should list them.
+Prints one "<batch> <path>" line per source, in the order the batches list them.
 
 Usage: unity_batches.py --batch-size N --include-dir DIR [--include-dir DIR ...] SOURCE...
 """

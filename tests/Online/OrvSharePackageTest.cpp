@@ -2,6 +2,7 @@
 #include "ZipFixture.h"
 
 #include "Support/HostileText.h"
+#include "Support/Waits.h"
 
 #include <juce_cryptography/juce_cryptography.h>
 
@@ -264,7 +265,12 @@ TEST_F (OrvSharePackageFixture, SizeBoundIsInclusiveAndTheValidatorChangesNothin
 
     const auto before = atBound.getLastModificationTime();
     const auto files = folder.findChildFiles (juce::File::findFilesAndDirectories, true).size();
-    juce::Thread::sleep (1100);     // modification times are whole seconds here
+    // Modification times are whole seconds here: a write by the validator shows only once the
+    // clock has left the second the file was written in.
+    ASSERT_TRUE (orvane::test::pollUntil ([&] { return juce::Time::getCurrentTime().toMilliseconds() / 1000
+                                                       > before.toMilliseconds() / 1000; }))
+        << "the clock stayed at " << juce::Time::getCurrentTime().toISO8601 (true) << ", the file's time "
+        << before.toISO8601 (true);
 
     EXPECT_TRUE (validateOrvSharePackage (atBound, {}, computeFileSha256Hex (atBound), false).ok);
     EXPECT_EQ (atBound.getSize(), 52428800);
