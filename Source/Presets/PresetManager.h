@@ -224,6 +224,14 @@ public:
     */
     void initialisePreset();
 
+    /** What the init sound sets over the parameter defaults: the four envelope mode switches at
+        the value nearest zero (the DAHDSR envelopes) and both oscillators' Forge documents at
+        four "Classic Saw" parents named "Init". A new processor starts with them, so that the
+        first sound and "Initialize Preset" are the same "Init". Message thread; records nothing
+        in the undo history (no gesture).
+    */
+    static void writeInitSoundChoices (juce::AudioProcessorValueTreeState& parameters);
+
     //==============================================================================
     /** Loads the next (previous) loadable preset of the list the user is browsing, wrapping
         around: the browser's published query, else the current preset's own source (every

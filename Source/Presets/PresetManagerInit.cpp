@@ -43,6 +43,19 @@ juce::String makeInitForgeText()
     return snapshot.toText();
 }
 
+/** Sets one envelope mode switch to the init sound's DAHDSR, the value of its range nearest zero. */
+void writeInitEnvelopeMode (juce::RangedAudioParameter& parameter)
+{
+    parameter.setValueNotifyingHost (parameter.convertTo0to1 (valueNearestZero (parameter.getNormalisableRange())));
+}
+
+void writeInitForgeDocuments (juce::ValueTree live)
+{
+    const auto forgeText = makeInitForgeText();
+    live.setProperty ("OSC1_FORGE_JSON", forgeText, nullptr);
+    live.setProperty ("OSC2_FORGE_JSON", forgeText, nullptr);
+}
+
 /** Removes modules from the front until the chain is empty or the engine takes no more. */
 void emptyChain (RorizorozEngine& engine)
 {
@@ -63,6 +76,15 @@ void emptyChain (RorizorozEngine& engine)
 } // namespace
 
 //==============================================================================
+void PresetManager::writeInitSoundChoices (juce::AudioProcessorValueTreeState& parameters)
+{
+    for (const auto* id : modeSwitchIds)
+        if (auto* parameter = parameters.getParameter (id))
+            writeInitEnvelopeMode (*parameter);
+
+    writeInitForgeDocuments (parameters.state);
+}
+
 void PresetManager::initialisePreset()
 {
     if (processor == nullptr)
@@ -99,7 +121,7 @@ void PresetManager::initialisePreset()
     {
         if (auto* parameter = parameters.getParameter (id))
         {
-            parameter->setValueNotifyingHost (parameter->convertTo0to1 (valueNearestZero (parameter->getNormalisableRange())));
+            writeInitEnvelopeMode (*parameter);
 
             if (stopsHere())
                 return;
@@ -111,9 +133,7 @@ void PresetManager::initialisePreset()
     for (const auto* property : removedProperties)
         live.removeProperty (property, nullptr);
 
-    const auto forgeText = makeInitForgeText();
-    live.setProperty ("OSC1_FORGE_JSON", forgeText, nullptr);
-    live.setProperty ("OSC2_FORGE_JSON", forgeText, nullptr);
+    writeInitForgeDocuments (live);
 
     for (const auto* type : { "GeneratedWavetables", "SampleAssets" })
         live.removeChild (live.getChildWithName (type), nullptr);

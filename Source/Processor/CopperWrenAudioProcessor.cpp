@@ -102,6 +102,11 @@ CopperWrenAudioProcessor::CopperWrenAudioProcessor()
         resyncAfterPresetLoad();
     };
 
+    // The first sound is the init sound, the same "Init" as the preset library's init. Its Forge
+    // documents are what the Forge page opens on; the live Forge tables stay the initial ones
+    // until the first send, as no table is asked of the Forge thread before anyone plays one.
+    PresetManager::writeInitSoundChoices (parameters);
+
     masterLevelValue = parameters.getRawParameterValue ("MASTER_LEVEL");
     forgeModeValues = { parameters.getRawParameterValue ("osc1_forge_mode"), parameters.getRawParameterValue ("osc2_forge_mode") };
 

@@ -119,6 +119,46 @@ TEST_F (PresetInitTest, EverythingReturnsToItsStartingPointAndTheHistoryStartsAf
     EXPECT_EQ (processor->getUndoHistory().getNumRedoSteps(), 0);
 }
 
+// The first sound and "Initialize Preset" are one "Init": the same parameter values (the
+// envelopes on DAHDSR, not the MSEG of the parameters' defaults) and the same Forge parents.
+TEST_F (PresetInitTest, ANewProcessorStartsOnTheSoundThatInitializePresetGives)
+{
+    CopperWrenAudioProcessor fresh;
+    const auto& first = fresh.getValueTreeState();
+
+    set ("OSC1_UNISON_VOICES", 0.5f);
+    live.setProperty ("OSC1_FORGE_JSON", "{}", nullptr);
+    manager.initialisePreset();
+    settle();
+
+    for (const auto* id : { "AMP_MODE_SWITCH", "FILTER_MODE_SWITCH", "MOD1_MODE_SWITCH", "MOD2_MODE_SWITCH" })
+        EXPECT_EQ (first.getParameter (id)->getCurrentValueAsText(), "DAHDSR") << id;
+
+    // Slot 1's depth is the one difference: a new processor centres it as it lands both of its
+    // first routes there, where the init leaves its default; the slot has no source either way.
+    for (auto* parameter : processor->getParameters())
+    {
+        const auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+        ASSERT_NE (ranged, nullptr);
+
+        if (ranged->getParameterID() != "MOD1_DEPTH")
+            EXPECT_NEAR (first.getParameter (ranged->getParameterID())->getValue(), ranged->getValue(), 1.0e-6f) << ranged->getParameterID();
+    }
+
+    EXPECT_EQ (first.getParameter ("MOD1_SRC")->getValue(), 0.0f);
+
+    for (const auto* property : { "OSC1_FORGE_JSON", "OSC2_FORGE_JSON" })
+    {
+        EXPECT_EQ (first.state[property].toString(), live[property].toString()) << property;
+
+        for (const auto& corner : ForgePresetSnapshot::fromJson (juce::JSON::parse (first.state[property].toString())).corners)
+            EXPECT_EQ (corner.recipe, "Classic Saw") << property;
+    }
+
+    EXPECT_EQ (fresh.getPresetManager().getCurrentPresetName(), "Init");
+    EXPECT_EQ (fresh.getUndoHistory().getNumUndoSteps(), 0) << "starting on it is no edit";
+}
+
 TEST_F (PresetInitTest, AnInitRefusedItsLeaseChangesNothing)
 {
     set ("FILTER1_CUTOFF", 0.1f);

@@ -17,7 +17,11 @@
     new render; the level checks below still have to hold. Taken again when a note began to
     read its tables at its own positions from its first sample instead of gliding there from
     the voice's last note (here from 0, each voice's first): only the notes' first
-    milliseconds and the filters' memory of them changed.
+    milliseconds and the filters' memory of them changed. Taken again when a new processor
+    began on the init sound, whose amplitude and filter envelopes are the DAHDSR ones rather
+    than the parameters' default MSEG: the held notes measure the same (held RMS 0.6188, peak
+    2.337); the whole render's RMS went from 0.5030 to 0.5027, the two renders differing by an
+    RMS of 0.0107, in the notes' release.
 */
 namespace
 {
@@ -25,7 +29,7 @@ constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
 constexpr int heldBlocks = 40;      // about 0.43 s
 constexpr int releaseBlocks = 24;
-constexpr const char* expectedDigest = "0cb5a1a5f4e0e460bf25ede901dc015af046d54f9b94f0e978061f7f42a96245";
+constexpr const char* expectedDigest = "e6fadd7bd110ce03f905f0460140652e903d4c15037b1b1bb366c2ab7c025a9b";
 
 void setPlain (CopperWrenAudioProcessor& processor, const char* id, float plainValue)
 {
@@ -116,9 +120,10 @@ juce::String digestOf (const std::vector<float>& samples)
     down-sampling them for the slots to up-sample again, and once more when wavetables that
     nothing bends began to play at the base rate whatever the oversampling (this render is
     now the one at 1x) and a note to read its tables at its own positions from its first
-    sample.
+    sample. Taken again when a new processor began on the init sound's DAHDSR envelopes: the
+    render's RMS went from 0.4024 to 0.4015, the two differing by an RMS of 0.0180.
 */
-constexpr const char* expectedTableDigest = "15f5fd5342026369597ea605c9b4275d3ebf5e6ffacbe1ac4ed0e0016ed911f1";
+constexpr const char* expectedTableDigest = "4d48e397596eccda40b8b0a0c5bb09b263aac1ad001accf465f4f0071e874fb0";
 
 std::vector<float> renderTablePatch()
 {

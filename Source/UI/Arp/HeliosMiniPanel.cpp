@@ -159,6 +159,7 @@ void HeliosMiniPanel::paint (juce::Graphics& g)
 
     g.setColour (light ? panel.outline : juce::Colour (0x33A6B6D8));
     g.drawRoundedRectangle (outer, 9.0f, 1.0f);
-    g.setColour (light ? panel.accentHalo : juce::Colour (0x66FF8A2B));
+    // The plate's inner rim is the skin's accent: an orange skin's orange, arctic ion's ice.
+    g.setColour (light ? panel.accentHalo : scheme.header.menuAccent.withAlpha (0.4f));
     g.drawRoundedRectangle ({ 4.5f, 4.5f, juce::jmax (0.0f, plateW - 1.0f), juce::jmax (0.0f, plateH - 1.0f) }, 7.0f, 1.0f);
 }

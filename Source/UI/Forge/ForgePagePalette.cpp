@@ -27,12 +27,7 @@ ThemePalette recolourForgePalette (ThemePalette p, juce::Colour accent)
     p.glowAccentFaint = accent.withAlpha (0.18f);
     p.warmGlow = accent.withAlpha (0.95f);
 
-    auto fill = accent.darker (0.3f);
-
-    for (int step = 0; step < 24 && contrastRatioOver (p.buttonText.withAlpha (1.0f), fill) < 4.5; ++step)
-        fill = fill.darker (0.15f);
-
-    p.accentDark = p.buttonFill = fill;
+    p.accentDark = p.buttonFill = darkenedToContrast (accent.darker (0.3f), p.buttonText.withAlpha (1.0f), 4.5);
     return p;
 }
 } // namespace

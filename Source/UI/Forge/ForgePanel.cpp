@@ -726,6 +726,8 @@ void ForgePanel::applyPaletteToChildren()
     xyPad->setCornerColours (corners[0].primary, corners[1].primary, corners[2].primary, corners[3].primary);
     xyPad->updateMandalaStyle();
     xyPad->applyVisualState (skinScheme, skinScheme);
+    // A dark skin whose accent is not the Forge's orange frames the incubator in its own.
+    xyPad->setDarkStyleAccent (palette.accent == makeForgePalette().accent ? juce::Colour() : palette.accent);
 
     for (int i = 0; i < numCorners; ++i)
     {

@@ -59,6 +59,19 @@ C makeLightConsoleVariant (C c)
     return makeLightEqVariant (c);
 }
 
+/** The sample-editor chrome's light form. Its surfaces are opaque near-blacks, some of them with
+    a blue cast, which would only be darkened or turned to ink: every opaque colour darker than
+    a fifth of full brightness is a surface and becomes a warm off-white, so that the waveform
+    cards, wells, rails and buttons are light with ink texts. Translucent blacks stay shadows.
+*/
+C makeLightChromeVariant (C c)
+{
+    if (c.isOpaque() && c.getPerceivedBrightness() < 0.2f)
+        return C (0xFFF5F2EE).interpolatedWith (C (0xFFB8AEA2), c.getPerceivedBrightness() * 1.5f);
+
+    return makeLightVariant (c);
+}
+
 template <size_t size>
 void makeLight (std::array<C, size>& colours, size_t first = 0, size_t end = size)
 {
@@ -183,8 +196,12 @@ void fillAlbinoColourScheme (SkinColourScheme& s, const SkinPalette&)
 
     s.chrome.palette = s.visualizerAlt.palette;
     s.chrome.palette.mode = 0;
-    makeLight (s.chrome.tail);
+
+    for (auto& colour : s.chrome.tail)
+        colour = makeLightChromeVariant (colour);
+
     s.chrome.tail[22] = C (0xFFB8AEA2);
+    s.chrome.tail[26] = C (0x2E1A1216); // the light hairline, an ink line like the skin's others
     s.chrome.tail[ChromeColours::tailAmountIndex] = C();
     s.chrome.tail[24] = C (0xFFFCF9F5);
     s.chrome.tail[25] = C (0xFFE6E0D8);

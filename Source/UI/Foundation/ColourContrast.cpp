@@ -18,3 +18,20 @@ double contrastRatioOver (juce::Colour drawn, juce::Colour ground) noexcept
     const auto a = relativeLuminance (base.overlaidWith (drawn)), b = relativeLuminance (base);
     return (juce::jmax (a, b) + 0.05) / (juce::jmin (a, b) + 0.05);
 }
+
+juce::Colour darkenedToContrast (juce::Colour colour, juce::Colour ground, double minimumRatio) noexcept
+{
+    for (int step = 0; step < 24 && contrastRatioOver (colour, ground) < minimumRatio; ++step)
+        colour = colour.darker (0.15f);
+
+    return colour;
+}
+
+juce::Colour withAlphaHoldingContrast (juce::Colour text, juce::uint8 alpha, juce::Colour ground) noexcept
+{
+    for (int a = alpha; a < 0xFF; ++a)
+        if (const auto drawn = text.withAlpha ((juce::uint8) a); contrastRatioOver (drawn, ground) >= 3.0)
+            return drawn;
+
+    return text.withAlpha ((juce::uint8) 0xFF);
+}

@@ -13,3 +13,14 @@ double relativeLuminance (juce::Colour colour) noexcept;
     over the ground first).
 */
 double contrastRatioOver (juce::Colour drawn, juce::Colour ground) noexcept;
+
+/** The colour darkened in steps of 15 % (at most 24 steps, its alpha kept) until it stands at
+    least the ratio over the ground; the colour itself when it already does. For accents drawn
+    as text or lines on a light ground, and for fills under a light text.
+*/
+juce::Colour darkenedToContrast (juce::Colour colour, juce::Colour ground, double minimumRatio) noexcept;
+
+/** The text at the given alpha, or at the least alpha above it at which, drawn on the ground,
+    it stands 3:1 (fully opaque at most).
+*/
+juce::Colour withAlphaHoldingContrast (juce::Colour text, juce::uint8 alpha, juce::Colour ground) noexcept;

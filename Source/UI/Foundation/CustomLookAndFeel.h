@@ -98,6 +98,10 @@ public:
                        int buttonH, juce::ComboBox&) override;
     juce::Font getComboBoxFont (juce::ComboBox&) override;
     void positionComboBoxText (juce::ComboBox&, juce::Label&) override;
+    /** A box's prompt ("Load...", "- Empty..."): the skin's dim control text, raised until it
+        stands 3:1 on the box's screen, not JUCE's half of the text colour.
+    */
+    void drawComboBoxTextWhenNothingSelected (juce::Graphics&, juce::ComboBox&, juce::Label&) override;
 
     /** The light band across a combo box's well; strength 0..1, offset in pixels. */
     static void drawComboGloss (juce::Graphics&, juce::Rectangle<float> area, float corner, float strength,

@@ -1,5 +1,6 @@
 #include "UI/Foundation/CustomLookAndFeel.h"
 
+#include "UI/Foundation/ColourContrast.h"
 #include "UI/Foundation/OrvaneDropdown.h"
 #include "UI/Foundation/SaturatingColour.h"
 
@@ -276,6 +277,21 @@ void CustomLookAndFeel::drawComboChevron (juce::Graphics& g, juce::Rectangle<flo
 juce::Font CustomLookAndFeel::getComboBoxFont (juce::ComboBox&)
 {
     return comboFont;
+}
+
+void CustomLookAndFeel::drawComboBoxTextWhenNothingSelected (juce::Graphics& g, juce::ComboBox& box, juce::Label& label)
+{
+    // JUCE's half of the box's text colour fades into a dark screen and a light one alike: the
+    // prompt is the skin's dim control text, with as much more alpha as it needs to stand 3:1
+    // on the box's screen.
+    const auto text = scheme.controls.controlTextDim;
+    const auto screen = makeComboColours (skinPalette, scheme, box.isEnabled()).screenTop;
+    const auto font = getLabelFont (label);
+    const auto area = getLabelBorderSize (label).subtractedFrom (label.getLocalBounds());
+    g.setColour (withAlphaHoldingContrast (text, text.getAlpha(), screen));
+    g.setFont (font);
+    g.drawFittedText (box.getTextWhenNothingSelected(), area, label.getJustificationType(),
+                      juce::jmax (1, (int) ((float) area.getHeight() / font.getHeight())), label.getMinimumHorizontalScale());
 }
 
 void CustomLookAndFeel::positionComboBoxText (juce::ComboBox& box, juce::Label& label)

@@ -24,18 +24,6 @@ HeaderColours makeHeader (const SkinPalette& p)
              p.accent.withAlpha ((juce::uint8) 0xD9), p.accent };
 }
 
-/** The text at the given alpha, or at the least alpha above it at which, drawn on the ground,
-    it stands 3:1 (fully opaque at most).
-*/
-C withAlphaHoldingContrast (C text, juce::uint8 alpha, C ground) noexcept
-{
-    for (int a = alpha; a < 0xFF; ++a)
-        if (const auto drawn = text.withAlpha ((juce::uint8) a); contrastRatioOver (drawn, ground) >= 3.0)
-            return drawn;
-
-    return text.withAlpha ((juce::uint8) 0xFF);
-}
-
 ControlColours makeControls (const SkinPalette& p)
 {
     // Dim texts (units, secondary values) stay readable on the fields of a low-contrast accent.

@@ -69,11 +69,11 @@ void NoteDnaPanel::paintModeToggle (juce::Graphics& g, juce::Rectangle<float> r,
         g.fillRoundedRectangle (r.reduced (1.0f), 3.2f);
     }
 
-    g.setColour ((selected ? amber : outline (s)).withAlpha (enabled ? (selected ? 0.82f : 0.54f) : 0.18f));
+    g.setColour ((selected ? inkAccent (amber) : outline (s)).withAlpha (enabled ? (selected ? 0.82f : 0.54f) : 0.18f));
     g.drawRoundedRectangle (r.reduced (0.5f), 4.0f, selected ? 1.15f : 0.8f);
     g.setColour (highlightFaint (s).withMultipliedAlpha (enabled ? (light ? 0.48f : 0.36f) : 0.12f));
     g.drawLine (r.getX() + 5.0f, r.getY() + 1.0f, r.getRight() - 5.0f, r.getY() + 1.0f, 0.6f);
-    text (g, label, r, (selected ? amber : accentTextSoft (s)).withAlpha (enabled ? 0.94f : 0.36f), 10.2f * layoutScale(), true,
+    text (g, label, r, (selected ? inkAccent (amber) : accentTextSoft (s)).withAlpha (enabled ? 0.94f : 0.36f), 10.2f * layoutScale(), true,
           juce::Justification::centred);
 }
 

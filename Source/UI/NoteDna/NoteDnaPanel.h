@@ -238,6 +238,10 @@ public:
 
     /** The card every area of the page sits on. */
     void paintCard (juce::Graphics&, juce::Rectangle<float> area, float corner, bool raised, bool highlighted) const;
+    /** An accent as the page draws it in text and outlines: the light skin deepens it until it
+        reads at least 4.5:1 on the page's button surface; the dark skins keep it.
+    */
+    juce::Colour inkAccent (juce::Colour accent) const noexcept;
     void paintPageButton (juce::Graphics&, juce::Rectangle<float> area, const juce::String& text, bool enabled, bool primary,
                           bool danger) const;
     void paintArrowButton (juce::Graphics&, juce::Rectangle<float> area, int direction, bool enabled) const;

@@ -2,6 +2,7 @@
 
 #include "Parameters/ParameterValueText.h"
 #include "UI/Foundation/CachedLayerImage.h"
+#include "UI/Foundation/ColourContrast.h"
 #include "UI/Foundation/EmbeddedFonts.h"
 #include "UI/Foundation/NoteDnaInteractionService.h"
 #include "UI/Foundation/PageSkinRoles.h"
@@ -563,13 +564,17 @@ void NoteDnaPanel::paintCard (juce::Graphics& g, juce::Rectangle<float> r, float
     }
 }
 
+juce::Colour NoteDnaPanel::inkAccent (juce::Colour accent) const noexcept
+{
+    return isLight (scheme) ? darkenedToContrast (accent, surfaceButton (scheme), 4.5) : accent;
+}
+
 void NoteDnaPanel::paintPageButton (juce::Graphics& g, juce::Rectangle<float> r, const juce::String& text, bool enabled, bool primary,
                                     bool danger) const
 {
     const auto& s = scheme;
     const auto light = isLight (s);
-    const auto accent = danger ? red : primary ? amber
-                                               : cyan;
+    const auto accent = inkAccent (danger ? red : primary ? amber : cyan);
     const auto hovered = enabled && isMouseInside (r);
 
     auto base = enabled ? surfaceButton (s) : surfaceDeep (s);

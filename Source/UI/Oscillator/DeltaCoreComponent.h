@@ -56,6 +56,14 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
     void parentHierarchyChanged() override;
+    /** The editor announces a new skin through a look-and-feel change: the chassis follows at
+        once rather than on its next tick (once its children exist).
+    */
+    void lookAndFeelChanged() override
+    {
+        if (waveStepper != nullptr)
+            refreshSkin();
+    }
 
     /** Whether the panel is on screen; empty: isShowing. */
     std::function<bool()> isOnScreen;

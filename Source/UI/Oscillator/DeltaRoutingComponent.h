@@ -27,6 +27,8 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
     void parentHierarchyChanged() override;
+    /** A new skin reaches the chassis with the editor's look-and-feel change, not a tick later. */
+    void lookAndFeelChanged() override { refreshSkin(); }
 
     DeltaLookAndFeel lookAndFeel;
 

@@ -49,6 +49,19 @@ void XY_PadComponent::setCornerColours (juce::Colour topLeft, juce::Colour topRi
     updateMandalaStyle();
 }
 
+void XY_PadComponent::setDarkStyleAccent (juce::Colour skinAccent)
+{
+    const auto own = ! skinAccent.isTransparent();
+    const juce::Colour frame { own ? skinAccent : juce::Colour (0xffffa500) }, glowColour { own ? skinAccent : juce::Colour (0xffff8c00) };
+
+    if (frame == darkFrame && glowColour == darkGlow)
+        return;
+
+    darkFrame = frame;
+    darkGlow = glowColour;
+    repaint();
+}
+
 void XY_PadComponent::applyVisualState (const SkinColourScheme& visualiserScheme, const SkinColourScheme& pageScheme)
 {
     const auto newLight = pageScheme.isLightScheme();
@@ -266,7 +279,7 @@ void XY_PadComponent::paint (juce::Graphics& g)
     }
 
     g.fillAll (getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId).brighter (0.05f));
-    g.setColour (juce::Colour (0xffffa500).withAlpha ((juce::uint8) 178));
+    g.setColour (darkFrame.withAlpha ((juce::uint8) 178));
     g.drawRect (bounds, 1.0f);
     g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 38));
     g.fillRect (juce::Rectangle<float> (0.0f, std::floor (h / 2.0f), w, 1.0f));
@@ -276,7 +289,7 @@ void XY_PadComponent::paint (juce::Graphics& g)
     {
         g.setColour (SaturatingColour::withAlpha (juce::Colours::white, glow * 0.5f));
         g.fillAll();
-        g.setColour (SaturatingColour::withAlpha (juce::Colour (0xffff8c00), glow));
+        g.setColour (SaturatingColour::withAlpha (darkGlow, glow));
         g.drawRect (bounds, 3.0f);
     }
 }

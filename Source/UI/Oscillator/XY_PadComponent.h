@@ -49,6 +49,11 @@ public:
     */
     void applyVisualState (const SkinColourScheme& visualiserScheme, const SkinColourScheme& pageScheme);
 
+    /** The dark style's frame and glow colour: the pad's own orange, unless a dark skin of
+        another accent gives its own (a transparent colour brings the orange back).
+    */
+    void setDarkStyleAccent (juce::Colour skinAccent);
+
     /** Recomputes the puck's colours (and in the light style its override) from the position. */
     void updateMandalaStyle();
 
@@ -93,6 +98,7 @@ private:
 
     Styling styling;
     juce::Colour accent { 0xffff8c00 };
+    juce::Colour darkFrame { 0xffffa500 }, darkGlow { 0xffff8c00 };
     bool lightStyle = false;
     std::array<juce::Colour, 4> cornerColours { juce::Colour (0xff808080), juce::Colour (0xff808080), juce::Colour (0xff808080),
                                                 juce::Colour (0xff808080) };

@@ -485,7 +485,13 @@ void PrismCoreComponent::paintHexagon (juce::Graphics& g, juce::Rectangle<float>
     g.fillPath (outer);
 
     const auto matching = (page == 0 && flipPosition < 0.5f) || (page == 1 && flipPosition > 0.5f);
-    g.setColour (juce::Colour (matching ? 0xff081b2e : 0xff3a1b00));
+    // The inner well: a deep blue while the face shown is the page's own, a deep amber while
+    // the other face turns past; the light skin's wells are its display off-whites.
+    if (light)
+        g.setColour (matching ? skinScheme.visualizer.glowInner : skinScheme.visualizer.glowInner.interpolatedWith (amber, 0.14f));
+    else
+        g.setColour (juce::Colour (matching ? 0xff081b2e : 0xff3a1b00));
+
     g.fillPath (inner);
 
     if (! matching && isDnaView())

@@ -104,8 +104,10 @@ RdPagePalette makeRdPagePalette (const SkinColourScheme& scheme) noexcept
     e[20] = withAlphaByte (c (11), 66).overlaidWith (withAlphaByte (s (2), 199));
     e[21] = withAlphaByte (s (3), 199);
 
-    e[24] = fixed[6];           // scheme colour 246
-    e[25] = fixed[8];           // 248
+    // The primary lane button (MUTATE): a raised face washed with the skin's accent, its text in
+    // the accent, as the lit view buttons beside it.
+    e[24] = s (2).interpolatedWith (c (11), 0.16f);
+    e[25] = c (11);
     e[27] = scheme.status.info; // 576
     e[28] = fixed[2];           // 242
     e[29] = fixed[3];           // 243

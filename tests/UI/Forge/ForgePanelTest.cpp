@@ -108,25 +108,25 @@ TEST_F (ForgePage, ItsRecipeBookAndFreshStateAreThePagesOwn)
         EXPECT_EQ (page->cornerRecipeChoosers[0]->getItemId ((int) i), (int) i + 1);
     }
 
+    // A new processor starts on the init sound: the page opens on its Forge document, "Init"
+    // with four "Classic Saw" parents at their generator's defaults, as after "Initialize Preset".
     const auto snapshot = page->captureSnapshot();
-    const char* corners[] { "Classic Saw", "Gritty PWM", "Vowel Morph", "FM Growl" };
+    const auto defaults = createForgeGenerator ("Classic Saw")->getParameterSnapshot();
 
     for (size_t i = 0; i < 4; ++i)
     {
-        EXPECT_EQ (snapshot.corners[i].recipe, juce::String (corners[i]));
+        EXPECT_EQ (snapshot.corners[i].recipe, juce::String ("Classic Saw"));
         EXPECT_EQ (page->cornerRecipeChoosers[i]->getSelectedId(), page->getCornerRecipeId ((int) i));
-        const auto defaults = createForgeGenerator (corners[i])->getParameterSnapshot();
         ASSERT_EQ (snapshot.corners[i].tweaks.size(), defaults.size());
 
         for (size_t k = 0; k < defaults.size(); ++k)
         {
             EXPECT_EQ (snapshot.corners[i].tweaks[k].id, defaults[k].id);
-            EXPECT_EQ (snapshot.corners[i].tweaks[k].key, defaults[k].key);
             EXPECT_FLOAT_EQ (snapshot.corners[i].tweaks[k].value, defaults[k].value);
         }
     }
 
-    EXPECT_EQ (snapshot.presetName, juce::String ("MyForgeSound"));
+    EXPECT_EQ (snapshot.presetName, juce::String ("Init"));
     EXPECT_FLOAT_EQ (snapshot.xyPadX, 0.5f);
     EXPECT_FLOAT_EQ (snapshot.xyPadY, 0.5f);
     EXPECT_EQ (snapshot.finishMode, ForgeFinishMode::standard);

@@ -51,6 +51,9 @@ const Pair pairs[] = {
     { "filter page text on a card", S (console[21]), S (console[3]), {} },
     { "filter slot A title on a card", S (console[30]), S (console[2]), {} },
     { "filter slot B title on a card", S (console[31]), S (console[2]), {} },
+    { "sample editor text on a waveform card", S (chrome.getBlockEntry (34)), S (chrome.getBlockEntry (28)), {} },
+    { "sample editor text on its panel face", S (chrome.getBlockEntry (34)), S (chrome.getBlockEntry (24)), {} },
+    { "sample editor text on its raised face", S (chrome.getBlockEntry (34)), S (chrome.getBlockEntry (25)), {} },
     { "keyboard caption (GLIDE)", S (keyboard.entries[18]), S (keyboard.entries[0]), {} },
     { "keyboard strip caption", S (keyboard.entries[18]), S (keyboard.entries[14]), {} },
     { "keyboard: white keys beside black keys", S (keyboard.entries[3]), S (keyboard.entries[4]), {} },
@@ -90,6 +93,42 @@ TEST (SkinContrast, EveryInformativeTextStandsAtLeastThreeToOneOnItsGroundInEver
                                             << pair.text (scheme, lookAndFeel).toDisplayString (true) << " on "
                                             << ground.toDisplayString (true) << " is " << ratio << ":1";
         }
+    }
+}
+
+// A box's prompt ("Load...", "- Empty...") tells what the box is for: painted over the box's own
+// screen, its glyphs stand at least 3:1 on the screen beside them.
+TEST (SkinContrast, AComboBoxPromptReadsOnTheBoxInEverySkin)
+{
+    for (const auto& skin : getSkinCatalogue())
+    {
+        CustomLookAndFeel lookAndFeel;
+        lookAndFeel.applySkin (skin);
+        juce::ComboBox box;
+        box.setLookAndFeel (&lookAndFeel);
+        box.setTextWhenNothingSelected ("Load...");
+        box.setSize (140, 26);
+        juce::Label label;
+        lookAndFeel.positionComboBoxText (box, label);
+
+        juce::Image image (juce::Image::ARGB, box.getWidth(), box.getHeight(), true);
+        {
+            juce::Graphics g (image);
+            lookAndFeel.drawComboBox (g, box.getWidth(), box.getHeight(), false, 0, 0, 0, 0, box);
+            g.setOrigin (label.getPosition());
+            lookAndFeel.drawComboBoxTextWhenNothingSelected (g, box, label);
+        }
+
+        const auto cy = label.getBounds().getCentreY();
+        const auto ground = image.getPixelAt (label.getX() + 70, cy); // the screen right of the text
+        auto best = 1.0;
+
+        for (int x = label.getX(); x < label.getX() + 40; ++x)
+            for (int y = cy - 4; y <= cy + 4; ++y)
+                best = std::max (best, contrastRatioOver (image.getPixelAt (x, y), ground));
+
+        EXPECT_GE (best, 3.0) << skin.id;
+        box.setLookAndFeel (nullptr);
     }
 }
 

@@ -196,6 +196,25 @@ TEST_F (DeltaFixture, TheGlowFollowsAmountAndFeedbackAndTheSkin)
     core->tick();
     EXPECT_NE (core->waveStepper->wave, 3);
 }
+// The editor announces a new skin with a look-and-feel change: both chassis take its palette
+// then, not a tick later (a still or suspended page would otherwise keep the old skin).
+TEST_F (DeltaFixture, ALookAndFeelChangeBringsTheNewSkinToBothChassisAtOnce)
+{
+    DeltaRoutingComponent strip (*this, parameters, sliders);
+    strip.setBounds (0, 0, 120, 120);
+    host.addAndMakeVisible (strip);
+
+    for (const auto& skin : getSkinCatalogue())
+    {
+        activeSkin = &skin;
+        host.sendLookAndFeelChange();
+        const auto palette = makeDeltaPalette (resolveSkinColourScheme (skin));
+        EXPECT_EQ (core->lookAndFeel.palette, palette) << skin.id;
+        EXPECT_EQ (strip.lookAndFeel.palette, palette) << skin.id;
+    }
+
+    sliders.clear();
+}
 } // namespace
 
 namespace

@@ -224,3 +224,28 @@ TEST_F (PadFixture, TheDarkPadPaintsItsFrameCrossHairAndGlow)
     EXPECT_GT (image.getPixelAt (1, 20).getRed(), 200);
 }
 } // namespace
+
+namespace
+{
+using namespace orvane::test;
+
+// A dark skin of another accent (arctic ion's ice) frames the pad and its glow in that accent; a
+// transparent accent brings the pad's own orange back.
+TEST_F (PadFixture, TheDarkFrameTakesASkinsOwnAccentAndGoesBackToOrange)
+{
+    pad.mandala->setVisible (false);
+    const juce::Colour ice { 0xff38c7e6 };
+    pad.setDarkStyleAccent (ice);
+    auto image = renderComponent (pad, juce::Colours::transparentBlack);
+    EXPECT_LT (colourDistance (image.getPixelAt (0, 20).withAlpha ((juce::uint8) 255), ice), 90) << "ice frame";
+
+    pad.onAlternateClick = [] {};
+    pad.mouseDown (at ({ 30.0f, 30.0f }, ctrlLeft));
+    image = renderComponent (pad, juce::Colours::transparentBlack);
+    EXPECT_GT (image.getPixelAt (1, 20).getBlue(), image.getPixelAt (1, 20).getRed()) << "the glow in the accent";
+
+    pad.setDarkStyleAccent ({});
+    image = renderComponent (pad, juce::Colours::transparentBlack);
+    EXPECT_GT (image.getPixelAt (1, 20).getRed(), 200) << "orange again";
+}
+} // namespace

@@ -1,5 +1,7 @@
-#include "UI/Foundation/CustomLookAndFeel.h"
 #include "UI/Prism/RdPagePalette.h"
+
+#include "UI/Foundation/ColourContrast.h"
+#include "UI/Foundation/CustomLookAndFeel.h"
 #include "ViewTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -111,8 +113,6 @@ TEST (RdPagePalette, TheLightSkinTakesEveryEntryFromItsSchemeFields)
         { 49, 37, -1 },
         { 26, 32, 138 },
         { 21, 3, 199 },
-        { 24, 246, -1 },
-        { 25, 248, -1 },
         { 27, 576, -1 },
         { 28, 242, -1 },
         { 29, 243, -1 },
@@ -133,6 +133,13 @@ TEST (RdPagePalette, TheLightSkinTakesEveryEntryFromItsSchemeFields)
         EXPECT_EQ (palette[s.entry], s.alpha < 0 ? field (s.field) : alphaByte (field (s.field), s.alpha)) << "entry " << s.entry;
 
     EXPECT_EQ (palette[20], alphaByte (field (37), 66).overlaidWith (alphaByte (field (2), 199)));
+
+    // The primary lane button (MUTATE) is a light face washed with the accent, its text in the
+    // accent, readable on it.
+    EXPECT_EQ (palette[24], field (2).interpolatedWith (field (37), 0.16f));
+    EXPECT_EQ (palette[25], field (37));
+    EXPECT_GT (palette[24].getPerceivedBrightness(), 0.6f);
+    EXPECT_GE (contrastRatioOver (palette[25], palette[24]), 3.0);
 
     // 45 and 46: companion colour 0 brightened by 0.06 and darkened by 0.04, channels truncated.
     const auto body = field (26);
