@@ -25,7 +25,10 @@
     listened to and measured. They were taken again when a note began to read its tables at
     its own positions from its first sample instead of gliding there from the voice's last
     note: the renders differ only in each note's first milliseconds and in what the filters
-    and effects keep of them. Every random source (noise, Delta modulator, unison phases and
+    and effects keep of them. Taken again when a new processor began on the init sound,
+    whose amplitude and filter envelopes are the DAHDSR ones rather than the parameters'
+    default MSEG (the patch that sets the envelopes itself is unchanged): the same change as
+    in the render goldens, mostly in the notes' release. Every random source (noise, Delta modulator, unison phases and
     drift) stays off, so the renders are reproducible, and the stacks stay at four lanes or
     fewer, which every x86-64 machine reads with the same instructions.
 */
@@ -134,7 +137,7 @@ const std::vector<Patch>& patches()
 {
     static const std::vector<Patch> list {
         { "DefaultPatch", {}, { { "FILTER1_CUTOFF", 2500.0f } },
-          "3002c1ba75596cb376b44a9e8fe4ceb5505b7a5734e3aa7b1d1f1e753d4105fa" },
+          "139e3337e4f6254de217250d32e38a30538346b84a3cc8257db2163a9b1983be" },
 
         { "LfosOnTablePositionAndCutoff",
           { { "OSC1_WT_POSITION", 0.2f }, { "OSC1_UNISON_VOICES", 3.0f }, { "OSC1_UNISON_DETUNE", 0.25f },
@@ -143,7 +146,7 @@ const std::vector<Patch>& patches()
             { "MOD1_SRC", 1.0f }, { "MOD1_DST", 33.0f }, { "MOD1_DEPTH", 0.5f },
             { "MOD2_SRC", 2.0f }, { "MOD2_DST", 8.0f }, { "MOD2_DEPTH", 0.4f } },
           { { "OSC1_WT_POSITION", 0.6f }, { "MOD2_DEPTH", -0.3f } },
-          "367a388daef83f70f1b65c17c789e28ea36f14415b27941b78348d5513a3a112" },
+          "dc036aa4af2ddd59b8f0c708f671b2ad689ae5007fb250d4c7db3f07c8d47a9a" },
 
         { "EnvelopesOnPitchCutoffAndLevels",
           { { "AMP_MODE_SWITCH", 0.0f }, { "ATTACK", 0.02f }, { "DECAY", 0.1f }, { "SUSTAIN", 0.6f }, { "RELEASE", 0.04f },
@@ -170,7 +173,7 @@ const std::vector<Patch>& patches()
             { "MOD2_SRC", 1.0f }, { "MOD2_DST", 23.0f }, { "MOD2_DEPTH", 0.3f },
             { "MOD3_SRC", 25.0f }, { "MOD3_DST", 21.0f }, { "MOD3_DEPTH", -0.3f } },
           { { "FM_DEPTH_A_B", 1.2f }, { "FILTER2_CUTOFF", 400.0f }, { "OSC1_UNISON_DETUNE", 0.1f } },
-          "ce107bba5b2a44ca7639f89bd8af21505458f851aefd10dc4870a3a09c3c9bad" },
+          "d304ced0154981892dfe002dda0db2149a76a508ea1d20dfae2e4ec9e3ded90b" },
 
         { "FeedbackSyncAndOversampling",
           { { "OSC1_ENGINE_TYPE", 0.0f }, { "OSC2_ENGINE_TYPE", 1.0f }, { "OSC2_SEMITONE", 5.0f },
@@ -182,7 +185,7 @@ const std::vector<Patch>& patches()
           { { "FM_DEPTH_B_A", 0.1f }, { "MIX", 0.3f } },
           // Recorded again when a voice at 2x began to hand its own samples to its filter
           // slots, whose down-sampler is then the only one.
-          "7a7fa64021ca528f726f4a7936987b8e3324adf6fae3e5625bd972220f6a9cd8" },
+          "ba39be49eab6e7d3b415742bb702595d53b6bd75540baba32e06a7f4cfce5d5e" },
 
         // Block-rate routes: LFO 1 moves LFO 2's rate, which the processor applies from block
         // to block, and LFO 2 moves the cutoff.
@@ -192,7 +195,7 @@ const std::vector<Patch>& patches()
             { "MOD1_SRC", 1.0f }, { "MOD1_DST", 58.0f }, { "MOD1_DEPTH", 0.6f },
             { "MOD2_SRC", 2.0f }, { "MOD2_DST", 8.0f }, { "MOD2_DEPTH", 0.5f } },
           { { "MOD1_DEPTH", -0.4f } },
-          "4aaf135eeeb686ef545f8b46f2b7e2e524b641b1311b51fa31df1a12d407a943" },
+          "d97041ed34f3f07546feed4edb36fc45d8bfd4e4bd8b7ae1a2b2e5b7231045df" },
     };
 
     return list;

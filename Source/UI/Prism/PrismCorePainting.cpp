@@ -502,7 +502,10 @@ void PrismCoreComponent::paintHexagon (juce::Graphics& g, juce::Rectangle<float>
         g.strokePath (inner, juce::PathStrokeType (0.85f));
     }
 
-    drawShadow (innerShadow);
+    // The well's own shadow falls inside it: on a light well it would grey the whole face.
+    if (! light)
+        drawShadow (innerShadow);
+
     g.setColour (light ? alphaTimes (schemeColour (7), 0.18f) : alphaByte (juce::Colours::white, 5));
 
     for (auto spoke : spokes)

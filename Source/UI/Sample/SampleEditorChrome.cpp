@@ -25,10 +25,12 @@ juce::Font boldFont (float height)
     return makeRajdhaniFont (height, 1);
 }
 
-/** The text colour of the chrome's buttons: warm when toggled, white otherwise. */
+/** The text colour of the chrome's buttons: warm when toggled, else the palette's primary text
+    (white on the dark skins' faces, ink on the light skin's).
+*/
 juce::Colour buttonTextColour (const juce::Button& button, float enabledAlpha)
 {
-    return at (button.getToggleState() ? colour (Role::accentWarmBright) : white, button.isEnabled() ? enabledAlpha : 0.38f);
+    return at (colour (button.getToggleState() ? Role::accentWarmBright : Role::textPrimary), button.isEnabled() ? enabledAlpha : 0.38f);
 }
 
 /** The rail look-and-feel is itself a CustomLookAndFeel of the first theme: its controls take
@@ -237,10 +239,10 @@ juce::Label* SampleRailLookAndFeel::createSliderTextBox (juce::Slider& slider)
     label->setFont (boldFont (10.5f));
     label->setJustificationType (juce::Justification::centred);
     label->setMinimumHorizontalScale (0.68f);
-    label->setColour (juce::Label::textColourId, at (white, 0.86f));
+    label->setColour (juce::Label::textColourId, at (colour (Role::textPrimary), 0.86f));
     label->setColour (juce::Label::backgroundColourId, at (colour (Role::baseDark).brighter (0.03f), 0.88f));
     label->setColour (juce::Label::outlineColourId, at (white, 0.06f));
-    label->setColour (juce::TextEditor::textColourId, at (white, 0.92f));
+    label->setColour (juce::TextEditor::textColourId, at (colour (Role::textPrimary), 0.92f));
     label->setColour (juce::TextEditor::backgroundColourId, colour (Role::baseDark));
     return label;
 }

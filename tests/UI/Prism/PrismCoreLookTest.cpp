@@ -91,7 +91,9 @@ TEST_F (PrismLookFixture, TriggerKeysListEveryMutationInput)
     root.setProperty ("OSC1_MUTATE_SRC_TABLE", 9, nullptr);
     EXPECT_TRUE (makeMutateTriggerKey (parameters, 1, false).endsWith ("|seed=-1234567890123|table:9"));
 
-    // Forge mode: the recipe's 64-bit hash as signed text, its own seed property.
+    // Forge mode: the recipe's 64-bit hash as signed text (0 without a Forge document), its own
+    // seed property.
+    root.removeProperty ("OSC1_FORGE_JSON", nullptr);
     setPlain (processor, "osc1_forge_mode", 1.0f);
     EXPECT_TRUE (makeMutateTriggerKey (parameters, 1, false).endsWith ("|seed=auto_bootstrap:forge:0|forge:0"));
 
