@@ -82,8 +82,12 @@ TEST_F (SynthPageFixture, AKeptPanelPictureShowsWhatMovedSinceItWasKept)
 
     const Case cases[] = { { "OSC1_LEVEL", page->oscillator1.get() },    { "DELTA_RATIO", page->deltaCore.get() },
                            { "FM_DEPTH_A_B", page->deltaRouting.get() }, { "FILTER2_RESONANCE", page->filter2.get() },
-                           { "ATTACK", page->envelopes1.get() },        { "LFO1_SHAPE", page->lfoHub.get() },
+                           { "AMP_MSEG_RATE_SYNC", page->envelopes1.get() },        { "LFO1_SHAPE", page->lfoHub.get() },
                            { "OSC2_WARP_AMOUNT", page->prism2.get() } };
+
+    // The amp panel's MSEG form shows its rate; the init sound starts it on DAHDSR.
+    parameters.getParameter ("AMP_MODE_SWITCH")->setValueNotifyingHost (1.0f);
+    settle();
 
     for (const auto& c : cases)
     {
