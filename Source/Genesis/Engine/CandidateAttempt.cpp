@@ -8,6 +8,7 @@
 #include "Genesis/Engine/TransformIntentCues.h"
 #include "Genesis/GenerationCapabilityCatalog.h"
 #include "Genesis/Prompt/PromptAnalysis.h"
+#include "Genesis/Transactions/IntentFxProjection.h"
 
 #include <algorithm>
 
@@ -204,6 +205,12 @@ IntentCandidate makeCandidate (const IntentCandidatePlan& plan, IntentCompileRes
     candidate.state = compiled.state;
     candidate.generationInfo = compiled.generation;
     candidate.writtenParameterIds = collectParamSet (record);
+
+    // A new sound loads whole: its chain's modules play their per-lane values, not the
+    // fixed-chain ones the compiler writes, so those go to the modules too and are read back.
+    if (! transform)
+        candidate.writtenParameterIds.addArray (projectWrittenFxOntoChainModules (candidate.state, candidate.writtenParameterIds));
+
     auto& info = candidate.presetInfo;
     info.name = plan.displayName.isNotEmpty() ? plan.displayName : juce::String ("Generated Orvane Preset");
     info.author = "Orvane Intent Engine";

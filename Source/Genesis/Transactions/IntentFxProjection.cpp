@@ -1,6 +1,7 @@
 #include "IntentFxProjection.h"
 
 #include "FX/RorizorozEngine.h"
+#include "Genesis/Planner/FxRouteResolution.h"
 #include "FX/RorizorozStateTrees.h"
 #include "Parameters/FxParameterIds.h"
 #include "Parameters/StoredStateParameters.h"
@@ -127,6 +128,61 @@ bool FxClearRequests::covers (const juce::String& moduleType, const juce::String
         return reverb && reverbIds.contains (parameterId);
 
     return false;
+}
+
+juce::StringArray projectWrittenFxOntoChainModules (juce::ValueTree state, const juce::StringArray& writtenIds)
+{
+    juce::StringArray projected;
+    const auto slots = readFxChainSlots (state);
+
+    for (const auto& id : writtenIds)
+    {
+        const auto mapping = findRorizorozParamMapping (id);
+        const auto value = readCandidate (state, id.toRawUTF8());
+
+        if (! mapping.has_value() || ! value.found)
+            continue;
+
+        for (const auto& slot : slots)
+        {
+            if (slot.type != mapping->moduleType)
+                continue;
+
+            const auto slotId = makeRorizorozSlotParamId (slot.namespaceLane, slot.type, mapping->suffix);
+
+            if (slotId.isNotEmpty() && orvane::params::writeParameterValueToState (state, slotId, (float) value.value))
+                projected.addIfNotAlreadyThere (slotId);
+        }
+    }
+
+    return projected;
+}
+
+juce::StringArray findFxWritesNotPlayed (juce::AudioProcessorValueTreeState& parameters, const RorizorozEngine* engine,
+                                         const juce::ValueTree& candidate, const juce::StringArray& writtenIds)
+{
+    juce::ValueTree played ("Played");
+    juce::StringArray playedIds;
+
+    for (const auto& id : writtenIds)
+    {
+        const auto mapping = findRorizorozParamMapping (id);
+        const auto value = readCandidate (candidate, id.toRawUTF8());
+
+        if (! mapping.has_value() || ! value.found)
+            continue;
+
+        for (const auto lane : collectProjectionSlots (engine, mapping->moduleType, true))
+        {
+            if (const auto slotId = makeRorizorozSlotParamId (lane, mapping->moduleType, mapping->suffix); slotId.isNotEmpty())
+            {
+                played.setProperty (slotId, value.value, nullptr);
+                playedIds.addIfNotAlreadyThere (slotId);
+            }
+        }
+    }
+
+    return findParametersNotLive (parameters, played, playedIds);
 }
 
 //==============================================================================

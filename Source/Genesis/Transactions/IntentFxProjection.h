@@ -51,6 +51,20 @@ struct FxClearRequests
     bool covers (const juce::String& moduleType, const juce::String& parameterId) const;
 };
 
+/** Writes the fixed-chain FX values a whole-sound candidate holds for the written ids onto the
+    per-lane parameters of every module of the mapped type in the state's own chain (the fixed
+    chain's six without one), the values that chain plays once the state is loaded. Returns the per-lane ids written.
+*/
+juce::StringArray projectWrittenFxOntoChainModules (juce::ValueTree state, const juce::StringArray& writtenIds);
+
+/** The written fixed-chain FX values of a candidate that the live chain does not play: every
+    module of the mapped type in the engine's chain is read at its per-lane parameter and
+    compared with the candidate's value. One "id: expected x, live y" line per difference, as
+    findParametersNotLive words them; empty without an engine.
+*/
+juce::StringArray findFxWritesNotPlayed (juce::AudioProcessorValueTreeState& parameters, const RorizorozEngine* engine,
+                                         const juce::ValueTree& candidate, const juce::StringArray& writtenIds);
+
 /** A copy of the parameter state whose fixed-chain ids hold the values of the live modules
     (per type of Distortion, EQ, Delay, Reverb, Chorus, Phaser: its active module, else its
     first). Without an engine the copy is returned as it is.

@@ -1,6 +1,7 @@
 #include "OrvaneDevIntentPanel.h"
 
 #include "Genesis/Compiler/TermsLeftOut.h"
+#include "Genesis/Transactions/IntentFxProjection.h"
 #include "Genesis/Transactions/IntentTransactionReport.h"
 #include "Genesis/Transactions/IntentTransactions.h"
 #include "Genesis/Transactions/StateHash.h"
@@ -22,6 +23,29 @@ namespace
                 return &candidate;
 
         return nullptr;
+    }
+
+    /** A new sound (Create or Library Seed) with its module trees loads whole; a Transform, or a
+        state of bare parameters, is written parameter by parameter.
+    */
+    bool loadsWhole (IntentSeedMode seedMode, const IntentCandidate& candidate)
+    {
+        return (seedMode == createFromInit || seedMode == retrievalSeed) && candidate.state.getNumChildren() > 0;
+    }
+
+    /** What the candidate wrote that the live sound does not hold. A whole sound's FX values are
+        also read where its chain's modules play them, on every module of their type.
+    */
+    juce::StringArray findWrittenValuesNotLive (CopperWrenAudioProcessor& processor, const IntentCandidate& candidate,
+                                                bool wholeSound)
+    {
+        auto notLive = findParametersNotLive (processor.getValueTreeState(), candidate.state, candidate.writtenParameterIds);
+
+        if (wholeSound)
+            notLive.addArray (findFxWritesNotPlayed (processor.getValueTreeState(), &processor.getFxChain().getEngine(),
+                                                     candidate.state, candidate.writtenParameterIds));
+
+        return notLive;
     }
 
     juce::String describeNotLive (const juce::StringArray& differences)
@@ -101,10 +125,7 @@ void OrvaneDevIntentPanel::previewCandidate (int slot)
         return;
     }
 
-    // A new sound (Create or Library Seed) with its module trees loads whole; a Transform, or a
-    // state of bare parameters, is written parameter by parameter.
-    const auto fullPreset = (lastRunResult.seedMode == createFromInit || lastRunResult.seedMode == retrievalSeed)
-                            && candidate.state.getNumChildren() > 0;
+    const auto fullPreset = loadsWhole (lastRunResult.seedMode, candidate);
     IntentTransactionReport report;
     juce::String message;
 
@@ -119,7 +140,7 @@ void OrvaneDevIntentPanel::previewCandidate (int slot)
     juce::StringArray notLive;
 
     if (applied)
-        notLive = findParametersNotLive (processor.getValueTreeState(), candidate.state, candidate.writtenParameterIds);
+        notLive = findWrittenValuesNotLive (processor, candidate, fullPreset);
 
     if (! notLive.isEmpty())
     {
@@ -295,7 +316,7 @@ void OrvaneDevIntentPanel::acceptPreview()
     // Only a sound that is what the candidate wrote is accepted; anything else is rolled back.
     if (const auto* candidate = findCandidate (lastRunResult, id); candidate != nullptr)
     {
-        if (const auto notLive = findParametersNotLive (processor.getValueTreeState(), candidate->state, candidate->writtenParameterIds);
+        if (const auto notLive = findWrittenValuesNotLive (processor, *candidate, loadsWhole (lastRunResult.seedMode, *candidate));
             ! notLive.isEmpty())
         {
             juce::String rollbackMessage;

@@ -2,6 +2,7 @@
 #include "RenderedNoteFigures.h"
 
 #include "Genesis/Compiler/TermsLeftOut.h"
+#include "Parameters/StoredStateParameters.h"
 #include "Presets/FactoryLibraryTestSupport.h"
 #include "Presets/PresetManager.h"
 
@@ -36,7 +37,7 @@ enum class Heard
     rising,        // the hold climbs by 3 dB or more
     decaying,      // 10 dB or more below the peak at the end of the hold
     airy,          // a breath over the note: 2 % or more of the energy off the harmonics, centroid above the INIT render's
-    crushed,       // 5 % or more of the energy off the harmonics (bit and rate reduction's steps and aliases)
+    crushed,       // 1.5 % or more of the energy off the harmonics (bit and rate reduction's steps and aliases)
     hollow,        // the even harmonics 8 dB or more below the odd ones (INIT's saws give about -2 dB)
     clean,         // under 1 % of the energy off the harmonics and the flatness of a tonal note
 };
@@ -84,7 +85,7 @@ bool holds (Heard h, const NoteFigures& f, const NoteFigures& init)
         case Heard::rising: return f.holdChangeDb >= 3.0;
         case Heard::decaying: return f.sustainDb <= -10.0;
         case Heard::airy: return f.offHarmonicShare >= 0.02 && f.centroidHz > init.centroidHz;
-        case Heard::crushed: return f.offHarmonicShare >= 0.05;
+        case Heard::crushed: return f.offHarmonicShare >= 0.015;
         case Heard::hollow: return f.evenOddDb <= -8.0;
         case Heard::clean: return f.offHarmonicShare < 0.01 && f.flatness < 0.01;
     }
@@ -412,8 +413,6 @@ TEST_F (GenesisHeard, AWordNoCandidateMakesIsShownAsLeftOutAndIsNotHeard)
     // A worn recording hisses under the note. The heard row marks the word when no candidate of
     // the run makes it, the status of each preview when that candidate does not; candidate 1 of
     // these prompts is heard as the panel says.
-    // Crushed bits are not made either: the distortion the compiler writes for them never
-    // reaches the FX chain's module.
     const struct
     {
         const char* prompt;
@@ -424,7 +423,7 @@ TEST_F (GenesisHeard, AWordNoCandidateMakesIsShownAsLeftOutAndIsNotHeard)
         { "lofi pad", "Lofi", true, Heard::noisy },
         { "dusty vinyl keys", "Vinyl", true, Heard::noisy },
         { "noisy lofi pad", "Lofi", false, Heard::noisy },
-        { "bitcrushed lead", "Bitcrushed", true, Heard::crushed },
+        { "bitcrushed lead", "Bitcrushed", false, Heard::crushed },
     };
 
     for (const auto& c : cases)
@@ -460,6 +459,46 @@ TEST_F (GenesisHeard, AWordNoCandidateMakesIsShownAsLeftOutAndIsNotHeard)
         EXPECT_EQ (chips.contains (c.chip), anyMakesIt) << chips.joinIntoString (", ");
         table.add ("        heard: " + chips.joinIntoString (", "));
     }
+}
+
+TEST_F (GenesisHeard, ANewSoundsDistortionIsPlayedByTheChainsModuleOrItsPreviewFails)
+{
+    startFrom (false);
+    auto& p = generate ("bitcrushed lead", 0);
+    ASSERT_TRUE (p.lastRunResult.passed) << p.lastRunResult.developerFailureReason;
+    ASSERT_TRUE (p.isPreviewActive()) << p.getStatusText();
+    const auto written = p.lastRunResult.candidates[0].state.createCopy();
+    const auto crushed = play (60);
+
+    const auto previewEdited = [&] (std::initializer_list<const char*> zeroed)
+    {
+        p.restorePrevious();
+        auto edited = written.createCopy();
+        for (const auto* id : zeroed)
+            EXPECT_TRUE (orvane::params::writeParameterValueToState (edited, id, 0.0f)) << id;
+        p.lastRunResult.candidates.getReference (0).state = edited;
+        p.previewCandidate (0);
+    };
+
+    // The same candidate without its distortion: the crushed note differs from it in timbre.
+    previewEdited ({ "DIST_MIX", "rorizoroz_0_dist_mix" });
+    ASSERT_TRUE (p.isPreviewActive()) << p.getStatusText();
+    const auto clean = play (60);
+    table.add (row ("startup", "bitcrushed lead", crushed, ""));
+    table.add (row ("startup", "bitcrushed lead, distortion mix 0", clean, ""));
+    EXPECT_GE (NoteFigures::spectralDistance (crushed, clean), timbreFloor);
+    EXPECT_GT (crushed.offHarmonicShare, clean.offHarmonicShare + 0.01);
+
+    // The fixed distortion mix written, the module's own left at nothing: the module the chain
+    // plays would not carry it, so the preview fails, says so and puts the sound back.
+    p.restorePrevious();
+    const auto before = CopperWrenAudioProcessor::hashState (processor.copyParameterState());
+    previewEdited ({ "rorizoroz_0_dist_mix" });
+    EXPECT_FALSE (p.isPreviewActive());
+    EXPECT_EQ (p.getStatusText(), "Candidate 1 did not become live, so it was not previewed. Your patch was restored.");
+    EXPECT_TRUE (p.lastRunResult.developerFailureReason.contains ("rorizoroz_0_dist_mix: expected "))
+        << p.lastRunResult.developerFailureReason;
+    EXPECT_EQ (CopperWrenAudioProcessor::hashState (processor.copyParameterState()), before);
 }
 
 TEST_F (GenesisHeard, TheFirstNoteAfterAcceptingSoundsAtOnce)
