@@ -364,7 +364,7 @@ void applyHeardWords (ApprovedParameterWriter& writer, const juce::ValueTree& st
 
     if (promptHasAnyPhrase (analysis, { "dark", "darker", "murky", "muffled" }))
     {
-        atMost ("FILTER1_CUTOFF", 800.0f, 20000.0f);
+        atMost ("FILTER1_CUTOFF", 650.0f, 20000.0f);
         heard.add ("dark");
     }
 
