@@ -37,7 +37,9 @@ set (ORVANE_FULL_HEADERS
     <juce_gui_basics/juce_gui_basics.h>
     <juce_audio_processors/juce_audio_processors.h>)
 
+include ("${CMAKE_CURRENT_LIST_DIR}/ScriptLines.cmake")
 set (ORVANE_HEADER_LEVEL_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/header_level.py")
+set_property (DIRECTORY "${CMAKE_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${ORVANE_HEADER_LEVEL_SCRIPT}")
 
 # orvane_use_precompiled_header (<target> ENGINE|FULL [GTEST])
 function (orvane_use_precompiled_header target level)
@@ -64,18 +66,12 @@ endfunction()
 # their includes (FULL) and the others (ENGINE).
 function (orvane_split_by_header_level sources engine_var full_var)
     cmake_parse_arguments (PARSE_ARGV 3 arg "" "" "INCLUDE_DIRS")
-    find_package (Python3 REQUIRED COMPONENTS Interpreter)
     set (dirs)
     foreach (d IN LISTS arg_INCLUDE_DIRS)
         list (APPEND dirs --include-dir "${d}")
     endforeach()
-    execute_process (COMMAND ${Python3_EXECUTABLE} "${ORVANE_HEADER_LEVEL_SCRIPT}" ${dirs} ${sources}
-                     OUTPUT_VARIABLE lines RESULT_VARIABLE status)
-    if (NOT status EQUAL 0)
-        message (FATAL_ERROR "Could not sort the sources by header level")
-    endif()
-    string (REGEX REPLACE "\n$" "" lines "${lines}")
-    string (REPLACE "\n" ";" lines "${lines}")
+    orvane_script_lines (lines "sort the sources by header level"
+                         COMMAND "${ORVANE_HEADER_LEVEL_SCRIPT}" ${dirs} ${sources})
     set (engine)
     set (full)
     foreach (line IN LISTS lines)

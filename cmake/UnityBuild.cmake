@@ -25,6 +25,7 @@
 
 option (ORVANE_UNITY_BUILD "Compile the product's and the tests' sources in batches" ON)
 set (ORVANE_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per unity batch, at most")
+include ("${CMAKE_CURRENT_LIST_DIR}/ScriptLines.cmake")
 set (ORVANE_UNITY_BATCH_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/unity_batches.py")
 set_property (DIRECTORY "${CMAKE_SOURCE_DIR}" APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${ORVANE_UNITY_BATCH_SCRIPT}")
 
@@ -56,17 +57,10 @@ function (orvane_use_unity_build)
             endif()
         endforeach()
 
-        execute_process (COMMAND ${Python3_EXECUTABLE} "${ORVANE_UNITY_BATCH_SCRIPT}"
-                                 --batch-size ${ORVANE_UNITY_BATCH_SIZE}
-                                 --include-dir ${PROJECT_SOURCE_DIR}/Source --include-dir ${PROJECT_SOURCE_DIR}/tests
-                                 ${batched}
-                         WORKING_DIRECTORY "${target_dir}"
-                         OUTPUT_VARIABLE lines RESULT_VARIABLE status)
-        if (NOT status EQUAL 0)
-            message (FATAL_ERROR "Could not pack the unity batches of ${target}")
-        endif()
-        string (REGEX REPLACE "\n$" "" lines "${lines}")
-        string (REPLACE "\n" ";" lines "${lines}")
+        orvane_script_lines (lines "pack the unity batches of ${target}" WORKING_DIRECTORY "${target_dir}"
+                             COMMAND "${ORVANE_UNITY_BATCH_SCRIPT}" --batch-size ${ORVANE_UNITY_BATCH_SIZE}
+                                     --include-dir ${PROJECT_SOURCE_DIR}/Source --include-dir ${PROJECT_SOURCE_DIR}/tests
+                                     ${batched})
         set (ordered)
         foreach (line IN LISTS lines)
             string (REGEX MATCH "^([^ ]+) (.*)$" matched "${line}")

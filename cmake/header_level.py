@@ -9,10 +9,11 @@ Usage: header_level.py --include-dir DIR [--include-dir DIR ...] SOURCE...
 """
 import argparse, os, re, sys
 
+from project_includes import quoted_includes, read_text
+
 FULL_MODULES = ("juce_audio_processors", "juce_audio_utils", "juce_audio_devices",
                 "juce_gui_basics", "juce_gui_extra", "juce_opengl", "juce_graphics", "juce_audio_plugin_client")
 
-QUOTED = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 ANGLED = re.compile(r'^\s*#\s*include\s+<([a-z_0-9]+)/', re.M)
 
 
@@ -26,20 +27,9 @@ def main():
 
     def scan(path):
         if path not in scanned:
-            try:
-                with open(path, errors="replace") as f:
-                    text = f.read()
-            except OSError:
-                text = ""
+            text = read_text(path)
             direct = any(m in FULL_MODULES for m in ANGLED.findall(text))
-            found = []
-            for name in QUOTED.findall(text):
-                for d in [os.path.dirname(path)] + args.include_dir:
-                    candidate = os.path.normpath(os.path.join(d, name))
-                    if os.path.isfile(candidate):
-                        found.append(candidate)
-                        break
-            scanned[path] = (direct, found)
+            scanned[path] = (direct, quoted_includes(path, text, args.include_dir))
         return scanned[path]
 
     memo = {}

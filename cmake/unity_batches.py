@@ -25,6 +25,8 @@ Usage: unity_batches.py --batch-size N --include-dir DIR [--include-dir DIR ...]
 """
 import argparse, os, re, sys
 
+from project_includes import quoted_includes, read_text
+
 TOKEN = re.compile(r'''
     (?P<ws>\s+)
   | (?P<comment>//[^\n]*|/\*.*?\*/)
@@ -256,7 +258,6 @@ def read(path, header=False):
     return names, leaks, namespaces
 
 
-QUOTED = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 
 
 class Headers:
@@ -269,19 +270,7 @@ class Headers:
 
     def direct(self, path):
         if path not in self.includes:
-            try:
-                with open(path, errors="replace") as f:
-                    text = f.read()
-            except OSError:
-                text = ""
-            found = []
-            for name in QUOTED.findall(text):
-                for d in [os.path.dirname(path)] + self.include_dirs:
-                    candidate = os.path.normpath(os.path.join(d, name))
-                    if os.path.isfile(candidate):
-                        found.append(candidate)
-                        break
-            self.includes[path] = found
+            self.includes[path] = quoted_includes(path, read_text(path), self.include_dirs)
         return self.includes[path]
 
     def declared_by_includes(self, source):
