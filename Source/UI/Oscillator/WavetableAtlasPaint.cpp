@@ -636,7 +636,8 @@ void WavetableAtlasVisualizer::paintAwaitingCaption (juce::Graphics& g, const At
     g.setColour (atlasTone (v.emptyTone.interpolatedWith (v.primaryTone, 0.24f), 0.1f));
     g.drawLine (x, mid, x + w, mid, 1.0f);
 
-    g.setColour (atlasTone (v.paperTone, 0.66f));
+    // The caption is read off the well: the pale paper tone on a dark well, the display's ink label on a light one.
+    g.setColour (visualState.isLightScheme() ? OscillatorSkinRoles::accentMuted (visualState) : atlasTone (v.paperTone, 0.66f));
     g.setFont (EmbeddedFonts::makeFont (juce::Font::getDefaultSansSerifFontName(), v.badgeFontSize + 1.0f));
     const auto ty = (float) (int) mid + 8.0f;
     // A narrow plot (the Forge's slot) squeezes the caption a little, then takes a second line,
@@ -796,7 +797,12 @@ void WavetableAtlasVisualizer::paintBackdrop (juce::Graphics& g, const AtlasLayo
         atlasStroke (g, P0, 1.2f);
         g.setColour (atlasTone (v.secondaryTone, 0.006f * energy + 0.01f + 0.003f * glow + 0.004f * lift));
         atlasStroke (g, P1, 1.0f);
-        g.setColour (atlasTone (juce::Colours::black, 0.22f));
+        // The display's well: deepened in a dark skin; the light skin's is its display off-white.
+        if (visualState.isLightScheme())
+            g.setColour (OscillatorSkinRoles::insetTop (visualState));
+        else
+            g.setColour (atlasTone (juce::Colours::black, 0.22f));
+
         g.fillPath (P2);
 
         juce::Graphics::ScopedSaveState state (g);

@@ -101,7 +101,9 @@ void PrismOrreryHybrid::Impl::paintPlate (juce::Graphics& g) const
     g.setColour (lightScheme ? scheme.visualizer.well : juce::Colour (0xff111213));
     g.fillPath (innerFrame);
 
-    juce::DropShadow (juce::Colours::black.withAlpha ((juce::uint8) 128), 4, { 0, 2 }).drawForPath (g, innerFrame);
+    // The well's own shadow falls inside it: on a light well it would grey the whole face.
+    if (! lightScheme)
+        juce::DropShadow (juce::Colours::black.withAlpha ((juce::uint8) 128), 4, { 0, 2 }).drawForPath (g, innerFrame);
 }
 
 void PrismOrreryHybrid::Impl::paint (juce::Graphics& g)

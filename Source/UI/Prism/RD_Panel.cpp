@@ -441,6 +441,16 @@ void RD_Panel::parentHierarchyChanged()
     syncSkinScheme();
 }
 
+void RD_Panel::lookAndFeelChanged()
+{
+    if (orrery1 == nullptr || orrery2 == nullptr)
+        return;
+
+    applyPalette();
+    syncSkinScheme();
+    repaint();
+}
+
 void RD_Panel::syncLookAndFeelScheme()
 {
     rdLookAndFeel.scheme = findSkinColourScheme (*this);

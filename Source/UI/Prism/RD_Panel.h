@@ -68,6 +68,10 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
     void parentHierarchyChanged() override;
+    /** The editor announces a new skin through a look-and-feel change: the page and its views
+        follow at once rather than on the next tick.
+    */
+    void lookAndFeelChanged() override;
     void timerCallback() override;
     void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override;
     void parameterChanged (const juce::String& parameterID, float newValue) override;

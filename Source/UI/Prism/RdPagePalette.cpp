@@ -111,8 +111,9 @@ RdPagePalette makeRdPagePalette (const SkinColourScheme& scheme) noexcept
     e[27] = scheme.status.info; // 576
     e[28] = fixed[2];           // 242
     e[29] = fixed[3];           // 243
-    e[31] = fixed[5];           // 245
-    e[32] = fixed[4];           // 244
+    // The algorithm box's text and chevron: the controls' text and accent on the box's light face.
+    e[31] = c (4);
+    e[32] = c (11);
     e[30] = withAlphaByte (fixed[3], 148);
 
     e[34] = menu.menuBackground;      // 19

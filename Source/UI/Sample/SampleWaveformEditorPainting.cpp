@@ -420,7 +420,7 @@ void SampleWaveformEditor::paintEmptyState (juce::Graphics& g)
     if (subtitle.isNotEmpty())
     {
         // Paths and messages are drawn as plain text, never interpreted.
-        g.setColour (byte (white, 0xb2));
+        g.setColour (byte (colour (Role::textPrimary), 0xb2));
         g.setFont (makeRajdhaniFont (11.0f, 0));
         const juce::Rectangle<int> box ((int) roundAway (a.getX()) + 32, (int) roundAway (a.getY()) + 60,
                                         std::max ((int) roundAway (a.getWidth()) - 64, 0), std::max ((int) roundAway (a.getHeight()) - 64, 0));

@@ -1,6 +1,7 @@
 #include "UI/Foundation/ColourContrast.h"
 #include "UI/Foundation/CustomLookAndFeel.h"
 #include "UI/Foundation/SkinColourScheme.h"
+#include "UI/Prism/RdPagePalette.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,7 @@ struct Pair
 
 #define S(path) [] (const SkinColourScheme& s, const juce::LookAndFeel&) { return s.path; }
 #define L(id) [] (const SkinColourScheme&, const juce::LookAndFeel& lf) { return lf.findColour (id); }
+#define RD(entry) [] (const SkinColourScheme& s, const juce::LookAndFeel&) { return makeRdPagePalette (s)[entry]; }
 
 // Texts, labels and marks that tell the user something, each over the surface it is drawn on.
 // Disabled and placeholder texts (controlTextFaint, textDim roles) are not held to it.
@@ -54,6 +56,11 @@ const Pair pairs[] = {
     { "sample editor text on a waveform card", S (chrome.getBlockEntry (34)), S (chrome.getBlockEntry (28)), {} },
     { "sample editor text on its panel face", S (chrome.getBlockEntry (34)), S (chrome.getBlockEntry (24)), {} },
     { "sample editor text on its raised face", S (chrome.getBlockEntry (34)), S (chrome.getBlockEntry (25)), {} },
+    { "sample editor empty-slot line on a waveform card", S (chrome.getBlockEntry (34).withAlpha ((juce::uint8) 0xb2)),
+      S (chrome.getBlockEntry (28)), {} },
+    { "sample editor header button on its panel face", S (chrome.getBlockEntry (34).withAlpha (0.7f)), S (chrome.getBlockEntry (24)), {} },
+    { "mutate page algorithm box text", RD (31), RD (28), {} },
+    { "mutate page labels on a lane card", RD (16), RD (10), {} },
     { "keyboard caption (GLIDE)", S (keyboard.entries[18]), S (keyboard.entries[0]), {} },
     { "keyboard strip caption", S (keyboard.entries[18]), S (keyboard.entries[14]), {} },
     { "keyboard: white keys beside black keys", S (keyboard.entries[3]), S (keyboard.entries[4]), {} },
@@ -72,6 +79,7 @@ const Pair pairs[] = {
 
 #undef S
 #undef L
+#undef RD
 
 TEST (SkinContrast, EveryInformativeTextStandsAtLeastThreeToOneOnItsGroundInEverySkin)
 {

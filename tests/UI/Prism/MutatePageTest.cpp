@@ -199,6 +199,47 @@ INSTANTIATE_TEST_SUITE_P (Skins, MutatePage, ::testing::Values (false, true), []
     return info.param ? std::string ("Light") : std::string ("Dark");
 });
 
+// A skin reaches the views with the editor's look-and-feel change, before any tick, and a light
+// skin's views are light through: the plate's well carries no shadow and the atlas's well is the
+// display's off-white, so only the views' lines stay dark.
+TEST_F (MutatePageFixture, ASkinChangeReachesTheViewsAtOnceAndTheLightViewsHaveNoDarkPatch)
+{
+    for (int tick = 0; tick < 3; ++tick)
+        page->timerCallback();
+
+    const auto darkShare = [this] {
+        auto image = orvane::test::makeCanvas (page->getWidth(), page->getHeight(), juce::Colours::black);
+        {
+            juce::Graphics g (image);
+            page->paintEntireComponent (g, false);
+        }
+
+        auto& orrery = page->getOrrery (1);
+        const auto area = page->getLocalArea (&orrery, orrery.getLocalBounds().reduced (orrery.getWidth() / 5, orrery.getHeight() / 8));
+        int dark = 0;
+
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                dark += image.getPixelAt (x, y).getPerceivedBrightness() < 0.5f ? 1 : 0;
+
+        return (double) dark / (double) (area.getWidth() * area.getHeight());
+    };
+
+    ASSERT_TRUE (page->getAtlas (1).isAtlasEnabled());
+    EXPECT_GT (darkShare(), 0.5) << "a dark skin's view is a dark well";
+
+    CustomLookAndFeel light;
+    for (const auto& skin : getSkinCatalogue())
+        if (resolveSkinColourScheme (skin).isLightScheme())
+            light.applySkin (skin);
+
+    host.setLookAndFeel (&light);
+    EXPECT_LT (darkShare(), 0.03) << "the light skin's atlas, before the next tick";
+    page->onOrreryClicked (1);
+    EXPECT_LT (darkShare(), 0.03) << "the light skin's orrery";
+    host.setLookAndFeel (&skinned);
+}
+
 TEST_F (MutatePageFixture, ViewsSwitchPerLaneAndAltAtlasTurnsTheIsometricCamera)
 {
     EXPECT_EQ (page->getView (1), 1) << "both lanes start on the atlas";
