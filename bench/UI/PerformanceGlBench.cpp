@@ -3,7 +3,7 @@
 // the render engine's whole frame at 1340 x 832 for each quality tier (finished with
 // glFinish, so the figure is the rasteriser's time), then the same chain pass by pass (the
 // helix into the scene target, the backdrop, bloom and wide blurs, the composite) with the
-// engine's programs, target sizes and draw boxes. Medians are printed, with the CPU time
+// engine's programs, target sizes (at the tier's render scale) and draw boxes. Medians are printed, with the CPU time
 // beside the wall time (all threads, and the calling thread alone), which a busy machine moves
 // far less. Last, a page hidden as the editor hides it, over 10 s: the frames it renders and
 // the message thread's CPU time against the same window without the page.
@@ -124,6 +124,7 @@ int main (int argc, char** argv)
         surface.run ([&] { engine.newOpenGLContextCreated(); });
 
         std::vector<double> frameMs, processCpuMs, threadCpuMs;
+        float firstScale = -1.0f, lowestScale = 1.0f;
         for (int frame = 0; frame < frames; ++frame)
             surface.run (
                 [&]
@@ -135,6 +136,9 @@ int main (int argc, char** argv)
                     frameMs.push_back (juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - start) * 1000.0);
                     processCpuMs.push_back (cpuMs (CLOCK_PROCESS_CPUTIME_ID) - processStart);
                     threadCpuMs.push_back (cpuMs (CLOCK_THREAD_CPUTIME_ID) - threadStart);
+                    const auto scale = engine.getStatus().renderScale;
+                    firstScale = firstScale < 0.0f ? scale : firstScale;
+                    lowestScale = std::min (lowestScale, scale);
                 });
         surface.run ([&] { engine.openGLContextClosing(); });
 
@@ -142,17 +146,19 @@ int main (int argc, char** argv)
             values->erase (values->begin(), values->begin() + 5); // the first frames allocate and rebuild
         auto sorted = frameMs;
         std::sort (sorted.begin(), sorted.end());
-        std::printf ("frame 1340 x 832 %-9s median %7.2f ms   95th %7.2f ms   CPU %7.2f ms, of it %6.2f ms on the calling thread\n",
+        std::printf ("frame 1340 x 832 %-9s median %7.2f ms   95th %7.2f ms   CPU %7.2f ms, of it %6.2f ms on the calling thread"
+                     "   scale %.3f (lowest %.3f)\n",
                      tierNames[tier], median (frameMs), sorted[(size_t) ((double) sorted.size() * 0.95)], median (processCpuMs),
-                     median (threadCpuMs));
+                     median (threadCpuMs), (double) firstScale, (double) lowestScale);
     }
 
     // Pass by pass, each finished before the next is timed.
     using namespace orvane::performance;
     using namespace juce::gl;
-    const auto sizes = renderTargetSizes (width, height, 1.0);
     for (int tier = 0; tier < 4 && wanted ("passes"); ++tier)
     {
+        // At the tier's own render scale (the engine lowers it further while frames run late).
+        const auto sizes = renderTargetSizes (width, height, tierRenderScale (tier));
         std::array<std::vector<double>, 5> passMs, passCpuMs;
         surface.run (
             [&]

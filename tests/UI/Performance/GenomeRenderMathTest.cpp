@@ -346,3 +346,103 @@ TEST (GenomeRenderMath, EachBackdropPassWritesWhatTheNextOneAndTheGlassRead)
         }
     }
 }
+
+namespace
+{
+/** Feeds the same frame time a number of times; returns the scale after the last. */
+float feedFrames (RenderScaleGovernor& governor, double frameMs, int frames)
+{
+    auto scale = governor.getScale();
+    for (int i = 0; i < frames; ++i)
+        scale = governor.update (frameMs);
+    return scale;
+}
+} // namespace
+
+TEST (GenomeRenderMath, RenderScaleStepsDownOnSustainedOverrunsOnlyForTheLowerTiersAndNeverBelowAHalf)
+{
+    struct Case
+    {
+        int tier;
+        float own;
+        std::array<float, 3> afterEachEightSlowFrames;
+    };
+    const Case cases[] = {
+        { 0, 0.625f, { 0.5f, 0.5f, 0.5f } },
+        { 1, 0.75f, { 0.625f, 0.5f, 0.5f } },
+        { 2, 1.0f, { 1.0f, 1.0f, 1.0f } },
+        { 3, 1.0f, { 1.0f, 1.0f, 1.0f } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "tier " << c.tier);
+        RenderScaleGovernor governor;
+        governor.setTier (c.tier);
+        EXPECT_EQ (governor.getScale(), c.own);
+        EXPECT_EQ (tierRenderScale (c.tier), c.own);
+        EXPECT_EQ (governor.adapts(), c.tier <= 1);
+
+        EXPECT_EQ (feedFrames (governor, 60.0, 7), c.own) << "seven slow frames are not yet a trend";
+        EXPECT_EQ (feedFrames (governor, 60.0, 1), c.afterEachEightSlowFrames[0]);
+        EXPECT_EQ (feedFrames (governor, 60.0, 8), c.afterEachEightSlowFrames[1]);
+        EXPECT_EQ (feedFrames (governor, 60.0, 8), c.afterEachEightSlowFrames[2]);
+        EXPECT_EQ (feedFrames (governor, 500.0, 400), c.afterEachEightSlowFrames[2]);
+
+        governor.setTier (c.tier);
+        EXPECT_EQ (governor.getScale(), c.own) << "a tier change starts again from the tier's own scale";
+    }
+}
+
+TEST (GenomeRenderMath, RenderScaleIgnoresScatteredSlowFramesAndTimesThatAreNoTimes)
+{
+    RenderScaleGovernor governor;
+    governor.setTier (1);
+    // Five slow frames in every eight: one short of a trend, however long it goes on.
+    const double pattern[] = { 40.0, 40.0, 20.0, 40.0, 20.0, 40.0, 20.0, 40.0 };
+    for (int i = 0; i < 400; ++i)
+        EXPECT_EQ (governor.update (pattern[i % 8]), 0.75f) << "frame " << i;
+
+    // Exactly at the tick is on time; not-a-number, infinite and negative times are ignored.
+    EXPECT_EQ (feedFrames (governor, RenderScaleGovernor::frameBudgetMs, 50), 0.75f);
+    for (const auto bad : { std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), -5.0 })
+        EXPECT_EQ (feedFrames (governor, bad, 50), 0.75f);
+}
+
+TEST (GenomeRenderMath, RenderScaleRecoversOnlyWithRoomToSpareAndEverMoreRarelyAfterAFailedTry)
+{
+    RenderScaleGovernor governor;
+    governor.setTier (1);
+    ASSERT_EQ (feedFrames (governor, 60.0, 8), 0.625f);
+
+    // 20 ms at 0.625 is about 29 ms at 0.75: on time, but without the quarter to spare.
+    EXPECT_EQ (feedFrames (governor, 20.0, 1000), 0.625f);
+    // 15 ms (about 22 ms at 0.75) for the whole window; a slow frame inside it starts it again.
+    EXPECT_EQ (feedFrames (governor, 15.0, 60), 0.625f);
+    EXPECT_EQ (governor.update (30.0), 0.625f);
+    EXPECT_EQ (feedFrames (governor, 15.0, RenderScaleGovernor::firstRecoveryFrames - 1), 0.625f);
+    EXPECT_EQ (governor.update (15.0), 0.75f);
+    EXPECT_EQ (feedFrames (governor, 1.0, 1000), 0.75f) << "never above the tier's own scale";
+
+    // The try failed: down again, and the next try waits twice as long.
+    ASSERT_EQ (feedFrames (governor, 60.0, 8), 0.625f);
+    EXPECT_EQ (governor.getRecoveryFrames(), 2 * RenderScaleGovernor::firstRecoveryFrames);
+    EXPECT_EQ (feedFrames (governor, 15.0, 2 * RenderScaleGovernor::firstRecoveryFrames - 1), 0.625f);
+    EXPECT_EQ (governor.update (15.0), 0.75f);
+
+    // Failed tries keep doubling the wait, up to its longest.
+    for (int i = 0; i < 8; ++i)
+    {
+        feedFrames (governor, 60.0, 8);
+        feedFrames (governor, 15.0, governor.getRecoveryFrames());
+    }
+    EXPECT_EQ (governor.getRecoveryFrames(), RenderScaleGovernor::longestRecoveryFrames);
+
+    // A step down that follows a step down does not lengthen the wait; a tier change resets it.
+    governor.setTier (1);
+    EXPECT_EQ (governor.getRecoveryFrames(), RenderScaleGovernor::firstRecoveryFrames);
+    EXPECT_EQ (feedFrames (governor, 60.0, 16), 0.5f);
+    EXPECT_EQ (governor.getRecoveryFrames(), RenderScaleGovernor::firstRecoveryFrames);
+    // From 0.5 back up one rung at a time, each after a whole window.
+    EXPECT_EQ (feedFrames (governor, 10.0, RenderScaleGovernor::firstRecoveryFrames), 0.625f);
+    EXPECT_EQ (feedFrames (governor, 10.0, RenderScaleGovernor::firstRecoveryFrames), 0.75f);
+}

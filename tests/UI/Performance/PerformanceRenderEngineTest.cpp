@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 using namespace orvane::performance;
 
 TEST (PerformanceRenderEngineOverlay, StatisticsLinesDescribeTheEngineState)
@@ -59,6 +61,16 @@ TEST (PerformanceRenderEngineOverlay, StatisticsLinesDescribeTheEngineState)
     status.hasGenomeRenderer = false;
     const auto fallback = statisticsOverlayLines (status);
     EXPECT_EQ (fallback[5], "quality Unknown   HDR fallback   bloom on   wide off");
+    // The lower tiers say at what share of the screen's size they draw.
+    for (const auto& [tier, scale, line] : { std::tuple { 0, 0.5f, "quality Low   HDR fallback   bloom on   wide off   scale 0.500" },
+                                             std::tuple { 1, 0.625f, "quality Standard   HDR fallback   bloom on   wide off   scale 0.625" },
+                                             std::tuple { 2, 1.0f, "quality High   HDR fallback   bloom on   wide off" } })
+    {
+        auto scaled = status;
+        scaled.qualityTier = tier;
+        scaled.renderScale = scale;
+        EXPECT_EQ (statisticsOverlayLines (scaled)[5], line);
+    }
     EXPECT_EQ (fallback[7], "style classic shader");
     EXPECT_TRUE (fallback[8].startsWith ("R5.2 fallback   "));
     EXPECT_EQ (fallback.size(), lines.size() - 1) << "no mesh line without a genome renderer";

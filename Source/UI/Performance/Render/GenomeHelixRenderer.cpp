@@ -365,7 +365,8 @@ void GenomeHelixRenderer::drawGenome (int targetWidth, int targetHeight, const G
         }
     }
 
-    if (auto frame = makePickFrame (state, viewportWidth, viewportHeight))
+    if (auto frame = makePickFrame (state, state.screenWidth > 0 ? state.screenWidth : viewportWidth,
+                                    state.screenHeight > 0 ? state.screenHeight : viewportHeight))
     {
         pickFrameId = frame->id;
         pickFrames.publish (std::move (frame));
@@ -461,6 +462,7 @@ void GenomeHelixRenderer::drawGenome (int targetWidth, int targetHeight, const G
     auto& node = programs[nodeProgram];
     node.use();
     setCommonUniforms (node, state, matrices);
+    node.setFloat ("uPointShrink", 1.0f - state.pixelScale);
     glBindVertexArray (vertexArrays[nodeProgram]);
     glDrawArrays (GL_POINTS, 0, static_cast<GLsizei> (mesh.nodes.size()));
 

@@ -32,6 +32,11 @@ struct GenomeFrameState
     int semanticFocusSlot = -1, semanticSelectedSlot = -1;
     GenomeCamera camera;
     int sharpSpecular = 0;
+    // A target drawn at a fraction of the screen's size (stretched over it afterwards): the
+    // fraction, which the node sprites' pixel sizes follow, and the screen's size in pixels,
+    // which the pick frames are made for (0 for the target's own size).
+    float pixelScale = 1.0f;
+    int screenWidth = 0, screenHeight = 0;
 };
 
 /*  Draws the genome helix into the engine's scene target on the OpenGL thread: the

@@ -1,7 +1,9 @@
 #include "GenomeRenderMath.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <iterator>
 
 namespace orvane::performance
 {
@@ -93,6 +95,74 @@ RenderTargetSizes renderTargetSizes (int width, int height, double scale) noexce
     sizes.backdropWidth = std::max (8, sizes.frameWidth / 4);
     sizes.backdropHeight = std::max (8, sizes.frameHeight / 4);
     return sizes;
+}
+
+namespace
+{
+    constexpr float renderScaleLadder[] = { 1.0f, 0.875f, 0.75f, 0.625f, 0.5f };
+    constexpr int lowestRung = (int) std::size (renderScaleLadder) - 1;
+
+    int tierRung (int qualityTier) noexcept
+    {
+        return qualityTier == 0 ? 3 : qualityTier == 1 ? 2 : 0;
+    }
+} // namespace
+
+float tierRenderScale (int qualityTier) noexcept
+{
+    return renderScaleLadder[tierRung (qualityTier)];
+}
+
+void RenderScaleGovernor::setTier (int newTier) noexcept
+{
+    tier = newTier;
+    tierRung = orvane::performance::tierRung (newTier);
+    recoveryFrames = firstRecoveryFrames;
+    lastStepWasUp = false;
+    moveTo (tierRung);
+}
+
+float RenderScaleGovernor::getScale() const noexcept
+{
+    return adapts() ? renderScaleLadder[rung] : 1.0f;
+}
+
+void RenderScaleGovernor::moveTo (int newRung) noexcept
+{
+    rung = std::clamp (newRung, 0, lowestRung);
+    overruns = 0;
+    framesAtScale = fittingFrames = 0;
+}
+
+float RenderScaleGovernor::update (double frameMs) noexcept
+{
+    if (! adapts() || ! std::isfinite (frameMs) || frameMs < 0.0)
+        return getScale();
+
+    constexpr unsigned windowBits = (1u << overrunWindow) - 1u;
+    overruns = ((overruns << 1) | (frameMs > frameBudgetMs ? 1u : 0u)) & windowBits;
+    framesAtScale = std::min (framesAtScale + 1, overrunWindow);
+
+    if (framesAtScale >= overrunWindow && std::popcount (overruns) >= overrunsToStepDown && rung < lowestRung)
+    {
+        if (lastStepWasUp)
+            recoveryFrames = std::min (2 * recoveryFrames, longestRecoveryFrames);
+        lastStepWasUp = false;
+        moveTo (rung + 1);
+        return getScale();
+    }
+
+    if (rung > tierRung)
+    {
+        const auto ratio = (double) renderScaleLadder[rung - 1] / (double) renderScaleLadder[rung];
+        fittingFrames = frameMs * ratio * ratio <= recoveryHeadroom * frameBudgetMs ? fittingFrames + 1 : 0;
+        if (fittingFrames >= recoveryFrames)
+        {
+            lastStepWasUp = true;
+            moveTo (rung - 1);
+        }
+    }
+    return getScale();
 }
 
 std::optional<float> offsetFromRequest (float request) noexcept

@@ -26,6 +26,53 @@ struct RenderTargetSizes
 */
 RenderTargetSizes renderTargetSizes (int width, int height, double scale) noexcept;
 
+//==============================================================================
+/** The share of the screen's pixels (per side) a quality tier's scene and composite are drawn
+    at before the last pass stretches them over the screen: Low 0.625, Standard 0.75, High and
+    Ultra 1 (drawn straight onto the screen).
+*/
+float tierRenderScale (int qualityTier) noexcept;
+
+/** The render scale of the lower two tiers, following the measured frame time. While frames
+    take longer than the page's tick it steps down the ladder 1, 0.875, 0.75, 0.625, 0.5, one
+    rung at a time and never below 0.5: a step needs 6 of the last 8 frames at this scale over
+    the tick, so single slow frames do not count. It steps back up, never above the tier's own
+    scale, once every frame of a recovery window would have fitted in three quarters of the
+    tick at the next scale up (its time times the ratio of the pixel counts); the window is 90
+    frames and doubles, up to 1800, each time a step up is followed by a step down, so a scale
+    that cannot hold is tried ever more rarely. High and Ultra stay at 1.
+*/
+class RenderScaleGovernor
+{
+public:
+    static constexpr double frameBudgetMs = 33.0; // the page's tick
+    static constexpr float minimumScale = 0.5f;
+    static constexpr int overrunWindow = 8, overrunsToStepDown = 6;
+    static constexpr int firstRecoveryFrames = 90, longestRecoveryFrames = 1800;
+    static constexpr double recoveryHeadroom = 0.75;
+
+    /** Back to the tier's own scale, with the frame history cleared. */
+    void setTier (int qualityTier) noexcept;
+
+    /** A finished frame's time in milliseconds (all its work done); returns the scale for the
+        next frame. Times that are not finite or are negative are ignored.
+    */
+    float update (double frameMs) noexcept;
+
+    float getScale() const noexcept;
+    bool adapts() const noexcept { return tier == 0 || tier == 1; }
+    int getRecoveryFrames() const noexcept { return recoveryFrames; }
+
+private:
+    void moveTo (int newRung) noexcept;
+
+    int tier = 1, rung = 2, tierRung = 2;
+    unsigned overruns = 0; // one bit per frame at this scale, newest lowest
+    int framesAtScale = 0, fittingFrames = 0;
+    int recoveryFrames = firstRecoveryFrames;
+    bool lastStepWasUp = false;
+};
+
 /** An exposure or bloom offset request: NaN (or any non-finite value) is no request, any
     other value is clamped to -0.3..0.3.
 */

@@ -485,6 +485,7 @@ uniform float uGlintEnergy;
 uniform float uActivityEnvelope;
 uniform float uCameraDistance;
 uniform float uInspectionAmount;
+uniform float uPointShrink; // 1 less the target's pixels per screen pixel (0 at the screen's size)
 out float vS01;
 out float vStrand;
 out float vBaseType;
@@ -503,7 +504,7 @@ void main()
     {
         vec3 drift = 0.012 * vec3 (sin (0.40 * t + 41.0 * aSeed), cos (0.33 * t + 29.0 * aSeed), sin (0.37 * t + 53.0 * aSeed));
         gl_Position = uModelViewProj * vec4 (aPosition + drift, 1.0);
-        gl_PointSize = clamp (aRadius * 900.0 / max (gl_Position.w, 0.05), 1.5, 9.0);
+        gl_PointSize = clamp (aRadius * 900.0 / max (gl_Position.w, 0.05), 1.5, 9.0) * (1.0 - uPointShrink);
         vIntensity = 0.0;
         vHot = 0.0;
         vParticle = 1.0;
@@ -525,7 +526,8 @@ void main()
     float tame = mix (1.0, 0.58, smoothstep (3.6, 7.4, D));
     float rein = clamp (2.95 / max (D, 0.05), 0.28, 1.0);
     gl_Position = uModelViewProj * vec4 (aPosition, 1.0);
-    gl_PointSize = clamp (aRadius * 1190.0 * readability * refinement * tame * rein * (0.70 + 0.46 * intensity), 1.6, 20.0);
+    gl_PointSize = clamp (aRadius * 1190.0 * readability * refinement * tame * rein * (0.70 + 0.46 * intensity), 1.6, 20.0)
+                 * (1.0 - uPointShrink);
     vIntensity = intensity;
     vHot = hot;
     vParticle = 0.0;

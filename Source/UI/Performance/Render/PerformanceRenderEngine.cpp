@@ -103,7 +103,8 @@ juce::StringArray statisticsOverlayLines (const PerformanceEngineStatus& s)
     lines.add ("particles " + juce::String (s.particleCount) + "   nodes " + juce::String (s.nodeCount));
     lines.add ("field " + juce::String (s.fieldWidth) + "x" + juce::String (s.fieldHeight));
     lines.add (juce::String ("quality ") + tier + "   HDR " + (s.hdr ? "on" : "fallback") + "   bloom "
-               + onOff (s.bloomEnabled && s.bloomReady) + "   wide " + onOff (s.bloomEnabled && s.wideReady));
+               + onOff (s.bloomEnabled && s.bloomReady) + "   wide " + onOff (s.bloomEnabled && s.wideReady)
+               + (s.qualityTier == 0 || s.qualityTier == 1 ? "   scale " + juce::String (s.renderScale, 3) : juce::String()));
     lines.add (juce::String ("DNA opts: orbit ") + onOff (s.autoOrbit) + "   note-rungs " + onOff (s.noteRungs) + "   dof "
                + onOff (s.depthOfField) + "   stage " + onOff (s.groundStage) + "   semantic " + onOff (s.semanticSurface));
     lines.add (juce::String ("style ") + (s.style == 1 ? "R5.2 genome-correct luxury" : "classic shader"));
@@ -192,6 +193,7 @@ PerformanceRenderEngine::PerformanceRenderEngine()
                      PerformanceShaderProgram (PerformanceProgramKind::blur), PerformanceShaderProgram (PerformanceProgramKind::composite) }
 {
     seed = field.seed;
+    renderScale.setTier (qualityTier);
 }
 
 PerformanceRenderEngine::~PerformanceRenderEngine() = default;
@@ -329,7 +331,7 @@ void PerformanceRenderEngine::openGLContextClosing()
         genome->release();
     genome.reset();
     genomeReady = false;
-    for (auto* target : { &scene, &bloomA, &bloomB, &wideA, &wideB, &backdropA, &backdropB })
+    for (auto* target : { &scene, &bloomA, &bloomB, &wideA, &wideB, &backdropA, &backdropB, &scaledFrame })
         freeTarget (*target);
     if (energyTexture != 0)
         glDeleteTextures (1, &energyTexture);
@@ -348,7 +350,7 @@ int PerformanceRenderEngine::getLiveObjectCount() const noexcept
     for (const auto& program : postPrograms)
         count += program.isReady() ? 1 : 0;
     count += compositeOutsideGlass.isReady() ? 1 : 0;
-    for (const auto* target : { &scene, &bloomA, &bloomB, &wideA, &wideB, &backdropA, &backdropB })
+    for (const auto* target : { &scene, &bloomA, &bloomB, &wideA, &wideB, &backdropA, &backdropB, &scaledFrame })
         count += (target->framebuffer != 0) + (target->colour != 0) + (target->depthTexture != 0) + (target->depthBuffer != 0);
     return count + (energyTexture != 0) + (fullScreenArray != 0) + (atlasWavetableTexture != 0) + (atlasMetricsTexture != 0);
 }
@@ -470,6 +472,7 @@ void PerformanceRenderEngine::renderFrame (const PerformanceEngineSettings& sett
     {
         qualityTier = tier;
         field.resizeForQuality (tier);
+        renderScale.setTier (tier);
     }
     if (const auto offset = offsetFromRequest (exposureOffsetRequest.exchange (std::numeric_limits<float>::quiet_NaN())))
         field.exposureBias = *offset;
@@ -503,16 +506,32 @@ void PerformanceRenderEngine::renderFrame (const PerformanceEngineSettings& sett
         inspectorValues = signals;
     }
 
-    const auto sizes = renderTargetSizes (componentWidth, componentHeight, displayScale);
+    const auto screen = renderTargetSizes (componentWidth, componentHeight, displayScale);
 
     if (! settings.active || ! contextReady || ! postReady)
     {
         pickFrames.clear();
-        clearScreen (sizes.frameWidth, sizes.frameHeight);
+        clearScreen (screen.frameWidth, screen.frameHeight);
         publishStatus (settings);
         return;
     }
 
+    // At a reduced scale everything is drawn at that share of the screen's size and the
+    // composite lands in a target of it; without that target the frame is drawn at full size.
+    const auto scale = renderScale.getScale();
+    auto sizes = screen;
+    auto scaled = false;
+    if (scale < 1.0f)
+    {
+        const auto reduced = renderTargetSizes (componentWidth, componentHeight, displayScale * scale);
+        scaled = (scaledFrame.framebuffer != 0 && scaledFrame.width == reduced.frameWidth && scaledFrame.height == reduced.frameHeight)
+              || createTarget (scaledFrame, reduced.frameWidth, reduced.frameHeight, false, false);
+        if (scaled)
+            sizes = reduced;
+    }
+    if (! scaled)
+        freeTarget (scaledFrame);
+    drawnScale = scaled ? scale : 1.0f;
     allocateTargets (sizes);
     if (energyTexture != 0 && (energyTextureWidth != field.gridWidth || energyTextureHeight != field.gridHeight))
     {
@@ -563,7 +582,10 @@ void PerformanceRenderEngine::renderFrame (const PerformanceEngineSettings& sett
 
             if (genomeReady)
             {
-                const auto state = prepareGenomeFrame (settings, dt, regionActive);
+                auto state = prepareGenomeFrame (settings, dt, regionActive);
+                state.pixelScale = scaled ? scale : 1.0f;
+                state.screenWidth = screen.frameWidth;
+                state.screenHeight = screen.frameHeight;
                 glBindFramebuffer (GL_FRAMEBUFFER, scene.framebuffer);
                 genome->drawGenome (scene.width, scene.height, state);
                 GenomePickFrame pick;
@@ -611,17 +633,28 @@ void PerformanceRenderEngine::renderFrame (const PerformanceEngineSettings& sett
             }
         }
 
-        composite (sizes, settings, regionActive);
+        const auto into = scaled ? &scaledFrame : nullptr;
+        if (! composite (sizes, settings, regionActive, into))
+            clearScreen (screen.frameWidth, screen.frameHeight);
+        else if (into != nullptr)
+            stretchOntoScreen (*into, screen.frameWidth, screen.frameHeight);
         ++framesRendered;
     }
     else
     {
         pickFrames.clear();
-        clearScreen (sizes.frameWidth, sizes.frameHeight);
+        clearScreen (screen.frameWidth, screen.frameHeight);
     }
 
+    // The scale follows what the frame really cost, so its drawing is waited for (a driver
+    // may run it after this call returns).
+    const auto measured = renderScale.adapts() && sceneReady;
+    if (measured)
+        glFinish();
     const auto end = juce::Time::getHighResolutionTicks();
     const auto frameMs = juce::Time::highResolutionTicksToSeconds (end - frameStart) * 1000.0;
+    if (measured)
+        renderScale.update (frameMs);
     const auto renderMs = juce::Time::highResolutionTicksToSeconds (end - renderStart) * 1000.0;
     frameAverageMs = 0.08 * frameMs + 0.92 * frameAverageMs;
     updateAverageMs = 0.08 * updateMs + 0.92 * updateAverageMs;
@@ -852,7 +885,8 @@ void PerformanceRenderEngine::blurPass (const RenderTarget& source, RenderTarget
         drawFullScreenTriangle (fullScreenArray);
 }
 
-void PerformanceRenderEngine::composite (const RenderTargetSizes& sizes, const PerformanceEngineSettings& settings, bool regionActive)
+bool PerformanceRenderEngine::composite (const RenderTargetSizes& sizes, const PerformanceEngineSettings& settings, bool regionActive,
+                                         const RenderTarget* into)
 {
     CompositeInputs in;
     in.exposure = field.exposure;
@@ -887,13 +921,12 @@ void PerformanceRenderEngine::composite (const RenderTargetSizes& sizes, const P
         postReady = false;
         if (fallbackReason.isEmpty())
             fallbackReason = error;
-        clearScreen (sizes.frameWidth, sizes.frameHeight);
         return false;
     };
     if (! ensureBuilt (program, switches) || (glassOn && ! ensureBuilt (compositeOutsideGlass, outsideSwitches)))
-        return;
+        return false;
 
-    bindPassTarget (0, sizes.frameWidth, sizes.frameHeight);
+    bindPassTarget (into != nullptr ? into->framebuffer : 0, sizes.frameWidth, sizes.frameHeight);
     bindTextureUnit (0, scene.colour);
     bindTextureUnit (1, bloomReady ? bloomA.colour : scene.colour);
     bindTextureUnit (2, wideReady ? wideA.colour : bloomReady ? bloomA.colour : scene.colour);
@@ -908,6 +941,16 @@ void PerformanceRenderEngine::composite (const RenderTargetSizes& sizes, const P
     drawComposite (program, glassOn ? &compositeOutsideGlass : nullptr, sizes.frameWidth, sizes.frameHeight, fullScreenArray);
     glActiveTexture (GL_TEXTURE0);
     glBindVertexArray (0);
+    return true;
+}
+
+void PerformanceRenderEngine::stretchOntoScreen (const RenderTarget& source, int width, int height)
+{
+    glBindFramebuffer (GL_READ_FRAMEBUFFER, source.framebuffer);
+    glBindFramebuffer (GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer (0, 0, source.width, source.height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer (GL_FRAMEBUFFER, 0);
+    glViewport (0, 0, width, height);
 }
 
 void PerformanceRenderEngine::publishStatus (const PerformanceEngineSettings& settings)
@@ -928,6 +971,9 @@ void PerformanceRenderEngine::publishStatus (const PerformanceEngineSettings& se
     s.glslVersion = glslVersion;
     s.renderer = rendererName;
     s.qualityTier = qualityTier;
+    s.renderScale = drawnScale;
+    s.sceneWidth = scene.width;
+    s.sceneHeight = scene.height;
     s.seed = seed;
     s.framesPerSecond = field.framesPerSecond;
     s.frameMs = frameAverageMs;

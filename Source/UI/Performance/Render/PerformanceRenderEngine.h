@@ -59,6 +59,8 @@ struct PerformanceEngineStatus
     juce::String genomeStatus, fallbackReason;
     juce::String glVersion = "unknown", glslVersion = "unknown", renderer = "unknown";
     int qualityTier = 1;
+    float renderScale = 1.0f;            // of the screen's size, for the scene and the composite
+    int sceneWidth = 0, sceneHeight = 0; // the scene target's pixels
     std::uint32_t seed = 0;
     double framesPerSecond = 0.0, frameMs = 16.7, updateMs = 0.0, renderMs = 0.0;
     int particleCount = 0, nodeCount = 0, fieldWidth = 80, fieldHeight = 45;
@@ -118,7 +120,10 @@ void drawComposite (PerformanceShaderProgram& program, PerformanceShaderProgram*
 //==============================================================================
 /*  The performance page's root OpenGL surface. Each frame renders the genome helix (or the
     classic scene) into an HDR scene target, blurs a backdrop and two bloom levels from it and
-    composites the result onto the screen.
+    composites the result onto the screen. The Low and Standard tiers draw all of it at their
+    render scale of the screen's size (RenderScaleGovernor, which lowers it while frames run
+    late), composite into a target of that size and stretch it over the screen with linear
+    filtering; High and Ultra draw at the screen's size and composite straight onto it.
 
     Threads: the page (message thread) hands over settings, lists and requests; the frame runs
     on the OpenGL thread. Settings cross as one record under a mutex copied once per frame; the
@@ -213,7 +218,10 @@ private:
     /** Over the whole destination, or only over the given boxes of it. */
     void blurPass (const RenderTarget& source, RenderTarget& destination, bool horizontal,
                    const std::array<std::array<int, 4>, 2>* boxes = nullptr);
-    void composite (const RenderTargetSizes& sizes, const PerformanceEngineSettings& settings, bool regionActive);
+    /** Into the given target, or onto the screen without one; false when its program failed. */
+    bool composite (const RenderTargetSizes& sizes, const PerformanceEngineSettings& settings, bool regionActive,
+                    const RenderTarget* into);
+    void stretchOntoScreen (const RenderTarget& source, int width, int height);
     GenomeFrameState prepareGenomeFrame (const PerformanceEngineSettings& settings, float dt, bool& regionActive);
     void publishStatus (const PerformanceEngineSettings& settings);
     void clearScreen (int width, int height);
@@ -255,6 +263,9 @@ private:
     GLuint fullScreenArray = 0, energyTexture = 0;
     int energyTextureWidth = 0, energyTextureHeight = 0;
     RenderTarget scene, bloomA, bloomB, wideA, wideB, backdropA, backdropB;
+    RenderTarget scaledFrame; // the composite at a reduced render scale, stretched onto the screen
+    RenderScaleGovernor renderScale;
+    float drawnScale = 1.0f; // the render scale of the last frame drawn
     TextureFormat hdrColourFormat { juce::gl::GL_RGBA16F, juce::gl::GL_RGBA, juce::gl::GL_HALF_FLOAT };
     TextureFormat depthTextureFormat { juce::gl::GL_DEPTH_COMPONENT24, juce::gl::GL_DEPTH_COMPONENT, juce::gl::GL_FLOAT };
     bool hdr = false, sceneReady = false, bloomReady = false, wideReady = false, backdropReady = false;

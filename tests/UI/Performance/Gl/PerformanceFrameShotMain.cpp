@@ -98,6 +98,7 @@ struct View
     int stage;        // -1 keeps the startup camera
     bool snipe;
     Pointer pointer = Pointer::none;
+    int qualityTier = -1; // -1 keeps the stored tier
 };
 
 juce::MouseEvent pointerEvent (juce::Component& page, juce::Point<float> at, juce::ModifierKeys mods)
@@ -187,6 +188,9 @@ juce::String shoot (float scale, const View& view, const juce::File& file)
     window.addToDesktop (0);
     window.setVisible (true);
 
+    const auto storedTier = page.getQualityTier();
+    if (view.qualityTier >= 0)
+        page.setQualityTier (view.qualityTier);
     page.activatePage();
     const auto settled = orvane::test::pumpMessagesUntil (
         [&] { return page.isShowingFallbackCard() || page.getRenderEngine().getStatus().framesRendered >= 24; }, 60000);
@@ -242,6 +246,8 @@ juce::String shoot (float scale, const View& view, const juce::File& file)
         page.mouseUp (pointerEvent (page, page.getLocalBounds().getCentre().toFloat(), {}));
 
     page.deactivatePage();
+    if (view.qualityTier >= 0)
+        page.setQualityTier (storedTier); // the tier is a setting: the next shots keep their own
     window.removeFromDesktop();
     return problem;
 }
@@ -269,12 +275,15 @@ int main (int argc, char** argv)
 
     // The page as it opens (the free camera), then each staged camera with its focus card and
     // the CAMERA STAGE box, SNIPE with its reticle and card, a macro held in a drag, a hovered
-    // node's readout and a clicked (pinned) node.
+    // node's readout and a clicked (pinned) node; last, the page as it opens at the other
+    // quality tiers (it opens at Standard).
     const View views[] = { { "", -1, false },           { "-overview", 0, false },   { "-region", 1, false },
                            { "-detail", 2, false },     { "-inspection", 3, false }, { "-snipe", 2, true },
                            { "-macro-drag", -1, false, Pointer::macroDrag },         { "-hover", 2, false, Pointer::hover },
                            { "-pinned", 2, false, Pointer::pin },                    { "-settings", 1, false, Pointer::settings },
-                           { "-section-list", 1, false, Pointer::sections },         { "-inspector", 1, false, Pointer::inspector } };
+                           { "-section-list", 1, false, Pointer::sections },         { "-inspector", 1, false, Pointer::inspector },
+                           { "-low", -1, false, Pointer::none, 0 },                  { "-high", -1, false, Pointer::none, 2 },
+                           { "-ultra", -1, false, Pointer::none, 3 } };
     const juce::String only = argc > 2 ? argv[2] : "";
     for (const auto& view : views)
         for (const auto scale : { 1.0f, 2.0f })

@@ -317,3 +317,51 @@ TEST_F (PerformanceRenderEngineGl, TargetsFallBackToEightBitColourAndADepthRende
         EXPECT_EQ (engine.getLiveObjectCount(), 0);
     }
 }
+
+TEST_F (PerformanceRenderEngineGl, TheLowerTiersDrawAtTheirRenderScaleAndStretchItOverTheWholeScreen)
+{
+    struct Case
+    {
+        int tier;
+        int sceneWidth, sceneHeight;
+    };
+    const Case cases[] = { { 0, 400, 250 }, { 1, 480, 300 }, { 2, 640, 400 }, { 3, 640, 400 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "tier " << c.tier);
+        PerformanceRenderEngine engine;
+        engine.setSettings (activeSettings (1));
+        engine.requestQualityTier (c.tier);
+        onEngineThread ([&] { engine.newOpenGLContextCreated(); });
+
+        // The screen starts in a colour no frame has; three frames (too few for the scale to
+        // move) leave none of it.
+        onEngineThread (
+            [&]
+            {
+                glBindFramebuffer (GL_FRAMEBUFFER, 0);
+                glClearColor (1.0f, 0.0f, 1.0f, 1.0f);
+                glClear (GL_COLOR_BUFFER_BIT);
+            });
+        renderFrames (engine, 3);
+        std::vector<std::uint8_t> pixels ((size_t) (width * height * 4));
+        onEngineThread (
+            [&]
+            {
+                glBindFramebuffer (GL_FRAMEBUFFER, 0);
+                glReadPixels (0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+            });
+        int untouched = 0;
+        for (size_t i = 0; i < pixels.size(); i += 4)
+            untouched += pixels[i] == 255 && pixels[i + 1] == 0 && pixels[i + 2] == 255;
+        EXPECT_EQ (untouched, 0);
+
+        const auto status = engine.getStatus();
+        EXPECT_EQ (status.framesRendered, 3u);
+        EXPECT_EQ (status.sceneWidth, c.sceneWidth);
+        EXPECT_EQ (status.sceneHeight, c.sceneHeight);
+        EXPECT_EQ (status.renderScale, tierRenderScale (c.tier));
+        onEngineThread ([&] { engine.openGLContextClosing(); });
+        EXPECT_EQ (engine.getLiveObjectCount(), 0);
+    }
+}
