@@ -163,9 +163,10 @@ bool ProcessorEntryPoints::getParallaxScopeFrame (int lane, FxScopeFrame& out) {
 orvane::intent::IntentTransactions& ProcessorEntryPoints::getIntentTransactions() noexcept { return processor().getStateServices().intentTransactions; }
 
 bool ProcessorEntryPoints::applyIntentCandidatePreview (const juce::ValueTree& candidate, juce::String* message,
-                                                        orvane::intent::IntentTransactionReport* report)
+                                                        orvane::intent::IntentTransactionReport* report,
+                                                        const juce::StringArray& candidateWrites)
 {
-    return getIntentTransactions().applyIntentCandidatePreview (candidate, message, report);
+    return getIntentTransactions().applyIntentCandidatePreview (candidate, message, report, candidateWrites);
 }
 
 bool ProcessorEntryPoints::applyIntentFullPresetPreview (const juce::ValueTree& candidate, juce::String* message)

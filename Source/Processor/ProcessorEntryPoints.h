@@ -220,7 +220,8 @@ public:
     // (Genesis/Transactions/IntentTransactions, held by the state services). Message thread.
     orvane::intent::IntentTransactions& getIntentTransactions() noexcept;
     bool applyIntentCandidatePreview (const juce::ValueTree& candidate, juce::String* message = nullptr,
-                                      orvane::intent::IntentTransactionReport* report = nullptr);
+                                      orvane::intent::IntentTransactionReport* report = nullptr,
+                                      const juce::StringArray& candidateWrites = {});
     bool applyIntentFullPresetPreview (const juce::ValueTree& candidate, juce::String* message = nullptr);
     bool restoreIntentPreview (juce::String* message = nullptr, orvane::intent::IntentTransactionReport* report = nullptr);
     bool acceptIntentPreview (juce::String* message = nullptr);

@@ -1,6 +1,7 @@
 #include "TermsLeftOut.h"
 
 #include "Genesis/Compiler/PromptPhrases.h"
+#include "Genesis/Planner/FxRouteResolution.h"
 #include "Genesis/Planner/RouteTargets.h"
 #include "Genesis/Prompt/PromptAnalysis.h"
 
@@ -42,9 +43,15 @@ struct UnmadeCharacter
     bool (*carried) (const juce::ValueTree&);
 };
 
+// An effect is carried where the sound's chain has a module of its type or a place for one.
 const UnmadeCharacter unmadeCharacters[] {
     { { "lofi", "degraded", "cassette", "vinyl", "dusty" }, carriesWear },
     { { "bitcrushed", "bitcrush", "crushed" }, carriesCrush },
+    { { "reverb" }, [] (const juce::ValueTree& s) { return chainCanPlayModuleType (s, "Reverb"); } },
+    { { "delay", "echo" }, [] (const juce::ValueTree& s) { return chainCanPlayModuleType (s, "Delay"); } },
+    { { "chorus" }, [] (const juce::ValueTree& s) { return chainCanPlayModuleType (s, "Chorus"); } },
+    { { "phaser" }, [] (const juce::ValueTree& s) { return chainCanPlayModuleType (s, "Phaser"); } },
+    { { "distortion", "distorted" }, [] (const juce::ValueTree& s) { return chainCanPlayModuleType (s, "Distortion"); } },
 };
 } // namespace
 

@@ -208,8 +208,12 @@ IntentCandidate makeCandidate (const IntentCandidatePlan& plan, IntentCompileRes
 
     // A new sound loads whole: its chain's modules play their per-lane values, not the
     // fixed-chain ones the compiler writes, so those go to the modules too and are read back.
+    // A chain of its own that lacks a module its FX values ask for gets one where there is room.
     if (! transform)
+    {
+        candidate.writtenParameterIds.addArray (addRequestedModulesToChain (candidate.state, candidate.writtenParameterIds));
         candidate.writtenParameterIds.addArray (projectWrittenFxOntoChainModules (candidate.state, candidate.writtenParameterIds));
+    }
 
     auto& info = candidate.presetInfo;
     info.name = plan.displayName.isNotEmpty() ? plan.displayName : juce::String ("Generated Orvane Preset");

@@ -2,9 +2,11 @@
 
 #include "RouteTargets.h"
 
+#include "FX/RorizorozEngine.h"
 #include "FX/RorizorozStateTrees.h"
 #include "Parameters/FxParameterIds.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace orvane::intent
@@ -64,6 +66,16 @@ std::vector<FxChainSlot> readFxChainSlots (const juce::ValueTree& state)
 {
     const auto chain = state.getChildWithName (rorizoroz::chainType);
     return chain.isValid() ? readSlotsOfChain (chain) : makeLegacyFxChainSlots();
+}
+
+bool chainCanPlayModuleType (const juce::ValueTree& state, const juce::String& moduleType)
+{
+    if (! state.getChildWithName (rorizoroz::chainType).isValid())
+        return true;
+
+    const auto slots = readFxChainSlots (state);
+    return (int) slots.size() < RorizorozEngine::maxModules
+           || std::any_of (slots.begin(), slots.end(), [&moduleType] (const FxChainSlot& slot) { return slot.type == moduleType; });
 }
 
 std::vector<FxChainSlot> makeLegacyFxChainSlots()

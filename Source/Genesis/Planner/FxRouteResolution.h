@@ -35,6 +35,11 @@ struct FxChainSlot
 */
 std::vector<FxChainSlot> readFxChainSlots (const juce::ValueTree& state);
 
+/** True when the state plays a module of the type or has a place for one: a chain with a
+    module of it or with fewer than eight modules, or no chain at all (the fixed six).
+*/
+bool chainCanPlayModuleType (const juce::ValueTree& state, const juce::String& moduleType);
+
 /** Distortion, EQ, Delay, Reverb, Chorus and Phaser on lanes 0..5, with empty ids, not bypassed. */
 std::vector<FxChainSlot> makeLegacyFxChainSlots();
 

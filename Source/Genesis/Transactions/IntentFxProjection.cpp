@@ -6,6 +6,8 @@
 #include "Parameters/FxParameterIds.h"
 #include "Parameters/StoredStateParameters.h"
 
+#include <algorithm>
+
 namespace orvane::intent
 {
 namespace
@@ -128,6 +130,82 @@ bool FxClearRequests::covers (const juce::String& moduleType, const juce::String
         return reverb && reverbIds.contains (parameterId);
 
     return false;
+}
+
+juce::StringArray findRequestedModuleTypes (const juce::ValueTree& candidate)
+{
+    const auto reverbBypass = readCandidate (candidate, "REVERB_BYPASS");
+    const std::pair<const char*, bool> requests[] = {
+        { "Distortion", candidateValueExceeds (candidate, "DIST_MIX", silentLevel) },
+        { "Delay", candidateValueExceeds (candidate, "DELAY_MIX", silentLevel) },
+        { "Reverb", candidateValueExceeds (candidate, "REVERB_MIX", silentLevel) && ! (reverbBypass.found && reverbBypass.value >= 0.5) },
+        { "Chorus", candidateValueExceeds (candidate, "CHORUS_MIX", silentLevel) },
+        { "Phaser", candidateValueExceeds (candidate, "PHASER_MIX", silentLevel) },
+    };
+
+    juce::StringArray types;
+
+    for (const auto& [type, wanted] : requests)
+        if (wanted)
+            types.add (type);
+
+    return types;
+}
+
+juce::StringArray addRequestedModulesToChain (juce::ValueTree state, const juce::StringArray& writtenIds)
+{
+    juce::StringArray written;
+    auto chain = state.getChildWithName (rorizoroz::chainType);
+
+    if (! chain.isValid())
+        return written;
+
+    const auto requested = findRequestedModuleTypes (state);
+
+    for (const auto& id : writtenIds)
+    {
+        const auto mapping = findRorizorozParamMapping (id);
+
+        if (! mapping.has_value() || ! requested.contains (mapping->moduleType))
+            continue;
+
+        const auto slots = readFxChainSlots (state);
+        const auto& type = mapping->moduleType;
+
+        if (! chainCanPlayModuleType (state, type)
+            || std::any_of (slots.begin(), slots.end(), [&type] (const FxChainSlot& slot) { return slot.type == type; }))
+            continue;
+
+        const auto taken = [&slots] (int lane)
+        { return std::any_of (slots.begin(), slots.end(), [lane] (const FxChainSlot& slot) { return slot.namespaceLane == lane; }); };
+
+        auto lane = getPreferredLane (type);
+
+        if (lane < 0 || taken (lane))
+            for (lane = 0; lane < RorizorozEngine::maxModules && taken (lane); ++lane) {}
+
+        if (lane >= RorizorozEngine::maxModules)
+            continue;
+
+        juce::ValueTree slot (rorizoroz::slotType);
+        slot.setProperty (rorizoroz::typeProperty, type, nullptr);
+        slot.setProperty (rorizoroz::idProperty, juce::String(), nullptr);
+        slot.setProperty (rorizoroz::bypassProperty, 0, nullptr);
+        slot.setProperty (rorizoroz::laneProperty, lane, nullptr);
+        chain.appendChild (slot, nullptr);
+
+        // The new module plays the whole of its type's fixed-chain values, not only the written ones.
+        for (const auto& row : getRorizorozModuleParamMap (type))
+        {
+            const auto value = readCandidate (state, row.fixedChainId.toRawUTF8());
+            const auto slotId = makeRorizorozSlotParamId (lane, type, row.suffix);
+
+            if (value.found && slotId.isNotEmpty() && orvane::params::writeParameterValueToState (state, slotId, (float) value.value))
+                written.addIfNotAlreadyThere (slotId);
+        }
+    }
+
+    return written;
 }
 
 juce::StringArray projectWrittenFxOntoChainModules (juce::ValueTree state, const juce::StringArray& writtenIds)
@@ -285,18 +363,9 @@ bool IntentFxMaterializer::ensureModule (const juce::String& moduleType, bool wa
 
 bool IntentFxMaterializer::requestModules (const juce::ValueTree& candidate, const std::function<bool()>& isSuperseded)
 {
-    const auto reverbBypass = readCandidate (candidate, "REVERB_BYPASS");
-    const std::pair<const char*, bool> requests[] = {
-        { "Distortion", candidateValueExceeds (candidate, "DIST_MIX", silentLevel) },
-        { "Delay", candidateValueExceeds (candidate, "DELAY_MIX", silentLevel) },
-        { "Reverb", candidateValueExceeds (candidate, "REVERB_MIX", silentLevel) && ! (reverbBypass.found && reverbBypass.value >= 0.5) },
-        { "Chorus", candidateValueExceeds (candidate, "CHORUS_MIX", silentLevel) },
-        { "Phaser", candidateValueExceeds (candidate, "PHASER_MIX", silentLevel) },
-    };
-
-    for (const auto& [type, wanted] : requests)
+    for (const auto& type : findRequestedModuleTypes (candidate))
     {
-        ensureModule (type, wanted);
+        ensureModule (type, true);
 
         if (isSuperseded())
             return false;
@@ -312,7 +381,7 @@ bool IntentFxMaterializer::mapsToInsertedType (const juce::String& parameterId) 
 }
 
 bool IntentFxMaterializer::project (const juce::String& fixedChainId, float target, bool neededChange, bool fixedChainWriteVerified,
-                                    const FxClearRequests& clears, juce::StringArray& writtenIds,
+                                    bool candidateWrites, const FxClearRequests& clears, juce::StringArray& writtenIds,
                                     const std::function<bool()>& isSuperseded)
 {
     const auto mapping = findRorizorozParamMapping (fixedChainId);
@@ -323,13 +392,17 @@ bool IntentFxMaterializer::project (const juce::String& fixedChainId, float targ
     const auto& type = mapping->moduleType;
     const bool clearProjection = clears.covers (type, fixedChainId);
 
+    // The modules play their own per-lane values: a value the candidate writes reaches every
+    // module of its type even where the fixed-chain control already held it.
+    const bool everyModule = clearProjection || candidateWrites;
+
     if (neededChange && ! fixedChainWriteVerified)
         return true;
 
-    if (! neededChange && ! clearProjection && ! insertedTypes.contains (type))
+    if (! neededChange && ! everyModule && ! insertedTypes.contains (type))
         return true;
 
-    for (const auto lane : collectProjectionSlots (engine, type, clearProjection))
+    for (const auto lane : collectProjectionSlots (engine, type, everyModule))
     {
         const auto slotId = makeRorizorozSlotParamId (lane, type, mapping->suffix);
 

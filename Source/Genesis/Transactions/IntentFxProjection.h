@@ -51,6 +51,18 @@ struct FxClearRequests
     bool covers (const juce::String& moduleType, const juce::String& parameterId) const;
 };
 
+/** The module types a candidate's fixed-chain FX values ask for, in the order Distortion,
+    Delay, Reverb, Chorus, Phaser: a mix above nothing (a reverb not bypassed).
+*/
+juce::StringArray findRequestedModuleTypes (const juce::ValueTree& candidate);
+
+/** A whole-sound candidate whose own chain has no module of a type its written FX values ask
+    for gets one: a slot appended on the type's preferred lane when free, else the lowest free
+    one, carrying every mapped fixed-chain value of its type. Returns the per-lane ids written.
+    Nothing for a state without a chain (it plays the fixed six) or a chain of eight modules.
+*/
+juce::StringArray addRequestedModulesToChain (juce::ValueTree state, const juce::StringArray& writtenIds);
+
 /** Writes the fixed-chain FX values a whole-sound candidate holds for the written ids onto the
     per-lane parameters of every module of the mapped type in the state's own chain (the fixed
     chain's six without one), the values that chain plays once the state is loaded. Returns the per-lane ids written.
@@ -99,12 +111,15 @@ public:
     bool mapsToInsertedType (const juce::String& parameterId) const;
 
     /** The projection step of one schema entry: the target goes to the mapped type's module
-        (every module of the type under a clear) when the fixed-chain value needed a change and
-        was written, a clear covers the id, or the type was inserted by this preview. Verified
-        per-lane ids join writtenIds. False when isSuperseded answered true after a write.
+        when the fixed-chain value needed a change and was written or the type was inserted by
+        this preview, and to every module of the type when the candidate writes the id
+        (candidateWrites) or a clear covers it, whether or not the fixed-chain value needed a
+        change. Verified per-lane ids join writtenIds. False when isSuperseded answered true
+        after a write.
     */
     bool project (const juce::String& fixedChainId, float target, bool neededChange, bool fixedChainWriteVerified,
-                  const FxClearRequests& clears, juce::StringArray& writtenIds, const std::function<bool()>& isSuperseded);
+                  bool candidateWrites, const FxClearRequests& clears, juce::StringArray& writtenIds,
+                  const std::function<bool()>& isSuperseded);
 
 private:
     juce::AudioProcessorValueTreeState& parameters;

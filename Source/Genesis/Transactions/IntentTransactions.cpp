@@ -218,7 +218,7 @@ bool IntentTransactions::restoreIntentTransactionSnapshot (const juce::ValueTree
 
 //==============================================================================
 bool IntentTransactions::applyIntentCandidatePreview (const juce::ValueTree& candidate, juce::String* message,
-                                                      IntentTransactionReport* report)
+                                                      IntentTransactionReport* report, const juce::StringArray& candidateWrites)
 {
     if (! isOnMessageThread())
         return refuse (message, "Intent candidate preview must run on the message thread.");
@@ -306,7 +306,8 @@ bool IntentTransactions::applyIntentCandidatePreview (const juce::ValueTree& can
                 verification.skipped.add ("unchanged live value " + spec.id);
         }
 
-        if (! materializer.project (spec.id, target, needsChange, written, clears, intentPreviewWrittenParamIds, isSuperseded))
+        if (! materializer.project (spec.id, target, needsChange, written, candidateWrites.contains (spec.id), clears,
+                                    intentPreviewWrittenParamIds, isSuperseded))
             superseded = true;
     }
 

@@ -92,12 +92,13 @@ public:
 
     //==============================================================================
     /** Previews a candidate parameter state: the schema's parameters written and verified,
-        FX projected and missing modules inserted; a failure rolls back exactly. The first of a
-        chain of previews keeps the state to restore. Writes a message and fills the report
-        (reset after the validity checks) when given.
+        FX projected and missing modules inserted; a failure rolls back exactly. The FX values
+        among candidateWrites (the ids the candidate was written with) go to every module of
+        their type in the chain. The first of a chain of previews keeps the state to restore.
+        Writes a message and fills the report (reset after the validity checks) when given.
     */
     bool applyIntentCandidatePreview (const juce::ValueTree& candidate, juce::String* message = nullptr,
-                                      IntentTransactionReport* report = nullptr);
+                                      IntentTransactionReport* report = nullptr, const juce::StringArray& candidateWrites = {});
 
     /** Loads a whole candidate state (same root type as the live state) through the canonical
         restore, keeping the state to restore.

@@ -33,18 +33,14 @@ namespace
         return (seedMode == createFromInit || seedMode == retrievalSeed) && candidate.state.getNumChildren() > 0;
     }
 
-    /** What the candidate wrote that the live sound does not hold. A whole sound's FX values are
-        also read where its chain's modules play them, on every module of their type.
+    /** What the candidate wrote that the live sound does not hold. Its FX values are also read
+        where the chain's modules play them, on every module of their type.
     */
-    juce::StringArray findWrittenValuesNotLive (CopperWrenAudioProcessor& processor, const IntentCandidate& candidate,
-                                                bool wholeSound)
+    juce::StringArray findWrittenValuesNotLive (CopperWrenAudioProcessor& processor, const IntentCandidate& candidate)
     {
         auto notLive = findParametersNotLive (processor.getValueTreeState(), candidate.state, candidate.writtenParameterIds);
-
-        if (wholeSound)
-            notLive.addArray (findFxWritesNotPlayed (processor.getValueTreeState(), &processor.getFxChain().getEngine(),
-                                                     candidate.state, candidate.writtenParameterIds));
-
+        notLive.addArray (findFxWritesNotPlayed (processor.getValueTreeState(), &processor.getFxChain().getEngine(),
+                                                 candidate.state, candidate.writtenParameterIds));
         return notLive;
     }
 
@@ -133,14 +129,14 @@ void OrvaneDevIntentPanel::previewCandidate (int slot)
         prePreviewState = processor.copyParameterState();
 
     auto applied = fullPreset ? processor.applyIntentFullPresetPreview (candidate.state, &message)
-                              : processor.applyIntentCandidatePreview (candidate.state, &message, &report);
+                              : processor.applyIntentCandidatePreview (candidate.state, &message, &report, candidate.writtenParameterIds);
 
     // A preview that reports success is believed only once every value the candidate writes
     // reads back from the live parameters; otherwise the sound before it comes back.
     juce::StringArray notLive;
 
     if (applied)
-        notLive = findWrittenValuesNotLive (processor, candidate, fullPreset);
+        notLive = findWrittenValuesNotLive (processor, candidate);
 
     if (! notLive.isEmpty())
     {
@@ -316,7 +312,7 @@ void OrvaneDevIntentPanel::acceptPreview()
     // Only a sound that is what the candidate wrote is accepted; anything else is rolled back.
     if (const auto* candidate = findCandidate (lastRunResult, id); candidate != nullptr)
     {
-        if (const auto notLive = findWrittenValuesNotLive (processor, *candidate, loadsWhole (lastRunResult.seedMode, *candidate));
+        if (const auto notLive = findWrittenValuesNotLive (processor, *candidate);
             ! notLive.isEmpty())
         {
             juce::String rollbackMessage;

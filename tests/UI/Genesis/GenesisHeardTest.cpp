@@ -1,11 +1,19 @@
 #include "GenesisPanelTestSupport.h"
 #include "RenderedNoteFigures.h"
 
+#include "FX/RorizorozEngine.h"
+#include "FX/RorizorozStateTrees.h"
 #include "Genesis/Compiler/TermsLeftOut.h"
+#include "Genesis/Planner/FxRouteResolution.h"
+#include "Genesis/Prompt/PromptAnalysis.h"
+#include "Genesis/Transactions/IntentFxProjection.h"
+#include "Genesis/Transactions/VerifiedParameterWrites.h"
+#include "Parameters/FxParameterIds.h"
 #include "Parameters/StoredStateParameters.h"
 #include "Presets/FactoryLibraryTestSupport.h"
 #include "Presets/PresetManager.h"
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace orvane::intent;
@@ -97,6 +105,7 @@ struct HeardCase
     const char* prompt;
     int note;
     std::vector<Heard> words;
+    int notes = 1;   // more than one: the centroid and width are the median of that many notes
 };
 
 /** Create prompts across the families the compiler knows and the words it claims. */
@@ -120,9 +129,8 @@ const std::vector<HeardCase> createCases {
     { "hollow square lead", 60, { Heard::hollow } },
     { "hollow pad", 60, { Heard::hollow } },
     // Scattered unison phases move its centroid (529 to 1264 Hz) and width (0.05 to 0.12) from
-    // note to note, so no word of it is a figure every note shows; it still runs, for the distance
-    // between its candidates and for the prompts after it, whose candidates follow from it.
-    { "wide bright pluck", 60, {} },
+    // note to note: its words are heard over five notes.
+    { "wide bright pluck", 60, { Heard::bright, Heard::wide }, 5 },
     { "distorted lead", 60, { Heard::distorted } },
     { "rising noise sweep", 60, { Heard::rising, Heard::noisy } },
     { "punchy kick drum", 36, { Heard::fastAttack, Heard::decaying, Heard::shortRelease } },
@@ -173,7 +181,44 @@ struct GenesisHeard : orvane::test::GenesisPanelFixture
         for (const auto& line : table)
             std::printf ("%s\n", line.toRawUTF8());
 
+        // The shared index forgets the presets of a home that goes with this test.
+        panel.reset();
+        for (const auto& file : listed)
+            processor.getPresetManager().getIndex().removeRecord (file);
+
         GenesisPanelFixture::TearDown();
+    }
+
+    juce::File factoryFolder;
+    juce::Array<juce::File> listed;
+
+    /** The factory library in this test's home, its presets listed as the factory's. */
+    void installFactory()
+    {
+        const juce::File home (sandbox.getRoot().string());
+        ASSERT_TRUE (orvane::test::installFactoryLibrary (home));
+        factoryFolder = home.getChildFile (".local/share/ORVANE/ORVANE/FactoryPresets");
+    }
+
+    /** A factory preset loaded through the preset manager as the browser loads it. */
+    void loadFactory (const juce::String& name)
+    {
+        panel.reset();
+        auto& index = processor.getPresetManager().getIndex();
+        const auto file = factoryFolder.getChildFile (name + ".orvpreset");
+        ASSERT_TRUE (file.existsAsFile()) << name;
+
+        if (! listed.contains (file))
+        {
+            index.updateRecord (file, orvane::PresetSourceType::Factory, {});
+            listed.add (file);
+        }
+
+        const auto records = orvane::test::factoryRecords (index);
+        const auto record = std::find_if (records.begin(), records.end(), [&] (const orvane::PresetInfo& r) { return r.file == file; });
+        ASSERT_NE (record, records.end()) << name;
+        const auto error = orvane::test::loadForRendering (processor, *record);
+        ASSERT_TRUE (error.isEmpty()) << name << ": " << error;
     }
 
     void block (juce::MidiBuffer& midi, RenderedNote* into)
@@ -227,6 +272,30 @@ struct GenesisHeard : orvane::test::GenesisPanelFixture
             block (midi, &rendered);
 
         return orvane::test::measureNote (rendered);
+    }
+
+    /** The first of count notes, its centroid and width the median of all of them. */
+    NoteFigures playMedian (int note, int count)
+    {
+        auto figures = play (note);
+        std::vector<double> centroids { figures.centroidHz }, widths { figures.width };
+
+        for (int i = 1; i < count; ++i)
+        {
+            const auto next = play (note);
+            centroids.push_back (next.centroidHz);
+            widths.push_back (next.width);
+        }
+
+        const auto median = [] (std::vector<double> values)
+        {
+            std::nth_element (values.begin(), values.begin() + (long) values.size() / 2, values.end());
+            return values[values.size() / 2];
+        };
+
+        figures.centroidHz = median (centroids);
+        figures.width = median (widths);
+        return figures;
     }
 
     void startFrom (bool init)
@@ -291,7 +360,7 @@ void GenesisHeard::createFrom (bool fromInit)
         ASSERT_TRUE (p.isPreviewActive()) << p.getStatusText() << "\n" << p.lastRunResult.developerFailureReason;
         EXPECT_EQ (p.activePreviewCandidateIndex, 0);
 
-        const auto figures = play (c.note);
+        const auto figures = c.notes > 1 ? playMedian (c.note, c.notes) : play (c.note);
         juce::StringArray verdicts;
 
         for (const auto word : c.words)
@@ -344,38 +413,12 @@ TEST_F (GenesisHeard, CreateCandidatesFromInitSoundLikeTheirWordsAndDifferFromEa
 TEST_F (GenesisHeard, TransformsOfAFactoryPresetMoveTheFiguresTheirWordsName)
 {
     header();
-
-    // The factory library in this test's home, its presets listed as the factory's and loaded
-    // through the preset manager as the browser loads them.
-    const juce::File home (sandbox.getRoot().string());
-    ASSERT_TRUE (orvane::test::installFactoryLibrary (home));
-    const auto folder = home.getChildFile (".local/share/ORVANE/ORVANE/FactoryPresets");
-    auto& index = processor.getPresetManager().getIndex();
-    juce::Array<juce::File> listed;
-
-    const auto loadFactory = [&] (const juce::String& name)
-    {
-        panel.reset();
-        const auto file = folder.getChildFile (name + ".orvpreset");
-        ASSERT_TRUE (file.existsAsFile()) << name;
-
-        if (! listed.contains (file))
-        {
-            index.updateRecord (file, orvane::PresetSourceType::Factory, {});
-            listed.add (file);
-        }
-
-        const auto records = orvane::test::factoryRecords (index);
-        const auto record = std::find_if (records.begin(), records.end(), [&] (const orvane::PresetInfo& r) { return r.file == file; });
-        ASSERT_NE (record, records.end()) << name;
-        const auto error = orvane::test::loadForRendering (processor, *record);
-        ASSERT_TRUE (error.isEmpty()) << name << ": " << error;
-    };
+    ASSERT_NO_FATAL_FAILURE (installFactory());
 
     for (const auto& c : transformCases)
     {
         SCOPED_TRACE (c.preset + juce::String (": ") + c.prompt);
-        loadFactory (c.preset);
+        ASSERT_NO_FATAL_FAILURE (loadFactory (c.preset));
         const auto before = play (60);
 
         auto& p = generate (c.prompt, 1);
@@ -394,7 +437,7 @@ TEST_F (GenesisHeard, TransformsOfAFactoryPresetMoveTheFiguresTheirWordsName)
     for (const auto* prompt : { "more detuned", "add distortion" })
     {
         SCOPED_TRACE (prompt);
-        loadFactory ("Glide Mono");
+        ASSERT_NO_FATAL_FAILURE (loadFactory ("Glide Mono"));
         const auto before = CopperWrenAudioProcessor::hashState (processor.copyParameterState());
         auto& p = generate (prompt, 1);
         EXPECT_FALSE (p.lastRunResult.passed);
@@ -403,10 +446,6 @@ TEST_F (GenesisHeard, TransformsOfAFactoryPresetMoveTheFiguresTheirWordsName)
         table.add (row ("xform", prompt, play (60), "not expressed: " + p.getStatusText()));
     }
 
-    // The shared index forgets the presets of a home that goes with this test.
-    panel.reset();
-    for (const auto& file : listed)
-        index.removeRecord (file);
 }
 
 TEST_F (GenesisHeard, AWordNoCandidateMakesIsShownAsLeftOutAndIsNotHeard)
@@ -535,4 +574,131 @@ TEST_F (GenesisHeard, TheFirstNoteAfterAcceptingSoundsAtOnce)
             EXPECT_LT (ms, 30.0) << "first audible sample at " << ms << " ms";
         }
     }
+}
+
+TEST_F (GenesisHeard, ATransformsFxWriteIsPlayedByEveryModuleOfItsTypeOrItsPreviewFails)
+{
+    // A factory lead with a delay in its chain, and a second delay the user added in the rack.
+    ASSERT_NO_FATAL_FAILURE (installFactory());
+    ASSERT_NO_FATAL_FAILURE (loadFactory ("Wavetable Razor"));
+    auto& engine = processor.getFxChain().getEngine();
+    ASSERT_FALSE (processor.addModule (engine.getNumModules(), "Delay").isEmpty());
+
+    const auto delayMixIds = [&]
+    {
+        juce::StringArray ids;
+        for (int i = 0; i < engine.getNumModules(); ++i)
+            if (engine.getEntry (i).moduleType == "Delay")
+                ids.add (makeRorizorozSlotParamId (engine.getEntry (i).lane, "Delay", "mix"));
+        return ids;
+    };
+
+    const auto mixIds = delayMixIds();
+    ASSERT_EQ (mixIds.size(), 2);
+    auto& parameters = processor.getValueTreeState();
+    const auto liveValue = [&] (const juce::String& id)
+    {
+        float value = 0.0f;
+        juce::String error;
+        EXPECT_TRUE (readLiveParameterValue (parameters, id, value, error)) << error;
+        return value;
+    };
+
+    const auto mixBefore = liveValue (mixIds[0]);
+    auto& p = generate ("more delay", 1);
+    ASSERT_TRUE (p.lastRunResult.passed) << p.lastRunResult.developerFailureReason << " / " << p.getStatusText();
+    ASSERT_TRUE (p.isPreviewActive()) << p.getStatusText() << "\n" << p.getTechnicalDetailsText();
+
+    const auto written = p.lastRunResult.candidates[0].state.createCopy();
+    const auto mix = orvane::params::readParameterValueFromTree (written, "DELAY_MIX");
+    ASSERT_TRUE (mix.found);
+    EXPECT_GT (mix.value, mixBefore + 0.01);
+
+    // Each delay of the chain plays the written mix (within the mix's step), not only the first one.
+    for (const auto& id : mixIds)
+        EXPECT_NEAR (liveValue (id), mix.value, 0.005) << id;
+
+    table.add ("        more delay: DELAY_MIX " + juce::String (mixBefore, 3) + " -> " + juce::String (mix.value, 3) + " on "
+               + mixIds.joinIntoString (", "));
+
+    // Without the candidate's writes the preview reaches only the first delay, and the played
+    // values read back name the second one.
+    p.restorePrevious();
+    const auto before = CopperWrenAudioProcessor::hashState (processor.copyParameterState());
+    const auto& writes = p.lastRunResult.candidates[0].writtenParameterIds;
+    ASSERT_TRUE (processor.applyIntentCandidatePreview (written));
+    const auto unplayed = findFxWritesNotPlayed (parameters, &engine, written, writes);
+    const auto secondDelay = mixIds[1].upToLastOccurrenceOf ("_", true, false);
+    EXPECT_TRUE (std::any_of (unplayed.begin(), unplayed.end(), [&] (const juce::String& line) { return line.startsWith (mixIds[1] + ": expected "); }))
+        << unplayed.joinIntoString ("; ");
+    EXPECT_TRUE (std::all_of (unplayed.begin(), unplayed.end(), [&] (const juce::String& line) { return line.startsWith (secondDelay); }))
+        << unplayed.joinIntoString ("; ");
+    ASSERT_TRUE (processor.restoreIntentPreview());
+
+    // A candidate that also writes its own value for the second delay's mix, one that disagrees
+    // with the mix it writes for every delay: the delay cannot play both, so the preview fails,
+    // says which and puts the sound back.
+    auto edited = written.createCopy();
+    ASSERT_TRUE (orvane::params::writeParameterValueToState (edited, mixIds[1], 0.0f));
+    auto& candidate = p.lastRunResult.candidates.getReference (0);
+    candidate.state = edited;
+    candidate.writtenParameterIds.add (mixIds[1]);
+    p.previewCandidate (0);
+    EXPECT_FALSE (p.isPreviewActive());
+    EXPECT_EQ (p.getStatusText(), "Candidate 1 did not become live, so it was not previewed. Your patch was restored.");
+    EXPECT_TRUE (p.lastRunResult.developerFailureReason.contains (mixIds[1] + ": expected 0.000000")) << p.lastRunResult.developerFailureReason;
+    EXPECT_EQ (CopperWrenAudioProcessor::hashState (processor.copyParameterState()), before);
+}
+
+TEST_F (GenesisHeard, ANewSoundWhoseChainLacksAWrittenEffectGetsItsModuleOrLeavesTheWordOut)
+{
+    // A factory lead's chain (distortion, delay, EQ) and a new sound on it that asks for reverb.
+    ASSERT_NO_FATAL_FAILURE (installFactory());
+    ASSERT_NO_FATAL_FAILURE (loadFactory ("Wavetable Razor"));
+    const auto factory = processor.copyParameterState();
+    const auto withReverb = [&]
+    {
+        auto state = factory.createCopy();
+        EXPECT_TRUE (orvane::params::writeParameterValueToState (state, "REVERB_MIX", 0.35f));
+        EXPECT_TRUE (orvane::params::writeParameterValueToState (state, "REVERB_BYPASS", 0.0f));
+        return state;
+    };
+    const juce::StringArray written { "REVERB_MIX", "REVERB_BYPASS" };
+    const auto analysis = analyzePrompt ("lead with reverb");
+
+    auto candidate = withReverb();
+    const auto added = addRequestedModulesToChain (candidate, written);
+    const auto slots = readFxChainSlots (candidate);
+    ASSERT_EQ (slots.size(), readFxChainSlots (factory).size() + 1);
+    const auto lane = slots.back().namespaceLane;
+    EXPECT_EQ (slots.back().type, "Reverb");
+    EXPECT_TRUE (added.contains (makeRorizorozSlotParamId (lane, "Reverb", "mix"))) << added.joinIntoString (", ");
+    EXPECT_TRUE (added.contains (makeRorizorozSlotParamId (lane, "Reverb", "size")));   // the unwritten ones too
+    EXPECT_TRUE (findTermsLeftOut (analysis, { candidate }).isEmpty());
+
+    // Loaded whole, the chain plays a reverb at the written mix.
+    juce::String message;
+    ASSERT_TRUE (processor.applyIntentFullPresetPreview (candidate, &message)) << message;
+    auto& engine = processor.getFxChain().getEngine();
+    EXPECT_EQ (collectProjectionSlots (&engine, "Reverb", true), juce::Array<int> { lane });
+    EXPECT_TRUE (findFxWritesNotPlayed (processor.getValueTreeState(), &engine, candidate, written).isEmpty());
+    EXPECT_TRUE (findParametersNotLive (processor.getValueTreeState(), candidate, added).isEmpty());
+    ASSERT_TRUE (processor.restoreIntentPreview());
+
+    // A chain of eight modules has no place for it: none is added and the word is left out.
+    auto full = withReverb();
+    auto chain = full.getChildWithName (rorizoroz::chainType);
+    for (int free = 0; (int) readFxChainSlots (full).size() < RorizorozEngine::maxModules; ++free)
+    {
+        const auto taken = readFxChainSlots (full);
+        if (std::none_of (taken.begin(), taken.end(), [free] (const FxChainSlot& s) { return s.namespaceLane == free; }))
+            chain.appendChild (juce::ValueTree (rorizoroz::slotType, { { rorizoroz::typeProperty, "EQ" }, { rorizoroz::idProperty, "" },
+                                                                       { rorizoroz::bypassProperty, 0 }, { rorizoroz::laneProperty, free } }),
+                               nullptr);
+    }
+
+    EXPECT_TRUE (addRequestedModulesToChain (full, written).isEmpty());
+    EXPECT_EQ ((int) readFxChainSlots (full).size(), RorizorozEngine::maxModules);
+    EXPECT_EQ (findTermsLeftOut (analysis, { full }), juce::StringArray ("reverb"));
+    EXPECT_EQ (describeTermsLeftOut (findTermsLeftOut (analysis, { full })), "Left out: Reverb - Genesis can't make that yet.");
 }
