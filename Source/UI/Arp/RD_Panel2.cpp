@@ -5,6 +5,7 @@
 #include "UI/Editor/EditorPageMap.h"
 #include "UI/Editor/StandInPage.h"
 #include "UI/FX/RorizorozPanel.h"
+#include "UI/Foundation/CustomLookAndFeel.h"
 
 RD_Panel2::RD_Panel2 (CopperWrenAudioProcessorEditor& e, juce::AudioProcessorValueTreeState& state, SliderAttachments& sliders,
                       ComboBoxAttachments& comboBoxes, ButtonAttachments& buttons)
@@ -41,7 +42,9 @@ void RD_Panel2::setFeatureHelpVisible (bool visible)
 
 void RD_Panel2::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colours::black);
+    // The margin round the MORE strip: black on the dark skins, the light skin's own page ground.
+    const auto& scheme = findSkinColourScheme (*this);
+    g.fillAll (scheme.isLightScheme() ? scheme.panel.background : juce::Colours::black);
 }
 
 void RD_Panel2::resized()

@@ -684,13 +684,17 @@ void AdvancedEnvelopePanel::paint (juce::Graphics& g)
     if (compactLayout != 1)
     {
         const auto palette = skin != nullptr ? skin->palette : paletteCopy;
+        // The mode row and the knob strip are recessed: darkened on the dark skins, the light
+        // skin's sunken surfaces on its pale one.
+        const auto scheme = skin != nullptr ? resolveSkinColourScheme (*skin) : SkinColourScheme();
+        const auto light = scheme.isLightScheme();
         const auto w = (float) getWidth(), h = (float) getHeight();
         g.setColour (palette.surface);
         g.fillRoundedRectangle (getLocalBounds().toFloat(), 3.0f);
-        g.setColour (palette.background.darker (0.4f));
+        g.setColour (light ? scheme.panel.surfaceRaised : palette.background.darker (0.4f));
         g.fillRect (0.0f, 0.0f, w, 24.0f);
         const auto b = h - 72.0f;
-        g.setColour (palette.background.darker (0.55f));
+        g.setColour (light ? scheme.panel.surfaceSunken : palette.background.darker (0.55f));
         g.fillRect (0.0f, b, w, 72.0f);
         g.setColour (palette.outline.withAlpha ((juce::uint8) 0x73));
         g.drawLine (0.0f, b, w, b, 1.0f);

@@ -309,8 +309,10 @@ void AdvancedEnvelopePanel::colourModeButtons()
     }
     else
     {
-        on.setColour (juce::ToggleButton::textColourId, juce::Colour (0xff00c2ff));
-        on.setColour (juce::ToggleButton::tickColourId, juce::Colour (0xff00c2ff));
+        // The lit DAHDSR tab: a cyan on the dark skins, the light skin's own accent on its pale faces.
+        const auto lit = scheme.isLightScheme() ? scheme.controls.controlAccent : juce::Colour (0xff00c2ff);
+        on.setColour (juce::ToggleButton::textColourId, lit);
+        on.setColour (juce::ToggleButton::tickColourId, lit);
     }
 
     off.setColour (juce::ToggleButton::textColourId, inactive);

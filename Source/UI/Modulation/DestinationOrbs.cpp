@@ -139,6 +139,11 @@ void DestOrbComponent::paint (juce::Graphics& g)
     key.breath = stepOf (breathAt (seconds));
     key.pulse = key.routes && ! labelsVisible ? stepOf (pulseAt (seconds)) : 0;
 
+    // The light skin's orbs are pale spheres on its light cards, their names and glyphs in its ink.
+    const auto& scheme = findSkinColourScheme (*this);
+    key.light = scheme.isLightScheme();
+    key.ink = scheme.panel.textPrimary.getARGB();
+
     if (key.width <= 0 || key.height <= 0)
         return;
 
@@ -167,29 +172,31 @@ void DestOrbComponent::paint (juce::Graphics& g)
 
 void DestOrbComponent::paintOrbBody (juce::Graphics& g, juce::Rectangle<float> b, float q)
 {
-    const auto base = colour.interpolatedWith (juce::Colours::black, 0.35f);
+    const auto light = spriteKey.light;
+    const auto base = light ? colour.interpolatedWith (juce::Colours::white, 0.62f) : colour.interpolatedWith (juce::Colours::black, 0.35f);
+    // The sphere's rim: near-black on the dark skins, the orb's own colour softened on the light one.
+    const auto rim = light ? colour.interpolatedWith (juce::Colours::white, 0.3f) : juce::Colours::black.withAlpha ((juce::uint8) 250);
 
     // Halo.
     const auto halo = b.expanded (2.5f);
-    g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0xEB));
+    g.setColour (juce::Colours::black.withAlpha ((juce::uint8) (light ? 0x1F : 0xEB)));
     g.fillEllipse (halo);
-    g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0xB2));
+    g.setColour (juce::Colours::black.withAlpha ((juce::uint8) (light ? 0x2E : 0xB2)));
     g.drawEllipse (inset (halo, 0.7f), 1.3f);
 
     // Sphere.
     const auto sphere = inset (b, 2.0f);
     const auto v = levelFromBreath (q, routeCount, visualState);
-    juce::ColourGradient gradient (base.withAlpha (v), sphere.getCentre(), juce::Colours::black.withAlpha ((juce::uint8) 250),
-                                   sphere.getBottomRight(), true);
+    juce::ColourGradient gradient (base.withAlpha (v), sphere.getCentre(), rim, sphere.getBottomRight(), true);
     gradient.clearColours();
     gradient.addColour (0.0, base.withAlpha (v));
     gradient.addColour (0.12, base.brighter (0.35f).withAlpha (v));
-    gradient.addColour (0.7, base.darker (0.55f).withAlpha (0.85f * v));
-    gradient.addColour (0.97, juce::Colours::black.withAlpha ((juce::uint8) 250));
-    gradient.addColour (1.0, juce::Colours::black.withAlpha ((juce::uint8) 250));
+    gradient.addColour (0.7, base.darker (light ? 0.12f : 0.55f).withAlpha (0.85f * v));
+    gradient.addColour (0.97, rim);
+    gradient.addColour (1.0, rim);
     g.setGradientFill (gradient);
     g.fillEllipse (sphere);
-    g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0xCC));
+    g.setColour (juce::Colours::black.withAlpha ((juce::uint8) (light ? 0x33 : 0xCC)));
     g.drawEllipse (inset (sphere, 0.8f), 1.1f);
 }
 
@@ -226,7 +233,7 @@ void DestOrbComponent::paintOrbRings (juce::Graphics& g, juce::Rectangle<float> 
     g.drawEllipse (inset (b, 0.8f), (isHot || visualState == VisualState::dragging) ? 2.1f : 1.3f);
     g.setColour (colour.brighter (0.7f).withAlpha (0.35f * outerAlpha));
     g.drawEllipse (inset (b, 2.2f), 1.0f);
-    g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 0x73));
+    g.setColour (juce::Colours::black.withAlpha ((juce::uint8) (spriteKey.light ? 0x26 : 0x73)));
     g.drawEllipse (inset (b, 3.4f), 0.8f);
 
     // Specular highlight.
@@ -242,8 +249,9 @@ void DestOrbComponent::paintOrbGlyph (juce::Graphics& g, juce::Rectangle<float> 
     const auto hasRoutes = routeCount > 0;
     const auto level = visualState == VisualState::idle ? 0.24f : (visualState == VisualState::hover ? 0.88f : 1.0f);
     const auto t = hasRoutes ? level * (0.85f + 0.15f * m) : level;
-    const auto glyphColour = hasRoutes ? colour.interpolatedWith (juce::Colours::white, 0.85f).withAlpha (juce::jlimit (0.1f, 1.0f, t))
-                                       : juce::Colours::white.withAlpha (juce::jlimit (0.1f, 0.8f, t));
+    const auto glyphColour = spriteKey.light ? juce::Colour (spriteKey.ink).withAlpha (juce::jlimit (0.45f, 1.0f, t + 0.3f))
+                             : hasRoutes     ? colour.interpolatedWith (juce::Colours::white, 0.85f).withAlpha (juce::jlimit (0.1f, 1.0f, t))
+                                             : juce::Colours::white.withAlpha (juce::jlimit (0.1f, 0.8f, t));
 
     g.setColour (colour.withAlpha (hasRoutes ? 0.26f + 0.1f * m : 0.14f + 0.06f * m));
     g.fillEllipse (area);
@@ -255,7 +263,8 @@ void DestOrbComponent::paintOrbGlyph (juce::Graphics& g, juce::Rectangle<float> 
 void DestOrbComponent::paintOrbLabel (juce::Graphics& g, juce::Rectangle<float> b)
 {
     const auto alpha = visualState == VisualState::idle ? 0.55f : (visualState == VisualState::hover ? 0.85f : 0.95f);
-    g.setColour (juce::Colours::white.withAlpha (alpha));
+    // White on the dark spheres; the light skin's ink on its pale ones, a little stronger at rest.
+    g.setColour (spriteKey.light ? juce::Colour (spriteKey.ink).withAlpha (juce::jmin (1.0f, alpha + 0.25f)) : juce::Colours::white.withAlpha (alpha));
     g.setFont (EmbeddedFonts::makeFont (EmbeddedFonts::rajdhani, 11.0f, juce::Font::bold));
     const juce::Rectangle<float> area (b.getX() + 0.18f * b.getWidth(), b.getY() + 0.18f * b.getWidth(),
                                        std::max (0.0f, b.getWidth() - 0.36f * b.getWidth()),

@@ -86,8 +86,9 @@ private:
         int width = 0, height = 0;
         float scale = 0.0f;
         int state = -1;
-        bool hot = false, routes = false, labels = false;
+        bool hot = false, routes = false, labels = false, light = false;
         int breath = -1, pulse = -1;
+        juce::uint32 ink = 0;
 
         bool operator== (const SpriteKey&) const = default;
     };

@@ -157,6 +157,15 @@ juce::Font SampleChromeLookAndFeel::getTextButtonFont (juce::TextButton&, int bu
     return boldFont (juce::jlimit (11.0f, 13.0f, 0.42f * (float) buttonHeight));
 }
 
+void SampleChromeLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, bool)
+{
+    syncChromePalette (button);
+    const auto alpha = button.getToggleState() ? 1.0f : 0.88f;
+    g.setFont (getTextButtonFont (button, button.getHeight()));
+    g.setColour (colour (Role::textPrimary, button.isEnabled() ? alpha : 0.5f * alpha));
+    g.drawFittedText (button.getButtonText(), button.getLocalBounds().reduced (4, 2), juce::Justification::centred, 1);
+}
+
 void SampleChromeLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool highlighted, bool down)
 {
     drawToggle (*this, g, button, highlighted, down, { 11.0f, 13.0f, 8.0f, 0.88f });

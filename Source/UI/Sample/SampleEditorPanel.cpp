@@ -213,8 +213,6 @@ void SampleEditorPanel::styleHeaderButton (juce::Button& button, bool strong)
     button.getProperties().set ("orvaneStrong", strong);
     button.setColour (juce::TextButton::buttonColourId, colour (Role::panelFace));
     button.setColour (juce::TextButton::buttonOnColourId, colour (Role::accentWarm, 0.24f));
-    button.setColour (juce::TextButton::textColourOffId, colour (Role::textPrimary, strong ? 0.88f : 0.7f));
-    button.setColour (juce::TextButton::textColourOnId, colour (Role::textPrimary));
 }
 
 void SampleEditorPanel::resized()

@@ -58,7 +58,7 @@ const Pair pairs[] = {
     { "sample editor text on its raised face", S (chrome.getBlockEntry (34)), S (chrome.getBlockEntry (25)), {} },
     { "sample editor empty-slot line on a waveform card", S (chrome.getBlockEntry (34).withAlpha ((juce::uint8) 0xb2)),
       S (chrome.getBlockEntry (28)), {} },
-    { "sample editor header button on its panel face", S (chrome.getBlockEntry (34).withAlpha (0.7f)), S (chrome.getBlockEntry (24)), {} },
+    { "sample editor header button on its panel face", S (chrome.getBlockEntry (34).withAlpha (0.88f)), S (chrome.getBlockEntry (24)), {} },
     { "mutate page algorithm box text", RD (31), RD (28), {} },
     { "mutate page labels on a lane card", RD (16), RD (10), {} },
     { "keyboard caption (GLIDE)", S (keyboard.entries[18]), S (keyboard.entries[0]), {} },

@@ -3,6 +3,7 @@
 #include "ModulationTestSupport.h"
 #include "PressedMouseButton.h"
 #include "UI/Editor/MenuWalk.h"
+#include "UI/Foundation/ColourContrast.h"
 #include "UI/Foundation/CustomLookAndFeel.h"
 #include "UI/Foundation/EmbeddedFonts.h"
 #include "UI/Foundation/MouseEvents.h"
@@ -188,6 +189,52 @@ TEST_F (DestinationOrbs, GlyphsByNameAndTheBreathingOfRoutes)
 
     DestOrbComponent::clock() = realClock;
     orb.setLookAndFeel (nullptr);
+}
+
+// An orb at rest, its short name shown, on its card in every skin and card colour: the name
+// stands 3:1 on the sphere, and the light skin's spheres are pale, not dark patches on its cards.
+TEST_F (DestinationOrbs, AnOrbsNameReadsOnItsSphereAndTheLightSkinsSpheresArePale)
+{
+    const auto realClock = DestOrbComponent::clock();
+    DestOrbComponent::clock() = [] { return 0.0; };
+
+    for (const auto& skin : getSkinCatalogue())
+    {
+        CustomLookAndFeel lookAndFeel;
+        lookAndFeel.applySkin (skin);
+        const auto& scheme = lookAndFeel.getColourScheme();
+        const auto light = scheme.isLightScheme();
+        const auto card = light ? scheme.modulation.entries[OrbCluster::cardFillEntry] : juce::Colours::black;
+
+        for (const auto argb : { 0xff00BFFFu, 0xffFF8800u, 0xffAA00FFu, 0xff3399FFu, 0xffFF00AAu })
+        {
+            SCOPED_TRACE (skin.id + " " + juce::Colour (argb).toDisplayString (false));
+            DestOrbComponent orb (&processor, 1, "PT", "Global Pitch", juce::Colour (argb));
+            orb.setLookAndFeel (&lookAndFeel);
+            orb.setSize (40, 40);
+            const auto image = renderComponent (orb, card);
+            orb.setLookAndFeel (nullptr);
+
+            const auto ground = image.getPixelAt (20, 11); // the sphere above the name
+            auto best = 1.0;
+            int dark = 0;
+
+            for (int y = 14; y <= 26; ++y)
+                for (int x = 12; x <= 28; ++x)
+                    best = std::max (best, contrastRatioOver (image.getPixelAt (x, y), ground));
+
+            for (int y = 8; y <= 32; ++y)
+                for (int x = 8; x <= 32; ++x)
+                    dark += image.getPixelAt (x, y).getPerceivedBrightness() < 0.35f ? 1 : 0;
+
+            EXPECT_GE (best, 3.0) << "the name on its sphere";
+
+            if (light)
+                EXPECT_LT (dark, 25 * 25 / 8) << "dark pixels: only the name's strokes";
+        }
+    }
+
+    DestOrbComponent::clock() = realClock;
 }
 
 TEST_F (DestinationOrbs, CardsLayOutScrollGlideAndZoom)

@@ -1,6 +1,7 @@
 #include "UI/Sample/SampleEditorChrome.h"
 
 #include "UI/Foundation/ChromePainters.h"
+#include "UI/Foundation/ColourContrast.h"
 #include "UI/Foundation/EmbeddedFonts.h"
 #include "UI/Foundation/RenderProbe.h"
 #include "UI/Foundation/SkinCatalogue.h"
@@ -103,6 +104,27 @@ TEST (SampleEditorChrome, TheFontMakerGivesEmbeddedRajdhani)
     }
 
     EXPECT_NE (makeRajdhaniFont (12.0f, 0).getTypefacePtr(), makeRajdhaniFont (12.0f, 1).getTypefacePtr());
+}
+
+// A header button's label is the skin's primary text when it is painted, whatever colours the
+// button was given before the skin arrived: light on the dark skins, ink on the light one.
+TEST (SampleEditorChrome, AHeaderButtonsLabelReadsOnItsFaceInEverySkin)
+{
+    for (const auto& skin : getSkinCatalogue())
+    {
+        SCOPED_TRACE (skin.id);
+        SkinHost host (skin.id.toRawUTF8());
+        SampleChromeLookAndFeel chrome;
+        const auto image = paintButton (chrome, host, { .text = "SAMPLER" }, 112, 30);
+        const auto face = image.getPixelAt (12, 15);
+        auto best = 1.0;
+
+        for (int y = 9; y <= 21; ++y)
+            for (int x = 20; x <= 92; ++x)
+                best = std::max (best, contrastRatioOver (image.getPixelAt (x, y), face));
+
+        EXPECT_GE (best, 3.0);
+    }
 }
 
 TEST (SampleEditorChrome, HeaderButtonsShowEveryStateAndWarmOnlyWhenToggled)
