@@ -329,7 +329,8 @@ private:
       for about a second, a drum within a quarter of one (each lane for a time of its own, a
       bell's second oscillator at an interval of its own);
     - hollow and square: the audible oscillators play squares of even width in the Virtual
-      Analog engine, oscillator 2 no octave above (its partials would fill the even harmonics);
+      Analog engine, oscillator 2 no octave above (its partials would fill the even harmonics),
+      each lane's filter closed to a ceiling of its own;
     - wide: at least seven copies of oscillator 1 spread to 0.9 and detuned to 0.5, the copies'
       phases scattered (copies that start together and sit close in pitch stay in phase for a
       short note and sum to the centre);
@@ -388,6 +389,11 @@ void applyHeardWords (ApprovedParameterWriter& writer, const juce::ValueTree& st
 
         if (const auto semitones = value ("OSC2_SEMITONE", 0.0f); semitones >= 11.5f)
             writer.writeApprovedParameterById ("OSC2_SEMITONE", 0.0f);
+
+        // Squares of one width share their partials, so each lane closes the filter to a
+        // ceiling of its own and the candidates of a run keep timbres apart.
+        const float ceilings[] = { 20000.0f, 3200.0f, 1700.0f, 1000.0f };
+        atMost ("FILTER1_CUTOFF", ceilings[(size_t) juce::jlimit (0, 3, lane)], 20000.0f);
         heard.add ("hollow");
     }
 
