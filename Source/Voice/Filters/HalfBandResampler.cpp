@@ -123,13 +123,18 @@ void runInGroups (size_t count, Together&& together, Run&& run, Apart&& apart) n
  #pragma GCC push_options
  #pragma GCC target ("avx")
 
+namespace wide
+{
+#include "HalfBandWavefrontSteps.inl"
+} // namespace wide
+
 /** PairWavefront for two resamplers of one design at once, in the lanes of one eight-lane
     register: lanes 0..3 are the first resampler's four lanes, lanes 4..7 the second's. Each
     step costs what one resampler's step costs, and the samples and the states are each
     resampler's own PairWavefront's to the bit. Only where voicesimd8 runs.
 */
 template <size_t Slots>
-class TwoPairWavefront
+class TwoPairWavefront : public wide::WavefrontSteps<Slots, TwoPairWavefront<Slots>>
 {
 public:
     TwoPairWavefront (const float* coefficients, size_t numSections, float* const (&leftStates)[2], float* const (&rightStates)[2]) noexcept
@@ -183,47 +188,14 @@ public:
         return _mm256_insertf128_ps (_mm256_castps128_ps256 (low), high, 1);
     }
 
-    /** As PairWavefront::run, with both resamplers' lanes in one register. */
-    template <typename Input, typename Emit>
-    void run (size_t numSamples, Input&& input, Emit&& emit) noexcept
-    {
-        for (size_t t = 0; t < numSamples + Slots - 1; ++t)
-            if (advance (t, numSamples, input))
-                emit (t + 1 - Slots, latest());
-    }
-
-    /** As PairWavefront::advance, for callers that step two wavefronts side by side. */
-    template <typename Input>
-    ORVANE_ALWAYS_INLINE bool advance (size_t t, size_t numSamples, Input&& input) noexcept
-    {
-        if (t + 1 >= Slots && t < numSamples)
-            step<false> (t, numSamples, input);
-        else
-            step<true> (t, numSamples, input);
-
-        return t + 1 >= Slots;
-    }
-
-    __m256 latest() const noexcept { return carry[Slots - 1]; }
-
 private:
+    friend class wide::WavefrontSteps<Slots, TwoPairWavefront>;
+
     size_t delayedIndex (size_t slot) const noexcept { return Slots + slot - skipped; }
 
-    template <bool partial, typename Input>
-    ORVANE_ALWAYS_INLINE void step (size_t t, size_t numSamples, Input& input) noexcept
+    ORVANE_ALWAYS_INLINE __m256 first (__m256 x, __m256 out) const noexcept
     {
-        const auto sectionWorks = [t, numSamples] (size_t k) { return ! partial || (t >= k && t - k < numSamples); };
-
-        for (size_t k = Slots - 1; k > 0; --k)
-            if (sectionWorks (k))
-                carry[k] = section (k, carry[k - 1]);
-
-        if (sectionWorks (0))
-        {
-            const auto x = input (t);
-            const auto out = section (0, x);
-            carry[0] = _mm256_or_ps (_mm256_and_ps (passMask, x), _mm256_andnot_ps (passMask, out));
-        }
+        return _mm256_or_ps (_mm256_and_ps (passMask, x), _mm256_andnot_ps (passMask, out));
     }
 
     ORVANE_ALWAYS_INLINE __m256 section (size_t k, __m256 x) noexcept

@@ -52,6 +52,8 @@ bool withWavefrontSlots (size_t slots, Run&& run) noexcept
 }
 
 #if defined(__SSE2__) || defined(_M_X64)
+#include "HalfBandWavefrontSteps.inl"
+
 /** A stereo pair's two paths through a cascade as one four-lane wavefront: the lanes are the
     left and right direct paths, then the left and right delayed paths, and in step t the
     direct path's section k takes sample t - k. So every section of one step works on its own
@@ -61,7 +63,7 @@ bool withWavefrontSlots (size_t slots, Run&& run) noexcept
     lanes pass the first section by unchanged.
 */
 template <size_t Slots>
-class PairWavefront
+class PairWavefront : public WavefrontSteps<Slots, PairWavefront<Slots>>
 {
 public:
     PairWavefront (const float* coefficients, size_t numSections, float* leftState, float* rightState) noexcept
@@ -97,54 +99,14 @@ public:
         }
     }
 
-    /** Runs numSamples samples through: input (t) gives step t's four lanes, emit (i, lanes)
-        takes sample i's outputs as one vector. */
-    template <typename Input, typename Emit>
-    void run (size_t numSamples, Input&& input, Emit&& emit) noexcept
-    {
-        for (size_t t = 0; t < numSteps (numSamples); ++t)
-            if (advance (t, numSamples, input))
-                emit (t + 1 - Slots, latest());
-    }
-
-    /** The steps of a run over numSamples samples. */
-    static constexpr size_t numSteps (size_t numSamples) noexcept { return numSamples + Slots - 1; }
-
-    /** Step t of a run over numSamples samples, for a caller that interleaves the steps with
-        other work: input (t) gives the step's four lanes where it takes any. True when the
-        step finished a sample, sample t + 1 - Slots, whose outputs latest() then gives. */
-    template <typename Input>
-    ORVANE_ALWAYS_INLINE bool advance (size_t t, size_t numSamples, Input&& input) noexcept
-    {
-        if (t + 1 >= Slots && t < numSamples)
-            step<false> (t, numSamples, input);
-        else
-            step<true> (t, numSamples, input);
-
-        return t + 1 >= Slots;
-    }
-
-    __m128 latest() const noexcept { return carry[Slots - 1]; }
-
 private:
+    friend class WavefrontSteps<Slots, PairWavefront>;
+
     size_t delayedIndex (size_t slot) const noexcept { return Slots + slot - skipped; }
 
-    template <bool partial, typename Input>
-    ORVANE_ALWAYS_INLINE void step (size_t t, size_t numSamples, Input& input) noexcept
+    ORVANE_ALWAYS_INLINE __m128 first (__m128 x, __m128 out) const noexcept
     {
-        const auto sectionWorks = [t, numSamples] (size_t k) { return ! partial || (t >= k && t - k < numSamples); };
-
-        // Downwards, so that each section reads what the section before it gave in the last step.
-        for (size_t k = Slots - 1; k > 0; --k)
-            if (sectionWorks (k))
-                carry[k] = section (k, carry[k - 1]);
-
-        if (sectionWorks (0))
-        {
-            const auto x = input (t);
-            const auto out = section (0, x);
-            carry[0] = _mm_or_ps (_mm_and_ps (passMask, x), _mm_andnot_ps (passMask, out));
-        }
+        return _mm_or_ps (_mm_and_ps (passMask, x), _mm_andnot_ps (passMask, out));
     }
 
     ORVANE_ALWAYS_INLINE __m128 section (size_t k, __m128 x) noexcept
