@@ -222,6 +222,38 @@ ORVANE_ALWAYS_INLINE Vec rowsAt (Quad (&rows)[width], Vec t) noexcept
         return mulAdd (mulAdd (c2, t, c1), t, c0);
 }
 
+/** The cached rows of lanes that each read their own level: each lane's rows and the levels'
+    lengths and masks, found once for every read at those levels in a call.
+*/
+struct LaneRows
+{
+    const float* rows[width];
+    Vec lengths;
+    IntV masks;
+
+    ORVANE_ALWAYS_INLINE void fetch (CachedFrames& cached, const int* level, bool cubic) noexcept
+    {
+        lengths = gather (cached.view.lengthF.data(), level);
+        masks = truncateToInt (lengths) - broadcastInt (1);
+
+        for (int j = 0; j < width; ++j)
+            rows[j] = cached.get (level[j], cubic);
+    }
+
+    template <bool Cubic>
+    ORVANE_ALWAYS_INLINE Vec read (Vec phase) const noexcept
+    {
+        alignas (32) int k[width];
+        Quad own[width];
+        const Vec t = splitToRows<Cubic> (lengths, masks, phase, k);
+
+        for (int j = 0; j < width; ++j)
+            own[j] = voicesimd::load (rows[j] + k[j]);
+
+        return rowsAt<Cubic> (own, t);
+    }
+};
+
 /** readLanes from the cached rows of the steady table position: one load of a row per lane,
     which holds the interpolation's coefficients, so the read is Horner only.
 */
@@ -244,11 +276,9 @@ ORVANE_ALWAYS_INLINE Vec readRowLanes (CachedFrames& cached, const int* level, b
     }
     else
     {
-        const Vec lengths = gather (view.lengthF.data(), level);
-        t = splitToRows<Cubic> (lengths, truncateToInt (lengths) - broadcastInt (1), phase, k);
-
-        for (int j = 0; j < width; ++j)
-            rows[j] = voicesimd::load (cached.get (level[j], Cubic) + k[j]);
+        LaneRows lanes;
+        lanes.fetch (cached, level, Cubic);
+        return lanes.read<Cubic> (phase);
     }
 
     return rowsAt<Cubic> (rows, t);
@@ -1066,6 +1096,45 @@ bool readUniformPair (StretchPass& x, int c, const GroupLevels* g, const GroupSt
     }
 }
 
+/** readGroupStretch for levels the plan fixed that differ between lanes, from cached rows: each
+    lane's rows are found once for the stretch (LaneRows), the next levels' the first time a
+    lane fades. Every read as readTable gives it.
+*/
+template <bool Cubic, int Mode>
+void readLaneLevelsStretch (StretchPass& x, const GroupLevels& g, const GroupStretch& in, Vec gL, Vec gR,
+                            const float* sumsL, const float* sumsR) noexcept
+{
+    LaneRows own, up;
+    own.fetch (x.mainFrames, g.level, Cubic);
+    bool upFetched = false;
+
+    for (int i = 0; i < x.st.length; ++i)
+    {
+        const Vec weight = Mode == fixedChoice ? g.weight : in.weight[i];
+        const Vec vi = own.read<Cubic> (in.readPhase[i]);
+        const MaskV fading = weight < broadcast (1.0f);
+        Vec v;
+
+        if (anyLane (fading) == 0)
+        {
+            v = finiteOrZero (vi);
+        }
+        else
+        {
+            if (! upFetched)
+            {
+                up.fetch (x.mainFrames, g.next, Cubic);
+                upFetched = true;
+            }
+
+            v = fadeGuarded<true> (vi, up.read<Cubic> (in.readPhase[i]), weight, fading);
+        }
+
+        x.accL[i] = mulAdd (v, gL, load (sumsL + i * width));
+        x.accR[i] = mulAdd (v, gR, load (sumsR + i * width));
+    }
+}
+
 /** A group's reads through a stretch, added into the per-sample sums by its gains. */
 template <bool Cubic, bool Flux, bool Cached, int Mode>
 void readGroupStretch (StretchPass& x, int c, const GroupLevels& g, const GroupStretch& in) noexcept
@@ -1092,6 +1161,12 @@ void readGroupStretch (StretchPass& x, int c, const GroupLevels& g, const GroupS
         if (g.uniform)
         {
             readUniformStretch<Cubic, Flux, Mode> (x, g, in, gL, gR, sumsL, sumsR);
+            return;
+        }
+
+        if constexpr (! Flux)
+        {
+            readLaneLevelsStretch<Cubic, Mode> (x, g, in, gL, gR, sumsL, sumsR);
             return;
         }
     }
