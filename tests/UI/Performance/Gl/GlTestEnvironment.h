@@ -16,6 +16,13 @@ bool displayHasNoGlx();
 /** The run's one OpenGL surface on its private display, or null with the reason. */
 GlTestSurface* sharedGlSurface (juce::String& whyNot);
 
+/** Closes the shared surface's context (the next sharedGlSurface() makes a new one), for a
+    test that makes a context of its own. Mesa's software driver, under load, may crash in the
+    first make-current of a context that stayed open while another context on the same display
+    was made and destroyed, so the program keeps one context at a time.
+*/
+void releaseSharedGlSurface();
+
 /** Skips the test cleanly, with the reason, where no OpenGL 3.2 context can be made. */
 class GlFixture : public ::testing::Test
 {

@@ -65,6 +65,13 @@ GlTestSurface* sharedGlSurface (juce::String& whyNot)
     return surface.get();
 }
 
+void releaseSharedGlSurface()
+{
+    surface.reset();
+    problem.clear();
+    surfaceTried = false;
+}
+
 } // namespace orvane::test
 
 int main (int argc, char** argv)

@@ -41,7 +41,19 @@ struct PageOnWindow
     }
 };
 
-using PerformancePagePanelGl = orvane::test::GlFixture;
+/** Skips as the other OpenGL tests do; the page makes its own context, so the shared one is
+    closed first and made again by the next test that needs it. */
+class PerformancePagePanelGl : public orvane::test::GlFixture
+{
+protected:
+    void SetUp() override
+    {
+        GlFixture::SetUp();
+        if (surface != nullptr)
+            orvane::test::releaseSharedGlSurface();
+        surface = nullptr;
+    }
+};
 } // namespace
 
 TEST_F (PerformancePagePanelGl, RendersOnlyWhileActiveAndStartsAgainAfterASuspension)
