@@ -140,7 +140,9 @@ AdvancedEnvelopePanel::AdvancedEnvelopePanel (ModulatableKnobContext& editorToUs
       compactLayout (compact),
       dualEnvelope (false),
       primaryIds (withOwnTimeId (ids, envelope)),
-      secondaryIds (primaryIds)
+      secondaryIds (primaryIds),
+      primaryValues (EnvelopeParameterValues::lookUp (state, primaryIds)),
+      secondaryValues (primaryValues)
 {
     buildControls();
     selectEnvelope (false);
@@ -161,7 +163,9 @@ AdvancedEnvelopePanel::AdvancedEnvelopePanel (ModulatableKnobContext& editorToUs
       compactLayout (compact),
       dualEnvelope (true),
       primaryIds (withOwnTimeId (primaryIdsToUse, primary)),
-      secondaryIds (withOwnTimeId (secondaryIdsToUse, secondary))
+      secondaryIds (withOwnTimeId (secondaryIdsToUse, secondary)),
+      primaryValues (EnvelopeParameterValues::lookUp (state, primaryIds)),
+      secondaryValues (EnvelopeParameterValues::lookUp (state, secondaryIds))
 {
     buildControls();
     selectEnvelope (false);

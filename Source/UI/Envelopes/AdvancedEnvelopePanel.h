@@ -10,6 +10,7 @@
 #include "UI/Modulation/SourceDock.h"
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -31,6 +32,21 @@ struct EnvelopeParameterIds
         shared "MSEG_TIME_SCALE" that a panel replaces by the envelope's own.
     */
     static EnvelopeParameterIds forEnvelope (int envelope);
+};
+
+/** The raw values of an id set's parameters and its play mode parameter, looked up once for
+    the panel's timer; nullptr where the state has no such parameter.
+*/
+struct EnvelopeParameterValues
+{
+    std::array<const std::atomic<float>*, 7> dahdsr {};
+    const std::atomic<float>* modeSwitch = nullptr;
+    const std::atomic<float>* playMode = nullptr;
+    const std::atomic<float>* time = nullptr;
+    const std::atomic<float>* releaseTime = nullptr;
+    juce::RangedAudioParameter* playModeParameter = nullptr;
+
+    static EnvelopeParameterValues lookUp (juce::AudioProcessorValueTreeState& state, const EnvelopeParameterIds& ids);
 };
 
 /** The padlock toggle of an envelope panel: its text stays "🔒" or "🔓", and it draws a padlock,
@@ -187,7 +203,8 @@ private:
     void setTimeAndTail (float timeScale, float tail);
 
     const EnvelopeParameterIds& activeIds() const noexcept { return secondarySelected ? secondaryIds : primaryIds; }
-    float readRaw (const juce::String& id, float fallback = 0.0f) const;
+    const EnvelopeParameterValues& activeValues() const noexcept { return secondarySelected ? secondaryValues : primaryValues; }
+    static float readRaw (const std::atomic<float>* value, float fallback = 0.0f);
     bool hasParameter (const juce::String& id) const;
     const juce::Identifier* msegProperty() const;
     void colourModeButtons();
@@ -198,6 +215,7 @@ private:
     const int primaryEnvelope, secondaryEnvelope, compactLayout;
     const bool dualEnvelope;
     EnvelopeParameterIds primaryIds, secondaryIds;
+    EnvelopeParameterValues primaryValues, secondaryValues;
 
     int activeEnvelope = 0;
     bool secondarySelected = false, msegShown = false, skipNextTick = false, suppressLockCallback = false;

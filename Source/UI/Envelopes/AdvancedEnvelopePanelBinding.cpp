@@ -37,12 +37,27 @@ juce::String storedRole (const juce::String& text, bool lfo)
 } // namespace
 
 //==============================================================================
-float AdvancedEnvelopePanel::readRaw (const juce::String& id, float fallback) const
+EnvelopeParameterValues EnvelopeParameterValues::lookUp (juce::AudioProcessorValueTreeState& state, const EnvelopeParameterIds& ids)
 {
-    if (id.isEmpty())
-        return fallback;
+    const auto raw = [&] (const juce::String& id) -> const std::atomic<float>* {
+        return id.isNotEmpty() ? state.getRawParameterValue (id) : nullptr;
+    };
 
-    const auto* value = parameterState.getRawParameterValue (id);
+    EnvelopeParameterValues values;
+
+    for (int k = 0; k < (int) values.dahdsr.size() && k < ids.dahdsrIds.size(); ++k)
+        values.dahdsr[(size_t) k] = raw (ids.dahdsrIds[k]);
+
+    values.modeSwitch = raw (ids.modeSwitchId);
+    values.playMode = raw (ids.playModeId);
+    values.time = raw (ids.timeId);
+    values.releaseTime = raw (ids.releaseTimeId);
+    values.playModeParameter = ids.playModeId.isNotEmpty() ? state.getParameter (ids.playModeId) : nullptr;
+    return values;
+}
+
+float AdvancedEnvelopePanel::readRaw (const std::atomic<float>* value, float fallback)
+{
     return value != nullptr ? value->load() : fallback;
 }
 
@@ -69,12 +84,13 @@ void AdvancedEnvelopePanel::selectEnvelope (bool secondary)
     secondarySelected = secondary;
     activeEnvelope = secondary ? secondaryEnvelope : primaryEnvelope;
     const auto& ids = activeIds();
+    const auto& values = activeValues();
     bindActiveKnobs();
     hideAllKnobs();
     modSourceOrb.setSourceId (activeEnvelope + 5);
 
-    if (hasParameter (ids.playModeId))
-        lastPlayModeValue = readRaw (ids.playModeId);
+    if (values.playMode != nullptr)
+        lastPlayModeValue = readRaw (values.playMode);
 
     if (compactLayout == 1 && dualEnvelope)
     {
@@ -85,7 +101,7 @@ void AdvancedEnvelopePanel::selectEnvelope (bool secondary)
 
     // The envelope's two shapes, and the one its play mode shows.
     auto loaded = false;
-    const auto lfo = readRaw (ids.playModeId) > 0.5f;
+    const auto lfo = readRaw (values.playMode) > 0.5f;
 
     if (const auto* property = msegProperty(); property != nullptr && parameterState.state.hasProperty (*property))
     {
@@ -114,14 +130,14 @@ void AdvancedEnvelopePanel::selectEnvelope (bool secondary)
     ownComboBoxAttachments.clear();
     ownButtonAttachments.clear();
 
-    forceEnvelopePlayMode (parameterState, activeEnvelope, ids.modeSwitchId, ids.playModeId);
+    forceEnvelopePlayMode (activeEnvelope, values.modeSwitch, values.playMode, values.playModeParameter);
 
     playModeCombo.clear (juce::dontSendNotification);
     playModeCombo.addItemList (makePlayModeItems (activeEnvelope != 0, compactLayout == 1), 1);
 
-    if (hasParameter (ids.playModeId) && playModeCombo.getNumItems() > 0)
+    if (values.playMode != nullptr && playModeCombo.getNumItems() > 0)
     {
-        const auto id = std::clamp (juce::roundToInt (readRaw (ids.playModeId)) + 1, 1, playModeCombo.getNumItems());
+        const auto id = std::clamp (juce::roundToInt (readRaw (values.playMode)) + 1, 1, playModeCombo.getNumItems());
 
         if (id != playModeCombo.getSelectedId())
             playModeCombo.setSelectedId (id, juce::dontSendNotification);
@@ -142,7 +158,7 @@ void AdvancedEnvelopePanel::selectEnvelope (bool secondary)
             ownButtonAttachments.push_back (
                 std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (parameterState, ids.loopEnableId, loopToggle));
 
-        if (hasParameter (ids.playModeId))
+        if (values.playMode != nullptr)
             ownComboBoxAttachments.push_back (
                 std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (parameterState, ids.playModeId, playModeCombo));
 
@@ -154,7 +170,7 @@ void AdvancedEnvelopePanel::selectEnvelope (bool secondary)
         rateCombo.setNoteDnaBinding (&processor, &parameterState, ids.rateSyncId);
     }
 
-    applyMode (readRaw (ids.modeSwitchId) > 0.5f);
+    applyMode (readRaw (values.modeSwitch) > 0.5f);
 
     const auto saved = viewStates.find (activeEnvelope);
     const auto hasSaved = saved != viewStates.end();
@@ -206,13 +222,13 @@ void AdvancedEnvelopePanel::applyMode (bool mseg)
 {
     msegShown = mseg;
     skipNextTick = true;
-    const auto& ids = activeIds();
+    const auto& values = activeValues();
 
     if (mseg)
     {
-        forceEnvelopePlayMode (parameterState, activeEnvelope, ids.modeSwitchId, ids.playModeId);
+        forceEnvelopePlayMode (activeEnvelope, values.modeSwitch, values.playMode, values.playModeParameter);
         display.setMsegMode (true);
-        const auto lfo = readRaw (ids.playModeId) > 0.5f;
+        const auto lfo = readRaw (values.playMode) > 0.5f;
         display.tempoSyncEnabled = lfo;
         display.hostBpm = processor.getTelemetry().getTransportTempo();
 
@@ -224,11 +240,11 @@ void AdvancedEnvelopePanel::applyMode (bool mseg)
                 display.repaint();
             }
 
-            if (hasParameter (ids.timeId))
-                display.setTimeScale (readRaw (ids.timeId));
+            if (values.time != nullptr)
+                display.setTimeScale (readRaw (values.time));
 
-            if (hasParameter (ids.releaseTimeId))
-                display.setReleaseTail (readRaw (ids.releaseTimeId));
+            if (values.releaseTime != nullptr)
+                display.setReleaseTail (readRaw (values.releaseTime));
 
             // Values that stayed fit nothing themselves: the view is fitted once for the mode.
             display.fitView (display.autoFit, true);
@@ -323,11 +339,11 @@ void AdvancedEnvelopePanel::colourModeButtons()
 
 void AdvancedEnvelopePanel::pullDahdsrIntoDisplay()
 {
-    const auto& ids = activeIds();
+    const auto& raw = activeValues().dahdsr;
     std::array<float, 7> values {};
 
-    for (int k = 0; k < 7; ++k)
-        values[(size_t) k] = readRaw (k < ids.dahdsrIds.size() ? ids.dahdsrIds[k] : juce::String());
+    for (size_t k = 0; k < values.size(); ++k)
+        values[k] = readRaw (raw[k]);
 
     const EnvelopeShapeDefaults shape { values[0], values[1], values[2], values[3], values[4], values[5], values[6] };
     const auto& current = display.dahdsr;
@@ -469,8 +485,7 @@ void AdvancedEnvelopePanel::changeListenerCallback (juce::ChangeBroadcaster* sou
     }
 
     reloadAfterDrag = false;
-    const auto& ids = activeIds();
-    const auto playMode = readRaw (ids.playModeId);
+    const auto playMode = readRaw (activeValues().playMode);
     const auto lfo = playMode >= 0.5f;
 
     if (const auto* property = msegProperty(); property != nullptr && parameterState.state.hasProperty (*property))
@@ -536,7 +551,7 @@ void AdvancedEnvelopePanel::changeListenerCallback (juce::ChangeBroadcaster* sou
 //==============================================================================
 void AdvancedEnvelopePanel::timerCallback()
 {
-    const auto& ids = activeIds();
+    const auto& values = activeValues();
 
     if (reloadAfterDrag && display.dragMode == EnvelopeDragMode::None && ! display.boxSelectActive)
         changeListenerCallback (&processor);
@@ -545,14 +560,14 @@ void AdvancedEnvelopePanel::timerCallback()
 
     if (msegShown)
     {
-        if (forceEnvelopePlayMode (parameterState, activeEnvelope, ids.modeSwitchId, ids.playModeId))
+        if (forceEnvelopePlayMode (activeEnvelope, values.modeSwitch, values.playMode, values.playModeParameter))
             return;
 
         setControlActive (playModeCombo, activeEnvelope != 0);
 
-        if (hasParameter (ids.playModeId))
+        if (values.playMode != nullptr)
         {
-            const auto playMode = readRaw (ids.playModeId);
+            const auto playMode = readRaw (values.playMode);
             lfo = playMode > 0.5f;
             display.tempoSyncEnabled = lfo;
             display.hostBpm = processor.getTelemetry().getTransportTempo();
@@ -638,7 +653,7 @@ void AdvancedEnvelopePanel::timerCallback()
         return;
     }
 
-    const auto mseg = readRaw (ids.modeSwitchId) > 0.5f;
+    const auto mseg = readRaw (values.modeSwitch) > 0.5f;
 
     if (mseg != msegShown)
     {
@@ -649,8 +664,8 @@ void AdvancedEnvelopePanel::timerCallback()
     if (msegShown)
     {
         if (! lfo)
-            setTimeAndTail (hasParameter (ids.timeId) ? readRaw (ids.timeId) : -1.0f,
-                            hasParameter (ids.releaseTimeId) ? readRaw (ids.releaseTimeId) : -1.0f);
+            setTimeAndTail (values.time != nullptr ? readRaw (values.time) : -1.0f,
+                            values.releaseTime != nullptr ? readRaw (values.releaseTime) : -1.0f);
         else
             setTimeAndTail (1.0f, 0.0f);
     }

@@ -63,15 +63,11 @@ void centreComboText (juce::ComboBox& box)
     box.setJustificationType (juce::Justification::centred);
 }
 
-bool forceEnvelopePlayMode (juce::AudioProcessorValueTreeState& state, int envelope, const juce::String& modeSwitchId,
-                            const juce::String& playModeId)
+bool forceEnvelopePlayMode (int envelope, const std::atomic<float>* modeSwitch, const std::atomic<float>* playMode,
+                            juce::RangedAudioParameter* playModeParameter)
 {
     if (envelope != 0)
         return false;
-
-    const auto* modeSwitch = state.getRawParameterValue (modeSwitchId);
-    const auto* playMode = state.getRawParameterValue (playModeId);
-    auto* playModeParameter = state.getParameter (playModeId);
 
     if (modeSwitch == nullptr || playMode == nullptr || playModeParameter == nullptr)
         return false;

@@ -5,6 +5,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <atomic>
+
 /*  The small free functions the envelope panels build their MSEG controls with: the texts of
     the play mode and of the tempo divisions, binding controls to parameters, styling and
     enabling them, and the rule that keeps the amplitude envelope out of the LFO play modes
@@ -48,11 +50,11 @@ void setControlActive (juce::Component& component, bool active);
 
 void centreComboText (juce::ComboBox& box);
 
-/** For the amplitude envelope (index 0) in MSEG mode with an LFO play mode: sets the play mode
-    back to "Env" with host notification and returns true. Any other envelope, or a missing
-    parameter, changes nothing and returns false.
+/** For the amplitude envelope (index 0) in MSEG mode (the mode switch's raw value) with an
+    LFO play mode: sets the play mode back to "Env" with host notification and returns true.
+    Any other envelope, or a missing parameter (nullptr), changes nothing and returns false.
 */
-bool forceEnvelopePlayMode (juce::AudioProcessorValueTreeState& state, int envelope, const juce::String& modeSwitchId,
-                            const juce::String& playModeId);
+bool forceEnvelopePlayMode (int envelope, const std::atomic<float>* modeSwitch, const std::atomic<float>* playMode,
+                            juce::RangedAudioParameter* playModeParameter);
 
 } // namespace orvane::envelopes

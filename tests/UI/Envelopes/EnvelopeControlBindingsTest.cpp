@@ -88,7 +88,9 @@ TEST_F (EnvelopeBindings, OnlyTheAmplitudeEnvelopeIsForcedOutOfTheLfoModes)
         if (state.getParameter (c.playMode) != nullptr)
             setChoice (c.playMode, 2); // "LFO Sync"
 
-        EXPECT_EQ (forceEnvelopePlayMode (state, c.envelope, c.modeSwitch, c.playMode), c.forced);
+        EXPECT_EQ (forceEnvelopePlayMode (c.envelope, state.getRawParameterValue (c.modeSwitch), state.getRawParameterValue (c.playMode),
+                                          state.getParameter (c.playMode)),
+                   c.forced);
 
         if (state.getParameter (c.playMode) != nullptr)
         {
