@@ -4,6 +4,7 @@
 #include "FxVisualizerRoles.h"
 #include "ParallaxFieldDrawing.h"
 #include "Platform/MessageThread.h"
+#include "UI/Foundation/EditorActivity.h"
 #include "RorizorozFXModuleBase.h"
 #include "UI/Foundation/ChromePainters.h"
 
@@ -201,7 +202,7 @@ void ParallaxFieldVisualizer::tick()
 {
     if (isOnScreen != nullptr && ! isOnScreen())
     {
-        orvane::platform::keepTimerEvery (*this, hiddenTickMs);
+        EditorActivity::restWhileHidden (*this, *this, hiddenTickMs);
         return;
     }
 

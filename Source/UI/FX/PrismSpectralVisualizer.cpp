@@ -2,6 +2,7 @@
 
 #include "FxVisualizerRoles.h"
 #include "Platform/MessageThread.h"
+#include "UI/Foundation/EditorActivity.h"
 #include "RorizorozFXModuleBase.h"
 #include "UI/Foundation/EmbeddedFonts.h"
 
@@ -136,7 +137,7 @@ void PrismSpectralVisualizer::tick()
 {
     if (isOnScreen != nullptr && ! isOnScreen())
     {
-        orvane::platform::keepTimerEvery (*this, hiddenIntervalMs);
+        EditorActivity::restWhileHidden (*this, *this, hiddenIntervalMs);
         return;
     }
 

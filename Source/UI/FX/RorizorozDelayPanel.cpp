@@ -8,6 +8,7 @@
 #include "UI/Foundation/ReadoutMode.h"
 #include "UI/Modulation/ModulatableKnob.h"
 #include "Platform/MessageThread.h"
+#include "UI/Foundation/EditorActivity.h"
 #include "UI/Foundation/ScreenVisibility.h"
 
 namespace Rorizoroz
@@ -203,7 +204,7 @@ void RorizorozDelayPanel::tick()
 {
     if (isOnScreen != nullptr && ! isOnScreen())
     {
-        orvane::platform::keepTimerEvery (*this, hiddenIntervalMs);
+        EditorActivity::restWhileHidden (*this, *this, hiddenIntervalMs);
         return;
     }
 

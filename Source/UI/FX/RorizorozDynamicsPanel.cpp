@@ -3,6 +3,7 @@
 #include "FX/Modules/Dynamics.h"
 #include "FX/RorizorozEngine.h"
 #include "Platform/MessageThread.h"
+#include "UI/Foundation/EditorActivity.h"
 #include "Processor/CopperWrenAudioProcessor.h"
 #include "Processor/ProcessorFxChain.h"
 #include "UI/Editor/CopperWrenAudioProcessorEditor.h"
@@ -654,11 +655,11 @@ juce::Label& RorizorozDynamicsPanel::getReadoutOf (Knob knob) noexcept
 
 void RorizorozDynamicsPanel::tick()
 {
-    if ((isOnScreen != nullptr && ! isOnScreen()) || ! isEnabled())
-    {
-        orvane::platform::keepTimerEvery (*this, hiddenIntervalMs);
-        return;
-    }
+    if (isOnScreen != nullptr && ! isOnScreen())
+        return EditorActivity::restWhileHidden (*this, *this, hiddenIntervalMs);
+
+    if (! isEnabled())
+        return orvane::platform::keepTimerEvery (*this, hiddenIntervalMs);
 
     orvane::platform::keepTimerEvery (*this, timerIntervalMs);
 

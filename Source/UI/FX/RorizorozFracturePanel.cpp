@@ -2,6 +2,7 @@
 
 #include "FractureVisualizer.h"
 #include "Platform/MessageThread.h"
+#include "UI/Foundation/EditorActivity.h"
 #include "Processor/CopperWrenAudioProcessor.h"
 #include "UI/Editor/CopperWrenAudioProcessorEditor.h"
 #include "UI/Foundation/EmbeddedFonts.h"
@@ -326,7 +327,7 @@ void RorizorozFracturePanel::tick()
 {
     if (isOnScreen != nullptr && ! isOnScreen())
     {
-        orvane::platform::keepTimerEvery (*this, hiddenIntervalMs);
+        EditorActivity::restWhileHidden (*this, *this, hiddenIntervalMs);
         return;
     }
 

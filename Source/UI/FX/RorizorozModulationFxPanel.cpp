@@ -4,6 +4,7 @@
 #include "FX/RorizorozEngine.h"
 #include "FXVisualizerHost.h"
 #include "Platform/MessageThread.h"
+#include "UI/Foundation/EditorActivity.h"
 #include "Processor/CopperWrenAudioProcessor.h"
 #include "Processor/ProcessorFxChain.h"
 #include "UI/Editor/CopperWrenAudioProcessorEditor.h"
@@ -49,7 +50,7 @@ void RorizorozModulationFxPanel::tick()
 {
     if (isOnScreen != nullptr && ! isOnScreen())
     {
-        orvane::platform::keepTimerEvery (*this, hiddenIntervalMs);
+        EditorActivity::restWhileHidden (*this, *this, hiddenIntervalMs);
         return;
     }
 

@@ -6,6 +6,7 @@
 #include "ParallaxFieldDrawing.h"
 #include "ParallaxFieldVisualizer.h"
 #include "Platform/MessageThread.h"
+#include "UI/Foundation/EditorActivity.h"
 #include "Processor/CopperWrenAudioProcessor.h"
 #include "UI/Editor/CopperWrenAudioProcessorEditor.h"
 #include "UI/Foundation/ChromePainters.h"
@@ -282,17 +283,18 @@ void RorizorozParallaxPanel::styleScopeHeaderLabel (const juce::String& text)
 void RorizorozParallaxPanel::tick()
 {
     const auto bypassed = getBypassButton().getToggleState();
-    const auto shown = (isOnScreen == nullptr || isOnScreen()) && isEnabled();
+    const auto onScreen = isOnScreen == nullptr || isOnScreen();
 
-    if (shown)
+    // Hidden the card rests (outside an editor it looks in now and then); disabled or bypassed
+    // it looks in now and then. None of them feeds anything.
+    if (! onScreen)
+        return EditorActivity::restWhileHidden (*this, *this, idleIntervalMs);
+
+    if (isEnabled())
         fieldVisualizer->setBypassed (bypassed);
 
-    // Hidden or bypassed the card only looks in now and then, and feeds nothing.
-    if (! shown || bypassed)
-    {
-        orvane::platform::keepTimerEvery (*this, idleIntervalMs);
-        return;
-    }
+    if (bypassed || ! isEnabled())
+        return orvane::platform::keepTimerEvery (*this, idleIntervalMs);
 
     orvane::platform::keepTimerEvery (*this, timerIntervalMs);
 

@@ -3,6 +3,7 @@
 #include "FX/Modules/SpectralPrism.h"
 #include "FX/RorizorozEngine.h"
 #include "Platform/MessageThread.h"
+#include "UI/Foundation/EditorActivity.h"
 #include "PrismSpectralVisualizer.h"
 #include "Processor/CopperWrenAudioProcessor.h"
 #include "Processor/ProcessorFxChain.h"
@@ -122,7 +123,7 @@ void RorizorozPrismPanel::tick()
 {
     if (isOnScreen != nullptr && ! isOnScreen())
     {
-        orvane::platform::keepTimerEvery (*this, hiddenIntervalMs);
+        EditorActivity::restWhileHidden (*this, *this, hiddenIntervalMs);
         return;
     }
 

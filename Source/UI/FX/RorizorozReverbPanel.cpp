@@ -4,6 +4,7 @@
 #include "FX/RorizorozEngine.h"
 #include "Parameters/FxParameterIds.h"
 #include "Platform/MessageThread.h"
+#include "UI/Foundation/EditorActivity.h"
 #include "Processor/CopperWrenAudioProcessor.h"
 #include "Processor/ProcessorFxChain.h"
 #include "UI/Editor/CopperWrenAudioProcessorEditor.h"
@@ -209,7 +210,7 @@ void RorizorozReverbPanel::tick()
     if (isOnScreen != nullptr && ! isOnScreen())
     {
         feedPrimed = false;
-        orvane::platform::keepTimerEvery (*this, hiddenIntervalMs);
+        EditorActivity::restWhileHidden (*this, *this, hiddenIntervalMs);
         return;
     }
 

@@ -1,5 +1,7 @@
 #include "EditorActivity.h"
 
+#include "Platform/MessageThread.h"
+
 #include <algorithm>
 
 EditorActivity::EditorActivity (juce::Component& editorToWatch, std::function<float()> outputPeakDecibels)
@@ -83,6 +85,12 @@ bool EditorActivity::rest (const juce::Component& view, juce::Timer& timer, Rest
         list.push_back (entry);
 
     return true;
+}
+
+void EditorActivity::restWhileHidden (const juce::Component& view, juce::Timer& timer, int intervalOutsideEditorMs)
+{
+    if (! rest (view, timer, Rest::hidden))
+        orvane::platform::keepTimerEvery (timer, intervalOutsideEditorMs);
 }
 
 void EditorActivity::wakeHiddenViews()

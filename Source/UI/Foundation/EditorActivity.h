@@ -61,11 +61,17 @@ public:
 
     /** Stops the view's timer, to be started again at the interval it ran at when the rest
         ends: a sound ends the ornaments' and the audio's rest, an input the ornaments' and (a
-        click or a key) the hidden views', and wakeHiddenViews the hidden views'. The timer is
+        click, its release or a key) the hidden views', and wakeHiddenViews the hidden views'. The timer is
         the view or lives as long as it. Outside an editor that keeps an activity the timer
         keeps running. Returns true when the timer was stopped.
     */
     static bool rest (const juce::Component& view, juce::Timer& timer, Rest why);
+
+    /** For a view found hidden: rests its timer (Rest::hidden) inside an editor that keeps an
+        activity, and elsewhere keeps it calling back every intervalOutsideEditorMs, to look now
+        and then whether the view shows again.
+    */
+    static void restWhileHidden (const juce::Component& view, juce::Timer& timer, int intervalOutsideEditorMs);
 
     /** Starts the timers of hidden views again, for them to look whether they show now: the
         editor calls it when it changes the page it shows, or is shown.
@@ -85,6 +91,13 @@ private:
 
     void mouseMove (const juce::MouseEvent&) override { noteInput(); }
     void mouseDown (const juce::MouseEvent&) override
+    {
+        noteInput();
+        wakeHiddenViews();
+    }
+
+    // A button acts on the release, which may show a view: hidden views look again then too.
+    void mouseUp (const juce::MouseEvent&) override
     {
         noteInput();
         wakeHiddenViews();

@@ -174,7 +174,8 @@ TEST_F (OnScreenRack, AParallaxCardFeedsItsFieldOnlyWhileItShows)
     EXPECT_EQ (card.getFieldVisualizer().getAudioSnapshot().getNumSamples(), 512) << "shown: the field is fed";
     EXPECT_EQ (card.getTickInterval(), Rorizoroz::RorizorozParallaxPanel::timerIntervalMs);
 
-    // Another page: the card no longer shows, polls slowly and leaves its module's records alone.
+    // Another page: the card no longer shows, its timer rests and it leaves its module's records
+    // alone; back on its page the timer runs again.
     auto& shell = dynamic_cast<CopperWrenAudioProcessorEditor&> (*editor);
     shell.showPage (CopperWrenAudioProcessorEditor::synthPage);
     ASSERT_TRUE (orvane::test::pumpMessagesUntil ([&] { return ! card.isShowing(); })) << "the card still shows on another page";
@@ -187,14 +188,17 @@ TEST_F (OnScreenRack, AParallaxCardFeedsItsFieldOnlyWhileItShows)
         processor.processBlock (buffer, midi);
 
     card.tick();
-    EXPECT_TRUE (orvane::test::pumpMessagesUntil ([&] { return card.getTickInterval() == Rorizoroz::RorizorozParallaxPanel::idleIntervalMs; }))
-        << "the hidden card polls at " << card.getTickInterval() << " ms";
+    EXPECT_EQ (card.getTickInterval(), 0) << "the hidden card's timer still runs";
     int waiting = 0;
 
     while (processor.getParallaxVisualState (lane, record))
         ++waiting;
 
     EXPECT_EQ (waiting, 2) << "the hidden card took none of the two new records";
+
+    shell.showPage (CopperWrenAudioProcessorEditor::fxPage);
+    EXPECT_TRUE (orvane::test::pumpMessagesUntil ([&] { return card.isShowing() && card.getTickInterval() == Rorizoroz::RorizorozParallaxPanel::timerIntervalMs; }))
+        << "back on its page the card ticks at " << card.getTickInterval() << " ms";
 }
 
 } // namespace

@@ -145,4 +145,15 @@ TEST (EditorActivity, RestingTimersStopUntilTheirRestEnds)
     outside.startTimer (20);
     EXPECT_FALSE (EditorActivity::rest (outside, outside, Rest::ornaments));
     EXPECT_TRUE (outside.isTimerRunning());
+
+    // A view found hidden rests in an editor until the page changes; outside one it keeps
+    // looking, at the slow interval it asks for.
+    view.startTimer (33);
+    EditorActivity::restWhileHidden (view, view, 250);
+    EXPECT_FALSE (view.isTimerRunning());
+    host.activity.wakeHiddenViews();
+    EXPECT_EQ (view.getTimerInterval(), 33);
+
+    EditorActivity::restWhileHidden (outside, outside, 250);
+    EXPECT_EQ (outside.getTimerInterval(), 250);
 }
