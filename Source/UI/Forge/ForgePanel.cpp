@@ -352,11 +352,10 @@ void ForgePanel::rebuildCornerGenerator (int corner, bool mutate)
 
     if (auto* v = cornerVisualizers[(size_t) corner].get())
     {
-        const auto heavy = isHeavyRecipe (entry.name);
-        v->setThrottledPush (heavy);
+        v->setThrottledPush (isHeavyRecipe (entry.name));
 
         if (isVisible())
-            v->startTimer (heavy ? 1000 / 30 : 1000 / 60);
+            v->startTimer (MandalaVisualizer::frameIntervalMs);
     }
 
     if (corner == selectedCorner)
@@ -800,7 +799,7 @@ void ForgePanel::updateAnimationTimers()
         if (! shown)
             v.stopTimer();
         else
-            v.startTimer (v.isPushThrottled() ? 1000 / 30 : 1000 / 60);
+            v.startTimer (MandalaVisualizer::frameIntervalMs);
     }
 
     if (xyPad->mandala != nullptr)

@@ -259,7 +259,7 @@ void WavetableAtlasVisualizer::tick()
     }
 
     const auto now = clockMs() * 0.001;
-    const auto dt = lastTickSeconds > 0.0 ? juce::jlimit (0.0, 0.1, now - lastTickSeconds) : (performanceGuard ? 1.0 / 30.0 : 1.0 / 60.0);
+    const auto dt = lastTickSeconds > 0.0 ? juce::jlimit (0.0, 0.1, now - lastTickSeconds) : animationIntervalMs * 0.001;
     lastTickSeconds = now;
 
     smoothDisplayMetrics();

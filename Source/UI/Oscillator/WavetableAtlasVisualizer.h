@@ -213,8 +213,9 @@ juce::String atlasLogSafeText (const juce::String& text);
     buildShowcasePlan, updateVisualGrammar, layoutRegions): the presentation family, the
     analyzer layers and their intensities, the showcase tier and the regions.
 
-    The animation runs exactly while atlasVisible is set and the component is showing: at
-    60 Hz (16 ms), or 30 Hz (33 ms) under the performance guard. Message thread only.
+    The animation runs exactly while atlasVisible is set and the component is showing, at
+    30 Hz (33 ms), an ornament's most; the performance guard lowers its counts. Message
+    thread only.
 */
 class WavetableAtlasVisualizer : public juce::Component
     , private juce::Timer
@@ -227,7 +228,7 @@ public:
     /** 0 the oscillator panel's host, 1 the Prism host. */
     void setHostProfile (int profile);
 
-    /** Once on, paints and ticks at 30 Hz with the guard's reduced counts. */
+    /** Once on, paints with the guard's reduced counts. */
     void setPerformanceGuard (bool enabled);
 
     /** Presets 0..2 rewrite the four material constants; others keep them. */
@@ -292,7 +293,8 @@ public:
     void updateAnimationState();
     void startAnimation();
     void stopAnimation();
-    int getAnimationIntervalMs() const noexcept { return performanceGuard ? 1000 / 30 : 1000 / 60; }
+    static constexpr int animationIntervalMs = 1000 / 30;
+    int getAnimationIntervalMs() const noexcept { return animationIntervalMs; }
     bool isAnimationTimerRunning() const noexcept { return isTimerRunning(); }
     int getAnimationTimerIntervalMs() const noexcept { return getTimerInterval(); }
 

@@ -236,8 +236,7 @@ TEST_F (ForgePage, AHeavyRecipeHoldsRefreshesBackAndAlwaysEndsOnTheLastEdit)
     chooseRecipe (0, 21); // Genesis Engine
     delayed.clear();
     EXPECT_TRUE (page->cornerVisualizers[0]->isPushThrottled());
-    EXPECT_EQ (page->cornerVisualizers[0]->getTimerInterval(), 33);
-    EXPECT_EQ (page->cornerVisualizers[1]->getTimerInterval(), 16);
+    EXPECT_FALSE (page->cornerVisualizers[1]->isPushThrottled());
 
     now += 1000;
     page->requestPreviewRefresh();
@@ -359,8 +358,9 @@ TEST_F (ForgePage, AHiddenPageStopsItsAnimationTimers)
 
     page->setVisible (true);
 
+    // Ornaments: at most 30 frames a second, whatever the recipe.
     for (auto& v : page->cornerVisualizers)
-        EXPECT_EQ (v->getTimerInterval(), 16);
+        EXPECT_EQ (v->getTimerInterval(), MandalaVisualizer::frameIntervalMs);
 
     EXPECT_TRUE (page->visualizerSlot->getAtlas().isAnimationTimerRunning());
 }

@@ -195,7 +195,7 @@ TEST_F (PaintFixture, FourSlowPaintsLatchTheGuardAtTheNextTick)
 {
     atlas.updateAnimationState();
     ASSERT_TRUE (atlas.isAnimationTimerRunning());
-    EXPECT_EQ (atlas.getAnimationTimerIntervalMs(), 16);
+    EXPECT_EQ (atlas.getAnimationTimerIntervalMs(), 33);
 
     paintCost = 100.0; // averages 10, 19, 27.1, 34.4, 41 ms
     for (int i = 0; i < 4; ++i)

@@ -158,7 +158,7 @@ TEST_F (AtlasFixture, TheAnimationRunsExactlyWhileVisibleInAShownParent)
     parentShown = true;
     atlas.setVisible (true);
     EXPECT_TRUE (atlas.animating);
-    EXPECT_EQ (atlas.getAnimationTimerIntervalMs(), 16);
+    EXPECT_EQ (atlas.getAnimationTimerIntervalMs(), 33) << "an ornament: at most 30 frames a second";
 
     atlas.setPerformanceGuard (true);
     EXPECT_EQ (atlas.getAnimationTimerIntervalMs(), 33);
