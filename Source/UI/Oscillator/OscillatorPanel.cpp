@@ -473,8 +473,13 @@ void OscillatorPanel::timerCallback()
     if (isShuttingDown)
         return;
 
+    // Hidden, the timer rests until the editor shows the page again; what came in meanwhile
+    // is taken then.
     if (! onScreen())
-        return watchGrains (false);
+    {
+        watchGrains (false);
+        return EditorActivity::restWhileHidden (*this, *this, resumeIntervalMs);
+    }
 
     // At rest (no sound and no touch for a while) the views keep the picture they show.
     if (! EditorActivity::ornamentsMayMove (*this))
@@ -678,6 +683,18 @@ void OscillatorPanel::updateKnobCaptions()
     repaint();
 }
 
+void OscillatorPanel::updateStackedViews()
+{
+    const auto domain = getEngineDomain();
+    const auto underOrrery = domain != EngineDomain::sample && getVisualizationMode() == 3;
+
+    for (auto [view, visible] : { std::pair<juce::Component*, bool> { vaWaveformDisplay.get(), domain == EngineDomain::virtualAnalog },
+                                  { wavetableVisualizer.get(), domain == EngineDomain::wavetable },
+                                  { mandala.get(), domain == EngineDomain::forge } })
+        if (view != nullptr)
+            view->setVisible (visible && ! underOrrery);
+}
+
 void OscillatorPanel::updateEngineControls()
 {
     const auto domain = getEngineDomain();
@@ -686,7 +703,9 @@ void OscillatorPanel::updateEngineControls()
     const bool grainField = sample && rawValue (getGrainfieldEnableParameterId(), 0.0f) > 0.5f;
     const int mode = (int) rawValue ("VISUALIZATION_MODE", 0.0f);
 
-    for (auto [component, visible] : { std::pair<juce::Component*, bool> { vaWaveformDisplay.get(), va }, { &waveCombo, va }, { &pwKnob, va }, { wavetableVisualizer.get(), wavetable }, { &wavetableCombo, wavetable }, { mandala.get(), forge }, { &recipeCombo, forge }, { &wtPosKnob, wavetable || forge }, { sampleDisplay.get(), sample }, { &sampleSlotDropdown, sample }, { &loadButton, wavetable || sample }, { &sampleStartKnob, sample && ! grainField }, { &grainPositionKnob, grainField }, { alienCompass.get(), ! sample && mode == 4 }, { hyperUnison.get(), ! sample && mode == 5 } })
+    updateStackedViews();
+
+    for (auto [component, visible] : { std::pair<juce::Component*, bool> { &waveCombo, va }, { &pwKnob, va }, { &wavetableCombo, wavetable }, { &recipeCombo, forge }, { &wtPosKnob, wavetable || forge }, { sampleDisplay.get(), sample }, { &sampleSlotDropdown, sample }, { &loadButton, wavetable || sample }, { &sampleStartKnob, sample && ! grainField }, { &grainPositionKnob, grainField }, { alienCompass.get(), ! sample && mode == 4 }, { hyperUnison.get(), ! sample && mode == 5 } })
         if (component != nullptr)
             component->setVisible (visible);
 

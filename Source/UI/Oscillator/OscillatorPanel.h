@@ -167,6 +167,11 @@ public:
     //==============================================================================
     // Refreshes (message thread).
     void updateEngineControls();
+
+    /** The engine's own view among the stacked ones (the VA waveform, the wavetable flower, the
+        mandala) shows, unless the orrery shows over it: its plate covers them all.
+    */
+    void updateStackedViews();
     void updateEngineButtons();
     void refreshSourceMenus();
     void refreshFromProcessor();

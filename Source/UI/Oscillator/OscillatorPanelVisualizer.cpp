@@ -258,6 +258,7 @@ void OscillatorPanel::switchVisualization()
     }
 
     orrery->setVisible (mode == 3);
+    updateStackedViews();
     atlasBinding->refreshVisibility();
     alienCompass->setVisible (mode == 4);
     hyperUnison->setVisible (mode == 5);

@@ -157,11 +157,11 @@ void Mandalizer_V2::Impl::rebuildClip()
     const auto r = 0.47f * 0.9f * juce::jmin (w, h);
     const juce::Point<float> centre (w * 0.5f, h * 0.5f);
 
+    for (int k = 0; k < 6; ++k)
+        clipCorners[(size_t) k] = polar (centre, r, juce::degreesToRadians (30.0f + 60.0f * (float) k));
+
     ViewDrawing::addPoints (
-        clipHexagon, 6, [&] (int k) {
-            return polar (centre, r, juce::degreesToRadians (30.0f + 60.0f * (float) k));
-        },
-        true);
+        clipHexagon, 6, [&] (int k) { return clipCorners[(size_t) k]; }, true);
     seedParticles();
 }
 
@@ -316,7 +316,7 @@ void Mandalizer_V2::Impl::paint (juce::Graphics& g)
         const auto a = m.rotation * twoPi * 0.06f * p.depth;
         const juce::Point<float> q (p.x + std::cos (a) * 12.0f * p.depth, p.y + std::sin (a) * 12.0f * p.depth);
 
-        if (! clipHexagon.isEmpty() && ! clipHexagon.contains (q, 1.0f))
+        if (! clipHexagon.isEmpty() && ! ViewDrawing::isInsideConvex (clipCorners.data(), (int) clipCorners.size(), q))
             continue;
 
         const auto s = 1.0f + 1.25f * (1.0f - p.depth);

@@ -157,6 +157,7 @@ private:
 
     juce::Component& owner;
     juce::Path clipHexagon;
+    std::array<juce::Point<float>, 6> clipCorners {}; // the clip hexagon's, in order
     std::array<float, wavePoints> wave {};
     bool hasWave = false;
     juce::CriticalSection feedLock;

@@ -140,8 +140,11 @@ void PrismOrreryHybrid::Impl::paintMotes (juce::Graphics& g, juce::Rectangle<flo
                                          b.getY() + b.getHeight() * m.y + std::sin (m.s * spin) * 10.0f * m.s);
         // A pixel of margin for the edges' anti-aliasing; the frame is convex.
         const auto ink = moteStrokes[i].getBounds().translated (centre.x, centre.y).expanded (1.0f);
-        const auto inside = innerFrame.contains (ink.getTopLeft()) && innerFrame.contains (ink.getTopRight())
-                            && innerFrame.contains (ink.getBottomLeft()) && innerFrame.contains (ink.getBottomRight());
+        const auto within = [this] (juce::Point<float> p) {
+            return ViewDrawing::isInsideConvex (innerCorners.data(), (int) innerCorners.size(), p);
+        };
+        const auto inside = within (ink.getTopLeft()) && within (ink.getTopRight()) && within (ink.getBottomLeft())
+                            && within (ink.getBottomRight());
 
         if (inside == nearTheRim)
             continue;

@@ -444,6 +444,11 @@ void PrismOrreryHybrid::Impl::rebuildFrame()
     outerFrame.addPolygon (centre, frameSides, juce::jmin (w, h) * 0.5f, juce::MathConstants<float>::pi / (float) frameSides);
     innerFrame = outerFrame;
     innerFrame.applyTransform (juce::AffineTransform::scale (innerScale, innerScale, centre.x, centre.y));
+    innerCorners.clear();
+
+    for (juce::Path::Iterator i (innerFrame); i.next();)
+        if (i.elementType == juce::Path::Iterator::startNewSubPath || i.elementType == juce::Path::Iterator::lineTo)
+            innerCorners.emplace_back (i.x1, i.y1);
 }
 
 void PrismOrreryHybrid::Impl::resized()

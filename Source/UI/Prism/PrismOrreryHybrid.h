@@ -203,6 +203,7 @@ private:
     juce::String label;
     float labelTime = 0.0f;
     juce::Path outerFrame, innerFrame;
+    std::vector<juce::Point<float>> innerCorners; // the inner frame's, in order
     int frameSides = 6;
     double slowPhase = 0.0, smoothedPhase = 0.0, lastTickSeconds = 0.0;
     float markerPhase = 0.0f, level = 0.0f;

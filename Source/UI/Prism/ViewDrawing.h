@@ -7,7 +7,8 @@
 #include <cmath>
 
 /*  The small drawing steps the animated views share: circles about a centre, points on a
-    circle, alphas given as fractions (clamped, never asserted) and the 0..1 clamp.
+    circle, alphas given as fractions (clamped, never asserted), the 0..1 clamp and a point's
+    test against a convex polygon.
 */
 namespace ViewDrawing
 {
@@ -57,6 +58,25 @@ inline void fillCircle (juce::Graphics& g, juce::Point<float> centre, float radi
 inline float unitFromDraw (juce::uint32 n) noexcept
 {
     return (float) (n >> 8) * (1.0f / 16777216.0f);
+}
+
+/** Whether the point lies inside the convex polygon of the n corners, taken in order either way
+    round; a point on an edge counts as inside. For the views that ask it of many points a
+    frame, where a path's contains would flatten the path for every point.
+*/
+inline bool isInsideConvex (const juce::Point<float>* corners, int n, juce::Point<float> p) noexcept
+{
+    auto anyLeft = false, anyRight = false;
+
+    for (int i = 0; i < n; ++i)
+    {
+        const auto a = corners[i], b = corners[(i + 1) % n];
+        const auto cross = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+        anyLeft = anyLeft || cross > 0.0f;
+        anyRight = anyRight || cross < 0.0f;
+    }
+
+    return n > 2 && ! (anyLeft && anyRight);
 }
 
 inline void strokeCircle (juce::Graphics& g, juce::Point<float> centre, float radius, float thickness)

@@ -421,6 +421,10 @@ TEST_F (PanelFixture, EachTickFeedsOnlyTheViewsOnShow)
     setPlain (processor, "VISUALIZATION_MODE", 3.0f);
     panel.timerCallback();
     EXPECT_TRUE (panel.orrery->isVisible());
+    EXPECT_FALSE (panel.wavetableVisualizer->isVisible()) << "the orrery's plate covers the wavetable view: it is not painted";
+    setPlain (processor, "VISUALIZATION_MODE", 0.0f);
+    EXPECT_TRUE (panel.wavetableVisualizer->isVisible());
+    setPlain (processor, "VISUALIZATION_MODE", 3.0f);
     panel.isOnScreen = [] { return false; };
     setPlain (processor, "VISUALIZATION_MODE", 1.0f);
     const float still = panel.overlayLayer->overlayPhase;

@@ -446,12 +446,13 @@ TEST_F (PanelFixture, EachDomainAndModeShowsItsControlsViewsAndCaptions)
 
     // v VA display, t wavetable view, m mandala, s sample display, w wavetable box, a wave box,
     // r recipe box, d sample drop-down, l load, p PW, o WT Pos, b Start, g grain Position,
-    // y orrery, x overlay, c compass, h hyper core
+    // y orrery, x overlay, c compass, h hyper core. The orrery's plate covers the engine's
+    // own view, which is then hidden.
     const Case cases[] = {
         { 0, false, false, 0, "vap", 1 },
         { 0, true, false, 4, "vapc", 1 },
         { 0, false, false, 2, "vapx", 1 },
-        { 1, false, false, 3, "twloy", 0 },
+        { 1, false, false, 3, "wloy", 0 },
         { 1, false, false, 5, "twloh", 0 },
         { 1, true, false, 1, "mrox", 0 },
         { 2, false, false, 4, "sdlby", 2 },
