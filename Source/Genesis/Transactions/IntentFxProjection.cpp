@@ -331,6 +331,14 @@ bool IntentFxMaterializer::ensureModule (const juce::String& moduleType, bool wa
         return false;
     }
 
+    // A full chain has no place for the module: nothing of its type is played and the word
+    // that asked for it is reported left out, as for a new sound whose chain is full.
+    if (engine->getNumModules() >= RorizorozEngine::maxModules)
+    {
+        verification.materializedChecks.add ("no room for Rorizoroz module " + moduleType + "; left out");
+        return true;
+    }
+
     const auto moduleId = engine->addModuleAtSlot (engine->getNumModules(), moduleType, getPreferredLane (moduleType));
 
     if (moduleId.isEmpty())

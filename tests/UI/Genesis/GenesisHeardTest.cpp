@@ -12,6 +12,10 @@
 #include "Parameters/StoredStateParameters.h"
 #include "Presets/FactoryLibraryTestSupport.h"
 #include "Presets/PresetManager.h"
+#include "UI/Arp/RD_Panel2.h"
+#include "UI/Editor/CopperWrenAudioProcessorEditor.h"
+#include "UI/FX/RorizorozPanel.h"
+#include "UI/FX/RorizorozRackTypes.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -703,4 +707,119 @@ TEST_F (GenesisHeard, ANewSoundWhoseChainLacksAWrittenEffectGetsItsModuleOrLeave
     EXPECT_EQ ((int) readFxChainSlots (full).size(), RorizorozEngine::maxModules);
     EXPECT_EQ (findTermsLeftOut (analysis, { full }), juce::StringArray ("reverb"));
     EXPECT_EQ (describeTermsLeftOut (findTermsLeftOut (analysis, { full })), "Left out: Reverb - Genesis can't make that yet.");
+}
+
+TEST_F (GenesisHeard, AModuleAddedInTheRackComesBackPlayingFromASavedStateAndAUserPreset)
+{
+    // A factory lead (its chain has a delay) and a second delay added through the rack, opened.
+    ASSERT_NO_FATAL_FAILURE (installFactory());
+    ASSERT_NO_FATAL_FAILURE (loadFactory ("Wavetable Razor"));
+    juce::String mixId;
+    {
+        CopperWrenAudioProcessorEditor editor (processor);
+        auto& rack = dynamic_cast<RD_Panel2&> (*editor.getPage (CopperWrenAudioProcessorEditor::fxPage)).getRackPanel();
+        auto* added = rack.addModuleToChain (Rorizoroz::moduleTypeFromName ("Delay"), 99);
+        ASSERT_NE (added, nullptr);
+        mixId = makeRorizorozSlotParamId (added->getSlotIndex(), "Delay", "mix");
+        orvane::params::setParameterPlainValue (processor.getValueTreeState().getParameter (makeRorizorozSlotParamId (added->getSlotIndex(), "Delay", "time")), 40.0f);
+        orvane::params::setParameterPlainValue (processor.getValueTreeState().getParameter (mixId), 0.8f);
+    }
+
+    const auto chainOf = [] (CopperWrenAudioProcessor& p)
+    {
+        juce::StringArray modules;
+        auto& engine = p.getFxChain().getEngine();
+        for (int i = 0; i < engine.getNumModules(); ++i)
+            modules.add (engine.getEntry (i).moduleType + "@" + juce::String (engine.getEntry (i).lane));
+        return modules.joinIntoString (" ");
+    };
+    const auto chain = chainOf (processor);
+    ASSERT_TRUE (chain.endsWith ("Delay@" + mixId.fromFirstOccurrenceOf ("rorizoroz_", false, false).upToFirstOccurrenceOf ("_", false, false))) << chain;
+
+    // The RMS of a note's tail, played from a reset chain with the added delay's mix at the
+    // value given (the rendered notes differ in their oscillators' start phases, not in level).
+    const auto tailLevel = [&mixId] (CopperWrenAudioProcessor& p, float mix)
+    {
+        orvane::params::setParameterPlainValue (p.getValueTreeState().getParameter (mixId), mix);
+        p.releaseResources();
+        p.prepareToPlay (48000.0, blockSize);
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+        double sum = 0.0;
+        int count = 0;
+        for (int i = 0; i < 120; ++i)
+        {
+            if (i == 40)
+                midi.addEvent (juce::MidiMessage::noteOff (1, 60), 0);
+            juce::AudioBuffer<float> buffer (2, blockSize);
+            buffer.clear();
+            p.processBlock (buffer, midi);
+            midi.clear();
+            for (int s = 0; i >= 44 && s < blockSize; ++s, ++count)
+                sum += (double) buffer.getSample (0, s) * buffer.getSample (0, s);
+        }
+        return std::sqrt (sum / count);
+    };
+    const auto heard = tailLevel (processor, 0.8f);
+    const auto dry = tailLevel (processor, 0.0f);
+    ASSERT_GT (heard, 1.6 * dry);
+    ASSERT_NEAR (tailLevel (processor, 0.8f), heard, 0.1 * heard);   // and the mix is set again
+
+    // Back with its setting and heard as it was: in a fresh processor given the saved state,
+    // and in this one after another sound when the user preset saved from it is loaded.
+    const auto expectComesBack = [&] (CopperWrenAudioProcessor& p, const char* where)
+    {
+        SCOPED_TRACE (where);
+        EXPECT_EQ (chainOf (p), chain);
+        auto* mix = p.getValueTreeState().getParameter (mixId);
+        EXPECT_NEAR (mix->convertFrom0to1 (mix->getValue()), 0.8f, 1.0e-4f);
+        EXPECT_NEAR (tailLevel (p, 0.8f), heard, 0.2 * heard);
+    };
+
+    juce::MemoryBlock blob;
+    processor.getStateInformation (blob);
+    {
+        auto restored = orvane::test::makePreparedProcessor();
+        const auto forgeBefore = restored->getForgeLastAppliedRequestId();
+        restored->setStateInformation (blob.getData(), (int) blob.getSize());
+        ASSERT_TRUE (orvane::test::pumpMessagesUntil ([&] { return orvane::test::hasSettledAfterLoad (*restored, forgeBefore); }, 20000));
+        expectComesBack (*restored, "saved state");
+    }
+
+    auto& presets = processor.getPresetManager();
+    PresetManager::SaveResult result;
+    presets.saveNewPreset ("Razor Echo", [&] (const auto& r) { result = r; });
+    ASSERT_EQ (result.status, PresetManager::SaveResult::Saved) << result.message;
+    ASSERT_TRUE (orvane::test::pumpMessagesUntil ([&] { return ! presets.getIndex().hasScanThread() && ! processor.isStateLoadGuardRaised(); }));
+    const auto records = presets.getIndex().getPresets();
+    const auto record = std::find_if (records.begin(), records.end(), [] (const orvane::PresetInfo& r) { return r.name == "Razor Echo"; });
+    ASSERT_NE (record, records.end());
+    listed.add (record->file);
+
+    ASSERT_NO_FATAL_FAILURE (loadFactory ("Ladder Bass"));
+    ASSERT_NE (chainOf (processor), chain);
+    const auto error = orvane::test::loadForRendering (processor, *record);
+    ASSERT_TRUE (error.isEmpty()) << error;
+    expectComesBack (processor, "user preset");
+}
+
+TEST_F (GenesisHeard, ATransformAskingForAnEffectAFullRackCannotTakeLeavesTheWordOut)
+{
+    // A factory lead whose chain the rack filled to eight modules, none of them a reverb.
+    ASSERT_NO_FATAL_FAILURE (installFactory());
+    ASSERT_NO_FATAL_FAILURE (loadFactory ("Wavetable Razor"));
+    auto& engine = processor.getFxChain().getEngine();
+    {
+        CopperWrenAudioProcessorEditor editor (processor);
+        auto& rack = dynamic_cast<RD_Panel2&> (*editor.getPage (CopperWrenAudioProcessorEditor::fxPage)).getRackPanel();
+        while (engine.getNumModules() < RorizorozEngine::maxModules)
+            ASSERT_NE (rack.addModuleToChain (Rorizoroz::moduleTypeFromName ("EQ"), 99), nullptr);
+    }
+    ASSERT_EQ ((int) readFxChainSlots (processor.copyParameterState()).size(), RorizorozEngine::maxModules);
+
+    auto& p = generate ("more reverb", 1);
+    ASSERT_TRUE (p.lastRunResult.passed) << p.lastRunResult.developerFailureReason << " / " << p.getStatusText();
+    EXPECT_TRUE (p.isPreviewActive()) << p.getStatusText() << "\n" << p.lastRunResult.developerFailureReason;
+    EXPECT_TRUE (p.getStatusText().contains ("Left out: Reverb - Genesis can't make that yet.")) << p.getStatusText();
+    EXPECT_EQ (engine.getNumModules(), RorizorozEngine::maxModules);
 }
