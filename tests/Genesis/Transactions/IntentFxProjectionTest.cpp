@@ -160,7 +160,7 @@ TEST_F (TransactionFixture, AClearGoesToEveryModuleOfTheTypeAndAChangeOnlyToTheA
     EXPECT_FALSE (report.rorizorozDelayCleared);
 }
 
-TEST_F (TransactionFixture, ABypassedReverbAsksForNoModuleAndAFullChainFailsThePreview)
+TEST_F (TransactionFixture, ABypassedReverbAsksForNoModuleAndAFullChainTakesNone)
 {
     const auto hashBefore = liveHash();
     ASSERT_TRUE (processor.applyIntentCandidatePreview (candidateWith ({ { "REVERB_MIX", 0.4f }, { "REVERB_BYPASS", 1.0f } })));
@@ -172,18 +172,15 @@ TEST_F (TransactionFixture, ABypassedReverbAsksForNoModuleAndAFullChainFailsTheP
         ASSERT_FALSE (processor.addModule (i, "EQ").isEmpty());
 
     const auto fullChainHash = liveHash();
-    IntentTransactionReport report;
+    // A full chain takes no module: the rest of the candidate plays, the chorus is left out.
     juce::String message;
-    EXPECT_FALSE (processor.applyIntentCandidatePreview (candidateWith ({ { "CHORUS_MIX", 0.5f }, { "FILTER1_CUTOFF", 500.0f } }),
-                                                         &message, &report));
-
-    EXPECT_EQ (report.previewApplyFirstFailure, "Cannot materialise requested Chorus: no Rorizoroz slot is available.");
-    EXPECT_EQ (report.previewApplyFailedParamIds, juce::StringArray ("Rorizoroz:Chorus"));
-    EXPECT_TRUE (report.previewApplyAttempted && report.restoreAppliedOnFailure);
-    EXPECT_TRUE (message.contains ("first failed parameter: Cannot materialise requested Chorus: no Rorizoroz slot is available.\n"
-                                   "failed parameter ids: Rorizoroz:Chorus\n"));
-    EXPECT_EQ (liveHash(), fullChainHash);
+    ASSERT_TRUE (processor.applyIntentCandidatePreview (candidateWith ({ { "CHORUS_MIX", 0.5f }, { "FILTER1_CUTOFF", 500.0f } }), &message))
+        << message;
     EXPECT_EQ (engine().getNumModules(), RorizorozEngine::maxModules);
+    EXPECT_TRUE (collectProjectionSlots (&engine(), "Chorus", true).isEmpty());
+    EXPECT_NEAR (live ("FILTER1_CUTOFF"), 500.0f, 0.5f);
+    ASSERT_TRUE (processor.restoreIntentPreview());
+    EXPECT_EQ (liveHash(), fullChainHash);
 }
 
 TEST_F (TransactionFixture, TheSeedCarriesTheLiveModulesValuesUnderTheFixedChainIds)
