@@ -74,6 +74,7 @@ RorizorozPanel::RorizorozPanel (CopperWrenAudioProcessorEditor* e, juce::AudioPr
     readout.setJustificationType (juce::Justification::centred);
     readout.setInterceptsMouseClicks (false, false);
     addChildComponent (readout);
+    addChildComponent (emptyChainHint);
 
     buildBay();
 
@@ -212,6 +213,7 @@ void RorizorozPanel::layoutModules (bool snap)
     }
 
     chainContent.setSize (juce::jmax (10 + modulePitch * modules.size(), vw), anyEq ? juce::jmax (vh, eqContentHeight) : vh);
+    emptyChainHint.showFor (modules.isEmpty() && focusedModule == nullptr, chainViewport.getBounds());
 }
 
 void RorizorozPanel::resized()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "UI/Foundation/EmptyPlaceHint.h"
 #include "FXBayCard.h"
 #include "FXModuleComponent.h"
 #include "UI/Foundation/DelayedCalls.h"
@@ -123,6 +124,9 @@ public:
 
     bool isDragOver() const noexcept { return dragOver; }
 
+    /** The note the chain shows while it holds no module. */
+    const juce::Label& getEmptyChainHint() const noexcept { return emptyChainHint; }
+
     /** How many times the module cards were made anew. */
     int getNumRebuilds() const noexcept { return rebuilds; }
 
@@ -179,6 +183,7 @@ private:
     juce::Component::SafePointer<juce::Component> transitionTarget;
     int transitionGeneration = 0;
     juce::Label readout;
+    EmptyPlaceHint emptyChainHint { "Click a module on the left to add it to the chain, or drag it here." };
     int rebuilds = 0;
     DelayedCalls delayedCalls; // the end of a focus transition; cancelled with the page
 

@@ -60,6 +60,7 @@ LivingMatrixPanel::LivingMatrixPanel (juce::AudioProcessorValueTreeState& state,
     addAndMakeVisible (viewport);
     viewport.setViewedComponent (&content, false);
     content.setInterceptsMouseClicks (false, true);
+    addChildComponent (emptyFieldHint);
 
     rebuildSynapses();
     updateTimer();
@@ -128,6 +129,7 @@ void LivingMatrixPanel::resized()
     const auto contentHeight = rows == 0 ? 0 : rows * nodeHeight + (rows - 1) * (rowPitch - nodeHeight);
     content.setSize (viewport.getWidth() - scrollBar, std::max (contentHeight, viewport.getHeight()));
 
+    emptyFieldHint.showFor (synapses.empty(), viewport.getBounds());
     helpHotspot->setBounds (juce::Rectangle<int> (20, 20).withCentre ({ w - 6, viewport.getY() + 20 }));
 
     helpHotspot->keepInFront();

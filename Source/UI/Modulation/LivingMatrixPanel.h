@@ -1,5 +1,6 @@
 #pragma once
 
+#include "UI/Foundation/EmptyPlaceHint.h"
 #include "ModSourceProvider.h"
 #include "ModulationFooter.h"
 #include "ShowingWatcher.h"
@@ -94,6 +95,9 @@ public:
     juce::Component& getContent() noexcept { return content; }
     juce::Component& getHelpHotspot() noexcept;
     bool isDragOver() const noexcept { return dragOver; }
+
+    /** The note the route field shows while no route shows. */
+    const juce::Label& getEmptyFieldHint() const noexcept { return emptyFieldHint; }
     SynapseComponent* getHoveredSynapse() const noexcept { return hoveredSynapse; }
 
     /** The node list again from the slots; the processor's broadcasts post it. */
@@ -153,6 +157,7 @@ private:
     std::unique_ptr<SourceBar> sourceBar;
     std::unique_ptr<orvane::help::FeatureHelpHotspot> helpHotspot;
     std::unique_ptr<ModulationFooter> footer;
+    EmptyPlaceHint emptyFieldHint { "Drag a source from the dock below into this field, or click + ROUTE, to make a route." };
     std::vector<std::unique_ptr<SynapseComponent>> ownedSynapses; // slot order, as synapses
     std::vector<SynapseComponent*> synapses;
     std::vector<juce::String> previewSources; // per node: the source its preview draws

@@ -567,6 +567,7 @@ void OscillatorPanel::refreshEngineState()
 
     updateEngineButtons();
     updateEngineControls();
+    refreshRecipeMenu();
     refreshSampleSlot();
 
     if (orrery != nullptr)

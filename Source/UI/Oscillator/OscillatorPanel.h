@@ -383,6 +383,7 @@ private:
     void selectWavetable (int id);
     void selectRecipe (int id);
     void refreshRecipeMenu();
+    void fillRecipeMenu();
     void refreshWavetableMenu();
     void processPendingNotifications();
     void clickVisualizationButton (bool alt, bool shift);

@@ -276,6 +276,19 @@ void OscillatorPanel::refreshSourceMenus()
 
 void OscillatorPanel::refreshRecipeMenu()
 {
+    fillRecipeMenu();
+
+    // A table sent from the Forge page plays without a recipe file: the chooser names it
+    // instead of a placeholder.
+    const auto placeholder = recipeCombo.getSelectedId() == 0 || recipeCombo.getSelectedId() == emptyRecipeItemId;
+
+    if (placeholder && getEngineDomain() == EngineDomain::forge)
+        if (const auto live = processor.getLiveForgeTable (getOscillator()); live != nullptr && ! live->name.empty())
+            recipeCombo.setText (juce::String::fromUTF8 (live->name.c_str()), juce::dontSendNotification);
+}
+
+void OscillatorPanel::fillRecipeMenu()
+{
     recipeCombo.setTooltip ("Load User Forge Recipe");
     recipeCombo.setTextWhenNothingSelected ("Select User Recipe...");
     recipeCombo.clear (juce::dontSendNotification);

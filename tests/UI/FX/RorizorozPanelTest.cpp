@@ -144,6 +144,26 @@ TEST_F (RackFixture, LayoutFollowsThePageSize)
     EXPECT_EQ (page.getChainContent().getWidth(), 10 + 230 * 4);
 }
 
+TEST_F (RackFixture, AnEmptyChainSaysWhatToClickOrDragAndTheNoteGoesWithTheFirstModule)
+{
+    while (! page.getModules().isEmpty())
+        page.removeModuleFromChain (page.getModules()[0]);
+
+    const auto& hint = page.getEmptyChainHint();
+    EXPECT_TRUE (hint.isVisible());
+    EXPECT_EQ (hint.getBounds(), page.getChainViewport().getBounds());
+    EXPECT_TRUE (hint.getText().contains ("Click a module")) << hint.getText();
+    EXPECT_GE (hint.getFont().getHeight(), 9.0f);
+    EXPECT_NE (page.getComponentAt (hint.getBounds().getCentre()), &hint) << "clicks and drops reach the chain";
+
+    clickCard (0);
+    ASSERT_EQ (page.getModules().size(), 1);
+    EXPECT_FALSE (hint.isVisible());
+
+    page.removeModuleFromChain (page.getModules()[0]);
+    EXPECT_TRUE (hint.isVisible()) << "the chain is empty again";
+}
+
 TEST_F (RackFixture, EachEditIsOneNamedUndoStepAndReachesTheEngine)
 {
     ChainWriteRecorder recorder (processor);

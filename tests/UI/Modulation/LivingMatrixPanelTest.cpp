@@ -116,6 +116,31 @@ TEST_F (MatrixPage, LayoutAtTheEditorsPageArea)
     EXPECT_EQ (page->getChildren().getLast(), &page->getHelpHotspot()) << "in front";
 }
 
+TEST_F (MatrixPage, AnEmptyFieldSaysWhatToDragOrClickUntilARouteShows)
+{
+    for (int slot = 0; slot < 32; ++slot)
+        processor.clearModulationSlot (slot);
+    settle();
+    ASSERT_TRUE (page->getSynapses().empty());
+
+    const auto& hint = page->getEmptyFieldHint();
+    EXPECT_TRUE (hint.isVisible());
+    EXPECT_EQ (hint.getBounds(), page->getViewport().getBounds());
+    EXPECT_TRUE (hint.getText().contains ("+ ROUTE")) << hint.getText();
+    EXPECT_GE (hint.getFont().getHeight(), 9.0f);
+    EXPECT_NE (page->getComponentAt (hint.getBounds().getCentre()), &hint) << "drops reach the field";
+
+    // A route, or an empty node from "+ ROUTE", takes the note away.
+    route (3, 1, 8);
+    settle();
+    EXPECT_FALSE (hint.isVisible());
+    processor.clearModulationSlot (3);
+    settle();
+    EXPECT_TRUE (hint.isVisible());
+    page->addEmptyRoute();
+    EXPECT_FALSE (hint.isVisible());
+}
+
 TEST_F (MatrixPage, DropsAndAddRouteTakeTheFirstFreeSlotAndAFullMatrixSaysSo)
 {
     const auto field = juce::Point<int> (200, 100), onFooter = juce::Point<int> (200, 500);

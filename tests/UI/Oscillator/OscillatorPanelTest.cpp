@@ -1,5 +1,6 @@
 #include "OscillatorPanelTestSupport.h"
 
+#include "Forge/ForgePresetSnapshot.h"
 #include "UI/Foundation/NoteDnaInteractionService.h"
 #include "UI/Foundation/NoteDnaWriteGesture.h"
 #include "UI/Foundation/ReadoutMode.h"
@@ -392,6 +393,43 @@ TEST_F (PanelFixture, TheRecipeMenuListsTheLibraryRemembersThePickAndShowsWhatIs
     }
 
     forge.deleteRecursively();
+}
+
+TEST_F (PanelFixture, InForgeModeWithoutARecipeTheChooserNamesTheLiveForgeTable)
+{
+    const auto forge = getUserLibraryFolder().getChildFile ("Forge");
+    forge.deleteRecursively();
+    processor.scanUserWavetableLibrary();
+    settle();
+
+    auto& one = make (1);
+    auto& two = make (2);
+    EXPECT_EQ (one.recipeCombo.getText(), "- Empty Library -") << "a wavetable oscillator keeps the library's word";
+
+    // A table sent to both oscillators plays in Forge mode: each chooser names it.
+    const auto request = processor.commitForgeToOscillator (ForgePresetSnapshot {}, 3);
+    ASSERT_NE (request, 0);
+    processor.playForgeTableOn (3);
+    ASSERT_TRUE (orvane::test::pumpMessagesUntil ([&] { return processor.getForgeLastAppliedRequestId() >= request; }, 20000));
+    settle();
+
+    for (auto* panel : { &one, &two })
+    {
+        EXPECT_EQ (panel->getEngineDomain(), OscillatorPanel::EngineDomain::forge);
+        EXPECT_TRUE (panel->recipeCombo.isVisible());
+        EXPECT_EQ (panel->recipeCombo.getText(), "Live Forge Both");
+    }
+
+    // A table sent to one oscillator is named by its own number.
+    const auto single = processor.commitForgeToOscillator (ForgePresetSnapshot {}, 2);
+    ASSERT_TRUE (orvane::test::pumpMessagesUntil ([&] { return processor.getForgeLastAppliedRequestId() >= single; }, 20000));
+    settle();
+    EXPECT_EQ (two.recipeCombo.getText(), "Live Forge 2");
+
+    // Back on the wavetable engine the empty library is named again.
+    setEngine (1, 1, false);
+    settle();
+    EXPECT_EQ (one.recipeCombo.getText(), "- Empty Library -");
 }
 
 //==============================================================================
