@@ -10,6 +10,7 @@
 #include <zlib.h>
 
 #include <functional>
+#include <iterator>
 #include <vector>
 
 namespace
@@ -83,7 +84,14 @@ juce::MemoryBlock writtenByLibpng (int width, int height, int colourType, int bi
     return out.getMemoryBlock();
 }
 
-/** A GIF of one frame (indices x + y modulo 4 over a four-colour table), written by giflib. */
+/** The colours of the GIFs below, and the colour index of each of their pixels. */
+const GifColorType gifColours[] = { { 10, 20, 30 }, { 200, 100, 50 }, { 0, 255, 0 }, { 255, 255, 255 },
+                                    { 1, 2, 3 }, { 128, 0, 255 }, { 77, 66, 55 }, { 0, 0, 0 } };
+constexpr int gifColourCount = (int) std::size (gifColours);
+
+int gifIndexAt (int x, int y) { return (x * 3 + y * 5 + x * y) % gifColourCount; }
+
+/** A GIF of one frame of gifIndexAt's indices over gifColours, written by giflib. */
 juce::MemoryBlock writtenByGiflib (int width, int height, int transparentIndex, bool interlaced)
 {
     juce::MemoryOutputStream out;
@@ -91,10 +99,9 @@ juce::MemoryBlock writtenByGiflib (int width, int height, int transparentIndex, 
     auto* gif = EGifOpen (
         &out, [] (GifFileType* g, const GifByteType* data, int size) { return static_cast<juce::MemoryOutputStream*> (g->UserData)->write (data, (size_t) size) ? size : 0; },
         &error);
-    const GifColorType colours[] = { { 10, 20, 30 }, { 200, 100, 50 }, { 0, 255, 0 }, { 255, 255, 255 } };
-    auto* map = GifMakeMapObject (4, colours);
+    auto* map = GifMakeMapObject (gifColourCount, gifColours);
     EGifSetGifVersion (gif, true);
-    EXPECT_EQ (EGifPutScreenDesc (gif, width, height, 2, 0, map), GIF_OK);
+    EXPECT_EQ (EGifPutScreenDesc (gif, width, height, 3, 0, map), GIF_OK);
 
     if (transparentIndex >= 0)
     {
@@ -111,15 +118,33 @@ juce::MemoryBlock writtenByGiflib (int width, int height, int transparentIndex, 
         for (int y = interlaced ? starts[pass] : 0; y < height; y += interlaced ? steps[pass] : 1)
         {
             for (int x = 0; x < width; ++x)
-                row[(size_t) x] = (GifPixelType) ((x + y) % 4);
+                row[(size_t) x] = (GifPixelType) gifIndexAt (x, y);
 
             EXPECT_EQ (EGifPutLine (gif, row.data(), width), GIF_OK);
         }
     }
 
-    EGifCloseFile (gif, &error);
+    EXPECT_EQ (EGifCloseFile (gif, &error), GIF_OK);
     GifFreeMapObject (map);
     return out.getMemoryBlock();
+}
+
+/** What a GIF of writtenByGiflib shows: each index's colour, fully clear for the transparent index. */
+juce::Image gifAsWritten (int width, int height, int transparentIndex)
+{
+    juce::Image image (transparentIndex >= 0 ? juce::Image::ARGB : juce::Image::RGB, width, height, true);
+
+    for (int y = 0; y < height; ++y)
+    {
+        for (int x = 0; x < width; ++x)
+        {
+            const auto index = gifIndexAt (x, y);
+            const auto& c = gifColours[index];
+            image.setPixelAt (x, y, index == transparentIndex ? juce::Colour() : juce::Colour (c.Red, c.Green, c.Blue));
+        }
+    }
+
+    return image;
 }
 
 /** The largest difference of one channel between the two pictures' pixels (-1 when their format or size differ). */
@@ -138,7 +163,7 @@ int largestPixelDifference (const juce::Image& a, const juce::Image& b)
     return largest;
 }
 
-TEST (ArtworkDecoder, ValidPicturesOfEveryKindDecodeAsJuceDecodedThem)
+TEST (ArtworkDecoder, ValidJpegsAndPngsDecodeAsJuceDecodedThem)
 {
     const auto rgb = testPicture (juce::Image::RGB, 61, 37), argb = testPicture (juce::Image::ARGB, 61, 37);
 
@@ -161,8 +186,6 @@ TEST (ArtworkDecoder, ValidPicturesOfEveryKindDecodeAsJuceDecodedThem)
           juce::Image::ARGB },
         { "PNG, 16-bit grey and alpha, interlaced", writtenByLibpng (13, 9, PNG_COLOR_TYPE_GRAY_ALPHA, 16, true, [] (int y, unsigned char* row) { for (int i = 0; i < 52; ++i) row[i] = (unsigned char) (i * 29 + y * 5); }),
           juce::Image::ARGB },
-        { "GIF", writtenByGiflib (17, 12, -1, false), juce::Image::RGB },
-        { "GIF, transparent colour, interlaced", writtenByGiflib (17, 12, 2, true), juce::Image::ARGB },
     };
 
     for (const auto& c : cases)
@@ -176,6 +199,29 @@ TEST (ArtworkDecoder, ValidPicturesOfEveryKindDecodeAsJuceDecodedThem)
         EXPECT_EQ (ours.getFormat(), c.format);
         // The JPEG decoder is the same system library JUCE's loader drives, with the same DCT.
         EXPECT_EQ (largestPixelDifference (ours, juces), 0);
+    }
+}
+
+TEST (ArtworkDecoder, ValidGifsShowTheColoursOfTheirWrittenIndices)
+{
+    const struct
+    {
+        const char* name;
+        int width, height, transparentIndex;
+        bool interlaced;
+    } cases[] = {
+        { "opaque", 17, 12, -1, false },
+        { "transparent colour, interlaced", 17, 13, 2, true },
+        { "one row", 9, 1, 7, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto decoded = decodeArtworkImage (writtenByGiflib (c.width, c.height, c.transparentIndex, c.interlaced));
+
+        ASSERT_TRUE (decoded.isValid());
+        EXPECT_EQ (largestPixelDifference (decoded, gifAsWritten (c.width, c.height, c.transparentIndex)), 0);
     }
 }
 
