@@ -6,6 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <dlfcn.h>
+#include <link.h>
 
 namespace orvane::test
 {
@@ -16,6 +22,25 @@ namespace
     juce::String problem;
     bool surfaceTried = false;
 
+    /** Mesa loads its driver with the first OpenGL context and unloads it when JUCE closes its
+        display connection; what the driver's globals still point to then counts as leaked, with
+        stacks that end in the unmapped driver. Kept loaded until the program ends, the driver's
+        own memory stays its own. */
+    void keepGlDriversLoaded()
+    {
+        std::vector<std::string> drivers;
+        dl_iterate_phdr (
+            [] (dl_phdr_info* info, size_t, void* found) {
+                if (info->dlpi_name != nullptr && std::string_view (info->dlpi_name).find ("/dri/") != std::string_view::npos)
+                    static_cast<std::vector<std::string>*> (found)->emplace_back (info->dlpi_name);
+                return 0;
+            },
+            &drivers);
+
+        for (const auto& driver : drivers)
+            dlopen (driver.c_str(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+    }
+
     class GlEnvironment final : public ::testing::Environment
     {
     public:
@@ -23,6 +48,7 @@ namespace
         void TearDown() override
         {
             surface.reset();
+            keepGlDriversLoaded();
             gui.reset();
         }
 
