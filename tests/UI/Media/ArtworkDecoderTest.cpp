@@ -275,15 +275,15 @@ juce::MemoryBlock progressiveJpeg (const juce::Image& image)
 
 Bytes withScreen (int screenWidth, int screenHeight, int left, int top, int width, int height)
 {
-    const auto le = [] (int v) { return std::initializer_list<unsigned char> { (unsigned char) (v & 0xff), (unsigned char) (v >> 8) }; };
     Bytes gif { 'G', 'I', 'F', '8', '9', 'a' };
-    gif.insert (gif.end(), le (screenWidth));
-    gif.insert (gif.end(), le (screenHeight));
+    const auto le = [&gif] (int v) { gif.insert (gif.end(), { (unsigned char) (v & 0xff), (unsigned char) (v >> 8) }); };
+    le (screenWidth);
+    le (screenHeight);
     gif.insert (gif.end(), { 0x80, 0, 0, 0, 0, 0, 0xff, 0xff, 0xff, ',' }); // a two-colour table
-    gif.insert (gif.end(), le (left));
-    gif.insert (gif.end(), le (top));
-    gif.insert (gif.end(), le (width));
-    gif.insert (gif.end(), le (height));
+    le (left);
+    le (top);
+    le (width);
+    le (height);
     gif.insert (gif.end(), { 0, 2, 2, 0x4c, 0x01, 0, ';' });
     return gif;
 }
