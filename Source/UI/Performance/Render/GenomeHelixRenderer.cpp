@@ -11,11 +11,12 @@ using namespace juce::gl;
 
 namespace
 {
+    // The backbone's programs for passes 0, 1 and 2, then the rung's.
     enum ProgramIndex
     {
         backboneProgram,
-        rungProgram,
-        nodeProgram,
+        rungProgram = backboneProgram + 3,
+        nodeProgram = rungProgram + 3,
         backgroundProgram
     };
 
@@ -84,8 +85,17 @@ namespace
     }
 } // namespace
 
+std::string genomeMaterialPassSwitches (int pass)
+{
+    return "#define MATERIAL_PASS " + std::to_string (std::clamp (pass, 0, 2)) + "\n";
+}
+
 GenomeHelixRenderer::GenomeHelixRenderer()
     : programs { PerformanceShaderProgram (PerformanceProgramKind::genomeBackbone),
+                 PerformanceShaderProgram (PerformanceProgramKind::genomeBackbone),
+                 PerformanceShaderProgram (PerformanceProgramKind::genomeBackbone),
+                 PerformanceShaderProgram (PerformanceProgramKind::genomeRung),
+                 PerformanceShaderProgram (PerformanceProgramKind::genomeRung),
                  PerformanceShaderProgram (PerformanceProgramKind::genomeRung),
                  PerformanceShaderProgram (PerformanceProgramKind::genomeNode),
                  PerformanceShaderProgram (PerformanceProgramKind::genomeBackground) }
@@ -99,10 +109,12 @@ bool GenomeHelixRenderer::compileGenomePrograms (juce::String& error)
     for (auto& program : programs)
         program.release();
 
-    for (auto& program : programs)
-        if (! program.build (error))
+    for (size_t i = 0; i < programs.size(); ++i)
+    {
+        const auto meshPass = (int) i < nodeProgram ? (int) i % 3 : -1;
+        if (! programs[i].build (error, meshPass >= 0 ? genomeMaterialPassSwitches (meshPass) : std::string()))
             return false;
-
+    }
     return true;
 }
 
@@ -174,15 +186,21 @@ void GenomeHelixRenderer::uploadGenomeMesh()
     rungPassFirst = rungOrdered.first;
     rungPassCount = rungOrdered.count;
 
-    glBindVertexArray (vertexArrays[backboneProgram]);
     uploadBuffer (GL_ARRAY_BUFFER, buffers[backboneVertexBuffer], mesh.backboneVertices);
     uploadBuffer (GL_ELEMENT_ARRAY_BUFFER, buffers[backboneIndexBuffer], backboneOrdered.indices);
-    bindAttributes (programs[backboneProgram].getProgramId(), meshAttributes, sizeof (GenomeMeshVertex));
-
-    glBindVertexArray (vertexArrays[rungProgram]);
     uploadBuffer (GL_ARRAY_BUFFER, buffers[rungVertexBuffer], mesh.rungVertices);
     uploadBuffer (GL_ELEMENT_ARRAY_BUFFER, buffers[rungIndexBuffer], rungOrdered.indices);
-    bindAttributes (programs[rungProgram].getProgramId(), meshAttributes, sizeof (GenomeMeshVertex));
+
+    // Each pass's program finds the attributes where its own link put them.
+    for (int pass = 0; pass < 3; ++pass)
+        for (const auto [first, vertices, indices] : { std::tuple { backboneProgram, backboneVertexBuffer, backboneIndexBuffer },
+                                                        std::tuple { rungProgram, rungVertexBuffer, rungIndexBuffer } })
+        {
+            glBindVertexArray (vertexArrays[(size_t) (first + pass)]);
+            glBindBuffer (GL_ARRAY_BUFFER, buffers[(size_t) vertices]);
+            glBindBuffer (GL_ELEMENT_ARRAY_BUFFER, buffers[(size_t) indices]);
+            bindAttributes (programs[(size_t) (first + pass)].getProgramId(), meshAttributes, sizeof (GenomeMeshVertex));
+        }
 
     glBindVertexArray (vertexArrays[nodeProgram]);
     uploadBuffer (GL_ARRAY_BUFFER, buffers[nodeBuffer], mesh.nodes);
@@ -422,22 +440,22 @@ void GenomeHelixRenderer::drawGenome (int targetWidth, int targetHeight, const G
     glEnable (GL_CULL_FACE);
     glCullFace (GL_BACK);
 
-    auto& rung = programs[rungProgram];
-    auto& backbone = programs[backboneProgram];
-    rung.use();
-    setCommonUniforms (rung, state, matrices);
-    rung.setFloat ("uSemanticCount", static_cast<float> (semanticActive ? semanticCount : 0));
-    if (! semanticRungData.empty())
-    {
-        rung.setVec4Array ("uSemanticRungData[0]", semanticRungData.data(), maxSemanticRungs);
-        rung.setFloatArray ("uSemanticControlType[0]", semanticControlTypes.data(), maxSemanticRungs);
-    }
-    backbone.use();
-    setCommonUniforms (backbone, state, matrices);
-    backbone.setFloat ("uFrontSide", 0.0f);
-
     for (int pass = 0; pass < 3; ++pass)
     {
+        auto& rung = programs[(size_t) (rungProgram + pass)];
+        auto& backbone = programs[(size_t) (backboneProgram + pass)];
+        rung.use();
+        setCommonUniforms (rung, state, matrices);
+        rung.setFloat ("uSemanticCount", static_cast<float> (semanticActive ? semanticCount : 0));
+        if (! semanticRungData.empty())
+        {
+            rung.setVec4Array ("uSemanticRungData[0]", semanticRungData.data(), maxSemanticRungs);
+            rung.setFloatArray ("uSemanticControlType[0]", semanticControlTypes.data(), maxSemanticRungs);
+        }
+        backbone.use();
+        setCommonUniforms (backbone, state, matrices);
+        backbone.setFloat ("uFrontSide", 0.0f);
+
         if (pass == 1)
         {
             glDisable (GL_CULL_FACE);
@@ -451,11 +469,9 @@ void GenomeHelixRenderer::drawGenome (int targetWidth, int targetHeight, const G
         }
 
         rung.use();
-        rung.setFloat ("uMaterialPass", static_cast<float> (pass));
-        drawMesh (vertexArrays[rungProgram], rungPassFirst[(size_t) pass], rungPassCount[(size_t) pass]);
+        drawMesh (vertexArrays[(size_t) (rungProgram + pass)], rungPassFirst[(size_t) pass], rungPassCount[(size_t) pass]);
         backbone.use();
-        backbone.setFloat ("uMaterialPass", static_cast<float> (pass));
-        drawMesh (vertexArrays[backboneProgram], backbonePassFirst[(size_t) pass], backbonePassCount[(size_t) pass]);
+        drawMesh (vertexArrays[(size_t) (backboneProgram + pass)], backbonePassFirst[(size_t) pass], backbonePassCount[(size_t) pass]);
     }
 
     glEnable (GL_PROGRAM_POINT_SIZE);

@@ -9,6 +9,7 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace orvane::performance
@@ -39,6 +40,9 @@ struct GenomeFrameState
     int screenWidth = 0, screenHeight = 0;
 };
 
+/** The switch that builds the backbone or rung program for one material pass (0, 1 or 2). */
+std::string genomeMaterialPassSwitches (int pass);
+
 /*  Draws the genome helix into the engine's scene target on the OpenGL thread: the
     background, the rungs and the backbone in three material passes and the nodes as point
     sprites, from a mesh that passed its measurement, at a level of detail that follows the
@@ -53,7 +57,9 @@ public:
     GenomeHelixRenderer();
     ~GenomeHelixRenderer();
 
-    /** Builds the four programs in order, stopping at the first failure (its error text). */
+    /** Builds the programs in order (the backbone's and the rung's once per material pass,
+        the node, the background), stopping at the first failure (its error text).
+    */
     bool compileGenomePrograms (juce::String& error);
 
     /** Takes the quality tier (0..3) and seed and builds and uploads the mesh at the current
@@ -100,9 +106,11 @@ private:
     void setCommonUniforms (PerformanceShaderProgram& program, const GenomeFrameState& state, const GenomeMatrices& matrices);
     void drawMesh (GLuint vertexArray, size_t firstIndex, size_t indexCount);
 
-    std::array<PerformanceShaderProgram, 4> programs;
-    std::array<GLuint, 5> buffers {};      // backbone vertices, backbone indices, rung vertices, rung indices, nodes
-    std::array<GLuint, 4> vertexArrays {}; // backbone, rung, node, background
+    // The backbone's three material passes, the rung's three, the node and the background,
+    // each with its own vertex array.
+    std::array<PerformanceShaderProgram, 8> programs;
+    std::array<GLuint, 5> buffers {}; // backbone vertices, backbone indices, rung vertices, rung indices, nodes
+    std::array<GLuint, 8> vertexArrays {};
     bool uploaded = false;
     // Where each material pass's triangles lie in the uploaded index buffers.
     std::array<size_t, 3> backbonePassFirst {}, backbonePassCount {}, rungPassFirst {}, rungPassCount {};

@@ -6,6 +6,12 @@ namespace orvane::performance::shaders
 {
 
 const char* const genomeCommon = R"GLSL(
+// The backbone and rung programs are built once for each material pass (0 the opaque
+// surfaces, 1 the blended coats, 2 the added light) with only that pass's code; a build
+// without the switch is the opaque pass.
+#ifndef MATERIAL_PASS
+#define MATERIAL_PASS 0
+#endif
 uniform float uTime;
 uniform float uMorph;
 uniform float uEnergy;
@@ -213,7 +219,6 @@ void main()
 
 const char* const backboneFragment = R"GLSL(
 uniform float uFrontSide;
-uniform float uMaterialPass;
 in vec3 vViewPosition;
 in vec3 vNormal;
 in vec3 vTangent;
@@ -227,7 +232,7 @@ out vec4 fragColour;
 
 void main()
 {
-    int pass = int (uMaterialPass + 0.5);
+    const int pass = MATERIAL_PASS;
     bool structure = isRole (vRole, 0.0) || isRole (vRole, 8.0);
     bool cyanNerve = isRole (vRole, 9.0);
     bool amberNerve = isRole (vRole, 10.0);
@@ -327,7 +332,6 @@ void main()
 )GLSL";
 
 const char* const rungFragment = R"GLSL(
-uniform float uMaterialPass;
 uniform float uSemanticCount;
 uniform vec4 uSemanticRungData[64];
 uniform float uSemanticControlType[64];
@@ -345,7 +349,7 @@ float roleWeight (float value) { return isRole (vRole, value) ? 1.0 : 0.0; }
 
 void main()
 {
-    int pass = int (uMaterialPass + 0.5);
+    const int pass = MATERIAL_PASS;
     bool opaque = isRole (vRole, 1.0) || isRole (vRole, 4.0) || isRole (vRole, 5.0) || isRole (vRole, 6.0)
                || isRole (vRole, 7.0) || isRole (vRole, 11.0) || isRole (vRole, 12.0) || isRole (vRole, 13.0)
                || isRole (vRole, 14.0) || isRole (vRole, 15.0);

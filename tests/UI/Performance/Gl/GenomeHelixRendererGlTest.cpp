@@ -40,7 +40,7 @@ TEST_F (GenomeHelixRendererGl, DrawsTheHelixOverItsBackgroundPublishesRingsAndRe
             renderer.setSemanticRungs (orvane::test::makeWindowNodes (24), 3, 1, true);
             ASSERT_TRUE (renderer.configureGenomeRenderer (1, 1337, error)) << error;
             EXPECT_TRUE (renderer.isMeshResident());
-            EXPECT_EQ (renderer.getLiveObjectCount(), 4 + 5 + 4);
+            EXPECT_EQ (renderer.getLiveObjectCount(), 8 + 5 + 8) << "programs, buffers, vertex arrays";
 
             SceneTarget target (width, height);
             ASSERT_TRUE (target.colour.isComplete());
@@ -99,7 +99,7 @@ TEST_F (GenomeHelixRendererGl, ABrokenProgramStopsTheBuildAndLeavesTheLaterOnesM
             juce::String error;
             EXPECT_FALSE (renderer.compileGenomePrograms (error));
             EXPECT_TRUE (error.startsWith ("R5.2 genome rung fragment: ")) << error;
-            EXPECT_EQ (renderer.getLiveObjectCount(), 1) << "only the backbone was built";
+            EXPECT_EQ (renderer.getLiveObjectCount(), 3) << "only the backbone's three passes were built";
             EXPECT_FALSE (renderer.configureGenomeRenderer (1, 1337, error));
             EXPECT_EQ (error, "R5.2 genome shader programs unavailable");
             renderer.release();

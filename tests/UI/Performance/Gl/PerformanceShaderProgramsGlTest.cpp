@@ -398,45 +398,44 @@ TEST_F (PerformanceShaderProgramsGl, GenomeProgramsDrawTheirMaterialPassesSprite
             GlVertexArray vertexArray;
             juce::String error;
 
-            // Backbone: the structure draws in pass 0 and is discarded in the nerve passes.
-            PerformanceShaderProgram backbone (PerformanceProgramKind::genomeBackbone);
-            ASSERT_TRUE (backbone.build (error)) << error;
-            struct PassCase { float role, pass; bool drawn; };
-            const PassCase passes[] = { { 0.0f, 0.0f, true }, { 8.0f, 0.0f, true }, { 0.0f, 1.0f, false },
-                                        { 9.0f, 1.0f, true }, { 10.0f, 2.0f, true }, { 9.0f, 0.0f, false } };
+            // Backbone, built for each pass: the structure draws in pass 0 and is discarded in
+            // the nerve passes; without the switch it is the opaque pass.
+            struct PassCase { float role; int pass; bool drawn; };
+            const PassCase passes[] = { { 0.0f, 0, true }, { 8.0f, 0, true }, { 0.0f, 1, false }, { 9.0f, 1, true },
+                                        { 10.0f, 2, true }, { 9.0f, 0, false }, { 8.0f, -1, true }, { 10.0f, -1, false } };
             for (const auto& p : passes)
             {
+                PerformanceShaderProgram backbone (PerformanceProgramKind::genomeBackbone);
+                ASSERT_TRUE (backbone.build (error, p.pass >= 0 ? genomeMaterialPassSwitches (p.pass) : std::string())) << error;
                 target.bind();
                 glClearColor (0, 0, 0, 0);
                 glClear (GL_COLOR_BUFFER_BIT);
                 backbone.use();
                 setIdentityMatrices (backbone);
-                backbone.setFloat ("uMaterialPass", p.pass);
                 backbone.setFloat ("uActivityEnvelope", 0.5f);
                 drawMeshTriangle (backbone, p.role, 0.5f);
                 const auto pixels = target.readRgba();
                 EXPECT_EQ (alpha (pixels, size, size / 2, size / 2) > 0.0f, p.drawn) << "role " << p.role << " pass " << p.pass;
+                backbone.release();
             }
-            backbone.release();
 
             // Rung: glass (role 3) only in pass 1, with the Part's alpha bounds.
-            PerformanceShaderProgram rung (PerformanceProgramKind::genomeRung);
-            ASSERT_TRUE (rung.build (error)) << error;
-            for (const float pass : { 0.0f, 1.0f })
+            for (const int pass : { 0, 1 })
             {
+                PerformanceShaderProgram rung (PerformanceProgramKind::genomeRung);
+                ASSERT_TRUE (rung.build (error, genomeMaterialPassSwitches (pass))) << error;
                 target.bind();
                 glClear (GL_COLOR_BUFFER_BIT);
                 rung.use();
                 setIdentityMatrices (rung);
-                rung.setFloat ("uMaterialPass", pass);
                 drawMeshTriangle (rung, 3.0f, 0.5f);
                 const auto a = alpha (target.readRgba(), size, size / 2, size / 2);
-                if (pass == 0.0f)
+                if (pass == 0)
                     EXPECT_EQ (a, 0.0f);
                 else
                     EXPECT_TRUE (a >= 0.10f && a <= 0.52f) << a;
+                rung.release();
             }
-            rung.release();
 
             // Node: a point sprite lit at its centre, nothing outside its disc.
             PerformanceShaderProgram node (PerformanceProgramKind::genomeNode);
