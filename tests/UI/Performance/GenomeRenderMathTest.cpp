@@ -359,13 +359,13 @@ float feedFrames (RenderScaleGovernor& governor, double frameMs, int frames)
 }
 } // namespace
 
-TEST (GenomeRenderMath, RenderScaleStepsDownOnSustainedOverrunsOnlyForTheLowerTiersAndNeverBelowAHalf)
+TEST (GenomeRenderMath, RenderScaleStepsDownOnSustainedOverrunsSoonerWhenFarOverOnlyForTheLowerTiersAndNeverBelowAHalf)
 {
     struct Case
     {
         int tier;
         float own;
-        std::array<float, 3> afterEachEightSlowFrames;
+        std::array<float, 3> afterEachSixLateFrames;
     };
     const Case cases[] = {
         { 0, 0.625f, { 0.5f, 0.5f, 0.5f } },
@@ -382,11 +382,20 @@ TEST (GenomeRenderMath, RenderScaleStepsDownOnSustainedOverrunsOnlyForTheLowerTi
         EXPECT_EQ (tierRenderScale (c.tier), c.own);
         EXPECT_EQ (governor.adapts(), c.tier <= 1);
 
-        EXPECT_EQ (feedFrames (governor, 60.0, 7), c.own) << "seven slow frames are not yet a trend";
-        EXPECT_EQ (feedFrames (governor, 60.0, 1), c.afterEachEightSlowFrames[0]);
-        EXPECT_EQ (feedFrames (governor, 60.0, 8), c.afterEachEightSlowFrames[1]);
-        EXPECT_EQ (feedFrames (governor, 60.0, 8), c.afterEachEightSlowFrames[2]);
-        EXPECT_EQ (feedFrames (governor, 500.0, 400), c.afterEachEightSlowFrames[2]);
+        // Late frames: six at a scale step down; frames over one and a half ticks count twice.
+        EXPECT_EQ (feedFrames (governor, 40.0, 5), c.own) << "five late frames are not yet a trend";
+        EXPECT_EQ (feedFrames (governor, 40.0, 1), c.afterEachSixLateFrames[0]);
+        EXPECT_EQ (feedFrames (governor, 60.0, 2), c.afterEachSixLateFrames[0]) << "two far over count as four";
+        EXPECT_EQ (feedFrames (governor, 60.0, 1), c.afterEachSixLateFrames[1]);
+        EXPECT_EQ (feedFrames (governor, 40.0, 6), c.afterEachSixLateFrames[2]);
+        EXPECT_EQ (feedFrames (governor, 500.0, 400), c.afterEachSixLateFrames[2]);
+
+        // One and a half ticks exactly count once, a little more twice: 1 + 1 + 2 + 2.
+        governor.setTier (c.tier);
+        const auto farOver = RenderScaleGovernor::farOverrunFactor * RenderScaleGovernor::frameBudgetMs;
+        EXPECT_EQ (feedFrames (governor, farOver, 2), c.own);
+        EXPECT_EQ (feedFrames (governor, farOver + 0.1, 1), c.own);
+        EXPECT_EQ (feedFrames (governor, farOver + 0.1, 1), c.afterEachSixLateFrames[0]);
 
         governor.setTier (c.tier);
         EXPECT_EQ (governor.getScale(), c.own) << "a tier change starts again from the tier's own scale";
@@ -412,7 +421,7 @@ TEST (GenomeRenderMath, RenderScaleRecoversOnlyWithRoomToSpareAndEverMoreRarelyA
 {
     RenderScaleGovernor governor;
     governor.setTier (1);
-    ASSERT_EQ (feedFrames (governor, 60.0, 8), 0.625f);
+    ASSERT_EQ (feedFrames (governor, 40.0, 6), 0.625f);
 
     // 20 ms at 0.625 is about 29 ms at 0.75: on time, but without the quarter to spare.
     EXPECT_EQ (feedFrames (governor, 20.0, 1000), 0.625f);
@@ -424,7 +433,7 @@ TEST (GenomeRenderMath, RenderScaleRecoversOnlyWithRoomToSpareAndEverMoreRarelyA
     EXPECT_EQ (feedFrames (governor, 1.0, 1000), 0.75f) << "never above the tier's own scale";
 
     // The try failed: down again, and the next try waits twice as long.
-    ASSERT_EQ (feedFrames (governor, 60.0, 8), 0.625f);
+    ASSERT_EQ (feedFrames (governor, 40.0, 6), 0.625f);
     EXPECT_EQ (governor.getRecoveryFrames(), 2 * RenderScaleGovernor::firstRecoveryFrames);
     EXPECT_EQ (feedFrames (governor, 15.0, 2 * RenderScaleGovernor::firstRecoveryFrames - 1), 0.625f);
     EXPECT_EQ (governor.update (15.0), 0.75f);
@@ -432,7 +441,7 @@ TEST (GenomeRenderMath, RenderScaleRecoversOnlyWithRoomToSpareAndEverMoreRarelyA
     // Failed tries keep doubling the wait, up to its longest.
     for (int i = 0; i < 8; ++i)
     {
-        feedFrames (governor, 60.0, 8);
+        feedFrames (governor, 40.0, 6);
         feedFrames (governor, 15.0, governor.getRecoveryFrames());
     }
     EXPECT_EQ (governor.getRecoveryFrames(), RenderScaleGovernor::longestRecoveryFrames);

@@ -131,7 +131,7 @@ void RenderScaleGovernor::moveTo (int newRung) noexcept
 {
     rung = std::clamp (newRung, 0, lowestRung);
     overruns = 0;
-    framesAtScale = fittingFrames = 0;
+    fittingFrames = 0;
 }
 
 float RenderScaleGovernor::update (double frameMs) noexcept
@@ -139,11 +139,13 @@ float RenderScaleGovernor::update (double frameMs) noexcept
     if (! adapts() || ! std::isfinite (frameMs) || frameMs < 0.0)
         return getScale();
 
-    constexpr unsigned windowBits = (1u << overrunWindow) - 1u;
-    overruns = ((overruns << 1) | (frameMs > frameBudgetMs ? 1u : 0u)) & windowBits;
-    framesAtScale = std::min (framesAtScale + 1, overrunWindow);
+    // The late frames among the last few at this scale, a frame far over the tick counted twice,
+    // so that a scale far too large for the machine is left after three frames.
+    constexpr unsigned windowBits = (1u << (2 * overrunWindow)) - 1u;
+    const auto late = frameMs > farOverrunFactor * frameBudgetMs ? 3u : frameMs > frameBudgetMs ? 1u : 0u;
+    overruns = ((overruns << 2) | late) & windowBits;
 
-    if (framesAtScale >= overrunWindow && std::popcount (overruns) >= overrunsToStepDown && rung < lowestRung)
+    if (std::popcount (overruns) >= overrunsToStepDown && rung < lowestRung)
     {
         if (lastStepWasUp)
             recoveryFrames = std::min (2 * recoveryFrames, longestRecoveryFrames);

@@ -36,7 +36,8 @@ float tierRenderScale (int qualityTier) noexcept;
 /** The render scale of the lower two tiers, following the measured frame time. While frames
     take longer than the page's tick it steps down the ladder 1, 0.875, 0.75, 0.625, 0.5, one
     rung at a time and never below 0.5: a step needs 6 of the last 8 frames at this scale over
-    the tick, so single slow frames do not count. It steps back up, never above the tier's own
+    the tick, a frame over one and a half ticks counting as two (so a scale far too large is
+    left after three frames), and single slow frames do not count. It steps back up, never above the tier's own
     scale, once every frame of a recovery window would have fitted in three quarters of the
     tick at the next scale up (its time times the ratio of the pixel counts); the window is 90
     frames and doubles, up to 1800, each time a step up is followed by a step down, so a scale
@@ -48,6 +49,7 @@ public:
     static constexpr double frameBudgetMs = 33.0; // the page's tick
     static constexpr float minimumScale = 0.5f;
     static constexpr int overrunWindow = 8, overrunsToStepDown = 6;
+    static constexpr double farOverrunFactor = 1.5; // a frame this far over the tick counts as two late ones
     static constexpr int firstRecoveryFrames = 90, longestRecoveryFrames = 1800;
     static constexpr double recoveryHeadroom = 0.75;
 
@@ -67,8 +69,8 @@ private:
     void moveTo (int newRung) noexcept;
 
     int tier = 1, rung = 2, tierRung = 2;
-    unsigned overruns = 0; // one bit per frame at this scale, newest lowest
-    int framesAtScale = 0, fittingFrames = 0;
+    unsigned overruns = 0; // two bits per frame at this scale (none, one or both set), newest lowest
+    int fittingFrames = 0;
     int recoveryFrames = firstRecoveryFrames;
     bool lastStepWasUp = false;
 };
