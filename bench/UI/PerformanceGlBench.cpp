@@ -1,11 +1,12 @@
 // The performance page's OpenGL costs under Mesa's software renderer on a private Xvfb:
 // building the eight programs as a new context does once (one fresh context per run), and
 // the render engine's whole frame at 1340 x 832 for each quality tier (finished with
-// glFinish, so the figure is the rasteriser's time), then the same chain pass by pass (the
-// helix into the scene target, the backdrop, bloom and wide blurs, the composite) with the
-// engine's programs, target sizes (at the tier's render scale) and draw boxes. Medians are printed, with the CPU time
-// beside the wall time (all threads, and the calling thread alone), which a busy machine moves
-// far less. Last, a page hidden as the editor hides it, over 10 s: the frames it renders and
+// glFinish, so the figure is the rasteriser's time) with the median at each render scale the
+// frames were drawn at, then the same chain pass by pass (the helix into the scene target, the
+// backdrop, bloom and wide blurs, the composite, the stretch of a reduced frame over the screen)
+// with the engine's programs, target sizes (at the tier's render scale) and draw boxes. Medians
+// are printed, with the CPU time beside the wall time (all threads, and the calling thread
+// alone: the driver's vertex work and binning), which a busy machine moves far less. Last, a page hidden as the editor hides it, over 10 s: the frames it renders and
 // the message thread's CPU time against the same window without the page.
 #include "Processor/CopperWrenAudioProcessor.h"
 #include "Support/MessagePump.h"
@@ -21,6 +22,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <string>
 #include <vector>
 
 namespace
@@ -124,6 +126,7 @@ int main (int argc, char** argv)
         surface.run ([&] { engine.newOpenGLContextCreated(); });
 
         std::vector<double> frameMs, processCpuMs, threadCpuMs;
+        std::vector<float> frameScales; // the scale each frame was drawn at
         float firstScale = -1.0f, lowestScale = 1.0f;
         for (int frame = 0; frame < frames; ++frame)
             surface.run (
@@ -137,6 +140,7 @@ int main (int argc, char** argv)
                     processCpuMs.push_back (cpuMs (CLOCK_PROCESS_CPUTIME_ID) - processStart);
                     threadCpuMs.push_back (cpuMs (CLOCK_THREAD_CPUTIME_ID) - threadStart);
                     const auto scale = engine.getStatus().renderScale;
+                    frameScales.push_back (scale);
                     firstScale = firstScale < 0.0f ? scale : firstScale;
                     lowestScale = std::min (lowestScale, scale);
                 });
@@ -144,12 +148,28 @@ int main (int argc, char** argv)
 
         for (auto* values : { &frameMs, &processCpuMs, &threadCpuMs })
             values->erase (values->begin(), values->begin() + 5); // the first frames allocate and rebuild
+        frameScales.erase (frameScales.begin(), frameScales.begin() + 5);
         auto sorted = frameMs;
         std::sort (sorted.begin(), sorted.end());
         std::printf ("frame 1340 x 832 %-9s median %7.2f ms   95th %7.2f ms   CPU %7.2f ms, of it %6.2f ms on the calling thread"
                      "   scale %.3f (lowest %.3f)\n",
                      tierNames[tier], median (frameMs), sorted[(size_t) ((double) sorted.size() * 0.95)], median (processCpuMs),
                      median (threadCpuMs), (double) firstScale, (double) lowestScale);
+        // Where the governor held the frames: the median at each scale drawn.
+        std::string byScale;
+        for (auto scale = frameScales; ! scale.empty();)
+        {
+            const auto at = scale.front();
+            std::vector<double> times;
+            for (size_t i = 0; i < frameScales.size(); ++i)
+                if (frameScales[i] == at)
+                    times.push_back (frameMs[i]);
+            byScale += juce::String::formatted ("   at %.3f: %d frames, median %.2f ms", (double) at, (int) times.size(), median (times)).toStdString();
+            scale.erase (std::remove (scale.begin(), scale.end(), at), scale.end());
+        }
+        const auto status = engine.getStatus();
+        std::printf ("      %-9s%s   (engine's averages: update %.2f ms, render %.2f ms)\n", tierNames[tier], byScale.c_str(),
+                     status.updateMs, status.renderMs);
     }
 
     // Pass by pass, each finished before the next is timed.
@@ -159,7 +179,7 @@ int main (int argc, char** argv)
     {
         // At the tier's own render scale (the engine lowers it further while frames run late).
         const auto sizes = renderTargetSizes (width, height, tierRenderScale (tier));
-        std::array<std::vector<double>, 5> passMs, passCpuMs;
+        std::array<std::vector<double>, 6> passMs, passCpuMs, passThreadMs;
         surface.run (
             [&]
             {
@@ -197,6 +217,7 @@ int main (int argc, char** argv)
                 orvane::test::GlTarget wideA (sizes.wideWidth, sizes.wideHeight, GL_RGBA16F), wideB (sizes.wideWidth, sizes.wideHeight, GL_RGBA16F);
                 orvane::test::GlTarget backA (sizes.backdropWidth, sizes.backdropHeight, GL_RGBA16F), backB (sizes.backdropWidth, sizes.backdropHeight, GL_RGBA16F);
                 orvane::test::GlTarget screen (sizes.frameWidth, sizes.frameHeight, GL_RGBA8);
+                orvane::test::GlTarget fullScreen (width, height, GL_RGBA8); // what a reduced frame is stretched onto
                 for (const GLuint texture : { scene.colour.id, depth, bloomA.colour.id, bloomB.colour.id, wideA.colour.id, wideB.colour.id,
                                               backA.colour.id, backB.colour.id })
                 {
@@ -236,10 +257,11 @@ int main (int argc, char** argv)
                 {
                     glFinish();
                     const auto start = juce::Time::getHighResolutionTicks();
-                    const auto cpuStart = cpuMs (CLOCK_PROCESS_CPUTIME_ID);
+                    const auto cpuStart = cpuMs (CLOCK_PROCESS_CPUTIME_ID), threadStart = cpuMs (CLOCK_THREAD_CPUTIME_ID);
                     work();
                     glFinish();
                     into.push_back (juce::Time::highResolutionTicksToSeconds (juce::Time::getHighResolutionTicks() - start) * 1000.0);
+                    passThreadMs[timedPass % passCpuMs.size()].push_back (cpuMs (CLOCK_THREAD_CPUTIME_ID) - threadStart);
                     passCpuMs[timedPass++ % passCpuMs.size()].push_back (cpuMs (CLOCK_PROCESS_CPUTIME_ID) - cpuStart);
                 };
 
@@ -268,6 +290,15 @@ int main (int argc, char** argv)
                                drawComposite (post[2], &post[3], sizes.frameWidth, sizes.frameHeight, triangle.id);
                                glActiveTexture (GL_TEXTURE0);
                            });
+                    timed (passMs[5], [&]
+                           {
+                               if (sizes.frameWidth == width && sizes.frameHeight == height)
+                                   return;
+                               glBindFramebuffer (GL_READ_FRAMEBUFFER, screen.framebuffer);
+                               glBindFramebuffer (GL_DRAW_FRAMEBUFFER, fullScreen.framebuffer);
+                               glBlitFramebuffer (0, 0, sizes.frameWidth, sizes.frameHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+                               glBindFramebuffer (GL_FRAMEBUFFER, 0);
+                           });
                 }
                 glDeleteTextures (1, &depth);
                 for (auto& program : post)
@@ -275,16 +306,19 @@ int main (int argc, char** argv)
                 genome.release();
             });
 
-        for (auto* values : { &passMs, &passCpuMs })
+        for (auto* values : { &passMs, &passCpuMs, &passThreadMs })
             for (auto& pass : *values)
                 if (pass.size() > 5)
                     pass.erase (pass.begin(), pass.begin() + 5);
-        std::printf ("passes %-9s scene %6.2f   backdrop %6.2f   bloom %6.2f   wide %6.2f   composite %6.2f ms\n",
+        std::printf ("passes %-9s scene %6.2f   backdrop %6.2f   bloom %6.2f   wide %6.2f   composite %6.2f   stretch %6.2f ms\n",
                      tierNames[tier], median (passMs[0]), median (passMs[1]), median (passMs[2]), median (passMs[3]),
-                     median (passMs[4]));
-        std::printf ("   CPU %-9s scene %6.2f   backdrop %6.2f   bloom %6.2f   wide %6.2f   composite %6.2f ms\n",
+                     median (passMs[4]), median (passMs[5]));
+        std::printf ("caller %-9s scene %6.2f   backdrop %6.2f   bloom %6.2f   wide %6.2f   composite %6.2f   stretch %6.2f ms\n",
+                     tierNames[tier], median (passThreadMs[0]), median (passThreadMs[1]), median (passThreadMs[2]), median (passThreadMs[3]),
+                     median (passThreadMs[4]), median (passThreadMs[5]));
+        std::printf ("   CPU %-9s scene %6.2f   backdrop %6.2f   bloom %6.2f   wide %6.2f   composite %6.2f   stretch %6.2f ms\n",
                      tierNames[tier], median (passCpuMs[0]), median (passCpuMs[1]), median (passCpuMs[2]), median (passCpuMs[3]),
-                     median (passCpuMs[4]));
+                     median (passCpuMs[4]), median (passCpuMs[5]));
     }
 
     // A hidden page must cost nothing: no frame, and at most 0.1 % of one core above the idle
