@@ -1512,6 +1512,12 @@ void renderStack (KernelContext& ctx, const TableOscillatorSource::BlockInputs& 
 
         int i = 0;
 
+        for (; i + 8 <= n; i += 8)
+        {
+            sumEach8 (accL + i, left + start + i);
+            sumEach8 (accR + i, right + start + i);
+        }
+
         for (; i + 4 <= n; i += 4)
         {
             sumEach4 (accL + i, left + start + i);

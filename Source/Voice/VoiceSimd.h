@@ -209,6 +209,13 @@ inline constexpr int width = 4;
 /** a b + c: rounded twice at four lanes (the eight-lane build fuses it). */
 inline Float4 mulAdd (Float4 a, Float4 b, Float4 c) noexcept { return a * b + c; }
 
+/** sum() of each of a[0..7] into out[0..7], four at a time. */
+inline void sumEach8 (const Float4* a, float* out) noexcept
+{
+    sumEach4 (a, out);
+    sumEach4 (a + 4, out + 4);
+}
+
 /** Row j holds the four neighbours k - 1 .. k + 2 of lane j's read; afterwards tap c holds
     neighbour c of every lane.
 */

@@ -137,25 +137,47 @@ inline void sumEach4 (const Float8* a, float* out) noexcept
     voicesimd::sumEach4 (folded, out);
 }
 
+/** Transposes each 128-bit half of r0 .. r3 on its own: for j below 4, lane j of c_m is
+    element m of r_j's low half, and lane j + 4 element m of r_j's high half.
+*/
+inline void transposeHalves (__m256 r0, __m256 r1, __m256 r2, __m256 r3, Float8& c0, Float8& c1, Float8& c2, Float8& c3) noexcept
+{
+    const __m256 t0 = _mm256_unpacklo_ps (r0, r1);
+    const __m256 t1 = _mm256_unpacklo_ps (r2, r3);
+    const __m256 t2 = _mm256_unpackhi_ps (r0, r1);
+    const __m256 t3 = _mm256_unpackhi_ps (r2, r3);
+    c0 = { _mm256_shuffle_ps (t0, t1, _MM_SHUFFLE (1, 0, 1, 0)) };
+    c1 = { _mm256_shuffle_ps (t0, t1, _MM_SHUFFLE (3, 2, 3, 2)) };
+    c2 = { _mm256_shuffle_ps (t2, t3, _MM_SHUFFLE (1, 0, 1, 0)) };
+    c3 = { _mm256_shuffle_ps (t2, t3, _MM_SHUFFLE (3, 2, 3, 2)) };
+}
+
+/** sum() of each of a[0..7] into out[0..7], added up in the same order. Rows k and k + 4 share
+    a register, so that each fold and the transposition after it work on two rows at once.
+*/
+inline void sumEach8 (const Float8* a, float* out) noexcept
+{
+    __m256 folded[4];
+
+    for (int k = 0; k < 4; ++k)
+        folded[k] = _mm256_add_ps (_mm256_permute2f128_ps (a[k].v, a[k + 4].v, 0x20),
+                                   _mm256_permute2f128_ps (a[k].v, a[k + 4].v, 0x31));
+
+    Float8 x0, x1, x2, x3;
+    transposeHalves (folded[0], folded[1], folded[2], folded[3], x0, x1, x2, x3);
+    _mm256_storeu_ps (out, _mm256_add_ps (_mm256_add_ps (x0.v, x1.v), _mm256_add_ps (x2.v, x3.v)));
+}
+
 /** Row j holds the four neighbours of lane j's read; afterwards tap c holds neighbour c of
     every lane.
 */
 inline void tapsToColumns (Quad (&rows)[8], Float8& tap0, Float8& tap1, Float8& tap2, Float8& tap3) noexcept
 {
     // Lanes j and j + 4 share a register, then each 128-bit half is transposed on its own.
-    __m256 r0 = _mm256_insertf128_ps (_mm256_castps128_ps256 (rows[0].v), rows[4].v, 1);
-    __m256 r1 = _mm256_insertf128_ps (_mm256_castps128_ps256 (rows[1].v), rows[5].v, 1);
-    __m256 r2 = _mm256_insertf128_ps (_mm256_castps128_ps256 (rows[2].v), rows[6].v, 1);
-    __m256 r3 = _mm256_insertf128_ps (_mm256_castps128_ps256 (rows[3].v), rows[7].v, 1);
-
-    const __m256 t0 = _mm256_unpacklo_ps (r0, r1);
-    const __m256 t1 = _mm256_unpacklo_ps (r2, r3);
-    const __m256 t2 = _mm256_unpackhi_ps (r0, r1);
-    const __m256 t3 = _mm256_unpackhi_ps (r2, r3);
-    tap0 = { _mm256_shuffle_ps (t0, t1, _MM_SHUFFLE (1, 0, 1, 0)) };
-    tap1 = { _mm256_shuffle_ps (t0, t1, _MM_SHUFFLE (3, 2, 3, 2)) };
-    tap2 = { _mm256_shuffle_ps (t2, t3, _MM_SHUFFLE (1, 0, 1, 0)) };
-    tap3 = { _mm256_shuffle_ps (t2, t3, _MM_SHUFFLE (3, 2, 3, 2)) };
+    transposeHalves (_mm256_insertf128_ps (_mm256_castps128_ps256 (rows[0].v), rows[4].v, 1),
+                     _mm256_insertf128_ps (_mm256_castps128_ps256 (rows[1].v), rows[5].v, 1),
+                     _mm256_insertf128_ps (_mm256_castps128_ps256 (rows[2].v), rows[6].v, 1),
+                     _mm256_insertf128_ps (_mm256_castps128_ps256 (rows[3].v), rows[7].v, 1), tap0, tap1, tap2, tap3);
 }
 
 using Vec = Float8;
