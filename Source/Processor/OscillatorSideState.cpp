@@ -219,6 +219,22 @@ void OscillatorSideState::setOscillatorForgeJson (int target, const juce::String
             parameters.state.setProperty (propertyId (oscillator, Property::forgeJson), json, nullptr);
 }
 
+juce::Identifier OscillatorSideState::forgeRecipeFileProperty (int oscillator)
+{
+    static const juce::Identifier osc1 ("lastForgePresetFile_Osc1"), osc2 ("lastForgePresetFile_Osc2");
+    return oscillator == 2 ? osc2 : osc1;
+}
+
+void OscillatorSideState::forgetForgeRecipeFile (int target)
+{
+    if (target < forgeTargetOscillator1 || target > forgeTargetBoth)
+        return;
+
+    for (int oscillator = 1; oscillator <= numOscillators; ++oscillator)
+        if (targetIncludes (target, oscillator))
+            parameters.state.removeProperty (forgeRecipeFileProperty (oscillator), nullptr);
+}
+
 bool OscillatorSideState::loadForgePresetIntoOscillator (const juce::File& file, int oscillator)
 {
     if (! isOscillator (oscillator))

@@ -92,6 +92,16 @@ public:
     */
     void setOscillatorForgeJson (int target, const juce::String& json);
 
+    /** The root property naming the Forge recipe file last picked for oscillator 1 or 2 (the
+        bare file name), which its chooser shows; stored with the state.
+    */
+    static juce::Identifier forgeRecipeFileProperty (int oscillator);
+
+    /** Forgets the recipe file picked for oscillator 1, 2 or both (target 3), as a send from the
+        Forge page replaces what they play; any other target does nothing.
+    */
+    void forgetForgeRecipeFile (int target);
+
     /** Loads a Forge preset file into oscillator 1 or 2: switches it to the wavetable engine in
         Forge mode, stores the recipe and re-reads both oscillators' recipes. A file that is not
         a regular file of at most maxForgePresetBytes, or not JSON, changes nothing. True when

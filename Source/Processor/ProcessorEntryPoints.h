@@ -171,6 +171,7 @@ public:
     //==============================================================================
     // Each oscillator's Forge, mutation and DNA-flux state (OscillatorSideState).
     int commitForgeToOscillator (const ForgePresetSnapshot& recipe, int target);
+    void forgetForgeRecipeFile (int target);
 
     /** The engine switches that make a send or a load heard (OscillatorSideState). */
     int playForgeTableOn (int target);

@@ -81,6 +81,8 @@ bool ForgePanel::sendToLiveOscillator (const ForgePresetSnapshot& snapshot, int 
         return false;
     }
 
+    // The targets now play the sent table, not the recipe file picked in their choosers.
+    processor.forgetForgeRecipeFile (target);
     switchedToForgeMode = playIt ? processor.playForgeTableOn (target) : 0;
 
     // The commit wrote this text into the targeted oscillators: the page's own write, which

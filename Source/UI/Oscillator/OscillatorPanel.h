@@ -24,6 +24,7 @@
 #include "Platform/SafeLinkOpener.h"
 #include "Processor/GeneratedWavetableLibrary.h"
 #include "Processor/OscillatorSampleSlots.h"
+#include "Processor/OscillatorSideState.h"
 
 #include <atomic>
 #include <functional>
@@ -374,7 +375,7 @@ public:
 private:
     bool onScreen() const { return isOnScreen ? isOnScreen() : isShownOnScreen (*this); }
     juce::String prefix() const { return isOsc2 ? "OSC2_" : "OSC1_"; }
-    juce::String forgeRecipeProperty() const { return isOsc2 ? "lastForgePresetFile_Osc2" : "lastForgePresetFile_Osc1"; }
+    juce::Identifier forgeRecipeProperty() const { return OscillatorSideState::forgeRecipeFileProperty (getOscillator()); }
     float rawValue (const juce::String& id, float fallback) const;
     void writeParameterInGesture (const juce::String& id, float normalisedValue);
     void writeEngineType (int engine);

@@ -255,7 +255,7 @@ void OscillatorPanel::selectRecipe (int id)
         return;
 
     const auto& file = files[(size_t) id - 1];
-    processor.setUiStateProperty (juce::Identifier (forgeRecipeProperty()), recipeFileName (file.getFullPathName()));
+    processor.setUiStateProperty (forgeRecipeProperty(), recipeFileName (file.getFullPathName()));
     processor.loadForgePresetIntoOscillator (file, getOscillator());
 }
 
@@ -307,7 +307,7 @@ void OscillatorPanel::fillRecipeMenu()
         if (const auto text = recipeItemText (files[i].getFullPathName()); text.isNotEmpty())
             recipeCombo.addItem (text, (int) i + 1);
 
-    const auto remembered = parameterState.state.getProperty (juce::Identifier (forgeRecipeProperty())).toString();
+    const auto remembered = parameterState.state.getProperty (forgeRecipeProperty()).toString();
 
     if (remembered.isEmpty())
         return;

@@ -1,6 +1,7 @@
 #include "OscillatorPanelTestSupport.h"
 
 #include "Forge/ForgePresetSnapshot.h"
+#include "UI/Forge/ForgePanel.h"
 #include "UI/Foundation/NoteDnaInteractionService.h"
 #include "UI/Foundation/NoteDnaWriteGesture.h"
 #include "UI/Foundation/ReadoutMode.h"
@@ -430,6 +431,57 @@ TEST_F (PanelFixture, InForgeModeWithoutARecipeTheChooserNamesTheLiveForgeTable)
     setEngine (1, 1, false);
     settle();
     EXPECT_EQ (one.recipeCombo.getText(), "- Empty Library -");
+}
+
+TEST_F (PanelFixture, ASendFromTheForgePageForgetsTheTargetsRecipePickInItsOwnUndoStep)
+{
+    const auto forge = getUserLibraryFolder().getChildFile ("Forge");
+    forge.deleteRecursively();
+    ASSERT_TRUE (forge.createDirectory());
+
+    for (auto name : { "Bass.orvaneforge", "Pad.orvaneforge" })
+        ASSERT_TRUE (forge.getChildFile (name).replaceWithText ("{\"layers\": []}"));
+
+    processor.scanUserWavetableLibrary();
+    settle();
+
+    auto& one = make (1);
+    auto& two = make (2);
+    one.recipeCombo.setSelectedId (1, juce::sendNotificationSync);
+    two.recipeCombo.setSelectedId (2, juce::sendNotificationSync);
+    settle();
+    ASSERT_EQ (one.recipeCombo.getText(), "Bass");
+    ASSERT_EQ (two.recipeCombo.getText(), "Pad");
+
+    ForgePanel page (processor);
+    page.setBounds (0, 0, 1000, 700);
+    const auto sendTo = [&] (bool toOne, bool toTwo) {
+        page.osc1Toggle.setToggleState (toOne, juce::dontSendNotification);
+        page.osc2Toggle.setToggleState (toTwo, juce::dontSendNotification);
+        const auto steps = processor.getUndoHistory().getNumUndoSteps();
+        page.sendButtonClicked();
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return page.getSendStatus() == ForgeSendStatus::applied; }, 20000));
+        settle();
+        EXPECT_EQ (processor.getUndoHistory().getNumUndoSteps(), steps + 1) << "the send and the forgotten pick are one step";
+    };
+
+    // The sent table plays on oscillator 2: its chooser names it; oscillator 1 keeps its pick.
+    sendTo (false, true);
+    EXPECT_FALSE (processor.getValueTreeState().state.hasProperty ("lastForgePresetFile_Osc2"));
+    EXPECT_EQ (two.recipeCombo.getText(), "Live Forge 2");
+    EXPECT_EQ (one.recipeCombo.getText(), "Bass");
+
+    // Undo brings the pick back with the recipe's table (the undone state is a new tree).
+    processor.undo();
+    settle();
+    EXPECT_EQ (processor.getValueTreeState().state.getProperty ("lastForgePresetFile_Osc2").toString(), "Pad.orvaneforge");
+    EXPECT_EQ (two.recipeCombo.getText(), "Pad");
+
+    sendTo (true, true);
+    EXPECT_EQ (one.recipeCombo.getText(), "Live Forge Both");
+    EXPECT_EQ (two.recipeCombo.getText(), "Live Forge Both");
+
+    forge.deleteRecursively();
 }
 
 //==============================================================================
