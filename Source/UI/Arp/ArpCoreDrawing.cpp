@@ -87,6 +87,8 @@ ArpCorePalette makeArpCorePalette (const SkinColourScheme& s)
     p.panelSunken = surfaceControl (s).darker (pick (0.04f, 0.18f));
     p.rule = accentHalf (s).withMultipliedAlpha (pick (0.82f, 0.52f));
     p.deepest = panelAlt (s);
+    // A value reads off a dark readout in a dark skin, off the field's face in the light one.
+    p.valueBox = light ? panelAlt (s) : p.wellTop.darker (0.2f);
     return p;
 }
 
@@ -442,7 +444,7 @@ void drawLaneCell (juce::Graphics& g, Rectangle<float> cell, float position, boo
     const auto valueBox = geo.valueBox;
     g.setColour (p.castShadow.withMultipliedAlpha (0.78f));
     g.fillRoundedRectangle (valueBox.expanded (1.0f), 2.5f);
-    g.setColour (p.wellTop.darker (0.2f));
+    g.setColour (p.valueBox);
     g.fillRoundedRectangle (valueBox, 2.2f);
     g.setColour (selected ? withByte (p.warmAccent, 209) : p.edgeLine.withMultipliedAlpha (0.88f));
     g.drawRoundedRectangle (valueBox, 2.2f, selected ? 0.95f : 0.65f);

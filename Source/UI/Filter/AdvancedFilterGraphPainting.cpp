@@ -157,22 +157,19 @@ void AdvancedFilterGraph::paintBackground (juce::Graphics& g, const SkinColourSc
     // Background and plot shading.
     g.setGradientFill (juce::ColourGradient::vertical (graphBackgroundTop (s), 0.0f, graphBackgroundBottom (s), h));
     g.fillAll();
-    g.setColour (juce::Colours::black.withAlpha (0.11f));
+    const auto clear = plotShade (s, 0.0f);
+    g.setColour (plotShade (s, 0.11f));
     g.fillRect (plot);
-    g.setGradientFill (juce::ColourGradient (juce::Colours::transparentBlack, plot.getCentreX(), plot.getCentreY(),
-                                             juce::Colours::black.withAlpha (0.4f), right, bottom, true));
+    g.setGradientFill (juce::ColourGradient (clear, plot.getCentreX(), plot.getCentreY(), plotShade (s, 0.4f), right, bottom, true));
     g.fillRect (plot);
-    g.setGradientFill (juce::ColourGradient::vertical (juce::Colours::black.withAlpha (0.34f), plotTop, juce::Colours::transparentBlack,
-                                                       plotTop + 30.0f));
+    g.setGradientFill (juce::ColourGradient::vertical (plotShade (s, 0.34f), plotTop, clear, plotTop + 30.0f));
     g.fillRect (plot);
-    g.setGradientFill (juce::ColourGradient::vertical (juce::Colours::transparentBlack, bottom - 38.0f,
-                                                       juce::Colours::black.withAlpha (0.29f), bottom));
+    g.setGradientFill (juce::ColourGradient::vertical (clear, bottom - 38.0f, plotShade (s, 0.29f), bottom));
     g.fillRect (plot);
     {
-        juce::ColourGradient sides (juce::Colours::black.withAlpha (0.16f), plot.getX(), 0.0f, juce::Colours::black.withAlpha (0.16f),
-                                    right, 0.0f, false);
-        sides.addColour (0.18, juce::Colours::transparentBlack);
-        sides.addColour (0.82, juce::Colours::transparentBlack);
+        juce::ColourGradient sides (plotShade (s, 0.16f), plot.getX(), 0.0f, plotShade (s, 0.16f), right, 0.0f, false);
+        sides.addColour (0.18, clear);
+        sides.addColour (0.82, clear);
         g.setGradientFill (sides);
         g.fillRect (plot);
     }
@@ -247,13 +244,13 @@ void AdvancedFilterGraph::paint (juce::Graphics& g)
     }
 
     // Plot frame.
-    g.setColour (juce::Colours::black.withAlpha (0.62f));
+    g.setColour (s.isLightScheme() ? border (s) : juce::Colours::black.withAlpha (0.62f));
     g.drawRect (juce::Rectangle<float> (47.25f, 25.25f, plot.getWidth() + 1.5f, plot.getHeight() + 1.5f), 1.25f);
     g.setColour (separator (s).withAlpha ((juce::uint8) 76));
     g.drawRect (plot, 0.85f);
     g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 15));
     g.drawLine (49.0f, 26.65f, right - 1.0f, 26.65f, 0.65f);
-    g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 87));
+    g.setColour (plotShade (s, 87.0f / 255.0f));
     g.drawLine (49.0f, bottom - 0.55f, right - 1.0f, bottom - 0.55f, 0.75f);
 
     if (baseHasTarget)
@@ -267,11 +264,11 @@ void AdvancedFilterGraph::paint (juce::Graphics& g)
 
     // "LIVE ANALYZER".
     const auto button = getAnalyzerButtonArea().toFloat();
-    g.setColour (juce::Colours::black.withAlpha (0.32f));
+    g.setColour (analyzerButtonFill (s));
     g.fillRoundedRectangle (button, 3.0f);
     g.setColour (analyzerEnabled ? accentA (s).withAlpha (0.52f) : border (s).withAlpha (0.32f));
     g.drawRoundedRectangle (w - 131.5f, 5.5f, 106.0f, 16.0f, 3.0f, 0.85f);
-    g.setColour (analyzerEnabled ? accentA (s).withAlpha ((juce::uint8) 224) : textMuted (s).withAlpha (0.76f));
+    g.setColour (analyzerButtonText (s, analyzerEnabled));
     g.setFont (makePanelFont (minimumTextHeight, 1));
     g.drawText ("LIVE ANALYZER", juce::Rectangle<float> (w - 132.0f, 5.0f, 85.0f, 17.0f), juce::Justification::centred, false);
     g.setColour (analyzerEnabled ? accentA (s).withAlpha ((juce::uint8) 209) : textMuted (s).withAlpha ((juce::uint8) 82));

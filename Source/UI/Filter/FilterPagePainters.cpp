@@ -76,6 +76,27 @@ juce::Colour accentB (const SkinColourScheme& s) noexcept { return entry (s, acc
 juce::Colour accentShared (const SkinColourScheme& s) noexcept { return entry (s, accentSharedEntry); }
 juce::Colour fieldFill (const SkinColourScheme& s) noexcept { return entry (s, fieldFillEntry); }
 juce::Colour hoverFill (const SkinColourScheme& s) noexcept { return entry (s, hoverFillEntry); }
+
+juce::Colour plotShade (const SkinColourScheme& s, float darkAlpha) noexcept
+{
+    // A light well keeps only a hint of its depth: the dark skins' full shading would grey it.
+    constexpr float lightShare = 0.14f;
+    return s.isLightScheme() ? textPrimary (s).withAlpha (darkAlpha * lightShare) : juce::Colours::black.withAlpha (darkAlpha);
+}
+
+juce::Colour analyzerButtonFill (const SkinColourScheme& s) noexcept
+{
+    return s.isLightScheme() ? fieldFill (s) : juce::Colours::black.withAlpha (0.32f);
+}
+
+juce::Colour analyzerButtonText (const SkinColourScheme& s, bool enabled) noexcept
+{
+    if (enabled)
+        return accentA (s).withAlpha ((juce::uint8) 224);
+
+    // The muted text is ink at part strength in the light skin: full strength holds it on the face.
+    return s.isLightScheme() ? textLabel (s) : textMuted (s).withAlpha (0.76f);
+}
 } // namespace FilterPageColours
 
 juce::Font makePanelFont (float height, int styleFlags)

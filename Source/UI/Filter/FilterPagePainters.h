@@ -34,6 +34,15 @@ juce::Colour accentB (const SkinColourScheme&) noexcept;
 juce::Colour accentShared (const SkinColourScheme&) noexcept;
 juce::Colour fieldFill (const SkinColourScheme&) noexcept;
 juce::Colour hoverFill (const SkinColourScheme&) noexcept;
+
+/** The plot's shading (its well, vignette and frame) at a dark skin's alpha: black there; in
+    the light skin the ink, faint enough that the well stays one of its light surfaces.
+*/
+juce::Colour plotShade (const SkinColourScheme&, float darkAlpha) noexcept;
+
+/** The "LIVE ANALYZER" button's face and its text, lit or not. */
+juce::Colour analyzerButtonFill (const SkinColourScheme&) noexcept;
+juce::Colour analyzerButtonText (const SkinColourScheme&, bool enabled) noexcept;
 } // namespace FilterPageColours
 
 /** The smallest text the filter page draws: axis labels, "LIVE ANALYZER", the routing

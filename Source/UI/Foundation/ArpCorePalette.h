@@ -2,7 +2,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
-/*  The 26 colours of the arpeggiator page, its step grid and its mandala. The defaults are the
+/*  The 27 colours of the arpeggiator page, its step grid and its mandala. The defaults are the
     built-in dark palette; the pages derive their palette from the skin (makeArpCorePalette),
     which carries one of these as the palette the black skin keeps. A plain value, copied into
     every painter on each paint.
@@ -35,6 +35,7 @@ struct ArpCorePalette
     juce::Colour panelSunken { 0xFF080B0D };
     juce::Colour rule { 0x2EFFFFFF };
     juce::Colour deepest { 0xFF04080B };
+    juce::Colour valueBox { juce::Colour (0xFF010304).darker (0.2f) }; // a lane cell's value readout
 
     bool operator== (const ArpCorePalette&) const = default;
 };

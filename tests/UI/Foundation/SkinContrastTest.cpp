@@ -1,3 +1,5 @@
+#include "UI/Arp/ArpCoreDrawing.h"
+#include "UI/Filter/FilterPagePainters.h"
 #include "UI/Foundation/ColourContrast.h"
 #include "UI/Foundation/CustomLookAndFeel.h"
 #include "UI/Foundation/SkinColourScheme.h"
@@ -24,6 +26,8 @@ struct Pair
 #define S(path) [] (const SkinColourScheme& s, const juce::LookAndFeel&) { return s.path; }
 #define L(id) [] (const SkinColourScheme&, const juce::LookAndFeel& lf) { return lf.findColour (id); }
 #define RD(entry) [] (const SkinColourScheme& s, const juce::LookAndFeel&) { return makeRdPagePalette (s)[entry]; }
+#define ARP(entry) [] (const SkinColourScheme& s, const juce::LookAndFeel&) { return OrvaneUI::ArpCore::makeArpCorePalette (s).entry; }
+#define FILTER(call) [] (const SkinColourScheme& s, const juce::LookAndFeel&) { return FilterPageColours::call; }
 
 // Texts, labels and marks that tell the user something, each over the surface it is drawn on.
 // Disabled and placeholder texts (controlTextFaint, textDim roles) are not held to it.
@@ -53,6 +57,10 @@ const Pair pairs[] = {
     { "filter page text on a card", S (console[21]), S (console[3]), {} },
     { "filter slot A title on a card", S (console[30]), S (console[2]), {} },
     { "filter slot B title on a card", S (console[31]), S (console[2]), {} },
+    { "filter page LIVE ANALYZER, off", FILTER (analyzerButtonText (s, false)), FILTER (analyzerButtonFill (s)), FILTER (graphBackgroundTop (s)) },
+    { "filter page LIVE ANALYZER, on", FILTER (analyzerButtonText (s, true)), FILTER (analyzerButtonFill (s)), FILTER (graphBackgroundTop (s)) },
+    { "arpeggiator step value on its box", ARP (coolAccentBright), ARP (valueBox), {} },
+    { "arpeggiator selected step value on its box", ARP (warmAccent), ARP (valueBox), {} },
     { "sample editor text on a waveform card", S (chrome.getBlockEntry (34)), S (chrome.getBlockEntry (28)), {} },
     { "sample editor text on its panel face", S (chrome.getBlockEntry (34)), S (chrome.getBlockEntry (24)), {} },
     { "sample editor text on its raised face", S (chrome.getBlockEntry (34)), S (chrome.getBlockEntry (25)), {} },
@@ -80,6 +88,8 @@ const Pair pairs[] = {
 #undef S
 #undef L
 #undef RD
+#undef ARP
+#undef FILTER
 
 TEST (SkinContrast, EveryInformativeTextStandsAtLeastThreeToOneOnItsGroundInEverySkin)
 {
