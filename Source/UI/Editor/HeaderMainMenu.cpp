@@ -149,11 +149,17 @@ juce::PopupMenu HeaderPanel::buildMainMenu()
     scales.addSeparator();
 
     const auto scaleNow = getInterfaceScale ? getInterfaceScale() : 1.0f;
+    const auto isChoice = [scaleNow] (float scale) { return std::abs (scaleNow - scale) < scaleTickTolerance; };
+
+    // A scale reduced to fit the screen, or fitted to the monitor, is none of the steps: the
+    // menu still shows which scale the window has.
+    if (std::none_of (std::begin (EditorGeometry::interfaceScaleChoices), std::end (EditorGeometry::interfaceScaleChoices), isChoice))
+        scales.addItem (juce::String (juce::roundToInt (scaleNow * 100.0f)) + "% (fits the screen)", false, true, [] {});
 
     for (const auto scale : EditorGeometry::interfaceScaleChoices)
     {
         scales.addItem (juce::String (juce::roundToInt (scale * 100.0f)) + "%", true,
-                        std::abs (scaleNow - scale) < scaleTickTolerance, [weakThis, scale]
+                        isChoice (scale), [weakThis, scale]
                         {
                             if (auto* header = weakThis.get(); header != nullptr && header->onInterfaceScaleChosen)
                                 header->onInterfaceScaleChosen (scale);

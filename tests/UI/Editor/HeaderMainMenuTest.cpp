@@ -97,25 +97,30 @@ TEST_F (HeaderMenuFixture, ItemsWithoutCallbacksAreLeftOut)
     EXPECT_TRUE (chooseMenuItem (menu, "Open Full Browser..."));
 }
 
-TEST_F (HeaderMenuFixture, InterfaceScaleTicksTheNearestStepAndReportsChoices)
+TEST_F (HeaderMenuFixture, InterfaceScaleTicksTheScaleTheWindowHasAndReportsChoices)
 {
     struct Case
     {
         float scale;
         const char* ticked;
+        int lines;
     };
 
-    for (const auto& c : { Case { 1.249f, "125%" }, Case { 1.3f, "" }, Case { 0.75f, "75%" }, Case { 2.0f, "200%" }, Case { 0.5f, "50%" } })
+    // A scale between the steps (reduced to fit the screen) is named and ticked above them.
+    for (const auto& c : { Case { 1.249f, "125%", 9 }, Case { 1.3f, "130% (fits the screen)", 10 }, Case { 0.75f, "75%", 9 },
+                           Case { 2.0f, "200%", 9 }, Case { 0.5f, "50%", 9 } })
     {
         header->getInterfaceScale = [s = c.scale] { return s; };
-        const auto lines = describeMenu (findSubMenu (header->buildMainMenu(), "Appearance & Interface/Interface Scale"));
+        const auto menu = findSubMenu (header->buildMainMenu(), "Appearance & Interface/Interface Scale");
+        const auto lines = describeMenu (menu);
         SCOPED_TRACE (c.scale);
-        EXPECT_EQ (lines.size(), 9);
-        EXPECT_EQ (lines.joinIntoString (",").contains ("*"), juce::String (c.ticked).isNotEmpty());
+        EXPECT_EQ (lines.size(), c.lines);
+        EXPECT_TRUE (lines.contains (juce::String (c.ticked) + " *"));
+        EXPECT_EQ (lines.joinIntoString (",").indexOf ("*"), lines.joinIntoString (",").lastIndexOf ("*")) << "one tick";
 
-        if (juce::String (c.ticked).isNotEmpty())
+        if (c.lines == 10)
         {
-            EXPECT_TRUE (lines.contains (juce::String (c.ticked) + " *"));
+            EXPECT_FALSE (findMenuItem (menu, c.ticked)->isEnabled) << "the fitted scale is shown, not offered";
         }
     }
 
