@@ -325,8 +325,8 @@ void AdvancedEnvelopePanel::colourModeButtons()
     }
     else
     {
-        // The lit DAHDSR tab: a cyan on the dark skins, the light skin's own accent on its pale faces.
-        const auto lit = scheme.isLightScheme() ? scheme.controls.controlAccent : juce::Colour (0xff00c2ff);
+        // The lit DAHDSR tab: the skin's own accent.
+        const auto lit = scheme.controls.controlAccent;
         on.setColour (juce::ToggleButton::textColourId, lit);
         on.setColour (juce::ToggleButton::tickColourId, lit);
     }

@@ -2,19 +2,8 @@
 
 #include "UI/Foundation/ColourContrast.h"
 
-#include <cmath>
-
 namespace
 {
-/** True for an accent of the Forge's own orange family (the black, classic, pro and cobalt
-    skins), within 0.035 of its hue.
-*/
-bool isForgeOrange (juce::Colour accent)
-{
-    const auto distance = std::abs (accent.getHue() - makeForgePalette().accent.getHue());
-    return juce::jmin (distance, 1.0f - distance) < 0.035f && accent.getSaturation() > 0.5f;
-}
-
 /** The Forge palette with its orange roles in a dark skin's own accent: the accent, its glows,
     the combo arrows, slider thumbs and end brackets, and the button fill, the accent darkened
     until the button text stands at least 4.5:1 on it.

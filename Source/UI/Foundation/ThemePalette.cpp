@@ -1,5 +1,7 @@
 #include "ThemePalette.h"
 
+#include <cmath>
+
 namespace
 {
 using C = juce::Colour;
@@ -125,6 +127,12 @@ ThemePalette makeForgePalette()
     p.warmGlow = juce::Colours::orange.withAlpha (0.95f);
     p.clearColour = juce::Colours::transparentBlack;
     return p;
+}
+
+bool isForgeOrange (juce::Colour accent)
+{
+    const auto distance = std::abs (accent.getHue() - makeForgePalette().accent.getHue());
+    return juce::jmin (distance, 1.0f - distance) < 0.035f && accent.getSaturation() > 0.5f;
 }
 
 PanelColours getPanelBlock (const ThemePalette& palette) noexcept

@@ -90,6 +90,11 @@ struct ThemePalette
 */
 ThemePalette makeForgePalette();
 
+/** True for an accent of the Forge's own orange family (the black, classic, pro and cobalt
+    skins), within 0.035 of its hue: the pages drawn in fixed oranges keep them for these.
+*/
+bool isForgeOrange (juce::Colour accent);
+
 //==============================================================================
 /*  The palette's blocks as the skin records hold them, for the skin fillers and the readers
     that treat the Forge block like the scheme's other panel and control records.

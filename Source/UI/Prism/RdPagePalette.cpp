@@ -1,5 +1,7 @@
 #include "RdPagePalette.h"
 
+#include <cmath>
+
 namespace
 {
 using Palette = std::array<juce::Colour, RdPagePalette::numEntries>;
@@ -24,6 +26,30 @@ const Palette& darkEntries() noexcept
     }();
 
     return dark;
+}
+
+/** The dark entries with their oranges in a dark skin's own accent: the full oranges (lit
+    texts, marks and outlines) become the accent at their own alpha, the faces washed with
+    orange take its hue at their own depth.
+*/
+Palette recolourDarkEntries (juce::Colour accent)
+{
+    constexpr float orangeHueReach = 0.05f, washedSaturation = 0.3f, fullBrightness = 0.5f;
+    const auto orangeHue = juce::Colour (0xffde7a00).getHue();
+    auto p = darkEntries();
+
+    for (auto& c : p)
+    {
+        const auto distance = std::abs (c.getHue() - orangeHue);
+
+        if (juce::jmin (distance, 1.0f - distance) > orangeHueReach || c.getSaturation() < washedSaturation)
+            continue;
+
+        c = c.getBrightness() > fullBrightness ? accent.withAlpha (c.getAlpha())
+                                               : juce::Colour (accent.getHue(), c.getSaturation(), c.getBrightness(), c.getFloatAlpha());
+    }
+
+    return p;
 }
 
 /** Set colour k (0..12) of a colour set. */
@@ -61,7 +87,8 @@ RdPagePalette makeRdPagePalette (const SkinColourScheme& scheme) noexcept
 
     if (! isRdPageLightScheme (scheme))
     {
-        palette.entries = darkEntries();
+        const auto accent = scheme.forge.glowAccent.withAlpha (1.0f);
+        palette.entries = isForgeOrange (accent) ? darkEntries() : recolourDarkEntries (accent);
         return palette;
     }
 
@@ -183,6 +210,9 @@ uint64_t skinSchemeDigest (const SkinColourScheme& scheme) noexcept
         fold (digest, c);
 
     for (const auto c : getWidgetBlock (scheme.forge))
+        fold (digest, c);
+
+    for (const auto c : getGlowBlock (scheme.forge))
         fold (digest, c);
 
     const auto& h = scheme.header;

@@ -4,6 +4,7 @@
 #include "Processor/Modulation/MsegShapeJson.h"
 #include "Processor/Modulation/MsegShapeRoles.h"
 #include "Support/MessagePump.h"
+#include "UI/Foundation/ColourContrast.h"
 #include "UI/Foundation/MouseEvents.h"
 #include "UI/Foundation/NoteDnaInteractionService.h"
 #include "UI/Foundation/RepaintCounter.h"
@@ -25,6 +26,9 @@ struct EnvelopePanels : KnobContext
     PanelBase::ComboBoxAttachments comboBoxes;
     PanelBase::ButtonAttachments buttons;
     std::vector<std::unique_ptr<juce::Component>> made;
+    const SkinDescriptor* activeSkin = nullptr; // empty: the first catalogue skin
+
+    const SkinDescriptor* getActiveSkin() const override { return activeSkin != nullptr ? activeSkin : KnobContext::getActiveSkin(); }
 
     ~EnvelopePanels() override
     {
@@ -395,6 +399,29 @@ TEST_F (EnvelopePanels, ModeButtonsWriteANoteLockWhileWriteIsArmed)
     EXPECT_EQ (raw ("FILTER_MODE_SWITCH"), 1.0f - mode);
     settle();
     EXPECT_EQ (undoSteps(), steps + 2);
+}
+
+TEST_F (EnvelopePanels, TheLitDahdsrTabIsTheSkinsAccentAndReadsOnItsModeRowInEverySkin)
+{
+    setIndex ("FILTER_MODE_SWITCH", 0);
+
+    for (const auto& skin : getSkinCatalogue())
+    {
+        SCOPED_TRACE (skin.id);
+        activeSkin = &skin;
+        auto& panel = full (1);
+        const auto lit = panel.dahdsrButton.findColour (juce::ToggleButton::textColourId);
+        EXPECT_EQ (lit, resolveSkinColourScheme (skin).controls.controlAccent);
+        EXPECT_EQ (panel.dahdsrButton.findColour (juce::ToggleButton::tickColourId), lit);
+
+        juce::Image image (juce::Image::ARGB, panel.getWidth(), panel.getHeight(), true);
+        {
+            juce::Graphics g (image);
+            panel.paint (g);
+        }
+
+        EXPECT_GE (contrastRatioOver (lit, image.getPixelAt (1, 12)), 3.0) << "on the mode row beside the tab";
+    }
 }
 
 TEST_F (EnvelopePanels, IdleTicksRepaintNothing)

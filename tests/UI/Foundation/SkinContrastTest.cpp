@@ -69,6 +69,8 @@ const Pair pairs[] = {
     { "sample editor header button on its panel face", S (chrome.getBlockEntry (34).withAlpha (0.88f)), S (chrome.getBlockEntry (24)), {} },
     { "mutate page algorithm box text", RD (31), RD (28), {} },
     { "mutate page labels on a lane card", RD (16), RD (10), {} },
+    { "mutate page MUTATE text on its face", RD (25), RD (24), {} },
+    { "mutate page lit view button text", RD (23), RD (19), RD (10) },
     { "keyboard caption (GLIDE)", S (keyboard.entries[18]), S (keyboard.entries[0]), {} },
     { "keyboard strip caption", S (keyboard.entries[18]), S (keyboard.entries[14]), {} },
     { "keyboard: white keys beside black keys", S (keyboard.entries[3]), S (keyboard.entries[4]), {} },

@@ -26,7 +26,7 @@ TEST (RdPagePalette, AFreshPaletteIsTransparentBlackUntilFilled)
         EXPECT_EQ (fresh[k].getARGB(), 0u) << k;
 }
 
-TEST (RdPagePalette, DarkSkinsAllGetTheFixedDarkSetWithItsTranslucentWhitesAndBlacks)
+TEST (RdPagePalette, DarkSkinsGetTheFixedDarkSetWithItsOrangesInTheirOwnAccent)
 {
     const auto palette = makeRdPagePalette (SkinColourScheme {});
 
@@ -44,15 +44,42 @@ TEST (RdPagePalette, DarkSkinsAllGetTheFixedDarkSetWithItsTranslucentWhitesAndBl
     for (const auto& [entry, base, alpha] : translucent)
         EXPECT_EQ (palette[entry], alphaByte (base, alpha)) << entry;
 
-    // Whatever a dark skin's own accents, the palette is the same.
+    // The dark skins of the Forge's orange (and the overlay skin over the black one) share the
+    // set; the others (arctic ion's cyan,
+    // amethyst's violet, black & gold's gold) paint its oranges in their accent: the MUTATE
+    // button's text and the lit view buttons' text the accent itself, their faces dark washes
+    // of its hue; the blues, greys and translucent whites and blacks stay.
+    const juce::StringArray orange { "orvane.black", "orvane.classic", "orvane.pro", "orvane.cobalt" };
+
     for (const auto& skin : getSkinCatalogue())
     {
         const auto scheme = resolveSkinColourScheme (skin);
 
-        if (! isRdPageLightScheme (scheme))
+        if (isRdPageLightScheme (scheme))
+            continue;
+
+        SCOPED_TRACE (skin.id);
+        const auto own = makeRdPagePalette (scheme);
+
+        if (orange.contains (skin.id) || skin.overlay)
         {
-            EXPECT_EQ (makeRdPagePalette (scheme).entries, palette.entries) << skin.id;
+            EXPECT_EQ (own.entries, palette.entries);
+            continue;
         }
+
+        const auto accent = scheme.forge.glowAccent.withAlpha (1.0f);
+        EXPECT_EQ (own[25], accent) << "MUTATE text";
+        EXPECT_EQ (own[23], accent) << "lit view button text";
+        EXPECT_EQ (own[41], alphaByte (accent, 217));
+
+        for (const auto face : { 19, 24 })
+        {
+            EXPECT_NEAR (own[face].getHue(), accent.getHue(), 0.01f) << face;
+            EXPECT_LT (own[face].getBrightness(), 0.25f) << face;
+        }
+
+        for (const auto kept : { 0, 2, 15, 27, 34, 36, 45 })
+            EXPECT_EQ (own[kept], palette[kept]) << kept;
     }
 }
 
