@@ -99,8 +99,12 @@ void HeaderPanel::MenuLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const j
         g.fillRoundedRectangle (r.toFloat(), 3.0f);
     }
 
+    // The current choice (skin, scale, camera) reads in the accent, as the section headers do.
+    const auto tickColour = findColour (juce::PopupMenu::headerTextColourId);
     auto colour = isHighlighted ? findColour (juce::PopupMenu::highlightedTextColourId)
-                                : textColour != nullptr ? *textColour : findColour (juce::PopupMenu::textColourId);
+                  : textColour != nullptr ? *textColour
+                  : isTicked              ? tickColour
+                                          : findColour (juce::PopupMenu::textColourId);
 
     if (! isActive)
         colour = colour.withAlpha (inactiveTextAlpha);
@@ -122,8 +126,16 @@ void HeaderPanel::MenuLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const j
 
     if (isTicked)
     {
-        g.setColour (findColour (juce::PopupMenu::headerTextColourId));
+        g.setColour (tickColour);
         g.fillRect (r.getX(), r.getY() + 4, 3, juce::jmax (0, r.getHeight() - 8));
+
+        // A check mark at the right end, where a submenu's arrow would be.
+        const auto cx = (float) r.getRight() - 10.0f, cy = (float) r.getCentreY();
+        juce::Path check;
+        check.startNewSubPath (cx - 4.0f, cy);
+        check.lineTo (cx - 1.0f, cy + 3.0f);
+        check.lineTo (cx + 4.5f, cy - 3.5f);
+        g.strokePath (check, juce::PathStrokeType (1.6f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
     }
 }
 

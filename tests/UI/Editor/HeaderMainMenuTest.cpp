@@ -141,6 +141,67 @@ TEST_F (HeaderMenuFixture, InterfaceScaleTicksTheScaleTheWindowHasAndReportsChoi
     EXPECT_EQ (monitor, juce::Array<bool> ({ false, true }));
 }
 
+// The current choice stands out from its neighbours in every skin: its text in the menu's
+// accent and a check mark at the row's right end, where an unticked row has none.
+TEST_F (HeaderMenuFixture, ATickedItemReadsInTheAccentWithACheckMarkInEverySkin)
+{
+    for (const auto& skin : getThemeMenuSkins())
+    {
+        SCOPED_TRACE (skin.id);
+        header->applySkin (skin);
+        auto& lf = header->getMenuLookAndFeel();
+        const auto accent = lf.findColour (juce::PopupMenu::headerTextColourId);
+        const auto background = lf.findColour (juce::PopupMenu::backgroundColourId);
+
+        const auto paintRow = [&] (bool ticked) {
+            juce::Image image (juce::Image::ARGB, 160, 24, true);
+            juce::Graphics g (image);
+            g.fillAll (background);
+            lf.drawPopupMenuItem (g, { 0, 0, 160, 24 }, false, true, false, ticked, false, "100%", {}, nullptr, nullptr);
+            return image;
+        };
+
+        const auto countNear = [&] (const juce::Image& image, juce::Rectangle<int> area) {
+            auto count = 0;
+
+            for (int y = area.getY(); y < area.getBottom(); ++y)
+                for (int x = area.getX(); x < area.getRight(); ++x)
+                    if (const auto c = image.getPixelAt (x, y); std::abs (c.getRed() - accent.getRed()) + std::abs (c.getGreen() - accent.getGreen())
+                                                                   + std::abs (c.getBlue() - accent.getBlue()) < 40)
+                        ++count;
+
+            return count;
+        };
+
+        // The text's anti-aliased pixels lie between the ground and the text colour: summed
+        // as offsets from the ground they point the way of that colour.
+        const auto inkDirection = [&] (const juce::Image& image, juce::Colour towards) {
+            double sum[3] {}, aim[3] { (double) towards.getRed() - background.getRed(), (double) towards.getGreen() - background.getGreen(),
+                                       (double) towards.getBlue() - background.getBlue() };
+
+            for (int y = 4; y < 20; ++y)
+                for (int x = 10; x < 60; ++x)
+                {
+                    const auto c = image.getPixelAt (x, y);
+                    sum[0] += c.getRed() - background.getRed();
+                    sum[1] += c.getGreen() - background.getGreen();
+                    sum[2] += c.getBlue() - background.getBlue();
+                }
+
+            const auto dot = sum[0] * aim[0] + sum[1] * aim[1] + sum[2] * aim[2];
+            return dot / std::sqrt ((sum[0] * sum[0] + sum[1] * sum[1] + sum[2] * sum[2]) * (aim[0] * aim[0] + aim[1] * aim[1] + aim[2] * aim[2]) + 1.0e-9);
+        };
+
+        const auto ticked = paintRow (true), plain = paintRow (false);
+        const juce::Rectangle<int> end (140, 4, 18, 16);
+        const auto textColour = lf.findColour (juce::PopupMenu::textColourId);
+        EXPECT_GT (inkDirection (ticked, accent), inkDirection (ticked, textColour)) << "the ticked text is in the accent";
+        EXPECT_GT (inkDirection (plain, textColour), inkDirection (plain, accent));
+        EXPECT_GT (countNear (ticked, end), 4) << "the check mark";
+        EXPECT_EQ (countNear (plain, end), 0);
+    }
+}
+
 TEST_F (HeaderMenuFixture, ThemesCameraAndReactorItemsTickTheCurrentChoice)
 {
     const auto skins = getThemeMenuSkins();
