@@ -238,6 +238,9 @@ void main()
     bool amberNerve = isRole (vRole, 10.0);
     if ((pass == 0 && ! structure) || (pass != 0 && ! (cyanNerve || amberNerve)))
         discard;
+    // The roles are apart, so what is left is known from the pass: the compiler drops the
+    // other material's code.
+    structure = pass == 0;
 
     int debugMode = int (uDebugMode + 0.5);
     if (debugMode == 1) { fragColour = vec4 (vStrand < 0.5 ? vec3 (0.0, 0.9, 1.0) : vec3 (1.0, 0.45, 0.05), 1.0); return; }
