@@ -434,6 +434,9 @@ void GenomeHelixRenderer::drawGenome (int targetWidth, int targetHeight, const G
     glDisable (GL_SCISSOR_TEST);
     glDisable (GL_BLEND);
     glDepthMask (GL_TRUE);
+    // Handed to the driver now: a software renderer's threads fill the background while this
+    // thread prepares the helix's vertices.
+    glFlush();
 
     glEnable (GL_DEPTH_TEST);
     glDisable (GL_BLEND);
