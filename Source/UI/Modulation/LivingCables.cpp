@@ -58,6 +58,20 @@ juce::Point<int> inTarget (juce::Component& target, const juce::Component& from,
 }
 } // namespace
 
+bool LivingMatrixPanel::hasShownCables() const
+{
+    if (! showLivingCables)
+        return false;
+
+    const auto indexAt = [] (juce::AudioParameterChoice* choice) { return choice != nullptr ? choice->getIndex() : 0; };
+
+    return std::any_of (synapses.begin(), synapses.end(), [&] (const SynapseComponent* node) {
+        const auto slot = node->getSlotIndex();
+        return slot >= 0 && slot < (int) sourceParameters.size() && indexAt (sourceParameters[(size_t) slot]) > 0
+               && indexAt (destinationParameters[(size_t) slot]) > 0;
+    });
+}
+
 bool LivingMatrixPanel::findCableEnds (const SynapseComponent& node, juce::Component& target, CableEnds& ends)
 {
     const auto slot = node.getSlotIndex();

@@ -143,13 +143,20 @@ void LivingMatrixPanel::paint (juce::Graphics& g)
     paintDotGrid (g, scheme);
 }
 
+juce::Colour LivingMatrixPanel::dotColour (const SkinColourScheme& scheme, double ms) const
+{
+    const bool ownColours = scheme.modulation.panel.lightMode == 1;
+    const auto base = ownColours ? scheme.modulation.entries[1] : findColour (juce::ComboBox::outlineColourId);
+    const auto breath = 0.04 + 0.03 * std::sin (0.0007 * ms);
+    return ownColours ? base.withAlpha ((juce::uint8) std::min (255, juce::roundToInt (base.getAlpha() * breath / 0.07)))
+                      : base.withAlpha ((float) breath);
+}
+
 void LivingMatrixPanel::paintDotGrid (juce::Graphics& g, const SkinColourScheme& scheme)
 {
     const bool ownColours = scheme.modulation.panel.lightMode == 1;
     const auto base = ownColours ? scheme.modulation.entries[1] : findColour (juce::ComboBox::outlineColourId);
-    const auto breath = 0.04 + 0.03 * std::sin (0.0007 * breathMs);
-    const auto dots = ownColours ? base.withAlpha ((juce::uint8) std::min (255, juce::roundToInt (base.getAlpha() * breath / 0.07)))
-                                 : base.withAlpha ((float) breath);
+    const auto dots = dotColour (scheme, breathMs);
 
     // The dots only breathe: one outline of them all, made again when the size changes.
     if (dotGridSize != juce::Point<int> (getWidth(), getHeight()))
@@ -478,11 +485,18 @@ void LivingMatrixPanel::timerCallback()
     updateRouteCounts();
 
     // The breathing dots and the cables' pulse are ornaments: they come to rest with the
-    // editor's others and are drawn at half the tick's rate.
+    // editor's others and are drawn at half the tick's rate. Slow and faint, the dots reach
+    // another alpha step only a few times a second: without cables the page repaints then.
     if (EditorActivity::ornamentsMayMove (*this) && (++ornamentTicks % 2) == 0)
     {
-        breathMs = juce::Time::getMillisecondCounterHiRes();
-        repaintCables();
+        const auto now = breathClock();
+        const auto& scheme = findSkinColourScheme (*this);
+
+        if (hasShownCables() || dotColour (scheme, now) != dotColour (scheme, breathMs))
+        {
+            breathMs = now;
+            repaintCables();
+        }
     }
 }
 

@@ -58,6 +58,14 @@ public:
     /** The clock the cables' pulse follows, in milliseconds. */
     std::function<juce::uint32()> cableClock = [] { return juce::Time::getMillisecondCounter(); };
 
+    /** The clock the dots breathe by, in milliseconds; tests replace it. */
+    std::function<double()> breathClock = [] { return juce::Time::getMillisecondCounterHiRes(); };
+
+    /** True while cables are shown and at least one node has a source and a destination: the
+        cables then pulse in every frame.
+    */
+    bool hasShownCables() const;
+
     /** Where a node's cable runs, in the target's coordinates: from the source's anchor through
         the node's centre to the destination's anchor, at the product of the two anchors' alphas.
     */
@@ -145,6 +153,8 @@ private:
     bool isSlotFree (int slot) const;
     bool assignSourceToSlot (int slot, int source);
     void paintDotGrid (juce::Graphics&, const SkinColourScheme&);
+    /** The dots' colour at a time of the breath clock. */
+    juce::Colour dotColour (const SkinColourScheme&, double ms) const;
     void updatePreviews();
     void updateRouteCounts();
 
@@ -170,7 +180,7 @@ private:
     // per node, the outlines of its two cable strokes for the ends they were made for.
     juce::Path dotGrid;
     juce::Point<int> dotGridSize;
-    double breathMs = juce::Time::getMillisecondCounterHiRes(); // the dots' clock, still while resting
+    double breathMs = breathClock(); // the time the dots were last drawn for, still while resting
     unsigned ornamentTicks = 0;
 
     struct CableOutlines

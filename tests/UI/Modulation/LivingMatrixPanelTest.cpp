@@ -402,3 +402,39 @@ TEST_F (MatrixPage, KeptCableOutlinesFollowTheirEnds)
     EXPECT_LE (largestDifference (after, drawnAfresh), 2);
     host.removeChildComponent (&fresh);
 }
+
+// The dots breathe slowly: over a second of ticks their colour moves a few alpha steps, and
+// without cables the page repaints only for those; shown cables pulse in every other tick.
+TEST_F (MatrixPage, TheBreathingPageRepaintsWhenItsDotsOrCablesMove)
+{
+    route (0, 1, 8);
+    page->rebuildSynapses();
+    page->timerCallback();
+    double nowMs = 0.0;
+    page->breathClock = [&nowMs] { return nowMs; };
+
+    struct Case
+    {
+        bool cables;
+        int fewest, most;
+    };
+
+    for (const auto& c : { Case { false, 2, 10 }, Case { true, 32, 32 } })
+    {
+        page->showLivingCables = c.cables;
+        page->timerCallback();
+        page->timerCallback();
+        RepaintCounter repaints (*page);
+        int repainted = 0;
+
+        for (int tick = 0; tick < 64; ++tick)
+        {
+            nowMs += LivingMatrixPanel::timerIntervalMs;
+            page->timerCallback();
+            repainted += repaints.takeAreas().containsRectangle (page->getLocalBounds()) ? 1 : 0;
+        }
+
+        EXPECT_GE (repainted, c.fewest) << "cables " << c.cables;
+        EXPECT_LE (repainted, c.most) << "cables " << c.cables;
+    }
+}
