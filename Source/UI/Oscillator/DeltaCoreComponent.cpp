@@ -189,12 +189,22 @@ void DeltaCoreComponent::tick()
     glowTarget = juce::jlimit (0.0f, 1.0f, activity);
     glow = 0.12f * glowTarget + 0.88f * glow;
 
-    // At rest the picture no longer changes: only a moved glow, wave or skin repaints.
-    if (changed || std::abs (glow - paintedGlow) > 0.001f)
-    {
-        paintedGlow = glow;
+    // At rest the picture no longer changes: only a new wave or skin repaints the whole, and a
+    // glow whose inks moved (its shimmer reaches another alpha step) the well it lies in.
+    const auto inks = lookAndFeel.glowInks (glow, (double) frameMs);
+
+    if (changed)
         repaint();
-    }
+    else if (inks != paintedInks)
+        repaint (DeltaLookAndFeel::wellArea (chassisArea()).getSmallestIntegerContainer());
+
+    paintedInks = inks;
+}
+
+juce::Rectangle<float> DeltaCoreComponent::chassisArea() const noexcept
+{
+    const float m = (float) juce::jmin (getWidth(), getHeight());
+    return { (float) (getWidth() - m) / 2 + 0.1f * m, (float) (getHeight() - m) / 2 + 0.1f * m, 0.8f * m, 0.8f * m };
 }
 
 void DeltaCoreComponent::cycleWave()
@@ -211,10 +221,7 @@ void DeltaCoreComponent::cycleWave()
 
 void DeltaCoreComponent::paint (juce::Graphics& g)
 {
-    const float m = (float) juce::jmin (getWidth(), getHeight());
-    const juce::Rectangle<float> chassis ((float) (getWidth() - m) / 2 + 0.1f * m, (float) (getHeight() - m) / 2 + 0.1f * m, 0.8f * m,
-                                          0.8f * m);
-    lookAndFeel.drawChassis (g, chassis, glow);
+    lookAndFeel.drawChassis (g, chassisArea(), glow);
 }
 
 void DeltaCoreComponent::resized()

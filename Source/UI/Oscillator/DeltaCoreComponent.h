@@ -17,7 +17,8 @@ class CopperWrenAudioProcessor;
     the selected note's lock while Note DNA WRITE is armed and offers MIDI learn on a right
     click; it follows automation, presets and undo on the 33 ms tick. The palette follows the
     editor's skin. The tick does nothing while the panel is not on screen and repaints only when
-    the glow, the wave or the skin changed. Message thread.
+    the glow's inks, the wave or the skin changed (for the glow alone, only the well). Message
+    thread.
 */
 class DeltaCoreComponent final : public juce::Component
     , public juce::SettableTooltipClient
@@ -84,6 +85,8 @@ public:
 private:
     void timerCallback() override { tick(); }
     void cycleWave();
+    /** The chassis: a centred square of 0.8 of the smaller side. */
+    juce::Rectangle<float> chassisArea() const noexcept;
 
     ModulatableKnobContext& editor;
     juce::AudioProcessorValueTreeState& state;
@@ -92,7 +95,8 @@ private:
     int lastWave = -1;
     juce::uint32 frameMs = 0;
     juce::String skinId;
-    float glowTarget = 0.0f, glow = 0.0f, paintedGlow = 0.0f;
+    float glowTarget = 0.0f, glow = 0.0f;
+    DeltaLookAndFeel::GlowInks paintedInks;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DeltaCoreComponent)
 };

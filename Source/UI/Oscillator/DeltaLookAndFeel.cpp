@@ -110,16 +110,34 @@ juce::Colour DeltaLookAndFeel::glowColour (float glow) const
     return palette.accentColour.interpolatedWith (palette.glowHot.withAlpha ((juce::uint8) 0xe6), 2.0f * (glow - 0.5f));
 }
 
+namespace
+{
+juce::Rectangle<float> reducedBy (juce::Rectangle<float> r, float n) noexcept
+{
+    return { r.getX() + n, r.getY() + n, juce::jmax (0.0f, r.getWidth() - 2 * n), juce::jmax (0.0f, r.getHeight() - 2 * n) };
+}
+} // namespace
+
+juce::Rectangle<float> DeltaLookAndFeel::wellArea (juce::Rectangle<float> bounds) noexcept
+{
+    return reducedBy (bounds, 9.0f);
+}
+
+DeltaLookAndFeel::GlowInks DeltaLookAndFeel::glowInks (float glow, double timeMs) const
+{
+    if (! (glow > 0.01f))
+        return {};
+
+    const auto colour = glowColour (glow);
+    const float d = juce::jlimit (0.0f, 1.0f, (float) (std::sin (0.004 * timeMs) * 0.15 + 0.85) * glow);
+    return { colour.withAlpha (alphaOf (d * 0.6f)), colour.withAlpha (alphaOf (d * 0.9f)) };
+}
+
 void DeltaLookAndFeel::drawChassis (juce::Graphics& g, juce::Rectangle<float> r, float glow)
 {
-    const auto reducedBy = [&r] (float n) {
-        return juce::Rectangle<float> (r.getX() + n, r.getY() + n, juce::jmax (0.0f, r.getWidth() - 2 * n),
-                                       juce::jmax (0.0f, r.getHeight() - 2 * n));
-    };
     const auto outer = makeChassisPath (r);
-    const auto plate = makeChassisPath (reducedBy (4.0f));
-    const auto wellArea = reducedBy (9.0f);
-    const auto well = makeChassisPath (wellArea);
+    const auto plate = makeChassisPath (reducedBy (r, 4.0f));
+    const auto well = makeChassisPath (wellArea (r));
 
     g.setColour (palette.dropShadow);
     g.fillPath (outer, juce::AffineTransform::translation (0.0f, 4.0f));
@@ -146,12 +164,9 @@ void DeltaLookAndFeel::drawChassis (juce::Graphics& g, juce::Rectangle<float> r,
 
         if (glow > 0.01f)
         {
-            const auto colour = glowColour (glow);
-            const auto t = (double) (clockMs ? clockMs() : juce::Time::getMillisecondCounter());
-            const float d = juce::jlimit (0.0f, 1.0f, (float) (std::sin (0.004 * t) * 0.15 + 0.85) * glow);
+            const auto inks = glowInks (glow, (double) (clockMs ? clockMs() : juce::Time::getMillisecondCounter()));
             const auto centre = r.getCentre();
-            g.setGradientFill (juce::ColourGradient (colour.withAlpha (alphaOf (d * 0.6f)), centre, juce::Colours::transparentBlack,
-                                                     { r.getX(), r.getBottom() }, true));
+            g.setGradientFill (juce::ColourGradient (inks.wash, centre, juce::Colours::transparentBlack, { r.getX(), r.getBottom() }, true));
             g.fillPath (well);
 
             juce::Path trace;
@@ -161,7 +176,7 @@ void DeltaLookAndFeel::drawChassis (juce::Graphics& g, juce::Rectangle<float> r,
             trace.lineTo (r.getX() + 15.0f, r.getY() + 15.0f);
             trace.startNewSubPath (centre.x, centre.y - 10.0f);
             trace.lineTo (r.getRight() - 15.0f, r.getY() + 15.0f);
-            g.setColour (colour.withAlpha (alphaOf (d * 0.9f)));
+            g.setColour (inks.trace);
             g.strokePath (trace, miteredStroke (1.5f));
         }
     }

@@ -41,6 +41,22 @@ public:
     /** The chassis in bounds; glow 0..1 is the activity (above 0.01 the well glows and breathes). */
     void drawChassis (juce::Graphics& g, juce::Rectangle<float> bounds, float glow);
 
+    /** The well of the chassis in bounds: all that the glow paints lies inside it. */
+    static juce::Rectangle<float> wellArea (juce::Rectangle<float> bounds) noexcept;
+
+    /** The colours the glow washes the well and draws its traces with at an activity and a time
+        of the breathing clock (both clear at 0.01 and below): the glow changes nothing else, so
+        equal inks paint the same picture.
+    */
+    struct GlowInks
+    {
+        juce::Colour wash, trace;
+
+        bool operator== (const GlowInks&) const = default;
+    };
+
+    GlowInks glowInks (float glow, double timeMs) const;
+
     /** The wave stepper face: disc, ring (accent while highlighted) and the glyph of wave 0..5. */
     void drawWaveGlyph (juce::Graphics& g, juce::Rectangle<float> bounds, int wave, bool highlighted);
 

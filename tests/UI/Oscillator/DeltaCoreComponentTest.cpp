@@ -196,6 +196,34 @@ TEST_F (DeltaFixture, TheGlowFollowsAmountAndFeedbackAndTheSkin)
     core->tick();
     EXPECT_NE (core->waveStepper->wave, 3);
 }
+// The glow changes the picture only inside the well, and only when its inks reach another
+// alpha step: a tick repaints the well then and nothing otherwise.
+TEST_F (DeltaFixture, AShimmeringGlowRepaintsItsWellWhenItsInksChange)
+{
+    setPlain (processor, "DELTA_AMOUNT", 0.5f);
+    core->tick();
+    RepaintCounter repaints (*core);
+    const auto well = DeltaLookAndFeel::wellArea ({ 12.0f, 12.0f, 96.0f, 96.0f }).getSmallestIntegerContainer();
+    auto painted = core->lookAndFeel.glowInks (core->getGlow(), (double) now);
+    int expected = 0, repainted = 0;
+
+    for (int i = 0; i < 120; ++i)
+    {
+        now += 33;
+        core->tick();
+        const auto inks = core->lookAndFeel.glowInks (core->getGlow(), (double) now);
+        expected += inks != painted ? 1 : 0;
+        painted = inks;
+        const auto areas = repaints.takeAreas();
+        repainted += areas.isEmpty() ? 0 : 1;
+        EXPECT_TRUE (areas.isEmpty() || well.contains (areas.getBounds())) << "tick " << i;
+    }
+
+    EXPECT_EQ (repainted, expected);
+    EXPECT_GT (expected, 20);
+    EXPECT_LT (expected, 120) << "some ticks leave the inks as they were";
+}
+
 // The editor announces a new skin with a look-and-feel change: both chassis take its palette
 // then, not a tick later (a still or suspended page would otherwise keep the old skin).
 TEST_F (DeltaFixture, ALookAndFeelChangeBringsTheNewSkinToBothChassisAtOnce)
