@@ -546,7 +546,25 @@ void Mandalizer_V2::Impl::paintWebs (juce::Graphics& g, const MotionState& m)
     const juce::Point<float> c (w * 0.5f, h * 0.5f);
     const auto turn = juce::AffineTransform::rotation (twoPi * m.rotation, c.x, c.y);
 
-    if (! keepWebLayer)
+    // A wave that keeps changing (a chord, a sweep) would paint the layer afresh and resample it
+    // turned in frame after frame: while its last two changes came within restlessSeconds of
+    // animation and the last within that time of now, the webs are painted straight in their
+    // turn, and kept again once they held still that long.
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto key = webKey (m);
+
+    if (key != lastFrameWebKey)
+    {
+        lastFrameWebKey = key;
+        previousWebChangeTime = lastWebChangeTime;
+        lastWebChangeTime = m.time;
+    }
+
+    const auto layerStale = ! webLayerValid || key != webLayerKey || scale != webLayerScale;
+    const auto restless = lastWebChangeTime > previousWebChangeTime && lastWebChangeTime - previousWebChangeTime < restlessSeconds
+                          && m.time - lastWebChangeTime < restlessSeconds;
+
+    if (! keepWebLayer || (layerStale && restless))
     {
         const juce::Graphics::ScopedSaveState saved (g);
         g.addTransform (turn);
@@ -554,10 +572,7 @@ void Mandalizer_V2::Impl::paintWebs (juce::Graphics& g, const MotionState& m)
         return;
     }
 
-    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    const auto key = webKey (m);
-
-    if (! webLayerValid || key != webLayerKey || scale != webLayerScale)
+    if (layerStale)
     {
         renderScaledSprite (webLayer, owner.getWidth(), owner.getHeight(), scale, juce::Image::ARGB,
                             [&] (juce::Graphics& lg) { webExtent = paintWebsUnturned (lg, m); });

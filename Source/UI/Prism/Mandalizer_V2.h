@@ -115,9 +115,10 @@ public:
     const std::array<float, wavePoints>& getWave() const noexcept { return wave; }
     juce::CriticalSection& getFeedLock() noexcept { return feedLock; }
 
-    /** How many times the webs have been painted afresh; between those they are one turning
-        layer, kept while the wave, the energy, the spread, the arms, the colour and the size
-        stay the same.
+    /** How many times the webs' layer has been painted afresh; between those they are one
+        turning layer, kept while the wave, the energy, the spread, the arms, the colour and the
+        size stay the same. While those keep changing (two changes within restlessSeconds of
+        animation, the last within that time), the webs are painted straight instead.
     */
     int getNumWebRenders() const noexcept { return webLayerRenders; }
 
@@ -126,6 +127,7 @@ public:
     */
     int getNumTurnedWebRenders() const noexcept { return turnedLayerRenders; }
     static constexpr float maxTurnLagPixels = 0.5f;
+    static constexpr float restlessSeconds = 0.15f;
 
     /** Off: the webs are painted afresh in every frame, turned as the layer would be. */
     bool keepWebLayer = true;
@@ -175,6 +177,8 @@ private:
     WebExtent webExtent;
     juce::Image turnedLayer;
     std::vector<juce::Rectangle<int>> corePieces; // the core's whole-pixel pieces a turn copies
+    std::uint64_t lastFrameWebKey = 0; // what the webs of the last frame were drawn from
+    float lastWebChangeTime = -1.0f, previousWebChangeTime = -1.0f; // animation seconds
     float turnedRotation = 0.0f;
     bool turnedLayerValid = false;
     int turnedLayerRenders = 0;

@@ -277,6 +277,44 @@ TEST_F (MandalizerFixture, WebsArePaintedOnceForASteadyWaveAndTurnWithTheMandala
     }
 }
 
+// A wave that keeps changing from tick to tick paints the webs straight, as painting without the
+// layer does; held still for restlessSeconds, it is kept in the layer again.
+TEST_F (MandalizerFixture, AWaveThatKeepsChangingIsPaintedStraight)
+{
+    VisualizerFeatureFrame loud;
+    loud.level = 0.9f;
+    impl.pushFeatureFrame (loud, orvane::test::makeWaveBlock (256));
+    tick (400);
+    const auto still = [&] {
+        auto m = impl.getMotion();
+        m.twist = m.pulse = m.flash = 0.0f; // nothing random in the frame
+        impl.setMotion (m);
+    };
+    still();
+    orvane::test::renderComponent (view);
+    const auto renders = impl.getNumWebRenders();
+    juce::Image drawn;
+
+    for (int frame = 0; frame < 4; ++frame)
+    {
+        tick (2);
+        still();
+        impl.pushFeatureFrame (loud, orvane::test::makeWaveBlock (256, 0.4f + 0.1f * (float) frame));
+        drawn = orvane::test::renderComponent (view);
+        EXPECT_EQ (impl.getNumWebRenders(), renders) << "frame " << frame;
+    }
+
+    impl.keepWebLayer = false;
+    EXPECT_EQ (orvane::test::largestDifference (drawn, orvane::test::renderComponent (view)), 0);
+    impl.keepWebLayer = true;
+    tick (juce::roundToInt (Impl::restlessSeconds * 60.0f) + 1);
+    still();
+    orvane::test::renderComponent (view);
+    EXPECT_EQ (impl.getNumWebRenders(), renders + 1) << "held, the wave is kept in the layer";
+    orvane::test::renderComponent (view);
+    EXPECT_EQ (impl.getNumWebRenders(), renders + 1);
+}
+
 // The web's outline covers what the winding web path fills with the non-zero rule.
 TEST (MandalizerWebs, TheOutlineFillsWhatTheWindingWebPathFills)
 {
