@@ -1,6 +1,6 @@
 #include "HeaderPanel.h"
 
-#include "EditorGeometry.h"
+#include "InterfaceScaleMenu.h"
 
 #include <map>
 
@@ -11,8 +11,6 @@
 
 namespace
 {
-constexpr float scaleTickTolerance = 0.01f;
-
 juce::String productVersionString()
 {
    #ifdef JucePlugin_VersionString
@@ -148,23 +146,14 @@ juce::PopupMenu HeaderPanel::buildMainMenu()
     });
     scales.addSeparator();
 
-    const auto scaleNow = getInterfaceScale ? getInterfaceScale() : 1.0f;
-    const auto isChoice = [scaleNow] (float scale) { return std::abs (scaleNow - scale) < scaleTickTolerance; };
-
-    // A scale reduced to fit the screen, or fitted to the monitor, is none of the steps: the
-    // menu still shows which scale the window has.
-    if (std::none_of (std::begin (EditorGeometry::interfaceScaleChoices), std::end (EditorGeometry::interfaceScaleChoices), isChoice))
-        scales.addItem (juce::String (juce::roundToInt (scaleNow * 100.0f)) + "% (fits the screen)", false, true, [] {});
-
-    for (const auto scale : EditorGeometry::interfaceScaleChoices)
+    addInterfaceScaleItems (scales, getInterfaceScale ? getInterfaceScale() : 1.0f, [weakThis] (float scale) -> std::function<void()>
     {
-        scales.addItem (juce::String (juce::roundToInt (scale * 100.0f)) + "%", true,
-                        isChoice (scale), [weakThis, scale]
-                        {
-                            if (auto* header = weakThis.get(); header != nullptr && header->onInterfaceScaleChosen)
-                                header->onInterfaceScaleChosen (scale);
-                        });
-    }
+        return [weakThis, scale]
+        {
+            if (auto* header = weakThis.get(); header != nullptr && header->onInterfaceScaleChosen)
+                header->onInterfaceScaleChosen (scale);
+        };
+    });
 
     const auto cameraFree = isStartupCameraFree ? isStartupCameraFree() : true;
 

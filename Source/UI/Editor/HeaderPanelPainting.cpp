@@ -2,6 +2,7 @@
 
 #include "HeaderPainter.h"
 #include "UI/Foundation/EmbeddedFonts.h"
+#include "UI/Foundation/MenuPainter.h"
 
 namespace
 {
@@ -125,18 +126,7 @@ void HeaderPanel::MenuLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const j
     }
 
     if (isTicked)
-    {
-        g.setColour (tickColour);
-        g.fillRect (r.getX(), r.getY() + 4, 3, juce::jmax (0, r.getHeight() - 8));
-
-        // A check mark at the right end, where a submenu's arrow would be.
-        const auto cx = (float) r.getRight() - 10.0f, cy = (float) r.getCentreY();
-        juce::Path check;
-        check.startNewSubPath (cx - 4.0f, cy);
-        check.lineTo (cx - 1.0f, cy + 3.0f);
-        check.lineTo (cx + 4.5f, cy - 3.5f);
-        g.strokePath (check, juce::PathStrokeType (1.6f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
-    }
+        MenuPainter::drawTickMarks (g, hasSubMenu ? r.withTrimmedRight (18) : r, tickColour);
 }
 
 //==============================================================================

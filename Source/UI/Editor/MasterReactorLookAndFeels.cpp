@@ -1,5 +1,7 @@
 #include "MasterReactorLookAndFeels.h"
 
+#include "UI/Foundation/MenuPainter.h"
+
 namespace
 {
 const juce::Colour knobGreen (0xff00ff88);
@@ -111,7 +113,9 @@ void ReactorMenuLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::R
         g.fillRoundedRectangle (r.toFloat(), 3.0f);
     }
 
-    auto textColour = findColour (isHighlighted ? juce::PopupMenu::highlightedTextColourId : juce::PopupMenu::textColourId);
+    // The current choice reads in the tick's colour, as in the header's menu.
+    auto textColour = isTicked && ! isHighlighted ? getMenuTickMark()
+                                                  : findColour (isHighlighted ? juce::PopupMenu::highlightedTextColourId : juce::PopupMenu::textColourId);
 
     if (! isActive)
         textColour = textColour.withAlpha ((juce::uint8) 97);
@@ -127,10 +131,7 @@ void ReactorMenuLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::R
     g.drawText (text, textArea, juce::Justification::centredLeft, true);
 
     if (isTicked)
-    {
-        g.setColour (getMenuTickMark());
-        g.fillRect (r.getX(), r.getY() + 4, 3, r.getHeight() - 8);
-    }
+        MenuPainter::drawTickMarks (g, r, getMenuTickMark());
 
     if (hasSubMenu && ! arrowArea.isEmpty())
     {

@@ -1,5 +1,6 @@
 #include "MasterReactorPanel.h"
 #include "EditorGeometry.h"
+#include "InterfaceScaleMenu.h"
 
 #include "Platform/MessageThread.h"
 #include "Processor/CopperWrenAudioProcessor.h"
@@ -410,13 +411,14 @@ juce::PopupMenu MasterReactorPanel::buildSettingsMenu()
     }));
     menu.addSeparator();
 
-    for (const auto scale : EditorGeometry::interfaceScaleChoices)
-        menu.addItem (juce::String (juce::roundToInt (scale * 100.0f)) + "%", true, std::abs (currentScale - scale) < 0.01f,
-                      act ([scale] (MasterReactorPanel& p)
-                      {
-                          if (p.onInterfaceScaleChosen)
-                              p.onInterfaceScaleChosen (scale);
-                      }));
+    addInterfaceScaleItems (menu, currentScale, [&act] (float scale) -> std::function<void()>
+    {
+        return act ([scale] (MasterReactorPanel& p)
+        {
+            if (p.onInterfaceScaleChosen)
+                p.onInterfaceScaleChosen (scale);
+        });
+    });
 
     return menu;
 }

@@ -31,6 +31,24 @@ void drawBackground (juce::Graphics& g, int width, int height, const MenuStyle& 
     g.fillRect (0.0f, 0.0f, stripWidth, (float) height);
 }
 
+void drawTickMarks (juce::Graphics& g, juce::Rectangle<int> row, juce::Colour colour)
+{
+    g.setColour (colour);
+    g.fillRect ((float) row.getX(), (float) (row.getY() + tickInset), tickWidth, (float) juce::jmax (0, row.getHeight() - 2 * tickInset));
+
+    // The check mark's outline, stroked once about its centre: a paint only places and fills it.
+    static const juce::Path check = [] {
+        juce::Path line, outline;
+        line.startNewSubPath (-4.0f, 0.0f);
+        line.lineTo (-1.0f, 3.0f);
+        line.lineTo (4.5f, -3.5f);
+        juce::PathStrokeType (1.6f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded).createStrokedPath (outline, line);
+        return outline;
+    }();
+
+    g.fillPath (check, juce::AffineTransform::translation ((float) row.getRight() - 10.0f, (float) row.getCentreY()));
+}
+
 void drawItem (juce::Graphics& g, const juce::Rectangle<int>& area, bool isSeparator, bool isActive,
                bool isHighlighted, bool isTicked, bool hasSubMenu, const juce::String& text,
                const juce::Colour* textColour, const juce::Font& font, const MenuStyle& style)
@@ -66,10 +84,7 @@ void drawItem (juce::Graphics& g, const juce::Rectangle<int>& area, bool isSepar
                       juce::jmax (r.getHeight(), 0), juce::Justification::centredLeft, 1);
 
     if (isTicked)
-    {
-        g.setColour (style.accent);
-        g.fillRect ((float) r.getX(), (float) (r.getY() + tickInset), tickWidth, (float) (r.getHeight() - 2 * tickInset));
-    }
+        drawTickMarks (g, hasSubMenu ? r.withTrimmedRight (submenuArrowSpace) : r, style.accent);
 
     if (hasSubMenu)
     {

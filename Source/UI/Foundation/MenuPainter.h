@@ -31,6 +31,11 @@ void drawItem (juce::Graphics& g, const juce::Rectangle<int>& area, bool isSepar
                bool isHighlighted, bool isTicked, bool hasSubMenu, const juce::String& text,
                const juce::Colour* textColour, const juce::Font& font, const MenuStyle& style);
 
+/** The mark of a ticked item in a row (its bounds inside the menu's padding): the 3-pixel bar
+    at its left edge and a check mark at its right end, where a submenu's arrow would be.
+*/
+void drawTickMarks (juce::Graphics& g, juce::Rectangle<int> row, juce::Colour colour);
+
 /** Draws a section header: the name in upper case, underlined, in the accent colour. */
 void drawSectionHeader (juce::Graphics& g, const juce::Rectangle<int>& area, const juce::String& name,
                         const juce::Font& font, const MenuStyle& style);

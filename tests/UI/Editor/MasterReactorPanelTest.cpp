@@ -327,11 +327,15 @@ TEST_F (MasterSectionFixture, SettingsMenuTicksThePanelStateAndEveryItemActs)
     EXPECT_TRUE (findItem (menu, "Orvane Black")->isTicked);
     EXPECT_EQ (findItem (menu, "Micro-Etched"), nullptr) << "the overlay skin is no theme";
 
-    // Scale ticks within 0.01; the monitor switch sends the negation of the current state.
+    // Scale ticks within 0.01; a scale between the steps is shown ticked, not offered. The
+    // monitor switch sends the negation of the current state.
     panel->currentScale = 1.2f;
     menu = panel->buildSettingsMenu();
     for (const auto* text : { "50%", "75%", "100%", "125%", "150%", "175%", "200%" })
         EXPECT_FALSE (findItem (menu, text)->isTicked) << text;
+    ASSERT_NE (findItem (menu, "120% (fits the screen)"), nullptr);
+    EXPECT_TRUE (findItem (menu, "120% (fits the screen)")->isTicked);
+    EXPECT_FALSE (findItem (menu, "120% (fits the screen)")->isEnabled);
 
     panel->currentScale = 1.255f;
     menu = panel->buildSettingsMenu();
