@@ -183,22 +183,29 @@ void DeltaCoreComponent::tick()
     float activity = 0.5f * (float) feedbackKnob->getValue() + 0.5f * (float) amountKnob->getValue();
 
     // The glow's shimmer is an ornament: it comes to rest with the editor's other ornaments.
-    if (activity > 0.01f && EditorActivity::ornamentsMayMove (*this))
+    const auto shimmering = activity > 0.01f && EditorActivity::ornamentsMayMove (*this);
+
+    if (shimmering)
         activity += 0.1f * (float) std::sin (0.005 * (double) frameMs);
 
     glowTarget = juce::jlimit (0.0f, 1.0f, activity);
     glow = 0.12f * glowTarget + 0.88f * glow;
 
-    // At rest the picture no longer changes: only a new wave or skin repaints the whole, and a
-    // glow whose inks moved (its shimmer reaches another alpha step) the well it lies in.
+    // A new wave or skin repaints the whole, a moved glow the well it lies in: while it
+    // shimmers, when its inks reach another alpha step; at rest, only a glow still settling.
     const auto inks = lookAndFeel.glowInks (glow, (double) frameMs);
+    const auto glowMoved = shimmering ? inks != paintedInks : std::abs (glow - paintedGlow) > 0.001f;
 
     if (changed)
         repaint();
-    else if (inks != paintedInks)
+    else if (glowMoved)
         repaint (DeltaLookAndFeel::wellArea (chassisArea()).getSmallestIntegerContainer());
 
-    paintedInks = inks;
+    if (changed || glowMoved)
+    {
+        paintedInks = inks;
+        paintedGlow = glow;
+    }
 }
 
 juce::Rectangle<float> DeltaCoreComponent::chassisArea() const noexcept

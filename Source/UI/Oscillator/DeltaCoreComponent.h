@@ -95,7 +95,7 @@ private:
     int lastWave = -1;
     juce::uint32 frameMs = 0;
     juce::String skinId;
-    float glowTarget = 0.0f, glow = 0.0f;
+    float glowTarget = 0.0f, glow = 0.0f, paintedGlow = 0.0f;
     DeltaLookAndFeel::GlowInks paintedInks;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DeltaCoreComponent)

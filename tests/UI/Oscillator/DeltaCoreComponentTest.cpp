@@ -5,6 +5,7 @@
 #include "OscillatorTestSupport.h"
 #include "UI/Foundation/NoteDnaInteractionService.h"
 #include "UI/Foundation/NoteDnaWriteGesture.h"
+#include "UI/Foundation/EditorActivity.h"
 #include "UI/Foundation/MouseEvents.h"
 #include "UI/Foundation/RenderProbe.h"
 #include "UI/Foundation/RepaintCounter.h"
@@ -222,6 +223,42 @@ TEST_F (DeltaFixture, AShimmeringGlowRepaintsItsWellWhenItsInksChange)
     EXPECT_EQ (repainted, expected);
     EXPECT_GT (expected, 20);
     EXPECT_LT (expected, 120) << "some ticks leave the inks as they were";
+
+    // In an editor whose ornaments rest the shimmer stops: the settled glow repaints nothing,
+    // though the breathing clock runs on.
+    struct RestingEditor final : juce::Component, EditorActivity::Host
+    {
+        double seconds = 100.0;
+        EditorActivity activity { *this, [] { return -100.0f; } };
+        RestingEditor()
+        {
+            activity.nowSeconds = [this] { return seconds; };
+            activity.noteInput();
+        }
+
+        const EditorActivity& getEditorActivity() const override { return activity; }
+    } editor;
+
+    editor.setBounds (0, 0, 200, 200);
+    editor.addAndMakeVisible (*core);
+    editor.seconds += EditorActivity::ornamentRestSeconds + 1.0;
+
+    for (int i = 0; i < 200; ++i)
+    {
+        now += 33;
+        core->tick();
+    }
+
+    repaints.takeAreas();
+
+    for (int i = 0; i < 30; ++i)
+    {
+        now += 33;
+        core->tick();
+    }
+
+    EXPECT_TRUE (repaints.takeAreas().isEmpty());
+    host.addAndMakeVisible (*core);
 }
 
 // The editor announces a new skin with a look-and-feel change: both chassis take its palette
