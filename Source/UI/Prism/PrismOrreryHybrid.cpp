@@ -433,7 +433,15 @@ void PrismOrreryHybrid::Impl::tick()
         }
     }
 
-    repaint();
+    // What a step moves (the motes, the marker, the flash) is drawn inside the inner frame, and
+    // the plate around it stays: the controls that overlap the view's corners outside the frame
+    // are not painted again.
+    repaint (getAnimatedArea());
+}
+
+juce::Rectangle<int> PrismOrreryHybrid::Impl::getAnimatedArea() const
+{
+    return innerFrame.getBounds().getSmallestIntegerContainer().expanded (1).getIntersection (getLocalBounds());
 }
 
 void PrismOrreryHybrid::Impl::rebuildFrame()

@@ -135,8 +135,13 @@ public:
     /** The shape of a mote at x (0 triangle, 1 hexagon, 2 cross): int (100 x) in float, mod 3. */
     static int moteShape (float x) noexcept;
 
-    /** One animation step; the timer calls it every 16 ms while animating. */
+    /** One animation step; the timer calls it every 33 ms while animating and repaints the
+        animated area.
+    */
     void tick();
+
+    /** Where an animation step changes the view's own picture: the inner frame's bounds. */
+    juce::Rectangle<int> getAnimatedArea() const;
 
     /** How the view tells it is on screen; tests, which have no screen, replace it. */
     std::function<bool()> isOnScreen;

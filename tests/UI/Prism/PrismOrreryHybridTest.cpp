@@ -1,6 +1,7 @@
 #include "Processor/CopperWrenAudioProcessor.h"
 #include "UI/Foundation/MouseEvents.h"
 #include "UI/Foundation/RenderProbe.h"
+#include "UI/Foundation/RepaintCounter.h"
 #include "UI/Prism/PrismOrreryHybrid.h"
 #include "ViewTestSupport.h"
 
@@ -421,4 +422,41 @@ TEST_F (OrreryFixture, MotesDrawnWithoutTheFramesClipStayInsideIt)
 
             EXPECT_LE (largest, 1);
         }
+}
+
+// An animation step changes the view only inside its inner frame: it repaints that frame's
+// bounds, and outside them the picture stays the same from step to step.
+TEST_F (OrreryFixture, AnAnimationStepRepaintsOnlyTheInnerFramesArea)
+{
+    const auto area = impl.getAnimatedArea();
+    EXPECT_TRUE (impl.getLocalBounds().contains (area));
+    EXPECT_LT (area.getHeight(), impl.getHeight() - 30) << "the plate's top and bottom are left out";
+
+    for (const auto mode : { 0, 1 })
+    {
+        SCOPED_TRACE (mode);
+        view.setDisplayMode (mode); // mode 1 flashes its label as well
+        tick (2);
+        const auto before = orvane::test::renderComponent (view);
+        juce::Rectangle<int> repainted;
+        {
+            orvane::test::RepaintCounter repaints (impl);
+            tick (20, 0.05);
+            repainted = repaints.takeAreas().getBounds();
+        }
+        const auto after = orvane::test::renderComponent (view);
+
+        if (mode == 1) // without the mandala's wobble, which repaints the mandala's own bounds
+            EXPECT_TRUE (area.contains (repainted)) << repainted.toString();
+
+        int outside = 0, inside = 0;
+
+        for (int y = 0; y < view.getHeight(); ++y)
+            for (int x = 0; x < view.getWidth(); ++x)
+                if (before.getPixelAt (x, y) != after.getPixelAt (x, y))
+                    ++(area.contains (x, y) ? inside : outside);
+
+        EXPECT_EQ (outside, 0);
+        EXPECT_GT (inside, 0);
+    }
 }
