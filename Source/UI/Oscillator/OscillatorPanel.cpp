@@ -615,7 +615,7 @@ void OscillatorPanel::resized()
 {
     const int width = getWidth();
     const bool mirrored = ! isOsc2;
-    const PlaceRow knobRow { 52, 285, 49, 49 }, chooserRow { 110, 16, 86, 16 };
+    const PlaceRow knobRow { 52, 285, 49, 49 }, chooserRow { 110, 16, 112, 16 };
 
     const std::pair<juce::Component*, PlaceRow> rows[] = {
         { &driftKnob, { 20, 25, 35, 35 } },

@@ -493,7 +493,7 @@ TEST_F (PanelFixture, OscillatorOnesLayoutMirrorsOscillatorTwosAndCaptionsSitUnd
 
     EXPECT_EQ (two.driftKnob.getBounds(), juce::Rectangle<int> (3, 8, 35, 35));
     EXPECT_EQ (two.unisonStrip.getBounds(), juce::Rectangle<int> (49, 70, 122, 24));
-    EXPECT_EQ (two.wavetableCombo.getBounds(), juce::Rectangle<int> (67, 8, 86, 16));
+    EXPECT_EQ (two.wavetableCombo.getBounds(), juce::Rectangle<int> (54, 8, 112, 16));
     EXPECT_EQ (two.semiKnob.getBounds(), juce::Rectangle<int> (82, 310, 60, 60));
     EXPECT_EQ (two.semiLabel.getBounds(), juce::Rectangle<int> (82, 292, 60, 15));
     EXPECT_EQ (two.fineLabel.getBounds(), juce::Rectangle<int> (134, 311, 73, 14));
