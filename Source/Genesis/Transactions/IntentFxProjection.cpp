@@ -318,9 +318,9 @@ IntentFxMaterializer::IntentFxMaterializer (juce::AudioProcessorValueTreeState& 
 {
 }
 
-bool IntentFxMaterializer::ensureModule (const juce::String& moduleType, bool wanted)
+bool IntentFxMaterializer::ensureModule (const juce::String& moduleType)
 {
-    if (! wanted || ! collectProjectionSlots (engine, moduleType, false).isEmpty())
+    if (! collectProjectionSlots (engine, moduleType, false).isEmpty())
         return true;
 
     const auto failedId = "Rorizoroz:" + moduleType;
@@ -373,7 +373,7 @@ bool IntentFxMaterializer::requestModules (const juce::ValueTree& candidate, con
 {
     for (const auto& type : findRequestedModuleTypes (candidate))
     {
-        ensureModule (type, true);
+        ensureModule (type);
 
         if (isSuperseded())
             return false;

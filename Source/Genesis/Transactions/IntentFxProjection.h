@@ -96,11 +96,11 @@ public:
     IntentFxMaterializer (juce::AudioProcessorValueTreeState& parameters, RorizorozEngine* engine,
                           IntentPreviewVerification& verification, juce::StringArray& insertedModuleIds);
 
-    /** Makes sure a module of the type exists when wanted, inserting one at the end of the
-        chain on the type's preferred lane (else the lowest free one). False only when a wanted
-        module could not be provided; the failure is recorded.
+    /** Makes sure a module of the type exists, inserting one at the end of the chain on the
+        type's preferred lane (else the lowest free one). False only when the module could not
+        be provided; the failure is recorded.
     */
-    bool ensureModule (const juce::String& moduleType, bool wanted);
+    bool ensureModule (const juce::String& moduleType);
 
     /** The module requests of a candidate (Distortion, Delay, Reverb, Chorus, Phaser), in
         order, checking isSuperseded after each; false when it answered true.

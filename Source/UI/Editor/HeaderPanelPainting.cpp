@@ -117,7 +117,7 @@ void HeaderPanel::MenuLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const j
 
     if (hasSubMenu)
     {
-        const auto strip = r.getWidth() > 18 ? r.withLeft (r.getRight() - 18) : r;
+        const auto strip = r.getWidth() > MenuPainter::submenuArrowSpace ? r.withLeft (r.getRight() - MenuPainter::submenuArrowSpace) : r;
         const auto cx = (float) strip.getCentreX();
         const auto cy = (float) r.getCentreY();
         juce::Path arrow;
@@ -126,7 +126,7 @@ void HeaderPanel::MenuLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const j
     }
 
     if (isTicked)
-        MenuPainter::drawTickMarks (g, hasSubMenu ? r.withTrimmedRight (18) : r, tickColour);
+        MenuPainter::drawTickMarks (g, hasSubMenu ? r.withTrimmedRight (MenuPainter::submenuArrowSpace) : r, tickColour);
 }
 
 //==============================================================================

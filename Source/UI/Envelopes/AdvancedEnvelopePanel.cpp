@@ -684,13 +684,13 @@ void AdvancedEnvelopePanel::layOutCompact()
 void AdvancedEnvelopePanel::paint (juce::Graphics& g)
 {
     const auto* skin = editor.getActiveSkin();
+    const auto scheme = skin != nullptr ? resolveSkinColourScheme (*skin) : SkinColourScheme();
 
     if (compactLayout != 1)
     {
         const auto palette = skin != nullptr ? skin->palette : paletteCopy;
         // The mode row and the knob strip are recessed: darkened on the dark skins, the light
         // skin's sunken surfaces on its pale one.
-        const auto scheme = skin != nullptr ? resolveSkinColourScheme (*skin) : SkinColourScheme();
         const auto light = scheme.isLightScheme();
         const auto w = (float) getWidth(), h = (float) getHeight();
         g.setColour (palette.surface);
@@ -707,7 +707,6 @@ void AdvancedEnvelopePanel::paint (juce::Graphics& g)
         return;
     }
 
-    const auto scheme = skin != nullptr ? resolveSkinColourScheme (*skin) : SkinColourScheme();
     g.fillAll (scheme.isLightScheme() ? scheme.panel.surface : scheme.panel.background.darker (0.1f));
 
     if (dualEnvelope)

@@ -204,7 +204,7 @@ private:
 
     const EnvelopeParameterIds& activeIds() const noexcept { return secondarySelected ? secondaryIds : primaryIds; }
     const EnvelopeParameterValues& activeValues() const noexcept { return secondarySelected ? secondaryValues : primaryValues; }
-    static float readRaw (const std::atomic<float>* value, float fallback = 0.0f);
+    static float readRaw (const std::atomic<float>* value);
     bool hasParameter (const juce::String& id) const;
     const juce::Identifier* msegProperty() const;
     void colourModeButtons();

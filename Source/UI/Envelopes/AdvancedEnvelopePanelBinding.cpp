@@ -56,9 +56,9 @@ EnvelopeParameterValues EnvelopeParameterValues::lookUp (juce::AudioProcessorVal
     return values;
 }
 
-float AdvancedEnvelopePanel::readRaw (const std::atomic<float>* value, float fallback)
+float AdvancedEnvelopePanel::readRaw (const std::atomic<float>* value)
 {
-    return value != nullptr ? value->load() : fallback;
+    return value != nullptr ? value->load() : 0.0f;
 }
 
 bool AdvancedEnvelopePanel::hasParameter (const juce::String& id) const

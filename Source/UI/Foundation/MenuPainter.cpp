@@ -8,7 +8,6 @@ constexpr float highlightCorner = 3.0f;
 constexpr int textIndent = 8;
 constexpr float tickWidth = 3.0f;
 constexpr int tickInset = 4;
-constexpr int submenuArrowSpace = 18;
 
 bool hasLowerCase (const juce::String& text) noexcept
 {

@@ -23,6 +23,9 @@ struct MenuStyle
 
 namespace MenuPainter
 {
+/** The width a row keeps at its end for a submenu's arrow. */
+constexpr int submenuArrowSpace = 18;
+
 /** Fills the menu and draws its outline and left accent strip. */
 void drawBackground (juce::Graphics& g, int width, int height, const MenuStyle& style);
 

@@ -131,7 +131,8 @@ ThemePalette makeForgePalette()
 
 bool isForgeOrange (juce::Colour accent)
 {
-    const auto distance = std::abs (accent.getHue() - makeForgePalette().accent.getHue());
+    static const auto forgeHue = makeForgePalette().accent.getHue();
+    const auto distance = std::abs (accent.getHue() - forgeHue);
     return juce::jmin (distance, 1.0f - distance) < 0.035f && accent.getSaturation() > 0.5f;
 }
 

@@ -60,27 +60,15 @@ juce::Point<int> inTarget (juce::Component& target, const juce::Component& from,
 
 bool LivingMatrixPanel::hasShownCables() const
 {
-    if (! showLivingCables)
-        return false;
-
-    const auto indexAt = [] (juce::AudioParameterChoice* choice) { return choice != nullptr ? choice->getIndex() : 0; };
-
-    return std::any_of (synapses.begin(), synapses.end(), [&] (const SynapseComponent* node) {
-        const auto slot = node->getSlotIndex();
-        return slot >= 0 && slot < (int) sourceParameters.size() && indexAt (sourceParameters[(size_t) slot]) > 0
-               && indexAt (destinationParameters[(size_t) slot]) > 0;
-    });
+    return showLivingCables && std::any_of (synapses.begin(), synapses.end(), [this] (const SynapseComponent* node) {
+               const auto [source, destination] = routeOf (*node);
+               return source > 0 && destination > 0;
+           });
 }
 
 bool LivingMatrixPanel::findCableEnds (const SynapseComponent& node, juce::Component& target, CableEnds& ends)
 {
-    const auto slot = node.getSlotIndex();
-
-    if (slot < 0 || slot >= (int) sourceParameters.size())
-        return false;
-
-    const auto source = sourceParameters[(size_t) slot] != nullptr ? sourceParameters[(size_t) slot]->getIndex() : 0;
-    const auto destination = destinationParameters[(size_t) slot] != nullptr ? destinationParameters[(size_t) slot]->getIndex() : 0;
+    const auto [source, destination] = routeOf (node);
 
     if (source <= 0 || destination <= 0)
         return false;

@@ -523,19 +523,23 @@ void LivingMatrixPanel::updatePreviews()
     }
 }
 
+std::pair<int, int> LivingMatrixPanel::routeOf (const SynapseComponent& node) const noexcept
+{
+    const auto slot = node.getSlotIndex();
+
+    if (slot < 0 || slot >= numSlots)
+        return {};
+
+    return { indexOf (sourceParameters[(size_t) slot]), indexOf (destinationParameters[(size_t) slot]) };
+}
+
 void LivingMatrixPanel::updateRouteCounts()
 {
     std::map<int, int> counts;
 
     for (auto* node : synapses)
     {
-        const auto slot = node->getSlotIndex();
-
-        if (slot < 0 || slot >= numSlots)
-            continue;
-
-        const auto source = indexOf (sourceParameters[(size_t) slot]);
-        auto destination = indexOf (destinationParameters[(size_t) slot]);
+        auto [source, destination] = routeOf (*node);
 
         if (source == 0 || destination == 0)
             continue;

@@ -66,6 +66,9 @@ public:
     */
     bool hasShownCables() const;
 
+    /** The source and destination choices of a node's slot; 0 for none, both 0 for a node with no slot. */
+    std::pair<int, int> routeOf (const SynapseComponent& node) const noexcept;
+
     /** Where a node's cable runs, in the target's coordinates: from the source's anchor through
         the node's centre to the destination's anchor, at the product of the two anchors' alphas.
     */

@@ -130,10 +130,6 @@ void WavetableAtlasVisualizer::setPerformanceGuard (bool enabled)
     performanceGuard = enabled;
     slowPaintCount = 0;
     markAllDirty();
-
-    if (isTimerRunning())
-        startTimer (getAnimationIntervalMs());
-
     repaint();
 }
 
@@ -278,7 +274,7 @@ void WavetableAtlasVisualizer::startAnimation()
     resetTickClocks();
 
     if (animating)
-        startTimer (getAnimationIntervalMs());
+        startTimer (animationIntervalMs);
 
     repaint();
 }

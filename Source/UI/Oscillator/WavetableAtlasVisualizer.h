@@ -294,7 +294,6 @@ public:
     void startAnimation();
     void stopAnimation();
     static constexpr int animationIntervalMs = 1000 / 30;
-    int getAnimationIntervalMs() const noexcept { return animationIntervalMs; }
     bool isAnimationTimerRunning() const noexcept { return isTimerRunning(); }
     int getAnimationTimerIntervalMs() const noexcept { return getTimerInterval(); }
 
