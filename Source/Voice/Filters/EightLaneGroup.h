@@ -11,17 +11,18 @@
 
 namespace ORVANEFilters
 {
-/** processLaneGroup for eight channels in the lanes of a voicesimd8::Float8: runs
-    fn (laneState, x, i) -> y over numSamples samples, in place, channels[c] and states[c]
-    (N floats) being lane c's samples and state. Only where voicesimd8 runs; fn's arithmetic
-    decides whether the lanes give the four-lane loop's samples to the bit.
-*/
-template <size_t N, typename SampleFunction>
-inline void processEightLaneGroup (float* const* channels, std::array<float, N>* const* states, size_t numSamples,
-                                   SampleFunction&& fn) noexcept
+/** x in every lane of a voicesimd8::Float8, as the Constant of the kernels written for lanes
+    of any width. */
+struct EightLaneSplat
 {
-    using voicesimd8::Float8;
-    std::array<Float8, N> s;
+    voicesimd8::Float8 operator() (float x) const noexcept { return voicesimd8::broadcast (x); }
+};
+
+/** The states of eight channels (N floats each) as N registers, lane c holding states[c]. */
+template <size_t N>
+inline std::array<voicesimd8::Float8, N> loadEightLaneStates (std::array<float, N>* const* states) noexcept
+{
+    std::array<voicesimd8::Float8, N> s;
 
     for (size_t k = 0; k < N; ++k)
     {
@@ -33,17 +34,13 @@ inline void processEightLaneGroup (float* const* channels, std::array<float, N>*
         s[k] = voicesimd8::load (lanes);
     }
 
-    for (size_t i = 0; i < numSamples; ++i)
-    {
-        const Float8 x { _mm256_setr_ps (channels[0][i], channels[1][i], channels[2][i], channels[3][i], channels[4][i],
-                                         channels[5][i], channels[6][i], channels[7][i]) };
-        alignas (32) float y[8];
-        voicesimd8::store (y, fn (s, x, i));
+    return s;
+}
 
-        for (size_t c = 0; c < 8; ++c)
-            channels[c][i] = y[c];
-    }
-
+/** Writes loadEightLaneStates' registers back to the channels' states. */
+template <size_t N>
+inline void storeEightLaneStates (const std::array<voicesimd8::Float8, N>& s, std::array<float, N>* const* states) noexcept
+{
     for (size_t k = 0; k < N; ++k)
     {
         alignas (32) float lanes[8];
@@ -52,6 +49,139 @@ inline void processEightLaneGroup (float* const* channels, std::array<float, N>*
         for (size_t c = 0; c < 8; ++c)
             (*states[c])[k] = lanes[c];
     }
+}
+
+/** Sample i of eight channels, channels[c] in lane c. */
+ORVANE_ALWAYS_INLINE voicesimd8::Float8 loadEightLaneSample (float* const* channels, size_t i) noexcept
+{
+    return { _mm256_setr_ps (channels[0][i], channels[1][i], channels[2][i], channels[3][i], channels[4][i], channels[5][i],
+                             channels[6][i], channels[7][i]) };
+}
+
+ORVANE_ALWAYS_INLINE void storeEightLaneSample (float* const* channels, size_t i, voicesimd8::Float8 x) noexcept
+{
+    alignas (32) float y[8];
+    voicesimd8::store (y, x);
+
+    for (size_t c = 0; c < 8; ++c)
+        channels[c][i] = y[c];
+}
+
+/** Turns eight registers of eight lanes about their diagonal: lane j of register c becomes
+    lane c of register j. So eight channels' runs of eight samples become the eight samples'
+    values of every channel, and back. */
+ORVANE_ALWAYS_INLINE void transposeEightLanes (voicesimd8::Float8 (&r)[8]) noexcept
+{
+    __m256 t[8], u[8];
+
+    for (size_t k = 0; k < 8; k += 2)
+    {
+        t[k] = _mm256_unpacklo_ps (r[k].v, r[k + 1].v);
+        t[k + 1] = _mm256_unpackhi_ps (r[k].v, r[k + 1].v);
+    }
+
+    for (size_t k = 0; k < 8; k += 4)
+    {
+        u[k] = _mm256_shuffle_ps (t[k], t[k + 2], 0x44);
+        u[k + 1] = _mm256_shuffle_ps (t[k], t[k + 2], 0xEE);
+        u[k + 2] = _mm256_shuffle_ps (t[k + 1], t[k + 3], 0x44);
+        u[k + 3] = _mm256_shuffle_ps (t[k + 1], t[k + 3], 0xEE);
+    }
+
+    for (size_t k = 0; k < 4; ++k)
+    {
+        r[k].v = _mm256_permute2f128_ps (u[k], u[k + 4], 0x20);
+        r[k + 4].v = _mm256_permute2f128_ps (u[k], u[k + 4], 0x31);
+    }
+}
+
+/** Samples i .. i + 7 of eight channels, sample i + j of every channel in x[j]. */
+ORVANE_ALWAYS_INLINE void loadEightLaneSamples (float* const* channels, size_t i, voicesimd8::Float8 (&x)[8]) noexcept
+{
+    for (size_t c = 0; c < 8; ++c)
+        x[c] = voicesimd8::loadUnaligned (channels[c] + i);
+
+    transposeEightLanes (x);
+}
+
+/** Writes loadEightLaneSamples' registers back as samples i .. i + 7 (x is left turned). */
+ORVANE_ALWAYS_INLINE void storeEightLaneSamples (float* const* channels, size_t i, voicesimd8::Float8 (&x)[8]) noexcept
+{
+    transposeEightLanes (x);
+
+    for (size_t c = 0; c < 8; ++c)
+        _mm256_storeu_ps (channels[c] + i, x[c].v);
+}
+
+/** processLaneGroup for eight channels in the lanes of a voicesimd8::Float8: runs
+    fn (laneState, x, i) -> y over numSamples samples, in place, channels[c] and states[c]
+    (N floats) being lane c's samples and state. Only where voicesimd8 runs; fn's arithmetic
+    decides whether the lanes give the four-lane loop's samples to the bit.
+*/
+template <size_t N, typename SampleFunction>
+inline void processEightLaneGroup (float* const* channels, std::array<float, N>* const* states, size_t numSamples,
+                                   SampleFunction&& fn) noexcept
+{
+    auto s = loadEightLaneStates (states);
+    size_t i = 0;
+
+    // Eight samples at a time are turned into the lanes and back in registers, instead of
+    // each sample's being gathered from and scattered to the channels.
+    for (; i + 8 <= numSamples; i += 8)
+    {
+        voicesimd8::Float8 x[8];
+        loadEightLaneSamples (channels, i, x);
+
+        for (size_t j = 0; j < 8; ++j)
+            x[j] = fn (s, x[j], i + j);
+
+        storeEightLaneSamples (channels, i, x);
+    }
+
+    for (; i < numSamples; ++i)
+        storeEightLaneSample (channels, i, fn (s, loadEightLaneSample (channels, i), i));
+
+    storeEightLaneStates (s, states);
+}
+
+/** processEightLaneGroup with first, then second on first's result, in one loop: y =
+    first (s, x, i) goes to copies, then second (t, y, i) back to channels, s and t being lane
+    c's states in states[c] and nextStates[c]. The samples are those of the two loops one
+    after the other; one loop lets the two recursions overlap.
+*/
+template <size_t N, size_t M, typename First, typename Second>
+inline void processEightLaneChain (float* const* channels, float* const* copies, std::array<float, N>* const* states,
+                                   std::array<float, M>* const* nextStates, size_t numSamples, First&& first,
+                                   Second&& second) noexcept
+{
+    auto s = loadEightLaneStates (states);
+    auto t = loadEightLaneStates (nextStates);
+    size_t i = 0;
+
+    for (; i + 8 <= numSamples; i += 8)
+    {
+        voicesimd8::Float8 x[8], y[8];
+        loadEightLaneSamples (channels, i, x);
+
+        for (size_t j = 0; j < 8; ++j)
+        {
+            y[j] = first (s, x[j], i + j);
+            x[j] = second (t, y[j], i + j);
+        }
+
+        storeEightLaneSamples (copies, i, y);
+        storeEightLaneSamples (channels, i, x);
+    }
+
+    for (; i < numSamples; ++i)
+    {
+        const auto y = first (s, loadEightLaneSample (channels, i), i);
+        storeEightLaneSample (copies, i, y);
+        storeEightLaneSample (channels, i, second (t, y, i));
+    }
+
+    storeEightLaneStates (s, states);
+    storeEightLaneStates (t, nextStates);
 }
 } // namespace ORVANEFilters
 

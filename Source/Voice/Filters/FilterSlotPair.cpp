@@ -829,6 +829,34 @@ void FilterSlotPair::runSlotInGroup (int slotNumber, FilterSlotPair* const* pair
         sanitiseBuffer (blocks[k]);
 }
 
+bool FilterSlotPair::runSlotsThroughInGroup (FilterSlotPair* const* pairs, const juce::dsp::AudioBlock<float>* blocks,
+                                             const juce::dsp::AudioBlock<float>* copies, const float* notes, size_t count) noexcept
+{
+    if (count != 4)
+        return false;
+
+    for (size_t k = 0; k < count; ++k)
+        if (pairs[k]->slots[0].type != (int) FilterType::lp24Ladder || pairs[k]->slots[1].type != (int) FilterType::varislopeLpf)
+            return false;
+
+    // The factory builds these types as these classes (FilterModelFactory). Setting a model's
+    // parameters again to the same values changes nothing, so where the models cannot run
+    // together runSlotInGroup may set them once more.
+    LadderFilterModel* ladders[4] {};
+    MultiModeLadderModel* next[4] {};
+
+    for (size_t k = 0; k < count; ++k)
+    {
+        for (auto& slot : pairs[k]->slots)
+            slot.model->setParameters (slot.cutoff, slot.resonance, slot.drive, slot.character, notes[k]);
+
+        ladders[k] = static_cast<LadderFilterModel*> (pairs[k]->slots[0].model);
+        next[k] = static_cast<MultiModeLadderModel*> (pairs[k]->slots[1].model);
+    }
+
+    return LadderFilterModel::processFourThrough (ladders, blocks, copies, next);
+}
+
 void FilterSlotPair::processGroup (const GroupMember* members, size_t count, size_t numSubBlocks) noexcept
 {
     jassert (count == 2 || count == 4);
@@ -920,12 +948,15 @@ void FilterSlotPair::processGroup (const GroupMember* members, size_t count, siz
         }
         else
         {
-            runSlotInGroup (0, pairs, parts, notes, count);
+            if (! runSlotsThroughInGroup (pairs, parts, works, notes, count))
+            {
+                runSlotInGroup (0, pairs, parts, notes, count);
 
-            for (size_t k = 0; k < count; ++k)
-                works[k].copyFrom (parts[k]);
+                for (size_t k = 0; k < count; ++k)
+                    works[k].copyFrom (parts[k]);
 
-            runSlotInGroup (1, pairs, parts, notes, count);
+                runSlotInGroup (1, pairs, parts, notes, count);
+            }
 
             for (size_t k = 0; k < count; ++k)
                 mixAndSanitise (parts[k], works[k], pairs[k]->balance, 1.0f - pairs[k]->balance);

@@ -269,6 +269,13 @@ private:
     static void runSlotInGroup (int slotNumber, FilterSlotPair* const* pairs, const juce::dsp::AudioBlock<float>* blocks,
                                 const float* notes, size_t count) noexcept;
 
+    /** Both slots of the group's serial pairs over their blocks at the models' rate, slot A's
+        output (cleaned) copied to copies, where all four pairs hold "LP24 Ladder" into a settled
+        "Varislope LPF": both models in one loop (LadderFilterModel::processFourThrough), with the
+        samples of runSlotInGroup on each slot in turn. False (nothing filtered) otherwise. */
+    static bool runSlotsThroughInGroup (FilterSlotPair* const* pairs, const juce::dsp::AudioBlock<float>* blocks,
+                                        const juce::dsp::AudioBlock<float>* copies, const float* notes, size_t count) noexcept;
+
     /** processChunk's two halves: the block cleaned and up-sampled, and the band edge and the
         down-sampling of the up-sampled block back into it. */
     juce::dsp::AudioBlock<float> upsampleChunk (const juce::dsp::AudioBlock<float>& block) noexcept;

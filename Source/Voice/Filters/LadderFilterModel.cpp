@@ -2,6 +2,10 @@
 
 #include "Voice/Filters/FilterDesign.h"
 #include "Voice/Filters/EightLaneGroup.h"
+#include "Voice/Filters/MultiModeLadderLanes.h"
+#include "Voice/Filters/MultiModeLadderModel.h"
+
+#include <limits>
 
 namespace ORVANEFilters
 {
@@ -207,18 +211,25 @@ ORVANE_ALWAYS_INLINE voicesimd::Float4 ladderSample (LadderLanes& s, voicesimd::
  #pragma GCC target ("avx2,fma")
 namespace
 {
-/** The loop of four stereo ladders with their eight channels in the lanes of one register:
+/** One sample of four stereo ladders with their eight channels in the lanes of one register:
     lane 2 m + ch is channel ch of ladder m, whose glides poles[m] and feedbacks[m] step once a
     sample. Lane for lane the arithmetic is the four-lane loop's (no operation fuses), so the
     samples are the same to the bit. Only where voicesimd8 runs.
 */
-void runLaddersInEightLanes (float* const* channels, std::array<float, 5>* const* states, juce::SmoothedValue<float>* const* poles,
-                             juce::SmoothedValue<float>* const* feedbacks, size_t numSamples) noexcept
+struct EightLadderLanes
 {
-    using voicesimd8::Float8;
-    const auto constant = [] (float x) noexcept { return voicesimd8::broadcast (x); };
-    const auto saturator = feedbackSaturator.inLanesOf<Float8> (constant);
-    processEightLaneGroup (channels, states, numSamples, [&] (std::array<Float8, 5>& s, Float8 x, size_t) noexcept
+    using Float8 = voicesimd8::Float8;
+
+    juce::SmoothedValue<float>* const* poles;
+    juce::SmoothedValue<float>* const* feedbacks;
+    GainedTanhQuotient::LanesOf<Float8> saturator;
+
+    EightLadderLanes (juce::SmoothedValue<float>* const* p, juce::SmoothedValue<float>* const* f) noexcept
+        : poles (p), feedbacks (f), saturator (feedbackSaturator.inLanesOf<Float8> (EightLaneSplat {}))
+    {
+    }
+
+    ORVANE_ALWAYS_INLINE Float8 step (std::array<Float8, 5>& s, Float8 x) const noexcept
     {
         float p[4], f[4];
 
@@ -228,10 +239,39 @@ void runLaddersInEightLanes (float* const* channels, std::array<float, 5>* const
             f[m] = feedbacks[m]->getNextValue();
         }
 
-        const LadderStepOf<Float8> step ({ _mm256_setr_ps (p[0], p[0], p[1], p[1], p[2], p[2], p[3], p[3]) },
-                                         { _mm256_setr_ps (f[0], f[0], f[1], f[1], f[2], f[2], f[3], f[3]) }, constant);
-        return ladderSampleOf (s, x, step, saturator, constant);
-    });
+        const LadderStepOf<Float8> ladderStep ({ _mm256_setr_ps (p[0], p[0], p[1], p[1], p[2], p[2], p[3], p[3]) },
+                                               { _mm256_setr_ps (f[0], f[0], f[1], f[1], f[2], f[2], f[3], f[3]) }, EightLaneSplat {});
+        return ladderSampleOf (s, x, ladderStep, saturator, EightLaneSplat {});
+    }
+};
+
+/** The loop of four stereo ladders in eight lanes (EightLadderLanes). */
+void runLaddersInEightLanes (float* const* channels, std::array<float, 5>* const* states, juce::SmoothedValue<float>* const* poles,
+                             juce::SmoothedValue<float>* const* feedbacks, size_t numSamples) noexcept
+{
+    const EightLadderLanes ladders (poles, feedbacks);
+    processEightLaneGroup (channels, states, numSamples, [&ladders] (std::array<voicesimd8::Float8, 5>& s, voicesimd8::Float8 x, size_t) noexcept
+                           { return ladders.step (s, x); });
+}
+
+/** runLaddersInEightLanes with each output, its non-finite samples made 0, copied to copies
+    and filtered on through four settled "Varislope LPF" models (their designs and states in
+    the same lanes), its non-finite samples made 0 too, back into channels: both recursions in
+    one loop.
+*/
+void runLaddersThroughSettledLanes (float* const* channels, float* const* copies, std::array<float, 5>* const* states,
+                                    juce::SmoothedValue<float>* const* poles, juce::SmoothedValue<float>* const* feedbacks,
+                                    const MultiModeLadderModel::Coefficients* const* nextDesigns,
+                                    std::array<float, 4>* const* nextStates, size_t numSamples) noexcept
+{
+    using voicesimd8::Float8;
+    const EightLadderLanes ladders (poles, feedbacks);
+    const multiModeLadder::SettledEightLanes next (nextDesigns);
+    const auto largest = voicesimd8::broadcast (std::numeric_limits<float>::max()), zero = voicesimd8::broadcast (0.0f);
+    const auto finite = [largest, zero] (Float8 v) noexcept { return voicesimd8::select (voicesimd8::abs (v) <= largest, v, zero); };
+    processEightLaneChain (channels, copies, states, nextStates, numSamples,
+                           [&] (std::array<Float8, 5>& s, Float8 x, size_t) noexcept { return finite (ladders.step (s, x)); },
+                           [&] (std::array<Float8, 4>& t, Float8 y, size_t) noexcept { return finite (next.step (t, y)); });
 }
 } // namespace
  #pragma GCC pop_options
@@ -402,6 +442,26 @@ void LadderFilterModel::processTogether (LadderFilterModel& a, const juce::dsp::
 
 void LadderFilterModel::processFour (LadderFilterModel* const* m, const juce::dsp::AudioBlock<float>* blocks) noexcept
 {
+    if (runInEightLanes (m, blocks, nullptr, nullptr))
+        return;
+
+    processTogether (*m[0], blocks[0], *m[1], blocks[1]);
+    processTogether (*m[2], blocks[2], *m[3], blocks[3]);
+}
+
+bool LadderFilterModel::processFourThrough (LadderFilterModel* const* m, const juce::dsp::AudioBlock<float>* blocks,
+                                            const juce::dsp::AudioBlock<float>* copies, MultiModeLadderModel* const* next) noexcept
+{
+    for (size_t k = 0; k < 4; ++k)
+        if (copies[k].getNumChannels() != 2 || copies[k].getNumSamples() != blocks[0].getNumSamples())
+            return false;
+
+    return runInEightLanes (m, blocks, copies, next);
+}
+
+bool LadderFilterModel::runInEightLanes (LadderFilterModel* const* m, const juce::dsp::AudioBlock<float>* blocks,
+                                         const juce::dsp::AudioBlock<float>* copies, MultiModeLadderModel* const* next) noexcept
+{
    #if ORVANE_VOICE_WIDE
     const auto numSamples = blocks[0].getNumSamples();
     bool fit = voicesimd8::isAvailable();
@@ -409,34 +469,43 @@ void LadderFilterModel::processFour (LadderFilterModel* const* m, const juce::ds
     for (size_t k = 0; k < 4; ++k)
         fit = fit && blocks[k].getNumChannels() == 2 && m[k]->state.size() >= 2 && blocks[k].getNumSamples() == numSamples;
 
-    if (fit)
+    const MultiModeLadderModel::Coefficients* nextDesigns[4];
+    std::array<float, 4>* nextStates[8];
+
+    if (! fit || (next != nullptr && ! MultiModeLadderModel::settledInEightLanes (next, nextDesigns, nextStates)))
+        return false;
+
+    ScopedDenormalFlush noDenormals;
+    runInputStagesInGroup (m, blocks, 4);
+    float* channels[8];
+    float* copyChannels[8] {};
+    ChannelState* states[8];
+    juce::SmoothedValue<float>* poles[4];
+    juce::SmoothedValue<float>* feedbacks[4];
+
+    for (size_t k = 0; k < 4; ++k)
     {
-        ScopedDenormalFlush noDenormals;
-        runInputStagesInGroup (m, blocks, 4);
-        float* channels[8];
-        ChannelState* states[8];
-        juce::SmoothedValue<float>* poles[4];
-        juce::SmoothedValue<float>* feedbacks[4];
-
-        for (size_t k = 0; k < 4; ++k)
+        for (size_t ch = 0; ch < 2; ++ch)
         {
-            for (size_t ch = 0; ch < 2; ++ch)
-            {
-                channels[2 * k + ch] = blocks[k].getChannelPointer (ch);
-                states[2 * k + ch] = &m[k]->state[ch];
-            }
-
-            poles[k] = &m[k]->poleSmoother;
-            feedbacks[k] = &m[k]->feedbackSmoother;
+            channels[2 * k + ch] = blocks[k].getChannelPointer (ch);
+            copyChannels[2 * k + ch] = copies != nullptr ? copies[k].getChannelPointer (ch) : nullptr;
+            states[2 * k + ch] = &m[k]->state[ch];
         }
 
-        runLaddersInEightLanes (channels, states, poles, feedbacks, numSamples);
-        return;
+        poles[k] = &m[k]->poleSmoother;
+        feedbacks[k] = &m[k]->feedbackSmoother;
     }
-   #endif
 
-    processTogether (*m[0], blocks[0], *m[1], blocks[1]);
-    processTogether (*m[2], blocks[2], *m[3], blocks[3]);
+    if (next == nullptr)
+        runLaddersInEightLanes (channels, states, poles, feedbacks, numSamples);
+    else
+        runLaddersThroughSettledLanes (channels, copyChannels, states, poles, feedbacks, nextDesigns, nextStates, numSamples);
+
+    return true;
+   #else
+    juce::ignoreUnused (m, blocks, copies, next);
+    return false;
+   #endif
 }
 
 bool LadderFilterModel::processStereoInOnePass (const juce::dsp::AudioBlock<float>& block) noexcept

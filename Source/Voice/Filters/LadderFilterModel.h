@@ -8,6 +8,7 @@
 
 namespace ORVANEFilters
 {
+class MultiModeLadderModel;
 
 /** "LP24 Ladder": a four-pole ladder in its 24 dB low-pass mode (the design of JUCE's
     juce::dsp::LadderFilter at its default drive, with a smooth tanh for its saturators),
@@ -42,6 +43,16 @@ public:
     */
     static void processFour (LadderFilterModel* const* m, const juce::dsp::AudioBlock<float>* blocks) noexcept;
 
+    /** processFour, then each ladder's output, with its non-finite samples made 0, copied to
+        copies[k] and filtered on in place through "Varislope LPF" next[k] as
+        MultiModeLadderModel::processFour would, non-finite samples made 0 again: the same
+        samples, but the ladders' and the models' recursions overlap in one loop. Only where the
+        processor runs eight lanes and none of the models ramps; false (nothing done) otherwise.
+        Audio thread.
+    */
+    static bool processFourThrough (LadderFilterModel* const* m, const juce::dsp::AudioBlock<float>* blocks,
+                                    const juce::dsp::AudioBlock<float>* copies, MultiModeLadderModel* const* next) noexcept;
+
     /** The gain and curve put in front of the ladder: drive 0..1, cutoff in Hz, character 0..3.
         Audio thread.
     */
@@ -67,6 +78,11 @@ private:
     /** runInputStage over count (2 or 4) ladders' stereo blocks of the same length, as each
         one's runInputStage (block, 2) would. */
     static void runInputStagesInGroup (LadderFilterModel* const* models, const juce::dsp::AudioBlock<float>* blocks, size_t count) noexcept;
+
+    /** processFour (next null) or processFourThrough where the processor runs eight lanes and the
+        four ladders (and next's models) fit them; false (nothing done) otherwise. */
+    static bool runInEightLanes (LadderFilterModel* const* m, const juce::dsp::AudioBlock<float>* blocks,
+                                 const juce::dsp::AudioBlock<float>* copies, MultiModeLadderModel* const* next) noexcept;
 
     std::vector<ChannelState> state;
     HalfBandResampler saturatorStage; // the input saturators run at twice the ladder's rate

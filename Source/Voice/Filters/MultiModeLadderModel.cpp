@@ -2,6 +2,7 @@
 
 #include "Voice/Filters/FilterDesign.h"
 #include "Voice/Filters/EightLaneGroup.h"
+#include "Voice/Filters/MultiModeLadderLanes.h"
 
 #include <cstring>
 
@@ -12,8 +13,6 @@ namespace
 {
 constexpr double rampSeconds = 0.005;
 constexpr float third = 1.0f / 3.0f;
-
-constexpr float tanhSaturation = 10.0f;
 
 /** The largest loop gain the feedback may reach at half the rate. Near half the rate each
     pole passes almost everything and the loop's delay turns the feedback in phase with the
@@ -33,65 +32,9 @@ inline float limitFeedbackGain (float gain, float e) noexcept
 
 using LadderLanes = std::array<voicesimd::Float4, 4>;
 
-/** A run's coefficient for sample i, in every lane. */
-template <typename Value>
-ORVANE_ALWAYS_INLINE Value laneValue (const Value& constant, size_t) noexcept { return constant; }
-
-template <size_t length>
-inline voicesimd::Float4 laneValue (const std::array<float, length>& perSample, size_t i) noexcept
-{
-    return voicesimd::broadcast (perSample[i]);
-}
-
-/** One coefficient of two runs side by side: the first run's in lanes 0 and 1, the second's
-    in lanes 2 and 3. */
-template <size_t length>
-struct PairedCoefficient
-{
-    const std::array<float, length>& first;
-    const std::array<float, length>& second;
-};
-
-template <size_t length>
-inline voicesimd::Float4 laneValue (const PairedCoefficient<length>& paired, size_t i) noexcept
-{
-    return pairOfLanes (paired.first[i], paired.second[i]);
-}
-
-/** One sample of up to four channels, one per lane: u = tanh (D (x K - s4 B)) and
-    s += e (in - s) for each pole, arranged for the chain of dependent operations from one
-    sample's feedback to the next (the whole cost of this filter) and equal to the plain form
-    up to rounding. The drive is
-    spread over input and feedback with fastTanh's halving folded into both gains. Each pole
-    is taken as s (1 - e) + e in, and expanded down the cascade to a part that waits only on
-    the previous sample's states plus a power of e times u: s1 = A1 + e^2 u with
-    A1 = s1 (1 - e) + e (1 - e) s0, s2 = A2 + e^3 u with A2 = s2 (1 - e) + e A1, and so on.
-    The four poles then follow u at once rather than one after another, and the last pole,
-    which the next sample's feedback reads, takes the saturator's quotient with its own gain
-    (u needs no clamp at +-1: the poles average it).
-*/
-template <typename Value, typename Run, typename Constant>
-ORVANE_ALWAYS_INLINE Value ladderSampleIn (std::array<Value, 4>& s, Value x, const Run& run, size_t i, Constant c) noexcept
-{
-    const auto e = laneValue (run.e, i);
-    const auto keep = laneValue (run.keep, i);
-    const auto a1 = s[1] * keep + laneValue (run.eKeep, i) * s[0];
-    const auto a2 = s[2] * keep + e * a1;
-    const auto a3 = s[3] * keep + e * a2;
-    // clampMagnitude's operations, in lanes of any width.
-    constexpr float limit = 0.5f * tanhSaturation;
-    const auto q = tanhOfDoubleQuotientIn (minOf (maxOf (x * laneValue (run.halfInputGain, i) - s[3] * laneValue (run.halfFeedbackGain, i),
-                                                         c (-limit)),
-                                                  c (limit)),
-                                           c);
-    const auto u = c (2.0f) * q.product / q.square;
-    s[0] = s[0] * keep + e * u;
-    s[1] = a1 + laneValue (run.e2, i) * u;
-    s[2] = a2 + laneValue (run.e3, i) * u;
-    s[3] = a3 + (c (2.0f) * laneValue (run.e4, i)) * q.product / q.square;
-    return laneValue (run.taps[0], i) * s[0] + laneValue (run.taps[1], i) * s[1] + laneValue (run.taps[2], i) * s[2]
-         + laneValue (run.taps[3], i) * s[3];
-}
+using multiModeLadder::ladderSampleIn;
+using multiModeLadder::PairedCoefficient;
+using multiModeLadder::PolePowers;
 
 /** ladderSampleIn in four lanes. */
 template <typename Run>
@@ -99,19 +42,6 @@ inline voicesimd::Float4 processLadderSample (LadderLanes& s, voicesimd::Float4 
 {
     return ladderSampleIn (s, x, run, i, SplatOf<voicesimd::Float4> {});
 }
-
-/** e (1 - e) and e^2, e^3, e^4 of a pole coefficient e with keep = 1 - e, as processLadderSample
-    reads them: one definition for the settled and the ramping designs.
-*/
-struct PolePowers
-{
-    float eKeep, e2, e3, e4;
-
-    PolePowers (float e, float keep) noexcept
-        : eKeep (e * keep), e2 (e * e), e3 (e * (e * e)), e4 (e * (e * (e * e)))
-    {
-    }
-};
 
 /** One design for every sample, in the shape processLadderSample reads. */
 struct SettledRun
@@ -158,38 +88,22 @@ struct SettledRun
 };
 } // namespace
 
+
 #if ORVANE_VOICE_WIDE
  #pragma GCC push_options
  #pragma GCC target ("avx2,fma")
 namespace
 {
-/** Four settled models' loop with their eight channels in the lanes of one register: lane
-    2 m + ch is channel ch of model m, designs[m] its design. Lane for lane the arithmetic is
-    the four-lane loop's (no operation fuses), so the samples are the same to the bit. Only
-    where voicesimd8 runs.
+/** Four settled models' loop with their eight channels in the lanes of one register
+    (multiModeLadder::SettledEightLanes), designs[m] model m's design. Only where voicesimd8
+    runs.
 */
-template <typename Coefficients>
-void runSettledInEightLanes (const Coefficients* const* designs, float* const* channels, std::array<float, 4>* const* states,
-                             size_t numSamples) noexcept
+void runSettledInEightLanes (const MultiModeLadderModel::Coefficients* const* designs, float* const* channels,
+                             std::array<float, 4>* const* states, size_t numSamples) noexcept
 {
-    using voicesimd8::Float8;
-    const auto constant = [] (float x) noexcept { return voicesimd8::broadcast (x); };
-    const auto lanes = [] (auto value) noexcept
-    { return Float8 { _mm256_setr_ps (value (0), value (0), value (1), value (1), value (2), value (2), value (3), value (3)) }; };
-    const PolePowers p[4] { { designs[0]->e, designs[0]->keep }, { designs[1]->e, designs[1]->keep },
-                            { designs[2]->e, designs[2]->keep }, { designs[3]->e, designs[3]->keep } };
-    const struct
-    {
-        Float8 e, keep, eKeep, e2, e3, e4, halfInputGain, halfFeedbackGain;
-        std::array<Float8, 4> taps;
-    } run { lanes ([&] (int m) { return designs[m]->e; }), lanes ([&] (int m) { return designs[m]->keep; }),
-            lanes ([&] (int m) { return p[m].eKeep; }), lanes ([&] (int m) { return p[m].e2; }),
-            lanes ([&] (int m) { return p[m].e3; }), lanes ([&] (int m) { return p[m].e4; }),
-            lanes ([&] (int m) { return designs[m]->halfInputGain; }), lanes ([&] (int m) { return designs[m]->halfFeedbackGain; }),
-            { lanes ([&] (int m) { return designs[m]->tapWeights[0]; }), lanes ([&] (int m) { return designs[m]->tapWeights[1]; }),
-              lanes ([&] (int m) { return designs[m]->tapWeights[2]; }), lanes ([&] (int m) { return designs[m]->tapWeights[3]; }) } };
-    processEightLaneGroup (channels, states, numSamples, [&] (std::array<Float8, 4>& s, Float8 x, size_t) noexcept
-                           { return ladderSampleIn (s, x, run, 0, constant); });
+    const multiModeLadder::SettledEightLanes run (designs);
+    processEightLaneGroup (channels, states, numSamples, [&run] (std::array<voicesimd8::Float8, 4>& s, voicesimd8::Float8 x, size_t) noexcept
+                           { return run.step (s, x); });
 }
 } // namespace
  #pragma GCC pop_options
@@ -415,33 +329,53 @@ void MultiModeLadderModel::processTogether (MultiModeLadderModel& a, const juce:
     }
 }
 
+bool MultiModeLadderModel::settledInEightLanes (MultiModeLadderModel* const* m, const Coefficients** designs,
+                                                std::array<float, 4>** states) noexcept
+{
+   #if ORVANE_VOICE_WIDE
+    bool fit = voicesimd8::isAvailable();
+
+    for (size_t k = 0; k < 4; ++k)
+        fit = fit && m[k]->state.size() >= 2 && ! m[k]->isRamping();
+
+    if (! fit)
+        return false;
+
+    for (size_t k = 0; k < 4; ++k)
+    {
+        designs[k] = &m[k]->getTargetCoefficients();
+
+        for (size_t ch = 0; ch < 2; ++ch)
+            states[2 * k + ch] = &m[k]->state[ch];
+    }
+
+    return true;
+   #else
+    juce::ignoreUnused (m, designs, states);
+    return false;
+   #endif
+}
+
 void MultiModeLadderModel::processFour (MultiModeLadderModel* const* m, const juce::dsp::AudioBlock<float>* blocks) noexcept
 {
    #if ORVANE_VOICE_WIDE
     const auto numSamples = blocks[0].getNumSamples();
-    bool fit = voicesimd8::isAvailable();
+    bool fit = true;
 
     for (size_t k = 0; k < 4; ++k)
-        fit = fit && blocks[k].getNumChannels() == 2 && m[k]->state.size() >= 2 && blocks[k].getNumSamples() == numSamples
-           && ! m[k]->isRamping();
+        fit = fit && blocks[k].getNumChannels() == 2 && blocks[k].getNumSamples() == numSamples;
 
-    if (fit)
+    const Coefficients* designs[4];
+    ChannelState* states[8];
+
+    if (fit && settledInEightLanes (m, designs, states))
     {
         ScopedDenormalFlush noDenormals;
-        const Coefficients* designs[4];
         float* channels[8];
-        ChannelState* states[8];
 
         for (size_t k = 0; k < 4; ++k)
-        {
-            designs[k] = &m[k]->getTargetCoefficients();
-
             for (size_t ch = 0; ch < 2; ++ch)
-            {
                 channels[2 * k + ch] = blocks[k].getChannelPointer (ch);
-                states[2 * k + ch] = &m[k]->state[ch];
-            }
-        }
 
         runSettledInEightLanes (designs, channels, states, numSamples);
         return;

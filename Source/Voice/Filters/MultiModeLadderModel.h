@@ -40,15 +40,23 @@ public:
     */
     static void processFour (MultiModeLadderModel* const* m, const juce::dsp::AudioBlock<float>* blocks) noexcept;
 
-private:
-    using ChannelState = std::array<float, 4>; // four poles; the last is the feedback memory
-
+    /** One design of the model, as its sample step reads it. */
     struct Coefficients
     {
         float e, feedback, inputScale, driveGain;
         float keep, halfInputGain, halfFeedbackGain; // 1 - e, and the drive spread over both terms
         std::array<float, 4> tapWeights;
     };
+
+    /** Where the processor runs eight lanes and none of the four models ramps: each model's
+        settled design in designs[m] and its channels' states in states[2 m] and states[2 m + 1],
+        the lanes processFour gives them (multiModeLadder::SettledEightLanes). False (nothing
+        written) otherwise. Audio thread.
+    */
+    static bool settledInEightLanes (MultiModeLadderModel* const* m, const Coefficients** designs, std::array<float, 4>** states) noexcept;
+
+private:
+    using ChannelState = std::array<float, 4>; // four poles; the last is the feedback memory
 
     /** Per-sample coefficients of a run of samples, laid out so that designing them
         vectorises and the recursion only loads them.
