@@ -497,8 +497,18 @@ void OnboardingCard::paint (juce::Graphics& g)
     const auto& step = steps[(size_t) currentStep];
 
     juce::Graphics::ScopedSaveState saved (g);
+
+    // Everything else lies on the panel (its outer line reaches half a pixel beyond it), so an
+    // animated view repainting under the backdrop beside the panel costs only the darkening;
+    // the fading layer is needed only while the card fades.
+    if (! g.reduceClipRegion (geometry.panel.expanded (2)))
+        return;
+
+    const bool fading = opacity < 1.0f;
     g.addTransform (juce::AffineTransform::scale (scale, scale, panel.getCentreX(), panel.getCentreY()));
-    g.beginTransparencyLayer (juce::jlimit (0.0f, 1.0f, opacity));
+
+    if (fading)
+        g.beginTransparencyLayer (juce::jlimit (0.0f, 1.0f, opacity));
 
     const auto colours = CardColours::of (findSkinColourScheme (*this));
     const auto accent = colours.accent;
@@ -554,7 +564,8 @@ void OnboardingCard::paint (juce::Graphics& g)
         }
     }
 
-    g.endTransparencyLayer();
+    if (fading)
+        g.endTransparencyLayer();
 }
 
 //==============================================================================
