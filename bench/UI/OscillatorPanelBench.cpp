@@ -168,8 +168,8 @@ struct SynthPageBench
 };
 } // namespace
 
-// A frame of the page (argument 0: what changes between frames, the mandalas and strips; 1:
-// every panel repainted, as the first frame after a skin change or a resize paints it).
+// A whole frame of the page, as the first frame after a skin change or a resize paints it (no
+// panel keeps a picture: an editor's own frames paint only the areas that changed).
 static void BM_SynthPagePaint (benchmark::State& state)
 {
     SynthPageBench synth;
@@ -178,16 +178,12 @@ static void BM_SynthPagePaint (benchmark::State& state)
     for (auto _ : state)
     {
         synth.nextFrame();
-
-        if (state.range (0) != 0)
-            for (auto* panel : synth.page->bufferedPanels())
-                panel->repaint();
         juce::Graphics g (frame);
         synth.page->paintEntireComponent (g, true);
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK (BM_SynthPagePaint)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_SynthPagePaint)->Unit (benchmark::kMillisecond);
 
 /** CPU time of the calling thread, which load on the machine does not inflate as it does wall time. */
 static double threadCpuSeconds()

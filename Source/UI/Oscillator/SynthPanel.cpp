@@ -196,19 +196,10 @@ SynthPanel::SynthPanel (ModulatableKnobContext& context, juce::AudioProcessorVal
     for (auto& hotspot : hotspots)
         addChildComponent (*hotspot);
 
-    // Most of each panel stays as it is from one frame to the next: each keeps its picture, and
-    // what repaints inside it (a mandala's frame, a playhead, a knob that moves) renews only its
-    // own part of it. A skin change repaints every panel (the look-and-feel change reaches all).
-    for (auto* panel : bufferedPanels())
-        panel->setBufferedToImage (true);
-
+    // No panel keeps its picture between paints: what repaints inside one (a mandala's frame, a
+    // playhead, a knob that moves) would renew the kept picture under it and then copy it again
+    // over what lies under the panel, twice the work of painting that part straight.
     setCaptionsVisible (captionsVisible);
-}
-
-std::vector<juce::Component*> SynthPanel::bufferedPanels() const
-{
-    return { oscillator1.get(), oscillator2.get(), deltaCore.get(), deltaRouting.get(), filter1.get(), filter2.get(),
-             envelopes1.get(), envelopes2.get(),  lfoHub.get(),    prism1.get(),       prism2.get() };
 }
 
 SynthPanel::~SynthPanel()

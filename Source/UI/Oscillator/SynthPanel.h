@@ -74,11 +74,6 @@ public:
     */
     static juce::StringArray unboundParameterIds (const juce::AudioProcessorValueTreeState& state);
 
-    /** The panels that keep their picture between paints (all but the frames, the filter routing
-        strip's few controls and the help marks).
-    */
-    std::vector<juce::Component*> bufferedPanels() const;
-
     /** The parameters the page's controls show, its stand-ins included. */
     static juce::StringArray boundParameterIds();
 

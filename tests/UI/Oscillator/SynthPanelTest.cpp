@@ -70,9 +70,8 @@ TEST_F (SynthPageFixture, AtThePageAreaBothOscillatorsFlankTheCentreColumnOverTh
     EXPECT_FALSE (page->hotspots[0]->isVisible());
 }
 
-// The page's panels keep their pictures between paints: a page painted twice shows the same,
-// and whatever moves in a panel (here a control of each) shows in the next paint.
-TEST_F (SynthPageFixture, AKeptPanelPictureShowsWhatMovedSinceItWasKept)
+// Whatever moves in a panel (here a control of each) shows in the next paint of the page.
+TEST_F (SynthPageFixture, WhatMovesInAPanelShowsInTheNextPaint)
 {
     struct Case
     {
@@ -92,13 +91,10 @@ TEST_F (SynthPageFixture, AKeptPanelPictureShowsWhatMovedSinceItWasKept)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.parameterId);
-        ASSERT_NE (c.panel->getCachedComponentImage(), nullptr);
         const auto area = c.panel->getBoundsInParent();
         const auto paintPanel = [&] { return renderComponent (*page).getClippedImage (area).createCopy(); };
 
         const auto before = paintPanel();
-        EXPECT_EQ (largestDifference (before, paintPanel()), 0);
-
         auto* parameter = parameters.getParameter (c.parameterId);
         ASSERT_NE (parameter, nullptr);
         parameter->setValueNotifyingHost (parameter->getValue() < 0.5f ? 0.9f : 0.1f);
