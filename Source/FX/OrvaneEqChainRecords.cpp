@@ -178,11 +178,7 @@ juce::String addOrvaneEqSlotToChainState (juce::ValueTree state, int chainIndex,
     if (instanceId.isEmpty())
         return {};
 
-    juce::ValueTree slot (rorizoroz::slotType);
-    slot.setProperty (rorizoroz::typeProperty, rorizoroz::orvaneEqTypeName, nullptr);
-    slot.setProperty (rorizoroz::idProperty, juce::String(), nullptr);
-    slot.setProperty (rorizoroz::bypassProperty, 0, nullptr);
-    slot.setProperty (rorizoroz::laneProperty, lane, nullptr);
+    auto slot = makeRorizorozSlotTree (rorizoroz::orvaneEqTypeName, {}, false, lane);
     slot.setProperty (rorizoroz::instanceIdProperty, instanceId, nullptr);
 
     juce::ValueTree moduleState (rorizoroz::moduleStateType);

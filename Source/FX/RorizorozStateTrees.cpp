@@ -13,6 +13,16 @@ int readLane (const juce::ValueTree& child)
 }
 } // namespace rorizoroz
 
+juce::ValueTree makeRorizorozSlotTree (const juce::String& type, const juce::String& id, bool bypassed, int lane)
+{
+    juce::ValueTree slot (rorizoroz::slotType);
+    slot.setProperty (rorizoroz::typeProperty, type, nullptr);
+    slot.setProperty (rorizoroz::idProperty, id, nullptr);
+    slot.setProperty (rorizoroz::bypassProperty, bypassed ? 1 : 0, nullptr);
+    slot.setProperty (rorizoroz::laneProperty, lane, nullptr);
+    return slot;
+}
+
 juce::ValueTree createDefaultRorizorozChainTree()
 {
     return juce::ValueTree (rorizoroz::chainType, { { rorizoroz::versionProperty, 1 } });
@@ -29,14 +39,7 @@ juce::ValueTree makeLegacyRorizorozChainTree()
     int lane = 0;
 
     for (const auto* type : { "Distortion", "EQ", "Delay", "Reverb", "Chorus", "Phaser" })
-    {
-        juce::ValueTree slot (rorizoroz::slotType);
-        slot.setProperty (rorizoroz::typeProperty, type, nullptr);
-        slot.setProperty (rorizoroz::idProperty, juce::String(), nullptr);
-        slot.setProperty (rorizoroz::bypassProperty, 0, nullptr);
-        slot.setProperty (rorizoroz::laneProperty, lane++, nullptr);
-        chain.appendChild (slot, nullptr);
-    }
+        chain.appendChild (makeRorizorozSlotTree (type, {}, false, lane++), nullptr);
 
     return chain;
 }

@@ -38,6 +38,9 @@ juce::Identifier makeActiveOrdinalProperty (const juce::String& typeName);
 int readLane (const juce::ValueTree& child);
 } // namespace rorizoroz
 
+/** A "Slot" record of a chain tree: "type", "id", "bypass" (1 or 0) and "namespaceLane". */
+juce::ValueTree makeRorizorozSlotTree (const juce::String& type, const juce::String& id, bool bypassed, int lane);
+
 /** "RorizorozChain" with "version" 1 and no modules. */
 juce::ValueTree createDefaultRorizorozChainTree();
 

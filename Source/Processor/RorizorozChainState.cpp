@@ -384,11 +384,7 @@ void RorizorozChainState::writeChainTreeFromEngine (const juce::ValueTree& uiTre
     for (int i = 0; i < engine->getNumModules(); ++i)
     {
         const auto& entry = engine->getEntry (i);
-        juce::ValueTree slot (slotType);
-        slot.setProperty (typeProperty, entry.moduleType, nullptr);
-        slot.setProperty (idProperty, entry.moduleId, nullptr);
-        slot.setProperty (bypassProperty, entry.bypassed ? 1 : 0, nullptr);
-        slot.setProperty (laneProperty, entry.lane, nullptr);
+        auto slot = makeRorizorozSlotTree (entry.moduleType, entry.moduleId, entry.bypassed, entry.lane);
 
         if (isOrvaneEq (entry.moduleType) && juce::isPositiveAndBelow (entry.lane, numLanes))
             if (const auto instanceId = resolveOrvaneEqInstanceId (previousChain, entry.moduleId, i, entry.lane);

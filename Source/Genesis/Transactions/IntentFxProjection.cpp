@@ -187,12 +187,7 @@ juce::StringArray addRequestedModulesToChain (juce::ValueTree state, const juce:
         if (lane >= RorizorozEngine::maxModules)
             continue;
 
-        juce::ValueTree slot (rorizoroz::slotType);
-        slot.setProperty (rorizoroz::typeProperty, type, nullptr);
-        slot.setProperty (rorizoroz::idProperty, juce::String(), nullptr);
-        slot.setProperty (rorizoroz::bypassProperty, 0, nullptr);
-        slot.setProperty (rorizoroz::laneProperty, lane, nullptr);
-        chain.appendChild (slot, nullptr);
+        chain.appendChild (makeRorizorozSlotTree (type, {}, false, lane), nullptr);
 
         // The new module plays the whole of its type's fixed-chain values, not only the written ones.
         for (const auto& row : getRorizorozModuleParamMap (type))
@@ -358,12 +353,7 @@ bool IntentFxMaterializer::ensureModule (const juce::String& moduleType)
         chain = parameters.state.getChildWithName (rorizoroz::chainType);
     }
 
-    juce::ValueTree slot (rorizoroz::slotType);
-    slot.setProperty (rorizoroz::typeProperty, moduleType, nullptr);
-    slot.setProperty (rorizoroz::idProperty, moduleId, nullptr);
-    slot.setProperty (rorizoroz::bypassProperty, 0, nullptr);
-    slot.setProperty (rorizoroz::laneProperty, findLaneOfModule (*engine, moduleId), nullptr);
-    chain.appendChild (slot, nullptr);
+    chain.appendChild (makeRorizorozSlotTree (moduleType, moduleId, false, findLaneOfModule (*engine, moduleId)), nullptr);
 
     verification.materializedChecks.add ("inserted Rorizoroz module " + moduleType + "=" + moduleId);
     return true;

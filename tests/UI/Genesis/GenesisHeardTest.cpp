@@ -698,9 +698,7 @@ TEST_F (GenesisHeard, ANewSoundWhoseChainLacksAWrittenEffectGetsItsModuleOrLeave
     {
         const auto taken = readFxChainSlots (full);
         if (std::none_of (taken.begin(), taken.end(), [free] (const FxChainSlot& s) { return s.namespaceLane == free; }))
-            chain.appendChild (juce::ValueTree (rorizoroz::slotType, { { rorizoroz::typeProperty, "EQ" }, { rorizoroz::idProperty, "" },
-                                                                       { rorizoroz::bypassProperty, 0 }, { rorizoroz::laneProperty, free } }),
-                               nullptr);
+            chain.appendChild (makeRorizorozSlotTree ("EQ", {}, false, free), nullptr);
     }
 
     EXPECT_TRUE (addRequestedModulesToChain (full, written).isEmpty());
