@@ -73,7 +73,11 @@ bool chainCanPlayModuleType (const juce::ValueTree& state, const juce::String& m
     if (! state.getChildWithName (rorizoroz::chainType).isValid())
         return true;
 
-    const auto slots = readFxChainSlots (state);
+    return slotsCanPlayModuleType (readFxChainSlots (state), moduleType);
+}
+
+bool slotsCanPlayModuleType (const std::vector<FxChainSlot>& slots, const juce::String& moduleType)
+{
     return (int) slots.size() < RorizorozEngine::maxModules
            || std::any_of (slots.begin(), slots.end(), [&moduleType] (const FxChainSlot& slot) { return slot.type == moduleType; });
 }

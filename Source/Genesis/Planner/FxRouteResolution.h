@@ -40,6 +40,9 @@ std::vector<FxChainSlot> readFxChainSlots (const juce::ValueTree& state);
 */
 bool chainCanPlayModuleType (const juce::ValueTree& state, const juce::String& moduleType);
 
+/** As chainCanPlayModuleType for the slots read from a state that has a chain. */
+bool slotsCanPlayModuleType (const std::vector<FxChainSlot>& slots, const juce::String& moduleType);
+
 /** Distortion, EQ, Delay, Reverb, Chorus and Phaser on lanes 0..5, with empty ids, not bypassed. */
 std::vector<FxChainSlot> makeLegacyFxChainSlots();
 

@@ -161,6 +161,7 @@ juce::StringArray addRequestedModulesToChain (juce::ValueTree state, const juce:
         return written;
 
     const auto requested = findRequestedModuleTypes (state);
+    auto slots = readFxChainSlots (state); // kept up to date with the slots added below
 
     for (const auto& id : writtenIds)
     {
@@ -169,10 +170,9 @@ juce::StringArray addRequestedModulesToChain (juce::ValueTree state, const juce:
         if (! mapping.has_value() || ! requested.contains (mapping->moduleType))
             continue;
 
-        const auto slots = readFxChainSlots (state);
         const auto& type = mapping->moduleType;
 
-        if (! chainCanPlayModuleType (state, type)
+        if (! slotsCanPlayModuleType (slots, type)
             || std::any_of (slots.begin(), slots.end(), [&type] (const FxChainSlot& slot) { return slot.type == type; }))
             continue;
 
@@ -188,6 +188,10 @@ juce::StringArray addRequestedModulesToChain (juce::ValueTree state, const juce:
             continue;
 
         chain.appendChild (makeRorizorozSlotTree (type, {}, false, lane), nullptr);
+        FxChainSlot added;
+        added.type = type;
+        added.namespaceLane = lane;
+        slots.push_back (added);
 
         // The new module plays the whole of its type's fixed-chain values, not only the written ones.
         for (const auto& row : getRorizorozModuleParamMap (type))
