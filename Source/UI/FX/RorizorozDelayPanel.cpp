@@ -8,8 +8,6 @@
 #include "UI/Foundation/ReadoutMode.h"
 #include "UI/Modulation/ModulatableKnob.h"
 #include "Platform/MessageThread.h"
-#include "UI/Foundation/EditorActivity.h"
-#include "UI/Foundation/ScreenVisibility.h"
 
 namespace Rorizoroz
 {
@@ -59,8 +57,6 @@ RorizorozDelayPanel::RorizorozDelayPanel (CopperWrenAudioProcessorEditor& e, Cop
                                           juce::AudioProcessorValueTreeState& s, int slot)
     : RorizorozFXModuleBase (e, "Delay", "Delay", slot), processor (p), state (s)
 {
-    isOnScreen = [this] { return isShownOnScreen (*this); };
-
     visualizer = std::make_unique<DelayVisualizer>();
     addAndMakeVisible (*visualizer);
     visualizer->setLayoutMode (0);
@@ -202,11 +198,8 @@ void RorizorozDelayPanel::setTapLevel (int tap, float level)
 //==============================================================================
 void RorizorozDelayPanel::tick()
 {
-    if (isOnScreen != nullptr && ! isOnScreen())
-    {
-        EditorActivity::restWhileHidden (*this, *this, hiddenIntervalMs);
+    if (restIfHidden (*this, hiddenIntervalMs))
         return;
-    }
 
     orvane::platform::keepTimerEvery (*this, timerIntervalMs);
     pollTelemetry();

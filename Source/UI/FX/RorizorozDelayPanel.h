@@ -63,8 +63,6 @@ public:
     /** Takes in the lane's record when it is new. */
     void pollTelemetry();
 
-    /** How the card tells it is on screen; replaced by tests, which have no screen. */
-    std::function<bool()> isOnScreen;
 
     DelayVisualizer& getVisualizer() noexcept { return *visualizer; }
 

@@ -3,7 +3,6 @@
 #include "FX/Modules/Dynamics.h"
 #include "FX/RorizorozEngine.h"
 #include "Platform/MessageThread.h"
-#include "UI/Foundation/EditorActivity.h"
 #include "Processor/CopperWrenAudioProcessor.h"
 #include "Processor/ProcessorFxChain.h"
 #include "UI/Editor/CopperWrenAudioProcessorEditor.h"
@@ -12,7 +11,6 @@
 
 #include <cmath>
 #include <cstring>
-#include "UI/Foundation/ScreenVisibility.h"
 
 namespace Rorizoroz
 {
@@ -253,8 +251,6 @@ RorizorozDynamicsPanel::RorizorozDynamicsPanel (CopperWrenAudioProcessorEditor& 
                                                 FXModuleComponent::ButtonAttachments* buttonAttachments)
     : RorizorozFXModuleBase (e, "Zedaz Dynamics", "Dynamics", slot), processor (p), parameters (state)
 {
-    isOnScreen = [this] { return isShownOnScreen (*this); };
-
     for (size_t i = 0; i < knobParameters.size(); ++i)
         knobParameters[i] = findParameter (knobRows[i].key);
 
@@ -655,8 +651,8 @@ juce::Label& RorizorozDynamicsPanel::getReadoutOf (Knob knob) noexcept
 
 void RorizorozDynamicsPanel::tick()
 {
-    if (isOnScreen != nullptr && ! isOnScreen())
-        return EditorActivity::restWhileHidden (*this, *this, hiddenIntervalMs);
+    if (restIfHidden (*this, hiddenIntervalMs))
+        return;
 
     if (! isEnabled())
         return orvane::platform::keepTimerEvery (*this, hiddenIntervalMs);

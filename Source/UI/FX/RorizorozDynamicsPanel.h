@@ -131,8 +131,6 @@ public:
     */
     void acceptTelemetry (DynamicsVisualTelemetry record);
 
-    /** How the card tells it is on screen; replaced by tests, which have no screen. */
-    std::function<bool()> isOnScreen;
 
     ModulatableKnob& getKnob (Knob knob) noexcept { return *knobs[(size_t) knob].knob; }
     juce::Slider& getSlider (PlainSlider slider) noexcept { return sliders[(size_t) slider]; }

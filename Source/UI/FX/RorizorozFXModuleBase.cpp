@@ -3,7 +3,9 @@
 #include "Parameters/FxParameterIds.h"
 #include "UI/Editor/CopperWrenAudioProcessorEditor.h"
 #include "UI/Foundation/CustomLookAndFeel.h"
+#include "UI/Foundation/EditorActivity.h"
 #include "UI/Foundation/EmbeddedFonts.h"
+#include "UI/Foundation/ScreenVisibility.h"
 
 namespace Rorizoroz
 {
@@ -54,6 +56,7 @@ RorizorozFXModuleBase::RorizorozFXModuleBase (CopperWrenAudioProcessorEditor& e,
                                               const juce::String& type, int slot)
     : editor (e), moduleType (type), moduleSlot (slot)
 {
+    isOnScreen = [this] { return isShownOnScreen (*this); };
     titleLabel.setText (title, juce::dontSendNotification);
     titleLabel.setJustificationType (juce::Justification::centredLeft);
     titleLabel.setFont (EmbeddedFonts::makeFont (juce::Font::getDefaultSansSerifFontName(), titleHeight, juce::Font::bold));
@@ -97,6 +100,15 @@ void RorizorozFXModuleBase::setExpanded (bool shouldBeExpanded)
     layoutContent();
     resized();
     repaint();
+}
+
+bool RorizorozFXModuleBase::restIfHidden (juce::Timer& timer, int intervalOutsideEditorMs)
+{
+    if (isOnScreen == nullptr || isOnScreen())
+        return false;
+
+    EditorActivity::restWhileHidden (*this, timer, intervalOutsideEditorMs);
+    return true;
 }
 
 juce::String RorizorozFXModuleBase::resolveParameterId (const juce::String& fixedChainId) const

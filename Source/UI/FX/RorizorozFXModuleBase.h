@@ -32,6 +32,11 @@ public:
     std::function<void (RorizorozFXModuleBase*)> onFocusRequested;
     std::function<void (bool bypassed)> onBypassChanged;
 
+    /** How the card tells it is on screen (isShownOnScreen unless a panel or a test replaces it;
+        empty counts as on screen).
+    */
+    std::function<bool()> isOnScreen;
+
     /** Collapsed (on the rack) or expanded (the rack's focus view). While expanded the grip is
         neither drawn nor hit and the Remove button is hidden. Setting the current value does
         nothing.
@@ -86,6 +91,11 @@ public:
     int getNumBodyRenders() const noexcept { return body.getNumRenders(); }
 
 protected:
+    /** For a tick of the panel's timer: when the card is not on screen, rests the timer (outside
+        an editor it looks in every intervalOutsideEditorMs) and returns true.
+    */
+    bool restIfHidden (juce::Timer& timer, int intervalOutsideEditorMs);
+
     /** What the card's body is painted from (the skin's colours); paint also draws the grip,
         which follows isHeaderGripHovered and isExpanded.
     */

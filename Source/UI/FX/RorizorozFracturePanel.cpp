@@ -2,7 +2,6 @@
 
 #include "FractureVisualizer.h"
 #include "Platform/MessageThread.h"
-#include "UI/Foundation/EditorActivity.h"
 #include "Processor/CopperWrenAudioProcessor.h"
 #include "UI/Editor/CopperWrenAudioProcessorEditor.h"
 #include "UI/Foundation/EmbeddedFonts.h"
@@ -10,7 +9,6 @@
 #include "UI/Modulation/ModulatableKnob.h"
 
 #include <cmath>
-#include "UI/Foundation/ScreenVisibility.h"
 
 namespace Rorizoroz
 {
@@ -166,7 +164,6 @@ RorizorozFracturePanel::RorizorozFracturePanel (CopperWrenAudioProcessorEditor& 
                                                 juce::AudioProcessorValueTreeState& state, int slot)
     : RorizorozFXModuleBase (e, "Fracture", "Fracture", slot), processor (p), parameterState (state)
 {
-    isOnScreen = [this] { return isShownOnScreen (*this); };
     tooltipsEnabled = (bool) state.state.getProperty (tooltipsProperty, false);
     getTitleLabel().setTooltip (tooltipsEnabled ? titleTooltip : "");
 
@@ -325,11 +322,8 @@ void RorizorozFracturePanel::applyControlVisibility()
 
 void RorizorozFracturePanel::tick()
 {
-    if (isOnScreen != nullptr && ! isOnScreen())
-    {
-        EditorActivity::restWhileHidden (*this, *this, hiddenIntervalMs);
+    if (restIfHidden (*this, hiddenIntervalMs))
         return;
-    }
 
     orvane::platform::keepTimerEvery (*this, timerIntervalMs);
 

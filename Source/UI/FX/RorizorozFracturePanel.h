@@ -75,8 +75,6 @@ public:
     /** One tick of the timer. */
     void tick();
 
-    /** How the card tells it is on screen; replaced by tests, which have no screen. */
-    std::function<bool()> isOnScreen;
 
     static constexpr int timerIntervalMs = 33;
     static constexpr int hiddenIntervalMs = 250;

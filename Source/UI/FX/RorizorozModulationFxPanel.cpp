@@ -4,13 +4,11 @@
 #include "FX/RorizorozEngine.h"
 #include "FXVisualizerHost.h"
 #include "Platform/MessageThread.h"
-#include "UI/Foundation/EditorActivity.h"
 #include "Processor/CopperWrenAudioProcessor.h"
 #include "Processor/ProcessorFxChain.h"
 #include "UI/Editor/CopperWrenAudioProcessorEditor.h"
 #include "UI/Foundation/EmbeddedFonts.h"
 #include "UI/Modulation/ModulatableKnob.h"
-#include "UI/Foundation/ScreenVisibility.h"
 
 namespace Rorizoroz
 {
@@ -18,8 +16,6 @@ RorizorozModulationFxPanel::RorizorozModulationFxPanel (CopperWrenAudioProcessor
                                                         juce::AudioProcessorValueTreeState& state, int slot, const Config& config)
     : RorizorozFXModuleBase (e, config.moduleType, config.moduleType, slot), processor (p), findTelemetry (config.findTelemetry)
 {
-    isOnScreen = [this] { return isShownOnScreen (*this); };
-
     visualizerHost = std::make_unique<FXVisualizerHost>();
     visualizerHost->setColours (juce::Colour (config.primaryColour), juce::Colour (config.secondaryColour));
     visualizerHost->setDisplayModeImmediately (config.startView);
@@ -48,11 +44,8 @@ RorizorozModulationFxPanel::~RorizorozModulationFxPanel()
 
 void RorizorozModulationFxPanel::tick()
 {
-    if (isOnScreen != nullptr && ! isOnScreen())
-    {
-        EditorActivity::restWhileHidden (*this, *this, hiddenIntervalMs);
+    if (restIfHidden (*this, hiddenIntervalMs))
         return;
-    }
 
     orvane::platform::keepTimerEvery (*this, timerIntervalMs);
     feedDisplay();

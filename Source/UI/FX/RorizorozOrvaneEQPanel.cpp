@@ -148,7 +148,6 @@ RorizorozOrvaneEQPanel::RorizorozOrvaneEQPanel (CopperWrenAudioProcessorEditor& 
       comboAttachments (combos != nullptr ? *combos : ownComboAttachments),
       buttonAttachments (buttons != nullptr ? *buttons : ownButtonAttachments)
 {
-    isOnScreen = [this] { return isShownOnScreen (*this); };
 
     for (int b = 0; b < numBands; ++b)
     {

@@ -123,8 +123,6 @@ public:
     /** One tick of the feed (the 33 ms timer runs it). */
     void tick();
 
-    /** Whether the card is on screen; isShowing unless a test says otherwise. */
-    std::function<bool()> isOnScreen;
 
     /** Replaces the processor's analyzer calls (a test records or fakes them). */
     void setAnalyzerLink (std::unique_ptr<AnalyzerLink> link);

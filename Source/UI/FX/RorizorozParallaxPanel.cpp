@@ -6,7 +6,6 @@
 #include "ParallaxFieldDrawing.h"
 #include "ParallaxFieldVisualizer.h"
 #include "Platform/MessageThread.h"
-#include "UI/Foundation/EditorActivity.h"
 #include "Processor/CopperWrenAudioProcessor.h"
 #include "UI/Editor/CopperWrenAudioProcessorEditor.h"
 #include "UI/Foundation/ChromePainters.h"
@@ -14,7 +13,6 @@
 #include "UI/Modulation/ModulatableKnob.h"
 
 #include <cmath>
-#include "UI/Foundation/ScreenVisibility.h"
 
 namespace Rorizoroz
 {
@@ -230,8 +228,6 @@ RorizorozParallaxPanel::RorizorozParallaxPanel (CopperWrenAudioProcessorEditor& 
                                                 juce::AudioProcessorValueTreeState& state, int slot)
     : RorizorozFXModuleBase (e, "Parallax", "Parallax", slot), processor (p)
 {
-    isOnScreen = [this] { return isShownOnScreen (*this); };
-
     fieldVisualizer = std::make_unique<ParallaxFieldVisualizer>();
     fieldVisualizer->setInterceptsMouseClicks (false, false);
     addAndMakeVisible (*fieldVisualizer);
@@ -283,12 +279,11 @@ void RorizorozParallaxPanel::styleScopeHeaderLabel (const juce::String& text)
 void RorizorozParallaxPanel::tick()
 {
     const auto bypassed = getBypassButton().getToggleState();
-    const auto onScreen = isOnScreen == nullptr || isOnScreen();
 
     // Hidden the card rests (outside an editor it looks in now and then); disabled or bypassed
     // it looks in now and then. None of them feeds anything.
-    if (! onScreen)
-        return EditorActivity::restWhileHidden (*this, *this, idleIntervalMs);
+    if (restIfHidden (*this, idleIntervalMs))
+        return;
 
     if (isEnabled())
         fieldVisualizer->setBypassed (bypassed);

@@ -65,8 +65,6 @@ public:
     /** One tick of the timer. */
     void tick();
 
-    /** How the card tells it is on screen; replaced by tests, which have no screen. */
-    std::function<bool()> isOnScreen;
 
     /** The timer's current period: timerIntervalMs while it feeds the display, else idleIntervalMs. */
     int getTickInterval() const noexcept { return getTimerInterval(); }

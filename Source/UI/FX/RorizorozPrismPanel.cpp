@@ -3,7 +3,6 @@
 #include "FX/Modules/SpectralPrism.h"
 #include "FX/RorizorozEngine.h"
 #include "Platform/MessageThread.h"
-#include "UI/Foundation/EditorActivity.h"
 #include "PrismSpectralVisualizer.h"
 #include "Processor/CopperWrenAudioProcessor.h"
 #include "Processor/ProcessorFxChain.h"
@@ -11,7 +10,6 @@
 #include "UI/Foundation/EmbeddedFonts.h"
 #include "UI/Foundation/ReadoutMode.h"
 #include "UI/Modulation/ModulatableKnob.h"
-#include "UI/Foundation/ScreenVisibility.h"
 
 namespace Rorizoroz
 {
@@ -69,7 +67,6 @@ RorizorozPrismPanel::RorizorozPrismPanel (CopperWrenAudioProcessorEditor& e, Cop
                                           juce::AudioProcessorValueTreeState& state, int slot)
     : RorizorozFXModuleBase (e, "PRISM", "Prism", slot), processor (p)
 {
-    isOnScreen = [this] { return isShownOnScreen (*this); };
     getTitleLabel().setTooltip (panelTooltip);
 
     visualizer = std::make_unique<PrismSpectralVisualizer>();
@@ -121,11 +118,8 @@ RorizorozPrismPanel::~RorizorozPrismPanel()
 //==============================================================================
 void RorizorozPrismPanel::tick()
 {
-    if (isOnScreen != nullptr && ! isOnScreen())
-    {
-        EditorActivity::restWhileHidden (*this, *this, hiddenIntervalMs);
+    if (restIfHidden (*this, hiddenIntervalMs))
         return;
-    }
 
     orvane::platform::keepTimerEvery (*this, timerIntervalMs);
     visualizer->setBypassed (getBypassButton().getToggleState());

@@ -55,8 +55,6 @@ public:
     */
     void tick();
 
-    /** How the card tells it is on screen; replaced by tests, which have no screen. */
-    std::function<bool()> isOnScreen;
 
     int getPollInterval() const noexcept { return getTimerInterval(); }
 

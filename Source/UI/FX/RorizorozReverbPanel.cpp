@@ -4,7 +4,6 @@
 #include "FX/RorizorozEngine.h"
 #include "Parameters/FxParameterIds.h"
 #include "Platform/MessageThread.h"
-#include "UI/Foundation/EditorActivity.h"
 #include "Processor/CopperWrenAudioProcessor.h"
 #include "Processor/ProcessorFxChain.h"
 #include "UI/Editor/CopperWrenAudioProcessorEditor.h"
@@ -207,10 +206,9 @@ ReverbNebulaVisualizer::NebulaFrame RorizorozReverbPanel::computeNebulaFrame (co
 
 void RorizorozReverbPanel::tick()
 {
-    if (isOnScreen != nullptr && ! isOnScreen())
+    if (restIfHidden (*this, hiddenIntervalMs))
     {
         feedPrimed = false;
-        EditorActivity::restWhileHidden (*this, *this, hiddenIntervalMs);
         return;
     }
 

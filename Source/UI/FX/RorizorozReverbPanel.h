@@ -59,8 +59,6 @@ public:
     /** One tick of the timer. */
     void tick();
 
-    /** How the card tells it and its display are on screen; replaced by tests, which have no screen. */
-    std::function<bool()> isOnScreen;
 
     int getPollInterval() const noexcept { return getTimerInterval(); }
 
