@@ -129,11 +129,16 @@ ThemePalette makeForgePalette()
     return p;
 }
 
+float hueDistance (float hue, float otherHue) noexcept
+{
+    const auto distance = std::abs (hue - otherHue);
+    return juce::jmin (distance, 1.0f - distance);
+}
+
 bool isForgeOrange (juce::Colour accent)
 {
     static const auto forgeHue = makeForgePalette().accent.getHue();
-    const auto distance = std::abs (accent.getHue() - forgeHue);
-    return juce::jmin (distance, 1.0f - distance) < 0.035f && accent.getSaturation() > 0.5f;
+    return hueDistance (accent.getHue(), forgeHue) < 0.035f && accent.getSaturation() > 0.5f;
 }
 
 PanelColours getPanelBlock (const ThemePalette& palette) noexcept

@@ -90,6 +90,9 @@ struct ThemePalette
 */
 ThemePalette makeForgePalette();
 
+/** How far apart two hues (0..1) lie round the colour circle: 0 to 0.5. */
+float hueDistance (float hue, float otherHue) noexcept;
+
 /** True for an accent of the Forge's own orange family (the black, classic, pro and cobalt
     skins), within 0.035 of its hue: the pages drawn in fixed oranges keep them for these.
 */

@@ -1,7 +1,5 @@
 #include "RdPagePalette.h"
 
-#include <cmath>
-
 namespace
 {
 using Palette = std::array<juce::Colour, RdPagePalette::numEntries>;
@@ -40,9 +38,7 @@ Palette recolourDarkEntries (juce::Colour accent)
 
     for (auto& c : p)
     {
-        const auto distance = std::abs (c.getHue() - orangeHue);
-
-        if (juce::jmin (distance, 1.0f - distance) > orangeHueReach || c.getSaturation() < washedSaturation)
+        if (hueDistance (c.getHue(), orangeHue) > orangeHueReach || c.getSaturation() < washedSaturation)
             continue;
 
         c = c.getBrightness() > fullBrightness ? accent.withAlpha (c.getAlpha())
