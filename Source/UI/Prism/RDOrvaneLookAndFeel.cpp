@@ -55,7 +55,15 @@ juce::Font RDOrvaneLookAndFeel::menuFont()
 
 void RDOrvaneLookAndFeel::applySchemeColours()
 {
-    const auto p = palette();
+    const auto digest = skinSchemeDigest (scheme);
+
+    if (schemePaletteFilled && digest == schemePaletteDigest)
+        return;
+
+    schemePaletteDigest = digest;
+    schemePaletteFilled = true;
+    schemePalette = makeRdPagePalette (scheme);
+    const auto& p = schemePalette;
     const std::pair<int, int> defaults[] {
         { juce::Label::textColourId, 15 },
         { juce::ComboBox::backgroundColourId, 28 },
@@ -78,7 +86,7 @@ void RDOrvaneLookAndFeel::applySchemeColours()
 void RDOrvaneLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour& backgroundColour,
                                                 bool highlighted, bool down)
 {
-    const auto p = palette();
+    const auto& p = palette();
     const auto light = isLight();
     const auto w1 = (float) juce::jmax (button.getWidth() - 1, 0), h1 = (float) juce::jmax (button.getHeight() - 1, 0);
     const juce::Rectangle<float> body (0.5f, 0.5f, w1, h1);
@@ -111,7 +119,7 @@ void RDOrvaneLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& b
 //==============================================================================
 void RDOrvaneLookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int width, int height)
 {
-    const auto p = palette();
+    const auto& p = palette();
     g.fillAll (p[34]);
     g.setColour (isLight() ? p[39] : juce::Colour (0x1fffffff));
     g.drawRect (0, 0, width, height, 1);
@@ -123,7 +131,7 @@ void RDOrvaneLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rect
                                              bool isHighlighted, bool isTicked, bool hasSubMenu, const juce::String& text,
                                              const juce::String&, const juce::Drawable*, const juce::Colour*)
 {
-    const auto p = palette();
+    const auto& p = palette();
 
     if (isSeparator)
     {
@@ -173,7 +181,7 @@ juce::Font RDOrvaneLookAndFeel::getPopupMenuFont()
 //==============================================================================
 void RDOrvaneLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, bool, int, int, int, int, juce::ComboBox&)
 {
-    const auto p = palette();
+    const auto& p = palette();
     const auto w1 = (float) juce::jmax (width - 1, 0), h1 = (float) juce::jmax (height - 1, 0);
     const juce::Rectangle<float> body (0.5f, 0.5f, w1, h1);
 
@@ -259,7 +267,7 @@ void RDOrvaneLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int
     if (width <= 0 || height <= 0)
         return;
 
-    const auto p = palette();
+    const auto& p = palette();
     const auto light = isLight();
     const auto d = (float) juce::jmin (width, height) - 12.0f;
     const auto r = d / 2.0f;

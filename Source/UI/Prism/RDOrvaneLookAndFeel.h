@@ -11,8 +11,9 @@
     outlines, small bold control fonts, an orange accent and knobs with an outer value arc and a
     bar pointer, for the lane buttons, the algorithm box with its popup menu and the knobs.
 
-    Every colour comes from the mutate page palette, rebuilt from this object's own copy of the
-    skin scheme each time it draws; the page that owns the look-and-feel keeps that copy current.
+    Every colour comes from the mutate page palette of this object's own copy of the skin scheme,
+    filled again whenever the scheme is applied; the page that owns the look-and-feel keeps that
+    copy current.
     Each page owns its own instance (declared before the controls that use it, so it outlives
     them), never a process-wide one: two plug-in instances with different skins then draw in
     their own colours, and nothing is left when a plug-in library unloads. Message thread only.
@@ -25,13 +26,16 @@ public:
     /** The scheme the look-and-feel draws from; assign it, then call applySchemeColours. */
     SkinColourScheme scheme;
 
-    /** Sets the look-and-feel's default colours for labels, combo boxes, menus, buttons and
-        slider thumbs from the palette of the scheme.
+    /** Fills the palette from the scheme and sets the look-and-feel's default colours for
+        labels, combo boxes, menus, buttons and slider thumbs from it; nothing when the fields
+        the palette reads are those of the scheme applied last (skinSchemeDigest).
     */
     void applySchemeColours();
 
     bool isLight() const noexcept { return isRdPageLightScheme (scheme); }
-    RdPagePalette palette() const noexcept { return makeRdPagePalette (scheme); }
+
+    /** The palette of the scheme as last applied. */
+    const RdPagePalette& palette() const noexcept { return schemePalette; }
 
     //==============================================================================
     void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour,
@@ -78,6 +82,9 @@ private:
         CachedLayerImage layer;
     };
 
+    RdPagePalette schemePalette;
+    uint64_t schemePaletteDigest = 0;
+    bool schemePaletteFilled = false;
     std::array<KnobBody, 6> knobBodies;
     size_t nextKnobBody = 0;
 

@@ -7,8 +7,9 @@
 
 /*  The mutate page's own colour set: 50 colours that the page and its look-and-feel draw with.
     On every dark skin it is one fixed dark set with an orange accent, whatever the skin's own
-    accents; on the light skin every entry comes from the skin's scheme. Built on demand from a
-    scheme and never cached, so a new skin shows on the next paint. Pure; any thread.
+    accents; on the light skin every entry comes from the skin's scheme. Built from a scheme; the
+    page's look-and-feel keeps the one of its scheme and builds it again when the skin changes.
+    Pure; any thread.
 */
 struct RdPagePalette
 {

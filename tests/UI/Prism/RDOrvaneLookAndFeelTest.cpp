@@ -75,6 +75,24 @@ TEST_F (LookAndFeelFixture, DefaultColoursAndFontsComeFromThePaletteAndTheLabelN
     EXPECT_FLOAT_EQ (dark.getPopupMenuFont().getHeight(), 16.0f);
 }
 
+// The palette is kept between paints and filled again whenever another skin is applied.
+TEST_F (LookAndFeelFixture, ThePaletteFollowsEveryAppliedSkin)
+{
+    auto blue = SkinColourScheme {};
+    blue.forge.glowAccent = juce::Colour (0xff3080ff);
+    ASSERT_NE (makeRdPagePalette (blue).entries, dark.palette().entries);
+
+    RDOrvaneLookAndFeel lf;
+
+    for (const auto& scheme : { blue, orvane::test::lightSkinScheme(), SkinColourScheme {}, blue })
+    {
+        lf.scheme = scheme;
+        lf.applySchemeColours();
+        EXPECT_EQ (lf.palette().entries, makeRdPagePalette (scheme).entries);
+        EXPECT_EQ (lf.findColour (juce::Label::textColourId), lf.palette()[15]);
+    }
+}
+
 TEST_F (LookAndFeelFixture, LaneButtonsIdleHoveredPressedAndLitInDarkAndLightSkins)
 {
     for (auto* lf : { &dark, &light })
