@@ -445,20 +445,6 @@ void GenomeHelixRenderer::drawGenome (int targetWidth, int targetHeight, const G
 
     for (int pass = 0; pass < 3; ++pass)
     {
-        auto& rung = programs[(size_t) (rungProgram + pass)];
-        auto& backbone = programs[(size_t) (backboneProgram + pass)];
-        rung.use();
-        setCommonUniforms (rung, state, matrices);
-        rung.setFloat ("uSemanticCount", static_cast<float> (semanticActive ? semanticCount : 0));
-        if (! semanticRungData.empty())
-        {
-            rung.setVec4Array ("uSemanticRungData[0]", semanticRungData.data(), maxSemanticRungs);
-            rung.setFloatArray ("uSemanticControlType[0]", semanticControlTypes.data(), maxSemanticRungs);
-        }
-        backbone.use();
-        setCommonUniforms (backbone, state, matrices);
-        backbone.setFloat ("uFrontSide", 0.0f);
-
         if (pass == 1)
         {
             glDisable (GL_CULL_FACE);
@@ -471,9 +457,22 @@ void GenomeHelixRenderer::drawGenome (int targetWidth, int targetHeight, const G
             glBlendFunc (GL_ONE, GL_ONE);
         }
 
+        // Each program is bound once: its uniforms are set, then its part of the pass is drawn.
+        auto& rung = programs[(size_t) (rungProgram + pass)];
         rung.use();
+        setCommonUniforms (rung, state, matrices);
+        rung.setFloat ("uSemanticCount", static_cast<float> (semanticActive ? semanticCount : 0));
+        if (! semanticRungData.empty())
+        {
+            rung.setVec4Array ("uSemanticRungData[0]", semanticRungData.data(), maxSemanticRungs);
+            rung.setFloatArray ("uSemanticControlType[0]", semanticControlTypes.data(), maxSemanticRungs);
+        }
         drawMesh (vertexArrays[(size_t) (rungProgram + pass)], rungPassFirst[(size_t) pass], rungPassCount[(size_t) pass]);
+
+        auto& backbone = programs[(size_t) (backboneProgram + pass)];
         backbone.use();
+        setCommonUniforms (backbone, state, matrices);
+        backbone.setFloat ("uFrontSide", 0.0f);
         drawMesh (vertexArrays[(size_t) (backboneProgram + pass)], backbonePassFirst[(size_t) pass], backbonePassCount[(size_t) pass]);
     }
 
