@@ -146,11 +146,13 @@ struct LadderStepOf
         b0Squared = b0 * b0;
         b0Cubed = b0Squared * b0;
         b0Fourth = b0Squared * b0Squared;
-        inputScale = c (1.0f) + c (4.0f) * k * c (ladderInputCompensation);
-        const auto feedbackScale = c (-4.0f) * k * c (ladderFeedbackGain);
-        doubleFeedbackScale = c (2.0f) * feedbackScale;
+        // 1 + 4 k c with c = 1/2, and twice the feedback scale -4 k g: the scalings by powers
+        // of two are exact, so these are those products to the bit in fewer operations.
+        static_assert (ladderInputCompensation == 0.5f);
+        inputScale = c (1.0f) + (k + k);
+        doubleFeedbackScale = k * c (-8.0f) * c (ladderFeedbackGain);
         lastInputScale = b0Fourth * inputScale;
-        lastFeedbackScale = b0Fourth * c (2.0f) * feedbackScale;
+        lastFeedbackScale = b0Fourth * doubleFeedbackScale;
     }
 };
 
@@ -211,47 +213,95 @@ ORVANE_ALWAYS_INLINE voicesimd::Float4 ladderSample (LadderLanes& s, voicesimd::
  #pragma GCC target ("avx2,fma")
 namespace
 {
+/** Four ladders' glides (a1 or the feedback) in the lanes of registers, lane 2 m + ch
+    following glide m: each lane steps as glide m's getNextValue does, to the bit. */
+struct EightLaneGlides
+{
+    using Float8 = voicesimd8::Float8;
+
+    LadderFilterModel::Glide* const* glides;
+    Float8 current, target, step;
+    __m256i countdown;
+
+    explicit EightLaneGlides (LadderFilterModel::Glide* const* g) noexcept : glides (g)
+    {
+        const auto lanes = [g] (auto value) noexcept
+        { return _mm256_setr_ps (value (*g[0]), value (*g[0]), value (*g[1]), value (*g[1]), value (*g[2]), value (*g[2]), value (*g[3]), value (*g[3])); };
+        current.v = lanes ([] (const auto& glide) { return glide.current; });
+        target.v = lanes ([] (const auto& glide) { return glide.target; });
+        step.v = lanes ([] (const auto& glide) { return glide.step; });
+        countdown = _mm256_setr_epi32 (g[0]->countdown, g[0]->countdown, g[1]->countdown, g[1]->countdown, g[2]->countdown,
+                                       g[2]->countdown, g[3]->countdown, g[3]->countdown);
+    }
+
+    /** Every lane's next value: still gliding after its count steps down, the last value plus
+        the step, otherwise the target. */
+    ORVANE_ALWAYS_INLINE Float8 next() noexcept
+    {
+        const auto zero = _mm256_setzero_si256();
+        countdown = _mm256_add_epi32 (countdown, _mm256_cmpgt_epi32 (countdown, zero));
+        const auto gliding = _mm256_castsi256_ps (_mm256_cmpgt_epi32 (countdown, zero));
+        current.v = _mm256_blendv_ps (target.v, _mm256_add_ps (current.v, step.v), gliding);
+        return current;
+    }
+
+    /** Writes the glides that were gliding back to their models. */
+    void store() const noexcept
+    {
+        alignas (32) float values[8];
+        alignas (32) int counts[8];
+        _mm256_store_ps (values, current.v);
+        _mm256_store_si256 (reinterpret_cast<__m256i*> (counts), countdown);
+
+        for (size_t m = 0; m < 4; ++m)
+        {
+            if (glides[m]->isSmoothing())
+            {
+                glides[m]->current = values[2 * m];
+                glides[m]->countdown = counts[2 * m];
+            }
+        }
+    }
+};
+
 /** One sample of four stereo ladders with their eight channels in the lanes of one register:
     lane 2 m + ch is channel ch of ladder m, whose glides poles[m] and feedbacks[m] step once a
     sample. Lane for lane the arithmetic is the four-lane loop's (no operation fuses), so the
-    samples are the same to the bit. Only where voicesimd8 runs.
+    samples are the same to the bit. Only where voicesimd8 runs; store writes the glides back.
 */
 struct EightLadderLanes
 {
     using Float8 = voicesimd8::Float8;
 
-    juce::SmoothedValue<float>* const* poles;
-    juce::SmoothedValue<float>* const* feedbacks;
+    EightLaneGlides poles, feedbacks;
     GainedTanhQuotient::LanesOf<Float8> saturator;
 
-    EightLadderLanes (juce::SmoothedValue<float>* const* p, juce::SmoothedValue<float>* const* f) noexcept
+    EightLadderLanes (LadderFilterModel::Glide* const* p, LadderFilterModel::Glide* const* f) noexcept
         : poles (p), feedbacks (f), saturator (feedbackSaturator.inLanesOf<Float8> (EightLaneSplat {}))
     {
     }
 
-    ORVANE_ALWAYS_INLINE Float8 step (std::array<Float8, 5>& s, Float8 x) const noexcept
+    ORVANE_ALWAYS_INLINE Float8 step (std::array<Float8, 5>& s, Float8 x) noexcept
     {
-        float p[4], f[4];
-
-        for (size_t m = 0; m < 4; ++m)
-        {
-            p[m] = poles[m]->getNextValue();
-            f[m] = feedbacks[m]->getNextValue();
-        }
-
-        const LadderStepOf<Float8> ladderStep ({ _mm256_setr_ps (p[0], p[0], p[1], p[1], p[2], p[2], p[3], p[3]) },
-                                               { _mm256_setr_ps (f[0], f[0], f[1], f[1], f[2], f[2], f[3], f[3]) }, EightLaneSplat {});
+        const LadderStepOf<Float8> ladderStep (poles.next(), feedbacks.next(), EightLaneSplat {});
         return ladderSampleOf (s, x, ladderStep, saturator, EightLaneSplat {});
+    }
+
+    void store() const noexcept
+    {
+        poles.store();
+        feedbacks.store();
     }
 };
 
 /** The loop of four stereo ladders in eight lanes (EightLadderLanes). */
-void runLaddersInEightLanes (float* const* channels, std::array<float, 5>* const* states, juce::SmoothedValue<float>* const* poles,
-                             juce::SmoothedValue<float>* const* feedbacks, size_t numSamples) noexcept
+void runLaddersInEightLanes (float* const* channels, std::array<float, 5>* const* states, LadderFilterModel::Glide* const* poles,
+                             LadderFilterModel::Glide* const* feedbacks, size_t numSamples) noexcept
 {
-    const EightLadderLanes ladders (poles, feedbacks);
+    EightLadderLanes ladders (poles, feedbacks);
     processEightLaneGroup (channels, states, numSamples, [&ladders] (std::array<voicesimd8::Float8, 5>& s, voicesimd8::Float8 x, size_t) noexcept
                            { return ladders.step (s, x); });
+    ladders.store();
 }
 
 /** runLaddersInEightLanes with each output, its non-finite samples made 0, copied to copies
@@ -260,18 +310,19 @@ void runLaddersInEightLanes (float* const* channels, std::array<float, 5>* const
     one loop.
 */
 void runLaddersThroughSettledLanes (float* const* channels, float* const* copies, std::array<float, 5>* const* states,
-                                    juce::SmoothedValue<float>* const* poles, juce::SmoothedValue<float>* const* feedbacks,
+                                    LadderFilterModel::Glide* const* poles, LadderFilterModel::Glide* const* feedbacks,
                                     const MultiModeLadderModel::Coefficients* const* nextDesigns,
                                     std::array<float, 4>* const* nextStates, size_t numSamples) noexcept
 {
     using voicesimd8::Float8;
-    const EightLadderLanes ladders (poles, feedbacks);
+    EightLadderLanes ladders (poles, feedbacks);
     const multiModeLadder::SettledEightLanes next (nextDesigns);
-    const auto largest = voicesimd8::broadcast (std::numeric_limits<float>::max()), zero = voicesimd8::broadcast (0.0f);
-    const auto finite = [largest, zero] (Float8 v) noexcept { return voicesimd8::select (voicesimd8::abs (v) <= largest, v, zero); };
+    const auto largest = voicesimd8::broadcast (std::numeric_limits<float>::max());
+    const auto finite = [largest] (Float8 v) noexcept { return Float8 { _mm256_and_ps (v.v, (voicesimd8::abs (v) <= largest).v) }; };
     processEightLaneChain (channels, copies, states, nextStates, numSamples,
                            [&] (std::array<Float8, 5>& s, Float8 x, size_t) noexcept { return finite (ladders.step (s, x)); },
                            [&] (std::array<Float8, 4>& t, Float8 y, size_t) noexcept { return finite (next.step (t, y)); });
+    ladders.store();
 }
 } // namespace
  #pragma GCC pop_options
@@ -480,8 +531,8 @@ bool LadderFilterModel::runInEightLanes (LadderFilterModel* const* m, const juce
     float* channels[8];
     float* copyChannels[8] {};
     ChannelState* states[8];
-    juce::SmoothedValue<float>* poles[4];
-    juce::SmoothedValue<float>* feedbacks[4];
+    Glide* poles[4];
+    Glide* feedbacks[4];
 
     for (size_t k = 0; k < 4; ++k)
     {

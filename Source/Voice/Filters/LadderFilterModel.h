@@ -4,6 +4,7 @@
 #include "Voice/Filters/HalfBandResampler.h"
 
 #include <array>
+#include <cmath>
 #include <vector>
 
 namespace ORVANEFilters
@@ -19,6 +20,57 @@ class MultiModeLadderModel;
 class LadderFilterModel final : public BaseFilter
 {
 public:
+    /** A linear glide stepped once a sample: juce::SmoothedValue<float>'s linear ramp and its
+        values to the bit, with its state open so that the eight-lane loop can step four glides
+        in the lanes of one register. */
+    struct Glide
+    {
+        float current = 0.0f, target = 0.0f, step = 0.0f;
+        int countdown = 0, stepsToTarget = 0;
+
+        void reset (double rate, double seconds) noexcept
+        {
+            stepsToTarget = (int) std::floor (seconds * rate);
+            setCurrentAndTargetValue (target);
+        }
+
+        void setCurrentAndTargetValue (float value) noexcept
+        {
+            target = current = value;
+            countdown = 0;
+        }
+
+        void setTargetValue (float value) noexcept
+        {
+            if (value == target)
+                return;
+
+            if (stepsToTarget <= 0)
+            {
+                setCurrentAndTargetValue (value);
+                return;
+            }
+
+            target = value;
+            countdown = stepsToTarget;
+            step = (target - current) / (float) countdown;
+        }
+
+        bool isSmoothing() const noexcept { return countdown > 0; }
+        float getCurrentValue() const noexcept { return current; }
+        float getTargetValue() const noexcept { return target; }
+
+        float getNextValue() noexcept
+        {
+            if (! isSmoothing())
+                return target;
+
+            --countdown;
+            current = isSmoothing() ? current + step : target;
+            return current;
+        }
+    };
+
     LadderFilterModel();
 
     void prepare (const juce::dsp::ProcessSpec& spec) override;
@@ -87,7 +139,7 @@ private:
     std::vector<ChannelState> state;
     HalfBandResampler saturatorStage; // the input saturators run at twice the ladder's rate
     size_t stageChannels = 0, stageSamples = 0;
-    juce::SmoothedValue<float> poleSmoother, feedbackSmoother; // a1 of every pole; feedback 0.1..1
+    Glide poleSmoother, feedbackSmoother; // a1 of every pole; feedback 0.1..1
     float targetCutoffHz = 200.0f;
     double sampleRate = 44100.0;
     float cutoff = 20000.0f;
