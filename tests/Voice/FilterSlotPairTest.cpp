@@ -762,23 +762,50 @@ TEST (FilterSlotPair, ASignalAtTheModelsRateFiltersAsTheFullPathWould)
 // (their input stages among them), the four pairs' resamplers and band edges at once in eight
 // lanes or, with the eight lanes held off, two by two; a group whose slot B types differ runs
 // those slots two by two; through both routings, from the pairs' own up-sampling and from
-// signals at the models' rate.
+// signals at the models' rate; and with each pair's ladders gliding their own ways, their
+// glides ending at different samples of a run.
 TEST (FilterSlotPair, FourPairsFilteredAsAGroupGiveEachPairsOwnSamples)
 {
     constexpr int numBlocks = 4;
     const int typeB = (int) ORVANEFilters::FilterType::varislopeLpf;
-    struct Case { int routing; bool upSampled; bool eightLanes; int lastTypeB; };
+    struct Case { int routing; bool upSampled; bool eightLanes; int lastTypeB; bool staggered = false; };
     const Case cases[] { { 0, false, true, typeB }, { 1, false, true, typeB }, { 0, true, true, typeB }, { 1, true, false, typeB },
                          { 0, true, true, (int) ORVANEFilters::FilterType::lp12 }, { 1, false, false, typeB },
-                         { 1, false, true, (int) ORVANEFilters::FilterType::lp12 } };
+                         { 1, false, true, (int) ORVANEFilters::FilterType::lp12 }, { 0, false, true, typeB, true },
+                         { 1, true, true, typeB, true } };
 
     // Slot B's settings hold, so that its models settle after the first block.
     const auto subBlocks = makeSubBlocks (0.0f);
 
+    // Pair k's own cutoff and resonance; pairs 1 and 3 move once more at the first block's
+    // second sub-block, then every setting holds, so the glides run 50 ms from two starts.
+    const auto staggeredSubBlocks = [] (int k, int block)
+    {
+        std::vector<ORVANEFilters::FilterSubBlock> subs (2);
+        subs[0].length = 24;
+        subs[1].offset = 24;
+        subs[1].length = blockSize - 24;
+
+        for (size_t j = 0; j < subs.size(); ++j)
+        {
+            const bool moved = k % 2 == 1 && (j == 1 || block > 0);
+            auto& settings = subs[j].settings;
+            settings.cutoffA = 400.0f + 900.0f * (float) k + (moved ? 700.0f : 0.0f);
+            settings.resonanceA = 0.1f * (float) k + (moved ? 0.2f : 0.0f);
+            settings.driveA = 0.3f;
+            settings.cutoffB = 7000.0f;
+            settings.balance = 0.5f;
+        }
+
+        return subs;
+    };
+
     for (const auto& c : cases)
     {
         SCOPED_TRACE (testing::Message() << "routing " << c.routing << ", up-sampled " << c.upSampled << ", eight lanes " << c.eightLanes
-                                         << ", last slot B " << c.lastTypeB);
+                                         << ", last slot B " << c.lastTypeB << ", staggered " << c.staggered);
+        // Long enough for the staggered glides to end.
+        const int blocks = c.staggered ? 40 : numBlocks;
        #if ORVANE_VOICE_WIDE
         voicesimd8::eightLanesAllowed().store (c.eightLanes);
        #endif
@@ -795,13 +822,18 @@ TEST (FilterSlotPair, FourPairsFilteredAsAGroupGiveEachPairsOwnSamples)
 
         for (int k = 0; k < 4; ++k)
         {
-            inputs.push_back (makeStereo (makeNoise (2 * blockSize * numBlocks, 0.3f + 0.1f * (float) k, 20 + k)));
+            inputs.push_back (makeStereo (makeNoise (2 * blockSize * blocks, 0.3f + 0.1f * (float) k, 20 + k)));
             expected.push_back (juce::AudioBuffer<float> (2, blockSize));
             actual.push_back (juce::AudioBuffer<float> (2, blockSize));
         }
 
-        for (int block = 0; block < numBlocks; ++block)
+        for (int block = 0; block < blocks; ++block)
         {
+            std::vector<std::vector<ORVANEFilters::FilterSubBlock>> pairSubBlocks;
+
+            for (int k = 0; k < 4; ++k)
+                pairSubBlocks.push_back (c.staggered ? staggeredSubBlocks (k, block) : subBlocks);
+
             std::vector<juce::AudioBuffer<float>> fastAlone, fastGrouped;
             std::vector<juce::dsp::AudioBlock<float>> upBlocks;
             ORVANEFilters::FilterSlotPair::GroupMember members[4];
@@ -834,17 +866,18 @@ TEST (FilterSlotPair, FourPairsFilteredAsAGroupGiveEachPairsOwnSamples)
             for (int k = 0; k < 4; ++k)
             {
                 juce::dsp::AudioBlock<float> out (expected[(size_t) k]), fast (fastAlone[(size_t) k]);
+                const auto& own = pairSubBlocks[(size_t) k];
 
                 if (c.upSampled)
-                    alone[(size_t) k]->pair.processUpsampled (fast, out, subBlocks.data(), subBlocks.size());
+                    alone[(size_t) k]->pair.processUpsampled (fast, out, own.data(), own.size());
                 else
-                    alone[(size_t) k]->pair.process (out, subBlocks.data(), subBlocks.size());
+                    alone[(size_t) k]->pair.process (out, own.data(), own.size());
 
                 members[k] = { &grouped[(size_t) k]->pair, c.upSampled ? &upBlocks[(size_t) k] : nullptr,
-                               juce::dsp::AudioBlock<float> (actual[(size_t) k]), subBlocks.data() };
+                               juce::dsp::AudioBlock<float> (actual[(size_t) k]), own.data() };
             }
 
-            ORVANEFilters::FilterSlotPair::processGroup (members, 4, subBlocks.size());
+            ORVANEFilters::FilterSlotPair::processGroup (members, 4, pairSubBlocks[0].size());
             guard.disarm();
             ORVANE_EXPECT_AUDIO_THREAD_CLEAN (guard);
 
