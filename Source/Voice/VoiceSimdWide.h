@@ -63,6 +63,7 @@ inline Float8 gather (const float* p, const int* idx) noexcept
     return { _mm256_setr_ps (p[idx[0]], p[idx[1]], p[idx[2]], p[idx[3]], p[idx[4]], p[idx[5]], p[idx[6]], p[idx[7]]) };
 }
 inline void store (float* p, Float8 a) noexcept { _mm256_store_ps (p, a.v); }
+inline void storeUnaligned (float* p, Float8 a) noexcept { _mm256_storeu_ps (p, a.v); }
 
 inline Float8 operator+ (Float8 a, Float8 b) noexcept { return { _mm256_add_ps (a.v, b.v) }; }
 inline Float8 operator- (Float8 a, Float8 b) noexcept { return { _mm256_sub_ps (a.v, b.v) }; }
@@ -150,6 +151,21 @@ inline void transposeHalves (__m256 r0, __m256 r1, __m256 r2, __m256 r3, Float8&
     c1 = { _mm256_shuffle_ps (t0, t1, _MM_SHUFFLE (3, 2, 3, 2)) };
     c2 = { _mm256_shuffle_ps (t2, t3, _MM_SHUFFLE (1, 0, 1, 0)) };
     c3 = { _mm256_shuffle_ps (t2, t3, _MM_SHUFFLE (3, 2, 3, 2)) };
+}
+
+/** Turns eight registers about their diagonal: lane j of r[c] becomes lane c of r[j]. Each
+    half-transposition and then the pairing of halves that sumEach8 uses. */
+inline void transpose8 (Float8 (&r)[8]) noexcept
+{
+    Float8 u[8];
+    transposeHalves (r[0].v, r[1].v, r[2].v, r[3].v, u[0], u[1], u[2], u[3]);
+    transposeHalves (r[4].v, r[5].v, r[6].v, r[7].v, u[4], u[5], u[6], u[7]);
+
+    for (size_t k = 0; k < 4; ++k)
+    {
+        r[k].v = _mm256_permute2f128_ps (u[k].v, u[k + 4].v, 0x20);
+        r[k + 4].v = _mm256_permute2f128_ps (u[k].v, u[k + 4].v, 0x31);
+    }
 }
 
 /** sum() of each of a[0..7] into out[0..7], added up in the same order. Rows k and k + 4 share

@@ -67,32 +67,12 @@ ORVANE_ALWAYS_INLINE void storeEightLaneSample (float* const* channels, size_t i
         channels[c][i] = y[c];
 }
 
-/** Turns eight registers of eight lanes about their diagonal: lane j of register c becomes
-    lane c of register j. So eight channels' runs of eight samples become the eight samples'
-    values of every channel, and back. */
-ORVANE_ALWAYS_INLINE void transposeEightLanes (voicesimd8::Float8 (&r)[8]) noexcept
+/** Four models' values in the lanes of one register, two lanes each: lane 2 m + ch holds
+    value (m), model m's value for its channel ch. */
+template <typename ModelValue>
+ORVANE_ALWAYS_INLINE voicesimd8::Float8 modelLanes (ModelValue&& value) noexcept
 {
-    __m256 t[8], u[8];
-
-    for (size_t k = 0; k < 8; k += 2)
-    {
-        t[k] = _mm256_unpacklo_ps (r[k].v, r[k + 1].v);
-        t[k + 1] = _mm256_unpackhi_ps (r[k].v, r[k + 1].v);
-    }
-
-    for (size_t k = 0; k < 8; k += 4)
-    {
-        u[k] = _mm256_shuffle_ps (t[k], t[k + 2], 0x44);
-        u[k + 1] = _mm256_shuffle_ps (t[k], t[k + 2], 0xEE);
-        u[k + 2] = _mm256_shuffle_ps (t[k + 1], t[k + 3], 0x44);
-        u[k + 3] = _mm256_shuffle_ps (t[k + 1], t[k + 3], 0xEE);
-    }
-
-    for (size_t k = 0; k < 4; ++k)
-    {
-        r[k].v = _mm256_permute2f128_ps (u[k], u[k + 4], 0x20);
-        r[k + 4].v = _mm256_permute2f128_ps (u[k], u[k + 4], 0x31);
-    }
+    return { _mm256_setr_ps (value (0), value (0), value (1), value (1), value (2), value (2), value (3), value (3)) };
 }
 
 /** Samples i .. i + 7 of eight channels, sample i + j of every channel in x[j]. */
@@ -101,16 +81,16 @@ ORVANE_ALWAYS_INLINE void loadEightLaneSamples (float* const* channels, size_t i
     for (size_t c = 0; c < 8; ++c)
         x[c] = voicesimd8::loadUnaligned (channels[c] + i);
 
-    transposeEightLanes (x);
+    voicesimd8::transpose8 (x);
 }
 
 /** Writes loadEightLaneSamples' registers back as samples i .. i + 7 (x is left turned). */
 ORVANE_ALWAYS_INLINE void storeEightLaneSamples (float* const* channels, size_t i, voicesimd8::Float8 (&x)[8]) noexcept
 {
-    transposeEightLanes (x);
+    voicesimd8::transpose8 (x);
 
     for (size_t c = 0; c < 8; ++c)
-        _mm256_storeu_ps (channels[c] + i, x[c].v);
+        voicesimd8::storeUnaligned (channels[c] + i, x[c]);
 }
 
 /** processLaneGroup for eight channels in the lanes of a voicesimd8::Float8: runs

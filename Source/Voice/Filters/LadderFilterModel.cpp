@@ -225,11 +225,9 @@ struct EightLaneGlides
 
     explicit EightLaneGlides (LadderFilterModel::Glide* const* g) noexcept : glides (g)
     {
-        const auto lanes = [g] (auto value) noexcept
-        { return _mm256_setr_ps (value (*g[0]), value (*g[0]), value (*g[1]), value (*g[1]), value (*g[2]), value (*g[2]), value (*g[3]), value (*g[3])); };
-        current.v = lanes ([] (const auto& glide) { return glide.current; });
-        target.v = lanes ([] (const auto& glide) { return glide.target; });
-        step.v = lanes ([] (const auto& glide) { return glide.step; });
+        current = modelLanes ([g] (int m) { return g[m]->current; });
+        target = modelLanes ([g] (int m) { return g[m]->target; });
+        step = modelLanes ([g] (int m) { return g[m]->step; });
         countdown = _mm256_setr_epi32 (g[0]->countdown, g[0]->countdown, g[1]->countdown, g[1]->countdown, g[2]->countdown,
                                        g[2]->countdown, g[3]->countdown, g[3]->countdown);
     }

@@ -106,21 +106,19 @@ struct SettledEightLanes
     template <typename Coefficients>
     explicit SettledEightLanes (const Coefficients* const* designs) noexcept
     {
-        const auto lanes = [] (auto value) noexcept
-        { return Float8 { _mm256_setr_ps (value (0), value (0), value (1), value (1), value (2), value (2), value (3), value (3)) }; };
         const PolePowers p[4] { { designs[0]->e, designs[0]->keep }, { designs[1]->e, designs[1]->keep },
                                 { designs[2]->e, designs[2]->keep }, { designs[3]->e, designs[3]->keep } };
-        e = lanes ([&] (int m) { return designs[m]->e; });
-        keep = lanes ([&] (int m) { return designs[m]->keep; });
-        eKeep = lanes ([&] (int m) { return p[m].eKeep; });
-        e2 = lanes ([&] (int m) { return p[m].e2; });
-        e3 = lanes ([&] (int m) { return p[m].e3; });
-        e4 = lanes ([&] (int m) { return p[m].e4; });
-        halfInputGain = lanes ([&] (int m) { return designs[m]->halfInputGain; });
-        halfFeedbackGain = lanes ([&] (int m) { return designs[m]->halfFeedbackGain; });
+        e = modelLanes ([&] (int m) { return designs[m]->e; });
+        keep = modelLanes ([&] (int m) { return designs[m]->keep; });
+        eKeep = modelLanes ([&] (int m) { return p[m].eKeep; });
+        e2 = modelLanes ([&] (int m) { return p[m].e2; });
+        e3 = modelLanes ([&] (int m) { return p[m].e3; });
+        e4 = modelLanes ([&] (int m) { return p[m].e4; });
+        halfInputGain = modelLanes ([&] (int m) { return designs[m]->halfInputGain; });
+        halfFeedbackGain = modelLanes ([&] (int m) { return designs[m]->halfFeedbackGain; });
 
         for (size_t k = 0; k < taps.size(); ++k)
-            taps[k] = lanes ([&] (int m) { return designs[m]->tapWeights[k]; });
+            taps[k] = modelLanes ([&] (int m) { return designs[m]->tapWeights[k]; });
     }
 
     /** One sample of the eight channels, s their states. */
