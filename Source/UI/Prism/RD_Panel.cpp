@@ -353,7 +353,7 @@ void RD_Panel::layoutKnobColumn (std::initializer_list<std::pair<juce::Label*, j
 void RD_Panel::paint (juce::Graphics& g)
 {
     applyPalette();
-    const auto P = rdLookAndFeel.palette();
+    const auto& P = rdLookAndFeel.palette();
 
     // The backdrop, the two cards and the views' plates change only with the size, the skin
     // and where the views sit: kept as a layer.
@@ -460,7 +460,7 @@ void RD_Panel::syncLookAndFeelScheme()
 void RD_Panel::applyPalette()
 {
     syncLookAndFeelScheme();
-    const auto P = rdLookAndFeel.palette();
+    const auto& P = rdLookAndFeel.palette();
 
     for (auto* lane : { &lane1, &lane2 })
     {
@@ -493,7 +493,7 @@ void RD_Panel::applyPalette()
 
 void RD_Panel::refreshViewButtons()
 {
-    const auto P = rdLookAndFeel.palette();
+    const auto& P = rdLookAndFeel.palette();
 
     for (auto* lane : { &lane1, &lane2 })
     {
@@ -677,7 +677,7 @@ void RD_Panel::setDnaFluxEnabled (int oscillator, bool on)
 
 void RD_Panel::refreshDnaButton (MutateLane& lane)
 {
-    const auto P = rdLookAndFeel.palette();
+    const auto& P = rdLookAndFeel.palette();
     const auto on = isDnaFluxEnabled (lane.oscillator);
     lane.dnaButton.setToggleState (on, juce::dontSendNotification);
     lane.dnaButton.setButtonText ("DNA");
@@ -689,7 +689,7 @@ void RD_Panel::refreshDnaButton (MutateLane& lane)
 
 void RD_Panel::refreshAutoButton (MutateLane& lane)
 {
-    const auto P = rdLookAndFeel.palette();
+    const auto& P = rdLookAndFeel.palette();
     const auto autoOn = processor.isAutoMutateEnabled (lane.oscillator);
     const auto dna = isDnaFluxEnabled (lane.oscillator);
     auto& button = lane.autoButton;

@@ -46,14 +46,7 @@ inline juce::ValueTree addChain (juce::ValueTree state, std::initializer_list<Sl
     auto chain = createDefaultRorizorozChainTree();
 
     for (const auto& spec : slots)
-    {
-        juce::ValueTree slot (rorizoroz::slotType);
-        slot.setProperty (rorizoroz::typeProperty, spec.type, nullptr);
-        slot.setProperty (rorizoroz::idProperty, spec.id, nullptr);
-        slot.setProperty (rorizoroz::bypassProperty, spec.bypass ? 1 : 0, nullptr);
-        slot.setProperty (rorizoroz::laneProperty, spec.lane, nullptr);
-        chain.appendChild (slot, nullptr);
-    }
+        chain.appendChild (makeRorizorozSlotTree (spec.type, spec.id, spec.bypass, spec.lane), nullptr);
 
     state.appendChild (chain, nullptr);
     return state;
