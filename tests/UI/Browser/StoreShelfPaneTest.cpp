@@ -255,7 +255,10 @@ TEST_F (StoreShelf, ArtworkLoadsOnceForCardsThatComeIntoView)
                                      cover ("c" + juce::String (i), juce::Colour (0xff102030 + (juce::uint32) i)).getFullPathName()));
 
     shelf.setProducts (products);
-    settle ([&] { return shelf.getCard (0)->getArtwork().isValid() && shelf.getCard (2)->getArtwork().isValid(); }, orvane::test::conditionLimitMs);
+    // The covers load on a pool of threads in no set order: wait for every card in view.
+    settle ([&] { return shelf.getCard (0)->getArtwork().isValid() && shelf.getCard (1)->getArtwork().isValid()
+                         && shelf.getCard (2)->getArtwork().isValid(); },
+            orvane::test::conditionLimitMs);
 
     // A view 244 high shows cards 0, 1 and 2 (y 0..292).
     for (int i = 0; i < 8; ++i)
