@@ -201,11 +201,11 @@ ORVANE_ALWAYS_INLINE Vec readLanes (const WavetableReadView& view, const int* le
     by `masks`, stored to k.
 */
 template <bool Cubic>
-ORVANE_ALWAYS_INLINE Vec splitToRows (Vec lengths, IntV masks, Vec phase, int* k) noexcept
+ORVANE_ALWAYS_INLINE Vec splitToRows (Vec lengths, IntV masks, Vec phase, size_t* k) noexcept
 {
     IntV whole;
     const Vec t = splitPosition<Cubic> (lengths, phase, whole);
-    store (k, shiftLeft<2> (whole & masks));
+    storeOffsets (k, shiftLeft<2> (whole & masks));
     return t;
 }
 
@@ -243,7 +243,7 @@ struct LaneRows
     template <bool Cubic>
     ORVANE_ALWAYS_INLINE Vec read (Vec phase) const noexcept
     {
-        alignas (32) int k[width];
+        size_t k[width];
         Quad own[width];
         const Vec t = splitToRows<Cubic> (lengths, masks, phase, k);
 
@@ -261,7 +261,7 @@ template <bool Cubic>
 ORVANE_ALWAYS_INLINE Vec readRowLanes (CachedFrames& cached, const int* level, bool uniform, Vec phase) noexcept
 {
     const WavetableReadView& view = cached.view;
-    alignas (32) int k[width];
+    size_t k[width];
     Quad rows[width];
     Vec t;
 
@@ -301,7 +301,7 @@ ORVANE_ALWAYS_INLINE void readRowLanesPair (CachedFrames& a, CachedFrames& b, co
     const auto l = (size_t) level[0];
     const float* frameA = a.get (level[0], Cubic);
     const float* frameB = b.get (level[0], Cubic);
-    alignas (32) int k[width];
+    size_t k[width];
     const Vec t = splitToRows<Cubic> (broadcast (a.view.lengthF[l]), broadcastInt (a.view.mask[l]), phase, k);
     Quad rowsA[width], rowsB[width];
 
@@ -404,11 +404,10 @@ ORVANE_ALWAYS_INLINE void readCachedPair (CachedFrames& a, CachedFrames& b, cons
     vb = fadeGuarded<true> (ib, jb, weight, fading);
 }
 
-/** Each lane's next level up (the last stays). */
-ORVANE_ALWAYS_INLINE void nextLevels (const int* level, int* next) noexcept
+/** Each lane's next level up (the last stays), from its level index (whole, 0 .. the last). */
+ORVANE_ALWAYS_INLINE void storeNextLevels (Vec index, int* next) noexcept
 {
-    for (int j = 0; j < width; ++j)
-        next[j] = level[j] < WavetableReadView::maxLevels - 1 ? level[j] + 1 : level[j];
+    store (next, truncateToInt (minOf (index + broadcast (1.0f), broadcast ((float) (WavetableReadView::maxLevels - 1)))));
 }
 
 /** The frequencies in Hz of one group of lanes for the stack frequency f, as
@@ -568,7 +567,7 @@ struct GroupLevels
         smallSteps = newSmallSteps;
         anchored = newAnchored;
         store (level, truncateToInt (index));
-        nextLevels (level, next);
+        storeNextLevels (index, next);
         uniform = anyLane (index != broadcast (firstLane (index))) == 0;
         weight = newWeight;
         scale = LevelRule::scaleOf (index);
@@ -657,7 +656,7 @@ void advanceGroup (StretchPass& x, int c, const GroupLevels& g, GroupStretch& ou
             out.weight[i] = weight;
 
             if (anyLane (weight < one) != 0)
-                nextLevels (chosen.level, chosen.next);
+                storeNextLevels (index, chosen.next);
         }
         else if constexpr (Mode == fixedLevels)
         {
@@ -779,10 +778,12 @@ void advanceHeldGroups (StretchPass& x, int c0, const GroupLevels* g, GroupStret
             out[k].readPhase[i] = warpLanes<Warp> (readAt[k], st.warp[0]);
 
             // A phase in 0..1 with an increment in 0..1 passes 1 at most once: the same
-            // result as subtracting the floor, with a shorter recursion.
+            // result as subtracting the floor, with a shorter recursion. Picking next or
+            // next - 1 gives the values of subtracting a picked 1 or 0, with the compare
+            // beside the subtraction instead of before it.
             const Vec next = phase[k] + step;
             const MaskV cycled = next >= one;
-            phase[k] = next - select (cycled, one, zero);
+            phase[k] = select (cycled, next - one, next);
             readAt[k] = phase[k];
 
             if (c == 0)
@@ -803,7 +804,7 @@ void advanceHeldGroups (StretchPass& x, int c0, const GroupLevels* g, GroupStret
     companion's by `share` when `flux` is given: the reads are linear in the rows, so the mix of
     the rows reads as the mix of the reads.
 */
-ORVANE_ALWAYS_INLINE void loadRows (const float* rows, const float* flux, Quad share, const int* k, Quad (&out)[width]) noexcept
+ORVANE_ALWAYS_INLINE void loadRows (const float* rows, const float* flux, Quad share, const size_t* k, Quad (&out)[width]) noexcept
 {
     for (int j = 0; j < width; ++j)
     {
@@ -834,7 +835,7 @@ void readFadingStretch (StretchPass& x, const GroupLevels& g, const GroupStretch
     {
         const Vec weight = Mode == fixedChoice ? g.weight : in.weight[i];
         const MaskV fading = weight < broadcast (1.0f);
-        alignas (32) int k[width], kUp[width];
+        size_t k[width], kUp[width];
         const Vec t = splitToRows<Cubic> (length, mask, in.readPhase[i], k);
         const Vec tUp = splitToRows<Cubic> (lengthUp, maskUp, in.readPhase[i], kUp);
         Quad own[width], ownUp[width];
@@ -881,7 +882,7 @@ void readLevelStretch (StretchPass& x, int level, const GroupStretch& in, Vec gL
 
     for (int i = 0; i < x.st.length; ++i)
     {
-        alignas (32) int k[width];
+        size_t k[width];
         const Vec t = splitToRows<Cubic> (length, mask, in.readPhase[i], k);
         Quad own[width];
         Vec v;
@@ -966,8 +967,8 @@ ORVANE_ALWAYS_INLINE Vec readUniformAt (const UniformRows& r, Vec phase, Vec wei
 {
     IntV whole;
     const Vec t = splitPosition<Cubic> (r.length, phase, whole);
-    alignas (32) int k[width];
-    store (k, shiftLeft<2> (whole & r.mask));
+    size_t k[width];
+    storeOffsets (k, shiftLeft<2> (whole & r.mask));
     Quad own[width];
 
     for (int j = 0; j < width; ++j)
@@ -995,12 +996,12 @@ ORVANE_ALWAYS_INLINE Vec readUniformAt (const UniformRows& r, Vec phase, Vec wei
             tUp = (t + toFloat (whole & broadcastInt (1))) * broadcast (0.5f);
 
             for (int j = 0; j < width; ++j)
-                up[j] = voicesimd::load (r.rowsUp + ((k[j] >> 1) & ~3));
+                up[j] = voicesimd::load (r.rowsUp + ((k[j] >> 1) & ~(size_t) 3));
         }
         else
         {
             // The quadratic's half-sample shift does not halve with the length.
-            alignas (32) int kUp[width];
+            size_t kUp[width];
             tUp = splitToRows<false> (r.lengthUp, r.maskUp, phase, kUp);
 
             for (int j = 0; j < width; ++j)
@@ -1398,7 +1399,7 @@ void renderStack (KernelContext& ctx, const TableOscillatorSource::BlockInputs& 
             st.steadyInputs = st.delta[0] == 0.0f;
             ctx.previousPhaseOffset = offset;
             ctx.hasPreviousPhaseOffset = true;
-            st.warp[0] = prepareWarp<Warp> (amounts[0]);
+            prepareWarp<Warp> (st.warp[0], amounts[0]);
 
             if constexpr (Warp != (int) PhaseWarp::off)
                 std::fill (st.warp + 1, st.warp + n, st.warp[0]);
@@ -1421,7 +1422,7 @@ void renderStack (KernelContext& ctx, const TableOscillatorSource::BlockInputs& 
                 st.steadyInputs = st.steadyInputs && st.delta[i] == 0.0f && offset == st.offset[0] && amounts[i] == amounts[0];
 
                 if (Warp != (int) PhaseWarp::off || i == 0)
-                    st.warp[i] = prepareWarp<Warp> (amounts[i]);
+                    prepareWarp<Warp> (st.warp[i], amounts[i]);
             }
         }
 

@@ -38,10 +38,12 @@ struct WarpSample
     float harmonicFactor;
 };
 
+/** Fills w in place: built apart and copied over, its bytes would be read back as wider
+    words just after their narrower stores, which the processor cannot forward. */
 template <int Warp>
-ORVANE_ALWAYS_INLINE WarpSample prepareWarp (float b) noexcept
+ORVANE_ALWAYS_INLINE void prepareWarp (WarpSample& w, float b) noexcept
 {
-    WarpSample w {};
+    w = {};
     w.stretch = 1.0f;
     w.steps = 64.0f;
     w.harmonicFactor = 1.0f;
@@ -74,8 +76,6 @@ ORVANE_ALWAYS_INLINE WarpSample prepareWarp (float b) noexcept
         w.invFall = 1.0f / std::max (w.f2 - w.g, 1.0e-6f);
         w.invTail = 1.0f / std::max (1.0f - w.f2, 1.0e-6f);
     }
-
-    return w;
 }
 
 /** The morphed rows a render call reads while its table position holds still: fetched from

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -81,6 +82,17 @@ template <int n> inline Int4 shiftRight (Int4 a) noexcept { return { _mm_srli_ep
 inline Int4 maskToInt (Mask4 m) noexcept { return { _mm_castps_si128 (m.v) }; }   // -1 or 0
 inline Int4 loadInt (const int* p) noexcept { return { _mm_load_si128 (reinterpret_cast<const __m128i*> (p)) }; }
 inline void store (int* p, Int4 a) noexcept { _mm_store_si128 (reinterpret_cast<__m128i*> (p), a.v); }
+
+/** The lanes of a, none negative, as offsets: two lanes at a time leave the register and are
+    split apart, fewer moves than one lane at a time. */
+inline void storeOffsets (size_t* p, Int4 a) noexcept
+{
+    const auto low = (uint64_t) _mm_cvtsi128_si64 (a.v), high = (uint64_t) _mm_cvtsi128_si64 (_mm_unpackhi_epi64 (a.v, a.v));
+    p[0] = (uint32_t) low;
+    p[1] = (size_t) (low >> 32);
+    p[2] = (uint32_t) high;
+    p[3] = (size_t) (high >> 32);
+}
 
 /** 2^n for whole n in -126..127, built in the exponent field. */
 inline Float4 powerOfTwo (Int4 n) noexcept
@@ -167,6 +179,7 @@ template <int n> inline Int4 shiftRight (Int4 a) noexcept { Int4 r; ORVANE_LANES
 inline Int4 maskToInt (Mask4 m) noexcept { Int4 r; ORVANE_LANES (r.v[i] = m.v[i] ? -1 : 0) return r; }
 inline Int4 loadInt (const int* p) noexcept { return { { p[0], p[1], p[2], p[3] } }; }
 inline void store (int* p, Int4 a) noexcept { ORVANE_LANES (p[i] = a.v[i]) }
+inline void storeOffsets (size_t* p, Int4 a) noexcept { ORVANE_LANES (p[i] = (size_t) (uint32_t) a.v[i]) }
 
 inline Float4 powerOfTwo (Int4 n) noexcept
 {

@@ -103,6 +103,13 @@ inline Int8 maskToInt (Mask8 m) noexcept { return { _mm256_castps_si256 (m.v) };
 inline Int8 loadInt (const int* p) noexcept { return { _mm256_load_si256 (reinterpret_cast<const __m256i*> (p)) }; }
 inline void store (int* p, Int8 a) noexcept { _mm256_store_si256 (reinterpret_cast<__m256i*> (p), a.v); }
 
+/** voicesimd::storeOffsets of each half. */
+inline void storeOffsets (size_t* p, Int8 a) noexcept
+{
+    voicesimd::storeOffsets (p, { _mm256_castsi256_si128 (a.v) });
+    voicesimd::storeOffsets (p + 4, { _mm256_extracti128_si256 (a.v, 1) });
+}
+
 inline Float8 powerOfTwo (Int8 n) noexcept
 {
     return { _mm256_castsi256_ps (_mm256_slli_epi32 (_mm256_add_epi32 (n.v, _mm256_set1_epi32 (127)), 23)) };
