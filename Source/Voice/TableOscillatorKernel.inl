@@ -962,7 +962,7 @@ struct UniformRows
     match, and at half of it where the level up has half the samples; the cubic position there
     splits as x / 2, which is exact, so every read is readFadingStretch's to the bit.
 */
-template <bool Cubic, bool Fades>
+template <bool Cubic, bool Fades, bool HalfUp>
 ORVANE_ALWAYS_INLINE Vec readUniformAt (const UniformRows& r, Vec phase, Vec weight) noexcept
 {
     IntV whole;
@@ -986,7 +986,7 @@ ORVANE_ALWAYS_INLINE Vec readUniformAt (const UniformRows& r, Vec phase, Vec wei
         Quad up[width];
         Vec tUp = t;
 
-        if (! r.halfUp)
+        if constexpr (! HalfUp)
         {
             for (int j = 0; j < width; ++j)
                 up[j] = voicesimd::load (r.rowsUp + k[j]);
@@ -1015,7 +1015,7 @@ ORVANE_ALWAYS_INLINE Vec readUniformAt (const UniformRows& r, Vec phase, Vec wei
 /** The sample loop of readUniformPair: both groups' reads of a sample and their sums in
     registers, added in the order of the groups' own passes.
 */
-template <bool Cubic, int Mode, bool FadesA, bool FadesB>
+template <bool Cubic, int Mode, bool FadesA, bool HalfA, bool FadesB, bool HalfB>
 void readUniformPairStretch (StretchPass& x, bool first, const UniformRows& a, const UniformRows& b,
                              const GroupLevels* g, const GroupStretch* in) noexcept
 {
@@ -1025,13 +1025,26 @@ void readUniformPairStretch (StretchPass& x, bool first, const UniformRows& a, c
     {
         const Vec weightA = Mode == fixedChoice ? g[0].weight : in[0].weight[i];
         const Vec weightB = Mode == fixedChoice ? g[1].weight : in[1].weight[i];
-        const Vec va = readUniformAt<Cubic, FadesA> (a, in[0].readPhase[i], weightA);
-        const Vec vb = readUniformAt<Cubic, FadesB> (b, in[1].readPhase[i], weightB);
+        const Vec va = readUniformAt<Cubic, FadesA, HalfA> (a, in[0].readPhase[i], weightA);
+        const Vec vb = readUniformAt<Cubic, FadesB, HalfB> (b, in[1].readPhase[i], weightB);
         const Vec sumL = first ? zero : x.accL[i];
         const Vec sumR = first ? zero : x.accR[i];
         x.accL[i] = mulAdd (vb, b.gL, mulAdd (va, a.gL, sumL));
         x.accR[i] = mulAdd (vb, b.gR, mulAdd (va, a.gR, sumR));
     }
+}
+
+/** body (fades, halfUp) with both as compile-time flags: whether a group fades towards the
+    level up, and where it does, whether that level has half the samples. */
+template <typename Body>
+ORVANE_ALWAYS_INLINE void withFadeKind (bool fades, bool halfUp, Body&& body)
+{
+    if (! fades)
+        body (std::false_type {}, std::false_type {});
+    else if (halfUp)
+        body (std::true_type {}, std::true_type {});
+    else
+        body (std::true_type {}, std::false_type {});
 }
 
 /** The reads of two neighbouring groups through a stretch in one sample loop, as
@@ -1085,11 +1098,12 @@ bool readUniformPair (StretchPass& x, int c, const GroupLevels* g, const GroupSt
             r.gR = load (x.gainR + c + k * width);
         }
 
-        withFlag (fades[0], [&] (auto fadesA)
+        withFadeKind (fades[0], rows[0].halfUp, [&] (auto fadesA, auto halfA)
         {
-            withFlag (fades[1], [&] (auto fadesB)
+            withFadeKind (fades[1], rows[1].halfUp, [&] (auto fadesB, auto halfB)
             {
-                readUniformPairStretch<Cubic, Mode, decltype (fadesA)::value, decltype (fadesB)::value> (x, c == 0, rows[0], rows[1], g, in);
+                readUniformPairStretch<Cubic, Mode, decltype (fadesA)::value, decltype (halfA)::value, decltype (fadesB)::value,
+                                       decltype (halfB)::value> (x, c == 0, rows[0], rows[1], g, in);
             });
         });
 
