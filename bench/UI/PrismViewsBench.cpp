@@ -76,24 +76,38 @@ void paintFrames (benchmark::State& state, juce::Component& view, Prepare&& adva
 } // namespace
 
 // One animation step and one frame of the mandalizer (arguments: width, height, unison
-// voices: one web per voice, up to eight).
+// voices: one web per voice, up to eight; and 1 for a wave that changes in every frame, as a
+// chord's does, which paints the webs straight).
 static void BM_MandalizerFrame (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI gui;
     Mandalizer_V2 view;
     BenchClock clock;
     clock.attach (view.impl->clock);
-    const auto block = waveBlock();
+    auto block = waveBlock();
     const auto voices = (int) state.range (2);
+    const auto restless = state.range (3) != 0;
     paintFrames (state, view, [&] (int k) {
         auto frame = busyFrame (k);
         frame.unisonVoices = voices;
+
+        if (restless)
+            block.applyGain (k % 2 == 0 ? 0.9f : 1.0f / 0.9f);
+
         view.impl->pushFeatureFrame (frame, block);
         clock.seconds += 1.0 / 60.0;
         view.impl->tick();
     });
 }
-BENCHMARK (BM_MandalizerFrame)->Args ({ 170, 170, 1 })->Args ({ 450, 430, 1 })->Args ({ 170, 170, 16 })->Args ({ 450, 430, 16 })->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_MandalizerFrame)
+    ->Args ({ 170, 170, 1, 0 })
+    ->Args ({ 450, 430, 1, 0 })
+    ->Args ({ 170, 170, 16, 0 })
+    ->Args ({ 450, 430, 16, 0 })
+    ->Args ({ 170, 170, 1, 1 })
+    ->Args ({ 450, 430, 1, 1 })
+    ->Args ({ 450, 430, 16, 1 })
+    ->Unit (benchmark::kMillisecond);
 
 // One animation step and one frame of the VA orrery.
 static void BM_VaOrreryFrame (benchmark::State& state)

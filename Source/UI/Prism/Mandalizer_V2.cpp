@@ -544,7 +544,6 @@ void Mandalizer_V2::Impl::paintWebs (juce::Graphics& g, const MotionState& m)
 {
     const auto w = (float) owner.getWidth(), h = (float) owner.getHeight();
     const juce::Point<float> c (w * 0.5f, h * 0.5f);
-    const auto turn = juce::AffineTransform::rotation (twoPi * m.rotation, c.x, c.y);
 
     // A wave that keeps changing (a chord, a sweep) would paint the layer afresh and resample it
     // turned in frame after frame: while its last two changes came within restlessSeconds of
@@ -566,16 +565,14 @@ void Mandalizer_V2::Impl::paintWebs (juce::Graphics& g, const MotionState& m)
 
     if (! keepWebLayer || (layerStale && restless))
     {
-        const juce::Graphics::ScopedSaveState saved (g);
-        g.addTransform (turn);
-        paintWebsUnturned (g, m);
+        paintWebsTurned (g, m, twoPi * m.rotation);
         return;
     }
 
     if (layerStale)
     {
         renderScaledSprite (webLayer, owner.getWidth(), owner.getHeight(), scale, juce::Image::ARGB,
-                            [&] (juce::Graphics& lg) { webExtent = paintWebsUnturned (lg, m); });
+                            [&] (juce::Graphics& lg) { webExtent = paintWebsTurned (lg, m, 0.0f); });
         webLayerKey = key;
         webLayerScale = scale;
         webLayerValid = true;
@@ -715,7 +712,7 @@ void Mandalizer_V2::Impl::renderTurnedWebs (float rotation, float scale)
     }
 }
 
-Mandalizer_V2::Impl::WebExtent Mandalizer_V2::Impl::paintWebsUnturned (juce::Graphics& g, const MotionState& m) const
+Mandalizer_V2::Impl::WebExtent Mandalizer_V2::Impl::paintWebsTurned (juce::Graphics& g, const MotionState& m, float angle)
 {
     const auto w = (float) owner.getWidth(), h = (float) owner.getHeight();
     const juce::Point<float> c (w * 0.5f, h * 0.5f);
@@ -741,6 +738,8 @@ Mandalizer_V2::Impl::WebExtent Mandalizer_V2::Impl::paintWebsUnturned (juce::Gra
     // Each segment joins points 60 degrees apart, so it passes the centre no nearer than
     // ra rb sin 60 / |a - b|; inside the nearest of them the webs are their fills' gradients.
     auto nearest = R;
+    const auto turn = juce::AffineTransform::rotation (angle, c.x, c.y);
+    std::array<juce::Point<float>, wavePoints> corners;
 
     for (int i = 0; i < count; ++i)
     {
@@ -767,14 +766,21 @@ Mandalizer_V2::Impl::WebExtent Mandalizer_V2::Impl::paintWebsUnturned (juce::Gra
                 return polar (c, radii[(size_t) j], v + (float) j * step);
             },
             true);
-        g.setGradientFill (juce::ColourGradient (alpha (Ci.brighter (0.9f), alphaA), c,
-                                                 alpha (Ci.darker (0.7f), alphaA), c + juce::Point<float> (0.65f * scale * R, 0.65f * scale * R),
-                                                 true));
         const auto outline = makeWebOutline (c, v, radii.data(), wavePoints);
         const auto& filled = outline.isEmpty() ? web : outline;
-        g.fillPath (filled);
-        g.setColour (alpha (juce::Colours::white, 0.28f * alphaA));
-        g.strokePath (web, juce::PathStrokeType (1.0f));
+        {
+            const juce::Graphics::ScopedSaveState saved (g);
+            g.addTransform (turn);
+            g.setGradientFill (juce::ColourGradient (alpha (Ci.brighter (0.9f), alphaA), c,
+                                                     alpha (Ci.darker (0.7f), alphaA), c + juce::Point<float> (0.65f * scale * R, 0.65f * scale * R),
+                                                     true));
+            g.fillPath (filled);
+        }
+
+        for (size_t j = 0; j < corners.size(); ++j)
+            corners[j] = polar (c, radii[j], v + (float) j * step).transformedBy (turn);
+
+        strokeWeb (g, corners.data(), (int) corners.size(), alpha (juce::Colours::white, 0.28f * alphaA));
         reachOf (filled);
         reachOf (web);
     }
@@ -788,4 +794,52 @@ Mandalizer_V2::Impl::WebExtent Mandalizer_V2::Impl::paintWebsUnturned (juce::Gra
         extent.diameterAngles[(size_t) i] = 0.12f * m.spread * (float) i;
 
     return extent;
+}
+
+void Mandalizer_V2::Impl::strokeWeb (juce::Graphics& g, const juce::Point<float>* corners, int numCorners, juce::Colour colour)
+{
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto w = juce::jmax (1, (int) std::ceil ((float) owner.getWidth() * scale));
+    const auto h = juce::jmax (1, (int) std::ceil ((float) owner.getHeight() * scale));
+
+    if (webLine.getWidth() != w || webLine.getHeight() != h || webLineScale != scale)
+    {
+        webLineFiller.reset();
+        webLinePixels.reset();
+        webLine = juce::Image (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
+        webLinePixels = std::make_unique<juce::Image::BitmapData> (webLine, juce::Image::BitmapData::readWrite);
+        webLineFiller = std::make_unique<SmallPathFiller> (*webLinePixels, scale);
+        webLineScale = scale;
+        webLineArea = {};
+    }
+    else if (! webLineArea.isEmpty())
+    {
+        webLine.clear (webLineArea);
+    }
+
+    auto left = corners[0].x, right = left, top = corners[0].y, bottom = top;
+
+    for (int i = 1; i < numCorners; ++i)
+    {
+        left = juce::jmin (left, corners[i].x);
+        right = juce::jmax (right, corners[i].x);
+        top = juce::jmin (top, corners[i].y);
+        bottom = juce::jmax (bottom, corners[i].y);
+    }
+
+    // Mitred joins reach up to three line widths past a corner; a pixel more for the edges.
+    const auto margin = 4.0f;
+    webLineArea = juce::Rectangle<float>::leftTopRightBottom ((left - margin) * scale, (top - margin) * scale,
+                                                              (right + margin) * scale, (bottom + margin) * scale)
+                      .getSmallestIntegerContainer()
+                      .getIntersection (webLine.getBounds());
+
+    if (webLineArea.isEmpty())
+        return;
+
+    webLineFiller->strokePolygon (corners, numCorners, 1.0f, colour);
+
+    const juce::Graphics::ScopedSaveState saved (g);
+    g.reduceClipRegion (webLineArea.toFloat().transformedBy (juce::AffineTransform::scale (1.0f / scale)).getSmallestIntegerContainer());
+    drawScaledSprite (g, webLine, scale);
 }

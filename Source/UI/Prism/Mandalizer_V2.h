@@ -2,6 +2,7 @@
 
 #include "AnimationTickClock.h"
 #include "VisualizerFeatureFrame.h"
+#include "UI/Foundation/SmallPathFiller.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -147,8 +148,17 @@ private:
         int numDiameters = 0;
     };
 
-    /** Paints the webs at turn 0 and says how far they reach. */
-    WebExtent paintWebsUnturned (juce::Graphics& g, const MotionState& m) const;
+    /** Paints the webs turned by angle (radians) about the centre, at turn 0 into their layer,
+        and says how far they reach unturned.
+    */
+    WebExtent paintWebsTurned (juce::Graphics& g, const MotionState& m, float angle);
+
+    /** What strokePath gives for the web's 1-pixel line round its corners: the line painted
+        with the path filler into a kept image at the context's pixel scale, and that drawn.
+        The web winds round the centre some 43 times, so every row of the renderer's own edge
+        table would hold a few hundred edges to sort, in every frame a chord plays.
+    */
+    void strokeWeb (juce::Graphics& g, const juce::Point<float>* corners, int numCorners, juce::Colour colour);
 
     /** Draws the kept webs turned by a fraction of a turn into the turned layer. */
     void renderTurnedWebs (float rotation, float scale);
@@ -176,6 +186,12 @@ private:
     int webLayerRenders = 0;
     WebExtent webExtent;
     juce::Image turnedLayer;
+    juce::Image webLine;              // strokeWeb's image, clear but for webLineArea
+    juce::Rectangle<int> webLineArea; // of its pixels, what the last web line touched
+    float webLineScale = 0.0f;
+    // Kept with the image: the filler's coverage rows are as large as the web.
+    std::unique_ptr<juce::Image::BitmapData> webLinePixels;
+    std::unique_ptr<SmallPathFiller> webLineFiller;
     std::vector<juce::Rectangle<int>> corePieces; // the core's whole-pixel pieces a turn copies
     std::uint64_t lastFrameWebKey = 0; // what the webs of the last frame were drawn from
     float lastWebChangeTime = -1.0f, previousWebChangeTime = -1.0f; // animation seconds

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 namespace
@@ -182,8 +183,10 @@ TEST (SmallPathFiller, PolygonsGiveWhatTheirClosedPathsGive)
     // Polygons stroked from their corners against the filler given JUCE's stroke outline of the
     // closed path through them: the same pixels, to the bit. The table holds
     // what moves the outline's points: slivers and sharp corners past the mitre limit, repeated
-    // and closing corners, sides shorter than a stroke keeps, parallel and upright sides; the
-    // last case is a shell of facets of every slant, some crossing the canvas's edges.
+    // and closing corners, sides shorter than a stroke keeps, parallel and upright sides; a web
+    // of many corners winding round its centre again and again, its loops crossing and
+    // overlapping; the last case is a shell of facets of every slant, some crossing the
+    // canvas's edges.
     using Polygon = std::vector<juce::Point<float>>;
 
     struct Case
@@ -203,8 +206,13 @@ TEST (SmallPathFiller, PolygonsGiveWhatTheirClosedPathsGive)
         { "a folded quad", { { { 10.0f, 10.0f }, { 60.0f, 50.0f }, { 60.0f, 10.0f }, { 10.0f, 50.0f } } } },
         { "all corners on one point", { { { 40.0f, 40.0f }, { 40.0f, 40.0f }, { 40.0f, 40.0f } } } },
         { "two corners", { { { 10.0f, 90.0f }, { 120.0f, 100.0f } } } },
+        { "a winding web", { {} } },
         { "facets", {} },
     };
+
+    for (int j = 0; j < 256; ++j)
+        cases[cases.size() - 2].polygons.front().push_back (
+            juce::Point<float> (80.0f, 60.0f).getPointOnCircumference (50.0f + 8.0f * std::sin (0.37f * (float) j), juce::degreesToRadians (60.0f) * (float) j + 0.1f));
 
     juce::Random random (23);
 

@@ -272,7 +272,9 @@ TEST_F (MandalizerFixture, WebsArePaintedOnceForASteadyWaveAndTurnWithTheMandala
         const auto layered = render();
         EXPECT_EQ (impl.getNumWebRenders(), before + 1);
         impl.keepWebLayer = false;
-        EXPECT_LE (orvane::test::largestDifference (layered, render()), 16);
+        // A level more than the turns above: the web's line is blended through an image of its
+        // own, in the layer and straight alike, and both round it.
+        EXPECT_LE (orvane::test::largestDifference (layered, render()), 17);
         impl.keepWebLayer = true;
     }
 }
