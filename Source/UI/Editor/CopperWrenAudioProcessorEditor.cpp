@@ -12,6 +12,8 @@
 #include "UI/Foundation/NoteDnaWriteGesture.h"
 #include "UI/Foundation/OrvaneNativeReadoutOverlay.h"
 
+#include <cstdlib>
+
 namespace
 {
 const juce::Identifier uiMacroOpenId ("uiMacroOpen");
@@ -23,12 +25,39 @@ const char* const firstRunSkinKey = "orvane.pro";
 
 constexpr int lastHeaderPage = 5;
 
+/** The software renderer's edge tables come and go in every paint, a few hundred kilobytes
+    each for a large clip or path. glibc hands the top of its heap back to the system whenever
+    more free memory lies there than twice the largest mapped block freed so far (128 kB until
+    one is freed), so a process that never freed a large block shrinks and grows its heap in
+    every frame, each page of it faulted in afresh: several percent of a core while a page
+    animates. Freeing one large mapped block once raises both limits as any large temporary
+    buffer would; what a paint frees then stays in the heap for the next one.
+*/
+void keepPaintScratchInTheHeap()
+{
+   #if defined(__GLIBC__)
+    static const bool raised = [] {
+        constexpr size_t size = 8u << 20;
+
+        if (auto* block = static_cast<volatile char*> (std::malloc (size)))
+        {
+            block[0] = block[size - 1] = 0;
+            std::free (const_cast<char*> (block));
+        }
+
+        return true;
+    }();
+    juce::ignoreUnused (raised);
+   #endif
+}
+
 } // namespace
 
 CopperWrenAudioProcessorEditor::CopperWrenAudioProcessorEditor (CopperWrenAudioProcessor& p)
     : juce::AudioProcessorEditor (p), audioProcessor (p),
       activity (*this, [&meter = p.getOutputMeter()] { return juce::jmax (meter.getPeakDecibels (0), meter.getPeakDecibels (1)); })
 {
+    keepPaintScratchInTheHeap();
     addAndMakeVisible (contentComponent);
     setWantsKeyboardFocus (true);
     setConstrainer (&windowConstrainer);
