@@ -427,6 +427,7 @@ private:
     int32_t deltaWaveform = 0;
     std::array<float, 2> unisonDetune {}, unisonSpread {}, unisonBlend {}, unisonDrift {}, unisonPhaseRandomTarget {};
     std::array<int32_t, 2> unisonMode {};
+    std::array<UnisonSettings, 2> unisonSettings {};  // the last the sources took, see configureSources()
     float syncAmount = 0.0f;
 
     juce::Random noiseRandom;

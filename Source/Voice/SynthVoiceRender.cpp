@@ -147,14 +147,22 @@ void SynthVoice::configureSources() noexcept
         unison.drift = clamp01 (unisonDrift[k]);
         unison.mode = unisonMode[k];
 
-        vaOscillators[k].setSettings (unison);
-        wavetableSources[k].setSettings (unison);
-        forgeSources[k].setSettings (unison);
+        // Kept from one sub-block to the next and written only when it changes, so that the
+        // sources copy settings stored long before rather than read these back while their
+        // narrower stores are still in flight, which the processor cannot forward. The values
+        // are clamped or whole, never NaN or -0, so equal values are the same bits.
+        if (! (unison == unisonSettings[k]))
+            unisonSettings[k] = unison;
+
+        const UnisonSettings& settings = unisonSettings[k];
+        vaOscillators[k].setSettings (settings);
+        wavetableSources[k].setSettings (settings);
+        forgeSources[k].setSettings (settings);
 
         const auto kind = engines[k].kind;
 
         if (kind == EngineKind::sample || kind == EngineKind::grain)
-            configureSampleEngine ((int) k, unison);
+            configureSampleEngine ((int) k, settings);
     }
 }
 
