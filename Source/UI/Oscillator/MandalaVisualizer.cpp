@@ -201,7 +201,7 @@ void MandalaVisualizer::timerCallback()
     else if (! EditorActivity::ornamentsMayMove (*this))
         EditorActivity::rest (*this, *this, EditorActivity::Rest::ornaments);
     else
-        repaint();
+        repaint (getFigureArea());
 }
 
 //==============================================================================
@@ -213,6 +213,15 @@ float MandalaVisualizer::getHexagonRadius (float width, float height) noexcept
 juce::Path MandalaVisualizer::makeHexagon (float width, float height)
 {
     return RosettePainter::makeHexagon ({ width * 0.5f, height * 0.5f }, getHexagonRadius (width, height));
+}
+
+juce::Rectangle<int> MandalaVisualizer::getFigureArea() const
+{
+    // Everything paint draws lies in the hexagon but the frame's widest stroke (3 px, round),
+    // which reaches half its width past it.
+    constexpr int widestFrameStrokeReach = 2;
+    return makeHexagon ((float) getWidth(), (float) getHeight()).getBounds().getSmallestIntegerContainer().expanded (widestFrameStrokeReach)
+        .getIntersection (getLocalBounds());
 }
 
 void MandalaVisualizer::paint (juce::Graphics& g)

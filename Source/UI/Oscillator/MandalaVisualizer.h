@@ -36,8 +36,8 @@ struct MandalaStyleOverride
 
     Owners push blocks from their own timers (pushWaveform is not throttled) and colour it
     directly, through a skin scheme, or with a style override in the light scheme. Nothing is
-    painted before the first block. The 16 ms timer repaints only once fed and while on
-    screen, so the figure keeps turning between blocks and costs nothing when hidden.
+    painted before the first block. The timer repaints the figure's area only once fed and
+    while on screen, so the figure keeps turning between blocks and costs nothing when hidden.
     Message thread only; the has-data flag is atomic.
 */
 class MandalaVisualizer : public juce::Component
@@ -114,6 +114,11 @@ public:
     */
     static juce::Path makeHexagon (float width, float height);
     static float getHexagonRadius (float width, float height) noexcept;
+
+    /** The part of the component a frame paints, which the timer repaints as the figure turns:
+        the hexagon's bounds with its frame.
+    */
+    juce::Rectangle<int> getFigureArea() const;
 
     /** How the visualiser tells it is on screen; replaced by tests, which have no screen. */
     std::function<bool()> isOnScreen;

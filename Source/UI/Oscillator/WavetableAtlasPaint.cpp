@@ -155,7 +155,8 @@ void WavetableAtlasVisualizer::paint (juce::Graphics& g)
 
     // Inside an outline on whole pixels the frame stack is written straight into pixels of the
     // atlas's own; any other outline clips the stack as a path, and the atlas paints into g.
-    // A new key at every paint: the picture animates, so its layer is never copied stale.
+    // A new key at every paint: the picture animates, so its layer is never copied stale (its
+    // base under the passes that move is kept apart, see paintPicture).
     if (const auto area = stackPixelArea (layout, g.getInternalContext().getPhysicalPixelScaleFactor()); ! area.isEmpty())
     {
         pictureLayer.draw (g, getWidth(), getHeight(), ++picturePaints, [this, &layout, area] (juce::Graphics& picture) {
@@ -165,6 +166,7 @@ void WavetableAtlasVisualizer::paint (juce::Graphics& g)
     else
     {
         pictureLayer.release();
+        stackBase = {};
         paintPicture (g, layout, {});
     }
 
@@ -179,14 +181,21 @@ void WavetableAtlasVisualizer::paint (juce::Graphics& g)
 
 void WavetableAtlasVisualizer::paintPicture (juce::Graphics& g, const AtlasLayout& layout, juce::Rectangle<int> stackPixels)
 {
-    paintBackdrop (g, layout);
+    // In the picture's own pixels the base (backdrop, density, shell, stack) is copied back
+    // when nothing it is drawn from changed, and the passes over it paint afresh.
+    const auto keepsBase = ! stackPixels.isEmpty() && displayStack.validate();
+    const auto baseKey = keepsBase ? computeStackBaseKey (layout, stackPixels) : 0;
+    const auto baseCopied = keepsBase && copyKeptStackBase (baseKey);
+
+    if (! baseCopied)
+        paintBackdrop (g, layout);
 
     {
         juce::Graphics::ScopedSaveState clip (g);
 
         clipToOutline (g, layout);
 
-        if (displayStack.validate())
+        if (displayStack.validate() && ! baseCopied)
         {
             if (layerPlan.densityEnabled)
                 drawDensityImage (g);
@@ -216,6 +225,12 @@ void WavetableAtlasVisualizer::paintPicture (juce::Graphics& g, const AtlasLayou
                 paintFrameStack (g, layout.plot);
             }
 
+            if (keepsBase)
+                keepStackBase (baseKey);
+        }
+
+        if (displayStack.validate())
+        {
             paintMorphPlanes (g, layout.plot);
             paintActiveFrame (g, layout.plot);
             paintFrameJump (g);

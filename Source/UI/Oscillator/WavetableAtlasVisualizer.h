@@ -483,6 +483,15 @@ public:
     CachedLayerImage pictureLayer;
     std::uint64_t picturePaints = 0;
 
+    // The picture's base (backdrop, density, shell and stack) as the last paint left it, the
+    // key of what it was drawn from, and how many paints have drawn it afresh.
+    juce::Image stackBase;
+    std::uint64_t stackBaseKey = 0;
+    int stackBaseRenders = 0;
+    std::uint64_t computeStackBaseKey (const AtlasLayout& layout, juce::Rectangle<int> stackPixels) const;
+    bool copyKeptStackBase (std::uint64_t key); // true when the base was copied into the picture
+    void keepStackBase (std::uint64_t key);
+
     // The paint monitor.
     double paintTimeMs = 0.0, paintTimeAverageMs = 0.0;
 

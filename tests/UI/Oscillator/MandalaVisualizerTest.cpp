@@ -292,12 +292,43 @@ TEST_F (MandalaFixture, TheTimerRepaintsOnlyOnceFedAndWhileOnScreen)
 
     mandala.pushWaveform (makeBlock (32, [] (int) { return 0.0f; }));
     repaints.take();
+    repaints.takeAreas();
     mandala.timerCallback();
     EXPECT_EQ (repaints.take(), 1);
+    EXPECT_EQ (repaints.takeAreas().getBounds(), mandala.getFigureArea());
 
     onScreen = false;
     mandala.timerCallback();
     EXPECT_EQ (repaints.take(), 0);
+}
+
+TEST_F (MandalaFixture, TheFigureAreaHoldsEverythingAFramePaints)
+{
+    // The widest figure: full-scale detail lines, the double frame, the light backdrop and an
+    // override's outline, halo and core, in a component wider than tall.
+    mandala.setSize (size + 40, size);
+    mandala.setVisualState (findScheme (true));
+    mandala.setDisplayMode (1);
+    mandala.setFrameStyle (1);
+    mandala.setWaveformResolution (1);
+    MandalaStyleOverride look;
+    look.outline = look.halo = look.core = juce::Colours::white;
+    look.widthFactor = 3.0f;
+    mandala.setStyleOverride (look);
+    mandala.pushWaveform (makeBlock (64, [] (int i) { return i % 2 == 0 ? 1.0f : -1.0f; }));
+
+    const auto image = render();
+    const auto area = mandala.getFigureArea();
+    ASSERT_LT (area.getWidth(), mandala.getWidth());
+    int outside = 0, inside = 0;
+
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            if (image.getPixelAt (x, y).getAlpha() > 0)
+                ++(area.contains (x, y) ? inside : outside);
+
+    EXPECT_GT (inside, 0);
+    EXPECT_EQ (outside, 0);
 }
 
 TEST_F (MandalaFixture, SettersRepaintOnlyOnAChange)

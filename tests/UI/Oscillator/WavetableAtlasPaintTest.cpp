@@ -529,3 +529,52 @@ TEST_F (PaintFixture, AShadelessPatchIsFilledButNotStroked)
         EXPECT_EQ (orvane::test::largestDifference (image, filled) > 40, stroked) << shade << " " << highlight;
     }
 }
+
+TEST_F (PaintFixture, TheKeptBaseIsCopiedOnlyWhileWhatItIsDrawnFromStaysTheSame)
+{
+    showUntrustedTable();
+    paint();
+
+    // The reference: the same paint with the base drawn afresh.
+    const auto paintAfresh = [this] {
+        atlas.stackBaseKey = ~atlas.stackBaseKey;
+        return paint();
+    };
+    const auto sculpted = [this] {
+        auto flags = atlas.presentationFlags;
+        flags[AtlasFlag::sculptedFallback] = true;
+        atlas.setPresentationFlags (flags);
+        atlas.setAtlasFrame (orvane::test::makeAnalyticAtlasPreview());
+    };
+
+    struct Case
+    {
+        const char* change;
+        std::function<void()> apply;
+        bool drawsBase;
+    };
+    const Case cases[] = {
+        { "nothing", [] {}, false },
+        { "the drift of the frame paths and the trace",
+          [this] {
+              atlas.animation.driftPhaseA += 0.4f;
+              atlas.animation.driftPhaseB += 0.4f;
+          },
+          false },
+        { "the colours", [this] { atlas.setColours (juce::Colour (0xffd04030), juce::Colour (0xff30d060)); }, true },
+        { "the energy", [this] { atlas.animation.energyHold += 0.3f; }, true },
+        { "the frame", [this] { atlas.setAtlasFrame (orvane::test::makeRealAtlasPreview (2, 0.8f, 0.8f, 6, 24, 9)); }, true },
+        { "the size", [this] { atlas.setSize (360, 280); }, true },
+        { "sculpted ribs of an estimate", sculpted, true },
+        { "the ribs' phase", [this] { atlas.animation.driftPhaseC += 0.5f; }, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        c.apply();
+        const auto before = atlas.stackBaseRenders;
+        const auto kept = paint();
+        EXPECT_EQ (atlas.stackBaseRenders - before, c.drawsBase ? 1 : 0) << c.change;
+        EXPECT_TRUE (orvane::test::sameImage (kept, paintAfresh())) << c.change;
+    }
+}
