@@ -3,6 +3,7 @@
 #include "SampleFileNames.h"
 #include "Processor/CopperWrenAudioProcessor.h"
 #include "UI/Foundation/ChromePainters.h"
+#include "UI/Foundation/EditorActivity.h"
 #include "UI/Foundation/EmbeddedFonts.h"
 #include "UI/Foundation/UiGlyphs.h"
 #include "Wavetables/SampleAsset.h"
@@ -135,7 +136,16 @@ void SampleAdvancedDock::refreshSampleState()
 {
     sampleState = processor.getSampleSlots().getOscillatorSampleState (oscillator);
     asset = processor.getVoices().getSampleSourceSlot (juce::jlimit (1, 2, oscillator) - 1).acquire();
-    repaint();
+
+    if (! stillPainted || stillKey().hash != paintedStillKey)
+        repaint();
+    else if (traceMoves())
+        repaint (sections[signalAnalyzer]);
+}
+
+bool SampleAdvancedDock::traceMoves() const
+{
+    return ! collapsed && asset != nullptr && hasPlayableSample() && EditorActivity::ornamentsMayMove (*this);
 }
 
 void SampleAdvancedDock::mouseDown (const juce::MouseEvent&)
@@ -305,6 +315,23 @@ void SampleAdvancedDock::resized()
 void SampleAdvancedDock::paint (juce::Graphics& g)
 {
     syncChromePalette (*this);
+    const auto key = stillKey();
+    paintedStillKey = key.hash;
+    stillPainted = true;
+
+    still.draw (g, getWidth(), getHeight(), key, [this] (juce::Graphics& picture) {
+        if (collapsed)
+            paintRail (picture);
+        else
+            paintExpanded (picture);
+    });
+
+    if (! collapsed)
+        paintSignalAnalyzer (g, sections[signalAnalyzer].toFloat(), true);
+}
+
+SampleChrome::PictureKey SampleAdvancedDock::stillKey() const
+{
     SampleChrome::PictureKey key;
     key.mix ((juce::uint64) collapsed);
     key.mix ((juce::uint64) oscillator);
@@ -322,15 +349,7 @@ void SampleAdvancedDock::paint (juce::Graphics& g)
         key.mix (parameterValue (suffix, -1.0f, exists));
     }
 
-    still.draw (g, getWidth(), getHeight(), key, [this] (juce::Graphics& picture) {
-        if (collapsed)
-            paintRail (picture);
-        else
-            paintExpanded (picture);
-    });
-
-    if (! collapsed)
-        paintSignalAnalyzer (g, sections[signalAnalyzer].toFloat(), true);
+    return key;
 }
 
 void SampleAdvancedDock::paintRail (juce::Graphics& g) const

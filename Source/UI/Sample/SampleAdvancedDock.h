@@ -20,8 +20,9 @@ struct SampleAsset;
     oscillator's sample — its state, the four markers as times, file and format facts, four
     sample parameters and an energy trace with peak and RMS meters. Collapsed it is a 34 px rail
     that a press opens; expanded, its own button closes it. It edits nothing and follows the
-    processor by polling (the page's 55 ms timer calls refreshSampleState, which repaints and so
-    moves the trace). Message thread only.
+    processor by polling (the page's 55 ms timer calls refreshSampleState): it repaints when a
+    fact it shows changed, and moves the trace, an ornament, only while it has a sample to
+    trace and the editor's ornaments move. Message thread only.
 */
 class SampleAdvancedDock : public juce::Component
     , public juce::Button::Listener
@@ -44,7 +45,9 @@ public:
     void setCollapsed (bool shouldBeCollapsed);
     bool isCollapsed() const noexcept { return collapsed; }
 
-    /** Copies the oscillator's slot record and published sample, and repaints. */
+    /** Copies the oscillator's slot record and published sample; repaints what changed since
+        the last paint, and the trace's section while the trace moves.
+    */
     void refreshSampleState();
 
     /** The clock of the trace and sweep in seconds; replaced by tests. */
@@ -102,6 +105,8 @@ private:
     void paintSignalAnalyzer (juce::Graphics&, juce::Rectangle<float>, bool moving) const;
     void paintTrace (juce::Graphics&, float ix, float iy, float iw, float ih) const;
     juce::Colour stateColour() const;
+    SampleChrome::PictureKey stillKey() const;
+    bool traceMoves() const;
 
     CopperWrenAudioProcessor& processor;
     juce::AudioProcessorValueTreeState& state;
@@ -115,6 +120,8 @@ private:
     // All but the analyzer's trace changes only on a refresh that brings new facts: it is kept
     // as a picture and painted again when those change.
     SampleChrome::KeptPicture still;
+    juce::uint64 paintedStillKey = 0;
+    bool stillPainted = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SampleAdvancedDock)
 };

@@ -3,6 +3,7 @@
 #include "SampleTestSupport.h"
 #include "Processor/CopperWrenAudioProcessor.h"
 #include "UI/Foundation/MouseEvents.h"
+#include "UI/Foundation/RepaintCounter.h"
 #include "UI/Foundation/RenderProbe.h"
 
 #include <gtest/gtest.h>
@@ -149,5 +150,28 @@ TEST_F (AdvancedDockFixture, TheTraceMovesWithTheClockAndWaitsForASample)
     const auto section = dock.getSectionArea (SampleAdvancedDock::markers);
     const auto endBadge = juce::Point<float> ((float) section.getX() + 21.0f, (float) section.getY() + 22.0f + 14.0f + 3.0f * 17.0f + 8.5f);
     EXPECT_GT (peakChromaNear (first, endBadge, 2), 40);
+}
+
+TEST_F (AdvancedDockFixture, APollRepaintsOnlyWhatChangedAndTheMovingTrace)
+{
+    dock.setVisible (true);
+    dock.setCollapsed (false);
+    const auto analyzer = dock.getSectionArea (SampleAdvancedDock::signalAnalyzer);
+    const auto polled = [this] (auto&& change) {
+        renderComponent (dock);
+        RepaintCounter repaints (dock);
+        change();
+        dock.refreshSampleState();
+        return repaints.takeAreas();
+    };
+
+    EXPECT_TRUE (polled ([] {}).isEmpty()) << "no sample and nothing changed: nothing to paint";
+    EXPECT_TRUE (polled ([this] { setParameter ("OSC1_SAMPLE_GAIN", 1.5f); }).containsRectangle (dock.getLocalBounds()));
+    EXPECT_TRUE (polled ([this] { dock.snapDisplay = false; }).containsRectangle (dock.getLocalBounds()));
+
+    install (2, 88200, 44100.0);
+    const auto moving = polled ([] {});
+    EXPECT_FALSE (moving.isEmpty()) << "a sample's trace moves";
+    EXPECT_EQ (moving.getBounds(), analyzer) << "only the trace's section";
 }
 } // namespace
