@@ -145,7 +145,12 @@ void SampleAdvancedDock::refreshSampleState()
 
 bool SampleAdvancedDock::traceMoves() const
 {
-    return ! collapsed && asset != nullptr && hasPlayableSample() && EditorActivity::ornamentsMayMove (*this);
+    return ! collapsed && hasTrace() && EditorActivity::ornamentsMayMove (*this);
+}
+
+bool SampleAdvancedDock::hasTrace() const
+{
+    return asset != nullptr && hasPlayableSample();
 }
 
 void SampleAdvancedDock::mouseDown (const juce::MouseEvent&)
@@ -519,7 +524,7 @@ void SampleAdvancedDock::paintSignalAnalyzer (juce::Graphics& g, juce::Rectangle
 
     const auto valid = hasPlayableSample();
     const auto ix = r.getX() + 18.0f, iy = r.getY() + 30.0f, iw = std::max (0.0f, pw - 16.0f), ih = std::max (0.0f, ph - 14.0f);
-    const auto active = valid && asset != nullptr;
+    const auto active = hasTrace();
 
     if (moving)
     {

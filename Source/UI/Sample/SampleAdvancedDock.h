@@ -106,6 +106,7 @@ private:
     void paintTrace (juce::Graphics&, float ix, float iy, float iw, float ih) const;
     juce::Colour stateColour() const;
     SampleChrome::PictureKey stillKey() const;
+    bool hasTrace() const;   // a playable sample with its published asset, which the trace is drawn from
     bool traceMoves() const;
 
     CopperWrenAudioProcessor& processor;
