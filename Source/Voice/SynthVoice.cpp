@@ -713,19 +713,53 @@ void SynthVoice::renderChunkSources (int startSample, int numSamples) noexcept
 
 void SynthVoice::renderSubBlocks (float* const* channels, int numChannels, int numSamples, int factor) noexcept
 {
+    // Modulation, envelopes and lanes advance sub-block by sub-block; the sources of
+    // neighbouring sub-blocks run as one span while nothing they read changes between them but
+    // their lanes (see canRenderInSpan and joinsSpan), so that a reader's per-call work is done
+    // once for the span. The lanes hold the span's sub-blocks side by side.
+    subBlockRenderLength = subBlockLength * factor;
+    numPendingSubBlocks = 0;
+    int at = 0;
+
     for (int offset = 0; offset < numSamples; offset += subBlockLength)
     {
         const auto length = std::min (subBlockLength, numSamples - offset);
+        const int n = std::min (length * factor, RenderLanes::maxLength);
 
         evaluateModulation (offset, length);
         updateEnvelopeParameters();
 
         auto& entry = subBlocks[(size_t) numSubBlocksRendered];
         advanceFilterRamps (entry, offset, length);
-        renderSubBlock (channels, numChannels, offset * factor, length * factor);
+
+        // The sources take new unison settings only once the span before has run.
+        if (at + n > RenderLanes::maxLength)
+        {
+            renderPendingSources (channels, numChannels);
+            at = 0;
+        }
+        else if (numPendingSubBlocks > 0 && ! keepsUnisonSettings())
+        {
+            renderPendingSources (channels, numChannels);
+        }
+
+        configureSources();
+        prepareSubBlock (at, n);
         entry.baseFrequency = (float) baseFrequency;
+
+        if (numPendingSubBlocks > 0 && ! joinsSpan (at, n))
+            renderPendingSources (channels, numChannels);
+
+        pendingSubBlocks[(size_t) numPendingSubBlocks++] = { at, n, offset * factor, lanes.shape };
+
+        if (! canRenderInSpan (lanes.shape))
+            renderPendingSources (channels, numChannels);
+
+        at += n;
         ++numSubBlocksRendered;
     }
+
+    renderPendingSources (channels, numChannels);
 }
 
 size_t SynthVoice::fillFilterSubBlocks() noexcept

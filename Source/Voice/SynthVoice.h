@@ -250,7 +250,7 @@ private:
     float advanceEnvelope (int envelope) noexcept;
     void advanceEnvelope (int envelope, float* values, int numSamples) noexcept;
     void advanceEnvelopes (float* amplitudeValues, int numSamples) noexcept;
-    void renderSubBlock (float* const* channels, int numChannels, int offset, int numSamples) noexcept;
+    void prepareSubBlock (int at, int numSamples) noexcept;
 
     //==============================================================================
     // Parameter resolution and per-voice modulation
@@ -308,7 +308,8 @@ private:
     */
     struct RenderLanes
     {
-        static constexpr int maxLength = subBlockLength * 4;
+        // A span of sub-blocks at the render rate: two at 4x, four at 2x, eight at 1x.
+        static constexpr int maxLength = subBlockLength * 8;
         using Lane = std::array<float, maxLength>;
 
         Lane glide, pitch1, pitch2, fine1, fine2, frequency1, frequency2, halfFrequency;
@@ -369,14 +370,31 @@ private:
         } shape;
     };
 
+    /** A sub-block whose lanes are filled, waiting for its span's sources: where its samples
+        lie in the lanes and in the render channels, and the shape its fill found.
+    */
+    struct PendingSubBlock
+    {
+        int at = 0, length = 0, channelOffset = 0;
+        RenderLanes::Shape shape;
+    };
+
+    static constexpr int maxPendingSubBlocks = RenderLanes::maxLength / subBlockLength;
+
     void reseedSources (uint32_t seed) noexcept;
     void configureEngines() noexcept;
+    UnisonSettings unisonSettingsFor (size_t oscillator) const noexcept;
     void configureSources() noexcept;
-    void fillRampLanes (int numSamples) noexcept;
+    bool keepsUnisonSettings() const noexcept;
+    bool canRenderInSpan (const RenderLanes::Shape& shape) const noexcept;
+    bool joinsSpan (int at, int numSamples) const noexcept;
+    void renderPendingSources (float* const* channels, int numChannels) noexcept;
+    void finishSubBlock (float* const* channels, int numChannels, const PendingSubBlock& entry) noexcept;
+    void fillRampLanes (int at, int numSamples) noexcept;
     template <typename Clamp>
-    bool fillLane (int ramp, float* lane, int numSamples, Clamp clamp) noexcept;
+    bool fillLane (int ramp, float* lane, int at, int numSamples, Clamp clamp) noexcept;
     template <bool SteadyGains, bool WithCommon>
-    void mixSources (int numSamples) noexcept;
+    void mixSources (int at, int numSamples) noexcept;
     void renderOscillator (int oscillator, int start, int numSamples, const float* phaseOffset) noexcept;
     void silenceOscillator (int oscillator, int start, int numSamples) noexcept;
     void renderDelta (int start, int numSamples, bool restartAtWraps) noexcept;
@@ -558,6 +576,12 @@ private:
     std::array<GrainSettings, 2> grainSettings {};
     std::array<GrainModulationOffsets, 2> grainOffsets {};
     RenderLanes lanes;
+
+    // The sub-blocks whose sources run as one span, and the render samples of a whole
+    // sub-block, where the table readers cut their stretches as a sub-block alone would.
+    std::array<PendingSubBlock, maxPendingSubBlocks> pendingSubBlocks {};
+    int numPendingSubBlocks = 0;
+    int subBlockRenderLength = subBlockLength;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SynthVoice)
 };

@@ -134,18 +134,38 @@ void SynthVoice::configureEngines() noexcept
     syncKind = (mode == 1 || mode == 2) ? SyncKind::hard : ((mode == 3 || mode == 4) ? SyncKind::soft : SyncKind::off);
 }
 
+UnisonSettings SynthVoice::unisonSettingsFor (size_t k) const noexcept
+{
+    UnisonSettings unison;
+    unison.voices = unisonVoices[k];
+    unison.detune = clamp01 (unisonDetune[k]);
+    unison.spread = clamp01 (unisonSpread[k]);
+    unison.blend = clamp01 (unisonBlend[k]);
+    unison.phaseRandom = clamp01 (unisonPhaseRandomTarget[k]);
+    unison.drift = clamp01 (unisonDrift[k]);
+    unison.mode = unisonMode[k];
+    return unison;
+}
+
+bool SynthVoice::keepsUnisonSettings() const noexcept
+{
+    // "Chaos" lays its copies out afresh whenever it takes settings, equal ones too.
+    for (size_t k = 0; k < 2; ++k)
+    {
+        const UnisonSettings unison = unisonSettingsFor (k);
+
+        if (! (unison == unisonSettings[k]) || unison.mode == 4)
+            return false;
+    }
+
+    return true;
+}
+
 void SynthVoice::configureSources() noexcept
 {
     for (size_t k = 0; k < 2; ++k)
     {
-        UnisonSettings unison;
-        unison.voices = unisonVoices[k];
-        unison.detune = clamp01 (unisonDetune[k]);
-        unison.spread = clamp01 (unisonSpread[k]);
-        unison.blend = clamp01 (unisonBlend[k]);
-        unison.phaseRandom = clamp01 (unisonPhaseRandomTarget[k]);
-        unison.drift = clamp01 (unisonDrift[k]);
-        unison.mode = unisonMode[k];
+        const UnisonSettings unison = unisonSettingsFor (k);
 
         // Kept from one sub-block to the next and written only when it changes, so that the
         // sources copy settings stored long before rather than read these back while their
@@ -168,15 +188,15 @@ void SynthVoice::configureSources() noexcept
 
 //==============================================================================
 template <typename Clamp>
-bool SynthVoice::fillLane (int ramp, float* lane, int n, Clamp clamp) noexcept
+bool SynthVoice::fillLane (int ramp, float* lane, int at, int n, Clamp clamp) noexcept
 {
     auto& held = lanes.held[(size_t) ramp];
 
     if (ramps.isRunning (ramp))
     {
-        ramps.fill (ramp, lane, n);
+        ramps.fill (ramp, lane + at, n);
 
-        for (int i = 0; i < n; ++i)
+        for (int i = at; i < at + n; ++i)
             lane[i] = clamp (lane[i]);
 
         held.length = 0;
@@ -184,19 +204,22 @@ bool SynthVoice::fillLane (int ramp, float* lane, int n, Clamp clamp) noexcept
     }
 
     // A resting ramp's lane already holds its value from an earlier sub-block, most of the time.
+    // The lane holds one value from its start as far as held.length; a fill further on extends
+    // that only where it joins it.
     const float value = clamp (ramps.getCurrent (ramp));
+    const bool same = sameBits (held.value, value);
 
-    if (held.length < n || ! sameBits (held.value, value))
+    if (held.length < at + n || ! same)
     {
-        std::fill_n (lane, n, value);
+        std::fill_n (lane + at, n, value);
+        held.length = at == 0 || (same && held.length >= at) ? at + n : 0;
         held.value = value;
-        held.length = n;
     }
 
     return true;
 }
 
-void SynthVoice::fillRampLanes (int n) noexcept
+void SynthVoice::fillRampLanes (int at, int n) noexcept
 {
     auto& w = lanes;
     auto& shape = w.shape;
@@ -208,14 +231,19 @@ void SynthVoice::fillRampLanes (int n) noexcept
     const bool atRest = ! ramps.isAnyRunning();
     const std::array<EngineKind, 2> kinds { engines[0].kind, engines[1].kind };
 
-    if (atRest && ! changed && resting.length >= n && resting.engines == kinds
-        && resting.semitone1 == snapshot->oscillators[0].semitone && resting.semitone2 == snapshot->oscillators[1].semitone)
+    const bool sameRest = atRest && ! changed && resting.engines == kinds && resting.semitone1 == snapshot->oscillators[0].semitone
+                          && resting.semitone2 == snapshot->oscillators[1].semitone;
+
+    if (sameRest && resting.length >= at + n)
         return;
 
+    // The fill below writes every lane from `at` on; the lanes before hold the same rest only
+    // where an earlier fill at rest reached this far and nothing changed since.
+    const int restingFrom = at == 0 || (sameRest && resting.length >= at) ? 0 : -1;
     resting.length = 0;
 
-    if (atRest)
-        resting = { n, kinds, snapshot->oscillators[0].semitone, snapshot->oscillators[1].semitone };
+    if (atRest && restingFrom == 0)
+        resting = { at + n, kinds, snapshot->oscillators[0].semitone, snapshot->oscillators[1].semitone };
 
     // Pitch: f = 440 x 2^((N - 69) / 12 + P / 12 + (semitone x 100 + C) / 1200), in double
     // precision. While none of its ramps moves, one evaluation serves the whole sub-block, and
@@ -235,13 +263,13 @@ void SynthVoice::fillRampLanes (int n) noexcept
 
     if (pitchMoving)
     {
-        ramps.fill (Ramp::glide, w.glide.data(), n);
-        ramps.fill (Ramp::pitchOffset1, w.pitch1.data(), n);
-        ramps.fill (Ramp::pitchOffset2, w.pitch2.data(), n);
-        ramps.fill (Ramp::fine1, w.fine1.data(), n);
-        ramps.fill (Ramp::fine2, w.fine2.data(), n);
+        ramps.fill (Ramp::glide, w.glide.data() + at, n);
+        ramps.fill (Ramp::pitchOffset1, w.pitch1.data() + at, n);
+        ramps.fill (Ramp::pitchOffset2, w.pitch2.data() + at, n);
+        ramps.fill (Ramp::fine1, w.fine1.data() + at, n);
+        ramps.fill (Ramp::fine2, w.fine2.data() + at, n);
 
-        for (int i = 0; i < n; ++i)
+        for (int i = at; i < at + n; ++i)
         {
             const auto k = (size_t) i;
             w.frequency1[k] = (float) frequencyOf (w.glide[k], w.pitch1[k], semitone1, w.fine1[k]);
@@ -253,19 +281,25 @@ void SynthVoice::fillRampLanes (int n) noexcept
     }
     else
     {
-        const RenderLanes::PitchInputs inputs { ramps.getCurrent (Ramp::glide),
-                                                ramps.getCurrent (Ramp::pitchOffset1), ramps.getCurrent (Ramp::fine1), semitone1,
-                                                ramps.getCurrent (Ramp::pitchOffset2), ramps.getCurrent (Ramp::fine2), semitone2,
-                                                n };
+        RenderLanes::PitchInputs inputs { ramps.getCurrent (Ramp::glide),
+                                          ramps.getCurrent (Ramp::pitchOffset1), ramps.getCurrent (Ramp::fine1), semitone1,
+                                          ramps.getCurrent (Ramp::pitchOffset2), ramps.getCurrent (Ramp::fine2), semitone2,
+                                          at + n };
 
         if (! w.heldPitch.holds (inputs))
         {
             const double glideNote = inputs.glide;
             const auto f1 = (float) frequencyOf (glideNote, inputs.pitch1, semitone1, inputs.fine1);
-            std::fill_n (w.frequency1.data(), n, f1);
-            std::fill_n (w.frequency2.data(), n, (float) frequencyOf (glideNote, inputs.pitch2, semitone2, inputs.fine2));
-            std::fill_n (w.halfFrequency.data(), n, f1 * 0.5f);
+            std::fill_n (w.frequency1.data() + at, n, f1);
+            std::fill_n (w.frequency2.data() + at, n, (float) frequencyOf (glideNote, inputs.pitch2, semitone2, inputs.fine2));
+            std::fill_n (w.halfFrequency.data() + at, n, f1 * 0.5f);
+
+            // Held from the lanes' start only where the same pitch already reached `at`.
+            auto before = inputs;
+            before.length = at;
+            const bool joins = at == 0 || w.heldPitch.holds (before);
             w.heldPitch = inputs;
+            w.heldPitch.length = joins ? at + n : 0;
         }
     }
 
@@ -290,7 +324,7 @@ void SynthVoice::fillRampLanes (int n) noexcept
         auto lane = [&] (int ramp, RenderLanes::Lane& values, bool used, auto clamp) noexcept
         {
             if (used)
-                fillLane (ramp + k, values.data(), n, clamp);
+                fillLane (ramp + k, values.data(), at, n, clamp);
             else
                 ramps.skip (ramp + k, n);
         };
@@ -308,14 +342,15 @@ void SynthVoice::fillRampLanes (int n) noexcept
 
     // Cross-modulation. The Delta modulator runs only in samples where its level or a Delta FM
     // path uses it; a sub-block where neither can, skips it and its lanes altogether.
-    const bool feedbackSteady = fillLane (Ramp::fmBToA, w.fmBA.data(), n, plain);
-    shape.feedback = feedbackSteady ? w.fmBA[0] != 0.0f : anyNonZero (w.fmBA.data(), n);
-    shape.noFmAToB = fillLane (Ramp::fmAToB, w.fmAB.data(), n, plain) && w.fmAB[0] == 0.0f;
+    const auto first = (size_t) at;
+    const bool feedbackSteady = fillLane (Ramp::fmBToA, w.fmBA.data(), at, n, plain);
+    shape.feedback = feedbackSteady ? w.fmBA[first] != 0.0f : anyNonZero (w.fmBA.data() + at, n);
+    shape.noFmAToB = fillLane (Ramp::fmAToB, w.fmAB.data(), at, n, plain) && w.fmAB[first] == 0.0f;
 
-    const bool deltaSteady = fillLane (Ramp::deltaLevel, w.deltaLevel.data(), n, plain)
-                             & fillLane (Ramp::deltaAmount, w.deltaAmount.data(), n, plain)
-                             & fillLane (Ramp::fmDeltaToA, w.fmDA.data(), n, plain)
-                             & fillLane (Ramp::fmDeltaToB, w.fmDB.data(), n, plain);
+    const bool deltaSteady = fillLane (Ramp::deltaLevel, w.deltaLevel.data(), at, n, plain)
+                             & fillLane (Ramp::deltaAmount, w.deltaAmount.data(), at, n, plain)
+                             & fillLane (Ramp::fmDeltaToA, w.fmDA.data(), at, n, plain)
+                             & fillLane (Ramp::fmDeltaToB, w.fmDB.data(), at, n, plain);
 
     auto deltaActiveAt = [&w] (size_t k) noexcept
     {
@@ -323,7 +358,7 @@ void SynthVoice::fillRampLanes (int n) noexcept
         return w.deltaLevel[k] > deltaActivity || (amount > deltaActivity && (w.fmDA[k] > deltaActivity || w.fmDB[k] > deltaActivity));
     };
 
-    shape.noDelta = deltaSteady && ! deltaActiveAt (0);
+    shape.noDelta = deltaSteady && ! deltaActiveAt (first);
 
     if (shape.noDelta)
     {
@@ -332,10 +367,10 @@ void SynthVoice::fillRampLanes (int n) noexcept
     }
     else
     {
-        fillLane (Ramp::deltaRatio, w.deltaRatio.data(), n, plain);
-        fillLane (Ramp::deltaFeedback, w.deltaFeedback.data(), n, plain);
+        fillLane (Ramp::deltaRatio, w.deltaRatio.data(), at, n, plain);
+        fillLane (Ramp::deltaFeedback, w.deltaFeedback.data(), at, n, plain);
 
-        for (int i = 0; i < n; ++i)
+        for (int i = at; i < at + n; ++i)
         {
             const auto k = (size_t) i;
             w.deltaFrequency[k] = w.frequency1[k] * w.deltaRatio[k];
@@ -344,17 +379,17 @@ void SynthVoice::fillRampLanes (int n) noexcept
     }
 
     // The mix: oscillator 1 takes level 1 x (1 - mix), oscillator 2 level 2 x mix.
-    const bool mixSteady = fillLane (Ramp::mix, w.mix.data(), n, plain);
-    const bool level1Steady = fillLane (Ramp::level1, w.level1.data(), n, plain);
-    const bool level2Steady = fillLane (Ramp::level2, w.level2.data(), n, plain);
+    const bool mixSteady = fillLane (Ramp::mix, w.mix.data(), at, n, plain);
+    const bool level1Steady = fillLane (Ramp::level1, w.level1.data(), at, n, plain);
+    const bool level2Steady = fillLane (Ramp::level2, w.level2.data(), at, n, plain);
     shape.steadyGains = mixSteady && level1Steady && level2Steady;
-    shape.unheard = { (level1Steady && clamp01 (w.level1[0]) == 0.0f) || (mixSteady && clamp01 (w.mix[0]) == 1.0f),
-                      (level2Steady && clamp01 (w.level2[0]) == 0.0f) || (mixSteady && clamp01 (w.mix[0]) == 0.0f) };
-    shape.subHeard = ! (fillLane (Ramp::subLevel, w.subLevel.data(), n, plain) && clamp01 (w.subLevel[0]) == 0.0f);
-    shape.noiseHeard = ! (fillLane (Ramp::noiseLevel, w.noiseLevel.data(), n, plain) && clamp01 (w.noiseLevel[0]) == 0.0f);
+    shape.unheard = { (level1Steady && clamp01 (w.level1[first]) == 0.0f) || (mixSteady && clamp01 (w.mix[first]) == 1.0f),
+                      (level2Steady && clamp01 (w.level2[first]) == 0.0f) || (mixSteady && clamp01 (w.mix[first]) == 0.0f) };
+    shape.subHeard = ! (fillLane (Ramp::subLevel, w.subLevel.data(), at, n, plain) && clamp01 (w.subLevel[first]) == 0.0f);
+    shape.noiseHeard = ! (fillLane (Ramp::noiseLevel, w.noiseLevel.data(), at, n, plain) && clamp01 (w.noiseLevel[first]) == 0.0f);
 
     if (shape.noiseHeard)
-        fillLane (Ramp::noiseColour, w.noiseColour.data(), n, plain);
+        fillLane (Ramp::noiseColour, w.noiseColour.data(), at, n, plain);
     else
         ramps.skip (Ramp::noiseColour, n);
 }
@@ -390,6 +425,8 @@ void SynthVoice::renderOscillator (int k, int start, int n, const float* phaseOf
             // An oversampled voice reads only what its output rate can hold, so that its
             // down-sampling filter has nothing above that rate's half to fold back.
             in.bandRate = (float) baseSampleRate;
+            in.cutEvery = subBlockRenderLength;
+            in.cutPhase = start % subBlockRenderLength;   // the sub-blocks lie at multiples of their length
             engine.table->render (in, left, right, wrapped, n, renderSampleRate);
             break;
         }
@@ -581,14 +618,14 @@ void SynthVoice::renderSourceSpan (int start, int n, bool oscillator1First) noex
 
 //==============================================================================
 template <bool SteadyGains, bool WithCommon>
-void SynthVoice::mixSources (int n) noexcept
+void SynthVoice::mixSources (int at, int n) noexcept
 {
     auto& w = lanes;
-    const float m0 = clamp01 (w.mix[0]);
-    const float g10 = clamp01 (w.level1[0]) * (1.0f - m0);
-    const float g20 = clamp01 (w.level2[0]) * m0;
+    const float m0 = clamp01 (w.mix[(size_t) at]);
+    const float g10 = clamp01 (w.level1[(size_t) at]) * (1.0f - m0);
+    const float g20 = clamp01 (w.level2[(size_t) at]) * m0;
 
-    for (int i = 0; i < n; ++i)
+    for (int i = at; i < at + n; ++i)
     {
         const auto k = (size_t) i;
         float g1 = g10, g2 = g20;
@@ -617,45 +654,122 @@ void SynthVoice::mixSources (int n) noexcept
 }
 
 //==============================================================================
-void SynthVoice::renderSubBlock (float* const* channels, int numChannels, int offset, int numSamples) noexcept
+bool SynthVoice::canRenderInSpan (const RenderLanes::Shape& shape) const noexcept
 {
-    auto& w = lanes;
-    const auto& shape = w.shape;
-    const int n = std::min (numSamples, RenderLanes::maxLength);
+    // The table readers give the same samples for a span as for its sub-blocks one by one
+    // (they cut their stretches where the sub-blocks meet); soft sync reads the sub-block's
+    // amount, feedback and the Delta modulator work sample by sample.
+    const auto spans = [] (EngineKind kind) noexcept { return kind == EngineKind::table || kind == EngineKind::silent; };
+    return spans (engines[0].kind) && spans (engines[1].kind) && syncKind != SyncKind::soft && ! shape.feedback && shape.noDelta;
+}
 
-    configureSources();
-    fillRampLanes (n);
+bool SynthVoice::joinsSpan (int at, int n) const noexcept
+{
+    const auto& w = lanes;
+    const auto& first = pendingSubBlocks[0];
 
-    // Sample by sample only where one source needs another's output of the same sample
-    // before its own: oscillator 2 feeding oscillator 1, or a Delta modulator that both feeds
-    // oscillator 1 and is restarted by oscillator 1's sync.
-    const bool syncRestartsDelta = engines[0].kind != EngineKind::silent && engines[1].kind != EngineKind::silent
-                                   && (syncKind == SyncKind::hard || (syncKind == SyncKind::soft && syncAmount >= 0.999f));
-    bool anyDelta = false, deltaFeedsOscillator1 = false;
+    if (w.shape.unheard != first.shape.unheard || w.shape.noFmAToB != first.shape.noFmAToB)
+        return false;
 
-    if (! shape.noDelta)
+    // A reader takes the cached rows of a table position steady through its block: a span
+    // holds one steady position throughout, or none of its sub-blocks holds one still.
+    for (size_t k = 0; k < 2; ++k)
     {
-        for (int i = 0; i < n; ++i)
-        {
-            const auto k = (size_t) i;
-            anyDelta |= w.deltaActive[k] != 0;
-            deltaFeedsOscillator1 |= w.deltaActive[k] != 0 && w.deltaAmount[k] * w.fmDA[k] != 0.0f;
-        }
+        if (engines[k].kind != EngineKind::table)
+            continue;
+
+        const float* position = (k == 0 ? w.position1 : w.position2).data();
+        const float held = position[first.at];
+        const bool spanSteady = std::all_of (position + first.at, position + at, [held] (float p) { return p == held; });
+        const bool steady = std::all_of (position + at, position + at + n, [p0 = position[at]] (float p) { return p == p0; });
+
+        if (steady != spanSteady || (steady && position[at] != held))
+            return false;
     }
 
-    if (shape.feedback || (syncRestartsDelta && deltaFeedsOscillator1))
+    return true;
+}
+
+void SynthVoice::renderPendingSources (float* const* channels, int numChannels) noexcept
+{
+    if (numPendingSubBlocks == 0)
+        return;
+
+    auto& w = lanes;
+    const RenderLanes::Shape current = w.shape;
+    const auto& first = pendingSubBlocks[0];
+    const auto& last = pendingSubBlocks[(size_t) numPendingSubBlocks - 1];
+    const int start = first.at, end = last.at + last.length;
+    w.shape = first.shape;
+
+    if (numPendingSubBlocks > 1)
     {
-        for (int i = 0; i < n; ++i)
-            renderSourceSpan (i, 1, false);
+        renderSourceSpan (start, end - start, false);
     }
     else
     {
-        renderSourceSpan (0, n, syncRestartsDelta && anyDelta);
+        // Sample by sample only where one source needs another's output of the same sample
+        // before its own: oscillator 2 feeding oscillator 1, or a Delta modulator that both
+        // feeds oscillator 1 and is restarted by oscillator 1's sync.
+        const auto& shape = w.shape;
+        const bool syncRestartsDelta = engines[0].kind != EngineKind::silent && engines[1].kind != EngineKind::silent
+                                       && (syncKind == SyncKind::hard || (syncKind == SyncKind::soft && syncAmount >= 0.999f));
+        bool anyDelta = false, deltaFeedsOscillator1 = false;
+
+        if (! shape.noDelta)
+        {
+            for (int i = start; i < end; ++i)
+            {
+                const auto k = (size_t) i;
+                anyDelta |= w.deltaActive[k] != 0;
+                deltaFeedsOscillator1 |= w.deltaActive[k] != 0 && w.deltaAmount[k] * w.fmDA[k] != 0.0f;
+            }
+        }
+
+        if (shape.feedback || (syncRestartsDelta && deltaFeedsOscillator1))
+        {
+            for (int i = start; i < end; ++i)
+                renderSourceSpan (i, 1, false);
+        }
+        else
+        {
+            renderSourceSpan (start, end - start, syncRestartsDelta && anyDelta);
+        }
     }
 
-    // The envelopes do not depend on each other, so they run through the sub-block apart from
-    // the sources; only the amplitude's values are used here.
-    advanceEnvelopes (w.amplitude.data(), n);
+    for (int p = 0; p < numPendingSubBlocks; ++p)
+    {
+        const auto& entry = pendingSubBlocks[(size_t) p];
+        w.shape = entry.shape;
+        finishSubBlock (channels, numChannels, entry);
+    }
+
+    w.shape = current;
+    numPendingSubBlocks = 0;
+}
+
+void SynthVoice::prepareSubBlock (int at, int n) noexcept
+{
+    fillRampLanes (at, n);
+
+    // The envelopes do not depend on each other nor on the sources, so they run through the
+    // sub-block before its sources; only the amplitude's values are used here.
+    advanceEnvelopes (lanes.amplitude.data() + at, n);
+
+    tablePositionDisplay[0].store (clamp01 (ramps.getCurrent (Ramp::tablePosition1)), std::memory_order_relaxed);
+    tablePositionDisplay[1].store (clamp01 (ramps.getCurrent (Ramp::tablePosition2)), std::memory_order_relaxed);
+    pitchDisplay.store (ramps.getTarget (Ramp::pitchOffset1) * 12.0f + ramps.getTarget (Ramp::fine1), std::memory_order_relaxed);
+    cutoffDisplay.store (filterRamps[0].getTargetValue(), std::memory_order_relaxed);
+    resonanceDisplay.store (filterRamps[1].getTargetValue(), std::memory_order_relaxed);
+    fmDepthDisplay.store (ramps.getTarget (Ramp::fmAToB), std::memory_order_relaxed);
+    warpDisplay.store (ramps.getTarget (Ramp::warpAmount1), std::memory_order_relaxed);
+}
+
+void SynthVoice::finishSubBlock (float* const* channels, int numChannels, const PendingSubBlock& entry) noexcept
+{
+    auto& w = lanes;
+    const auto& shape = w.shape;
+    const int at = entry.at, n = entry.length, end = at + n;
 
     // What sub oscillator, noise and Delta modulator add to both sides. An unheard sub
     // oscillator only moves its phase on. Unheard noise draws nothing: its stream is seeded
@@ -665,9 +779,9 @@ void SynthVoice::renderSubBlock (float* const* channels, int numChannels, int of
 
     if (shape.subHeard)
     {
-        subOscillator.render (w.halfFrequency.data(), 0.5f, w.sub.data(), n, renderSampleRate);
+        subOscillator.render (w.halfFrequency.data() + at, 0.5f, w.sub.data() + at, n, renderSampleRate);
 
-        for (int i = 0; i < n; ++i)
+        for (int i = at; i < end; ++i)
             w.common[(size_t) i] = clamp01 (w.subLevel[(size_t) i]) * w.sub[(size_t) i];
 
         withCommon = true;
@@ -675,17 +789,17 @@ void SynthVoice::renderSubBlock (float* const* channels, int numChannels, int of
     else
     {
         if (shape.steadyPitch)
-            subOscillator.advance (w.halfFrequency[0], n, renderSampleRate);
+            subOscillator.advance (w.halfFrequency[(size_t) at], n, renderSampleRate);
         else
-            subOscillator.advance (w.halfFrequency.data(), n, renderSampleRate);
+            subOscillator.advance (w.halfFrequency.data() + at, n, renderSampleRate);
     }
 
     if (shape.noiseHeard)
     {
         if (! withCommon)
-            std::fill_n (w.common.data(), n, 0.0f);
+            std::fill_n (w.common.data() + at, n, 0.0f);
 
-        for (int i = 0; i < n; ++i)
+        for (int i = at; i < end; ++i)
         {
             const auto k = (size_t) i;
             const float r = noiseRandom.nextFloat();
@@ -700,9 +814,9 @@ void SynthVoice::renderSubBlock (float* const* channels, int numChannels, int of
     if (! shape.noDelta)
     {
         if (! withCommon)
-            std::fill_n (w.common.data(), n, 0.0f);
+            std::fill_n (w.common.data() + at, n, 0.0f);
 
-        for (int i = 0; i < n; ++i)
+        for (int i = at; i < end; ++i)
         {
             const auto k = (size_t) i;
             w.common[k] += (w.deltaActive[k] != 0 && w.deltaLevel[k] > 0.0f ? w.delta[k] * w.deltaLevel[k] : 0.0f);
@@ -712,20 +826,12 @@ void SynthVoice::renderSubBlock (float* const* channels, int numChannels, int of
     }
 
     if (shape.steadyGains)
-        withCommon ? mixSources<true, true> (n) : mixSources<true, false> (n);
+        withCommon ? mixSources<true, true> (at, n) : mixSources<true, false> (at, n);
     else
-        withCommon ? mixSources<false, true> (n) : mixSources<false, false> (n);
+        withCommon ? mixSources<false, true> (at, n) : mixSources<false, false> (at, n);
 
-    std::copy_n (w.outLeft.data(), n, channels[0] + offset);
+    std::copy_n (w.outLeft.data() + at, n, channels[0] + entry.channelOffset);
 
     if (numChannels >= 2)
-        std::copy_n (w.outRight.data(), n, channels[1] + offset);
-
-    tablePositionDisplay[0].store (clamp01 (ramps.getCurrent (Ramp::tablePosition1)), std::memory_order_relaxed);
-    tablePositionDisplay[1].store (clamp01 (ramps.getCurrent (Ramp::tablePosition2)), std::memory_order_relaxed);
-    pitchDisplay.store (ramps.getTarget (Ramp::pitchOffset1) * 12.0f + ramps.getTarget (Ramp::fine1), std::memory_order_relaxed);
-    cutoffDisplay.store (filterRamps[0].getTargetValue(), std::memory_order_relaxed);
-    resonanceDisplay.store (filterRamps[1].getTargetValue(), std::memory_order_relaxed);
-    fmDepthDisplay.store (ramps.getTarget (Ramp::fmAToB), std::memory_order_relaxed);
-    warpDisplay.store (ramps.getTarget (Ramp::warpAmount1), std::memory_order_relaxed);
+        std::copy_n (w.outRight.data() + at, n, channels[1] + entry.channelOffset);
 }

@@ -1387,6 +1387,9 @@ void renderStack (KernelContext& ctx, const TableOscillatorSource::BlockInputs& 
     {
         int n = std::min (maxStretch, numSamples - start);
 
+        if (in.cutEvery > 0)
+            n = std::min (n, in.cutEvery - (in.cutPhase + start) % in.cutEvery);
+
         if constexpr (Drifting)
             n = stack.openDriftStretch (n);
 

@@ -45,6 +45,13 @@ public:
             hold and folds nothing back; 0 (or anything above the render rate): the render rate.
         */
         float bandRate = 0.0f;
+
+        /** Samples: when above 0, no stretch of the sample loop crosses a multiple of cutEvery
+            counted from cutPhase samples before the block's start, so that a block of several
+            sub-blocks is worked through in the stretches each sub-block alone would give.
+        */
+        int cutEvery = 0;
+        int cutPhase = 0;
     };
 
     /** A source with its own morphed rows (tests, previews, a lone voice). */

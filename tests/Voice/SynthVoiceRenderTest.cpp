@@ -38,6 +38,24 @@ void plainSaws (ParameterSnapshot& s)
     s.deltaRatio = 1.0f;
 }
 
+/** Both oscillators on wavetables at unison 16 without phase randomness, oscillator 2 a fifth
+    up, mixed half and half. */
+void tableStacks (ParameterSnapshot& s, float detune, float spread, float position)
+{
+    for (auto& osc : s.oscillators)
+    {
+        osc.engineType = 1;
+        osc.unisonVoices = 16;
+        osc.unisonDetune = detune;
+        osc.unisonSpread = spread;
+        osc.unisonPhaseRandom = 0.0f;
+        osc.wavetablePosition = position;
+    }
+
+    s.oscillators[1].semitone = 7.0f;
+    s.mix = 0.5f;
+}
+
 void publish (WavetableSlot& slot, const std::shared_ptr<WavetableSet>& table)
 {
     slot.publish (std::make_unique<PublishedWavetable> (table));
@@ -687,19 +705,11 @@ TEST (SynthVoiceRender, TheBaselineAndTheEightLanePathsSoundTheSame)
             VoiceRig rig (numVoices, 256);
             auto& s = rig.snapshot;
 
-            for (auto& osc : s.oscillators)
-            {
-                osc.engineType = 1;
-                osc.unisonVoices = 16;
-                osc.unisonDetune = 0.35f;
-                osc.unisonSpread = 0.8f;
-                osc.unisonPhaseRandom = 0.0f;
-                osc.level = 0.8f;
-                osc.wavetablePosition = 0.4f;
-            }
+            tableStacks (s, 0.35f, 0.8f, 0.4f);
 
-            s.oscillators[1].semitone = 7.0f;
-            s.mix = 0.5f;
+            for (auto& osc : s.oscillators)
+                osc.level = 0.8f;
+
             s.oversampling = oversampling;
             s.subLevel = oversampling > 0 ? 0.05f : 0.0f; // holds the voices to the oversampled sources
             s.filters[0] = { (int) ORVANEFilters::FilterType::lp24Ladder, 2000.0f, 0.3f, 0.2f, 0.0f, 0 };
@@ -729,4 +739,87 @@ TEST (SynthVoiceRender, TheBaselineAndTheEightLanePathsSoundTheSame)
         std::printf ("[ measured ] baseline against eight lanes, oversampling %d: %.1f dB\n", oversampling, differenceDb);
     }
    #endif
+}
+
+// A voice runs the sources of neighbouring sub-blocks together where nothing they read but
+// their lanes changes between them: the samples must be those of the sub-blocks one by one,
+// which a voice rendered in calls of one sub-block gives (once the note's attack, which an
+// envelope steps through by calls, is over). An LFO moves oscillator 1's unison detune part of
+// the time (a sub-block's unison settings reach only its own samples); oscillator 2's table
+// position steps once, so that sub-blocks reading a position held still meet
+// ones whose position glides. High notes, where the reads of a held position differ from the
+// gliding reads in their last bits. The voices seed their drift afresh per note, so none drifts.
+TEST (SynthVoiceRender, SubBlocksRenderedTogetherSoundAsEachOnItsOwn)
+{
+    const auto table = std::make_shared<WavetableSet>();
+    table->initBasicShapes();
+    juce::AudioBuffer<float> lfos (1, 256);
+
+    for (int i = 0; i < 256; ++i)
+    {
+        lfos.setSample (0, i, i < 100 ? 0.0f : 0.5f * std::sin (0.05f * (float) i));
+    }
+
+    for (const int oversampling : { 0, 1 })
+    {
+        SCOPED_TRACE (testing::Message() << "oversampling " << oversampling);
+        std::array<juce::AudioBuffer<float>, 2> outputs;
+
+        for (const int callSize : { 16, 256 })
+        {
+            VoiceRig rig (1, 256);
+            auto& s = rig.snapshot;
+            plainSaws (s);
+
+            tableStacks (s, 0.3f, 0.5f, 0.3f);
+            s.wavetableQuality = 1;
+            s.oversampling = oversampling;
+            s.subLevel = oversampling > 0 ? 0.05f : 0.0f;   // holds the sources to the oversampled rate
+            s.routes[0] = { 1, 23, 0, 0, 0.4f };            // LFO 1 on oscillator 1's unison detune
+
+            for (auto& osc : rig.voice().getTableSlots().oscillators)
+                publish (osc.wavetable, table);
+
+            rig.voice().setModulationSources (&lfos);
+            rig.noteOn (100);
+
+            auto& out = outputs[callSize == 16 ? 0 : 1];
+            out.setSize (2, 256 * 12);
+            juce::AudioBuffer<float> block (2, 256);
+
+            for (int b = 0; b < 4; ++b)
+                rig.render (block);
+
+            // Calls of callSize samples from `from` to `to` into the block.
+            const auto renderCalls = [&rig, &block, callSize] (int from, int to)
+            {
+                for (int start = from; start < to; start += callSize)
+                    SynthVoice::renderVoices (rig.synthVoices.data(), rig.synthVoices.size(), block, start,
+                                              std::min (callSize, to - start));
+            };
+
+            for (int b = 0; b < 12; ++b)
+            {
+                // Oscillator 2's position steps once, part-way into a block; its ramp glides
+                // there and holds again.
+                block.clear();
+                renderCalls (0, 96);
+
+                if (b == 3)
+                    s.oscillators[1].wavetablePosition = 0.7f;
+
+                renderCalls (96, 256);
+
+                for (int ch = 0; ch < 2; ++ch)
+                    out.copyFrom (ch, 256 * b, block, ch, 0, 256);
+            }
+        }
+
+        ASSERT_GT (outputs[0].getMagnitude (0, outputs[0].getNumSamples()), 0.05f);
+
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < outputs[0].getNumSamples(); ++i)
+                ASSERT_EQ (std::memcmp (outputs[0].getReadPointer (ch, i), outputs[1].getReadPointer (ch, i), sizeof (float)), 0)
+                    << "channel " << ch << ", sample " << i;
+    }
 }

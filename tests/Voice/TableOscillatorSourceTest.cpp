@@ -1,6 +1,7 @@
 #include "Voice/TableOscillatorSource.h"
 #include "Voice/UnisonVaOscillator.h"
 #include "Voice/VoiceSimd.h"
+#include "Voice/VoiceSimdWide.h"
 #include "OscillatorTestSupport.h"
 #include "Support/AudioThreadGuard.h"
 
@@ -271,6 +272,111 @@ TEST (TableOscillatorSource, FastReadsMatchTheFallbackOnHeldAndGlidingNotes)
 
         expectSameOutput (a, b);
     }
+}
+
+TEST (TableOscillatorSource, ABlockCutWhereItsSubBlocksMeetPlaysTheirSamplesToTheBit)
+{
+    // A voice hands several sub-blocks to one render call and names their length: the call must
+    // give the very samples of the sub-blocks rendered one by one, under drift and without,
+    // through glides, offset jumps and warps, at the stretch length and below it, and for calls
+    // that start part-way into a sub-block (oscillator 2 cut at sync points), on both widths.
+    // The table position moves only from a span's start: the voice never spans sub-blocks
+    // that read it held still with ones that do not (the cached rows are the steady reads').
+    WavetableSet plain;
+    plain.initBasicShapes();
+
+    const int n = 768;
+    Inputs in (n);
+
+    for (int i = 0; i < n; ++i)
+    {
+        const float glide = 300.0f + 2400.0f * (float) (i - 200) / 300.0f;
+        in.frequency[(size_t) i] = i < 200 ? 220.0f : (i < 500 ? glide : 3000.0f);
+        in.position[(size_t) i] = i < 512 ? 0.4f : 0.4f + 0.001f * (float) (i - 512);
+        in.offset[(size_t) i] = i < 100 ? 0.0f : (i < 400 ? 0.1f : 0.6f);
+        in.warp[(size_t) i] = i < 350 ? 0.3f : -0.5f;
+    }
+
+    struct Case
+    {
+        int subBlock;       // the sub-block's length in samples
+        int firstCall;      // the span's calls: the first this long, then whole spans
+    };
+
+    const Case cases[] = { { 32, 0 }, { 16, 0 }, { 64, 0 }, { 32, 45 }, { 16, 7 } };
+
+   #if ORVANE_VOICE_WIDE
+    for (bool eightLanes : { true, false })
+   #else
+    for (bool eightLanes : { false })
+   #endif
+    for (float drift : { 0.0f, 0.3f })
+    for (int mode : { 0, 1 })
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "eight lanes " << eightLanes << ", drift " << drift << ", mode " << mode
+                                         << ", sub-block " << c.subBlock << ", first call " << c.firstCall);
+       #if ORVANE_VOICE_WIDE
+        voicesimd8::eightLanesAllowed().store (eightLanes);
+       #endif
+        TableOscillatorSource alone, spanned;
+
+        for (auto* s : { &alone, &spanned })
+        {
+            s->setSettings ({ 16, 0.7f, 1.0f, 0.4f, 1.0f, drift, 1 });
+            s->reseed (9u);
+            s->setTables (&plain, nullptr);
+        }
+
+        Output a { std::vector<float> ((size_t) n), std::vector<float> ((size_t) n), std::vector<uint8_t> ((size_t) n) };
+        Output b = a;
+
+        // One by one: each sub-block, split at the first call's end where that falls inside it.
+        const auto renderPieces = [&] (TableOscillatorSource& source, Output& out, const std::vector<int>& cuts, int cutEvery)
+        {
+            for (size_t k = 0; k + 1 < cuts.size(); ++k)
+            {
+                auto inputs = in.at (cuts[k], mode, 1, false);
+                inputs.cutEvery = cutEvery;
+                inputs.cutPhase = cutEvery > 0 ? cuts[k] % cutEvery : 0;
+                source.render (inputs, out.left.data() + cuts[k], out.right.data() + cuts[k], out.wrapped.data() + cuts[k],
+                               cuts[k + 1] - cuts[k], 48000.0);
+            }
+        };
+
+        std::vector<int> subBlockCuts { 0 }, spanCuts { 0 };
+
+        for (int at = c.subBlock; at < n; at += c.subBlock)
+            if (c.firstCall > 0 && c.firstCall > at - c.subBlock && c.firstCall < at)
+                subBlockCuts.insert (subBlockCuts.end(), { c.firstCall, at });
+            else
+                subBlockCuts.push_back (at);
+
+        subBlockCuts.push_back (n);
+
+        if (c.firstCall > 0)
+            spanCuts.push_back (c.firstCall);
+
+        for (int at = 4 * c.subBlock; at < n; at += 4 * c.subBlock)
+            if (at > spanCuts.back())
+                spanCuts.push_back (at);
+
+        spanCuts.push_back (n);
+
+        renderPieces (alone, a, subBlockCuts, 0);
+        renderPieces (spanned, b, spanCuts, c.subBlock);
+
+        for (size_t i = 0; i < (size_t) n; ++i)
+        {
+            ASSERT_EQ (std::memcmp (&a.left[i], &b.left[i], sizeof (float)), 0) << "sample " << i;
+            ASSERT_EQ (std::memcmp (&a.right[i], &b.right[i], sizeof (float)), 0) << "sample " << i;
+            ASSERT_EQ (a.wrapped[i], b.wrapped[i]) << "sample " << i;
+        }
+    }
+
+   #if ORVANE_VOICE_WIDE
+    voicesimd8::eightLanesAllowed().store (true);
+   #endif
 }
 
 TEST (TableOscillatorSource, NearReciprocalHoldsOverTheFrequenciesOfTheFadeWeights)
