@@ -717,7 +717,6 @@ void SynthVoice::renderSubBlocks (float* const* channels, int numChannels, int n
     // neighbouring sub-blocks run as one span while nothing they read changes between them but
     // their lanes (see canRenderInSpan and joinsSpan), so that a reader's per-call work is done
     // once for the span. The lanes hold the span's sub-blocks side by side.
-    subBlockRenderLength = subBlockLength * factor;
     numPendingSubBlocks = 0;
     int at = 0;
 

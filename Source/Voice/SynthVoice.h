@@ -577,11 +577,9 @@ private:
     std::array<GrainModulationOffsets, 2> grainOffsets {};
     RenderLanes lanes;
 
-    // The sub-blocks whose sources run as one span, and the render samples of a whole
-    // sub-block, where the table readers cut their stretches as a sub-block alone would.
+    // The sub-blocks whose sources run as one span.
     std::array<PendingSubBlock, maxPendingSubBlocks> pendingSubBlocks {};
     int numPendingSubBlocks = 0;
-    int subBlockRenderLength = subBlockLength;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SynthVoice)
 };

@@ -425,8 +425,11 @@ void SynthVoice::renderOscillator (int k, int start, int n, const float* phaseOf
             // An oversampled voice reads only what its output rate can hold, so that its
             // down-sampling filter has nothing above that rate's half to fold back.
             in.bandRate = (float) baseSampleRate;
-            in.cutEvery = subBlockRenderLength;
-            in.cutPhase = start % subBlockRenderLength;   // the sub-blocks lie at multiples of their length
+            // The readers' stretches lie on a grid of the lanes as long as the drift's steps,
+            // wherever a span starts or oscillator 2 is cut at a sync point: at the base rate
+            // one stretch takes two sub-blocks.
+            in.cutEvery = UnisonStack::driftSteps;
+            in.cutPhase = start % UnisonStack::driftSteps;
             engine.table->render (in, left, right, wrapped, n, renderSampleRate);
             break;
         }
@@ -656,9 +659,9 @@ void SynthVoice::mixSources (int at, int n) noexcept
 //==============================================================================
 bool SynthVoice::canRenderInSpan (const RenderLanes::Shape& shape) const noexcept
 {
-    // The table readers give the same samples for a span as for its sub-blocks one by one
-    // (they cut their stretches where the sub-blocks meet); soft sync reads the sub-block's
-    // amount, feedback and the Delta modulator work sample by sample.
+    // The table readers work through a span as through its sub-blocks one by one, only in
+    // fewer calls; soft sync reads the sub-block's amount, feedback and the Delta modulator
+    // work sample by sample.
     const auto spans = [] (EngineKind kind) noexcept { return kind == EngineKind::table || kind == EngineKind::silent; };
     return spans (engines[0].kind) && spans (engines[1].kind) && syncKind != SyncKind::soft && ! shape.feedback && shape.noDelta;
 }

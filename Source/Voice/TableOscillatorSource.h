@@ -47,8 +47,9 @@ public:
         float bandRate = 0.0f;
 
         /** Samples: when above 0, no stretch of the sample loop crosses a multiple of cutEvery
-            counted from cutPhase samples before the block's start, so that a block of several
-            sub-blocks is worked through in the stretches each sub-block alone would give.
+            counted from cutPhase samples before the block's start, so that the stretches lie on
+            a grid of the caller's, however it cuts its blocks (the voice: sub-blocks rendered
+            together or one by one, oscillator 2 cut at sync points).
         */
         int cutEvery = 0;
         int cutPhase = 0;

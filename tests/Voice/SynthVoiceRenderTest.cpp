@@ -748,7 +748,9 @@ TEST (SynthVoiceRender, TheBaselineAndTheEightLanePathsSoundTheSame)
 // the time (a sub-block's unison settings reach only its own samples); oscillator 2's table
 // position steps once, so that sub-blocks reading a position held still meet
 // ones whose position glides. High notes, where the reads of a held position differ from the
-// gliding reads in their last bits. The voices seed their drift afresh per note, so none drifts.
+// gliding reads in their last bits. None drifts: the voices seed their drift afresh per note,
+// and a drifting stack at the base rate steps through two sub-blocks as one stretch when they
+// run together, as two in calls of one sub-block.
 TEST (SynthVoiceRender, SubBlocksRenderedTogetherSoundAsEachOnItsOwn)
 {
     const auto table = std::make_shared<WavetableSet>();
