@@ -13,6 +13,14 @@ juce::Colour alphaOf (juce::Colour colour, float a)
     return colour.withAlpha ((juce::uint8) (a <= 0.0f ? 0 : (a >= 1.0f ? 255 : juce::roundToInt (255.0f * a))));
 }
 
+/** How far the marker and the played part's strokes and fill reach around a point of it. */
+constexpr float playedReach = 9.0f;
+
+/** How far in from the card's sides its rounded corners reach, with a pixel to spare. */
+constexpr float cornerReach = 7.0f;
+
+bool isRandomShape (int shape) noexcept { return shape == 4 || shape == 5; }
+
 juce::Path cardPathOf (juce::Rectangle<float> card)
 {
     juce::Path path;
@@ -80,6 +88,42 @@ void LFOVisualizer::updateRandomHistory (int shape, bool bipolar, float phase, f
     history.updateRandomHistory (trace, shape, bipolar, phase, value);
 }
 
+juce::Rectangle<int> LFOVisualizer::showPosition (float phase, float value)
+{
+    const auto shape = getShapeIndex();
+    const auto bipolar = isBipolar();
+    const auto envelope = isEnvelope();
+    const auto from = wrapUnitPhase (shownPhase), to = wrapUnitPhase (phase);
+    // A finished one-shot puts its marker back at the cycle's start.
+    const auto finished = [envelope] (float p) { return envelope && std::isfinite (p) && p >= 1.0f; };
+    const auto bounded = positionShown && shape == shownShape && bipolar == shownBipolar && envelope == shownEnvelope
+                         && ! isRandomShape (shape) && to >= from && ! finished (shownPhase) && ! finished (phase);
+
+    positionShown = true;
+    shownPhase = phase;
+    shownValue = value;
+    shownShape = shape;
+    shownBipolar = bipolar;
+    shownEnvelope = envelope;
+
+    auto area = getLocalBounds();
+
+    if (bounded)
+    {
+        const auto geometry = geometryFor (getWidth(), getHeight());
+        const auto& plot = geometry.plot;
+        const auto left = plot.getX() + lfoPlayedCornerBefore (shape, from) * plot.getWidth() - playedReach;
+        const auto right = plot.getX() + to * plot.getWidth() + playedReach;
+
+        // Only a strip between the card's rounded corners: paint clips it to a rectangle there.
+        if (left >= geometry.card.getX() + cornerReach && right <= geometry.card.getRight() - cornerReach)
+            area = juce::Rectangle<float>::leftTopRightBottom (left, 0.0f, right, (float) getHeight()).getSmallestIntegerContainer();
+    }
+
+    repaint (area);
+    return area;
+}
+
 LFOVisualizer::Geometry LFOVisualizer::geometryFor (int width, int height) noexcept
 {
     Geometry geometry;
@@ -127,15 +171,20 @@ void LFOVisualizer::paint (juce::Graphics& g)
     const auto shape = getShapeIndex();
     const auto bipolar = isBipolar();
     const auto envelope = isEnvelope();
-    const auto phase = live ? wrapUnitPhase (lfoPhaseSource->load (std::memory_order_relaxed)) : 0.0f;
-    const auto value = live ? clampLfoValue (lfoValueSource->load (std::memory_order_relaxed), bipolar) : 0.0f;
+    // The position showPosition was handed last, so that a paint shows what it repainted for.
+    const auto rawPhase = ! live ? 0.0f : positionShown ? shownPhase : lfoPhaseSource->load (std::memory_order_relaxed);
+    const auto rawValue = ! live ? 0.0f : positionShown ? shownValue : lfoValueSource->load (std::memory_order_relaxed);
+    const auto phase = wrapUnitPhase (rawPhase);
+    const auto value = live ? clampLfoValue (rawValue, bipolar) : 0.0f;
 
     history.setShapeAndPolarity (shape, bipolar);
 
     if (live && (shape == 4 || shape == 5))
         history.updateRandomHistory (trace, shape, bipolar, phase, value);
 
-    auto paths = history.buildDisplayPaths (geometry.plot, shape, bipolar, envelope, phase, value);
+    // A paint clipped to a strip (showPosition's) leaves out the played part well left of it.
+    const auto playedFrom = ((float) g.getClipBounds().getX() - playedReach - geometry.plot.getX()) / juce::jmax (1.0f, geometry.plot.getWidth());
+    auto paths = history.buildDisplayPaths (geometry.plot, shape, bipolar, envelope, phase, value, playedFrom);
 
     if (! live)
         paths.played.clear();
@@ -165,7 +214,7 @@ void LFOVisualizer::paint (juce::Graphics& g)
     });
 
     juce::Graphics::ScopedSaveState saved (g);
-    g.reduceClipRegion (cardPath);
+    clipToCard (g, geometry.card, cardPath);
     drawPlayedFill (g, geometry.plot, paths, shape, inks);
 
     // The faint sheen over the card's top left is kept with the curve, under the played part
@@ -186,6 +235,22 @@ void LFOVisualizer::paint (juce::Graphics& g)
         drawPhaseMarker (g, paths, bipolar, inks.accent);
 
     drawIndexLabel (g, geometry, inks.accent);
+}
+
+void LFOVisualizer::clipToCard (juce::Graphics& g, juce::Rectangle<float> card, const juce::Path& cardPath)
+{
+    // Between the rounded corners of a card on whole pixels the card is a rectangle. There a
+    // strip narrower than the card is clipped to that rectangle: clipped to the card's path it
+    // would lose a 256th in its last column, into which the renderer folds the card's far side.
+    const auto clip = g.getClipBounds().toFloat();
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto onWholePixels = [scale] (float v) { return std::abs (v * scale - std::round (v * scale)) < 1.0e-3f; };
+
+    if (clip.getX() >= card.getX() + cornerReach && clip.getRight() <= card.getRight() - cornerReach && onWholePixels (card.getY())
+        && onWholePixels (card.getBottom()))
+        g.reduceClipRegion (card.toNearestInt());
+    else
+        g.reduceClipRegion (cardPath);
 }
 
 void LFOVisualizer::drawCard (juce::Graphics& g, const Geometry& geometry, const juce::Path& cardPath) const
@@ -241,8 +306,6 @@ void LFOVisualizer::drawGrid (juce::Graphics& g, juce::Rectangle<float> plot, fl
 
 namespace
 {
-bool isRandomShape (int shape) noexcept { return shape == 4 || shape == 5; }
-
 void strokeLfoPath (juce::Graphics& g, const juce::Path& path, int shape, juce::Colour colour, float width)
 {
     g.setColour (colour);

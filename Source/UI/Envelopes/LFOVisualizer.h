@@ -52,6 +52,13 @@ public:
     bool isEnvelope() const noexcept { return envelopeValue != nullptr && envelopeValue->load() > 0.5f; }
 
     void setShapeAndPolarity (int shape, bool bipolar) noexcept { history.setShapeAndPolarity (shape, bipolar); }
+
+    /** Shows the LFO at a phase and output (the module panel hands them over as they change;
+        until then the picture reads the LFO itself) and repaints what that changes: for a fixed
+        shape moving on within its cycle, the strip from the played part's last corner before
+        the old phase to past the new marker, else the whole picture. Returns the area repainted.
+    */
+    juce::Rectangle<int> showPosition (float phase, float value);
     void updateRandomHistory (int shape, bool bipolar, float phase, float value) noexcept;
 
     const LfoCycleHistory& getHistory() const noexcept { return history; }
@@ -90,6 +97,7 @@ public:
     void resized() override { repaint(); }
 
 private:
+    static void clipToCard (juce::Graphics& g, juce::Rectangle<float> card, const juce::Path& cardPath);
     void drawCard (juce::Graphics& g, const Geometry& geometry, const juce::Path& cardPath) const;
     void drawGrid (juce::Graphics& g, juce::Rectangle<float> plot, float zeroLineY, juce::Colour line) const;
     void drawCurveFill (juce::Graphics& g, juce::Rectangle<float> plot, const LfoDisplayPaths& paths, int shape, const Inks& inks) const;
@@ -113,6 +121,10 @@ private:
     LfoCycleHistory history;
     CachedLayerImage backdropLayer, curveLayer;
     bool paintsPanelUnder = false;
+    bool positionShown = false;
+    float shownPhase = 0.0f, shownValue = 0.0f;
+    int shownShape = -1;
+    bool shownBipolar = true, shownEnvelope = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LFOVisualizer)
 };

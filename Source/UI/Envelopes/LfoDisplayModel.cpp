@@ -8,7 +8,35 @@ namespace
 {
 constexpr float twoPi = 6.2831855f;
 constexpr int curveSteps = 240;
+
+/** The index of the last step of the curve strictly before a phase (0 at or below 0). */
+int curveStepBefore (float phase) noexcept
+{
+    if (! (phase > 0.0f))
+        return 0;
+
+    auto step = juce::jlimit (0, curveSteps, (int) (phase * (float) curveSteps));
+
+    while (step > 0 && (float) step / (float) curveSteps >= phase)
+        --step;
+
+    while (step < curveSteps && (float) (step + 1) / (float) curveSteps < phase)
+        ++step;
+
+    return step;
+}
 } // namespace
+
+float lfoPlayedCornerBefore (int shape, float phase) noexcept
+{
+    if (shape == 0 || shape == 1)
+        return (float) curveStepBefore (phase) / (float) curveSteps;
+
+    if (shape == 2 || shape == 3)
+        return phase > 0.5f ? 0.5f : 0.0f;
+
+    return 0.0f;
+}
 
 float wrapUnitPhase (float phase) noexcept
 {
@@ -211,7 +239,7 @@ std::vector<LfoHistoryCycle> LfoCycleHistory::collectHistoryCycles (float curren
 }
 
 LfoDisplayPaths LfoCycleHistory::buildDisplayPaths (juce::Rectangle<float> area, int shape, bool bipolar, bool envelope, float phase,
-                                                    float value) const
+                                                    float value, float playedFrom) const
 {
     LfoDisplayPaths paths;
     const auto a = wrapUnitPhase (phase);
@@ -315,10 +343,15 @@ LfoDisplayPaths LfoCycleHistory::buildDisplayPaths (juce::Rectangle<float> area,
         for (int i = 0; i <= curveSteps; ++i)
             point (paths.curve, (float) i / (float) curveSteps, i == 0);
 
-        const auto k = juce::jmax (1, juce::roundToInt (a * (float) curveSteps));
+        // The played part runs through the curve's own points, so that the part before the
+        // phase looks the same from frame to frame, and ends at the phase.
+        const auto first = curveStepBefore (juce::jmin (playedFrom, a));
+        point (paths.played, (float) first / (float) curveSteps, true);
 
-        for (int j = 0; j <= k; ++j)
-            point (paths.played, ((float) j / (float) k) * a, j == 0);
+        for (int i = first + 1; (float) i / (float) curveSteps < a; ++i)
+            point (paths.played, (float) i / (float) curveSteps, false);
+
+        point (paths.played, a, false);
     }
 
     const auto displayPhase = envelope && std::isfinite (phase) && phase >= 1.0f ? 0.0f : a;

@@ -32,6 +32,12 @@ float lfoValueToY (juce::Rectangle<float> area, float value, bool bipolar) noexc
 /** Adds (phase, value) to the path, as a new sub-path when start is true. */
 void plotLfoPoint (juce::Path& path, juce::Rectangle<float> area, bool bipolar, float phase, float value, bool start);
 
+/** The phase of the played part's last corner before a phase (0 at or below 0): the played part
+    of a fixed shape runs through the corners of its curve and ends at the phase, so up to that
+    corner it stays the same while the phase moves on within the cycle.
+*/
+float lfoPlayedCornerBefore (int shape, float phase) noexcept;
+
 struct LfoHistoryBin
 {
     float value = 0.0f;
@@ -83,8 +89,12 @@ public:
     /** The archived cycles, oldest first, then the current one at currentValue: at most six. */
     std::vector<LfoHistoryCycle> collectHistoryCycles (float currentValue) const;
 
-    /** The curve, played part, marker and slices of one paint. */
-    LfoDisplayPaths buildDisplayPaths (juce::Rectangle<float> area, int shape, bool bipolar, bool envelope, float phase, float value) const;
+    /** The curve, played part, marker and slices of one paint. A fixed shape's played part may
+        leave out what lies before playedFrom (a phase): it then starts at its last corner
+        before that, for a paint clipped to the right of it.
+    */
+    LfoDisplayPaths buildDisplayPaths (juce::Rectangle<float> area, int shape, bool bipolar, bool envelope, float phase, float value,
+                                       float playedFrom = 0.0f) const;
 
     const std::array<LfoHistoryBin, numBins>& getCurrentBins() const noexcept { return currentBins; }
     int getCurrentFilledCount() const noexcept { return currentFilled; }

@@ -241,7 +241,7 @@ void LfoModulePanel::timerCallback()
     {
         paintedPhase = phase;
         paintedValue = value;
-        visualizer->repaint();
+        visualizer->showPosition (phase, value);
     }
 }
 

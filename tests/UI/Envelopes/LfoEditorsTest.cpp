@@ -343,6 +343,57 @@ TEST_F (LfoEditors, TheVisualizerPlacesItsCardPlotAndLabelAndTakesItsColoursFrom
     EXPECT_EQ (stray.getShadowRenders(), 2);
 }
 
+TEST_F (LfoEditors, AMovingPlayHeadRepaintsAStripThatPaintsAsTheWholePictureWould)
+{
+    struct Move { int shape; bool envelope; float from, to; bool strip; };
+
+    // A strip between the card's rounded corners (the marker at the sine's top reaches above
+    // the card); near the corners, after a wrap, at a finished one-shot and for S&H the whole.
+    for (const auto& c : { Move { 0, false, 0.30f, 0.34f, true }, Move { 0, false, 0.24f, 0.26f, true }, Move { 1, false, 0.5f, 0.52f, true },
+                           Move { 2, false, 0.6f, 0.66f, true }, Move { 3, false, 0.6f, 0.67f, true }, Move { 0, false, 0.0f, 0.02f, false },
+                           Move { 0, false, 0.9f, 0.05f, false }, Move { 1, true, 0.97f, 1.0f, false }, Move { 4, false, 0.2f, 0.3f, false } })
+    {
+        set ("LFO1_SHAPE", (float) c.shape);
+        set ("LFO1_ENVELOPE", c.envelope ? 1.0f : 0.0f);
+        LFOVisualizer view (processor, "LFO1_SHAPE", "LFO1_BIPOLAR", "LFO1_ENVELOPE", 0);
+        view.setPaintsPanelUnder (true);
+        view.setSize (200, 120);
+        view.showPosition (c.from, 0.5f);
+
+        const auto paintInto = [&view] (juce::Image& image, juce::Rectangle<int> clip) {
+            juce::Graphics g (image);
+            g.reduceClipRegion (clip);
+            view.paintEntireComponent (g, false);
+        };
+
+        juce::Image moved (juce::Image::ARGB, 200, 120, true);
+        paintInto (moved, view.getLocalBounds());
+        const auto area = view.showPosition (c.to, 0.5f);
+        EXPECT_EQ (area.getWidth() < 60, c.strip) << c.shape << " " << c.from << " to " << c.to << ": " << area.toString();
+        EXPECT_EQ (area.getHeight(), 120);
+        paintInto (moved, area);
+
+        juce::Image whole (juce::Image::ARGB, 200, 120, true);
+        paintInto (whole, view.getLocalBounds());
+        // A level apart at most: the renderer blends the first pixel of a run the clip cut by
+        // another rounding than the pixels along a run. A change left outside the strip (a
+        // marker or a played stroke where it was) differs by far more.
+        int differing = 0;
+
+        for (int y = 0; y < 120; ++y)
+            for (int x = 0; x < 200; ++x)
+            {
+                const auto a = moved.getPixelAt (x, y), b = whole.getPixelAt (x, y);
+                differing += std::abs (a.getRed() - b.getRed()) > 1 || std::abs (a.getGreen() - b.getGreen()) > 1
+                                     || std::abs (a.getBlue() - b.getBlue()) > 1 || a.getAlpha() != b.getAlpha()
+                                 ? 1
+                                 : 0;
+            }
+
+        EXPECT_EQ (differing, 0) << c.shape << " " << c.from << " to " << c.to;
+    }
+}
+
 TEST_F (LfoEditors, TheModulePanelLaysOutBindsAndRoutesItsLfo)
 {
     auto& compact = panel (5, true, 300, 200);
