@@ -120,97 +120,11 @@ void runInGroups (size_t count, Together&& together, Run&& run, Apart&& apart) n
 
 #if defined(__SSE2__) || defined(_M_X64)
 #if ORVANE_VOICE_WIDE
+ // As TwoPairWavefront's (voicesimd8's), which the wide paths require.
  #pragma GCC push_options
- #pragma GCC target ("avx")
+ #pragma GCC target ("avx2,fma")
 
-namespace wide
-{
-#include "HalfBandWavefrontSteps.inl"
-} // namespace wide
-
-/** PairWavefront for two resamplers of one design at once, in the lanes of one eight-lane
-    register: lanes 0..3 are the first resampler's four lanes, lanes 4..7 the second's. Each
-    step costs what one resampler's step costs, and the samples and the states are each
-    resampler's own PairWavefront's to the bit. Only where voicesimd8 runs.
-*/
-template <size_t Slots>
-class TwoPairWavefront : public wide::WavefrontSteps<Slots, TwoPairWavefront<Slots>>
-{
-public:
-    TwoPairWavefront (const float* coefficients, size_t numSections, float* const (&leftStates)[2], float* const (&rightStates)[2]) noexcept
-        : skipped (2 * Slots - numSections)
-    {
-        for (size_t r = 0; r < 2; ++r)
-        {
-            left[r] = leftStates[r];
-            right[r] = rightStates[r];
-        }
-
-        for (size_t k = 0; k < Slots; ++k)
-        {
-            const bool delayed = k >= skipped;
-            const auto d = delayed ? delayedIndex (k) : 0;
-            const auto delayedAlpha = delayed ? coefficients[d] : 0.0f;
-            const auto stateOf = [&] (size_t r)
-            { return _mm_setr_ps (left[r][k], right[r][k], delayed ? left[r][d] : 0.0f, delayed ? right[r][d] : 0.0f); };
-            const auto a = _mm_setr_ps (coefficients[k], coefficients[k], delayedAlpha, delayedAlpha);
-            alpha[k] = combine (a, a);
-            state[k] = combine (stateOf (0), stateOf (1));
-            carry[k] = _mm256_setzero_ps();
-        }
-
-        passMask = _mm256_castsi256_ps (skipped > 0 ? _mm256_setr_epi32 (0, 0, -1, -1, 0, 0, -1, -1) : _mm256_setzero_si256());
-    }
-
-    ~TwoPairWavefront()
-    {
-        for (size_t k = 0; k < Slots; ++k)
-        {
-            alignas (32) float lanes[8];
-            _mm256_store_ps (lanes, state[k]);
-
-            for (size_t r = 0; r < 2; ++r)
-            {
-                left[r][k] = lanes[4 * r];
-                right[r][k] = lanes[4 * r + 1];
-
-                if (k >= skipped)
-                {
-                    left[r][delayedIndex (k)] = lanes[4 * r + 2];
-                    right[r][delayedIndex (k)] = lanes[4 * r + 3];
-                }
-            }
-        }
-    }
-
-    static __m256 combine (__m128 low, __m128 high) noexcept
-    {
-        return _mm256_insertf128_ps (_mm256_castps128_ps256 (low), high, 1);
-    }
-
-private:
-    friend class wide::WavefrontSteps<Slots, TwoPairWavefront>;
-
-    size_t delayedIndex (size_t slot) const noexcept { return Slots + slot - skipped; }
-
-    ORVANE_ALWAYS_INLINE __m256 first (__m256 x, __m256 out) const noexcept
-    {
-        return _mm256_or_ps (_mm256_and_ps (passMask, x), _mm256_andnot_ps (passMask, out));
-    }
-
-    ORVANE_ALWAYS_INLINE __m256 section (size_t k, __m256 x) noexcept
-    {
-        const auto out = _mm256_add_ps (_mm256_mul_ps (alpha[k], x), state[k]);
-        state[k] = _mm256_sub_ps (x, _mm256_mul_ps (alpha[k], out));
-        return out;
-    }
-
-    __m256 alpha[Slots], state[Slots], carry[Slots];
-    __m256 passMask;
-    size_t skipped;
-    float* left[2];
-    float* right[2];
-};
+using wavefront::TwoPairWavefront;
 
 /** Two stereo pairs' channels: pair r's left and right. */
 struct TwoStereoPairs
@@ -520,6 +434,13 @@ bool HalfBandResampler::canRunTogether (const HalfBandResampler& a, size_t chann
     juce::ignoreUnused (a, channelsA, samplesA, b, channelsB, samplesB);
     return false;
    #endif
+}
+
+HalfBandResampler::DownPath HalfBandResampler::getDownPath() noexcept
+{
+    jassert (buffer.getNumChannels() >= 2);
+    return { down.coefficients.data(), down.coefficients.size(), down.directSections, { down.stateOf (0), down.stateOf (1) },
+             downDelay.data(), { buffer.getReadPointer (0), buffer.getReadPointer (1) } };
 }
 
 void HalfBandResampler::processUpInGroup (HalfBandResampler* const* r, const juce::dsp::AudioBlock<const float>* inputs,

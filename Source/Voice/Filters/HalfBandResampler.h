@@ -77,6 +77,25 @@ public:
     template <size_t Slots, typename Shape, typename Consume>
     ORVANE_ALWAYS_INLINE bool processUpShapeDown (const float* left, const float* right, size_t numSamples, Shape&& shape, Consume&& consume) noexcept;
 
+    /** What a caller that steps the down-sampler itself (in a loop of its own, as processDown
+        would) works on: the cascade's coefficients, its sections and direct sections, each
+        channel's states, its delayed path's last outputs and the buffer processUp fills. */
+    struct DownPath
+    {
+        const float* coefficients;
+        size_t sections, directSections;
+        float* state[2];
+        float* delayed;
+        const float* upSampled[2];
+    };
+
+    /** The down-sampler of a prepared stereo resampler, for stepping it as processDown does;
+        finishDown() after the steps. Audio thread. */
+    DownPath getDownPath() noexcept;
+
+    /** What processDown does to the down-sampler's state after its samples. Audio thread. */
+    void finishDown() noexcept { down.snapToZero(); }
+
     /** What up-sampling and down-sampling again does to a quiet sine of frequencyHz at
         baseRate: both half-bands' small-signal response. Not the audio thread. */
     std::complex<double> getResponseForFrequency (double frequencyHz, double baseRate) const;

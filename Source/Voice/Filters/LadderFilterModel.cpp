@@ -322,6 +322,185 @@ void runLaddersThroughSettledLanes (float* const* channels, float* const* copies
                            [&] (std::array<Float8, 4>& t, Float8 y, size_t) noexcept { return finite (next.step (t, y)); });
     ladders.store();
 }
+
+/** The down-samplers of the four ladders' input stages (one design, saturatorStageSections
+    sections on their direct paths), each up-sampled sample through the plain pre-drive and
+    the input saturator first, stepped one output sample at a time in eight lanes: lane 2 m + ch
+    of each output is channel ch of ladder m. The samples and states are those of applyPreDrive
+    and applyFastTanh on the up-sampled blocks and processDownInGroup after them, to the bit.
+*/
+class StageDownLanes
+{
+public:
+    using Float8 = voicesimd8::Float8;
+    using Wave = wavefront::TwoPairWavefront<saturatorStageSections>;
+
+    StageDownLanes (const HalfBandResampler::DownPath (&paths)[4], const float (&gains)[4], size_t n) noexcept
+        : waves { makeWave (paths, 0), makeWave (paths, 1) },
+          halfGain (voicesimd8::broadcast (0.5f * ladderDrive)),
+          outputGain (voicesimd8::broadcast (ladderInputGain)),
+          numSamples (n)
+    {
+        for (size_t g = 0; g < 2; ++g)
+        {
+            const auto& a = paths[2 * g];
+            const auto& b = paths[2 * g + 1];
+            delays[g][0] = a.delayed;
+            delays[g][1] = b.delayed;
+            delayed[g] = _mm256_setr_ps (a.delayed[0], a.delayed[1], 0.0f, 0.0f, b.delayed[0], b.delayed[1], 0.0f, 0.0f);
+            gain[g] = { _mm256_setr_ps (gains[2 * g], gains[2 * g], gains[2 * g], gains[2 * g], gains[2 * g + 1], gains[2 * g + 1],
+                                        gains[2 * g + 1], gains[2 * g + 1]) };
+
+            for (size_t h = 0; h < 2; ++h)
+                for (size_t ch = 0; ch < 2; ++ch)
+                    in[g][h][ch] = paths[2 * g + h].upSampled[ch];
+        }
+
+        // The wavefront's first steps only take inputs.
+        for (; step + 1 < saturatorStageSections; ++step)
+            advance (nullptr);
+    }
+
+    ~StageDownLanes()
+    {
+        for (size_t g = 0; g < 2; ++g)
+        {
+            alignas (32) float lanes[8];
+            _mm256_store_ps (lanes, delayed[g]);
+            delays[g][0][0] = lanes[0];
+            delays[g][0][1] = lanes[1];
+            delays[g][1][0] = lanes[4];
+            delays[g][1][1] = lanes[5];
+        }
+    }
+
+    /** The next output sample of the eight channels. */
+    ORVANE_ALWAYS_INLINE Float8 next() noexcept
+    {
+        __m256 y[2];
+        advance (y);
+        ++step;
+
+        // Ladders 0 and 2, 1 and 3 side by side in each half, then the halves' middle pairs swapped.
+        const auto paired = _mm256_shuffle_ps (y[0], y[1], _MM_SHUFFLE (1, 0, 1, 0));
+        return { _mm256_castpd_ps (_mm256_permute4x64_pd (_mm256_castps_pd (paired), _MM_SHUFFLE (3, 1, 2, 0))) };
+    }
+
+private:
+    static Wave makeWave (const HalfBandResampler::DownPath (&paths)[4], size_t g) noexcept
+    {
+        float* const lefts[2] { paths[2 * g].state[0], paths[2 * g + 1].state[0] };
+        float* const rights[2] { paths[2 * g].state[1], paths[2 * g + 1].state[1] };
+        return Wave (paths[0].coefficients, paths[0].sections, lefts, rights);
+    }
+
+    ORVANE_ALWAYS_INLINE __m128 lanesOf (size_t g, size_t r, size_t s) const noexcept
+    {
+        const auto* const* c = in[g][r];
+        return _mm_setr_ps (c[0][s << 1], c[1][s << 1], c[0][(s << 1) + 1], c[1][(s << 1) + 1]);
+    }
+
+    /** One step of both wavefronts; where it finishes a sample, each group's output to y. */
+    ORVANE_ALWAYS_INLINE void advance (__m256* y) noexcept
+    {
+        for (size_t g = 0; g < 2; ++g)
+        {
+            const auto input = [this, g] (size_t s) noexcept ORVANE_INLINE_LAMBDA
+            {
+                const Float8 x { Wave::combine (lanesOf (g, 0, s), lanesOf (g, 1, s)) };
+                return fastTanhInLanes (x * gain[g], halfGain, outputGain, EightLaneSplat {}).v;
+            };
+
+            if (waves[g].advance (step, numSamples, input) && y != nullptr)
+            {
+                const auto lanes = waves[g].latest();
+                y[g] = _mm256_mul_ps (_mm256_add_ps (delayed[g], lanes), _mm256_set1_ps (0.5f));
+                delayed[g] = _mm256_permute_ps (lanes, _MM_SHUFFLE (3, 2, 3, 2));
+            }
+        }
+    }
+
+    Wave waves[2];
+    Float8 gain[2], halfGain, outputGain;
+    __m256 delayed[2];    // lanes 0, 1 and 4, 5: each channel's delayed-path output of the sample before
+    float* delays[2][2] {};
+    const float* in[2][2][2] {};
+    size_t numSamples, step = 0;
+};
+
+/** runLaddersThroughSettledLanes with the ladders' inputs from their stages' down-samplers
+    (StageDownLanes) rather than from channels: each run of eight samples steps the stages
+    through the next run's samples beside its recursions, which wait on nothing of them.
+*/
+void runStagesThroughSettledLanes (StageDownLanes& stages, float* const* channels, float* const* copies,
+                                   std::array<float, 5>* const* states, LadderFilterModel::Glide* const* poles,
+                                   LadderFilterModel::Glide* const* feedbacks,
+                                   const MultiModeLadderModel::Coefficients* const* nextDesigns,
+                                   std::array<float, 4>* const* nextStates, size_t numSamples) noexcept
+{
+    using voicesimd8::Float8;
+    EightLadderLanes ladders (poles, feedbacks);
+    const multiModeLadder::SettledEightLanes next (nextDesigns);
+    const auto largest = voicesimd8::broadcast (std::numeric_limits<float>::max());
+    const auto finite = [largest] (Float8 v) noexcept { return Float8 { _mm256_and_ps (v.v, (voicesimd8::abs (v) <= largest).v) }; };
+    auto s = loadEightLaneStates (states);
+    auto t = loadEightLaneStates (nextStates);
+    Float8 inputs[2][8];
+
+    for (size_t j = 0; j < std::min<size_t> (8, numSamples); ++j)
+        inputs[0][j] = stages.next();
+
+    size_t i = 0, run = 0;
+
+    // Whole runs followed by whole runs, without a test per sample.
+    for (; i + 16 <= numSamples; i += 8, run ^= 1)
+    {
+        Float8 x[8], y[8];
+
+        for (size_t j = 0; j < 8; ++j)
+        {
+            inputs[run ^ 1][j] = stages.next();
+            y[j] = finite (ladders.step (s, inputs[run][j]));
+            x[j] = finite (next.step (t, y[j]));
+        }
+
+        storeEightLaneSamples (copies, i, y);
+        storeEightLaneSamples (channels, i, x);
+    }
+
+    for (; i < numSamples; i += 8, run ^= 1)
+    {
+        const auto count = std::min<size_t> (8, numSamples - i);
+        const auto ahead = numSamples - i > 8 ? std::min<size_t> (8, numSamples - i - 8) : 0;
+        Float8 x[8], y[8];
+
+        for (size_t j = 0; j < count; ++j)
+        {
+            if (j < ahead)
+                inputs[run ^ 1][j] = stages.next();
+
+            y[j] = finite (ladders.step (s, inputs[run][j]));
+            x[j] = finite (next.step (t, y[j]));
+        }
+
+        if (count == 8)
+        {
+            storeEightLaneSamples (copies, i, y);
+            storeEightLaneSamples (channels, i, x);
+            continue;
+        }
+
+        for (size_t j = 0; j < count; ++j)
+        {
+            storeEightLaneSample (copies, i + j, y[j]);
+            storeEightLaneSample (channels, i + j, x[j]);
+        }
+    }
+
+    storeEightLaneStates (s, states);
+    storeEightLaneStates (t, nextStates);
+    ladders.store();
+}
 } // namespace
  #pragma GCC pop_options
 #endif
@@ -455,6 +634,40 @@ void LadderFilterModel::runInputStagesInGroup (LadderFilterModel* const* m, cons
     }
 }
 
+bool LadderFilterModel::stagesRunInLoop (LadderFilterModel* const* m, size_t numSamples) noexcept
+{
+    // One part of the input stage (as runInputStage takes them), the plain pre-drive, an even
+    // length (applyFastTanh takes a block's last two samples one by one otherwise) and one
+    // design of the stage's direct path's length.
+    const auto first = m[0]->saturatorStage.getDownPath();
+    bool fit = numSamples % 2 == 0 && first.directSections == saturatorStageSections;
+
+    for (size_t k = 0; k < 4; ++k)
+    {
+        const auto path = m[k]->saturatorStage.getDownPath();
+        fit = fit && m[k]->stageSamples != 0 && numSamples <= m[k]->stageSamples && m[k]->character == 0
+           && path.sections == first.sections && path.directSections == first.directSections
+           && std::equal (path.coefficients, path.coefficients + path.sections, first.coefficients);
+    }
+
+    return fit;
+}
+
+void LadderFilterModel::runStagesUp (LadderFilterModel* const* m, const juce::dsp::AudioBlock<float>* blocks) noexcept
+{
+    HalfBandResampler* stages[4] {};
+    juce::dsp::AudioBlock<const float> inputs[4];
+    juce::dsp::AudioBlock<float> fast[4];
+
+    for (size_t k = 0; k < 4; ++k)
+    {
+        stages[k] = &m[k]->saturatorStage;
+        inputs[k] = blocks[k].getSubsetChannelBlock (0, 2);
+    }
+
+    HalfBandResampler::processUpInGroup (stages, inputs, fast, 4);
+}
+
 void LadderFilterModel::processTogether (LadderFilterModel& a, const juce::dsp::AudioBlock<float>& blockA,
                                          LadderFilterModel& b, const juce::dsp::AudioBlock<float>& blockB) noexcept
 {
@@ -525,7 +738,13 @@ bool LadderFilterModel::runInEightLanes (LadderFilterModel* const* m, const juce
         return false;
 
     ScopedDenormalFlush noDenormals;
-    runInputStagesInGroup (m, blocks, 4);
+    const bool stagesInLoop = next != nullptr && stagesRunInLoop (m, numSamples);
+
+    if (stagesInLoop)
+        runStagesUp (m, blocks);
+    else
+        runInputStagesInGroup (m, blocks, 4);
+
     float* channels[8];
     float* copyChannels[8] {};
     ChannelState* states[8];
@@ -545,10 +764,33 @@ bool LadderFilterModel::runInEightLanes (LadderFilterModel* const* m, const juce
         feedbacks[k] = &m[k]->feedbackSmoother;
     }
 
-    if (next == nullptr)
+    if (stagesInLoop)
+    {
+        HalfBandResampler::DownPath paths[4];
+        float gains[4];
+
+        for (size_t k = 0; k < 4; ++k)
+        {
+            paths[k] = m[k]->saturatorStage.getDownPath();
+            gains[k] = getPreDriveGain (m[k]->drive, m[k]->cutoff);
+        }
+
+        {
+            StageDownLanes stages (paths, gains, numSamples);
+            runStagesThroughSettledLanes (stages, channels, copyChannels, states, poles, feedbacks, nextDesigns, nextStates, numSamples);
+        }
+
+        for (size_t k = 0; k < 4; ++k)
+            m[k]->saturatorStage.finishDown();
+    }
+    else if (next == nullptr)
+    {
         runLaddersInEightLanes (channels, states, poles, feedbacks, numSamples);
+    }
     else
+    {
         runLaddersThroughSettledLanes (channels, copyChannels, states, poles, feedbacks, nextDesigns, nextStates, numSamples);
+    }
 
     return true;
    #else

@@ -131,6 +131,15 @@ private:
         one's runInputStage (block, 2) would. */
     static void runInputStagesInGroup (LadderFilterModel* const* models, const juce::dsp::AudioBlock<float>* blocks, size_t count) noexcept;
 
+    /** Whether four ladders' input stages can run inside their eight-lane loop through the
+        next models (their down-samplers stepped there, the saturators before them) for blocks
+        of numSamples: what runInputStagesInGroup gives, to the bit. */
+    static bool stagesRunInLoop (LadderFilterModel* const* models, size_t numSamples) noexcept;
+
+    /** The up-sampling of runInputStagesInGroup for four ladders' stereo blocks, into their
+        stages' buffers, for the loop of stagesRunInLoop. */
+    static void runStagesUp (LadderFilterModel* const* models, const juce::dsp::AudioBlock<float>* blocks) noexcept;
+
     /** processFour (next null) or processFourThrough where the processor runs eight lanes and the
         four ladders (and next's models) fit them; false (nothing done) otherwise. */
     static bool runInEightLanes (LadderFilterModel* const* m, const juce::dsp::AudioBlock<float>* blocks,
