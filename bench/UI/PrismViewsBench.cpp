@@ -77,7 +77,8 @@ void paintFrames (benchmark::State& state, juce::Component& view, Prepare&& adva
 
 // One animation step and one frame of the mandalizer (arguments: width, height, unison
 // voices: one web per voice, up to eight; and 1 for a wave that changes in every frame, as a
-// chord's does, which paints the webs straight).
+// chord's does, which paints the webs straight; and 1 for a steady held note without onsets or
+// moving modulation, as eight notes held on the synth page give, where its rings settle).
 static void BM_MandalizerFrame (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI gui;
@@ -87,9 +88,17 @@ static void BM_MandalizerFrame (benchmark::State& state)
     auto block = waveBlock();
     const auto voices = (int) state.range (2);
     const auto restless = state.range (3) != 0;
+    const auto held = state.range (4) != 0;
     paintFrames (state, view, [&] (int k) {
         auto frame = busyFrame (k);
         frame.unisonVoices = voices;
+
+        if (held)
+        {
+            frame.transient = frame.cutoffMotion = 0.0f;
+            frame.fmActivity = frame.warpActivity = frame.mutateActivity = 0.0f;
+            frame.cutoff = 1500.0f;
+        }
 
         if (restless)
             block.applyGain (k % 2 == 0 ? 0.9f : 1.0f / 0.9f);
@@ -100,13 +109,15 @@ static void BM_MandalizerFrame (benchmark::State& state)
     });
 }
 BENCHMARK (BM_MandalizerFrame)
-    ->Args ({ 170, 170, 1, 0 })
-    ->Args ({ 450, 430, 1, 0 })
-    ->Args ({ 170, 170, 16, 0 })
-    ->Args ({ 450, 430, 16, 0 })
-    ->Args ({ 170, 170, 1, 1 })
-    ->Args ({ 450, 430, 1, 1 })
-    ->Args ({ 450, 430, 16, 1 })
+    ->Args ({ 170, 170, 1, 0, 0 })
+    ->Args ({ 450, 430, 1, 0, 0 })
+    ->Args ({ 170, 170, 16, 0, 0 })
+    ->Args ({ 450, 430, 16, 0, 0 })
+    ->Args ({ 170, 170, 1, 1, 0 })
+    ->Args ({ 450, 430, 1, 1, 0 })
+    ->Args ({ 450, 430, 16, 1, 0 })
+    ->Args ({ 161, 139, 1, 0, 1 })
+    ->Args ({ 450, 430, 1, 0, 1 })
     ->Unit (benchmark::kMillisecond);
 
 // One animation step and one frame of the VA orrery.

@@ -446,14 +446,20 @@ void Mandalizer_V2::Impl::paint (juce::Graphics& g)
         g.setGradientFill (juce::ColourGradient (K, c, K.darker (0.85f), c + juce::Point<float> (0.55f * coreR, 0.55f * coreR), true));
         fillCircle (g, c, coreR);
 
+        // The spokes, as the ticks below, are one path filled once: drawn line by line, each
+        // would be a path, an edge table and a fill of its own. They share no pixel but, with
+        // many spokes on a small core, next to the centre.
         const auto spokes = juce::jlimit (6, 18, juce::roundToInt (6.0f + 24.0f * m.twist));
         g.setColour (alpha (white, clamp01 (0.06f + 0.12f * m.twist)));
+        lines.clear();
 
         for (int i = 0; i < spokes; ++i)
         {
             const auto angle = (float) i / (float) spokes * twoPi + 0.9f * m.rotation;
-            g.drawLine ({ polar (c, 0.25f * coreR, angle), polar (c, (0.6f + 0.25f * m.twist) * coreR, angle) }, 1.0f);
+            lines.addLineSegment ({ polar (c, 0.25f * coreR, angle), polar (c, (0.6f + 0.25f * m.twist) * coreR, angle) }, 1.0f);
         }
+
+        g.fillPath (lines);
 
         // Tick halo on the filter.
         const auto fN = clamp01 (0.25f * std::log10 (juce::jmax (10.0f, cutoff)));
@@ -462,12 +468,16 @@ void Mandalizer_V2::Impl::paint (juce::Graphics& g)
         const auto len = (0.25f + 0.75f * fN) * haloR;
         g.setColour (alpha (C, 0.15f + 0.25f * res));
 
+        lines.clear();
+
         for (int i = 0; i < 24; ++i)
         {
             const auto angle = (0.6f + 1.2f * res) * m.rotation + (float) i / 24.0f * twoPi;
             const auto outer = haloR + len * (0.9f + 0.045f * std::sin (2.0f * m.time + 6.0f * (float) i / 24.0f));
-            g.drawLine ({ polar (c, haloR, angle), polar (c, outer, angle) }, 1.0f + 1.2f * res);
+            lines.addLineSegment ({ polar (c, haloR, angle), polar (c, outer, angle) }, 1.0f + 1.2f * res);
         }
+
+        g.fillPath (lines);
 
         g.setColour (alpha (C.brighter (0.6f), clamp01 (0.1f + 0.3f * res)));
         strokeCircle (g, c, haloR, 1.0f + 1.5f * res);
@@ -582,7 +592,6 @@ void Mandalizer_V2::Impl::paintWebs (juce::Graphics& g, const MotionState& m)
 
     // Nothing of the webs lies farther than their reach from the centre, however they turn.
     const auto reach = webExtent.reach;
-    const auto reachArea = juce::Rectangle<float> (2.0f * reach, 2.0f * reach).withCentre (c);
 
     // The webs turn slowly (a full turn in over a minute): the turned picture is kept while its
     // rim stays within half a device pixel of where the exact angle would put it.
@@ -597,11 +606,8 @@ void Mandalizer_V2::Impl::paintWebs (juce::Graphics& g, const MotionState& m)
         ++turnedLayerRenders;
     }
 
-    // Outside their reach the turned picture is clear: only the disc is copied.
-    const juce::Graphics::ScopedSaveState saved (g);
-    juce::Path disc;
-    disc.addEllipse (reachArea);
-    g.reduceClipRegion (disc);
+    // Outside their reach the turned picture is clear, so it is copied whole: a clip to the
+    // disc would build an edge table of the disc in every frame to leave out only clear pixels.
     drawScaledSprite (g, turnedLayer, scale);
 }
 

@@ -192,6 +192,7 @@ private:
     // Kept with the image: the filler's coverage rows are as large as the web.
     std::unique_ptr<juce::Image::BitmapData> webLinePixels;
     std::unique_ptr<SmallPathFiller> webLineFiller;
+    juce::Path lines; // the spokes' or the ticks' outlines, kept for its storage
     std::vector<juce::Rectangle<int>> corePieces; // the core's whole-pixel pieces a turn copies
     std::uint64_t lastFrameWebKey = 0; // what the webs of the last frame were drawn from
     float lastWebChangeTime = -1.0f, previousWebChangeTime = -1.0f; // animation seconds
