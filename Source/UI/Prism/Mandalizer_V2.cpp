@@ -15,6 +15,11 @@ namespace
 {
 constexpr float twoPi = juce::MathConstants<float>::twoPi;
 using namespace ViewDrawing;
+
+void addCircle (juce::Path& path, juce::Point<float> centre, float radius)
+{
+    path.addEllipse (centre.x - radius, centre.y - radius, 2.0f * radius, 2.0f * radius);
+}
 } // namespace
 
 //==============================================================================
@@ -334,9 +339,12 @@ void Mandalizer_V2::Impl::paint (juce::Graphics& g)
             points[k] = polar (anchors[k], 12.0f, twoPi * phases[(size_t) k]);
 
         g.setColour (alpha (white, 0.28f * I));
+        shapes.clear();
 
         for (const auto& p : points)
-            g.fillEllipse (p.x - 2.0f, p.y - 2.0f, 4.0f, 4.0f);
+            addCircle (shapes, p, 2.0f);
+
+        g.fillPath (shapes);
 
         for (int k = 0; k < 4; ++k)
             g.drawLine ({ points[k], points[(k + 1) % 4] }, 0.6f);
@@ -348,6 +356,7 @@ void Mandalizer_V2::Impl::paint (juce::Graphics& g)
         const auto orbit = (1.12f + 0.4f * m.spread) * R;
         const auto size = 3.0f + 9.0f * m.twist;
         g.setColour (alpha (accentColour, 0.35f * I));
+        shapes.clear();
 
         for (int i = 0; i < n; ++i)
         {
@@ -355,8 +364,10 @@ void Mandalizer_V2::Impl::paint (juce::Graphics& g)
             const auto A = ((0.4f + 0.4f * m.twist) * m.rotation + u) * twoPi;
             const auto r = (0.93f + 0.07f * std::sin (0.7f * m.time + 6.28f * u)) * orbit;
             const auto angle = A + 0.06f * std::sin ((0.5f + 0.8f * u) * m.time);
-            fillCircle (g, polar (c, r, angle), size * 0.5f);
+            addCircle (shapes, polar (c, r, angle), size * 0.5f);
         }
+
+        g.fillPath (shapes);
     }
 
     // 4. Outer ring and its wobble.
@@ -409,13 +420,16 @@ void Mandalizer_V2::Impl::paint (juce::Graphics& g)
         const auto n = juce::jlimit (4, 9, juce::roundToInt (4.0f + 5.0f * tw));
         const auto diameter = 3.0f + 7.0f * tw;
         g.setColour (accentColour);
+        shapes.clear();
 
         for (int i = 0; i < n; ++i)
         {
             const auto u = (float) i / (float) n;
             const auto A = (m.rotation + u + 0.08f * std::sin (0.5f * m.time + 3.0f * u)) * twoPi;
-            fillCircle (g, polar (c, (0.97f + 0.03f * std::sin (7.0f * u + 0.9f * m.time)) * ringR, A), diameter * 0.5f);
+            addCircle (shapes, polar (c, (0.97f + 0.03f * std::sin (7.0f * u + 0.9f * m.time)) * ringR, A), diameter * 0.5f);
         }
+
+        g.fillPath (shapes);
     }
 
     // 7. Breathing hexagon.
@@ -446,20 +460,17 @@ void Mandalizer_V2::Impl::paint (juce::Graphics& g)
         g.setGradientFill (juce::ColourGradient (K, c, K.darker (0.85f), c + juce::Point<float> (0.55f * coreR, 0.55f * coreR), true));
         fillCircle (g, c, coreR);
 
-        // The spokes, as the ticks below, are one path filled once: drawn line by line, each
-        // would be a path, an edge table and a fill of its own. They share no pixel but, with
-        // many spokes on a small core, next to the centre.
         const auto spokes = juce::jlimit (6, 18, juce::roundToInt (6.0f + 24.0f * m.twist));
         g.setColour (alpha (white, clamp01 (0.06f + 0.12f * m.twist)));
-        lines.clear();
+        shapes.clear();
 
         for (int i = 0; i < spokes; ++i)
         {
             const auto angle = (float) i / (float) spokes * twoPi + 0.9f * m.rotation;
-            lines.addLineSegment ({ polar (c, 0.25f * coreR, angle), polar (c, (0.6f + 0.25f * m.twist) * coreR, angle) }, 1.0f);
+            shapes.addLineSegment ({ polar (c, 0.25f * coreR, angle), polar (c, (0.6f + 0.25f * m.twist) * coreR, angle) }, 1.0f);
         }
 
-        g.fillPath (lines);
+        g.fillPath (shapes);
 
         // Tick halo on the filter.
         const auto fN = clamp01 (0.25f * std::log10 (juce::jmax (10.0f, cutoff)));
@@ -468,16 +479,16 @@ void Mandalizer_V2::Impl::paint (juce::Graphics& g)
         const auto len = (0.25f + 0.75f * fN) * haloR;
         g.setColour (alpha (C, 0.15f + 0.25f * res));
 
-        lines.clear();
+        shapes.clear();
 
         for (int i = 0; i < 24; ++i)
         {
             const auto angle = (0.6f + 1.2f * res) * m.rotation + (float) i / 24.0f * twoPi;
             const auto outer = haloR + len * (0.9f + 0.045f * std::sin (2.0f * m.time + 6.0f * (float) i / 24.0f));
-            lines.addLineSegment ({ polar (c, haloR, angle), polar (c, outer, angle) }, 1.0f + 1.2f * res);
+            shapes.addLineSegment ({ polar (c, haloR, angle), polar (c, outer, angle) }, 1.0f + 1.2f * res);
         }
 
-        g.fillPath (lines);
+        g.fillPath (shapes);
 
         g.setColour (alpha (C.brighter (0.6f), clamp01 (0.1f + 0.3f * res)));
         strokeCircle (g, c, haloR, 1.0f + 1.5f * res);

@@ -192,7 +192,11 @@ private:
     // Kept with the image: the filler's coverage rows are as large as the web.
     std::unique_ptr<juce::Image::BitmapData> webLinePixels;
     std::unique_ptr<SmallPathFiller> webLineFiller;
-    juce::Path lines; // the spokes' or the ticks' outlines, kept for its storage
+    // One colour's group of shapes (the constellation's points, the satellites, the beads, the
+    // spokes, the filter's ticks) filled as one path, kept for its storage: drawn one by one,
+    // each would be a path, an edge table and a fill of its own. The shapes of a group share no
+    // pixel, but for many spokes on a small core next to the centre, where they cross.
+    juce::Path shapes;
     std::vector<juce::Rectangle<int>> corePieces; // the core's whole-pixel pieces a turn copies
     std::uint64_t lastFrameWebKey = 0; // what the webs of the last frame were drawn from
     float lastWebChangeTime = -1.0f, previousWebChangeTime = -1.0f; // animation seconds
