@@ -746,10 +746,12 @@ void SynthVoice::renderSubBlocks (float* const* channels, int numChannels, int n
         prepareSubBlock (at, n);
         entry.baseFrequency = (float) baseFrequency;
 
-        if (numPendingSubBlocks > 0 && ! joinsSpan (at, n))
+        const auto pending = pendingSubBlockAt (at, n, offset * factor);
+
+        if (numPendingSubBlocks > 0 && ! joinsSpan (pending))
             renderPendingSources (channels, numChannels);
 
-        pendingSubBlocks[(size_t) numPendingSubBlocks++] = { at, n, offset * factor, lanes.shape };
+        pendingSubBlocks[(size_t) numPendingSubBlocks++] = pending;
 
         if (! canRenderInSpan (lanes.shape))
             renderPendingSources (channels, numChannels);

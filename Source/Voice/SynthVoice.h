@@ -377,6 +377,7 @@ private:
     {
         int at = 0, length = 0, channelOffset = 0;
         RenderLanes::Shape shape;
+        std::array<bool, 2> steadyPosition {};   // a table oscillator's position holds one value
     };
 
     static constexpr int maxPendingSubBlocks = RenderLanes::maxLength / subBlockLength;
@@ -387,7 +388,8 @@ private:
     void configureSources() noexcept;
     bool keepsUnisonSettings() const noexcept;
     bool canRenderInSpan (const RenderLanes::Shape& shape) const noexcept;
-    bool joinsSpan (int at, int numSamples) const noexcept;
+    PendingSubBlock pendingSubBlockAt (int at, int numSamples, int channelOffset) const noexcept;
+    bool joinsSpan (const PendingSubBlock& next) const noexcept;
     void renderPendingSources (float* const* channels, int numChannels) noexcept;
     void finishSubBlock (float* const* channels, int numChannels, const PendingSubBlock& entry) noexcept;
     void fillRampLanes (int at, int numSamples) noexcept;

@@ -5,6 +5,7 @@
 
 #include "SynthVoice.h"
 
+#include "VoiceMath.h"
 #include "VoiceTargets.h"
 
 #include <algorithm>
@@ -666,27 +667,32 @@ bool SynthVoice::canRenderInSpan (const RenderLanes::Shape& shape) const noexcep
     return spans (engines[0].kind) && spans (engines[1].kind) && syncKind != SyncKind::soft && ! shape.feedback && shape.noDelta;
 }
 
-bool SynthVoice::joinsSpan (int at, int n) const noexcept
+SynthVoice::PendingSubBlock SynthVoice::pendingSubBlockAt (int at, int n, int channelOffset) const noexcept
 {
-    const auto& w = lanes;
-    const auto& first = pendingSubBlocks[0];
+    PendingSubBlock entry { at, n, channelOffset, lanes.shape, {} };
 
-    if (w.shape.unheard != first.shape.unheard || w.shape.noFmAToB != first.shape.noFmAToB)
-        return false;
+    for (size_t k = 0; k < 2; ++k)
+        entry.steadyPosition[k] = engines[k].kind == EngineKind::table
+                                  && voicemath::isSteady ((k == 0 ? lanes.position1 : lanes.position2).data() + at, n);
+
+    return entry;
+}
+
+bool SynthVoice::joinsSpan (const PendingSubBlock& next) const noexcept
+{
+    const auto& first = pendingSubBlocks[0];
 
     // A reader takes the cached rows of a table position steady through its block: a span
     // holds one steady position throughout, or none of its sub-blocks holds one still.
+    if (next.shape.unheard != first.shape.unheard || next.shape.noFmAToB != first.shape.noFmAToB
+        || next.steadyPosition != first.steadyPosition)
+        return false;
+
     for (size_t k = 0; k < 2; ++k)
     {
-        if (engines[k].kind != EngineKind::table)
-            continue;
+        const auto& position = k == 0 ? lanes.position1 : lanes.position2;
 
-        const float* position = (k == 0 ? w.position1 : w.position2).data();
-        const float held = position[first.at];
-        const bool spanSteady = std::all_of (position + first.at, position + at, [held] (float p) { return p == held; });
-        const bool steady = std::all_of (position + at, position + at + n, [p0 = position[at]] (float p) { return p == p0; });
-
-        if (steady != spanSteady || (steady && position[at] != held))
+        if (next.steadyPosition[k] && position[(size_t) next.at] != position[(size_t) first.at])
             return false;
     }
 

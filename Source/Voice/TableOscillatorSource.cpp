@@ -130,18 +130,6 @@ struct KernelContext
     bool& wrappedThisSample;
 };
 
-bool isSteady (const float* values, int n) noexcept
-{
-    // Without an early exit the comparisons run as one vector pass; a sub-block is short.
-    const auto first = values[0];
-    int differing = 0;
-
-    for (int i = 1; i < n; ++i)
-        differing |= values[i] != first ? 1 : 0;
-
-    return differing == 0;
-}
-
 inline float usableRate (double sampleRate) noexcept
 {
     return std::isfinite (sampleRate) && sampleRate > 0.0 ? (float) sampleRate : 44100.0f;

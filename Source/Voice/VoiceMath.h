@@ -131,4 +131,17 @@ inline float log2Of (float x) noexcept
     return (float) exponent + series * 1.4426950408889634f;
 }
 
+/** Whether values[1 .. n - 1] all equal values[0] (never with a NaN first). Without an early
+    exit the comparisons run as one vector pass; the blocks asked about are short.
+*/
+inline bool isSteady (const float* values, int n) noexcept
+{
+    const auto first = values[0];
+    int differing = 0;
+
+    for (int i = 1; i < n; ++i)
+        differing |= values[i] != first ? 1 : 0;
+
+    return differing == 0;
+}
 } // namespace voicemath
