@@ -213,6 +213,13 @@ ORVANE_ALWAYS_INLINE voicesimd::Float4 ladderSample (LadderLanes& s, voicesimd::
  #pragma GCC target ("avx2,fma")
 namespace
 {
+/** v with its non-finite lanes made 0, as a chain's stages hand their samples on. */
+ORVANE_ALWAYS_INLINE voicesimd8::Float8 finiteOrZero (voicesimd8::Float8 v) noexcept
+{
+    const auto largest = voicesimd8::broadcast (std::numeric_limits<float>::max());
+    return voicesimd8::Float8 { _mm256_and_ps (v.v, (voicesimd8::abs (v) <= largest).v) };
+}
+
 /** Four ladders' glides (a1 or the feedback) in the lanes of registers, lane 2 m + ch
     following glide m: each lane steps as glide m's getNextValue does, to the bit. */
 struct EightLaneGlides
@@ -315,11 +322,9 @@ void runLaddersThroughSettledLanes (float* const* channels, float* const* copies
     using voicesimd8::Float8;
     EightLadderLanes ladders (poles, feedbacks);
     const multiModeLadder::SettledEightLanes next (nextDesigns);
-    const auto largest = voicesimd8::broadcast (std::numeric_limits<float>::max());
-    const auto finite = [largest] (Float8 v) noexcept { return Float8 { _mm256_and_ps (v.v, (voicesimd8::abs (v) <= largest).v) }; };
     processEightLaneChain (channels, copies, states, nextStates, numSamples,
-                           [&] (std::array<Float8, 5>& s, Float8 x, size_t) noexcept { return finite (ladders.step (s, x)); },
-                           [&] (std::array<Float8, 4>& t, Float8 y, size_t) noexcept { return finite (next.step (t, y)); });
+                           [&] (std::array<Float8, 5>& s, Float8 x, size_t) noexcept { return finiteOrZero (ladders.step (s, x)); },
+                           [&] (std::array<Float8, 4>& t, Float8 y, size_t) noexcept { return finiteOrZero (next.step (t, y)); });
     ladders.store();
 }
 
@@ -441,8 +446,6 @@ void runStagesThroughSettledLanes (StageDownLanes& stages, float* const* channel
     using voicesimd8::Float8;
     EightLadderLanes ladders (poles, feedbacks);
     const multiModeLadder::SettledEightLanes next (nextDesigns);
-    const auto largest = voicesimd8::broadcast (std::numeric_limits<float>::max());
-    const auto finite = [largest] (Float8 v) noexcept { return Float8 { _mm256_and_ps (v.v, (voicesimd8::abs (v) <= largest).v) }; };
     auto s = loadEightLaneStates (states);
     auto t = loadEightLaneStates (nextStates);
     Float8 inputs[2][8];
@@ -460,8 +463,8 @@ void runStagesThroughSettledLanes (StageDownLanes& stages, float* const* channel
         for (size_t j = 0; j < 8; ++j)
         {
             inputs[run ^ 1][j] = stages.next();
-            y[j] = finite (ladders.step (s, inputs[run][j]));
-            x[j] = finite (next.step (t, y[j]));
+            y[j] = finiteOrZero (ladders.step (s, inputs[run][j]));
+            x[j] = finiteOrZero (next.step (t, y[j]));
         }
 
         storeEightLaneSamples (copies, i, y);
@@ -479,8 +482,8 @@ void runStagesThroughSettledLanes (StageDownLanes& stages, float* const* channel
             if (j < ahead)
                 inputs[run ^ 1][j] = stages.next();
 
-            y[j] = finite (ladders.step (s, inputs[run][j]));
-            x[j] = finite (next.step (t, y[j]));
+            y[j] = finiteOrZero (ladders.step (s, inputs[run][j]));
+            x[j] = finiteOrZero (next.step (t, y[j]));
         }
 
         if (count == 8)
