@@ -192,7 +192,7 @@ std::vector<IGenerator::ParameterInfo> SpectralModalGenerator::getParameterInfos
     return describeFields (fields());
 }
 
-void SpectralModalGenerator::setParameterById (int id, float value)
+void SpectralModalGenerator::assignField (int id, float value, double deadBand)
 {
     const auto* row = findField (fields(), id);
 
@@ -201,11 +201,17 @@ void SpectralModalGenerator::setParameterById (int id, float value)
 
     const auto limited = limitToField (*row, value);
 
-    if (std::abs ((double) (this->*(row->field)) - (double) limited) > 0.0001)
+    if (std::abs ((double) (this->*(row->field)) - (double) limited) > deadBand)
     {
         this->*(row->field) = limited;
         markDirty();
     }
+}
+
+void SpectralModalGenerator::setParameterById (int id, float value)
+{
+    // A control's jitter does not rebuild the table.
+    assignField (id, value, 0.0001);
 }
 
 float SpectralModalGenerator::getParameterById (int id) const
@@ -220,7 +226,10 @@ std::vector<IGenerator::ParameterSnapshot> SpectralModalGenerator::getParameterS
 
 void SpectralModalGenerator::setParametersFromSnapshots (const std::vector<ParameterSnapshot>& snapshots)
 {
-    applySnapshotsById (snapshots);
+    // A stored value comes back exactly: through the setter's dead band, one a hair from the
+    // value held would be left as it was, and the restored table would differ from the saved.
+    for (const auto& entry : snapshots)
+        assignField (entry.id, entry.value, 0.0);
 }
 
 std::unique_ptr<IGenerator> createSpectralModalGenerator()

@@ -94,6 +94,8 @@ private:
 
     void rebuildFrames();
     void markDirty();
+    /** Sets a field, limited to its range, when it differs from the held value by more than deadBand. */
+    void assignField (int id, float value, double deadBand);
 
     std::vector<Frame> frames;
     std::mutex cacheMutex;

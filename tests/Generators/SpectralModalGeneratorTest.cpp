@@ -141,6 +141,21 @@ TEST (SpectralModal, OnlyRealChangesMarkTheStackStale)
     EXPECT_TRUE (generator.needsRebuild());
 }
 
+TEST (SpectralModal, ASnapshotComesBackExactlyEvenWithinTheSettersDeadBand)
+{
+    // Damping a hair above its default, as a mutation can leave it: a fresh generator holds the
+    // default, and the restore must not take the stored value for jitter.
+    SpectralModalGenerator generator;
+    generator.setParameterById (SpectralModalGenerator::dampingId, 0.9f);
+    generator.setParameterById (SpectralModalGenerator::dampingId, 0.50005f);
+    ASSERT_EQ (generator.getParameterById (SpectralModalGenerator::dampingId), 0.50005f);
+
+    SpectralModalGenerator restored;
+    restored.setParametersFromSnapshots (generator.getParameterSnapshot());
+    EXPECT_EQ (restored.getParameterById (SpectralModalGenerator::dampingId), 0.50005f);
+    EXPECT_EQ (orvane::test::hashGeneratorTable (restored, 4), orvane::test::hashGeneratorTable (generator, 4));
+}
+
 TEST (SpectralModal, MutatedMaterialStaysRestorable)
 {
     // Mutation steps the material round the four types; the value it leaves must be one a
