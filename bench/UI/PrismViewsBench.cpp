@@ -217,6 +217,29 @@ static void BM_OrreryViewFrame (benchmark::State& state)
 }
 BENCHMARK (BM_OrreryViewFrame)->Args ({ 170, 170, 1 })->Args ({ 450, 430, 1 })->Args ({ 170, 170, 16 })->Args ({ 450, 430, 16 })->Unit (benchmark::kMillisecond);
 
+// One animation step and one frame of the orrery view's own picture, without its layers: the
+// plate, the drifting motes, the orbit rings and the marker, over the whole view, as the synth
+// page repaints it with eight notes held (arguments: width, height, 1 when the owner paints the
+// plate, as the prism page does).
+static void BM_OrreryBackdropFrame (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    PrismOrreryHybrid view;
+    auto& impl = view.getImpl();
+    BenchClock clock;
+    impl.isOnScreen = [] { return true; };
+    impl.nowSeconds = [&clock] { return clock.seconds; };
+    impl.updateAnimationState();
+    view.setPlatePaintedByOwner (state.range (2) != 0);
+    const auto block = waveBlock();
+    paintFrames (state, impl, [&] (int k) {
+        view.pushAudioFrame (busyFrame (k), block);
+        clock.seconds += 1.0 / 30.0;
+        impl.tick();
+    });
+}
+BENCHMARK (BM_OrreryBackdropFrame)->Args ({ 170, 170, 0 })->Args ({ 170, 170, 1 })->Args ({ 450, 430, 0 })->Unit (benchmark::kMicrosecond);
+
 // One animation step and one frame of the alien compass.
 static void BM_AlienCompassFrame (benchmark::State& state)
 {

@@ -23,6 +23,7 @@ void PrismOrreryHybrid::Impl::seedMotes()
     moteStrokes.clear();
     moteStrokes.reserve ((size_t) numMotes);
     moteDraws.reserve ((size_t) numMotes);
+    moteSprites.assign ((size_t) numMotes, {});
     const auto draw = [this] { return ViewDrawing::unitFromDraw ((juce::uint32) rng()); };
     const juce::PathStrokeType stroke (0.8f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
 
@@ -106,27 +107,83 @@ void PrismOrreryHybrid::Impl::paintPlate (juce::Graphics& g) const
         juce::DropShadow (juce::Colours::black.withAlpha ((juce::uint8) 128), 4, { 0, 2 }).drawForPath (g, innerFrame);
 }
 
+std::uint64_t PrismOrreryHybrid::Impl::backdropKey (bool ringsShown) const
+{
+    if (! ringsShown)
+        return plateKey();
+
+    return CachedLayerImage::Key().add (plateKey()).add (accentPrimary).add (vfoMode).get();
+}
+
 void PrismOrreryHybrid::Impl::paint (juce::Graphics& g)
 {
-    if (! platePaintedByOwner)
-        plateLayer.draw (g, getWidth(), getHeight(), plateKey(), [this] (juce::Graphics& pg) { paintPlate (pg); });
+    const auto b = innerFrame.getBounds();
+    const auto ringsShown = ! atlasShown && mode != 2;
 
-    if (atlasShown || mode == 2)
+    // The orbit rings stand still: they are kept in one picture with the plate, under the
+    // motes. Those are faint, and where one crosses a ring the order of the two blends changes
+    // a pixel by a few levels at most.
+    if (! platePaintedByOwner)
+        plateLayer.draw (g, getWidth(), getHeight(), backdropKey (ringsShown), [this, b, ringsShown] (juce::Graphics& pg) {
+            paintPlate (pg);
+
+            if (ringsShown)
+            {
+                pg.reduceClipRegion (innerFrame);
+                paintOrbitRings (pg, b);
+            }
+        });
+
+    if (! ringsShown)
         return;
+
+    // Under an owner's plate the rings are stroked here, in the same order; they lie inside
+    // the frame, their outer edge 0.03 of its height inside its flat sides, and need no clip.
+    if (platePaintedByOwner)
+        paintOrbitRings (g, b);
 
     // The motes well inside the frame are drawn without its clip, which costs more than they
     // do; the motes share one colour, so they blend alike in either order.
-    const auto b = innerFrame.getBounds();
-    paintMotes (g, b, false);
+    placeMotes (b);
+    paintMotes (g, false);
 
     juce::Graphics::ScopedSaveState state (g);
     g.reduceClipRegion (innerFrame);
-    paintMotes (g, b, true);
+    paintMotes (g, true);
     paintOrbitMarker (g, b);
     paintModeFlash (g, b);
 }
 
-void PrismOrreryHybrid::Impl::paintMotes (juce::Graphics& g, juce::Rectangle<float> b, bool nearTheRim)
+const PrismOrreryHybrid::Impl::MoteSprite& PrismOrreryHybrid::Impl::moteSprite (size_t index, int phaseX, int phaseY, juce::Colour colour)
+{
+    if (colour.getARGB() != moteSpriteArgb)
+    {
+        for (auto& sprites : moteSprites)
+            sprites = {};
+
+        moteSpriteArgb = colour.getARGB();
+    }
+
+    auto& sprite = moteSprites[index][(size_t) (phaseY * spritePhases + phaseX)];
+
+    if (! sprite.image.isValid())
+    {
+        const auto& shape = moteStrokes[index];
+        const juce::Point<float> shift ((float) phaseX / (float) spritePhases, (float) phaseY / (float) spritePhases);
+        const auto ink = shape.getBounds().translated (shift.x, shift.y);
+        const auto x0 = (int) std::floor (ink.getX()), y0 = (int) std::floor (ink.getY());
+        const auto w = std::max (1, (int) std::ceil (ink.getRight()) - x0), h = std::max (1, (int) std::ceil (ink.getBottom()) - y0);
+        sprite.image = juce::Image (juce::Image::ARGB, w, h, true, juce::SoftwareImageType());
+        sprite.origin = { x0, y0 };
+        juce::Graphics sg (sprite.image);
+        sg.setColour (colour);
+        sg.fillPath (shape, juce::AffineTransform::translation (shift.x - (float) x0, shift.y - (float) y0));
+    }
+
+    return sprite;
+}
+
+void PrismOrreryHybrid::Impl::placeMotes (juce::Rectangle<float> b)
 {
     const auto t = (float) nowSeconds();
     const auto spin = 0.3f * t;
@@ -145,50 +202,87 @@ void PrismOrreryHybrid::Impl::paintMotes (juce::Graphics& g, juce::Rectangle<flo
         };
         const auto inside = within (ink.getTopLeft()) && within (ink.getTopRight()) && within (ink.getBottomLeft())
                             && within (ink.getBottomRight());
-
-        if (inside == nearTheRim)
-            continue;
-
         const auto a = juce::jlimit (0.0f, 1.0f, (0.25f * std::sin ((0.7f * m.s + 1.5f) * t + 11.0f * m.s) + 0.75f) * m.alpha * 0.5f);
-        moteDraws.push_back ({ alpha (base, a).getARGB(), (int) i, centre });
+        moteDraws.push_back ({ alpha (base, a).getARGB(), (int) i, centre, ! inside });
     }
 
-    // The motes of one colour are filled as one path: a few dozen fills instead of a hundred.
+    // The motes of one colour are filled as one path where they are not copied from sprites.
     std::sort (moteDraws.begin(), moteDraws.end(), [] (const MoteDraw& x, const MoteDraw& y) {
         return x.argb != y.argb ? x.argb < y.argb : x.index < y.index;
     });
+}
 
+void PrismOrreryHybrid::Impl::paintMotes (juce::Graphics& g, bool nearTheRim)
+{
+    const auto base = accentPrimary.interpolatedWith (juce::Colours::white, 0.78f);
+
+    // On the device's own pixels each mote is copied from its kept sprite at the nearest
+    // quarter pixel: a copy of a few pixels, where a fill builds an edge table as tall as the
+    // motes it fills.
+    if (motesFromSprites && g.getInternalContext().getPhysicalPixelScaleFactor() == 1.0f)
+    {
+        const auto quarter = [] (float v) {
+            const auto q = (int) std::floor (v * (float) spritePhases + 0.5f);
+            const auto whole = (int) std::floor ((float) q / (float) spritePhases);
+            return std::pair { whole, q - whole * spritePhases };
+        };
+
+        for (const auto& draw : moteDraws)
+        {
+            if (draw.nearTheRim != nearTheRim)
+                continue;
+
+            const auto [x, phaseX] = quarter (draw.centre.x);
+            const auto [y, phaseY] = quarter (draw.centre.y);
+            const auto& sprite = moteSprite ((size_t) draw.index, phaseX, phaseY, base);
+            g.setColour (juce::Colour (draw.argb)); // an image is copied at the alpha of the colour
+            g.drawImageAt (sprite.image, x + sprite.origin.x, y + sprite.origin.y);
+        }
+
+        return;
+    }
+
+    // The motes of one colour are filled as one path: a few dozen fills instead of a hundred.
     for (size_t first = 0; first < moteDraws.size();)
     {
         auto last = first;
         moteBatch.clear();
 
         for (; last < moteDraws.size() && moteDraws[last].argb == moteDraws[first].argb; ++last)
-            moteBatch.addPath (moteStrokes[(size_t) moteDraws[last].index], juce::AffineTransform::translation (moteDraws[last].centre));
+            if (moteDraws[last].nearTheRim == nearTheRim)
+                moteBatch.addPath (moteStrokes[(size_t) moteDraws[last].index], juce::AffineTransform::translation (moteDraws[last].centre));
 
-        g.setColour (juce::Colour (moteDraws[first].argb));
-        g.fillPath (moteBatch);
+        if (! moteBatch.isEmpty())
+        {
+            g.setColour (juce::Colour (moteDraws[first].argb));
+            g.fillPath (moteBatch);
+        }
+
         first = last;
     }
 }
 
-void PrismOrreryHybrid::Impl::paintOrbitMarker (juce::Graphics& g, juce::Rectangle<float> b)
+void PrismOrreryHybrid::Impl::paintOrbitRings (juce::Graphics& g, juce::Rectangle<float> b) const
 {
     const auto c = b.getCentre();
     const auto m = juce::jmin (b.getWidth(), b.getHeight());
-    const auto r1 = 0.47f * m, r2 = 0.45f * m;
     auto ring = accentPrimary.withAlpha ((juce::uint8) 56);
 
     if (vfoMode)
     {
         g.setColour (ring);
-        ViewDrawing::strokeCircle (g, c, r1, 2.0f);
+        ViewDrawing::strokeCircle (g, c, 0.47f * m, 2.0f);
         ring = accentPrimary.withAlpha ((juce::uint8) 36);
     }
 
     g.setColour (ring);
-    ViewDrawing::strokeCircle (g, c, r2, 1.0f);
+    ViewDrawing::strokeCircle (g, c, 0.45f * m, 1.0f);
+}
 
+void PrismOrreryHybrid::Impl::paintOrbitMarker (juce::Graphics& g, juce::Rectangle<float> b)
+{
+    const auto c = b.getCentre();
+    const auto r1 = 0.47f * juce::jmin (b.getWidth(), b.getHeight());
     const auto theta = markerPhase * twoPi;
     const auto q = ViewDrawing::polar (c, r1, theta);
     juce::Path marker;

@@ -8,6 +8,7 @@
 
 #include "UI/Oscillator/MandalaVisualizer.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -146,6 +147,11 @@ public:
     /** How the view tells it is on screen; tests, which have no screen, replace it. */
     std::function<bool()> isOnScreen;
 
+    /** Whether the motes are copied from kept sprites on the device's own pixels (as they
+        are) or filled (as at other scales); tests compare the two.
+    */
+    bool motesFromSprites = true;
+
     /** Seconds from the high-resolution counter; tests replace it. */
     std::function<double()> nowSeconds = [] { return juce::Time::getMillisecondCounterHiRes() * 0.001; };
 
@@ -195,9 +201,19 @@ private:
     void seedMotes();
 
     // The backdrop.
-    /** The motes well inside the inner frame, or those near its rim (under its clip). */
-    void paintMotes (juce::Graphics&, juce::Rectangle<float> b, bool nearTheRim);
+    /** Where a frame's motes lie in the inner frame's bounds b, their colours, and which lie
+        near its rim.
+    */
+    void placeMotes (juce::Rectangle<float> b);
+    /** The placed motes well inside the inner frame, or those near its rim (under its clip). */
+    void paintMotes (juce::Graphics&, bool nearTheRim);
+    void paintOrbitRings (juce::Graphics&, juce::Rectangle<float> b) const;
     void paintOrbitMarker (juce::Graphics&, juce::Rectangle<float> b);
+
+    /** The key of the kept picture the view copies under its motes: the plate's, and the orbit
+        rings' when they show.
+    */
+    std::uint64_t backdropKey (bool ringsShown) const;
     void paintModeFlash (juce::Graphics&, juce::Rectangle<float> b);
 
     float innerScale = 0.96f, layerInset = 1.0f, layerShrink = 0.0f;
@@ -226,9 +242,23 @@ private:
         juce::uint32 argb;
         int index;
         juce::Point<float> centre;
+        bool nearTheRim;
     };
     std::vector<MoteDraw> moteDraws; // a frame's motes by colour
     juce::Path moteBatch;
+
+    /** A mote's stroked shape filled in the motes' colour at a quarter-pixel offset, and where
+        its top left corner lies from the whole pixel of the mote's centre.
+    */
+    struct MoteSprite
+    {
+        juce::Image image;
+        juce::Point<int> origin;
+    };
+    static constexpr int spritePhases = 4; // offsets a quarter of a pixel apart on either axis
+    std::vector<std::array<MoteSprite, (size_t) (spritePhases * spritePhases)>> moteSprites; // per mote, made as needed
+    juce::uint32 moteSpriteArgb = 0;
+    const MoteSprite& moteSprite (size_t index, int phaseX, int phaseY, juce::Colour colour);
     std::mt19937 rng { moteSeed };
 
     // The plate and its two shadows, drawn once per size and skin (the blur is costly).

@@ -424,6 +424,41 @@ TEST_F (OrreryFixture, MotesDrawnWithoutTheFramesClipStayInsideIt)
         }
 }
 
+// Copied from their sprites at the nearest quarter pixel, the motes look as they do filled
+// where they lie: at any size, wherever they drift, in a new accent colour (their sprites are
+// made again in it) and with the view's own plate and rings under them. The nearest quarter
+// pixel moves a mote's edges by an eighth of a pixel at most: at the motes' alpha (0.18 at
+// most) up to 7 levels in an edge pixel, where a mote a pixel off would differ by 40 or more.
+TEST_F (OrreryFixture, MotesCopiedFromSpritesLookAsTheyDoFilled)
+{
+    struct Case
+    {
+        int width, height;
+        double at;
+        bool vfo, ownPlate;
+    };
+
+    for (const auto& c : { Case { 340, 300, 3.0, false, false }, Case { 170, 170, 47.3, false, true },
+                           Case { 170, 170, 47.3, true, true }, Case { 120, 90, 1000.55, true, false } })
+    {
+        SCOPED_TRACE (juce::String (c.width) + " x " + juce::String (c.height) + " at " + juce::String (c.at));
+        view.setSize (c.width, c.height);
+        view.setVfoMode (c.vfo);
+        view.setPlatePaintedByOwner (! c.ownPlate);
+        seconds = c.at;
+        const auto paint = [&] (bool sprites) {
+            impl.motesFromSprites = sprites;
+            auto image = orvane::test::makeCanvas (c.width, c.height, juce::Colours::black);
+            juce::Graphics g (image);
+            impl.paint (g);
+            return image;
+        };
+        const auto filled = paint (false), copied = paint (true);
+        EXPECT_FALSE (orvane::test::sameImage (filled, orvane::test::makeCanvas (c.width, c.height, juce::Colours::black)));
+        EXPECT_LE (orvane::test::largestDifference (filled, copied), 7);
+    }
+}
+
 // An animation step changes the view only inside its inner frame: it repaints that frame's
 // bounds, and outside them the picture stays the same from step to step.
 TEST_F (OrreryFixture, AnAnimationStepRepaintsOnlyTheInnerFramesArea)
