@@ -1,6 +1,11 @@
 #include "ImageTurning.h"
 
 #include <cmath>
+#include <cstring>
+
+#if defined(__SSE2__)
+ #include <emmintrin.h>
+#endif
 
 namespace ImageTurning
 {
@@ -22,8 +27,28 @@ void averageFour (std::uint8_t* out, const std::uint8_t* top, int lineStride, st
     const auto w00 = (256 - subX) * (256 - subY), w10 = subX * (256 - subY);
     const auto w11 = subX * subY, w01 = (256 - subX) * subY;
 
+   #if defined(__SSE2__)
+    // The four channels at once in single precision, which holds the sums exactly: every
+    // product and partial sum is a whole number below 65536 x 255 + 32768, under 2^24.
+    const auto zero = _mm_setzero_si128();
+    const auto pair = [&] (const std::uint8_t* p, __m128& first, __m128& second) {
+        const auto words = _mm_unpacklo_epi8 (_mm_loadl_epi64 (reinterpret_cast<const __m128i*> (p)), zero);
+        first = _mm_cvtepi32_ps (_mm_unpacklo_epi16 (words, zero));
+        second = _mm_cvtepi32_ps (_mm_unpackhi_epi16 (words, zero));
+    };
+    __m128 t0, t1, b0, b1;
+    pair (top, t0, t1);
+    pair (bottom, b0, b1);
+    auto sum = _mm_add_ps (_mm_mul_ps (t0, _mm_set1_ps ((float) w00)), _mm_mul_ps (t1, _mm_set1_ps ((float) w10)));
+    sum = _mm_add_ps (sum, _mm_add_ps (_mm_mul_ps (b1, _mm_set1_ps ((float) w11)), _mm_mul_ps (b0, _mm_set1_ps ((float) w01))));
+    const auto channels = _mm_srli_epi32 (_mm_cvttps_epi32 (_mm_add_ps (sum, _mm_set1_ps (256.0f * 128.0f))), 16);
+    const auto packed = _mm_packus_epi16 (_mm_packs_epi32 (channels, zero), zero);
+    const auto word = (std::uint32_t) _mm_cvtsi128_si32 (packed);
+    std::memcpy (out, &word, sizeof (word));
+   #else
     for (int k = 0; k < 4; ++k)
         out[k] = (std::uint8_t) ((256u * 128u + w00 * top[k] + w10 * top[4 + k] + w11 * bottom[4 + k] + w01 * bottom[k]) >> 16);
+   #endif
 }
 
 void averageTwo (std::uint8_t* out, const std::uint8_t* first, int stride, std::uint32_t sub) noexcept

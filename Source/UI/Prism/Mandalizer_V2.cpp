@@ -346,8 +346,13 @@ void Mandalizer_V2::Impl::paint (juce::Graphics& g)
 
         g.fillPath (shapes);
 
+        // The lines meet only at the points' centres, inside their dots.
+        shapes.clear();
+
         for (int k = 0; k < 4; ++k)
-            g.drawLine ({ points[k], points[(k + 1) % 4] }, 0.6f);
+            shapes.addLineSegment ({ points[k], points[(k + 1) % 4] }, 0.6f);
+
+        g.fillPath (shapes);
     }
 
     // 3. Satellites, one per unison arm.
