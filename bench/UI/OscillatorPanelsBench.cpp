@@ -50,6 +50,59 @@ static void BM_MandalaFrame (benchmark::State& state)
 }
 BENCHMARK (BM_MandalaFrame)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
 
+// The mandala as the synth page's orrery shows it: 161 x 139, normal resolution, no frame, dark,
+// one layer of a host that wobbles it about its centre, each frame 33 ms on and the host painted
+// over the mandala's area. The cycle is a held chord's: steady (argument 0, as the scope shows a held chord) or
+// a new one every frame (argument 1, the kept layers built again each time).
+static void BM_MandalaOrreryFrame (benchmark::State& state)
+{
+    juce::ScopedJuceInitialiser_GUI gui;
+    juce::Component host;
+    host.setSize (181, 159);
+    MandalaVisualizer mandala;
+    host.addAndMakeVisible (mandala);
+    mandala.setBounds (10, 10, 161, 139);
+    mandala.setDisplayMode (1);
+    juce::uint32 nowMs = 1000000;
+    mandala.clockMs = [&] { return nowMs; };
+    const auto changing = state.range (0) != 0;
+    juce::AudioBuffer<float> chord (1, 2048);
+    const auto fillChord = [&] (float detune) {
+        for (int i = 0; i < chord.getNumSamples(); ++i)
+        {
+            const auto x = (float) i / (float) chord.getNumSamples() * juce::MathConstants<float>::twoPi;
+            chord.setSample (0, i, 0.3f * (std::sin (x) + std::sin (1.26f * x + detune) + std::sin (1.5f * x + 2.0f * detune)));
+        }
+    };
+    fillChord (0.0f);
+    mandala.pushWaveform (chord);
+    const auto centre = mandala.getBounds().toFloat().getCentre();
+    juce::Image frame (juce::Image::ARGB, host.getWidth(), host.getHeight(), true, juce::SoftwareImageType());
+    // The host repaints the mandala's area and a little round it, as the orrery's frame does.
+    const auto area = mandala.getBounds().expanded (4);
+    int frames = 0;
+
+    for (auto _ : state)
+    {
+        nowMs += 33;
+        ++frames;
+        mandala.setTransform (juce::AffineTransform::rotation ((float) (0.015 * std::sin (0.4e-3 * nowMs)), centre.x, centre.y));
+
+        if (changing)
+        {
+            fillChord (0.01f * (float) frames);
+            mandala.pushWaveform (chord);
+        }
+
+        frame.clear (area);
+        juce::Graphics g (frame);
+        g.reduceClipRegion (area);
+        host.paintEntireComponent (g, false);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK (BM_MandalaOrreryFrame)->Arg (0)->Arg (1)->Unit (benchmark::kMicrosecond);
+
 // One unison strip frame at the panel's size (360 x 38) with sixteen voices and a segment
 // hovered, in the dark skin.
 static void BM_UnisonModeStripFrame (benchmark::State& state)
