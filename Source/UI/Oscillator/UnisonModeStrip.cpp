@@ -1,9 +1,11 @@
 #include "UnisonModeStrip.h"
 
 #include "OscillatorSkinRoles.h"
+#include "UI/Foundation/EditorActivity.h"
 #include "UI/Foundation/NoteDnaInteractionService.h"
 #include "UI/Foundation/NoteDnaTargetValues.h"
 #include "UI/Foundation/NoteDnaWriteGesture.h"
+#include "UI/Foundation/ScreenVisibility.h"
 
 #include <cmath>
 
@@ -64,7 +66,7 @@ void UnisonModeStrip::setVoiceCount (int count)
         voiceCount = count;
 
         if (count > 1 && ! isTimerRunning())
-            startTimer (frameIntervalMs);
+            startTimer (pulseIntervalMs);
 
         repaint();
     }
@@ -220,12 +222,30 @@ void UnisonModeStrip::valueChanged()
 
 void UnisonModeStrip::timerCallback()
 {
-    auto animating = false;
+    const auto sliding = position.isSmoothing();
 
-    if (position.isSmoothing())
-    {
+    if (sliding)
         position.getNextValue();
-        animating = true;
+
+    if (voiceCount <= 1)
+    {
+        pulse = 0.0f;
+
+        if (! sliding)
+        {
+            stopTimer();
+            return;
+        }
+    }
+    else if (! sliding)
+    {
+        // The pulse is an ornament: it rests with the editor's ornaments and while the strip is
+        // hidden, and moves at no more than 30 frames a second.
+        if (! EditorActivity::ornamentsMayMove (*this))
+            return (void) EditorActivity::rest (*this, *this, EditorActivity::Rest::ornaments);
+
+        if (! isShownOnScreen (*this))
+            return EditorActivity::restWhileHidden (*this, *this, pulseIntervalMs);
     }
 
     if (voiceCount > 1)
@@ -240,16 +260,10 @@ void UnisonModeStrip::timerCallback()
 
         pulse = 0.5f + 0.5f * std::sin (pulsePhase);
     }
-    else
-    {
-        pulse = 0.0f;
 
-        if (! animating)
-        {
-            stopTimer();
-            return;
-        }
-    }
+    // A slide ticks at its own pace; the pulse alone runs at the ornaments' frame rate.
+    if (const auto interval = position.isSmoothing() ? frameIntervalMs : pulseIntervalMs; getTimerInterval() != interval)
+        startTimer (interval);
 
     repaint();
 }

@@ -10,7 +10,8 @@
     "Classic" to "Fifth" (the mode parameter's values 0..6). A click, drag, wheel notch or arrow
     key chooses a mode; the chosen segment glows in its mode colour and slides to a new mode
     over six 16 ms ticks, also after automation. A 16-cell meter along the bar's lower edge
-    lights one cell per unison voice and pulses at 1.2 Hz while more than one voice plays.
+    lights one cell per unison voice and pulses at 1.2 Hz while more than one voice plays, at no
+    more than 30 frames a second, resting with the editor's ornaments and while hidden.
 
     While Note DNA WRITE is armed a click writes the mode as the selected note's lock and
     leaves the parameter alone (OrvaneNoteDnaPlainSlider). UnisonModeStripLookAndFeel paints it.
@@ -23,6 +24,7 @@ public:
     static constexpr int numModes = 7;
     static constexpr int numMeterCells = 16;
     static constexpr int frameIntervalMs = 16;
+    static constexpr int pulseIntervalMs = 33;
     static constexpr int slideSteps = 6;
 
     UnisonModeStrip();

@@ -1,6 +1,7 @@
 #include "UI/Foundation/EditorActivity.h"
 
 #include "Support/MessagePump.h"
+#include "UI/Foundation/ActivityHost.h"
 #include "UI/Foundation/RepaintCounter.h"
 #include "UI/Oscillator/MandalaVisualizer.h"
 
@@ -9,19 +10,7 @@
 #include <atomic>
 #include <functional>
 
-namespace
-{
-/** An editor stand-in that keeps an activity, with a clock and an output level of the test's. */
-struct ActivityHost final : juce::Component, EditorActivity::Host
-{
-    std::atomic<float> peakDecibels { -100.0f };
-    double now = 100.0;
-    EditorActivity activity { *this, [this] { return peakDecibels.load(); } };
-
-    ActivityHost() { activity.nowSeconds = [this] { return now; }; activity.noteInput(); }
-    const EditorActivity& getEditorActivity() const override { return activity; }
-};
-} // namespace
+using orvane::test::ActivityHost;
 
 TEST (EditorActivity, OrnamentsRestTenSecondsAfterTheLastSoundOrInputAndAudioViewsOneSecondAfterTheSound)
 {

@@ -5,6 +5,7 @@
 #include "OscillatorTestSupport.h"
 #include "UI/Foundation/NoteDnaInteractionService.h"
 #include "UI/Foundation/NoteDnaWriteGesture.h"
+#include "UI/Foundation/ActivityHost.h"
 #include "UI/Foundation/EditorActivity.h"
 #include "UI/Foundation/MouseEvents.h"
 #include "UI/Foundation/RenderProbe.h"
@@ -226,22 +227,11 @@ TEST_F (DeltaFixture, AShimmeringGlowRepaintsItsWellWhenItsInksChange)
 
     // In an editor whose ornaments rest the shimmer stops: the settled glow repaints nothing,
     // though the breathing clock runs on.
-    struct RestingEditor final : juce::Component, EditorActivity::Host
-    {
-        double seconds = 100.0;
-        EditorActivity activity { *this, [] { return -100.0f; } };
-        RestingEditor()
-        {
-            activity.nowSeconds = [this] { return seconds; };
-            activity.noteInput();
-        }
-
-        const EditorActivity& getEditorActivity() const override { return activity; }
-    } editor;
+    ActivityHost editor;
 
     editor.setBounds (0, 0, 200, 200);
     editor.addAndMakeVisible (*core);
-    editor.seconds += EditorActivity::ornamentRestSeconds + 1.0;
+    editor.now += EditorActivity::ornamentRestSeconds + 1.0;
 
     for (int i = 0; i < 200; ++i)
     {

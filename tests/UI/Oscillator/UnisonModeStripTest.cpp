@@ -3,6 +3,7 @@
 #include "OscillatorTestSupport.h"
 #include "Processor/CopperWrenAudioProcessor.h"
 #include "Support/MessagePump.h"
+#include "UI/Foundation/ActivityHost.h"
 #include "UI/Foundation/MouseEvents.h"
 #include "UI/Foundation/NoteDnaInteractionService.h"
 #include "UI/Foundation/NoteDnaTargetValues.h"
@@ -155,6 +156,42 @@ TEST_F (StripFixture, AModeChangeSlidesToItsTargetInSixTicksThenTheTimerStops)
     EXPECT_TRUE (strip.isTimerRunning());
     strip.timerCallback();
     EXPECT_FALSE (strip.isTimerRunning()) << "nothing slides and one voice plays";
+}
+
+// The pulse is an ornament: it moves at the ornaments' frame rate and rests while they rest or
+// while the strip is hidden; a mode change still slides to its end at its own pace.
+TEST (UnisonModeStripPulse, MovesAtTheOrnamentsRateAndRestsWithThemOrWhileHidden)
+{
+    for (const bool ornamentsRest : { false, true })
+    {
+        const auto why = ornamentsRest ? "the ornaments rest" : "the editor is not on screen";
+        ActivityHost editor;
+        UnisonModeStrip strip;
+        editor.setBounds (0, 0, 400, 60);
+        strip.setBounds (0, 0, stripWidth, stripHeight);
+        editor.addAndMakeVisible (strip);
+
+        if (ornamentsRest)
+            editor.now += EditorActivity::ornamentRestSeconds + 1.0;
+
+        strip.setVoiceCount (4);
+        EXPECT_EQ (strip.getTimerInterval(), UnisonModeStrip::pulseIntervalMs) << why;
+        strip.timerCallback();
+        EXPECT_FALSE (strip.isTimerRunning()) << why;
+
+        strip.setValue (3.0, juce::sendNotificationSync);
+
+        for (int tick = 0; tick < UnisonModeStrip::slideSteps; ++tick)
+        {
+            EXPECT_EQ (strip.getTimerInterval(), UnisonModeStrip::frameIntervalMs) << why << ", tick " << tick;
+            strip.timerCallback();
+        }
+
+        EXPECT_FLOAT_EQ (strip.getPosition(), 3.0f) << why;
+        EXPECT_EQ (strip.getTimerInterval(), UnisonModeStrip::pulseIntervalMs) << why;
+        strip.timerCallback();
+        EXPECT_FALSE (strip.isTimerRunning()) << why;
+    }
 }
 
 //==============================================================================
