@@ -220,8 +220,7 @@ juce::Rectangle<int> MandalaVisualizer::getFigureArea() const
     // Everything paint draws lies in the hexagon but the frame's widest stroke (3 px, round),
     // which reaches half its width past it.
     constexpr int widestFrameStrokeReach = 2;
-    return makeHexagon ((float) getWidth(), (float) getHeight()).getBounds().getSmallestIntegerContainer().expanded (widestFrameStrokeReach)
-        .getIntersection (getLocalBounds());
+    return makeHexagon ((float) getWidth(), (float) getHeight()).getBounds().getSmallestIntegerContainer().expanded (widestFrameStrokeReach).getIntersection (getLocalBounds());
 }
 
 void MandalaVisualizer::paint (juce::Graphics& g)
@@ -255,36 +254,48 @@ void MandalaVisualizer::paint (juce::Graphics& g)
         overall = styleOverride.overallFactor;
     }
 
+    // The hexagon bounds everything inside the frame; what stays within its inner circle is
+    // drawn without it.
+    const auto clearRadius = getHexagonRadius (w, h) * std::cos (juce::MathConstants<float>::pi / 6.0f);
+    const auto withinHexagon = [&] (bool reachesOut, auto&& paintPart) {
+        const juce::Graphics::ScopedSaveState clipped (g);
+
+        if (reachesOut)
+            g.reduceClipRegion (hexagon);
+
+        paintPart();
+    };
+
+    if (lightBackdrop || overrideApplies)
+        withinHexagon (true, [&] {
+            if (lightBackdrop)
+            {
+                g.setGradientFill (juce::ColourGradient (palette.glowInner, 0.0f, 0.0f, palette.glowOuter, w, h, false));
+                g.fillPath (hexagon);
+                g.setColour (alphaOf (palette.sheenSoft, 0.13f));
+                g.strokePath (hexagon, miteredStroke (0.9f));
+            }
+
+            if (overrideApplies)
+            {
+                if (const auto a = styleOverride.halo.getAlpha(); a > 0)
+                {
+                    juce::ColourGradient halo (styleOverride.halo.withAlpha (scaledAlpha (a, 0.42f)), cx, cy,
+                                               juce::Colours::transparentBlack, cx + 0.98f * r2, cy, true);
+                    halo.addColour (0.62, styleOverride.halo.withAlpha (scaledAlpha (a, 0.1f)));
+                    g.setGradientFill (halo);
+                    g.fillEllipse (cx - 0.96f * r2, cy - 0.74f * r2, 1.92f * r2, 1.48f * r2);
+                }
+
+                if (styleOverride.outline.getAlpha() > 0)
+                {
+                    g.setColour (styleOverride.outline);
+                    g.strokePath (hexagon, roundedStroke (0.55f * width));
+                }
+            }
+        });
+
     {
-        juce::Graphics::ScopedSaveState clipped (g);
-        g.reduceClipRegion (hexagon);
-
-        if (lightBackdrop)
-        {
-            g.setGradientFill (juce::ColourGradient (palette.glowInner, 0.0f, 0.0f, palette.glowOuter, w, h, false));
-            g.fillPath (hexagon);
-            g.setColour (alphaOf (palette.sheenSoft, 0.13f));
-            g.strokePath (hexagon, miteredStroke (0.9f));
-        }
-
-        if (overrideApplies)
-        {
-            if (const auto a = styleOverride.halo.getAlpha(); a > 0)
-            {
-                juce::ColourGradient halo (styleOverride.halo.withAlpha (scaledAlpha (a, 0.42f)), cx, cy,
-                                           juce::Colours::transparentBlack, cx + 0.98f * r2, cy, true);
-                halo.addColour (0.62, styleOverride.halo.withAlpha (scaledAlpha (a, 0.1f)));
-                g.setGradientFill (halo);
-                g.fillEllipse (cx - 0.96f * r2, cy - 0.74f * r2, 1.92f * r2, 1.48f * r2);
-            }
-
-            if (styleOverride.outline.getAlpha() > 0)
-            {
-                g.setColour (styleOverride.outline);
-                g.strokePath (hexagon, roundedStroke (0.55f * width));
-            }
-        }
-
         RosettePainter::Style figure;
         figure.centre = { cx, cy };
         figure.radius = r2;
@@ -299,11 +310,14 @@ void MandalaVisualizer::paint (juce::Graphics& g)
         // the parent's: that, in these coordinates, is the turn the figure's fills take back out.
         const auto position = getPosition().toFloat();
         const auto ownTurn = juce::AffineTransform::translation (position).followedBy (getTransform()).translated (-position);
-        RosettePainter::paintLayers (g, display.getReadPointer (0), display.getNumSamples(), figure, p, s, t, layerScratch, ownTurn);
+        RosettePainter::paintLayers (g, display.getReadPointer (0), display.getNumSamples(), figure, p, s, t, layerScratch, ownTurn,
+                                     { &hexagon, clearRadius });
+    }
 
-        if (overrideApplies && styleOverride.core.getAlpha() > 0)
-        {
-            const auto d = juce::jmax (0.072f * r2, 2.0f);
+    if (overrideApplies && styleOverride.core.getAlpha() > 0)
+    {
+        const auto d = juce::jmax (0.072f * r2, 2.0f);
+        withinHexagon (d + 1.0f > clearRadius, [&] {
             g.setColour (styleOverride.core);
             g.fillEllipse (cx - d, cy - d, 2.0f * d, 2.0f * d);
 
@@ -313,7 +327,7 @@ void MandalaVisualizer::paint (juce::Graphics& g)
                 g.setColour (styleOverride.innerCore);
                 g.fillEllipse (cx - d2, cy - d2, 2.0f * d2, 2.0f * d2);
             }
-        }
+        });
     }
 
     if (frameStyle == 1)

@@ -1,9 +1,11 @@
 #include "RosettePainter.h"
 
+#include "UI/Prism/ImageTurning.h"
 #include "UI/Prism/WaveResampling.h"
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -56,11 +58,13 @@ float turnOf (const Layer& layer, double timeMs)
 /** The fills' round gradient: the inner colour at the centre, the middle one at 0.4 of the
     radius, clear from 0.9 on.
 */
+constexpr float gradientClearFrom = 0.9f;
+
 juce::ColourGradient fillGradient (juce::Colour inner, juce::Colour middle, juce::Point<float> centre, float radius)
 {
     juce::ColourGradient gradient (inner, centre, juce::Colours::transparentBlack, centre.translated (radius, 0.0f), true);
     gradient.addColour (0.4, middle);
-    gradient.addColour (0.9, juce::Colours::transparentBlack);
+    gradient.addColour (gradientClearFrom, juce::Colours::transparentBlack);
     return gradient;
 }
 
@@ -116,6 +120,106 @@ void fillFromKeptGradient (juce::Graphics& g, const juce::Path& path, const juce
     g.drawImageTransformed (picture, juce::AffineTransform::scale (1.0f / scale)
                                          .translated ((left + past) / scale, (top + past) / scale)
                                          .followedBy (contextTurn.inverted()));
+}
+
+/** How far from the centre the path's farthest point lies (its segments are straight). */
+float reachOf (const juce::Path& path, juce::Point<float> centre)
+{
+    auto reach = 0.0f;
+
+    for (juce::Path::Iterator i (path); i.next();)
+        if (i.elementType != juce::Path::Iterator::closePath)
+            reach = juce::jmax (reach, centre.getDistanceFrom ({ i.x1, i.y1 }));
+
+    return reach;
+}
+
+/** The context's turn angle when it only turns (and moves) its upright frame. */
+std::optional<float> rigidTurnOf (const juce::AffineTransform& t) noexcept
+{
+    constexpr auto tolerance = 1.0e-4f;
+
+    if (std::abs (t.mat00 - t.mat11) > tolerance || std::abs (t.mat01 + t.mat10) > tolerance
+        || std::abs (t.mat00 * t.mat00 + t.mat10 * t.mat10 - 1.0f) > tolerance)
+        return std::nullopt;
+
+    return std::atan2 (t.mat10, t.mat00);
+}
+
+/** The two fills of each turn from the turn's kept picture, turned by the layer's angle and
+    the context's: where the picture is copied onto the device's pixels, as in
+    fillFromKeptGradient.
+*/
+void fillTurnedPictures (juce::Graphics& g, const Scratch::KeptLayers& kept, const Style& style, juce::Colour primary,
+                         juce::Colour secondary, double timeMs, float contextAngle, const juce::AffineTransform& contextTurn,
+                         std::array<Scratch::TurnedFills, 2>& pictures)
+{
+    const auto scale = heldPixelScale (g);
+
+    if (! (scale > 0.0f) || ! (style.radius > 0.0f))
+        return;
+
+    const auto centre = style.centre.transformedBy (contextTurn);
+    const auto held = [] (float v) { return std::round (v * 1024.0f) / 1024.0f; };
+    const auto strength = style.fillFactor * style.overallFactor;
+
+    for (int turnIndex = 0; turnIndex < 2; ++turnIndex)
+    {
+        const auto& first = layers[turnIndex];
+        const auto reach = juce::jmin (keptGradientReach * style.radius, kept.petalReach[turnIndex]) * scale;
+
+        if (! (reach > 0.0f))
+            continue;
+
+        const auto left = std::floor (centre.x * scale - reach) - 1.0f, top = std::floor (centre.y * scale - reach) - 1.0f;
+        const auto size = (int) std::ceil (2.0f * reach) + 3;
+        const juce::Point<float> onPicture (held (centre.x * scale - left), held (centre.y * scale - top));
+        const auto colour = first.usesPrimary ? primary : secondary;
+        const auto radius = style.radius * scale;
+        const auto toPicture = juce::AffineTransform::translation (-style.centre).scaled (scale).translated (onPicture);
+
+        CachedLayerImage::Key key;
+        key.add (onPicture.x).add (onPicture.y).add (radius).add (kept.generation).add (colour);
+
+        for (int k = turnIndex; k < 4; k += 2)
+            key.add (layers[k].alpha * strength);
+
+        auto& picture = pictures[(size_t) turnIndex];
+        const auto& upright = picture.upright.prepare (size, size, 1.0f, key.get(), [&] (juce::Graphics& pg) {
+            for (int k = turnIndex; k < 4; k += 2)
+            {
+                const auto fill = layers[k].alpha * strength;
+                pg.setGradientFill (fillGradient (alphaOf (colour, 0.8f * fill), alphaOf (colour, 0.2f * fill), onPicture, radius));
+                pg.fillPath (kept.petals[k], toPicture);
+            }
+        });
+
+        if (picture.turned.getWidth() != size || picture.turned.getHeight() != size)
+            picture.turned = juce::Image (juce::Image::ARGB, size, size, true, juce::SoftwareImageType());
+
+        {
+            // Only the disc the petals reach is turned: outside it both pictures stay clear.
+            const juce::Image::BitmapData source (upright, juce::Image::BitmapData::readOnly);
+            const juce::Image::BitmapData target (picture.turned, juce::Image::BitmapData::readWrite);
+            const ImageTurning::Turn turn (turnOf (first, timeMs) + contextAngle, onPicture);
+            const auto disc = reach + 1.0f;
+
+            for (int y = 0; y < size; ++y)
+            {
+                const auto nearest = juce::jlimit ((float) y, (float) (y + 1), onPicture.y) - onPicture.y;
+                const auto half = std::sqrt (juce::jmax (0.0f, disc * disc - nearest * nearest));
+                const auto x0 = juce::jlimit (0, size, (int) std::floor (onPicture.x - half));
+                const auto x1 = juce::jlimit (x0, size, (int) std::ceil (onPicture.x + half));
+                ImageTurning::resampleRow (source, target, turn, y, x0, x1);
+            }
+        }
+
+        constexpr auto past = 1.0f / 16.0f;
+        g.setOpacity (1.0f);
+        g.drawImageTransformed (picture.turned, juce::AffineTransform::scale (1.0f / scale)
+                                                    .translated ((left + past) / scale, (top + past) / scale)
+                                                    .followedBy (contextTurn.inverted()));
+    }
 }
 
 void buildLayerPath (Scratch& scratch, const float* x, int n, const Style& style, const Layer& layer, float rho)
@@ -191,7 +295,8 @@ juce::Path makeHexagon (juce::Point<float> centre, float radius)
 }
 
 void paintLayers (juce::Graphics& g, const float* samples, int n, const Style& style, juce::Colour primary,
-                  juce::Colour secondary, double timeMs, Scratch& scratch, const juce::AffineTransform& contextTurn)
+                  juce::Colour secondary, double timeMs, Scratch& scratch, const juce::AffineTransform& contextTurn,
+                  const Clip& clip)
 {
     if (n < 2)
         return;
@@ -212,6 +317,8 @@ void paintLayers (juce::Graphics& g, const float* samples, int n, const Style& s
                                               ? juce::PathStrokeType (0.8f * style.widthFactor, juce::PathStrokeType::curved, juce::PathStrokeType::rounded)
                                               : juce::PathStrokeType (0.8f * style.widthFactor, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
         int fillLayer = 0, lineLayer = 0;
+        ++kept.generation;
+        kept.fresh = true;
 
         for (const auto& layer : layers)
         {
@@ -219,6 +326,8 @@ void paintLayers (juce::Graphics& g, const float* samples, int n, const Style& s
 
             if (layer.filled)
             {
+                auto& reach = kept.petalReach[fillLayer % 2];
+                reach = juce::jmax (fillLayer < 2 ? 0.0f : reach, reachOf (scratch.path, style.centre));
                 kept.petals[fillLayer++] = scratch.path;
                 continue;
             }
@@ -227,16 +336,48 @@ void paintLayers (juce::Graphics& g, const float* samples, int n, const Style& s
                 glow.createStrokedPath (kept.glow[lineLayer], scratch.path, {}, scale);
 
             core.createStrokedPath (kept.core[lineLayer], scratch.path, {}, scale);
+            kept.lineReach[lineLayer] = juce::jmax (reachOf (kept.core[lineLayer], style.centre),
+                                                    style.twoPassLines ? reachOf (kept.glow[lineLayer], style.centre) : 0.0f);
             ++lineLayer;
         }
     }
 
     int lineLayer = 0, fillLayer = 0;
+    const auto held = ! std::exchange (kept.fresh, false);
+    const auto contextAngle = scratch.turnFills && scratch.keepGradients && held ? rigidTurnOf (contextTurn) : std::nullopt;
+
+    // The fills are clear from 0.9 of the radius on, the lines end where their outlines do;
+    // a pixel of margin for the edges' anti-aliasing (and the turned pictures' resampling).
+    const auto margin = 1.5f / juce::jmax (scale, 0.25f);
+    const auto reachesClip = [&] (float reach) { return clip.outline != nullptr && reach + margin > clip.clearRadius; };
+    std::optional<juce::Graphics::ScopedSaveState> fillsClipped, lineClipped;
+    const auto clipIfReached = [&] (std::optional<juce::Graphics::ScopedSaveState>& clipped, float reach) {
+        if (reachesClip (reach))
+        {
+            clipped.emplace (g);
+            g.reduceClipRegion (*clip.outline);
+        }
+    };
+
+    clipIfReached (fillsClipped, juce::jmin (gradientClearFrom * style.radius, juce::jmax (kept.petalReach[0], kept.petalReach[1])));
+
+    if (contextAngle)
+        fillTurnedPictures (g, kept, style, primary, secondary, timeMs, *contextAngle, contextTurn, scratch.turnedFills);
 
     for (const auto& layer : layers)
     {
         const auto colour = layer.usesPrimary ? primary : secondary;
         const auto turn = juce::AffineTransform::rotation (turnOf (layer, timeMs), cx, cy);
+
+        if (! layer.filled)
+        {
+            fillsClipped.reset();
+            lineClipped.reset();
+            clipIfReached (lineClipped, kept.lineReach[lineLayer]);
+        }
+
+        if (layer.filled && contextAngle)
+            continue;
 
         if (layer.filled)
         {

@@ -58,7 +58,26 @@ struct Scratch
         Style style;
         float scale = 0.0f;
         juce::Path petals[4], glow[2], core[2];
+        float petalReach[2] {}; // how far from the centre each turn's petals reach
+        float lineReach[2] {};  // and each line's outlines
+        int generation = 0;     // counts the builds
+        bool fresh = true;      // built for this frame, not yet drawn
     } keptLayers;
+
+    /** The fills of one turn (two of each colour's) drawn together at no turn, on the device's
+        pixels, kept while their colours, the petals, the radius, the scale and where the centre
+        falls on the pixel grid stay the same; each frame turns the picture into `turned` (the
+        round gradient turns with nothing), so no petal is filled or clipped while the figure
+        turns. The pair of one turn lie over the other turn's first fill, which is nearly clear.
+        Kept only once a cycle has held for a frame: a cycle that changes every frame fills
+        each petal as it comes.
+    */
+    struct TurnedFills
+    {
+        CachedLayerImage upright;
+        juce::Image turned;
+    };
+    std::array<TurnedFills, 2> turnedFills;
 
     /** The four fills' round gradients at the device's pixels, kept while their colours, the
         radius, the scale and where the centre falls on the pixel grid stay the same: the
@@ -69,14 +88,27 @@ struct Scratch
 
     /** Off: every fill works out its gradient pixel by pixel, as the kept pictures stand for. */
     bool keepGradients = true;
+
+    /** Off: each fill is laid through its own turned petal, as the turned pictures stand for. */
+    bool turnFills = true;
+};
+
+/** A clip round the figure and the radius about the figure's centre within which it takes
+    nothing away: the layers that stay inside that circle are drawn without it.
+*/
+struct Clip
+{
+    const juce::Path* outline = nullptr;
+    float clearRadius = 0.0f;
 };
 
 /** Draws the six layers of the cycle (n > 1 points) at the time in milliseconds. contextTurn
     is the turn g carries on top of an upright frame, in the caller's own coordinates (a
-    component's own transform, see MandalaVisualizer::paint): the fills' kept gradients are
+    component's own transform, see MandalaVisualizer::paint): the fills' kept pictures are
     laid in that frame, on its pixels. A context turned or skewed otherwise still draws the
-    same picture, resampling the kept gradients.
+    same picture, resampling the kept gradients. A clip, when given, bounds every layer.
 */
 void paintLayers (juce::Graphics& g, const float* samples, int n, const Style& style, juce::Colour primary,
-                  juce::Colour secondary, double timeMs, Scratch& scratch, const juce::AffineTransform& contextTurn = {});
+                  juce::Colour secondary, double timeMs, Scratch& scratch, const juce::AffineTransform& contextTurn = {},
+                  const Clip& clip = {});
 } // namespace RosettePainter

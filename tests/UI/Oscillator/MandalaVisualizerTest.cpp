@@ -263,6 +263,7 @@ TEST_F (MandalaFixture, TheOverrideShowsOnlyInTheLightScheme)
 {
     mandala.pushWaveform (makeBlock (256, [] (int i) { return std::sin ((float) i * 0.1f); }));
     mandala.setVisualState (findScheme (false));
+    render(); // a cycle's first frame fills its petals one by one, the next ones turn kept pictures
     const auto plain = render();
 
     MandalaStyleOverride style;
