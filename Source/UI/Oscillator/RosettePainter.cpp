@@ -194,15 +194,21 @@ void fillTurnedPictures (juce::Graphics& g, const Scratch::KeptLayers& kept, con
             }
         });
 
+        // Only the disc the petals reach is turned: outside it both pictures stay clear, and a
+        // smaller disc than the last leaves nothing of the last frame round it.
+        const auto disc = reach + 1.0f;
+
         if (picture.turned.getWidth() != size || picture.turned.getHeight() != size)
             picture.turned = juce::Image (juce::Image::ARGB, size, size, true, juce::SoftwareImageType());
+        else if (picture.disc != disc)
+            picture.turned.clear (picture.turned.getBounds());
+
+        picture.disc = disc;
 
         {
-            // Only the disc the petals reach is turned: outside it both pictures stay clear.
             const juce::Image::BitmapData source (upright, juce::Image::BitmapData::readOnly);
             const juce::Image::BitmapData target (picture.turned, juce::Image::BitmapData::readWrite);
             const ImageTurning::Turn turn (turnOf (first, timeMs) + contextAngle, onPicture);
-            const auto disc = reach + 1.0f;
 
             for (int y = 0; y < size; ++y)
             {

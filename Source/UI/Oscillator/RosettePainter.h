@@ -76,6 +76,7 @@ struct Scratch
     {
         CachedLayerImage upright;
         juce::Image turned;
+        float disc = 0.0f; // the radius turned in the last frame, in pixels
     };
     std::array<TurnedFills, 2> turnedFills;
 
