@@ -7,7 +7,8 @@
 // editor's whole cost, with JUCE's timer thread and the X connection's), and the audio thread
 // beside. Goal: the editor at most 5 % idle and at most 15 % with eight notes on every page.
 // With arguments, only the pages named run (synth sample filter matrix arp fx forge global),
-// and "idle" or "notes" runs one of the two.
+// and "idle" or "notes" runs one of the two; "mode=N" shows the oscillator panels' visual
+// mode N (0..5) instead of the one the processor starts with.
 #include "Processor/CopperWrenAudioProcessor.h"
 #include "UI/Editor/CopperWrenAudioProcessorEditor.h"
 #include "UI/Foundation/EditorActivity.h"
@@ -158,6 +159,12 @@ int main (int argc, char** argv)
         // No welcome card or tour: the pages are measured, not the cards over them.
         editor->getOnboarding().setOnScreenCheck ([] { return false; });
         editor->getOnboarding().dismissCard();
+        for (int i = 1; i < argc; ++i)
+            if (std::strncmp (argv[i], "mode=", 5) == 0)
+                for (auto* parameter : processor.getParameters())
+                    if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter); ranged != nullptr && ranged->getParameterID() == "VISUALIZATION_MODE")
+                        ranged->setValueNotifyingHost (ranged->convertTo0to1 ((float) std::atoi (argv[i] + 5)));
+
         editor->addToDesktop (juce::ComponentPeer::windowAppearsOnTaskbar);
         editor->setVisible (true);
         runMessagesFor (2000);
