@@ -24,13 +24,9 @@ AdvancedOverlayLayer::AdvancedOverlayLayer()
     setInterceptsMouseClicks (false, false);
     setAlpha (0.0f);
     setVisible (false);
-    startTimerHz (60);
 }
 
-AdvancedOverlayLayer::~AdvancedOverlayLayer()
-{
-    stopTimer();
-}
+AdvancedOverlayLayer::~AdvancedOverlayLayer() = default;
 
 void AdvancedOverlayLayer::setFeatures (const VisualizerFeatureFrame& f)
 {
@@ -58,12 +54,6 @@ void AdvancedOverlayLayer::setOverlayStyle (int style)
 void AdvancedOverlayLayer::setOverlayIntensity (float intensity) noexcept
 {
     overlayIntensity = juce::jlimit (0.0f, 1.0f, intensity);
-}
-
-void AdvancedOverlayLayer::timerCallback()
-{
-    if (isVisible() && overlayIntensity > 0.001f)
-        repaint();
 }
 
 juce::Colour AdvancedOverlayLayer::colourA() const noexcept
@@ -168,7 +158,7 @@ void AdvancedOverlayLayer::paintLevelPulse (juce::Graphics& g, juce::Point<float
         flash = 1.0f;
 
     previousLevel = L;
-    flash = juce::jlimit (0.0f, 1.0f, flash - 0.08f);
+    flash = juce::jlimit (0.0f, 1.0f, flash - flashDecayPerPaint);
 
     g.setColour (b.withAlpha (0.12f + 0.18f * std::sqrt (L)));
     fillCircle (g, c, 0.55f * x * std::sqrt (L));

@@ -12,11 +12,11 @@
     spokes. The owner writes the members directly on its UI tick (features, intensity, style,
     phase, accent, which gauges show and where the halo marker sits); the layer only draws.
 
-    Its 60 Hz timer repaints only while the layer is visible and its intensity is above 0.001.
-    It takes no mouse clicks, and starts hidden and transparent. Message thread only.
+    It has no timer of its own: the owner repaints it when it writes a new frame (30 times a
+    second while the owner's views move), and it rests with the owner. It takes no mouse
+    clicks, and starts hidden and transparent. Message thread only.
 */
 class AdvancedOverlayLayer : public juce::Component
-    , private juce::Timer
 {
 public:
     AdvancedOverlayLayer();
@@ -59,6 +59,7 @@ public:
     bool triangleArmed = false;                // the triangle's second condition
     float previousLevel = 0.0f;                // the level the previous paint saw
     float flash = 0.0f;                        // onset flash, 0..1, decays per paint
+    static constexpr float flashDecayPerPaint = 0.16f; // gone in 0.2 s at 30 paints a second
     juce::Colour primaryColour { 0x00000000 }; // transparent: white at 0.85
     juce::Colour overlayAccent { 0x00000000 }; // transparent: orange
     int overlayStyle = 0;
@@ -80,8 +81,6 @@ public:
     void paint (juce::Graphics&) override;
 
 private:
-    void timerCallback() override;
-
     juce::Colour colourA() const noexcept;
     juce::Colour colourB() const noexcept;
     void paintLevelPulse (juce::Graphics&, juce::Point<float> c, float x, juce::Colour b);

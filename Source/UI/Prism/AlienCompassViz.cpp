@@ -47,17 +47,22 @@ void AlienCompassViz::resized()
     impl->rebuildClip();
 }
 
+void AlienCompassViz::visibilityChanged()
+{
+    AnimationTickClock::wakeWhenShown (*this, *impl);
+}
+
 //==============================================================================
 AlienCompassViz::Impl::Impl (juce::Component& ownerComponent)
     : owner (ownerComponent), random (std::random_device {}())
 {
     clipHexagon.setUsingNonZeroWinding (true);
-    isOnScreen = [this] { return isShownOnScreen (owner); };
+    clock.isOnScreen = [this] { return isShownOnScreen (owner); };
     owner.setOpaque (false);
     setColours (darkPrimary, darkAccent);
     backgroundColour = darkBackground;
     rebuildClip();
-    startTimer (16);
+    startTimer (AnimationTickClock::ornamentIntervalMs);
 }
 
 AlienCompassViz::Impl::~Impl()
@@ -122,9 +127,10 @@ AlienCompassViz::Impl::CompassState AlienCompassViz::Impl::getState() const
 
 void AlienCompassViz::Impl::tick()
 {
-    if (isOnScreen == nullptr || ! isOnScreen())
+    if (! clock.ornamentMayMove (owner, *this))
         return;
 
+    const auto frames = clock.advanceFrames();
     Features in;
     {
         const juce::ScopedLock lock (feedLock);
@@ -132,28 +138,34 @@ void AlienCompassViz::Impl::tick()
     }
 
     auto s = getState();
-    s.time += 1.0f / 60.0f;
-    s.level = 0.9f * s.level + 0.1f * clamp01 (in.level);
-    s.fm = 0.95f * s.fm + 0.05f * clamp01 (std::abs (in.fmAmount));
 
-    if (const auto x = clamp01 (std::abs (in.fmActivity) + in.transient); x > s.kick)
-        s.kick = x;
-    else
-        s.kick *= 0.92f;
+    for (int frame = 0; frame < frames; ++frame)
+    {
+        s.time += 1.0f / 60.0f;
+        s.level = 0.9f * s.level + 0.1f * clamp01 (in.level);
+        s.fm = 0.95f * s.fm + 0.05f * clamp01 (std::abs (in.fmAmount));
 
-    s.spin += 0.01f * s.fm + 0.002f;
+        if (const auto x = clamp01 (std::abs (in.fmActivity) + in.transient); x > s.kick)
+            s.kick = x;
+        else
+            s.kick *= 0.92f;
+
+        s.spin += 0.01f * s.fm + 0.002f;
+        s.waveFade = 0.85f * s.waveFade + 0.15f * (hasWave ? 1.0f : 0.0f);
+    }
+
     s.cutoffNorm = clamp01 ((std::log10 (juce::jmax (20.0f, in.cutoff)) - std::log10 (20.0f)) / (std::log10 (20000.0f) - std::log10 (20.0f)));
     s.warp = in.warpAmount;
     s.mutate = in.mutateAmount;
     s.phases = in.lfoPhases;
-    s.waveFade = 0.85f * s.waveFade + 0.15f * (hasWave ? 1.0f : 0.0f);
 
     {
         const juce::ScopedLock lock (stateLock);
         state = s;
     }
 
-    owner.repaint();
+    if (frames > 0)
+        owner.repaint();
 }
 
 void AlienCompassViz::Impl::rebuildClip()

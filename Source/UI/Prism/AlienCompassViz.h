@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AnimationTickClock.h"
 #include "VisualizerFeatureFrame.h"
 
 #include "UI/Foundation/SkinColourScheme.h"
@@ -17,9 +18,10 @@
     until audio has arrived. On the light skin the colours follow the skin and every alpha is
     1.85 times larger.
 
-    The component is a thin front of its Impl, which runs the 16 ms timer: each tick advances
-    the animation by a fixed 1/60 s while the view is showing. Message thread only; the feed
-    waits for the tick's short copy instead of dropping the frame.
+    The component is a thin front of its Impl, which runs the ornaments' 33 ms timer: each tick
+    advances the animation by its 1/60 s step once for every 60 Hz frame that passed, while the
+    view is showing and the editor's ornaments move, and rests the timer otherwise. Message
+    thread only; the feed waits for the tick's short copy instead of dropping the frame.
 */
 class AlienCompassViz : public juce::Component
 {
@@ -32,12 +34,13 @@ public:
 
     void paint (juce::Graphics&) override;
     void resized() override;
+    void visibilityChanged() override;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AlienCompassViz)
 };
 
-class AlienCompassViz::Impl : private juce::Timer
+class AlienCompassViz::Impl : public juce::Timer
 {
 public:
     struct Features
@@ -65,13 +68,12 @@ public:
     /** The light skin's background and colours, else the fixed dark ones; repaints. */
     void setVisualState (const SkinColourScheme& scheme);
 
-    /** One animation step; the timer calls it every 16 ms. */
+    /** One tick of the timer: a step for every 60 Hz frame since the last tick. */
     void tick();
     void paint (juce::Graphics& g);
     void rebuildClip();
 
-    /** Whether the view is on screen; tests, which have no screen, replace it. */
-    std::function<bool()> isOnScreen;
+    AnimationTickClock clock;
 
     /** The number of inner compass ticks for a smoothed FM depth: 12 + floor (48 fm). */
     static int compassTicks (float fm) noexcept;

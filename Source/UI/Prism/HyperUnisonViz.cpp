@@ -54,6 +54,11 @@ void HyperUnisonViz::resized()
     impl->rebuildHexagon();
 }
 
+void HyperUnisonViz::visibilityChanged()
+{
+    AnimationTickClock::wakeWhenShown (*this, *impl);
+}
+
 //==============================================================================
 HyperUnisonViz::Impl::Impl (HyperUnisonViz& ownerComponent)
     : owner (ownerComponent), particles ((size_t) numParticles), random (std::random_device {}())
@@ -63,7 +68,7 @@ HyperUnisonViz::Impl::Impl (HyperUnisonViz& ownerComponent)
 
     clock.isOnScreen = [this] { return isShownOnScreen (owner); };
     setDefaultColours (darkPrimary, darkSecondary);
-    startTimer (16);
+    startTimer (AnimationTickClock::ornamentIntervalMs);
 }
 
 HyperUnisonViz::Impl::~Impl()
@@ -150,10 +155,21 @@ HyperUnisonViz::Impl::Colours HyperUnisonViz::Impl::getColours() const
 //==============================================================================
 void HyperUnisonViz::Impl::tick()
 {
-    if (! clock.isShowing())
+    if (! clock.ornamentMayMove (owner, *this))
         return;
 
+    const auto frames = clock.advanceFrames();
     const auto in = getInputs();
+
+    for (int frame = 0; frame < frames; ++frame)
+        step (in);
+
+    if (frames > 0)
+        owner.repaint();
+}
+
+void HyperUnisonViz::Impl::step (const Inputs& in)
+{
     animationClock += 0.015f + 0.03f * in.motion;
     const auto idleMode = in.voices < 2 || in.spread < 0.001f;
     const auto count = idleMode ? idleParticles : juce::jmin (in.voices, numParticles);
@@ -200,8 +216,6 @@ void HyperUnisonViz::Impl::tick()
         p.vy = ((p.targetY + jy - p.y) * 0.15f + p.vy) * 0.82f;
         p.y += p.vy;
     }
-
-    owner.repaint();
 }
 
 void HyperUnisonViz::Impl::rebuildHexagon()

@@ -16,7 +16,9 @@
     lattice and a pulsing core. Style 0 is the oscillator panel's hexagon, style 1 the master
     section's rectangle with corner brackets.
 
-    All state lives in the Impl, which runs the 16 ms timer; a hidden view's clock stands still.
+    All state lives in the Impl, which runs the ornaments' 33 ms timer and takes its 60 Hz step
+    once for every 60 Hz frame that passed; the timer rests while the view is hidden or the
+    editor's ornaments rest, and the clock stands still then.
     Message thread only; the lock guards inputs and colours between the setters and the
     painter and is held only while copying them.
 */
@@ -42,12 +44,13 @@ public:
 
     void paint (juce::Graphics&) override;
     void resized() override;
+    void visibilityChanged() override;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HyperUnisonViz)
 };
 
-class HyperUnisonViz::Impl : private juce::Timer
+class HyperUnisonViz::Impl : public juce::Timer
 {
 public:
     static constexpr int numParticles = 16;
@@ -92,7 +95,7 @@ public:
 
     int style = 0;
 
-    /** One animation step; the timer calls it every 16 ms. */
+    /** One tick of the timer: a step for every 60 Hz frame since the last tick. */
     void tick();
     void paint (juce::Graphics& g);
     void rebuildHexagon();
@@ -107,6 +110,7 @@ public:
 
 private:
     void timerCallback() override { tick(); }
+    void step (const Inputs& in);
     void paintLayers (juce::Graphics& g, const Inputs& in, const Colours& colours, float W, float H);
 
     HyperUnisonViz& owner;

@@ -50,7 +50,7 @@ Mandalizer_V2::Impl::Impl (juce::Component& ownerComponent)
     primaryColour = juce::Colour (0xff1ca3f7);
     accentColour = juce::Colour (0xffe39a28);
     rebuildClip();
-    startTimer (33); // an ornament: at most 30 frames a second
+    startTimer (AnimationTickClock::ornamentIntervalMs);
 }
 
 Mandalizer_V2::Impl::~Impl()
@@ -105,12 +105,8 @@ Mandalizer_V2::Impl::Features Mandalizer_V2::Impl::getFeatures() const
 
 void Mandalizer_V2::Impl::tick()
 {
-    if (! clock.isShowing() || ! EditorActivity::ornamentsMayMove (owner))
-    {
-        clock.forget();
-        EditorActivity::rest (owner, *this, clock.isShowing() ? EditorActivity::Rest::ornaments : EditorActivity::Rest::hidden);
+    if (! clock.ornamentMayMove (owner, *this))
         return;
-    }
 
     const auto dt = (float) clock.advance (maxStepSeconds);
     const auto f = dt * 60.0f;

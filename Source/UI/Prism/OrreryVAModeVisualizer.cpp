@@ -23,7 +23,7 @@ juce::PathStrokeType roundStroke (float thickness)
     return juce::PathStrokeType (thickness, juce::PathStrokeType::curved, juce::PathStrokeType::rounded);
 }
 
-/** The ramp of each eased input, in seconds at the 60 Hz tick: 5, 2 or 3 ticks. */
+/** The ramp of each eased input, in seconds at 60 Hz steps: 5, 2 or 3 steps. */
 double rampSeconds (int which) noexcept
 {
     if (which == OrreryVAModeVisualizer::transient)
@@ -47,7 +47,7 @@ OrreryVAModeVisualizer::OrreryVAModeVisualizer()
 
     smoothed[(size_t) cutoffNorm].setCurrentAndTargetValue (1.0f);
     smoothed[(size_t) voices].setCurrentAndTargetValue (1.0f);
-    startTimer (16);
+    startTimer (AnimationTickClock::ornamentIntervalMs);
 }
 
 OrreryVAModeVisualizer::~OrreryVAModeVisualizer()
@@ -107,15 +107,28 @@ void OrreryVAModeVisualizer::pushFeatureFrame (const VisualizerFeatureFrame& fra
     phases = { clamp01 (frame.lfoPhase1), clamp01 (frame.lfoPhase2), clamp01 (frame.lfoPhase3), clamp01 (frame.lfoPhase4) };
 }
 
+void OrreryVAModeVisualizer::visibilityChanged()
+{
+    AnimationTickClock::wakeWhenShown (*this, *this);
+}
+
 void OrreryVAModeVisualizer::tick()
 {
-    if (! clock.isShowing())
-    {
-        clock.forget();
+    if (! clock.ornamentMayMove (*this, *this))
         return;
-    }
 
-    const auto dt = (float) clock.advance (maxStepSeconds);
+    const auto frames = clock.advanceFrames();
+
+    for (int frame = 0; frame < frames; ++frame)
+        step();
+
+    if (hasAudio && frames > 0)
+        repaint();
+}
+
+void OrreryVAModeVisualizer::step()
+{
+    constexpr auto dt = 1.0f / 60.0f;
     std::array<float, numSmoothed> v;
 
     for (size_t i = 0; i < v.size(); ++i)
@@ -138,9 +151,6 @@ void OrreryVAModeVisualizer::tick()
         pulsePhase -= 1.0f;
 
     drift += dt * (0.4f + 0.75f * v[agitation] + 0.35f * v[fmActivity] + 0.15f * v[texture]);
-
-    if (hasAudio)
-        repaint();
 }
 
 void OrreryVAModeVisualizer::paint (juce::Graphics& g)

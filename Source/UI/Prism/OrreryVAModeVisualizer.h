@@ -13,17 +13,18 @@
     of the oscillator, orbit rings traced from the same waveform (one per unison voice, at most
     six), arcs that follow the filter and sparks driven by FM, inside a hexagonal window.
 
-    Its inputs glide over a few 16 ms ticks (linear ramps); nothing is painted before the first
-    block is captured, and blocks are captured at most once per 16 ms. The timer idles while the
-    view is hidden. Message thread only; nothing here locks.
+    Its inputs glide over a few 60 Hz frames (linear ramps); nothing is painted before the first
+    block is captured, and blocks are captured at most once per 16 ms. It ticks at the
+    ornaments' 33 ms and takes its 60 Hz step once for every 60 Hz frame that passed; the timer
+    rests while the view is hidden or the editor's ornaments rest. Message thread only; nothing
+    here locks.
 */
 class OrreryVAModeVisualizer : public juce::Component
-    , private juce::Timer
+    , public juce::Timer
 {
 public:
     static constexpr int scopePoints = 256;
     static constexpr int captureIntervalMs = 16;
-    static constexpr double maxStepSeconds = 0.1;
 
     /** The eased inputs, in the order the feed fills them. */
     enum Smoothed
@@ -58,8 +59,10 @@ public:
 
     void paint (juce::Graphics&) override;
 
-    /** One animation step; the timer calls it every 16 ms. */
+    /** One tick of the timer: a step for every 60 Hz frame since the last tick. */
     void tick();
+
+    void visibilityChanged() override;
 
     AnimationTickClock clock;
 
@@ -79,10 +82,12 @@ public:
     float getCurrent (Smoothed which) const noexcept { return smoothed[(size_t) which].getCurrentValue(); }
     float getTarget (Smoothed which) const noexcept { return smoothed[(size_t) which].getTargetValue(); }
     float getExcitation() const noexcept { return excitation; }
+    float getDrift() const noexcept { return drift; }
     const juce::AudioBuffer<float>& getScope() const noexcept { return scope; }
 
 private:
     void timerCallback() override { tick(); }
+    void step();
 
     juce::AudioBuffer<float> scope { 1, scopePoints };
     CachedLayerImage backgroundLayer;

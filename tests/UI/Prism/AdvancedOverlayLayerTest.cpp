@@ -110,7 +110,7 @@ TEST_F (OverlayFixture, TheClockworkStyleDrawsOnlyTheHaloAndTheGearAndHoldsTheOn
     report = paint();
     EXPECT_FALSE (report.drewGear);
     EXPECT_EQ (report.roseDots, 4);
-    EXPECT_FLOAT_EQ (overlay.flash, 0.92f); // a rise above 0.08 restarts the onset ring
+    EXPECT_FLOAT_EQ (overlay.flash, 1.0f - AdvancedOverlayLayer::flashDecayPerPaint); // a rise above 0.08 restarts the onset ring
     EXPECT_FLOAT_EQ (overlay.previousLevel, 0.9f);
 }
 

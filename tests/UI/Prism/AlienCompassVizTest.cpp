@@ -13,18 +13,23 @@ struct CompassFixture : ::testing::Test
 {
     AlienCompassViz view;
     Impl& impl = *view.impl;
-    bool showing = true;
+    orvane::test::FakeTickClock time;
+    bool& showing = time.showing;
 
     CompassFixture()
     {
-        impl.isOnScreen = [this] { return showing; };
+        time.attach (impl.clock);
         view.setSize (170, 170);
     }
 
+    /** Ticks 60 Hz frames apart. */
     void tick (int count = 1)
     {
         for (int i = 0; i < count; ++i)
+        {
+            time.seconds += 1.0 / 60.0;
             impl.tick();
+        }
     }
 };
 } // namespace

@@ -30,10 +30,14 @@ struct HyperCoreFixture : ::testing::Test
         view.setFeatureFrame (f);
     }
 
+    /** Ticks 60 Hz frames apart. */
     void tick (int count = 1)
     {
         for (int i = 0; i < count; ++i)
+        {
+            time.seconds += 1.0 / 60.0;
             impl.tick();
+        }
     }
 };
 

@@ -71,13 +71,15 @@ juce::Image compass (const SkinColourScheme& scheme)
 {
     AlienCompassViz view;
     view.setSize (cell, cell);
-    view.impl->isOnScreen = [] { return true; };
+    FakeTickClock time;
+    time.attach (view.impl->clock);
     view.impl->setVisualState (scheme);
     const auto block = makeWaveBlock (480);
 
     for (int k = 0; k < 60; ++k)
     {
         view.impl->pushFeatureFrame (recordedFrame (k), block);
+        time.seconds += 1.0 / 60.0;
         view.impl->tick();
     }
 
