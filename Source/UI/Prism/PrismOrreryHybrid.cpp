@@ -395,12 +395,16 @@ void PrismOrreryHybrid::Impl::publishCadence()
 void PrismOrreryHybrid::Impl::tick()
 {
     if (! animating)
-        return;
+        return stopTimer();
 
-    // At rest the motes hold still, and take up their drift again from where they stopped.
+    // At rest the motes hold still, and take up their drift again from where they stopped. The
+    // timer rests as the layers' timers do, and wakes with them in one go: ticking in step, the
+    // orrery and the layers over it repaint in one pass, where a timer of the orrery's own that
+    // ran on through the rest would fall out of step with theirs and paint the stack twice a frame.
     if (! EditorActivity::ornamentsMayMove (*this))
     {
         lastTickSeconds = 0.0;
+        EditorActivity::rest (*this, *this, EditorActivity::Rest::ornaments);
         return;
     }
 

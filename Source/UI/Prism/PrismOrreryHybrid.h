@@ -158,6 +158,8 @@ public:
     //==============================================================================
     int getMode() const noexcept { return mode; }
     bool isAnimating() const noexcept { return animating; }
+    /** Whether its frame timer runs: it rests with the editor's ornaments. */
+    bool isTicking() const noexcept { return isTimerRunning(); }
     bool isAnimationActive() const noexcept { return animationActive; }
     bool isAtlasShown() const noexcept { return atlasShown; }
     bool isVfoMode() const noexcept { return vfoMode; }

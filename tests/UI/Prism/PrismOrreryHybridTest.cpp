@@ -1,4 +1,5 @@
 #include "Processor/CopperWrenAudioProcessor.h"
+#include "UI/Foundation/ActivityHost.h"
 #include "UI/Foundation/MouseEvents.h"
 #include "UI/Foundation/RenderProbe.h"
 #include "UI/Foundation/RepaintCounter.h"
@@ -215,6 +216,32 @@ TEST_F (OrreryFixture, AnimationStopsAndRestartsWithoutAJumpAndTheMarkerOrbitsEv
     showing = false;
     impl.updateAnimationState();
     EXPECT_FALSE (impl.isAnimating());
+}
+
+// In an editor the orrery's timer rests with the ornaments and wakes with its layers' timers,
+// so that all of them tick in step.
+TEST_F (OrreryFixture, ItsTimerRestsWithTheOrnamentsAndWakesWithThem)
+{
+    orvane::test::ActivityHost editor;
+    editor.setBounds (0, 0, 400, 400);
+    editor.addAndMakeVisible (view);
+    ASSERT_TRUE (impl.isAnimating());
+    tick (3);
+    EXPECT_TRUE (impl.isTicking());
+
+    editor.now += EditorActivity::ornamentRestSeconds + 1.0;
+    const auto phase = impl.getSlowPhase();
+    tick (3);
+    EXPECT_FALSE (impl.isTicking());
+    EXPECT_EQ (impl.getSlowPhase(), phase) << "the motes hold still";
+
+    editor.activity.noteInput();
+    EXPECT_TRUE (impl.isTicking());
+    tick (1, 5.0); // the first tick after the rest: no jump
+    EXPECT_EQ (impl.getSlowPhase(), phase);
+    tick (2);
+    EXPECT_GT (impl.getSlowPhase(), phase);
+    editor.removeChildComponent (&view);
 }
 
 // The mandala's transform is in the view's coordinates: its wobble turns it about its own
