@@ -245,7 +245,7 @@ static void BM_AlienCompassFrame (benchmark::State& state)
 {
     juce::ScopedJuceInitialiser_GUI gui;
     AlienCompassViz view;
-    view.impl->isOnScreen = [] { return true; };
+    view.impl->clock.isOnScreen = [] { return true; };
     const auto block = waveBlock();
     paintFrames (state, view, [&] (int k) {
         auto f = busyFrame (k);
