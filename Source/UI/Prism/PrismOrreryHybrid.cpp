@@ -178,10 +178,15 @@ void PrismOrreryHybrid::Impl::refreshAccentColours()
 
 void PrismOrreryHybrid::Impl::setAccentColours (juce::Colour primary, juce::Colour secondary)
 {
+    // The oscillator panel restates the mode on every feed: the same colours again repaint
+    // nothing, or the whole orrery would repaint out of step with its own frames.
+    auto& rings = *mandalizer.impl;
+    const auto changed = primary != accentPrimary || secondary != accentSecondary || primary != rings.primaryColour
+                         || secondary != rings.accentColour;
     accentPrimary = primary;
     accentSecondary = secondary;
-    mandalizer.impl->primaryColour = primary;
-    mandalizer.impl->accentColour = secondary;
+    rings.primaryColour = primary;
+    rings.accentColour = secondary;
     mandala.setColours (primary, secondary);
 
     if (vaOrrery.primaryColour != primary || vaOrrery.accentColour != secondary)
@@ -191,7 +196,8 @@ void PrismOrreryHybrid::Impl::setAccentColours (juce::Colour primary, juce::Colo
         vaOrrery.repaint();
     }
 
-    repaint();
+    if (changed)
+        repaint();
 }
 
 void PrismOrreryHybrid::Impl::applyVisibility()

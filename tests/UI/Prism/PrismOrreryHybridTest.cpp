@@ -82,6 +82,15 @@ TEST_F (OrreryFixture, TheCurrentModeChangesNothingAndVaFlashesForTwoThirdsOfASe
     const auto time = impl.getLabelTime();
     view.setVfoMode (true); // the same again: colours only, no new flash
     EXPECT_EQ (impl.getLabelTime(), time);
+
+    // The oscillator panel restates the mode on every feed: the same again repaints nothing.
+    orvane::test::RepaintCounter repaints (impl);
+    view.setVfoMode (true);
+    view.setDisplayMode (0);
+    EXPECT_EQ (repaints.take(), 0);
+    view.setVfoMode (false);
+    EXPECT_GT (repaints.take(), 0);
+    EXPECT_EQ (impl.getAccentPrimary(), orange);
 }
 
 TEST_F (OrreryFixture, ModeTwoHidesEveryLayerStopsTheTimerAndOnlyCountsFrames)
