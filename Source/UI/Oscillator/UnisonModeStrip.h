@@ -2,6 +2,7 @@
 
 #include "UI/Foundation/OrvaneNoteDnaPlainSlider.h"
 #include "UI/Foundation/SkinColourScheme.h"
+#include "UI/Prism/AnimationTickClock.h"
 
 #include <array>
 #include <functional>
@@ -24,7 +25,7 @@ public:
     static constexpr int numModes = 7;
     static constexpr int numMeterCells = 16;
     static constexpr int frameIntervalMs = 16;
-    static constexpr int pulseIntervalMs = 33;
+    static constexpr int pulseIntervalMs = AnimationTickClock::ornamentIntervalMs;
     static constexpr int slideSteps = 6;
 
     UnisonModeStrip();

@@ -1,4 +1,5 @@
 #include "PrismOrreryHybrid.h"
+#include "AnimationTickClock.h"
 #include "UI/Foundation/EditorActivity.h"
 
 #include "Wavetables/WavetableAtlasDataProvider.h"
@@ -354,7 +355,7 @@ void PrismOrreryHybrid::Impl::updateAnimationState()
 
         if (animating)
         {
-            startTimer (33); // an ornament: at most 30 frames a second
+            startTimer (AnimationTickClock::ornamentIntervalMs);
             repaint();
         }
         else
