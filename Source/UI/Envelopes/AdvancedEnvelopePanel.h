@@ -1,6 +1,7 @@
 #pragma once
 
 #include "GraphicalEnvelopeDisplay.h"
+#include "UI/Foundation/FrameTimer.h"
 #include "UI/Foundation/NoteDnaDiscreteBinding.h"
 #include "UI/Foundation/OrvaneNoteDnaDiscreteButtons.h"
 #include "UI/Foundation/OrvaneNoteDnaDiscreteComboBox.h"
@@ -81,7 +82,7 @@ public:
     Message thread only.
 */
 class AdvancedEnvelopePanel final : public PanelBase
-    , private juce::Timer
+    , private FrameTimer
     , private juce::ChangeListener
 {
 public:

@@ -5,6 +5,7 @@
 #include "OrvaneEQGraph.h"
 #include "OrvaneEQLookAndFeel.h"
 #include "RorizorozFXModuleBase.h"
+#include "UI/Foundation/FrameTimer.h"
 
 #include <array>
 #include <functional>
@@ -53,7 +54,7 @@ struct OrvaneEQPanelLayout
     thread is reached only through the analyzer's lock-free buffers.
 */
 class RorizorozOrvaneEQPanel final : public RorizorozFXModuleBase
-    , private juce::Timer
+    , private FrameTimer
 {
 public:
     /** The analyzer calls the card makes, by instance id (the processor's, or a test's). */

@@ -3,6 +3,7 @@
 #include "Platform/MessageThread.h"
 
 #include <algorithm>
+#include <type_traits>
 
 EditorActivity::EditorActivity (juce::Component& editorToWatch, std::function<float()> outputPeakDecibels)
     : editor (editorToWatch), outputPeak (std::move (outputPeakDecibels))
@@ -64,7 +65,8 @@ void EditorActivity::noteSound()
     wake ({ Rest::ornaments, Rest::audio });
 }
 
-bool EditorActivity::rest (const juce::Component& view, juce::Timer& timer, Rest why)
+template <typename TimerType>
+bool EditorActivity::restTimer (const juce::Component& view, TimerType& timer, Rest why)
 {
     // The host hands its activity out as const: resting is bookkeeping, not a change of state.
     auto* activity = const_cast<EditorActivity*> (find (view));
@@ -76,8 +78,13 @@ bool EditorActivity::rest (const juce::Component& view, juce::Timer& timer, Rest
     const auto interval = timer.getTimerInterval();
     timer.stopTimer();
 
-    const auto same = std::find_if (list.begin(), list.end(), [&] (const Resting& r) { return r.timer == &timer; });
-    const Resting entry { const_cast<juce::Component*> (&view), &timer, interval > 0 ? interval : (same != list.end() ? same->intervalMs : 33), why };
+    const auto same = std::find_if (list.begin(), list.end(), [&] (const Resting& r) { return r.timerAddress() == &timer; });
+    Resting entry { const_cast<juce::Component*> (&view), nullptr, nullptr, interval > 0 ? interval : (same != list.end() ? same->intervalMs : 33), why };
+
+    if constexpr (std::is_same_v<TimerType, FrameTimer>)
+        entry.frameTimer = &timer;
+    else
+        entry.timer = &timer;
 
     if (same != list.end())
         *same = entry;
@@ -87,10 +94,35 @@ bool EditorActivity::rest (const juce::Component& view, juce::Timer& timer, Rest
     return true;
 }
 
+bool EditorActivity::rest (const juce::Component& view, juce::Timer& timer, Rest why)
+{
+    return restTimer (view, timer, why);
+}
+
+bool EditorActivity::rest (const juce::Component& view, FrameTimer& timer, Rest why)
+{
+    return restTimer (view, timer, why);
+}
+
 void EditorActivity::restWhileHidden (const juce::Component& view, juce::Timer& timer, int intervalOutsideEditorMs)
 {
     if (! rest (view, timer, Rest::hidden))
         orvane::platform::keepTimerEvery (timer, intervalOutsideEditorMs);
+}
+
+void EditorActivity::restWhileHidden (const juce::Component& view, FrameTimer& timer, int intervalOutsideEditorMs)
+{
+    // A frame timer that runs at the interval already keeps its place.
+    if (! rest (view, timer, Rest::hidden))
+        timer.startTimer (intervalOutsideEditorMs);
+}
+
+void EditorActivity::Resting::start() const
+{
+    if (timer != nullptr)
+        timer->startTimer (intervalMs);
+    else
+        frameTimer->startTimer (intervalMs);
 }
 
 void EditorActivity::wakeHiddenViews()
@@ -125,7 +157,7 @@ void EditorActivity::wake (std::initializer_list<Rest> reasons)
 
     for (const auto& r : waking)
         if (r.view != nullptr)
-            r.timer->startTimer (r.intervalMs);
+            r.start();
 }
 
 bool EditorActivity::keyPressed (const juce::KeyPress&, juce::Component*)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FrameTimer.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -66,12 +68,14 @@ public:
         keeps running. Returns true when the timer was stopped.
     */
     static bool rest (const juce::Component& view, juce::Timer& timer, Rest why);
+    static bool rest (const juce::Component& view, FrameTimer& timer, Rest why);
 
     /** For a view found hidden: rests its timer (Rest::hidden) inside an editor that keeps an
         activity, and elsewhere keeps it calling back every intervalOutsideEditorMs, to look now
         and then whether the view shows again.
     */
     static void restWhileHidden (const juce::Component& view, juce::Timer& timer, int intervalOutsideEditorMs);
+    static void restWhileHidden (const juce::Component& view, FrameTimer& timer, int intervalOutsideEditorMs);
 
     /** Starts the timers of hidden views again, for them to look whether they show now: the
         editor calls it when it changes the page it shows, or is shown.
@@ -108,13 +112,21 @@ private:
     bool keyPressed (const juce::KeyPress&, juce::Component*) override;
     void timerCallback() override;
 
+    /** A resting view's timer: one of the two kinds. */
     struct Resting
     {
         juce::Component::SafePointer<juce::Component> view;
         juce::Timer* timer;
+        FrameTimer* frameTimer;
         int intervalMs;
         Rest why;
+
+        const void* timerAddress() const noexcept { return timer != nullptr ? (const void*) timer : (const void*) frameTimer; }
+        void start() const;
     };
+
+    template <typename TimerType>
+    static bool restTimer (const juce::Component& view, TimerType& timer, Rest why);
 
     /** Starts again the timers resting for one of the reasons. */
     void wake (std::initializer_list<Rest> reasons);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "RosettePainter.h"
+#include "UI/Foundation/FrameTimer.h"
 #include "UI/Foundation/SkinColourScheme.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -41,7 +42,7 @@ struct MandalaStyleOverride
     Message thread only; the has-data flag is atomic.
 */
 class MandalaVisualizer : public juce::Component
-    , public juce::Timer
+    , public FrameTimer
 {
 public:
     static constexpr int normalPoints = 256;

@@ -7,6 +7,7 @@
 #include "UnisonModeStrip.h"
 #include "UnisonModeStripLookAndFeel.h"
 #include "UI/Foundation/CustomLookAndFeel.h"
+#include "UI/Foundation/FrameTimer.h"
 #include "UI/Foundation/HexagonalToggleLookAndFeel.h"
 #include "UI/Foundation/IconicHexLookAndFeel.h"
 #include "UI/Foundation/OrvaneDropdown.h"
@@ -51,7 +52,7 @@ class NoteDnaWriteGesture;
 */
 class OscillatorPanel : public PanelBase
     , public juce::ChangeListener
-    , public juce::Timer
+    , public FrameTimer
     , public juce::ComboBox::Listener
     , public juce::AudioProcessorValueTreeState::Listener
     , public juce::Button::Listener

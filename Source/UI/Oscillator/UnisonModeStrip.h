@@ -19,7 +19,7 @@
     The timer runs only while a slide is under way or more than one voice plays. Message thread.
 */
 class UnisonModeStrip : public OrvaneNoteDnaPlainSlider
-    , public juce::Timer
+    , public FrameTimer
 {
 public:
     static constexpr int numModes = 7;

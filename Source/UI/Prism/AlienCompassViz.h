@@ -40,7 +40,7 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AlienCompassViz)
 };
 
-class AlienCompassViz::Impl : public juce::Timer
+class AlienCompassViz::Impl : public FrameTimer
 {
 public:
     struct Features

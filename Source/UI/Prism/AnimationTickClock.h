@@ -61,7 +61,7 @@ public:
         its last tick, while the view is hidden (EditorActivity::restWhileHidden, which outside
         an editor looks again every ornamentIntervalMs) or its editor's ornaments rest.
     */
-    bool ornamentMayMove (const juce::Component& view, juce::Timer& timer)
+    bool ornamentMayMove (const juce::Component& view, FrameTimer& timer)
     {
         const auto showing = isShowing();
 
@@ -81,7 +81,7 @@ public:
     /** For an ornament's visibilityChanged: a view made visible starts its resting timer at
         once, for a preset or automation that shows it wakes nothing else.
     */
-    static void wakeWhenShown (const juce::Component& view, juce::Timer& timer)
+    static void wakeWhenShown (const juce::Component& view, FrameTimer& timer)
     {
         if (view.isVisible() && ! timer.isTimerRunning())
             timer.startTimer (ornamentIntervalMs);

@@ -50,7 +50,7 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HyperUnisonViz)
 };
 
-class HyperUnisonViz::Impl : public juce::Timer
+class HyperUnisonViz::Impl : public FrameTimer
 {
 public:
     static constexpr int numParticles = 16;

@@ -39,7 +39,7 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Mandalizer_V2)
 };
 
-class Mandalizer_V2::Impl : private juce::Timer
+class Mandalizer_V2::Impl : private FrameTimer
 {
 public:
     static constexpr int maxParticles = 120;

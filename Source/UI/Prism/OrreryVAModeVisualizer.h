@@ -20,7 +20,7 @@
     here locks.
 */
 class OrreryVAModeVisualizer : public juce::Component
-    , public juce::Timer
+    , public FrameTimer
 {
 public:
     static constexpr int scopePoints = 256;

@@ -405,9 +405,8 @@ void PrismOrreryHybrid::Impl::tick()
         return stopTimer();
 
     // At rest the motes hold still, and take up their drift again from where they stopped. The
-    // timer rests as the layers' timers do, and wakes with them in one go: ticking in step, the
-    // orrery and the layers over it repaint in one pass, where a timer of the orrery's own that
-    // ran on through the rest would fall out of step with theirs and paint the stack twice a frame.
+    // timer rests as the layers' timers do; ticking with theirs in one pass of the frame timers,
+    // the orrery and the layers over it repaint in one paint of the window.
     if (! EditorActivity::ornamentsMayMove (*this))
     {
         lastTickSeconds = 0.0;

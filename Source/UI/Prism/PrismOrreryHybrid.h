@@ -2,6 +2,7 @@
 
 #include "AtlasHostCadence.h"
 #include "UI/Foundation/CachedLayerImage.h"
+#include "UI/Foundation/FrameTimer.h"
 #include "Mandalizer_V2.h"
 #include "OrreryVAModeVisualizer.h"
 #include "UI/Oscillator/WavetableAtlasVisualizer.h"
@@ -91,7 +92,7 @@ private:
 
 //==============================================================================
 class PrismOrreryHybrid::Impl : public juce::Component
-    , private juce::Timer
+    , private FrameTimer
 {
 public:
     struct Mote

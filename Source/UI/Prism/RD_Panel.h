@@ -5,6 +5,7 @@
 #include "RDOrvaneLookAndFeel.h"
 #include "UI/Foundation/CachedLayerImage.h"
 #include "UI/Foundation/DelayedCalls.h"
+#include "UI/Foundation/FrameTimer.h"
 #include "UI/Foundation/OrvaneNoteDnaPlainSlider.h"
 #include "UI/Oscillator/WavetableAtlasBinding.h"
 
@@ -33,7 +34,7 @@ class CopperWrenAudioProcessor;
     valueTreePropertyChanged, which hand their work to it.
 */
 class RD_Panel : public juce::Component
-    , public juce::Timer
+    , public FrameTimer
     , public juce::ValueTree::Listener
     , public juce::AudioProcessorValueTreeState::Listener
     , public juce::AsyncUpdater

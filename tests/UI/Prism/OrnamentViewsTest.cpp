@@ -23,7 +23,7 @@ struct Ornament
 {
     const char* name;
     std::unique_ptr<juce::Component> view;
-    juce::Timer* timer = nullptr;
+    FrameTimer* timer = nullptr;
     AnimationTickClock* clock = nullptr;
     std::function<void()> tick;
     /** A frame of a played note, with a block where the view takes one. */
