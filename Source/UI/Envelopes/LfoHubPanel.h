@@ -2,6 +2,7 @@
 
 #include "LfoModulePanel.h"
 #include "UI/Editor/FeatureHelpHotspot.h"
+#include "UI/Foundation/FrameTimer.h"
 
 #include <array>
 #include <functional>
@@ -16,7 +17,7 @@
 */
 class LfoHubPanel final : public PanelBase
     , public juce::SettableTooltipClient
-    , private juce::Timer
+    , private FrameTimer
 {
 public:
     struct LfoGroup

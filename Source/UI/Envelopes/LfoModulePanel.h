@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LFOVisualizer.h"
+#include "UI/Foundation/FrameTimer.h"
 #include "UI/Foundation/PanelBase.h"
 #include "UI/Modulation/ModulatableKnob.h"
 #include "UI/Modulation/ShowingWatcher.h"
@@ -29,7 +30,7 @@ struct LfoParameterIds
 class LfoModulePanel final : public PanelBase
     , public juce::SettableTooltipClient
     , private juce::Button::Listener
-    , private juce::Timer
+    , private FrameTimer
 {
 public:
     LfoModulePanel (ModulatableKnobContext& editor, juce::AudioProcessorValueTreeState& state, SliderAttachments& sliders,

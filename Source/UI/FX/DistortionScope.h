@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UI/Foundation/CachedLayerImage.h"
+#include "UI/Foundation/FrameTimer.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -15,7 +16,7 @@ namespace Rorizoroz
     (shadow, body, plot, grid) is kept as a picture. Message thread only.
 */
 class DistortionScope final : public juce::Component
-    , private juce::Timer
+    , private FrameTimer
 {
 public:
     DistortionScope();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UI/Foundation/CachedLayerImage.h"
+#include "UI/Foundation/FrameTimer.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -17,7 +18,7 @@ namespace Rorizoroz
     hold leaves the curve and markers out. Message thread only.
 */
 class EQResponseDisplay final : public juce::Component
-    , private juce::Timer
+    , private FrameTimer
 {
 public:
     /** The five values as stored: gains and mid frequency 0..1, mid Q 0.1..18. */

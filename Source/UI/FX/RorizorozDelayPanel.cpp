@@ -7,7 +7,6 @@
 #include "UI/Foundation/EmbeddedFonts.h"
 #include "UI/Foundation/ReadoutMode.h"
 #include "UI/Modulation/ModulatableKnob.h"
-#include "Platform/MessageThread.h"
 
 namespace Rorizoroz
 {
@@ -201,7 +200,7 @@ void RorizorozDelayPanel::tick()
     if (restIfHidden (*this, hiddenIntervalMs))
         return;
 
-    orvane::platform::keepTimerEvery (*this, timerIntervalMs);
+    startTimer (timerIntervalMs);
     pollTelemetry();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "RorizorozFXModuleBase.h"
+#include "UI/Foundation/FrameTimer.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -28,7 +29,7 @@ class DelayVisualizer;
     then and repaints nothing. Message thread only.
 */
 class RorizorozDelayPanel final : public RorizorozFXModuleBase
-    , private juce::Timer
+    , private FrameTimer
 {
 public:
     RorizorozDelayPanel (CopperWrenAudioProcessorEditor& editor, CopperWrenAudioProcessor* processor,

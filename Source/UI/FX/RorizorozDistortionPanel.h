@@ -3,6 +3,7 @@
 #include "FxPanelControls.h"
 #include "RorizorozFXModuleBase.h"
 #include "UI/Foundation/CustomLookAndFeel.h"
+#include "UI/Foundation/FrameTimer.h"
 
 #include <array>
 #include <memory>
@@ -18,7 +19,7 @@ class DistortionScope;
     scope; the scope reads nothing from the audio thread. Message thread only.
 */
 class RorizorozDistortionPanel final : public RorizorozFXModuleBase
-    , private juce::Timer
+    , private FrameTimer
     , private juce::ComboBox::Listener
 {
 public:

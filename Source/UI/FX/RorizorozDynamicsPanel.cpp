@@ -2,7 +2,6 @@
 
 #include "FX/Modules/Dynamics.h"
 #include "FX/RorizorozEngine.h"
-#include "Platform/MessageThread.h"
 #include "Processor/CopperWrenAudioProcessor.h"
 #include "Processor/ProcessorFxChain.h"
 #include "UI/Editor/CopperWrenAudioProcessorEditor.h"
@@ -655,9 +654,9 @@ void RorizorozDynamicsPanel::tick()
         return;
 
     if (! isEnabled())
-        return orvane::platform::keepTimerEvery (*this, hiddenIntervalMs);
+        return startTimer (hiddenIntervalMs);
 
-    orvane::platform::keepTimerEvery (*this, timerIntervalMs);
+    startTimer (timerIntervalMs);
 
     // Texts, segments and colours are recomputed only when a setting, the skin, the size or the
     // makeup switch moved since the last tick.

@@ -5,6 +5,7 @@
 #include "FxPanelControls.h"
 #include "RorizorozFXModuleBase.h"
 #include "ZedazSegmentedControl.h"
+#include "UI/Foundation/FrameTimer.h"
 
 #include <array>
 #include <atomic>
@@ -49,7 +50,7 @@ juce::String chooseDynamicsTitle (float titleWidth);
     into the display's meters. Message thread only.
 */
 class RorizorozDynamicsPanel final : public RorizorozFXModuleBase
-    , private juce::Timer
+    , private FrameTimer
 {
 public:
     /** The lists are the module component's; null lists are kept by the panel itself. */

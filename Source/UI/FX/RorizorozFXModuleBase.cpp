@@ -102,7 +102,7 @@ void RorizorozFXModuleBase::setExpanded (bool shouldBeExpanded)
     repaint();
 }
 
-bool RorizorozFXModuleBase::restIfHidden (juce::Timer& timer, int intervalOutsideEditorMs)
+bool RorizorozFXModuleBase::restIfHidden (FrameTimer& timer, int intervalOutsideEditorMs)
 {
     if (isOnScreen == nullptr || isOnScreen())
         return false;

@@ -2,6 +2,7 @@
 
 #include "FxPanelLayout.h"
 #include "UI/Foundation/CachedLayerImage.h"
+#include "UI/Foundation/FrameTimer.h"
 #include "UI/Foundation/SkinColourScheme.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -94,7 +95,7 @@ protected:
     /** For a tick of the panel's timer: when the card is not on screen, rests the timer (outside
         an editor it looks in every intervalOutsideEditorMs) and returns true.
     */
-    bool restIfHidden (juce::Timer& timer, int intervalOutsideEditorMs);
+    bool restIfHidden (FrameTimer& timer, int intervalOutsideEditorMs);
 
     /** What the card's body is painted from (the skin's colours); paint also draws the grip,
         which follows isHeaderGripHovered and isExpanded.

@@ -1,7 +1,6 @@
 #include "RorizorozFracturePanel.h"
 
 #include "FractureVisualizer.h"
-#include "Platform/MessageThread.h"
 #include "Processor/CopperWrenAudioProcessor.h"
 #include "UI/Editor/CopperWrenAudioProcessorEditor.h"
 #include "UI/Foundation/EmbeddedFonts.h"
@@ -325,7 +324,7 @@ void RorizorozFracturePanel::tick()
     if (restIfHidden (*this, hiddenIntervalMs))
         return;
 
-    orvane::platform::keepTimerEvery (*this, timerIntervalMs);
+    startTimer (timerIntervalMs);
 
     if (processor != nullptr)
     {

@@ -2,6 +2,7 @@
 
 #include "FxPanelControls.h"
 #include "RorizorozFXModuleBase.h"
+#include "UI/Foundation/FrameTimer.h"
 
 #include <array>
 #include <functional>
@@ -33,7 +34,7 @@ juce::String formatFractureFreeRate (double value);
     only looks in now and then. Message thread only.
 */
 class RorizorozFracturePanel final : public RorizorozFXModuleBase
-    , private juce::Timer
+    , private FrameTimer
 {
 public:
     RorizorozFracturePanel (CopperWrenAudioProcessorEditor& editor, CopperWrenAudioProcessor* processor,

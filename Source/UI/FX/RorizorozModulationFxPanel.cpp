@@ -3,7 +3,6 @@
 #include "FX/Modules/ModulationFxTelemetry.h"
 #include "FX/RorizorozEngine.h"
 #include "FXVisualizerHost.h"
-#include "Platform/MessageThread.h"
 #include "Processor/CopperWrenAudioProcessor.h"
 #include "Processor/ProcessorFxChain.h"
 #include "UI/Editor/CopperWrenAudioProcessorEditor.h"
@@ -47,7 +46,7 @@ void RorizorozModulationFxPanel::tick()
     if (restIfHidden (*this, hiddenIntervalMs))
         return;
 
-    orvane::platform::keepTimerEvery (*this, timerIntervalMs);
+    startTimer (timerIntervalMs);
     feedDisplay();
 }
 

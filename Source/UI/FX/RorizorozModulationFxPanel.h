@@ -2,6 +2,7 @@
 
 #include "FxPanelControls.h"
 #include "RorizorozFXModuleBase.h"
+#include "UI/Foundation/FrameTimer.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -27,7 +28,7 @@ namespace Rorizoroz
     then and takes nothing. Message thread only.
 */
 class RorizorozModulationFxPanel : public RorizorozFXModuleBase
-    , private juce::Timer
+    , private FrameTimer
 {
 public:
     /** What sets one module type's card apart. */

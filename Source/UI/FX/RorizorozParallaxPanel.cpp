@@ -5,7 +5,6 @@
 #include "FxVisualizerRoles.h"
 #include "ParallaxFieldDrawing.h"
 #include "ParallaxFieldVisualizer.h"
-#include "Platform/MessageThread.h"
 #include "Processor/CopperWrenAudioProcessor.h"
 #include "UI/Editor/CopperWrenAudioProcessorEditor.h"
 #include "UI/Foundation/ChromePainters.h"
@@ -289,9 +288,9 @@ void RorizorozParallaxPanel::tick()
         fieldVisualizer->setBypassed (bypassed);
 
     if (bypassed || ! isEnabled())
-        return orvane::platform::keepTimerEvery (*this, idleIntervalMs);
+        return startTimer (idleIntervalMs);
 
-    orvane::platform::keepTimerEvery (*this, timerIntervalMs);
+    startTimer (timerIntervalMs);
 
     if (processor == nullptr)
         return;

@@ -2,6 +2,7 @@
 
 #include "FxPanelControls.h"
 #include "RorizorozFXModuleBase.h"
+#include "UI/Foundation/FrameTimer.h"
 
 #include <array>
 #include <functional>
@@ -34,7 +35,7 @@ void drawParallaxHexGrid (juce::Graphics& g, juce::Rectangle<float> area, juce::
     bypassed it only looks in now and then. Message thread only.
 */
 class RorizorozParallaxPanel final : public RorizorozFXModuleBase
-    , private juce::Timer
+    , private FrameTimer
 {
 public:
     RorizorozParallaxPanel (CopperWrenAudioProcessorEditor& editor, CopperWrenAudioProcessor* processor,

@@ -2,7 +2,6 @@
 
 #include "FX/Modules/SpectralPrism.h"
 #include "FX/RorizorozEngine.h"
-#include "Platform/MessageThread.h"
 #include "PrismSpectralVisualizer.h"
 #include "Processor/CopperWrenAudioProcessor.h"
 #include "Processor/ProcessorFxChain.h"
@@ -121,7 +120,7 @@ void RorizorozPrismPanel::tick()
     if (restIfHidden (*this, hiddenIntervalMs))
         return;
 
-    orvane::platform::keepTimerEvery (*this, timerIntervalMs);
+    startTimer (timerIntervalMs);
     visualizer->setBypassed (getBypassButton().getToggleState());
 
     // This card is the ring's one reader: one record per tick at most.

@@ -2,6 +2,7 @@
 
 #include "FxPanelControls.h"
 #include "RorizorozFXModuleBase.h"
+#include "UI/Foundation/FrameTimer.h"
 
 #include <array>
 #include <functional>
@@ -27,7 +28,7 @@ class PrismSpectralVisualizer;
     Message thread only.
 */
 class RorizorozPrismPanel final : public RorizorozFXModuleBase
-    , private juce::Timer
+    , private FrameTimer
 {
 public:
     enum Knob

@@ -3,7 +3,6 @@
 #include "FX/Modules/OrvaneReverb.h"
 #include "FX/RorizorozEngine.h"
 #include "Parameters/FxParameterIds.h"
-#include "Platform/MessageThread.h"
 #include "Processor/CopperWrenAudioProcessor.h"
 #include "Processor/ProcessorFxChain.h"
 #include "UI/Editor/CopperWrenAudioProcessorEditor.h"
@@ -212,7 +211,7 @@ void RorizorozReverbPanel::tick()
         return;
     }
 
-    orvane::platform::keepTimerEvery (*this, timerIntervalMs);
+    startTimer (timerIntervalMs);
     int drained = 0;
 
     if (processor != nullptr)

@@ -4,6 +4,7 @@
 #include "ReverbNebulaVisualizer.h"
 #include "RorizorozFXModuleBase.h"
 #include "UI/Foundation/CustomLookAndFeel.h"
+#include "UI/Foundation/FrameTimer.h"
 
 #include <array>
 #include <functional>
@@ -25,7 +26,7 @@ namespace Rorizoroz
     the ring. Off screen it only looks in now and then. Message thread only.
 */
 class RorizorozReverbPanel final : public RorizorozFXModuleBase
-    , private juce::Timer
+    , private FrameTimer
 {
 public:
     RorizorozReverbPanel (CopperWrenAudioProcessorEditor& editor, CopperWrenAudioProcessor* processor,

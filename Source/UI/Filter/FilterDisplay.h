@@ -2,6 +2,7 @@
 
 #include "FilterSettingsSource.h"
 #include "UI/Foundation/CachedLayerImage.h"
+#include "UI/Foundation/FrameTimer.h"
 #include "UI/Modulation/ShowingWatcher.h"
 #include "Voice/Filters/FilterSlotPair.h"
 
@@ -27,7 +28,7 @@ struct SkinColourScheme;
 
     A missing cutoff or resonance parameter leaves the display undraggable. Message thread.
 */
-class FilterDisplay final : public juce::Component, private juce::Timer
+class FilterDisplay final : public juce::Component, private FrameTimer
 {
 public:
     static constexpr int tickMs = 33;

@@ -5,6 +5,7 @@
 #include "ModulationSourceMonitor.h"
 #include "ModulationTravel.h"
 #include "UI/Foundation/CustomLookAndFeel.h"
+#include "UI/Foundation/FrameTimer.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -44,7 +45,7 @@ class ModulatableKnob : public juce::Slider
     , public ModulatableKnobTag
     , public juce::DragAndDropTarget
     , public juce::ChangeListener
-    , public juce::Timer
+    , public FrameTimer
 {
 public:
     /** A knob for a destination id (8 and 11 are the filter cutoffs) on FX lane 0..7 (-1: not in

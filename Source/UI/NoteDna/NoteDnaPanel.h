@@ -3,6 +3,7 @@
 #include "Parameters/NoteDnaTargetTable.h"
 #include "Processor/NoteDna/NoteDnaCompiler.h"
 #include "UI/Foundation/CachedLayerImage.h"
+#include "UI/Foundation/FrameTimer.h"
 #include "UI/Foundation/SkinColourScheme.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -49,7 +50,7 @@ juce::String noteDnaSectionLabel (int section);
     each played note. Message thread only.
 */
 class NoteDnaPanel : public juce::Component
-    , private juce::Timer
+    , private FrameTimer
 {
 public:
     static constexpr float canvasWidth = 1217.0f, canvasHeight = 770.0f;
@@ -223,7 +224,7 @@ public:
     std::function<double()> clock;
     /** Whether the page is on screen; isShowing() unless a test says otherwise. */
     std::function<bool()> isOnScreen;
-    bool isTimerRunning() const noexcept { return juce::Timer::isTimerRunning(); }
+    bool isTimerRunning() const noexcept { return FrameTimer::isTimerRunning(); }
 
     //==============================================================================
     void mouseDown (const juce::MouseEvent&) override;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DeltaLookAndFeel.h"
+#include "UI/Foundation/FrameTimer.h"
 #include "UI/Foundation/NoteDnaDiscreteBinding.h"
 #include "UI/Foundation/PanelBase.h"
 #include "UI/Modulation/ModulatableKnob.h"
@@ -22,7 +23,7 @@ class CopperWrenAudioProcessor;
 */
 class DeltaCoreComponent final : public juce::Component
     , public juce::SettableTooltipClient
-    , private juce::Timer
+    , private FrameTimer
 {
 public:
     /** The wave button: draws the wave's glyph on the Delta look. */

@@ -4,6 +4,7 @@
 #include "AtlasPresentationProfiles.h"
 
 #include "UI/Foundation/CachedLayerImage.h"
+#include "UI/Foundation/FrameTimer.h"
 #include "UI/Foundation/SkinColourScheme.h"
 #include "UI/Foundation/SmallPathFiller.h"
 #include "UI/Prism/AtlasHostCadence.h"
@@ -218,7 +219,7 @@ juce::String atlasLogSafeText (const juce::String& text);
     thread only.
 */
 class WavetableAtlasVisualizer : public juce::Component
-    , private juce::Timer
+    , private FrameTimer
 {
 public:
     WavetableAtlasVisualizer();

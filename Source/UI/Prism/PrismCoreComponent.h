@@ -3,6 +3,7 @@
 #include "UI/Foundation/CachedLayerImage.h"
 #include "UI/Foundation/CustomLookAndFeel.h"
 #include "UI/Foundation/DelayedCalls.h"
+#include "UI/Foundation/FrameTimer.h"
 #include "UI/Foundation/OrvaneDropdown.h"
 #include "UI/Foundation/OrvaneNoteDnaDiscreteComboBox.h"
 #include "UI/Foundation/OrvanePlainSliderReadoutAdapter.h"
@@ -41,7 +42,7 @@ class ModulatableKnobContext;
     valueTreePropertyChanged, which posts work from other threads through a safe pointer.
 */
 class PrismCoreComponent : public juce::Component
-    , public juce::Timer
+    , public FrameTimer
     , public juce::Button::Listener
     , public juce::ComboBox::Listener
     , public juce::ValueTree::Listener
