@@ -241,34 +241,31 @@ void HyperUnisonViz::Impl::paint (juce::Graphics& g)
 {
     const auto in = getInputs();
     const auto c = getColours();
-    const auto W = (float) owner.getWidth(), H = (float) owner.getHeight();
+    const auto width = owner.getWidth(), height = owner.getHeight();
+    const auto W = (float) width, H = (float) height;
 
-    if (W <= 0.0f || H <= 0.0f)
+    if (width <= 0 || height <= 0)
         return;
+
+    if (style == 0 && hexagon.isEmpty())
+        rebuildHexagon();
+
+    // The backdrop under the moving layers and the frame over them stay while the view's size,
+    // style and colours do: they are kept as pictures and copied each frame.
+    const auto light = c.lightSkin;
+    backdrop.draw (g, width, height, CachedLayerImage::Key().add (style).add (c.backgroundTop).add (c.backgroundBottom).add (light).get(),
+                   [&] (juce::Graphics& lg) {
+                       clipToFrame (lg);
+                       lg.setGradientFill (juce::ColourGradient (c.backgroundTop, W * 0.5f, 0.0f, c.backgroundBottom, W * 0.5f, H, false));
+                       lg.fillRect (0.0f, 0.0f, W, H);
+                       lg.setGradientFill (juce::ColourGradient (juce::Colours::transparentBlack, W * 0.5f, H * 0.5f,
+                                                                 juce::Colours::black.withAlpha (light ? 0.62f : 0.88f), 0.0f, 0.0f, true));
+                       lg.fillRect (0.0f, 0.0f, W, H);
+                   });
 
     {
         juce::Graphics::ScopedSaveState state (g);
-
-        if (style == 0)
-        {
-            if (hexagon.isEmpty())
-                rebuildHexagon();
-
-            g.reduceClipRegion (hexagon);
-        }
-        else
-        {
-            juce::Path frame;
-            frame.addRoundedRectangle (1.0f, 1.0f, W - 2.0f, H - 2.0f, 6.0f);
-            g.reduceClipRegion (frame);
-        }
-
-        g.setGradientFill (juce::ColourGradient (c.backgroundTop, W * 0.5f, 0.0f, c.backgroundBottom, W * 0.5f, H, false));
-        g.fillRect (0.0f, 0.0f, W, H);
-        g.setGradientFill (juce::ColourGradient (juce::Colours::transparentBlack, W * 0.5f, H * 0.5f,
-                                                 juce::Colours::black.withAlpha (c.lightSkin ? 0.62f : 0.88f), 0.0f, 0.0f, true));
-        g.fillRect (0.0f, 0.0f, W, H);
-
+        clipToFrame (g);
         paintLayers (g, in, c, W, H);
 
         g.setColour (c.scanline);
@@ -277,6 +274,25 @@ void HyperUnisonViz::Impl::paint (juce::Graphics& g)
             g.fillRect (0.0f, y, W, 1.0f);
     }
 
+    frameLayer.draw (g, width, height, CachedLayerImage::Key().add (style).add (c.primary).add (c.secondary).add (light).get(),
+                     [&] (juce::Graphics& lg) { paintFrame (lg, c, W, H); });
+}
+
+void HyperUnisonViz::Impl::clipToFrame (juce::Graphics& g) const
+{
+    if (style == 0)
+    {
+        g.reduceClipRegion (hexagon);
+        return;
+    }
+
+    juce::Path frame;
+    frame.addRoundedRectangle (1.0f, 1.0f, (float) owner.getWidth() - 2.0f, (float) owner.getHeight() - 2.0f, 6.0f);
+    g.reduceClipRegion (frame);
+}
+
+void HyperUnisonViz::Impl::paintFrame (juce::Graphics& g, const Colours& c, float W, float H) const
+{
     const auto light = c.lightSkin;
 
     if (style == 0)
@@ -294,21 +310,21 @@ void HyperUnisonViz::Impl::paint (juce::Graphics& g)
             const juce::Point<float> centre (W * 0.5f, H * 0.5f);
             g.drawLine ({ centre + dir * Rf, centre + dir * (Rf - 8.0f) }, 2.0f);
         }
-    }
-    else
-    {
-        g.setColour (alpha (c.primary, light ? 0.42f : 0.3f));
-        g.drawRect (juce::Rectangle<float> (1.0f, 1.0f, W - 2.0f, H - 2.0f), 1.0f);
 
-        g.setColour (alpha (c.secondary, light ? 0.7f : 0.5f));
-        const float x0 = 1.0f, y0 = 1.0f, x1 = W - 1.0f, y1 = H - 1.0f, len = 15.0f;
-        const juce::Line<float> brackets[] {
-            { x0, y0, x0 + len, y0 }, { x0, y0, x0, y0 + len }, { x1, y0, x1 - len, y0 }, { x1, y0, x1, y0 + len }, { x0, y1, x0 + len, y1 }, { x0, y1, x0, y1 - len }, { x1, y1, x1 - len, y1 }, { x1, y1, x1, y1 - len }
-        };
-
-        for (const auto& line : brackets)
-            g.drawLine (line, 2.0f);
+        return;
     }
+
+    g.setColour (alpha (c.primary, light ? 0.42f : 0.3f));
+    g.drawRect (juce::Rectangle<float> (1.0f, 1.0f, W - 2.0f, H - 2.0f), 1.0f);
+
+    g.setColour (alpha (c.secondary, light ? 0.7f : 0.5f));
+    const float x0 = 1.0f, y0 = 1.0f, x1 = W - 1.0f, y1 = H - 1.0f, len = 15.0f;
+    const juce::Line<float> brackets[] {
+        { x0, y0, x0 + len, y0 }, { x0, y0, x0, y0 + len }, { x1, y0, x1 - len, y0 }, { x1, y0, x1, y0 + len }, { x0, y1, x0 + len, y1 }, { x0, y1, x0, y1 - len }, { x1, y1, x1 - len, y1 }, { x1, y1, x1, y1 - len }
+    };
+
+    for (const auto& line : brackets)
+        g.drawLine (line, 2.0f);
 }
 
 void HyperUnisonViz::Impl::paintLayers (juce::Graphics& g, const Inputs& in, const Colours& c, float W, float H)

@@ -3,6 +3,7 @@
 #include "AnimationTickClock.h"
 #include "VisualizerFeatureFrame.h"
 
+#include "UI/Foundation/CachedLayerImage.h"
 #include "UI/Foundation/SkinColourScheme.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -112,12 +113,15 @@ private:
     void timerCallback() override { tick(); }
     void step (const Inputs& in);
     void paintLayers (juce::Graphics& g, const Inputs& in, const Colours& colours, float W, float H);
+    void clipToFrame (juce::Graphics& g) const;
+    void paintFrame (juce::Graphics& g, const Colours& colours, float W, float H) const;
 
     HyperUnisonViz& owner;
     Inputs inputs;
     std::vector<UnisonParticle> particles;
     float animationClock = 0.0f;
     juce::Path hexagon;
+    CachedLayerImage backdrop, frameLayer;
     Colours colours;
     juce::CriticalSection lock;
     std::mt19937 random;
