@@ -41,7 +41,7 @@ public:
             return;
 
         // A callback that ends a timer leaves its place empty, for the pass not to skip the next.
-        if (calling)
+        if (passesUnderWay > 0)
             *it = nullptr;
         else
             members.erase (it);
@@ -55,22 +55,23 @@ public:
 private:
     void timerCallback() override
     {
-        // A timer started by a callback waits for the next tick, as a juce::Timer would.
+        // A timer started by a callback waits for the next tick, as a juce::Timer would. A
+        // callback that runs a modal loop can start a pass inside this one: only the outermost
+        // closes up the places left empty.
         const auto count = members.size();
-        calling = true;
+        ++passesUnderWay;
 
         for (size_t i = 0; i < count; ++i)
             if (auto* timer = members[i])
                 timer->timerCallback();
 
-        calling = false;
-        members.erase (std::remove (members.begin(), members.end(), nullptr), members.end());
+        if (--passesUnderWay == 0)
+            members.erase (std::remove (members.begin(), members.end(), nullptr), members.end());
     }
 
     const int periodMs;
     std::vector<FrameTimer*> members;
-    int running = 0;
-    bool calling = false;
+    int running = 0, passesUnderWay = 0;
 };
 
 FrameTimer::~FrameTimer()
