@@ -7,14 +7,18 @@
 
 /** The one juce::Timer of an interval. It runs while a frame timer runs at its interval and
     outlives them all: a callback may end any of them, the last one too, so it is never deleted
-    while it calls them.
+    while it calls them. A plug-in's editor is built on the host's thread before the host hands
+    its run loop over, while the plug-in's own message thread may still be calling back: the
+    list is locked as juce::Timer's is, and left unlocked while a callback runs.
 */
 class FrameTimer::Pulse final : private juce::Timer
 {
 public:
     static Pulse& at (int intervalMs)
     {
+        static juce::CriticalSection pulsesLock;
         static std::map<int, std::unique_ptr<Pulse>> pulses;
+        const juce::ScopedLock sl (pulsesLock);
         auto& pulse = pulses[intervalMs];
 
         if (pulse == nullptr)
@@ -27,6 +31,7 @@ public:
 
     void add (FrameTimer& timer)
     {
+        const juce::ScopedLock sl (lock);
         members.push_back (&timer);
 
         if (++running == 1)
@@ -35,6 +40,7 @@ public:
 
     void remove (FrameTimer& timer) noexcept
     {
+        const juce::ScopedLock sl (lock);
         const auto it = std::find (members.begin(), members.end(), &timer);
 
         if (it == members.end())
@@ -50,7 +56,11 @@ public:
             stopTimer();
     }
 
-    int getNumRunning() const noexcept { return running; }
+    int getNumRunning() const noexcept
+    {
+        const juce::ScopedLock sl (lock);
+        return running;
+    }
 
 private:
     void timerCallback() override
@@ -58,18 +68,25 @@ private:
         // A timer started by a callback waits for the next tick, as a juce::Timer would. A
         // callback that runs a modal loop can start a pass inside this one: only the outermost
         // closes up the places left empty.
+        const juce::ScopedLock sl (lock);
         const auto count = members.size();
         ++passesUnderWay;
 
         for (size_t i = 0; i < count; ++i)
+        {
             if (auto* timer = members[i])
+            {
+                const juce::ScopedUnlock ul (lock);
                 timer->timerCallback();
+            }
+        }
 
         if (--passesUnderWay == 0)
             members.erase (std::remove (members.begin(), members.end(), nullptr), members.end());
     }
 
     const int periodMs;
+    juce::CriticalSection lock;
     std::vector<FrameTimer*> members;
     int running = 0, passesUnderWay = 0;
 };
