@@ -46,10 +46,17 @@ TEST (UpdaterLifecycle, ProcessorsShareOneCoordinatorAndLeaveNoThreadBehind)
 
     bench.server.release();
 
-    // The detached workers have returned; waits until their threads have been reaped.
+    // The detached workers have returned; waits until their threads have been reaped. The
+    // verdict is the reading that ended the wait: the loopback server may start a thread of its
+    // own for a connection afterwards, which no instance left behind.
     const auto giveUpAt = juce::Time::getMillisecondCounter() + (juce::uint32) orvane::test::conditionLimitMs;
-    while (orvane::test::countProcessThreads() > baseline && juce::Time::getMillisecondCounter() < giveUpAt)
-        juce::Thread::sleep (10);
+    auto threads = orvane::test::countProcessThreads();
 
-    EXPECT_LE (orvane::test::countProcessThreads(), baseline);
+    while (threads > baseline && juce::Time::getMillisecondCounter() < giveUpAt)
+    {
+        juce::Thread::sleep (10);
+        threads = orvane::test::countProcessThreads();
+    }
+
+    EXPECT_LE (threads, baseline);
 }
