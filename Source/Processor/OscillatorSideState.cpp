@@ -290,6 +290,28 @@ int OscillatorSideState::playForgeTableOn (int target)
     return switched;
 }
 
+bool OscillatorSideState::playsForgeTableOn (int target) const
+{
+    if (target < forgeTargetOscillator1 || target > forgeTargetBoth)
+        return false;
+
+    for (int oscillator = 1; oscillator <= numOscillators; ++oscillator)
+    {
+        if (! targetIncludes (target, oscillator))
+            continue;
+
+        const auto n = juce::String (oscillator);
+        const auto* engine = parameters.getRawParameterValue ("OSC" + n + "_ENGINE_TYPE");
+        const auto* forge = parameters.getRawParameterValue ("osc" + n + "_forge_mode");
+
+        if (engine == nullptr || forge == nullptr || std::abs (engine->load() - wavetableEngine) > 0.5f || forge->load() <= 0.5f
+            || getLiveForgeTable (oscillator) == nullptr)
+            return false;
+    }
+
+    return true;
+}
+
 bool OscillatorSideState::playSampleOn (int oscillator)
 {
     return isOscillator (oscillator) && writeEngineAndForgeMode (parameters, oscillator, sampleEngine, 0.0f);

@@ -115,6 +115,11 @@ public:
     */
     int playForgeTableOn (int target);
 
+    /** True when every oscillator of the target (1, 2, 3) is on the wavetable engine with Forge
+        mode on and holds a live Forge table: what a send installed is what it plays.
+    */
+    bool playsForgeTableOn (int target) const;
+
     /** Puts the oscillator on the sample engine (Forge mode off); true when anything changed. */
     bool playSampleOn (int oscillator);
 

@@ -133,6 +133,7 @@ SampleToWavetableStatus ProcessorEntryPoints::getSampleToWavetableStatus (int os
 int ProcessorEntryPoints::commitForgeToOscillator (const ForgePresetSnapshot& recipe, int target) { return processor().getOscillatorState().commitForgeToOscillator (recipe, target); }
 void ProcessorEntryPoints::forgetForgeRecipeFile (int target) { processor().getOscillatorState().forgetForgeRecipeFile (target); }
 int ProcessorEntryPoints::playForgeTableOn (int target) { return processor().getOscillatorState().playForgeTableOn (target); }
+bool ProcessorEntryPoints::playsForgeTableOn (int target) const { return processor().getOscillatorState().playsForgeTableOn (target); }
 bool ProcessorEntryPoints::playSampleOn (int oscillator) { return processor().getOscillatorState().playSampleOn (oscillator); }
 int32_t ProcessorEntryPoints::getForgeLastAppliedRequestId() const { return processor().getOscillatorState().getLastAppliedForgeRequest(); }
 bool ProcessorEntryPoints::resetForge()

@@ -175,6 +175,7 @@ public:
 
     /** The engine switches that make a send or a load heard (OscillatorSideState). */
     int playForgeTableOn (int target);
+    bool playsForgeTableOn (int target) const;
     bool playSampleOn (int oscillator);
 
     /** The request id of the last Forge result the timer installed (0 before any). */

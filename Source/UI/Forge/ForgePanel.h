@@ -132,12 +132,11 @@ public:
     /** 1 only OSC 1, 2 only OSC 2, 3 both, 0 none, read from the toggles. */
     int getSendTarget() const noexcept;
     static juce::String makeSendSignature (const ForgePresetSnapshot& snapshot, int target);
-    /** Commits the snapshot to the target's oscillators as one undo step. With playIt (the
-        explicit send) the oscillators are put in Forge mode on the wavetable engine in the same
-        step, so that what was sent is what they play.
+    /** Commits the snapshot to the target's oscillators as one undo step, the explicit send
+        and AutoSend alike: the oscillators are put in Forge mode on the wavetable engine in the
+        same step, so that what was sent is what they play.
     */
-    bool sendToLiveOscillator (const ForgePresetSnapshot& snapshot, int target, const juce::String& transactionName,
-                               bool playIt = false);
+    bool sendToLiveOscillator (const ForgePresetSnapshot& snapshot, int target, const juce::String& transactionName);
     void sendButtonClicked();
     void autoSendOnPuckRelease();
     void requestAutoSendOnEdit (int delayMs);
@@ -322,7 +321,8 @@ private:
     int timedOutRequestId = 0;
     juce::String inFlightSignature, appliedSignature;
     int cornerAtSend = -1;
-    int switchedToForgeMode = 0;   // the oscillators the last explicit send put in Forge mode, as a target
+    int targetAtSend = 0;          // the target of the send in flight
+    int switchedToForgeMode = 0;   // the oscillators the last send put in Forge mode, as a target
 
     struct PendingAutoSend
     {

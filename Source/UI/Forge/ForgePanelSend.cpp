@@ -61,8 +61,7 @@ juce::String ForgePanel::makeSendSignature (const ForgePresetSnapshot& snapshot,
 
 juce::String ForgePanel::sendStatusText (ForgeSendStatus status) { return lookOf (status).text; }
 
-bool ForgePanel::sendToLiveOscillator (const ForgePresetSnapshot& snapshot, int target, const juce::String& transactionName,
-                                       bool playIt)
+bool ForgePanel::sendToLiveOscillator (const ForgePresetSnapshot& snapshot, int target, const juce::String& transactionName)
 {
     if (target == 0)
         return false;
@@ -83,7 +82,7 @@ bool ForgePanel::sendToLiveOscillator (const ForgePresetSnapshot& snapshot, int 
 
     // The targets now play the sent table, not the recipe file picked in their choosers.
     processor.forgetForgeRecipeFile (target);
-    switchedToForgeMode = playIt ? processor.playForgeTableOn (target) : 0;
+    switchedToForgeMode = processor.playForgeTableOn (target);
 
     // The commit wrote this text into the targeted oscillators: the page's own write, which
     // the change listener must not take for an outside change.
@@ -96,6 +95,7 @@ bool ForgePanel::sendToLiveOscillator (const ForgePresetSnapshot& snapshot, int 
         committedJsonOsc2 = committed;
 
     pendingRequestId = id;
+    targetAtSend = target;
     inFlightSignature = signature;
     cornerAtSend = juce::jlimit (0, numCorners - 1, selectedCorner);
     sendStatus = ForgeSendStatus::sending;
@@ -145,7 +145,7 @@ void ForgePanel::sendButtonClicked()
         return;
 
     clearPendingAutoSend();
-    sendToLiveOscillator (captureSnapshot(), target, "Forge Send to Oscillator", true);
+    sendToLiveOscillator (captureSnapshot(), target, "Forge Send to Oscillator");
 }
 
 void ForgePanel::sendCompletionStep()
@@ -154,11 +154,15 @@ void ForgePanel::sendCompletionStep()
 
     if (pendingRequestId != 0 && applied >= pendingRequestId)
     {
+        // Installed is not yet heard: an engine switched back or an undo in between leaves the
+        // oscillators on something else, and the same state may be sent again.
+        const auto heard = processor.playsForgeTableOn (targetAtSend);
         pendingRequestId = 0;
         timedOutRequestId = 0;
-        sendStatus = ForgeSendStatus::applied;
-        appliedSignature = inFlightSignature;
+        sendStatus = heard ? ForgeSendStatus::applied : ForgeSendStatus::idle;
+        appliedSignature = heard ? inFlightSignature : juce::String();
         inFlightSignature = {};
+        switchedToForgeMode = heard ? switchedToForgeMode : 0;
 
         if (juce::isPositiveAndBelow (cornerAtSend, numCorners))
             rebuildDnaInspector (cornerAtSend);
@@ -182,7 +186,8 @@ void ForgePanel::sendCompletionStep()
 
     // A confirmation arriving after the time-out: the table did install, so say so.
     if (timedOutRequestId != 0 && applied >= timedOutRequestId
-        && (sendStatus == ForgeSendStatus::sendFailed || sendStatus == ForgeSendStatus::idle))
+        && (sendStatus == ForgeSendStatus::sendFailed || sendStatus == ForgeSendStatus::idle)
+        && processor.playsForgeTableOn (targetAtSend))
     {
         timedOutRequestId = 0;
         sendStatus = ForgeSendStatus::applied;

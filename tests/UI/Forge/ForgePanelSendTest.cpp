@@ -1,6 +1,7 @@
 #include "ForgePageFixture.h"
 
 #include "../../Processor/HeldNoteAliasing.h"
+#include "../Genesis/RenderedNoteFigures.h"
 
 #include "Forge/ForgeInspectorLabels.h"
 #include "Forge/ForgeSubPresets.h"
@@ -42,6 +43,15 @@ float largestDifference (const std::vector<float>& a, const std::vector<float>& 
         largest = std::max (largest, std::abs (a[i] - b[i]));
 
     return largest;
+}
+
+/** The spectral centroid of a held note's render. */
+double centroidOf (const std::vector<float>& samples)
+{
+    orvane::test::RenderedNote note;
+    note.left = note.right = samples;
+    note.releaseSample = (int) samples.size();
+    return orvane::test::measureNote (note).centroidHz;
 }
 } // namespace
 
@@ -109,6 +119,71 @@ TEST_F (ForgeSend, TheSendIsHeardAsTheSentTableAndUndoneWithItsModeInOneStep)
     processor.undo();
     EXPECT_EQ (plain ("osc1_forge_mode"), 0.0f);
     EXPECT_LT (largestDifference (before, orvane::test::renderHeldNote (processor, held)), 1.0e-4f);
+}
+
+TEST_F (ForgeSend, AutoSendOnPuckReleaseIsHeardAsTheExplicitSendIsAndUndoneInOneStep)
+{
+    // Oscillator 1 alone on its table; a corner given another recipe, the puck moved (its
+    // silent live edit written) and released.
+    orvane::test::HeldNote held;
+    held.table = 0;
+    page->osc2Toggle.setToggleState (false, juce::dontSendNotification);
+    const auto before = orvane::test::renderHeldNote (processor, held);
+    chooseRecipe (0, 5);
+    movePuck (0.15f, 0.2f);
+    runDelayed (ForgePanel::liveEditDelayMs);
+    const auto steps = undoSteps();
+
+    page->xyPad->onDragEnd();
+    runDelayed (ForgePanel::puckAutoSendDelayMs);
+    ASSERT_EQ (page->getSendStatus(), ForgeSendStatus::sending);
+    ASSERT_TRUE (waitForApplied());
+    EXPECT_EQ (statusText(), "Applied\nForge mode on");
+    EXPECT_EQ (undoSteps(), steps + 1) << "the commit and the engine switch are one step";
+    EXPECT_EQ (plain ("OSC1_ENGINE_TYPE"), 1.0f);
+    EXPECT_EQ (plain ("osc1_forge_mode"), 1.0f);
+    EXPECT_EQ (plain ("osc2_forge_mode"), 0.0f) << "only the target is switched";
+
+    const auto autoSent = orvane::test::renderHeldNote (processor, held);
+    const auto centroidBefore = centroidOf (before), centroidAfter = centroidOf (autoSent);
+    EXPECT_GT (std::abs (std::log2 (centroidAfter / centroidBefore)), 0.15)
+        << "the AutoSend changes what is heard: centroid " << centroidBefore << " Hz before, " << centroidAfter << " Hz after";
+
+    // One undo takes the AutoSend and its mode back.
+    processor.undo();
+    settle();
+    EXPECT_EQ (undoSteps(), steps);
+    EXPECT_EQ (plain ("osc1_forge_mode"), 0.0f);
+    EXPECT_LT (largestDifference (before, orvane::test::renderHeldNote (processor, held)), 1.0e-4f);
+
+    // The explicit send of the same page plays the same samples.
+    page->sendButtonClicked();
+    ASSERT_TRUE (waitForApplied());
+    EXPECT_LT (largestDifference (autoSent, orvane::test::renderHeldNote (processor, held)), 1.0e-4f);
+}
+
+TEST_F (ForgeSend, AnAutoSendIsNotShownAppliedWhenItsOscillatorsNoLongerPlayTheForgeTable)
+{
+    page->osc2Toggle.setToggleState (false, juce::dontSendNotification);
+    movePuck (0.8f, 0.3f);
+    page->xyPad->onDragEnd();
+    runDelayed (ForgePanel::puckAutoSendDelayMs);
+    ASSERT_EQ (page->getSendStatus(), ForgeSendStatus::sending);
+    const auto request = processor.getForgeLastAppliedRequestId() + 1;
+
+    // Back on the virtual analog engine before the table is installed.
+    auto* engine = processor.getValueTreeState().getParameter ("OSC1_ENGINE_TYPE");
+    engine->setValueNotifyingHost (engine->convertTo0to1 (0.0f));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return processor.getForgeLastAppliedRequestId() >= request; }));
+    settle();
+    EXPECT_EQ (statusText(), "Idle");
+
+    // Not heard is not applied: the same state goes out again on the next release.
+    page->xyPad->onDragEnd();
+    runDelayed (ForgePanel::puckAutoSendDelayMs);
+    EXPECT_EQ (page->getSendStatus(), ForgeSendStatus::sending);
+    ASSERT_TRUE (waitForApplied());
+    EXPECT_EQ (plain ("OSC1_ENGINE_TYPE"), 1.0f);
 }
 
 TEST_F (ForgeSend, NoConfirmationFailsAt7000MsAndALateOneIsStillShown)
