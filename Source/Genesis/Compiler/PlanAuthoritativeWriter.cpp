@@ -57,6 +57,19 @@ bool isArpCoreParameter (const juce::String& id)
 }
 } // namespace
 
+bool familiesAdmitParameter (const juce::StringArray& families, const juce::String& id)
+{
+    if (families.isEmpty())
+        return true;
+
+    for (const auto& row : familyRows)
+        if (rowMatches (row, id))
+            for (const auto* family : row.families)
+                if (families.contains (family))
+                    return true;
+    return false;
+}
+
 PlanAuthoritativeWriter::PlanAuthoritativeWriter (const ParameterSchema& schemaToUse, IntentCompilerContext& contextToUse,
                                                   juce::ValueTree stateToWrite, PatchCompileReport& reportToFill,
                                                   const AbsoluteSuppressors& flags, const RecipePlan& recipeToFollow,
@@ -83,16 +96,8 @@ bool PlanAuthoritativeWriter::writeApproved (const juce::String& id, float value
 
 bool PlanAuthoritativeWriter::admitsByPrimaryFamilies (const juce::String& id) const
 {
-    const auto& families = recipe.primaryParamFamilies;
-    if (families.isEmpty() || id == "VISUALIZATION_MODE" || (soundRole == roleArp && isArpCoreParameter (id)))
-        return true;
-
-    for (const auto& row : familyRows)
-        if (rowMatches (row, id))
-            for (const auto* family : row.families)
-                if (families.contains (family))
-                    return true;
-    return false;
+    return id == "VISUALIZATION_MODE" || (soundRole == roleArp && isArpCoreParameter (id))
+        || familiesAdmitParameter (recipe.primaryParamFamilies, id);
 }
 
 bool PlanAuthoritativeWriter::isReservedByFxStyle (const juce::String& id) const

@@ -21,6 +21,11 @@ struct PatchCompileReport;
 struct RecipePlan;
 class ParameterSchema;
 
+/** True when one of the families admits the parameter id by the writer's family table (an empty
+    list admits all): what a plan with these primary families lets the builders write.
+*/
+bool familiesAdmitParameter (const juce::StringArray& families, const juce::String& id);
+
 class PlanAuthoritativeWriter
 {
 public:

@@ -6,6 +6,7 @@
 #include "Genesis/Engine/CandidateAttempt.h"
 #include "Genesis/Engine/CandidateDiversity.h"
 #include "Genesis/Engine/CandidateReportJson.h"
+#include "Genesis/Engine/RoleTraitOrder.h"
 #include "Genesis/Engine/TransformIntentCues.h"
 #include "Genesis/GenerationCapabilityCatalog.h"
 #include "Genesis/Planner/LibrarySeedRanking.h"
@@ -495,7 +496,12 @@ GenesisRunResult runGenesisEngine (const GenesisRequest& received, const Genesis
                                        tallies };
     runAttempts (attempts);
 
-    const auto picks = selectPoolCandidates (pool, facts.targetCount);
+    auto picks = selectPoolCandidates (pool, facts.targetCount);
+
+    // The candidate previewed first is heard as what the prompt named.
+    if (seed.seedMode == createFromInit)
+        leadWithRoleTraits (picks, pool, result.analysis);
+
     finishRun (attempts, picks);
     return result;
 }

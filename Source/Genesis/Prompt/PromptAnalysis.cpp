@@ -75,6 +75,7 @@ PromptAnalysis analyzePrompt (const juce::String& received)
 
     const auto parse = parsePrompt (prompt);
     analysis.soundType = parse.soundType;
+    analysis.namedRoles = parse.namedRoles;
     analysis.genreContext = parse.genreContext;
     analysis.descriptors = parse.descriptors;
     analysis.performanceDescriptors = parse.performanceDescriptors;

@@ -20,6 +20,7 @@ struct PromptAnalysis
 {
     juce::String version { "1.0.0" };
     GenesisSoundRole soundType = roleTexture;
+    std::uint32_t namedRoles = 0; ///< bit r set when the prompt holds a word of sound role r (a "plucky bass" names two)
     juce::StringArray genreContext;
     juce::StringArray descriptors; ///< never empty after analysis ("generated" stands in)
     juce::StringArray performanceDescriptors;
@@ -59,6 +60,9 @@ struct PromptAnalysis
 
     /** True when any of the words is a term (hasTerm). */
     bool hasAnyTerm (std::initializer_list<const char*> words) const;
+
+    /** True when a word of the prompt names the sound role, whichever role won. */
+    bool namesRole (std::int32_t role) const noexcept { return role >= 0 && role < 32 && ((namedRoles >> role) & 1u) != 0; }
 
     /** True for an arp sound type, or when the prompt names an arpeggiator or a sequence as a
         whole word ("arp", "arpeggio", "seq" ...). Defined with the Transform cues

@@ -360,7 +360,10 @@ PromptParse parsePrompt (const juce::String& prompt)
     std::array<float, 11> roleTotals {};
     for (const auto& word : promptSoundTypeWords())
         if (inEither (word.phrase))
+        {
             roleTotals[(size_t) word.role] += word.weight;
+            parse.namedRoles |= 1u << (unsigned) word.role;
+        }
 
     // Effect negations. "no effects" or "no fx" silences every effect but leaves the arpeggio.
     const auto negated = [&] (std::string_view word) { return isNegated (canonical, word); };

@@ -24,6 +24,7 @@ namespace orvane::intent
 struct PromptParse
 {
     GenesisSoundRole soundType = roleTexture;
+    std::uint32_t namedRoles = 0; ///< bit r set when the prompt holds a word of sound role r
     int polyphony = voicingMono; ///< 0 mono, 1 poly, 2 chordal
 
     float brightness = 0.5f;

@@ -416,6 +416,85 @@ TEST_F (GenesisHeard, CreateCandidatesFromInitSoundLikeTheirWordsAndDifferFromEa
     createFrom (true);
 }
 
+TEST_F (GenesisHeard, TheFirstCandidateKeepsTheTraitThatNamesItsRole)
+{
+    // The candidate previewed first is the one a musician judges the run by: in the figure that
+    // names its role it is at least INIT, meets what the role asks, and is not the weakest of
+    // the four. "short plucky bass" is parsed as a pluck but names a bass: its low end counts.
+    struct RoleCase
+    {
+        const char* prompt;
+        int note;
+        const char* trait;
+        double (*strength) (const NoteFigures&);   // larger is more of the trait
+        Heard demand;
+    };
+
+    const auto lowShare = [] (const NoteFigures& f) { return f.lowShare; };
+    const auto attack = [] (const NoteFigures& f) { return f.attackMs; };
+    const auto centroid = [] (const NoteFigures& f) { return f.centroidHz; };
+    const auto decay = [] (const NoteFigures& f) { return -f.sustainDb; };
+
+    const RoleCase cases[] {
+        { "short plucky bass", 48, "energy below 200 Hz", lowShare, Heard::lowEnd },
+        { "bass", 48, "energy below 200 Hz", lowShare, Heard::lowEnd },
+        { "pad", 60, "attack ms", attack, Heard::slowAttack },
+        { "soft pad", 60, "attack ms", attack, Heard::slowAttack },
+        { "lead", 60, "centroid Hz", centroid, Heard::bright },
+        { "synth lead", 60, "centroid Hz", centroid, Heard::bright },
+        { "pluck", 60, "dB fallen by the hold's end", decay, Heard::decaying },
+        { "soft pluck", 60, "dB fallen by the hold's end", decay, Heard::decaying },
+    };
+
+    header();
+
+    for (const auto fromInit : { true, false })
+    {
+        const juce::String start = fromInit ? "INIT" : "startup";
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (start + ": " + c.prompt);
+            startFrom (true);
+            const auto init = play (c.note);
+            startFrom (fromInit);
+            auto& p = generate (c.prompt, 0);
+            ASSERT_TRUE (p.lastRunResult.passed) << p.lastRunResult.developerFailureReason;
+            ASSERT_EQ (p.activePreviewCandidateIndex, 0) << p.getStatusText();
+
+            std::vector<double> strengths;
+            NoteFigures first;
+
+            for (int slot = 0; slot < p.lastRunResult.candidates.size(); ++slot)
+            {
+                if (slot > 0)
+                    p.previewCandidate (slot);
+
+                ASSERT_EQ (p.activePreviewCandidateIndex, slot) << p.getStatusText();
+                const auto figures = play (c.note);
+                strengths.push_back (c.strength (figures));
+
+                if (slot == 0)
+                    first = figures;
+            }
+
+            ASSERT_EQ (strengths.size(), 4u);
+            const auto weakestOther = *std::min_element (strengths.begin() + 1, strengths.end());
+            juce::String figures;
+
+            for (const auto value : strengths)
+                figures << juce::String (value, 3) << " ";
+
+            const auto why = juce::String (c.trait) + ": INIT " + juce::String (c.strength (init), 3) + ", candidates 1-4 " + figures
+                           + "\n" + p.lastRunResult.plans[0].compile.parameterChanges.joinIntoString ("\n");
+            EXPECT_GE (strengths[0], c.strength (init)) << why;
+            EXPECT_GE (strengths[0], weakestOther) << "candidate 1 is the weakest of the four\n" << why;
+            EXPECT_TRUE (holds (c.demand, first, init)) << nameOf (c.demand) << "\n" << why;
+            table.add (row (start, c.prompt, first, why.upToFirstOccurrenceOf ("\n", false, false)));
+        }
+    }
+}
+
 TEST_F (GenesisHeard, TransformsOfAFactoryPresetMoveTheFiguresTheirWordsName)
 {
     header();
