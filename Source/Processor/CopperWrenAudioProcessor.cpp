@@ -15,6 +15,7 @@
 #include "Processor/Modulation/MsegShapeJson.h"
 #include "Updater/ProductUpdaterCoordinator.h"
 #include "Voice/Filters/FilterModelFactory.h"
+#include "Voice/ResidentPages.h"
 #include "Voice/SynthVoice.h"
 #include "Voice/VoiceProcessorLink.h"
 #include "Wavetables/ContentFolders.h"
@@ -315,6 +316,10 @@ void CopperWrenAudioProcessor::prepareToPlay (double sampleRate, int maximumExpe
     transport.prepare();
     outputMeter.prepare (sampleRate);
     snapshotReader.invalidate();
+
+    // What the processor holds by value (the snapshot the first block reads everything into,
+    // the block's state) is made resident too, so the first block takes no page fault.
+    makeResident (*this);
 }
 
 void CopperWrenAudioProcessor::releaseResources()

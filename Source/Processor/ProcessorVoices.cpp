@@ -1,5 +1,6 @@
 #include "ProcessorVoices.h"
 
+#include "Voice/ResidentPages.h"
 #include "Voice/SynthSound.h"
 #include "Voice/SynthVoice.h"
 #include "Voice/VoiceProcessorLink.h"
@@ -9,6 +10,7 @@ void ProcessorVoices::create (const VoiceProcessorLink& processorLink)
     auto link = processorLink;
     link.morphedRows = &rows;
     link.msegRuntimeShapes = &msegRuntimeShapes;
+    link.unisonLayouts = &unisonLayouts;
 
     synth.clearVoices();
 
@@ -67,6 +69,11 @@ void ProcessorVoices::prepare (double sampleRate, int maximumBlockSize, int numC
     for (auto* voice : voices)
         if (voice != nullptr)
             voice->prepare (sampleRate, maximumBlockSize, numChannels);
+
+    // The code and tables of the first notes are mapped here rather than fault in, page by
+    // page, on the audio thread the first time a voice renders one of their paths.
+    static const char inThisModule = 0;
+    makeModuleResident (&inThisModule);
 }
 
 void ProcessorVoices::setSnapshot (const ParameterSnapshot* snapshot) noexcept

@@ -3,6 +3,7 @@
 #include "Parameters/ParameterSnapshot.h"
 #include "Processor/NoteDna/NoteDnaRuntimeStore.h"
 #include "Voice/SharedMsegShapes.h"
+#include "Voice/UnisonSpread.h"
 #include "Voice/Synth.h"
 #include "Voice/WavetableReading.h"
 #include "Wavetables/SampleSourceSlot.h"
@@ -14,8 +15,8 @@ class SynthVoice;
 struct VoiceProcessorLink;
 struct VoiceTableSlots;
 
-/*  The synthesiser's 16 voices and what they share: the morphed wavetable rows, the runtime
-    MSEG shapes and the two oscillators' sample slots.
+/*  The synthesiser's 16 voices and what they share: the morphed wavetable rows, the unison
+    layouts, the runtime MSEG shapes and the two oscillators' sample slots.
 
     The slots come first, so the voices holding pins on published samples are gone before
     them. The voices are made once (create), prepared while processing is stopped and rendered
@@ -83,6 +84,7 @@ private:
     // every voice can hold its own steady table position, and voices reading one table at
     // one position share a slot.
     MorphedRowPool rows { numVoices };
+    UnisonLayoutMemo unisonLayouts;
     SharedMsegShapes msegRuntimeShapes;
     Synth synth;
     std::array<SynthVoice*, numVoices> voices {};   // owned by synth

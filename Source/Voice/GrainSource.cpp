@@ -206,10 +206,16 @@ void GrainSource::noteOn (const ORVANE::Sampling::SampleAsset* newAsset, const s
     x = splitMix64Finalise (x + golden64);
     grainSeed = x != 0 ? x : defaultGrainSeed;
 
-    const uint64_t y = splitMix64Finalise ((x ^ 0x554E49534F4EULL) + golden64);
-    engine.seed ((uint32_t) y);
+    // Without frames the note spawns no grain, so its layout is never read: it is seeded and
+    // laid out only for a note that can play, sparing every other note the engine's seeding.
     layoutDirty = true;
-    rebuildLayoutIfDirty();
+
+    if (frames > 0)
+    {
+        const uint64_t y = splitMix64Finalise ((x ^ 0x554E49534F4EULL) + golden64);
+        engine.seed ((uint32_t) y);
+        rebuildLayoutIfDirty();
+    }
 
     clearGrains();
     scanPhase = spawnCountdown = lastDensity = 0.0;
@@ -229,12 +235,19 @@ void GrainSource::release() noexcept
 
 void GrainSource::clearGrains() noexcept
 {
-    for (auto& g : grains)
+    // Grains that were never spawned since the last clear still hold what it wrote: a note of
+    // another engine (which starts and ends with a clear) then skips the loop over all of them.
+    if (grainsSpawnedSinceClear)
     {
-        g.active = false;
-        g.increment = 1.0;
-        g.panLeft = g.panRight = centrePan;
-        g.gain = 1.0f;
+        for (auto& g : grains)
+        {
+            g.active = false;
+            g.increment = 1.0;
+            g.panLeft = g.panRight = centrePan;
+            g.gain = 1.0f;
+        }
+
+        grainsSpawnedSinceClear = false;
     }
 
     activeCount = 0;
@@ -387,6 +400,7 @@ void GrainSource::spawnGrain (float frequency, double lo, double hi, double widt
 
     auto& g = *slot;
     g.active = true;
+    grainsSpawnedSinceClear = true;
     g.position = (w * width + lo) * last;
     g.increment = increment;
     g.lowerBound = lo * last;

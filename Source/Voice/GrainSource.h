@@ -156,6 +156,7 @@ private:
     UnisonLayout layout;
     std::mt19937 engine;
     bool layoutDirty = true;
+    bool grainsSpawnedSinceClear = true;   // false: every grain holds what clearGrains() writes
 
     double sampleRate = 44100.0;
     double scanPhase = 0.0;

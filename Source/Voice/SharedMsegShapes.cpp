@@ -1,19 +1,26 @@
 #include "SharedMsegShapes.h"
 
+#include "ResidentPages.h"
+
 #include <algorithm>
 
 SharedMsegShapes::SharedMsegShapes()
 {
     constexpr auto capacity = (size_t) ORVANE::Envelopes::maxShapePoints;
 
+    // Reserved and made resident here: a shape published while notes play is built into
+    // pages already written, on the audio thread.
     for (auto& pair : built)
         for (auto& b : pair)
         {
             b.shape.points.reserve (capacity);
             b.shape.segmentShapes.reserve (capacity);
+            makePagesResident (b.shape.points.data(), capacity * sizeof (b.shape.points[0]));
+            makePagesResident (b.shape.segmentShapes.data(), capacity * sizeof (b.shape.segmentShapes[0]));
         }
 
     sortOrder.reserve (capacity);
+    makePagesResident (sortOrder.data(), capacity * sizeof (sortOrder[0]));
 }
 
 const MsegRuntimeShape& SharedMsegShapes::get (int envelope, uint64_t generation, const ORVANE::Envelopes::ModPoint* points,

@@ -19,7 +19,11 @@ bool onChannel (const juce::SynthesiserVoice* voice, int midiChannel) noexcept
 
 void setOrigin (juce::SynthesiserVoice* voice, const GlideOrigin& origin) noexcept
 {
-    if (auto* target = dynamic_cast<GlideOriginTarget*> (voice))
+    // The processor's own voices are told without a cross-cast's walk of the class hierarchy,
+    // which a chord's note-ons would otherwise take once each.
+    if (auto* synthVoice = asSynthVoice (voice))
+        synthVoice->setGlideOrigin (origin);
+    else if (auto* target = dynamic_cast<GlideOriginTarget*> (voice))
         target->setGlideOrigin (origin);
 }
 } // namespace

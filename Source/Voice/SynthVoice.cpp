@@ -1,5 +1,6 @@
 #include "SynthVoice.h"
 
+#include "ResidentPages.h"
 #include "SynthSound.h"
 #include "VoiceOversampling.h"
 #include "VoiceTargets.h"
@@ -91,6 +92,25 @@ void SynthVoice::prepare (double sampleRate, int blockSize, int numOutputChannel
     for (auto& source : forgeSources)
         source.useRowPool (*rows);
 
+    // Likewise the unison layouts: the stacks of the voices starting notes together lay out
+    // each oscillator's settings once.
+    auto* layouts = link.unisonLayouts;
+
+    if (layouts == nullptr)
+    {
+        if (ownLayouts == nullptr)
+            ownLayouts = std::make_unique<UnisonLayoutMemo>();
+
+        layouts = ownLayouts.get();
+    }
+
+    for (size_t k = 0; k < 2; ++k)
+    {
+        vaOscillators[k].getStack().useLayoutMemo (layouts);
+        wavetableSources[k].getStack().useLayoutMemo (layouts);
+        forgeSources[k].getStack().useLayoutMemo (layouts);
+    }
+
     msegShapeSource = link.msegRuntimeShapes;
 
     if (msegShapeSource == nullptr)
@@ -124,6 +144,11 @@ void SynthVoice::prepare (double sampleRate, int blockSize, int numOutputChannel
         grains.setSampleRate (rate);
         grains.clearCounters();
     }
+
+    // What a note writes is written once here: the voice's own lanes, envelopes and source
+    // state (held by value, and never written before a note renders) and its render buffer.
+    makeResident (renderBuffer);
+    makeResident (*this);
 }
 
 void SynthVoice::setRenderSampleRate (double rate) noexcept
@@ -216,7 +241,9 @@ void SynthVoice::setTempo (const TransportSnapshot& transport) noexcept
 //==============================================================================
 bool SynthVoice::canPlaySound (juce::SynthesiserSound* sound)
 {
-    return dynamic_cast<SynthSound*> (sound) != nullptr;
+    // The sound class is final: one comparison of types where a dynamic_cast would walk the
+    // hierarchy, for every voice a note-on looks at.
+    return sound != nullptr && typeid (*sound) == typeid (SynthSound);
 }
 
 void SynthVoice::startNote (int midiNoteNumber, float newVelocity, juce::SynthesiserSound*, int)
@@ -641,7 +668,7 @@ void SynthVoice::renderVoices (juce::SynthesiserVoice* const* voices, size_t num
     for (size_t i = 0; i < numVoices; ++i)
     {
         auto* v = voices[i];
-        auto* voice = dynamic_cast<SynthVoice*> (v);
+        auto* voice = asSynthVoice (v);
 
         // A free voice adds nothing; any other voice that cannot wait adds into the output at
         // once, so the voices waiting before it add first.

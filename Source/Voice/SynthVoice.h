@@ -27,6 +27,7 @@
 #include <atomic>
 #include <limits>
 #include <memory>
+#include <typeinfo>
 
 /** The filter ramps of one 16-sample render unit, as the filter pass uses them after the
     unit has been rendered.
@@ -550,6 +551,7 @@ private:
     std::array<UnisonVaOscillator, 2> vaOscillators;
     // The table sources read the morphed rows of the processor's pool, or of ownRows.
     std::unique_ptr<MorphedRowPool> ownRows;
+    std::unique_ptr<UnisonLayoutMemo> ownLayouts;   // a lone voice's, standing in for the processor's
     std::array<WavetableOscillatorSource, 2> wavetableSources { WavetableOscillatorSource (nullptr), WavetableOscillatorSource (nullptr) };
     std::array<ForgeOscillatorSource, 2> forgeSources { ForgeOscillatorSource (nullptr), ForgeOscillatorSource (nullptr) };
     PolyBlepOscillator subOscillator;
@@ -585,3 +587,11 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SynthVoice)
 };
+
+/** The voice as a SynthVoice, or null: what a dynamic_cast gives, by one comparison of types
+    (the class is final), for the audio thread's calls made per voice and per note.
+*/
+inline SynthVoice* asSynthVoice (juce::SynthesiserVoice* voice) noexcept
+{
+    return voice != nullptr && typeid (*voice) == typeid (SynthVoice) ? static_cast<SynthVoice*> (voice) : nullptr;
+}

@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <cmath>
+#include <utility>
 
 namespace
 {
@@ -195,6 +196,29 @@ void rebuildUnisonLayout (std::mt19937& engine, const UnisonSettings& settings, 
     buildUnisonSpread (settings, entries, count, engine);
     layout.entries = entries;
     layout.count = count;
+}
+
+bool unisonLayoutDrawsFromEngine (const UnisonSettings& settings) noexcept
+{
+    // The same tests buildUnisonSpread makes before it draws.
+    const int mode = juce::jlimit (0, numUnisonModes - 1, settings.mode);
+    const float f = clamp01 (settings.phaseRandom);
+    const float u = mode == 4 ? juce::jmin (1.5f * f, 1.0f) : (mode == 0 ? 0.5f * f : f);
+    return juce::jlimit (1, maxUnisonVoices, settings.voices) > 1 && (mode == 4 || u > 0.000001f);
+}
+
+const UnisonLayout& UnisonLayoutMemo::get (const UnisonSettings& settings) noexcept
+{
+    jassert (! unisonLayoutDrawsFromEngine (settings));
+
+    for (int i = 0; i < numHeld; ++i)
+        if (settingsHeld[(size_t) i] == settings)
+            return layouts[(size_t) i];
+
+    const int slot = numHeld < capacity ? numHeld++ : std::exchange (oldest, (oldest + 1) % capacity);
+    rebuildUnisonLayout (noDraws, settings, layouts[(size_t) slot]);
+    settingsHeld[(size_t) slot] = settings;
+    return layouts[(size_t) slot];
 }
 
 //==============================================================================

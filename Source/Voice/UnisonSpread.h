@@ -95,6 +95,33 @@ void buildUnisonSpread (const UnisonSettings& settings, std::array<UnisonVoiceLa
 */
 void rebuildUnisonLayout (std::mt19937& engine, const UnisonSettings& settings, UnisonLayout& layout) noexcept;
 
+/** Whether a layout of these settings draws from its engine: in mode 4 "Chaos" and with random
+    start phases. Any other layout depends on the settings alone.
+*/
+bool unisonLayoutDrawsFromEngine (const UnisonSettings& settings) noexcept;
+
+/*  The layouts of the last few settings laid out that draw nothing from an engine, so that the
+    stacks of many voices starting notes with one oscillator's settings lay them out once
+    rather than each on its own: every stack of one processor's voices asks one memo, all on
+    the audio thread. A layout served is the one rebuildUnisonLayout builds, to the bit.
+*/
+class UnisonLayoutMemo
+{
+public:
+    /** The layout of settings for which unisonLayoutDrawsFromEngine is false, built now when
+        the memo holds none of them (replacing the oldest). Never allocates.
+    */
+    const UnisonLayout& get (const UnisonSettings& settings) noexcept;
+
+private:
+    static constexpr int capacity = 8;
+    std::array<UnisonSettings, capacity> settingsHeld {};
+    std::array<UnisonLayout, capacity> layouts {};
+    int numHeld = 0;
+    int oldest = 0;
+    std::mt19937 noDraws;   // handed to the builder, which draws nothing from it for these settings
+};
+
 /** 2^(cents / 1200), from a fifth-order polynomial after splitting off the nearest whole
     octave; relative error below 3e-6 for |cents| up to 150000. Branch-free, so loops over
     copies vectorise.

@@ -133,7 +133,11 @@ bool UnisonStack::updateDetunePow() noexcept
 
 void UnisonStack::rebuildLayout() noexcept
 {
-    rebuildUnisonLayout (engine, settings, layout);
+    if (layoutMemo != nullptr && ! unisonLayoutDrawsFromEngine (settings))
+        layout = layoutMemo->get (settings);
+    else
+        rebuildUnisonLayout (engine, settings, layout);
+
     builtSettings = settings;
     layoutEverBuilt = true;
     laneCount = (layout.count + laneWidth - 1) / laneWidth * laneWidth;

@@ -49,6 +49,12 @@ public:
 
     const UnisonLayout& getLayout() const noexcept { return layout; }
 
+    /** Takes the layouts that draw nothing from the engine from `memo` (shared with other
+        stacks, outliving this one) instead of building them itself; nullptr: builds them all.
+        Not while rendering.
+    */
+    void useLayoutMemo (UnisonLayoutMemo* memo) noexcept { layoutMemo = memo; }
+
     /** The per-note reset: reseeds the drift streams and, with phase randomness on, the
         layout engine, rebuilds the layout when it is dirty, and writes each copy's start phase
         in cycles (the fractional part of its layout start phase) into startPhases[0..count-1].
@@ -246,6 +252,7 @@ private:
     UnisonSettings settings;
     UnisonSettings builtSettings;
     UnisonLayout layout;
+    UnisonLayoutMemo* layoutMemo = nullptr;
     std::mt19937 engine;
     bool layoutDirty = true;
     bool layoutEverBuilt = false;

@@ -10,6 +10,7 @@
 
 class MorphedRowPool;
 class SharedMsegShapes;
+class UnisonLayoutMemo;
 
 /** What a voice reads of its processor besides the snapshot: the narrow link the processor
     builds for each voice. Pointers into the processor, set once before audio starts; any of
@@ -26,4 +27,5 @@ struct VoiceProcessorLink
     std::array<SampleSourceSlot*, 2> sampleSlots {};                   // where each oscillator's sample is published
     MorphedRowPool* morphedRows = nullptr;                              // the morphed table rows all voices share
     SharedMsegShapes* msegRuntimeShapes = nullptr;                      // the envelope shapes all voices play
+    UnisonLayoutMemo* unisonLayouts = nullptr;                          // the unison layouts all voices' stacks share
 };

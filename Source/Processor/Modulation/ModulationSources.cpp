@@ -1,11 +1,16 @@
 #include "ModulationSources.h"
 
+#include "Voice/ResidentPages.h"
+
 void ModulationSources::prepare (double sampleRate, int maximumBlockSize)
 {
     lfos.prepare (sampleRate);
 
     if (buffer.getNumSamples() != maximumBlockSize || buffer.getNumChannels() != numChannels)
         buffer.setSize (numChannels, maximumBlockSize);
+
+    // Mapped here, so that the first block's clear takes no page fault.
+    makeResident (buffer);
 }
 
 float ModulationSources::playedMacro (const ParameterSnapshot& snapshot, int macro) const noexcept

@@ -2,6 +2,7 @@
 
 #include "Voice/Filters/FilterDesign.h"
 #include "Voice/Filters/LadderFilterModel.h"
+#include "Voice/ResidentPages.h"
 #include "Voice/Filters/MultiModeLadderModel.h"
 #include "Voice/VoiceSimdWide.h"
 
@@ -286,6 +287,8 @@ void FilterSlotPair::prepare (const juce::dsp::ProcessSpec& newSpec)
     for (auto& slot : slots)
         for (auto& model : slot.models)
             model->prepare (modelSpec);
+
+    makeResident (workBuffer);
 }
 
 void FilterSlotPair::reset() noexcept

@@ -1,5 +1,6 @@
 #include "Voice/Filters/HalfBandResampler.h"
 
+#include "Voice/ResidentPages.h"
 #include "Voice/VoiceSimdWide.h"
 
 #include <utility>
@@ -297,6 +298,7 @@ void HalfBandResampler::prepare (size_t numChannels, size_t maximumBaseSamples, 
     down.design (transitionDown, stopBandDownDb, numChannels);
     downDelay.assign (numChannels, 0.0f);
     buffer.setSize ((int) numChannels, (int) (2 * maximumBaseSamples), false, true);
+    makeResident (buffer);
 }
 
 void HalfBandResampler::reset() noexcept

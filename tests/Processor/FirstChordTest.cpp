@@ -1,0 +1,102 @@
+#include "HeaviestPatch.h"
+
+#include "Support/AudioThreadGuard.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <functional>
+
+/*  The first chord after preparing costs what any later one does: everything a note touches
+    was allocated and written while the processor prepared, so the block that starts sixteen
+    notes neither allocates nor takes a page fault of memory touched for the first time.
+
+    The chord is the first block after prepareToPlay, in a process that has rendered nothing
+    before (the suite runs in a process of its own), on the plain default patch and on the
+    heaviest one. The faults counted are the rendering thread's own minor faults
+    (RUSAGE_THREAD); the stack the render can reach is written first, as a host's audio thread
+    has long used its own. Before memory was made resident while preparing, the chord took about
+    sixty. A fault or two stays possible whatever the product does: the kernel may move a
+    resident page (compacting memory) or drop a mapped page of code (reclaiming the page cache
+    under pressure), and the next touch of it faults again.
+*/
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr long faultsTheKernelMayCause = 2;
+
+long minorFaultsOfThisThread()
+{
+    rusage usage {};
+    getrusage (RUSAGE_THREAD, &usage);
+    return usage.ru_minflt;
+}
+
+/** Writes the next megabyte of this thread's stack, so that its pages are resident before the
+    render reaches them.
+*/
+[[gnu::noinline]] void touchStack()
+{
+    volatile char region[1024 * 1024];
+
+    for (size_t i = 0; i < sizeof (region); i += 512)
+        region[i] = 0;
+}
+
+struct ChordCase
+{
+    const char* name;
+    std::function<void (CopperWrenAudioProcessor&)> patch;
+    int blockSize;
+    int earlierBlockSize = 0; // above 0: prepared first at 44.1 kHz with blocks of this size
+};
+
+class FirstChord : public testing::TestWithParam<ChordCase>
+{
+};
+} // namespace
+
+TEST_P (FirstChord, TakesNoAllocationNorPageFaultOnTheRenderingThread)
+{
+    const auto& chordCase = GetParam();
+    CopperWrenAudioProcessor processor;
+    chordCase.patch (processor);
+
+    if (chordCase.earlierBlockSize > 0)
+        processor.prepareToPlay (44100.0, chordCase.earlierBlockSize);
+
+    processor.prepareToPlay (sampleRate, chordCase.blockSize);
+
+    juce::AudioBuffer<float> buffer (2, chordCase.blockSize);
+    buffer.clear();
+    auto midi = orvane::test::sixteenNoteChord (40);
+    juce::MidiBuffer none;
+    float peak = 0.0f;
+
+    orvane::test::AudioThreadGuard guard;
+    touchStack();
+    const auto faultsBefore = minorFaultsOfThisThread();
+    guard.reset();
+
+    // The chord's onset: its first block and the blocks while its envelopes open.
+    for (int b = 0; b < 8; ++b)
+    {
+        processor.processBlock (buffer, b == 0 ? midi : none);
+        peak = std::max (peak, buffer.getMagnitude (0, chordCase.blockSize));
+    }
+
+    const auto faults = minorFaultsOfThisThread() - faultsBefore;
+    guard.disarm();
+
+    EXPECT_GT (peak, 0.0f);
+    EXPECT_LE (faults, faultsTheKernelMayCause) << "minor page faults while the first chord rendered";
+    ORVANE_EXPECT_AUDIO_THREAD_CLEAN (guard);
+}
+
+INSTANTIATE_TEST_SUITE_P (Patches, FirstChord,
+                          testing::Values (ChordCase { "DefaultPatch", [] (CopperWrenAudioProcessor&) {}, 256 },
+                                           ChordCase { "HeaviestPatch", orvane::test::setHeaviestPatch, 256 },
+                                           ChordCase { "HeaviestPatchInSmallBlocks", orvane::test::setHeaviestPatch, 64 },
+                                           ChordCase { "HeaviestPatchPreparedAgain", orvane::test::setHeaviestPatch, 1024, 128 }),
+                          [] (const testing::TestParamInfo<ChordCase>& info) { return std::string (info.param.name); });
