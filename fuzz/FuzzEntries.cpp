@@ -257,15 +257,19 @@ juce::File fuzzFile (const char* name, const uint8_t* data, size_t size)
 
 void loadSample (const juce::String&, const uint8_t* data, size_t size)
 {
-    const auto reader = orvane::platform::openAudioFile (fuzzFile ("sample.wav", data, size));
+    const auto [reader, declaredLength] = orvane::platform::openAudioFile (fuzzFile ("sample.wav", data, size));
 
-    // The sample loader's limits: mono or stereo, at most 128 MiB of floats. The frames read
-    // are capped lower, to keep each run short; a stated length beyond the file reads silence.
+    if (reader != nullptr && declaredLength < reader->lengthInSamples)
+        fail ("a file declares fewer frames than its reader holds");
+
+    // The sample loader's limits, on the declared length: mono or stereo, at most 128 MiB of
+    // floats. The frames read are capped lower, to keep each run short; a read past what the
+    // file holds gives silence.
     if (reader == nullptr || reader->numChannels < 1 || reader->numChannels > 2 || reader->lengthInSamples < 1
-        || reader->lengthInSamples > 2147483647 || (juce::int64) reader->numChannels * reader->lengthInSamples * 4 > 134217728)
+        || declaredLength > 2147483647 || (juce::int64) reader->numChannels * declaredLength * 4 > 134217728)
         return;
 
-    readInBlocks (*reader, (int) reader->numChannels, std::min<juce::int64> (reader->lengthInSamples, 1 << 20));
+    readInBlocks (*reader, (int) reader->numChannels, std::min<juce::int64> (reader->lengthInSamples + 4096, 1 << 20));
 }
 
 void loadWavetable (const juce::String&, const uint8_t* data, size_t size)

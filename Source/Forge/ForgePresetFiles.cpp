@@ -41,12 +41,12 @@ juce::String cutToUtf8Bytes (const juce::String& text, int maxBytes)
 /** True when the file holds a 24-bit mono 44100 Hz WAV of exactly numSamples frames. */
 bool isExpectedWav (const juce::File& file, int64_t numSamples)
 {
-    const auto reader = orvane::platform::openAudioFile (file);
+    const auto [reader, declaredLength] = orvane::platform::openAudioFile (file);
 
     // Only integer PCM is stored in 24 bits.
     return reader != nullptr && reader->getFormatName() == "WAV" && reader->numChannels == 1
            && reader->bitsPerSample == (unsigned int) exportBitsPerSample && reader->sampleRate == exportSampleRate
-           && reader->lengthInSamples == numSamples;
+           && reader->lengthInSamples == numSamples && declaredLength == numSamples;
 }
 } // namespace
 

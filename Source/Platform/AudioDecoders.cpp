@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
 #include <mutex>
 #include <vector>
 
@@ -282,6 +284,107 @@ private:
     std::unique_ptr<MemoryCursor> cursor;
 };
 
+//==============================================================================
+/*  The length a WAV, RF64 or AIFF header declares, read by the product itself: libsndfile
+    shortens a data chunk that runs past the end of the file to the bytes the file holds, so a
+    limit on the declared length could not be applied to what it reports.
+*/
+juce::uint32 littleEndian32 (const unsigned char* p) noexcept
+{
+    return (juce::uint32) p[0] | ((juce::uint32) p[1] << 8) | ((juce::uint32) p[2] << 16) | ((juce::uint32) p[3] << 24);
+}
+
+juce::uint32 bigEndian32 (const unsigned char* p) noexcept
+{
+    return ((juce::uint32) p[0] << 24) | ((juce::uint32) p[1] << 16) | ((juce::uint32) p[2] << 8) | (juce::uint32) p[3];
+}
+
+/** What a container's header says of its sound data: the bytes of its data chunk (-1 when none
+    was found) and, for AIFF, the sample frames its COMM chunk states (-1 when none).
+*/
+struct DeclaredData
+{
+    juce::int64 dataBytes = -1;
+    juce::int64 statedFrames = -1;
+};
+
+/** Walks the chunk headers of a RIFF, RF64 or AIFF file as JUCE's readers do, reading nothing but
+    the headers: at most maxHeaderChunks of them, none past the end of the file. The size of each
+    chunk is the header's own, so a data chunk may declare far more than the file holds.
+*/
+DeclaredData readDeclaredData (int fd, juce::int64 fileSize, const unsigned char* head) noexcept
+{
+    constexpr int maxHeaderChunks = 256;
+    const auto isRf64 = std::memcmp (head, "RF64", 4) == 0;
+    const auto isAiff = std::memcmp (head, "FORM", 4) == 0;
+    const auto size32 = isAiff ? &bigEndian32 : &littleEndian32;
+    DeclaredData declared;
+    juce::int64 rf64DataBytes = -1;
+    juce::int64 at = 12;
+
+    for (int chunk = 0; chunk < maxHeaderChunks && at + 8 <= fileSize; ++chunk)
+    {
+        unsigned char header[8];
+
+        if (::pread (fd, header, sizeof (header), (off_t) at) != (ssize_t) sizeof (header))
+            break;
+
+        const auto size = (juce::int64) size32 (header + 4);
+        const auto is = [&header] (const char* id) { return std::memcmp (header, id, 4) == 0; };
+
+        // RF64 keeps the 64-bit data size in the ds64 chunk, which comes first.
+        if (isRf64 && chunk == 0 && is ("ds64") && size >= 24)
+        {
+            unsigned char sizes[16];
+
+            if (::pread (fd, sizes, sizeof (sizes), (off_t) (at + 8)) != (ssize_t) sizeof (sizes))
+                break;
+
+            const auto dataBytes = (juce::uint64) littleEndian32 (sizes + 8) | ((juce::uint64) littleEndian32 (sizes + 12) << 32);
+            rf64DataBytes = (juce::int64) std::min<juce::uint64> (dataBytes, (juce::uint64) std::numeric_limits<juce::int64>::max());
+        }
+        else if (isAiff && is ("COMM") && size >= 6)
+        {
+            unsigned char frames[4];
+
+            if (::pread (fd, frames, sizeof (frames), (off_t) (at + 10)) != (ssize_t) sizeof (frames))
+                break;
+
+            declared.statedFrames = (juce::int64) bigEndian32 (frames);
+        }
+        else if (! isAiff && is ("data"))
+        {
+            declared.dataBytes = isRf64 && rf64DataBytes >= 0 ? rf64DataBytes : size;
+            break;
+        }
+        else if (isAiff && is ("SSND"))
+        {
+            // Its data starts after an offset and a block size.
+            declared.dataBytes = std::max<juce::int64> (0, size - 8);
+
+            if (declared.statedFrames >= 0)
+                break;
+        }
+
+        at += 8 + size + (size & 1);
+    }
+
+    return declared;
+}
+
+/** The frames the header declares for frames of frameBytes bytes, as JUCE's readers take them: a
+    WAV's data chunk; the fewer of an AIFF's stated frames and those its SSND chunk holds; -1 when
+    the header declares no data.
+*/
+juce::int64 declaredFrames (const DeclaredData& declared, bool isAiff, int frameBytes) noexcept
+{
+    if (declared.dataBytes < 0 || frameBytes <= 0)
+        return -1;
+
+    const auto dataFrames = declared.dataBytes / frameBytes;
+    return isAiff ? (declared.statedFrames >= 0 ? std::min (declared.statedFrames, dataFrames) : -1) : dataFrames;
+}
+
 bool isUsableLayout (int channels, double rate, juce::int64 length) noexcept
 {
     return channels >= 1 && channels <= maxDecodedChannels && rate >= 1.0 && rate <= 768000.0 && length >= 0;
@@ -290,13 +393,13 @@ bool isUsableLayout (int channels, double rate, juce::int64 length) noexcept
 } // namespace
 
 //==============================================================================
-std::unique_ptr<juce::AudioFormatReader> openAudioFile (const juce::File& file)
+OpenedAudioFile openAudioFile (const juce::File& file)
 {
     // Opened once, without blocking on a FIFO, and then checked to be a regular file.
     const auto fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
 
     if (fd < 0)
-        return nullptr;
+        return {};
 
     struct stat status = {};
     unsigned char head[12] {};
@@ -305,24 +408,33 @@ std::unique_ptr<juce::AudioFormatReader> openAudioFile (const juce::File& file)
         || ! hasAcceptedContainer (head, sizeof (head)))
     {
         ::close (fd);
-        return nullptr;
+        return {};
     }
+
+    const auto isChunked = std::memcmp (head, "RIFF", 4) == 0 || std::memcmp (head, "RF64", 4) == 0 || std::memcmp (head, "FORM", 4) == 0;
+    const auto declaredData = isChunked ? readDeclaredData (fd, (juce::int64) status.st_size, head) : DeclaredData {};
 
     SF_INFO info {};
     auto* opened = sf_open_fd (fd, SFM_READ, &info, SF_TRUE);
 
     if (opened == nullptr)
-        return nullptr; // sf_open_fd closes the descriptor when it fails
+        return {}; // sf_open_fd closes the descriptor when it fails
 
     // A length the library cannot tell (it says SF_COUNT_MAX) is refused like any other unusable one.
     if (! isAcceptedSndfileFormat (info.format) || info.frames == SF_COUNT_MAX
         || ! isUsableLayout (info.channels, (double) info.samplerate, (juce::int64) info.frames))
     {
         sf_close (opened);
-        return nullptr;
+        return {};
     }
 
-    return std::make_unique<SndfileReader> (opened, info);
+    const auto frameBytes = info.channels * (int) (bitsOfSndfileFormat (info.format) / 8);
+    const auto headerFrames = declaredFrames (declaredData, std::memcmp (head, "FORM", 4) == 0, frameBytes);
+
+    OpenedAudioFile result;
+    result.reader = std::make_unique<SndfileReader> (opened, info);
+    result.declaredLength = std::max (result.reader->lengthInSamples, headerFrames);
+    return result;
 }
 
 std::unique_ptr<juce::AudioFormatReader> openMpegAudio (const juce::MemoryBlock& bytes)

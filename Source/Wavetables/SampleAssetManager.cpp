@@ -252,21 +252,24 @@ SampleAssetManager::LoadResult SampleAssetManager::loadFile (const LoadRequest& 
     if (file == juce::File() || ! orvane::platform::isRegularFile (file))
         return makeMissingResult (request, file);
 
-    auto reader = orvane::platform::openAudioFile (file);
+    auto [reader, declaredLength] = orvane::platform::openAudioFile (file);
 
     if (reader == nullptr)
         return makeResult (request, SampleLoadStatus::rejected, "Unsupported or unreadable sample file: " + file.getFileName());
 
     const auto channels = (int) reader->numChannels;
+
+    // The limits hold for the length the file declares; within them, a file that holds fewer
+    // frames than it declares loads the frames it holds.
     const auto length = (juce::int64) reader->lengthInSamples;
 
     if (channels != 1 && channels != 2)
         return makeResult (request, SampleLoadStatus::rejected, "ORVANE V1 accepts mono or stereo samples only.");
 
-    if (length < 1 || length > maxLengthSamples)
+    if (length < 1 || declaredLength > maxLengthSamples)
         return makeResult (request, SampleLoadStatus::rejected, "Sample length is unsupported.");
 
-    if ((juce::int64) channels * length * 4 > maxDecodedBytes)
+    if ((juce::int64) channels * declaredLength * 4 > maxDecodedBytes)
         return makeResult (request, SampleLoadStatus::rejected, "Sample exceeds the 128 MB decoded-memory limit per oscillator.");
 
     auto asset = std::make_shared<SampleAsset>();

@@ -114,25 +114,25 @@ bool WavetableSet::loadFromWavFile (const juce::File& file)
         return false;
 
     // Chosen by content, not by extension: a table file need not end in ".wav".
-    const auto reader = orvane::platform::openAudioFile (file);
+    const auto [reader, declaredLength] = orvane::platform::openAudioFile (file);
 
     if (reader == nullptr || reader->numChannels == 0)
         return false;
 
-    // The declared length decides the allocation below; refuse it before trusting it.
+    // The cap holds for the length the header declares, before anything is allocated; within it
+    // a file cut short loads the frames it holds.
     constexpr juce::int64 maxSamples = (juce::int64) maxWavFrames * frameSize;
-    const auto declared = reader->lengthInSamples;
 
-    if (declared > maxSamples)
+    if (declaredLength > maxSamples)
         return false;
 
-    if (declared < frameSize)
+    if (reader->lengthInSamples < frameSize)
     {
         frames.clear();
         return false;
     }
 
-    const int length = (int) declared;
+    const int length = (int) reader->lengthInSamples;
     juce::AudioBuffer<float> buffer (1, length);
     buffer.clear();
 

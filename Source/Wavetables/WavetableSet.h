@@ -70,8 +70,9 @@ public:
     void initBasicShapes();
 
     /** Loads the first channel of a WAV (or other basic-format) file as frames. Only
-        regular files are opened; a declared length of 0, below 2048 or above maxWavFrames
-        frames is refused before the samples are read. On failure returns false and keeps
+        regular files are opened; a file whose header declares more than maxWavFrames frames,
+        or that holds fewer than 2048 samples, is refused before the samples are read; one that
+        holds fewer frames than it declares loads those it holds. On failure returns false and keeps
         no mip levels; callers load into a fresh set and drop it on failure.
         Message thread or a worker; never the audio thread.
     */

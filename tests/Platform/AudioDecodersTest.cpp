@@ -2,11 +2,13 @@
 
 #include "Online/PresetPreviewMp3.h"
 #include "Support/AudioThreadGuard.h"
+#include "Wavetables/SampleFixtures.h"
 #include "Wavetables/WavFixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 namespace
 {
@@ -93,9 +95,10 @@ TEST (AudioDecoders, FilesOfEveryAcceptedFormatReadAsJuceReadsThem)
         }
 
         const std::unique_ptr<juce::AudioFormatReader> theirs (juceFormats.createReaderFor (file));
-        const auto ours = openAudioFile (file);
+        const auto [ours, declaredLength] = openAudioFile (file);
         ASSERT_NE (theirs, nullptr);
         ASSERT_NE (ours, nullptr);
+        EXPECT_EQ (declaredLength, theirs->lengthInSamples);
         EXPECT_EQ (ours->numChannels, theirs->numChannels);
         EXPECT_EQ (ours->sampleRate, theirs->sampleRate);
         EXPECT_EQ (ours->lengthInSamples, theirs->lengthInSamples);
@@ -175,7 +178,7 @@ TEST (AudioDecoders, OnlyTheAcceptedContainersAndCodingsAreRead)
         ASSERT_TRUE (file.replaceWithData (c.content.data(), c.content.size()));
 
         orvane::test::AudioThreadGuard memory;
-        const auto reader = openAudioFile (file);
+        const auto reader = openAudioFile (file).reader;
         memory.disarm();
         ::testing::Test::RecordProperty (juce::String (c.what).replaceCharacters (" ,.", "___").toStdString(), std::to_string (memory.getCounts().allocatedBytes));
 
@@ -195,6 +198,76 @@ TEST (AudioDecoders, OnlyTheAcceptedContainersAndCodingsAreRead)
         EXPECT_EQ (audio.getSample (1, 0), -0.5f);
         EXPECT_EQ (audio.getSample (0, 1), 32767.0f / 32768.0f);
         EXPECT_EQ (audio.getSample (1, 1), -1.0f);
+    }
+}
+
+std::string be (juce::uint32 value, int bytes)
+{
+    std::string s;
+
+    for (int i = bytes - 1; i >= 0; --i)
+        s += (char) (value >> (8 * i));
+
+    return s;
+}
+
+/** A 48 kHz 16-bit stereo AIFF file whose COMM chunk states statedFrames and whose SSND chunk
+    declares ssndFrames, holding heldFrames of them: frame i is (i, -i) x 16.
+*/
+std::string aiff (juce::uint32 statedFrames, juce::uint32 ssndFrames, int heldFrames)
+{
+    std::string samples;
+
+    for (int i = 0; i < heldFrames; ++i)
+        samples += be ((juce::uint32) (i * 16), 2) + be ((juce::uint32) (-i * 16), 2);
+
+    const auto comm = be (2, 2) + be (statedFrames, 4) + be (16, 2) + std::string ("\x40\x0e\xbb\x80\0\0\0\0\0\0", 10);
+    const auto body = "AIFFCOMM" + be ((juce::uint32) comm.size(), 4) + comm + "SSND" + be (8 + 4 * ssndFrames, 4) + be (0, 4) + be (0, 4) + samples;
+    return "FORM" + be ((juce::uint32) body.size(), 4) + body;
+}
+
+TEST (AudioDecoders, AHeaderDeclaringMoreThanTheFileHoldsReportsBothLengths)
+{
+    ScratchFolder folder;
+
+    const struct
+    {
+        const char* what;
+        std::function<bool (const juce::File&)> write;
+        juce::int64 held, declared;
+    } cases[] = {
+        { "WAV data chunk of 0x7ffffffe bytes over 8192", [] (auto& f) { return orvane::test::writeWavDeclaring (f, 1, 16, 0x7ffffffeu, 4096); }, 4096, 0x3fffffff },
+        { "WAV data chunk of 0xfffffff0 bytes over 8192", [] (auto& f) { return orvane::test::writeWavDeclaring (f, 1, 16, 0xfffffff0u, 4096); }, 4096, 0x7ffffff8 },
+        { "float WAV of 16777217 stereo frames over 100", [] (auto& f) { return orvane::test::writeWavDeclaring (f, 2, 32, 16777217ull * 8, 100); }, 100, 16777217 },
+        { "RF64 of 2^33 bytes over 100 frames", [] (auto& f) { return orvane::test::writeWavDeclaring (f, 2, 16, 1ull << 33, 100); }, 100, 1ll << 31 },
+        { "an honest WAV", [] (auto& f) { return orvane::test::writeWavDeclaring (f, 2, 16, 400, 100); }, 100, 100 },
+        { "AIFF stating and holding 0x1ffffffc frames over 100", [] (auto& f) { auto a = aiff (0x40000000u, 0x1ffffffcu, 100); return f.replaceWithData (a.data(), a.size()); }, 100, 0x1ffffffc },
+        // As JUCE's reader takes it: the fewer of the stated frames and those the SSND chunk holds.
+        { "AIFF stating more frames than its SSND chunk holds", [] (auto& f) { auto a = aiff (0x40000000u, 100, 100); return f.replaceWithData (a.data(), a.size()); }, 100, 100 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto file = folder["take.wav"];
+        ASSERT_TRUE (c.write (file));
+
+        orvane::test::AudioThreadGuard memory;
+        const auto [reader, declaredLength] = openAudioFile (file);
+        memory.disarm();
+
+        if (orvane::test::AudioThreadGuard::isAvailable())
+            EXPECT_LT (memory.getCounts().allocatedBytes, 1u << 20) << "bytes asked for while opening";
+
+        ASSERT_NE (reader, nullptr);
+        EXPECT_EQ (reader->lengthInSamples, c.held);
+        EXPECT_EQ (declaredLength, c.declared);
+
+        // What the file holds reads as written, and silence after it.
+        juce::AudioBuffer<float> audio ((int) reader->numChannels, (int) c.held + 50);
+        EXPECT_TRUE (reader->read (&audio, 0, audio.getNumSamples(), 0, true, true));
+        EXPECT_EQ (audio.getMagnitude ((int) c.held, 50), 0.0f);
+        EXPECT_NE (audio.getSample (0, (int) c.held - 1), 0.0f);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "Wavetables/SampleAssetManager.h"
+#include "Support/AudioThreadGuard.h"
 #include "Support/MessagePump.h"
 #include "Wavetables/SampleCache.h"
 #include "Wavetables/SampleFixtures.h"
@@ -123,8 +124,13 @@ TEST (SampleAssetManager, RejectsOrMissesEachUnusableFileWithItsText)
     ASSERT_TRUE (cutExtensible.replaceWithData ("RIFF\x24\0\0\0WAVEfmt \x28\0\0\0\xfe\xff\x02\0", 24));
     const auto windowsMedia = folder["take.wma"];
     ASSERT_TRUE (windowsMedia.replaceWithText ("ASF header stand-in"));
+    // Headers that declare more than the 100 frames that follow them.
     const auto stereoOverLimit = folder["long-stereo.wav"];
-    ASSERT_TRUE (orvane::test::writeFloatWavHeader (stereoOverLimit, 2, 16777217));
+    ASSERT_TRUE (orvane::test::writeWavDeclaring (stereoOverLimit, 2, 32, 16777217ull * 8, 100));
+    const auto stereoFarOverLimit = folder["longest-stereo.wav"];
+    ASSERT_TRUE (orvane::test::writeWavDeclaring (stereoFarOverLimit, 2, 16, 0x3fffffffull * 4, 100));
+    const auto overLength = folder["endless.wav"];
+    ASSERT_TRUE (orvane::test::writeWavDeclaring (overLength, 1, 32, 2147483648ull * 4, 100));
     const auto fifo = folder["pipe.wav"];
     ASSERT_EQ (mkfifo (fifo.getFullPathName().toRawUTF8(), 0600), 0);
 
@@ -136,7 +142,9 @@ TEST (SampleAssetManager, RejectsOrMissesEachUnusableFileWithItsText)
         { "windows media", windowsMedia, Status::rejected, "Unsupported or unreadable sample file: take.wma" },
         { "MPEG frames named .wav", mpeg, Status::rejected, "Unsupported or unreadable sample file: take.wav" },
         { "extensible header cut off", cutExtensible, Status::rejected, "Unsupported or unreadable sample file: wild.wav" },
-        { "one frame over 128 MiB", stereoOverLimit, Status::rejected, "Sample exceeds the 128 MB decoded-memory limit per oscillator." },
+        { "one frame over 128 MiB declared", stereoOverLimit, Status::rejected, "Sample exceeds the 128 MB decoded-memory limit per oscillator." },
+        { "0x3fffffff stereo frames declared", stereoFarOverLimit, Status::rejected, "Sample exceeds the 128 MB decoded-memory limit per oscillator." },
+        { "2^31 frames declared through RF64", overLength, Status::rejected, "Sample length is unsupported." },
         { "folder", folder.get(), Status::missing, "Sample file is missing: " + folder.get().getFullPathName() },
         { "absent", folder["gone.wav"], Status::missing, "Sample file is missing: " + folder["gone.wav"].getFullPathName() },
         { "fifo", fifo, Status::missing, "Sample file is missing: " + fifo.getFullPathName() },
@@ -148,7 +156,13 @@ TEST (SampleAssetManager, RejectsOrMissesEachUnusableFileWithItsText)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
+        orvane::test::AudioThreadGuard memory;
         const auto result = fixture.manager->load (plainRequest (c.file));
+        memory.disarm();
+
+        if (orvane::test::AudioThreadGuard::isAvailable())
+            EXPECT_LT (memory.getCounts().allocatedBytes, 1u << 20) << "refused before the sample is allocated";
+
         EXPECT_EQ (result.status, c.status);
         EXPECT_EQ (result.message, c.message);
         EXPECT_EQ (result.asset, nullptr);
@@ -197,17 +211,37 @@ TEST (SampleAssetManager, DecodesEachSupportedFormat)
     }
 }
 
-TEST (SampleAssetManager, AcceptsExactlyTheDecodedMemoryLimit)
+TEST (SampleAssetManager, FilesDeclaringUpToTheDecodedMemoryLimitLoadTheFramesTheyHold)
 {
-    // 33554432 mono frames are exactly 128 MiB of floats: accepted.
+    // Exactly 128 MiB of floats declared, in mono and in stereo, over 100 frames: accepted, and
+    // what the file holds is loaded as it is, without the silence it only declares.
     ScratchFolder folder;
-    const auto file = folder["limit.wav"];
-    ASSERT_TRUE (orvane::test::writeFloatWavHeader (file, 1, 33554432));
-
     ManagerFixture fixture (folder["content"]);
-    const auto result = fixture.manager->load (plainRequest (file));
-    ASSERT_EQ (result.status, Status::loaded) << result.message;
-    EXPECT_EQ (result.asset->lengthSamples, 33554432);
+
+    const struct { const char* name; int channels; int bits; juce::uint64 declaredBytes; } cases[] = {
+        { "mono.wav", 1, 32, 33554432ull * 4 },
+        { "stereo.wav", 2, 32, 16777216ull * 8 },
+        { "stereo16.wav", 2, 16, 33554432ull * 2 },
+        { "honest.wav", 2, 16, 100 * 4 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto file = folder[c.name];
+        ASSERT_TRUE (orvane::test::writeWavDeclaring (file, c.channels, c.bits, c.declaredBytes, 100));
+
+        const auto result = fixture.manager->load (plainRequest (file));
+        ASSERT_EQ (result.status, Status::loaded) << result.message;
+        const auto& buffer = result.asset->buffer;
+        ASSERT_EQ (result.asset->lengthSamples, 100);
+        ASSERT_EQ (buffer.getNumChannels(), c.channels);
+        ASSERT_EQ (buffer.getNumSamples(), 100);
+
+        for (int ch = 0; ch < c.channels; ++ch)
+            for (int i = 0; i < 100; ++i)
+                ASSERT_EQ (buffer.getSample (ch, i), orvane::test::declaringWavSample (c.bits, i, ch)) << "channel " << ch << " frame " << i;
+    }
 }
 
 TEST (SampleAssetManager, NewerRequestsSupersedeQueuedOnesOfTheSameOscillatorOnly)

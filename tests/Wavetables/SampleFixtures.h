@@ -3,7 +3,6 @@
 #include <juce_core/juce_core.h>
 
 #include <cmath>
-#include <unistd.h>
 #include <vector>
 
 namespace orvane::test
@@ -20,32 +19,56 @@ inline std::vector<float> sine (int length, double periodSamples, float amplitud
     return samples;
 }
 
-/** A 48 kHz 32-bit float WAV file of numFrames silent frames of numChannels channels, written
-    as its header and a few samples and then extended to its full size as a sparse file (so it
-    costs no disk): for the reader's announced length.
-*/
-inline bool writeFloatWavHeader (const juce::File& file, int numChannels, juce::int64 numFrames)
+/** The sample a file written by writeWavDeclaring holds at frame i of channel c, as read back. */
+inline float declaringWavSample (int bitsPerSample, int frame, int channel)
 {
-    const auto dataBytes = (juce::uint32) (numFrames * numChannels * 4);
+    const auto step = (frame % 1000) * 2 + channel + 1;
+    return bitsPerSample == 32 ? (float) step / 4096.0f : (float) (step * 16) / 32768.0f;
+}
+
+/** A 48 kHz WAV file of numChannels channels of 16-bit PCM (or 32-bit float when bitsPerSample is
+    32) whose data chunk declares declaredDataBytes while the file holds only heldFrames frames
+    after it: a file cut short, or a header that lies. Above 32 bits the declared size goes into
+    an RF64 ds64 chunk. Small on disk whatever it declares.
+*/
+inline bool writeWavDeclaring (const juce::File& file, int numChannels, int bitsPerSample, juce::uint64 declaredDataBytes, int heldFrames)
+{
+    const auto rf64 = declaredDataBytes > 0xffffffffu;
+    const auto bytesPerFrame = numChannels * bitsPerSample / 8;
     juce::MemoryOutputStream out;
-    out.write ("RIFF", 4);
-    out.writeInt ((int) (36 + dataBytes));
-    out.write ("WAVEfmt ", 8);
+    out.write (rf64 ? "RF64" : "RIFF", 4);
+    out.writeInt (rf64 ? -1 : (int) (juce::uint32) (36 + declaredDataBytes));
+    out.write ("WAVE", 4);
+
+    if (rf64)
+    {
+        out.write ("ds64", 4);
+        out.writeInt (28);
+        out.writeInt64 ((juce::int64) (declaredDataBytes + 72));
+        out.writeInt64 ((juce::int64) declaredDataBytes);
+        out.writeInt64 ((juce::int64) (declaredDataBytes / (juce::uint64) bytesPerFrame));
+        out.writeInt (0);
+    }
+
+    out.write ("fmt ", 4);
     out.writeInt (16);
-    out.writeShort (3);
+    out.writeShort (bitsPerSample == 32 ? 3 : 1);
     out.writeShort ((short) numChannels);
     out.writeInt (48000);
-    out.writeInt (48000 * numChannels * 4);
-    out.writeShort ((short) (numChannels * 4));
-    out.writeShort (32);
+    out.writeInt (48000 * bytesPerFrame);
+    out.writeShort ((short) bytesPerFrame);
+    out.writeShort ((short) bitsPerSample);
     out.write ("data", 4);
-    out.writeInt ((int) dataBytes);
+    out.writeInt (rf64 ? -1 : (int) (juce::uint32) declaredDataBytes);
 
-    for (int i = 0; i < 16; ++i)
-        out.writeFloat (0.0f);
+    for (int i = 0; i < heldFrames; ++i)
+        for (int c = 0; c < numChannels; ++c)
+            if (bitsPerSample == 32)
+                out.writeFloat (declaringWavSample (32, i, c));
+            else
+                out.writeShort ((short) std::lround (declaringWavSample (16, i, c) * 32768.0f));
 
-    return file.replaceWithData (out.getData(), out.getDataSize())
-           && ::truncate (file.getFullPathName().toRawUTF8(), (off_t) (44 + (juce::int64) dataBytes)) == 0;
+    return file.replaceWithData (out.getData(), out.getDataSize());
 }
 
 } // namespace orvane::test

@@ -1,5 +1,7 @@
 #include "Wavetables/WavetableSet.h"
 
+#include "SampleFixtures.h"
+#include "Support/AudioThreadGuard.h"
 #include "WavFixtures.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +9,6 @@
 #include <cmath>
 #include <set>
 #include <sys/stat.h>
-#include <unistd.h>
 
 using orvane::test::framedRamp;
 using orvane::test::ScratchFolder;
@@ -165,35 +166,50 @@ TEST (WavetableSetWav, RefusesShortMissingAndNonRegularFiles)
     }
 }
 
-TEST (WavetableSetWav, RefusesADeclaredLengthAboveTheCapBeforeReading)
+TEST (WavetableSetWav, TheCapHoldsForTheDeclaredLengthAndAShortFileLoadsWhatItHolds)
 {
-    // A 16-bit mono file whose data chunk holds ~1 GB: a header and a few real bytes, then
-    // silence as a sparse file.
-    juce::MemoryOutputStream wav;
-    const auto chunk = [&wav] (const char* id, juce::uint32 size) { wav.write (id, 4); wav.writeInt ((int) size); };
+    // 16-bit mono files of 8192 real bytes (4096 samples, two table frames) whose data chunk
+    // declares more.
+    constexpr juce::uint64 capBytes = (juce::uint64) WavetableSet::maxWavFrames * WavetableSet::frameSize * 2;
 
-    chunk ("RIFF", 0x7ffffff0u);
-    wav.write ("WAVE", 4);
-    chunk ("fmt ", 16);
-    wav.writeShort (1);         // PCM
-    wav.writeShort (1);         // mono
-    wav.writeInt (48000);
-    wav.writeInt (96000);
-    wav.writeShort (2);
-    wav.writeShort (16);
-    chunk ("data", 0x7fffffc0u);
-
-    for (int i = 0; i < 8192; ++i)
-        wav.writeShort ((short) i);
+    const struct { const char* what; juce::uint64 declaredBytes; bool loads; } cases[] = {
+        { "0x7ffffffe bytes", 0x7ffffffeu, false },
+        { "0xfffffff0 bytes", 0xfffffff0u, false },
+        { "one sample over the cap", capBytes + 2, false },
+        { "the cap", capBytes, true },
+        { "what it holds", 8192, true },
+    };
 
     ScratchFolder folder;
-    const auto file = folder["huge.wav"];
-    ASSERT_TRUE (file.replaceWithData (wav.getData(), wav.getDataSize()));
-    ASSERT_EQ (::truncate (file.getFullPathName().toRawUTF8(), 8 + (off_t) 0x7ffffff0u), 0);
 
-    WavetableSet set;
-    EXPECT_FALSE (set.loadFromWavFile (file));
-    EXPECT_EQ (set.getNumFrames(), 0);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto file = folder["table.wav"];
+        ASSERT_TRUE (orvane::test::writeWavDeclaring (file, 1, 16, c.declaredBytes, 4096));
+
+        WavetableSet set;
+        orvane::test::AudioThreadGuard memory;
+        const auto loaded = set.loadFromWavFile (file);
+        memory.disarm();
+
+        if (! c.loads)
+        {
+            EXPECT_FALSE (loaded);
+            EXPECT_EQ (set.getNumFrames(), 0);
+
+            if (orvane::test::AudioThreadGuard::isAvailable())
+                EXPECT_LT (memory.getCounts().allocatedBytes, 1u << 20) << "refused before the samples are allocated";
+
+            continue;
+        }
+
+        ASSERT_TRUE (loaded);
+        ASSERT_EQ (set.getNumFrames(), 2);
+
+        for (int i = 0; i < 4096; ++i)
+            ASSERT_EQ (set.frames[(size_t) (i / 2048)][(size_t) (i % 2048)], orvane::test::declaringWavSample (16, i, 0)) << "sample " << i;
+    }
 }
 
 //==============================================================================
