@@ -2,12 +2,15 @@
 #include "Core/Utf8Text.h"
 #include "Forge/ForgePresetSnapshot.h"
 #include "Platform/AudioDecoders.h"
+#include "Platform/FileAccess.h"
 #include "Genesis/Prompt/PromptAnalysis.h"
 #include "Online/OrvSharePackage.h"
 #include "Presets/PresetPackManifest.h"
 #include "Presets/PresetSidecar.h"
 #include "Presets/PresetStateFile.h"
 #include "Processor/Modulation/MsegShapeJson.h"
+#include "Processor/State/SettingsFileCheck.h"
+#include "Processor/State/SharedSettingsFile.h"
 #include "Support/TestSandbox.h"
 #include "UI/Media/ArtworkDecoder.h"
 #include "Updater/ReleaseChannel.h"
@@ -47,6 +50,9 @@
                     calls readable
     PromptAnalysis  a Genesis prompt of any bytes, as JUCE makes a String of a paste, through
                     the analysis; the redacted text it keeps is well-formed UTF-8
+    SettingsFile    a settings file, read as the shared settings file is at every start and
+                    again before a save: a damaged one is set aside, and what a save writes
+                    passes the check again
 */
 namespace
 {
@@ -326,6 +332,36 @@ void analysePrompt (const juce::String&, const uint8_t* data, size_t size)
         fail ("the redacted prompt is not well-formed UTF-8");
 }
 
+void readSettingsFile (const juce::String&, const uint8_t* data, size_t size)
+{
+    static const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("settings");
+    const auto file = folder.getChildFile ("ORVANE.ui");
+    folder.createDirectory();
+    file.replaceWithData (data, size);
+
+    // JUCE removes a file replaced with no bytes.
+    const auto kept = size > 0 && orvane::settings::isReadableSettingsContent (data, size);
+    juce::PropertiesFile::Options options;
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    options.millisecondsBeforeSaving = -1;
+
+    SharedSettingsFile settings (file, options);
+
+    if (file.exists() != kept)
+        fail ("a settings file was kept that the check refuses, or set aside one it accepts");
+
+    // A save reads the file again and writes what it holds with this copy's change.
+    settings.setValue ("fuzz", (int) size);
+
+    if (! settings.save())
+        fail ("a settings file could not be saved");
+
+    const auto written = orvane::platform::readRegularFile (file, orvane::settings::maxSettingsFileBytes * 2);
+
+    if (! written || ! orvane::settings::isReadableSettingsContent (written->getData(), written->getSize()))
+        fail ("a saved settings file does not pass the check");
+}
+
 Entry chosenEntry = nullptr;
 } // namespace
 
@@ -338,7 +374,7 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
         { "MsegJson", &readMseg },                { "JsonParser", &parseJson },        { "ChannelReader", &readChannel },
         { "StateFileReader", &readStateFile },    { "ArtworkDecode", &decodeArtwork }, { "PreviewDecode", &decodePreview },
         { "SampleLoad", &loadSample },            { "WavetableLoad", &loadWavetable }, { "OrvSharePackage", &validatePackage },
-        { "PresetState", &readPresetState },      { "PromptAnalysis", &analysePrompt },
+        { "PresetState", &readPresetState },      { "PromptAnalysis", &analysePrompt },  { "SettingsFile", &readSettingsFile },
     };
     const char* name = std::getenv ("ORVANE_FUZZ_ENTRY");
     const auto found = entries.find (name != nullptr ? name : "");
@@ -347,7 +383,7 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
     {
         std::cerr << "ORVANE_FUZZ_ENTRY must name SidecarReader, StateRestore, ManifestParser, MsegJson, JsonParser, ChannelReader, "
                      "StateFileReader, ArtworkDecode, PreviewDecode, SampleLoad, WavetableLoad, OrvSharePackage, "
-                     "PresetState or PromptAnalysis\n";
+                     "PresetState, PromptAnalysis or SettingsFile\n";
         std::exit (2);
     }
 

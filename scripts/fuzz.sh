@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Runs one libFuzzer entry of the fuzz build on one core for the given number of seconds:
-#   scripts/fuzz.sh SidecarReader|StateRestore|ManifestParser|MsegJson|JsonParser|ChannelReader|StateFileReader|ArtworkDecode|PreviewDecode|SampleLoad|WavetableLoad|OrvSharePackage|PresetState|PromptAnalysis [seconds (600)]
+#   scripts/fuzz.sh SidecarReader|StateRestore|ManifestParser|MsegJson|JsonParser|ChannelReader|StateFileReader|ArtworkDecode|PreviewDecode|SampleLoad|WavetableLoad|OrvSharePackage|PresetState|PromptAnalysis|SettingsFile [seconds (600)]
 # The corpus grows in build/fuzz/corpus/<entry>; findings land in build/fuzz/findings/<entry>.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-entry=${1:?usage: $0 SidecarReader|StateRestore|ManifestParser|MsegJson|JsonParser|ChannelReader|StateFileReader|ArtworkDecode|PreviewDecode|SampleLoad|WavetableLoad|OrvSharePackage|PresetState|PromptAnalysis [seconds]}
+entry=${1:?usage: $0 SidecarReader|StateRestore|ManifestParser|MsegJson|JsonParser|ChannelReader|StateFileReader|ArtworkDecode|PreviewDecode|SampleLoad|WavetableLoad|OrvSharePackage|PresetState|PromptAnalysis|SettingsFile [seconds]}
 seconds=${2:-600}
 build="$root/build/fuzz"
 corpus="$build/corpus/$entry"

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <limits>
 #include <map>
 #include <thread>
 #include <tuple>
@@ -330,6 +331,34 @@ TEST_F (HostFixture, HostSeesEveryParameterInLayoutOrder)
     EXPECT_EQ (bypassCount, 1);
 }
 
+/** Plays a note through eight blocks of 256 samples at 48 kHz; the loudest sample, or NaN as
+    soon as one is not finite.
+*/
+float renderANote (juce::AudioPluginInstance& instance)
+{
+    instance.prepareToPlay (48000.0, 256);
+    juce::AudioBuffer<float> buffer (2, 256);
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, 0.8f), 0);
+    float peak = 0.0f;
+
+    for (int block = 0; block < 8; ++block)
+    {
+        instance.processBlock (buffer, midi);
+        midi.clear();
+
+        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+                if (! std::isfinite (buffer.getSample (ch, i)))
+                    return std::numeric_limits<float>::quiet_NaN();
+
+        peak = std::max (peak, buffer.getMagnitude (0, buffer.getNumSamples()));
+    }
+
+    instance.releaseResources();
+    return peak;
+}
+
 TEST_F (HostFixture, RendersFiniteAudioThroughTheHostedInstance)
 {
     auto description = findDescription();
@@ -338,23 +367,32 @@ TEST_F (HostFixture, RendersFiniteAudioThroughTheHostedInstance)
     juce::String error;
     auto instance = format.createInstanceFromDescription (*description, 48000.0, 256, error);
     ASSERT_NE (instance, nullptr) << error;
+    EXPECT_TRUE (std::isfinite (renderANote (*instance)));
+}
 
-    instance->prepareToPlay (48000.0, 256);
-    juce::AudioBuffer<float> buffer (2, 256);
-    juce::MidiBuffer midi;
-    midi.addEvent (juce::MidiMessage::noteOn (1, 60, 0.8f), 0);
+// A settings file damaged past what JUCE's reader survives (65,000 nested elements) must not
+// take the host down: the instance starts from the defaults, renders, and the file is set aside.
+TEST_F (HostFixture, AnInstanceOverADamagedSettingsFileRendersAndSetsTheFileAside)
+{
+    const auto file = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".config/Orvane/ORVANE.ui");
+    ASSERT_TRUE (file.getParentDirectory().createDirectory());
+    std::string damage ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>");
 
-    for (int block = 0; block < 8; ++block)
-    {
-        instance->processBlock (buffer, midi);
-        midi.clear();
+    for (int i = 0; i < 65000; ++i)
+        damage += "<a>";
 
-        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-            for (int i = 0; i < buffer.getNumSamples(); ++i)
-                ASSERT_TRUE (std::isfinite (buffer.getSample (ch, i)));
-    }
+    ASSERT_TRUE (file.replaceWithData (damage.data(), damage.size()));
 
-    instance->releaseResources();
+    auto instance = createInstance();
+    ASSERT_NE (instance, nullptr);
+    EXPECT_FALSE (file.exists());
+    EXPECT_TRUE (file.getSiblingFile ("ORVANE.ui.damaged").loadFileAsString().toStdString() == damage) << "set aside as it was";
+
+    const auto peak = renderANote (*instance);
+    EXPECT_TRUE (std::isfinite (peak));
+    EXPECT_GT (peak, 0.0f) << "the default patch sounds";
+    instance.reset();
+    file.getSiblingFile ("ORVANE.ui.damaged").deleteFile();
 }
 
 //==============================================================================

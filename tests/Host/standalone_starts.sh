@@ -2,6 +2,8 @@
 # Starts the standalone program on a virtual display, in a throw-away home folder, and
 # checks that it shows its window and is still running then (a crash while the processor or
 # the editor is built ends it before); started without a display, it must refuse with a message.
+# Both settings files it reads are damaged beyond what JUCE's reader survives (65,000 nested
+# elements): it must start from the defaults and set them aside.
 # Exits 77 (skipped) when no virtual display is available.
 set -u
 
@@ -24,7 +26,11 @@ fi
 
 sandbox=$(mktemp -d)
 trap 'rm -rf "$sandbox"' EXIT
-mkdir -p "$sandbox/tmp"
+mkdir -p "$sandbox/tmp" "$sandbox/.config/Orvane"
+damage=$(printf '<?xml version="1.0" encoding="UTF-8"?>\n<PROPERTIES>'; printf '<a>%.0s' $(seq 65000))
+for settings in "$sandbox/.config/ORVANE.settings" "$sandbox/.config/Orvane/ORVANE.ui"; do
+    printf '%s' "$damage" >"$settings"
+done
 
 # Waits for the program's window to be viewable, for at most two minutes on a busy machine.
 env -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_CACHE_HOME HOME="$sandbox" TMPDIR="$sandbox/tmp" \
@@ -60,4 +66,11 @@ env -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_CACHE_HOME HOME="$sandbox" TMPDIR
         fi
         kill -TERM "$pid"
         wait "$pid"
-        exit 0' bash "$app" "$sandbox"
+        exit 0' bash "$app" "$sandbox" || exit 1
+
+for settings in "$sandbox/.config/ORVANE.settings" "$sandbox/.config/Orvane/ORVANE.ui"; do
+    if ! cmp -s "$settings.damaged" <(printf '%s' "$damage"); then
+        echo "the damaged settings file $settings was not set aside as $settings.damaged" >&2
+        exit 1
+    fi
+done

@@ -1,5 +1,7 @@
 #include "SharedSettingsFile.h"
 
+#include "SettingsFileCheck.h"
+
 namespace
 {
 /** The options the base class saves with: never by itself, since its save knows no merge. */
@@ -9,10 +11,20 @@ juce::PropertiesFile::Options withoutOwnSaving (juce::PropertiesFile::Options op
     options.processLock = nullptr;
     return options;
 }
+
+/** The file, made safe for JUCE's reader under the file's lock (another process may be saving
+    it); no file at all when a damaged one could not be moved away, so that it is never read.
+*/
+juce::File checkedBeforeReading (const juce::File& file)
+{
+    orvane::platform::ProcessSharedLock lock (orvane::platform::ProcessSharedLock::nameForFile ("orvane-settings", file));
+    const orvane::platform::ProcessSharedLock::Scoped held (lock, SharedSettingsFile::lockTimeoutMs);
+    return orvane::settings::prepareSettingsFileForReading (file) != orvane::settings::SettingsFileState::damagedInPlace ? file : juce::File();
+}
 } // namespace
 
 SharedSettingsFile::SharedSettingsFile (const juce::File& settingsFile, const Options& settingsOptions)
-    : juce::PropertiesFile (settingsFile, withoutOwnSaving (settingsOptions)),
+    : juce::PropertiesFile (checkedBeforeReading (settingsFile), withoutOwnSaving (settingsOptions)),
       fileLock (orvane::platform::ProcessSharedLock::nameForFile ("orvane-settings", settingsFile)),
       readOptions (withoutOwnSaving (settingsOptions)),
       saveDelayMs (settingsOptions.millisecondsBeforeSaving)
@@ -60,6 +72,9 @@ bool SharedSettingsFile::reload()
     if (! held.isLocked())
         return false;
 
+    if (orvane::settings::prepareSettingsFileForReading (getFile()) == orvane::settings::SettingsFileState::damagedInPlace)
+        return false;
+
     getAllProperties().clear();   // the base reload only adds and replaces keys
 
     if (! juce::PropertiesFile::reload())
@@ -78,8 +93,10 @@ bool SharedSettingsFile::save()
     if (! held.isLocked())
         return false;
 
-    // What the file holds now, as another process may have left it.
-    juce::PropertiesFile onDisk (getFile(), readOptions);
+    // What the file holds now, as another process may have left it. A damaged file holds
+    // nothing to merge with, so this copy is written whole.
+    const auto damaged = orvane::settings::prepareSettingsFileForReading (getFile()) != orvane::settings::SettingsFileState::readable;
+    juce::PropertiesFile onDisk (damaged ? juce::File() : getFile(), readOptions);
     auto merged = onDisk.getAllProperties();
 
     auto& mine = getAllProperties();
@@ -90,7 +107,7 @@ bool SharedSettingsFile::save()
         const auto& key = myKeys[i];
         const auto& value = mine.getAllValues()[i];
 
-        if (! lastSynced.containsKey (key) || lastSynced[key] != value)
+        if (damaged || ! lastSynced.containsKey (key) || lastSynced[key] != value)
             merged.set (key, value);
     }
 

@@ -13,6 +13,10 @@
     changed or removed since it last read or wrote the file, and writes the result, which
     becomes this copy. Keys nobody here touched come from the file.
 
+    Every read of the file, the first one included, passes the settings check first
+    (SettingsFileCheck.h): a damaged file is moved aside and reads as no file, and the save after
+    it writes this copy whole.
+
     Saving happens as with PropertiesFile: after the options' delay on the message thread, or
     when save() or saveIfNeeded() is called. A save that could not take the lock or write the
     file keeps the changes and reports false; the next change or save tries again.
