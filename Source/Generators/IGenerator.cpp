@@ -1,5 +1,7 @@
 #include "Generators/IGenerator.h"
 
+#include "Core/DeveloperTrace.h"
+
 #include <cmath>
 #include <map>
 
@@ -105,8 +107,8 @@ void IGenerator::setParametersFromSnapshots (const std::vector<ParameterSnapshot
             collisions.add ("key=" + key + " x" + juce::String (count));
 
     if (! collisions.isEmpty())
-        juce::Logger::writeToLog ("IGenerator::setParametersFromSnapshots collision-detected | recipe=" + getName()
-                                  + " | collisions=" + collisions.joinIntoString (", "));
+        orvane::writeDeveloperTrace ("IGenerator::setParametersFromSnapshots collision-detected | recipe=" + getName()
+                                     + " | collisions=" + collisions.joinIntoString (", "));
 
     if (! migrated.empty())
     {
@@ -116,8 +118,8 @@ void IGenerator::setParametersFromSnapshots (const std::vector<ParameterSnapshot
             items.add ("id=" + juce::String (id) + " snapshots=" + juce::String (count)
                        + " topologyMatches=" + juce::String (topologyCount[id]));
 
-        juce::Logger::writeToLog ("IGenerator::setParametersFromSnapshots legacy-broadcast-migration | recipe=" + getName()
-                                  + " | migrated=" + items.joinIntoString (", "));
+        orvane::writeDeveloperTrace ("IGenerator::setParametersFromSnapshots legacy-broadcast-migration | recipe=" + getName()
+                                     + " | migrated=" + items.joinIntoString (", "));
     }
 
     for (const auto& assignment : assignments)

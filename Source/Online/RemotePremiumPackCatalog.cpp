@@ -1,5 +1,6 @@
 #include "RemotePremiumPackCatalog.h"
 
+#include "Core/DeveloperTrace.h"
 #include "OnlineEndpoints.h"
 #include "Presets/CatalogValidators.h"
 
@@ -44,7 +45,7 @@ namespace
 
     void writeLog (const juce::String& line)
     {
-        juce::Logger::writeToLog (logPrefix + line);
+        orvane::writeDeveloperTrace (logPrefix + line);
     }
 
     void deliver (const std::weak_ptr<RemotePremiumPackCatalog::SharedState>& weakState, juce::int64 generation,

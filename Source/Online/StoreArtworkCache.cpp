@@ -1,5 +1,6 @@
 #include "Online/StoreArtworkCache.h"
 
+#include "Core/DeveloperTrace.h"
 #include "Online/OnlineEndpoints.h"
 #include "Platform/FileAccess.h"
 #include "Platform/Folders.h"
@@ -139,7 +140,7 @@ public:
             download (result, error);
 
         if (error.isNotEmpty())
-            juce::Logger::writeToLog (logPrefix + error);
+            orvane::writeDeveloperTrace (logPrefix + error);
 
         std::vector<Callback> callbacks;
         {

@@ -1,5 +1,7 @@
 #include "StoreProductCatalogOwner.h"
 
+#include "Core/DeveloperTrace.h"
+
 namespace orvane::store
 {
 
@@ -16,7 +18,7 @@ std::unique_ptr<StoreProductCatalog> makeStoreProductCatalog (ProductList builtI
 
         if (! merged.ok)
         {
-            juce::Logger::outputDebugString ("[STORE] Remote packs not merged: " + merged.error);
+            orvane::writeDeveloperTrace ("[STORE] Remote packs not merged: " + merged.error);
             return;
         }
 

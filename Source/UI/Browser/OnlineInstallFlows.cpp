@@ -1,5 +1,6 @@
 #include "UI/Browser/OnlineInstallFlows.h"
 
+#include "Core/DeveloperTrace.h"
 #include "Presets/PresetPackManifest.h"
 
 namespace orvane
@@ -14,7 +15,7 @@ bool isOfficialPremium (const online::DetailResponse& item)
 
 void debugLine (const juce::String& text)
 {
-    juce::Logger::outputDebugString (text);
+    orvane::writeDeveloperTrace (text);
 }
 } // namespace
 

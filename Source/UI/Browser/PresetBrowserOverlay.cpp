@@ -1,5 +1,6 @@
 #include "UI/Browser/PresetBrowserOverlay.h"
 
+#include "Core/DeveloperTrace.h"
 #include "Online/OnlineEndpoints.h"
 #include "Online/OrvSharePackageBuilder.h"
 #include "Platform/Folders.h"
@@ -616,14 +617,14 @@ bool PresetBrowserOverlay::loadPresetFromBrowser (const PresetInfo& record, bool
 {
     if (! record.isLoadable())
     {
-        juce::Logger::writeToLog ("Preset browser load rejected: invalid preset.");
+        orvane::writeDeveloperTrace ("Preset browser load rejected: invalid preset.");
         return false;
     }
 
     if (isStateRefused (record))
     {
         const auto reason = record.validationMessage.isNotEmpty() ? record.validationMessage : juce::String ("Unknown state validation failure.");
-        juce::Logger::writeToLog ("Preset browser load rejected by state validation: " + reason);
+        orvane::writeDeveloperTrace ("Preset browser load rejected by state validation: " + reason);
         return false;
     }
 
@@ -650,7 +651,7 @@ bool PresetBrowserOverlay::loadPresetFromBrowser (const PresetInfo& record, bool
     if (! presetManager.loadPreset (record, presetManager.getActiveCompareSlot(), &error))
     {
         if (error.isNotEmpty())
-            juce::Logger::writeToLog ("Preset browser load blocked/failed: " + error);
+            orvane::writeDeveloperTrace ("Preset browser load blocked/failed: " + error);
 
         return false;
     }

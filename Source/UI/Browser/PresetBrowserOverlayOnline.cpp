@@ -3,6 +3,7 @@
 
 #include "UI/Browser/PresetBrowserOverlay.h"
 
+#include "Core/DeveloperTrace.h"
 #include "Presets/CommunityPresets.h"
 #include "UI/Browser/OnlineBrowseRules.h"
 
@@ -136,7 +137,7 @@ std::vector<PresetInfo> PresetBrowserOverlay::collectInstalledPresets()
         installedCommunityPresetsRead = true;
 
         for (const auto& reason : reasons)
-            juce::Logger::outputDebugString ("Installed Community cache skipped: " + reason);
+            orvane::writeDeveloperTrace ("Installed Community cache skipped: " + reason);
     }
 
     std::vector<PresetInfo> records;
@@ -155,7 +156,7 @@ void PresetBrowserOverlay::startPurchasedPresetScan()
                 return;
 
             for (const auto& reason : skipped)
-                juce::Logger::outputDebugString ("Purchased preset verification skipped: " + reason);
+                orvane::writeDeveloperTrace ("Purchased preset verification skipped: " + reason);
 
             safe->purchasedPresets = std::move (verified);
 
@@ -255,7 +256,7 @@ void PresetBrowserOverlay::handleCatalogList (const online::CatalogService::List
             catalogueList.hasMore = catalogHasMore;
             catalogueList.loadingMore = false;
             catalogueList.updateLoadMoreButton();
-            juce::Logger::outputDebugString ("Community catalog Load More failed: " + status.message);
+            orvane::writeDeveloperTrace ("Community catalog Load More failed: " + status.message);
             return;
         }
 

@@ -1,6 +1,7 @@
 // The details pane's media frame: artwork decoding, the product video and live DNA.
 #include "UI/Browser/PresetDetailsPane.h"
 
+#include "Core/DeveloperTrace.h"
 #include "Forge/ForgeRecipes.h"
 #include "Platform/FileAccess.h"
 #include "UI/Browser/StoreArtworkLoadJob.h"
@@ -285,7 +286,7 @@ void PresetDetailsPane::postMediaFinish (juce::uint64 requestId, const juce::Str
     juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<PresetDetailsPane> (this), requestId, reason] {
         if (safe != nullptr)
         {
-            juce::Logger::outputDebugString ("Details pane media finished: " + reason);
+            orvane::writeDeveloperTrace ("Details pane media finished: " + reason);
             safe->finishMediaPlayback (requestId);
         }
     });

@@ -1,5 +1,6 @@
 #include "UI/Browser/ShareFileChoosers.h"
 
+#include "Core/DeveloperTrace.h"
 #include "UI/Foundation/ChooserFolders.h"
 
 namespace orvane
@@ -39,7 +40,7 @@ void launchShareFileChooser (std::unique_ptr<juce::FileChooser>& holder, const S
 
     if (juce::Desktop::getInstance().getDisplays().displays.isEmpty())
     {
-        juce::Logger::outputDebugString ("No display: the file chooser \"" + request.title + "\" was not opened.");
+        orvane::writeDeveloperTrace ("No display: the file chooser \"" + request.title + "\" was not opened.");
         holder.reset();
         juce::MessageManager::callAsync ([completion = std::move (completion)] { completion ({}); });
         return;

@@ -1,4 +1,5 @@
 #include "CopperWrenAudioProcessorEditor.h"
+#include "Core/DeveloperTrace.h"
 #include "UI/Updater/UpdaterPresenter.h"
 
 #include "ControlContextMenu.h"
@@ -542,7 +543,7 @@ void CopperWrenAudioProcessorEditor::showFeatureHelp (const juce::String& helpId
 
     if (record == nullptr)
     {
-        juce::Logger::writeToLog ("ORVANE Help: missing record " + helpId);
+        orvane::writeDeveloperTrace ("ORVANE Help: missing record " + helpId);
         return;
     }
 

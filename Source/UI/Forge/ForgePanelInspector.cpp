@@ -1,5 +1,6 @@
 #include "ForgePanel.h"
 
+#include "Core/DeveloperTrace.h"
 #include "Forge/ForgeInspectorLabels.h"
 #include "Forge/ForgeSubPresets.h"
 
@@ -48,7 +49,7 @@ void ForgePanel::rebuildDnaInspector (int corner)
         const auto recipe = cornerRecipeChoosers[(size_t) corner] != nullptr ? cornerRecipeChoosers[(size_t) corner]->getText() : juce::String();
 
         if (const auto report = buildDuplicateIdentityReport (recipe, corner, parameters); report.isNotEmpty())
-            juce::Logger::writeToLog (report);
+            orvane::writeDeveloperTrace (report);
 
         juce::StringArray seen;
 

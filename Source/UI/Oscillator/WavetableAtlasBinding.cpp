@@ -1,5 +1,6 @@
 #include "WavetableAtlasBinding.h"
 
+#include "Core/DeveloperTrace.h"
 #include "Processor/CopperWrenAudioProcessor.h"
 #include "UI/Prism/PrismOrreryHybrid.h"
 
@@ -326,5 +327,5 @@ void WavetableAtlasBinding::writeDiagnosticLine (const WavetableAtlasPreview& p)
     if (reason.isNotEmpty())
         line << " reason=" << orvane::ui::atlasLogSafeText (reason);
 
-    juce::Logger::writeToLog (line);
+    orvane::writeDeveloperTrace (line);
 }

@@ -1,5 +1,7 @@
 #include "WavetableAtlasVisualizer.h"
 
+#include "Core/DeveloperTrace.h"
+
 // The atlas visualizer's render policy: what the current frame may draw and how strongly,
 // decided before every paint and tick.
 
@@ -200,7 +202,7 @@ void WavetableAtlasVisualizer::writePolicyLogLine()
     if (d.blockReason.isNotEmpty())
         line << " block=" << atlasLogSafeText (d.blockReason);
 
-    juce::Logger::writeToLog (line);
+    orvane::writeDeveloperTrace (line);
 }
 
 void WavetableAtlasVisualizer::buildLayerPlan()
