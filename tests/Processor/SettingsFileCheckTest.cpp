@@ -105,6 +105,9 @@ TEST (SettingsFileCheck, OnlySmallShallowSettingsOfTheWrittenFormAreRead)
         { "a value standing for 62 '<'", openings (62), true },
         { "a value standing for 63 '<'", openings (63), false },
         { "text, comments and character data", "<PROPERTIES><!-- c --><VALUE name=\"k\"><b>x &amp; &#xE9;<![CDATA[<<]]></b></VALUE></PROPERTIES>", true },
+        // JUCE reads a value's elements back on one line, and crashes on an element after text.
+        { "text before an element", "<PROPERTIES><VALUE name=\"k\"><b>x<c/><d/></b></VALUE></PROPERTIES>", false },
+        { "text after an element", "<PROPERTIES><VALUE name=\"k\"><b><c/>x</b></VALUE></PROPERTIES>", false },
         { "a document type", "<!DOCTYPE p [<!ENTITY a \"aaaa\">]><PROPERTIES/>", false },
         { "a processing instruction", "<PROPERTIES><?php x ?></PROPERTIES>", false },
         { "a reference to no character", "<PROPERTIES><VALUE name=\"k\" val=\"&#xd800;\"/></PROPERTIES>", false },

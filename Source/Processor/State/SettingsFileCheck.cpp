@@ -135,11 +135,17 @@ private:
         return value;
     }
 
-    /** Text up to the next '<', its references well-formed. */
-    bool readText() noexcept
+    /** Text up to the next '<', its references well-formed; tells whether it held more than
+        whitespace.
+    */
+    bool readText (bool& nonWhitespace) noexcept
     {
+        nonWhitespace = false;
+
         while (! atEnd() && text[pos] != '<')
         {
+            nonWhitespace = nonWhitespace || ! isSpace (text[pos]);
+
             if (text[pos] != '&')
                 ++pos;
             else if (readReference() < 0)
@@ -230,21 +236,39 @@ private:
         }
     }
 
+    /** An element being read: its name, and whether text or elements were found inside it. */
+    struct OpenElement
+    {
+        std::string_view name;
+        bool hasText = false;
+        bool hasElements = false;
+    };
+
     /** The root element and everything inside it, never more than maxSettingsNesting elements
-        deep (a self-closed element counts as a level).
+        deep (a self-closed element counts as a level). No element holds both text and elements:
+        JUCE writes a value's elements back on one line without checking, for an element after
+        text, that it has a line ending to write, and crashes on such a file.
     */
     bool readElementTree()
     {
-        std::vector<std::string_view> open;
+        std::vector<OpenElement> open;
+        const auto isMixed = [] (const OpenElement& e) { return e.hasText && e.hasElements; };
 
         do
         {
             if (atEnd())
                 return false;   // an element left open
 
-            if (peek() != '<')
+            if (peek() != '<' || startsWith ("<![CDATA["))
             {
-                if (open.empty() || ! readText())
+                bool nonWhitespace = true;
+
+                if (open.empty() || ! (peek() == '<' ? skipPast ("]]>") : readText (nonWhitespace)))
+                    return false;
+
+                open.back().hasText = open.back().hasText || nonWhitespace;
+
+                if (isMixed (open.back()))
                     return false;
 
                 continue;
@@ -258,21 +282,13 @@ private:
                 continue;
             }
 
-            if (startsWith ("<![CDATA["))
-            {
-                if (open.empty() || ! skipPast ("]]>"))
-                    return false;
-
-                continue;
-            }
-
             ++pos;
 
             if (peek() == '/')
             {
                 ++pos;
 
-                if (open.empty() || readName() != open.back())
+                if (open.empty() || readName() != open.back().name)
                     return false;
 
                 skipSpace();
@@ -292,8 +308,16 @@ private:
             if (name.empty() || (int) open.size() >= maxSettingsNesting || ! readAttributes (selfClosed))
                 return false;
 
+            if (! open.empty())
+            {
+                open.back().hasElements = true;
+
+                if (isMixed (open.back()))
+                    return false;
+            }
+
             if (! selfClosed)
-                open.push_back (name);
+                open.push_back ({ name });
         }
         while (! open.empty());
 
