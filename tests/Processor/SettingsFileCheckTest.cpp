@@ -82,17 +82,7 @@ TEST (SettingsFileCheck, OnlySmallShallowSettingsOfTheWrittenFormAreRead)
 
     atLimit += std::string ((size_t) orvane::settings::maxSettingsFileBytes - 13 - atLimit.size(), ' ') + "</PROPERTIES>";
 
-    // A value holding escaped tags, alternately as entities and as character references.
-    const auto value = [] (const std::string& escaped) { return "<PROPERTIES><VALUE name=\"deep\" val=\"" + escaped + "\"/></PROPERTIES>"; };
-    const auto openings = [&] (int count)
-    {
-        std::string text;
-
-        for (int i = 0; i < count; ++i)
-            text += i % 2 == 0 ? "&lt;a&gt;" : "&#60;a&#x3e;";
-
-        return value (text);
-    };
+    const auto value = [] (const std::string& escaped) { return "<PROPERTIES><VALUE name=\"k\" val=\"" + escaped + "\"/></PROPERTIES>"; };
 
     const struct { const char* what; std::string content; bool readable; } cases[] = {
         { "written by JUCE", good, true },
@@ -101,9 +91,11 @@ TEST (SettingsFileCheck, OnlySmallShallowSettingsOfTheWrittenFormAreRead)
         { "65,000 nested elements", nested (65000), false },
         { "1 MiB", atLimit, true },
         { "a byte over 1 MiB", atLimit + "\n", false },
-        // Saved again, each value JUCE parses as XML lies two levels down.
-        { "a value standing for 62 '<'", openings (62), true },
-        { "a value standing for 63 '<'", openings (63), false },
+        // JUCE parses a value that begins with '<' as XML when it saves, and writes back what
+        // its parser made of it.
+        { "a value holding '<'", value ("x &lt; y &#60; z"), true },
+        { "a value beginning with '<'", value ("&lt;a&gt;/&lt;b&gt;"), false },
+        { "a value beginning with '<' after whitespace", value (" &#10;\xc2\xa0&#x3C;a/&gt;"), false },
         { "text, comments and character data", "<PROPERTIES><!-- c --><VALUE name=\"k\"><b>x &amp; &#xE9;<![CDATA[<<]]></b></VALUE></PROPERTIES>", true },
         // JUCE reads a value's elements back on one line, and crashes on an element after text.
         { "text before an element", "<PROPERTIES><VALUE name=\"k\"><b>x<c/><d/></b></VALUE></PROPERTIES>", false },
@@ -123,25 +115,6 @@ TEST (SettingsFileCheck, OnlySmallShallowSettingsOfTheWrittenFormAreRead)
         SCOPED_TRACE (c.what);
         EXPECT_EQ (isReadableSettingsContent (c.content.data(), c.content.size()), c.readable);
     }
-
-    // What JUCE writes of a file the check accepts passes it again: a value of 31 levels of
-    // tags, saved as the elements it holds.
-    const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("deep", ".settings");
-    std::string tags;
-
-    for (int i = 0; i < 31; ++i)
-        tags = "&lt;a&gt;" + tags + "&lt;/a&gt;";
-
-    const auto deepest = value (tags);
-    ASSERT_TRUE (file.replaceWithData (deepest.data(), deepest.size()));
-    juce::PropertiesFile::Options options;
-    juce::PropertiesFile settings (file, options);
-    settings.setValue ("scale", 1.25);
-    ASSERT_TRUE (settings.save());
-    const auto saved = file.loadFileAsString().toStdString();
-    EXPECT_NE (saved.find ("<a>"), std::string::npos) << "written as elements: " << saved;
-    EXPECT_TRUE (isReadableSettingsContent (saved.data(), saved.size()));
-    file.deleteFile();
 }
 
 TEST_F (SettingsFolder, ADamagedFileIsMovedAsideOnceAndTheLogSaysSo)

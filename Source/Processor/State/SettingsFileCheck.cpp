@@ -155,15 +155,15 @@ private:
         return true;
     }
 
-    /** A quoted attribute value without '<' and with well-formed references. JUCE's writer
-        parses every stored value as XML again, under the settings element and its value
-        element, so a value may stand for no more '<' than leave the saved file within the
-        nesting bound.
+    /** A quoted attribute value without '<' and with well-formed references, whose text does
+        not begin with '<'. JUCE's writer parses every value it saves as XML, and one that begins
+        with '<' (after whitespace, which JUCE may take to include characters beyond ASCII) it
+        writes back as whatever its lenient parser made of it, which need not pass this check.
     */
     bool readQuotedValue() noexcept
     {
         const auto quote = peek();
-        int tagOpenings = 0;
+        bool leading = true;
 
         if (quote != '"' && quote != '\'')
             return false;
@@ -175,24 +175,23 @@ private:
             if (c == quote)
             {
                 ++pos;
-                return tagOpenings <= maxSettingsNesting - 2;
+                return true;
             }
 
             if (c == '<')
                 return false;
 
+            long character = (unsigned char) c;
+
             if (c != '&')
-            {
                 ++pos;
-                continue;
-            }
-
-            const auto referenced = readReference();
-
-            if (referenced < 0)
+            else if ((character = readReference()) < 0)
                 return false;
 
-            tagOpenings += referenced == '<' ? 1 : 0;
+            if (leading && character == '<')
+                return false;
+
+            leading = leading && (character >= 0x80 || character == ' ' || (character >= '\t' && character <= '\r'));
         }
 
         return false;

@@ -26,9 +26,9 @@ static constexpr int maxSettingsNesting = 64;
 /** True when the bytes have the form JUCE's settings files are written in: at most
     maxSettingsFileBytes of well-formed UTF-8, an optional XML declaration and one element of
     elements, text, comments and character data with quoted attributes, nested at most
-    maxSettingsNesting levels deep; no document type or processing instruction; and no
-    attribute value standing for more '<' than could nest within that bound once JUCE's writer
-    parses it as XML again, as it does with every value it saves. Any thread.
+    maxSettingsNesting levels deep, with no element holding both text and elements; no document
+    type or processing instruction; and no attribute value whose text begins with '<', which
+    JUCE's writer would parse as XML when it saves the file again. Any thread.
 */
 bool isReadableSettingsContent (const void* data, size_t size);
 
