@@ -11,7 +11,7 @@ EditorActivity::EditorActivity (juce::Component& editorToWatch, std::function<fl
     lastInputSeconds = nowSeconds();
     editor.addMouseListener (this, true);
     editor.addKeyListener (this);
-    startTimerHz (10);
+    startTimer (levelIntervalMs);
 }
 
 EditorActivity::~EditorActivity()
@@ -66,7 +66,7 @@ void EditorActivity::noteSound()
 }
 
 template <typename TimerType>
-bool EditorActivity::restTimer (const juce::Component& view, TimerType& timer, Rest why)
+bool EditorActivity::restTimer (const juce::Component& view, TimerType& timer, Rest why, bool onSlowTick)
 {
     // The host hands its activity out as const: resting is bookkeeping, not a change of state.
     auto* activity = const_cast<EditorActivity*> (find (view));
@@ -79,7 +79,7 @@ bool EditorActivity::restTimer (const juce::Component& view, TimerType& timer, R
     timer.stopTimer();
 
     const auto same = std::find_if (list.begin(), list.end(), [&] (const Resting& r) { return r.timerAddress() == &timer; });
-    Resting entry { const_cast<juce::Component*> (&view), nullptr, nullptr, interval > 0 ? interval : (same != list.end() ? same->intervalMs : 33), why };
+    Resting entry { const_cast<juce::Component*> (&view), nullptr, nullptr, interval > 0 ? interval : (same != list.end() ? same->intervalMs : 33), why, onSlowTick };
 
     if constexpr (std::is_same_v<TimerType, FrameTimer>)
         entry.frameTimer = &timer;
@@ -104,6 +104,63 @@ bool EditorActivity::rest (const juce::Component& view, FrameTimer& timer, Rest 
     return restTimer (view, timer, why);
 }
 
+template <typename TimerType>
+bool EditorActivity::slowDown (const juce::Component& view, TimerType& timer)
+{
+    const auto* activity = find (view);
+
+    if (activity == nullptr || activity->areOrnamentsMoving())
+        return false;
+
+    if (timer.isTimerRunning())
+        return restTimer (view, timer, Rest::ornaments, true);
+
+    // Called back from the slow tick, the timer is already there; one its view stopped stays
+    // stopped.
+    const auto& list = activity->resting;
+    return std::any_of (list.begin(), list.end(), [&] (const Resting& r) { return r.timerAddress() == &timer && r.onSlowTick; });
+}
+
+bool EditorActivity::slowDownWhileResting (const juce::Component& view, juce::Timer& timer)
+{
+    return slowDown (view, timer);
+}
+
+bool EditorActivity::slowDownWhileResting (const juce::Component& view, FrameTimer& timer)
+{
+    return slowDown (view, timer);
+}
+
+int EditorActivity::getNumOnSlowTick() const noexcept
+{
+    return (int) std::count_if (resting.begin(), resting.end(), [] (const Resting& r) { return r.onSlowTick; });
+}
+
+void EditorActivity::runSlowTick()
+{
+    // A timer its view started again meanwhile has left the slow tick.
+    resting.erase (std::remove_if (resting.begin(), resting.end(), [] (const Resting& r) { return r.onSlowTick && r.view != nullptr && r.isRunning(); }),
+                   resting.end());
+
+    // A callback may rest, wake or delete views, its own too: the list is copied first and
+    // each view called only while it still waits on the slow tick.
+    std::vector<Resting> due;
+
+    for (const auto& r : resting)
+        if (r.onSlowTick && r.view != nullptr)
+            due.push_back (r);
+
+    for (const auto& r : due)
+    {
+        const auto stillDue = std::any_of (resting.begin(), resting.end(), [&] (const Resting& other) {
+            return other.timerAddress() == r.timerAddress() && other.onSlowTick && other.view != nullptr;
+        });
+
+        if (stillDue && r.view != nullptr)
+            r.call();
+    }
+}
+
 void EditorActivity::restWhileHidden (const juce::Component& view, juce::Timer& timer, int intervalOutsideEditorMs)
 {
     if (! rest (view, timer, Rest::hidden))
@@ -123,6 +180,19 @@ void EditorActivity::Resting::start() const
         timer->startTimer (intervalMs);
     else
         frameTimer->startTimer (intervalMs);
+}
+
+bool EditorActivity::Resting::isRunning() const
+{
+    return timer != nullptr ? timer->isTimerRunning() : frameTimer->isTimerRunning();
+}
+
+void EditorActivity::Resting::call() const
+{
+    if (timer != nullptr)
+        timer->timerCallback();
+    else
+        frameTimer->timerCallback();
 }
 
 void EditorActivity::wakeHiddenViews()
@@ -171,4 +241,10 @@ void EditorActivity::timerCallback()
 {
     if (outputPeak != nullptr && outputPeak() > soundThresholdDecibels)
         noteSound();
+
+    constexpr int readingsPerSlowTick = slowTickIntervalMs / levelIntervalMs;
+    levelReadings = (levelReadings + 1) % readingsPerSlowTick;
+
+    if (levelReadings == 0)
+        runSlowTick();
 }

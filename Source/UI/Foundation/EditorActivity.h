@@ -14,8 +14,10 @@
     (scopes, spectra, modulation rings, envelope and LFO phases) stop advancing 1 s after the
     audio went silent. Either starts again at once on a sound or an input. A view at rest, or
     one whose page or window is hidden, stops its timer (rest) and the activity starts it again
-    when that ends. A view outside an editor that keeps one moves as it always did. Message
-    thread.
+    when that ends. A view that must also take notices other threads leave (parameter values a
+    host moves, a processor's changes) hands its timer to the activity's slow tick while the
+    ornaments rest: one timer, a few times a second, calls them all. A view outside an editor
+    that keeps one moves as it always did. Message thread.
 */
 class EditorActivity final : private juce::MouseListener,
                              private juce::KeyListener,
@@ -24,6 +26,12 @@ class EditorActivity final : private juce::MouseListener,
 public:
     static constexpr double ornamentRestSeconds = 10.0;
     static constexpr double audioRestSeconds = 1.0;
+
+    /** How often the output's level is read, and how often the slow tick calls the views
+        handed to it (every third reading).
+    */
+    static constexpr int levelIntervalMs = 100;
+    static constexpr int slowTickIntervalMs = 3 * levelIntervalMs;
 
     /** The editor that keeps one: views find it among their parents. */
     class Host
@@ -34,7 +42,7 @@ public:
     };
 
     /** Watches the editor's mouse and keys, and the output's peak level in dB, which it reads
-        ten times a second; a level above -90 dB is a sound.
+        every levelIntervalMs; a level above -90 dB is a sound.
     */
     EditorActivity (juce::Component& editor, std::function<float()> outputPeakDecibels);
     ~EditorActivity() override;
@@ -70,6 +78,16 @@ public:
     static bool rest (const juce::Component& view, juce::Timer& timer, Rest why);
     static bool rest (const juce::Component& view, FrameTimer& timer, Rest why);
 
+    /** For a view's timer that takes notices as well as moving: while the editor's ornaments
+        rest, the timer stops and the slow tick calls its callback instead, every
+        slowTickIntervalMs, until an input or a sound starts it again at its interval. The
+        caller goes on with its callback either way: the call that hands the timer over takes
+        the notices of its tick too. Outside an editor that keeps an activity nothing changes.
+        Returns true while the slow tick calls the timer's callback.
+    */
+    static bool slowDownWhileResting (const juce::Component& view, juce::Timer& timer);
+    static bool slowDownWhileResting (const juce::Component& view, FrameTimer& timer);
+
     /** For a view found hidden: rests its timer (Rest::hidden) inside an editor that keeps an
         activity, and elsewhere keeps it calling back every intervalOutsideEditorMs, to look now
         and then whether the view shows again.
@@ -82,8 +100,14 @@ public:
     */
     void wakeHiddenViews();
 
-    /** How many views' timers rest now. */
+    /** How many views' timers rest now, and how many of them the slow tick calls. */
     int getNumResting() const noexcept { return (int) resting.size(); }
+    int getNumOnSlowTick() const noexcept;
+
+    /** Calls the callbacks of the timers handed to the slow tick; its timer does, every
+        slowTickIntervalMs, and tests call it.
+    */
+    void runSlowTick();
 
     /** Seconds from the high-resolution counter; tests replace it. */
     std::function<double()> nowSeconds = [] { return juce::Time::getMillisecondCounterHiRes() * 0.001; };
@@ -120,13 +144,19 @@ private:
         FrameTimer* frameTimer;
         int intervalMs;
         Rest why;
+        bool onSlowTick;
 
         const void* timerAddress() const noexcept { return timer != nullptr ? (const void*) timer : (const void*) frameTimer; }
         void start() const;
+        void call() const;
+        bool isRunning() const;
     };
 
     template <typename TimerType>
-    static bool restTimer (const juce::Component& view, TimerType& timer, Rest why);
+    static bool restTimer (const juce::Component& view, TimerType& timer, Rest why, bool onSlowTick = false);
+
+    template <typename TimerType>
+    static bool slowDown (const juce::Component& view, TimerType& timer);
 
     /** Starts again the timers resting for one of the reasons. */
     void wake (std::initializer_list<Rest> reasons);
@@ -135,6 +165,7 @@ private:
     std::vector<Resting> resting;
     std::function<float()> outputPeak;
     double lastInputSeconds = 0.0, lastSoundSeconds = -1.0e9;
+    int levelReadings = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EditorActivity)
 };
