@@ -89,6 +89,10 @@ void MandalaVisualizer::pushWaveform (const juce::AudioBuffer<float>& block)
     display.makeCopyOf (staging, true);
     dataArrived = true;
     repaint();
+
+    // Unfed, the timer stopped: the first block starts it.
+    if (! isTimerRunning())
+        startTimer (frameIntervalMs);
 }
 
 void MandalaVisualizer::mouseDown (const juce::MouseEvent&)
@@ -192,8 +196,9 @@ void MandalaVisualizer::clearStyleOverride()
 
 void MandalaVisualizer::timerCallback()
 {
+    // Nothing to turn before the first block: the timer waits for it.
     if (! dataArrived.load())
-        return;
+        return stopTimer();
 
     // Hidden or at rest, the timer stops until the editor shows the view again or wakes it.
     if (! (isOnScreen && isOnScreen()))

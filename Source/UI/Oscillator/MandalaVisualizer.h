@@ -38,7 +38,8 @@ struct MandalaStyleOverride
     Owners push blocks from their own timers (pushWaveform is not throttled) and colour it
     directly, through a skin scheme, or with a style override in the light scheme. Nothing is
     painted before the first block. The timer repaints the figure's area only once fed and
-    while on screen, so the figure keeps turning between blocks and costs nothing when hidden.
+    while on screen, so the figure keeps turning between blocks and costs nothing when hidden;
+    before the first block it does not run at all.
     Message thread only; the has-data flag is atomic.
 */
 class MandalaVisualizer : public juce::Component
