@@ -1,4 +1,5 @@
 #include "HeliosArpComponent.h"
+#include "UI/Foundation/EditorActivity.h"
 #include "UI/Foundation/ScreenVisibility.h"
 
 namespace
@@ -581,6 +582,10 @@ HeliosArpComponent::Shown HeliosArpComponent::captureShown() const
 
 void HeliosArpComponent::tick()
 {
+    // At rest no step pulses, and hidden nothing shows: the steps a host changes are taken on
+    // the slow tick.
+    EditorActivity::slowDownWhileResting (*this, *this);
+
     if (! (showingTest ? showingTest() : isShownOnScreen (*this)))
         return;
 

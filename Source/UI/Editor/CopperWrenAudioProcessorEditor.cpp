@@ -66,6 +66,7 @@ CopperWrenAudioProcessorEditor::CopperWrenAudioProcessorEditor (CopperWrenAudioP
     installControlContextMenuServices();
 
     modulationManager = std::make_unique<ModulationManager> (audioProcessor.getValueTreeState());
+    modulationManager->restWith (*this);
     noteDnaService = std::make_unique<NoteDnaInteractionService> (audioProcessor, this);
     noteDnaService->onStateChanged = [this] { refreshNoteDnaIndicators(); };
 

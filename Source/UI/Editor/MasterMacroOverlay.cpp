@@ -1,4 +1,5 @@
 #include "MasterMacroOverlay.h"
+#include "UI/Foundation/EditorActivity.h"
 
 #include "ControlContextMenu.h"
 #include "Platform/MessageThread.h"
@@ -94,9 +95,11 @@ void MasterMacroOverlay::tickOrbs (double now)
         busy = orb->needsFrames() || busy;
     }
 
-    const auto interval = busy ? orbFrameMs : orbIdlePollMs;
-
-    orvane::platform::keepTimerEvery (*this, interval);
+    // Idle orbs only watch their macros, which a host moves too: at rest on the slow tick.
+    if (busy)
+        orvane::platform::keepTimerEvery (*this, orbFrameMs);
+    else if (! EditorActivity::slowDownWhileResting (*this, *this))
+        orvane::platform::keepTimerEvery (*this, orbIdlePollMs);
 }
 
 void MasterMacroOverlay::wakeOrbs()

@@ -1,4 +1,5 @@
 #include "MasterReactorPanel.h"
+#include "UI/Foundation/EditorActivity.h"
 #include "EditorGeometry.h"
 #include "InterfaceScaleMenu.h"
 
@@ -217,10 +218,12 @@ float MasterReactorPanel::advanceMeterDb (float displayedDb, float incomingDb) n
 
 void MasterReactorPanel::timerCallback()
 {
-    // A silent meter under a shield at rest only watches for sound, at a slower pace.
-    const auto interval = tick() ? tickIntervalMs : idlePollIntervalMs;
-
-    orvane::platform::keepTimerEvery (*this, interval);
+    // A silent meter under a shield at rest only watches for sound, at a slower pace, and once
+    // the editor's ornaments rest on its slow tick: a sound wakes it.
+    if (tick())
+        orvane::platform::keepTimerEvery (*this, tickIntervalMs);
+    else if (! EditorActivity::slowDownWhileResting (*this, *this))
+        orvane::platform::keepTimerEvery (*this, idlePollIntervalMs);
 }
 
 void MasterReactorPanel::wake()

@@ -1,4 +1,5 @@
 #include "OrvaneKeyboard.h"
+#include "UI/Foundation/EditorActivity.h"
 #include "Platform/MessageThread.h"
 #include "Processor/CopperWrenAudioProcessor.h"
 #include "UI/Foundation/NoteDnaInteractionService.h"
@@ -448,10 +449,12 @@ void OrvaneKeyboard::changeListenerCallback (juce::ChangeBroadcaster*)
 //==============================================================================
 void OrvaneKeyboard::timerCallback()
 {
-    // With every key dark and nothing pressed the timer only watches for notes, more slowly.
-    const auto interval = tick() ? tickIntervalMs : idlePollIntervalMs;
-
-    orvane::platform::keepTimerEvery (*this, interval);
+    // With every key dark and nothing pressed the timer only watches for notes, more slowly,
+    // and at rest on the editor's slow tick: a note that sounds wakes it.
+    if (tick())
+        orvane::platform::keepTimerEvery (*this, tickIntervalMs);
+    else if (! EditorActivity::slowDownWhileResting (*this, *this))
+        orvane::platform::keepTimerEvery (*this, idlePollIntervalMs);
 }
 
 bool OrvaneKeyboard::tick()

@@ -1,4 +1,5 @@
 #include "AdvancedEnvelopePanel.h"
+#include "UI/Foundation/EditorActivity.h"
 
 #include "EnvelopeControlBindings.h"
 #include "Processor/CopperWrenAudioProcessor.h"
@@ -551,6 +552,8 @@ void AdvancedEnvelopePanel::changeListenerCallback (juce::ChangeBroadcaster* sou
 //==============================================================================
 void AdvancedEnvelopePanel::timerCallback()
 {
+    // At rest the playhead stands still: the parameters a host moves are taken on the slow tick.
+    EditorActivity::slowDownWhileResting (*this, *this);
     const auto& values = activeValues();
 
     if (reloadAfterDrag && display.dragMode == EnvelopeDragMode::None && ! display.boxSelectActive)

@@ -255,8 +255,10 @@ void LfoHubPanel::timerCallback()
     }
 
     // The dots picture the LFOs as they sound: a second after the audio went silent they fade
-    // out and, once dark, the strip no longer repaints.
+    // out and, once dark, the strip no longer repaints; at rest the dots' looks are taken on
+    // the slow tick.
     const auto live = EditorActivity::audioViewsMayMove (*this);
+    EditorActivity::slowDownWhileResting (*this, *this);
 
     for (size_t i = 0; i < lfoValueSources.size(); ++i)
         if (const auto* source = lfoValueSources[i])

@@ -205,6 +205,9 @@ void LfoModulePanel::timerCallback()
     if (! isVisible() || visualizer == nullptr)
         return;
 
+    // At rest the phase stands still: a shape a host changes is taken on the slow tick.
+    EditorActivity::slowDownWhileResting (*this, *this);
+
     if (shapeValue == nullptr)
         shapeValue = parameterState.getRawParameterValue (shapeParamId);
 

@@ -1,6 +1,8 @@
 #include "AdvancedFilterGraph.h"
 
+#include "Platform/MessageThread.h"
 #include "Processor/CopperWrenAudioProcessor.h"
+#include "UI/Foundation/EditorActivity.h"
 #include "UI/Foundation/NoteDnaInteractionService.h"
 #include "UI/Foundation/NoteDnaWriteGesture.h"
 
@@ -434,8 +436,17 @@ void AdvancedFilterGraph::timerCallback()
     needsRepaint |= takeAnalyzerSpectrum();
     needsRepaint |= animateHalo();
 
+    // A still graph at rest takes what the workers and a host change on the editor's slow
+    // tick; whatever moves it runs its frames at the full rate until it has settled again.
     if (needsRepaint)
+    {
         repaint();
+        orvane::platform::keepTimerEvery (*this, tickIntervalMs);
+    }
+    else
+    {
+        EditorActivity::slowDownWhileResting (*this, *this);
+    }
 }
 
 bool AdvancedFilterGraph::takeBaseResult()

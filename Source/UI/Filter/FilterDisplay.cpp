@@ -1,4 +1,5 @@
 #include "FilterDisplay.h"
+#include "UI/Foundation/EditorActivity.h"
 
 #include "Parameters/ModulationDepth.h"
 #include "Processor/CopperWrenAudioProcessor.h"
@@ -164,6 +165,9 @@ void FilterDisplay::catchUpIfShown()
 
 void FilterDisplay::timerCallback()
 {
+    // The curves follow the parameters, which a host moves too: at rest on the slow tick.
+    EditorActivity::slowDownWhileResting (*this, *this);
+
     if (onTick)
         onTick();
 

@@ -1,5 +1,6 @@
 #include "NoteDnaInteractionService.h"
 
+#include "EditorActivity.h"
 #include "NoteDnaTargetValues.h"
 #include "NoteDnaWriteGesture.h"
 #include "Platform/MessageThread.h"
@@ -319,6 +320,10 @@ void NoteDnaInteractionService::timerCallback()
     // Disarmed, off the Note DNA page and with no write running, a played note selects
     // nothing: following only watches for state replacements, which can wait a little longer.
     const auto interval = writeState != Off || pageActive || gesture->isActive() ? followIntervalMs : idleFollowIntervalMs;
+
+    // Once the editor's ornaments rest, that watch goes on the editor's slow tick.
+    if (interval == idleFollowIntervalMs && host != nullptr && EditorActivity::slowDownWhileResting (*host, *this))
+        return;
 
     orvane::platform::keepTimerEvery (*this, interval);
 }

@@ -469,6 +469,13 @@ void OrbCluster::timerCallback()
         animationPhase = std::fmod (animationPhase + 0.012f, twoPi);
         moved = moved || (++ornamentTicks % 4) == 0;
     }
+    else if (! moved)
+    {
+        // At rest and no longer gliding, nothing is left to move: the timer waits for an input
+        // or a sound.
+        EditorActivity::rest (*this, *this, EditorActivity::Rest::ornaments);
+        return;
+    }
 
     if (moved)
         repaint();

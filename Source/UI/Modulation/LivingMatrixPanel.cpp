@@ -481,6 +481,8 @@ void LivingMatrixPanel::timerCallback()
         return;
     }
 
+    // At rest the routes and sources a host or a preset changes are taken on the slow tick.
+    EditorActivity::slowDownWhileResting (*this, *this);
     updatePreviews();
     updateRouteCounts();
 

@@ -4,6 +4,7 @@
 
 #include "Parameters/ModulationTables.h"
 #include "Platform/MessageThread.h"
+#include "UI/Foundation/EditorActivity.h"
 
 namespace
 {
@@ -128,6 +129,9 @@ void ModulationManager::slotChanged()
 
 void ModulationManager::timerCallback()
 {
+    if (restingEditor != nullptr)
+        EditorActivity::slowDownWhileResting (*restingEditor, *this);
+
     if (changedOffMessageThread.exchange (false))
         triggerAsyncUpdate();
 }

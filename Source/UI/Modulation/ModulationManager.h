@@ -91,6 +91,11 @@ public:
     /** How often the message thread looks for changes made on other threads. */
     static constexpr int pollIntervalMs = 100;
 
+    /** The editor the manager serves: while its ornaments rest, the poll runs on its slow tick
+        (EditorActivity::slowDownWhileResting). Message thread.
+    */
+    void restWith (juce::Component& editor) { restingEditor = &editor; }
+
 private:
     /** One slot's parameters, looked up once; a missing one (or a non-choice selector) is null
         and keeps the slot out of the index.
@@ -116,6 +121,7 @@ private:
 
     std::atomic<bool> changedOffMessageThread { false };
     int rebuildCount = 0;
+    juce::Component::SafePointer<juce::Component> restingEditor;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ModulationManager)
 };

@@ -160,8 +160,12 @@ bool DeltaCoreComponent::refreshSkin()
 
 void DeltaCoreComponent::tick()
 {
+    // At rest, or hidden while at rest, the wave a host changes is taken on the slow tick.
     if (! (isOnScreen ? isOnScreen() : isShownOnScreen (*this)))
+    {
+        EditorActivity::slowDownWhileResting (*this, *this);
         return;
+    }
 
     bool changed = refreshSkin();
     frameMs = nowMs ? nowMs() : juce::Time::getMillisecondCounter();
@@ -206,6 +210,10 @@ void DeltaCoreComponent::tick()
         paintedInks = inks;
         paintedGlow = glow;
     }
+
+    // Once the glow has settled at rest, only a changed wave or skin is left to take.
+    if (std::abs (glowTarget - glow) < 0.001f)
+        EditorActivity::slowDownWhileResting (*this, *this);
 }
 
 juce::Rectangle<float> DeltaCoreComponent::chassisArea() const noexcept

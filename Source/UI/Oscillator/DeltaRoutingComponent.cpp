@@ -1,5 +1,6 @@
 #include "DeltaRoutingComponent.h"
 
+#include "UI/Foundation/EditorActivity.h"
 #include "UI/Foundation/EmbeddedFonts.h"
 #include "UI/Foundation/SkinCatalogue.h"
 
@@ -67,6 +68,8 @@ void DeltaRoutingComponent::parentHierarchyChanged()
 
 void DeltaRoutingComponent::timerCallback()
 {
+    // A skin that changes at rest is taken on the editor's slow tick.
+    EditorActivity::slowDownWhileResting (*this, *this);
     frameMs = juce::Time::getMillisecondCounter();
     refreshSkin();
 }

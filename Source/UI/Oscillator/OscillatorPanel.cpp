@@ -468,7 +468,7 @@ void OscillatorPanel::setSuspended (bool suspended)
 
 void OscillatorPanel::timerCallback()
 {
-    processPendingNotifications();
+    const auto noticed = processPendingNotifications();
 
     if (isShuttingDown)
         return;
@@ -481,9 +481,18 @@ void OscillatorPanel::timerCallback()
         return EditorActivity::restWhileHidden (*this, *this, resumeIntervalMs);
     }
 
-    // At rest (no sound and no touch for a while) the views keep the picture they show.
+    // At rest (no sound and no touch for a while) the views keep the picture they show, and
+    // what other threads change is taken on the editor's slow tick; a change is fed to the
+    // views once, for them to picture the new state.
     if (! EditorActivity::ornamentsMayMove (*this))
+    {
+        EditorActivity::slowDownWhileResting (*this, *this);
+
+        if (noticed)
+            feedViews();
+
         return;
+    }
 
     feedViews();
 
@@ -542,12 +551,14 @@ void OscillatorPanel::parameterChanged (const juce::String& parameterId, float n
         processPendingNotifications();
 }
 
-void OscillatorPanel::processPendingNotifications()
+bool OscillatorPanel::processPendingNotifications()
 {
     if (isShuttingDown)
-        return;
+        return false;
 
-    if (const int wave = pendingWave.exchange (-1); wave >= 0)
+    const int wave = pendingWave.exchange (-1);
+
+    if (wave >= 0)
         vaWaveformDisplay->setWaveType (wave);
 
     const bool engine = engineChanged.exchange (false);
@@ -558,6 +569,8 @@ void OscillatorPanel::processPendingNotifications()
 
     if (mode)
         switchVisualization();
+
+    return wave >= 0 || engine || mode;
 }
 
 void OscillatorPanel::refreshEngineState()

@@ -387,7 +387,7 @@ private:
     void refreshRecipeMenu();
     void fillRecipeMenu();
     void refreshWavetableMenu();
-    void processPendingNotifications();
+    bool processPendingNotifications(); // true when one came in
     void clickVisualizationButton (bool alt, bool shift);
     void feedViews();
     void applyStateProperty (const juce::Identifier& property);

@@ -267,11 +267,17 @@ void WavetableAtlasVisualizer::tick()
     // The drift and shimmer are ornaments: at rest, with nothing new to draw, the picture holds.
     const bool anythingDirty = contentDirty || framePathsDirty || patchesDirty || layoutDirty;
 
+    // What comes in meanwhile is looked for on the editor's slow tick, and drawn at the full
+    // rate again.
     if (! anythingDirty && ! cameraTransition.active && ! EditorActivity::ornamentsMayMove (*this))
     {
         lastTickSeconds = 0.0;
+        EditorActivity::slowDownWhileResting (*this, *this);
         return;
     }
+
+    if (animating && ! isTimerRunning())
+        startTimer (animationIntervalMs);
 
     const auto now = clockMs() * 0.001;
     const auto dt = lastTickSeconds > 0.0 ? juce::jlimit (0.0, 0.1, now - lastTickSeconds) : animationIntervalMs * 0.001;

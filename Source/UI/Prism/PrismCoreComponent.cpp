@@ -1,4 +1,5 @@
 #include "PrismCoreComponent.h"
+#include "UI/Foundation/EditorActivity.h"
 
 #include "Processor/CopperWrenAudioProcessor.h"
 #include "UI/Foundation/ReadoutMode.h"
@@ -743,6 +744,8 @@ void PrismCoreComponent::triggerMutation()
 
 void PrismCoreComponent::timerCallback()
 {
+    // At rest nothing flips or flashes: what a host or a preset changes is taken on the slow tick.
+    EditorActivity::slowDownWhileResting (*this, *this);
     auto changed = false;
 
     if (! suppressUpdates)

@@ -1,4 +1,5 @@
 #include "RD_Panel.h"
+#include "UI/Foundation/EditorActivity.h"
 
 #include "MutateTriggerKey.h"
 #include "Processor/CopperWrenAudioProcessor.h"
@@ -561,9 +562,14 @@ void RD_Panel::timerCallback()
     refreshAutoButton (lane1);
     refreshAutoButton (lane2);
 
-    const auto showing = isPageShowing();
+    // A hidden page only keeps in step: no scope is copied and no view is fed. At rest the
+    // views keep the picture they show and the panel keeps in step on the slow tick.
+    const auto resting = ! EditorActivity::ornamentsMayMove (*this);
+    const auto showing = isPageShowing() && ! resting;
 
-    // A hidden page only keeps in step: no scope is copied and no view is fed.
+    if (resting)
+        EditorActivity::slowDownWhileResting (*this, *this);
+
     if (showing)
     {
         copyScope (1, scope1);

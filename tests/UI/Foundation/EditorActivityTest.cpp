@@ -146,3 +146,116 @@ TEST (EditorActivity, RestingTimersStopUntilTheirRestEnds)
     EditorActivity::restWhileHidden (outside, outside, 250);
     EXPECT_EQ (outside.getTimerInterval(), 250);
 }
+
+// A view that takes notices from other threads hands its timer to the editor's slow tick while
+// the ornaments rest: one timer calls it a few times a second, and an input or a sound runs it
+// at its own interval again. A view that starts its timer itself (something moved) leaves the
+// slow tick.
+TEST (EditorActivity, AtRestFeedsTakeTheirNoticesOnTheSlowTickUntilAnInputOrASound)
+{
+    struct Feed : juce::Component
+    {
+        int calls = 0;
+        std::function<void()> onCall;
+    };
+    struct TimerFeed final : Feed, juce::Timer
+    {
+        void timerCallback() override { ++calls; if (onCall) onCall(); }
+    };
+    struct FrameFeed final : Feed, FrameTimer
+    {
+        void timerCallback() override { ++calls; if (onCall) onCall(); }
+    };
+
+    TimerFeed timerFeed;
+    FrameFeed frameFeed;
+    struct Case
+    {
+        const char* kind;
+        Feed& view;
+        std::function<bool()> slowDown, running;
+        std::function<void()> start;
+    };
+    const Case cases[] = {
+        { "juce::Timer", timerFeed, [&] { return EditorActivity::slowDownWhileResting (timerFeed, timerFeed); },
+          [&] { return timerFeed.isTimerRunning(); }, [&] { timerFeed.startTimer (40); } },
+        { "FrameTimer", frameFeed, [&] { return EditorActivity::slowDownWhileResting (frameFeed, frameFeed); },
+          [&] { return frameFeed.isTimerRunning(); }, [&] { frameFeed.startTimer (40); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.kind);
+        ActivityHost host;
+        host.addAndMakeVisible (c.view);
+        c.start();
+        c.view.calls = 0;
+
+        EXPECT_FALSE (c.slowDown()) << "moving, the timer keeps its interval";
+        EXPECT_TRUE (c.running());
+
+        host.now += EditorActivity::ornamentRestSeconds + 1.0;
+        EXPECT_TRUE (c.slowDown());
+        EXPECT_FALSE (c.running());
+        EXPECT_EQ (host.activity.getNumOnSlowTick(), 1);
+
+        // Called back from the slow tick, the feed stays there.
+        c.view.onCall = [&] { EXPECT_TRUE (c.slowDown()); };
+        host.activity.runSlowTick();
+        host.activity.runSlowTick();
+        EXPECT_EQ (c.view.calls, 2);
+        EXPECT_FALSE (c.running());
+
+        host.activity.wakeHiddenViews();
+        EXPECT_FALSE (c.running()) << "a change of page does not end the rest";
+
+        host.activity.noteSound();
+        EXPECT_TRUE (c.running());
+        EXPECT_EQ (host.activity.getNumOnSlowTick(), 0);
+
+        // A feed that saw something move starts its timer from the slow tick and leaves it.
+        host.now += EditorActivity::ornamentRestSeconds + 1.0;
+        EXPECT_TRUE (c.slowDown());
+        c.view.onCall = c.start;
+        host.activity.runSlowTick();
+        EXPECT_TRUE (c.running());
+        c.view.onCall = nullptr;
+        host.activity.runSlowTick();
+        EXPECT_EQ (host.activity.getNumOnSlowTick(), 0);
+        EXPECT_EQ (c.view.calls, 3) << "a running timer is not called by the slow tick";
+
+        host.removeChildComponent (&c.view);
+    }
+
+    // Outside an editor the timer keeps its interval.
+    TimerFeed outside;
+    outside.startTimer (40);
+    EXPECT_FALSE (EditorActivity::slowDownWhileResting (outside, outside));
+    EXPECT_TRUE (outside.isTimerRunning());
+}
+
+// A mandala that has had no block runs no timer; the first block starts it.
+TEST (EditorActivity, AnUnfedMandalaRunsNoTimerUntilItsFirstBlock)
+{
+    ActivityHost host;
+    MandalaVisualizer mandala;
+    mandala.isOnScreen = [] { return true; };
+    host.addAndMakeVisible (mandala);
+    mandala.setBounds (0, 0, 200, 200);
+
+    mandala.timerCallback();
+    EXPECT_FALSE (mandala.isTimerRunning());
+
+    juce::AudioBuffer<float> wave (1, 256);
+    for (int i = 0; i < 256; ++i)
+        wave.setSample (0, i, std::sin (juce::MathConstants<float>::twoPi * (float) i / 256.0f));
+
+    orvane::test::RepaintCounter counter (mandala);
+    mandala.pushWaveform (wave);
+    EXPECT_TRUE (mandala.isTimerRunning());
+    EXPECT_EQ (mandala.getTimerInterval(), MandalaVisualizer::frameIntervalMs);
+
+    counter.take();
+    mandala.timerCallback();
+    EXPECT_GT (counter.take(), 0) << "fed, it turns";
+}

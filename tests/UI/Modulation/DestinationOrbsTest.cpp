@@ -2,6 +2,7 @@
 
 #include "ModulationTestSupport.h"
 #include "PressedMouseButton.h"
+#include "UI/Foundation/ActivityHost.h"
 #include "UI/Editor/MenuWalk.h"
 #include "UI/Foundation/ColourContrast.h"
 #include "UI/Foundation/CustomLookAndFeel.h"
@@ -533,4 +534,24 @@ TEST_F (Footer, ItsCardsAnimateOnlyWhileThePageShows)
     window.addChildComponent (page);
     EXPECT_EQ (running(), 5);
     page.removeChildComponent (&footer);
+}
+
+// A card at rest, nothing gliding, stops its timer until an input.
+TEST_F (DestinationOrbs, ACardAtRestStopsItsTimerUntilAnInput)
+{
+    ActivityHost editor;
+    editor.setSize (600, 400);
+    auto card = makeCard (300, 120, 12);
+    editor.addAndMakeVisible (*card);
+    card->setVisible (true);
+    ASSERT_TRUE (card->isTimerRunning());
+
+    editor.now += EditorActivity::ornamentRestSeconds + 1.0;
+    card->timerCallback();
+    EXPECT_FALSE (card->isTimerRunning());
+
+    editor.activity.noteInput();
+    EXPECT_TRUE (card->isTimerRunning());
+    EXPECT_EQ (card->getTimerInterval(), OrbCluster::timerIntervalMs);
+    editor.removeChildComponent (card.get());
 }

@@ -1,5 +1,7 @@
 #include "OscillatorPanelTestSupport.h"
 
+#include "UI/Foundation/ActivityHost.h"
+
 #include "Forge/ForgePresetSnapshot.h"
 #include "UI/Forge/ForgePanel.h"
 #include "UI/Foundation/NoteDnaInteractionService.h"
@@ -656,6 +658,41 @@ TEST_F (PanelFixture, NotificationsFromAnotherThreadTouchNoComponentUntilTheMess
     EXPECT_TRUE (panel.wavetableVisualizer->isVisible());
     EXPECT_FALSE (panel.hyperUnison->isVisible());
     EXPECT_EQ (panel.visButton.getButtonText(), "AD");
+}
+
+// At rest the panel's feed runs no frames: what another thread changes is taken on the
+// editor's slow tick, and an input runs the feed at its frame rate again.
+TEST_F (PanelFixture, AtRestTheFeedTakesNoticesFromOtherThreadsOnTheSlowTick)
+{
+    auto& panel = make (1);
+    setEngine (1, 0, false);
+    setPlain (processor, "OSC1_WAVE", 0.0f);
+    settle();
+    ActivityHost editor;
+    editor.addAndMakeVisible (panel);
+    panel.isOnScreen = [] { return true; };
+    ASSERT_TRUE (panel.isTimerRunning());
+
+    editor.now += EditorActivity::ornamentRestSeconds + 1.0;
+    panel.timerCallback();
+    EXPECT_FALSE (panel.isTimerRunning());
+    EXPECT_EQ (editor.activity.getNumOnSlowTick(), 1);
+
+    std::thread writer ([&] {
+        auto* wave = parameters.getParameter ("OSC1_WAVE");
+        wave->setValueNotifyingHost (wave->convertTo0to1 (2.0f));
+    });
+    writer.join();
+    EXPECT_EQ (panel.vaWaveformDisplay->getWaveType(), 0);
+
+    editor.activity.runSlowTick();
+    EXPECT_EQ (panel.vaWaveformDisplay->getWaveType(), 2);
+    EXPECT_FALSE (panel.isTimerRunning());
+
+    editor.activity.noteInput();
+    EXPECT_TRUE (panel.isTimerRunning());
+    EXPECT_EQ (panel.getTimerInterval(), 33);
+    editor.removeChildComponent (&panel);
 }
 
 //==============================================================================
