@@ -1,6 +1,7 @@
 #include "OnboardingCard.h"
 
 #include "Platform/MessageThread.h"
+#include "UI/Foundation/EditorActivity.h"
 #include "UI/Foundation/CustomLookAndFeel.h"
 #include "UI/Foundation/EmbeddedFonts.h"
 #include "UI/Foundation/UiGlyphs.h"
@@ -655,6 +656,10 @@ void OnboardingCard::tick()
     if (moved)
         repaint();
 
-    // At rest the card only follows its target, which does not need every frame.
-    orvane::platform::keepTimerEvery (*this, moved ? frameIntervalMs : restingIntervalMs);
+    // At rest the card only follows its target, which does not need every frame, and once
+    // the editor's ornaments rest it follows on the editor's slow tick.
+    if (moved)
+        orvane::platform::keepTimerEvery (*this, frameIntervalMs);
+    else if (! EditorActivity::slowDownWhileResting (*this, *this))
+        orvane::platform::keepTimerEvery (*this, restingIntervalMs);
 }
