@@ -37,8 +37,8 @@ struct CatalogService::Impl
 class CatalogService::WorkerBase : public juce::Thread
 {
 public:
-    WorkerBase (const juce::String& threadName, juce::String urlToFetch, juce::uint64 generationToDeliver, std::weak_ptr<Impl> owner)
-        : juce::Thread (threadName), url (std::move (urlToFetch)), generation (generationToDeliver), impl (std::move (owner))
+    WorkerBase (const juce::String& name, juce::String urlToFetch, juce::uint64 generationToDeliver, std::weak_ptr<Impl> owner)
+        : juce::Thread (name), url (std::move (urlToFetch)), generation (generationToDeliver), impl (std::move (owner))
     {
     }
 

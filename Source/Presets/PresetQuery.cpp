@@ -14,11 +14,6 @@ namespace
     const juce::StringArray TagSet::* const tagLists[] = { &TagSet::type, &TagSet::genre, &TagSet::character,
                                                           &TagSet::engine, &TagSet::freeform };
 
-    bool sourceMatches (const PresetInfo& record, const PresetQuery& query)
-    {
-        return query.allSources || record.source == query.source;
-    }
-
     char upperAscii (char c) noexcept
     {
         return c >= 'a' && c <= 'z' ? (char) (c - ('a' - 'A')) : c;

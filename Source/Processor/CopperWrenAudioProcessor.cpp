@@ -34,8 +34,8 @@ CopperWrenAudioProcessor::CopperWrenAudioProcessor()
     : AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       parameters (*this, nullptr, "PARAMS_V2", orvane::params::createLayout()),
       snapshotReader (parameters, snapshot),
-      forgeThread (std::make_unique<ForgeGenerationThread>()),
-      storeProductCatalog (orvane::store::makeStoreProductCatalog (orvane::store::makeBuiltInStoreProducts()))
+      storeProductCatalog (orvane::store::makeStoreProductCatalog (orvane::store::makeBuiltInStoreProducts())),
+      forgeThread (std::make_unique<ForgeGenerationThread>())
 {
     orvane::platform::noteMessageThread();
 

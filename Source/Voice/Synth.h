@@ -74,6 +74,7 @@ public:
 protected:
     /** Renders every voice into the range (SynthVoice::renderVoices). */
     void renderVoices (juce::AudioBuffer<float>& output, int startSample, int numSamples) override;
+    using juce::Synthesiser::renderVoices;
 
     juce::SynthesiserVoice* findFreeVoice (juce::SynthesiserSound* sound, int midiChannel, int midiNoteNumber,
                                            bool stealIfNoneAvailable) const override;

@@ -104,6 +104,10 @@ def main():
                 pass
             elif a.startswith("-I") and os.path.realpath(a[2:]).startswith(modules):
                 pass
+            elif a == "-isystem" and os.path.realpath(os.path.join(directory, command[i + 1] if i + 1 < len(command) else "")).startswith(modules):
+                skip = True
+            elif a.startswith("-isystem") and len(a) > len("-isystem") and os.path.realpath(a[len("-isystem"):]).startswith(modules):
+                pass
             else:
                 flags.append(a)
 

@@ -45,7 +45,9 @@ TEST (Utf8Text, WellFormedIsUnicodesDefinitionWithoutNul)
         // The check never looks past the bytes it is given, so a well-formed text cut anywhere
         // is judged by what is left.
         if (c.wellFormed && ! c.bytes.empty())
+        {
             EXPECT_TRUE (text::isWellFormedUtf8 (c.bytes.data(), 1) == ((unsigned char) c.bytes[0] < 0x80));
+        }
     }
 
     EXPECT_TRUE (text::isWellFormedUtf8 (nullptr, 0));

@@ -63,21 +63,21 @@ struct DelayFixture
 };
 
 /** A 1 kHz sine burst of amplitude 0.1 and 480 samples at the start of a silent buffer. */
-juce::AudioBuffer<float> burst (int length, double sampleRate, double frequency = 1000.0, int burstLength = 480)
+juce::AudioBuffer<float> burst (int length, double rateHz, double frequency = 1000.0, int burstLength = 480)
 {
     juce::AudioBuffer<float> buffer (2, length);
     buffer.clear();
 
     for (int i = 0; i < std::min (burstLength, length); ++i)
         for (int c = 0; c < 2; ++c)
-            buffer.setSample (c, i, 0.1f * (float) std::sin (2.0 * pi * frequency * i / sampleRate));
+            buffer.setSample (c, i, 0.1f * (float) std::sin (2.0 * pi * frequency * i / rateHz));
 
     return buffer;
 }
 
-juce::AudioBuffer<float> sine (int length, double sampleRate, double frequency, float amplitude = 0.1f)
+juce::AudioBuffer<float> sine (int length, double rateHz, double frequency, float amplitude = 0.1f)
 {
-    auto buffer = burst (length, sampleRate, frequency, length);
+    auto buffer = burst (length, rateHz, frequency, length);
     buffer.applyGain (amplitude / 0.1f);
     return buffer;
 }

@@ -122,7 +122,9 @@ TEST_F (CommunityInstallFixture, AnExistingFolderIsAdoptedOnlyWhenItHoldsThePack
         EXPECT_EQ (folder.getChildFile ("install_state.json").existsAsFile(), c.adopted);
 
         if (! c.adopted)
+        {
             EXPECT_EQ (treeOf (folder), before);
+        }
     }
 
     // A recorded install of another package is not replaced either.
@@ -221,7 +223,9 @@ TEST_F (CommunityInstallFixture, InstalledItemsAreRecognisedByTheirThreeFilesAnd
         folder.deleteRecursively();
 
         if (! layout.files.empty() || layout.presetIsFolder)
+        {
             ASSERT_TRUE (folder.createDirectory());
+        }
 
         for (const auto* name : layout.files)
             folder.getChildFile (name).replaceWithText ("{}");

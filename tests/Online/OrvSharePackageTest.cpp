@@ -29,9 +29,9 @@ std::vector<Entry> entriesWith (const juce::String& manifest = manifestText, con
 }
 
 /** The manifest with one member replaced by raw JSON text (or removed when rawValue is empty). */
-juce::String manifestWith (const juce::String& base, const juce::String& key, const juce::String& rawValue)
+juce::String manifestWith (const juce::String& baseManifest, const juce::String& key, const juce::String& rawValue)
 {
-    auto value = juce::JSON::parse (base);
+    auto value = juce::JSON::parse (baseManifest);
     auto* object = value.getDynamicObject();
 
     if (rawValue.isEmpty())

@@ -154,7 +154,7 @@ TEST_F (PaidPackInstall, ARefusedClientOrCredentialTouchesNothingAndSendsNothing
     const PurchasedPackFixture newer { signer, packId, 1, "2.0.0", 0, "2.3.1-beta" };
     expectResult (run (newer), State::UnsupportedClient, "unsupported_client", "This pack requires a newer ORVANE version.");
 
-    for (const juce::String bad : { juce::String(), juce::String ("tok\r\nX-Injected: 1") })
+    for (const juce::String& bad : { juce::String(), juce::String ("tok\r\nX-Injected: 1") })
     {
         const auto result = run (oldPack, bad);
         expectResult (result, State::DownloadFailed, "authentication_failed", "Could not authorize this pack download.");

@@ -155,7 +155,9 @@ TEST_F (PresetPreview, OnlyFirstPartyAddressesAndBoundedMpegBodiesArePlayed)
         EXPECT_EQ (snapshot.url, c.url.trim());
         // A refused address only asks the previous preview to fade out (no block mixes here).
         if (c.sendsRequest)
+        {
             EXPECT_EQ (player->isPlaying(), c.message.isEmpty());
+        }
         EXPECT_EQ (server.getRequests().size() > before, c.sendsRequest);
     }
 
@@ -230,7 +232,9 @@ TEST_F (PresetPreview, ClipsAreBoundedBySixtySecondsAndByTheMemoryTheirOutputRat
         EXPECT_EQ (snapshot.message, c.message);
 
         if (c.message.isEmpty())
+        {
             EXPECT_EQ (player->getClipLength(), c.frames);
+        }
     }
 
     EXPECT_EQ (player->getOutputSampleRate(), 48000.0);

@@ -183,7 +183,9 @@ TEST (AudioDecoders, OnlyTheAcceptedContainersAndCodingsAreRead)
         ::testing::Test::RecordProperty (juce::String (c.what).replaceCharacters (" ,.", "___").toStdString(), std::to_string (memory.getCounts().allocatedBytes));
 
         if (orvane::test::AudioThreadGuard::isAvailable())
+        {
             EXPECT_LT (memory.getCounts().allocatedBytes, 1u << 20) << "bytes asked for while opening";
+        }
 
         if (c.frames < 0)
         {
@@ -379,7 +381,9 @@ TEST (AudioDecoders, BrokenMpegStreamsAreRefusedOrDecodedWithinTheirFrames)
         ::testing::Test::RecordProperty (juce::String (c.what).replaceCharacters (" ,.", "___").toStdString(), std::to_string (memory.getCounts().allocatedBytes));
 
         if (orvane::test::AudioThreadGuard::isAvailable())
+        {
             EXPECT_LT (memory.getCounts().allocatedBytes, 4u << 20) << "bytes asked for while decoding";
+        }
 
         if (reader != nullptr)
         {

@@ -48,7 +48,9 @@ TEST (FileAccess, ReadsRegularFilesWithinTheLimitOnly)
         ASSERT_EQ (content.has_value(), c.reads);
 
         if (c.reads)
+        {
             EXPECT_EQ (content->toString(), "{\"a\":1}");
+        }
     }
 }
 

@@ -93,7 +93,9 @@ TEST (SecureUrlPolicy, OneTableOfAddressesAndVerdicts)
         ASSERT_EQ (parts.has_value(), c.passes);
 
         if (parts.has_value() && c.target.isNotEmpty())
+        {
             EXPECT_EQ (parts->target, c.target);
+        }
     }
 }
 

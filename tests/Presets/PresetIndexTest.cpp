@@ -186,7 +186,9 @@ TEST_F (PresetIndexTest, AScanRemovesTheStagedFilesOfSavesLeftOverAMinuteAgo)
         ASSERT_TRUE (c.file.replaceWithText ("<PARAMS_V2/>"));
 
         if (c.stale)
+        {
             ASSERT_TRUE (c.file.setLastModificationTime (longAgo));
+        }
     }
 
     scanAndWait ([&] { index.startFullScan(); });

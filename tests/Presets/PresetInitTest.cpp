@@ -142,7 +142,9 @@ TEST_F (PresetInitTest, ANewProcessorStartsOnTheSoundThatInitializePresetGives)
         ASSERT_NE (ranged, nullptr);
 
         if (ranged->getParameterID() != "MOD1_DEPTH")
+        {
             EXPECT_NEAR (first.getParameter (ranged->getParameterID())->getValue(), ranged->getValue(), 1.0e-6f) << ranged->getParameterID();
+        }
     }
 
     EXPECT_EQ (first.getParameter ("MOD1_SRC")->getValue(), 0.0f);

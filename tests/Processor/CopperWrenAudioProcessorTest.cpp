@@ -131,7 +131,9 @@ TEST (ProcessorLifecycle, BuildsOnAHostThreadWhetherTheMessageThreadRunsOrWaitsF
         });
 
         if (messageThreadRuns)
+        {
             EXPECT_TRUE (pumpMessagesUntil ([&] { return built.load(); }));
+        }
 
         builder.join();
         ASSERT_NE (processor, nullptr);

@@ -87,8 +87,10 @@ TEST (InstallerDownload, OnlyAVerifiedInstallerIsPlaced)
         }
 
         if (c.stall)
+        {
             EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - started, bench.limits.downloadIdleMs + orvane::test::promptLimitMs)
                 << "the idle limit ends a blocked read";
+        }
     }
 }
 

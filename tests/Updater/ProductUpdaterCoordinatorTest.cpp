@@ -88,7 +88,9 @@ TEST (UpdaterCoordinator, AutomaticCheckOncePerProcessAndDay)
         EXPECT_EQ (bench.requestsTo (UpdaterTestBench::channelPath()) - requestsBefore, c.runs ? 1u : 0u) << c.what;
 
         if (c.runs)
+        {
             EXPECT_EQ (loadUpdaterState (bench.services(), bench.configuration()).lastSuccessfulAutomaticCheck, bench.now.load()) << c.what;
+        }
     }
 }
 
@@ -119,7 +121,9 @@ TEST (UpdaterCoordinator, WhatEachKindOfCheckRecords)
         EXPECT_EQ (s.alertRequested, c.alert) << c.what;
 
         if (c.status == UpdaterStatus::CheckFailed)
+        {
             EXPECT_EQ (s.failure, (int) UpdaterFailure::RequestFailed) << c.what << ": the service answered 404";
+        }
 
         ASSERT_TRUE (coordinator->waitForWorkers (orvane::test::conditionLimitMs));
         EXPECT_EQ (loadUpdaterState (bench.services(), bench.configuration()).lastSuccessfulAutomaticCheck, c.recordsTime ? bench.now.load() : 0)

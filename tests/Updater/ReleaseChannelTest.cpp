@@ -191,7 +191,9 @@ TEST (ReleaseChannel, TheDecisionForThisPlatform)
         EXPECT_EQ (outcome.artifact.has_value(), offers) << c.what;
 
         if (c.platform == UpdaterPlatform::MacOS && outcome.artifact.has_value())
+        {
             EXPECT_EQ (outcome.artifact->arch, "arm64") << c.what;
+        }
     }
 }
 

@@ -6,7 +6,7 @@ using namespace fernquartz::updater;
 
 TEST (SemanticVersion, ParsesOnlyTheWholeGrammar)
 {
-    struct Case { const char* text; bool valid; uint64_t major, minor, patch; std::vector<std::string> preRelease; };
+    struct Case { const char* text; bool valid; uint64_t major = 0, minor = 0, patch = 0; std::vector<std::string> preRelease {}; };
 
     const Case cases[] {
         { "1.2.3", true, 1, 2, 3, {} },

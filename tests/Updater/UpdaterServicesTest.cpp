@@ -109,7 +109,7 @@ TEST (UpdaterServices, PlatformServices)
     EXPECT_EQ (services.appDataFolder().getFileName(), "Fernquartz");
     EXPECT_TRUE (services.downloadsFolder().isAChildOf (home));
 
-    struct Case { const char* release; bool valid; uint32_t major, minor, build; };
+    struct Case { const char* release; bool valid; uint32_t major = 0, minor = 0, build = 0; };
 
     const Case kernels[] {
         { "6.1.0-18-amd64", true, 6, 1, 0 }, { "5.15", true, 5, 15, 0 }, { "6", true, 6, 0, 0 },
@@ -122,6 +122,8 @@ TEST (UpdaterServices, PlatformServices)
         ASSERT_EQ (version.has_value(), k.valid) << k.release;
 
         if (k.valid)
+        {
             EXPECT_TRUE (version->major == k.major && version->minor == k.minor && version->build == k.build) << k.release;
+        }
     }
 }

@@ -124,7 +124,7 @@ struct UpdaterTestBench
         size_t count = 0;
 
         for (const auto& request : server.getCapturedRequests())
-            count += request.line.find (" " + path + " ") != std::string::npos ? 1 : 0;
+            count += request.line.find (" " + path + " ") != std::string::npos ? 1u : 0u;
 
         return count;
     }

@@ -6,7 +6,7 @@ using namespace fernquartz::updater;
 
 TEST (UpdaterValidators, HttpsUrlSegments)
 {
-    struct Case { const char* url; bool pathRequired; bool valid; std::vector<std::string> segments; };
+    struct Case { const char* url; bool pathRequired; bool valid; std::vector<std::string> segments {}; };
 
     const Case cases[] {
         { "HTTPS://example.com/a/b", true, true, { "a", "b" } },
@@ -35,7 +35,9 @@ TEST (UpdaterValidators, HttpsUrlSegments)
         ASSERT_EQ (segments.has_value(), c.valid) << c.url;
 
         if (c.valid)
+        {
             EXPECT_EQ (*segments, c.segments) << c.url;
+        }
     }
 }
 

@@ -301,7 +301,9 @@ TEST (AdvancedFilterAnalyzer, HighRatesKeepTheFramesLevelsAndBandsAndFoldNothing
 
         for (int b = 0; b < AdvancedFilterAnalyzer::numBands; ++b)
             if (table.firstBin[(size_t) b] <= 93 && 93 < table.endBin[(size_t) b])
+            {
                 EXPECT_NEAR (spectrum.bandLevelDb[(size_t) b], -6.02f, 0.1f) << "band " << b;
+            }
 
         // Above the bands: at most the window's own leakage near the top, far below the tone.
         juce::AudioBuffer<float> high (1, 8 * 1024);

@@ -130,7 +130,9 @@ TEST (FilterClamp, EveryTypePlaysItsDisplayAtTheTopOfTheRange)
                                      frequency, measured, display);
 
                         if (display > -40.0) // below, the quiet probe's output is too small to measure
+                        {
                             EXPECT_NEAR (measured, display, 0.1);
+                        }
                     }
             }
 }

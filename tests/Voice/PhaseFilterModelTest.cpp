@@ -35,13 +35,13 @@ TEST (PhaseFilterModel, CharacterSetsStagesAndTheFeedbackCeiling)
 // A stage-count change fades between the two chains over 30 ms instead of jumping.
 TEST (PhaseFilterModel, ChangesItsStageCountWithoutAClick)
 {
-    constexpr double rate = 48000.0;
+    constexpr double rateHz = 48000.0;
     constexpr int block = 64;
     PhaseFilterModel model;
-    model.prepare ({ rate, block, 2 });
+    model.prepare ({ rateHz, block, 2 });
     model.reset();
 
-    const auto input = makeSine (220.0, rate, block * 200, 0.5f);
+    const auto input = makeSine (220.0, rateHz, block * 200, 0.5f);
     juce::AudioBuffer<float> buffer (2, block);
     std::vector<float> out;
     bool crossfadingAfterSwitch = false, crossfadingLater = true;
@@ -58,7 +58,7 @@ TEST (PhaseFilterModel, ChangesItsStageCountWithoutAClick)
         if (b == 100)
             crossfadingAfterSwitch = model.isCrossfading();
 
-        if (b == 100 + (int) (0.03 * rate) / block + 1)
+        if (b == 100 + (int) (0.03 * rateHz) / block + 1)
             crossfadingLater = model.isCrossfading();
     }
 

@@ -59,6 +59,7 @@ juce::String filterARoleFor (GenesisSoundRole role)
         case rolePad: case roleDrone:   return "harmonic_body";
         case rolePluck:                 return "attack_shape";
         case roleArp:                   return "spectral_gate";
+        case roleLead: case roleKeys: case roleFx: case roleRiser: case roleTexture: case roleStab:
         default:                        return "primary_tone";
     }
 }
@@ -99,6 +100,9 @@ std::pair<juce::String, juce::String> filterBModelAndRole (const FilterScores& s
                 return { "hp12", "highpass_cleanup" };
             return { "sem", "spectral_articulation" };
 
+        case laneSafeCore:
+        case laneFxDepth:
+        case laneExperimentalEdge:
         default:
             break;
     }

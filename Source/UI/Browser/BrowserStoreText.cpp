@@ -22,6 +22,7 @@ std::string getStoreCategoryName (const store::ProductMetadata& product)
                        ? "System"
                        : "";
         }
+        case Kind::Unknown:
         default: return {};
     }
 }

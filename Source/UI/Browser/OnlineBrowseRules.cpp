@@ -23,6 +23,8 @@ online::CatalogService::ListQuery buildCatalogListQuery (const PresetQuery& quer
         case QuerySort::NameAscending:  list.orderBy = "title"; list.order = "asc"; break;
         case QuerySort::NameDescending: list.orderBy = "title"; list.order = "desc"; break;
         case QuerySort::Newest:         list.orderBy = "updated_at"; list.order = "desc"; break;
+        case QuerySort::MostUsed:
+        case QuerySort::TopRated:
         default:                        break; // the server's own order
     }
 
@@ -138,6 +140,7 @@ namespace
             case QuerySort::TopRated:
                 std::stable_sort (group.begin(), group.end(), [] (const PresetInfo& a, const PresetInfo& b) { return a.rating > b.rating; });
                 break;
+            case QuerySort::NameAscending:
             default:
                 std::stable_sort (group.begin(), group.end(), byName);
                 break;

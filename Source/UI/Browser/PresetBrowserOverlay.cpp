@@ -459,6 +459,11 @@ bool PresetBrowserOverlay::isLocalSource() const noexcept
         case PresetSourceType::Installed:
         case PresetSourceType::StoreCatalog:
             return false;
+        case PresetSourceType::Factory:
+        case PresetSourceType::User:
+        case PresetSourceType::Pack:
+        case PresetSourceType::Favorites:
+        case PresetSourceType::Recents:
         default:
             return true;
     }
@@ -477,6 +482,9 @@ juce::String PresetBrowserOverlay::localEmptyText (const PresetQuery& query)
         case PresetSourceType::Recents: return "No presets loaded yet.\nThe presets you load are listed here, newest first.";
         case PresetSourceType::Pack: return "This pack holds no presets.";
         case PresetSourceType::Factory: return "No factory presets are installed.";
+        case PresetSourceType::OnlineCatalog:
+        case PresetSourceType::Installed:
+        case PresetSourceType::StoreCatalog:
         default: return {};
     }
 }
@@ -490,6 +498,11 @@ void PresetBrowserOverlay::refreshBrowserView()
         case PresetSourceType::OnlineCatalog: return showCommunityView();
         case PresetSourceType::Installed:     return showInstalledView();
         case PresetSourceType::StoreCatalog:  return showStoreView();
+        case PresetSourceType::Factory:
+        case PresetSourceType::User:
+        case PresetSourceType::Pack:
+        case PresetSourceType::Favorites:
+        case PresetSourceType::Recents:
         default:                              break;
     }
 

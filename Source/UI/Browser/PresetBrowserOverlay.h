@@ -158,6 +158,7 @@ public:
 
     /** Plain Escape closes; every other key is passed on. */
     bool keyPressed (const juce::KeyPress&, juce::Component*) override;
+    using juce::Component::keyPressed;
 
 private:
     void changeListenerCallback (juce::ChangeBroadcaster*) override;

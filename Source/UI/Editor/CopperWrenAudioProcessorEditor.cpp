@@ -42,7 +42,8 @@ void keepPaintScratchInTheHeap()
 
         if (auto* block = static_cast<volatile char*> (std::malloc (size)))
         {
-            block[0] = block[size - 1] = 0;
+            block[0] = 0;
+            block[size - 1] = 0;
             std::free (const_cast<char*> (block));
         }
 

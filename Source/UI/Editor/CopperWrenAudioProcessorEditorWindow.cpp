@@ -42,8 +42,10 @@ CopperWrenAudioProcessorEditor::WindowFit CopperWrenAudioProcessorEditor::getWin
         return {};
 
     // The window's own title bar and borders around its content, and the frame the window
-    // manager adds.
-    auto frame = juce::Point<int> { peer->getFrameSize().getLeftAndRight(), peer->getFrameSize().getTopAndBottom() };
+    // manager adds (none yet while the window manager has not reported it).
+    const auto frameSize = peer->getFrameSizeIfPresent();
+    const auto managerFrame = frameSize ? *frameSize : juce::BorderSize<int>();
+    auto frame = juce::Point<int> { managerFrame.getLeftAndRight(), managerFrame.getTopAndBottom() };
 
     if (auto* resizable = dynamic_cast<juce::ResizableWindow*> (window))
     {

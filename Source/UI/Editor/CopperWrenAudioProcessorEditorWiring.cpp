@@ -254,6 +254,9 @@ void CopperWrenAudioProcessorEditor::handleStoreProductRequest (const orvane::st
             if (const auto* skin = findSkin (product.id); skin != nullptr && ! skin->overlay)
                 applyTheme (skin->id, 1, true);
             return;
+        case Kind::WavetableBank:
+        case Kind::Bundle:
+        case Kind::Unknown:
         default:                 return;
     }
 

@@ -120,8 +120,8 @@ void PadlockButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
 
 void ShapeTextButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
 {
-    auto& lookAndFeel = getLookAndFeel();
-    lookAndFeel.drawButtonBackground (g, *this, findColour (getToggleState() ? buttonOnColourId : buttonColourId), highlighted, down);
+    auto& look = getLookAndFeel();
+    look.drawButtonBackground (g, *this, findColour (getToggleState() ? buttonOnColourId : buttonColourId), highlighted, down);
     g.setColour (findColour (getToggleState() ? textColourOnId : textColourOffId).withMultipliedAlpha (isEnabled() ? 1.0f : 0.5f));
     g.setFont (juce::Font (10.0f, juce::Font::bold));
     g.drawFittedText (getButtonText(), getLocalBounds().reduced (2, 1), juce::Justification::centred, 1, 0.75f);

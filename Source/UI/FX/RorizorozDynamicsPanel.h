@@ -186,7 +186,7 @@ private:
     // inputs equal the last one's recomputes none of them.
     struct TickInputs
     {
-        std::array<float, numKnobs + numSliders + numChoices + 1> values {};
+        std::array<float, static_cast<size_t> (numKnobs) + numSliders + numChoices + 1> values {};
         const void* scheme = nullptr;
         std::array<juce::uint32, 10> skin {};
         bool expanded = false, makeupOn = false;

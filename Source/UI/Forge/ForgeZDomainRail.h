@@ -70,6 +70,7 @@ public:
     float trackPosition (float x) const noexcept;
 
     RailTarget hitTest (juce::Point<float> position, const juce::ModifierKeys& mods) const noexcept;
+    using juce::Component::hitTest;
 
     /** clamp (v, 0, 1) x 100 rounded half to even, then "%". */
     static juce::String formatPercent (float value);

@@ -298,6 +298,13 @@ float ModulatableKnob::noteDnaDragDistance (const juce::MouseEvent& e) const
         case LinearBarVertical: return up / (float) std::max (getHeight(), 1);
         case RotaryHorizontalDrag: return dx / sensitivity;
         case RotaryHorizontalVerticalDrag: return (dx + up) / sensitivity;
+        case Rotary:
+        case RotaryVerticalDrag:
+        case IncDecButtons:
+        case TwoValueHorizontal:
+        case TwoValueVertical:
+        case ThreeValueHorizontal:
+        case ThreeValueVertical:
         default: return up / sensitivity;
     }
 }

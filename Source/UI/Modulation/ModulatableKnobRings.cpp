@@ -148,7 +148,7 @@ ModulatableKnob::DialKey ModulatableKnob::makeDialKey()
     DialKey key;
     const auto rotary = getRotaryParameters();
     const auto minimum = getMinimum(), maximum = getMaximum();
-    const auto& properties = getProperties();
+    const auto& knobProperties = getProperties();
 
     key.dial = getModKnobDialBounds (*this);
     key.position = (float) valueToProportionOfLength (getValue());
@@ -162,9 +162,9 @@ ModulatableKnob::DialKey ModulatableKnob::makeDialKey()
     key.pressed = isMouseButtonDown();
     key.fill = findColour (juce::Slider::rotarySliderFillColourId);
     key.thumb = findColour (juce::Slider::thumbColourId);
-    key.steps = (int) properties.getWithDefault ("orvaneDiscreteSteps", 0);
-    key.crown = (bool) properties.getWithDefault ("orvaneQuietDetentCrown", false);
-    key.bipolar = (bool) properties.getWithDefault ("drawBipolar", false);
+    key.steps = (int) knobProperties.getWithDefault ("orvaneDiscreteSteps", 0);
+    key.crown = (bool) knobProperties.getWithDefault ("orvaneQuietDetentCrown", false);
+    key.bipolar = (bool) knobProperties.getWithDefault ("drawBipolar", false);
     return key;
 }
 

@@ -148,6 +148,12 @@ std::optional<OrvaneDialog::Request> makeResultMessageRequest (const juce::Strin
             return message (p + " Download Failed", "The installer was not saved. No existing installer was changed.", Icon::WarningIcon);
         case UpdaterStatus::Withdrawn:
             return message (p + " Update Notice", "This installed version has been withdrawn. No compatible replacement is currently available.", Icon::WarningIcon);
+        case UpdaterStatus::Idle:
+        case UpdaterStatus::Checking:
+        case UpdaterStatus::UpdateAvailable:
+        case UpdaterStatus::UpdateSkipped:
+        case UpdaterStatus::Downloading:
+        case UpdaterStatus::WithdrawnUpdateAvailable:
         default:
             return std::nullopt;
     }
@@ -291,6 +297,15 @@ void UpdaterPresenter::showResultAlert (const UpdaterStatusSnapshot& snapshot, b
             showUpdateAlert (snapshot, "Resume Notifications");
             return;
 
+        case UpdaterStatus::Idle:
+        case UpdaterStatus::Checking:
+        case UpdaterStatus::NoUpdate:
+        case UpdaterStatus::UpToDate:
+        case UpdaterStatus::Downloading:
+        case UpdaterStatus::InstallerReady:
+        case UpdaterStatus::CheckFailed:
+        case UpdaterStatus::DownloadFailed:
+        case UpdaterStatus::Withdrawn:
         default:
             break;
     }

@@ -64,7 +64,9 @@ TEST (TransformLane, ARemovalOnlySwitchesTheEffectOff)
         for (const auto& id : c.zeroed)
             EXPECT_EQ (f.value (id.toRawUTF8()), 0.0) << id;
         if (c.bypassed != nullptr)
+        {
             EXPECT_EQ (f.value (c.bypassed), 1.0);
+        }
         EXPECT_EQ (f.report.parameterChanges.size(), c.zeroed.size() + (c.bypassed != nullptr ? 1 : 0));
         EXPECT_EQ (f.value ("FILTER1_CUTOFF"), 1000.0);
         EXPECT_EQ (f.report.appliedActions[f.report.appliedActions.size() - 1], atomicLine);

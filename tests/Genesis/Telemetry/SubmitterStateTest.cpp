@@ -37,7 +37,9 @@ TEST_F (SubmitterStateFixture, AMissingOrForeignStateFileGivesTheDefaults)
         SCOPED_TRACE (text);
 
         if (*text != '\0')
+        {
             ASSERT_TRUE (stateFile().replaceWithText (text));
+        }
 
         const auto state = readSubmitterState (folder);
         EXPECT_EQ (state.lastStatus, "idle_no_files");

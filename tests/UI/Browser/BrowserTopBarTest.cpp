@@ -212,9 +212,13 @@ TEST (BrowserTopBar, ChipRowsAgreeBetweenLayoutAndPreferredHeight)
 
                     // A chip starts a row only when it would overflow after the row's first chip.
                     if (i > 0 && b.getX() == left && b.getY() != bar.chips[i - 1]->getY())
+                    {
                         EXPECT_GT (bar.chips[i - 1]->getRight() + (compact ? 5 : 6) + b.getWidth(), width - left);
+                    }
                     else if (i > 0)
+                    {
                         EXPECT_LE (b.getRight(), width - left);
+                    }
                 }
 
                 EXPECT_EQ (height, (compact ? 47 : 62) + (compact ? 25 : 28) * (int) rows.size());

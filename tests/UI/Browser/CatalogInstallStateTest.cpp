@@ -65,7 +65,7 @@ void installCommunityItem (const DetailResponse& d)
 struct Expected
 {
     int code;
-    juce::String message, action;
+    juce::String message, action {};
     bool highlighted = false, install = false, load = false;
 };
 

@@ -198,7 +198,9 @@ TEST (SourceTreePane, RowsAndSectionsLayOutNormalAndCompact)
         EXPECT_EQ (headers[1].bounds.getY(), juce::jmin (rail.pane.getButtons()[4]->getBottom() + (c.compact ? 2 : 4), c.height - inset));
 
         if (c.height > 300)
+        {
             EXPECT_EQ (community->getY(), headers[1].bounds.getBottom());
+        }
 
         for (const auto* b : rail.pane.getButtons())
             EXPECT_LE (b->getBottom(), c.height - inset);

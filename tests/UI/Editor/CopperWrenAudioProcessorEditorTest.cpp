@@ -64,14 +64,14 @@ TEST_F (EditorFixture, ChildrenAreLaidOutByTheTableAtFullAndClosedMacroWidths)
 // The controls' tooltips need a tooltip window in the editor to be seen at all.
 TEST_F (EditorFixture, TheEditorShowsTheTooltipsOfItsControls)
 {
-    auto& editor = open();
-    auto& tips = editor.getTooltipWindow();
-    EXPECT_EQ (tips.getParentComponent(), &editor);
+    auto& e = open();
+    auto& tips = e.getTooltipWindow();
+    EXPECT_EQ (tips.getParentComponent(), &e);
 
 
     // Headless the window asks no control for its tip (no process is in front); the tips it
     // would show are the controls' own.
-    auto& header = *editor.getHeader();
+    auto& header = *e.getHeader();
     EXPECT_EQ (header.mainMenuButton.getTooltip(), "Main Menu");
     EXPECT_EQ (header.presetNameButton.getTooltip(), "Open Preset Browser");
 }
@@ -985,19 +985,19 @@ TEST_F (EditorFixture, ChoosingASkinStoresItButAnOverlaySkinIsNeverApplied)
 
 TEST_F (EditorFixture, ThePresetNameAndTheMenuItemToggleThePresetBrowser)
 {
-    auto& editor = open();
-    auto* browser = editor.getPresetBrowser();
+    auto& e = open();
+    auto* browser = e.getPresetBrowser();
     ASSERT_NE (browser, nullptr);
     EXPECT_FALSE (browser->isVisible());
     EXPECT_GT (browser->getWidth(), 0);
 
-    editor.getHeader()->presetNameButton.triggerClick();
+    e.getHeader()->presetNameButton.triggerClick();
     ASSERT_TRUE (orvane::test::pumpMessagesUntil ([browser] { return browser->isVisible(); }));
     EXPECT_EQ (browser->getFadeTarget(), 1.0f);
     EXPECT_FALSE (processor.getPresetManager().browseQueryActive) << "opening alone hands over no query";
 
     // The menu's "Open Full Browser..." runs the same hook: it closes an open browser.
-    editor.getHeader()->onOpenPresetBrowser();
+    e.getHeader()->onOpenPresetBrowser();
     EXPECT_EQ (browser->getFadeTarget(), 0.0f);
     ASSERT_TRUE (orvane::test::pumpMessagesUntil ([browser] { return ! browser->isVisible(); }));
 
@@ -1005,7 +1005,7 @@ TEST_F (EditorFixture, ThePresetNameAndTheMenuItemToggleThePresetBrowser)
     // server, which knows no catalogue).
     orvane::test::LoopbackHttpsServer server;
     orvane::test::ScopedHttpsOpener opener { server.makeOpener() };
-    editor.getHeader()->onOpenCommunityPresets();
+    e.getHeader()->onOpenCommunityPresets();
     EXPECT_EQ (browser->getQuery().source, orvane::PresetSourceType::OnlineCatalog);
     EXPECT_EQ (browser->getFadeTarget(), 1.0f);
     EXPECT_TRUE (browser->getCatalogueList().isVisible());

@@ -177,7 +177,9 @@ TEST (OrvaneEQVisuals, PaintersStayInsideTheirBoxesAndSkipEmptyOnes)
 
             const auto empty = paintInto (100, 100, [&] (juce::Graphics& g) { c.paint (g, { 50.0f, 50.0f, 0.0f, height }); });
             if (std::string (c.name) != "band icon")
+            {
                 EXPECT_TRUE (inkBounds (empty, 0).isEmpty()) << c.name;
+            }
         }
 
     // The hexagon stands on a corner: point up and down, flat sides left and right.

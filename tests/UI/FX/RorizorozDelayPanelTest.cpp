@@ -281,7 +281,7 @@ TEST_F (DelayPanelFixture, EachCardShowsTheDelayOnItsOwnLane)
     for (auto* panel : { first.get(), fourth.get(), empty.get() })
         panel->tick();
 
-    for (const auto [lane, panel, synced] : { std::tuple { 1, first.get(), false }, std::tuple { 4, fourth.get(), true } })
+    for (const auto& [lane, panel, synced] : { std::tuple { 1, first.get(), false }, std::tuple { 4, fourth.get(), true } })
     {
         SCOPED_TRACE (lane);
         PageTelemetry::LaneDelayTelemetry record;

@@ -844,7 +844,9 @@ TEST_F (OrvaneEqPanelFixture, TextsABandCannotUseAreDimmedAndTheLegendSpreadsWit
             EXPECT_EQ (drewText (*recorder, "PEAK / SHELF ONLY"), c.dynamicsTitle == p[23]);
 
             if (c.gain == p[23])
+            {
                 EXPECT_EQ (colourOf ("N/A"), p[23]);
+            }
 
             // RANGE stands two gaps after the ANALYZER buttons' end at 150.
             const auto range = findText (*recorder, "RANGE");
@@ -854,7 +856,9 @@ TEST_F (OrvaneEqPanelFixture, TextsABandCannotUseAreDimmedAndTheLegendSpreadsWit
             EXPECT_LE (gap, 32.0f + 0.01f);
 
             if (width == 1040)
+            {
                 EXPECT_NEAR (gap, 32.0f, 0.01f) << "the widest card has room to spare: the gap stops at 14 + 18";
+            }
         }
     }
 

@@ -362,20 +362,20 @@ TEST_F (RackFixture, AnEntryTheRackDoesNotNumberKeepsEveryLaterCardOnItsLane)
     ASSERT_FALSE (fake.addModule (1, "Mystery").isEmpty());
     ASSERT_FALSE (fake.addModule (2, "Reverb").isEmpty());
 
-    RorizorozPanel page (&shell, &processor.getValueTreeState(), &fake, &fake);
-    page.setSize (1170, 600);
-    ASSERT_EQ (page.getModules().size(), 3);
-    EXPECT_EQ (page.getModules()[1]->getModuleType(), Rorizoroz::unknownModuleType);
-    EXPECT_EQ (page.getModules()[1]->getPanel(), nullptr);
-    EXPECT_EQ (page.getModules()[2]->getSlotIndex(), fake.getEntry (2).lane);
-    EXPECT_EQ (page.getModules()[2]->moduleId, fake.getEntry (2).moduleId);
-    EXPECT_TRUE (page.chainMatchesEngine());
+    RorizorozPanel rack (&shell, &processor.getValueTreeState(), &fake, &fake);
+    rack.setSize (1170, 600);
+    ASSERT_EQ (rack.getModules().size(), 3);
+    EXPECT_EQ (rack.getModules()[1]->getModuleType(), Rorizoroz::unknownModuleType);
+    EXPECT_EQ (rack.getModules()[1]->getPanel(), nullptr);
+    EXPECT_EQ (rack.getModules()[2]->getSlotIndex(), fake.getEntry (2).lane);
+    EXPECT_EQ (rack.getModules()[2]->moduleId, fake.getEntry (2).moduleId);
+    EXPECT_TRUE (rack.chainMatchesEngine());
 
     // Inserting before the unknown one lands at the engine's own position.
-    page.addModuleToChain (3, 1);
+    rack.addModuleToChain (3, 1);
     EXPECT_EQ (fake.getEntry (1).moduleType, "Reverb");
-    EXPECT_EQ (page.getModules()[2]->getModuleType(), Rorizoroz::unknownModuleType);
-    EXPECT_TRUE (page.chainMatchesEngine());
+    EXPECT_EQ (rack.getModules()[2]->getModuleType(), Rorizoroz::unknownModuleType);
+    EXPECT_TRUE (rack.chainMatchesEngine());
 }
 
 TEST_F (RackFixture, TheSourceBarOpensTheMatrixAndCardsOfferTheirType)

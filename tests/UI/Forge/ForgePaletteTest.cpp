@@ -268,7 +268,7 @@ TEST (ForgeLookAndFeel, AComboMenuHasRowsOfAMenuRowsHeightWhateverTheBoxsHeight)
 {
     ForgeLookAndFeel lf;
 
-    for (const auto [boxHeight, rowHeight] : { std::pair { 118, ForgeLookAndFeel::maxComboMenuRowHeight }, std::pair { 20, 18 } })
+    for (const auto& [boxHeight, rowHeight] : { std::pair { 118, ForgeLookAndFeel::maxComboMenuRowHeight }, std::pair { 20, 18 } })
     {
         juce::ComboBox box;
         box.addItem ("Classic Saw", 1);

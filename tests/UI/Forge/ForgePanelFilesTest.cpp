@@ -284,7 +284,9 @@ TEST_F (ForgeFiles, EveryWidgetTakesTheLightColoursAndGivesThemBackInTheDark)
 
     for (const auto& probe : probes)
         if (probe.component != &page->resetButton)
+        {
             EXPECT_FALSE (probe.component->isColourSpecified (probe.id)) << probe.component->getName() << " " << probe.id;
+        }
 
     EXPECT_FALSE (corner.hasStyleOverride());
     EXPECT_EQ (corner.getPrimaryColour(), makeForgePalette().corners[1].primary);

@@ -474,7 +474,9 @@ TEST_F (ForgeSend, SubPresetsFillPerRecipeAndApplyToTheSelectedCornerOnly)
 
     for (const auto& row : page->getInspectorRows())
         if (! row.knob->getProperties().contains ("paramKey"))
+        {
             EXPECT_FLOAT_EQ ((float) row.knob->getValue(), generator->getParameterById ((int) row.knob->getProperties()["paramId"]));
+        }
 
     settle();
     EXPECT_TRUE (holds (140));

@@ -27,11 +27,11 @@ juce::Image paintShapes (float scale, bool helpers)
             p.addTriangle (x, y, x + 1.0f + random.nextFloat() * 14.0f, y + random.nextFloat() * 3.0f, x + random.nextFloat() * 6.0f,
                            y + 0.5f + random.nextFloat() * 11.0f);
 
-        g.setColour (juce::Colour (random.nextInt()).withAlpha (0.2f + 0.8f * random.nextFloat()));
+        g.setColour (juce::Colour ((juce::uint32) random.nextInt()).withAlpha (0.2f + 0.8f * random.nextFloat()));
         helpers ? fillSmallPath (g, p) : g.fillPath (p);
 
         const juce::PathStrokeType stroke (i % 3 == 0 ? 0.32f : i % 3 == 1 ? 0.75f : 2.5f);
-        g.setColour (juce::Colour (random.nextInt()).withAlpha (0.6f));
+        g.setColour (juce::Colour ((juce::uint32) random.nextInt()).withAlpha (0.6f));
         helpers ? strokeSmallPath (g, p, stroke) : g.strokePath (p, stroke);
     }
 

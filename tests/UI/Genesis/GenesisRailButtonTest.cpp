@@ -83,7 +83,9 @@ TEST (GenesisRailButton, ContentLayoutPicksFontAndArrangement)
         EXPECT_FLOAT_EQ (layout.fontHeight, c.font);
 
         if (c.kind != Layout::Kind::nothing && c.kind != Layout::Kind::iconOnly)
+        {
             EXPECT_EQ (layout.maxLines, c.lines);
+        }
     }
 
     // A 32-high button: icon z = 0.34 * 31 = 10.54, centred at the top; label below it.
@@ -160,7 +162,9 @@ TEST (GenesisRailButton, IconsDrawInsideTheirAreaAndUnknownIdsDrawNothing)
         for (int y = 0; y < 24; ++y)
             for (int x = 0; x < 24; ++x)
                 if (! area.expanded (1.5f).contains ((float) x + 0.5f, (float) y + 0.5f))
+                {
                     ASSERT_EQ (image.getPixelAt (x, y).getAlpha(), 0) << x << "," << y;
+                }
     }
 
     EXPECT_TRUE (samePixels (iconImage (4, area), iconImage (5, area)));

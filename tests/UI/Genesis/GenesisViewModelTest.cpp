@@ -217,7 +217,7 @@ using orvane::test::GenesisPanelFixture;
 
 TEST_F (GenesisPanelFixture, ConstructionPublishesTheReadyPanelWithFourEmptySlots)
 {
-    getGlobalSettingsFile()->setValue ("genesisStarterPromptCursor", 0); // a Create prompt: the starter decides the mode
+    getGlobalSettingsFile()->setValue ("genesisStarterPromptCursor", juce::var (0)); // a Create prompt: the starter decides the mode
     auto& p = open();
     const auto& s = p.viewModel.state;
 
@@ -263,7 +263,9 @@ TEST_F (GenesisPanelFixture, ParticipationAndWelcomeGiveTheThreeReadinessFlags)
         EXPECT_EQ (panel->viewModel.state.ready, c.ready);
 
         if (! c.ready)
+        {
             EXPECT_FALSE (panel->viewModel.state.generateEnabled || panel->viewModel.state.detailsEnabled);
+        }
     }
 }
 

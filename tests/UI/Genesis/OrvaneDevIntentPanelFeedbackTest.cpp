@@ -12,7 +12,7 @@ struct FeedbackFixture : GenesisPanelFixture
     */
     OrvaneDevIntentPanel& afterRun (const juce::String& previewId, const juce::String& acceptedId)
     {
-        getGlobalSettingsFile()->setValue ("genesisStarterPromptCursor", 0);   // a Create prompt
+        getGlobalSettingsFile()->setValue ("genesisStarterPromptCursor", juce::var (0));   // a Create prompt
         auto& p = open();
         p.engineRunForTesting = [] (const GenesisRunRequest&, const GenesisSeed& seed)
         {

@@ -249,7 +249,9 @@ TEST_F (PreviewFixture, RefusedAndFailedPreviewsMarkTheirSlotAndLeaveTheSoundAlo
         EXPECT_EQ (countPreviews(), previews + (c.logged ? 1 : 0));
 
         if (c.logged)
+        {
             EXPECT_FALSE ((bool) lastEvent ("preview")["success"]);
+        }
     }
 
     // A preview that works clears its own slot's mark and the run's restored outcome.

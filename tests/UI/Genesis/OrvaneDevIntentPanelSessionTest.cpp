@@ -195,7 +195,7 @@ TEST_F (GenesisPanelFixture, TheModeComesFromTheRailOnceThenFromTheCueOrTheConte
 {
     // The starter prompt loaded at construction is read for a cue at once: the first one
     // names a new sound.
-    getGlobalSettingsFile()->setValue ("genesisStarterPromptCursor", 0);
+    getGlobalSettingsFile()->setValue ("genesisStarterPromptCursor", juce::var (0));
     auto& p = open();
     const auto type = [&p] (const char* prompt)
     {

@@ -191,7 +191,7 @@ TEST_F (FullGenesisPanel, DragsOnlyFromTheHeaderStripAndTilesNeverStartADrag)
 
 TEST_F (FullGenesisPanel, KeysAndFlowsReportTheirOwnTexts)
 {
-    settings().setValue ("genesisStarterPromptCursor", 0);   // a starter prompt without a mode cue
+    settings().setValue ("genesisStarterPromptCursor", juce::var (0));   // a starter prompt without a mode cue
     auto& p = open();
     int closes = 0;
     p.onClose = [&closes] { ++closes; };
@@ -251,7 +251,9 @@ TEST_F (FullGenesisPanel, NoticesReplaceTheControlsUntilConsentAndWelcome)
         EXPECT_TRUE (p.keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
 
         if (! c.ready)
+        {
             EXPECT_EQ (p.getStatusText(), before);
+        }
     }
 
     auto& welcome = open (true, false);

@@ -246,7 +246,7 @@ juce::MemoryBlock withScanTables (const juce::MemoryBlock& jpeg, unsigned char s
         if (marker == 0xda && scans++ == scanIndex)
         {
             for (int c = 0; c < p[at + 4]; ++c)
-                p[at + 6 + 2 * c] = selectors;
+                p[at + 6 + 2 * (size_t) c] = selectors;
 
             return bytes;
         }
@@ -342,7 +342,9 @@ TEST (ArtworkDecoder, HostilePicturesAreRefusedBeforeTheirStatedSizeIsAllocated)
         ::testing::Test::RecordProperty (juce::String (c.name).replaceCharacters (" ,.", "___").toStdString(), std::to_string (memory.getCounts().allocatedBytes));
 
         if (test::AudioThreadGuard::isAvailable())
+        {
             EXPECT_LT (memory.getCounts().allocatedBytes, 2u << 20) << "bytes asked for while decoding";
+        }
     }
 }
 
@@ -363,7 +365,9 @@ TEST (ArtworkDecoder, TheLargestPictureTakesOneBufferOfItsOwnSize)
     ::testing::Test::RecordProperty ("allocatedBytes", std::to_string (memory.getCounts().allocatedBytes));
 
     if (test::AudioThreadGuard::isAvailable())
+    {
         EXPECT_LT (memory.getCounts().allocatedBytes, (size_t) maxArtworkDecodedBytes + (2u << 20));
+    }
 }
 
 } // namespace

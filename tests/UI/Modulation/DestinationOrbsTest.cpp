@@ -231,7 +231,9 @@ TEST_F (DestinationOrbs, AnOrbsNameReadsOnItsSphereAndTheLightSkinsSpheresArePal
             EXPECT_GE (best, 3.0) << "the name on its sphere";
 
             if (light)
+            {
                 EXPECT_LT (dark, 25 * 25 / 8) << "dark pixels: only the name's strokes";
+            }
         }
     }
 

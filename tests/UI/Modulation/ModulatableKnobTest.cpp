@@ -274,7 +274,9 @@ TEST_F (Knob, RingLayoutByKnobSize)
         EXPECT_EQ (fit, c.ringsThatFit) << c.width << "x" << c.height;
 
         if (c.width > 0)
+        {
             EXPECT_EQ (layout.centre, getModKnobDialBounds (*knob).getCentre());
+        }
     }
 }
 
@@ -409,7 +411,9 @@ struct KnobPainting : Knob
             EXPECT_LE (largestDifference (frame (scale, false), kept), 0) << "the same frame again";
 
             if (previous.isValid())
+            {
                 EXPECT_GT (largestDifference (previous, kept), 20) << "the change shows";
+            }
 
             previous = kept;
         }

@@ -338,7 +338,7 @@ TEST (ModulationMaths, EdgeCasesOfTheMappingFunctions)
         for (const auto depth : { -0.8f, -0.2f, 0.4f, 0.9f })
             EXPECT_NEAR (depthFromCutoffs (base, applyCutoffModulation (base, depth)), depth, 1.0e-3f) << base << " " << depth;
 
-    for (const auto [base, target] : { std::pair { notANumber, 1000.0f }, { 1000.0f, notANumber }, { infinity, 1000.0f }, { -infinity, infinity } })
+    for (const auto& [base, target] : { std::pair { notANumber, 1000.0f }, { 1000.0f, notANumber }, { infinity, 1000.0f }, { -infinity, infinity } })
     {
         const auto d = depthFromCutoffs (base, target);
         EXPECT_TRUE (std::isfinite (d) && d >= -1.0f && d <= 1.0f) << base << " " << target;

@@ -561,11 +561,11 @@ TEST_F (OrbPainting, RingAndSimpleOrbsDrawTheirPartsInDarkAndLightSkins)
 
         // The value arc runs from 9 o'clock clockwise over a quarter turn: strong there, only
         // the faint track at 3 o'clock.
-        const auto orange = juce::Colour (0xFFFF4500);
+        const auto arcOrange = juce::Colour (0xFFFF4500);
         const auto armPixel = idle.getPixelAt (at (-0.8f, radius).x, at (-0.8f, radius).y);
         const auto trackPixel = idle.getPixelAt (onTrack (1.57f).x, onTrack (1.57f).y);
-        EXPECT_LT (colourDistance (armPixel, orange), 40);
-        EXPECT_GT (colourDistance (trackPixel, orange), colourDistance (armPixel, orange) + 30);
+        EXPECT_LT (colourDistance (armPixel, arcOrange), 40);
+        EXPECT_GT (colourDistance (trackPixel, arcOrange), colourDistance (armPixel, arcOrange) + 30);
 
         // Hovered: a wider halo around the circle, a stronger body.
         const auto markedPixels = [&bg] (const juce::Image& image) {

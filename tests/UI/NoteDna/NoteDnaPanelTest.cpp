@@ -428,7 +428,9 @@ TEST_F (NoteDnaCommands, EachCommandIsOneNamedUndoStepOrNoneAndReports)
         }
 
         if (juce::String (step.what) == "relative to absolute")
+        {
             EXPECT_NEAR (soundingAfter, soundingBefore, 0.01f * soundingBefore) << "the note keeps sounding what it did";
+        }
 
 
         // Undo puts back the state before the step; the step is then made again.
@@ -728,7 +730,9 @@ TEST (NoteDnaTypedValue, UnitsConvertAndBadTextFailsInAnyLocale)
             EXPECT_EQ (parseTypedNativeValue (entry (id), text, value), parses) << id << " \"" << text << "\"";
 
             if (parses)
+            {
                 EXPECT_NEAR (value, expected, 1.0e-4f * std::max (1.0f, std::abs (expected))) << id << " \"" << text << "\"";
+            }
         }
     };
 

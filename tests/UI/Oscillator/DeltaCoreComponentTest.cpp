@@ -144,7 +144,7 @@ TEST_F (DeltaFixture, TheGlowFollowsAmountAndFeedbackAndTheSkin)
 {
     setPlain (processor, "DELTA_AMOUNT", 1.0f);
     setPlain (processor, "DELTA_FEEDBACK", 1.0f);
-    now = juce::roundToInt (juce::MathConstants<double>::halfPi / 0.005); // the wobble at its top, clamped away
+    now = (juce::uint32) juce::roundToInt (juce::MathConstants<double>::halfPi / 0.005); // the wobble at its top, clamped away
 
     for (int i = 0; i < 60; ++i)
         core->tick();

@@ -118,9 +118,9 @@ TEST (DeltaLookAndFeel, TheChassisGlowsBreathesAndLosesItsWellWhenNarrow)
 
     // The Y trace lights along its stem; its strength breathes with the clock.
     const auto stemAt = [] (const juce::Image& image) { return image.getPixelAt (72, 110); };
-    now = juce::roundToInt (juce::MathConstants<double>::halfPi / 0.004); // sin = 1
+    now = (juce::uint32) juce::roundToInt (juce::MathConstants<double>::halfPi / 0.004); // sin = 1
     const auto bright = chassis (1.0f);
-    now = juce::roundToInt (3.0 * juce::MathConstants<double>::halfPi / 0.004); // sin = -1
+    now = (juce::uint32) juce::roundToInt (3.0 * juce::MathConstants<double>::halfPi / 0.004); // sin = -1
     const auto dim = chassis (1.0f);
     EXPECT_GT (colourDistance (stemAt (bright), stemAt (quiet)), 60);
     EXPECT_GT (colourDistance (stemAt (bright), stemAt (dim)), 4);

@@ -361,7 +361,7 @@ TEST_F (PanelFixture, TheModeSwitchShowsOneViewAndTheSampleEngineKeepsTheOverlay
     auto& panel = make (2);
     panel.isOnScreen = [] { return true; };
 
-    for (auto [engine, mode, overlay, orrery, compass, hyper, orreryMode] :
+    for (auto [engine, mode, overlayShown, orrery, compass, hyper, orreryMode] :
          { std::tuple { 1, 1, true, false, false, false, 0 }, { 1, 2, true, false, false, false, 0 }, { 1, 3, false, true, false, false, 0 },
            { 0, 4, false, false, true, false, 1 }, { 0, 5, false, false, false, true, 1 }, { 1, 0, false, false, false, false, 0 },
            { 2, 1, false, true, false, false, 2 }, { 2, 5, false, true, false, false, 2 } })
@@ -369,13 +369,13 @@ TEST_F (PanelFixture, TheModeSwitchShowsOneViewAndTheSampleEngineKeepsTheOverlay
         SCOPED_TRACE (juce::String (engine) + " " + juce::String (mode));
         setEngine (2, engine, false);
         setPlain (processor, "VISUALIZATION_MODE", (float) mode);
-        EXPECT_EQ (panel.overlayLayer->isVisible(), overlay);
+        EXPECT_EQ (panel.overlayLayer->isVisible(), overlayShown);
         EXPECT_EQ (panel.orrery->isVisible(), orrery);
         EXPECT_EQ (panel.alienCompass->isVisible(), compass);
         EXPECT_EQ (panel.hyperUnison->isVisible(), hyper);
         EXPECT_EQ (panel.orrery->getDisplayMode(), orreryMode);
 
-        if (overlay)
+        if (overlayShown)
         {
             EXPECT_EQ (panel.overlayLayer->overlayStyle, mode == 2 ? 1 : 0);
             ASSERT_TRUE (pumpMessagesUntil ([&] { return panel.overlayLayer->getAlpha() >= 1.0f; })) << "faded in";

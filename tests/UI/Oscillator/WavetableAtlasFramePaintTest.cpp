@@ -275,7 +275,9 @@ TEST_F (StackFixture, TheActiveFrameItsNeighboursAndTraceFollowCameraAndTrust)
         EXPECT_GE (atlas.morphPlanesDrawn, c.planes);
 
         if (c.camera == 1)
+        {
             EXPECT_EQ (atlas.morphPlanesDrawn, 1) << "no echoes";
+        }
     }
 
     // The untrusted active outline: 0.55 of the trusted alpha on top of the lower presence.

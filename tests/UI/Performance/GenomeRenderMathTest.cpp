@@ -288,7 +288,9 @@ TEST (GenomeRenderMath, TheGlassBandsCoverEveryPixelOnceAndLeaveOutOnlyPixelsThe
             cover (box, true);
         EXPECT_TRUE (std::all_of (covered.begin(), covered.end(), [] (int n) { return n == 1; })) << width << " x " << height;
         if (width >= 100)
+        {
             EXPECT_GT (clearPixels, covered.size() / 2) << "most of the screen skips the glass";
+        }
     }
 }
 

@@ -192,7 +192,9 @@ TEST_F (PerformanceHeaderFixture, HeaderAndMenuGeometryFollowThePageWidth)
             EXPECT_NE (page->hitTestOverlay ({ r.getX(), r.getBottom() }), item.hit) << "bottom edges are outside";
         }
         if (w == 800.0f)
+        {
             EXPECT_EQ (page->hitTestOverlay ({ 150.0f, 82.0f }), overlayPreviousPreset);
+        }
     }
 
     // The menu: x = max (W - 446, 12), 320 x 436 from y = 79, the rows where they belong.
@@ -328,7 +330,9 @@ TEST (GenomeMapLayout, IndicesAndPositionsMapBothWaysAndSectionsFoldIntoRows)
             EXPECT_GE (x, s.x);
             EXPECT_LE (x, s.x + s.w);
             if (s.count >= 2 && i < s.firstIndex + s.count - 1) // a segment's last index lies on the next one's edge
+            {
                 EXPECT_EQ (genomeMapIndexAtX (segments, x), i) << s.region << " " << i;
+            }
         }
     EXPECT_FLOAT_EQ (genomeMapXForIndex (segments, 10), segments[1].x + segments[1].w / 2) << "a segment of one: its middle";
     EXPECT_FLOAT_EQ (genomeMapXForIndex (segments, -3), segments[0].x);

@@ -248,7 +248,9 @@ TEST_F (PickingFixture, SectionBandsReachTheEngineOnlyWhenTheyChange)
                 EXPECT_FLOAT_EQ (band.r, sections[i].r) << i;
                 EXPECT_FLOAT_EQ (band.b, sections[i].b) << i;
                 if (i > 0)
+                {
                     EXPECT_GE (band.start, sent.runs[i - 1].start) << "in strand order";
+                }
             }
             else
             {

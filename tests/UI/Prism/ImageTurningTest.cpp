@@ -9,14 +9,14 @@
 namespace
 {
 /** Translucent noise, premultiplied as the renderer keeps it, with ink up to every edge. */
-juce::Image makeNoise (int width, int height)
+juce::Image makeNoise (int imageWidth, int imageHeight)
 {
-    juce::Image image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
+    juce::Image image (juce::Image::ARGB, imageWidth, imageHeight, true, juce::SoftwareImageType());
     const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::writeOnly);
     juce::Random random (67);
 
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
+    for (int y = 0; y < imageHeight; ++y)
+        for (int x = 0; x < imageWidth; ++x)
         {
             auto* p = pixels.getPixelPointer (x, y);
             const auto alpha = random.nextInt (256);

@@ -195,8 +195,8 @@ TEST_P (MutatePage, TheViewsPlatesJoinThePageBackdropAndLookTheSame)
         }
 }
 
-INSTANTIATE_TEST_SUITE_P (Skins, MutatePage, ::testing::Values (false, true), [] (const auto& info) {
-    return info.param ? std::string ("Light") : std::string ("Dark");
+INSTANTIATE_TEST_SUITE_P (Skins, MutatePage, ::testing::Values (false, true), [] (const auto& skin) {
+    return skin.param ? std::string ("Light") : std::string ("Dark");
 });
 
 // A skin reaches the views with the editor's look-and-feel change, before any tick, and a light

@@ -518,7 +518,9 @@ TEST_F (OrreryFixture, AnAnimationStepRepaintsOnlyTheInnerFramesArea)
         const auto after = orvane::test::renderComponent (view);
 
         if (mode == 1) // without the mandala's wobble, which repaints the mandala's own bounds
+        {
             EXPECT_TRUE (area.contains (repainted)) << repainted.toString();
+        }
 
         int outside = 0, inside = 0;
 

@@ -126,15 +126,15 @@ TEST_F (AdvancedDockFixture, TheTraceMovesWithTheClockAndWaitsForASample)
     double now = 1.0;
     dock.clockSeconds = [&] { return now; };
     dock.setCollapsed (false);
-    const auto plot = dock.getSectionArea (SampleAdvancedDock::signalAnalyzer).reduced (20, 30);
+    const auto plotArea = dock.getSectionArea (SampleAdvancedDock::signalAnalyzer).reduced (20, 30);
     const auto hint = renderComponent (dock);
 
     install (2, 88200, 44100.0);
     const auto first = renderComponent (dock);
-    EXPECT_FALSE (sameImage (hint.getClippedImage (plot), first.getClippedImage (plot))) << "the trace replaces the hint";
+    EXPECT_FALSE (sameImage (hint.getClippedImage (plotArea), first.getClippedImage (plotArea))) << "the trace replaces the hint";
     EXPECT_TRUE (sameImage (first, renderComponent (dock))) << "the same time paints the same trace";
     now = 1.5;
-    EXPECT_FALSE (sameImage (first.getClippedImage (plot), renderComponent (dock).getClippedImage (plot)));
+    EXPECT_FALSE (sameImage (first.getClippedImage (plotArea), renderComponent (dock).getClippedImage (plotArea)));
 
     // The kept picture follows every fact it shows.
     const auto editState = dock.getSectionArea (SampleAdvancedDock::editState);

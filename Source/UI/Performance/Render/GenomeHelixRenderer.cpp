@@ -193,7 +193,7 @@ void GenomeHelixRenderer::uploadGenomeMesh()
 
     // Each pass's program finds the attributes where its own link put them.
     for (int pass = 0; pass < 3; ++pass)
-        for (const auto [first, vertices, indices] : { std::tuple { backboneProgram, backboneVertexBuffer, backboneIndexBuffer },
+        for (const auto& [first, vertices, indices] : { std::tuple { backboneProgram, backboneVertexBuffer, backboneIndexBuffer },
                                                         std::tuple { rungProgram, rungVertexBuffer, rungIndexBuffer } })
         {
             glBindVertexArray (vertexArrays[(size_t) (first + pass)]);

@@ -4,6 +4,8 @@
 #include <bit>
 #include <cmath>
 #include <iterator>
+#include <string_view>
+#include <utility>
 
 namespace orvane::performance
 {
@@ -281,17 +283,18 @@ CompositeValues compositeValues (const CompositeInputs& in) noexcept
 
 std::string compositeSwitches (const CompositeValues& v)
 {
+    const std::pair<bool, std::string_view> lines[] = {
+        { v.dofStrength <= 0.0f, "#define NO_DEPTH_OF_FIELD\n" },
+        { v.macroBackdropGlassEnabled < 0.5f, "#define NO_BACKDROP_GLASS\n" },
+        { v.bloomEnabled < 0.5f, "#define NO_BLOOM\n" },
+        { v.semanticColourGradeEnabled < 0.5f, "#define NO_COLOUR_GRADE\n" },
+        { v.groundStageEnabled < 0.5f, "#define NO_GROUND_STAGE\n" },
+    };
+
     std::string switches;
-    if (v.dofStrength <= 0.0f)
-        switches += "#define NO_DEPTH_OF_FIELD\n";
-    if (v.macroBackdropGlassEnabled < 0.5f)
-        switches += "#define NO_BACKDROP_GLASS\n";
-    if (v.bloomEnabled < 0.5f)
-        switches += "#define NO_BLOOM\n";
-    if (v.semanticColourGradeEnabled < 0.5f)
-        switches += "#define NO_COLOUR_GRADE\n";
-    if (v.groundStageEnabled < 0.5f)
-        switches += "#define NO_GROUND_STAGE\n";
+    for (const auto& [off, line] : lines)
+        if (off)
+            switches.append (line);
     return switches;
 }
 
