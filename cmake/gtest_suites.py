@@ -4,7 +4,9 @@
 Reads the program's tests from its --gtest_list_tests and writes a CMake file with one ctest entry
 per test suite, which runs the suite's tests in one process (--gtest_filter=Suite.*), and one
 entry per test for the suites the list file names (tests that need a process of their own).
-Disabled tests get entries of their own that ctest lists as disabled and never runs.
+Disabled tests get entries of their own that ctest lists as disabled and never runs. Every entry
+has the time limit given; the entries of the suites the second list names let a death test's
+child start threads under ThreadSanitizer (die_after_fork=0 added to TSAN_OPTIONS).
 """
 
 import argparse
@@ -21,8 +23,8 @@ def cmake_quote(text):
     return "[" + equals + "[" + text + "]" + equals + "]"
 
 
-def read_separate_suites(path):
-    """The suite names of the list file: one a line, with '#' starting a comment."""
+def read_suite_list(path):
+    """The suite names of a list file: one a line, with '#' starting a comment."""
     names = set()
     with open(path, encoding="utf-8") as listing:
         for line in listing:
@@ -61,12 +63,15 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
     parser.add_argument("--separate", required=True, help="the list of suites that run one process per test")
+    parser.add_argument("--threaded-fork", required=True,
+                        help="the list of suites whose death tests fork while other threads run")
     parser.add_argument("--output", required=True)
     parser.add_argument("--suite-timeout", type=int, required=True)
     parser.add_argument("--list-timeout", type=int, default=120)
     args = parser.parse_args()
 
-    separate = read_separate_suites(args.separate)
+    separate = read_suite_list(args.separate)
+    threaded_fork = read_suite_list(args.threaded_fork)
     suites = list_tests(args.program, args.list_timeout)
     program = cmake_quote(args.program)
     lines = []
@@ -90,12 +95,16 @@ def main():
         if not enabled:
             continue
 
+        limit = "TIMEOUT %d" % args.suite_timeout
+        if bare_suite_name(suite) in threaded_fork:
+            limit += " ENVIRONMENT_MODIFICATION " + cmake_quote("TSAN_OPTIONS=string_append::die_after_fork=0")
+
         if bare_suite_name(suite) in separate:
             for test in enabled:
-                add(suite + "." + test, ["--gtest_filter=" + suite + "." + test], "")
+                add(suite + "." + test, ["--gtest_filter=" + suite + "." + test], limit)
         else:
             # Scheduled by its number of tests until ctest has measured it.
-            add(suite, ["--gtest_filter=" + suite + ".*"], "TIMEOUT %d COST %d" % (args.suite_timeout, len(enabled)))
+            add(suite, ["--gtest_filter=" + suite + ".*"], "%s COST %d" % (limit, len(enabled)))
 
     with open(args.output, "w", encoding="utf-8") as out:
         out.write("\n".join(lines) + "\n")

@@ -5,8 +5,10 @@
 #                              assertions kept
 #   scripts/build.sh bench     the benchmarks and the aliasing sweep alone, optimised without
 #                              assertions, for measuring
-#   scripts/build.sh asan      the test suite with AddressSanitizer and UndefinedBehaviorSanitizer
-#   scripts/build.sh tsan      the test suite with ThreadSanitizer
+#   scripts/build.sh asan      the test suite with AddressSanitizer and UndefinedBehaviorSanitizer,
+#                              its time limits doubled
+#   scripts/build.sh tsan      the test suite with ThreadSanitizer, its time limits five times
+#                              as long
 #   scripts/build.sh fuzz      the libFuzzer entries (fuzz/) with clang, AddressSanitizer and
 #                              UndefinedBehaviorSanitizer; scripts/fuzz.sh runs them
 # ORVANE_JOBS limits the parallel jobs (default: all cores).
@@ -19,8 +21,10 @@ case "$kind" in
     release) options=(-DCMAKE_BUILD_TYPE=Release -DORVANE_COPY_VST3=ON) ;;
     test)    options=(-DCMAKE_BUILD_TYPE=Release -DORVANE_ASSERTIONS=ON -DORVANE_BUILD_TESTS=ON -DORVANE_BUILD_BENCH=OFF) ;;
     bench)   options=(-DCMAKE_BUILD_TYPE=Release -DORVANE_ASSERTIONS=OFF -DORVANE_BUILD_TESTS=OFF -DORVANE_BUILD_BENCH=ON) ;;
-    asan)    sanitizers="-fsanitize=address,undefined -fno-sanitize-recover=undefined" ;;
-    tsan)    sanitizers="-fsanitize=thread" ;;
+    asan)    sanitizers="-fsanitize=address,undefined -fno-sanitize-recover=undefined"
+             options=(-DORVANE_TEST_TIMEOUT_SCALE=2) ;;
+    tsan)    sanitizers="-fsanitize=thread"
+             options=(-DORVANE_TEST_TIMEOUT_SCALE=5) ;;
     fuzz)    sanitizers="-fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=undefined"
              options=(-DORVANE_ASSERTIONS=OFF -DORVANE_BUILD_TESTS=OFF -DORVANE_BUILD_FUZZ=ON
                       -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)

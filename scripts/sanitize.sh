@@ -29,7 +29,11 @@ export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1:second_deadlock_stack=1}
 launcher=()
 if [ "$kind" = tsan ] && command -v setarch >/dev/null 2>&1; then launcher=(setarch "$(uname -m)" -R); fi
 
+# The entries without a time limit of their own get the default one, stretched as the build
+# stretches the others (ORVANE_TEST_TIMEOUT_SCALE, set by scripts/build.sh).
+scale=$(sed -n 's/^ORVANE_TEST_TIMEOUT_SCALE:STRING=//p' "$root/build/$kind/CMakeCache.txt")
+
 cd "$root/build/$kind"
 env -u DISPLAY -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_CACHE_HOME \
     HOME="$sandbox" TMPDIR="$sandbox/tmp" \
-    "${launcher[@]}" ctest --output-on-failure --parallel "${ORVANE_JOBS:-$(nproc)}" --timeout 900 "$@"
+    "${launcher[@]}" ctest --output-on-failure --parallel "${ORVANE_JOBS:-$(nproc)}" --timeout $((900 * ${scale:-1})) "$@"

@@ -228,37 +228,61 @@ TEST (ProcessorFxChain, EachLaneWithADelayHasItsOwnDisplayRecord)
 
 TEST (ProcessorFxChain, ALaneDelayRecordReadWhileItIsWrittenIsNeverMixed)
 {
+    // The writer writes in bursts that race the reader and after each burst waits until the
+    // reader has taken a copy, so on any machine the reader both races every burst and, in every
+    // pause, reads the last record whole.
     SequencedRecord<PageTelemetry::LaneDelayTelemetry> shared;
-    std::atomic<bool> stop { false };
+    constexpr int bursts = 500, burstLength = 200;
+    std::atomic<int> finished { 0 };   // the bursts the writer has written
+    std::atomic<int> taken { 0 };      // the pauses in which the reader took its copy
 
     std::thread writer ([&] {
-        for (int k = 1; ! stop.load(); ++k)
+        for (int b = 1, k = 1; b <= bursts; ++b)
         {
-            PageTelemetry::LaneDelayTelemetry record;
-            record.delay.numTaps = k;
-            record.delay.taps.back().level = (float) k;
-            record.tone = (float) k;
-            record.moduleNumber = k;
-            shared.write (record);
+            for (int i = 0; i < burstLength; ++i, ++k)
+            {
+                PageTelemetry::LaneDelayTelemetry record;
+                record.delay.numTaps = k;
+                record.delay.taps.back().level = (float) k;
+                record.tone = (float) k;
+                record.moduleNumber = k;
+                shared.write (record);
+            }
+
+            finished.store (b, std::memory_order_release);
+
+            while (taken.load (std::memory_order_acquire) < b)
+                std::this_thread::yield();
         }
     });
 
-    int consistent = 0;
+    int mixed = 0, refusedInPause = 0, stale = 0;
 
-    for (int i = 0; i < 200000; ++i)
+    for (int b = 1; b <= bursts && mixed == 0;)
     {
+        const bool pause = finished.load (std::memory_order_acquire) == b;
         PageTelemetry::LaneDelayTelemetry copy;
 
-        if (shared.tryRead (copy))
+        if (! shared.tryRead (copy))
         {
-            ++consistent;
-            ASSERT_EQ (copy.delay.numTaps, copy.moduleNumber);
-            ASSERT_EQ (copy.delay.taps.back().level, (float) copy.moduleNumber);
-            ASSERT_EQ (copy.tone, (float) copy.moduleNumber);
+            refusedInPause += pause ? 1 : 0;
+            b += pause ? 1 : 0;
         }
+        else
+        {
+            mixed += copy.delay.numTaps != copy.moduleNumber || copy.delay.taps.back().level != (float) copy.moduleNumber
+                     || copy.tone != (float) copy.moduleNumber;
+            stale += pause && copy.moduleNumber != b * burstLength ? 1 : 0;
+            b += pause ? 1 : 0;
+        }
+
+        if (pause)
+            taken.store (b - 1, std::memory_order_release);
     }
 
-    stop = true;
+    taken.store (bursts, std::memory_order_release);
     writer.join();
-    EXPECT_GT (consistent, 0);
+    EXPECT_EQ (mixed, 0) << "a copy read while it was written was taken as consistent";
+    EXPECT_EQ (refusedInPause, 0) << "no write in progress, yet the read was refused";
+    EXPECT_EQ (stale, 0) << "a read after a finished write gives that write";
 }

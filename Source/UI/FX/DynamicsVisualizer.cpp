@@ -81,7 +81,7 @@ void DynamicsVisualizer::setParameters (const ParameterSnapshot& snapshot)
 
     // The owner syncs on every tick; a paint is asked only when something shown moved: a
     // setting, or the dimming of a display whose records stopped or came back.
-    const auto stale = isStale (juce::Time::getMillisecondCounter());
+    const auto stale = isStale (currentTimeMs());
 
     if (changed || stale != shownStale)
         repaint();

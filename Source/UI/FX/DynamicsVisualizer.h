@@ -179,6 +179,7 @@ public:
     bool bypassed = false;
     bool hasTelemetry = false;
     uint32_t lastTelemetryMs = 0;
+    std::function<uint32_t()> currentTimeMs = [] { return juce::Time::getMillisecondCounter(); };   // what a record's age is read against
     bool expanded = false;
     bool layoutValid = false;
 

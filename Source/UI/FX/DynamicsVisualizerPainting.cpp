@@ -227,7 +227,7 @@ void DynamicsVisualizer::paint (juce::Graphics& g)
 
 void DynamicsVisualizer::repaintForRecord (bool viewBefore, bool staleBefore)
 {
-    if (viewBefore != isMultibandView() || staleBefore != isStale (juce::Time::getMillisecondCounter()))
+    if (viewBefore != isMultibandView() || staleBefore != isStale (currentTimeMs()))
         repaint();
     else
         repaint (recordArea());
@@ -793,7 +793,7 @@ void DynamicsVisualizer::drawFooterReadouts (juce::Graphics& g, const Colours& c
 
 void DynamicsVisualizer::drawStatusOverlay (juce::Graphics& g, const Colours& c) const
 {
-    if (! isStale (juce::Time::getMillisecondCounter()))
+    if (! isStale (currentTimeMs()))
         return;
 
     // The overlay itself is not dimmed: it is the dimming.

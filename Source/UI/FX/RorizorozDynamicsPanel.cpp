@@ -745,7 +745,7 @@ void RorizorozDynamicsPanel::acceptTelemetry (DynamicsVisualTelemetry record)
     makeFinite (record);
     auto& v = *visualizer;
     const auto viewBefore = v.isMultibandView();
-    const auto staleBefore = v.isStale (juce::Time::getMillisecondCounter());
+    const auto staleBefore = v.isStale (v.currentTimeMs());
     v.telemetry = record;
     v.telemetry.mode = v.params.mode;
     v.telemetry.detector = v.params.detector;
@@ -754,7 +754,7 @@ void RorizorozDynamicsPanel::acceptTelemetry (DynamicsVisualTelemetry record)
     v.telemetry.mix = v.params.mix;
     v.telemetry.amount = v.params.amount;
     v.hasTelemetry = true;
-    v.lastTelemetryMs = juce::Time::getMillisecondCounter();
+    v.lastTelemetryMs = v.currentTimeMs();
     v.inputLevelDb = ballistic (v.inputLevelDb, record.inputPeakDb, 0.65f, 0.10f);
     v.outputLevelDb = ballistic (v.outputLevelDb, record.outputPeakDb, 0.65f, 0.10f);
     v.gainReductionDb = ballistic (v.gainReductionDb, record.maxGainReductionDb, 0.85f, 0.20f);

@@ -344,10 +344,12 @@ TEST (DynamicsVisualizerPainting, StaleAndBypassedDimBothViewsAlike)
         const auto live = meanBrightness (d.render());
 
         // Before a first record nothing is stale; more than 500 ms after one it is.
+        const juce::uint32 now = 100000u;
+        d.v.currentTimeMs = [now] { return now; };
         d.v.hasTelemetry = true;
-        d.v.lastTelemetryMs = juce::Time::getMillisecondCounter();
+        d.v.lastTelemetryMs = now - 500u;
         EXPECT_NEAR (meanBrightness (d.render()), live, 1.0e-4f);
-        d.v.lastTelemetryMs = juce::Time::getMillisecondCounter() - 2000u;
+        d.v.lastTelemetryMs = now - 501u;
         const auto stale = meanBrightness (d.render());
         EXPECT_LT (stale, 0.85f * live);
         EXPECT_FALSE (d.texts().contains ("ZEDAZBYPASSED"));
@@ -462,14 +464,17 @@ TEST (DynamicsVisualizerPainting, ARecordRepaintsOnlyWhatItChangesAndThePictureI
         v.params.ceilingDb = c.ceilingDb;
         v.setVisible (true);
         v.computeLayout();
+        // The record arrives within the time that keeps the display live, however long painting takes.
+        const juce::uint32 now = 100000u;
+        v.currentTimeMs = [now] { return now; };
         v.hasTelemetry = true;
-        v.lastTelemetryMs = juce::Time::getMillisecondCounter();
+        v.lastTelemetryMs = now;
         recordA (v);
         auto shown = d.render();
 
         orvane::test::RepaintCounter repaints (v);
         const auto viewBefore = v.isMultibandView();
-        const auto staleBefore = v.isStale (juce::Time::getMillisecondCounter());
+        const auto staleBefore = v.isStale (v.currentTimeMs());
         recordB (v);
         v.repaintForRecord (viewBefore, staleBefore);
         const auto asked = repaints.takeAreas();
@@ -501,7 +506,8 @@ TEST (DynamicsVisualizerPainting, ARecordRepaintsOnlyWhatItChangesAndThePictureI
     EXPECT_TRUE (repaints.takeAreas().containsRectangle (d.v.getLocalBounds())) << "view switched";
     d.v.telemetry.multiband = false;
     d.v.hasTelemetry = true;
-    d.v.lastTelemetryMs = juce::Time::getMillisecondCounter();
+    d.v.currentTimeMs = [] { return 100000u; };
+    d.v.lastTelemetryMs = 100000u;
     d.v.repaintForRecord (false, true);
     EXPECT_TRUE (repaints.takeAreas().containsRectangle (d.v.getLocalBounds())) << "fresh again";
 }

@@ -329,13 +329,15 @@ TEST (DynamicsVisualizer, TheOwnersSyncAsksForAPaintOnlyWhenSomethingShownMoved)
     EXPECT_EQ (repaints.take(), 1);
 
     // Records stopped more than 500 ms ago: one paint dims the display, the next syncs none.
+    const juce::uint32 now = 100000u;
+    v.currentTimeMs = [now] { return now; };
     v.hasTelemetry = true;
-    v.lastTelemetryMs = juce::Time::getMillisecondCounter() - 2000u;
+    v.lastTelemetryMs = now - 2000u;
     v.setParameters (snapshot);
     EXPECT_EQ (repaints.take(), 1);
     v.setParameters (snapshot);
     EXPECT_EQ (repaints.take(), 0);
-    v.lastTelemetryMs = juce::Time::getMillisecondCounter();
+    v.lastTelemetryMs = now;
     v.setParameters (snapshot);
     EXPECT_EQ (repaints.take(), 1) << "fresh again";
 }
