@@ -99,4 +99,4 @@ INSTANTIATE_TEST_SUITE_P (Patches, FirstChord,
                                            ChordCase { "HeaviestPatch", orvane::test::setHeaviestPatch, 256 },
                                            ChordCase { "HeaviestPatchInSmallBlocks", orvane::test::setHeaviestPatch, 64 },
                                            ChordCase { "HeaviestPatchPreparedAgain", orvane::test::setHeaviestPatch, 1024, 128 }),
-                          [] (const testing::TestParamInfo<ChordCase>& info) { return std::string (info.param.name); });
+                          [] (const testing::TestParamInfo<ChordCase>& chord) { return std::string (chord.param.name); });
