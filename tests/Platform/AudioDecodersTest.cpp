@@ -259,7 +259,9 @@ TEST (AudioDecoders, AHeaderDeclaringMoreThanTheFileHoldsReportsBothLengths)
         memory.disarm();
 
         if (orvane::test::AudioThreadGuard::isAvailable())
+        {
             EXPECT_LT (memory.getCounts().allocatedBytes, 1u << 20) << "bytes asked for while opening";
+        }
 
         ASSERT_NE (reader, nullptr);
         EXPECT_EQ (reader->lengthInSamples, c.held);

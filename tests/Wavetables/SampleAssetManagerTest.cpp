@@ -161,7 +161,9 @@ TEST (SampleAssetManager, RejectsOrMissesEachUnusableFileWithItsText)
         memory.disarm();
 
         if (orvane::test::AudioThreadGuard::isAvailable())
+        {
             EXPECT_LT (memory.getCounts().allocatedBytes, 1u << 20) << "refused before the sample is allocated";
+        }
 
         EXPECT_EQ (result.status, c.status);
         EXPECT_EQ (result.message, c.message);

@@ -199,7 +199,9 @@ TEST (WavetableSetWav, TheCapHoldsForTheDeclaredLengthAndAShortFileLoadsWhatItHo
             EXPECT_EQ (set.getNumFrames(), 0);
 
             if (orvane::test::AudioThreadGuard::isAvailable())
+            {
                 EXPECT_LT (memory.getCounts().allocatedBytes, 1u << 20) << "refused before the samples are allocated";
+            }
 
             continue;
         }
