@@ -37,6 +37,12 @@ bool hasUserPresets (PresetManager& presets)
            && juce::RangedDirectoryIterator (folder, true, "*.orvpreset", juce::File::findFiles) != juce::RangedDirectoryIterator();
 }
 
+/** The row key of the current sound's record; empty when it has no file (the init sound). */
+juce::String makeFollowedKey (const PresetInfo& current)
+{
+    return current.file != juce::File() ? makePresetRowKey (current) : juce::String();
+}
+
 void openOrvaneDialog (juce::Component& host, const OrvaneDialog::Request& request, OrvaneDialog::Callback onAnswer)
 {
     OrvaneDialog::show (host, request, std::move (onAnswer));
@@ -149,6 +155,7 @@ PresetBrowserOverlay::PresetBrowserOverlay (PresetManager& manager, const store:
     sourceTree.selectSource (currentQuery.source, selectedSourceId); // lit before it reports anything
     sourceTree.onSourceSelected = [this] (PresetSourceType type, juce::String id) { handleSourceSelected (type, id); };
     refreshBrowserView();
+    followedPresetKey = makeFollowedKey (presetManager.getCurrentPreset());
     setVisible (false);
 }
 
@@ -510,7 +517,6 @@ void PresetBrowserOverlay::refreshBrowserView()
     storeShelf.setVisible (false);
     presetList.setVisible (true);
     detailsPane.setVisible (true);
-    presetList.setEmptyText (localEmptyText (currentQuery));
 
     // A large library is filtered off the message thread; only the newest request is shown.
     presetManager.getIndex().filterPresetsAsync (currentQuery, [safe = juce::WeakReference<PresetBrowserOverlay> (this),
@@ -527,6 +533,7 @@ void PresetBrowserOverlay::showLocalList (PresetList rows)
     else if (currentQuery.source == PresetSourceType::Favorites)
         rows = rows.filtered ([] (const PresetInfo& r) { return r.favorite; });
 
+    presetList.setEmptyText (localEmptyText (currentQuery));
     presetList.setPresets (std::move (rows));
 }
 
@@ -615,6 +622,11 @@ void PresetBrowserOverlay::handleSourceSelected (PresetSourceType type, const ju
     resized();
     detailsPane.clear();
 
+    // The rows shown belong to the source left; a large library answers the new query later,
+    // and a click meanwhile would load a preset of the old source.
+    presetList.setEmptyText ({});
+    presetList.setPresets (PresetList {});
+
     if (type == PresetSourceType::Installed)
     {
         installedCommunityPresetsRead = false;
@@ -649,10 +661,10 @@ bool PresetBrowserOverlay::loadPresetFromBrowser (const PresetInfo& record, bool
     }
 
     const auto path = record.file.getFullPathName();
-    const auto now = juce::Time::getMillisecondCounterHiRes();
+    const auto sinceLastLoad = juce::Time::getMillisecondCounterHiRes() - lastLoadedPresetTime;
 
-    if (closeAfterLoad && path == lastLoadedPresetPath && lastLoadedPresetTime > 0.0 && now - lastLoadedPresetTime >= 0.0
-        && now - lastLoadedPresetTime <= repeatGuardMs)
+    if (closeAfterLoad && path == lastLoadedPresetPath && lastLoadedPresetTime > 0.0 && sinceLastLoad >= 0.0
+        && sinceLastLoad <= repeatGuardMs)
     {
         syncBrowseContext();
         close();
@@ -680,8 +692,9 @@ bool PresetBrowserOverlay::loadPresetFromBrowser (const PresetInfo& record, bool
     }
     else
     {
+        // Timed from the end of the load: a slow one must not use up the double click's time.
         lastLoadedPresetPath = path;
-        lastLoadedPresetTime = now;
+        lastLoadedPresetTime = juce::Time::getMillisecondCounterHiRes();
     }
 
     return true;
@@ -942,7 +955,27 @@ void PresetBrowserOverlay::changeListenerCallback (juce::ChangeBroadcaster* sour
     installedCommunityPresetsRead = false;
     refreshPackSources();
     refreshBrowserView();
+    followCurrentPreset();
     refreshSelectedCatalogDetail();
+}
+
+void PresetBrowserOverlay::followCurrentPreset()
+{
+    // The list and the details show the sound playing once it changes, wherever it was changed
+    // (a load, next or previous, the init sound); edits of records leave the selection alone.
+    const auto& current = presetManager.getCurrentPreset();
+    const auto key = makeFollowedKey (current);
+
+    if (key == followedPresetKey)
+        return;
+
+    followedPresetKey = key;
+
+    if (! isLocalSource())
+        return;
+
+    if (! presetList.selectPreset (key.isNotEmpty() ? &current : nullptr))
+        detailsPane.clear();
 }
 
 } // namespace orvane

@@ -169,6 +169,7 @@ private:
     void refreshBrowserView();
     void showLocalList (PresetList rows);
     void syncBrowseContext();
+    void followCurrentPreset();
     void resetLoadRepeatGuard();
     void refreshPackSources();
     void clearFilters();
@@ -240,6 +241,7 @@ private:
     bool compactLayout = false;
     juce::Rectangle<int> overlayBounds, panelBounds, anchorBounds;
     juce::TextButton closeButton { "X" };
+    juce::String followedPresetKey;   // the row key of the sound last followed; empty for the init sound
     juce::String lastLoadedPresetPath;
     double lastLoadedPresetTime = 0.0;
     juce::Random surpriseRandom;

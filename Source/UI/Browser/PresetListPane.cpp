@@ -6,6 +6,7 @@
 #include "UI/Browser/GeneratedArtwork.h"
 
 #include <cmath>
+#include <utility>
 
 namespace orvane
 {
@@ -284,6 +285,20 @@ void PresetListPane::setPresets (PresetList newPresets)
         listBox.deselectAllRows();
 
     repaint();
+}
+
+bool PresetListPane::selectPreset (const PresetInfo* record)
+{
+    const auto row = record != nullptr ? findRowByKey (hashRowKey (*record), makePresetRowKey (*record)) : -1;
+
+    if (row < 0)
+    {
+        listBox.deselectAllRows();
+        return false;
+    }
+
+    listBox.selectRow (row);
+    return true;
 }
 
 int PresetListPane::findRowByKey (juce::uint64 hash, const juce::String& key)
@@ -667,6 +682,9 @@ void PresetListPane::listBoxItemClicked (int row, const juce::MouseEvent& e)
 
     const auto inFavourite = isInFavouriteColumn (e);
 
+    if (e.getNumberOfClicks() == 1)
+        pressed.reset();
+
     if (e.mods.isRightButtonDown() || e.mods.isPopupMenu())
     {
         if (inFavourite)
@@ -683,6 +701,9 @@ void PresetListPane::listBoxItemClicked (int row, const juce::MouseEvent& e)
         return;
     }
 
+    if (e.getNumberOfClicks() == 1)
+        pressed = PressedRecord { *rowAt (row), e.mouseDownTime };
+
     if (rowAt (row)->source == PresetSourceType::Installed)
     {
         listBox.selectRow (row, true, true);
@@ -695,8 +716,29 @@ void PresetListPane::listBoxItemClicked (int row, const juce::MouseEvent& e)
 
 void PresetListPane::listBoxItemDoubleClicked (int row, const juce::MouseEvent& e)
 {
-    if (! isInFavouriteColumn (e))
-        report (onPresetActivated, row);
+    const auto first = std::exchange (pressed, std::nullopt);
+
+    if (isInFavouriteColumn (e))
+        return;
+
+    // A first click that pressed no row (the list was still empty) leaves the row the second
+    // click landed on, which the user sees now.
+    const auto timeout = juce::RelativeTime::milliseconds (juce::MouseEvent::getDoubleClickTimeout());
+
+    if (first.has_value() && e.mouseDownTime - first->pressedAt <= timeout)
+    {
+        if (onPresetActivated)
+            onPresetActivated (first->record);
+
+        return;
+    }
+
+    report (onPresetActivated, row);
+}
+
+void PresetListPane::backgroundClicked (const juce::MouseEvent&)
+{
+    pressed.reset();
 }
 
 void PresetListPane::selectedRowsChanged (int lastRowSelected)

@@ -5,6 +5,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <optional>
 #include <unordered_map>
 
 namespace orvane
@@ -70,8 +71,9 @@ private:
 
 /** The browser's centre column: a table of presets with column titles, painted row by row by
     the list box (components exist only for the visible rows), that reports selection, clicks,
-    activation and favourite clicks and keeps the selection across refreshes. It never changes
-    a record. Message thread.
+    activation and favourite clicks and keeps the selection across refreshes. A double click
+    activates the record its first click pressed, even when the rows were refilled between the
+    two clicks. It never changes a record. Message thread.
 */
 class PresetListPane : public juce::Component
     , public juce::ListBoxModel
@@ -91,6 +93,11 @@ public:
     void setPresets (PresetList newPresets);
 
     const PresetList& getPresets() const noexcept { return presets; }
+
+    /** Selects the record's row (found by its key) and reports it as selected when it was not
+        already; with no such row, or no record, nothing stays selected. True when selected.
+    */
+    bool selectPreset (const PresetInfo* record);
 
     /** The text painted over an empty list. */
     void setEmptyText (const juce::String& text);
@@ -122,10 +129,21 @@ public:
     void paintListBoxItem (int row, juce::Graphics&, int width, int height, bool rowIsSelected) override;
     void listBoxItemClicked (int row, const juce::MouseEvent&) override;
     void listBoxItemDoubleClicked (int row, const juce::MouseEvent&) override;
+    void backgroundClicked (const juce::MouseEvent&) override;
     void selectedRowsChanged (int lastRowSelected) override;
     void returnKeyPressed (int lastRowSelected) override;
 
 private:
+    /** The record under a double click's first click. The rows may be refilled before the
+        second (a scan merging, a query answered off the message thread), and the row number
+        the second click lands on then names another record, or none.
+    */
+    struct PressedRecord
+    {
+        PresetInfo record;
+        juce::Time pressedAt;
+    };
+
     struct RowCache
     {
         juce::Image thumbnail;
@@ -148,6 +166,7 @@ private:
     std::unordered_map<juce::uint64, int> rowByKeyHash; // built on the first lookup after setPresets
     bool rowByKeyHashBuilt = false;
     std::unordered_map<int, RowCache> rowCaches; // the rows painted since the last setPresets
+    std::optional<PressedRecord> pressed;
     juce::String emptyText;
 
 public:

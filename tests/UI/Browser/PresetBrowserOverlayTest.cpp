@@ -81,6 +81,42 @@ struct BrowserFixture : test::PresetManagerFixture
         EXPECT_NE (record, nullptr) << name;
         return *record;
     }
+
+    /** The list box's own component of a visible row, or null. */
+    juce::Component* rowComponent (int row)
+    {
+        auto& list = browser->getPresetList().getListBox();
+        auto* content = list.getViewport()->getViewedComponent();
+
+        for (auto* child : content->getChildren())
+            if (child->isVisible() && child->getY() == row * list.getRowHeight() && row < browser->getPresetList().getNumRows())
+                return child;
+
+        return nullptr;
+    }
+
+    /** One click of a double click at the row's name, as the list box's row receives it; on an
+        empty list the press lands on the list box itself.
+    */
+    void clickRow (int row, int clicks)
+    {
+        auto* target = rowComponent (row);
+        auto& c = target != nullptr ? *target : static_cast<juce::Component&> (browser->getPresetList().getListBox());
+        const juce::Point<float> at (150.0f, 10.0f);
+        c.mouseDown (test::mouseEvent (c, at, test::leftButton, at, clicks));
+        c.mouseUp (test::mouseEvent (c, at, test::leftButton, at, clicks));
+
+        if (clicks == 2)
+            c.mouseDoubleClick (test::mouseEvent (c, at, test::leftButton, at, 2));
+    }
+
+    /** Lets the messages run until the list shows the names (a scan merging, a query answered
+        off the message thread).
+    */
+    void waitForRows (const juce::StringArray& names)
+    {
+        EXPECT_TRUE (test::pumpMessagesUntil ([&] { return listedNames() == names; })) << listedNames().joinIntoString (", ");
+    }
 };
 
 //==============================================================================
@@ -270,6 +306,98 @@ TEST_F (BrowserFixture, LoadsAreRefusedWithTheirReasons)
     EXPECT_TRUE (browser->loadPresetFromBrowser (shown ("Pad"), true));
     EXPECT_EQ (loaded, 1);
     EXPECT_EQ (browser->getFadeTarget(), 0.0f);
+}
+
+TEST_F (BrowserFixture, ADoubleClickWhileTheRowsAreRefilledLoadsOnceAndCloses)
+{
+    for (const auto* name : { "Bass", "Keys", "Lead" })
+        writePreset (userFolder.getChildFile (juce::String (name) + ".orvpreset"));
+
+    for (const auto* name : { "Factory Arp", "Factory Bell" })
+        writePreset (product.getChildFile ("FactoryPresets/" + juce::String (name) + ".orvpreset"));
+
+    const auto newUserPreset = userFolder.getChildFile ("Arp.orvpreset");
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> beforeTheClicks, betweenTheClicks;
+        const char* loaded;
+    };
+
+    const Case cases[] {
+        { "a scan merges a preset that sorts first: the pressed row moves down",
+          [] {},
+          [&] {
+              writePreset (newUserPreset);
+              manager->getIndex().requestRescan (Source::User, {});
+              waitForRows ({ "Arp", "Bass", "Keys", "Lead" });
+          },
+          "Keys" },
+        { "the source switches and its rows arrive after the first click",
+          [&] {
+              ASSERT_TRUE (browser->getSourceTree().selectSource (Source::Factory, "FactoryCore"));
+              EXPECT_TRUE (listedNames().isEmpty()) << "the rows of the source left are gone at once";
+          },
+          [&] { waitForRows ({ "Factory Arp", "Factory Bell" }); },
+          "Factory Bell" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        newUserPreset.deleteFile();
+        makeBrowser();
+        browser->show();
+        ticksUntilStill();
+        int loads = 0;
+        browser->onPresetLoaded = [&loads] { ++loads; };
+        ASSERT_EQ (listedNames(), juce::StringArray ({ "Bass", "Keys", "Lead" }));
+
+        // Every query is answered off the message thread from here, as a large library's are.
+        manager->getIndex().setAsyncFilterRecords (1);
+        c.beforeTheClicks();
+        clickRow (1, 1);
+        c.betweenTheClicks();
+        clickRow (1, 2);
+        test::pumpPendingMessages();
+
+        EXPECT_EQ (loads, 1);
+        EXPECT_EQ (manager->getCurrentPreset().name, c.loaded);
+        EXPECT_EQ (browser->getFadeTarget(), 0.0f) << "the browser closes";
+        browser.reset();
+    }
+}
+
+TEST_F (BrowserFixture, TheListAndTheDetailsFollowTheSoundPlaying)
+{
+    for (const auto* name : { "Bass", "Keys", "Lead" })
+        writePreset (userFolder.getChildFile (juce::String (name) + ".orvpreset"));
+
+    makeBrowser();
+    auto& details = browser->getDetailsPane();
+    auto& list = browser->getPresetList().getListBox();
+    ASSERT_TRUE (browser->loadPresetFromBrowser (shown ("Keys"), false));
+    test::pumpPendingMessages();
+    EXPECT_EQ (details.getPreset().name, "Keys");
+    EXPECT_EQ (list.getSelectedRow(), 1);
+
+    manager->loadNextPreset();
+    test::pumpPendingMessages();
+    EXPECT_EQ (details.getPreset().name, "Lead") << "a load from the header is followed";
+
+    manager->initialisePreset();
+    test::pumpPendingMessages();
+    EXPECT_EQ (manager->getCurrentPresetName(), "Init");
+    EXPECT_TRUE (details.getPreset().name.isEmpty()) << "the init sound is no listed preset";
+    EXPECT_EQ (list.getSelectedRow(), -1);
+
+    // Edits of records leave what the user picked.
+    list.selectRow (0);
+    browser->getPresetList().onFavouriteToggled (shown ("Keys"));
+    settle();
+    test::pumpPendingMessages();
+    EXPECT_EQ (details.getPreset().name, "Bass");
 }
 
 TEST_F (BrowserFixture, SourcesListTheirOwnPresets)
