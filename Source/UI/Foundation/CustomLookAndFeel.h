@@ -18,6 +18,7 @@ struct ComboBoxLayout
     float corner = 0.0f, bezel = 0.0f, innerCorner = 0.0f;
     float innerWidth = 0.0f, innerHeight = 0.0f, arrowWidth = 0.0f;
     juce::Rectangle<float> arrowZone, well;
+    juce::Rectangle<float> screen;   // inside the well, where the text stands; may be empty
 
     static ComboBoxLayout forSize (float width, float height) noexcept;
 };

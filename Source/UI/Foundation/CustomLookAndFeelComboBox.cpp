@@ -11,6 +11,8 @@
 
 namespace
 {
+constexpr float minimumComboTextHeight = 9.0f;
+
 juce::Colour at (juce::Colour c, float alpha) noexcept
 {
     return SaturatingColour::withAlpha (c, alpha);
@@ -111,6 +113,9 @@ ComboBoxLayout ComboBoxLayout::forSize (float w, float h) noexcept
     const auto wellX = juce::jmin (l.bezel, wellRight);
     l.well = { wellX, l.bezel, juce::jmax (0.0f, wellRight - wellX), l.innerHeight };
     l.innerCorner = l.corner - l.bezel;
+
+    const auto sp = juce::jlimit (2.0f, 5.0f, 0.12f * h);
+    l.screen = shrunk (l.well, 2.0f).getIntersection (shrunk (l.well, sp, 0.72f * sp));
     return l;
 }
 
@@ -159,8 +164,7 @@ void CustomLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, 
     strokeRounded (g, shrunk (l.well, 0.8f), l.innerCorner - 0.4f, 1.0f);
 
     // 7-10: the screen, its edge, the accent glow and the scan lines.
-    const auto sp = juce::jlimit (2.0f, 5.0f, 0.12f * h);
-    const auto screen = shrunk (l.well, 2.0f).getIntersection (shrunk (l.well, sp, 0.72f * sp));
+    const auto screen = l.screen;
     const auto screenCorner = 0.7f * l.innerCorner < 2.0f ? 2.0f : juce::jmin (l.corner, 0.7f * l.innerCorner);
 
     if (! screen.isEmpty())
@@ -274,9 +278,12 @@ void CustomLookAndFeel::drawComboChevron (juce::Graphics& g, juce::Rectangle<flo
     g.strokePath (chevron, stroke);
 }
 
-juce::Font CustomLookAndFeel::getComboBoxFont (juce::ComboBox&)
+juce::Font CustomLookAndFeel::getComboBoxFont (juce::ComboBox& box)
 {
-    return comboFont;
+    // The text stands inside the screen, whose edges would otherwise cut through its letters;
+    // below the smallest readable size a box is too low for its text whatever the font.
+    const auto screen = ComboBoxLayout::forSize ((float) box.getWidth(), (float) box.getHeight()).screen;
+    return comboFont.withHeight (juce::jlimit (minimumComboTextHeight, comboFont.getHeight(), screen.getHeight()));
 }
 
 void CustomLookAndFeel::drawComboBoxTextWhenNothingSelected (juce::Graphics& g, juce::ComboBox& box, juce::Label& label)

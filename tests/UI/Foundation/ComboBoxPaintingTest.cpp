@@ -40,6 +40,37 @@ TEST (ComboBoxLayout, BezelCornerAndArrowZoneFollowTheHeight)
     EXPECT_EQ (narrow.well.getWidth(), 0.0f);
 }
 
+// The text of a low box was as tall as a 28 px box's, so the screen's edges ran through its
+// letters: in every skin it stands inside the screen, down to 9 px.
+TEST (ComboBoxLayout, TheTextFitsTheScreenInEverySkin)
+{
+    for (const auto& skin : getThemeMenuSkins())
+    {
+        SCOPED_TRACE (skin.id);
+        CustomLookAndFeel lookAndFeel;
+        lookAndFeel.applySkin (skin);
+        juce::ComboBox box;
+        box.setLookAndFeel (&lookAndFeel);
+        box.addItem ("Basic Shapes", 1);
+        box.setSelectedId (1, juce::dontSendNotification);
+
+        for (const auto height : { 16, 18, 20, 22, 26, 30, 40 })
+        {
+            SCOPED_TRACE (height);
+            box.setSize (120, height);
+            const auto screen = ComboBoxLayout::forSize (120.0f, (float) height).screen;
+            const auto* label = dynamic_cast<juce::Label*> (box.getChildComponent (0));
+            ASSERT_NE (label, nullptr);
+            const auto font = label->getFont().getHeight();
+            EXPECT_LE (font, screen.getHeight() + 1.0e-4f);
+            EXPECT_GE (font, 9.0f);
+            EXPECT_NEAR ((float) label->getBounds().getCentreY(), screen.getCentreY(), 1.0f) << "centred on the screen";
+        }
+
+        box.setLookAndFeel (nullptr);
+    }
+}
+
 /** Paints a combo box of the skin into an image over a transparent background. */
 juce::Image paintCombo (CustomLookAndFeel& lookAndFeel, juce::ComboBox& box, bool isButtonDown = false)
 {
