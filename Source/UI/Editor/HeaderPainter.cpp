@@ -334,8 +334,8 @@ void drawSparkIcon (juce::Graphics& g, juce::Rectangle<float> core, juce::Colour
     g.fillEllipse (juce::Rectangle<float> (dot * 2.0f, dot * 2.0f).withCentre (c));
 }
 
-void drawWriteIcon (juce::Graphics& g, juce::Rectangle<float> core, juce::Colour a, ButtonLook look, bool armed,
-                    bool noteSelected, bool capturing)
+void drawWriteIcon (juce::Graphics& g, juce::Rectangle<float> core, juce::Colour a, juce::Colour iconColour, ButtonLook look,
+                    bool armed, bool noteSelected, bool capturing)
 {
     if (core.isEmpty())
         return;
@@ -366,7 +366,7 @@ void drawWriteIcon (juce::Graphics& g, juce::Rectangle<float> core, juce::Colour
     note.cubicTo (x0 + 0.8f * iw, y0 + 0.32f * ih, stemX + stemW + 0.12f * iw, y0 + 0.3f * ih, stemX + stemW, y0 + 0.32f * ih);
     note.closeSubPath();
 
-    const auto colour = capturing ? a.brighter (0.22f) : noteSelected ? a.brighter (0.08f) : armed ? a : juce::Colours::white;
+    const auto colour = capturing ? a.brighter (0.22f) : noteSelected ? a.brighter (0.08f) : armed ? a : iconColour;
     const auto q = capturing ? 1.0f : noteSelected ? 0.97f : armed ? 0.92f : look.hovered ? 0.8f : 0.6f;
     g.setColour (colour.withAlpha (q * (look.pressed ? 0.78f : 1.0f)));
     g.fillPath (note);

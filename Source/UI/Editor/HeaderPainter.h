@@ -52,8 +52,9 @@ juce::Rectangle<float> drawHexBadge (juce::Graphics& g, juce::Rectangle<float> b
 
 void drawHelixIcon (juce::Graphics&, juce::Rectangle<float> core, juce::Colour accent, ButtonLook, bool active);
 void drawSparkIcon (juce::Graphics&, juce::Rectangle<float> core, juce::Colour accent, ButtonLook, bool active);
-void drawWriteIcon (juce::Graphics&, juce::Rectangle<float> core, juce::Colour accent, ButtonLook, bool armed,
-                    bool noteSelected, bool capturing);
+/** WRITE's note: in the accent while armed, else in the skin's icon colour. */
+void drawWriteIcon (juce::Graphics&, juce::Rectangle<float> core, juce::Colour accent, juce::Colour iconColour, ButtonLook,
+                    bool armed, bool noteSelected, bool capturing);
 
 /** The undo (backwards) or redo (forwards) arrow in the icon colour. */
 void drawArrowIcon (juce::Graphics&, juce::Rectangle<float> core, juce::Colour iconColour, ButtonLook, bool forwards);

@@ -1,6 +1,7 @@
 #include "HeaderPanel.h"
 
 #include "HeaderPainter.h"
+#include "UI/Foundation/ColourContrast.h"
 #include "UI/Foundation/EmbeddedFonts.h"
 #include "UI/Foundation/MenuPainter.h"
 
@@ -10,6 +11,7 @@ constexpr float sectionHeaderKerning = 0.08f;
 const juce::Colour menuOutline (0x1fffffffu);
 const juce::Colour menuSeparator (0x1affffffu);
 constexpr juce::uint8 inactiveTextAlpha = 0x99;
+constexpr double nameContrastRatio = 4.5;   // as body text is read
 
 const juce::Colour genomeAccent (0xff3ed6e8);
 const juce::Colour genesisAccent (0xfff0ae34);
@@ -278,12 +280,16 @@ void HeaderPanel::paintPresetStrip (juce::Graphics& g, const HeaderPainter::Role
         const auto textY = s.getY() + 1.5f + (namePressed ? 0.3f : 0.0f);
         g.setColour (alphaTimes (roles.shadow, 0.82f));
         g.drawFittedText (nb.getButtonText(), textX, juce::roundToInt (s.getY() + 1.5f + 0.7f), textW, textH, juce::Justification::centred, 1);
-        // Skins whose display accent sits too close to the screen's own colour show the name in
-        // the display text colour instead, so it stays readable.
-        const auto accentContrast = std::abs (roles.displayAccent.getPerceivedBrightness() * roles.displayAccent.getFloatAlpha()
-                                              - c1.getPerceivedBrightness());
-        const auto nameAccent = accentContrast < 0.35f ? roles.displayText.withAlpha (0.9f) : roles.displayAccent;
-        g.setColour (nameHovered ? nameAccent.interpolatedWith (roles.displayText, 0.1f) : alphaTimes (nameAccent, 0.96f));
+        // The name is body text on the screen: in the display accent where that reads as such,
+        // else in the display text colour, which a light skin darkens as far as it must.
+        const auto ground = c1.interpolatedWith (c2, 0.5f).withAlpha (1.0f);
+        const auto reads = [&ground] (juce::Colour c) { return contrastRatioOver (c, ground) >= nameContrastRatio; };
+        auto nameAccent = reads (roles.displayAccent) ? roles.displayAccent : roles.displayText;
+
+        if (! reads (nameAccent) && roles.light)
+            nameAccent = darkenedToContrast (nameAccent, ground, nameContrastRatio);
+
+        g.setColour (nameHovered ? nameAccent.interpolatedWith (roles.displayText, 0.1f) : nameAccent);
         g.drawFittedText (nb.getButtonText(), textX, juce::roundToInt (textY), textW, textH, juce::Justification::centred, 1);
 
         // The menu button's plate.
@@ -387,15 +393,16 @@ void HeaderPanel::paintBadges (juce::Graphics& g, const HeaderPainter::Roles& ro
     core = badge (openGenesisButton, genesisAccent, genesisActive, true);
     drawSparkIcon (g, core, genesisAccent, ButtonLook::of (openGenesisButton), genesisActive);
 
-    core = badge (noteDnaButton, noteDnaAccent, noteDnaWriteArmed, true);
-    drawWriteIcon (g, core, noteDnaAccent, ButtonLook::of (noteDnaButton), noteDnaWriteArmed, noteDnaNoteSelected, noteDnaCapturing);
-
     // Light skins draw the icons in their strong accent, unless the skin's badge cores are
     // dark too: then the display text colour keeps them legible.
     const auto darkCores = roles.displayTop.getPerceivedBrightness() < 0.5f;
     const auto lightIcons = roles.light && ! darkCores;
     const auto badgeAccent = lightIcons ? roles.accentStrong.withAlpha (0.92f) : alphaTimes (roles.light ? roles.displayText : roles.textPrimary, 0.92f);
     const auto iconColour = (lightIcons ? roles.accentStrong : roles.light ? roles.displayText : roles.textPrimary).withAlpha (1.0f);
+
+    core = badge (noteDnaButton, noteDnaAccent, noteDnaWriteArmed, true);
+    drawWriteIcon (g, core, noteDnaAccent, iconColour, ButtonLook::of (noteDnaButton), noteDnaWriteArmed, noteDnaNoteSelected,
+                   noteDnaCapturing);
 
     core = badge (undoButton, badgeAccent, false, false);
     drawArrowIcon (g, core, iconColour, ButtonLook::of (undoButton), false);

@@ -1,5 +1,6 @@
 #include "UI/Editor/HeaderPainter.h"
 #include "UI/Editor/HeaderPanel.h"
+#include "UI/Foundation/ColourContrast.h"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +43,22 @@ int presenceOf (const juce::Image& image, juce::Rectangle<int> area, juce::Colou
         }
 
     return sum;
+}
+
+/** The contrast ratio between the darkest and the lightest pixel of an area. */
+double inkContrast (const juce::Image& image, juce::Rectangle<int> area)
+{
+    auto darkest = juce::Colours::white, lightest = juce::Colours::black;
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+        {
+            const auto c = image.getPixelAt (x, y).withAlpha (1.0f);
+            darkest = relativeLuminance (c) < relativeLuminance (darkest) ? c : darkest;
+            lightest = relativeLuminance (c) > relativeLuminance (lightest) ? c : lightest;
+        }
+
+    return contrastRatioOver (darkest, lightest);
 }
 
 const SkinDescriptor& skinOfKind (bool light)
@@ -130,7 +147,7 @@ TEST (HeaderPainter, TabsBadgesAndIconsShowTheirStatesInDarkAndLightSkins)
         image = render();
         EXPECT_GT (presenceOf (image, helpArea, roles.chromeAccent), helpBefore * 11 / 10);
 
-        // WRITE's note is white until armed, then amber.
+        // WRITE's note stands out from its badge until armed, then turns amber.
         const juce::Colour amber (0xfff2ac40);
         const auto writeArea = header.noteDnaButton.getBounds();
         header.setNoteDnaWriteState (false, false, false);
@@ -155,5 +172,24 @@ TEST (HeaderPainter, TabsBadgesAndIconsShowTheirStatesInDarkAndLightSkins)
         // The buttons themselves carry no letters: the icons are painted under them.
         for (auto* b : { &header.undoButton, &header.redoButton, &header.helpButton, &header.mainMenuButton })
             EXPECT_TRUE (b->getButtonText().isEmpty());
+    }
+}
+
+// In the light skin the idle WRITE note was white on a white core and the preset's name pale
+// grey on a pale screen.
+TEST (HeaderPainter, TheNameAndTheIdleWriteNoteReadInEverySkin)
+{
+    for (const auto& skin : getThemeMenuSkins())
+    {
+        SCOPED_TRACE (skin.id);
+        HeaderPanel header ({});
+        header.applySkin (skin);
+        header.setSize (1235, 40);
+        header.presetNameButton.setButtonText ("Init");
+        header.setNoteDnaWriteState (false, false, false);
+        const auto image = header.createComponentSnapshot (header.getLocalBounds(), true, 1.0f);
+
+        EXPECT_GE (inkContrast (image, header.presetNameButton.getBounds().reduced (8, 5)), 4.0) << "the name on its screen, antialiased";
+        EXPECT_GE (inkContrast (image, header.noteDnaButton.getBounds().withSizeKeepingCentre (8, 10)), 2.5) << "the note on its core";
     }
 }
