@@ -8,6 +8,7 @@
 #include "Generators/IGenerator.h"
 #include "UI/Foundation/DelayedCalls.h"
 #include "UI/Foundation/ForgeLookAndFeel.h"
+#include "UI/Foundation/LineFittedLabel.h"
 #include "UI/Foundation/SkinColourScheme.h"
 #include "UI/Oscillator/MandalaVisualizer.h"
 #include "UI/Oscillator/XY_PadComponent.h"
@@ -154,10 +155,13 @@ public:
     bool hasPendingAutoSend() const noexcept { return pendingAutoSend.queued; }
     static juce::String sendStatusText (ForgeSendStatus status);
 
-    /** Shows a status as it is (the screenshot sheet paints each one). */
-    void showSendStatus (ForgeSendStatus status)
+    /** Shows a status as it is, as after a send that switched those oscillators (a target, 0
+        for none) to Forge mode (the screenshot sheet paints each one).
+    */
+    void showSendStatus (ForgeSendStatus status, int switchedOscillators = 0)
     {
         sendStatus = status;
+        switchedToForgeMode = switchedOscillators;
         updateSendStatus();
     }
 
@@ -238,7 +242,7 @@ public:
     juce::Label autoSendLabel;
     juce::ToggleButton lastPuckToggle { "LAST PUCK" }, lastEditToggle { "LAST EDIT" };
     juce::TextButton sendButton { "SEND TO LIVE OSCILLATOR" };
-    juce::Label sendStatusLabel;
+    LineFittedLabel sendStatusLabel;   // the status and, after a send that switched the oscillators, "Forge mode on"
     ResetUtilityButton resetButton;
     juce::Viewport inspectorViewport;
 

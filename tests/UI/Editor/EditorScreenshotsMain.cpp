@@ -213,15 +213,24 @@ void showTooltip (CopperWrenAudioProcessorEditor& editor)
     editor.getTooltipWindow().displayTip (button.getScreenBounds().getBottomLeft().translated (4, 4), button.getTooltip());
 }
 
+enum class FirstRunCard
+{
+    welcome,
+    synthTour,
+    forgeTour
+};
+
 /** A first-run card as it stands once its fade-in has finished. */
-void showOnboardingCard (CopperWrenAudioProcessorEditor& editor, bool tour, int step)
+void showOnboardingCard (CopperWrenAudioProcessorEditor& editor, FirstRunCard which, int step)
 {
     auto& flow = editor.getOnboarding();
     flow.setOnScreenCheck ([] { return true; });
     editor.setVisible (true);   // as in a window: tours cover only pages that are on screen
 
-    if (tour)
+    if (which == FirstRunCard::synthTour)
         flow.showSynthTour (true);
+    else if (which == FirstRunCard::forgeTour)
+        flow.showForgeTour (true);
     else
         flow.showWelcomeCard();
 
@@ -760,8 +769,8 @@ int main (int argc, char** argv)
     views.push_back ({ "macro-bay-probe", [&processor] (auto& e) { showMacroProbe (e, processor); } });
     views.push_back ({ "macro-value-drag", [&processor] (auto& e) { showMacroDrag (e, processor); } });
     views.push_back ({ "header-tooltip", [] (auto& e) { showTooltip (e); } });
-    views.push_back ({ "welcome-card", [] (auto& e) { showOnboardingCard (e, false, 0); } });
-    views.push_back ({ "synth-tour-last-step", [] (auto& e) { showOnboardingCard (e, true, 3); } });
+    views.push_back ({ "welcome-card", [] (auto& e) { showOnboardingCard (e, FirstRunCard::welcome, 0); } });
+    views.push_back ({ "synth-tour-last-step", [] (auto& e) { showOnboardingCard (e, FirstRunCard::synthTour, 3); } });
     views.push_back ({ "synth-macro-panel-closed", [] (auto& e) { e.showPage (0); }, false });
     views.push_back ({ "save-dialog", [] (auto& e) { e.getHeader()->buttonClicked (&e.getHeader()->saveButton); } });
     views.push_back ({ "delete-dialog-message", [] (auto& e) { e.getHeader()->buttonClicked (&e.getHeader()->deleteButton); } });
@@ -794,6 +803,13 @@ int main (int argc, char** argv)
                           e.showPage (CopperWrenAudioProcessorEditor::fxPage);
                           if (auto* page = dynamic_cast<RD_Panel2*> (e.getPage (CopperWrenAudioProcessorEditor::fxPage)))
                               page->setStripExpanded (true);
+                      } });
+    // The tours' introductions stand before their numbered steps, which carry the dots.
+    views.push_back ({ "synth-tour-first-step", [] (auto& e) { showOnboardingCard (e, FirstRunCard::synthTour, 0); } });
+    views.push_back ({ "synth-tour-second-step", [] (auto& e) { showOnboardingCard (e, FirstRunCard::synthTour, 1); } });
+    views.push_back ({ "forge-tour-second-step", [] (auto& e) {
+                          e.showPage (CopperWrenAudioProcessorEditor::forgePage);
+                          showOnboardingCard (e, FirstRunCard::forgeTour, 1);
                       } });
 
     const auto onlySkins = juce::StringArray::fromTokens (juce::SystemStats::getEnvironmentVariable ("ORVANE_SHOT_SKINS", {}), ",", {});
@@ -1373,20 +1389,26 @@ int main (int argc, char** argv)
             if (! writePageShots (*editor, page, folder.getChildFile (stem + "-forge-puck-dragged"), written))
                 return 1;
 
-            // The DNA inspector of a heavy recipe and the send area in each status, side by side.
+            // The DNA inspector of a heavy recipe and the send area in each status, side by side,
+            // then sending and applied after a send that switched both oscillators to Forge mode.
             page.cornerRecipeChoosers[0]->setSelectedId (20, juce::sendNotificationSync);
             settle();
             settle();
             const auto area = page.dnaInspectorGroup.getBounds();
+            const std::pair<ForgeSendStatus, int> states[] { { ForgeSendStatus::idle, 0 },    { ForgeSendStatus::sending, 0 },
+                                                             { ForgeSendStatus::applied, 0 }, { ForgeSendStatus::sendFailed, 0 },
+                                                             { ForgeSendStatus::resetting, 0 }, { ForgeSendStatus::sending, 3 },
+                                                             { ForgeSendStatus::applied, 3 } };
+            const auto numStates = (int) std::size (states);
 
             for (const auto scale : { 1, 2 })
             {
-                juce::Image sheet (juce::Image::ARGB, area.getWidth() * 5 * scale, area.getHeight() * scale, true);
+                juce::Image sheet (juce::Image::ARGB, area.getWidth() * numStates * scale, area.getHeight() * scale, true);
                 juce::Graphics g (sheet);
 
-                for (int k = 0; k < 5; ++k)
+                for (int k = 0; k < numStates; ++k)
                 {
-                    page.showSendStatus ((ForgeSendStatus) k);
+                    page.showSendStatus (states[k].first, states[k].second);
                     g.drawImageAt (page.createComponentSnapshot (area, true, (float) scale), k * area.getWidth() * scale, 0);
                 }
 

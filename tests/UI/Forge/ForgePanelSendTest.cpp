@@ -73,6 +73,14 @@ TEST_F (ForgeSend, TheSendWalksSendingAppliedIdleAsOneUndoStep)
 
     ASSERT_TRUE (waitForApplied());
     EXPECT_EQ (statusText(), "Applied\nForge mode on");
+
+    // Each line keeps to one line of the status box, in a font of 9 px at least.
+    auto& status = page->sendStatusLabel;
+    const auto font = status.getLookAndFeel().getLabelFont (status);
+    const auto area = status.getLookAndFeel().getLabelBorderSize (status).subtractedFrom (status.getLocalBounds());
+    EXPECT_GE (font.getHeight(), 9.0f);
+    EXPECT_LE (2.0f * font.getHeight(), (float) area.getHeight());
+    EXPECT_LE (font.getStringWidthFloat ("Forge mode on"), (float) area.getWidth());
     EXPECT_TRUE (page->sendStatusLabel.getTooltip().endsWith ("Oscillators 1 and 2 were switched to the wavetable engine with Forge mode on, to play the sent table."));
     EXPECT_GT (processor.getForgeLastAppliedRequestId(), id);
     EXPECT_EQ (page->sendStatusLabel.findColour (juce::Label::textColourId), juce::Colour (0xff54d554));
