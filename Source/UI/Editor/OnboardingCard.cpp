@@ -8,6 +8,7 @@
 
 #include <BinaryData.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -307,6 +308,18 @@ bool OnboardingCard::isLongBody() const
     return steps[(size_t) currentStep].body.length() >= longBodyLength;
 }
 
+OnboardingCard::DotRow OnboardingCard::getDotRow() const
+{
+    // One dot per numbered step, so that the dots agree with the "k / n" the steps count.
+    const auto counted = [] (const Step& s) { return s.counted; };
+    const auto n = (int) std::count_if (steps.begin(), steps.end(), counted);
+
+    if (n < 2 || ! steps[(size_t) currentStep].counted)
+        return {};
+
+    return { n, (int) std::count_if (steps.begin(), steps.begin() + currentStep, counted) };
+}
+
 juce::Rectangle<int> OnboardingCard::computeCardBounds() const
 {
     const auto w = getWidth(), h = getHeight();
@@ -315,9 +328,10 @@ juce::Rectangle<int> OnboardingCard::computeCardBounds() const
     const auto layout = effectiveLayout (step.layout);
     const auto picture = step.image.isPresent();
 
+    // A step whose picture is not embedded is laid out as text: the picture's room would stand empty.
     auto maxWidth = 650, maxHeight = 430;
 
-    if (layout == TallPicture)
+    if (layout == TallPicture && picture)
         maxWidth = 1040, maxHeight = 670;
     else if (picture)
         maxWidth = 1040, maxHeight = 692;
@@ -551,16 +565,17 @@ void OnboardingCard::paint (juce::Graphics& g)
     if (step.image.isPresent() && geometry.picture.getWidth() >= 1 && geometry.picture.getHeight() >= 1)
         paintPicturePanel (g, geometry.picture);
 
-    const auto n = getNumSteps();
+    const auto dots = getDotRow();
+    const auto n = dots.count;
 
-    if (n >= 2 && ! geometry.dots.isEmpty())
+    if (n > 0 && ! geometry.dots.isEmpty())
     {
         const auto stripX = geometry.dots.getX() + (geometry.dots.getWidth() - n * 14) / 2;
         const auto dotY = geometry.dots.getY() + (geometry.dots.getHeight() - 10) / 2 + 2;
 
         for (int k = 0; k < n; ++k)
         {
-            g.setColour (k == currentStep ? accent.withAlpha ((juce::uint8) 235) : colours.inactiveDot.withAlpha ((juce::uint8) 56));
+            g.setColour (k == dots.lit ? accent.withAlpha ((juce::uint8) 235) : colours.inactiveDot.withAlpha ((juce::uint8) 56));
             g.fillEllipse ((float) (stripX + 14 * k + 2), (float) dotY, 6.0f, 6.0f);
         }
     }

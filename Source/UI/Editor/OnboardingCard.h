@@ -54,6 +54,7 @@ public:
         bool showGlyph = false;
         std::vector<StepButton> buttons;    // empty: the standard Skip, Next, Done and Back
         juce::String nextLabel, doneLabel, skipLabel;
+        bool counted = true;                // false: an introduction outside the steps' numbering, shown without dots
     };
 
     struct ButtonSpec
@@ -110,6 +111,16 @@ public:
     int getCurrentStep() const noexcept { return currentStep; }
     int getNumSteps() const noexcept { return (int) steps.size(); }
     const Step& getStep (int index) const { return steps[(size_t) index]; }
+
+    /** The dots under the current step: one per counted step, the current one lit; none on an
+        uncounted step or for fewer than two counted steps.
+    */
+    struct DotRow
+    {
+        int count = 0, lit = -1;
+    };
+
+    DotRow getDotRow() const;
     const std::vector<ButtonSpec>& getButtonSpecs() const noexcept { return buttonSpecs; }
     juce::TextButton* getButton (int index) const noexcept { return buttons[index]; }
     juce::TextButton* findButton (const juce::String& label) const noexcept;

@@ -245,6 +245,7 @@ void OnboardingFlow::showSynthTour (bool forced)
                                    "macros, and the keyboard all meet here. Start with a preset, then shape the voice from left to right.",
                                    { "synth_overview_png", "_synth_overview_png", "synth_overview" }, { 0.02f, 0.02f, 0.96f, 0.92f }, 1));
     steps.back().nextLabel = "Take the tour ->";
+    steps.back().counted = false;
     steps.push_back (makeTourStep ("1 / 3 - OSCILLATORS", "Choose the source.",
                                    "Each oscillator can run Virtual Analog, Wavetable, Forge material, or Sample playback. Pick the engine "
                                    "first, then set pitch, level, unison, and the source-specific control. The center routing section "
@@ -304,6 +305,7 @@ void OnboardingFlow::showForgeTour (bool forced)
                                      "04_forge_hero_mandala_overview_png" },
                                    { 0.06f, 0.02f, 0.88f, 0.92f }, 1));
     steps.back().nextLabel = "Take the tour ->";
+    steps.back().counted = false;
     steps.push_back (makeTourStep ("1 / 3 - THE GENE POOL", "Four parents. Infinite offspring.",
                                    "Each slot holds a parent recipe: the raw genetic material. Pick recipes that lean toward the sound you "
                                    "want; their character is what you crossbreed.",

@@ -204,6 +204,29 @@ TEST_F (CardFixture, APictureWidensThePanelAndIsCropped)
     EXPECT_EQ (Card::getPictureSourceArea (s.image).getWidth(), 10);
 
     EXPECT_FALSE (Card::loadStepImage ({ "", "no_such_picture_png" }).isPresent());
+
+    // A tall picture's step whose picture is missing keeps no empty room for it.
+    auto tall = step ("Tall");
+    tall.layout = Card::TallPicture;
+    show ({ tall });
+    EXPECT_EQ (card->computeCardBounds(), Rect (260, 201, 650, 430));
+    EXPECT_TRUE (card->computeLayout().picture.isEmpty());
+}
+
+TEST_F (CardFixture, TheDotsCountTheNumberedStepsOnly)
+{
+    auto intro = step ("Intro");
+    intro.counted = false;
+    show ({ intro, step ("One"), step ("Two"), step ("Three") });
+    const std::pair<int, int> expected[] { { 0, -1 }, { 3, 0 }, { 3, 1 }, { 3, 2 } };
+
+    for (int i = 0; i < 4; ++i, card->moveStep (1))
+    {
+        EXPECT_EQ (std::make_pair (card->getDotRow().count, card->getDotRow().lit), expected[i]) << "step " << i;
+    }
+
+    show ({ step ("Alone") });
+    EXPECT_EQ (card->getDotRow().count, 0) << "one step shows no dots";
 }
 
 TEST_F (CardFixture, ALostTargetDismissesOnceAndTheFadeOutDeletesTheCard)
@@ -397,6 +420,9 @@ TEST_F (FlowFixture, TheForgeTourAppearsOnceOnItsPage)
     showPage (OnboardingFlow::forgePage);
     ASSERT_EQ (cardTitle(), "Wavetables, grown - not chosen.");
     EXPECT_EQ (flow->getCard()->getStep (1).layout, Card::TallPicture);
+    EXPECT_EQ (flow->getCard()->getDotRow().count, 0) << "the introduction stands before the numbered steps";
+    flow->getCard()->moveStep (1);
+    EXPECT_EQ (flow->getCard()->getDotRow().count, 3) << "as many dots as \"1 / 3\" counts";
     flow->getCard()->dismiss (Reason::Completed);
     EXPECT_TRUE (seen (OnboardingFlow::forgeKey));
 
