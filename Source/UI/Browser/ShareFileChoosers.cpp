@@ -48,6 +48,7 @@ void launchShareFileChooser (std::unique_ptr<juce::FileChooser>& holder, const S
 
     holder = request.makeChooser();
     holder->launchAsync (request.getFlags(), [completion = std::move (completion)] (const juce::FileChooser& chooser) {
+        orvane::ui::repaintAfterChooserClosed();
         orvane::ui::rememberChosenFile (chooser.getResult());
         completion (chooser.getResult());
     });

@@ -1,5 +1,7 @@
 #include "ChooserFolders.h"
 
+#include <juce_gui_basics/juce_gui_basics.h>
+
 namespace orvane::ui
 {
 namespace
@@ -26,5 +28,14 @@ void rememberChosenFile (const juce::File& chosen)
 {
     if (chosen != juce::File())
         lastFolder() = chosen.isDirectory() ? chosen : chosen.getParentDirectory();
+}
+
+void repaintAfterChooserClosed()
+{
+    auto& desktop = juce::Desktop::getInstance();
+
+    for (int i = desktop.getNumComponents(); --i >= 0;)
+        if (auto* window = desktop.getComponent (i))
+            window->repaint();
 }
 } // namespace orvane::ui

@@ -13,4 +13,10 @@ juce::File chooserStart (const juce::File& requested);
 
 /** Remembers the folder of a chosen file (an empty file, the chooser cancelled, changes nothing). */
 void rememberChosenFile (const juce::File& chosen);
+
+/** A chooser has closed: every window of the program is repainted. The chooser is a window of
+    its own (or of another program) whose area is not known here, and a window that was not
+    told to repaint kept strips of it on screen until the pointer passed over them.
+*/
+void repaintAfterChooserClosed();
 } // namespace orvane::ui

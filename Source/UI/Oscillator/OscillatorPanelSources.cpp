@@ -159,6 +159,7 @@ void OscillatorPanel::launchFileChooser (std::unique_ptr<juce::FileChooser>& hol
     // A new chooser replaces (and closes) the one still open.
     holder = std::make_unique<juce::FileChooser> (request.title, orvane::ui::chooserStart (request.initialFile), request.patterns);
     holder->launchAsync (openFileFlags, [completion] (const juce::FileChooser& chooser) {
+        orvane::ui::repaintAfterChooserClosed();
         orvane::ui::rememberChosenFile (chooser.getResult());
         completion (chooser.getResult());
     });
