@@ -15,6 +15,9 @@ const char* const envelopeModeSwitchIds[] { "AMP_MODE_SWITCH", "FILTER_MODE_SWIT
 
 constexpr int expectedParameterCount = 64;
 
+const juce::Identifier initSoundNameProperty { "uiPresetName" };
+constexpr const char* initSoundName = "Init";
+
 juce::ValueTree readFactoryInitPreset (const PresetManager& presets)
 {
     for (const auto& record : presets.getIndex().getPresets())
@@ -75,6 +78,10 @@ InitStateResult buildInitState (const PresetManager& presets, juce::AudioProcess
     if (auto factory = readFactoryInitPreset (presets); factory.isValid())
     {
         resetInitEnvelopeModes (factory);
+
+        // A sound grown from it starts from the init sound, so it carries the name Initialize
+        // Preset gives that sound, not the factory file's own.
+        factory.setProperty (initSoundNameProperty, initSoundName, nullptr);
         result.state = factory;
         result.source = "factory_init_preset_dahdsr";
         result.ok = true;

@@ -77,6 +77,7 @@ TEST_F (GenesisInitStateTest, TheFactoryInitPresetIsUsedWithItsEnvelopesForcedTo
     EXPECT_DOUBLE_EQ ((double) result.state.getChildWithProperty ("ID", "MOD2_MODE_SWITCH")["Value"], 0.0);
     EXPECT_FALSE (result.state.hasProperty ("AMP_MSEG_JSON"));
     EXPECT_FALSE (result.state.hasProperty ("MOD2_MSEG_JSON"));
+    EXPECT_EQ (result.state["uiPresetName"].toString(), "Init") << "a candidate shows the name Initialize Preset gives";
     EXPECT_FALSE (result.state.isEquivalentTo (parameters->state)) << "the loaded sound is not the INIT state";
 }
 
