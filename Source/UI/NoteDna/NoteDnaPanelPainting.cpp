@@ -164,7 +164,9 @@ void NoteDnaPanel::paintHeader (juce::Graphics& g, const Layout& layout) const
     g.setColour (hairline (s).withMultipliedAlpha (light ? 0.54f : 0.36f));
     g.drawLine (band.getX() + 15.0f * k, band.getBottom() - 1.0f, band.getRight() - 15.0f * k, band.getBottom() - 1.0f, 0.75f * k);
 
-    // The emblem: a hexagon around an eighth note.
+    // The emblem: a hexagon around an eighth note, its amber deepened on a light skin's pale
+    // band as far as a graphic needs to stand out (3:1).
+    const auto emblem = light ? darkenedToContrast (amber, background (s), 3.0) : amber;
     const auto square = designRect (17, 12, 40, 40);
     const auto centre = square.getCentre();
     const auto e = 40.0f * k;
@@ -186,7 +188,7 @@ void NoteDnaPanel::paintHeader (juce::Graphics& g, const Layout& layout) const
     g.strokePath (hexagon, roundStroke (3.2f * k), juce::AffineTransform::translation (0.0f, 1.5f * k));
     g.setGradientFill (diagonal (amber.withAlpha (light ? 0.1f : 0.16f), orange.withAlpha (light ? 0.035f : 0.07f), square));
     g.fillPath (hexagon);
-    g.setColour (amber.withAlpha ((juce::uint8) 240));
+    g.setColour (emblem.withAlpha ((juce::uint8) 240));
     g.strokePath (hexagon, roundStroke (1.9f * k));
     g.setColour (orange.withAlpha (light ? 0.18f : 0.25f));
     g.strokePath (hexagon, roundStroke (0.7f * k), juce::AffineTransform::scale (0.86f, 0.86f, centre.x, centre.y));
@@ -207,7 +209,7 @@ void NoteDnaPanel::paintHeader (juce::Graphics& g, const Layout& layout) const
     note.cubicTo (b.getX() + 0.79f * b.getWidth(), b.getY() + 0.35f * b.getHeight(), b.getX() + 0.69f * b.getWidth(),
                   b.getY() + 0.31f * b.getHeight(), stemX + 0.4f * stemWidth, b.getY() + 0.29f * b.getHeight());
     note.closeSubPath();
-    g.setColour (amber.withAlpha ((juce::uint8) 250));
+    g.setColour (emblem.withAlpha ((juce::uint8) 250));
     g.fillPath (note);
 
     drawLine (g, "NOTE DNA", designRect (69, 7, 250, 34).toNearestInt().toFloat(), accentText (s).withAlpha ((juce::uint8) 250),
