@@ -12,6 +12,8 @@
 namespace
 {
 constexpr float minimumComboTextHeight = 9.0f;
+constexpr float screenEdgeInset = 0.6f, screenEdgeWidth = 1.0f;
+constexpr float screenEdgeDepth = screenEdgeInset + 0.5f * screenEdgeWidth;   // how far the screen's edge line reaches in
 
 juce::Colour at (juce::Colour c, float alpha) noexcept
 {
@@ -171,7 +173,7 @@ void CustomLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, 
     {
         fillVertical (g, screen, screenCorner, c.screenTop, c.screenBottom);
         g.setColour (at (black, 0.5f * e));
-        strokeRounded (g, shrunk (screen, 0.6f), screenCorner - 0.25f, 1.0f);
+        strokeRounded (g, shrunk (screen, screenEdgeInset), screenCorner - 0.25f, screenEdgeWidth);
 
         if (act > 0.001f)
         {
@@ -283,7 +285,8 @@ juce::Font CustomLookAndFeel::getComboBoxFont (juce::ComboBox& box)
     // The text stands inside the screen, whose edges would otherwise cut through its letters;
     // below the smallest readable size a box is too low for its text whatever the font.
     const auto screen = ComboBoxLayout::forSize ((float) box.getWidth(), (float) box.getHeight()).screen;
-    return comboFont.withHeight (juce::jlimit (minimumComboTextHeight, comboFont.getHeight(), screen.getHeight()));
+    const auto inside = screen.getHeight() - 2.0f * screenEdgeDepth;
+    return comboFont.withHeight (juce::jlimit (minimumComboTextHeight, comboFont.getHeight(), inside));
 }
 
 void CustomLookAndFeel::drawComboBoxTextWhenNothingSelected (juce::Graphics& g, juce::ComboBox& box, juce::Label& label)

@@ -62,7 +62,7 @@ TEST (ComboBoxLayout, TheTextFitsTheScreenInEverySkin)
             const auto* label = dynamic_cast<juce::Label*> (box.getChildComponent (0));
             ASSERT_NE (label, nullptr);
             const auto font = label->getFont().getHeight();
-            EXPECT_LE (font, screen.getHeight() + 1.0e-4f);
+            EXPECT_LE (font, juce::jmax (9.0f, screen.getHeight() - 2.2f) + 1.0e-4f) << "inside the screen's edge line";
             EXPECT_GE (font, 9.0f);
             EXPECT_NEAR ((float) label->getBounds().getCentreY(), screen.getCentreY(), 1.0f) << "centred on the screen";
         }
