@@ -50,8 +50,8 @@ void LineFittedLabel::textWasChanged()
 void LineFittedLabel::refit()
 {
     // Measured in the font the look-and-feel draws with, which may change the typeface.
-    auto& lookAndFeel = getLookAndFeel();
-    const auto area = lookAndFeel.getLabelBorderSize (*this).subtractedFrom (getLocalBounds());
-    const auto drawn = lookAndFeel.getLabelFont (*this);
+    auto& look = getLookAndFeel();
+    const auto area = look.getLabelBorderSize (*this).subtractedFrom (getLocalBounds());
+    const auto drawn = look.getLabelFont (*this);
     setFont (getFont().withHeight (fitFontHeight (drawn, getText(), area, preferredFontHeight)));
 }
