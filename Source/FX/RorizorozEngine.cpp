@@ -1,5 +1,7 @@
 #include "RorizorozEngine.h"
 
+#include "Platform/MessageThread.h"
+
 #include <algorithm>
 
 RorizorozEngine::RorizorozEngine (ModuleMaker maker)
@@ -76,6 +78,8 @@ juce::String RorizorozEngine::addModuleAtSlot (int insertIndex, const juce::Stri
         command.module = std::move (module);
         pushCommandLocked (std::move (command));
     }
+
+    wakeTimer();
 
     notifyChainChanged();
     return moduleId;
@@ -352,8 +356,17 @@ RorizorozEngine::ChainModel RorizorozEngine::describeEntries() const noexcept
 
 void RorizorozEngine::pushCommand (FxCommand&& command)
 {
-    const juce::ScopedLock lock (preparationLock);
-    pushCommandLocked (std::move (command));
+    {
+        const juce::ScopedLock lock (preparationLock);
+        pushCommandLocked (std::move (command));
+    }
+
+    wakeTimer();
+}
+
+void RorizorozEngine::wakeTimer()
+{
+    orvane::platform::keepTimerEvery (*this, timerIntervalMs);
 }
 
 void RorizorozEngine::pushCommandLocked (FxCommand&& command)
@@ -533,6 +546,15 @@ void RorizorozEngine::serviceQueues()
 void RorizorozEngine::timerCallback()
 {
     serviceQueues();
+
+    bool workLeft = returnFifo.getNumReady() > 0;
+
+    {
+        const juce::ScopedLock lock (preparationLock);
+        workLeft = workLeft || catchingUp || commandFifo.getNumReady() > 0;
+    }
+
+    orvane::platform::keepTimerEvery (*this, workLeft ? timerIntervalMs : restingIntervalMs);
 }
 
 //==============================================================================

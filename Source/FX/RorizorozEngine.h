@@ -38,6 +38,10 @@
     removal that finds the return ring full stops the drain there, and the drain of a later
     block continues from it. The audio thread takes no lock; prepare and the message thread
     share one lock around the processing setup and the waiting chain.
+
+    The timer runs every 33 ms while a command, a waiting chain or a retired module is left,
+    and every 250 ms once all three are gone: work only arrives through an edit, which brings
+    the fast ticks back, or through prepare, whose retired modules can wait that long.
 */
 class RorizorozEngine final : public ModularFXEngine,
                               private juce::Timer
@@ -48,6 +52,7 @@ public:
     static constexpr int commandRingSize = 64;
     static constexpr int returnRingSize = maxModules + 1;
     static constexpr int timerIntervalMs = 33;
+    static constexpr int restingIntervalMs = 250;
 
     /** Makes a new, unprepared module for a type name, or nullptr. */
     using ModuleMaker = std::unique_ptr<FXModule> (*) (const juce::String& typeName);
@@ -150,9 +155,12 @@ public:
     int getNumPendingCommands() const;
 
     /** Moves the waiting chain on into the ring and deletes the modules the audio side retired.
-        The 33 ms timer calls it; message thread.
+        The timer calls it; message thread.
     */
     void serviceQueues();
+
+    /** The timer's current interval: 33 ms while work is left, 250 ms otherwise. */
+    int getServiceIntervalMs() const noexcept { return getTimerInterval(); }
 
     //==============================================================================
     // The audio side.
@@ -250,6 +258,9 @@ private:
     };
 
     void timerCallback() override;
+
+    /** Back to the fast ticks after an edit queued something. The editing thread, no lock held. */
+    void wakeTimer();
 
     int chooseLane (int preferredLane) const noexcept;
     int countEntriesOfTypeBefore (int typeIndex, int position) const noexcept;

@@ -2,6 +2,7 @@
 #include "ProbeModule.h"
 #include "Support/AudioThreadGuard.h"
 #include "Support/DeadlockWatchdog.h"
+#include "Support/MessagePump.h"
 
 #include <gtest/gtest.h>
 
@@ -472,6 +473,29 @@ TEST (RorizorozEngineBlocks, RemovedModulesAreDeletedOnTheMessageThreadOnly)
 
     engine.serviceQueues();
     EXPECT_EQ (chain.log.destroyed.load(), 2);
+    EXPECT_EQ (chain.log.destroyedOffMessageThread.load(), 0);
+}
+
+TEST (RorizorozEngineBlocks, TheTimerRestsWithNothingLeftAndAnEditWakesIt)
+{
+    using orvane::test::pumpMessagesUntil;
+
+    ProbeChain chain;
+    auto& engine = chain.engine;
+    const auto resting = [&engine] { return engine.getServiceIntervalMs() == RorizorozEngine::restingIntervalMs; };
+
+    ASSERT_TRUE (pumpMessagesUntil (resting)) << "an empty chain leaves the timer nothing to do";
+
+    engine.addModule (0, "Delay");
+    EXPECT_EQ (engine.getServiceIntervalMs(), RorizorozEngine::timerIntervalMs) << "an edit wakes it";
+    chain.runBlock();
+    ASSERT_TRUE (pumpMessagesUntil (resting));
+
+    engine.removeModule (engine.getEntry (0).moduleId);
+    EXPECT_EQ (engine.getServiceIntervalMs(), RorizorozEngine::timerIntervalMs);
+    chain.runBlock();
+    ASSERT_TRUE (pumpMessagesUntil (resting));
+    EXPECT_EQ (chain.log.destroyed.load(), 1) << "the retired module went before the timer rested";
     EXPECT_EQ (chain.log.destroyedOffMessageThread.load(), 0);
 }
 

@@ -222,7 +222,7 @@ TEST (MidiLearnManager, TheTimerOnlyWatchesSlowlyWhileNothingIsArmedOpenOrWaitin
     static_assert (slow > fast);
 
     rig.tick();
-    EXPECT_EQ (rig.manager.getTickIntervalMs(), slow) << "nothing to do";
+    EXPECT_EQ (rig.manager.getTickIntervalMs(), MidiLearnManager::restingIntervalMs) << "nothing to do, nothing bound";
 
     rig.manager.beginLearn (rig.index ("MACRO1"));
     EXPECT_EQ (rig.manager.getTickIntervalMs(), fast) << "a learn waits for its controller";
@@ -251,6 +251,40 @@ TEST (MidiLearnManager, TheTimerOnlyWatchesSlowlyWhileNothingIsArmedOpenOrWaitin
     rig.manager.detach();
     rig.tick();
     EXPECT_EQ (rig.manager.getTickIntervalMs(), 0) << "a detached manager stays stopped";
+}
+
+TEST (MidiLearnManager, TheTimerRestsWhileNoControllerIsBoundAndARestoredMapWakesIt)
+{
+    LearnRig rig;
+    constexpr auto resting = MidiLearnManager::restingIntervalMs;
+    static_assert (resting > MidiLearnManager::idlePollIntervalMs);
+
+    rig.tick();
+    EXPECT_EQ (rig.manager.getTickIntervalMs(), resting);
+
+    rig.learn ("MACRO1", 1, 7, 0);
+    rig.tick (300);
+    EXPECT_EQ (rig.manager.getTickIntervalMs(), MidiLearnManager::idlePollIntervalMs) << "a bound controller is watched";
+
+    juce::ValueTree stateTree ("PARAMS_V2");
+    rig.manager.writeMap (stateTree);
+    const auto map = stateTree.getChildWithName ("MidiLearnMap");
+    ASSERT_TRUE (map.isValid());
+
+    rig.manager.clearBinding (rig.index ("MACRO1"));
+    rig.tick();
+    EXPECT_EQ (rig.manager.getTickIntervalMs(), resting) << "the last binding is gone";
+
+    rig.manager.applyMap (map);
+    EXPECT_EQ (rig.manager.getTickIntervalMs(), MidiLearnManager::timerIntervalMs) << "a restored binding wakes it";
+    rig.tick();
+    EXPECT_EQ (rig.manager.getTickIntervalMs(), MidiLearnManager::idlePollIntervalMs);
+
+    ParameterProbe probe (rig.param ("MACRO1"));
+    rig.manager.processMidi (controller (1, 7, 127));
+    rig.tick (MidiLearnManager::idlePollIntervalMs);
+    ASSERT_EQ (probe.values.size(), 1u) << "the restored binding moves its parameter";
+    EXPECT_FLOAT_EQ (probe.values.back(), 1.0f);
 }
 
 TEST (MidiLearnManager, SteppedParametersSnapToWholeValues)

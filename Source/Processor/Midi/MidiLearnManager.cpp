@@ -2,6 +2,7 @@
 
 #include "Platform/MessageThread.h"
 
+#include <algorithm>
 #include <array>
 
 namespace
@@ -270,6 +271,8 @@ void MidiLearnManager::publishControllerIndex()
             ++counts[(size_t) keys[(size_t) i] + 1];
     }
 
+    anyControllerBound = std::any_of (counts.begin(), counts.end(), [] (auto n) { return n != 0; });
+
     for (size_t k = 1; k < counts.size(); ++k)
         index->first[k] = (uint16_t) (index->first[k - 1] + counts[k]);
 
@@ -449,10 +452,13 @@ void MidiLearnManager::timerCallback()
         return;
 
     // With no learn armed, no gesture left open and every written value applied, the timer only
-    // watches for the next controller value, which the slower poll notices soon enough.
+    // watches for the next controller value, which the slower poll notices soon enough. With no
+    // controller bound either, the audio thread has nothing to record, and every change that
+    // gives it something (a learn, a restored map) starts the fast ticks from this thread.
     const auto busy = currentRequest.load() != 0 || openGestures != 0
                       || valueWrites.load (std::memory_order_acquire) != valueWritesApplied;
-    const auto interval = busy ? timerIntervalMs : idlePollIntervalMs;
+    const auto resting = ! busy && ! anyControllerBound && controllerIndexCurrent.load();
+    const auto interval = busy ? timerIntervalMs : (resting ? restingIntervalMs : idlePollIntervalMs);
 
     orvane::platform::keepTimerEvery (*this, interval);
 }
@@ -725,6 +731,10 @@ void MidiLearnManager::applyMap (const juce::ValueTree& mapTree)
             learnedResult.store (makeLearnedResult ((uint64_t) key, request, value));
         }
     }
+
+    // The restored values and learn are applied within a fast tick, whatever the rate was.
+    if (! detached.load())
+        orvane::platform::keepTimerEvery (*this, timerIntervalMs);
 }
 
 void MidiLearnManager::renewAllGenerations()

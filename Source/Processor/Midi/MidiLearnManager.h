@@ -60,6 +60,7 @@ public:
     static constexpr int maxEntries = 16384;   // an entry index fits 14 bits
     static constexpr int timerIntervalMs = 8;
     static constexpr int idlePollIntervalMs = 32;
+    static constexpr int restingIntervalMs = 250;
     static constexpr uint32_t gestureHoldMs = 249;
 
     /** Collects every parameter of the processor that is the parameter state's parameter of its
@@ -72,12 +73,15 @@ public:
     /** Audio thread, once per block before the parameter snapshot. Never locks or waits. */
     void processMidi (const juce::MidiBuffer& midi) noexcept;
 
-    /** Message thread, every 8 ms while a learn is armed, a gesture is open or values arrive
-        (every 32 ms otherwise): commits a completed learn and applies recorded values.
+    /** Message thread, every 8 ms while a learn is armed, a gesture is open or values arrive,
+        every 32 ms while a controller is bound, and every 250 ms while none is (the audio
+        thread then records nothing): commits a completed learn and applies recorded values.
     */
     void timerCallback() override;
 
-    /** The timer's current interval: 8 ms while busy, 32 ms while only watching for values. */
+    /** The timer's current interval: 8 ms while busy, 32 ms while only watching for values,
+        250 ms while no controller is bound.
+    */
     int getTickIntervalMs() const noexcept { return getTimerInterval(); }
 
     //==============================================================================
@@ -196,6 +200,7 @@ private:
 
     orvane::SharedObjectPublisher<ControllerIndex> controllerIndex;
     std::atomic<bool> controllerIndexCurrent { false };   // false from a key change until its index is published
+    bool anyControllerBound = false;                      // in the last index built; message thread
     std::atomic<uint64_t> armedRequest { 0 };
     std::atomic<uint64_t> currentRequest { 0 };
     std::atomic<uint64_t> learnedResult { 0 };
