@@ -12,14 +12,9 @@
 # needs nothing here. A program whose selected tests all skipped exits with 77, which ctest
 # reports as skipped (tests/Support/TestMain.cpp).
 #
-# The suites named in the second list file fork their death tests' children while other threads
-# of the process run (a loopback server); a child that then starts threads of its own is refused
-# by ThreadSanitizer unless its die_after_fork option is off, which their entries, and only
-# theirs, turn off.
-#
 # Every entry's time limit is SUITE_TIMEOUT times ORVANE_TEST_TIMEOUT_SCALE.
 #
-#   orvane_add_gtest_suites (<target> SEPARATE_LIST <file> THREADED_FORK_LIST <file> SUITE_TIMEOUT <seconds>)
+#   orvane_add_gtest_suites (<target> SEPARATE_LIST <file> SUITE_TIMEOUT <seconds>)
 #   orvane_scaled_timeout (<variable> <seconds>)   a time limit for a test of another kind
 find_package (Python3 REQUIRED COMPONENTS Interpreter)
 
@@ -34,7 +29,7 @@ function (orvane_scaled_timeout variable seconds)
 endfunction()
 
 function (orvane_add_gtest_suites target)
-    cmake_parse_arguments (PARSE_ARGV 1 arg "" "SEPARATE_LIST;THREADED_FORK_LIST;SUITE_TIMEOUT" "")
+    cmake_parse_arguments (PARSE_ARGV 1 arg "" "SEPARATE_LIST;SUITE_TIMEOUT" "")
     orvane_scaled_timeout (timeout ${arg_SUITE_TIMEOUT})
 
     set (program "$<TARGET_FILE:${target}>")
@@ -46,11 +41,10 @@ function (orvane_add_gtest_suites target)
     file (GENERATE OUTPUT "${loader}" CONTENT
 "if (EXISTS [==[${program}]==])
     if (NOT EXISTS [==[${entries}]==] OR [==[${program}]==] IS_NEWER_THAN [==[${entries}]==]
-        OR [==[${arg_SEPARATE_LIST}]==] IS_NEWER_THAN [==[${entries}]==] OR [==[${arg_THREADED_FORK_LIST}]==] IS_NEWER_THAN [==[${entries}]==]
+        OR [==[${arg_SEPARATE_LIST}]==] IS_NEWER_THAN [==[${entries}]==]
         OR [==[${generator}]==] IS_NEWER_THAN [==[${entries}]==])
         execute_process (COMMAND [==[${Python3_EXECUTABLE}]==] [==[${generator}]==]
                                  --program [==[${program}]==] --separate [==[${arg_SEPARATE_LIST}]==]
-                                 --threaded-fork [==[${arg_THREADED_FORK_LIST}]==]
                                  --output [==[${entries}]==] --suite-timeout ${timeout}
                          RESULT_VARIABLE result)
         if (NOT result EQUAL 0)

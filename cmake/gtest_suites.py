@@ -5,8 +5,7 @@ Reads the program's tests from its --gtest_list_tests and writes a CMake file wi
 per test suite, which runs the suite's tests in one process (--gtest_filter=Suite.*), and one
 entry per test for the suites the list file names (tests that need a process of their own).
 Disabled tests get entries of their own that ctest lists as disabled and never runs. Every entry
-has the time limit given; the entries of the suites the second list names let a death test's
-child start threads under ThreadSanitizer (die_after_fork=0 added to TSAN_OPTIONS).
+has the time limit given.
 """
 
 import argparse
@@ -63,15 +62,12 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
     parser.add_argument("--separate", required=True, help="the list of suites that run one process per test")
-    parser.add_argument("--threaded-fork", required=True,
-                        help="the list of suites whose death tests fork while other threads run")
     parser.add_argument("--output", required=True)
     parser.add_argument("--suite-timeout", type=int, required=True)
     parser.add_argument("--list-timeout", type=int, default=120)
     args = parser.parse_args()
 
     separate = read_suite_list(args.separate)
-    threaded_fork = read_suite_list(args.threaded_fork)
     suites = list_tests(args.program, args.list_timeout)
     program = cmake_quote(args.program)
     lines = []
@@ -96,8 +92,6 @@ def main():
             continue
 
         limit = "TIMEOUT %d" % args.suite_timeout
-        if bare_suite_name(suite) in threaded_fork:
-            limit += " ENVIRONMENT_MODIFICATION " + cmake_quote("TSAN_OPTIONS=string_append::die_after_fork=0")
 
         if bare_suite_name(suite) in separate:
             for test in enabled:

@@ -3,6 +3,7 @@
 #include "Platform/Folders.h"
 #include "Presets/CommunityPresets.h"
 #include "Support/MessagePump.h"
+#include "Support/SharedSandboxDeathTests.h"
 #include "Support/TestSandbox.h"
 
 #include <juce_cryptography/juce_cryptography.h>
@@ -414,6 +415,7 @@ TEST_F (CommunityDownload, CancelStopsTheTransferAtOnceAndDeliversNothing)
 
 TEST_F (CommunityDownload, AnInstallKilledAtAnyStepLeavesNoFolderForTheKeyOrACompleteOne)
 {
+    const SharedSandboxDeathTests deathTests (sandbox);
     const auto bytes = glassPackage();
     server.respond (glassPath, package (bytes));
     const auto folder = root.getChildFile (glassKey);
@@ -430,7 +432,7 @@ TEST_F (CommunityDownload, AnInstallKilledAtAnyStepLeavesNoFolderForTheKeyOrACom
     {
         SCOPED_TRACE (what);
 
-        // The child shares this sandbox and this server; it stops dead at the step.
+        // The child works in this sandbox, served as this test is; it stops dead at the step.
         EXPECT_EXIT (
             {
                 setCommunityInstallStepHookForTesting ([at = step] (CommunityInstallStep reached)

@@ -2,12 +2,15 @@
 #include "LoopbackHttpsServer.h"
 #include "Online/PaidPresetPackInstaller.h"
 #include "Support/MessagePump.h"
+#include "Support/SharedSandboxDeathTests.h"
 #include "Support/TestSandbox.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <optional>
+#include <string>
 
 #include <unistd.h>
 
@@ -107,9 +110,11 @@ protected:
         EXPECT_EQ (result.message, message);
     }
 
+    // The key and the pack's id follow from the sandbox, so that a death test's child, which
+    // builds this fixture again in the same sandbox, signs and installs the same pack.
     const TestSandbox sandbox;
-    const TestSigner signer;
-    const juce::String packId = randomPackId ("paid");
+    const TestSigner signer { true, sandbox.getRoot().string() };
+    const juce::String packId = "paid-" + juce::String::toHexString ((juce::int64) std::hash<std::string>() (sandbox.getRoot().string())).toLowerCase();
     const juce::File root = getPurchasedPresetsFolder();
     const PurchasedPackFixture oldPack { signer, packId, 5, "1.0.0" };
     const PurchasedPackFixture newPack { signer, packId, 5, "1.1.0" };
@@ -383,6 +388,7 @@ TEST_F (PaidPackInstall, CancelDuringASlowDownloadReturnsPromptlyRemovesTheStagi
 
 TEST_F (PaidPackInstall, AnInstallKilledAtAnyStepIsRecoveredToTheOldVersionTheNewOneOrNone)
 {
+    const SharedSandboxDeathTests deathTests (sandbox);
     using Step = PaidPackInstallStep;
     serve (newPack);
 
@@ -420,7 +426,7 @@ TEST_F (PaidPackInstall, AnInstallKilledAtAnyStepIsRecoveredToTheOldVersionTheNe
             if (update)
                 oldPack.writeTree (live());
 
-            // The child shares this sandbox and this server; it stops dead at the step.
+            // The child works in this sandbox, served as this test is; it stops dead at the step.
             EXPECT_EXIT (
                 {
                     setPaidPackInstallStepHookForTesting ([at = c.step] (Step reached)

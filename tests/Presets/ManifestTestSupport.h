@@ -7,6 +7,7 @@
 #include <sodium.h>
 
 #include <functional>
+#include <string>
 
 // Signed pack entries for tests, with a key pair made for the run (no key is stored anywhere).
 namespace orvane::test
@@ -20,10 +21,22 @@ struct TestSigner
     unsigned char secretKey[crypto_sign_SECRETKEYBYTES];
     ManifestTrust trust;
 
-    explicit TestSigner (bool trusted = true) : installed (trusted)
+    /** A new key pair; with a seed text, the pair that text gives, the same in every process. */
+    explicit TestSigner (bool trusted = true, const std::string& seedText = {}) : installed (trusted)
     {
         EXPECT_GE (sodium_init(), 0);
-        crypto_sign_keypair (publicKey, secretKey);
+
+        if (seedText.empty())
+        {
+            crypto_sign_keypair (publicKey, secretKey);
+        }
+        else
+        {
+            unsigned char seed[crypto_sign_SEEDBYTES];
+            crypto_generichash (seed, sizeof (seed), reinterpret_cast<const unsigned char*> (seedText.data()), seedText.size(), nullptr, 0);
+            crypto_sign_seed_keypair (publicKey, secretKey, seed);
+        }
+
         trust = { "orvane-test-signing-key-0000000001", juce::String::toHexString (publicKey, (int) sizeof (publicKey), 0),
                   "ORVANE-TEST-MANIFEST-SIGNATURE" };
 
