@@ -3,6 +3,7 @@
 #include "../../Processor/HeldNoteAliasing.h"
 #include "../Genesis/RenderedNoteFigures.h"
 
+#include "Forge/ForgeGenerationThread.h"
 #include "Forge/ForgeInspectorLabels.h"
 #include "Forge/ForgeSubPresets.h"
 #include "Processor/State/GlobalSettingsFile.h"
@@ -292,8 +293,27 @@ TEST_F (ForgeSend, SwitchingLastPuckOffStoresItAndDropsTheWaitingSend)
     EXPECT_TRUE (settings->getBoolValue (ForgePanel::autoSendLastPuckKey, false));
 }
 
+namespace
+{
+/*  Holds the Forge worker at its next frame until a reset tells it to leave, so a send stays
+    in flight however fast the machine renders, and the reset never waits on a frame.
+*/
+struct ForgeWorkerHeld
+{
+    static void hold()
+    {
+        while (! juce::Thread::currentThreadShouldExit())
+            juce::Thread::sleep (1);
+    }
+
+    ForgeWorkerHeld() { ForgeGenerationThread::setFrameHookForTesting (hold); }
+    ~ForgeWorkerHeld() { ForgeGenerationThread::setFrameHookForTesting (nullptr); }
+};
+} // namespace
+
 TEST_F (ForgeSend, ResetDuringSendingForgetsTheSendAndEndsIdle)
 {
+    const ForgeWorkerHeld held;
     page->sendButtonClicked();
     ASSERT_EQ (page->getSendStatus(), ForgeSendStatus::sending);
 
