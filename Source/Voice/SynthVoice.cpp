@@ -67,6 +67,7 @@ void SynthVoice::prepare (double sampleRate, int blockSize, int numOutputChannel
     channelCount = std::max (1, numOutputChannels);
     oversamplingIndex = 0;
     oversamplingChosen = 0;
+    soundedSincePrepared = false;
 
     oversamplers[0] = makeVoiceOversampler (channelCount, 1);
     oversamplers[1] = makeVoiceOversampler (channelCount, 2);
@@ -281,6 +282,8 @@ void SynthVoice::startNote (int midiNoteNumber, float newVelocity, juce::Synthes
     allTargetsPending = true;
     envelopeInputsPending = true;
     rampsJumpToTargets = true;
+    rampsSettle = ! soundedSincePrepared;
+    soundedSincePrepared = true;
     applyBlockParameters (false);
     startingNote = true;
     applyOversamplingChoice();

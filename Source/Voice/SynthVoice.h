@@ -439,6 +439,8 @@ private:
     bool sourcesAtBaseRate = false; // decided while free and at a note's start
     bool startingNote = false;
     bool rampsJumpToTargets = false; // set as a note starts: see evaluateModulation()
+    bool rampsSettle = false;        // set as the first note since prepare() starts: likewise
+    bool soundedSincePrepared = false;
     int32_t maximumBlockSize = 0;
     int32_t channelCount = 2;
 

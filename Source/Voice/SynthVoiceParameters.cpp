@@ -487,6 +487,22 @@ void SynthVoice::evaluateModulation (int offset, int length) noexcept
     filterRamps[6].setTargetValue (resolve (t.filterBalance, f.balance) + d[Field::filter + 6]);
 
     phaseSweep = { d[Field::phaseFilterSweep], d[Field::phaseFilterSweep + 1] };
+
+    // A voice's first note finds its ramps where a later note finds them, at rest at the values
+    // it plays, instead of fading its levels in and gliding its tuning, offsets and cutoffs up
+    // from 0. The glide belongs to the note. A note's start derives every target, the filters'
+    // included, so this is reached.
+    if (rampsSettle)
+    {
+        for (int ramp = Ramp::glide + 1; ramp < Ramp::numRamps; ++ramp)
+            ramps.setCurrentAndTarget (ramp, ramps.getTarget (ramp));
+
+        for (auto& ramp : filterRamps)
+            ramp.setCurrentAndTargetValue (ramp.getTargetValue());
+
+        pan.setCurrentAndTargetValue (pan.getTargetValue());
+        rampsSettle = false;
+    }
 }
 
 //==============================================================================

@@ -21,7 +21,13 @@
     began on the init sound, whose amplitude and filter envelopes are the DAHDSR ones rather
     than the parameters' default MSEG: the held notes measure the same (held RMS 0.6188, peak
     2.337); the whole render's RMS went from 0.5030 to 0.5027, the two renders differing by an
-    RMS of 0.0107, in the notes' release.
+    RMS of 0.0107, in the notes' release. Taken again when a voice's first note after preparing
+    began to find its parameter ramps and its filters at rest at its own settings, as a later
+    note finds them, instead of fading its levels in, gliding oscillator 2's 7 cents of fine
+    tuning up from 0 (which left that oscillator a little behind in phase for the whole note)
+    and gliding the ladders in from 200 Hz (over 50 ms, and under the LFO's moving cutoff
+    closing on it only gradually): the renders differ most, by 2.56, 21 ms in, by less than
+    0.001 from 0.48 s on; the whole render's RMS went from 0.5027 to 0.5106.
 */
 namespace
 {
@@ -29,7 +35,7 @@ constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
 constexpr int heldBlocks = 40;      // about 0.43 s
 constexpr int releaseBlocks = 24;
-constexpr const char* expectedDigest = "e6fadd7bd110ce03f905f0460140652e903d4c15037b1b1bb366c2ab7c025a9b";
+constexpr const char* expectedDigest = "8559008b7e0f6693d576f0ff697e780c1780bd2d3d09f41cea982522a33bf0ff";
 
 void setPlain (CopperWrenAudioProcessor& processor, const char* id, float plainValue)
 {
@@ -121,9 +127,13 @@ juce::String digestOf (const std::vector<float>& samples)
     nothing bends began to play at the base rate whatever the oversampling (this render is
     now the one at 1x) and a note to read its tables at its own positions from its first
     sample. Taken again when a new processor began on the init sound's DAHDSR envelopes: the
-    render's RMS went from 0.4024 to 0.4015, the two differing by an RMS of 0.0180.
+    render's RMS went from 0.4024 to 0.4015, the two differing by an RMS of 0.0180. Taken again
+    when a voice's first note after preparing began to find its parameter ramps and its
+    filters at rest at its own settings, as a later note does, instead of fading its levels in
+    and gliding its ladder in from 200 Hz over 50 ms: the renders differ most, by 1.61, 29 ms
+    in, by less than 0.001 from 0.23 s on; the RMS went from 0.4015 to 0.4205.
 */
-constexpr const char* expectedTableDigest = "4d48e397596eccda40b8b0a0c5bb09b263aac1ad001accf465f4f0071e874fb0";
+constexpr const char* expectedTableDigest = "3c7e3960428ba746e8bf9eb78619f595bde08fbff3062c31f9d84ea1a78b00ec";
 
 std::vector<float> renderTablePatch()
 {

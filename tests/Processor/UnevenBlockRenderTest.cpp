@@ -28,7 +28,13 @@
     and effects keep of them. Taken again when a new processor began on the init sound,
     whose amplitude and filter envelopes are the DAHDSR ones rather than the parameters'
     default MSEG (the patch that sets the envelopes itself is unchanged): the same change as
-    in the render goldens, mostly in the notes' release. Every random source (noise, Delta modulator, unison phases and
+    in the render goldens, mostly in the notes' release. Taken again when a voice's first note
+    after preparing began to find its parameter ramps and its filters at rest at its own
+    settings, as a later note does, instead of fading its levels in, gliding its tuning (the
+    init sound's 7 cents on oscillator 2, whose phase then lagged for the whole note), offsets
+    and cutoffs up from 0 and its ladder in from 200 Hz over 50 ms (more slowly under a moving
+    cutoff): each render differs most (by 0.54 to 1.62) 10 to 25 ms in, and by less than 0.001
+    from 0.20 to 0.26 s on, in the release. Every random source (noise, Delta modulator, unison phases and
     drift) stays off, so the renders are reproducible, and the stacks stay at four lanes or
     fewer, which every x86-64 machine reads with the same instructions.
 */
@@ -137,7 +143,7 @@ const std::vector<Patch>& patches()
 {
     static const std::vector<Patch> list {
         { "DefaultPatch", {}, { { "FILTER1_CUTOFF", 2500.0f } },
-          "139e3337e4f6254de217250d32e38a30538346b84a3cc8257db2163a9b1983be" },
+          "d84b9c0a00ed68ccba1bcfc1cb30e3d83df5056180cf6b4233d6079c1928a7d3" },
 
         { "LfosOnTablePositionAndCutoff",
           { { "OSC1_WT_POSITION", 0.2f }, { "OSC1_UNISON_VOICES", 3.0f }, { "OSC1_UNISON_DETUNE", 0.25f },
@@ -146,7 +152,7 @@ const std::vector<Patch>& patches()
             { "MOD1_SRC", 1.0f }, { "MOD1_DST", 33.0f }, { "MOD1_DEPTH", 0.5f },
             { "MOD2_SRC", 2.0f }, { "MOD2_DST", 8.0f }, { "MOD2_DEPTH", 0.4f } },
           { { "OSC1_WT_POSITION", 0.6f }, { "MOD2_DEPTH", -0.3f } },
-          "dc036aa4af2ddd59b8f0c708f671b2ad689ae5007fb250d4c7db3f07c8d47a9a" },
+          "a1b4d748ecb4cd29f15d1b36d55600f892703843a04ada40f67c36b0d2f9866c" },
 
         { "EnvelopesOnPitchCutoffAndLevels",
           { { "AMP_MODE_SWITCH", 0.0f }, { "ATTACK", 0.02f }, { "DECAY", 0.1f }, { "SUSTAIN", 0.6f }, { "RELEASE", 0.04f },
@@ -159,7 +165,7 @@ const std::vector<Patch>& patches()
             { "MOD4_SRC", 13.0f }, { "MOD4_DST", 33.0f }, { "MOD4_DEPTH", 0.3f },
             { "MOD5_SRC", 14.0f }, { "MOD5_DST", 18.0f }, { "MOD5_DEPTH", 0.5f } },
           { { "SUSTAIN", 0.4f }, { "MOD1_DECAY", 0.05f }, { "OSC1_WT_POSITION", 0.7f }, { "PAN", 0.3f } },
-          "3bbb49788ecb1b8f738cd98ae2672cf9e0a7a30d7c23a366e27467fc42d5bc5f" },
+          "730711b9ee0ff67ca9cd593a0b32fd52e25593ca60a197dd3a194111189d9bfe" },
 
         { "UnisonFmAndBothFilters",
           { { "OSC1_UNISON_VOICES", 4.0f }, { "OSC1_UNISON_DETUNE", 0.4f }, { "OSC1_UNISON_SPREAD", 0.7f },
@@ -173,7 +179,7 @@ const std::vector<Patch>& patches()
             { "MOD2_SRC", 1.0f }, { "MOD2_DST", 23.0f }, { "MOD2_DEPTH", 0.3f },
             { "MOD3_SRC", 25.0f }, { "MOD3_DST", 21.0f }, { "MOD3_DEPTH", -0.3f } },
           { { "FM_DEPTH_A_B", 1.2f }, { "FILTER2_CUTOFF", 400.0f }, { "OSC1_UNISON_DETUNE", 0.1f } },
-          "d304ced0154981892dfe002dda0db2149a76a508ea1d20dfae2e4ec9e3ded90b" },
+          "0c86a8ffec9cd1385f18820f9b0c4e69be5781958d441805d99f14d94dfc5d3c" },
 
         { "FeedbackSyncAndOversampling",
           { { "OSC1_ENGINE_TYPE", 0.0f }, { "OSC2_ENGINE_TYPE", 1.0f }, { "OSC2_SEMITONE", 5.0f },
@@ -185,7 +191,7 @@ const std::vector<Patch>& patches()
           { { "FM_DEPTH_B_A", 0.1f }, { "MIX", 0.3f } },
           // Recorded again when a voice at 2x began to hand its own samples to its filter
           // slots, whose down-sampler is then the only one.
-          "ba39be49eab6e7d3b415742bb702595d53b6bd75540baba32e06a7f4cfce5d5e" },
+          "9f39e28e6945c3de6362588e772615eff089eb3800731add5f9da135565cee01" },
 
         // Block-rate routes: LFO 1 moves LFO 2's rate, which the processor applies from block
         // to block, and LFO 2 moves the cutoff.
@@ -195,7 +201,7 @@ const std::vector<Patch>& patches()
             { "MOD1_SRC", 1.0f }, { "MOD1_DST", 58.0f }, { "MOD1_DEPTH", 0.6f },
             { "MOD2_SRC", 2.0f }, { "MOD2_DST", 8.0f }, { "MOD2_DEPTH", 0.5f } },
           { { "MOD1_DEPTH", -0.4f } },
-          "d97041ed34f3f07546feed4edb36fc45d8bfd4e4bd8b7ae1a2b2e5b7231045df" },
+          "df861fb839091aef2036aceeb8e985b132b1182ca66b92fe420784b9eaa69171" },
     };
 
     return list;

@@ -187,6 +187,46 @@ TEST (FilterSlotPair, KeepsItsStateForTheSameTypeAndStartsFreshOnAnother)
     EXPECT_EQ (modelOutputOfSilence(), 0.0f) << "returning to the first type does not bring its history back";
 }
 
+TEST (FilterSlotPair, AModelJustPreparedOrChosenPlaysItsFirstSettingsAsALaterNoteFindsThem)
+{
+    // A note starts its filters from silence (reset). A slot whose model has played the note's
+    // settings before then plays them at once; one prepared or switched to just now must too,
+    // rather than gliding in from the values its model was built with (the ladder's 200 Hz
+    // over 50 ms, others' 0 Hz) or fading in from another stage count.
+    const auto noise = makeNoise (4800, 0.5f, 7);
+    FilterPairSettings s;
+    s.cutoffA = 2500.0f;
+    s.resonanceA = 0.6f;
+    s.driveA = 0.3f;
+    s.characterA = 2;
+    s.balance = 0.0f; // serial with balance 0: slot A alone
+
+    const auto play = [&] (FilterSlotPair& pair)
+    {
+        auto buffer = makeStereo (noise);
+        pair.setParameters (s);
+        processInBlocks (pair, buffer);
+        return std::vector<float> (buffer.getReadPointer (0), buffer.getReadPointer (0) + buffer.getNumSamples());
+    };
+
+    for (int type = 0; type < ORVANEFilters::numFilterTypes; ++type)
+    {
+        PreparedPair later (type, 0);
+        play (later.pair);
+        later.pair.reset();
+        const auto heard = play (later.pair);
+
+        PreparedPair prepared (type, 0);   // for the ladder, prepared alone: it is the slot's first type
+        EXPECT_EQ (play (prepared.pair), heard) << "type " << type << ", just prepared";
+
+        PreparedPair chosen ((type + 1) % ORVANEFilters::numFilterTypes, 0);   // a type change between notes
+        play (chosen.pair);
+        chosen.pair.reset();
+        chosen.pair.setFilterType (0, type);
+        EXPECT_EQ (play (chosen.pair), heard) << "type " << type << ", just chosen";
+    }
+}
+
 //==============================================================================
 // Serial: B(A(x)) x balance + A(x) x (1 - balance). Parallel: A(x) x (1 - balance) + B(x) x balance.
 // The pair's resamplers are linear, so the expectation is built from the pair's own runs of

@@ -279,14 +279,17 @@ TEST (SynthVoice, OversamplingChangeRestartsDahdsrButNotMsegAmplitude)
 
 TEST (SynthVoice, OutputMixPansAndFeedsMonoFromTheLeftChannel)
 {
-    // Two identical voices, one of them panned hard left.
+    // Two identical voices; one of them is panned hard left while its note sounds.
     VoiceRig centred, left;
-    left.snapshot.pan = -1.0f;
 
     for (auto* rig : { &centred, &left })
         rig->noteOn (60);
 
-    // The pan ramp takes 30 ms (1440 samples at 48 kHz) to move from 0 to -1.
+    centred.render (256);
+    left.render (256);
+    left.snapshot.pan = -1.0f;
+
+    // The pan glides over 30 ms (1440 samples at 48 kHz) from 0 to -1.
     centred.render (1439);
     left.render (1439);
     EXPECT_GT (left.voice().getPanValue(), -1.0f);
@@ -582,7 +585,11 @@ TEST (SynthVoice, AllVoicesPlayOneBuiltCopyOfAPublishedShape)
 /*  Voices playing drawn shapes on the amplitude and a modulation envelope, with new shapes
     published while they play (two of them between one pair of blocks), in uneven calls. The
     digest was taken from the render of the code in which every envelope built its own copy of
-    a published shape; building it once for all voices must not move a single bit.
+    a published shape; building it once for all voices must not move a single bit. Taken again
+    when a voice's first note after preparing began to find its parameter ramps and its
+    filters at rest at its own settings, as a later note does, instead of fading its levels in
+    and gliding its ladder in from 200 Hz over 50 ms (more slowly under the envelope's moving
+    cutoff): the renders differ most, by 2.07, 44 ms in, and by less than 0.001 from 73 ms on.
 */
 TEST (SynthVoice, DrawnShapesRenderThePinnedBytes)
 {
@@ -654,5 +661,60 @@ TEST (SynthVoice, DrawnShapesRenderThePinnedBytes)
 
     EXPECT_GT (loudest, 0.05f);
     EXPECT_EQ (digestOf (samples), digestOf (renderShapes()));
-    EXPECT_EQ (digestOf (samples), juce::String ("b3b59f327a6db25d7ab2a2cf2ce573d55b8b4a2331a048514a0a792750b1e844"));
+    EXPECT_EQ (digestOf (samples), juce::String ("549ebf7625af58be33457fd7c36903a82ec61210fb41f3c4f849f6ba8c3243d3"));
+}
+
+TEST (SynthVoice, FirstNoteAfterPreparingFindsItsRampsAsALaterOne)
+{
+    // A voice that has never sounded and one that has sounded and gone idle start the same note
+    // with their parameter ramps alike, at rest at the patch's values: the first note neither
+    // fades its levels in nor glides its tuning and offsets up from 0.
+    VoiceRig rig;
+    auto& s = rig.snapshot;
+    s.oscillators[0].fine = 7.0f;
+    s.oscillators[1].level = 0.5f;
+    s.oscillators[1].pulseWidth = 0.3f;
+    s.mix = 0.3f;
+    s.subLevel = 0.4f;
+    s.fmAmount = 0.2f;
+    s.pan = -0.3f;
+
+    struct Onset
+    {
+        std::array<float, VoiceRampBank::numRamps> values {};
+        uint32_t running = 0;
+        float pan = 0.0f;
+    };
+
+    const auto playNote = [&rig]
+    {
+        rig.noteOn (57);
+        renderSamples (rig, 16);
+
+        Onset onset;
+        const auto& ramps = rig.voice().getRamps();
+
+        for (int ramp = 0; ramp < VoiceRampBank::numRamps; ++ramp)
+            onset.values[(size_t) ramp] = ramps.getCurrent (ramp);
+
+        onset.running = ramps.getRunning();
+        onset.pan = rig.voice().getPanValue();
+
+        rig.noteOff();
+
+        for (int b = 0; b < 100 && rig.voice().isVoiceActive(); ++b)
+            renderSamples (rig, 512);
+
+        return onset;
+    };
+
+    const auto first = playNote();
+    ASSERT_FALSE (rig.voice().isVoiceActive());
+    const auto later = playNote();
+
+    EXPECT_EQ (first.running, later.running);
+    EXPECT_EQ (first.pan, later.pan);
+
+    for (int ramp = 0; ramp < VoiceRampBank::numRamps; ++ramp)
+        EXPECT_EQ (first.values[(size_t) ramp], later.values[(size_t) ramp]) << "ramp " << ramp;
 }

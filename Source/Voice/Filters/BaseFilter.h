@@ -62,6 +62,13 @@ public:
     virtual void setParameters (float cutoffHz, float resonance, float drive, int character,
                                 float noteFrequencyHz) noexcept = 0;
 
+    /** Ends every ramp towards the settings last taken: the model plays them from its next
+        sample, as one that has held them for long does. For the first settings a model takes
+        after it was prepared or chosen, which it would otherwise glide into from the values it
+        was built with. Audio thread.
+    */
+    virtual void takeSettingsAtOnce() noexcept {}
+
     /** The complex response of each output channel at frequencyHz for the model's last
         parameters, designed at sampleRate: the response the audio has to a quiet signal,
         derived from the same design (saturators at their slope at rest), with the phase the

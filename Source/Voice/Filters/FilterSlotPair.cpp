@@ -285,8 +285,12 @@ void FilterSlotPair::prepare (const juce::dsp::ProcessSpec& newSpec)
     bandEdgeNotches.assign (spec.numChannels, {});
 
     for (auto& slot : slots)
+    {
         for (auto& model : slot.models)
             model->prepare (modelSpec);
+
+        slot.modelUnset = true;
+    }
 
     makeResident (workBuffer);
 }
@@ -323,6 +327,7 @@ void FilterSlotPair::setFilterType (int slotNumber, int type) noexcept
         slot.model->prepare (modelSpec);
 
     slot.model->reset();
+    slot.modelUnset = true;
 }
 
 float FilterSlotPair::applyCutoffEnvelope (float cutoffHz, float level, float amount, bool legacyLaw) noexcept
@@ -433,7 +438,7 @@ bool FilterSlotPair::sanitiseBuffer (const juce::dsp::AudioBlock<float>& block) 
 
 void FilterSlotPair::runSlot (Slot& slot, const juce::dsp::AudioBlock<float>& block, float noteFrequencyHz) noexcept
 {
-    slot.model->setParameters (slot.cutoff, slot.resonance, slot.drive, slot.character, noteFrequencyHz);
+    slot.applySettings (noteFrequencyHz);
     slot.model->process (block);
     sanitiseBuffer (block);
 }
@@ -441,7 +446,7 @@ void FilterSlotPair::runSlot (Slot& slot, const juce::dsp::AudioBlock<float>& bl
 void FilterSlotPair::applyParametersToModels (float noteFrequencyHz) noexcept
 {
     for (auto& slot : slots)
-        slot.model->setParameters (slot.cutoff, slot.resonance, slot.drive, slot.character, noteFrequencyHz);
+        slot.applySettings (noteFrequencyHz);
 }
 
 FilterSlotPair::SlotResponses FilterSlotPair::getSlotResponses (double frequencyHz) const
@@ -740,8 +745,8 @@ void FilterSlotPair::runSlotTogether (int slotNumber, FilterSlotPair& a, const j
 {
     auto& slotA = a.slots[slotIndex (slotNumber)];
     auto& slotB = b.slots[slotIndex (slotNumber)];
-    slotA.model->setParameters (slotA.cutoff, slotA.resonance, slotA.drive, slotA.character, noteA);
-    slotB.model->setParameters (slotB.cutoff, slotB.resonance, slotB.drive, slotB.character, noteB);
+    slotA.applySettings (noteA);
+    slotB.applySettings (noteB);
 
     // The factory builds these types as these classes (FilterModelFactory).
     if (slotA.type == slotB.type && slotA.type == (int) FilterType::lp24Ladder)
@@ -808,8 +813,7 @@ void FilterSlotPair::runSlotInGroup (int slotNumber, FilterSlotPair* const* pair
 
     for (size_t k = 0; k < 4; ++k)
     {
-        auto& slot = pairs[k]->slots[index];
-        slot.model->setParameters (slot.cutoff, slot.resonance, slot.drive, slot.character, notes[k]);
+        pairs[k]->slots[index].applySettings (notes[k]);
     }
 
     // The factory builds these types as these classes (FilterModelFactory).
@@ -851,7 +855,7 @@ bool FilterSlotPair::runSlotsThroughInGroup (FilterSlotPair* const* pairs, const
     for (size_t k = 0; k < count; ++k)
     {
         for (auto& slot : pairs[k]->slots)
-            slot.model->setParameters (slot.cutoff, slot.resonance, slot.drive, slot.character, notes[k]);
+            slot.applySettings (notes[k]);
 
         ladders[k] = static_cast<LadderFilterModel*> (pairs[k]->slots[0].model);
         next[k] = static_cast<MultiModeLadderModel*> (pairs[k]->slots[1].model);

@@ -238,6 +238,20 @@ private:
         float resonance = 0.0f;
         float drive = 0.0f;
         int character = 0;
+        bool modelUnset = true; // its model has taken no settings since it was prepared or chosen
+
+        /** Hands the slot's settings to its model; a model that has taken none since it was
+            prepared or chosen takes them at once, rather than gliding in from the values it
+            was built with: a note plays its filter at its settings from its first sample. */
+        void applySettings (float noteFrequencyHz) noexcept
+        {
+            model->setParameters (cutoff, resonance, drive, character, noteFrequencyHz);
+
+            if (modelUnset)
+                model->takeSettingsAtOnce();
+
+            modelUnset = false;
+        }
     };
 
     static size_t slotIndex (int slot) noexcept { return slot == 0 ? 0 : 1; }

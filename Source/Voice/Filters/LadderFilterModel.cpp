@@ -551,6 +551,11 @@ void LadderFilterModel::reset() noexcept
 {
     std::fill (state.begin(), state.end(), ChannelState {});
     saturatorStage.reset();
+    takeSettingsAtOnce();
+}
+
+void LadderFilterModel::takeSettingsAtOnce() noexcept
+{
     poleSmoother.setCurrentAndTargetValue (poleSmoother.getTargetValue());
     feedbackSmoother.setCurrentAndTargetValue (feedbackSmoother.getTargetValue());
 }

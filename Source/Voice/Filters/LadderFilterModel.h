@@ -80,6 +80,7 @@ public:
                         float noteFrequencyHz) noexcept override;
     StereoResponse getResponseForFrequency (double frequencyHz, double sampleRate) const override;
     void restoreInitialState() noexcept override;
+    void takeSettingsAtOnce() noexcept override;
 
     /** Filters a stereo block through each of two ladders (blocks of the same length), both
         ladders' channels side by side in the lanes of one vector: the samples are those of

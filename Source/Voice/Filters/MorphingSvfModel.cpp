@@ -63,6 +63,12 @@ void MorphingSvfModel::reset() noexcept
     std::fill (state.begin(), state.end(), TptState {});
 }
 
+void MorphingSvfModel::takeSettingsAtOnce() noexcept
+{
+    cutoffRamp.setCurrentAndTargetValue (cutoffRamp.getTargetValue());
+    morphRamp.setCurrentAndTargetValue (morphRamp.getTargetValue());
+}
+
 void MorphingSvfModel::process (const juce::dsp::AudioBlock<float>& block) noexcept
 {
     ScopedDenormalFlush noDenormals;

@@ -28,6 +28,7 @@ public:
                         float noteFrequencyHz) noexcept override;
     StereoResponse getResponseForFrequency (double frequencyHz, double sampleRate) const override;
     void restoreInitialState() noexcept override;
+    void takeSettingsAtOnce() noexcept override;
 
 private:
     template <bool Saturate>

@@ -129,6 +129,12 @@ void MultiModeLadderModel::reset() noexcept
         s.fill (0.0f);
 }
 
+void MultiModeLadderModel::takeSettingsAtOnce() noexcept
+{
+    for (auto* ramp : { &cutoffRamp, &resonanceRamp, &slopeRamp, &driveRamp })
+        ramp->setCurrentAndTargetValue (ramp->getTargetValue());
+}
+
 MultiModeLadderModel::Coefficients MultiModeLadderModel::makeCoefficients (float cutoffHz, float resonanceValue,
                                                                            float slopeValue, float driveValue,
                                                                            double rate) noexcept

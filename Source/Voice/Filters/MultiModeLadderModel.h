@@ -25,6 +25,7 @@ public:
                         float noteFrequencyHz) noexcept override;
     StereoResponse getResponseForFrequency (double frequencyHz, double sampleRate) const override;
     void restoreInitialState() noexcept override;
+    void takeSettingsAtOnce() noexcept override;
 
     /** Filters a stereo block through each of two models (blocks of the same length), both
         models' channels side by side in the lanes of one vector: the samples are those of

@@ -96,6 +96,17 @@ void PhaseFilterModel::reset() noexcept
     crossfade.setCurrentAndTargetValue (0.0f);
 }
 
+void PhaseFilterModel::takeSettingsAtOnce() noexcept
+{
+    // The chain of the settings' stage count plays alone; the one it would have faded from
+    // is dropped, as at the end of a fade.
+    if (crossfading)
+        oldChain().numStages = 0;
+
+    crossfading = false;
+    crossfade.setCurrentAndTargetValue (0.0f);
+}
+
 void PhaseFilterModel::setParameters (float cutoffHz, float resonance, float newDrive, int character,
                                       float) noexcept
 {

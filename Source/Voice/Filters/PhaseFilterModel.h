@@ -27,6 +27,7 @@ public:
                         float noteFrequencyHz) noexcept override;
     StereoResponse getResponseForFrequency (double frequencyHz, double sampleRate) const override;
     void restoreInitialState() noexcept override;
+    void takeSettingsAtOnce() noexcept override;
 
     /** Rebuilds the current chain with 1..8 stages; added stages pass the signal until the
         next setParameters. Nothing happens when the count is unchanged and prepared.

@@ -48,7 +48,11 @@ void SemFilterModel::prepare (const juce::dsp::ProcessSpec& spec)
 void SemFilterModel::reset() noexcept
 {
     std::fill (state.begin(), state.end(), SvfStepState {});
+    takeSettingsAtOnce();
+}
 
+void SemFilterModel::takeSettingsAtOnce() noexcept
+{
     lastCutoff = cutoff;
     lastResonance = resonance;
     lastDrive = drive;

@@ -24,6 +24,7 @@ public:
                         float noteFrequencyHz) noexcept override;
     StereoResponse getResponseForFrequency (double frequencyHz, double sampleRate) const override;
     void restoreInitialState() noexcept override;
+    void takeSettingsAtOnce() noexcept override;
 
 private:
     struct SampleSettings
