@@ -73,7 +73,7 @@ namespace
         bool inParameter = false, hasReference = false;
         std::vector<std::string_view> ids;
 
-        void element (int depth, std::string_view name) override
+        bool element (int depth, std::string_view name) override
         {
             if (depth == 0)
                 rootType = name;
@@ -82,12 +82,14 @@ namespace
 
             if (inParameter)
                 ++parameters;
+
+            return true;
         }
 
-        void attribute (int, std::string_view name, std::string_view value) override
+        bool attribute (int, std::string_view name, std::string_view value) override
         {
             if (! inParameter || name != "id")
-                return;
+                return true;
 
             // The tree's id is the decoded text; a raw id with a reference is left to the full
             // validation.
@@ -95,6 +97,8 @@ namespace
 
             if (! value.empty())
                 ids.push_back (value);
+
+            return true;
         }
     };
 } // namespace

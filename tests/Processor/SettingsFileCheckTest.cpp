@@ -3,6 +3,7 @@
 #include "Processor/CopperWrenAudioProcessor.h"
 #include "Platform/Folders.h"
 #include "Processor/State/GlobalSettingsFile.h"
+#include "Processor/State/StateBlob.h"
 
 #include "Support/CapturingLogger.h"
 
@@ -204,4 +205,32 @@ TEST (DamagedGlobalSettings, AProcessorIsCreatedOverADamagedFileWithTheDefaults)
     const auto saved = file.loadFileAsString().toStdString();
     EXPECT_TRUE (isReadableSettingsContent (saved.data(), saved.size()));
     EXPECT_EQ (juce::PropertiesFile (file, options).getValue (genesisParticipationKey), "0");
+}
+
+TEST (SettingsFileCheck, TakesWhatJuceWritesBeyondTheSavedStateFormAndNoMore)
+{
+    // Each text inside a root element R; what a host's state may hold and what a settings file may.
+    const struct { const char* what; std::string text; bool state; bool settings; } cases[] = {
+        { "elements and attributes", "<R a=\"x &lt; y\" b='&#x41;'><c/><d e=\"1\"></d></R>", true, true },
+        { "a value beginning with '<'", "<R a=\"&lt;b/&gt;\"/>", true, false },
+        { "a comment inside", "<R><!-- c --></R>", false, true },
+        { "comments around", "<!-- a --><R/><!-- b -->", false, true },
+        { "a byte-order mark", "\xef\xbb\xbf<R/>", false, true },
+        { "text in an element", "<R><b>x</b><c/></R>", false, true },
+        { "character data", "<R><b><![CDATA[&#xd800; <<]]></b></R>", false, true },
+        { "empty character data before an element", "<R><b><![CDATA[]]><c/></b></R>", false, false },
+        { "a reference to no character in text", "<R><b>&#xd800;</b></R>", false, false },
+        { "a reference written &#X", "<R a=\"&#X41;\"/>", false, true },
+        { "a name beyond ASCII", "<R><\xc3\xa9/></R>", false, true },
+        { "a name starting with a digit", "<R><1x/></R>", false, true },
+        { "a malformed reference", "<R a=\"&#x;\"/>", false, false },
+        { "an unclosed comment", "<R><!-- c </R>", false, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        EXPECT_EQ (StateBlob::isSafeStateXml (c.text.data(), c.text.size(), StateBlob::maxXmlNesting), c.state);
+        EXPECT_EQ (isReadableSettingsContent (c.text.data(), c.text.size()), c.settings);
+    }
 }

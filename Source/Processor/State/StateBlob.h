@@ -36,22 +36,52 @@ std::unique_ptr<juce::XmlElement> readXml (const void* data, int sizeInBytes);
     whitespace and XML declaration, then one element whose descendants are elements only, with
     names made of ASCII letters, digits, '_', ':', '-' and '.' (not starting with a digit, '-' or
     '.'), attribute values in quotes without '<' and with well-formed references, at most
-    maxDepth open elements at once, and nothing but whitespace after it.
+    maxDepth open elements at once, and nothing but whitespace after it. Any thread.
 */
 bool isSafeStateXml (const char* text, size_t length, int maxDepth);
 
-/** Told of each start tag and attribute while isSafeStateXml reads a text; depth 0 is the root
-    element. Values are the raw quoted text, references not decoded. Told only of what was read
-    before a refusal.
+/** The forms of text isSafeStateXml reads. */
+enum class XmlForm
+{
+    /** What this program writes: the form isSafeStateXml describes. */
+    savedState,
+
+    /** What JUCE's writer makes of a document whose values are free text: the saved-state form,
+        and also a UTF-8 byte-order mark, comments before, inside and after the element, text
+        and character data inside elements, names of any letters and digits in any order (JUCE's
+        parser takes every byte beyond ASCII as one) and hexadecimal references written "&#X".
+    */
+    juceDocument
+};
+
+/** Told of what isSafeStateXml reads, in the order it stands in the text; any answer false
+    refuses the text there. Depth 0 is the root element. Raw text has its references undecoded
+    (readReference decodes them). Told only of what was read before a refusal.
 */
 struct XmlVisitor
 {
     virtual ~XmlVisitor() = default;
-    virtual void element (int depth, std::string_view name) = 0;
-    virtual void attribute (int depth, std::string_view name, std::string_view rawValue) = 0;
+
+    /** A start tag's name, before its attributes. */
+    virtual bool element (int depth, std::string_view name);
+
+    /** An attribute of the start tag last told, its value as the raw text between the quotes. */
+    virtual bool attribute (int depth, std::string_view name, std::string_view rawValue);
+
+    /** In the juceDocument form only: text that holds more than whitespace, raw, or the content
+        of a character data section, inside the element at the given depth.
+    */
+    virtual bool text (int depth, std::string_view raw, bool isCharacterData);
 };
 
-/** isSafeStateXml, telling the visitor what it reads. */
-bool isSafeStateXml (const char* text, size_t length, int maxDepth, XmlVisitor& visitor);
+/** isSafeStateXml in the given form, telling the visitor what it reads. */
+bool isSafeStateXml (const char* text, size_t length, int maxDepth, XmlVisitor& visitor, XmlForm form = XmlForm::savedState);
+
+/** The character the well-formed reference at text[pos] (an '&') stands for, pos moved past
+    its ';'; -1 for a reference that is not one of the five predefined entities, nor '#', 'x' or
+    'X' for hexadecimal, one to eight digits and ';'. The value is not checked to be a Unicode
+    character. Any thread.
+*/
+long readReference (std::string_view text, size_t& pos) noexcept;
 
 } // namespace StateBlob
