@@ -57,6 +57,8 @@ struct ChordCase
     std::function<void (CopperWrenAudioProcessor&)> patch;
     int blockSize;
     int earlierBlockSize = 0; // above 0: prepared first at 44.1 kHz with blocks of this size
+
+    friend void PrintTo (const ChordCase& chord, std::ostream* out) { *out << chord.name; }
 };
 
 class FirstChord : public testing::TestWithParam<ChordCase>
@@ -143,7 +145,11 @@ TEST_P (FirstChord, TakesNoAllocationNorPageFaultOnTheRenderingThread)
     guard.disarm();
 
     EXPECT_GT (peak, 0.0f);
-    EXPECT_LE (faults, faultsTheKernelMayCause) << "minor page faults while the first chord rendered";
+    // A sanitizer runtime maps its shadow memory lazily, and the first touch of each shadow page
+    // faults whatever the product has made resident: there the count says nothing, as the guard
+    // can see nothing.
+    if (orvane::test::AudioThreadGuard::isAvailable())
+        EXPECT_LE (faults, faultsTheKernelMayCause) << "minor page faults while the first chord rendered";
     ORVANE_EXPECT_AUDIO_THREAD_CLEAN (guard);
 }
 
