@@ -94,13 +94,23 @@ void ForgeExchange::eraseMutationWorkOf (int oscillator)
 std::optional<ForgeGenerationJob> ForgeExchange::takeGenerationJob()
 {
     const std::lock_guard<std::mutex> sl (lock);
-    return popFront (generationJobs);
+    auto job = popFront (generationJobs);
+    jobsInHand += job.has_value() ? 1 : 0;
+    return job;
 }
 
 std::optional<ForgeMutationJob> ForgeExchange::takeMutationJob()
 {
     const std::lock_guard<std::mutex> sl (lock);
-    return popFront (mutationJobs);
+    auto job = popFront (mutationJobs);
+    jobsInHand += job.has_value() ? 1 : 0;
+    return job;
+}
+
+void ForgeExchange::finishJob()
+{
+    const std::lock_guard<std::mutex> sl (lock);
+    jobsInHand = std::max (0, jobsInHand - 1);
 }
 
 void ForgeExchange::pushGenerationResult (ForgeGenerationJob result)
@@ -125,4 +135,11 @@ ForgeExchange::Counts ForgeExchange::getCounts() const
 {
     const std::lock_guard<std::mutex> sl (lock);
     return { generationJobs.size(), generationResults.size(), mutationJobs.size(), mutationResults.size() };
+}
+
+bool ForgeExchange::hasWorkInHand() const
+{
+    const std::lock_guard<std::mutex> sl (lock);
+    return jobsInHand > 0 || ! generationJobs.empty() || ! generationResults.empty() || ! mutationJobs.empty()
+        || ! mutationResults.empty();
 }

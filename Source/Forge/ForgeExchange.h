@@ -68,6 +68,9 @@ public:
     void pushGenerationResult (ForgeGenerationJob result);
     void pushMutationResult (ForgeMutationJob result);
 
+    /** The worker is done with the job it took last, whether it left a result or not. */
+    void finishJob();
+
     //==============================================================================
     /** At most one generation result and one mutation result, oldest first. Message thread. */
     struct Results
@@ -85,10 +88,16 @@ public:
 
     Counts getCounts() const;
 
+    /** True from a job's submission until its result is taken or it is dropped, the time
+        the worker renders it included. Any thread.
+    */
+    bool hasWorkInHand() const;
+
 private:
     mutable std::mutex lock;
     std::deque<ForgeGenerationJob> generationJobs, generationResults;     // guarded by lock
     std::deque<ForgeMutationJob> mutationJobs, mutationResults;           // guarded by lock
+    int jobsInHand = 0;                                                   // taken, not yet finished; guarded by lock
 
     std::atomic<int32_t> requestCounter { 0 };
     std::atomic<int32_t> epoch { 1 };

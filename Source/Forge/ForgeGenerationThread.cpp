@@ -125,6 +125,7 @@ bool ForgeGenerationThread::runOneJob()
         if (! isSuperseded() && renderJob (*job, isSuperseded) && ! isSuperseded())
             exchange->pushGenerationResult (std::move (*job));
 
+        exchange->finishJob();
         return true;
     }
 
@@ -142,6 +143,7 @@ bool ForgeGenerationThread::runOneJob()
         if (job->result != nullptr)
             exchange->pushMutationResult (std::move (*job));
 
+        exchange->finishJob();
         return true;
     }
 

@@ -44,6 +44,9 @@ public:
     /** Starts the worker again when a reset left it stopping and it has since left. */
     void restartIfLeft();
 
+    /** True while a reset has left the worker stopping, to be started again once it has left. */
+    bool isRestartPending() const noexcept { return restartPending.load(); }
+
     /** How a Forge reset ended. */
     enum class ResetResult
     {

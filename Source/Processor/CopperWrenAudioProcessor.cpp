@@ -48,7 +48,7 @@ CopperWrenAudioProcessor::CopperWrenAudioProcessor()
         [this] (int slot) { return getWavetableSetForSlot (slot); },
         [this] { publishOscillatorWavetables(); },
         [this] { sendChangeMessage(); },
-        [this] { forgeThread->wake(); },
+        [this] { forgeThread->wake(); wakeTimer(); },
         {} });
 
     reactions = std::make_unique<ParameterReactions> (parameters, stateLoadGuard, stateRevision, ParameterReactions::Callbacks {
@@ -87,7 +87,8 @@ CopperWrenAudioProcessor::CopperWrenAudioProcessor()
     fxChain = std::make_unique<ProcessorFxChain> (parameters, modRouteTable, eqAnalyzer, eqAnalyzerBridge, ProcessorFxChain::Callbacks {
         [this] { updateParameterSnapshot(); },
         [this] { sendChangeMessage(); },
-        [this] (int samples) { setLatencySamples (samples); } });
+        [this] (int samples) { setLatencySamples (samples); },
+        [this] { wakeTimer(); } });
     telemetry.setFxEngine (&fxChain->getEngine());
 
     // A new state carries the chain's three trees from the start.
@@ -130,6 +131,7 @@ CopperWrenAudioProcessor::CopperWrenAudioProcessor()
     forgeThread->setExchange (oscillatorState->getExchange());
     forgeThread->startThread (juce::Thread::Priority::normal);
     startTimer (timerIntervalMs);
+    timerLive = true;
 
     atlasSource.precomputeWhenAsked();
 
@@ -157,6 +159,7 @@ CopperWrenAudioProcessor::~CopperWrenAudioProcessor()
     sampleToWavetableJobs->stopWorker();
     sampleSlots->stopLoader();
 
+    timerLive = false;
     stopTimer();
     forgeThread->stop();
 
@@ -356,6 +359,20 @@ void CopperWrenAudioProcessor::timerCallback()
     oscillatorState->timerTick (juce::Time::getMillisecondCounter());
     forgeThread->restartIfLeft();
     stateServices->timerTick();
+
+    orvane::platform::keepTimerEvery (*this, timerJobsHaveWorkLeft() ? timerIntervalMs : restingIntervalMs);
+}
+
+bool CopperWrenAudioProcessor::timerJobsHaveWorkLeft() const
+{
+    return fxChain->isLatencyStale() || reactions->hasPendingReactions() || wavetables.publisher.isPublicationPending()
+        || oscillatorState->hasWorkInHand() || forgeThread->isRestartPending() || stateServices->hasWorkLeft();
+}
+
+void CopperWrenAudioProcessor::wakeTimer() noexcept
+{
+    if (timerLive.load() && orvane::platform::isMessageThread())
+        orvane::platform::keepTimerEvery (*this, timerIntervalMs);
 }
 
 //==============================================================================

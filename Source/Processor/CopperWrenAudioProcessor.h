@@ -57,10 +57,15 @@ namespace fernquartz::updater { class ProductUpdaterLease; }
     "ORVANE Filter Core Analyzer", "OrvaneGenesisDataSubmitter", "ORVANE SampleAssetManager",
     "ORVANE SampleToWavetableConversion", "ORVANE Preset Scan Thread" (for the first scan of
     the presets; it ends when the scan is done) and last "ORVANE Forge Generator", after the
-    first parameter snapshot; the 16 ms processor timer
-    starts right after it. The destructor stops every thread before it destroys anything that
-    thread reads, each with a bounded wait: submitter 750 ms, sample managers 5000 ms each,
-    Forge 500 ms, analyzers 1500 ms each, preset scan 2000 ms.
+    first parameter snapshot; the processor timer starts right after it. The destructor stops
+    every thread before it destroys anything that thread reads, each with a bounded wait:
+    submitter 750 ms, sample managers 5000 ms each, Forge 500 ms, analyzers 1500 ms each,
+    preset scan 2000 ms.
+
+    The timer. It ticks every 16 ms while one of its jobs has work left and every 250 ms once
+    none has: each job says whether it has, work handed over on the message thread brings the
+    fast ticks back at once (wakeTimer), and what other threads leave, the audio thread's flags
+    among it, waits for the next resting tick.
 
     Threads. Construction, destruction, the timer, editor creation and the settings calls run
     on the message thread. processBlock runs on the audio thread and never allocates, locks,
@@ -98,6 +103,7 @@ public:
     static constexpr int kMaxWavetableSlots = orvane::params::maxWavetableSlots;
     static constexpr int numVoices = ProcessorVoices::numVoices;
     static constexpr int timerIntervalMs = 16;
+    static constexpr int restingIntervalMs = 250;
 
     class StateServices;
 
@@ -269,8 +275,16 @@ public:
     const orvane::intent::GenesisParticipation& getGenesis() const noexcept { return genesis; }
     const fernquartz::updater::ProductUpdaterLease* getUpdaterLease() const noexcept { return updaterLease.get(); }
 
-    /** The processor timer's interval in milliseconds, 0 when it is not running. */
+    /** The processor timer's interval in milliseconds: timerIntervalMs while work is left,
+        restingIntervalMs once none is, 0 when it is not running. Message thread.
+    */
     int getProcessorTimerInterval() const noexcept { return getTimerInterval(); }
+
+    /** Brings the processor timer's fast ticks back for work just handed to one of its jobs.
+        Only a call on the message thread does so; anywhere else (the audio thread included) it
+        only tests which thread it runs on, and the next resting tick finds the work.
+    */
+    void wakeTimer() noexcept;
 
     //==============================================================================
     // The whole state (ProcessorStateServices.cpp; its entry points are ProcessorEntryPoints').
@@ -290,9 +304,10 @@ private:
     //==============================================================================
     void parameterChanged (const juce::String& parameterID, float newValue) override;
     void valueTreePropertyChanged (juce::ValueTree& tree, const juce::Identifier& property) override;
-    void parameterValueChanged (int, float) override {}
+    void parameterValueChanged (int, float) override { wakeTimer(); }
     void parameterGestureChanged (int parameterIndex, bool gestureIsStarting) override;
     void timerCallback() override;
+    bool timerJobsHaveWorkLeft() const;
 
     void processChunk (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) noexcept;
     void updateBlockTransport (int numSamples) noexcept;
@@ -321,6 +336,7 @@ private:
         made before the parameter tree, which starts its flush timer as it is built.
     */
     orvane::platform::TimerCallbackHold constructionHold;
+    std::atomic<bool> timerLive { false };   // from the timer's start in the constructor to its stop in the destructor
     juce::AudioProcessorValueTreeState parameters;
     std::unique_ptr<PresetManager> presetManager;
 

@@ -597,22 +597,64 @@ void OscillatorSideState::remember (int oscillator, const DnaFluxRequest& reques
     last.gain = request.smfGain;
 }
 
+bool OscillatorSideState::isDnaFluxEnabled (int oscillator) const
+{
+    return parameterValue (oscillator, Parameter::dnaFluxEnable).value_or (0.0f) > 0.5f;
+}
+
+int OscillatorSideState::readDnaFluxMode (int oscillator) const
+{
+    return effectiveMutationMode ((int) parameterValue (oscillator, Parameter::dnaFluxMode).value_or (0.0f));
+}
+
+bool OscillatorSideState::playsDnaFluxRequest (int oscillator, const DnaFluxRequest& request) const
+{
+    const auto& osc = at (oscillator);
+    const auto& last = osc.lastRequest;
+    const auto near = [] (float a, float b) { return std::abs (a - b) <= unchangedTolerance; };
+
+    return last.mode == request.mode && last.seed == request.seed && last.forgeSource == request.forgeSource
+        && near (last.density, request.smfDensity) && near (last.decay, request.smfDecay) && near (last.gain, request.smfGain)
+        && osc.dnaFluxActive.load();
+}
+
+bool OscillatorSideState::hasWorkInHand() const
+{
+    if (exchange.hasWorkInHand())
+        return true;
+
+    for (int oscillator = 1; oscillator <= numOscillators; ++oscillator)
+    {
+        if (! isDnaFluxEnabled (oscillator))
+        {
+            if (at (oscillator).dnaFluxActive.load())
+                return true;
+
+            continue;
+        }
+
+        const auto seed = (int64_t) (juce::int64) property (oscillator, Property::dnaFluxSeed, 0);
+
+        if (seed == 0 || ! playsDnaFluxRequest (oscillator, readDnaFluxRequest (oscillator, readDnaFluxMode (oscillator), seed, 0.0f)))
+            return true;
+    }
+
+    return false;
+}
+
 void OscillatorSideState::pollDnaFlux (int oscillator, uint32_t nowMs)
 {
     if (! isOscillator (oscillator))
         return;
 
-    auto& osc = at (oscillator);
-
-    if (parameterValue (oscillator, Parameter::dnaFluxEnable).value_or (0.0f) <= 0.5f)
+    if (! isDnaFluxEnabled (oscillator))
     {
-        if (osc.dnaFluxActive.load())
+        if (at (oscillator).dnaFluxActive.load())
             stopDnaFlux (oscillator);
 
         return;
     }
 
-    const auto mode = effectiveMutationMode ((int) parameterValue (oscillator, Parameter::dnaFluxMode).value_or (0.0f));
     const auto seed = (int64_t) (juce::int64) property (oscillator, Property::dnaFluxSeed, 0);
 
     if (seed == 0)
@@ -621,16 +663,9 @@ void OscillatorSideState::pollDnaFlux (int oscillator, uint32_t nowMs)
         return;
     }
 
-    const auto request = readDnaFluxRequest (oscillator, mode, seed, 0.0f);
-    const auto& last = osc.lastRequest;
-    const auto near = [] (float a, float b) { return std::abs (a - b) <= unchangedTolerance; };
+    const auto request = readDnaFluxRequest (oscillator, readDnaFluxMode (oscillator), seed, 0.0f);
 
-    if (last.mode == request.mode && last.seed == request.seed && last.forgeSource == request.forgeSource
-        && near (last.density, request.smfDensity) && near (last.decay, request.smfDecay) && near (last.gain, request.smfGain)
-        && osc.dnaFluxActive.load())
-        return;
-
-    if (nowMs - last.submitTimeMs < dnaFluxIntervalMs)
+    if (playsDnaFluxRequest (oscillator, request) || nowMs - at (oscillator).lastRequest.submitTimeMs < dnaFluxIntervalMs)
         return;
 
     remember (oscillator, request, nowMs);

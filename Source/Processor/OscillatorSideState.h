@@ -191,6 +191,11 @@ public:
     */
     void timerTick (uint32_t nowMs);
 
+    /** True while a Forge or DNA-flux job is queued, rendered or waiting to be installed, or
+        an oscillator's DNA flux has a submission or a stop due: the ticks then still have work.
+    */
+    bool hasWorkInHand() const;
+
     void pollDnaFlux (int oscillator, uint32_t nowMs);
 
     /** Starts or restarts DNA flux (reroll: with a new seed). Returns the mode used, or -1 for
@@ -251,6 +256,12 @@ private:
     juce::var property (int oscillator, Property property, const juce::var& fallback) const;
     DnaFluxRequest readDnaFluxRequest (int oscillator, int mode, int64_t seed, float missingShaping) const;
     void remember (int oscillator, const DnaFluxRequest& request, uint32_t nowMs);
+
+    /** Whether the oscillator's DNA flux plays the request already. */
+    bool playsDnaFluxRequest (int oscillator, const DnaFluxRequest& request) const;
+
+    bool isDnaFluxEnabled (int oscillator) const;
+    int readDnaFluxMode (int oscillator) const;
     uint32_t now() const { return callbacks.clock ? callbacks.clock() : juce::Time::getMillisecondCounter(); }
     void setTable (std::shared_ptr<WavetableSet> Oscillator::*member, int oscillator, std::shared_ptr<WavetableSet> table);
     int64_t drawMutationSeed();

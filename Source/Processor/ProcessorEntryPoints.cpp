@@ -88,7 +88,12 @@ void ProcessorEntryPoints::setOscillatorWavetable (int oscillator, int index) { 
 juce::String ProcessorEntryPoints::getOscillatorWavetableStableId (int oscillator) const { return processor().getWavetables().selection.getOscillatorWavetableStableId (oscillator); }
 void ProcessorEntryPoints::setOscillatorWavetableStableId (int oscillator, const juce::String& id) { processor().getWavetables().selection.setOscillatorWavetableStableId (oscillator, id); }
 void ProcessorEntryPoints::hydrateWavetablesFromStableIds() { processor().getWavetables().selection.hydrateWavetablesFromStableIds(); }
-void ProcessorEntryPoints::publishOscillatorWavetables() { processor().getWavetables().publisher.publishOscillatorWavetables(); }
+void ProcessorEntryPoints::publishOscillatorWavetables()
+{
+    // A publication that found every retirement place pinned is retried on the fast ticks.
+    if (! processor().getWavetables().publisher.publishOscillatorWavetables())
+        processor().wakeTimer();
+}
 
 //==============================================================================
 void ProcessorEntryPoints::loadNativeFactoryPacks() { processor().getWavetables().files.loadNativeFactoryPacks(); }
@@ -138,7 +143,13 @@ bool ProcessorEntryPoints::playSampleOn (int oscillator) { return processor().ge
 int32_t ProcessorEntryPoints::getForgeLastAppliedRequestId() const { return processor().getOscillatorState().getLastAppliedForgeRequest(); }
 bool ProcessorEntryPoints::resetForge()
 {
-    return processor().getForgeThread().reset (ForgeGenerationThread::resetTimeoutMs) == ForgeGenerationThread::ResetResult::done;
+    const auto result = processor().getForgeThread().reset (ForgeGenerationThread::resetTimeoutMs);
+
+    // A worker that did not leave in time is started again by the timer once it has.
+    if (result == ForgeGenerationThread::ResetResult::workerBusy)
+        processor().wakeTimer();
+
+    return result == ForgeGenerationThread::ResetResult::done;
 }
 void ProcessorEntryPoints::copyForgePreviewBuffer (int oscillator, juce::AudioBuffer<float>& destination) const { copyOscillatorScopeBuffer (oscillator, destination); }
 bool ProcessorEntryPoints::mutateOscillatorWavetable (int oscillator, bool reapply) { return processor().getOscillatorState().mutateOscillatorWavetable (oscillator, reapply); }

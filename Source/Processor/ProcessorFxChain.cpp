@@ -15,7 +15,13 @@ ProcessorFxChain::ProcessorFxChain (juce::AudioProcessorValueTreeState& p, ModEq
     : parameters (p), analyzerBridge (bridge), callbacks (std::move (c)), engine (std::make_unique<RorizorozEngine>())
 {
     // After a chain edit the timer reports the chain's latency anew.
-    engine->onChainChanged = [this] { latencyStale = true; };
+    engine->onChainChanged = [this]
+    {
+        latencyStale = true;
+
+        if (callbacks.latencyMarked)
+            callbacks.latencyMarked();
+    };
     const auto moveEqInstance = [this] (const juce::String& instanceId, int position, int lane) {
         return eqInstances->reassignLanes (instanceId, position, lane);
     };

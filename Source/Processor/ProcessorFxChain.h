@@ -38,6 +38,9 @@ public:
 
         /** Reports the chain's latency in samples to the host. */
         std::function<void (int)> setLatencySamples;
+
+        /** A chain edit left the latency for the processor's timer, which is to tick soon. */
+        std::function<void()> latencyMarked;
     };
 
     /** Makes the engine (which starts its timer), the state trees and the EQ instances. */
@@ -78,6 +81,8 @@ public:
 
     /** Reports the latency when a chain edit has marked it since the last call (the timer). */
     void updateLatencyWhenStale();
+
+    bool isLatencyStale() const noexcept { return latencyStale.load(); }
 
     /** The modulation targets of the modules in the chain, as the route editor and the
         restore take them.

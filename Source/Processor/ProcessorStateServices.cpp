@@ -122,6 +122,18 @@ void CopperWrenAudioProcessor::StateServices::timerTick()
         refreshSavingSnapshot();
 }
 
+bool CopperWrenAudioProcessor::StateServices::hasWorkLeft() const
+{
+    if (shutDown)
+        return false;
+
+    if (snapshotStale.load() || processor.msegShapes.getPublication().hasPending())
+        return true;
+
+    const std::lock_guard lock (pendingHostBlobMutex);
+    return ! pendingHostBlob.isEmpty();
+}
+
 //==============================================================================
 void CopperWrenAudioProcessor::StateServices::removeMidiLearnMaps (juce::ValueTree& tree)
 {
@@ -368,6 +380,8 @@ void CopperWrenAudioProcessor::StateServices::keepForRetry (juce::MemoryBlock bl
         pendingHostBlob = std::move (blob);
         pendingHostBlobDueMs = juce::Time::getMillisecondCounter() + hostBlobRetryDelayMs;
     }
+
+    processor.wakeTimer();
 }
 
 bool CopperWrenAudioProcessor::StateServices::isPendingHostBlobDue() const

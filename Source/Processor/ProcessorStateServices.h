@@ -54,10 +54,15 @@ public:
     /** The destructor's first state step: no deferred work runs any more. Message thread. */
     void shutdown();
 
-    /** The processor's 16 ms timer: pending host blobs and MSEG shapes are retried and the
-        saving snapshot refreshed. Message thread.
+    /** The processor's timer: pending host blobs and MSEG shapes are retried and the saving
+        snapshot refreshed. Message thread.
     */
     void timerTick();
+
+    /** True while a host blob or an MSEG shape waits for a retry, or the saving snapshot for
+        its refresh.
+    */
+    bool hasWorkLeft() const;
 
     //==============================================================================
     juce::ValueTree copyStateForSave();
@@ -188,7 +193,11 @@ private:
     */
     void keepForRetry (juce::MemoryBlock blob);
     bool isPendingHostBlobDue() const;
-    void markSnapshotStale() noexcept { snapshotStale = true; }
+    void markSnapshotStale() noexcept
+    {
+        snapshotStale = true;
+        processor.wakeTimer();
+    }
     juce::ValueTree copyLiveStateWithoutWriting() const;
 
     /** A deep copy of a state tree with every parameter's current value and no MIDI learn map. */

@@ -91,7 +91,7 @@ TEST (ProcessorLifecycle, RepeatedConstructionStartsAndStopsEveryWorker)
         const auto expectedThreads = baseline + workers.size() + 1;
         EXPECT_TRUE (pumpMessagesUntil ([&] { return countProductThreads() == expectedThreads; }))
             << countProductThreads() << " threads where the named workers and the preview pool make " << expectedThreads;
-        EXPECT_EQ (processor->getProcessorTimerInterval(), CopperWrenAudioProcessor::timerIntervalMs);
+        EXPECT_GT (processor->getProcessorTimerInterval(), 0) << "the processor's timer runs";
 
         if (round % 2 == 1)
         {

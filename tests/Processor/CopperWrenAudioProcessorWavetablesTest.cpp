@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 
 using orvane::test::framedRamp;
@@ -121,4 +122,48 @@ TEST (ProcessorWavetables, SavedTableChoiceSurvivesARestoreWhereItsIndexMoved)
 
     EXPECT_EQ (restored.getValueTreeState().getRawParameterValue ("OSC2_WT_TABLE")->load(), (float) glass);
     EXPECT_TRUE (allVoicesPlay (restored, 2, "Glass"));
+}
+
+// The processor's timer ticks fast only while one of its jobs has work. Work handed over on the
+// message thread brings the fast ticks back at once; work another thread leaves, as a host's
+// audio thread leaves automation, waits for a resting tick, that thread never touching the timer.
+TEST (ProcessorTimer, RestsWithNothingToDoAndWakesForWorkHandedToIt)
+{
+    CopperWrenAudioProcessor processor;
+    const auto interval = [&processor] { return processor.getProcessorTimerInterval(); };
+    const auto resting = [&interval] { return interval() == CopperWrenAudioProcessor::restingIntervalMs; };
+
+    ASSERT_TRUE (pumpMessagesUntil (resting)) << "a new processor has nothing left to do";
+
+    int note = 0;
+    struct HandOver
+    {
+        const char* what;
+        std::function<void()> act;
+    };
+
+    const HandOver handOvers[] {
+        { "a parameter edit", [&] { setTableParameter (processor, 1, 3.0f); } },
+        { "a property of the state, which the saving snapshot must follow",
+          [&] { processor.getValueTreeState().state.setProperty ("timerTestNote", ++note, nullptr); } },
+        { "a chain edit, whose latency is reported on the next tick", [&] { processor.addModule (0, "Delay"); } },
+    };
+
+    for (const auto& handOver : handOvers)
+    {
+        SCOPED_TRACE (handOver.what);
+        ASSERT_TRUE (pumpMessagesUntil (resting));
+
+        handOver.act();
+        EXPECT_EQ (interval(), CopperWrenAudioProcessor::timerIntervalMs);
+        EXPECT_TRUE (pumpMessagesUntil (resting)) << "and rests again once the work is done";
+    }
+
+    std::thread host ([&processor] { setTableParameter (processor, 2, 13.0f); });
+    host.join();
+
+    EXPECT_EQ (interval(), CopperWrenAudioProcessor::restingIntervalMs);
+    EXPECT_TRUE (pumpMessagesUntil ([&processor] { return allVoicesPlay (processor, 2, "Glitch & Stutter"); }))
+        << "a resting tick publishes what the host's thread changed";
+    EXPECT_TRUE (allVoicesPlay (processor, 1, "Digital Aggression"));
 }
