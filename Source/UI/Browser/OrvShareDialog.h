@@ -3,6 +3,7 @@
 #include "Presets/PresetInfo.h"
 #include "UI/Browser/BrowserPainters.h"
 #include "UI/Browser/ShareFileChoosers.h"
+#include "UI/Foundation/FocusCaretTextEditor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -77,7 +78,7 @@ public:
     juce::TextButton closeButton { "X" };
     juce::Label titleFieldLabel, creatorFieldLabel, genreFieldLabel, tagsFieldLabel, descriptionFieldLabel, previewFieldLabel,
         artworkFieldLabel, tokenFieldLabel;
-    juce::TextEditor titleField, creatorField, genreField, tagsField, descriptionField, tokenField;
+    FocusCaretTextEditor titleField, creatorField, genreField, tagsField, descriptionField, tokenField;
     juce::TextButton choosePreviewButton { "Choose MP3..." }, chooseArtworkButton { "Choose Artwork..." };
     juce::Label previewFileLabel, artworkFileLabel, tokenHintLabel;
     juce::ToggleButton rightsToggle { "I confirm I own the rights to share this content." };

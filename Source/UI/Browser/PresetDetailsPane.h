@@ -10,6 +10,7 @@
 #include "UI/Browser/MediaPlayer.h"
 #include "UI/Browser/PresetListPane.h"
 #include "UI/Oscillator/MandalaVisualizer.h"
+#include "UI/Foundation/FocusCaretTextEditor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -247,7 +248,7 @@ private:
     bool stopPending = false;
 
     Buttons buttons;
-    juce::TextEditor description;
+    FocusCaretTextEditor description;
     StarRating rating;
     StaticProductArtwork artwork;
     std::unique_ptr<MediaPlayer> video;

@@ -61,6 +61,8 @@ CopperWrenAudioProcessorEditor::CopperWrenAudioProcessorEditor (CopperWrenAudioP
 {
     keepPaintScratchInTheHeap();
     addAndMakeVisible (contentComponent);
+    keepTooltipWindowWhile (true);
+    activity.onOrnamentsMovingChanged = [this] (bool moving) { keepTooltipWindowWhile (moving); };
     setWantsKeyboardFocus (true);
     setConstrainer (&windowConstrainer);
     setResizable (true, false);
@@ -705,6 +707,14 @@ void CopperWrenAudioProcessorEditor::visibilityChanged()
 
     if (onboarding != nullptr && isShowing())
         onboarding->requestCheck ("visibility_changed", 0);
+}
+
+void CopperWrenAudioProcessorEditor::keepTooltipWindowWhile (bool ornamentsMove)
+{
+    if (ornamentsMove && tooltipWindow == nullptr)
+        tooltipWindow = std::make_unique<juce::TooltipWindow> (this, tooltipDelayMs);
+    else if (! ornamentsMove && tooltipWindow != nullptr && ! tooltipWindow->isVisible())
+        tooltipWindow.reset();
 }
 
 //==============================================================================

@@ -250,7 +250,10 @@ public:
     EnvelopePageSlot* getEnvelopePage() noexcept { return envelopePanel.get(); }
     juce::Component* getMasterPanel() noexcept { return masterPanel.get(); }
     MasterMacroOverlay* getMacroOverlay() noexcept { return macroOverlay.get(); }
-    juce::TooltipWindow& getTooltipWindow() noexcept { return tooltipWindow; }
+    /** The window of the controls' tooltips, there while the ornaments move: at rest its
+        polling of the pointer would only find the pointer away. Null at rest.
+    */
+    juce::TooltipWindow* getTooltipWindow() noexcept { return tooltipWindow.get(); }
     MasterReactorPanel* getMasterSection() noexcept { return masterPanel.get(); }
     HeliosMiniPanel* getArpStrip() noexcept { return heliosMiniPanel.get(); }
     juce::Component* getKeyboard() noexcept { return keyboard.get(); }
@@ -328,6 +331,11 @@ private:
 
     void suspendBackgroundPages();
     void resumeBackgroundPages();
+
+    /** Makes the tooltip window while the ornaments move, and lets it go once they rest with
+        no tip on show.
+    */
+    void keepTooltipWindowWhile (bool ornamentsMove);
     void hideChromeForPerformancePage();
     int findPage (const juce::Component* page) const;
 
@@ -375,7 +383,8 @@ private:
     std::unique_ptr<fernquartz::updater::UpdaterPresenter> updaterPresenter; // on the top layer
 
     // Shows the controls' tooltips; none appears without one.
-    juce::TooltipWindow tooltipWindow { this, 700 };
+    std::unique_ptr<juce::TooltipWindow> tooltipWindow;
+    static constexpr int tooltipDelayMs = 700;
 
     bool featureHelpVisible = false;
     juce::Component::SafePointer<orvane::help::FeatureHelpCallout> featureHelpCallout;

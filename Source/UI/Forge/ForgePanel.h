@@ -12,6 +12,7 @@
 #include "UI/Foundation/SkinColourScheme.h"
 #include "UI/Oscillator/MandalaVisualizer.h"
 #include "UI/Oscillator/XY_PadComponent.h"
+#include "UI/Foundation/FocusCaretTextEditor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -234,7 +235,7 @@ public:
     std::unique_ptr<ForgeVisualizerSlot> visualizerSlot;
     std::unique_ptr<orvane::help::FeatureHelpHotspot> featureHelpHotspot;
     juce::ComboBox subPresetChooser;
-    juce::TextEditor presetNameEditor;
+    FocusCaretTextEditor presetNameEditor;
     juce::TextButton saveButton { "SAVE" }, loadButton { "LOAD" }, exportButton { "EXPORT" }, saveToLibraryButton { "SAVE TO LIBRARY" };
     juce::Label finishLabel;
     juce::ComboBox finishChooser;
@@ -302,7 +303,6 @@ private:
     float previewGain = 1.0f;
     int selectedCorner = 0;
     std::array<juce::Colour, numCorners * 2> cornerColourPairs;
-    juce::TooltipWindow tooltipWindow { nullptr, 700 };
     std::atomic<bool> previewRefreshPending { false };
     std::array<int, numCorners> cornerRecipeIds { -1, -1, -1, -1 };
     std::array<int, numCorners> cornerSubPresetIds { 1, 1, 1, 1 };

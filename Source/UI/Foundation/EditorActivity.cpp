@@ -56,13 +56,26 @@ bool EditorActivity::audioViewsMayMove (const juce::Component& view)
 void EditorActivity::noteInput()
 {
     lastInputSeconds = nowSeconds();
+    noteOrnamentsMoving (true);
     wake ({ Rest::ornaments });
 }
 
 void EditorActivity::noteSound()
 {
     lastSoundSeconds = nowSeconds();
+    noteOrnamentsMoving (true);
     wake ({ Rest::ornaments, Rest::audio });
+}
+
+void EditorActivity::noteOrnamentsMoving (bool moving)
+{
+    if (moving == ornamentsMoving)
+        return;
+
+    ornamentsMoving = moving;
+
+    if (onOrnamentsMovingChanged != nullptr)
+        onOrnamentsMovingChanged (moving);
 }
 
 template <typename TimerType>
@@ -241,6 +254,8 @@ void EditorActivity::timerCallback()
 {
     if (outputPeak != nullptr && outputPeak() > soundThresholdDecibels)
         noteSound();
+    else
+        noteOrnamentsMoving (areOrnamentsMoving());
 
     constexpr int readingsPerSlowTick = slowTickIntervalMs / levelIntervalMs;
     levelReadings = (levelReadings + 1) % readingsPerSlowTick;

@@ -109,6 +109,11 @@ public:
     */
     void runSlowTick();
 
+    /** Called with true when the ornaments start moving again after a rest and with false
+        when they come to rest, which the activity notices at its next level reading.
+    */
+    std::function<void (bool moving)> onOrnamentsMovingChanged;
+
     /** Seconds from the high-resolution counter; tests replace it. */
     std::function<double()> nowSeconds = [] { return juce::Time::getMillisecondCounterHiRes() * 0.001; };
 
@@ -161,11 +166,14 @@ private:
     /** Starts again the timers resting for one of the reasons. */
     void wake (std::initializer_list<Rest> reasons);
 
+    void noteOrnamentsMoving (bool moving);
+
     juce::Component& editor;
     std::vector<Resting> resting;
     std::function<float()> outputPeak;
     double lastInputSeconds = 0.0, lastSoundSeconds = -1.0e9;
     int levelReadings = 0;
+    bool ornamentsMoving = true;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (EditorActivity)
 };

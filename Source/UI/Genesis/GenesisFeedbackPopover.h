@@ -1,5 +1,7 @@
 #pragma once
 
+#include "UI/Foundation/FocusCaretTextEditor.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
@@ -90,7 +92,7 @@ public:
     std::array<juce::TextButton, 3> sentimentButtons;
     std::array<juce::TextButton, 6> tagChips;
     std::array<juce::String, 6> tagIds;
-    juce::TextEditor noteEditor;
+    FocusCaretTextEditor noteEditor;
     juce::TextButton sendButton { "Send" }, closeButton { "Close" };
 
     static constexpr int maxNoteLength = 2048;

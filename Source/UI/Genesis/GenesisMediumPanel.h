@@ -1,6 +1,7 @@
 #pragma once
 
 #include "GenesisViewModel.h"
+#include "UI/Foundation/FocusCaretTextEditor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -110,7 +111,7 @@ public:
     void lookAndFeelChanged() override;
 
     //==============================================================================
-    juce::TextEditor promptBox;
+    FocusCaretTextEditor promptBox;
     std::array<MaterialButton, 3> modeButtons;
     MaterialButton generateButton { "Generate Candidates" }, ideaButton { "Idea" }, miniButton { "MINI" },
         closeButton { "x" };

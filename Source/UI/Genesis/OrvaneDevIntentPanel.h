@@ -14,6 +14,7 @@
 #include "Genesis/Planner/LibrarySeedRanking.h"
 #include "Genesis/Telemetry/IntentDatalogWriter.h"
 #include "Wavetables/WavetableBehaviourData.h"
+#include "UI/Foundation/FocusCaretTextEditor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -142,7 +143,7 @@ public:
     juce::String getTooltip() override { return hoverTooltip; }
 
     //==============================================================================
-    juce::TextEditor promptEditor;
+    FocusCaretTextEditor promptEditor;
     std::array<RailButton, 3> modeButtons;
     RailButton generateButton { "Generate" }, ideaButton { "Idea" }, restoreButton { "Restore Previous" },
         detailsButton { "Technical Details" }, acceptButton { "Accept as Current" }, saveButton { "Save Preset" };

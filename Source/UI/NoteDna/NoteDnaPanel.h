@@ -5,6 +5,7 @@
 #include "UI/Foundation/CachedLayerImage.h"
 #include "UI/Foundation/FrameTimer.h"
 #include "UI/Foundation/SkinColourScheme.h"
+#include "UI/Foundation/FocusCaretTextEditor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -323,7 +324,7 @@ private:
     ORVANE::NoteDNA::LockInfo rollbackLock;
 
     CachedLayerImage backdrop { juce::Image::RGB };
-    juce::TextEditor valueEditor;
+    FocusCaretTextEditor valueEditor;
     bool editorCommitting = false;
     int editNote = -1;
     juce::String editTargetId;

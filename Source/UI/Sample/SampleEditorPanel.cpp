@@ -3,6 +3,7 @@
 #include "Processor/CopperWrenAudioProcessor.h"
 #include "UI/Editor/FeatureHelpHotspot.h"
 #include "UI/Foundation/ChromePainters.h"
+#include "UI/Foundation/EditorActivity.h"
 #include "UI/Foundation/EmbeddedFonts.h"
 
 namespace
@@ -199,6 +200,16 @@ bool SampleEditorPanel::keyPressed (const juce::KeyPress& key)
 
 void SampleEditorPanel::timerCallback()
 {
+    // Closed while its timer waited on the editor's slow tick: the next input starts it once more.
+    if (! isVisible())
+    {
+        stopTimer();
+        return;
+    }
+
+    // The loaders change the samples on their own threads: at rest the slow tick looks.
+    EditorActivity::slowDownWhileResting (*this, *this);
+
     bay1.refreshSampleState();
     bay2.refreshSampleState();
     dock.refreshSampleState();

@@ -65,8 +65,9 @@ TEST_F (EditorFixture, ChildrenAreLaidOutByTheTableAtFullAndClosedMacroWidths)
 TEST_F (EditorFixture, TheEditorShowsTheTooltipsOfItsControls)
 {
     auto& e = open();
-    auto& tips = e.getTooltipWindow();
-    EXPECT_EQ (tips.getParentComponent(), &e);
+    auto* tips = e.getTooltipWindow();
+    ASSERT_NE (tips, nullptr) << "an editor just opened is being used";
+    EXPECT_EQ (tips->getParentComponent(), &e);
 
 
     // Headless the window asks no control for its tip (no process is in front); the tips it

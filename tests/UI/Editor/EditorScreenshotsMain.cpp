@@ -210,7 +210,11 @@ void showTooltip (CopperWrenAudioProcessorEditor& editor)
 {
     editor.showPage (0);
     auto& button = editor.getHeader()->mainMenuButton;
-    editor.getTooltipWindow().displayTip (button.getScreenBounds().getBottomLeft().translated (4, 4), button.getTooltip());
+    auto* tips = editor.getTooltipWindow();
+    jassert (tips != nullptr);   // a sheet's editor is always freshly touched
+
+    if (tips != nullptr)
+        tips->displayTip (button.getScreenBounds().getBottomLeft().translated (4, 4), button.getTooltip());
 }
 
 enum class FirstRunCard

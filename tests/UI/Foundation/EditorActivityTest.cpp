@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <functional>
+#include <vector>
 
 using orvane::test::ActivityHost;
 
@@ -43,6 +44,36 @@ TEST (EditorActivity, OrnamentsRestTenSecondsAfterTheLastSoundOrInputAndAudioVie
     juce::Component outside;
     EXPECT_TRUE (EditorActivity::ornamentsMayMove (outside) && EditorActivity::audioViewsMayMove (outside))
         << "a view outside an editor moves as it always did";
+}
+
+// What lives only while the ornaments move (the editor's tooltip window) hears once of each
+// rest and each return, from an input or a sound alike.
+TEST (EditorActivity, TellsOnceWhenTheOrnamentsComeToRestAndWhenTheyMoveAgain)
+{
+    ActivityHost host;
+    std::vector<bool> told;
+    host.activity.onOrnamentsMovingChanged = [&told] (bool moving) { told.push_back (moving); };
+
+    host.activity.noteInput();
+    EXPECT_TRUE (told.empty()) << "moving already";
+
+    const auto restAndNotice = [&]
+    {
+        host.now += EditorActivity::ornamentRestSeconds + 0.5;
+        const auto before = told.size();
+        return orvane::test::pumpMessagesUntil ([&] { return told.size() > before; }, 60000);
+    };
+
+    ASSERT_TRUE (restAndNotice()) << "the rest is noticed on the activity's own timer";
+    host.activity.noteInput();
+    host.activity.noteInput();
+
+    ASSERT_TRUE (restAndNotice());
+    host.peakDecibels = -30.0f;
+    ASSERT_TRUE (orvane::test::pumpMessagesUntil ([&] { return told.size() == 4; }, 60000));
+    host.peakDecibels = -120.0f;
+
+    EXPECT_EQ (told, (std::vector<bool> { false, true, false, true }));
 }
 
 // A turning mandala in an editor at rest asks for no frame until the musician comes back.
