@@ -13,7 +13,6 @@ namespace orvane::intent
 namespace
 {
     constexpr const char* panelTitle = "ORVANE GENESIS";
-    constexpr int refreshPeriodMs = 500;
 
     juce::Colour rgba (float r, float g, float b, float a) { return juce::Colour::fromFloatRGBA (r, g, b, a); }
 
@@ -51,8 +50,6 @@ OrvaneDevIntentPanel::OrvaneDevIntentPanel (CopperWrenAudioProcessor& owner) : p
     refreshAvailability();
     bindViewModelActions();
     publishViewState();
-
-    startTimer (refreshPeriodMs);
 }
 
 OrvaneDevIntentPanel::~OrvaneDevIntentPanel()
@@ -467,8 +464,8 @@ bool OrvaneDevIntentPanel::keyPressed (const juce::KeyPress& key)
 
 void OrvaneDevIntentPanel::timerCallback()
 {
-    // Hand edits of the accepted sound are watched only while one is tracked and no preview
-    // is live; only the status strip repaints.
+    // Hand edits of the accepted sound are watched only while one is tracked (the timer runs
+    // only then) and no preview is live; only the status strip repaints.
     if (isGenesisBlocked() || isPreviewActive() || acceptedBaseSnapshotHash.isEmpty())
         return;
 

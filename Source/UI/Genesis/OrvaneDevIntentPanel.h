@@ -157,6 +157,10 @@ public:
     std::array<juce::Rectangle<float>, 4> tileBounds;
     juce::Rectangle<float> tileStripArea, actionArea, promptFrameArea, heardRowArea, statusStripArea;
 
+    /** How often hand edits of an accepted sound are looked for; the timer runs only while
+        an accepted sound is tracked.
+    */
+    static constexpr int editWatchIntervalMs = 500;
     void timerCallback() override;
 
     //==============================================================================

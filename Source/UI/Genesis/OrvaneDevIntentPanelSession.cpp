@@ -200,6 +200,7 @@ void OrvaneDevIntentPanel::markAcceptedCurrent (const juce::String& candidateId,
     manualEditsSinceAccept = false;
     savedPresetCurrent = false;
     restoredPrevious = false;
+    startTimer (editWatchIntervalMs);
 }
 
 void OrvaneDevIntentPanel::clearAcceptedCurrent()
@@ -209,6 +210,7 @@ void OrvaneDevIntentPanel::clearAcceptedCurrent()
     acceptedBaseSnapshotHash.clear();
     manualEditsSinceAccept = false;
     savedPresetCurrent = false;
+    stopTimer();
 }
 
 void OrvaneDevIntentPanel::clearAcceptedBase()

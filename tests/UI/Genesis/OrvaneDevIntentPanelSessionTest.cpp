@@ -140,6 +140,7 @@ TEST_F (GenesisPanelFixture, HandEditsOfTheAcceptedSoundAreSeenOnlyOutsideAPrevi
     p.markAcceptedCurrent ("c2", 1);
     EXPECT_TRUE (p.acceptedBaseSnapshotHash.startsWith ("sha256:"));
     EXPECT_FALSE (p.savedPresetCurrent || p.restoredPrevious);
+    EXPECT_EQ (p.getTimerInterval(), OrvaneDevIntentPanel::editWatchIntervalMs) << "the accepted sound is watched";
     p.timerCallback();
     EXPECT_FALSE (p.manualEditsSinceAccept) << "the accepted sound itself";
 
@@ -159,6 +160,7 @@ TEST_F (GenesisPanelFixture, HandEditsOfTheAcceptedSoundAreSeenOnlyOutsideAPrevi
 
     p.clearAcceptedCurrent();
     EXPECT_TRUE (p.acceptedBaseSnapshotHash.isEmpty());
+    EXPECT_FALSE (p.isTimerRunning()) << "nothing left to watch";
     EXPECT_EQ (p.acceptedCurrentCandidateIndex, -1);
 }
 

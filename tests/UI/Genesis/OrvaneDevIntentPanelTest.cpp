@@ -84,8 +84,7 @@ TEST_F (FullGenesisPanel, BuildsEveryButtonWithItsTextTooltipToneAndEnablement)
     EXPECT_FALSE (p.modeButtons[1].isSelected());
     EXPECT_EQ (p.getMode(), GenesisMode::create);
     EXPECT_TRUE (p.isOpaque());
-    EXPECT_TRUE (p.isTimerRunning());
-    EXPECT_EQ (p.getTimerInterval(), 500);
+    EXPECT_FALSE (p.isTimerRunning()) << "no accepted sound to watch for hand edits";
     EXPECT_EQ (p.getTechnicalDetailsText(), "ORVANE GENESIS TECHNICAL DETAILS\nReady. Describe a sound and generate four candidates.\n\n"
                                             "Mode: Create New Preset\nBase: No Genesis sound yet\nMode decision: Auto: Create");
 }
