@@ -149,7 +149,9 @@ TEST_P (FirstChord, TakesNoAllocationNorPageFaultOnTheRenderingThread)
     // faults whatever the product has made resident: there the count says nothing, as the guard
     // can see nothing.
     if (orvane::test::AudioThreadGuard::isAvailable())
+    {
         EXPECT_LE (faults, faultsTheKernelMayCause) << "minor page faults while the first chord rendered";
+    }
     ORVANE_EXPECT_AUDIO_THREAD_CLEAN (guard);
 }
 
