@@ -711,6 +711,114 @@ void showGenesisCandidates (orvane::intent::OrvaneDevIntentPanel& panel)
     panel.setStatus ("Preview 1: Safe Core - not Current. " + describeTermsLeftOut (panel.lastRunResult.termsLeftOut), false, false);
     panel.repaint();
 }
+
+/** Delivers every message posted before the call (the queue is first in, first out). */
+void settleMessages()
+{
+    bool delivered = false;
+    juce::MessageManager::callAsync ([&delivered] { delivered = true; });
+    orvane::test::pumpMessagesUntil ([&delivered] { return delivered; });
+}
+
+/** The Forge tour's pictures, in the default skin, at the tour's sizes: the page as a whole
+    (718 x 656), the parent corners (417 x 849), the X/Y pad with the Z rail (734 x 842) and the
+    controls with the DNA inspector (384 x 937). The corners hold four different recipes so that
+    the bank shows four parents, the first one selected.
+    - The whole page is taken as the editor lays it out and fitted, unstretched, into the part of
+      the picture that the tour's first step crops, on the page's background: laid out at the
+      picture's proportions its corner cells would leave the recipe choosers no width.
+    - Each part is taken from the page laid out at the editor's width and at the height that
+      gives that part, with the page's margin around it, the picture's proportions.
+    Source/Resources/Images keeps copies for the tour; copy them there when the page changes.
+*/
+bool writeForgeTourPictures (const juce::File& folder, int& written)
+{
+    CopperWrenAudioProcessor forgeProcessor;
+    std::unique_ptr<juce::AudioProcessorEditor> editor (forgeProcessor.createEditor());
+    auto& shell = dynamic_cast<CopperWrenAudioProcessorEditor&> (*editor);
+    shell.applyTheme (getSkinCatalogue().front().id, 1, false);
+    shell.setUiScale (1.0f);
+    shell.showPage (5);
+    auto& page = dynamic_cast<ForgePanel&> (*shell.getPage (5));
+
+    // Choosing a corner's recipe selects that corner, so the first comes last: Fractal
+    // FM (a full inspector), Metallic Bell, Glassy Pad and FM Growl, light recipes of four
+    // characters.
+    const int recipes[ForgePanel::numCorners] { 15, 5, 10, 6 };
+
+    for (int corner = ForgePanel::numCorners; --corner >= 0;)
+    {
+        page.cornerRecipeChoosers[(size_t) corner]->setSelectedId (recipes[corner], juce::sendNotificationSync);
+        settleMessages();
+    }
+
+    // The mandalas draw the corners' frames on their own timers: a few of their frames pass.
+    orvane::test::pumpMessagesUntil ([] { return false; }, 400);
+
+    const auto write = [&folder, &written] (const juce::Image& image, const char* name) {
+        const auto file = folder.getChildFile (name);
+
+        if (! writePng (image, file))
+        {
+            std::cerr << "cannot write " << file.getFullPathName() << "\n";
+            return false;
+        }
+
+        ++written;
+        return true;
+    };
+
+    // The whole page, in the first step's crop (0.06, 0.02, 0.88, 0.92 of the picture).
+    {
+        constexpr int width = 718, height = 656;
+        const juce::Rectangle<float> crop (0.06f * width, 0.02f * height, 0.88f * width, 0.92f * height);
+        const auto scale = juce::jmin (crop.getWidth() / (float) page.getWidth(), crop.getHeight() / (float) page.getHeight());
+        const auto shown = page.createComponentSnapshot (page.getLocalBounds(), true, scale * 2.0f);
+        const auto place = crop.withSizeKeepingCentre ((float) page.getWidth() * scale, (float) page.getHeight() * scale);
+
+        juce::Image picture (juce::Image::ARGB, width, height, true);
+        juce::Graphics g (picture);
+        g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+        g.fillAll (shown.getPixelAt (1, 1)); // the page's margin, painted in its background colour
+        g.drawImage (shown, place);
+
+        if (! write (picture, "forge_hero_mandala_overview.png"))
+            return false;
+    }
+
+    const auto editorBounds = page.getBounds();
+
+    // The page's margin around its three columns, kept in every picture of a part.
+    constexpr int margin = 10;
+    const struct
+    {
+        const char* name;
+        juce::Component& part;
+        int width, height;
+    } parts[] = {
+        { "forge_parent_dna_bank.png", page.parentDnaBankGroup, 417, 849 },
+        { "forge_incubator_workspace.png", page.incubatorGroup, 734, 842 },
+        { "forge_controls_dna_inspector.png", page.dnaInspectorGroup, 384, 937 },
+    };
+
+    for (const auto& part : parts)
+    {
+        // The column keeps the width it has in the editor; only the page's height changes.
+        const auto partWidth = part.part.getWidth() + 2 * margin;
+        page.setSize (editorBounds.getWidth(), juce::roundToInt ((float) partWidth * (float) part.height / (float) part.width));
+        settleMessages();
+
+        const auto area = part.part.getBounds().expanded (margin).getIntersection (page.getLocalBounds());
+        const auto image = page.createComponentSnapshot (area, true, (float) part.width / (float) juce::jmax (1, area.getWidth()))
+                               .rescaled (part.width, part.height, juce::Graphics::highResamplingQuality);
+
+        if (! write (image, part.name))
+            return false;
+    }
+
+    page.setBounds (editorBounds);
+    return true;
+}
 } // namespace
 
 int main (int argc, char** argv)
@@ -815,6 +923,12 @@ int main (int argc, char** argv)
                           e.showPage (CopperWrenAudioProcessorEditor::forgePage);
                           showOnboardingCard (e, FirstRunCard::forgeTour, 1);
                       } });
+    // The Forge tour's other steps, each with its picture of the page.
+    for (const auto& [name, step] : { std::pair { "forge-tour-first-step", 0 }, { "forge-tour-third-step", 2 }, { "forge-tour-last-step", 3 } })
+        views.push_back ({ name, [step = step] (auto& e) {
+                              e.showPage (CopperWrenAudioProcessorEditor::forgePage);
+                              showOnboardingCard (e, FirstRunCard::forgeTour, step);
+                          } });
 
     const auto onlySkins = juce::StringArray::fromTokens (juce::SystemStats::getEnvironmentVariable ("ORVANE_SHOT_SKINS", {}), ",", {});
     const auto viewScaleText = juce::SystemStats::getEnvironmentVariable ("ORVANE_SHOT_SCALE", "1").trim();
@@ -1375,12 +1489,7 @@ int main (int argc, char** argv)
             shell.setUiScale (1.0f);
             shell.showPage (5);
             auto& page = dynamic_cast<ForgePanel&> (*shell.getPage (5));
-            const auto settle = [] {
-                bool delivered = false;
-                juce::MessageManager::callAsync ([&delivered] { delivered = true; });
-                orvane::test::pumpMessagesUntil ([&delivered] { return delivered; });
-            };
-            settle();
+            settleMessages();
             const auto stem = skin.id.replaceCharacter ('.', '-');
 
             if (! writePageShots (*editor, page, folder.getChildFile (stem + "-forge-page"), written))
@@ -1388,7 +1497,7 @@ int main (int argc, char** argv)
 
             const auto pad = page.xyPad->getLocalBounds();
             page.xyPad->setPositionFromMouse ({ pad.getWidth() * 4 / 5, pad.getHeight() / 4 });
-            settle();
+            settleMessages();
 
             if (! writePageShots (*editor, page, folder.getChildFile (stem + "-forge-puck-dragged"), written))
                 return 1;
@@ -1396,8 +1505,8 @@ int main (int argc, char** argv)
             // The DNA inspector of a heavy recipe and the send area in each status, side by side,
             // then sending and applied after a send that switched both oscillators to Forge mode.
             page.cornerRecipeChoosers[0]->setSelectedId (20, juce::sendNotificationSync);
-            settle();
-            settle();
+            settleMessages();
+            settleMessages();
             const auto area = page.dnaInspectorGroup.getBounds();
             const std::pair<ForgeSendStatus, int> states[] { { ForgeSendStatus::idle, 0 },    { ForgeSendStatus::sending, 0 },
                                                              { ForgeSendStatus::applied, 0 }, { ForgeSendStatus::sendFailed, 0 },
@@ -1563,11 +1672,11 @@ int main (int argc, char** argv)
                 g.drawImageAt (rows[r], 0, (int) r * rows[0].getHeight());
         }
 
-        const auto file = folder.getChildFile (skin.id.replaceCharacter ('.', '-') + "-header-states-x3.png");
+        const auto headerStatesFile = folder.getChildFile (skin.id.replaceCharacter ('.', '-') + "-header-states-x3.png");
 
-        if (! writePng (sheet, file))
+        if (! writePng (sheet, headerStatesFile))
         {
-            std::cerr << "cannot write " << file.getFullPathName() << "\n";
+            std::cerr << "cannot write " << headerStatesFile.getFullPathName() << "\n";
             return 1;
         }
 
@@ -1920,6 +2029,9 @@ int main (int argc, char** argv)
         }
 
         ++written;
+
+        if (! writeForgeTourPictures (folder, written))
+            return 1;
     }
 
     std::cout << written << " images in " << folder.getFullPathName() << "\n";

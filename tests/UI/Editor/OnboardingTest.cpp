@@ -419,7 +419,31 @@ TEST_F (FlowFixture, TheForgeTourAppearsOnceOnItsPage)
     settings().setValue (OnboardingFlow::welcomeKey, true);
     showPage (OnboardingFlow::forgePage);
     ASSERT_EQ (cardTitle(), "Wavetables, grown - not chosen.");
-    EXPECT_EQ (flow->getCard()->getStep (1).layout, Card::TallPicture);
+
+    // Each step shows its embedded picture of the page, at its size and with its crop.
+    const struct
+    {
+        int width, height;
+        Rect source; // the crop, in the picture's pixels
+        int layout;
+    } pictures[] = {
+        { 718, 656, { 43, 13, 632, 604 }, Card::Picture },
+        { 417, 849, { 8, 59, 392, 764 }, Card::TallPicture },
+        { 734, 842, { 147, 168, 440, 421 }, Card::Picture },
+        { 384, 937, { 8, 0, 369, 675 }, Card::TallPicture },
+    };
+
+    for (int step = 0; step < 4; ++step)
+    {
+        const auto& shown = flow->getCard()->getStep (step);
+        const auto& expected = pictures[step];
+        ASSERT_TRUE (shown.image.isPresent()) << "step " << step;
+        EXPECT_EQ (shown.image.picture.getBounds(), Rect (0, 0, expected.width, expected.height)) << "step " << step;
+        EXPECT_TRUE (shown.image.picture.hasAlphaChannel()) << "step " << step;
+        EXPECT_EQ (Card::getPictureSourceArea (shown.image), expected.source) << "step " << step;
+        EXPECT_EQ (shown.layout, expected.layout) << "step " << step;
+    }
+
     EXPECT_EQ (flow->getCard()->getDotRow().count, 0) << "the introduction stands before the numbered steps";
     flow->getCard()->moveStep (1);
     EXPECT_EQ (flow->getCard()->getDotRow().count, 3) << "as many dots as \"1 / 3\" counts";
