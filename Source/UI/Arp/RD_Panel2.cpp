@@ -13,20 +13,12 @@ RD_Panel2::RD_Panel2 (CopperWrenAudioProcessorEditor& e, juce::AudioProcessorVal
 {
     addAndMakeVisible (*rackPanel);
 
-    // The strip says what its count holds and opens to show it: folded under the rack it has
-    // room for one row.
+    // The strip says what its count holds; folded under the rack it has room for one row, and
+    // it opens over the rack to show the rest.
     const auto ids = fxPageStandInParameterIds (state);
     const auto note = juce::String (ids.size()) + " parameters no card or page control edits yet";
     standInStrip = std::make_unique<StandInPage> (state, "MORE", ids, note, &editor.getSynthProcessor());
-    standInStrip->setHeaderButton ("SHOW ALL", [this] { setStripExpanded (! stripExpanded); });
     addAndMakeVisible (*standInStrip);
-}
-
-void RD_Panel2::setStripExpanded (bool expanded)
-{
-    stripExpanded = expanded;
-    standInStrip->setHeaderButton (expanded ? "SHOW LESS" : "SHOW ALL");
-    resized();
 }
 
 RD_Panel2::~RD_Panel2()
@@ -52,8 +44,6 @@ void RD_Panel2::resized()
     const auto stripShown = juce::jmin (stripHeight, getHeight() / 5);
     rackPanel->setBounds (0, 0, getWidth(), getHeight() - stripShown);
 
-    if (stripExpanded)
-        standInStrip->setBounds (getLocalBounds().reduced (5));
-    else
-        standInStrip->setBounds (5, getHeight() - stripShown, juce::jmax (getWidth() - 10, 0), juce::jmax (stripShown - 5, 0));
+    standInStrip->setFoldedAndOpenBounds ({ 5, getHeight() - stripShown, juce::jmax (getWidth() - 10, 0), juce::jmax (stripShown - 5, 0) },
+                                          getLocalBounds().reduced (5));
 }

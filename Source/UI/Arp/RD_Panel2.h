@@ -14,8 +14,8 @@ class RorizorozPanel;
 
 /*  The page behind the FX tab: it owns the FX rack, paints a black ground behind it and passes
     the editor's feature-help switch on to it. A strip under the rack lists the parameters no
-    page control edits yet (see fxPageStandInParameterIds), so that they stay reachable; its
-    SHOW ALL button opens the list over the rack and SHOW LESS folds it back. Message thread.
+    page control edits yet (see fxPageStandInParameterIds), so that they stay reachable; it opens
+    over the whole rack. Message thread.
 */
 class RD_Panel2 : public PanelBase
 {
@@ -30,10 +30,6 @@ public:
     Rorizoroz::RorizorozPanel& getRackPanel() noexcept { return *rackPanel; }
     StandInPage& getStandInStrip() noexcept { return *standInStrip; }
 
-    /** Opens the strip's list over the rack, or folds it back under the rack. */
-    void setStripExpanded (bool expanded);
-    bool isStripExpanded() const noexcept { return stripExpanded; }
-
     static constexpr int stripHeight = 80;
 
     void paint (juce::Graphics&) override;
@@ -43,7 +39,6 @@ private:
     CopperWrenAudioProcessorEditor& editor;
     std::unique_ptr<Rorizoroz::RorizorozPanel> rackPanel;
     std::unique_ptr<StandInPage> standInStrip;
-    bool stripExpanded = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RD_Panel2)
 };

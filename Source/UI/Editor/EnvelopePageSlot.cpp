@@ -58,7 +58,7 @@ void EnvelopePageSlot::resized()
     auto area = getLocalBounds();
 
     if (strip != nullptr)
-        strip->setBounds (area.removeFromBottom (std::min (stripHeight, area.getHeight())));
+        strip->setFoldedAndOpenBounds (area.removeFromBottom (std::min (stripHeight, area.getHeight())), getLocalBounds());
 
     page.setBounds (area);
 }

@@ -86,8 +86,9 @@ void GlobalPanel::resized()
 
     helpHotspot->keepInFront();
 
-    const auto below = juce::jmax (h - strip - 10, 0);
-    const auto stripShown = juce::jmin (stripHeight, below / 3);
-    lfoHubPanel->setBounds (5, strip + 5, juce::jmax (w - 10, 0), below - stripShown);
-    standInStrip->setBounds (5, strip + 5 + below - stripShown, juce::jmax (w - 10, 0), stripShown);
+    // The strip folds under the hub and opens over it, leaving the logo and the quality box.
+    const juce::Rectangle<int> belowLogo (5, strip + 5, juce::jmax (w - 10, 0), juce::jmax (h - strip - 10, 0));
+    auto hubArea = belowLogo;
+    standInStrip->setFoldedAndOpenBounds (hubArea.removeFromBottom (juce::jmin (stripHeight, belowLogo.getHeight() / 3)), belowLogo);
+    lfoHubPanel->setBounds (hubArea);
 }

@@ -13,8 +13,8 @@ class CopperWrenAudioProcessor;
 
 /*  The GLOBAL page: the product logo, the instrument-wide oversampling quality ("OVERSAMPLING":
     1x, 2x or 4x), below them the LFO hub (two tabs of four LFO editors) and, at the bottom, a
-    strip listing the page's parameters no control shows yet. The quality box has a look-and-feel
-    of its own that follows the editor's skin. Message thread.
+    strip listing the page's parameters no control shows yet, which opens over the hub. The
+    quality box has a look-and-feel of its own that follows the editor's skin. Message thread.
 */
 class GlobalPanel : public PanelBase
 {

@@ -12,6 +12,7 @@ namespace
 {
 constexpr int headerHeight = 40;
 constexpr int margin = 10;
+constexpr int listInset = 4;
 constexpr int labelWidth = 260;
 constexpr int compactNameHeight = 15;
 constexpr int compactValueWidth = 72;
@@ -182,12 +183,8 @@ StandInPage::StandInPage (juce::AudioProcessorValueTreeState& s, const juce::Str
     search.setVisible (! isCompact() && allIds.size() > 12);
     addChildComponent (search);
 
-    addChildComponent (closeButton);
-    closeButton.onClick = [this]
-    {
-        if (onClose)
-            onClose();
-    };
+    addChildComponent (showAllButton);
+    showAllButton.onClick = [this] { setExpanded (! expanded); };
 
     list.setModel (this);
     list.setRowHeight (isCompact() ? compactRowHeight : rowHeight);
@@ -200,20 +197,50 @@ StandInPage::~StandInPage()
     list.setModel (nullptr);
 }
 
-void StandInPage::setOnClose (std::function<void()> callback)
+void StandInPage::setFoldedAndOpenBounds (juce::Rectangle<int> folded, juce::Rectangle<int> open)
 {
-    setHeaderButton ("CLOSE", std::move (callback));
+    foldedBounds = folded;
+    openBounds = open;
+    placeFoldedOrOpen();
 }
 
-void StandInPage::setHeaderButton (const juce::String& text, std::function<void()> callback)
+void StandInPage::setExpanded (bool shouldBeExpanded)
 {
-    closeButton.setButtonText (text);
+    expanded = shouldBeExpanded && ! foldHoldsAllRows();
+    showAllButton.setButtonText (expanded ? "SHOW LESS" : "SHOW ALL");
+    placeFoldedOrOpen();
+}
 
-    if (callback != nullptr)
-        onClose = std::move (callback);
+int StandInPage::getHeightForAllRows() const
+{
+    return headerHeight + 2 * listInset + allIds.size() * list.getRowHeight();
+}
 
-    closeButton.setVisible (onClose != nullptr);
-    resized();
+bool StandInPage::foldHoldsAllRows() const
+{
+    // A compact list has no title row for the button: it is laid out to hold its rows.
+    return isCompact() || getHeightForAllRows() <= foldedBounds.getHeight();
+}
+
+void StandInPage::placeFoldedOrOpen()
+{
+    const auto buttonShown = expanded || ! foldHoldsAllRows();
+    const auto buttonChanged = buttonShown != showAllButton.isVisible();
+    showAllButton.setVisible (buttonShown);
+
+    if (expanded)
+    {
+        setBounds (openBounds.withTop (juce::jmax (openBounds.getY(), openBounds.getBottom() - getHeightForAllRows())));
+        toFront (false);
+    }
+    else
+    {
+        setBounds (foldedBounds);
+    }
+
+    // The title row makes room for the button even when the bounds stay the same.
+    if (buttonChanged)
+        resized();
 }
 
 juce::String StandInPage::getSubtitle() const
@@ -305,9 +332,9 @@ void StandInPage::resized()
 
     auto header = area.removeFromTop (headerHeight).reduced (margin, 7);
 
-    if (closeButton.isVisible())
+    if (showAllButton.isVisible())
     {
-        closeButton.setBounds (header.removeFromRight (juce::jmax (80, closeButton.getBestWidthForHeight (header.getHeight()))));
+        showAllButton.setBounds (header.removeFromRight (juce::jmax (80, showAllButton.getBestWidthForHeight (header.getHeight()))));
         header.removeFromRight (8);
     }
 
@@ -318,7 +345,7 @@ void StandInPage::resized()
     }
 
     search.setBounds (header.removeFromRight (juce::jmin (240, header.getWidth() / 2)));
-    list.setBounds (area.reduced (4, 4));
+    list.setBounds (area.reduced (listInset));
 }
 
 int StandInPage::getNumRows()

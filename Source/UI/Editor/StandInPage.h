@@ -5,7 +5,6 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <functional>
 #include <memory>
 
 namespace orvane::help { class FeatureHelpHotspot; }
@@ -18,6 +17,11 @@ namespace orvane::help { class FeatureHelpHotspot; }
     Rows are made only for the visible part of the list and re-bound as it scrolls, so a page
     of a thousand parameters costs no more than a page of twenty. It paints with the colours of
     the look-and-feel it inherits. Message thread only.
+
+    Under another page's controls it lies folded in a strip with room for a row or two. A
+    folded list too short for its rows draws no scroll bar thumb, so whenever the strip counts
+    more parameters than its fold shows, its SHOW ALL button opens it over the area the page
+    gives it, as tall as its rows need, and SHOW LESS folds it back.
 */
 class CopperWrenAudioProcessor;
 
@@ -40,14 +44,20 @@ public:
                  const juce::String& note = {}, CopperWrenAudioProcessor* processor = nullptr);
     ~StandInPage() override;
 
-    /** When set, a "CLOSE" button calls it (for views that cover a page). */
-    void setOnClose (std::function<void()> callback);
-
-    /** When set, a button of that text at the right of the title row calls it; a later call
-        changes the text (and the call when one is given).
+    /** Places the page in its parent (both areas in the parent's coordinates): folded in
+        `folded`, or, once opened, over `open` from its bottom up, only as tall as the rows need.
+        Call it from the parent's resized(); the page keeps whether it is open.
     */
-    void setHeaderButton (const juce::String& text, std::function<void()> callback = {});
-    juce::TextButton& getHeaderButton() noexcept { return closeButton; }
+    void setFoldedAndOpenBounds (juce::Rectangle<int> folded, juce::Rectangle<int> open);
+
+    /** Opens the list over the open area (SHOW ALL), or folds it back (SHOW LESS). A list whose
+        rows all fit its fold stays folded.
+    */
+    void setExpanded (bool shouldBeExpanded);
+    bool isExpanded() const noexcept { return expanded; }
+
+    /** SHOW ALL or SHOW LESS, shown while the fold has no room for every row or the list is open. */
+    juce::TextButton& getShowAllButton() noexcept { return showAllButton; }
 
     /** Gives the page a help mark in its title row for the help record (and section). */
     void setHelpHotspot (const juce::String& helpId, const juce::String& sectionKey = {});
@@ -86,6 +96,10 @@ public:
 private:
     class Row;
 
+    int getHeightForAllRows() const;
+    bool foldHoldsAllRows() const;
+    void placeFoldedOrOpen();
+
     int getNumRows() override;
     void paintListBoxItem (int, juce::Graphics&, int, int, bool) override {}
     juce::Component* refreshComponentForRow (int row, bool selected, juce::Component* existing) override;
@@ -96,8 +110,9 @@ private:
     juce::StringArray allIds, shownIds;
     juce::String emptyMessage;
     FocusCaretTextEditor search;
-    juce::TextButton closeButton { "CLOSE" };
-    std::function<void()> onClose;
+    juce::TextButton showAllButton { "SHOW ALL" };
+    juce::Rectangle<int> foldedBounds, openBounds;
+    bool expanded = false;
     juce::ListBox list;
     std::unique_ptr<orvane::help::FeatureHelpHotspot> helpHotspot;
 

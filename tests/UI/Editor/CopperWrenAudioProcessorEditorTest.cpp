@@ -3,6 +3,8 @@
 #include "Presets/PresetManager.h"
 #include "Presets/PresetSidecar.h"
 #include "UI/Arp/RD_Panel2.h"
+#include "UI/Editor/EnvelopePageSlot.h"
+#include "UI/Editor/GlobalPanel.h"
 #include "UI/Editor/StandInPage.h"
 #include "Support/MessagePump.h"
 #include "Online/LoopbackHttpsServer.h"
@@ -404,22 +406,87 @@ TEST_F (EditorFixture, TheSynthTabShowsTheSynthPageWhichFollowsSkinsAndSuspensio
     EXPECT_TRUE (strip.getSubtitle().startsWith (juce::String (listed.size()) + " parameters")) << strip.getSubtitle();
     EXPECT_EQ (strip.getShownIds(), listed);
     e.showPage (CopperWrenAudioProcessorEditor::fxPage);
-    EXPECT_EQ (strip.getHeaderButton().getButtonText(), "SHOW ALL");
-    EXPECT_TRUE (strip.getHeaderButton().isVisible());
+    EXPECT_EQ (strip.getShowAllButton().getButtonText(), "SHOW ALL");
+    EXPECT_TRUE (strip.getShowAllButton().isVisible());
     const auto folded = strip.getBounds();
-    strip.getHeaderButton().onClick();
-    EXPECT_TRUE (fxPage->isStripExpanded());
-    EXPECT_EQ (strip.getHeaderButton().getButtonText(), "SHOW LESS");
+    strip.getShowAllButton().onClick();
+    EXPECT_TRUE (strip.isExpanded());
+    EXPECT_EQ (strip.getShowAllButton().getButtonText(), "SHOW LESS");
     EXPECT_EQ (strip.getBounds(), fxPage->getLocalBounds().reduced (5));
     EXPECT_GE (strip.getNumRowsShown(), 15);
-    strip.getHeaderButton().onClick();
+    strip.getShowAllButton().onClick();
     EXPECT_EQ (strip.getBounds(), folded);
-    EXPECT_EQ (strip.getHeaderButton().getButtonText(), "SHOW ALL");
+    EXPECT_EQ (strip.getShowAllButton().getButtonText(), "SHOW ALL");
 
     // The oscillators open the sample editor on their own oscillator.
     page->oscillator2->onShowSampleEditor();
     EXPECT_TRUE (e.getSampleEditor()->isVisible());
     EXPECT_EQ (e.getSampleEditor()->getFocusedOscillator(), 2);
+}
+
+// Every page with a strip of parameters lets the pointer reach each parameter the strip counts:
+// a fold too short for them all offers SHOW ALL, and the open list scrolls to the rest.
+TEST_F (EditorFixture, ThePointerReachesEveryParameterAPagesStripCounts)
+{
+    auto& e = open();
+    e.setVisible (true);
+    auto* global = dynamic_cast<GlobalPanel*> (e.getPage (Editor::globalPage));
+    auto* fx = dynamic_cast<RD_Panel2*> (e.getPage (Editor::fxPage));
+    ASSERT_NE (global, nullptr);
+    ASSERT_NE (fx, nullptr);
+
+    const std::pair<int, StandInPage*> strips[] {
+        { Editor::globalPage, &global->getStandInStrip() },
+        { Editor::fxPage, &fx->getStandInStrip() },
+        { Editor::envelopePage, e.getEnvelopePage()->getStrip() },
+    };
+
+    for (auto [pageIndex, strip] : strips)
+    {
+        SCOPED_TRACE (pageIndex);
+        ASSERT_NE (strip, nullptr);
+        e.showPage (pageIndex);
+        const auto& ids = strip->getParameterIds();
+        auto& showAll = strip->getShowAllButton();
+        EXPECT_TRUE (strip->getSubtitle().startsWith (juce::String (ids.size()) + " parameter")) << strip->getSubtitle();
+        EXPECT_EQ (showAll.isVisible(), strip->getNumRowsShown() < ids.size());
+
+        if (showAll.isVisible())
+            showAll.onClick();
+
+        juce::ListBox* list = nullptr;
+
+        for (auto* child : strip->getChildren())
+            if (auto* found = dynamic_cast<juce::ListBox*> (child))
+                list = found;
+
+        ASSERT_NE (list, nullptr);
+
+        for (int row = 0; row < ids.size(); ++row)
+        {
+            list->scrollToEnsureRowIsOnscreen (row);
+            auto* rowComponent = list->getComponentForRowNumber (row);
+            ASSERT_NE (rowComponent, nullptr) << ids[row];
+            juce::Component* control = nullptr;
+            juce::String name;
+
+            for (auto* child : rowComponent->getChildren())
+            {
+                if (auto* label = dynamic_cast<juce::Label*> (child))
+                    name = label->getText();
+                else if (child->isVisible())
+                    control = child;
+            }
+
+            ASSERT_NE (control, nullptr) << ids[row];
+            EXPECT_EQ (name, processor.getValueTreeState().getParameter (ids[row])->getName (64));
+            auto* hit = e.getComponentAt (e.getLocalPoint (control, control->getLocalBounds().getCentre()));
+            EXPECT_TRUE (hit == control || control->isParentOf (hit)) << ids[row] << " lies under " << (hit != nullptr ? hit->getName() : "nothing");
+        }
+
+        if (strip->isExpanded())
+            showAll.onClick();
+    }
 }
 
 TEST_F (EditorFixture, TheSampleEditorOpensOverTheSynthPageOnItsLastOscillator)

@@ -56,9 +56,26 @@ TEST_F (GlobalPanelFixture, LaysOutTheLogoQualityHelpMarkLfoHubAndStandInStrip)
     }
 
     // The strip lists exactly the page's parameters that no control of it shows.
-    auto leftOver = page->getStandInStrip().getParameterIds();
+    auto& strip = page->getStandInStrip();
+    auto leftOver = strip.getParameterIds();
     leftOver.sort (false);
     EXPECT_EQ (leftOver.joinIntoString (","), "ADVANCED_VISUALIZATION,GLOBAL_WT_QUALITY,VISUALIZATION_MODE");
+
+    // Folded it has room for one of them; SHOW ALL stands it over the hub's foot with all three,
+    // in front of the hub and clear of the logo and the quality box, and SHOW LESS folds it back.
+    page->setBounds (0, 0, 1000, 600);
+    EXPECT_EQ (strip.getNumRowsShown(), 1);
+    ASSERT_TRUE (strip.getShowAllButton().isVisible());
+    strip.getShowAllButton().onClick();
+    const auto opened = strip.getBounds();
+    EXPECT_GE (strip.getNumRowsShown(), 3);
+    EXPECT_EQ (opened.getBottom(), 595);
+    EXPECT_TRUE (opened.intersects (page->getLfoHub().getBounds()));
+    EXPECT_GT (page->getIndexOfChildComponent (&strip), page->getIndexOfChildComponent (&page->getLfoHub()));
+    EXPECT_FALSE (opened.intersects (page->getOversamplingBox().getBounds()));
+    EXPECT_FALSE (opened.intersects (page->getLogoPanel().getBounds()));
+    strip.getShowAllButton().onClick();
+    EXPECT_EQ (strip.getBounds(), Rect (5, 515, 990, 80));
 
     for (const auto& id : GlobalPanel::boundParameterIds())
         EXPECT_EQ ((int) editorPartOf (id), (int) EditorPart::Global) << id;

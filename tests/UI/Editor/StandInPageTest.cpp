@@ -8,6 +8,8 @@
 
 namespace
 {
+using Rect = juce::Rectangle<int>;
+
 template <typename Type>
 std::vector<Type*> findAll (juce::Component& root)
 {
@@ -179,6 +181,107 @@ TEST (StandInPageWheel, TheWheelScrollsTheListUnlessTheSliderWasChosen)
     notch ({});
     EXPECT_EQ (value(), afterExit);
     EXPECT_GT (viewport.getViewPositionY(), 0);
+}
+
+/*  A strip folded under a page's controls, as the pages lay it out: 80 px at the bottom of a
+    1000 x 600 page, opening over the 470 px above it where a sibling added after the strip
+    (the page's controls) lies in front of it.
+*/
+struct FoldedStrip
+{
+    CopperWrenAudioProcessor processor;
+    juce::Component pageArea, controls;
+    StandInPage strip;
+    const Rect folded { 5, 515, 990, 80 }, open { 5, 125, 990, 470 };
+
+    explicit FoldedStrip (int numParameters) : strip (processor.getValueTreeState(), "STRIP", modDepths (numParameters), {}, &processor)
+    {
+        pageArea.setBounds (0, 0, 1000, 600);
+        pageArea.addAndMakeVisible (strip);
+        pageArea.addAndMakeVisible (controls);
+        pageArea.setVisible (true);
+        controls.setBounds (open.withTrimmedBottom (folded.getHeight()));
+        strip.setFoldedAndOpenBounds (folded, open);
+    }
+
+    static juce::StringArray modDepths (int count)
+    {
+        juce::StringArray ids;
+
+        for (int i = 1; i <= count; ++i)
+            ids.add ("MOD" + juce::String (i) + "_DEPTH");
+
+        return ids;
+    }
+
+    /** Whether a press on the row's slider lands on it rather than on the controls over it. */
+    bool pointerReachesRow (int row)
+    {
+        auto& list = *findAll<juce::ListBox> (strip).front();
+        list.scrollToEnsureRowIsOnscreen (row);
+
+        if (auto* rowComponent = list.getComponentForRowNumber (row))
+            for (auto* slider : findAll<juce::Slider> (*rowComponent))
+                if (auto* hit = pageArea.getComponentAt (pageArea.getLocalPoint (slider, slider->getLocalBounds().getCentre())))
+                    return hit == slider || slider->isParentOf (hit);
+
+        return false;
+    }
+};
+
+// A fold with room for one row shows SHOW ALL once it counts more; SHOW ALL opens the list over
+// the page from the fold's bottom, no taller than its rows need, and SHOW LESS folds it back.
+TEST (StandInPageFolding, AFoldTooShortForItsRowsOpensOverThePageToShowThem)
+{
+    struct Case
+    {
+        int parameters;
+        bool opens;
+        bool fillsTheOpenArea;
+    };
+
+    for (const auto c : { Case { 1, false, false }, Case { 3, true, false }, Case { 32, true, true } })
+    {
+        SCOPED_TRACE (c.parameters);
+        FoldedStrip f (c.parameters);
+        auto& button = f.strip.getShowAllButton();
+        EXPECT_EQ (f.strip.getBounds(), f.folded);
+        EXPECT_EQ (button.isVisible(), c.opens);
+        EXPECT_EQ (button.getButtonText(), "SHOW ALL");
+        EXPECT_EQ (f.strip.getNumRowsShown() < c.parameters, c.opens) << "a fold that holds every row needs no button";
+        EXPECT_EQ (! button.getBounds().isEmpty() && f.strip.getLocalBounds().contains (button.getBounds()), c.opens);
+
+        f.strip.setExpanded (true);
+        EXPECT_EQ (f.strip.isExpanded(), c.opens);
+
+        if (! c.opens)
+        {
+            EXPECT_EQ (f.strip.getBounds(), f.folded);
+            continue;
+        }
+
+        const auto opened = f.strip.getBounds();
+        EXPECT_EQ (button.getButtonText(), "SHOW LESS");
+        EXPECT_TRUE (f.open.contains (opened)) << opened.toString();
+        EXPECT_EQ (opened.getBottom(), f.folded.getBottom());
+        EXPECT_EQ (opened.getX(), f.open.getX());
+        EXPECT_EQ (opened.getWidth(), f.open.getWidth());
+        EXPECT_EQ (opened == f.open, c.fillsTheOpenArea);
+        EXPECT_EQ (f.strip.getNumRowsShown() >= c.parameters, ! c.fillsTheOpenArea);
+
+        for (int row = 0; row < c.parameters; ++row)
+            EXPECT_TRUE (f.pointerReachesRow (row)) << "row " << row;
+
+        // The page lays itself out again: the strip stays open.
+        f.strip.setFoldedAndOpenBounds (f.folded, f.open);
+        EXPECT_EQ (f.strip.getBounds(), opened);
+
+        button.onClick();
+        EXPECT_FALSE (f.strip.isExpanded());
+        EXPECT_EQ (f.strip.getBounds(), f.folded);
+        EXPECT_EQ (button.getButtonText(), "SHOW ALL");
+        EXPECT_TRUE (button.isVisible());
+    }
 }
 
 TEST_F (StandInPageFixture, ARightClickOffersMidiLearn)
