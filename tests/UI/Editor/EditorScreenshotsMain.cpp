@@ -13,6 +13,7 @@
 #include "UI/Editor/CopperWrenAudioProcessorEditor.h"
 #include "UI/Editor/ControlContextMenu.h"
 #include "UI/Editor/FeatureHelpHotspot.h"
+#include "UI/Editor/GlobalPanel.h"
 #include "UI/Editor/MasterMacroOverlay.h"
 #include "UI/Editor/StandInPage.h"
 #include "UI/Envelopes/AdvancedEnvelopePanel.h"
@@ -914,7 +915,7 @@ int main (int argc, char** argv)
     views.push_back ({ "fx-more-shown", [] (auto& e) {
                           e.showPage (CopperWrenAudioProcessorEditor::fxPage);
                           if (auto* page = dynamic_cast<RD_Panel2*> (e.getPage (CopperWrenAudioProcessorEditor::fxPage)))
-                              page->setStripExpanded (true);
+                              page->getStandInStrip().setExpanded (true);
                       } });
     // The tours' introductions stand before their numbered steps, which carry the dots.
     views.push_back ({ "synth-tour-first-step", [] (auto& e) { showOnboardingCard (e, FirstRunCard::synthTour, 0); } });
@@ -929,6 +930,11 @@ int main (int argc, char** argv)
                               e.showPage (CopperWrenAudioProcessorEditor::forgePage);
                               showOnboardingCard (e, FirstRunCard::forgeTour, step);
                           } });
+    views.push_back ({ "global-more-shown", [] (auto& e) {
+                          e.showPage (CopperWrenAudioProcessorEditor::globalPage);
+                          if (auto* page = dynamic_cast<GlobalPanel*> (e.getPage (CopperWrenAudioProcessorEditor::globalPage)))
+                              page->getStandInStrip().setExpanded (true);
+                      } });
 
     const auto onlySkins = juce::StringArray::fromTokens (juce::SystemStats::getEnvironmentVariable ("ORVANE_SHOT_SKINS", {}), ",", {});
     const auto viewScaleText = juce::SystemStats::getEnvironmentVariable ("ORVANE_SHOT_SCALE", "1").trim();
