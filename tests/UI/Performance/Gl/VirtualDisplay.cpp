@@ -12,7 +12,7 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -50,6 +50,9 @@ namespace
                                                    "_NET_WM_STATE_HIDDEN", "_MOTIF_WM_HINTS", "_NET_WM_NAME",
                                                    "_NET_WM_ICON",  "_NET_WM_PID",          "_NET_ACTIVE_WINDOW",
                                                    "UTF8_STRING",   "_NET_WM_WINDOW_TYPE_DIALOG" };
+
+    // The exit status of a server child that could not become Xvfb.
+    constexpr int exitWhenNotStarted = 127;
 } // namespace
 
 VirtualDisplay::VirtualDisplay (const std::string& extraArguments)
@@ -57,14 +60,16 @@ VirtualDisplay::VirtualDisplay (const std::string& extraArguments)
     ::setenv ("LIBGL_ALWAYS_SOFTWARE", "1", 1);
     ::setenv ("GALLIUM_DRIVER", "llvmpipe", 1);
 
-    if (findProgram ("Xvfb").empty())
+    const auto program = findProgram ("Xvfb");
+
+    if (program.empty())
     {
         problem = "Xvfb is not installed";
         return;
     }
 
     for (int number = 90 + static_cast<int> (::getpid() % 97), tries = 0; tries < 12; ++number, ++tries)
-        if (displayNumberLooksFree (number) && start (number, extraArguments))
+        if (displayNumberLooksFree (number) && start (program, number, extraArguments))
             return;
 
     if (problem.empty())
@@ -73,7 +78,7 @@ VirtualDisplay::VirtualDisplay (const std::string& extraArguments)
 
 VirtualDisplay::~VirtualDisplay() { stop(); }
 
-bool VirtualDisplay::start (int displayNumber, const std::string& extraArguments)
+bool VirtualDisplay::start (const std::string& program, int displayNumber, const std::string& extraArguments)
 {
     const auto name = std::string (":").append (std::to_string (displayNumber));
     std::vector<std::string> arguments { "Xvfb", name, "-screen", "0", "2800x1800x24", "-nolisten", "tcp", "-noreset" };
@@ -86,13 +91,34 @@ bool VirtualDisplay::start (int displayNumber, const std::string& extraArguments
         argv.push_back (argument.data());
     argv.push_back (nullptr);
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init (&actions);
-    posix_spawn_file_actions_addopen (&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen (&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    const auto spawned = posix_spawnp (&serverPid, "Xvfb", &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy (&actions);
-    if (spawned != 0)
+    // The server ends with this process however it ends (a sanitizer's report, a signal, a
+    // time-out's kill), not only through the destructor: the kernel sends it SIGTERM, on which
+    // it also removes its lock file and socket, so the display number is free again. Between
+    // fork and exec the child makes only async-signal-safe calls, as other threads may run.
+    const auto parent = ::getpid();
+    const int silence = ::open ("/dev/null", O_WRONLY | O_CLOEXEC);
+    serverPid = ::fork();
+
+    if (serverPid == 0)
+    {
+        // A parent that ended before the request took effect sends no signal.
+        if (::prctl (PR_SET_PDEATHSIG, SIGTERM) != 0 || ::getppid() != parent)
+            ::_exit (exitWhenNotStarted);
+
+        if (silence >= 0)
+        {
+            ::dup2 (silence, STDOUT_FILENO);
+            ::dup2 (silence, STDERR_FILENO);
+        }
+
+        ::execve (program.c_str(), argv.data(), environ);
+        ::_exit (exitWhenNotStarted);
+    }
+
+    if (silence >= 0)
+        ::close (silence);
+
+    if (serverPid < 0)
     {
         serverPid = -1;
         problem = "Xvfb could not be started";
@@ -110,8 +136,12 @@ bool VirtualDisplay::start (int displayNumber, const std::string& extraArguments
         int status = 0;
         if (::waitpid (serverPid, &status, WNOHANG) == serverPid)
         {
-            serverPid = -1; // another server took the number first
-            return false;
+            serverPid = -1;
+
+            if (WIFEXITED (status) && WEXITSTATUS (status) == exitWhenNotStarted)
+                problem = "Xvfb could not be started";
+
+            return false; // or another server took the number first
         }
 
         std::ifstream lock (lockFile);

@@ -13,6 +13,10 @@ namespace orvane::test
     the headless tests running beside must never find a server there. When Xvfb is
     missing or does not come up within a few seconds the display stays unavailable and the
     tests skip with the reason.
+
+    The server ends with the process that started it, however that ends. The kernel ties the
+    server's end to the thread that made the display, though, not to the process: make it on
+    the main thread (or one that lives as long as the process).
 */
 class VirtualDisplay
 {
@@ -27,7 +31,7 @@ public:
     const std::string& getProblem() const noexcept { return problem; }
 
 private:
-    bool start (int displayNumber, const std::string& extraArguments);
+    bool start (const std::string& program, int displayNumber, const std::string& extraArguments);
     void stop();
 
     pid_t serverPid = -1;
