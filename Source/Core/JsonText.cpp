@@ -52,6 +52,12 @@ namespace
         out << '"';
     }
 
+    /** Below this magnitude a double is written as a zero of its sign: JUCE's reading, which
+        parseBounded keeps, takes a number written with an exponent below -308 as zero, so the
+        text would not read back as the value it was written for.
+    */
+    constexpr double smallestWrittenMagnitude = 1.0e-308;
+
     void writeDouble (juce::MemoryOutputStream& out, double value)
     {
         if (! std::isfinite (value))
@@ -59,6 +65,9 @@ namespace
             out << "null";
             return;
         }
+
+        if (std::abs (value) < smallestWrittenMagnitude)
+            value = std::copysign (0.0, value);
 
         char text[32] {};
         const auto result = std::to_chars (text, text + sizeof (text) - 3, value, std::chars_format::general, 15);

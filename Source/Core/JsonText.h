@@ -18,7 +18,8 @@ namespace orvane::json
 {
 
 /** `{"a": 1, "b": [true, "x"], "c": 0.5}`: object members in insertion order, doubles always
-    with a fraction or exponent ("3.0"), non-finite doubles and void as null.
+    with a fraction or exponent ("3.0"), doubles of magnitude below 1e-308 (which the reader
+    takes as zero) as a zero of their sign, non-finite doubles and void as null.
 */
 juce::String toSingleLineText (const juce::var& value);
 

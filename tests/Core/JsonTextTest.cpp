@@ -60,6 +60,9 @@ TEST (JsonText, DoublesKeepAFractionAndAtMostFifteenDigits)
         { (double) 0.3f, "0.300000011920929" },
         { 1.0e20, "1e+20" },
         { 1.5e-7, "1.5e-07" },
+        { 1.5e-308, "1.5e-308" },
+        { 1.0e-309, "0.0" },
+        { -std::numeric_limits<double>::denorm_min(), "-0.0" },
         { std::numeric_limits<double>::infinity(), "null" },
         { std::numeric_limits<double>::quiet_NaN(), "null" },
     };
@@ -69,7 +72,10 @@ TEST (JsonText, DoublesKeepAFractionAndAtMostFifteenDigits)
         SCOPED_TRACE (c.text);
         EXPECT_EQ (json::toSingleLineText (c.value), c.text);
 
-        const auto back = juce::JSON::parse (json::toSingleLineText (juce::Array<juce::var> { c.value }))[0];
+        const auto written = json::toSingleLineText (juce::Array<juce::var> { c.value });
+        EXPECT_EQ (json::toSingleLineText (json::parseBounded (written, 1)), written) << "reads back as the same text";
+
+        const auto back = juce::JSON::parse (written)[0];
 
         if (std::isfinite (c.value))
         {
