@@ -11,6 +11,7 @@
 #include "Processor/Modulation/MsegShapeJson.h"
 #include "Processor/State/SettingsFileCheck.h"
 #include "Processor/State/SharedSettingsFile.h"
+#include "Support/CapturingLogger.h"
 #include "Support/TestSandbox.h"
 #include "UI/Media/ArtworkDecoder.h"
 #include "Updater/ReleaseChannel.h"
@@ -51,8 +52,9 @@
     PromptAnalysis  a Genesis prompt of any bytes, as JUCE makes a String of a paste, through
                     the analysis; the redacted text it keeps is well-formed UTF-8
     SettingsFile    a settings file, read as the shared settings file is at every start and
-                    again before a save: a damaged one is set aside, and what a save writes
-                    passes the check again
+                    again before a save: a damaged one is set aside and the log says so once
+                    (the line is kept, not printed), and what a save writes passes the check
+                    again
 */
 namespace
 {
@@ -334,6 +336,10 @@ void analysePrompt (const juce::String&, const uint8_t* data, size_t size)
 
 void readSettingsFile (const juce::String&, const uint8_t* data, size_t size)
 {
+    // Nearly every input is damaged: printed, the check's line would slow the run down.
+    static orvane::test::CapturingLogger log;
+    log.lines.clear();
+
     static const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("settings");
     const auto file = folder.getChildFile ("ORVANE.ui");
     folder.createDirectory();
@@ -349,6 +355,9 @@ void readSettingsFile (const juce::String&, const uint8_t* data, size_t size)
 
     if (file.exists() != kept)
         fail ("a settings file was kept that the check refuses, or set aside one it accepts");
+
+    if (log.lines.size() != (size > 0 && ! kept ? 1 : 0))
+        fail ("setting a damaged file aside was not logged once, or a kept file was logged");
 
     // A save reads the file again and writes what it holds with this copy's change.
     settings.setValue ("fuzz", (int) size);
