@@ -336,7 +336,7 @@ void analysePrompt (const juce::String&, const uint8_t* data, size_t size)
 
 void readSettingsFile (const juce::String&, const uint8_t* data, size_t size)
 {
-    // Nearly every input is damaged: printed, the check's line would slow the run down.
+    // Nearly every input is damaged: printed, the check's line would bury the run's own output.
     static orvane::test::CapturingLogger log;
     log.lines.clear();
 
