@@ -1,7 +1,6 @@
 #include "SampleDisplayPalette.h"
 
 #include "SampleHexWaveformComponent.h"
-#include "UI/Foundation/ChromePainters.h"
 #include "UI/Prism/VisualizerSchemeRoles.h"
 
 namespace
@@ -33,14 +32,14 @@ SampleDisplayPalette makeBaseSampleDisplayPalette()
                C (0xff111317).withAlpha (0.96f), C (0xffcedee6).withAlpha (0.94f) } };
 }
 
-SampleDisplayPalette makeSampleDisplayPalette()
+SampleDisplayPalette makeSampleDisplayPalette (const SkinColourScheme& scheme)
 {
-    const auto& chrome = getChromePalette();
-    return { { withAlphaByte (chrome[25].interpolatedWith (chrome[33], 0.18f), 0xe6),
-               withAlphaByte (chrome[23].interpolatedWith (chrome[33], 0.24f), 0xe0),
-               withAlphaByte (chrome[24].interpolatedWith (chrome[33], 0.1f), 0xe6), withAlphaByte (chrome[22], 0xf9),
-               chrome[62], chrome[32], chrome[64], chrome[69], chrome[30], chrome[61], chrome[62], chrome[32], chrome[30],
-               chrome[62], chrome[72], chrome[73], C (0xf5111317), C (0xf0cedee6) } };
+    const auto chrome = [&scheme] (int index) { return scheme.chrome.getBlockEntry (index); };
+    return { { withAlphaByte (chrome (25).interpolatedWith (chrome (33), 0.18f), 0xe6),
+               withAlphaByte (chrome (23).interpolatedWith (chrome (33), 0.24f), 0xe0),
+               withAlphaByte (chrome (24).interpolatedWith (chrome (33), 0.1f), 0xe6), withAlphaByte (chrome (22), 0xf9),
+               chrome (62), chrome (32), chrome (64), chrome (69), chrome (30), chrome (61), chrome (62), chrome (32), chrome (30),
+               chrome (62), chrome (72), chrome (73), C (0xf5111317), C (0xf0cedee6) } };
 }
 
 SampleDisplayPalette makeLightSampleDisplayPalette (const SkinColourScheme& s)
@@ -56,6 +55,6 @@ SampleDisplayPalette makeLightSampleDisplayPalette (const SkinColourScheme& s)
 
 void applySampleDisplaySkin (SampleHexWaveformComponent& display, const SkinColourScheme& scheme)
 {
-    display.setPalette (scheme.isLightScheme() ? makeLightSampleDisplayPalette (scheme) : makeSampleDisplayPalette());
+    display.setPalette (scheme.isLightScheme() ? makeLightSampleDisplayPalette (scheme) : makeSampleDisplayPalette (scheme));
     display.repaint();
 }

@@ -22,11 +22,13 @@ struct SampleDisplayPalette
 /** The fixed dark base. */
 SampleDisplayPalette makeBaseSampleDisplayPalette();
 
-/** The default: every entry from the process-wide chrome colours, read now. */
-SampleDisplayPalette makeSampleDisplayPalette();
+/** The dark skins' set, from the scheme's chrome colours (never from the process-wide chrome
+    palette, which holds whichever skin painted last).
+*/
+SampleDisplayPalette makeSampleDisplayPalette (const SkinColourScheme& scheme);
 
 /** The light skin's set, from the scheme's visualiser palette and sample colours. */
 SampleDisplayPalette makeLightSampleDisplayPalette (const SkinColourScheme& scheme);
 
-/** Installs the light set for the light skin, else the chrome default, and repaints. */
+/** Installs the light set for the light skin, else the dark set of the scheme, and repaints. */
 void applySampleDisplaySkin (SampleHexWaveformComponent& display, const SkinColourScheme& scheme);

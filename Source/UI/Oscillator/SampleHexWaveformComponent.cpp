@@ -57,7 +57,6 @@ SampleHexWaveformComponent::SampleHexWaveformComponent (int oscillatorNumber)
     setWantsKeyboardFocus (false);
     setRepaintsOnMouseActivity (true);
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
-    setPalette (makeSampleDisplayPalette());
 
     grainView.style = GrainFieldView::Style::Compact;
     addChildComponent (grainView);

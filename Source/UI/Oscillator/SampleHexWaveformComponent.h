@@ -220,7 +220,7 @@ private:
 
     int oscillator;
     SampleInfo info;
-    SampleDisplayPalette palette = makeSampleDisplayPalette();
+    SampleDisplayPalette palette = makeSampleDisplayPalette (makeDefaultSkinColourScheme());
     GrainFieldView grainView;
     int engineMode = 0;
     int grainDirection = 0;

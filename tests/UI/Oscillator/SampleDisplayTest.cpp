@@ -3,6 +3,7 @@
 
 #include "OscillatorTestSupport.h"
 #include "UI/Foundation/ChromePainters.h"
+#include "UI/Foundation/CustomLookAndFeel.h"
 #include "UI/Foundation/MouseEvents.h"
 #include "UI/Foundation/RenderProbe.h"
 #include "UI/Foundation/RepaintCounter.h"
@@ -36,38 +37,32 @@ TEST (SampleDisplayPalette, TheThreeColumns)
     for (int i = 0; i < 18; ++i)
         EXPECT_EQ (base[i].getARGB(), dark[i]) << i;
 
-    // The chrome default follows whichever skin last filled the chrome colours.
+    // The dark set comes from the scheme's own chrome colours, so that it is the same whichever
+    // skin last filled the process-wide chrome palette (the light skin's differ).
     const auto& catalogue = getSkinCatalogue();
-    applyChromeBlock (resolveSkinColourScheme (catalogue[0]));
-    const auto first = makeSampleDisplayPalette();
-    const auto& chrome = getChromePalette();
+    const auto darkScheme = findScheme (false);
+    const auto first = makeSampleDisplayPalette (darkScheme);
     struct Column
     {
         int entry, chromeIndex;
     };
 
     for (const auto c : { Column { 3, 22 }, Column { 4, 62 }, Column { 5, 32 }, Column { 8, 30 }, Column { 14, 72 }, Column { 15, 73 } })
-        EXPECT_EQ (first[c.entry].withAlpha ((juce::uint8) 255), chrome[c.chromeIndex].withAlpha ((juce::uint8) 255)) << c.entry;
+        EXPECT_EQ (first[c.entry].withAlpha ((juce::uint8) 255), darkScheme.chrome.getBlockEntry (c.chromeIndex).withAlpha ((juce::uint8) 255))
+            << c.entry;
 
     EXPECT_EQ (first[3].getAlpha(), 0xf9);
     EXPECT_EQ (first[16].getARGB(), 0xf5111317u);
     EXPECT_EQ (first[17].getARGB(), 0xf0cedee6u);
 
-    // Another skin's chrome colours in the process-wide palette (the light skin's differ) give
-    // a dark skin's display another default on its next skin application.
     Display display (1);
-    const auto darkScheme = findScheme (false);
-    auto changed = false;
 
     for (const auto& skin : catalogue)
     {
         applyChromeBlock (resolveSkinColourScheme (skin));
         applySampleDisplaySkin (display, darkScheme);
-        EXPECT_EQ (display.getPalette(), makeSampleDisplayPalette()) << skin.id;
-        changed = changed || ! (display.getPalette() == first);
+        EXPECT_EQ (display.getPalette(), first) << skin.id;
     }
-
-    EXPECT_TRUE (changed);
 
     // The light skin: the scheme's highlight pair at 14 and 15, entry 17 always at alpha 0xf0.
     auto light = findScheme (true);
@@ -81,7 +76,7 @@ TEST (SampleDisplayPalette, TheThreeColumns)
     EXPECT_EQ (lit[9], light.oscillatorPairs[6]);
 }
 
-TEST (SampleDisplayPalette, TheSkinInstallsTheLightSetOrTheChromeDefault)
+TEST (SampleDisplayPalette, TheSkinInstallsTheLightSetOrTheDarkSetOfItsScheme)
 {
     ChromeScope restore;
     Display display (1);
@@ -89,7 +84,34 @@ TEST (SampleDisplayPalette, TheSkinInstallsTheLightSetOrTheChromeDefault)
     EXPECT_EQ (display.getPalette(), makeLightSampleDisplayPalette (findScheme (true)));
 
     applySampleDisplaySkin (display, findScheme (false));
-    EXPECT_EQ (display.getPalette(), makeSampleDisplayPalette());
+    EXPECT_EQ (display.getPalette(), makeSampleDisplayPalette (findScheme (false)));
+}
+
+// A skin change gives the display the new skin's colours: after the light skin and back it paints
+// as it did, although painting in the light skin left the light colours in the process-wide
+// chrome palette.
+TEST (SampleDisplayPalette, ARoundTripThroughTheLightSkinPaintsAsBefore)
+{
+    ChromeScope restore;
+    CustomLookAndFeel lookAndFeel;
+    juce::Component panel;
+    panel.setLookAndFeel (&lookAndFeel);
+    Display display (1);
+    panel.addAndMakeVisible (display);
+    panel.setSize (400, 230);
+    display.setSize (400, 230);
+
+    const auto paintIn = [&] (const char* skinId)
+    {
+        lookAndFeel.applySkin (*findSkin (skinId));
+        applySampleDisplaySkin (display, lookAndFeel.getColourScheme());
+        return renderComponent (display);
+    };
+
+    const auto before = paintIn ("orvane.pro");
+    EXPECT_FALSE (sameImage (paintIn ("orvane.albino"), before));
+    EXPECT_TRUE (sameImage (paintIn ("orvane.pro"), before));
+    panel.setLookAndFeel (nullptr);
 }
 
 TEST (SampleDisplay, TheChamferCutIsClamped)
@@ -522,7 +544,7 @@ TEST_F (DisplayFixture, TheKeptBackdropFollowsEveryChangeOfTheButtonsAndColours)
     loaded (4800, 0, 0.1f, 0.9f);
     bool grain = false, frozen = false;
     int direction = 0;
-    auto palette = makeSampleDisplayPalette();
+    auto palette = display.getPalette();
 
     const auto freshShot = [&]
     {
