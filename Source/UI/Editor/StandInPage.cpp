@@ -91,6 +91,10 @@ public:
             c->addMouseListener (this, true);
     }
 
+    // The list makes its rows when it first shows them, before they stand in the editor: there
+    // they take the editor's look-and-feel, the slider its value box with it.
+    void parentHierarchyChanged() override { sendLookAndFeelChange(); }
+
     void mouseDown (const juce::MouseEvent& e) override
     {
         if (! e.mods.isRightButtonDown() || boundId.isEmpty())

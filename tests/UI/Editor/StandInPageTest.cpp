@@ -2,6 +2,7 @@
 
 #include "Processor/CopperWrenAudioProcessor.h"
 #include "UI/Editor/ControlContextMenu.h"
+#include "UI/Foundation/CustomLookAndFeel.h"
 #include "UI/Foundation/MouseEvents.h"
 
 #include <gtest/gtest.h>
@@ -53,6 +54,33 @@ TEST_F (StandInPageFixture, EachRowControlsItsParameter)
 
     toggles[0]->setToggleState (true, juce::sendNotificationSync);
     EXPECT_EQ (state.getRawParameterValue ("ARP_ON")->load(), 1.0f);
+}
+
+// The list makes its rows as it first shows them, each before it stands in the list: once there,
+// a row's value box is the skin's.
+TEST (StandInPageSkin, RowsMadeInASkinnedEditorDrawTheirValueBoxesInTheSkin)
+{
+    CopperWrenAudioProcessor processor;
+    CustomLookAndFeel lookAndFeel;
+    lookAndFeel.applySkin (*findSkin ("orvane.pro"));
+    juce::Component editor;
+    editor.setLookAndFeel (&lookAndFeel);
+    StandInPage page { processor.getValueTreeState(), "TEST", { "FILTER1_CUTOFF", "FILTER2_CUTOFF" }, {}, &processor };
+    editor.addAndMakeVisible (page);
+    page.setSize (800, 400);
+
+    const auto sliders = findAll<juce::Slider> (page);
+    ASSERT_EQ (sliders.size(), 2u);
+
+    for (auto* slider : sliders)
+    {
+        const auto boxes = findAll<juce::Label> (*slider);
+        ASSERT_EQ (boxes.size(), 1u);
+        EXPECT_EQ (boxes[0]->findColour (juce::Label::outlineColourId), lookAndFeel.findColour (juce::Slider::textBoxOutlineColourId));
+        EXPECT_EQ (boxes[0]->findColour (juce::Label::backgroundColourId), lookAndFeel.findColour (juce::Slider::textBoxBackgroundColourId));
+    }
+
+    editor.setLookAndFeel (nullptr);
 }
 
 TEST_F (StandInPageFixture, TheSearchNarrowsTheListByName)
