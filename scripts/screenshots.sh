@@ -30,10 +30,13 @@ sandbox=$(mktemp -d)
 trap 'rm -rf "$sandbox"' EXIT
 mkdir -p "$sandbox/tmp" "$out"
 
+# The sheet fails when a view does not paint as before after a round trip through the light
+# skin; the other pictures are still taken, and the script ends with its status.
 echo "Painting the views into $out"
+sheet_status=0
 env -u DISPLAY -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_CACHE_HOME \
     HOME="$sandbox" TMPDIR="$sandbox/tmp" \
-    "$sheet" "$out"
+    "$sheet" "$out" || sheet_status=$?
 
 # The performance page's real frame needs an X server with OpenGL: a private Xvfb with Mesa's
 # software renderer, started by the program itself. Without Xvfb the sheet stays headless.
@@ -59,3 +62,5 @@ elif command -v Xvfb > /dev/null && [ -x "$menus" ]; then
 else
     echo "Xvfb is not installed: the open menus are left out"
 fi
+
+exit "$sheet_status"

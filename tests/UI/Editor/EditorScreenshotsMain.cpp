@@ -4,7 +4,8 @@
 // scripts/screenshots.sh, which points HOME at a temporary folder so that no settings of the
 // user are read or written. ORVANE_SHOT_SKINS (skin ids, comma-separated) keeps to those skins;
 // ORVANE_SHOT_SCALE paints only the page and view list, with the editor at that scale, into
-// <skin>-<nn>-<view>-x<scale>.png.
+// <skin>-<nn>-<view>-x<scale>.png. In the default skin every view of the list also goes through
+// the light skin and back, and the program ends with status 1 when one does not paint as before.
 
 #include "Presets/PresetSidecar.h"
 #include "Presets/StagedPresetSave.h"
@@ -15,6 +16,7 @@
 #include "UI/Editor/FeatureHelpHotspot.h"
 #include "UI/Editor/GlobalPanel.h"
 #include "UI/Editor/MasterMacroOverlay.h"
+#include "UI/Editor/SkinRoundTrip.h"
 #include "UI/Editor/StandInPage.h"
 #include "UI/Envelopes/AdvancedEnvelopePanel.h"
 #include "UI/Arp/ArpControlsSheet.h"
@@ -53,6 +55,7 @@
 
 #include <cmath>
 #include <iostream>
+#include <map>
 
 namespace
 {
@@ -943,6 +946,48 @@ int main (int argc, char** argv)
     const auto viewSuffix = viewsOnly ? "-x" + viewScaleText : juce::String();
 
     int written = 0;
+
+    // The default skin's views are taken through the light skin and back on their own editors and
+    // painted again: the pictures must equal the default's.
+    const auto defaultSkinId = [&processor] {
+        std::unique_ptr<juce::AudioProcessorEditor> fresh (processor.createEditor());
+        return dynamic_cast<CopperWrenAudioProcessorEditor&> (*fresh).getActiveThemeKey();
+    }();
+    juce::String lightSkinId;
+
+    for (const auto& skin : getThemeMenuSkins())
+        if (lightSkinId.isEmpty() && resolveSkinColourScheme (skin).isLightScheme())
+            lightSkinId = skin.id;
+
+    // The views compared after their round trip, the parts of them left out as they move at rest,
+    // and the views that did not paint as before, with the parts that did not.
+    juce::StringArray roundTripViews, roundTripDiffers;
+    std::map<juce::String, int> roundTripMoving;
+    const auto checkRoundTrip = [&] (CopperWrenAudioProcessorEditor& shell, const juce::Image& before, const juce::File& file,
+                                     const juce::String& view)
+    {
+        const auto trip = orvane::test::takeSkinRoundTrip (shell, before, defaultSkinId, lightSkinId);
+        roundTripViews.add (view);
+
+        for (const auto& part : trip.moving)
+            ++roundTripMoving[part.upToFirstOccurrenceOf (" \"", false, false)];
+
+        if (trip.differing.isEmpty())
+            return true;
+
+        // A differing picture is kept beside the default's, for comparison.
+        roundTripDiffers.add (view + " (" + trip.differing.joinIntoString (", ") + ")");
+        const auto roundTripFile = file.getSiblingFile (file.getFileNameWithoutExtension() + "-round-trip.png");
+
+        if (! writePng (trip.after, roundTripFile))
+        {
+            std::cerr << "cannot write " << roundTripFile.getFullPathName() << "\n";
+            return false;
+        }
+
+        ++written;
+        return true;
+    };
     const auto shotDownloads = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("orvane-updater-shots").getChildFile ("Downloads");
     shotDownloads.createDirectory();
 
@@ -985,6 +1030,75 @@ int main (int argc, char** argv)
             }
 
             ++written;
+
+            if (skin.id == defaultSkinId && lightSkinId.isNotEmpty() && ! checkRoundTrip (shell, image, file, views[i].name))
+                return 1;
+        }
+
+        if (skin.id == defaultSkinId && lightSkinId.isNotEmpty())
+        {
+            // The synth page with both oscillators in the Sample engine, where their sample views
+            // stand in the visualisers' place.
+            auto& state = processor.getValueTreeState();
+            std::vector<std::pair<juce::RangedAudioParameter*, float>> engines;
+
+            for (const auto* id : { "OSC1_ENGINE_TYPE", "OSC2_ENGINE_TYPE" })
+                if (auto* parameter = state.getParameter (id))
+                {
+                    engines.emplace_back (parameter, parameter->getValue());
+                    parameter->setValueNotifyingHost (parameter->convertTo0to1 (2.0f));
+                }
+
+            state.state.setProperty ("uiMacroOpen", true, nullptr);
+            state.state.setProperty ("uiHeaderPage", 0, nullptr);
+            std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
+            auto& shell = dynamic_cast<CopperWrenAudioProcessorEditor&> (*editor);
+            shell.applyTheme (skin.id, 1, false);
+            shell.setUiScale (viewScale);
+            shell.showPage (0);
+
+            for (auto* oscillator : { dynamic_cast<SynthPanel&> (*shell.getPage (0)).oscillator1.get(),
+                                      dynamic_cast<SynthPanel&> (*shell.getPage (0)).oscillator2.get() })
+            {
+                oscillator->isOnScreen = [] { return true; };
+                oscillator->timerCallback();
+            }
+
+            const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
+            const auto file = folder.getChildFile (skin.id.replaceCharacter ('.', '-') + "-synth-sample-engines" + viewSuffix + ".png");
+
+            if (! writePng (image, file))
+            {
+                std::cerr << "cannot write " << file.getFullPathName() << "\n";
+                return 1;
+            }
+
+            ++written;
+
+            if (! checkRoundTrip (shell, image, file, "synth-sample-engines"))
+                return 1;
+
+            editor.reset();
+
+            for (const auto& [parameter, value] : engines)
+                parameter->setValueNotifyingHost (value);
+
+            std::cout << "Round trip " << skin.id << " > " << lightSkinId << " > " << skin.id << ": " << roundTripViews.size()
+                      << " views compared, " << roundTripDiffers.size() << " differ\n";
+
+            if (! roundTripMoving.empty())
+            {
+                std::cout << "Round trip: left out, as they paint otherwise at rest:";
+
+                for (const auto& [part, count] : roundTripMoving)
+                    std::cout << " " << part << (count > 1 ? " x" + juce::String (count) : juce::String());
+
+                std::cout << "\n";
+            }
+
+            if (! roundTripDiffers.isEmpty())
+                std::cerr << "Round trip: these views keep colours of the light skin (see their -round-trip.png): "
+                          << roundTripDiffers.joinIntoString ("; ") << "\n";
         }
 
         if (viewsOnly)
@@ -2041,5 +2155,5 @@ int main (int argc, char** argv)
     }
 
     std::cout << written << " images in " << folder.getFullPathName() << "\n";
-    return 0;
+    return roundTripDiffers.isEmpty() ? 0 : 1;
 }
