@@ -1,5 +1,7 @@
 #include "HeaderPainter.h"
 
+#include "UI/Foundation/ColourContrast.h"
+
 #include <cmath>
 
 namespace HeaderPainter
@@ -78,6 +80,20 @@ Roles makeRoles (const SkinColourScheme& s)
     r.displayAccent = s.visualizer.label;
     r.secondaryAccent = s.visualizer.secondaryLine;
     return r;
+}
+
+PresetScreen makePresetScreen (const Roles& r)
+{
+    PresetScreen screen;
+    screen.top = r.displayTop.interpolatedWith (r.surfaceSunken, 0.24f);
+    screen.bottom = alphaTimes (r.displayBottom.interpolatedWith (r.surfaceSunken, 0.34f), 0.995f);
+
+    const auto reads = [&screen] (juce::Colour c) {
+        return contrastRatioOver (c, screen.top) >= textContrastRatio && contrastRatioOver (c, screen.bottom) >= textContrastRatio;
+    };
+
+    screen.name = reads (r.displayAccent) ? r.displayAccent : r.displayText;
+    return screen;
 }
 
 juce::Colour Roles::base() const            { return light ? headerBase : headerBase.brighter (0.06f); }

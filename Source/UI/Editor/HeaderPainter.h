@@ -30,6 +30,17 @@ struct Roles
 
 Roles makeRoles (const SkinColourScheme& scheme);
 
+/** The screen the preset's name stands on: the top and bottom of its gradient, and the name's
+    colour, the display accent where it reads as body text on the whole screen, else the
+    display text.
+*/
+struct PresetScreen
+{
+    juce::Colour top, bottom, name;
+};
+
+PresetScreen makePresetScreen (const Roles& roles);
+
 /** The colour with its alpha byte multiplied by the factor (rounded, capped at 255). */
 juce::Colour alphaTimes (juce::Colour c, float factor);
 

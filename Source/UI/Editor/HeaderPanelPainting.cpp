@@ -1,7 +1,6 @@
 #include "HeaderPanel.h"
 
 #include "HeaderPainter.h"
-#include "UI/Foundation/ColourContrast.h"
 #include "UI/Foundation/EmbeddedFonts.h"
 #include "UI/Foundation/MenuPainter.h"
 
@@ -11,7 +10,6 @@ constexpr float sectionHeaderKerning = 0.08f;
 const juce::Colour menuOutline (0x1fffffffu);
 const juce::Colour menuSeparator (0x1affffffu);
 constexpr juce::uint8 inactiveTextAlpha = 0x99;
-constexpr double nameContrastRatio = 4.5;   // as body text is read
 
 const juce::Colour genomeAccent (0xff3ed6e8);
 const juce::Colour genesisAccent (0xfff0ae34);
@@ -249,8 +247,8 @@ void HeaderPanel::paintPresetStrip (juce::Graphics& g, const HeaderPainter::Role
         const auto nameHovered = nb.isMouseOver (false);
         const auto namePressed = nb.getState() == juce::Button::buttonDown;
         const auto s = nonNegative (n.getX() + 1.0f, n.getY() + 1.0f + (namePressed ? 0.55f : 0.0f), n.getWidth() - 2.0f, n.getHeight() - 2.0f);
-        const auto c1 = roles.displayTop.interpolatedWith (roles.surfaceSunken, 0.24f);
-        const auto c2 = alphaTimes (roles.displayBottom.interpolatedWith (roles.surfaceSunken, 0.34f), 0.995f);
+        const auto screenColours = HeaderPainter::makePresetScreen (roles);
+        const auto c1 = screenColours.top, c2 = screenColours.bottom;
         juce::ColourGradient screen (alphaTimes (c1, 0.98f).brighter (nameHovered ? 0.03f : 0.0f), s.getTopLeft(), c2, s.getBottomLeft(), false);
         screen.addColour (0.4, c1.interpolatedWith (c2, 0.32f).interpolatedWith (roles.secondaryAccent, nameHovered ? 0.02f : 0.01f));
         g.setGradientFill (screen);
@@ -280,16 +278,8 @@ void HeaderPanel::paintPresetStrip (juce::Graphics& g, const HeaderPainter::Role
         const auto textY = s.getY() + 1.5f + (namePressed ? 0.3f : 0.0f);
         g.setColour (alphaTimes (roles.shadow, 0.82f));
         g.drawFittedText (nb.getButtonText(), textX, juce::roundToInt (s.getY() + 1.5f + 0.7f), textW, textH, juce::Justification::centred, 1);
-        // The name is body text on the screen: in the display accent where that reads as such,
-        // else in the display text colour, which a light skin darkens as far as it must.
-        const auto ground = c1.interpolatedWith (c2, 0.5f).withAlpha (1.0f);
-        const auto reads = [&ground] (juce::Colour c) { return contrastRatioOver (c, ground) >= nameContrastRatio; };
-        auto nameAccent = reads (roles.displayAccent) ? roles.displayAccent : roles.displayText;
-
-        if (! reads (nameAccent) && roles.light)
-            nameAccent = darkenedToContrast (nameAccent, ground, nameContrastRatio);
-
-        g.setColour (nameHovered ? nameAccent.interpolatedWith (roles.displayText, 0.1f) : nameAccent);
+        const auto nameColour = screenColours.name;
+        g.setColour (nameHovered ? nameColour.interpolatedWith (roles.displayText, 0.1f) : nameColour);
         g.drawFittedText (nb.getButtonText(), textX, juce::roundToInt (textY), textW, textH, juce::Justification::centred, 1);
 
         // The menu button's plate.

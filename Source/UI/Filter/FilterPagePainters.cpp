@@ -1,5 +1,6 @@
 #include "FilterPagePainters.h"
 
+#include "UI/Foundation/ColourContrast.h"
 #include "UI/Foundation/EmbeddedFonts.h"
 
 #include <cmath>
@@ -91,8 +92,10 @@ juce::Colour analyzerButtonFill (const SkinColourScheme& s) noexcept
 
 juce::Colour analyzerButtonText (const SkinColourScheme& s, bool enabled) noexcept
 {
-    if (enabled)
-        return accentA (s).withAlpha ((juce::uint8) 224);
+    // Lit, it is the first slot's accent, which the light skin deepens until the small bold
+    // text reads on the field's face.
+    if (const auto lit = accentA (s).withAlpha ((juce::uint8) 224); enabled)
+        return s.isLightScheme() ? darkenedToContrast (lit, fieldFill (s), textContrastRatio) : lit;
 
     // The muted text is ink at part strength in the light skin: full strength holds it on the face.
     return s.isLightScheme() ? textLabel (s) : textMuted (s).withAlpha (0.76f);

@@ -82,7 +82,7 @@ void makeLight (std::array<C, size>& colours, size_t first = 0, size_t end = siz
 PanelColours makeLightPanel()
 {
     return PanelColours { C (0xFFF5F2EE), C (0xFFEAE5DE), C (0xFFDFD8CF), C (0xFFD2CAC0), C (0x381A1216), C (0x8CC8102E),
-          C (0xFF1A1216), C (0x8C1A1216), C (0xFFEAE5DE), C (0x2E1A1216), C (0x3D1A1216), C (0x73FFFFFF),
+          C (0xFF1A1216), C (0x9E1A1216), C (0xFFEAE5DE), C (0x2E1A1216), C (0x3D1A1216), C (0x73FFFFFF),
           C (0x471A1216), 1 };
 }
 
@@ -115,7 +115,7 @@ void fillAlbinoColourScheme (SkinColourScheme& s, const SkinPalette&)
 
     s.panel = makeLightPanel();
     s.header = HeaderColours { C (0xFFF5F2EE), C (0xFFC8102E), C (0x8C1A1216), C (0xFFC8102E), C (0xFFEAE5DE), C (0xFFFCF8F4),
-          C (0x24C8102E), C (0xFF1A1216), C (0xFFC8102E), C (0x1F1A1216), C (0xD9C8102E), C (0xFFC8102E) };
+          C (0x24C8102E), C (0xFF1A1216), C (0xFF8A0A20), C (0x1F1A1216), C (0xD9C8102E), C (0xFFC8102E) };
     s.controls = makeLightControls();
     s.visualizer = makeLightVisualizer();
 
@@ -205,6 +205,7 @@ void fillAlbinoColourScheme (SkinColourScheme& s, const SkinPalette&)
     s.chrome.tail[ChromeColours::tailAmountIndex] = C();
     s.chrome.tail[24] = C (0xFFFCF9F5);
     s.chrome.tail[25] = C (0xFFE6E0D8);
+    s.chrome.tail[28] = ink.withAlpha ((juce::uint8) 0xA0); // the light muted text, strong enough to read on the faces
     s.chrome.tailAmount = 0.45f;
 
     s.surfaceStyles = { SurfaceStyle { C (0xFFEAE5DE), C (0x381A1216), 0.1f, 0.95f, 0.22f, 0.34f },
@@ -213,7 +214,8 @@ void fillAlbinoColourScheme (SkinColourScheme& s, const SkinPalette&)
                         SurfaceStyle { C (0xFFEAE5DE), C (0x2E1A1216), 0.08f, 0.9f, 0.18f, 0.32f } };
 
     s.help = HelpColours { C (0xFFC8102E), C (0xFFE54360), C (0xFFFFFFFF), C (0xFFC8102E) };
-    s.status = StatusColours { C (0xFF2C9560), C (0xFFA8700F), crimson, C (0xFF2080C0), C (0x521A1216), C (0xD9C8102E) };
+    // Status colours are texts too (the Forge page's send states): deep enough to read as such.
+    s.status = StatusColours { C (0xFF217048), C (0xFF8B5D0D), crimson, C (0xFF1A699F), C (0x521A1216), C (0xD9C8102E) };
 
     s.masterDetail = { C (0xFFD2CAC0), C (0xFFF5F2EE), crimson, crimson, C (0x8C1A1216), C (0x2E1A1216),
                        C (0x40C8102E), C (0xFF2A1A1A), C (0x2EC8102E), crimson, C (0xFFF5F2EE), C (0xFF2A1A1A),

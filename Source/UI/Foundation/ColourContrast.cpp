@@ -27,10 +27,10 @@ juce::Colour darkenedToContrast (juce::Colour colour, juce::Colour ground, doubl
     return colour;
 }
 
-juce::Colour withAlphaHoldingContrast (juce::Colour text, juce::uint8 alpha, juce::Colour ground) noexcept
+juce::Colour withAlphaHoldingContrast (juce::Colour text, juce::uint8 alpha, juce::Colour ground, double minimumRatio) noexcept
 {
     for (int a = alpha; a < 0xFF; ++a)
-        if (const auto drawn = text.withAlpha ((juce::uint8) a); contrastRatioOver (drawn, ground) >= 3.0)
+        if (const auto drawn = text.withAlpha ((juce::uint8) a); contrastRatioOver (drawn, ground) >= minimumRatio)
             return drawn;
 
     return text.withAlpha ((juce::uint8) 0xFF);

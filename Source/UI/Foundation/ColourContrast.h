@@ -6,6 +6,13 @@
     luminance of sRGB colours and the ratio (L1 + 0.05) / (L2 + 0.05), 1 to 21. Pure.
 */
 
+/** The least ratio at which text reads: body text 4.5, bold text of 14 px and more, icons and
+    marks 3.
+*/
+constexpr double textContrastRatio = 4.5;
+constexpr double largeTextContrastRatio = 3.0;
+constexpr double markContrastRatio = 3.0;
+
 /** The relative luminance of a colour, its alpha ignored. */
 double relativeLuminance (juce::Colour colour) noexcept;
 
@@ -21,6 +28,6 @@ double contrastRatioOver (juce::Colour drawn, juce::Colour ground) noexcept;
 juce::Colour darkenedToContrast (juce::Colour colour, juce::Colour ground, double minimumRatio) noexcept;
 
 /** The text at the given alpha, or at the least alpha above it at which, drawn on the ground,
-    it stands 3:1 (fully opaque at most).
+    it stands the ratio (fully opaque at most).
 */
-juce::Colour withAlphaHoldingContrast (juce::Colour text, juce::uint8 alpha, juce::Colour ground) noexcept;
+juce::Colour withAlphaHoldingContrast (juce::Colour text, juce::uint8 alpha, juce::Colour ground, double minimumRatio) noexcept;

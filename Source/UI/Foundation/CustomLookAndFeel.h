@@ -100,9 +100,15 @@ public:
     juce::Font getComboBoxFont (juce::ComboBox&) override;
     void positionComboBoxText (juce::ComboBox&, juce::Label&) override;
     /** A box's prompt ("Load...", "- Empty..."): the skin's dim control text, raised until it
-        stands 3:1 on the box's screen, not JUCE's half of the text colour.
+        reads as text (4.5:1) on the box's screen, not JUCE's half of the text colour.
     */
     void drawComboBoxTextWhenNothingSelected (juce::Graphics&, juce::ComboBox&, juce::Label&) override;
+
+    /** The top and bottom of the gradient of a combo box's screen, where its text stands. */
+    std::pair<juce::Colour, juce::Colour> getComboBoxScreenColours (bool enabled) const;
+
+    /** The colour of a box's prompt on its screen. */
+    juce::Colour getComboBoxPromptColour (bool enabled) const;
 
     /** The light band across a combo box's well; strength 0..1, offset in pixels. */
     static void drawComboGloss (juce::Graphics&, juce::Rectangle<float> area, float corner, float strength,

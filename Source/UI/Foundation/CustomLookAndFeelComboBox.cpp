@@ -289,16 +289,28 @@ juce::Font CustomLookAndFeel::getComboBoxFont (juce::ComboBox& box)
     return comboFont.withHeight (juce::jlimit (minimumComboTextHeight, comboFont.getHeight(), inside));
 }
 
-void CustomLookAndFeel::drawComboBoxTextWhenNothingSelected (juce::Graphics& g, juce::ComboBox& box, juce::Label& label)
+std::pair<juce::Colour, juce::Colour> CustomLookAndFeel::getComboBoxScreenColours (bool enabled) const
+{
+    const auto c = makeComboColours (skinPalette, scheme, enabled);
+    return { c.screenTop, c.screenBottom };
+}
+
+juce::Colour CustomLookAndFeel::getComboBoxPromptColour (bool enabled) const
 {
     // JUCE's half of the box's text colour fades into a dark screen and a light one alike: the
-    // prompt is the skin's dim control text, with as much more alpha as it needs to stand 3:1
-    // on the box's screen.
+    // prompt is the skin's dim control text, with as much more alpha as it needs to read on
+    // either end of the box's screen.
     const auto text = scheme.controls.controlTextDim;
-    const auto screen = makeComboColours (skinPalette, scheme, box.isEnabled()).screenTop;
+    const auto [top, bottom] = getComboBoxScreenColours (enabled);
+    const auto worse = contrastRatioOver (text, top) < contrastRatioOver (text, bottom) ? top : bottom;
+    return withAlphaHoldingContrast (text, text.getAlpha(), worse, textContrastRatio);
+}
+
+void CustomLookAndFeel::drawComboBoxTextWhenNothingSelected (juce::Graphics& g, juce::ComboBox& box, juce::Label& label)
+{
     const auto font = getLabelFont (label);
     const auto area = getLabelBorderSize (label).subtractedFrom (label.getLocalBounds());
-    g.setColour (withAlphaHoldingContrast (text, text.getAlpha(), screen));
+    g.setColour (getComboBoxPromptColour (box.isEnabled()));
     g.setFont (font);
     g.drawFittedText (box.getTextWhenNothingSelected(), area, label.getJustificationType(),
                       juce::jmax (1, (int) ((float) area.getHeight() / font.getHeight())), label.getMinimumHorizontalScale());

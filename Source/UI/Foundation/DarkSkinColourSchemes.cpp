@@ -73,7 +73,7 @@ const DarkSkinValues& nocturneAmethystValues()
           C (0xDBFFFFFF), C (0x85FFFFFF), C (0xFF050607), C (0x24FFFFFF), C (0x1AFFFFFF), C (0x12FFFFFF),
           C (0x70000000), 0 },
         HeaderColours { C (0xFF15101D), C (0xFFB36BE0), C (0x80F0EAF6), C (0xFFB36BE0), C (0xFF1E1729), C (0xFF241B33),
-          C (0x2EB36BE0), C (0xFFF0EAF6), C (0xFFB36BE0), C (0x14FFFFFF), C (0xD9B36BE0), C (0xFFB36BE0) },
+          C (0x2EB36BE0), C (0xFFF0EAF6), C (0xFFD3A6F0), C (0x14FFFFFF), C (0xD9B36BE0), C (0xFFB36BE0) },
         ControlColours { C (0xFF281E36), C (0x59B36BE0), C (0x59000000), C (0xFFB36BE0), C (0xFFF0EAF6), C (0xA6F0EAF6),
           C (0x6BF0EAF6), C (0xFF0F0B16), C (0x59B36BE0), C (0xFF281E36), C (0x2EB36BE0), C (0xFFB36BE0) },
         VisualizerPalette { 0, C (0xFF1E1729), C (0xFF0C0813), C (0x59B36BE0), C (0x1AFFFFFF), C (0xFF100C16),

@@ -26,8 +26,8 @@ HeaderColours makeHeader (const SkinPalette& p)
 
 ControlColours makeControls (const SkinPalette& p)
 {
-    // Dim texts (units, secondary values) stay readable on the fields of a low-contrast accent.
-    const auto dimText = withAlphaHoldingContrast (p.text, 0xA6, p.field);
+    // Dim texts (units, secondary values) still read as text on the fields of a low-contrast accent.
+    const auto dimText = withAlphaHoldingContrast (p.text, 0xA6, p.field, textContrastRatio);
 
     return { p.control, p.outline, C (0x59000000), p.thumb, p.text,
              dimText, p.text.withAlpha ((juce::uint8) 0x6B),
@@ -329,7 +329,7 @@ std::array<juce::Colour, 55> ChromeColours::makeDefaultTail()
              // bright and deep
              C (0xFF020507), C (0xFF071018), C (0xFFD16D14), C (0xFFF48C1A), C (0xFF23B8E3), C (0xFF4DD0F4), C (0xFF0A5E74),
              // 34..36 white text steps (primary, secondary, muted), 37 hairline, 38 shadow
-             C (0xE0FFFFFF), C (0xADFFFFFF), C (0x66FFFFFF), C (0x0DFFFFFF), C (0x9E000000),
+             C (0xE0FFFFFF), C (0xADFFFFFF), C (0x78FFFFFF), C (0x0DFFFFFF), C (0x9E000000),
              // 39..43 light-skin base top and bottom, panel top and bottom, stroke (dark values here)
              C (0xFF010204), C (0xFF03060A), C (0xFF0A1017), C (0xFF010204), C (0xFF1C2734),
              // 44 holds tailAmount; 45..51 light-skin face top, fill, hairline, primary and muted

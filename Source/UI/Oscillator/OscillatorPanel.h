@@ -102,6 +102,8 @@ public:
         juce::Colour outerTop { 0xff25262b }, outerBottom { 0xff090b10 }, middleTop { 0xf2000000 }, middleBottom { 0xff111317 },
             innerTop { 0xff26282c }, innerBottom { 0xff0f1114 }, outerOutline { 0x1fffffff }, outerGlint { 0x8c000000 },
             glyphDark { 0xff7a828f };
+        // The glyph of the lit engine, over the inner hexagon washed in the engine's colour.
+        juce::Colour glyphOn { 0xe0ffffff };
     };
 
     /** The four engine colours (VA, WT, FORGE, SMP) of a skin. */

@@ -81,9 +81,12 @@ void OscillatorPanel::EngineBayChromeLookAndFeel::applySkin (const SkinColourSch
         const EngineBayChromeLookAndFeel dark;
         outerTop = dark.outerTop, outerBottom = dark.outerBottom, middleTop = dark.middleTop, middleBottom = dark.middleBottom;
         innerTop = dark.innerTop, innerBottom = dark.innerBottom, outerOutline = dark.outerOutline, outerGlint = dark.outerGlint;
-        glyphDark = dark.glyphDark;
+        glyphDark = dark.glyphDark, glyphOn = dark.glyphOn;
         return;
     }
+
+    // White would vanish on the pale wash of a lit core: the lit glyph is the skin's ink.
+    glyphOn = Roles::primaryText (scheme);
 
     outerTop = brighter (Roles::panelSurface (scheme), 0.06f);
     outerBottom = Roles::panelBase (scheme);
@@ -169,7 +172,7 @@ void OscillatorPanel::EngineBayChromeLookAndFeel::drawToggleButton (juce::Graphi
     }
 
     const juce::Rectangle<float> glyphBox (5.8f + 0.34f * w2, py + 0.34f * h2, 0.32f * w2, 0.32f * h2);
-    const auto glyphColour = on ? juce::Colours::white.withAlpha (0.88f)
+    const auto glyphColour = on ? glyphOn
                              : lightSkin ? glyphBaseLight.interpolatedWith (accent, 0.22f).withAlpha (0.5f + 0.24f * hl)
                                          : glyphDark.withAlpha (0.3f + 0.25f * hl);
 

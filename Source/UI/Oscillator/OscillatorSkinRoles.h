@@ -8,6 +8,7 @@
 */
 namespace OscillatorSkinRoles
 {
+inline juce::Colour primaryText (const SkinColourScheme& s) noexcept { return s.panel.textPrimary; }
 inline juce::Colour secondaryText (const SkinColourScheme& s) noexcept { return s.panel.textSecondary; }
 inline juce::Colour faintLine (const SkinColourScheme& s) noexcept { return s.panel.outline; }
 inline juce::Colour shadow (const SkinColourScheme& s) noexcept { return s.panel.scrim; }

@@ -1,5 +1,7 @@
 #include "RdPagePalette.h"
 
+#include "UI/Foundation/ColourContrast.h"
+
 namespace
 {
 using Palette = std::array<juce::Colour, RdPagePalette::numEntries>;
@@ -128,9 +130,11 @@ RdPagePalette makeRdPagePalette (const SkinColourScheme& scheme) noexcept
     e[21] = withAlphaByte (s (3), 199);
 
     // The primary lane button (MUTATE): a raised face washed with the skin's accent, its text in
-    // the accent, as the lit view buttons beside it.
+    // the accent, as the lit view buttons beside it; on these light washes the accent is deepened
+    // until the small bold text reads on them.
     e[24] = s (2).interpolatedWith (c (11), 0.16f);
-    e[25] = c (11);
+    e[25] = darkenedToContrast (c (11), e[24], textContrastRatio);
+    e[23] = darkenedToContrast (e[23], e[10].withAlpha (1.0f).overlaidWith (e[19]), textContrastRatio);
     e[27] = scheme.status.info; // 576
     e[28] = fixed[2];           // 242
     e[29] = fixed[3];           // 243

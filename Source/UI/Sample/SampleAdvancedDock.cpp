@@ -14,6 +14,7 @@ namespace
 {
 using SampleChrome::at;
 using SampleChrome::colour;
+using SampleChrome::mutedText;
 namespace Role = SampleChrome;
 
 constexpr int sectionHeights[] { 46, 56, 48, 58, 108, 142 };
@@ -22,11 +23,6 @@ constexpr int sectionGap = 7;
 juce::Colour valueColour (bool light)
 {
     return light ? at (colour (Role::lightTextPrimary), 0.92f) : at (colour (Role::textSecondary), 0.78f);
-}
-
-juce::Colour mutedText (bool light)
-{
-    return colour (light ? Role::lightTextMuted : Role::textMuted);
 }
 
 void drawDockSection (juce::Graphics& g, juce::Rectangle<float> area, const juce::String& title)
@@ -286,7 +282,7 @@ juce::Colour SampleAdvancedDock::stateColour() const
         case 2: return colour (Role::statusReady);
         case 3: return colour (Role::statusWarning);
         case 4: return colour (Role::statusError);
-        default: return mutedText (isChromePaletteLight());
+        default: return mutedText();
     }
 }
 
@@ -430,7 +426,7 @@ void SampleAdvancedDock::paintExpanded (juce::Graphics& g) const
         const auto a = std::max (0.0f, r.getWidth() - 20.0f), half = std::floor (a / 2.0f);
         const auto rowHeight = std::max (0.0f, std::max (0.0f, r.getHeight() - 36.0f) - 2.0f);
         drawDockKeyValue (g, { r.getX() + 10.0f, r.getY() + 19.0f, half, rowHeight }, "SNAP ZERO", snapDisplay ? "ON" : "OFF",
-                          snapDisplay ? at (colour (Role::statusReady), 0.84f) : mutedText (light));
+                          snapDisplay ? at (colour (Role::statusReady), 0.84f) : mutedText());
         drawDockKeyValue (g, { r.getX() + 10.0f + half + 8.0f, r.getY() + 19.0f, std::max (0.0f, a - half - 16.0f), rowHeight }, "FOCUS",
                           oscillator == 2 ? "OSC B" : "OSC A", at (colour (Role::accentWarmBright), 0.86f));
     }

@@ -275,9 +275,15 @@ void SampleEditorBay::paintCard (juce::Graphics& g) const
     drawChromeOuterGlow (g, juce::Rectangle<float> (5.0f, 5.0f).withCentre (ledColumn.getCentre()), ac, focused);
     column.setWidth (std::max (0.0f, column.getWidth() - std::min (8.0f, column.getWidth())));
 
+    // The small state word reads as text: on a light face in the muted text at its own strength,
+    // or the warm accent's deeper step.
     g.setFont (makeRajdhaniFont (9.5f, 1));
-    g.setColour (at (focused ? colour (Role::accentWarmBright) : colour (light ? Role::lightTextMuted : Role::textMuted),
-                     focused ? 0.82f : 0.52f));
+
+    if (light)
+        g.setColour (focused ? colour (Role::accentWarm) : SampleChrome::mutedText());
+    else
+        g.setColour (at (colour (focused ? Role::accentWarmBright : Role::textMuted), focused ? 0.82f : 0.52f));
+
     g.drawText (focused ? "ACTIVE" : "STANDBY", column.withTrimmedTop (titleHeight).withHeight (std::min (14.0f, std::max (0.0f, bh - titleHeight))),
                 juce::Justification::centredLeft, true);
 
@@ -294,7 +300,7 @@ void SampleEditorBay::paintCard (juce::Graphics& g) const
 
     block (6.0f);
     g.setFont (makeRajdhaniFont (9.5f, 1));
-    g.setColour (byte (colour (Role::accentCool), 122));
+    g.setColour (light ? colour (Role::accentCoolDeep) : byte (colour (Role::accentCool), 0xbc));
     g.drawText (isGrainfieldActive() ? "SAMPLE / GRAINFIELD" : "SAMPLE BAY", block (14.0f), juce::Justification::centredLeft, true);
 
     static const char* const stateWords[] { "EMPTY", "LOADING", "LOADED", "MISSING", "ERROR" };
@@ -307,12 +313,12 @@ void SampleEditorBay::paintCard (juce::Graphics& g) const
     block (6.0f);
     const auto empty = slot == (int) OscillatorSampleSlotState::empty;
     g.setFont (makeRajdhaniFont (11.0f, 1));
-    g.setColour (at (colour (light ? Role::lightTextPrimary : Role::textSecondary), empty ? 0.48f : 0.78f));
+    g.setColour (empty && light ? SampleChrome::mutedText() : at (colour (light ? Role::lightTextPrimary : Role::textSecondary), empty ? 0.48f : 0.78f));
     g.drawFittedText (sampleState.displayName.isNotEmpty() ? sampleState.displayName : juce::String ("No sample loaded"),
                       block (30.0f).toNearestInt(), juce::Justification::topLeft, 2, 0.82f);
 
     g.setFont (makeRajdhaniFont (10.0f, 0));
-    g.setColour (colour (light ? Role::lightTextMuted : Role::textMuted));
+    g.setColour (SampleChrome::mutedText());
     const auto details = block (33.0f);
     g.drawFittedText (makeSampleDetailsText (sampleState), details.toNearestInt(), juce::Justification::topLeft, 2, 0.78f);
 

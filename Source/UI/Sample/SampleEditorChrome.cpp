@@ -86,6 +86,11 @@ juce::Colour colour (Role role, float alpha) noexcept
     return SaturatingColour::withAlpha (colour (role), alpha);
 }
 
+juce::Colour mutedText() noexcept
+{
+    return colour (isChromePaletteLight() ? Role::lightTextMuted : Role::textMuted);
+}
+
 float hexGridStrengthOfPalette() noexcept
 {
     const auto bits = colour (Role::hexGridStrength).getARGB();

@@ -69,6 +69,11 @@ juce::Colour colour (Role role) noexcept;
 /** The palette colour of a role at an alpha fraction (clamped to 0..1, then rounded). */
 juce::Colour colour (Role role, float alpha) noexcept;
 
+/** The muted text of the palette (file facts, idle states, empty slots): the light skin's own on
+    a light palette.
+*/
+juce::Colour mutedText() noexcept;
+
 /** The skin's hex-grid strength, the one palette entry that holds a number. */
 float hexGridStrengthOfPalette() noexcept;
 

@@ -141,7 +141,7 @@ void SampleWaveformEditor::paintStaticLayer (juce::Graphics& g)
             const auto t = ((double) visible.start + (double) (visible.end - visible.start) * k * 0.25) * duration;
             g.setColour (byte (white, 0x29));
             g.drawLine (x, a.getY() + 4.0f, x, a.getY() + 10.0f, 1.0f);
-            g.setColour (byte (white, 0x47));
+            g.setColour (colour (isChromePaletteLight() ? Role::lightTextPrimary : Role::textSecondary));
             // The label of the right edge ends before it instead of running out of the view.
             if (x + 56.0f > a.getRight())
                 g.drawText (timeLabel (t), juce::Rectangle<float> (x - 56.0f, a.getY() + 4.0f, 52.0f, 12.0f), juce::Justification::centredRight, false);

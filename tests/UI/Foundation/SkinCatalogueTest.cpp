@@ -110,7 +110,7 @@ TEST (SkinPalette, DerivedEntriesOfTheOlderPalettesFollowTheirBaseColours)
     EXPECT_EQ (black.textMuted, juce::Colours::white.withAlpha (0.7f));
     EXPECT_EQ (black.veil, juce::Colours::white.withAlpha (0.15f));
     EXPECT_EQ (black.outline, black.accent.withAlpha (0.5f));
-    EXPECT_EQ (black.text, black.accent.withAlpha (0.85f));
+    EXPECT_EQ (black.text, black.accentBright) << "the accent itself would not read as text on the fields";
 
     const auto classic = makeSkinPalette (ThemeID::OrvaneClassic);
     EXPECT_EQ (classic.surface, classic.background.brighter (0.08f));

@@ -133,7 +133,6 @@ TEST (RdPagePalette, TheLightSkinTakesEveryEntryFromItsSchemeFields)
         { 18, 35, -1 },
         { 19, 36, -1 },
         { 22, 31, -1 },
-        { 23, 37, -1 },
         { 42, 28, -1 },
         { 43, 29, -1 },
         { 47, 27, -1 },
@@ -161,12 +160,18 @@ TEST (RdPagePalette, TheLightSkinTakesEveryEntryFromItsSchemeFields)
 
     EXPECT_EQ (palette[20], alphaByte (field (37), 66).overlaidWith (alphaByte (field (2), 199)));
 
-    // The primary lane button (MUTATE) is a light face washed with the accent, its text in the
-    // accent, readable on it.
+    // The primary lane button (MUTATE) is a light face washed with the accent; its text and the
+    // lit view buttons' are the accent, deepened until they read as text on their faces.
     EXPECT_EQ (palette[24], field (2).interpolatedWith (field (37), 0.16f));
-    EXPECT_EQ (palette[25], field (37));
     EXPECT_GT (palette[24].getPerceivedBrightness(), 0.6f);
-    EXPECT_GE (contrastRatioOver (palette[25], palette[24]), 3.0);
+
+    for (const auto& [text, face] : { std::pair { palette[25], palette[24] },
+                                      { palette[23], palette[10].withAlpha (1.0f).overlaidWith (palette[19]) } })
+    {
+        EXPECT_NEAR (text.getHue(), field (37).getHue(), 0.01f);
+        EXPECT_LE (text.getBrightness(), field (37).getBrightness());
+        EXPECT_GE (contrastRatioOver (text, face), textContrastRatio);
+    }
 
     // 45 and 46: companion colour 0 brightened by 0.06 and darkened by 0.04, channels truncated.
     const auto body = field (26);

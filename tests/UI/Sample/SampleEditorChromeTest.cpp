@@ -317,7 +317,7 @@ TEST (SampleEditorChrome, TheDarkSkinPaletteHoldsTheColoursOfEachRole)
         { accentCoolDeep, 0xff0a5e74 },
         { textPrimary, 0xe0ffffff },
         { textSecondary, 0xadffffff },
-        { textMuted, 0x66ffffff },
+        { textMuted, 0x78ffffff },
         { hairline, 0x0dffffff },
         { shadow, 0x9e000000 },
         { lightBaseTop, 0xff010204 },
