@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P (Designs, SkinSchemeEntry,
                               NamedEntryCase { "orvane.albino", ENTRY (keyboard.entries[11]), 0x99C8102E },
                               NamedEntryCase { "orvane.albino", ENTRY (master[6]), 0xFF18B884 },
                               NamedEntryCase { "orvane.albino", ENTRY (oscillatorPairs[0]), 0xFFC66A48 },
-                              NamedEntryCase { "orvane.albino", ENTRY (status.warning), 0xFFA8700F },
+                              NamedEntryCase { "orvane.albino", ENTRY (status.warning), 0xFF8B5D0D },
                               NamedEntryCase { "orvane.albino", ENTRY (surfaceStyles[3].shade), 0x2E1A1216 }));
 
 #undef ENTRY
