@@ -3,6 +3,7 @@
 #include "UI/Foundation/ChromePainters.h"
 #include "UI/Foundation/EmbeddedFonts.h"
 #include "UI/Foundation/PageSkinRoles.h"
+#include "UI/Modulation/SpriteContextMaker.h"
 
 #include <array>
 #include <cmath>
@@ -183,6 +184,7 @@ struct KeptPictureCache : private juce::DeletedAtShutdown
 
     std::array<KeptPicture, 32> entries;
     juce::uint32 clock = 0;
+    juce::uint32 generation = 0;   // of the sprite context the pictures were painted through
 
     JUCE_DECLARE_SINGLETON_SINGLETHREADED_MINIMAL (KeptPictureCache)
 };
@@ -202,6 +204,13 @@ template <typename Painter>
 void drawKeptPicture (juce::Graphics& g, Rectangle<float> bounds, KeptPictureKey key, Painter&& painter)
 {
     auto& cache = *KeptPictureCache::getInstance();
+
+    if (cache.generation != getSpriteContextGeneration())
+    {
+        cache.entries = {};
+        cache.generation = getSpriteContextGeneration();
+    }
+
     const auto left = std::floor (bounds.getX()), top = std::floor (bounds.getY());
     const auto fracX = std::round ((bounds.getX() - left) * 64.0f) / 64.0f;
     const auto fracY = std::round ((bounds.getY() - top) * 64.0f) / 64.0f;
@@ -228,7 +237,8 @@ void drawKeptPicture (juce::Graphics& g, Rectangle<float> bounds, KeptPictureKey
         const auto pad = keptPicturePad;
         chosen->image = juce::Image (juce::Image::ARGB, (int) std::ceil (bounds.getWidth() + fracX) + 2 * pad,
                                      (int) std::ceil (bounds.getHeight() + fracY) + 2 * pad, true, juce::SoftwareImageType());
-        juce::Graphics ig (chosen->image);
+        const auto context = makeSpriteContext (chosen->image);
+        juce::Graphics ig (*context);
         painter (ig, (float) pad + fracX, (float) pad + fracY);
         chosen->key = std::move (key);
     }

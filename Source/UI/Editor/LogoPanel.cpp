@@ -2,6 +2,7 @@
 
 #include "UI/Foundation/CustomLookAndFeel.h"
 #include "UI/Foundation/EmbeddedFonts.h"
+#include "UI/Modulation/SpriteContextMaker.h"
 
 LogoPanel::LogoPanel() = default;
 
@@ -13,7 +14,8 @@ const juce::Image& LogoPanel::getLogoImage (juce::Colour nameColour)
     logoNameColour = nameColour;
     logoImage = juce::Image (juce::Image::ARGB, imageWidth, imageHeight, true);
     const juce::Colour accent (0xffff8c00);
-    juce::Graphics g (logoImage);
+    const auto context = makeSpriteContext (logoImage);
+    juce::Graphics g (*context);
 
     juce::Path hexagon;
     hexagon.addPolygon ({ 35.0f, 50.0f }, 6, 25.0f, 0.0f);

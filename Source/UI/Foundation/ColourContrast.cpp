@@ -35,3 +35,18 @@ juce::Colour withAlphaHoldingContrast (juce::Colour text, juce::uint8 alpha, juc
 
     return text.withAlpha ((juce::uint8) 0xFF);
 }
+
+juce::Colour holdingContrast (juce::Colour colour, juce::Colour ground, double minimumRatio) noexcept
+{
+    if (contrastRatioOver (colour, ground) >= minimumRatio)
+        return colour;
+
+    colour = withAlphaHoldingContrast (colour, colour.getAlpha(), ground, minimumRatio);
+    const auto towards = relativeLuminance (ground.withAlpha (1.0f)) > 0.18 ? juce::Colours::black : juce::Colours::white;
+    const auto start = colour;
+
+    for (int step = 1; step <= 50 && contrastRatioOver (colour, ground) < minimumRatio; ++step)
+        colour = start.interpolatedWith (towards, (float) step / 50.0f);
+
+    return colour;
+}

@@ -31,3 +31,10 @@ juce::Colour darkenedToContrast (juce::Colour colour, juce::Colour ground, doubl
     it stands the ratio (fully opaque at most).
 */
 juce::Colour withAlphaHoldingContrast (juce::Colour text, juce::uint8 alpha, juce::Colour ground, double minimumRatio) noexcept;
+
+/** The colour changed as little as it takes to stand the ratio over the ground, its hue kept:
+    a translucent colour first gains alpha; an opaque one that still falls short is deepened on
+    a light ground or brightened on a dark one, in small steps. The colour itself when it
+    already stands the ratio. For texts drawn on a ground the painter knows.
+*/
+juce::Colour holdingContrast (juce::Colour colour, juce::Colour ground, double minimumRatio) noexcept;

@@ -11,11 +11,27 @@ SpriteContextMaker& spriteContextMaker()
     static SpriteContextMaker maker;
     return maker;
 }
+
+juce::uint32 spriteContextGeneration = 0;
 } // namespace
 
 void setSpriteContextMaker (SpriteContextMaker maker)
 {
     spriteContextMaker() = std::move (maker);
+    ++spriteContextGeneration;
+}
+
+juce::uint32 getSpriteContextGeneration() noexcept
+{
+    return spriteContextGeneration;
+}
+
+std::unique_ptr<juce::LowLevelGraphicsContext> makeSpriteContext (juce::Image& sprite)
+{
+    if (const auto& maker = spriteContextMaker())
+        return maker (sprite);
+
+    return sprite.createLowLevelContext();
 }
 
 void renderScaledSprite (juce::Image& sprite, int width, int height, float scale, juce::Image::PixelFormat format,
@@ -34,17 +50,9 @@ void renderScaledSprite (juce::Image& sprite, int width, int height, float scale
         painter (sg);
     };
 
-    if (const auto& maker = spriteContextMaker())
-    {
-        const auto context = maker (sprite);
-        juce::Graphics sg (*context);
-        paintInto (sg);
-    }
-    else
-    {
-        juce::Graphics sg (sprite);
-        paintInto (sg);
-    }
+    const auto context = makeSpriteContext (sprite);
+    juce::Graphics sg (*context);
+    paintInto (sg);
 }
 
 void drawScaledSprite (juce::Graphics& g, const juce::Image& sprite, float scale)

@@ -4,6 +4,7 @@
 #include "UI/Foundation/EmbeddedFonts.h"
 #include "UI/Foundation/SaturatingColour.h"
 #include "UI/Foundation/UiGlyphs.h"
+#include "UI/Modulation/SpriteContextMaker.h"
 
 #include <cmath>
 #include <cstring>
@@ -131,7 +132,8 @@ void KeptPicture::draw (juce::Graphics& g, int width, int height, PictureKey key
     {
         image = juce::Image (opaque ? juce::Image::RGB : juce::Image::ARGB, std::max (1, juce::roundToInt ((float) width * scale)),
                              std::max (1, juce::roundToInt ((float) height * scale)), true);
-        juce::Graphics picture (image);
+        const auto context = makeSpriteContext (image);
+        juce::Graphics picture (*context);
         picture.addTransform (juce::AffineTransform::scale (scale));
         paint (picture);
         keptKey = key.hash;

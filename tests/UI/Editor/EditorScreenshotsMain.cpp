@@ -7,6 +7,8 @@
 // <skin>-<nn>-<view>-x<scale>.png. In the default skin every view of the list also goes through
 // the light skin and back, and the program ends with status 1 when one does not paint as before.
 
+#include "EditorShotViews.h"
+
 #include "Presets/PresetSidecar.h"
 #include "Presets/StagedPresetSave.h"
 #include "Processor/CopperWrenAudioProcessor.h"
@@ -59,116 +61,12 @@
 
 namespace
 {
+using orvane::test::FirstRunCard;
+using orvane::test::setPlainValue;
+using orvane::test::showEnvelopes;
+using orvane::test::showOnboardingCard;
+using orvane::test::showPresetBrowser;
 using orvane::test::writePng;
-
-juce::Component* findHelpHotspot (juce::Component& root)
-{
-    for (auto* child : root.getChildren())
-    {
-        if (dynamic_cast<orvane::help::FeatureHelpHotspot*> (child) != nullptr)
-            return child;
-
-        if (auto* nested = findHelpHotspot (*child))
-            return nested;
-    }
-
-    return nullptr;
-}
-
-/** Help mode on, with the page's help open on a section and its fade-in finished. */
-void showPageHelp (CopperWrenAudioProcessorEditor& editor, int page, const char* helpId, const char* section)
-{
-    editor.showPage (page);
-    editor.setFeatureHelpVisible (true);
-
-    if (auto* hotspot = findHelpHotspot (*editor.getPage (page)))
-        editor.showFeatureHelp (helpId, *hotspot, section);
-
-    if (auto* callout = editor.getFeatureHelpCallout())
-        callout->advanceFade (callout->getFadeStartMs() + orvane::help::FeatureHelpCallout::fadeInMs);
-}
-
-/** Macro rings at 0, 0.5 and 1 and the fourth macro learning MIDI, with the rings settled. */
-void showMacroProbe (CopperWrenAudioProcessorEditor& editor, CopperWrenAudioProcessor& processor)
-{
-    editor.showPage (0);
-    const float values[] { 0.0f, 0.5f, 1.0f, 0.25f, 0.75f, 0.1f, 0.9f, 0.6f };
-
-    for (int i = 0; i < MasterMacroOverlay::numMacros; ++i)
-        processor.getValueTreeState().getParameter ("MACRO" + juce::String (i + 1))->setValueNotifyingHost (values[i]);
-
-    auto& bay = *editor.getMacroOverlay();
-
-    for (int i = 0; i < MasterMacroOverlay::numMacros; ++i)
-        for (int step = 0; step < 80; ++step)
-            bay.getOrb (i).tick (0.0);
-
-    bay.getOrb (3).handleContextMenuResult (MidiLearnMenuId::Learn);
-}
-
-/** The third macro held mid-drag: its value readout beside the bay. The parameter's gesture
-    is closed at once, since the editor goes before the drag could end.
-*/
-void showMacroDrag (CopperWrenAudioProcessorEditor& editor, CopperWrenAudioProcessor& processor)
-{
-    editor.showPage (0);
-    auto& orb = editor.getMacroOverlay()->getOrb (2);
-    const auto start = orb.getLocalBounds().toFloat().withHeight (orb.getFaceHeight()).getCentre();
-    const auto now = juce::Time::getCurrentTime();
-    const auto at = [&] (juce::Point<float> p, juce::ModifierKeys mods) {
-        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), p, mods, juce::MouseInputSource::defaultPressure,
-                                 0.0f, 0.0f, 0.0f, 0.0f, &orb, &orb, now, start, now, 1, p != start);
-    };
-    orb.mouseEnter (at (start, {}));
-    orb.mouseDown (at (start, juce::ModifierKeys::leftButtonModifier));
-    orb.mouseDrag (at (start.translated (0.0f, -60.0f), juce::ModifierKeys::leftButtonModifier));
-    processor.getValueTreeState().getParameter ("MACRO3")->endChangeGesture();
-}
-
-/** Sets a parameter of the processor to an index (choices) or a plain value. */
-void setPlainValue (CopperWrenAudioProcessor& processor, const char* id, float value)
-{
-    auto* parameter = processor.getValueTreeState().getParameter (id);
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-}
-
-/** The envelope page with every envelope in DAHDSR (kind 0), in MSEG as envelopes (1), or with
-    the filter and modulation 2 envelopes as LFO step sequences, Classic and Sequencer (2).
-*/
-void showEnvelopes (CopperWrenAudioProcessorEditor& editor, CopperWrenAudioProcessor& processor, int kind)
-{
-    const char* const prefixes[] { "AMP_", "FILTER_", "MOD1_", "MOD2_" };
-
-    for (int e = 0; e < 4; ++e)
-    {
-        const juce::String prefix (prefixes[e]);
-        setPlainValue (processor, (prefix + "MODE_SWITCH").toRawUTF8(), kind == 0 ? 0.0f : 1.0f);
-        setPlainValue (processor, (prefix + "MSEG_PLAY_MODE").toRawUTF8(), kind == 2 && (e == 1 || e == 3) ? 1.0f : 0.0f);
-    }
-
-    editor.showPageByName ("WavetableTestPanel");
-    auto& page = editor.getEnvelopePage()->getPage();
-
-    for (int e = 0; e < 4; ++e)
-    {
-        auto& panel = page.getEditor (e);
-        panel.selectEnvelope (false);
-        panel.tick();
-        panel.tick();
-
-        if (kind == 2 && (e == 1 || e == 3))
-        {
-            panel.getDisplay().convertToStepSequencer (16);
-            panel.getDisplay().setStepVisualStyle (e == 3 ? StepVisualStyle::Sequencer : StepVisualStyle::Classic);
-            panel.getDisplay().hoveredSegmentIndex = 5;
-            panel.shapesToggle.setToggleState (true, juce::dontSendNotification);
-            panel.resized();
-        }
-
-        if (kind == 1 && e == 0)
-            panel.getDisplay().selectedPoints.addRange ({ 0, 3 });
-    }
-}
 
 /** The synth page's two compact dual envelope panels: DAHDSR with captions, and MSEG. */
 juce::Image paintCompactEnvelopePanels (CopperWrenAudioProcessorEditor& editor, CopperWrenAudioProcessor& processor)
@@ -209,48 +107,6 @@ juce::Image paintCompactEnvelopePanels (CopperWrenAudioProcessorEditor& editor, 
     return image;
 }
 
-/** The main menu button's tooltip, as the pointer resting on it shows it. */
-void showTooltip (CopperWrenAudioProcessorEditor& editor)
-{
-    editor.showPage (0);
-    auto& button = editor.getHeader()->mainMenuButton;
-    auto* tips = editor.getTooltipWindow();
-    jassert (tips != nullptr);   // a sheet's editor is always freshly touched
-
-    if (tips != nullptr)
-        tips->displayTip (button.getScreenBounds().getBottomLeft().translated (4, 4), button.getTooltip());
-}
-
-enum class FirstRunCard
-{
-    welcome,
-    synthTour,
-    forgeTour
-};
-
-/** A first-run card as it stands once its fade-in has finished. */
-void showOnboardingCard (CopperWrenAudioProcessorEditor& editor, FirstRunCard which, int step)
-{
-    auto& flow = editor.getOnboarding();
-    flow.setOnScreenCheck ([] { return true; });
-    editor.setVisible (true);   // as in a window: tours cover only pages that are on screen
-
-    if (which == FirstRunCard::synthTour)
-        flow.showSynthTour (true);
-    else if (which == FirstRunCard::forgeTour)
-        flow.showForgeTour (true);
-    else
-        flow.showWelcomeCard();
-
-    if (auto* card = flow.getCard())
-    {
-        card->moveStep (step);
-
-        for (int i = 0; i < 40; ++i)
-            card->tick();
-    }
-}
-
 /** The matrix with that many routes (sources and destinations that have orbs, assorted depths). */
 void setMatrixRoutes (CopperWrenAudioProcessor& processor, int routes)
 {
@@ -273,36 +129,6 @@ void setMatrixRoutes (CopperWrenAudioProcessor& processor, int routes)
     }
 }
 
-/** The first visible slider with a value box under the component, depth first. */
-juce::Slider* findSliderWithValueBox (juce::Component& root)
-{
-    for (auto* child : root.getChildren())
-    {
-        if (! child->isVisible())
-            continue;
-
-        if (auto* slider = dynamic_cast<juce::Slider*> (child); slider != nullptr && slider->getTextBoxPosition() != juce::Slider::NoTextBox)
-            return slider;
-
-        if (auto* nested = findSliderWithValueBox (*child))
-            return nested;
-    }
-
-    return nullptr;
-}
-
-/** A page with one value box open for typing, its text selected. */
-void showValueBeingEdited (CopperWrenAudioProcessorEditor& editor, int page)
-{
-    editor.showPage (page);
-
-    if (auto* slider = findSliderWithValueBox (*editor.getPage (page)))
-        slider->showTextBox();
-}
-
-/** The filter page live: a note rendered through LFO-modulated filters, the analyzer on with
-    its history, the modulated curves drawn and node A dragged with its tooltip.
-*/
 /** The arpeggiator playing a held chord through a pattern with some steps off, long and
     short gates and pitch and timing lanes set, so that the grid shows a running pattern.
 */
@@ -475,6 +301,9 @@ void showSampleEditorView (CopperWrenAudioProcessorEditor& editor, CopperWrenAud
     page.timerCallback();
 }
 
+/** The filter page live: a note rendered through LFO-modulated filters, the analyzer on with
+    its history, the modulated curves drawn and node A dragged with its tooltip.
+*/
 void showLiveFilterPage (CopperWrenAudioProcessorEditor& editor, CopperWrenAudioProcessor& processor)
 {
     auto& parameters = processor.getValueTreeState();
@@ -525,78 +354,6 @@ void showLiveFilterPage (CopperWrenAudioProcessorEditor& editor, CopperWrenAudio
         graph.timerCallback();
         juce::Thread::sleep (4);
     }
-}
-
-/** A small user library for the browser views: presets with authors, tags, ratings and a
-    favourite, written into the user folder and indexed before the editor opens.
-*/
-void addBrowserLibrary (CopperWrenAudioProcessor& processor)
-{
-    struct Row
-    {
-        const char* name;
-        const char* author;
-        const char* type;
-        const char* genre;
-        int rating;
-        bool favourite;
-    };
-    const Row rows[] {
-        { "Glass Choir", "Orvane Sound", "pad", "cinematic", 5, true },
-        { "Neuro Reese Deluxe", "Night Lab", "bass", "neuro", 4, false },
-        { "Tape Pluck", "Orvane Sound", "pluck", "lofi", 3, false },
-        { "Broken Lead", "Someone", "lead", "dubstep", 2, false },
-        { "Riser 8 Bars", "Orvane Sound", "riser", "techno", 0, true },
-        { "Velvet Keys", "M. K.", "keys", "house", 4, false },
-        { "Drone Field", "Field", "drone", "ambient", 3, false },
-        { "Stab Attack", "Night Lab", "stab", "dnb", 1, false },
-    };
-
-    auto& manager = processor.getPresetManager();
-    const auto state = processor.getValueTreeState().copyState();
-
-    for (const auto& r : rows)
-    {
-        orvane::PresetInfo record;
-        record.name = r.name;
-        record.author = r.author;
-        record.file = manager.getUserPresetFolder().getChildFile (juce::String (r.name) + ".orvpreset");
-        record.tags.type.add (r.type);
-        record.tags.genre.add (r.genre);
-        record.rating = r.rating;
-        record.favorite = r.favourite;
-        record.description = "A " + juce::String (r.type) + " for the browser's picture.";
-        record.modifiedUtc = juce::Time (2024, 3, 15, 12, 0, 0, 0, false).toMilliseconds();
-
-        if (orvane::writePresetStateAtomically (record.file, state))
-            orvane::writePresetSidecar (record);
-    }
-
-    auto& index = manager.getIndex();
-    index.requestRescan (orvane::PresetSourceType::User, {});
-
-    orvane::test::pumpMessagesUntil ([&index] { return ! index.hasScanThread(); });
-}
-
-/** The browser open over the editor with its second row selected, the fade finished; compact
-    on a 600 px panel.
-*/
-void showPresetBrowser (CopperWrenAudioProcessorEditor& editor, bool compact,
-                        orvane::PresetSourceType source = orvane::PresetSourceType::User, const juce::String& id = "User")
-{
-    auto& browser = *editor.getPresetBrowser();
-
-    if (compact)
-        browser.setAnchorBounds ({ 40, 40, editor.getWidth() - 80, 600 });
-
-    browser.show();
-
-    while (browser.isFading())
-        browser.advanceFade();
-
-    browser.getSourceTree().selectSource (source, id);
-    orvane::test::pumpPendingMessages();
-    browser.getPresetList().getListBox().selectRow (1);
 }
 
 /** The release service of the updater's views: a channel that offers 2.4.0 for this platform,
@@ -823,7 +580,54 @@ bool writeForgeTourPictures (const juce::File& folder, int& written)
     page.setBounds (editorBounds);
     return true;
 }
+/** The sheet's figures of one view's texts in a skin: how many were measured, the lowest ratio
+    with its text, how many read below their ratio and how many are not held to one, by kind;
+    every text goes to the details, with its verdict.
+*/
+juce::String describeViewTexts (const orvane::test::ShotView& view, const std::vector<orvane::test::PaintedText>& texts,
+                                juce::String& details)
+{
+    using orvane::test::TextVerdict;
+    int measured = 0, failing = 0;
+    const orvane::test::PaintedText* lowest = nullptr;
+    std::map<TextVerdict, int> apart;
+
+    for (const auto& text : texts)
+    {
+        const auto verdict = orvane::test::judgeText (view, text);
+        details << "  " << view.name << " [" << orvane::test::describeVerdict (verdict) << "] " << orvane::test::describeText (text)
+                << "\n";
+
+        if (verdict != TextVerdict::reads && verdict != TextVerdict::fails)
+        {
+            ++apart[verdict];
+            continue;
+        }
+
+        ++measured;
+        failing += verdict == TextVerdict::fails ? 1 : 0;
+
+        if (lowest == nullptr || text.ratio / text.requiredRatio() < lowest->ratio / lowest->requiredRatio())
+            lowest = &text;
+    }
+
+    juce::String line;
+    line << "  " << juce::String (view.name).paddedRight (' ', 32) << juce::String (measured).paddedLeft (' ', 4) << " texts";
+
+    if (lowest != nullptr)
+        line << ", lowest " << juce::String (lowest->ratio, 2) << ":1 (needs " << juce::String (lowest->requiredRatio(), 1) << ") \""
+             << lowest->text << "\" (" << lowest->painter.fromLastOccurrenceOf (" > ", false, false) << ")";
+
+    if (failing > 0)
+        line << ", " << failing << " below";
+
+    for (const auto& [verdict, count] : apart)
+        line << "; " << count << " " << orvane::test::describeVerdict (verdict);
+
+    return line + "\n";
+}
 } // namespace
+
 
 int main (int argc, char** argv)
 {
@@ -849,95 +653,8 @@ int main (int argc, char** argv)
 
     CopperWrenAudioProcessor processor, arpProcessor;
     processor.setRateAndBufferSizeDetails (48000.0, 512); // the rate a host gives: the filter displays draw for it
-    addBrowserLibrary (processor);
-    std::vector<View> views;
-    const char* pageNames[] { "synth", "living-matrix", "arpeggiator", "fx", "global", "forge", "note-dna", "mutate", "envelopes" };
-
-    for (int page = 0; page < CopperWrenAudioProcessorEditor::numPages; ++page)
-        views.push_back ({ pageNames[page], [page, &processor] (auto& e) {
-                              if (page == CopperWrenAudioProcessorEditor::envelopePage)
-                                  showEnvelopes (e, processor, 0);
-                              else
-                                  e.showPage (page);
-                          } });
-
-    views.push_back ({ "filter", [] (auto& e) { e.showFilterPage(); } });
-    views.push_back ({ "preset-browser", [] (auto& e) { showPresetBrowser (e, false); } });
-    views.push_back ({ "preset-browser-compact", [] (auto& e) { showPresetBrowser (e, true); } });
-
-    // The factory library and the other local sources, each with its second preset selected.
-    using Source = orvane::PresetSourceType;
-    views.push_back ({ "preset-browser-factory", [] (auto& e) { showPresetBrowser (e, false, Source::Factory, "FactoryCore"); } });
-    views.push_back ({ "preset-browser-factory-compact", [] (auto& e) { showPresetBrowser (e, true, Source::Factory, "FactoryCore"); } });
-    views.push_back ({ "preset-browser-favorites", [] (auto& e) { showPresetBrowser (e, false, Source::Favorites, {}); } });
-    views.push_back ({ "preset-browser-recents", [] (auto& e) { showPresetBrowser (e, false, Source::Recents, {}); } });
-    views.push_back ({ "sample-editor-osc2", [] (auto& e) { e.showSampleEditor (2); } });
-    // Painted without a display the page shows its software card in place of the 3D view.
-    views.push_back ({ "performance", [] (auto& e) { e.openPerformancePage(); } });
-    views.push_back ({ "performance-suspended", [] (auto& e)
-    {
-        e.openPerformancePage();
-        if (auto* page = dynamic_cast<orvane::performance::PerformancePagePanel*> (e.getPerformancePage()))
-            page->suspendForOverlay();
-    } });
-    views.push_back ({ "synth-help", [] (auto& e) { showPageHelp (e, 0, "help.synth", "unison"); } });
-    views.push_back ({ "global-help", [] (auto& e) { showPageHelp (e, 4, "help.global", ""); } });
-    views.push_back ({ "macro-bay-probe", [&processor] (auto& e) { showMacroProbe (e, processor); } });
-    views.push_back ({ "macro-value-drag", [&processor] (auto& e) { showMacroDrag (e, processor); } });
-    views.push_back ({ "header-tooltip", [] (auto& e) { showTooltip (e); } });
-    views.push_back ({ "welcome-card", [] (auto& e) { showOnboardingCard (e, FirstRunCard::welcome, 0); } });
-    views.push_back ({ "synth-tour-last-step", [] (auto& e) { showOnboardingCard (e, FirstRunCard::synthTour, 3); } });
-    views.push_back ({ "synth-macro-panel-closed", [] (auto& e) { e.showPage (0); }, false });
-    views.push_back ({ "save-dialog", [] (auto& e) { e.getHeader()->buttonClicked (&e.getHeader()->saveButton); } });
-    views.push_back ({ "delete-dialog-message", [] (auto& e) { e.getHeader()->buttonClicked (&e.getHeader()->deleteButton); } });
-    views.push_back ({ "value-being-edited", [] (auto& e) { showValueBeingEdited (e, 1); } });
-    views.push_back ({ "genesis-docked", [] (auto& e) { e.getGenesisDock().show(); } });
-    views.push_back ({ "master-and-keyboard-live", [] (auto& e)
-    {
-        // The shield open over a loud left and a quieter right channel, a peak and the clip light.
-        auto& master = *e.getMasterSection();
-        master.toggleShield();
-        master.setShieldPosition (0.0f);
-        master.setMeterDisplay (-9.0f, -24.0f, -2.0f, -18.0f, true);
-
-        // A chord held (one key pressed with an expression bar), two arpeggiated keys flashing,
-        // the pitch strip bent up and the modulation wheel half way.
-        auto& keys = *e.getOnScreenKeyboard();
-        for (const auto note : { 48, 52, 55, 58 })
-            keys.getKey (note - OrvaneKeyboard::lowestNote).heldLevel = 1.0f;
-        keys.getKey (48 - OrvaneKeyboard::lowestNote).pressGlow = 1.0f;
-        keys.getKey (48 - OrvaneKeyboard::lowestNote).expression = 0.6f;
-        keys.getKey (64 - OrvaneKeyboard::lowestNote).flashGlow = 1.0f;
-        keys.getKey (67 - OrvaneKeyboard::lowestNote).flashGlow = 0.6f;
-        keys.getKey (70 - OrvaneKeyboard::lowestNote).flashGlow = 1.0f;
-        keys.setStripValues (0.8f, 0.5f);
-    } });
-
-    views.push_back ({ "envelopes-mseg", [&processor] (auto& e) { showEnvelopes (e, processor, 1); } });
-    views.push_back ({ "envelopes-lfo-steps", [&processor] (auto& e) { showEnvelopes (e, processor, 2); } });
-    views.push_back ({ "fx-more-shown", [] (auto& e) {
-                          e.showPage (CopperWrenAudioProcessorEditor::fxPage);
-                          if (auto* page = dynamic_cast<RD_Panel2*> (e.getPage (CopperWrenAudioProcessorEditor::fxPage)))
-                              page->getStandInStrip().setExpanded (true);
-                      } });
-    // The tours' introductions stand before their numbered steps, which carry the dots.
-    views.push_back ({ "synth-tour-first-step", [] (auto& e) { showOnboardingCard (e, FirstRunCard::synthTour, 0); } });
-    views.push_back ({ "synth-tour-second-step", [] (auto& e) { showOnboardingCard (e, FirstRunCard::synthTour, 1); } });
-    views.push_back ({ "forge-tour-second-step", [] (auto& e) {
-                          e.showPage (CopperWrenAudioProcessorEditor::forgePage);
-                          showOnboardingCard (e, FirstRunCard::forgeTour, 1);
-                      } });
-    // The Forge tour's other steps, each with its picture of the page.
-    for (const auto& [name, step] : { std::pair { "forge-tour-first-step", 0 }, { "forge-tour-third-step", 2 }, { "forge-tour-last-step", 3 } })
-        views.push_back ({ name, [step = step] (auto& e) {
-                              e.showPage (CopperWrenAudioProcessorEditor::forgePage);
-                              showOnboardingCard (e, FirstRunCard::forgeTour, step);
-                          } });
-    views.push_back ({ "global-more-shown", [] (auto& e) {
-                          e.showPage (CopperWrenAudioProcessorEditor::globalPage);
-                          if (auto* page = dynamic_cast<GlobalPanel*> (e.getPage (CopperWrenAudioProcessorEditor::globalPage)))
-                              page->getStandInStrip().setExpanded (true);
-                      } });
+    orvane::test::addBrowserLibrary (processor);
+    const auto views = orvane::test::makeShotViews (processor);
 
     const auto onlySkins = juce::StringArray::fromTokens (juce::SystemStats::getEnvironmentVariable ("ORVANE_SHOT_SKINS", {}), ",", {});
     const auto viewScaleText = juce::SystemStats::getEnvironmentVariable ("ORVANE_SHOT_SCALE", "1").trim();
@@ -946,6 +663,7 @@ int main (int argc, char** argv)
     const auto viewSuffix = viewsOnly ? "-x" + viewScaleText : juce::String();
 
     int written = 0;
+    juce::String textFigures, textDetails;
 
     // The default skin's views are taken through the light skin and back on their own editors and
     // painted again: the pictures must equal the default's.
@@ -1009,14 +727,8 @@ int main (int argc, char** argv)
 
         for (size_t i = 0; i < views.size(); ++i)
         {
-            // Every view starts from the Synth page, so the header shows what that view lights.
-            processor.getValueTreeState().state.setProperty ("uiMacroOpen", views[i].macroPanelOpen, nullptr);
-            processor.getValueTreeState().state.setProperty ("uiHeaderPage", 0, nullptr);
-            std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditor());
-            auto& shell = dynamic_cast<CopperWrenAudioProcessorEditor&> (*editor);
-            shell.applyTheme (skin.id, 1, false);
-            shell.setUiScale (viewScale);
-            views[i].show (shell);
+            const auto editor = orvane::test::openShotView (processor, views[i], skin.id, viewScale);
+            auto& shell = *editor;
 
             const auto image = editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
             const auto name = skin.id.replaceCharacter ('.', '-') + juce::String::formatted ("-%02d-", (int) i) + views[i].name
@@ -1033,6 +745,16 @@ int main (int argc, char** argv)
 
             if (skin.id == defaultSkinId && lightSkinId.isNotEmpty() && ! checkRoundTrip (shell, image, file, views[i].name))
                 return 1;
+        }
+
+        // The texts of every view, measured on the pixels (as the painted-text test does).
+        if (! viewsOnly)
+        {
+            textFigures << skin.displayName << " (" << skin.id << ")\n";
+            textDetails << skin.displayName << " (" << skin.id << ")\n";
+
+            for (const auto& view : views)
+                textFigures << describeViewTexts (view, orvane::test::measureShotViewTexts (processor, view, skin.id), textDetails);
         }
 
         if (skin.id == defaultSkinId && lightSkinId.isNotEmpty())
@@ -2152,6 +1874,22 @@ int main (int argc, char** argv)
 
         if (! writeForgeTourPictures (folder, written))
             return 1;
+    }
+
+    if (textFigures.isNotEmpty())
+    {
+        const auto figuresFile = folder.getChildFile ("text-contrast.txt");
+        const auto detailsFile = folder.getChildFile ("text-contrast-texts.txt");
+        const juce::String heading ("Texts measured on the pixels at scale 1: each text's fill composited over the pixels painted under it,\n"
+                                    "against them (4.5:1, or 3:1 for 18 px or 14 px bold).\n\n");
+
+        if (! figuresFile.replaceWithText (heading + textFigures) || ! detailsFile.replaceWithText (heading + textDetails))
+        {
+            std::cerr << "cannot write " << figuresFile.getFullPathName() << "\n";
+            return 1;
+        }
+
+        std::cout << "Text contrast figures in " << figuresFile.getFullPathName() << "\n";
     }
 
     std::cout << written << " images in " << folder.getFullPathName() << "\n";

@@ -308,3 +308,48 @@ TEST (SkinContrast, NoSkinKeepsJucesOwnBlueOrWhiteForScrollBarsAndEditedText)
     }
 }
 } // namespace
+
+// A text colour brought to its ratio changes as little as it takes: a translucent one only gains
+// alpha, an opaque one keeps its hue, deeper on a light ground and brighter on a dark one, and a
+// colour that reads already is left alone.
+TEST (SkinContrast, HoldingContrastChangesATextColourAsLittleAsTheRatioTakes)
+{
+    const juce::Colour paper (0xffeae5de), night (0xff111318);
+    struct Case
+    {
+        juce::Colour text, ground;
+        bool onlyAlpha;
+    };
+    const Case cases[] {
+        { juce::Colour (0x801a1216), paper, true },    // ink at half alpha on paper
+        { juce::Colour (0xffc37014), paper, false },   // opaque amber on paper
+        { juce::Colour (0x99f07500), night, true },    // translucent accent at night
+        { juce::Colour (0xff5f6c78), night, false },   // opaque slate at night
+        { juce::Colour (0xff2a1a1a), paper, true },    // reads already
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto held = holdingContrast (c.text, c.ground, textContrastRatio);
+        EXPECT_GE (contrastRatioOver (held, c.ground), textContrastRatio) << c.text.toDisplayString (true);
+
+        if (contrastRatioOver (c.text, c.ground) >= textContrastRatio)
+        {
+            EXPECT_EQ (held, c.text);
+            continue;
+        }
+
+        EXPECT_LT (contrastRatioOver (held, c.ground), textContrastRatio + 0.6) << c.text.toDisplayString (true);
+
+        if (c.onlyAlpha)
+        {
+            EXPECT_EQ (held.withAlpha (1.0f), c.text.withAlpha (1.0f)) << c.text.toDisplayString (true);
+            EXPECT_GE (held.getAlpha(), c.text.getAlpha());
+        }
+        else
+        {
+            EXPECT_NEAR (held.getHue(), c.text.getHue(), 0.02f) << c.text.toDisplayString (true);
+            EXPECT_EQ (held.getBrightness() < c.text.getBrightness(), c.ground == paper) << c.text.toDisplayString (true);
+        }
+    }
+}
