@@ -725,8 +725,19 @@ int main (int argc, char** argv)
         if (! onlySkins.isEmpty() && ! onlySkins.contains (skin.id))
             continue;
 
+        if (! viewsOnly)
+        {
+            textFigures << skin.displayName << " (" << skin.id << ")\n";
+            textDetails << skin.displayName << " (" << skin.id << ")\n";
+        }
+
         for (size_t i = 0; i < views.size(); ++i)
         {
+            // The view's texts, measured on the pixels as the painted-text test measures them,
+            // in the state its picture shows.
+            if (! viewsOnly)
+                textFigures << describeViewTexts (views[i], orvane::test::measureShotViewTexts (processor, views[i], skin.id), textDetails);
+
             const auto editor = orvane::test::openShotView (processor, views[i], skin.id, viewScale);
             auto& shell = *editor;
 
@@ -745,16 +756,6 @@ int main (int argc, char** argv)
 
             if (skin.id == defaultSkinId && lightSkinId.isNotEmpty() && ! checkRoundTrip (shell, image, file, views[i].name))
                 return 1;
-        }
-
-        // The texts of every view, measured on the pixels (as the painted-text test does).
-        if (! viewsOnly)
-        {
-            textFigures << skin.displayName << " (" << skin.id << ")\n";
-            textDetails << skin.displayName << " (" << skin.id << ")\n";
-
-            for (const auto& view : views)
-                textFigures << describeViewTexts (view, orvane::test::measureShotViewTexts (processor, view, skin.id), textDetails);
         }
 
         if (skin.id == defaultSkinId && lightSkinId.isNotEmpty())

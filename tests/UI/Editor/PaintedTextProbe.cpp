@@ -76,9 +76,15 @@ struct GroundPatch
     juce::Rectangle<int> area;
     std::vector<juce::PixelARGB> pixels;
 
+    std::vector<bool> clipped;   // the pixels the clip keeps drawing off
+
     const juce::PixelARGB* at (juce::Point<int> p) const noexcept
     {
-        return area.contains (p) ? &pixels[(size_t) ((p.y - area.getY()) * area.getWidth() + (p.x - area.getX()))] : nullptr;
+        if (! area.contains (p))
+            return nullptr;
+
+        const auto i = (size_t) ((p.y - area.getY()) * area.getWidth() + (p.x - area.getX()));
+        return clipped[i] ? nullptr : &pixels[i];
     }
 };
 
@@ -323,9 +329,15 @@ private:
         patch.area = area;
         patch.pixels.reserve ((size_t) area.getWidth() * (size_t) area.getHeight());
 
+        patch.clipped.reserve (patch.pixels.capacity());
+        const auto origin = layers.back().origin;
+
         for (int y = area.getY(); y < area.getBottom(); ++y)
             for (int x = area.getX(); x < area.getRight(); ++x)
+            {
                 patch.pixels.push_back (paintedAt ({ x, y }, layers.back().image.get()));
+                patch.clipped.push_back (stack->clip == nullptr || ! stack->clip->clipRegionIntersects ({ x - origin.x, y - origin.y, 1, 1 }));
+            }
 
         return patch;
     }
@@ -646,17 +658,26 @@ juce::Image PaintedTextProbe::paint (juce::Component& component, std::vector<Pai
                 g.fillPath (run.outline, juce::AffineTransform::translation (-bounds.getPosition().toFloat()));
             }
 
+            // The ground under each pixel when its glyph was drawn; a pixel the clip kept the
+            // glyph off (an opaque component above it, say) is no part of the text.
             text.drawnOn = juce::Image (juce::Image::ARGB, bounds.getWidth(), bounds.getHeight(), true, juce::SoftwareImageType());
             juce::Image::BitmapData ground (text.drawnOn, juce::Image::BitmapData::writeOnly);
+            juce::Image::BitmapData cover (text.coverage, juce::Image::BitmapData::readWrite);
 
             for (int y = 0; y < bounds.getHeight(); ++y)
                 for (int x = 0; x < bounds.getWidth(); ++x)
+                {
+                    const juce::PixelARGB* under = nullptr;
+
                     for (const auto& patch : run.grounds)
-                        if (const auto* pixel = patch.at (bounds.getPosition() + juce::Point<int> (x, y)))
-                        {
-                            *reinterpret_cast<juce::PixelARGB*> (ground.getPixelPointer (x, y)) = *pixel;
+                        if ((under = patch.at (bounds.getPosition() + juce::Point<int> (x, y))) != nullptr)
                             break;
-                        }
+
+                    if (under != nullptr)
+                        *reinterpret_cast<juce::PixelARGB*> (ground.getPixelPointer (x, y)) = *under;
+                    else
+                        *cover.getPixelPointer (x, y) = 0;
+                }
         }
 
         auto* painter = deepestAt (component, bounds.getCentre());
