@@ -262,7 +262,9 @@ void DestOrbComponent::paintOrbGlyph (juce::Graphics& g, juce::Rectangle<float> 
 
 void DestOrbComponent::paintOrbLabel (juce::Graphics& g, juce::Rectangle<float> b)
 {
-    const auto alpha = visualState == VisualState::idle ? 0.55f : (visualState == VisualState::hover ? 0.85f : 0.95f);
+    // At rest a name still reads at 4.5:1 on its sphere, in the top row too, which the cluster
+    // fades to 0.72 under its title.
+    const auto alpha = visualState == VisualState::idle ? 0.82f : (visualState == VisualState::hover ? 0.88f : 0.95f);
     // White on the dark spheres; the light skin's ink on its pale ones, a little stronger at rest.
     g.setColour (spriteKey.light ? juce::Colour (spriteKey.ink).withAlpha (juce::jmin (1.0f, alpha + 0.25f)) : juce::Colours::white.withAlpha (alpha));
     g.setFont (EmbeddedFonts::makeFont (EmbeddedFonts::rajdhani, 11.0f, juce::Font::bold));

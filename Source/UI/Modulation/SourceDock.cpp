@@ -2,6 +2,7 @@
 
 #include "Processor/CopperWrenAudioProcessor.h"
 #include "ScaledSprite.h"
+#include "UI/Foundation/ColourContrast.h"
 #include "UI/Foundation/CustomLookAndFeel.h"
 #include "UI/Foundation/EmbeddedFonts.h"
 
@@ -13,6 +14,14 @@ juce::Colour consoleColour (const juce::Component& component, int entry)
 {
     return findSkinColourScheme (component).console[(size_t) entry];
 }
+
+/** The dock button's face: a wash of the accent while hovered or pressed, else the field fill. */
+juce::Colour dockButtonFill (const juce::Button& button, bool hot, bool down)
+{
+    const auto accent = consoleColour (button, SourceBar::accentEntry);
+    return down ? accent.withAlpha ((juce::uint8) 0x3d)
+                : (hot ? accent.withAlpha ((juce::uint8) 0x29) : consoleColour (button, SourceBar::buttonFillEntry));
+}
 } // namespace
 
 //==============================================================================
@@ -23,8 +32,7 @@ void FilterDockButtonLookAndFeel::drawButtonBackground (juce::Graphics& g, juce:
     const auto hot = highlighted || button.hasKeyboardFocus (true);
     const auto w = (float) button.getWidth(), h = (float) button.getHeight();
 
-    g.setColour (down ? accent.withAlpha ((juce::uint8) 0x3d)
-                      : (hot ? accent.withAlpha ((juce::uint8) 0x29) : consoleColour (button, SourceBar::buttonFillEntry)));
+    g.setColour (dockButtonFill (button, hot, down));
     g.fillRoundedRectangle (0.0f, 0.0f, w, h, cornerSize);
 
     g.setColour (accent.withAlpha (down ? 1.0f : (hot ? 0.9f : 0.58f)));
@@ -33,8 +41,16 @@ void FilterDockButtonLookAndFeel::drawButtonBackground (juce::Graphics& g, juce:
 
 void FilterDockButtonLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool highlighted, bool down)
 {
-    const auto quiet = ! highlighted && ! down && ! button.hasKeyboardFocus (true);
-    g.setColour (consoleColour (button, SourceBar::accentEntry).withAlpha (quiet ? 0.88f : 1.0f));
+    const auto hot = highlighted || button.hasKeyboardFocus (true);
+    const auto quiet = ! hot && ! down;
+    // The label holds 4.5:1 on the face over either end of the bar's gradient.
+    const auto fill = dockButtonFill (button, hot, down);
+    auto text = consoleColour (button, SourceBar::accentEntry).withAlpha (quiet ? 0.88f : 1.0f);
+
+    for (const auto end : { SourceBar::gradientTopEntry, SourceBar::gradientBottomEntry })
+        text = holdingContrast (text, consoleColour (button, end).overlaidWith (fill), textContrastRatio);
+
+    g.setColour (text);
     g.setFont (EmbeddedFonts::makeFont (EmbeddedFonts::rajdhani, 11.0f, juce::Font::bold));
     g.drawFittedText (button.getButtonText(), 2, 2, std::max (button.getWidth() - 4, 0), std::max (button.getHeight() - 4, 0),
                       juce::Justification::centred, 1);
