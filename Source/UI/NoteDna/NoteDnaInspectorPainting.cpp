@@ -73,7 +73,8 @@ void NoteDnaPanel::paintModeToggle (juce::Graphics& g, juce::Rectangle<float> r,
     g.drawRoundedRectangle (r.reduced (0.5f), 4.0f, selected ? 1.15f : 0.8f);
     g.setColour (highlightFaint (s).withMultipliedAlpha (enabled ? (light ? 0.48f : 0.36f) : 0.12f));
     g.drawLine (r.getX() + 5.0f, r.getY() + 1.0f, r.getRight() - 5.0f, r.getY() + 1.0f, 0.6f);
-    text (g, label, r, (selected ? inkAccent (amber) : accentTextSoft (s)).withAlpha (enabled ? 0.94f : 0.36f), 10.2f * layoutScale(), true,
+    const auto labelColour = (selected ? inkAccent (amber) : accentTextSoft (s)).withAlpha (enabled ? 0.94f : 0.36f);
+    text (g, label, r, enabled ? readable (labelColour) : labelColour, 10.2f * layoutScale(), true,
           juce::Justification::centred);
 }
 
@@ -135,7 +136,7 @@ void NoteDnaPanel::paintLockInspector (juce::Graphics& g, const Layout& layout) 
     const auto k = layoutScale();
     const auto d = [this] (float x, float y, float w, float h) { return designRect (x, y, w, h); };
 
-    text (g, "SELECTED LOCK", d (835, 187, 150, 16), accentCaption (s).withAlpha ((juce::uint8) 0xC2), 9.0f * k, true,
+    text (g, "SELECTED LOCK", d (835, 187, 150, 16), readable (accentCaption (s).withAlpha ((juce::uint8) 0xC2)), 9.0f * k, true,
           juce::Justification::centredLeft);
 
     const auto texts = inspectorTexts();
@@ -147,11 +148,11 @@ void NoteDnaPanel::paintLockInspector (juce::Graphics& g, const Layout& layout) 
         g.fillRoundedRectangle (card, 6.0f);
         g.setColour (outline (s).withMultipliedAlpha (light ? 0.48f : 0.3f));
         g.drawRoundedRectangle (card.reduced (0.5f), 6.0f, 0.7f);
-        text (g, "NO LOCK SELECTED", card.withHeight (0.45f * card.getHeight()), accentText (s).withAlpha ((juce::uint8) 0xC2), 16.0f * k,
-              true, juce::Justification::centred);
+        text (g, "NO LOCK SELECTED", card.withHeight (0.45f * card.getHeight()), readable (accentText (s).withAlpha ((juce::uint8) 0xC2)),
+              16.0f * k, true, juce::Justification::centred);
         text (g, "Select a stored Lock or add a new target to edit its per-note state.",
               { card.getX() + 24.0f * k, card.getCentreY(), std::max (card.getWidth() - 48.0f * k, 0.0f), card.getHeight() / 2.0f },
-              accentCaption (s).withAlpha ((juce::uint8) 0xA3), 10.0f * k, false, juce::Justification::centredTop, 4);
+              readable (accentCaption (s).withAlpha ((juce::uint8) 0xA3)), 10.0f * k, false, juce::Justification::centredTop, 4);
         return;
     }
 
@@ -165,7 +166,8 @@ void NoteDnaPanel::paintLockInspector (juce::Graphics& g, const Layout& layout) 
 
     text (g, texts.title, d (872, 207, 310, 32),
           accentText (s).withAlpha ((juce::uint8) 0xFC), 17.0f * k, true, juce::Justification::centredLeft, 1);
-    text (g, texts.subtitle, d (872, 234, 310, 17), accentCaption (s).withAlpha ((juce::uint8) 0xB2), 9.0f * k, true, juce::Justification::centredLeft);
+    text (g, texts.subtitle, d (872, 234, 310, 17), readable (accentCaption (s).withAlpha ((juce::uint8) 0xB2)), 9.0f * k, true,
+          juce::Justification::centredLeft);
     g.setColour (hairline (s).withMultipliedAlpha (light ? 0.46f : 0.28f));
     g.drawLine ({ d (835, 249, 0, 0).getPosition(), d (1182, 249, 0, 0).getPosition() }, 0.7f * k);
 
@@ -173,7 +175,8 @@ void NoteDnaPanel::paintLockInspector (juce::Graphics& g, const Layout& layout) 
     const auto discrete = texts.discrete;
     paintModeToggle (g, modeRow.withWidth (modeRow.getWidth() / 2.0f), "RELATIVE", ! texts.absoluteSelected, texts.relativeEnabled);
     paintModeToggle (g, modeRow.withTrimmedLeft (modeRow.getWidth() / 2.0f), "ABSOLUTE", texts.absoluteSelected, texts.absoluteEnabled);
-    text (g, texts.modeText, d (835, 308, 346, 18), accentCaption (s).withAlpha ((juce::uint8) 0xB2), 8.8f * k, false, juce::Justification::centredLeft);
+    text (g, texts.modeText, d (835, 308, 346, 18), readable (accentCaption (s).withAlpha ((juce::uint8) 0xB2)), 8.8f * k, false,
+          juce::Justification::centredLeft);
 
     const auto buttons = layout.buttonRow;
     const auto gap = 8.0f * k;
@@ -188,7 +191,7 @@ void NoteDnaPanel::paintLockInspector (juce::Graphics& g, const Layout& layout) 
         g.setColour (red.withAlpha (0.7f));
         g.drawRoundedRectangle (card.reduced (0.5f), 5.0f, 0.8f);
         text (g, "UNKNOWN LEGACY TARGET\nStored identity is preserved. It can be removed safely.", inset (card, 20.0f * k, 20.0f * k),
-              red.withAlpha (0.86f), 12.0f * k, true, juce::Justification::centred, 4);
+              readable (red.withAlpha (0.86f)), 12.0f * k, true, juce::Justification::centred, 4);
 
         // REMOVE LOCK where the hit test looks for it: from the left part's end and the gap.
         const auto left = std::min (buttons.getWidth(), (buttons.getWidth() - gap) / 2.0f);
@@ -211,20 +214,21 @@ void NoteDnaPanel::paintLockInspector (juce::Graphics& g, const Layout& layout) 
         g.setColour (amber.withAlpha (0.84f));
         g.drawRoundedRectangle (c.reduced (0.5f), 6.0f * k, 1.0f * k);
         text (g, "ABS CHOICE  " + middleDotText() + "  CLICK TO SELECT", { c.getX() + 12.0f * k, c.getY(), c.getWidth() - 24.0f * k, 0.34f * c.getHeight() },
-              accentCaption (s).withAlpha (0.72f), 8.8f * k, true, juce::Justification::centred);
+              readable (accentCaption (s).withAlpha (0.72f)), 8.8f * k, true, juce::Justification::centred);
         text (g, texts.dialText,
               { c.getX() + 12.0f * k, c.getY() + 0.3f * c.getHeight(), c.getWidth() - 24.0f * k, 0.48f * c.getHeight() },
               accentText (s).withAlpha (0.98f), 15.0f * k, true, juce::Justification::centred, 2);
         text (g, "Stored as native structural identity, not continuous travel",
               { c.getX() + 10.0f * k, c.getY() + 0.78f * c.getHeight(), c.getWidth() - 20.0f * k, 0.22f * c.getHeight() },
-              accentCaption (s).withAlpha (0.62f), 8.2f * k, false, juce::Justification::centredTop);
+              readable (accentCaption (s).withAlpha (0.62f)), 8.2f * k, false, juce::Justification::centredTop);
 
 
         g.setColour (surfaceDeep (s).withAlpha (0.94f));
         g.fillRoundedRectangle (box, 4.0f);
         g.setColour (outline (s).withMultipliedAlpha (light ? 0.62f : 0.36f));
         g.drawRoundedRectangle (box.reduced (0.5f), 4.0f, 0.7f);
-        text (g, texts.stateText, inset (box, 10.0f * k, 4.0f * k), green.withAlpha (0.9f), 8.8f * k, true, juce::Justification::centred, 1);
+        text (g, texts.stateText, inset (box, 10.0f * k, 4.0f * k), readable (green.withAlpha (0.9f)), 8.8f * k, true,
+              juce::Justification::centred, 1);
     }
     else
     {
@@ -272,8 +276,8 @@ void NoteDnaPanel::paintLockInspector (juce::Graphics& g, const Layout& layout) 
         g.drawLine ({ along (0.3f * size), along (0.39f * size) }, 2.0f * k);
         text (g, texts.dialText, inset (b, 14.0f * k, 14.0f * k),
               accentText (s).withAlpha (0.98f), 13.8f * k, true, juce::Justification::centred, 2);
-        text (g, "LOCAL", { b.getX(), b.getY() + 0.68f * size, size, 0.32f * size }, accentCaption (s).withAlpha (0.64f), 8.5f * k, true,
-              juce::Justification::centred);
+        text (g, "LOCAL", { b.getX(), b.getY() + 0.68f * size, size, 0.32f * size }, readable (accentCaption (s).withAlpha (0.64f)),
+              8.5f * k, true, juce::Justification::centred);
 
         // The state box with its meter.
         g.setColour (shadow (s).withMultipliedAlpha (light ? 0.14f : 0.42f));
@@ -309,17 +313,18 @@ void NoteDnaPanel::paintLockInspector (juce::Graphics& g, const Layout& layout) 
         bar (xp, 3.4f, 12.0f, 2.0f, par.withAlpha (light ? 0.075f : 0.14f));
         bar (xp, 1.4f, 10.0f, 1.0f, par.withAlpha (0.94f));
         bar (xp, 0.5f, 8.2f, 0.5f, highlightFaint (s).withMultipliedAlpha (light ? 0.34f : 0.26f));
-        drawTextWithDelta (g, texts.stateText, inset (box, 10.0f * k, 4.0f * k), green.withAlpha (0.9f), 8.8f * k,
+        drawTextWithDelta (g, texts.stateText, inset (box, 10.0f * k, 4.0f * k), readable (green.withAlpha (0.9f)), 8.8f * k,
                            juce::Justification::centredBottom);
     }
 
     // The value row.
-    text (g, texts.leftCaption, leftHalf.withHeight (captionBand), accentCaption (s).withAlpha (0.7f), 8.8f * k, true, juce::Justification::centredLeft);
-    text (g, "PARENT", rightHalf.withHeight (captionBand), accentCaption (s).withAlpha (0.7f), 8.8f * k, true, juce::Justification::centredRight);
+    const auto valueCaption = readable (accentCaption (s).withAlpha (0.7f));
+    text (g, texts.leftCaption, leftHalf.withHeight (captionBand), valueCaption, 8.8f * k, true, juce::Justification::centredLeft);
+    text (g, "PARENT", rightHalf.withHeight (captionBand), valueCaption, 8.8f * k, true, juce::Justification::centredRight);
     const auto valueFont = (discrete ? 11.0f : 11.5f) * k;
     text (g, texts.local + "  /  " + texts.effective, leftHalf.withTrimmedTop (captionBand), accentText (s).withAlpha (0.96f), valueFont, true,
           juce::Justification::centredLeft, 1);
-    text (g, texts.parent, rightHalf.withTrimmedTop (captionBand), accentTextSoft (s).withAlpha (0.88f), valueFont, true,
+    text (g, texts.parent, rightHalf.withTrimmedTop (captionBand), readable (accentTextSoft (s).withAlpha (0.88f)), valueFont, true,
           juce::Justification::centredRight, 1);
 
     // JUMP TO CONTROL and REMOVE LOCK.

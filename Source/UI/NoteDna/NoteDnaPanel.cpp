@@ -21,7 +21,8 @@ bool inside (juce::Rectangle<float> r, juce::Point<float> p) noexcept
 } // namespace
 
 NoteDnaPanel::NoteDnaPanel (CopperWrenAudioProcessor& p, NoteDnaInteractionService& service)
-    : processor (p), interactionService (service), authoring (p.getNoteDnaAuthoring()), skin (getSkinCatalogue().front()), scheme (resolveSkinColourScheme (skin))
+    : processor (p), interactionService (service), authoring (p.getNoteDnaAuthoring()), skin (getSkinCatalogue().front()),
+      scheme (resolveSkinColourScheme (skin)), textGrounds (findTextGrounds (scheme))
 {
     clock = [] { return juce::Time::getMillisecondCounterHiRes(); };
     isOnScreen = [this] { return isShownOnScreen (*this); };
@@ -71,6 +72,7 @@ void NoteDnaPanel::applySkinPalette (const SkinDescriptor& newSkin)
     using namespace PageSkinRoles;
     skin = newSkin;
     scheme = resolveSkinColourScheme (skin);
+    textGrounds = findTextGrounds (scheme);
 
     valueEditor.setColour (juce::TextEditor::backgroundColourId, surfaceDeep (scheme));
     valueEditor.setColour (juce::TextEditor::textColourId, accentText (scheme));

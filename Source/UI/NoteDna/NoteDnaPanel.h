@@ -9,6 +9,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <utility>
@@ -244,6 +245,10 @@ public:
         reads at least 4.5:1 on the page's button surface; the dark skins keep it.
     */
     juce::Colour inkAccent (juce::Colour accent) const noexcept;
+    /** A caption or text of the page held at 4.5:1 on the lightest and on the darkest of the
+        grounds the page draws its texts on; a colour that already reads on both is kept.
+    */
+    juce::Colour readable (juce::Colour text) const noexcept;
     void paintPageButton (juce::Graphics&, juce::Rectangle<float> area, const juce::String& text, bool enabled, bool primary,
                           bool danger) const;
     void paintArrowButton (juce::Graphics&, juce::Rectangle<float> area, int direction, bool enabled) const;
@@ -303,12 +308,16 @@ private:
     void paintLockRow (juce::Graphics&, juce::Rectangle<float> row, const ORVANE::NoteDNA::LockInfo& lock) const;
     void paintInspectorCard (juce::Graphics&, const Layout&) const;
     void paintStatus (juce::Graphics&) const;
+    /** The lightest and the darkest of the page's surfaces as its texts sit on them. */
+    static std::array<juce::Colour, 2> findTextGrounds (const SkinColourScheme&);
 
     CopperWrenAudioProcessor& processor;
     NoteDnaInteractionService& interactionService;
     ORVANE::NoteDNA::AuthoringController& authoring;
     SkinDescriptor skin;
     SkinColourScheme scheme;
+    /** The lightest and the darkest ground under the page's texts in its skin, set with it. */
+    std::array<juce::Colour, 2> textGrounds;
 
     std::vector<ORVANE::NoteDNA::LockInfo> locks;
     juce::String selectedTargetId;

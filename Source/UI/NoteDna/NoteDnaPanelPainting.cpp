@@ -214,8 +214,8 @@ void NoteDnaPanel::paintHeader (juce::Graphics& g, const Layout& layout) const
 
     drawLine (g, "NOTE DNA", designRect (69, 7, 250, 34).toNearestInt().toFloat(), accentText (s).withAlpha ((juce::uint8) 250),
               28.0f * k, true, juce::Justification::centredLeft);
-    drawLine (g, "PER-NOTE SOUND STATES", designRect (70, 39, 280, 17), accentTextSoft (s).withAlpha ((juce::uint8) 184), 11.2f * k,
-              true, juce::Justification::centredLeft);
+    drawLine (g, "PER-NOTE SOUND STATES", designRect (70, 39, 280, 17), readable (accentTextSoft (s).withAlpha ((juce::uint8) 184)),
+              11.2f * k, true, juce::Justification::centredLeft);
 }
 
 void NoteDnaPanel::paintNoteBar (juce::Graphics& g, const Layout& layout, bool backdropPart) const
@@ -227,7 +227,7 @@ void NoteDnaPanel::paintNoteBar (juce::Graphics& g, const Layout& layout, bool b
     const juce::Rectangle<float> lane (strip.getX() + 13.0f * k, strip.getY() + 28.0f * k, std::max (strip.getWidth() - 26.0f * k, 0.0f),
                                        29.0f * k);
     const auto cellWidth = lane.getWidth() / 128.0f;
-    const auto caption = accentCaption (s).withAlpha (0.78f);
+    const auto caption = readable (accentCaption (s).withAlpha (0.78f));
 
     if (backdropPart)
     {
@@ -263,8 +263,8 @@ void NoteDnaPanel::paintNoteBar (juce::Graphics& g, const Layout& layout, bool b
     paintArrowButton (g, designRect (221, 93, 34, 34), 1, lockedNotes > 0);
     drawLine (g, formatMidiNoteName (note), designRect (82, 86, 128, 36), accentText (s).withAlpha (0.99f), 24.5f * k, true,
               juce::Justification::centred);
-    drawLine (g, noteLockLine ((int) locks.size(), note), designRect (82, 123, 128, 20), accentTextSoft (s).withAlpha (0.76f), 9.2f * k,
-              true, juce::Justification::centred);
+    drawLine (g, noteLockLine ((int) locks.size(), note), designRect (82, 123, 128, 20), readable (accentTextSoft (s).withAlpha (0.76f)),
+              9.2f * k, true, juce::Justification::centred);
     drawLine (g, notesWithDnaText (lockedNotes), designRect (750, 84, 151, 13), caption, 8.8f * k, true,
               juce::Justification::centredRight);
 
@@ -313,8 +313,8 @@ void NoteDnaPanel::paintNoteBar (juce::Graphics& g, const Layout& layout, bool b
 
     drawLine (g, "WRITE", designRect (947, 90, 88, 20), armed ? amber.withAlpha (0.99f) : accentText (s).withAlpha (0.94f), 16.0f * k,
               true, juce::Justification::centredLeft);
-    drawFitted (g, writeHintText(), designRect (947, 113, 150, 22), accentCaption (s).withAlpha ((juce::uint8) 184), 8.9f * k, false,
-                juce::Justification::centredLeft, 2);
+    drawFitted (g, writeHintText(), designRect (947, 113, 150, 22), readable (accentCaption (s).withAlpha ((juce::uint8) 184)), 8.9f * k,
+                false, juce::Justification::centredLeft, 2);
     paintPageButton (g, designRect (1108, 93, 70, 44), armed ? "DISARM" : "ARM", true, armed, false);
 }
 
@@ -335,7 +335,7 @@ void NoteDnaPanel::paintLockList (juce::Graphics& g, const Layout& layout, bool 
     drawLine (g, currentNoteName() + " DIFFERENCES", designRect (29, 185, 280, 23), accentText (s).withAlpha (0.96f), 15.2f * k, true,
               juce::Justification::centredLeft);
     drawLine (g, lockCountText (count), designRect (600, 187, 185, 18),
-              accentCaption (s).withAlpha (0.74f), 9.2f * k, true, juce::Justification::centredRight);
+              readable (accentCaption (s).withAlpha (0.74f)), 9.2f * k, true, juce::Justification::centredRight);
 
     for (int v = 0; v < visibleRows && listOffset + v < count; ++v)
         paintLockRow (g, lockRowBounds (v), locks[(size_t) (listOffset + v)]);
@@ -356,11 +356,11 @@ void NoteDnaPanel::paintLockList (juce::Graphics& g, const Layout& layout, bool 
         ring (g, mark, 18.0f * k, 1.4f * k);
         dot (g, mark, 4.6f * k);
         drawLine (g, emptyListTitle(), { box.getX(), box.getY() + 52.0f * k, box.getWidth(), 31.0f * k },
-                  accentText (s).withAlpha (0.78f), 16.0f * k, true, juce::Justification::centred);
+                  readable (accentText (s).withAlpha (0.78f)), 16.0f * k, true, juce::Justification::centred);
         const auto top = box.getY() + 88.0f * k;
         drawFitted (g, "Add a target below, or arm WRITE and move a supported control.",
                     { box.getX() + 34.0f * k, top, box.getWidth() - 68.0f * k, std::max (box.getBottom() - top, 0.0f) },
-                    accentCaption (s).withAlpha (0.68f), 10.5f * k, false, juce::Justification::centredTop, 2);
+                    readable (accentCaption (s).withAlpha (0.68f)), 10.5f * k, false, juce::Justification::centredTop, 2);
     }
 
     // The action buttons, split as the hit test splits the row.
@@ -394,6 +394,7 @@ void NoteDnaPanel::paintListColumns (juce::Graphics& g, juce::Rectangle<float> b
 
     constexpr float columns[] { 0.0f, 0.43f, 0.54f, 0.71f, 0.86f, 1.0f };
     const char* captions[] { "TARGET", "MODE", "VALUE / ", "EFFECTIVE", "STATE" };
+    const auto caption = readable (accentCaption (s).withAlpha (0.78f));
 
     for (int c = 0; c < 5; ++c)
     {
@@ -401,10 +402,9 @@ void NoteDnaPanel::paintListColumns (juce::Graphics& g, juce::Rectangle<float> b
                                            std::max ((columns[c + 1] - columns[c]) * b.getWidth() - 20.0f * k, 0.0f), b.getHeight());
 
         if (c == 2)
-            drawTextWithDelta (g, juce::String (captions[c]) + deltaSignText(), area, accentCaption (s).withAlpha (0.78f), 9.2f * k,
-                               juce::Justification::centred);
+            drawTextWithDelta (g, juce::String (captions[c]) + deltaSignText(), area, caption, 9.2f * k, juce::Justification::centred);
         else
-            drawLine (g, captions[c], area, accentCaption (s).withAlpha (0.78f), 9.2f * k, true,
+            drawLine (g, captions[c], area, caption, 9.2f * k, true,
                       c == 0 ? juce::Justification::centredLeft : juce::Justification::centred);
     }
 }
@@ -446,10 +446,12 @@ void NoteDnaPanel::paintLockRow (juce::Graphics& g, juce::Rectangle<float> q, co
     g.setColour (selected ? amber.withAlpha (0.98f) : textPrimary (s).withAlpha (0.74f));
     dot (g, marker, 4.6f * k);
 
+    // A lock of a target this build does not know is dimmed: its name and effective value are faint.
     const auto texts = rowTexts (lock);
     drawFitted (g, texts.name,
                 { q.getX() + 48.0f * k, q.getY() + 5.0f * k, std::max (0.43f * q.getWidth() - 48.0f * k, 0.0f), std::max (h - 10.0f * k, 0.0f) },
-                accentText (s).withAlpha (known ? 0.94f : 0.68f), 12.5f * k, true, juce::Justification::centredLeft, 2);
+                (known ? readable (accentText (s).withAlpha (0.94f)) : accentText (s).withAlpha (0.68f)), 12.5f * k, true,
+                juce::Justification::centredLeft, 2);
 
     // The mode pill.
     const auto pillColour = lock.absolute ? accentTextSoft (s) : orange;
@@ -460,12 +462,14 @@ void NoteDnaPanel::paintLockRow (juce::Graphics& g, juce::Rectangle<float> q, co
     g.fillRoundedRectangle (pill, 3.0f * k);
     g.setColour (pillColour.withAlpha (lock.absolute ? 0.32f : 0.68f));
     g.drawRoundedRectangle (pill.reduced (0.5f), 3.0f * k, 0.75f * k);
-    drawLine (g, lock.absolute ? "ABS" : "REL", pill, pillColour.withAlpha ((juce::uint8) 230), 9.8f * k, true, juce::Justification::centred);
+    drawLine (g, lock.absolute ? "ABS" : "REL", pill, readable (pillColour.withAlpha ((juce::uint8) 230)), 9.8f * k, true,
+              juce::Justification::centred);
 
     drawLine (g, texts.value, { q.getX() + 0.54f * q.getWidth() + 4.0f, q.getY(), 0.17f * q.getWidth() - 8.0f, h },
-              accentText (s).withAlpha ((juce::uint8) 230), 10.8f * k, true, juce::Justification::centred);
+              readable (accentText (s).withAlpha ((juce::uint8) 230)), 10.8f * k, true, juce::Justification::centred);
     drawLine (g, texts.effective, { q.getX() + 0.71f * q.getWidth() + 4.0f, q.getY(), 0.15f * q.getWidth() - 8.0f, h },
-              accentTextSoft (s).withAlpha (known ? 0.82f : 0.5f), 10.8f * k, true, juce::Justification::centred);
+              (known ? readable (accentTextSoft (s).withAlpha (0.82f)) : accentTextSoft (s).withAlpha (0.5f)), 10.8f * k, true,
+              juce::Justification::centred);
 
     // State: a pulsing green dot for a live lock, a red one for a legacy lock.
     const auto x0 = q.getX() + 0.86f * q.getWidth() + 11.0f * k, y0 = cy - 3.5f * k;
@@ -491,7 +495,7 @@ void NoteDnaPanel::paintLockRow (juce::Graphics& g, juce::Rectangle<float> q, co
     }
 
     drawLine (g, texts.state, { q.getX() + 0.86f * q.getWidth() + 24.0f * k, q.getY(), 0.14f * q.getWidth() - 29.0f * k, h },
-              stateColour.withAlpha (known ? 0.94f : 0.82f), 9.4f * k, true, juce::Justification::centredLeft);
+              readable (stateColour.withAlpha (known ? 0.94f : 0.82f)), 9.4f * k, true, juce::Justification::centredLeft);
 
     g.setColour (accentCaption (s).withAlpha ((juce::uint8) 148));
 
@@ -520,7 +524,7 @@ void NoteDnaPanel::paintStatus (juce::Graphics& g) const
     g.fillRoundedRectangle (t, 4.0f);
     g.setColour (accent.withAlpha ((juce::uint8) 184));
     g.drawRoundedRectangle (t.reduced (0.5f), 4.0f, 0.8f);
-    drawFitted (g, statusText, t, accent.withAlpha ((juce::uint8) 230), std::max (0.3f * t.getHeight(), 9.5f), true,
+    drawFitted (g, statusText, t, readable (accent.withAlpha ((juce::uint8) 230)), std::max (0.3f * t.getHeight(), 9.5f), true,
                 juce::Justification::centred, 2);
 }
 
@@ -571,6 +575,43 @@ juce::Colour NoteDnaPanel::inkAccent (juce::Colour accent) const noexcept
     return isLight (scheme) ? darkenedToContrast (accent, surfaceButton (scheme), 4.5) : accent;
 }
 
+std::array<juce::Colour, 2> NoteDnaPanel::findTextGrounds (const SkinColourScheme& s)
+{
+    // The ends of the page's gradient, of the raised and the flat cards and the deep surface of
+    // the wells, each as it lies on the page.
+    const auto light = isLight (s);
+    const auto page = background (s);
+    const juce::Colour grounds[] {
+        page.interpolatedWith (surfaceHigh (s), light ? 0.18f : 0.1f),
+        page.interpolatedWith (shadow (s), light ? 0.035f : 0.16f),
+        surfaceHigh (s).interpolatedWith (highlightFaint (s), light ? 0.08f : 0.11f),
+        surfaceHigh (s).interpolatedWith (shadow (s), light ? 0.045f : 0.21f),
+        surfaceRaised (s).interpolatedWith (highlightFaint (s), light ? 0.08f : 0.07f),
+        surfaceRaised (s).interpolatedWith (shadow (s), light ? 0.045f : 0.15f),
+        surfaceDeep (s),
+    };
+
+    std::array<juce::Colour, 2> extremes { page, page };
+
+    for (const auto ground : grounds)
+    {
+        const auto opaque = page.overlaidWith (ground);
+
+        if (relativeLuminance (opaque) > relativeLuminance (extremes[0]))
+            extremes[0] = opaque;
+
+        if (relativeLuminance (opaque) < relativeLuminance (extremes[1]))
+            extremes[1] = opaque;
+    }
+
+    return extremes;
+}
+
+juce::Colour NoteDnaPanel::readable (juce::Colour text) const noexcept
+{
+    return holdingContrast (holdingContrast (text, textGrounds[0], textContrastRatio), textGrounds[1], textContrastRatio);
+}
+
 void NoteDnaPanel::paintPageButton (juce::Graphics& g, juce::Rectangle<float> r, const juce::String& text, bool enabled, bool primary,
                                     bool danger) const
 {
@@ -584,15 +625,18 @@ void NoteDnaPanel::paintPageButton (juce::Graphics& g, juce::Rectangle<float> r,
     if (hovered)
         base = base.interpolatedWith (highlightFaint (s), light ? 0.08f : 0.12f);
 
+    const auto faceTop = base.interpolatedWith (highlightFaint (s), enabled ? (light ? 0.08f : 0.11f) : 0.02f);
+    const auto faceBottom = base.interpolatedWith (shadow (s), enabled ? (light ? 0.035f : 0.18f) : 0.06f);
+    const auto wash = accent.withAlpha (primary && enabled ? (light ? 0.055f : 0.1f) : 0.0f);
+
     g.setColour (shadow (s).withMultipliedAlpha (enabled ? (light ? 0.18f : 0.52f) : (light ? 0.08f : 0.22f)));
     g.fillRoundedRectangle (r.translated (0.0f, 1.7f), 4.5f);
-    g.setGradientFill (vertical (base.interpolatedWith (highlightFaint (s), enabled ? (light ? 0.08f : 0.11f) : 0.02f),
-                                 base.interpolatedWith (shadow (s), enabled ? (light ? 0.035f : 0.18f) : 0.06f), r));
+    g.setGradientFill (vertical (faceTop, faceBottom, r));
     g.fillRoundedRectangle (r, 4.0f);
 
     if (primary && enabled)
     {
-        g.setColour (accent.withAlpha (light ? 0.055f : 0.1f));
+        g.setColour (wash);
         g.fillRoundedRectangle (r.reduced (1.0f), 3.2f);
     }
 
@@ -606,10 +650,18 @@ void NoteDnaPanel::paintPageButton (juce::Graphics& g, juce::Rectangle<float> r,
     g.setColour (shadow (s).withMultipliedAlpha (enabled && ! light ? 0.36f : 0.12f));
     g.drawLine (r.getX() + 5.0f, r.getBottom() - 1.0f, r.getRight() - 5.0f, r.getBottom() - 1.0f, 0.7f);
 
-    if (text.isNotEmpty())
-        drawFitted (g, text, { r.getX() + 5.0f, r.getY() + 1.0f, r.getWidth() - 10.0f, r.getHeight() - 2.0f },
-                    enabled ? (primary ? accent : accentText (s)).withAlpha (0.94f) : accentCaption (s).withAlpha (0.46f), 9.6f, true,
-                    juce::Justification::centred, 1);
+    if (text.isEmpty())
+        return;
+
+    // An enabled button's label holds 4.5:1 on either end of its face; a disabled one stays faint.
+    auto label = enabled ? (primary ? accent : accentText (s)).withAlpha (0.94f) : accentCaption (s).withAlpha (0.46f);
+
+    if (enabled)
+        for (const auto face : { faceTop, faceBottom })
+            label = holdingContrast (label, background (s).overlaidWith (face).overlaidWith (wash), textContrastRatio);
+
+    drawFitted (g, text, { r.getX() + 5.0f, r.getY() + 1.0f, r.getWidth() - 10.0f, r.getHeight() - 2.0f }, label, 9.6f, true,
+                juce::Justification::centred, 1);
 }
 
 void NoteDnaPanel::paintArrowButton (juce::Graphics& g, juce::Rectangle<float> r, int direction, bool enabled) const

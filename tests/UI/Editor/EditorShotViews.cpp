@@ -388,7 +388,9 @@ struct DimmedOnPurpose
 };
 
 constexpr DimmedOnPurpose dimmedOnPurpose[] {
-    { "", "\x01", "" },   // none yet
+    // The Note DNA page draws CLEAR NOTE disabled, in its faint caption on the deep surface,
+    // while the current note holds no lock: there is nothing to clear.
+    { "note-dna", "NoteDnaPanel", "CLEAR NOTE" },
 };
 } // namespace
 
