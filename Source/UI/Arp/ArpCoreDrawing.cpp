@@ -243,7 +243,11 @@ void drawKeptPicture (juce::Graphics& g, Rectangle<float> bounds, KeptPictureKey
         chosen->key = std::move (key);
     }
 
+    // An image is drawn at the opacity of the context's colour: the picture goes down whole,
+    // as the strokes it keeps would, whatever colour the caller left set.
     chosen->lastUse = cache.clock;
+    juce::Graphics::ScopedSaveState state (g);
+    g.setOpacity (1.0f);
     g.drawImageAt (chosen->image, (int) left - keptPicturePad, (int) top - keptPicturePad);
 }
 } // namespace

@@ -166,7 +166,9 @@ TEST (ArpCoreRoutines, AKeptWellMatchesTheWellPaintedStrokeByStrokeAtEverySubPix
             const juce::Rectangle<float> well { 4.0f + offset, 3.0f + offset * 0.5f, 55.0f, 146.0f };
             auto kept = blank (64, 152), direct = blank (64, 152);
             {
+                // A colour left set by an earlier fill must not fade the picture.
                 juce::Graphics g (kept);
+                g.setColour (juce::Colours::white.withAlpha (0.3f));
                 drawArpCoreWell (g, well, palette, 3.0f);
             }
             {
