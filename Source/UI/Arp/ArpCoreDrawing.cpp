@@ -1,6 +1,7 @@
 #include "ArpCoreDrawing.h"
 
 #include "UI/Foundation/ChromePainters.h"
+#include "UI/Foundation/ColourContrast.h"
 #include "UI/Foundation/EmbeddedFonts.h"
 #include "UI/Foundation/PageSkinRoles.h"
 #include "UI/Modulation/SpriteContextMaker.h"
@@ -91,6 +92,14 @@ ArpCorePalette makeArpCorePalette (const SkinColourScheme& s)
     // A value reads off a dark readout in a dark skin, off the field's face in the light one.
     p.valueBox = light ? panelAlt (s) : p.wellTop.darker (0.2f);
     return p;
+}
+
+Colour readableOnWell (Colour text, const ArpCorePalette& p, Colour wash)
+{
+    for (const auto end : { p.wellTop, p.wellBottom })
+        text = holdingContrast (text, p.base.overlaidWith (end).overlaidWith (wash), textContrastRatio);
+
+    return text;
 }
 
 void drawChamferBevel (juce::Graphics& g, Rectangle<float> bounds, float cut, const Colour& topLeft, const Colour& bottomRight,
@@ -392,11 +401,14 @@ void paintLaneCellBackground (juce::Graphics& g, Rectangle<float> cell, bool bip
                             : (major ? withByte (p.labelDim, 199) : p.mutedLine.withMultipliedAlpha (0.74f)));
         const auto thickness = major ? 0.85f : 0.55f;
         g.fillRect (horizontalLine (tx - length - 2.0f, tx - 2.0f, rowY, thickness));
-        g.fillRect (horizontalLine (tx + 11.0f, tx + 11.0f + length, rowY, thickness));
+
+        // The rows that carry a scale label have it on their right in place of a tick.
+        if (! major)
+            g.fillRect (horizontalLine (tx + 11.0f, tx + 11.0f + length, rowY, thickness));
     }
 
     g.setFont (makeArpCoreFont (smallestTextHeight, juce::Font::bold, 0.0f));
-    g.setColour (withByte (p.labelFaint, 224));
+    g.setColour (readableOnWell (withByte (p.labelFaint, 224), p));
     const auto labelWidth = juce::jmax ((x + 3.5f + juce::jmax (w - 7.0f, 0.0f)) - (tx + 9.0f) - 2.0f, 10.0f);
 
     for (auto [text, centreY] : { std::pair { &topLabel, t0 }, { &middleLabel, geo.travelMiddle }, { &bottomLabel, t1 } })

@@ -28,6 +28,11 @@ juce::Path makeChamferedRect (juce::Rectangle<float> bounds, float cut);
 /** The palette of a skin: the scheme's stored palette for the black skin, else derived. */
 ArpCorePalette makeArpCorePalette (const SkinColourScheme& scheme);
 
+/** A text colour held at 4.5:1 on the palette's wells at either end of their gradient, with
+    the wash laid over them (none by default); a colour that already reads there is kept.
+*/
+juce::Colour readableOnWell (juce::Colour text, const ArpCorePalette& palette, juce::Colour wash = {});
+
 /** Four bevel edges that stop short of the corners: top and left in one colour, bottom and
     right in the other.
 */

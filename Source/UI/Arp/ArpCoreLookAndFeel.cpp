@@ -54,9 +54,10 @@ juce::Font LookAndFeel::getTextButtonFont (juce::TextButton&, int buttonHeight)
     return makeArpCoreFont (juce::jlimit (10.0f, 12.5f, 0.38f * (float) buttonHeight), juce::Font::bold, 0.025f);
 }
 
-void LookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, bool)
+void LookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool, bool down)
 {
-    g.setColour (flag (button, "arpCoreQuiet") ? palette.labelDim : palette.labelBright);
+    g.setColour (readableOnWell (flag (button, "arpCoreQuiet") ? palette.labelDim : palette.labelBright, palette,
+                                 withByte (palette.warmAccent, down ? 26 : 0)));
     g.setFont (makeArpCoreFont (11.5f, juce::Font::bold, 0.035f));
     g.drawFittedText (button.getButtonText(), { 8, 2, juce::jmax (button.getWidth() - 16, 0), juce::jmax (button.getHeight() - 4, 0) },
                       juce::Justification::centred, 1);
@@ -108,7 +109,8 @@ void LookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton& toggl
         textArea = box (11.0f + slot, 3.0f, juce::jmax (e - 20.0f, 0.0f) - slot, textHeight);
     }
 
-    g.setColour (on ? palette.labelBright : palette.labelDim);
+    g.setColour (readableOnWell (on ? palette.labelBright : palette.labelDim, palette,
+                                 on ? palette.warmAccent.withAlpha (down ? 0.22f : 0.13f) : juce::Colour()));
     g.setFont (makeArpCoreFont (power ? 12.0f : 11.0f, juce::Font::bold, 0.035f));
     g.drawFittedText (toggle.getButtonText(), textArea.toNearestInt(), juce::Justification::centred, 1);
 }

@@ -127,7 +127,10 @@ void HeliosArpComponent::paintSteps (juce::Graphics& g, const ArpCorePalette& p)
         g.setColour (selected ? p.warmAccent.withAlpha (0.92f) : p.mutedLine.withMultipliedAlpha (0.82f));
         g.drawRoundedRectangle (header, 2.3f, selected ? 1.35f : 0.8f);
         g.setFont (numberFont);
-        g.setColour (selected ? p.warmAccent.withAlpha (0.98f) : (s.enabled ? p.labelDim : p.labelFaint.withAlpha (0.62f)));
+        // A step's number reads on its header; a muted step's number is faint.
+        g.setColour (selected    ? readableOnWell (p.warmAccent.withAlpha (0.98f), p, p.warmAccent.withAlpha (0.13f))
+                     : s.enabled ? readableOnWell (p.labelDim, p)
+                                 : p.labelFaint.withAlpha (0.62f));
         g.drawText (stepHeaderText (i), cell.header, juce::Justification::centred, false);
 
         const auto frame = insetBy (cell.toggle, 9.0f, 15.0f);
@@ -220,7 +223,8 @@ void HeliosArpComponent::paintFooter (juce::Graphics& g, const ArpCorePalette& p
     const auto footer = getFooterPanel();
     const auto top = footer.getY(), width = footer.getWidth();
 
-    g.setColour (withByte (p.labelFaint, 199));
+    // The footer is a sunken card: its captions read as on a well.
+    g.setColour (readableOnWell (withByte (p.labelFaint, 199), p));
     g.setFont (makeArpCoreFont (smallestTextHeight, juce::Font::bold, 0.12f));
     g.drawText ("STEP FOCUS", juce::Rectangle<float> (28.0f, std::round (top + 11.0f), 88.0f, 42.0f), juce::Justification::centredLeft, false);
 
@@ -245,7 +249,8 @@ void HeliosArpComponent::paintFooter (juce::Graphics& g, const ArpCorePalette& p
             g.drawRoundedRectangle (insetBy (tab, 1.5f, 1.5f).withHeight (43.0f), 2.5f, 0.7f);
         }
 
-        g.setColour (focused ? withByte (p.coolAccentBright, 245) : withByte (p.labelDim, 209));
+        g.setColour (focused ? readableOnWell (withByte (p.coolAccentBright, 245), p, withByte (p.coolAccent, 28))
+                             : readableOnWell (withByte (p.labelDim, 209), p));
         g.setFont (tabFont);
         g.drawFittedText (laneTabs[k],
                           juce::Rectangle<float> (tab.getX() + 5.0f, tab.getY() + 2.0f, juce::jmax (0.0f, tab.getWidth() - 10.0f), 42.0f)
@@ -256,7 +261,7 @@ void HeliosArpComponent::paintFooter (juce::Graphics& g, const ArpCorePalette& p
     g.setColour (p.edgeLine.withMultipliedAlpha (0.82f));
     g.fillRect ((float) (int) (width + 12.0f - 216.0f), top + 10.0f, 1.0f, 46.0f);
 
-    g.setColour (withByte (p.labelFaint, 184));
+    g.setColour (readableOnWell (withByte (p.labelFaint, 184), p));
     g.setFont (makeArpCoreFont (smallestTextHeight, juce::Font::bold, 0.1f));
     g.drawText ("UTILITY", juce::Rectangle<int> ((int) (width + 12.0f) - 206, (int) top + 2, 198, 10), juce::Justification::centred, false);
 }

@@ -1,5 +1,6 @@
 #include "HeliosMiniPanel.h"
 
+#include "UI/Foundation/ColourContrast.h"
 #include "UI/Foundation/CustomLookAndFeel.h"
 
 namespace
@@ -88,7 +89,9 @@ void HeliosMiniPanel::lookAndFeelChanged()
     octLabel.setColour (juce::Label::textColourId, light ? panel.textPrimary : juce::Colour (0xFFD7ECFF));
     openButton.setColour (juce::TextButton::buttonColourId, light ? panel.surfaceRaised : juce::Colour (0xFF141E30));
     openButton.setColour (juce::TextButton::buttonOnColourId, light ? panel.surfaceSunken : juce::Colour (0xFF1D2A42));
-    openButton.setColour (juce::TextButton::textColourOffId, light ? scheme.header.tabTextOn : juce::Colour (0xFFCFE4FF));
+    // The light skin's OPEN is its lit tab text, held at 4.5:1 on the button's face.
+    const auto openText = holdingContrast (scheme.header.tabTextOn, panel.surfaceRaised, textContrastRatio);
+    openButton.setColour (juce::TextButton::textColourOffId, light ? openText : juce::Colour (0xFFCFE4FF));
     repaint();
 }
 
