@@ -2,6 +2,7 @@
 
 #include "FeatureHelpHotspot.h"
 #include "ControlContextMenu.h"
+#include "UI/Foundation/ColourContrast.h"
 #include "UI/Foundation/ControlContextMenuServices.h"
 #include "UI/Foundation/CustomLookAndFeel.h"
 #include "UI/Foundation/EmbeddedFonts.h"
@@ -288,6 +289,14 @@ void StandInPage::handleContextMenuResult (int result, const juce::String& param
 {
     if (processor != nullptr)
         handleMidiLearnMenuResult (result, *processor, parameterId);
+}
+
+void StandInPage::lookAndFeelChanged()
+{
+    // The search field's grey prompt holds 4.5:1 on the field as it lies on the page's face.
+    const auto face = getLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId).brighter (0.05f);
+    const auto field = face.overlaidWith (search.findColour (juce::TextEditor::backgroundColourId));
+    search.setTextToShowWhenEmpty ("Search parameters", holdingContrast (juce::Colours::grey, field, textContrastRatio));
 }
 
 void StandInPage::paint (juce::Graphics& g)

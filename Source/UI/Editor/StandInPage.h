@@ -87,6 +87,7 @@ public:
 
     void paint (juce::Graphics&) override;
     void resized() override;
+    void lookAndFeelChanged() override;
 
     static constexpr int rowHeight = 30;
     static constexpr int compactRowHeight = 45;

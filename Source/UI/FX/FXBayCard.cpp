@@ -1,5 +1,6 @@
 #include "FXBayCard.h"
 
+#include "UI/Foundation/ColourContrast.h"
 #include "UI/Foundation/EmbeddedFonts.h"
 
 namespace Rorizoroz
@@ -217,9 +218,17 @@ void FXBayCard::paintDark (juce::Graphics& g, const Geometry& geometry)
         g.drawRoundedRectangle (0.0f, 0.0f, w, h, cardCorner, 1.0f);
     }
 
+    // The subtitle of a card in full view holds 4.5:1 on the card as it lies at the subtitle's top:
+    // the gradient there, what is left of the sheen and a selected card's wash. A card another
+    // focus dims keeps its faint subtitle.
     const auto titleColour = text.brighter (selected ? 0.32f : 0.2f);
+    const auto textTop = juce::jlimit (0.0f, 1.0f, ((float) geometry.subtitleArea.getCentreY() - 0.5f * subtitleFont.getHeight()) / h);
+    const auto sheen = (selected ? 0.13f : 0.08f) * juce::jmax (0.0f, 1.0f - textTop / 0.4f);
+    const auto under = top.interpolatedWith (bottom, textTop)
+                           .overlaidWith (juce::Colours::white.withAlpha (sheen))
+                           .overlaidWith (accent.withAlpha ((juce::uint8) (selected ? 26 : 0)));
     paintTexts (g, geometry, dimmed ? titleColour.withAlpha ((juce::uint8) 184) : titleColour,
-                text.withAlpha (dimmed ? 0.48f : (selected ? 0.82f : 0.7f)));
+                dimmed ? text.withAlpha (0.48f) : holdingContrast (text.withAlpha (selected ? 0.82f : 0.7f), under, textContrastRatio));
 
     auto icon = accent.brighter (selected ? 0.7f : 0.5f);
     paintIcon (g, geometry, dimmed ? icon.withMultipliedAlpha (0.55f) : icon);
