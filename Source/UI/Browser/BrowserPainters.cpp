@@ -163,9 +163,8 @@ void drawBrowserPanel (juce::Graphics& g, juce::Rectangle<float> bounds, Browser
     else
         juce::DropShadow (palette.shadow, palette.isLight ? 14 : 26, { 0, 4 }).drawForPath (g, path);
 
-    g.setGradientFill (juce::ColourGradient (palette.panel.brighter (palette.isLight ? 0.02f : 0.035f), bounds.getX(),
-                                             bounds.getY(), palette.panel, bounds.getX(),
-                                             bounds.getY() + juce::jmin (bounds.getHeight(), 220.0f), false));
+    g.setGradientFill (juce::ColourGradient (getPanelGradientTop (palette), bounds.getX(), bounds.getY(), palette.panel,
+                                             bounds.getX(), bounds.getY() + juce::jmin (bounds.getHeight(), 220.0f), false));
     g.fillPath (path);
     fillTopHighlight (g, bounds, panelCorner, palette.isLight ? 0.22f : 0.035f);
     g.setColour (palette.outline);

@@ -1,5 +1,6 @@
 #include "UI/Browser/BrowserPalette.h"
 
+#include "UI/Foundation/ColourContrast.h"
 #include "UI/Foundation/EmbeddedFonts.h"
 
 #include <cmath>
@@ -97,6 +98,38 @@ BrowserPalette& applySchemeToBrowserPalette (const SkinColourScheme& scheme)
     auto& palette = getBrowserPalette();
     palette = makeBrowserPaletteFromScheme (scheme);
     return palette;
+}
+
+//==============================================================================
+juce::Colour getPanelGradientTop (const BrowserPalette& palette)
+{
+    return palette.panel.brighter (palette.isLight ? 0.02f : 0.035f);
+}
+
+juce::Colour getPanelGround (const BrowserPalette& palette)
+{
+    const auto backdrop = palette.scrim.withAlpha (1.0f);
+    return backdrop.overlaidWith (palette.isLight ? palette.panel : getPanelGradientTop (palette));
+}
+
+juce::Colour getCardGround (const BrowserPalette& palette)
+{
+    return getPanelGround (palette).overlaidWith (palette.cardFill);
+}
+
+juce::Colour holdTextContrast (juce::Colour text, juce::Colour ground, double ratio)
+{
+    if (contrastRatioOver (text, ground) >= ratio)
+        return text;
+
+    return holdingContrast (text, ground, ratio * 1.01);
+}
+
+juce::Colour holdTextContrast (juce::Colour text, juce::Colour ground, const juce::Font& font)
+{
+    const auto height = font.getHeight();
+    const auto large = height >= 18.0f || (font.isBold() && height >= 14.0f);
+    return holdTextContrast (text, ground, large ? largeTextContrastRatio : textContrastRatio);
 }
 
 //==============================================================================

@@ -55,6 +55,29 @@ const SkinColourScheme& getDefaultBrowserScheme();
 /** Replaces the whole process-wide palette by the scheme's and returns it. Message thread. */
 BrowserPalette& applySchemeToBrowserPalette (const SkinColourScheme& scheme);
 
+/** The opaque face of the overlay's main panel as painted: its fill over the backdrop, at the
+    end of its gradient on which text reads worst (the plain end in the light palette, the
+    brighter top in the dark one).
+*/
+juce::Colour getPanelGround (const BrowserPalette& palette);
+
+/** The opaque face of a card (the list, the source tree, the details) as painted on the panel. */
+juce::Colour getCardGround (const BrowserPalette& palette);
+
+/** The brighter top of the main panel's gradient fill. */
+juce::Colour getPanelGradientTop (const BrowserPalette& palette);
+
+/** The text colour itself when it reads on the ground at the ratio, else changed as little as it
+    takes to read there (hue kept), with a hundredth of the ratio to spare: the blended pixels
+    the renderer paints may round a step below the exact blend.
+*/
+juce::Colour holdTextContrast (juce::Colour text, juce::Colour ground, double ratio);
+
+/** The same at the ratio the font asks: 3:1 for text of 18 px and larger or bold text of 14 px
+    and larger, 4.5:1 for the rest.
+*/
+juce::Colour holdTextContrast (juce::Colour text, juce::Colour ground, const juce::Font& font);
+
 /** The colour with its alpha byte replaced (0 to 255). */
 inline juce::Colour withAlphaByte (juce::Colour colour, int alpha) noexcept
 {

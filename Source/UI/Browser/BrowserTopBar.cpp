@@ -29,6 +29,12 @@ const Metrics& metricsFor (bool compact) noexcept
     return compact ? compactMetrics : normalMetrics;
 }
 
+/** The face of the pill the bar paints under the search field: the texts in it read on that. */
+juce::Colour getSearchPillGround (const BrowserPalette& p)
+{
+    return getPanelGround (p).overlaidWith (p.controlFill);
+}
+
 juce::Font chipFont()
 {
     return makeBrowserFont (11.5f, true, 0.06f);
@@ -149,14 +155,18 @@ void TagChip::paintButton (juce::Graphics& g, bool highlighted, bool down)
             textColour = textColour.brighter (0.25f);
     }
 
+    if (down)
+        fill = fill.darker (0.08f);
+
     const auto corner = pill.getHeight() / 2.0f;
-    g.setColour (down ? fill.darker (0.08f) : fill);
+    g.setColour (fill);
     g.fillRoundedRectangle (pill, corner);
     g.setColour (outline);
     g.drawRoundedRectangle (pill, corner, 1.0f);
 
-    g.setColour (textColour);
-    g.setFont (chipFont());
+    const auto font = chipFont();
+    g.setColour (holdTextContrast (textColour, getPanelGround (p).overlaidWith (fill), font));
+    g.setFont (font);
     g.drawFittedText (label.toUpperCase(), 1, 1, juce::roundToInt ((float) getWidth() - 2.0f),
                       juce::roundToInt ((float) getHeight() - 2.0f), juce::Justification::centred, 1, 0.0f);
 }
@@ -231,7 +241,9 @@ void BrowserTopBar::setMode (Mode newMode, const juce::String& newScopeName)
         case Mode::expansion: break;
     }
 
-    searchField.setTextToShowWhenEmpty (getPlaceholder(), getBrowserPalette().textMuted);
+    const auto& p = getBrowserPalette();
+    searchField.setTextToShowWhenEmpty (getPlaceholder(),
+                                        holdTextContrast (p.textMuted, getSearchPillGround (p), searchField.getFont()));
     sortBox.addItemList (sortItemsFor (mode), 1);
     sortBox.setSelectedId (1, juce::dontSendNotification);
     resized();
@@ -366,7 +378,7 @@ void BrowserTopBar::paint (juce::Graphics& g)
         g.drawSingleLineText ("ORVANE", titleArea.getX(), baselineFor (brand, titleArea));
 
         const auto word = modeFont (m);
-        g.setColour (p.highlight);
+        g.setColour (holdTextContrast (p.highlight, getPanelGround (p), word));
         g.setFont (word);
         g.drawSingleLineText (modeWord (mode),
                               juce::roundToInt ((float) titleArea.getX() + measureTextExtent (brand, "ORVANE") + (float) m.brandGap),
@@ -399,7 +411,8 @@ void BrowserTopBar::applyPalette()
 {
     const auto& p = getBrowserPalette();
 
-    searchField.setTextToShowWhenEmpty (getPlaceholder(), p.textDim.brighter (0.25f));
+    const auto placeholder = holdTextContrast (p.textDim.brighter (0.25f), getSearchPillGround (p), searchField.getFont());
+    searchField.setTextToShowWhenEmpty (getPlaceholder(), placeholder);
     searchField.setColour (juce::TextEditor::textColourId, p.text);
     searchField.applyColourToAllText (p.text, true);
     searchField.setColour (juce::TextEditor::backgroundColourId, juce::Colours::transparentBlack);

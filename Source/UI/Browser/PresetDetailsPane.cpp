@@ -328,9 +328,15 @@ void PresetDetailsPane::applyDescriptionStyle()
     const auto& p = getBrowserPalette();
     const auto none = juce::Colours::transparentBlack;
 
-    description.setTextToShowWhenEmpty ("Add a description...", p.textDim);
+    const auto plain = isStoreProduct() || description.isReadOnly() || ! description.isEnabled();
+    const auto face = p.isLight ? p.panel.brighter (0.12f) : withAlphaByte (juce::Colours::white, 6);
+    const auto ground = plain ? getCardGround (p) : getCardGround (p).overlaidWith (face);
+    const auto font = description.getFont();
+    const auto text = holdTextContrast (p.textMuted.brighter (0.15f), ground, font);
 
-    if (isStoreProduct() || description.isReadOnly() || ! description.isEnabled())
+    description.setTextToShowWhenEmpty ("Add a description...", holdTextContrast (p.textDim, ground, font));
+
+    if (plain)
     {
         description.setColour (juce::TextEditor::backgroundColourId, none);
         description.setColour (juce::TextEditor::outlineColourId, none);
@@ -338,17 +344,16 @@ void PresetDetailsPane::applyDescriptionStyle()
     }
     else
     {
-        description.setColour (juce::TextEditor::backgroundColourId,
-                               p.isLight ? p.panel.brighter (0.12f) : withAlphaByte (juce::Colours::white, 6));
+        description.setColour (juce::TextEditor::backgroundColourId, face);
         description.setColour (juce::TextEditor::outlineColourId,
                                p.isLight ? withAlphaByte (p.outline, 0x73) : withAlphaByte (p.cardOutline, 0x8c));
         description.setColour (juce::TextEditor::focusedOutlineColourId, withAlphaByte (p.accent, 0x80));
     }
 
     description.setColour (juce::TextEditor::highlightColourId, p.accentSoft);
-    description.setColour (juce::TextEditor::textColourId, p.textMuted.brighter (0.15f));
+    description.setColour (juce::TextEditor::textColourId, text);
     description.setColour (juce::CaretComponent::caretColourId, p.accent);
-    description.applyColourToAllText (p.textMuted.brighter (0.15f), true);
+    description.applyColourToAllText (text, true);
 }
 
 void PresetDetailsPane::updateActionButtons()
@@ -780,8 +785,9 @@ void PresetDetailsPane::paint (juce::Graphics& g)
             meta << category.toUpperCase();
         }
 
-        g.setColour (p.textMuted);
-        g.setFont (makeBrowserFont (m.metaFont, true, 0.12f));
+        const auto font = makeBrowserFont (m.metaFont, true, 0.12f);
+        g.setColour (holdTextContrast (p.textMuted, getCardGround (p), font));
+        g.setFont (font);
         g.drawText (sanitiseDisplayText (meta), layout.meta, juce::Justification::centredLeft, true);
     }
 
@@ -810,7 +816,7 @@ void PresetDetailsPane::paint (juce::Graphics& g)
     {
         const auto font = makeBrowserFont (m.tagsFont, true, 0.16f);
         const auto header = layout.tagsHeader;
-        g.setColour (p.textDim.brighter (0.15f));
+        g.setColour (holdTextContrast (p.textDim.brighter (0.15f), getCardGround (p), font));
         g.setFont (font);
         g.drawText ("TAGS", header, juce::Justification::centredLeft, false);
 
@@ -837,6 +843,7 @@ void PresetDetailsPane::paintTagChips (juce::Graphics& g) const
     const auto& p = getBrowserPalette();
     const auto& m = metricsFor (compact);
     const auto font = makeBrowserFont (m.tagsFont, true, 0.06f);
+    const auto card = getCardGround (p);
     std::vector<std::pair<juce::String, bool>> chips;
     collectTagChips (preset.tags.type, true, chips);
     collectTagChips (preset.tags.genre, false, chips);
@@ -846,7 +853,7 @@ void PresetDetailsPane::paintTagChips (juce::Graphics& g) const
 
     if (chips.empty())
     {
-        g.setColour (p.textDim);
+        g.setColour (holdTextContrast (p.textDim, card, font));
         g.drawText ("No tags yet", area.withHeight (m.chipHeight), juce::Justification::centredLeft, false);
         return;
     }
@@ -870,11 +877,13 @@ void PresetDetailsPane::paintTagChips (juce::Graphics& g) const
         const auto chip = juce::Rectangle<int> (x, y, juce::jmin (w, area.getWidth()), m.chipHeight).toFloat();
         const auto base = marked ? p.highlight : p.accent;
         const auto corner = chip.getHeight() * 0.5f;
-        g.setColour (base.withAlpha (marked ? 0.16f : 0.07f));
+        const auto fill = base.withAlpha (marked ? 0.16f : 0.07f);
+        g.setColour (fill);
         g.fillRoundedRectangle (chip, corner);
         g.setColour (base.withAlpha (marked ? 0.75f : 0.45f));
         g.drawRoundedRectangle (chip.reduced (0.5f), corner - 0.5f, 1.0f);
-        g.setColour (marked ? base.brighter (0.2f) : withAlphaByte (p.text, 0xdb));
+        const auto text = marked ? base.brighter (0.2f) : withAlphaByte (p.text, 0xdb);
+        g.setColour (holdTextContrast (text, card.overlaidWith (fill), font));
         g.drawText (label, chip, juce::Justification::centred, true);
         x += w + 6;
     }

@@ -445,8 +445,9 @@ void PresetListPane::paint (juce::Graphics& g)
     const auto columns = computeColumnLayout (rowWidth, headerHeight);
     const juce::Point<int> origin (listBox.getX(), listBox.getY() - headerHeight);
 
-    g.setFont (makeBrowserFont (compact ? 12.5f : 13.5f, false, 0.04f));
-    g.setColour (p.textDim.brighter (0.25f));
+    const auto titleFont = makeBrowserFont (compact ? 12.5f : 13.5f, false, 0.04f);
+    g.setFont (titleFont);
+    g.setColour (holdTextContrast (p.textDim.brighter (0.25f), getCardGround (p), titleFont));
 
     const std::pair<const juce::Rectangle<int>*, const char*> titles[] {
         { &columns.number, "#" },
@@ -532,6 +533,11 @@ void PresetListPane::paintListBoxItem (int row, juce::Graphics& g, int width, in
     const auto& p = getBrowserPalette();
     const auto base = getRowBaseHeight();
     const auto* previous = rowAt (row - 1);
+    const auto card = getCardGround (p);
+    const auto selectedFill = p.highlight.withAlpha (p.isLight ? 0.14f : 0.17f);
+
+    // The row's texts read on the card, or on the selection's fill at its strongest end.
+    const auto ground = selected ? card.overlaidWith (selectedFill) : card;
 
     const auto packStart = preset->purchasedPackRef.isNotEmpty()
                            && (previous == nullptr || previous->purchasedPackRef != preset->purchasedPackRef);
@@ -545,7 +551,7 @@ void PresetListPane::paintListBoxItem (int row, juce::Graphics& g, int width, in
                                  .toUpperCase();
         const auto font = makeBrowserFont (10.0f, true, 0.16f);
         g.setFont (font);
-        g.setColour (p.accent.withAlpha (0.8f));
+        g.setColour (holdTextContrast (p.accent.withAlpha (0.8f), card, font));
         g.drawText (heading, 10, 0, juce::jmax (width - 20, 0), 14, juce::Justification::centredLeft, false);
         g.setColour (p.accent.withAlpha (0.22f));
         g.drawHorizontalLine (7, 10.0f + (float) getShapedTextWidth (font, heading) + 8.0f, (float) width - 10.0f);
@@ -555,14 +561,14 @@ void PresetListPane::paintListBoxItem (int row, juce::Graphics& g, int width, in
 
     if (selected)
     {
-        const juce::Rectangle<float> card ((float) body.getX() + 2.0f, (float) body.getY() + 1.5f,
-                                           juce::jmax ((float) body.getWidth() - 4.0f, 0.0f),
-                                           juce::jmax ((float) body.getHeight() - 3.0f, 0.0f));
-        g.setGradientFill (juce::ColourGradient (p.highlight.withAlpha (p.isLight ? 0.14f : 0.17f), card.getX(), 0.0f,
-                                                 p.highlight.withAlpha (0.04f), card.getRight(), 0.0f, false));
-        g.fillRoundedRectangle (card, 5.0f);
+        const juce::Rectangle<float> box ((float) body.getX() + 2.0f, (float) body.getY() + 1.5f,
+                                          juce::jmax ((float) body.getWidth() - 4.0f, 0.0f),
+                                          juce::jmax ((float) body.getHeight() - 3.0f, 0.0f));
+        g.setGradientFill (juce::ColourGradient (selectedFill, box.getX(), 0.0f, p.highlight.withAlpha (0.04f), box.getRight(),
+                                                 0.0f, false));
+        g.fillRoundedRectangle (box, 5.0f);
         g.setColour (p.highlight.withAlpha (0.85f));
-        g.drawRoundedRectangle (card, 5.0f, 1.0f);
+        g.drawRoundedRectangle (box, 5.0f, 1.0f);
     }
     else
     {
@@ -579,16 +585,19 @@ void PresetListPane::paintListBoxItem (int row, juce::Graphics& g, int width, in
 
     if (! columns.number.isEmpty())
     {
-        g.setColour (selected ? p.highlight : p.textDim.brighter (0.2f));
-        g.setFont (makeBrowserFont (compact ? 12.5f : 13.5f, false, 0.02f));
+        const auto font = makeBrowserFont (compact ? 12.5f : 13.5f, false, 0.02f);
+        g.setColour (holdTextContrast (selected ? p.highlight : p.textDim.brighter (0.2f), ground, font));
+        g.setFont (font);
         g.drawText (juce::String (row + 1).paddedLeft ('0', 3), columns.number, juce::Justification::centredLeft, false);
     }
 
     paintThumbnail (g, columns.thumbnail, row, selected);
 
     const auto status = isStatusState ((int) preset->validationStatus);
-    g.setColour (status ? juce::Colours::orange.withAlpha (selected ? 1.0f : 0.86f) : p.text);
-    g.setFont (makeBrowserFont (compact ? 14.5f : 16.0f, selected, 0.02f));
+    const auto nameFont = makeBrowserFont (compact ? 14.5f : 16.0f, selected, 0.02f);
+    const auto nameColour = status ? juce::Colours::orange.withAlpha (selected ? 1.0f : 0.86f) : p.text;
+    g.setColour (holdTextContrast (nameColour, ground, nameFont));
+    g.setFont (nameFont);
     g.drawText (preset->name, columns.name, juce::Justification::centredLeft, true);
 
     if (! columns.category.isEmpty())
@@ -612,7 +621,9 @@ void PresetListPane::paintListBoxItem (int row, juce::Graphics& g, int width, in
             g.fillRoundedRectangle (pill.toFloat(), corner);
             g.setColour (colour.withAlpha (0.42f));
             g.drawRoundedRectangle (pill.toFloat().reduced (0.5f), corner, 1.0f);
-            g.setColour (colour.interpolatedWith (p.isLight ? juce::Colours::black : juce::Colours::white, p.isLight ? 0.4f : 0.35f));
+            const auto text = colour.interpolatedWith (p.isLight ? juce::Colours::black : juce::Colours::white,
+                                                       p.isLight ? 0.4f : 0.35f);
+            g.setColour (holdTextContrast (text, ground.overlaidWith (colour.withAlpha (0.13f)), font));
             g.setFont (font);
             g.drawText (label, pill, juce::Justification::centred, true);
         }
@@ -632,17 +643,19 @@ void PresetListPane::paintListBoxItem (int row, juce::Graphics& g, int width, in
         authorText = meta;
     }
 
-    g.setColour (authorColour);
-
     if (! columns.author.isEmpty())
     {
-        g.setFont (makeBrowserFont (compact ? 12.5f : 13.5f, false, 0.02f));
+        const auto font = makeBrowserFont (compact ? 12.5f : 13.5f, false, 0.02f);
+        g.setColour (holdTextContrast (authorColour, ground, font));
+        g.setFont (font);
         g.drawText (authorText, columns.author, juce::Justification::centredLeft, true);
     }
     else if (status || meta.isNotEmpty())
     {
         const auto w = juce::jmin (columns.name.getWidth() / 2, 140, columns.name.getWidth());
-        g.setFont (makeBrowserFont (11.0f, false, 0.02f));
+        const auto font = makeBrowserFont (11.0f, false, 0.02f);
+        g.setColour (holdTextContrast (authorColour, ground, font));
+        g.setFont (font);
         g.drawText (authorText, columns.name.withTrimmedLeft (columns.name.getWidth() - w), juce::Justification::centredRight, true);
     }
 
@@ -658,8 +671,9 @@ void PresetListPane::paintListBoxItem (int row, juce::Graphics& g, int width, in
 
         if (cache.date.isNotEmpty())
         {
-            g.setColour (p.textMuted.withMultipliedAlpha (0.92f));
-            g.setFont (makeBrowserFont (compact ? 12.5f : 13.5f, false, 0.02f));
+            const auto font = makeBrowserFont (compact ? 12.5f : 13.5f, false, 0.02f);
+            g.setColour (holdTextContrast (p.textMuted.withMultipliedAlpha (0.92f), ground, font));
+            g.setFont (font);
             g.drawText (cache.date, columns.date, juce::Justification::centredLeft, false);
         }
     }

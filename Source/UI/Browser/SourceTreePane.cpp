@@ -120,11 +120,12 @@ void SourceRailButton::paintButton (juce::Graphics& g, bool highlighted, bool do
     const auto& p = getBrowserPalette();
     const auto w = (float) getWidth(), h = (float) getHeight();
     const auto on = getToggleState();
+    const auto lit = p.highlight.withAlpha (p.isLight ? 0.16f : 0.2f);
+    const auto hover = p.text.withAlpha (down ? 0.07f : 0.04f);
 
     if (on)
     {
-        g.setGradientFill (juce::ColourGradient (p.highlight.withAlpha (p.isLight ? 0.16f : 0.2f), 0.0f, 0.0f,
-                                                 p.highlight.withAlpha ((juce::uint8) 8), w, 0.0f, false));
+        g.setGradientFill (juce::ColourGradient (lit, 0.0f, 0.0f, p.highlight.withAlpha ((juce::uint8) 8), w, 0.0f, false));
         g.fillRoundedRectangle (0.0f, 1.0f, w, juce::jmax (h - 2.0f, 0.0f), 5.0f);
         g.setColour (p.highlight.withAlpha ((juce::uint8) 0x47));
         g.drawRoundedRectangle (0.5f, 1.5f, juce::jmax (w - 1.0f, 0.0f), juce::jmax (h - 3.0f, 0.0f), 5.0f, 1.0f);
@@ -133,7 +134,7 @@ void SourceRailButton::paintButton (juce::Graphics& g, bool highlighted, bool do
     }
     else if (highlighted || down)
     {
-        g.setColour (p.text.withAlpha (down ? 0.07f : 0.04f));
+        g.setColour (hover);
         g.fillRoundedRectangle (0.0f, 1.0f, w, juce::jmax (h - 2.0f, 0.0f), 5.0f);
     }
 
@@ -145,8 +146,13 @@ void SourceRailButton::paintButton (juce::Graphics& g, bool highlighted, bool do
     drawIcon (g, juce::Rectangle<int> (pad, (getHeight() - iconSize) / 2, iconSize, iconSize).toFloat(), iconKind,
               on ? p.highlight : p.accent.withAlpha ((juce::uint8) (highlighted ? 0xff : 0xd1)));
 
-    g.setColour (on ? p.text : p.textMuted.interpolatedWith (p.text, highlighted ? 0.45f : 0.0f));
-    g.setFont (makeBrowserFont (compact ? 14.0f : 15.5f, on, 0.03f));
+    // The label reads on the card under it, with the lit fill at its strongest or the hover wash.
+    const auto card = getCardGround (p);
+    const auto ground = on ? card.overlaidWith (lit) : (highlighted || down ? card.overlaidWith (hover) : card);
+    const auto font = makeBrowserFont (compact ? 14.0f : 15.5f, on, 0.03f);
+    const auto labelColour = on ? p.text : p.textMuted.interpolatedWith (p.text, highlighted ? 0.45f : 0.0f);
+    g.setColour (holdTextContrast (labelColour, ground, font));
+    g.setFont (font);
     g.drawFittedText (label.isNotEmpty() ? label : getButtonText(), pad + iconSize + gap, 0, avail - iconSize - gap,
                       juce::jmax (getHeight(), 0), juce::Justification::centredLeft, 1, 0.9f);
 }
@@ -351,13 +357,14 @@ void SourceTreePane::paint (juce::Graphics& g)
 
     const auto font = makeBrowserFont (compact ? 10.5f : 11.5f, true, 0.16f);
     const auto textInset = compact ? 8 : 12;
+    const auto captionColour = holdTextContrast (p.textDim, getCardGround (p), font);
 
     for (const auto& header : sectionHeaders)
     {
         const juce::Rectangle<int> area (header.bounds.getX() + textInset, header.bounds.getY(),
                                          juce::jmax (header.bounds.getWidth() - 2 * textInset, 0),
                                          juce::jmax (header.bounds.getHeight(), 0));
-        g.setColour (p.textDim);
+        g.setColour (captionColour);
         g.setFont (font);
         g.drawText (header.text, area, juce::Justification::centredLeft, false);
 
