@@ -17,6 +17,29 @@ juce::Rectangle<float> nonNegative (float x, float y, float w, float h) noexcept
 {
     return { x, y, juce::jmax (0.0f, w), juce::jmax (0.0f, h) };
 }
+
+/** The fill a solid, outline or ghost button paints in its state: none for a ghost at rest, the
+    control fill for an outline button without a fill of its own, a wash of its text colour
+    under the pointer when it has no fill, else its fill a little brighter or darker.
+*/
+juce::Colour getRoleFill (const juce::Button& button, const juce::String& role, juce::Colour backgroundColour,
+                          bool highlighted, bool down)
+{
+    auto fill = role == BrowserRoles::ghost ? juce::Colours::transparentBlack : backgroundColour;
+
+    if (role == BrowserRoles::outline && fill.getAlpha() == 0)
+        fill = withAlphaByte (getBrowserPalette().controlFill, 0xb2);
+
+    if (button.isEnabled() && (highlighted || down))
+    {
+        if (fill.getAlpha() == 0)
+            fill = button.findColour (juce::TextButton::textColourOffId).withAlpha (down ? 0.12f : 0.07f);
+        else
+            fill = down ? fill.darker (0.1f) : fill.brighter (0.1f);
+    }
+
+    return fill;
+}
 } // namespace
 
 BrowserLookAndFeel::BrowserLookAndFeel() : scheme (getDefaultBrowserScheme())
@@ -87,20 +110,8 @@ void BrowserLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& 
     const auto bounds = nonNegative (0.5f, 0.5f, w - 1.0f, h - 1.0f);
     const auto corner = juce::jmin (bounds.getHeight() / 2.0f, 5.0f);
     const auto textOff = button.findColour (juce::TextButton::textColourOffId);
-    auto fill = role == BrowserRoles::ghost ? juce::Colours::transparentBlack : backgroundColour;
-
-    if (role == BrowserRoles::outline && fill.getAlpha() == 0)
-        fill = withAlphaByte (p.controlFill, 0xb2);
-
+    const auto fill = getRoleFill (button, role, backgroundColour, highlighted, down);
     const auto enabled = button.isEnabled();
-
-    if (enabled && (highlighted || down))
-    {
-        if (fill.getAlpha() == 0)
-            fill = textOff.withAlpha (down ? 0.12f : 0.07f);
-        else
-            fill = down ? fill.darker (0.1f) : fill.brighter (0.1f);
-    }
 
     if (fill.getAlpha() != 0)
     {
@@ -133,7 +144,38 @@ juce::Font BrowserLookAndFeel::getTextButtonFont (juce::TextButton& button, int 
 
 void BrowserLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool highlighted, bool down)
 {
-    if (getRole (button) != BrowserRoles::close)
+    const auto role = getRole (button);
+    const auto& ground = button.getProperties()[getBrowserGroundId()];
+
+    if (role.isNotEmpty() && role != BrowserRoles::close && ! ground.isVoid())
+    {
+        // Laid out as JUCE's own button text; the colour reads on the ground the button stands
+        // on through the fill it paints there.
+        const auto on = button.getToggleState();
+        const auto background = button.findColour (on ? juce::TextButton::buttonOnColourId : juce::TextButton::buttonColourId);
+        const auto fill = getRoleFill (button, role, background, highlighted, down);
+        const auto font = getTextButtonFont (button, button.getHeight());
+        const auto text = button.findColour (on ? juce::TextButton::textColourOnId : juce::TextButton::textColourOffId);
+        const auto under = juce::Colour ((juce::uint32) (juce::int64) ground).overlaidWith (fill);
+
+        g.setFont (font);
+        g.setColour (holdTextContrast (text, under, font).withMultipliedAlpha (button.isEnabled() ? 1.0f : 0.5f));
+
+        const auto yIndent = juce::jmin (4, button.proportionOfHeight (0.3f));
+        const auto cornerSize = juce::jmin (button.getHeight(), button.getWidth()) / 2;
+        const auto fontHeight = juce::roundToInt (font.getHeight() * 0.6f);
+        const auto leftIndent = juce::jmin (fontHeight, 2 + cornerSize / (button.isConnectedOnLeft() ? 4 : 2));
+        const auto rightIndent = juce::jmin (fontHeight, 2 + cornerSize / (button.isConnectedOnRight() ? 4 : 2));
+        const auto textWidth = button.getWidth() - leftIndent - rightIndent;
+
+        if (textWidth > 0)
+            g.drawFittedText (button.getButtonText(), leftIndent, yIndent, textWidth, button.getHeight() - yIndent * 2,
+                              juce::Justification::centred, 2);
+
+        return;
+    }
+
+    if (role != BrowserRoles::close)
     {
         LookAndFeel_V2::drawButtonText (g, button, highlighted, down);
         return;

@@ -209,6 +209,20 @@ const juce::Identifier& getBrowserOutlineId()
     return id;
 }
 
+const juce::Identifier& getBrowserGroundId()
+{
+    static const juce::Identifier id { "orvaneBrowserGround" };
+    return id;
+}
+
+void setBrowserGround (juce::Component& component, juce::Colour ground)
+{
+    if (ground.isOpaque())
+        component.getProperties().set (getBrowserGroundId(), (juce::int64) ground.getARGB());
+    else
+        component.getProperties().remove (getBrowserGroundId());
+}
+
 void setBrowserRole (juce::Component& component, const juce::String& role, juce::Colour outline)
 {
     auto& properties = component.getProperties();

@@ -4,8 +4,9 @@
 
 /*  The browser's shared painters (cards, the main panel with its cached shadow, the heart) and
     its button roles: a browser control carries its drawing role as the component property
-    "orvaneBrowserRole" and optionally an outline colour as "orvaneBrowserOutline", which
-    BrowserLookAndFeel reads. Message thread only; painters read the palette each time.
+    "orvaneBrowserRole", optionally an outline colour as "orvaneBrowserOutline" and the opaque
+    colour it stands on as "orvaneBrowserGround", which BrowserLookAndFeel reads. Message
+    thread only; painters read the palette each time.
 */
 namespace orvane
 {
@@ -52,9 +53,16 @@ extern const juce::String solid, outline, ghost, close;
 
 const juce::Identifier& getBrowserRoleId();
 const juce::Identifier& getBrowserOutlineId();
+const juce::Identifier& getBrowserGroundId();
 
 /** Sets the role, and the outline colour when it is not fully transparent (else removes it). */
 void setBrowserRole (juce::Component& component, const juce::String& role, juce::Colour outline);
+
+/** Notes the opaque colour the component stands on, or removes the note for a colour that is not
+    opaque. BrowserLookAndFeel draws the text of a role button with a ground changed as little
+    as it takes to read there through the button's fill, at the ratio its font asks.
+*/
+void setBrowserGround (juce::Component& component, juce::Colour ground);
 
 /** Colours a text button for its role: fill, a brighter on-colour (or the text colour at alpha
     0x1a for a transparent fill), the text colour both ways, then the role and outline.

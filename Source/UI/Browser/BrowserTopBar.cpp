@@ -422,6 +422,7 @@ void BrowserTopBar::applyPalette()
     searchField.setColour (juce::CaretComponent::caretColourId, p.accent);
 
     styleBrowserButton (clearButton, BrowserRoles::ghost, juce::Colours::transparentBlack, p.textMuted, juce::Colours::transparentBlack);
+    setBrowserGround (clearButton, getPanelGround (p));
 
     sortBox.setColour (juce::ComboBox::textColourId, p.text.withAlpha ((juce::uint8) 0xe0));
     sortBox.setColour (juce::ComboBox::outlineColourId, juce::Colours::transparentBlack);

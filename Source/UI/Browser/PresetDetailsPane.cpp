@@ -313,6 +313,11 @@ void PresetDetailsPane::applyPalette()
                         withAlphaByte (juce::Colours::white, 0xe0), none);
     styleBrowserButton (buttons.editTags, BrowserRoles::ghost, none, withAlphaByte (p.accent, 0xe6), none);
 
+    // The buttons stand on the card, and their texts are drawn to read there.
+    for (auto* b : { &buttons.load, &buttons.save, &buttons.slotA, &buttons.slotB, &buttons.moreLikeThis, &buttons.surpriseMe,
+                     &buttons.exportPreset, &buttons.share, &buttons.viewProduct, &buttons.liveDna, &buttons.editTags })
+        setBrowserGround (*b, getCardGround (p));
+
     buttons.playVideo.setColour (juce::TextButton::buttonColourId, withAlphaByte (juce::Colours::black, 0xb8));
     buttons.playVideo.setColour (juce::TextButton::buttonOnColourId, juce::Colour (0xd1ff8c00));
     buttons.playVideo.setColour (juce::TextButton::textColourOffId, juce::Colours::white);

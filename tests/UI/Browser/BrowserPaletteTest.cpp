@@ -3,6 +3,7 @@
 #include "UI/Browser/BrowserPalette.h"
 #include "UI/Browser/BrowserStoreText.h"
 
+#include "UI/Foundation/ColourContrast.h"
 #include "UI/Foundation/SkinCatalogue.h"
 
 #include <gtest/gtest.h>
@@ -304,6 +305,63 @@ TEST (BrowserLookAndFeel, ButtonRolesFillAndOutline)
     EXPECT_EQ (centre (paintButton ("solid", {}, false, true)).getAlpha(), 0);
     // A close button paints nothing while idle.
     EXPECT_EQ (centre (paintButton ("close", juce::Colours::red, true, false)).getAlpha(), 0);
+}
+
+/** The strongest contrast any pixel of an outline button's text stands at on the button's own
+    fill, the button painted by the light skin's look-and-feel on an opaque ground. */
+double strongestTextContrast (int height, juce::Colour text, bool withGround)
+{
+    BrowserLookAndFeel lookAndFeel;
+    applySchemeToBrowserPalette (resolveSkinColourScheme (lightSkin()));
+    const auto ground = getCardGround (getBrowserPalette());
+
+    juce::TextButton button ("SAVE");
+    button.setSize (120, height);
+    styleBrowserButton (button, BrowserRoles::outline, {}, text, {});
+
+    if (withGround)
+        setBrowserGround (button, ground);
+
+    juce::Image image (juce::Image::ARGB, 120, height, true);
+    juce::Graphics g (image);
+    g.fillAll (ground);
+    lookAndFeel.drawButtonBackground (g, button, {}, false, false);
+    lookAndFeel.drawButtonText (g, button, false, false);
+
+    const auto fill = image.getPixelAt (6, height / 2);
+    auto strongest = 1.0;
+
+    for (int y = 0; y < height; ++y)
+        for (int x = 10; x < 110; ++x)
+            strongest = std::max (strongest, contrastRatioOver (image.getPixelAt (x, y), fill));
+
+    return strongest;
+}
+
+TEST (BrowserLookAndFeel, ButtonTextReadsOnItsGroundAtItsFontsRatio)
+{
+    PaletteScope scope;
+    const auto orange = juce::Colours::orange.withSaturation (0.8f);
+
+    // Bold 14.5 px text holds 3:1, bold 11 px text 4.5:1, each hardly more; a button that does
+    // not know its ground draws its colour as it is.
+    const struct
+    {
+        int height;
+        bool withGround;
+        double lowest, highest;
+    } cases[] { { 32, true, 3.0, 3.3 }, { 22, true, 4.5, 4.9 }, { 32, false, 1.0, 1.4 } };
+
+    for (const auto& c : cases)
+    {
+        const auto ratio = strongestTextContrast (c.height, orange, c.withGround);
+        EXPECT_GE (ratio, c.lowest) << c.height << " px high, ground " << c.withGround;
+        EXPECT_LE (ratio, c.highest) << c.height << " px high, ground " << c.withGround;
+    }
+
+    // Ink already reads: it is drawn as it is.
+    EXPECT_NEAR (strongestTextContrast (32, juce::Colour (0xff2a1a1a), true),
+                 strongestTextContrast (32, juce::Colour (0xff2a1a1a), false), 1.0e-9);
 }
 
 TEST (BrowserLookAndFeel, ScrollThumbIsThinAndReduced)
