@@ -424,10 +424,19 @@ private:
         const auto bold = font.isBold() || font.getTypefaceStyle().containsIgnoreCase ("bold")
                           || typeface->getStyle().containsIgnoreCase ("bold");
 
+        const auto name = notes.names.nameOf (typeface, glyphNumber);
+        const auto unit = std::hypot (toDevice.mat00, toDevice.mat10) / (height * font.getHorizontalScale());
+        const Run::Glyph glyph { name, juce::Point<float>().transformedBy (toDevice).x, font.getStringWidthFloat (name) * unit,
+                                 font.getStringWidthFloat (" ") * unit };
+
+        // Glyphs drawn one after another on one baseline, with one font and fill, are one text,
+        // unless a gap wider than three spaces parts them (two texts side by side, such as the
+        // columns of a list row).
         auto* run = recording.runs.empty() ? nullptr : &recording.runs.back();
         const auto continues = recording.runOpen && run != nullptr && run->typeface == typeface && run->height == deviceHeight
                                && run->bold == bold && run->fill == fill && run->colourFill == isColour
-                               && std::abs (run->baseline - baseline) < 0.5f && box.getX() > run->right - 0.5f * deviceHeight;
+                               && std::abs (run->baseline - baseline) < 0.5f && box.getX() > run->right - 0.5f * deviceHeight
+                               && glyph.pen - (run->glyphs.back().pen + run->glyphs.back().advance) < 3.0f * glyph.space;
 
         if (! continues)
         {
@@ -443,10 +452,7 @@ private:
             recording.runOpen = true;
         }
 
-        const auto name = notes.names.nameOf (typeface, glyphNumber);
-        const auto unit = std::hypot (toDevice.mat00, toDevice.mat10) / (height * font.getHorizontalScale());
-        run->glyphs.push_back ({ name, juce::Point<float>().transformedBy (toDevice).x, font.getStringWidthFloat (name) * unit,
-                                 font.getStringWidthFloat (" ") * unit });
+        run->glyphs.push_back (glyph);
         run->grounds.push_back (groundUnder (box.getSmallestIntegerContainer().getIntersection (deviceClip())));
         run->outline.addPath (outline);
         run->right = std::max (run->right, box.getRight());
