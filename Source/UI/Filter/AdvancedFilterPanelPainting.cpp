@@ -1,5 +1,6 @@
 #include "AdvancedFilterPanel.h"
 
+#include "UI/Foundation/ColourContrast.h"
 #include "UI/Foundation/CustomLookAndFeel.h"
 
 namespace
@@ -76,7 +77,8 @@ void AdvancedFilterPanel::paintStaticLayer (juce::Graphics& g, const SkinColourS
     drawViewLegend (g, s, 538, 82, accentB (s), "FILTER B");
     drawViewLegend (g, s, 658, 104, accentShared (s), "COMBINED");
 
-    drawText (g, "VIEW", { 891, 19, 36, 23 }, textMuted (s), 9.5f, 1, juce::Justification::centredRight);
+    drawText (g, "VIEW", { 891, 19, 36, 23 }, holdingContrast (textMuted (s), pageBackgroundTop (s), textContrastRatio), 9.5f, 1,
+              juce::Justification::centredRight);
     drawSelectorBox (g, { 930, 19, 106, 23 }, "FREQUENCY", s, a, false, false, false, false);
 
     // Footer.
@@ -110,11 +112,15 @@ void AdvancedFilterPanel::paintPageButtons (juce::Graphics& g, const SkinColourS
 
     const auto shared = accentShared (s);
     const auto pressed = getPressedTarget() == openMatrixTarget, hovered = getHoverTarget() == openMatrixTarget;
-    g.setColour (pressed ? shared.withAlpha (0.24f) : (hovered ? shared.withAlpha (0.16f) : fieldFill (s)));
+    const auto face = pressed ? shared.withAlpha (0.24f) : (hovered ? shared.withAlpha (0.16f) : fieldFill (s));
+    g.setColour (face);
     g.fillRoundedRectangle (openMatrixArea.toFloat(), 5.0f);
     g.setColour (shared.withAlpha (pressed ? 1.0f : (hovered ? 0.9f : 0.58f)));
     g.drawRoundedRectangle (openMatrixArea.toFloat().reduced (0.5f), 5.0f, 1.0f);
-    drawText (g, "OPEN MATRIX", openMatrixArea, shared.withAlpha (pressed || hovered ? 1.0f : 0.88f), 11.0f, 1, juce::Justification::centred);
+    // The footer under the button shades from the cards' top colour to the page's bottom one.
+    const auto text = readableOver (shared.withAlpha (pressed || hovered ? 1.0f : 0.88f), cardTop (s).overlaidWith (face),
+                                    pageBackgroundBottom (s).overlaidWith (face));
+    drawText (g, "OPEN MATRIX", openMatrixArea, text, 11.0f, 1, juce::Justification::centred);
 }
 
 void AdvancedFilterPanel::paintFilterCard (juce::Graphics& g, const SkinColourScheme& s, bool filterA)
@@ -182,7 +188,7 @@ void AdvancedFilterPanel::paintRoutingCard (juce::Graphics& g, const SkinColourS
         bypass.cubicTo (530.0f, 394.0f, 579.0f, 394.0f, 603.0f, 419.0f);
         g.setColour (a.withAlpha (0.62f));
         g.strokePath (bypass, roundStroke (1.15f));
-        drawText (g, "A ONLY", { 536, 388, 56, 12 }, a.withAlpha (0.84f), minimumTextHeight, 1, juce::Justification::centred);
+        drawText (g, "A ONLY", { 536, 388, 56, 12 }, readableOnCard (s, a.withAlpha (0.84f)), minimumTextHeight, 1, juce::Justification::centred);
         drawNodeBadge (g, { 501, 426 }, 18.0f, a, "A");
         drawNodeBadge (g, { 560, 426 }, 18.0f, b, "B");
     }

@@ -85,6 +85,17 @@ juce::Colour plotShade (const SkinColourScheme& s, float darkAlpha) noexcept
     return s.isLightScheme() ? textPrimary (s).withAlpha (darkAlpha * lightShare) : juce::Colours::black.withAlpha (darkAlpha);
 }
 
+juce::Colour readableOver (juce::Colour text, juce::Colour groundTop, juce::Colour groundBottom) noexcept
+{
+    // Both ends lie on the same side of the text, so the second step only carries the first on.
+    return holdingContrast (holdingContrast (text, groundTop, textContrastRatio), groundBottom, textContrastRatio);
+}
+
+juce::Colour readableOnCard (const SkinColourScheme& s, juce::Colour text, juce::Colour wash) noexcept
+{
+    return readableOver (text, cardTop (s).overlaidWith (wash), cardBottom (s).overlaidWith (wash));
+}
+
 juce::Colour analyzerButtonFill (const SkinColourScheme& s) noexcept
 {
     return s.isLightScheme() ? fieldFill (s) : juce::Colours::black.withAlpha (0.32f);
@@ -218,11 +229,12 @@ void drawSelectorBox (juce::Graphics& g, juce::Rectangle<int> area, const juce::
 void drawRoutingModeButton (juce::Graphics& g, juce::Rectangle<int> area, const juce::String& text, bool active,
                             const SkinColourScheme& s, juce::Colour accent)
 {
-    g.setColour (active ? withAlphaByte (accent, 38) : withAlphaByte (fieldFill (s), 209));
+    const auto face = active ? withAlphaByte (accent, 38) : withAlphaByte (fieldFill (s), 209);
+    g.setColour (face);
     g.fillRoundedRectangle (area.toFloat(), 3.0f);
     g.setColour (active ? withAlphaByte (accent, 184) : withAlphaByte (border (s), 178));
     outline (g, area, 3.0f);
-    g.setColour (active ? accent : textMuted (s).brighter (0.18f));
+    g.setColour (readableOnCard (s, active ? accent : textMuted (s).brighter (0.18f), face));
     g.setFont (makePanelFont (10.8f, 1));
     g.drawText (text, area, juce::Justification::centred, false);
 }
@@ -330,13 +342,16 @@ void drawCharacterOptions (juce::Graphics& g, juce::Rectangle<int> area, const s
         const auto cell = characterCell (area, i);
         const auto isSelected = i == selected, isHovered = i == hovered, isPressed = i == pressed;
 
-        if (isSelected || isHovered || isPressed)
+        const auto lit = isSelected || isHovered || isPressed;
+        const auto wash = lit ? accent.withAlpha (isPressed ? 0.20f : (isSelected ? 0.13f : 0.08f)) : juce::Colour();
+
+        if (lit)
         {
-            g.setColour (accent.withAlpha (isPressed ? 0.20f : (isSelected ? 0.13f : 0.08f)));
+            g.setColour (wash);
             g.fillRoundedRectangle (cell.toFloat(), 3.0f);
         }
 
-        g.setColour (isSelected || isHovered || isPressed ? accent : textMuted (s));
+        g.setColour (readableOnCard (s, lit ? accent : textMuted (s), wash));
         g.drawText (options[(size_t) i], cell, juce::Justification::centred, false);
     }
 
