@@ -321,6 +321,7 @@ private:
     {
         bool light = false;
         juce::Colour background, gridMajor, gridMinor, line, highlight;
+        juce::Colour text; // the step numbers, levels, tooltip and badge: white, the light skin's ink
     };
 
     void addSegmentLines (juce::Path& path, int index) const;

@@ -90,6 +90,8 @@ GraphicalEnvelopeDisplay::PaintColours GraphicalEnvelopeDisplay::derivePaintColo
     const auto accent = getLookAndFeel().findColour (juce::Slider::thumbColourId);
     c.line = c.light ? palette.secondaryLine : accent;
     c.highlight = c.light ? palette.secondaryHot : accent.brighter (0.45f);
+    // White reads on the dark skins' wells only; the light skin's well takes its ink.
+    c.text = c.light ? colours.panel.textPrimary : juce::Colours::white;
     return c;
 }
 
@@ -175,7 +177,7 @@ std::uint64_t GraphicalEnvelopeDisplay::staticLayerKey (const PaintColours& c)
     }
 
     CachedLayerImage::Key key;
-    key.add (c.light).add (c.background).add (c.gridMajor).add (c.gridMinor).add (c.line).add (c.highlight);
+    key.add (c.light).add (c.background).add (c.gridMajor).add (c.gridMinor).add (c.line).add (c.highlight).add (c.text);
     key.add (msegMode).add (staticLayerCurveRevision);
 
     if (msegMode != 1)
@@ -481,12 +483,12 @@ void GraphicalEnvelopeDisplay::paintSteps (juce::Graphics& g, const PaintColours
 
         const auto laneX = juce::roundToInt (x0 + 1.0f);
         const auto laneW = juce::roundToInt (lane.getWidth());
-        g.setColour (juce::Colours::white.withAlpha (0.9f));
+        g.setColour (c.text.withAlpha (0.9f));
         g.setFont (juce::Font (9.0f));
         g.drawText (juce::String ((int) i + 1), juce::Rectangle<int> (laneX + 2, 10, std::max (laneW - 4, 0), std::max (juce::roundToInt (header) - 4, 0)),
                     juce::Justification::centredRight, true);
 
-        g.setColour (juce::Colours::white.withAlpha (centred ? 0.5f : 0.85f));
+        g.setColour (c.text.withAlpha (centred ? 0.5f : 0.85f));
         g.setFont (juce::Font (minimumTextHeight));
         // Narrow steps squeeze the label rather than cut it: "+1" must never stand for "+12".
         g.drawFittedText (semitoneLabel (level),
@@ -522,7 +524,7 @@ void GraphicalEnvelopeDisplay::paintStepTooltip (juce::Graphics& g, const PaintC
     g.fillRoundedRectangle (box, 4.0f);
     g.setColour (c.highlight.withAlpha (0.9f));
     g.drawRoundedRectangle (box, 4.0f, 1.0f);
-    g.setColour (juce::Colours::white);
+    g.setColour (c.text);
     g.setFont (tooltipFont());
     g.drawText (text, box.toNearestInt(), juce::Justification::centred, true);
 }
@@ -675,7 +677,7 @@ void GraphicalEnvelopeDisplay::paintBadgeAndSelection (juce::Graphics& g, const 
         g.fillRoundedRectangle (badge, 10.0f);
         g.setColour (c.line.withAlpha ((juce::uint8) 191));
         g.drawRoundedRectangle (badge, 10.0f, 1.0f);
-        g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 235));
+        g.setColour (c.text.withAlpha ((juce::uint8) 235));
         g.setFont (font);
         g.drawText (text, juce::Rectangle<float> (15.0f, 13.0f, badge.getWidth() - 14.0f, 18.0f), juce::Justification::centredLeft, true);
     }
