@@ -1,5 +1,6 @@
 #include "UI/Foundation/CustomLookAndFeel.h"
 
+#include "UI/Foundation/ColourContrast.h"
 #include "UI/Foundation/EmbeddedFonts.h"
 #include "UI/Foundation/MenuPainter.h"
 #include "UI/Foundation/SaturatingColour.h"
@@ -510,7 +511,8 @@ void CustomLookAndFeel::drawGroupComponentOutline (juce::Graphics& g, int width,
     g.setColour (skinPalette.background);
     g.fillRect (titleBox);
 
-    g.setColour (findColour (juce::GroupComponent::textColourId));
+    // The title sits on the skin's background, filled just above: it holds the body text's ratio there.
+    g.setColour (holdingContrast (findColour (juce::GroupComponent::textColourId), skinPalette.background, textContrastRatio));
     g.setFont (groupFont);
     g.drawText (text, titleBox, juce::Justification::centred, true);
 }
