@@ -6,6 +6,7 @@
 
 #include "RosettePainter.h"
 #include "UI/Foundation/ChromePainters.h"
+#include "UI/Foundation/ColourContrast.h"
 #include "UI/Foundation/EmbeddedFonts.h"
 #include "UI/Foundation/UiGlyphs.h"
 
@@ -380,11 +381,19 @@ void SampleHexWaveformComponent::paintDropZone (juce::Graphics& g, juce::Rectang
     const juce::Rectangle<float> z (a.getX() + 2.0f, a.getY() + 6.0f, std::max (a.getWidth() - 4.0f, 0.0f), std::max (a.getHeight() - 12.0f, 0.0f));
     g.setColour (byte (s, 19));
     g.fillRoundedRectangle (z, 6.0f);
+    const auto gridStrength = fileDragOver ? 0.72f : 0.44f;
     drawChromeHexGrid (g, { z.getX() + 3.0f, z.getY() + 2.0f, std::max (z.getWidth() - 6.0f, 0.0f), std::max (z.getHeight() - 4.0f, 0.0f) }, s,
-                       fileDragOver ? 0.72f : 0.44f, 10.5f);
-    g.setColour (byte (juce::Colours::black, 56));
+                       gridStrength, 10.5f);
+    const auto band = byte (juce::Colours::black, 56);
+    g.setColour (band);
     g.fillRoundedRectangle (z.getX() + 10.0f, z.getY() + 0.28f * z.getHeight(), std::max (z.getWidth() - 20.0f, 0.0f), 0.44f * z.getHeight(), 5.0f);
-    g.setColour (byte (s, 224));
+    // The text stands on the band over the body's middle, crossed by the grid's dark lines (0.3
+    // of its strength): it holds the body text's ratio there.
+    const auto ground = palette[bodyMiddle].withAlpha (1.0f)
+                            .overlaidWith (byte (s, 19))
+                            .overlaidWith (juce::Colours::black.withAlpha (0.3f * gridStrength))
+                            .overlaidWith (band);
+    g.setColour (holdingContrast (byte (s, 224), ground, textContrastRatio));
     g.setFont (rajdhani (text == "DROP SAMPLE" ? 13.0f : 14.0f, true));
     // Names are drawn as plain text, never interpreted.
     g.drawFittedText (text,

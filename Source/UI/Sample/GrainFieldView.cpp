@@ -2,6 +2,7 @@
 
 #include "SampleEditorChrome.h"
 #include "UI/Foundation/ChromePainters.h"
+#include "UI/Foundation/ColourContrast.h"
 #include "UI/Foundation/EmbeddedFonts.h"
 #include "Wavetables/SampleAsset.h"
 
@@ -205,6 +206,24 @@ void GrainFieldView::mouseDoubleClick (const juce::MouseEvent&)
         onDoubleClicked();
 }
 
+namespace
+{
+/** The view's grid lines: the hairline at a fifth of full strength. */
+juce::Colour gridLineColour (bool light)
+{
+    return byte (colour (light ? Role::lightHairline : Role::hairline), 0x33);
+}
+
+/** The ground the view's texts hold their ratio on: the host's well (about the palette's fill
+    on the light skin and the raised face on the dark ones) where a grid line crosses it, as the
+    centre line crosses the centred message.
+*/
+juce::Colour textGround (bool light)
+{
+    return colour (light ? Role::lightFill : Role::raisedFace).overlaidWith (gridLineColour (light));
+}
+} // namespace
+
 //==============================================================================
 void GrainFieldView::paint (juce::Graphics& g)
 {
@@ -220,7 +239,7 @@ void GrainFieldView::paint (juce::Graphics& g)
     const auto cy = v.getCentreY();
 
     // Grid.
-    g.setColour (byte (colour (light ? Role::lightHairline : Role::hairline), 0x33));
+    g.setColour (gridLineColour (light));
 
     for (int k = 1; k <= 7; ++k)
         g.fillRect (juce::Rectangle<float> (std::floor (v.getX() + v.getWidth() * (float) k * 0.125f), v.getY(), 1.0f, v.getHeight()));
@@ -248,7 +267,7 @@ void GrainFieldView::paint (juce::Graphics& g)
     }
     else
     {
-        g.setColour (colour (light ? Role::lightTextMuted : Role::textMuted));
+        g.setColour (holdingContrast (colour (light ? Role::lightTextMuted : Role::textMuted), textGround (light), textContrastRatio));
         g.setFont (makeRajdhaniFont (full ? 11.0f : 9.0f, 1));
         g.drawText ("LOAD SAMPLE SOURCE", v, juce::Justification::centred, true);
     }
@@ -316,9 +335,11 @@ void GrainFieldView::paint (juce::Graphics& g)
     const juce::Rectangle<float> labels (v.getX() + 6.0f, v.getY() + 2.0f, std::max (v.getWidth() - 12.0f, 0.0f),
                                          std::min (std::max (v.getHeight() - 4.0f, 0.0f), 13.0f));
     g.setFont (makeRajdhaniFont (9.6f, 1));
-    g.setColour (byte (grainActive ? colour (Role::accentCoolBright) : colour (light ? Role::lightTextPrimary : Role::textSecondary), 0xe6));
+    const auto ground = textGround (light);
+    g.setColour (holdingContrast (byte (grainActive ? colour (Role::accentCoolBright) : colour (light ? Role::lightTextPrimary : Role::textSecondary), 0xe6),
+                                  ground, textContrastRatio));
     g.drawText ("GRAIN FIELD", labels, juce::Justification::centredLeft, true);
-    g.setColour (byte (colour (light ? Role::lightTextMuted : Role::textMuted), 0xe0));
+    g.setColour (holdingContrast (byte (colour (light ? Role::lightTextMuted : Role::textMuted), 0xe0), ground, textContrastRatio));
     g.drawText (statusText(), labels, juce::Justification::centredRight, true);
 }
 

@@ -3,6 +3,7 @@
 #include "SampleFileNames.h"
 #include "Processor/CopperWrenAudioProcessor.h"
 #include "UI/Foundation/ChromePainters.h"
+#include "UI/Foundation/ColourContrast.h"
 #include "UI/Foundation/EditorActivity.h"
 #include "UI/Foundation/EmbeddedFonts.h"
 #include "UI/Foundation/UiGlyphs.h"
@@ -19,6 +20,21 @@ namespace Role = SampleChrome;
 
 constexpr int sectionHeights[] { 46, 56, 48, 58, 108, 142 };
 constexpr int sectionGap = 7;
+
+/** About the colour of the dock's frame near its top, where its letter and state stand: the
+    section's upper colour at its strength over its shadow and the page, under the frame's faint
+    warm glow.
+*/
+juce::Colour dockGround()
+{
+    constexpr float strength = 0.88f;
+    const auto light = isChromePaletteLight();
+    const auto face = light ? colour (Role::lightFaceTop).interpolatedWith (colour (Role::lightFill), 0.28f) : colour (Role::raisedFace);
+    return colour (light ? Role::lightFill : Role::baseDeep)
+        .overlaidWith (juce::Colours::black.withAlpha ((light ? 0.18f : 0.48f) * strength))
+        .overlaidWith (at (face, 0.98f * strength))
+        .overlaidWith (at (colour (Role::accentWarmBright), 0.05f * strength));
+}
 
 juce::Colour valueColour (bool light)
 {
@@ -363,7 +379,7 @@ void SampleAdvancedDock::paintRail (juce::Graphics& g) const
                  colour (Role::accentWarmBright), 0.78f, 0.0);
 
     g.setFont (makeRajdhaniFont (10.5f, 1));
-    g.setColour (at (colour (Role::accentWarmBright), 0.86f));
+    g.setColour (holdingContrast (at (colour (Role::accentWarmBright), 0.86f), dockGround(), textContrastRatio));
     g.drawText (oscillator == 2 ? "B" : "A", juce::Rectangle<float> (0.0f, 48.0f, w, 22.0f), juce::Justification::centred, false);
 
     juce::Graphics::ScopedSaveState saved (g);
@@ -396,7 +412,7 @@ void SampleAdvancedDock::paintExpanded (juce::Graphics& g) const
     g.setColour (colour (light ? Role::lightTextPrimary : Role::textPrimary));
     g.drawFittedText ("ADVANCED DOCK", inner.withHeight (titleHeight).toNearestInt(), juce::Justification::centredLeft, 1, 0.9f);
     g.setFont (makeRajdhaniFont (10.5f, 1));
-    g.setColour (at (colour (Role::accentWarmBright), 0.84f));
+    g.setColour (holdingContrast (at (colour (Role::accentWarmBright), 0.84f), dockGround(), textContrastRatio));
     g.drawText (juce::String (oscillator == 2 ? "OSC B" : "OSC A") + " ACTIVE", inner.withTrimmedTop (titleHeight), juce::Justification::centredLeft, false);
     drawStatusPill (g, { hb.getRight() - 78.0f, hb.getBottom() - 18.0f, 72.0f, 15.0f }, sampleStateName (sampleState.state), stateColour(), hasPlayableSample());
 

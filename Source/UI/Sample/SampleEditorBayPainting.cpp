@@ -1,6 +1,7 @@
 #include "SampleEditorBay.h"
 
 #include "UI/Foundation/ChromePainters.h"
+#include "UI/Foundation/ColourContrast.h"
 #include "UI/Foundation/EmbeddedFonts.h"
 #include "UI/Oscillator/RosettePainter.h"
 
@@ -238,15 +239,16 @@ void SampleEditorBay::paintCard (juce::Graphics& g) const
     const juce::Rectangle<float> box (left + 1.0f, top + 1.0f, std::max (0.0f, bw - 2.0f), std::max (0.0f, bh - 2.0f));
     const auto hex = hexagon (box.getCentre(), 0.47f * std::min (box.getWidth(), box.getHeight()));
 
-    g.setColour (juce::Colours::black.withAlpha (light ? 0.18f : 0.52f));
+    const auto shadow = juce::Colours::black.withAlpha (light ? 0.18f : 0.52f);
+    g.setColour (shadow);
     g.fillPath (hex, juce::AffineTransform::translation (0.0f, 1.5f));
 
-    juce::ColourGradient badge (light ? at (colour (Role::lightBadgeTop), focused ? 0.78f : 0.56f)
-                                      : at (colour (Role::raisedFace), focused ? 0.44f : 0.22f),
-                                box.getX(), box.getY(),
+    const auto badgeTop = light ? at (colour (Role::lightBadgeTop), focused ? 0.78f : 0.56f) : at (colour (Role::raisedFace), focused ? 0.44f : 0.22f);
+    const auto badgeTint = at (ac, light ? (focused ? 0.16f : 0.072f) : (focused ? 0.115f : 0.052f));
+    juce::ColourGradient badge (badgeTop, box.getX(), box.getY(),
                                 light ? at (colour (Role::lightBadgeBottom), 0.96f) : at (colour (Role::baseDeep), 0.92f), box.getX(),
                                 box.getBottom(), false);
-    badge.addColour (0.62, at (ac, light ? (focused ? 0.16f : 0.072f) : (focused ? 0.115f : 0.052f)));
+    badge.addColour (0.62, badgeTint);
     g.setGradientFill (badge);
     g.fillPath (hex);
 
@@ -258,9 +260,13 @@ void SampleEditorBay::paintCard (juce::Graphics& g) const
     g.setColour (juce::Colours::white.withAlpha (focused ? 0.08f : 0.035f));
     g.strokePath (hex, juce::PathStrokeType (0.55f), juce::AffineTransform::translation (0.45f, 0.45f));
 
+    // The letter's lower half crosses the badge's deepest tint: it reads there, over the badge's
+    // shadow and the card's deeper colour; the lit letter deepens on the light skin.
+    const auto badgeDeepest = colour (light ? Role::lightFill : Role::raisedFace).overlaidWith (shadow).overlaidWith (badgeTint);
     g.setFont (makeRajdhaniFont (18.5f, 1));
-    g.setColour (at (focused ? colour (Role::accentWarmBright) : colour (light ? Role::lightTextPrimary : Role::textSecondary),
-                     focused ? 0.98f : 0.78f));
+    g.setColour (holdingContrast (at (focused ? colour (Role::accentWarmBright) : colour (light ? Role::lightTextPrimary : Role::textSecondary),
+                                      focused ? 0.98f : 0.78f),
+                                  badgeDeepest, largeTextContrastRatio));
     g.drawText (oscillator == 1 ? "A" : "B", box, juce::Justification::centred, false);
 
     // Title column beside the badge: "OSC A", the status LED and ACTIVE or STANDBY.

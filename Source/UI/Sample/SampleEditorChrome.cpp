@@ -1,6 +1,7 @@
 #include "SampleEditorChrome.h"
 
 #include "UI/Foundation/ChromePainters.h"
+#include "UI/Foundation/ColourContrast.h"
 #include "UI/Foundation/EmbeddedFonts.h"
 #include "UI/Foundation/SaturatingColour.h"
 #include "UI/Foundation/UiGlyphs.h"
@@ -26,12 +27,42 @@ juce::Font boldFont (float height)
     return makeRajdhaniFont (height, 1);
 }
 
-/** The text colour of the chrome's buttons: warm when toggled, else the palette's primary text
-    (white on the dark skins' faces, ink on the light skin's).
+/** About the colour under the chrome's controls: the section's lower colour under the header's
+    buttons, and the control strip's shaded well under a bay's rail.
 */
-juce::Colour buttonTextColour (const juce::Button& button, float enabledAlpha)
+juce::Colour groundUnder (bool rail)
 {
-    return at (colour (button.getToggleState() ? Role::accentWarmBright : Role::textPrimary), button.isEnabled() ? enabledAlpha : 0.38f);
+    const auto section = colour (isChromePaletteLight() ? Role::lightFill : Role::baseDeep);
+    return rail ? section.overlaidWith (black.withAlpha ((juce::uint8) 56)) : section;
+}
+
+/** About the colour of a button face behind its text: the face's gradient halfway between its
+    top and its middle (its deeper half on the light skin), over its drop shadow and the ground
+    under both, with the accent's wash when the face is lit.
+*/
+juce::Colour faceGround (bool rail, juce::Colour accent, bool lit, bool enabled = true)
+{
+    const auto emphasis = lit ? 0.55f : 0.0f, strength = enabled ? 1.0f : 0.34f;
+    const auto shadowed = groundUnder (rail).overlaidWith (at (black, 0.54f * strength));
+    const auto top = shadowed.overlaidWith (colour (Role::raisedFace, (0.64f + 0.06f * emphasis) * strength));
+    const auto middle = shadowed.overlaidWith (colour (Role::panelFace, (0.78f + 0.05f * emphasis) * strength));
+    return top.interpolatedWith (middle, 0.5f).overlaidWith (at (accent, lit ? (0.035f + 0.05f * emphasis) * strength : 0.0f));
+}
+
+/** The text colour of the chrome's buttons: warm when toggled, else the palette's primary text
+    (white on the dark skins' faces, ink on the light skin's). Enabled, it holds the body text's
+    ratio on its face (the warm accent deepens on the light skin's); disabled, it dims with it.
+*/
+juce::Colour buttonTextColour (const juce::Button& button, float enabledAlpha, bool rail)
+{
+    const auto toggled = button.getToggleState();
+    const auto text = colour (toggled ? Role::accentWarmBright : Role::textPrimary);
+
+    if (! button.isEnabled())
+        return at (text, 0.38f);
+
+    return holdingContrast (at (text, enabledAlpha), faceGround (rail, colour (toggled ? Role::accentWarm : Role::accentCool), toggled),
+                            textContrastRatio);
 }
 
 /** The rail look-and-feel is itself a CustomLookAndFeel of the first theme: its controls take
@@ -60,6 +91,7 @@ void drawCentredLabel (juce::Graphics& g, const juce::String& text, juce::Rectan
 struct ToggleText
 {
     float minHeight, maxHeight, inset, alpha;
+    bool rail;
 };
 
 /** A toggle button of the chrome: its look-and-feel's background, then its text centred
@@ -70,7 +102,7 @@ void drawToggle (juce::LookAndFeel& lf, juce::Graphics& g, juce::ToggleButton& b
     lf.drawButtonBackground (g, button, juce::Colours::transparentBlack, highlighted, down);
     const auto w = (float) button.getWidth(), h = (float) button.getHeight();
     g.setFont (boldFont (juce::jlimit (t.minHeight, t.maxHeight, 0.42f * h)));
-    g.setColour (buttonTextColour (button, t.alpha));
+    g.setColour (buttonTextColour (button, t.alpha, t.rail));
     drawCentredLabel (g, button.getButtonText(), { t.inset, 0.0f, std::max (0.0f, w - 2.0f * t.inset), h });
 }
 } // namespace
@@ -85,6 +117,12 @@ juce::Colour colour (Role role) noexcept
 juce::Colour colour (Role role, float alpha) noexcept
 {
     return SaturatingColour::withAlpha (colour (role), alpha);
+}
+
+juce::Colour readableOn (juce::Colour text, juce::Colour ground, juce::Colour otherGround, double minimumRatio) noexcept
+{
+    // Both grounds lie on the same side of the text, so the second step only carries the first on.
+    return holdingContrast (holdingContrast (text, ground, minimumRatio), otherGround, minimumRatio);
 }
 
 juce::Colour mutedText() noexcept
@@ -175,7 +213,7 @@ void SampleChromeLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButto
 
 void SampleChromeLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool highlighted, bool down)
 {
-    drawToggle (*this, g, button, highlighted, down, { 11.0f, 13.0f, 8.0f, 0.88f });
+    drawToggle (*this, g, button, highlighted, down, { 11.0f, 13.0f, 8.0f, 0.88f, false });
 }
 
 //==============================================================================
@@ -203,14 +241,14 @@ void SampleRailLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton&
     syncAbove (button, *this);
     const auto w = button.getWidth(), h = button.getHeight();
     g.setFont (boldFont (juce::jlimit (9.5f, 11.5f, 0.4f * (float) h)));
-    g.setColour (buttonTextColour (button, 0.88f));
+    g.setColour (buttonTextColour (button, 0.88f, true));
     g.drawFittedText (button.getButtonText().toUpperCase(), { 5, 0, std::max (0, w - 10), std::max (0, h) },
                       juce::Justification::centred, 1, 0.68f);
 }
 
 void SampleRailLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool highlighted, bool down)
 {
-    drawToggle (*this, g, button, highlighted, down, { 10.5f, 12.0f, 7.0f, 0.86f });
+    drawToggle (*this, g, button, highlighted, down, { 10.5f, 12.0f, 7.0f, 0.86f, true });
 }
 
 void SampleRailLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, bool isButtonDown, int, int, int, int,
@@ -246,6 +284,37 @@ void SampleRailLookAndFeel::positionComboBoxText (juce::ComboBox& box, juce::Lab
 
     if (label.getJustificationType() != juce::Justification::centredLeft)
         label.setJustificationType (juce::Justification::centredLeft);
+}
+
+void SampleRailLookAndFeel::drawLabel (juce::Graphics& g, juce::Label& label)
+{
+    syncAbove (label, *this);
+    const auto background = label.findColour (juce::Label::backgroundColourId);
+    g.fillAll (background);
+
+    // A label whose own text colour is fully transparent asks for no text (a combo box hiding
+    // its selected text).
+    const auto hidesText = label.isColourSpecified (juce::Label::textColourId) && label.findColour (juce::Label::textColourId).getAlpha() == 0;
+
+    if (! label.isBeingEdited() && ! hidesText)
+    {
+        // The value stands on the chooser's face or on its own box; a disabled control dims its
+        // face, and its value still reads there.
+        auto ground = groundUnder (true).overlaidWith (background);
+
+        if (auto* box = dynamic_cast<juce::ComboBox*> (label.getParentComponent()))
+        {
+            const auto lit = box->isPopupActive() || box->hasKeyboardFocus (true);
+            ground = faceGround (true, colour (lit ? Role::accentWarm : Role::accentCool), lit, box->isEnabled());
+        }
+
+        g.setColour (holdingContrast (findColour (juce::Label::textColourId), ground, textContrastRatio));
+        g.setFont (getLabelFont (label));
+        g.drawText (label.getText(), getLabelBorderSize (label).subtractedFrom (label.getLocalBounds()), label.getJustificationType(), true);
+    }
+
+    g.setColour (label.findColour (juce::Label::outlineColourId));
+    g.drawRect (label.getLocalBounds(), 1);
 }
 
 juce::Label* SampleRailLookAndFeel::createSliderTextBox (juce::Slider& slider)

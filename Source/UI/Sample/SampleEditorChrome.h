@@ -77,6 +77,11 @@ juce::Colour mutedText() noexcept;
 /** The skin's hex-grid strength, the one palette entry that holds a number. */
 float hexGridStrengthOfPalette() noexcept;
 
+/** The text changed as little as it takes to read at the ratio on both grounds (the two ends
+    of a gradient, say): its own colour where it already does.
+*/
+juce::Colour readableOn (juce::Colour text, juce::Colour ground, juce::Colour otherGround, double minimumRatio) noexcept;
+
 /** A colour at an alpha byte 0..255. */
 inline juce::Colour byte (juce::Colour c, int alpha) noexcept
 {
@@ -174,6 +179,11 @@ public:
     void positionComboBoxText (juce::ComboBox&, juce::Label&) override;
 
     juce::Label* createSliderTextBox (juce::Slider&) override;
+    /** The mode chooser's and root-note box's value in the shared look-and-feel's text colour,
+        held at the body text's ratio on the chooser's face or the box's fill, enabled or not
+        (a disabled control keeps its dimmed face).
+    */
+    void drawLabel (juce::Graphics&, juce::Label&) override;
 
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SampleRailLookAndFeel)

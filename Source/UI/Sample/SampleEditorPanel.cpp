@@ -3,6 +3,7 @@
 #include "Processor/CopperWrenAudioProcessor.h"
 #include "UI/Editor/FeatureHelpHotspot.h"
 #include "UI/Foundation/ChromePainters.h"
+#include "UI/Foundation/ColourContrast.h"
 #include "UI/Foundation/EditorActivity.h"
 #include "UI/Foundation/EmbeddedFonts.h"
 
@@ -339,8 +340,10 @@ void SampleEditorPanel::paintBackground (juce::Graphics& g) const
     g.setColour (colour (light ? Role::lightTextPrimary : Role::textPrimary));
     g.drawFittedText ("SAMPLER EDITOR", { column.x, 16, column.width, titleHeight }, juce::Justification::centredLeft, 1, 0.82f);
 
+    // The subtitle stands on the header's lower colour; on the light skin the warm accent deepens there.
     g.setFont (makeRajdhaniFont (10.5f, 1));
-    g.setColour (colour (Role::accentWarmBright, 0.82f));
+    g.setColour (holdingContrast (colour (Role::accentWarmBright, 0.82f), colour (light ? Role::lightFill : Role::baseDark),
+                                  textContrastRatio));
     g.drawFittedText ("DUAL SAMPLE ENGINE", { column.x, 16 + titleHeight, column.width, th - titleHeight }, juce::Justification::centredLeft,
                       1, 0.9f);
 
