@@ -378,19 +378,27 @@ std::unique_ptr<CopperWrenAudioProcessorEditor> openShotView (CopperWrenAudioPro
 namespace
 {
 /** Texts a control dims on purpose to show that it is inactive: by view (empty for every view),
-    the text's painter and the text.
+    the text's painter and the text; with an alpha, only while the text's fill is fainter than
+    that, so that the same text lit stays measured.
 */
 struct DimmedOnPurpose
 {
     const char* view;
     const char* painter;
     const char* text;
+    int fillAlphaBelow = 256;
 };
 
 constexpr DimmedOnPurpose dimmedOnPurpose[] {
     // The Note DNA page draws CLEAR NOTE disabled, in its faint caption on the deep surface,
     // while the current note holds no lock: there is nothing to clear.
     { "note-dna", "NoteDnaPanel", "CLEAR NOTE" },
+    // An envelope's LFO mark lights (full opacity) only while its play mode is LFO; at 0.4 it
+    // says the envelope runs as an envelope.
+    { "", "AdvancedEnvelopePanel > juce::Label", "LFO", 0x67 },
+    // The segment-shapes toggle works only in LFO mode: outside it the panel disables it and
+    // draws it at 0.4.
+    { "", "AdvancedEnvelopePanel > juce::ToggleButton (Shapes)", "Shapes", 0x67 },
 };
 } // namespace
 
@@ -410,7 +418,7 @@ TextVerdict judgeText (const ShotView& view, const PaintedText& text)
 
     for (const auto& dimmed : dimmedOnPurpose)
         if ((*dimmed.view == 0 || juce::String (dimmed.view) == view.name) && text.painter.contains (dimmed.painter)
-            && (*dimmed.text == 0 || text.text == dimmed.text))
+            && (*dimmed.text == 0 || text.text == dimmed.text) && text.fill.getAlpha() < dimmed.fillAlphaBelow)
             return TextVerdict::dimmedOnPurpose;
 
     return text.ratio + 1.0e-9 >= text.requiredRatio() ? TextVerdict::reads : TextVerdict::fails;
