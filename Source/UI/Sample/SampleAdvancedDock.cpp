@@ -21,19 +21,35 @@ namespace Role = SampleChrome;
 constexpr int sectionHeights[] { 46, 56, 48, 58, 108, 142 };
 constexpr int sectionGap = 7;
 
-/** About the colour of the dock's frame near its top, where its letter and state stand: the
-    section's upper colour at its strength over its shadow and the page, under the frame's faint
+/** About the colour of the dock's frame (drawn at the strength) near its top, where its letter,
+    state and sections stand: the section's upper colour over the page, under the frame's faint
     warm glow.
 */
-juce::Colour dockGround()
+juce::Colour dockGround (float strength = 0.88f)
 {
-    constexpr float strength = 0.88f;
-    const auto light = isChromePaletteLight();
-    const auto face = light ? colour (Role::lightFaceTop).interpolatedWith (colour (Role::lightFill), 0.28f) : colour (Role::raisedFace);
-    return colour (light ? Role::lightFill : Role::baseDeep)
-        .overlaidWith (juce::Colours::black.withAlpha ((light ? 0.18f : 0.48f) * strength))
-        .overlaidWith (at (face, 0.98f * strength))
+    return SampleChrome::sectionFaceOver (colour (isChromePaletteLight() ? Role::lightFill : Role::baseDeep), strength)
         .overlaidWith (at (colour (Role::accentWarmBright), 0.05f * strength));
+}
+
+/** About the colour of an open dock's section (drawn at 0.62) near its top. */
+juce::Colour dockSectionGround()
+{
+    return SampleChrome::sectionFaceOver (dockGround (0.92f), 0.62f);
+}
+
+/** About the colour of a row's plate in an open dock's section: on the light skin the plate
+    over the section's lower colour, which the rows reach.
+*/
+juce::Colour dockPlateGround()
+{
+    if (! isChromePaletteLight())
+        return dockSectionGround().overlaidWith (juce::Colours::black.withAlpha (0.2f));
+
+    constexpr float section = 0.62f;
+    return dockGround (0.92f)
+        .overlaidWith (juce::Colours::black.withAlpha (0.18f * section))
+        .overlaidWith (at (colour (Role::lightFill), 0.98f * section))
+        .overlaidWith (at (colour (Role::lightFill), 0.66f));
 }
 
 juce::Colour valueColour (bool light)
@@ -52,7 +68,7 @@ void drawDockSection (juce::Graphics& g, juce::Rectangle<float> area, const juce
     drawChromeOuterGlow (g, juce::Rectangle<float> (3.5f, 3.5f).withCentre (slot.getCentre()), colour (Role::accentWarmBright), true);
     row.removeFromLeft (std::min (row.getWidth(), 4.0f));
     g.setFont (makeRajdhaniFont (10.5f, 1));
-    g.setColour (at (colour (Role::accentWarmBright), 0.76f));
+    g.setColour (holdingContrast (at (colour (Role::accentWarmBright), 0.76f), dockSectionGround(), textContrastRatio));
     g.drawText (title.toUpperCase(), row, juce::Justification::centredLeft, false);
 }
 
@@ -69,12 +85,13 @@ void drawDockKeyValue (juce::Graphics& g, juce::Rectangle<float> area, const juc
     // (EDIT STATE's halves) keeps room for its value.
     const auto keyFont = makeRajdhaniFont (9.5f, 1);
     const auto column = std::min ({ area.getWidth(), 70.0f, keyFont.getStringWidthFloat (key) + 12.0f });
+    const auto ground = dockPlateGround();
     g.setFont (keyFont);
-    g.setColour (light ? at (colour (Role::lightTextMuted), 0.8f) : colour (Role::textMuted));
+    g.setColour (holdingContrast (light ? at (colour (Role::lightTextMuted), 0.8f) : colour (Role::textMuted), ground, textContrastRatio));
     g.drawText (key, juce::Rectangle<float> (area.getX() + 5.0f, plate.getY(), std::max (0.0f, column - 10.0f), plate.getHeight()),
                 juce::Justification::centredLeft, false);
     g.setFont (makeRajdhaniFont (11.0f, 1));
-    g.setColour (valueColourToUse);
+    g.setColour (holdingContrast (valueColourToUse, ground, textContrastRatio));
     g.drawText (value, juce::Rectangle<float> (area.getX() + column + 5.0f, plate.getY(), std::max (0.0f, area.getWidth() - column - 10.0f), plate.getHeight()),
                 juce::Justification::centredRight, false);
 }
@@ -412,7 +429,7 @@ void SampleAdvancedDock::paintExpanded (juce::Graphics& g) const
     g.setColour (colour (light ? Role::lightTextPrimary : Role::textPrimary));
     g.drawFittedText ("ADVANCED DOCK", inner.withHeight (titleHeight).toNearestInt(), juce::Justification::centredLeft, 1, 0.9f);
     g.setFont (makeRajdhaniFont (10.5f, 1));
-    g.setColour (holdingContrast (at (colour (Role::accentWarmBright), 0.84f), dockGround(), textContrastRatio));
+    g.setColour (holdingContrast (at (colour (Role::accentWarmBright), 0.84f), dockGround (0.92f), textContrastRatio));
     g.drawText (juce::String (oscillator == 2 ? "OSC B" : "OSC A") + " ACTIVE", inner.withTrimmedTop (titleHeight), juce::Justification::centredLeft, false);
     drawStatusPill (g, { hb.getRight() - 78.0f, hb.getBottom() - 18.0f, 72.0f, 15.0f }, sampleStateName (sampleState.state), stateColour(), hasPlayableSample());
 
@@ -496,10 +513,12 @@ void SampleAdvancedDock::paintMarkers (juce::Graphics& g, juce::Rectangle<float>
         row.removeFromLeft (std::min (row.getWidth(), 5.0f));
         const auto timeColumn = row.removeFromLeft (std::min (row.getWidth(), 70.0f));
 
+        // Without a playable sample the rows dim to show the markers do nothing yet.
+        const auto readable = [&] (juce::Colour c) { return k < 1.0f ? c : holdingContrast (c, dockPlateGround(), textContrastRatio); };
         g.setFont (makeRajdhaniFont (10.5f, 1));
-        g.setColour (light ? at (colour (Role::lightTextPrimary), 0.92f * k) : at (colour (Role::textSecondary), 0.78f * k));
+        g.setColour (readable (light ? at (colour (Role::lightTextPrimary), 0.92f * k) : at (colour (Role::textSecondary), 0.78f * k)));
         g.drawText (times[i], timeColumn.withY (plate.getY()).withHeight (plate.getHeight()), juce::Justification::centredLeft, false);
-        g.setColour (light ? at (colour (Role::lightTextMuted), 0.76f * k) : at (colour (Role::textMuted), 0.7f * k));
+        g.setColour (readable (light ? at (colour (Role::lightTextMuted), 0.76f * k) : at (colour (Role::textMuted), 0.7f * k)));
         g.drawText (rows[i].name, row.withY (plate.getY()).withHeight (plate.getHeight()), juce::Justification::centredLeft, false);
     }
 }

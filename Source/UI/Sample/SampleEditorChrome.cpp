@@ -125,6 +125,17 @@ juce::Colour readableOn (juce::Colour text, juce::Colour ground, juce::Colour ot
     return holdingContrast (holdingContrast (text, ground, minimumRatio), otherGround, minimumRatio);
 }
 
+juce::Colour sectionFaceOver (juce::Colour under, float strength) noexcept
+{
+    // The light face's stop at 0.42 and the dark face's top, the deeper and the lighter of their
+    // upper halves, at the section's alphas.
+    if (isChromePaletteLight())
+        return under.overlaidWith (at (black, 0.18f * strength))
+            .overlaidWith (at (colour (Role::lightFaceTop).interpolatedWith (colour (Role::lightFill), 0.28f), 0.98f * strength));
+
+    return under.overlaidWith (at (black, 0.48f * strength)).overlaidWith (colour (Role::raisedFace, 0.72f * strength));
+}
+
 juce::Colour mutedText() noexcept
 {
     return colour (isChromePaletteLight() ? Role::lightTextMuted : Role::textMuted);
@@ -401,18 +412,23 @@ void drawStatusPill (juce::Graphics& g, juce::Rectangle<float> area, const juce:
     const auto x = area.getX(), y = area.getY(), w = area.getWidth(), h = area.getHeight();
     constexpr float corner = 4.0f;
 
-    g.setColour (at (black, light ? 0.18f : 0.42f));
+    const auto shadow = at (black, light ? 0.18f : 0.42f);
+    const auto plate = light ? colour (Role::lightFill, 0.88f) : colour (Role::panelFace, 0.78f);
+    const auto tint = at (c, 0.09f * k);
+    g.setColour (shadow);
     g.fillRoundedRectangle (area.translated (0.0f, 1.0f), corner);
-    g.setColour (light ? colour (Role::lightFill, 0.88f) : colour (Role::panelFace, 0.78f));
+    g.setColour (plate);
     g.fillRoundedRectangle (area, corner);
-    g.setColour (at (c, 0.09f * k));
+    g.setColour (tint);
     g.fillRoundedRectangle (area, corner);
     g.setColour (light ? colour (Role::lightStroke, 0.2f * k) : at (white, 0.045f * k));
     g.drawRoundedRectangle (area, corner, 0.85f);
     g.setColour (at (c, 0.62f * k));
     g.fillRoundedRectangle (x, y, 3.0f, h, 2.0f);
 
+    // The text reads on the tinted plate over its shadow and the section under the pill.
+    const auto ground = groundUnder (false).overlaidWith (shadow).overlaidWith (plate).overlaidWith (tint);
     g.setFont (boldFont (9.5f));
-    g.setColour (at (active ? c : colour (light ? Role::lightTextMuted : Role::textMuted), 0.86f));
+    g.setColour (holdingContrast (at (active ? c : colour (light ? Role::lightTextMuted : Role::textMuted), 0.86f), ground, textContrastRatio));
     drawCentredLabel (g, text, { x + 6.0f, y, std::max (0.0f, w - 12.0f), std::max (0.0f, h) });
 }

@@ -82,6 +82,12 @@ float hexGridStrengthOfPalette() noexcept;
 */
 juce::Colour readableOn (juce::Colour text, juce::Colour ground, juce::Colour otherGround, double minimumRatio) noexcept;
 
+/** About the colour of a section's face (drawChromeSectionFill at the strength) a little way
+    down from its top, over its drop shadow and the colour under it: where a section's title and
+    first rows stand. The caller has synced the chrome palette.
+*/
+juce::Colour sectionFaceOver (juce::Colour under, float strength) noexcept;
+
 /** A colour at an alpha byte 0..255. */
 inline juce::Colour byte (juce::Colour c, int alpha) noexcept
 {

@@ -343,7 +343,8 @@ void SampleWaveformEditor::paintMarker (juce::Graphics& g, MarkerId marker, juce
     body.addColour (0.55, byte (colour (Role::panelFace), 0xd1));
     g.setGradientFill (body);
     g.fillPath (tabPath);
-    g.setColour (at (c, light ? (lit ? 0.24f : 0.15f) : (lit ? 0.16f : 0.08f)));
+    const auto tint = at (c, light ? (lit ? 0.24f : 0.15f) : (lit ? 0.16f : 0.08f));
+    g.setColour (tint);
     g.fillPath (tabPath);
 
     const juce::PathStrokeType outline (light ? 1.05f : 0.8f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
@@ -367,7 +368,13 @@ void SampleWaveformEditor::paintMarker (juce::Graphics& g, MarkerId marker, juce
         g.drawText (letter, tab.translated (0.0f, 1.0f), juce::Justification::centred, false);
     }
 
-    g.setColour (at (c, lit ? 0.98f : (light ? 0.9f : 0.76f)));
+    // The letter reads on the tinted tab's face over the tab's shadow: its middle on the light
+    // skin, its lighter top on the dark ones.
+    const auto face = colour (Role::wellMid)
+                          .overlaidWith (byte (black, 0x8f))
+                          .overlaidWith (light ? byte (colour (Role::panelFace), 0xd1) : byte (colour (Role::raisedFace), 0xeb))
+                          .overlaidWith (tint);
+    g.setColour (holdingContrast (at (c, lit ? 0.98f : (light ? 0.9f : 0.76f)), face, textContrastRatio));
     g.drawText (letter, tab, juce::Justification::centred, false);
 }
 
