@@ -234,6 +234,56 @@ TEST (SampleEditorChrome, RailChooserAndRootBoxTakeTheirGeometryAndColours)
     dark.host.removeChildComponent (&root);
 }
 
+// A bay's mode chooser is disabled while its slot is empty: its face dims, but its value still
+// reads on that face at 4.5:1 in every skin, painted over the bay's control strip on the bay's
+// face.
+TEST (SampleEditorChrome, ADisabledRailChoosersValueReadsOnItsDimmedFace)
+{
+    for (const auto& skin : getThemeMenuSkins())
+    {
+        SCOPED_TRACE (skin.id);
+        SkinHost host (skin.id.toRawUTF8());
+        SampleRailLookAndFeel rail;
+        juce::ComboBox box;
+        box.setLookAndFeel (&rail);
+        box.addItemList ({ "SHOT", "GATE", "LOOP" }, 1);
+        box.setSelectedId (2, juce::dontSendNotification);
+        box.setSize (100, 24);
+        host.host.addAndMakeVisible (box);
+        box.setEnabled (false);
+
+        juce::Label* value = nullptr;
+
+        for (auto* child : box.getChildren())
+            if (auto* label = dynamic_cast<juce::Label*> (child))
+                value = label;
+
+        ASSERT_NE (value, nullptr);
+        syncChromePalette (host.host);
+        auto image = orvane::test::makeCanvas (100, 24, SampleChrome::colour (isChromePaletteLight() ? SampleChrome::lightFill : SampleChrome::baseDeep));
+        {
+            juce::Graphics g (image);
+            drawChromePanelFrame (g, { 0.0f, 0.0f, 100.0f, 24.0f }, SampleChrome::colour (SampleChrome::accentCool), false, 8.0f, 0.66f);
+            g.fillAll (juce::Colours::black.withAlpha ((juce::uint8) 56));
+            rail.drawComboBox (g, 100, 24, false, 0, 0, 0, 0, box);
+            g.setOrigin (value->getPosition());
+            rail.drawLabel (g, *value);
+        }
+
+        // The face beside the word against the word's strongest pixel.
+        const auto face = image.getPixelAt (60, 12);
+        auto best = 1.0;
+
+        for (int y = 5; y <= 19; ++y)
+            for (int x = 5; x <= 45; ++x)
+                best = std::max (best, contrastRatioOver (image.getPixelAt (x, y), face));
+
+        EXPECT_GE (best, textContrastRatio);
+        host.host.removeChildComponent (&box);
+        box.setLookAndFeel (nullptr);
+    }
+}
+
 TEST (SampleEditorChrome, DockButtonDrawsADiscOnlyUnderThePointer)
 {
     SkinHost dark ("orvane.black");
