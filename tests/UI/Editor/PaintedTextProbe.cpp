@@ -625,18 +625,29 @@ juce::Image PaintedTextProbe::paint (juce::Component& component, std::vector<Pai
 
     auto& runs = notes.top.runs;
 
+    // A shadow or emboss: the same text drawn again over it, within two pixels, soon after. The
+    // text over it is measured on the ground the shadow was drawn on, not on its own shadow.
+    std::vector<bool> shadows (runs.size(), false);
+
+    for (size_t i = 0; i < runs.size(); ++i)
+    {
+        const auto box = runs[i].outline.getBounds();
+
+        for (size_t j = i + 1; j < std::min (runs.size(), i + 4) && ! shadows[i]; ++j)
+        {
+            const auto over = runs[j].outline.getBounds();
+            shadows[i] = runs[j].text() == runs[i].text() && std::abs (runs[j].height - runs[i].height) < 0.5f
+                         && std::abs (over.getX() - box.getX()) <= 2.0f && std::abs (over.getY() - box.getY()) <= 2.0f;
+
+            if (shadows[i])
+                runs[j].grounds.insert (runs[j].grounds.begin(), runs[i].grounds.begin(), runs[i].grounds.end());
+        }
+    }
+
     for (size_t i = 0; i < runs.size(); ++i)
     {
         const auto& run = runs[i];
-        const auto box = run.outline.getBounds();
-        bool isShadow = false;
-
-        for (size_t j = i + 1; j < std::min (runs.size(), i + 4) && ! isShadow; ++j)
-        {
-            const auto over = runs[j].outline.getBounds();
-            isShadow = runs[j].text() == run.text() && std::abs (runs[j].height - run.height) < 0.5f
-                       && std::abs (over.getX() - box.getX()) <= 2.0f && std::abs (over.getY() - box.getY()) <= 2.0f;
-        }
+        const auto isShadow = shadows[i];
 
         const auto bounds = run.outline.getBounds().getSmallestIntegerContainer().getIntersection (run.clip).getIntersection (image.getBounds());
         PaintedText text;
