@@ -136,13 +136,21 @@ TEST (PaintedTextProbe, MeasuresEachTextOnThePixelsPaintedUnderIt)
     EXPECT_EQ (find (texts, "Covered")->seen, PaintedText::Seen::hidden);
     EXPECT_EQ (find (texts, "Veiled")->seen, PaintedText::Seen::covered);
 
+    // The white emboss is a shadow; the ink over it is measured on the paper under the emboss.
     int embossed = 0;
 
     for (const auto& t : texts)
         if (t.text == "Embossed")
+        {
             embossed += t.seen == PaintedText::Seen::shadow ? 10 : 1;
 
-    EXPECT_EQ (embossed, 11);   // the white one a shadow, the sheetInk one measured
+            if (t.seen == PaintedText::Seen::measured)
+            {
+                EXPECT_NEAR (t.ratio, contrastRatioOver (sheetInk, sheetPaper), 0.05);
+            }
+        }
+
+    EXPECT_EQ (embossed, 11);
 }
 
 // A text in a disabled component, or below one, says so; its size decides its ratio.
