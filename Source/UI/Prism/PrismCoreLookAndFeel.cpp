@@ -1,5 +1,6 @@
 #include "PrismCoreLookAndFeel.h"
 
+#include "UI/Foundation/ColourContrast.h"
 #include "UI/Foundation/EmbeddedFonts.h"
 
 #include <cmath>
@@ -125,8 +126,9 @@ void PrismCoreLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButt
         // Never under the editor's smallest readable text; the word then spans the hexagon's
         // width rather than the icon square.
         g.setFont (rajdhani (juce::jmax (0.7f * u, smallestTextHeight), juce::Font::bold));
-        g.setColour (id == "PrismCore.DNAFluxToggle" && on ? lilac.withAlpha ((juce::uint8) 240)
-                                                           : (on ? juce::Colours::white : juce::Colour (0xff808080)));
+        const auto text = id == "PrismCore.DNAFluxToggle" && on ? lilac.withAlpha ((juce::uint8) 240)
+                                                                : (on ? juce::Colours::white : juce::Colour (0xff808080));
+        g.setColour (holdingContrast (text, fill, textContrastRatio));
         g.drawText (button.getButtonText(), icon.withX (box.getX()).withWidth (box.getWidth()), juce::Justification::centred, false);
     }
     else if (id == "PrismCore.Audition")

@@ -1,5 +1,6 @@
 #include "PrismCoreComponent.h"
 
+#include "UI/Foundation/ColourContrast.h"
 #include "UI/Foundation/EmbeddedFonts.h"
 #include "UI/Modulation/ModulatableKnob.h"
 #include "UI/Modulation/ScaledSprite.h"
@@ -362,8 +363,8 @@ void PrismCoreComponent::paintTabs (juce::Graphics& g, juce::Rectangle<float> he
         else if (hovered)
             colour = colour.brighter (0.1f);
 
-        g.setGradientFill (juce::ColourGradient (colour.brighter (dnaSelected ? 0.04f : 0.05f), tab.getX(), tab.getY(), colour.darker (0.24f),
-                                                 tab.getX(), tab.getBottom(), false));
+        const auto tabTop = colour.brighter (dnaSelected ? 0.04f : 0.05f), tabBottom = colour.darker (0.24f);
+        g.setGradientFill (juce::ColourGradient (tabTop, tab.getX(), tab.getY(), tabBottom, tab.getX(), tab.getBottom(), false));
         g.fillRoundedRectangle (tab, 4.0f);
 
         juce::Colour outline;
@@ -389,13 +390,13 @@ void PrismCoreComponent::paintTabs (juce::Graphics& g, juce::Rectangle<float> he
         const auto text = i == 0 ? "WARP" : (isDnaView() ? "DNA FLUX" : "MUTATE");
         g.setFont (EmbeddedFonts::makeFont ("Rajdhani", dnaSelected ? 10.8f : 11.5f, selected ? juce::Font::bold : juce::Font::plain));
 
-        if (dnaSelected)
-            g.setColour (dnaLilac.withAlpha (0.96f));
-        else if (selected)
-            g.setColour (light ? schemeColour (15) : schemeColour (37));
-        else
-            g.setColour (light ? schemeColour (16) : schemeColour (30).withAlpha (0.6f));
+        auto textColour = dnaSelected ? dnaLilac.withAlpha (0.96f)
+                          : selected  ? (light ? schemeColour (15) : schemeColour (37))
+                                      : (light ? schemeColour (16) : schemeColour (30).withAlpha (0.6f));
 
+        // The label reads on both ends of its tab's gradient, lit or not.
+        textColour = holdingContrast (holdingContrast (textColour, tabTop, textContrastRatio), tabBottom, textContrastRatio);
+        g.setColour (textColour);
         g.drawText (text, tab, juce::Justification::centred, false);
 
         if (selected)
