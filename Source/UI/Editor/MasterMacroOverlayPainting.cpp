@@ -1,5 +1,6 @@
 #include "MasterMacroOverlay.h"
 
+#include "UI/Foundation/ColourContrast.h"
 #include "UI/Foundation/CustomLookAndFeel.h"
 #include "UI/Foundation/EmbeddedFonts.h"
 #include "UI/Foundation/ReadoutMode.h"
@@ -110,7 +111,7 @@ void MasterMacroOverlay::paint (juce::Graphics& g)
         g.fillRect (0.0f, ruleY + 1.0f, w, 1.0f);
     }
 
-    g.setColour (c[titleText]);
+    g.setColour (holdingContrast (c[titleText], c[titleStrip], textContrastRatio));
     g.setFont (EmbeddedFonts::makeFont (EmbeddedFonts::rajdhani, 12.0f, juce::Font::bold).withExtraKerningFactor (0.15f));
     g.drawText ("MACRO // MATRIX", juce::Rectangle<float> (0.0f, 0.0f, w, stripHeight), juce::Justification::centred, true);
 }
@@ -218,7 +219,8 @@ void MasterMacroOverlay::MacroOrb::paint (juce::Graphics& g)
         }
         else
         {
-            g.setColour (c[nameText]);
+            // The name sits on the bay's own background, under the orb's face.
+            g.setColour (holdingContrast (c[nameText], c[overlayBackground], largeTextContrastRatio));
             g.drawFittedText (slot.label, strip, juce::Justification::centred, 1, 0.85f);
         }
     }

@@ -217,8 +217,9 @@ void fillAlbinoColourScheme (SkinColourScheme& s, const SkinPalette&)
     // Status colours are texts too (the Forge page's send states): deep enough to read as such.
     s.status = StatusColours { C (0xFF217048), C (0xFF8B5D0D), crimson, C (0xFF1A699F), C (0x521A1216), C (0xD9C8102E) };
 
+    // Entry 14, the MACROS caption under the master section, is ink deep enough to read there.
     s.masterDetail = { C (0xFFD2CAC0), C (0xFFF5F2EE), crimson, crimson, C (0x8C1A1216), C (0x2E1A1216),
                        C (0x40C8102E), C (0xFF2A1A1A), C (0x2EC8102E), crimson, C (0xFFF5F2EE), C (0xFF2A1A1A),
-                       C (0x2E1A1216), C (0x121A1216), C (0x801A1216), C (0xE61A1216), C (0x261A1216),
+                       C (0x2E1A1216), C (0x121A1216), C (0x9F1A1216), C (0xE61A1216), C (0x261A1216),
                        C (0x801A1216), C (0xCC2A1A1A) };
 }
