@@ -1,6 +1,7 @@
 #include "LFOVisualizer.h"
 
 #include "Processor/CopperWrenAudioProcessor.h"
+#include "UI/Foundation/ColourContrast.h"
 #include "UI/Foundation/CustomLookAndFeel.h"
 
 namespace
@@ -234,7 +235,7 @@ void LFOVisualizer::paint (juce::Graphics& g)
     if (live)
         drawPhaseMarker (g, paths, bipolar, inks.accent);
 
-    drawIndexLabel (g, geometry, inks.accent);
+    drawIndexLabel (g, geometry, shape, inks);
 }
 
 void LFOVisualizer::clipToCard (juce::Graphics& g, juce::Rectangle<float> card, const juce::Path& cardPath)
@@ -279,7 +280,7 @@ void LFOVisualizer::drawGrid (juce::Graphics& g, juce::Rectangle<float> plot, fl
     const auto& palette = colours.visualizer;
     const auto x = plot.getX(), y = plot.getY(), w = plot.getWidth(), h = plot.getHeight();
 
-    g.setGradientFill ({ palette.well.darker (0.03f), x, y, palette.well.darker (0.34f), x, y + h, false });
+    g.setGradientFill (plotGradient (plot));
     g.fillRect (x, y - 0.5f, juce::jmax (0.0f, w), juce::jmax (0.0f, h + 1.0f));
 
     g.setGradientFill ({ alpha (juce::Colour (0xff008b8b), 11), x, y, juce::Colours::transparentBlack, x + w, y + h, false });
@@ -314,26 +315,41 @@ void strokeLfoPath (juce::Graphics& g, const juce::Path& path, int shape, juce::
 }
 } // namespace
 
+juce::ColourGradient LFOVisualizer::plotGradient (juce::Rectangle<float> plot) const
+{
+    const auto& well = colours.visualizer.well;
+    return { well.darker (0.03f), plot.getX(), plot.getY(), well.darker (0.34f), plot.getX(), plot.getBottom(), false };
+}
+
+juce::ColourGradient LFOVisualizer::curveFillGradient (juce::Rectangle<float> plot, bool random, const Inks& inks) const
+{
+    const auto& palette = colours.visualizer;
+    const auto x = plot.getX(), y = plot.getY(), bottom = plot.getBottom();
+
+    if (inks.light)
+        return { palette.secondaryFill, x, y, palette.secondaryHaze, x, bottom, false };
+
+    return { alpha (inks.line, random ? 66 : 107), x, y, alpha (inks.line, random ? 3 : 4), x, bottom, false };
+}
+
+juce::ColourGradient LFOVisualizer::playedFillGradient (juce::Rectangle<float> plot, const Inks& inks)
+{
+    return { alpha (inks.accent, 61), plot.getX(), plot.getY(), alpha (inks.line, 0), plot.getX(), plot.getBottom(), false };
+}
+
 void LFOVisualizer::drawCurveFill (juce::Graphics& g, juce::Rectangle<float> plot, const LfoDisplayPaths& paths, int shape,
                                    const Inks& inks) const
 {
     if (paths.curve.isEmpty())
         return;
 
-    const auto random = isRandomShape (shape);
-    const auto x = plot.getX(), y = plot.getY(), w = plot.getWidth(), h = plot.getHeight();
-    const auto& palette = colours.visualizer;
-
+    const auto x = plot.getX(), w = plot.getWidth();
     auto area = paths.curve;
     area.lineTo (x + w, paths.zeroLineY);
     area.lineTo (x, paths.zeroLineY);
     area.closeSubPath();
 
-    if (inks.light)
-        g.setGradientFill ({ palette.secondaryFill, x, y, palette.secondaryHaze, x, y + h, false });
-    else
-        g.setGradientFill ({ alpha (inks.line, random ? 66 : 107), x, y, alpha (inks.line, random ? 3 : 4), x, y + h, false });
-
+    g.setGradientFill (curveFillGradient (plot, isRandomShape (shape), inks));
     g.fillPath (area);
 }
 
@@ -343,12 +359,12 @@ void LFOVisualizer::drawPlayedFill (juce::Graphics& g, juce::Rectangle<float> pl
     if (paths.curve.isEmpty() || isRandomShape (shape) || paths.played.isEmpty())
         return;
 
-    const auto x = plot.getX(), y = plot.getY(), w = plot.getWidth(), h = plot.getHeight();
+    const auto x = plot.getX(), w = plot.getWidth();
     auto played = paths.played;
     played.lineTo (juce::jlimit (x, x + w, paths.markerX), paths.zeroLineY);
     played.lineTo (x, paths.zeroLineY);
     played.closeSubPath();
-    g.setGradientFill ({ alpha (inks.accent, 61), x, y, alpha (inks.line, 0), x, y + h, false });
+    g.setGradientFill (playedFillGradient (plot, inks));
     g.fillPath (played);
 }
 
@@ -425,9 +441,16 @@ void LFOVisualizer::drawPhaseMarker (juce::Graphics& g, const LfoDisplayPaths& p
     g.fillEllipse (circle (4.5f));
 }
 
-void LFOVisualizer::drawIndexLabel (juce::Graphics& g, const Geometry& geometry, juce::Colour accent) const
+void LFOVisualizer::drawIndexLabel (juce::Graphics& g, const Geometry& geometry, int shape, const Inks& inks) const
 {
-    g.setColour (alpha (accent, 184));
+    // The label lies near the foot of the plot, where the curve's fill and the played part's
+    // may lie under it: it reads on the plot with both at the height of the label's top.
+    const auto& plot = geometry.plot;
+    const auto at = juce::jlimit (0.0, 1.0, ((double) geometry.labelBox.getY() - plot.getY()) / juce::jmax (1.0f, plot.getHeight()));
+    const auto ground = plotGradient (plot).getColourAtPosition (at)
+                            .overlaidWith (curveFillGradient (plot, isRandomShape (shape), inks).getColourAtPosition (at))
+                            .overlaidWith (playedFillGradient (plot, inks).getColourAtPosition (at));
+    g.setColour (holdingContrast (alpha (inks.accent, 184), ground, textContrastRatio));
     // 9 px, the smallest text the interface draws anywhere, rather than a smaller face.
     g.setFont (juce::Font (9.0f, juce::Font::bold));
     g.drawFittedText (getIndexLabel(), geometry.labelBox, juce::Justification::centredLeft, 1);

@@ -100,6 +100,9 @@ private:
     static void clipToCard (juce::Graphics& g, juce::Rectangle<float> card, const juce::Path& cardPath);
     void drawCard (juce::Graphics& g, const Geometry& geometry, const juce::Path& cardPath) const;
     void drawGrid (juce::Graphics& g, juce::Rectangle<float> plot, float zeroLineY, juce::Colour line) const;
+    juce::ColourGradient plotGradient (juce::Rectangle<float> plot) const;
+    juce::ColourGradient curveFillGradient (juce::Rectangle<float> plot, bool random, const Inks& inks) const;
+    static juce::ColourGradient playedFillGradient (juce::Rectangle<float> plot, const Inks& inks);
     void drawCurveFill (juce::Graphics& g, juce::Rectangle<float> plot, const LfoDisplayPaths& paths, int shape, const Inks& inks) const;
     void drawPlayedFill (juce::Graphics& g, juce::Rectangle<float> plot, const LfoDisplayPaths& paths, int shape, const Inks& inks) const;
     void drawCurveStrokes (juce::Graphics& g, const LfoDisplayPaths& paths, int shape, const Inks& inks) const;
@@ -107,7 +110,7 @@ private:
     void drawRandomShapeOverlays (juce::Graphics& g, juce::Rectangle<float> plot, const LfoDisplayPaths& paths, int shape,
                                   const Inks& inks) const;
     void drawPhaseMarker (juce::Graphics& g, const LfoDisplayPaths& paths, bool bipolar, juce::Colour accent) const;
-    void drawIndexLabel (juce::Graphics& g, const Geometry& geometry, juce::Colour accent) const;
+    void drawIndexLabel (juce::Graphics& g, const Geometry& geometry, int shape, const Inks& inks) const;
 
     CopperWrenAudioProcessor& processor;
     juce::AudioParameterChoice* shapeParameter = nullptr;

@@ -1,6 +1,7 @@
 #include "LfoHubPanel.h"
 
 #include "Processor/CopperWrenAudioProcessor.h"
+#include "UI/Foundation/ColourContrast.h"
 #include "UI/Foundation/EditorActivity.h"
 #include "UI/Foundation/ScreenVisibility.h"
 
@@ -338,12 +339,15 @@ void LfoHubPanel::paint (juce::Graphics& g)
                                            juce::jmax (0.0f, juce::jmax (0.0f, sh - 4.0f) - 2.0f) };
 
         const auto face = selected ? base.brighter (0.1f) : (i == hoveredTab ? base.darker (0.35f).brighter (0.1f) : base.darker (0.35f));
-        g.setGradientFill ({ face.brighter (0.05f), tab.getX(), tab.getY(), face.darker (0.2f), tab.getX(), tab.getBottom(), false });
+        const auto faceTop = face.brighter (0.05f), faceBottom = face.darker (0.2f);
+        g.setGradientFill ({ faceTop, tab.getX(), tab.getY(), faceBottom, tab.getX(), tab.getBottom(), false });
         g.fillRoundedRectangle (tab, 4.0f);
         g.setColour (base.brighter (0.15f).withAlpha (selected ? 0.4f : 0.2f));
         g.drawRoundedRectangle (tab, 4.0f, 1.0f);
 
-        g.setColour (light ? (selected ? accent : panel.textSecondary) : (selected ? thumb : juce::Colours::grey));
+        // The label reads on both ends of its tab's gradient.
+        const auto text = light ? (selected ? accent : panel.textSecondary) : (selected ? thumb : juce::Colours::grey);
+        g.setColour (holdingContrast (holdingContrast (text, faceTop, textContrastRatio), faceBottom, textContrastRatio));
         g.setFont (juce::Font (11.5f, selected ? juce::Font::bold : juce::Font::plain));
         g.drawText (tabLabel (i), tab, juce::Justification::centred, false);
 
