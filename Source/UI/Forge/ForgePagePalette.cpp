@@ -19,6 +19,16 @@ ThemePalette recolourForgePalette (ThemePalette p, juce::Colour accent)
     p.accentDark = p.buttonFill = darkenedToContrast (accent.darker (0.3f), p.buttonText.withAlpha (1.0f), 4.5);
     return p;
 }
+
+/** The palette with its button text holding 4.5:1 on the face a button of its fill shows: the
+    look-and-feel paints an unfocused button at 0.9 of its fill's saturation, a lighter face
+    than the fill itself.
+*/
+ThemePalette withButtonTextOnItsFace (ThemePalette p)
+{
+    p.buttonText = holdingContrast (p.buttonText, p.buttonFill.withMultipliedSaturation (0.9f), textContrastRatio);
+    return p;
+}
 } // namespace
 
 ThemePalette makeForgePagePalette (const SkinColourScheme& scheme)
@@ -26,7 +36,7 @@ ThemePalette makeForgePagePalette (const SkinColourScheme& scheme)
     if (! scheme.forge.isLightStyle())
     {
         const auto accent = scheme.forge.glowAccent.withAlpha (1.0f);
-        return isForgeOrange (accent) ? makeForgePalette() : recolourForgePalette (makeForgePalette(), accent);
+        return withButtonTextOnItsFace (isForgeOrange (accent) ? makeForgePalette() : recolourForgePalette (makeForgePalette(), accent));
     }
 
     auto p = scheme.forge;
@@ -42,5 +52,5 @@ ThemePalette makeForgePagePalette (const SkinColourScheme& scheme)
     p.labelText = p.textSecondary;
     p.softGrey = p.textMuted;
     p.clearColour = juce::Colours::transparentBlack;
-    return p;
+    return withButtonTextOnItsFace (p);
 }

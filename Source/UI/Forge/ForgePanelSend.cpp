@@ -2,6 +2,7 @@
 
 #include "Processor/CopperWrenAudioProcessor.h"
 #include "Processor/State/GlobalSettingsFile.h"
+#include "UI/Foundation/ColourContrast.h"
 
 // The Forge page's way to the live oscillators: the explicit send, AutoSend on puck release
 // and after edits, the silent live edit commit, the engine reset and the send status. Every
@@ -513,6 +514,10 @@ void ForgePanel::updateSendStatus()
             resetText = palette.softGrey;
             break;
     }
+
+    // RESET stands on the page's background under its own faint plate of the same colour.
+    const auto resetGround = palette.background.overlaidWith (resetText.withAlpha (ResetUtilityButton::plateAlpha (false, false, false)));
+    resetText = holdingContrast (resetText, resetGround, textContrastRatio);
 
     sendStatusLabel.setColour (juce::Label::backgroundColourId, background);
     sendStatusLabel.setColour (juce::Label::textColourId, text);

@@ -1,5 +1,6 @@
 #include "ForgeZDomainRail.h"
 
+#include "UI/Foundation/ColourContrast.h"
 #include "UI/Foundation/EmbeddedFonts.h"
 
 #include <cmath>
@@ -26,7 +27,8 @@ struct RailColours
         : light (p.isLightStyle())
     {
         caption = light ? p.text : p.labelText;
-        value = light ? p.textSecondary : p.labelText.withMultipliedAlpha (0.8f);
+        // The readouts stand on the page's background.
+        value = holdingContrast (light ? p.textSecondary : p.labelText.withMultipliedAlpha (0.8f), p.background, textContrastRatio);
         dim = light ? p.textMuted : p.labelText.withMultipliedAlpha (0.56f);
         frame = light ? p.highlightSoft.withMultipliedAlpha (0.95f) : p.groupOutline.withMultipliedAlpha (0.72f);
         well = light ? p.shadow.withMultipliedAlpha (0.82f) : p.background.withMultipliedAlpha (0.78f);
@@ -522,11 +524,9 @@ void ForgeZDomainRail::paintLink (juce::Graphics& g) const
     g.setColour (k.dropShadow.withMultipliedAlpha (k.pick (0.6f, 0.75f)));
     g.fillRoundedRectangle (body.translated (0.0f, k.pick (0.7f, 1.0f)), 5.0f);
 
-    if (linkEnabled)
-        g.setColour (palette.previewAccent.withMultipliedAlpha (k.light ? (hover ? 0.28f : 0.22f) : (hover ? 0.32f : 0.25f)));
-    else
-        g.setColour (palette.shadow.withMultipliedAlpha (k.pick (0.58f, 0.42f)));
-
+    const auto bodyFill = linkEnabled ? palette.previewAccent.withMultipliedAlpha (k.light ? (hover ? 0.28f : 0.22f) : (hover ? 0.32f : 0.25f))
+                                      : palette.shadow.withMultipliedAlpha (k.pick (0.58f, 0.42f));
+    g.setColour (bodyFill);
     g.fillRoundedRectangle (body, 5.0f);
 
     g.setColour (linkEnabled ? palette.previewAccent.withMultipliedAlpha (hover ? 0.92f : 0.74f)
@@ -547,7 +547,17 @@ void ForgeZDomainRail::paintLink (juce::Graphics& g) const
     g.setColour (linkEnabled ? k.caption.withMultipliedAlpha (0.82f) : k.frame.withMultipliedAlpha (0.46f));
     g.drawEllipse (led, 0.75f);
 
-    g.setColour (linkEnabled ? k.caption : k.dim);
+    // The lit caption reads on the body over the page, with or without the shadow under it.
+    auto caption = linkEnabled ? k.caption : k.dim;
+
+    if (linkEnabled)
+    {
+        const auto ground = palette.background.overlaidWith (bodyFill);
+        const auto shadowed = palette.background.overlaidWith (k.dropShadow.withMultipliedAlpha (k.pick (0.6f, 0.75f))).overlaidWith (bodyFill);
+        caption = holdingContrast (holdingContrast (caption, ground, textContrastRatio), shadowed, textContrastRatio);
+    }
+
+    g.setColour (caption);
     g.setFont (railFont (12.4f, true, 0.045f));
     drawFitted (g, "LINK WT", { body.getX() + 6.0f, body.getY(), body.getWidth() - ledWidth - 12.0f, body.getHeight() },
                 juce::Justification::centredLeft);

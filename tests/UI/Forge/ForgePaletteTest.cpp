@@ -1,4 +1,5 @@
 #include "UI/Forge/ForgePagePalette.h"
+#include "UI/Foundation/ColourContrast.h"
 #include "UI/Foundation/ForgeLookAndFeel.h"
 #include "UI/Foundation/SkinCatalogue.h"
 #include "UI/Foundation/SkinColourScheme.h"
@@ -302,9 +303,18 @@ TEST (ForgePagePalette, DarkSkinsTakeTheForgePaletteInTheirAccentAndTheLightSkin
             const auto orange = juce::StringArray { "orvane.black", "orvane.classic", "orvane.pro", "orvane.cobalt" }.contains (skin.id)
                                 || skin.overlay;
 
+            // The button text, the Forge's grey, lightened until it reads on the face the
+            // buttons paint (their fill at 0.9 of its saturation).
+            const auto face = p.buttonFill.withMultipliedSaturation (0.9f);
+            EXPECT_GE (contrastRatioOver (p.buttonText, face), textContrastRatio) << skin.id;
+            EXPECT_EQ (p.buttonText.getRed(), p.buttonText.getBlue()) << skin.id;
+            EXPECT_GE (p.buttonText.getRed(), forge.buttonText.getRed()) << skin.id;
+
             if (orange)
             {
-                EXPECT_EQ (p, forge) << skin.id;
+                auto expected = forge;
+                expected.buttonText = p.buttonText;
+                EXPECT_EQ (p, expected) << skin.id;
                 continue;
             }
 
@@ -315,7 +325,6 @@ TEST (ForgePagePalette, DarkSkinsTakeTheForgePaletteInTheirAccentAndTheLightSkin
             EXPECT_EQ (p.buttonFill, p.accentDark) << skin.id;
             EXPECT_NE (p.buttonFill, forge.buttonFill) << skin.id;
             EXPECT_EQ (p.background, forge.background) << skin.id;
-            EXPECT_EQ (p.buttonText, forge.buttonText) << skin.id;
             EXPECT_EQ (p.previewAccent, forge.previewAccent) << skin.id;
             continue;
         }
