@@ -1,5 +1,6 @@
 #include "FeatureHelpCallout.h"
 
+#include "UI/Foundation/ColourContrast.h"
 #include "UI/Foundation/EmbeddedFonts.h"
 #include "UI/Foundation/UiGlyphs.h"
 
@@ -142,7 +143,9 @@ FeatureHelpCallout::LearnMoreButton::LearnMoreButton() : juce::Button ("Open hel
 
 void FeatureHelpCallout::LearnMoreButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
 {
+    // The orange face deep enough for its white text, in every state.
     auto fill = down ? accent.darker (0.12f) : highlighted ? accent.brighter (0.08f) : accent;
+    fill = darkenedToContrast (fill, juce::Colours::white, largeTextContrastRatio);
     const auto bounds = getLocalBounds().toFloat().reduced (0.5f);
     g.setColour (fill.withAlpha ((juce::uint8) 245));
     g.fillRoundedRectangle (bounds, 6.0f);

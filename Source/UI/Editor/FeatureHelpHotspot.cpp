@@ -1,6 +1,7 @@
 #include "FeatureHelpHotspot.h"
 
 #include "FeatureHelpCallout.h"
+#include "UI/Foundation/ColourContrast.h"
 #include "UI/Foundation/CustomLookAndFeel.h"
 
 namespace orvane::help
@@ -56,13 +57,18 @@ void FeatureHelpHotspot::paintButton (juce::Graphics& g, bool highlighted, bool 
     g.setColour (juce::Colours::black.withAlpha ((juce::uint8) 71));
     g.fillEllipse (disc.translated (0.0f, 1.0f));
 
-    g.setColour (surface.interpolatedWith (juce::Colours::black, 0.18f).withMultipliedAlpha (highlighted ? 0.96f : 0.88f));
+    const auto discFill = surface.interpolatedWith (juce::Colours::black, 0.18f).withMultipliedAlpha (highlighted ? 0.96f : 0.88f);
+    g.setColour (discFill);
     g.fillEllipse (disc);
 
     g.setColour (ringAccent.withAlpha ((juce::uint8) (highlighted ? 230 : 148)));
     g.drawEllipse (disc.reduced (0.55f), highlighted ? 1.15f : 0.9f);
 
-    g.setColour (ringAccent.withAlpha (down ? 0.78f : 0.94f));
+    // The disc lets a little of what lies under it through, and its shadow misses its top: the
+    // mark reads on it over anything from black to white.
+    const auto mark = ringAccent.withAlpha (down ? 0.78f : 0.94f);
+    const auto overDark = juce::Colours::black.overlaidWith (discFill), overLight = juce::Colours::white.overlaidWith (discFill);
+    g.setColour (holdingContrast (holdingContrast (mark, overDark, textContrastRatio), overLight, textContrastRatio));
     g.setFont (juce::Font (0.72f * e, juce::Font::bold));
     g.drawText ("?", disc.translated (0.0f, -1.0f), juce::Justification::centred, false);
 }
