@@ -3,6 +3,7 @@
 #include "GenesisNoticeTexts.h"
 #include "GenesisPanelColours.h"
 #include "OrvaneDevIntentPanel.h"
+#include "UI/Foundation/ColourContrast.h"
 #include "UI/Foundation/SkinColourScheme.h"
 #include "UI/Foundation/UiGlyphs.h"
 
@@ -108,7 +109,8 @@ void GenesisMediumPanel::paint (juce::Graphics& g)
     g.setColour (alpha (c.textPrimary, 245));
     g.setFont (boldFont (16.0f));
     g.drawText (s.title, rect (58.0f, 13.0f, W - 364.0f, 22.0f), juce::Justification::centredLeft, false);
-    g.setColour (alpha (cyan, 194));
+    // The subtitle reads on both ends of the title strip.
+    g.setColour (holdingContrast (holdingContrast (alpha (cyan, 194), c.surfaceRaised, textContrastRatio), c.panelBottom, textContrastRatio));
     g.setFont (plainFont (10.5f));
     g.drawText (s.subtitle, rect (58.0f, 35.0f, W - 364.0f, 16.0f), juce::Justification::centredLeft, false);
 
