@@ -22,6 +22,15 @@ constexpr float cornerReach = 7.0f;
 
 bool isRandomShape (int shape) noexcept { return shape == 4 || shape == 5; }
 
+/** The colour a linear gradient paints at a point. */
+juce::Colour colourAt (const juce::ColourGradient& gradient, juce::Point<float> point)
+{
+    const auto span = gradient.point2 - gradient.point1;
+    const auto length = span.getDistanceSquaredFromOrigin();
+    const auto along = length > 0.0f ? (point - gradient.point1).getDotProduct (span) / length : 0.0f;
+    return gradient.getColourAtPosition (juce::jlimit (0.0, 1.0, (double) along));
+}
+
 juce::Path cardPathOf (juce::Rectangle<float> card)
 {
     juce::Path path;
@@ -224,9 +233,7 @@ void LFOVisualizer::paint (juce::Graphics& g)
         layer.reduceClipRegion (cardPath);
         drawCurveStrokes (layer, paths, shape, inks);
 
-        const auto& c = geometry.card;
-        layer.setGradientFill ({ alpha (juce::Colours::white, 9), c.getX(), c.getY(), juce::Colours::white.withAlpha (0.0f),
-                                 c.getX() + c.getWidth() / 2.0f, c.getY() + c.getHeight() / 2.0f, false });
+        layer.setGradientFill (cardSheenGradient (geometry.card));
         layer.fillPath (cardPath);
     });
 
@@ -283,7 +290,7 @@ void LFOVisualizer::drawGrid (juce::Graphics& g, juce::Rectangle<float> plot, fl
     g.setGradientFill (plotGradient (plot));
     g.fillRect (x, y - 0.5f, juce::jmax (0.0f, w), juce::jmax (0.0f, h + 1.0f));
 
-    g.setGradientFill ({ alpha (juce::Colour (0xff008b8b), 11), x, y, juce::Colours::transparentBlack, x + w, y + h, false });
+    g.setGradientFill (washGradient (plot));
     g.fillRect (plot);
 
     for (int i = 0; i <= 4; ++i)
@@ -319,6 +326,16 @@ juce::ColourGradient LFOVisualizer::plotGradient (juce::Rectangle<float> plot) c
 {
     const auto& well = colours.visualizer.well;
     return { well.darker (0.03f), plot.getX(), plot.getY(), well.darker (0.34f), plot.getX(), plot.getBottom(), false };
+}
+
+juce::ColourGradient LFOVisualizer::cardSheenGradient (juce::Rectangle<float> card)
+{
+    return { alpha (juce::Colours::white, 9), card.getTopLeft(), juce::Colours::white.withAlpha (0.0f), card.getCentre(), false };
+}
+
+juce::ColourGradient LFOVisualizer::washGradient (juce::Rectangle<float> plot)
+{
+    return { alpha (juce::Colour (0xff008b8b), 11), plot.getTopLeft(), juce::Colours::transparentBlack, plot.getBottomRight(), false };
 }
 
 juce::ColourGradient LFOVisualizer::curveFillGradient (juce::Rectangle<float> plot, bool random, const Inks& inks) const
@@ -443,13 +460,16 @@ void LFOVisualizer::drawPhaseMarker (juce::Graphics& g, const LfoDisplayPaths& p
 
 void LFOVisualizer::drawIndexLabel (juce::Graphics& g, const Geometry& geometry, int shape, const Inks& inks) const
 {
-    // The label lies near the foot of the plot, where the curve's fill and the played part's
-    // may lie under it: it reads on the plot with both at the height of the label's top.
+    // The label lies in the plot's lower left corner, where the curve's fill and the played
+    // part's may lie under it: it reads on all that the card paints at the label's top left,
+    // where each of those gradients is strongest.
     const auto& plot = geometry.plot;
-    const auto at = juce::jlimit (0.0, 1.0, ((double) geometry.labelBox.getY() - plot.getY()) / juce::jmax (1.0f, plot.getHeight()));
-    const auto ground = plotGradient (plot).getColourAtPosition (at)
-                            .overlaidWith (curveFillGradient (plot, isRandomShape (shape), inks).getColourAtPosition (at))
-                            .overlaidWith (playedFillGradient (plot, inks).getColourAtPosition (at));
+    const auto at = geometry.labelBox.getTopLeft().toFloat();
+    const auto ground = colourAt (plotGradient (plot), at)
+                            .overlaidWith (colourAt (washGradient (plot), at))
+                            .overlaidWith (colourAt (curveFillGradient (plot, isRandomShape (shape), inks), at))
+                            .overlaidWith (colourAt (playedFillGradient (plot, inks), at))
+                            .overlaidWith (colourAt (cardSheenGradient (geometry.card), at));
     g.setColour (holdingContrast (alpha (inks.accent, 184), ground, textContrastRatio));
     // 9 px, the smallest text the interface draws anywhere, rather than a smaller face.
     g.setFont (juce::Font (9.0f, juce::Font::bold));

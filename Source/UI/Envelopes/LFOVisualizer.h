@@ -101,6 +101,8 @@ private:
     void drawCard (juce::Graphics& g, const Geometry& geometry, const juce::Path& cardPath) const;
     void drawGrid (juce::Graphics& g, juce::Rectangle<float> plot, float zeroLineY, juce::Colour line) const;
     juce::ColourGradient plotGradient (juce::Rectangle<float> plot) const;
+    static juce::ColourGradient cardSheenGradient (juce::Rectangle<float> card);
+    static juce::ColourGradient washGradient (juce::Rectangle<float> plot);
     juce::ColourGradient curveFillGradient (juce::Rectangle<float> plot, bool random, const Inks& inks) const;
     static juce::ColourGradient playedFillGradient (juce::Rectangle<float> plot, const Inks& inks);
     void drawCurveFill (juce::Graphics& g, juce::Rectangle<float> plot, const LfoDisplayPaths& paths, int shape, const Inks& inks) const;

@@ -30,6 +30,12 @@ namespace
 
     GenesisPanelColours coloursOf (const juce::Component& c) { return makeGenesisPanelColours (getPanelSkinColourScheme (c)); }
 
+    /** The text changed as little as it takes to read at 4.5:1 on both ends of a gradient. */
+    juce::Colour readableOn (juce::Colour text, juce::Colour from, juce::Colour to)
+    {
+        return holdingContrast (holdingContrast (text, from, textContrastRatio), to, textContrastRatio);
+    }
+
     void drawSectionCard (juce::Graphics& g, const GenesisPanelColours& c, juce::Rectangle<float> r, juce::Colour accent)
     {
         if (r.isEmpty())
@@ -110,7 +116,7 @@ void GenesisMediumPanel::paint (juce::Graphics& g)
     g.setFont (boldFont (16.0f));
     g.drawText (s.title, rect (58.0f, 13.0f, W - 364.0f, 22.0f), juce::Justification::centredLeft, false);
     // The subtitle reads on both ends of the title strip.
-    g.setColour (holdingContrast (holdingContrast (alpha (cyan, 194), c.surfaceRaised, textContrastRatio), c.panelBottom, textContrastRatio));
+    g.setColour (readableOn (alpha (cyan, 194), c.surfaceRaised, c.panelBottom));
     g.setFont (plainFont (10.5f));
     g.drawText (s.subtitle, rect (58.0f, 35.0f, W - 364.0f, 16.0f), juce::Justification::centredLeft, false);
 
@@ -162,7 +168,10 @@ void GenesisMediumPanel::paintHeardTerms (juce::Graphics& g, juce::Rectangle<flo
     if (r.isEmpty())
         return;
 
-    g.setColour (alpha (cyan, 217));
+    // The caption and the chips read on the section card, the chips under their own wash.
+    const auto c = coloursOf (*this);
+    const auto chipWash = alpha (cyan, 20);
+    g.setColour (readableOn (alpha (cyan, 217), c.panelTop, c.panelBottom));
     g.setFont (boldFont (10.5f));
     g.drawText ("ORVANE heard", rect (r.getX() + 10.0f, r.getY() + 7.0f, juce::jmin (r.getWidth() - 20.0f, 92.0f), r.getHeight() - 14.0f),
                 juce::Justification::centredLeft, false);
@@ -173,11 +182,11 @@ void GenesisMediumPanel::paintHeardTerms (juce::Graphics& g, juce::Rectangle<flo
     for (int i = 0; i < chips.size(); ++i)
     {
         const auto chip = chips.getReference (i);
-        g.setColour (alpha (cyan, 20));
+        g.setColour (chipWash);
         g.fillRoundedRectangle (chip, 5.0f);
         g.setColour (alpha (cyan, 107));
         g.drawRoundedRectangle (chip, 5.0f, 0.8f);
-        g.setColour (alpha (cyan, 235));
+        g.setColour (readableOn (alpha (cyan, 235), c.panelTop.overlaidWith (chipWash), c.panelBottom.overlaidWith (chipWash)));
         g.setFont (boldFont (9.0f));
         g.drawText (terms[i], chip.reduced (5.0f, 0.0f), juce::Justification::centred, true);
     }
@@ -199,7 +208,7 @@ void GenesisMediumPanel::paintStatusCard (juce::Graphics& g, juce::Rectangle<flo
 
     const auto inner = rect (r.getX() + 10.0f, r.getY() + 5.0f, r.getWidth() - 20.0f, r.getHeight() - 10.0f);
     const auto titleHeight = juce::jmin (inner.getHeight(), statusTitleHeight);
-    g.setColour (alpha (accent, 235));
+    g.setColour (readableOn (alpha (accent, 235), c.panelTop, c.panelBottom));
     g.setFont (boldFont (10.5f));
     g.drawText (s.baseLabel, inner.withHeight (titleHeight), juce::Justification::centredLeft, true);
 
@@ -407,6 +416,9 @@ void GenesisMediumPanel::MaterialButton::paintButton (juce::Graphics& g, bool hi
     }
 
     const auto textColour = withAlphaTimes (lively ? c.textPrimary : c.textSecondary, f);
+    // An enabled button's text reads on both ends of its face; a disabled one's stays faded.
+    const auto readable = [&] (juce::Colour colour) { return isEnabled() ? readableOn (colour, top, c.panelBottom) : colour; };
+
     const auto icon = withAlphaTimes (lively ? accentColour : accentColour.interpolatedWith (c.textSecondary, 0.48f), f);
 
     if (iconOnly)
@@ -421,7 +433,7 @@ void GenesisMediumPanel::MaterialButton::paintButton (juce::Graphics& g, bool hi
     {
         const auto X = juce::jlimit (8.0f, 12.0f, 0.34f * h);
         drawMaterialIcon (g, { w / 2.0f + 0.5f - X / 2.0f, 3.5f, X, X }, iconKind, icon);
-        g.setColour (lively ? textColour : withAlphaTimes (textColour, 0.92f));
+        g.setColour (readable (lively ? textColour : withAlphaTimes (textColour, 0.92f)));
         g.setFont (boldFont (height > 31 ? 9.4f : 9.0f));
         const auto textTop = juce::roundToInt (X + 4.5f);
         g.drawFittedText (getButtonText(), 2, textTop, width - 4,
@@ -430,7 +442,7 @@ void GenesisMediumPanel::MaterialButton::paintButton (juce::Graphics& g, bool hi
         return;
     }
 
-    g.setColour (textColour);
+    g.setColour (readable (textColour));
     g.setFont (boldFont (9.4f));
     g.drawFittedText (getButtonText(), 4, 1, width - 8, height - 2, juce::Justification::centred, 1, 0.8f);
 }

@@ -588,9 +588,29 @@ void PrismCoreComponent::AutoMutateOverlayButton::paintButton (juce::Graphics& g
     const auto accent = juce::Colour (on ? 0xffde7a00 : 0xff5e6974);
     const auto hover = highlighted || down ? 0.12f : 0.0f;
 
-    g.setColour (juce::Colours::black.withAlpha (0.46f + hover));
+    const auto tint = accent.withAlpha (on ? 0.28f + 0.32f * flash : hover + 0.12f);
+    auto veil = juce::Colours::black.withAlpha (0.46f + hover);
+    auto word = on ? juce::Colours::black.withAlpha (0.88f) : juce::Colours::white.withAlpha (0.7f);
+
+    // The badge straddles the card's frame and its body. Off, its white word reads on the
+    // veiled frame, the lighter of the two (the card's surface or its raised surface): on a
+    // light card the veil deepens as far as that takes, and the word gains what alpha it needs.
+    if (const auto* core = findParentComponentOfClass<PrismCoreComponent>(); core != nullptr && ! on)
+    {
+        const auto surface = core->baseColour(), raised = core->schemeColour (2);
+        const auto lighter = relativeLuminance (raised) > relativeLuminance (surface) ? raised : surface;
+        const auto face = [&] { return lighter.overlaidWith (veil).overlaidWith (tint); };
+
+        // A little past the ratio, as the renderer rounds each of the badge's layers.
+        while (veil.getFloatAlpha() < 0.8f && contrastRatioOver (juce::Colours::white, face()) < textContrastRatio + 0.05)
+            veil = veil.withAlpha (veil.getFloatAlpha() + 0.01f);
+
+        word = holdingContrast (word, face(), textContrastRatio);
+    }
+
+    g.setColour (veil);
     g.fillPath (badge);
-    g.setColour (accent.withAlpha (on ? 0.28f + 0.32f * flash : hover + 0.12f));
+    g.setColour (tint);
     g.fillPath (badge);
     g.setColour (accent.withAlpha (on ? 0.9f : 0.46f));
     g.strokePath (badge, juce::PathStrokeType (on ? 1.25f : 1.0f));
@@ -603,7 +623,7 @@ void PrismCoreComponent::AutoMutateOverlayButton::paintButton (juce::Graphics& g
     }
 
     g.setFont (EmbeddedFonts::makeFont ("Rajdhani", PrismCoreLookAndFeel::smallestTextHeight, juce::Font::bold));
-    g.setColour (on ? juce::Colours::black.withAlpha (0.88f) : juce::Colours::white.withAlpha (0.7f));
+    g.setColour (word);
     g.drawText ("AUTO", getLocalBounds(), juce::Justification::centred, false);
 }
 
