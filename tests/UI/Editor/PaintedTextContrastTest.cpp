@@ -45,7 +45,7 @@ class PaintedTextContrast : public ::testing::TestWithParam<juce::String>
 // Every text of every view of the screenshot sheet's list, as painted in the skin at scale 1,
 // reads on the pixels under it: 4.5:1, or 3:1 for text of 18 px or of 14 px in bold. Texts in
 // a disabled component, dimmed on purpose, not shown or under a card's veil are listed apart.
-TEST_P (PaintedTextContrast, DISABLED_EveryTextOfEveryViewReadsOnThePixelsUnderIt)
+TEST_P (PaintedTextContrast, EveryTextOfEveryViewReadsOnThePixelsUnderIt)
 {
     const auto skin = GetParam();
     SheetProcessor sheet;
