@@ -278,7 +278,12 @@ void FXBayCard::paintBadge (juce::Graphics& g, const Geometry& geometry, juce::C
 
     g.setColour (fill);
     g.fillEllipse (geometry.badge.toFloat());
-    g.setColour (text);
+
+    // The count reads on the module's colour: in the ink asked for where that holds, otherwise
+    // in whichever of black and white reads better there.
+    const auto ink = fill.withAlpha (1.0f);
+    const auto white = contrastRatioOver (juce::Colours::white, ink), black = contrastRatioOver (juce::Colours::black, ink);
+    g.setColour (contrastRatioOver (text, ink) >= textContrastRatio ? text : (white > black ? juce::Colours::white : juce::Colours::black));
     g.setFont (badgeFont);
     g.drawText (juce::String (instanceCount), geometry.badge, juce::Justification::centred, false);
 }
