@@ -68,7 +68,7 @@ void FeatureHelpHotspot::paintButton (juce::Graphics& g, bool highlighted, bool 
     // mark reads on it over anything from black to white.
     const auto mark = ringAccent.withAlpha (down ? 0.78f : 0.94f);
     const auto overDark = juce::Colours::black.overlaidWith (discFill), overLight = juce::Colours::white.overlaidWith (discFill);
-    g.setColour (holdingContrast (holdingContrast (mark, overDark, textContrastRatio), overLight, textContrastRatio));
+    g.setColour (holdingContrastOnBoth (mark, overDark, overLight, textContrastRatio));
     g.setFont (juce::Font (0.72f * e, juce::Font::bold));
     g.drawText ("?", disc.translated (0.0f, -1.0f), juce::Justification::centred, false);
 }

@@ -347,7 +347,7 @@ void LfoHubPanel::paint (juce::Graphics& g)
 
         // The label reads on both ends of its tab's gradient.
         const auto text = light ? (selected ? accent : panel.textSecondary) : (selected ? thumb : juce::Colours::grey);
-        g.setColour (holdingContrast (holdingContrast (text, faceTop, textContrastRatio), faceBottom, textContrastRatio));
+        g.setColour (holdingContrastOnBoth (text, faceTop, faceBottom, textContrastRatio));
         g.setFont (juce::Font (11.5f, selected ? juce::Font::bold : juce::Font::plain));
         g.drawText (tabLabel (i), tab, juce::Justification::centred, false);
 

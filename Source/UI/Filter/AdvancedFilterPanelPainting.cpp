@@ -118,8 +118,8 @@ void AdvancedFilterPanel::paintPageButtons (juce::Graphics& g, const SkinColourS
     g.setColour (shared.withAlpha (pressed ? 1.0f : (hovered ? 0.9f : 0.58f)));
     g.drawRoundedRectangle (openMatrixArea.toFloat().reduced (0.5f), 5.0f, 1.0f);
     // The footer under the button shades from the cards' top colour to the page's bottom one.
-    const auto text = readableOver (shared.withAlpha (pressed || hovered ? 1.0f : 0.88f), cardTop (s).overlaidWith (face),
-                                    pageBackgroundBottom (s).overlaidWith (face));
+    const auto text = holdingContrastOnBoth (shared.withAlpha (pressed || hovered ? 1.0f : 0.88f), cardTop (s).overlaidWith (face),
+                                             pageBackgroundBottom (s).overlaidWith (face), textContrastRatio);
     drawText (g, "OPEN MATRIX", openMatrixArea, text, 11.0f, 1, juce::Justification::centred);
 }
 

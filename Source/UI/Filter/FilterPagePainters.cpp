@@ -85,15 +85,9 @@ juce::Colour plotShade (const SkinColourScheme& s, float darkAlpha) noexcept
     return s.isLightScheme() ? textPrimary (s).withAlpha (darkAlpha * lightShare) : juce::Colours::black.withAlpha (darkAlpha);
 }
 
-juce::Colour readableOver (juce::Colour text, juce::Colour groundTop, juce::Colour groundBottom) noexcept
-{
-    // Both ends lie on the same side of the text, so the second step only carries the first on.
-    return holdingContrast (holdingContrast (text, groundTop, textContrastRatio), groundBottom, textContrastRatio);
-}
-
 juce::Colour readableOnCard (const SkinColourScheme& s, juce::Colour text, juce::Colour wash) noexcept
 {
-    return readableOver (text, cardTop (s).overlaidWith (wash), cardBottom (s).overlaidWith (wash));
+    return holdingContrastOnBoth (text, cardTop (s).overlaidWith (wash), cardBottom (s).overlaidWith (wash), textContrastRatio);
 }
 
 juce::Colour analyzerButtonFill (const SkinColourScheme& s) noexcept

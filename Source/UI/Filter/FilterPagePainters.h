@@ -40,11 +40,6 @@ juce::Colour hoverFill (const SkinColourScheme&) noexcept;
 */
 juce::Colour plotShade (const SkinColourScheme&, float darkAlpha) noexcept;
 
-/** The text changed as little as it takes to read (4.5:1) on both ends of a vertical gradient
-    ground: its own colour where it already does.
-*/
-juce::Colour readableOver (juce::Colour text, juce::Colour groundTop, juce::Colour groundBottom) noexcept;
-
 /** The text made to read on the cards' gradient under a wash (transparent for none). */
 juce::Colour readableOnCard (const SkinColourScheme&, juce::Colour text, juce::Colour wash = {}) noexcept;
 

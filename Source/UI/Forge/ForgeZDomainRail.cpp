@@ -554,7 +554,7 @@ void ForgeZDomainRail::paintLink (juce::Graphics& g) const
     {
         const auto ground = palette.background.overlaidWith (bodyFill);
         const auto shadowed = palette.background.overlaidWith (k.dropShadow.withMultipliedAlpha (k.pick (0.6f, 0.75f))).overlaidWith (bodyFill);
-        caption = holdingContrast (holdingContrast (caption, ground, textContrastRatio), shadowed, textContrastRatio);
+        caption = holdingContrastOnBoth (caption, ground, shadowed, textContrastRatio);
     }
 
     g.setColour (caption);

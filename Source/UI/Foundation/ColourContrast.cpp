@@ -50,3 +50,8 @@ juce::Colour holdingContrast (juce::Colour colour, juce::Colour ground, double m
 
     return colour;
 }
+
+juce::Colour holdingContrastOnBoth (juce::Colour colour, juce::Colour ground, juce::Colour otherGround, double minimumRatio) noexcept
+{
+    return holdingContrast (holdingContrast (colour, ground, minimumRatio), otherGround, minimumRatio);
+}

@@ -38,3 +38,9 @@ juce::Colour withAlphaHoldingContrast (juce::Colour text, juce::uint8 alpha, juc
     already stands the ratio. For texts drawn on a ground the painter knows.
 */
 juce::Colour holdingContrast (juce::Colour colour, juce::Colour ground, double minimumRatio) noexcept;
+
+/** holdingContrast on two grounds, such as the two ends of a gradient: the colour changed as
+    little as it takes to stand the ratio over both. Meant for grounds on the same side of the
+    colour, where the second step only carries the first on.
+*/
+juce::Colour holdingContrastOnBoth (juce::Colour colour, juce::Colour ground, juce::Colour otherGround, double minimumRatio) noexcept;

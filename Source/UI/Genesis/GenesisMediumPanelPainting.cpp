@@ -33,7 +33,7 @@ namespace
     /** The text changed as little as it takes to read at 4.5:1 on both ends of a gradient. */
     juce::Colour readableOn (juce::Colour text, juce::Colour from, juce::Colour to)
     {
-        return holdingContrast (holdingContrast (text, from, textContrastRatio), to, textContrastRatio);
+        return holdingContrastOnBoth (text, from, to, textContrastRatio);
     }
 
     void drawSectionCard (juce::Graphics& g, const GenesisPanelColours& c, juce::Rectangle<float> r, juce::Colour accent)

@@ -609,7 +609,7 @@ std::array<juce::Colour, 2> NoteDnaPanel::findTextGrounds (const SkinColourSchem
 
 juce::Colour NoteDnaPanel::readable (juce::Colour text) const noexcept
 {
-    return holdingContrast (holdingContrast (text, textGrounds[0], textContrastRatio), textGrounds[1], textContrastRatio);
+    return holdingContrastOnBoth (text, textGrounds[0], textGrounds[1], textContrastRatio);
 }
 
 void NoteDnaPanel::paintPageButton (juce::Graphics& g, juce::Rectangle<float> r, const juce::String& text, bool enabled, bool primary,

@@ -395,7 +395,7 @@ void PrismCoreComponent::paintTabs (juce::Graphics& g, juce::Rectangle<float> he
                                       : (light ? schemeColour (16) : schemeColour (30).withAlpha (0.6f));
 
         // The label reads on both ends of its tab's gradient, lit or not.
-        textColour = holdingContrast (holdingContrast (textColour, tabTop, textContrastRatio), tabBottom, textContrastRatio);
+        textColour = holdingContrastOnBoth (textColour, tabTop, tabBottom, textContrastRatio);
         g.setColour (textColour);
         g.drawText (text, tab, juce::Justification::centred, false);
 

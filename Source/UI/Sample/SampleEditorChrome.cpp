@@ -119,12 +119,6 @@ juce::Colour colour (Role role, float alpha) noexcept
     return SaturatingColour::withAlpha (colour (role), alpha);
 }
 
-juce::Colour readableOn (juce::Colour text, juce::Colour ground, juce::Colour otherGround, double minimumRatio) noexcept
-{
-    // Both grounds lie on the same side of the text, so the second step only carries the first on.
-    return holdingContrast (holdingContrast (text, ground, minimumRatio), otherGround, minimumRatio);
-}
-
 juce::Colour sectionFaceOver (juce::Colour under, float strength) noexcept
 {
     // The light face's stop at 0.42 and the dark face's top, the deeper and the lighter of their

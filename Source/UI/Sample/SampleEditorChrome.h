@@ -77,11 +77,6 @@ juce::Colour mutedText() noexcept;
 /** The skin's hex-grid strength, the one palette entry that holds a number. */
 float hexGridStrengthOfPalette() noexcept;
 
-/** The text changed as little as it takes to read at the ratio on both grounds (the two ends
-    of a gradient, say): its own colour where it already does.
-*/
-juce::Colour readableOn (juce::Colour text, juce::Colour ground, juce::Colour otherGround, double minimumRatio) noexcept;
-
 /** About the colour of a section's face (drawChromeSectionFill at the strength) a little way
     down from its top, over its drop shadow and the colour under it: where a section's title and
     first rows stand. The caller has synced the chrome palette.

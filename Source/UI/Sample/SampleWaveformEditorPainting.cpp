@@ -422,7 +422,7 @@ void SampleWaveformEditor::paintEmptyState (juce::Graphics& g)
 
     // The title stands midway down the card: it reads on both of the card's colours.
     const auto w = std::max (a.getWidth() - 40.0f, 0.0f);
-    g.setColour (SampleChrome::readableOn (byte (accent, 0xe6), colour (Role::wellTop), colour (Role::wellMid), largeTextContrastRatio));
+    g.setColour (holdingContrastOnBoth (byte (accent, 0xe6), colour (Role::wellTop), colour (Role::wellMid), largeTextContrastRatio));
     g.setFont (makeRajdhaniFont (18.0f, 1));
     g.drawText (title, juce::Rectangle<float> (a.getCentreX() - w / 2.0f, a.getCentreY() - 14.0f, w, 28.0f), juce::Justification::centred, false);
 
